@@ -1,0 +1,58 @@
+# Helpers shared by the subsystem folders. Sources are picked up by folder, so adding a
+# file never needs an edit here: *_test.cpp files are tests, main.cpp is a program entry,
+# everything else belongs to the folder's library.
+
+# qvr_sources(<out-var> <dir> [EXCLUDE_DIRS d1 d2 ...])
+function(qvr_sources out dir)
+  cmake_parse_arguments(A "" "" "EXCLUDE_DIRS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/testdata/")
+  foreach(d ${A_EXCLUDE_DIRS})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${d}/")
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# qvr_has_cpp(<out-var> <list...>) : true when the list holds at least one .cpp
+function(qvr_has_cpp out)
+  set(found FALSE)
+  foreach(f ${ARGN})
+    if(f MATCHES "\\.cpp$")
+      set(found TRUE)
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# qvr_tests(<root-dir> LIBS ...) : one test program per folder below <root-dir> that holds
+# *_test.cpp files, named after the folder (engine/core -> engine_core_tests).
+function(qvr_tests root)
+  if(NOT QVR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${root}/*_test.cpp)
+  set(dirs "")
+  foreach(t ${tests})
+    get_filename_component(d ${t} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d ${dirs})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${d})
+    string(REPLACE "/" "_" name ${rel})
+    file(GLOB srcs CONFIGURE_DEPENDS ${d}/*_test.cpp)
+    add_executable(${name}_tests ${srcs})
+    set_target_properties(${name}_tests PROPERTIES AUTOMOC ON
+      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+    target_link_libraries(${name}_tests PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+      QVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QVR_TEST_DIR="${d}")
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVR_HOME=${PROJECT_BINARY_DIR}/testhome/${name}"
+      TIMEOUT 900)
+  endforeach()
+endfunction()
