@@ -29,7 +29,8 @@ class IniFile {
 
   // Parses INI text. Never fails: lines that are neither sections nor keys are ignored.
   static IniFile FromText(std::string_view text);
-  // Reads a file; returns nullopt when it cannot be opened.
+  // Reads a file; returns nullopt when it cannot be opened. A leading UTF-8 byte order mark
+  // is skipped.
   static std::optional<IniFile> FromFile(const std::filesystem::path& path);
 
   bool HasSection(std::string_view section) const;
@@ -38,11 +39,10 @@ class IniFile {
   // The value, or the default when the section or key is missing.
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view def = {}) const;
-  // An integer value; the default when missing, empty or not a whole number.
+  // An integer value; the default when missing, empty or not a whole number. Booleans are
+  // stored differently by different files ("true"/"false", "1"/"0"), so callers read them
+  // as strings by their own file's rule.
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
-  // True only for the exact value "true" (any letter case) or a non-zero number,
-  // false for "false" or "0"; the default when missing or anything else.
-  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   // A decimal value written with "." or ","; the default when missing or unreadable.
   double ReadFloat(std::string_view section, std::string_view key, double def) const;
 
@@ -50,7 +50,6 @@ class IniFile {
   // end of its section, creating the section at the end of the file when needed.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
-  void WriteBool(std::string_view section, std::string_view key, bool value);  // "true"/"false"
 
   void EraseSection(std::string_view section);
   void DeleteKey(std::string_view section, std::string_view key);
