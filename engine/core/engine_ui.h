@@ -23,6 +23,15 @@ class EngineUi {
   // Developer trace: a line or a point drawn on the page view, in page pixels.
   virtual void TraceLine(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, TraceColor /*c*/) {}
   virtual void TracePoint(int /*x*/, int /*y*/, TraceColor /*c*/) {}
+
+  // ---- Options (engine/options): what loading the options file changes on the windows.
+  // The main window's page image takes the cross cursor and shows its three marker shapes
+  // exactly when "Triple Marker & Stamp" is on.
+  virtual void EditingEnableChanged(bool /*on*/) {}
+  // The old or the new tool bar of the main window.
+  virtual void ApplyMenuStyle(bool /*oldMenuStyle*/) {}
+  // The options window's "Color Source" page is shown or hidden.
+  virtual void ColorSourceTabChanged(bool /*visible*/) {}
 };
 
 // A shared sink that does nothing.

@@ -1,0 +1,55 @@
+#pragma once
+// Page picture files, chosen by extension compared in upper case:
+//   ".JPG" and ".JPEG" JPEG (libjpeg-turbo), ".PNG" PNG (libpng), ".GIF" GIF (giflib),
+//   ".BMP" Windows bitmap (the engine's own reader and writer).
+// Any other extension is read as a Windows bitmap (the content decides whether that works)
+// and refused when saving, so no file ever carries bytes its name does not promise.
+//
+// What a file becomes in memory:
+//   two-colour GIF, PNG or BMP  -> pf1bit with the file's two palette colours
+//   grey JPEG, grey PNG, grey-palette BMP -> pf8bit
+//   everything else             -> pf24bit
+// Errors (missing file, unreadable or corrupt data, unsupported layout, refused extension,
+// a write that fails) throw ImageError with a message naming the file; a failed save leaves
+// an existing file untouched (the new file is written beside it and renamed over it).
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "engine/image/bitmap.h"
+
+namespace qvr {
+
+class ImageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class PictureKind { Jpeg, Png, Gif, Bmp, Other };
+
+// The kind a path's extension names (".jpeg" counts as JPEG).
+PictureKind PictureKindOf(const std::filesystem::path& path);
+// True for the kinds that keep every pixel (GIF, PNG, BMP): only these can carry image tags.
+bool IsLosslessPicture(const std::filesystem::path& path);
+
+// LoadPictureFile: reads a picture file into a new bitmap.
+Bitmap LoadPictureFile(const std::filesystem::path& path);
+// LoadPictureInto: reads a picture file into an existing bitmap (replacing size, layout
+// and pixels). The bitmap is unchanged when reading fails.
+void LoadPictureInto(Bitmap& picture, const std::filesystem::path& path);
+// SavePictureFile: writes the picture by the path's extension, replacing an existing file
+// atomically. JPEG pages are written at quality kJpegSaveQuality. A 1-bit picture is written
+// to JPEG as grey; a 24-bit picture is written to GIF through a fixed 6x6x6 colour cube.
+void SavePictureFile(const Bitmap& picture, const std::filesystem::path& path);
+// SaveImage: the same with the path first, as most callers write it.
+inline void SaveImage(const std::filesystem::path& path, const Bitmap& picture) {
+  SavePictureFile(picture, path);
+}
+
+inline constexpr int kJpegSaveQuality = 92;
+
+// In-memory codecs behind the file functions (also used for pictures held in other files).
+Bitmap DecodePicture(const std::string& bytes, PictureKind kind, const std::string& nameForErrors);
+std::string EncodePicture(const Bitmap& picture, PictureKind kind);
+
+}  // namespace qvr
