@@ -1,0 +1,181 @@
+#include "engine/core/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+fs::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? fs::path(home) : fs::temp_directory_path();
+}
+
+fs::path RunningProgramFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path();
+}
+
+}  // namespace
+
+fs::path ExeFolder() {
+  if (const char* env = std::getenv("QVR_HOME"); env && *env) {
+    fs::path p(env);
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return p;
+  }
+  fs::path prog = RunningProgramFolder();
+  if (!prog.empty() && ::access(prog.c_str(), W_OK) == 0) return prog;
+  fs::path fallback = HomeFolder() / ".local" / "share" / "qvr";
+  std::error_code ec;
+  fs::create_directories(fallback, ec);
+  return fallback;
+}
+
+fs::path ConfigFolder() {
+  fs::path p;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    p = fs::path(xdg) / "qvr";
+  else
+    p = HomeFolder() / ".config" / "qvr";
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return p;
+}
+
+fs::path ShippedFile(std::string_view name) {
+  const fs::path local = ExeFolder() / fs::path(std::string(name));
+  if (auto found = FindPathNoCase(local)) return *found;
+  fs::path prog = RunningProgramFolder();
+  if (!prog.empty()) {
+    const fs::path shared = prog.parent_path() / "share" / "qvr" / fs::path(std::string(name));
+    if (auto found = FindPathNoCase(shared)) return *found;
+  }
+  return local;
+}
+
+std::optional<fs::path> FindPathNoCase(const fs::path& path) {
+  std::error_code ec;
+  if (path.empty()) return std::nullopt;
+  if (fs::exists(path, ec)) return path;
+  fs::path current = path.has_root_path() ? path.root_path() : fs::path();
+  for (const fs::path& part : path.relative_path()) {
+    const fs::path exact = current / part;
+    if (fs::exists(exact, ec)) {
+      current = exact;
+      continue;
+    }
+    const std::string wanted = part.string();
+    const fs::path dir = current.empty() ? fs::path(".") : current;
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (SameText(name, wanted)) matches.push_back(name);
+    }
+    if (matches.empty()) return std::nullopt;
+    // Several spellings may exist side by side; take the same one every time.
+    std::sort(matches.begin(), matches.end());
+    current = current / matches.front();
+  }
+  return current;
+}
+
+fs::path ResolvePathNoCase(const fs::path& path) {
+  if (auto found = FindPathNoCase(path)) return *found;
+  // The file is new: keep an existing folder's spelling, the given name otherwise.
+  if (path.has_parent_path()) {
+    if (auto dir = FindPathNoCase(path.parent_path())) return *dir / path.filename();
+  }
+  return path;
+}
+
+bool ExistsNoCase(const fs::path& path) { return FindPathNoCase(path).has_value(); }
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return SplitLines(*bytes);
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  // Keep the old file's permissions; a new file gets the usual ones.
+  struct stat st {};
+  mode_t mode;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (ok) ok = ::fchmod(fd, mode) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmpl.c_str());
+  return ok;
+}
+
+bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines) {
+  return WriteFileAtomic(path, JoinLinesCrlf(lines));
+}
+
+std::string SafeFileName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.' || c >= 0x80;
+    out += ok ? ch : '_';
+  }
+  // "." and ".." would name a folder, not a file.
+  if (out.find_first_not_of('.') == std::string::npos) out.assign(out.empty() ? 1 : out.size(), '_');
+  return out;
+}
+
+std::string BaseNameNoExt(const fs::path& path) { return path.stem().string(); }
+
+std::string UpperExt(const fs::path& path) { return UpperCase(path.extension().string()); }
+
+}  // namespace qvr
