@@ -1,0 +1,135 @@
+#pragma once
+// The one way the engine and the extractor reach the results side (the Data window, its
+// grids and scoring, the report preview, the grid exports, the post-processing script and
+// the windows the main window shows on request). The results program part derives from
+// ResultsServices and overrides what it provides; every call has a default that does
+// nothing, so the engine, the extractor and the tests run without it.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvr {
+
+// A copy of a string grid: cells[row][column]; the first fixedRows rows are headings.
+struct ResultGridData {
+  std::vector<std::vector<std::string>> cells;
+  int fixedRows = 1;
+  int RowCount() const { return static_cast<int>(cells.size()); }
+};
+
+// The Data window's grids that other parts read.
+enum class ResultGrid {
+  sgid,       // IDs and names: "No", "ID", "Secondary_ID", "Image Name"
+  sghasil,    // answers, one column per item
+  sgindeks,   // scores and version codes
+  sgRAWDATA,  // the raw catalogue: row 0 the column names, then one row per sheet
+  sgtemp,     // sgid, sgindeks and sghasil side by side
+};
+
+// Pages of the Data window.
+enum class ResultsPage { DataView, Raw };
+
+// Windows of the results side that the main window shows or hides.
+enum class ResultsWindow {
+  TMultiRank,
+  TQuicker,      // "Report Speed Dial"
+  TVerificator,  // "Verification Speed Dial"
+  TAutoGroup,    // "AutoGroup"
+  Tsoleh,        // "Full Catalog Verification"
+};
+
+class ResultsServices {
+ public:
+  virtual ~ResultsServices() = default;
+
+  // State shared with the Data window.
+  std::string DataFilePath;  // the data file shown in the Data window
+  int VerifyElement = 0;     // element whose value the Verify list shows (0: none)
+
+  // ---- Data window ----
+  // Loads a template's results into the grids and scores them (TForm2.OpenProcessedData).
+  virtual void OpenProcessedData(const std::string& /*path*/, bool /*showDataPage*/,
+                                 bool /*loadOptions*/) {}
+  // Re-scores after a batch; nothing when the sheet list is empty (TForm2.ReloadData).
+  virtual void ReloadData(const std::string& /*templatePath*/) {}
+  // Reloads a template and its catalogue into the grids and scores every sheet.
+  virtual void RescoreProject(const std::string& /*templatePath*/) {}
+  // The item limit: [limit] row of the template's .lim file, else the summed item count.
+  virtual int ReadItemLimit(const std::string& /*templatePath*/) { return 0; }
+  // Print preview of the result grids.
+  virtual void Print1Click() {}
+  // "Open Data File".
+  virtual void bbbukaClick() {}
+  // Writes the scoring result as an HTML page and opens it.
+  virtual void BuildScoreHtml() {}
+  // Re-scoring after an options change (page types 0, 1 and 3); failures are ignored.
+  virtual void ScoreWeightSum() {}
+  virtual void RescoreFinal() {}
+  virtual void ApplySectionConversion() {}
+  // The "AntiMinus" check box; set from the options file without running its click.
+  virtual bool AntiMinus() const { return false; }
+  virtual void SetAntiMinus(bool /*checked*/) {}
+  // The "ByCode" check box's visibility.
+  virtual void SetByCodeVisible(bool /*visible*/) {}
+  // Menu item MultiPageList1 (enabled for page types 4 and 5).
+  virtual void SetMultiPageListEnabled(bool /*enabled*/) {}
+  // Brings a page of the Data window to the front.
+  virtual void ShowPage(ResultsPage /*page*/) {}
+  // Blanks every cell of sgid, sgindeks and sghasil and sets their row counts to 2.
+  virtual void EmptyResultGrids() {}
+  // A copy of one of the grids (empty when there is none).
+  virtual ResultGridData Grid(ResultGrid /*which*/) const { return {}; }
+
+  // ---- Review lists ----
+  // Review keys of the sheets with an empty answer; the caller replaces the Empty list
+  // with them (TFullEmpty.QueueEmptyAnswerImages).
+  virtual std::vector<std::string> QueueEmptyAnswerImages() { return {}; }
+  // Review keys of the sheets with a multiple answer; nullopt when the raw grid has no
+  // "image name" column, in which case the Multiple list is left alone.
+  virtual std::optional<std::vector<std::string>> QueueMultipleAnswerImages() {
+    return std::nullopt;
+  }
+
+  // ---- Version codes and sorting ----
+  // True when row 0 of the grid, as comma text and lower-cased, contains "code".
+  virtual bool HasCodeColumn(const ResultGridData& /*grid*/) const { return false; }
+  virtual void LoadCodes() {}
+  // Sorts the result grids again by the remembered column and direction, if any.
+  virtual void ReapplyGridSort() {}
+  // Forgets the remembered sort (a template opened for review).
+  virtual void ClearRememberedSort() {}
+
+  // ---- Final, joint and ranked processing; windows shown on request ----
+  virtual void GabungChooseConfiguration() {}  // "Open for Final Processing" (.gab)
+  virtual void JoinChooseConfiguration() {}    // "Open for Joint Processing" (.joi)
+  virtual void ShowWindow(ResultsWindow /*which*/, bool /*visible*/) {}
+  // Fills the "Full Catalog Verification" grid (row 0 the column names) and shows it.
+  virtual void ShowFullCatalogue(const ResultGridData& /*grid*/) {}
+
+  // ---- Post-processing script ----
+  // Runs each ticked action of the template's postpro.txt in list order.
+  virtual void RunPostProcessing() {}
+  // Shows the script editor; true when closed with OK.
+  virtual bool EditScript() { return false; }
+
+  // ---- Reports and exports ----
+  virtual void SetReportTitle(const std::string& /*title*/) {}
+  // Previews a grid with a layout file (.dtp, used when present) and a caption.
+  virtual void PreviewGrid(const std::string& /*layoutFile*/, const std::string& /*caption*/,
+                           const ResultGridData& /*grid*/) {}
+  virtual void Export_ODBCClick() {}
+  // Writes the grid as a workbook named like fileName with the extension ".xlsx".
+  // False when nothing was written.
+  virtual bool ExportGridToXlsx(const ResultGridData& /*grid*/, const std::string& /*fileName*/) {
+    return false;
+  }
+  // Writes the grid as XML with its style sheet beside it. False when nothing was written.
+  virtual bool ExportGridXml(const ResultGridData& /*grid*/, const std::string& /*filePath*/) {
+    return false;
+  }
+};
+
+// A shared instance that does nothing, for headless runs and tests.
+ResultsServices& NullResultsServices();
+
+}  // namespace qvr
