@@ -1,0 +1,347 @@
+#include "engine/katalog/katalog.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+// Value of an entry line "name=value": the text after the first "=", empty without one.
+std::string EntryValue(const std::string& line) {
+  const size_t eq = line.find('=');
+  return eq == std::string::npos ? std::string() : line.substr(eq + 1);
+}
+
+fs::path WithExt(const fs::path& p, std::string_view ext) {
+  fs::path q = p;
+  q.replace_extension(std::string(ext));
+  return q;
+}
+
+// The existing spelling of a file of the batch, or the canonical one for a new file.
+fs::path BatchFile(const fs::path& batch, const char* name) {
+  return ResolvePathNoCase(batch / name);
+}
+
+void SaveLinesOrThrow(const fs::path& path, const std::vector<std::string>& lines) {
+  if (!WriteLinesAtomic(path, lines)) {
+    throw std::runtime_error("Cannot write " + path.string());
+  }
+}
+
+std::optional<fs::path> UnikFolderOf(const fs::path& batch) {
+  auto unik = FindPathNoCase(batch / kUnikFolder);
+  std::error_code ec;
+  if (!unik || !fs::is_directory(*unik, ec)) return std::nullopt;
+  return unik;
+}
+
+// One sheet compiled: its lines after the merges and the lists it belongs in.
+struct CompiledSheet {
+  std::string FullLine;
+  std::string KatalogLine;
+  std::string Key;
+  bool BadId = false, Warning = false, Check = false, Range = false;
+};
+
+CompiledSheet CompileSheet(const fs::path& katPath, const KatFile& kat,
+                           const KatalogSettings& settings, bool idEntries) {
+  CompiledSheet s;
+  s.FullLine = kat.FullKatalogLine;
+  s.KatalogLine = kat.KatalogLine;
+  ApplyTextEntries(s.FullLine, katPath, settings);
+  if (idEntries) ApplyIdEntries(s.FullLine, s.KatalogLine, katPath);
+  // The .kat file is named after the image with its extension replaced, so its base
+  // name is the image name without extension, whatever the catalogue line holds.
+  s.Key = ReviewKey(katPath.filename().string());
+  s.BadId = IsBadId(s.KatalogLine, settings);
+  // The warning judges the sheet as read, before any typed correction.
+  s.Warning = IsWarning(kat.FullKatalogLine, settings);
+  s.Check = IsCheck(kat.CheckString);
+  s.Range = IsOutOfRange(kat.RangeString);
+  return s;
+}
+
+bool HasTidFiles(const fs::path& unik) { return !ListFilesByExt(unik, ".tid").empty(); }
+
+void SetMembership(std::vector<std::string>& list, const std::string& key, bool member) {
+  auto it = std::find(list.begin(), list.end(), key);
+  if (member && it == list.end()) list.push_back(key);
+  if (!member) list.erase(std::remove(list.begin(), list.end(), key), list.end());
+}
+
+}  // namespace
+
+std::optional<KatFile> ReadKatFile(const fs::path& path) {
+  auto lines = ReadLines(path);
+  if (!lines) return std::nullopt;
+  KatFile k;
+  auto& l = *lines;
+  if (l.size() > 0) k.FullKatalogLine = l[0];
+  if (l.size() > 1) k.KatalogLine = l[1];
+  if (l.size() > 2) k.CheckString = l[2];
+  if (l.size() > 3) k.RangeString = l[3];
+  return k;
+}
+
+std::string ReviewKey(std::string_view imageFileName) {
+  std::string name = BaseNameNoExt(fs::path(std::string(imageFileName)));
+  return name.size() > 9 ? name.substr(name.size() - 9) : name;
+}
+
+std::string ImageNameOfKatalogLine(std::string_view katalogLine) {
+  auto parts = explode(",", katalogLine);
+  return parts.size() > 1 ? Trim(parts[1]) : std::string();
+}
+
+fs::path BatchFolderOf(const fs::path& templatePath) {
+  fs::path batch = templatePath.parent_path() / BaseNameNoExt(templatePath);
+  return ResolvePathNoCase(batch);
+}
+
+std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string name = it->path().filename().string();
+    if (SameText(it->path().extension().string(), ext)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    int c = CompareText(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return names;
+}
+
+void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
+                      const KatalogSettings& settings) {
+  if (settings.EditableFieldNames.empty()) return;
+  auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".ted")));
+  if (!lines) return;
+  auto values = SplitCommaText(fullLine);
+  for (const std::string& line : *lines) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;  // a field not confirmed yet
+    const std::string name = Trim(std::string_view(line).substr(0, eq));
+    const bool editable =
+        std::any_of(settings.EditableFieldNames.begin(), settings.EditableFieldNames.end(),
+                    [&](const std::string& n) { return SameText(Trim(n), name); });
+    if (!editable) continue;
+    // The column in the full line is the element's place in the header list, which
+    // already leaves out the elements that have no value column.
+    for (size_t c = 0; c < settings.Header.size(); ++c) {
+      if (SameText(Trim(settings.Header[c]), name)) {
+        if (c < values.size()) values[c] = line.substr(eq + 1);
+        break;
+      }
+    }
+  }
+  fullLine = JoinCommaText(values);
+}
+
+void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::path& katPath) {
+  auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".tid")));
+  if (!lines) return;
+  auto values = SplitCommaText(fullLine);
+  std::string text;
+  // Only the ID (line 0) and the ID name (line 1) have a place in the lines.
+  for (size_t i = 0; i < lines->size() && i < 2; ++i) {
+    std::string v = EntryValue((*lines)[i]);
+    if (i < values.size()) values[i] = v;
+    text += "-" + v;
+  }
+  if (!text.empty()) {
+    const size_t comma = katalogLine.find(',');
+    std::string rest = comma == std::string::npos ? std::string() : katalogLine.substr(comma + 1);
+    katalogLine = text.substr(1) + std::string(34, ' ') + "," + rest;
+  }
+  fullLine = JoinCommaText(values);
+}
+
+void DeleteIdEntries(const fs::path& imagePath) {
+  fs::path tid = imagePath.parent_path() / kUnikFolder / (BaseNameNoExt(imagePath) + ".tid");
+  if (auto found = FindPathNoCase(tid)) {
+    std::error_code ec;
+    if (fs::is_regular_file(*found, ec)) fs::remove(*found, ec);
+  }
+}
+
+bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings) {
+  if (settings.IdIsBarcode) return false;
+  const int width = std::max(0, settings.IdWidth);
+  std::string_view part = katalogLine.substr(0, katalogLine.find(','));
+  std::string id(part.substr(0, std::min<size_t>(part.size(), width)));
+  id.resize(width, ' ');
+  const char multi = settings.MultipleIdSymbol.empty() ? '\0' : settings.MultipleIdSymbol[0];
+  for (int p = 1; p <= width; ++p) {
+    if (settings.IdBlankMask.find(static_cast<char>(p)) != std::string::npos) continue;
+    const char c = id[p - 1];
+    if (c == ' ' || (multi != '\0' && c == multi)) return true;
+  }
+  return false;
+}
+
+bool IsWarning(std::string_view fullLine, const KatalogSettings& settings) {
+  if (!settings.WarningLevel) return false;
+  const auto values = SplitCommaText(fullLine);
+  const char multi =
+      settings.MultipleAnswerSymbol.empty() ? '\0' : settings.MultipleAnswerSymbol[0];
+  long count = 0;
+  for (size_t i = 2; i < values.size(); ++i) {
+    if (values[i].empty() || (multi != '\0' && values[i].find(multi) != std::string::npos)) {
+      ++count;
+    }
+  }
+  // count > n * level / 100, kept in whole numbers.
+  return count * 100 > static_cast<long>(values.size()) * settings.TrackBarWarningLevel;
+}
+
+bool IsCheck(std::string_view checkString) {
+  return !checkString.empty() && checkString.find('0') != std::string_view::npos;
+}
+
+bool IsOutOfRange(std::string_view rangeString) {
+  return !rangeString.empty() && rangeString.find('1') != std::string_view::npos;
+}
+
+int KatalogModel::FindRowByImage(std::string_view imageFileName) const {
+  for (size_t r = 0; r < katalog1.size(); ++r) {
+    if (ImageNameOfKatalogLine(katalog1[r]) == imageFileName) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists) {
+  const fs::path batch = BatchFolderOf(templatePath);
+  // An empty list is written too, so a list that emptied never comes back from disk.
+  return WriteLinesAtomic(BatchFile(batch, kBadIdFile), lists.BadID) &&
+         WriteLinesAtomic(BatchFile(batch, kWarningFile), lists.gawat) &&
+         WriteLinesAtomic(BatchFile(batch, kCheckFile), lists.Ceker) &&
+         WriteLinesAtomic(BatchFile(batch, kRangeFile), lists.Ranger);
+}
+
+void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
+  const fs::path batch = BatchFolderOf(templatePath);
+  auto load = [&](const char* name, std::vector<std::string>& list) {
+    auto lines = ReadLines(BatchFile(batch, name));
+    list = lines ? *lines : std::vector<std::string>{};
+  };
+  load(kBadIdFile, lists.BadID);
+  load(kWarningFile, lists.gawat);
+  load(kCheckFile, lists.Ceker);
+  load(kRangeFile, lists.Ranger);
+}
+
+bool BuildKatalog(const fs::path& templatePath, const KatalogSettings& settings,
+                  KatalogModel& model, const KatalogHooks& hooks) {
+  const fs::path batch = BatchFolderOf(templatePath);
+  auto unik = UnikFolderOf(batch);
+  if (!unik) return false;
+  const bool idEntries = HasTidFiles(*unik);
+
+  std::vector<std::string> full, kat;
+  ReviewLists found;
+  for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
+    const fs::path katPath = *unik / name;
+    auto file = ReadKatFile(katPath);
+    if (!file) continue;
+    CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
+    full.push_back(s.FullLine);
+    kat.push_back(s.KatalogLine);
+    if (s.BadId) found.BadID.push_back(s.Key);
+    if (s.Warning) found.gawat.push_back(s.Key);
+    if (s.Check) found.Ceker.push_back(s.Key);
+    if (s.Range) found.Ranger.push_back(s.Key);
+  }
+
+  SaveLinesOrThrow(BatchFile(batch, kKatalogFile), kat);
+  SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), full);
+  model.katalog1 = std::move(kat);
+  model.FullKatalog = std::move(full);
+  model.Lists.BadID = std::move(found.BadID);
+  model.Lists.gawat = std::move(found.gawat);
+  model.Lists.Ceker = std::move(found.Ceker);
+  model.Lists.Ranger = std::move(found.Ranger);
+
+  if (hooks.EmptyAnswer) hooks.EmptyAnswer();
+  if (!SaveReviewLists(templatePath, model.Lists)) {
+    throw std::runtime_error("Cannot write the review lists in " + batch.string());
+  }
+  if (hooks.CheckDuplicates && !model.VerifyActive) hooks.CheckDuplicates(model.katalog1);
+  model.NotifyChanged();
+  return true;
+}
+
+bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
+                        std::string_view imageFileName, const KatalogSettings& settings,
+                        KatalogModel& model, const KatalogHooks& hooks) {
+  const fs::path batch =
+      ResolvePathNoCase(currentTemplatePath.parent_path() / BaseNameNoExt(templatePath));
+  auto unik = UnikFolderOf(batch);
+  if (!unik) return false;
+  const bool idEntries = HasTidFiles(*unik);
+
+  const std::string katName = BaseNameNoExt(fs::path(std::string(imageFileName))) + ".kat";
+  auto katPath = FindPathNoCase(*unik / katName);
+  if (!katPath) return false;
+  auto file = ReadKatFile(*katPath);
+  if (!file) return false;
+  CompiledSheet s = CompileSheet(*katPath, *file, settings, idEntries);
+
+  // The row is found by the image it names: the selection may stand on another sheet.
+  model.FullKatalog.resize(model.katalog1.size());
+  int row = model.FindRowByImage(imageFileName);
+  if (row < 0) {
+    model.katalog1.push_back(s.KatalogLine);
+    model.FullKatalog.push_back(s.FullLine);
+  } else {
+    model.katalog1[row] = s.KatalogLine;
+    model.FullKatalog[row] = s.FullLine;
+  }
+  SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), model.FullKatalog);
+  SaveLinesOrThrow(BatchFile(batch, kKatalogFile), model.katalog1);
+
+  if (!model.VerifyActive) {
+    SetMembership(model.Lists.BadID, s.Key, s.BadId);
+    SetMembership(model.Lists.gawat, s.Key, s.Warning);
+    SetMembership(model.Lists.Ceker, s.Key, s.Check);
+    SetMembership(model.Lists.Ranger, s.Key, s.Range);
+    if (hooks.EmptyAnswer) hooks.EmptyAnswer();
+    if (!SaveReviewLists(currentTemplatePath, model.Lists)) {
+      throw std::runtime_error("Cannot write the review lists in " + batch.string());
+    }
+    if (hooks.CheckDuplicates) hooks.CheckDuplicates(model.katalog1);
+  }
+  model.NotifyChanged();
+  return true;
+}
+
+void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model) {
+  const fs::path dir = templatePath.parent_path();
+  for (const std::string& qvr : ListFilesByExt(dir, ".qvr")) {
+    const fs::path batch = ResolvePathNoCase(dir / BaseNameNoExt(fs::path(qvr)));
+    auto unik = UnikFolderOf(batch);
+    if (!unik) continue;
+    model.katalog1.clear();
+    model.FullKatalog.clear();
+    for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
+      auto file = ReadKatFile(*unik / name);
+      if (!file) continue;
+      model.FullKatalog.push_back(file->FullKatalogLine);
+      model.katalog1.push_back(file->KatalogLine);
+    }
+    SaveLinesOrThrow(BatchFile(batch, kKatalogFile), model.katalog1);
+    SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), model.FullKatalog);
+  }
+  model.NotifyChanged();
+}
+
+}  // namespace qvr

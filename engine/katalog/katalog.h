@@ -1,0 +1,162 @@
+#pragma once
+// The catalogue of a batch: the per-image result files (.kat) merged with the operator's
+// manual entries (.ted, .tid) into katalog.txt and Full_katalog.txt, and the review lists
+// (Bad ID, Warning, Check, Out of Range) worked out on the way.
+//
+// Layout of a batch, for a template <dir>/<name>.qvr:
+//   <dir>/<name>/unik/<image>.kat   four lines: full line, catalogue line, check string,
+//                                   range string (lines 3 and 4 may be missing)
+//   <dir>/<name>/unik/<image>.ted   text entries, "name=value" per line
+//   <dir>/<name>/unik/<image>.tid   ID entries: line 0 the ID, line 1 the ID name
+//   <dir>/<name>/katalog.txt, Full_katalog.txt, bad_id.txt, warning.txt, check.txt, range.txt
+// Every file is 8-bit text with CRLF line ends, written whole and atomically.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kKatalogFile = "katalog.txt";
+inline constexpr const char* kFullKatalogFile = "Full_katalog.txt";
+inline constexpr const char* kFullKatalogHeaderFile = "header_Full_katalog.txt";
+inline constexpr const char* kUnikFolder = "unik";
+inline constexpr const char* kBadIdFile = "bad_id.txt";
+inline constexpr const char* kWarningFile = "warning.txt";
+inline constexpr const char* kCheckFile = "check.txt";
+inline constexpr const char* kRangeFile = "range.txt";
+
+// What the compile needs of the template just loaded and of the options window.
+struct KatalogSettings {
+  // The header list: element names in element order, one per value column of a full line.
+  std::vector<std::string> Header;
+  int IdWidth = 12;
+  bool IdIsBarcode = false;
+  // Names of the elements that take typed entries (kinds d, e, u) in element order; the
+  // template "has editable fields" when this is not empty.
+  std::vector<std::string> EditableFieldNames;
+  // Blank-allowed positions of the element named "ID": the character of code p is present
+  // when position p (1-based) may stay blank (the element's ID mask).
+  std::string IdBlankMask;
+  // Options: the "Warning level (%)" check box and slider, and the two multiple symbols.
+  bool WarningLevel = false;
+  int TrackBarWarningLevel = 50;
+  std::string MultipleAnswerSymbol = "*";
+  std::string MultipleIdSymbol = "*";
+};
+
+// The four lines of one image's result file.
+struct KatFile {
+  std::string FullKatalogLine;
+  std::string KatalogLine;
+  std::string CheckString;
+  std::string RangeString;
+};
+
+// Reads a .kat file; missing lines count as empty. nullopt when it cannot be read.
+std::optional<KatFile> ReadKatFile(const fs::path& path);
+
+// The key by which every review list names a sheet: the last nine characters of the image
+// file name without its folder and extension (the whole name when shorter).
+std::string ReviewKey(std::string_view imageFileName);
+
+// The image file name of a catalogue line: its second comma-separated field, trimmed.
+std::string ImageNameOfKatalogLine(std::string_view katalogLine);
+
+// <dir>/<name> of a template <dir>/<name>.qvr, in the spelling that exists on disk.
+fs::path BatchFolderOf(const fs::path& templatePath);
+
+// Merges <kat path>.ted into the full line: each "name=value" line sets the column of the
+// editable element of that name. Unconfirmed (empty) lines and names that are not editable
+// fields are left out. Does nothing without editable fields or without the file.
+void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
+                      const KatalogSettings& settings);
+// Merges <kat path>.tid: line 0 sets the ID, line 1 the ID name, in the full line; the
+// catalogue line's value part becomes the entered values joined with "-" and 34 blanks.
+// Lines past the second are ignored.
+void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::path& katPath);
+// Deletes <folder of the image>/unik/<image name>.tid when it exists.
+void DeleteIdEntries(const fs::path& imagePath);
+
+// The review criteria for one sheet.
+bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings);
+bool IsWarning(std::string_view fullLine, const KatalogSettings& settings);
+bool IsCheck(std::string_view checkString);
+bool IsOutOfRange(std::string_view rangeString);
+
+// The review lists of the batch shown in the main window; each holds review keys.
+struct ReviewLists {
+  std::vector<std::string> BadID;   // bad_id.txt
+  std::vector<std::string> gawat;   // warnings, warning.txt
+  std::vector<std::string> Ceker;   // checks, check.txt
+  std::vector<std::string> Ranger;  // out of range, range.txt
+  std::vector<std::string> EAx;     // empty answers (filled by the Data window)
+  std::vector<std::string> MA;      // multiple answers (filled by the Data window)
+};
+
+// Writes the four list files of the batch of a template (each one, also when empty).
+bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists);
+// Reads them back; a missing file gives an empty list.
+void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists);
+
+// The compiled catalogue as the main window shows it: the sheet list `katalog1` and the
+// hidden full-line list `FullKatalog`, one row per sheet in the same order, with the
+// review lists. Windows observe it through Changed.
+class KatalogModel {
+ public:
+  std::vector<std::string> katalog1;
+  std::vector<std::string> FullKatalog;
+  ReviewLists Lists;
+  // While the review window's Verify page is active the compile leaves the lists alone.
+  bool VerifyActive = false;
+
+  // Observers run after every compile or row update.
+  void OnChanged(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
+  void NotifyChanged() const {
+    for (const auto& o : observers_) o();
+  }
+  // Row of the sheet whose catalogue line names that image, -1 when none.
+  int FindRowByImage(std::string_view imageFileName) const;
+
+ private:
+  std::vector<std::function<void()>> observers_;
+};
+
+// Calls the compile makes into the windows around it; all optional.
+struct KatalogHooks {
+  // Rebuilds the Empty and Multiple lists through the Data window.
+  std::function<void()> EmptyAnswer;
+  // The double-ID check over the sheet list.
+  std::function<void(const std::vector<std::string>& katalog1)> CheckDuplicates;
+};
+
+// Compiles the whole batch of the template: every .kat file of unik in name order, with
+// the manual entries merged; saves katalog.txt, Full_katalog.txt and the review lists.
+// Returns false without touching anything when the batch has no unik folder; throws
+// std::runtime_error when a file cannot be written.
+bool BuildKatalog(const fs::path& templatePath, const KatalogSettings& settings,
+                  KatalogModel& model, const KatalogHooks& hooks = {});
+
+// Recompiles one sheet after an edit or a re-read: the row whose image is the given one
+// (appended when the list does not hold it yet), both catalogue files and, unless the
+// Verify page is active, the four review lists. The batch is the folder of the current
+// template joined with the given template's name. Returns false when there is no unik
+// folder or no .kat file for the image.
+bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
+                        std::string_view imageFileName, const KatalogSettings& settings,
+                        KatalogModel& model, const KatalogHooks& hooks = {});
+
+// For every template of the template's folder (a multi-page set), rebuilds its batch's two
+// catalogue files from lines 1 and 2 of its .kat files. No entries are merged and no
+// review list is touched; the model holds the last batch afterwards.
+void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model);
+
+// File names of a folder with the given extension (".kat"), matched ignoring case and
+// sorted by name ignoring case.
+std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext);
+
+}  // namespace qvr
