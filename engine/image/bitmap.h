@@ -10,6 +10,7 @@
 //
 // Rows are stored top to bottom without padding, so ScanLine(y) + b is byte b of row y.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,9 +40,9 @@ class Bitmap {
   int RowBytes() const { return rowBytes_; }
   static int RowBytesFor(int width, PixelFormat format);
 
-  uint8_t* ScanLine(int y) { return data_.data() + static_cast<size_t>(y) * rowBytes_; }
+  uint8_t* ScanLine(int y) { return data_.data() + static_cast<std::size_t>(y) * rowBytes_; }
   const uint8_t* ScanLine(int y) const {
-    return data_.data() + static_cast<size_t>(y) * rowBytes_;
+    return data_.data() + static_cast<std::size_t>(y) * rowBytes_;
   }
   std::vector<uint8_t>& Bytes() { return data_; }
   const std::vector<uint8_t>& Bytes() const { return data_; }

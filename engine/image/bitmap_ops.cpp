@@ -140,8 +140,11 @@ bool FixInvertedMonochrome(Bitmap& picture) {
   const int last = (w % 8) ? w / 8 : w / 8 - 1;
   const uint8_t* line = picture.ScanLine(20);
   int count = 0;
+  // A byte counts when all its pixels are black; the last byte of a row whose width is not
+  // a multiple of 8 is judged by its pixels only.
+  const uint8_t tailMask = (w % 8) ? static_cast<uint8_t>(0xFF << (8 - w % 8)) : 0xFF;
   for (int b = 0; b <= last; ++b)
-    if (line[b] == 0) ++count;
+    if ((line[b] & (b == last ? tailMask : 0xFF)) == 0) ++count;
   if (picture.Palette()[0].r != 0) return false;
   if (static_cast<double>(count) / w <= 0.1) return false;
   for (int y = 0; y < picture.Height(); ++y) {

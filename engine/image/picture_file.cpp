@@ -86,13 +86,8 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
   return std::move(*bmp);
 }
 
-std::string EncodeJpeg(const Bitmap& source) {
-  const Bitmap* pic = &source;
-  Bitmap grey;
-  if (source.Format() == PixelFormat::pf1bit) {
-    grey = ConvertBitmap(source, PixelFormat::pf8bit);
-    pic = &grey;
-  }
+// pic is 8-bit grey or 24-bit.
+std::string EncodeJpegRaw(const Bitmap* const pic) {
   jpeg_compress_struct cinfo;
   JpegError err;
   std::memset(&cinfo, 0, sizeof cinfo);
@@ -125,6 +120,12 @@ std::string EncodeJpeg(const Bitmap& source) {
   jpeg_destroy_compress(&cinfo);
   std::free(outBuf);
   return out;
+}
+
+std::string EncodeJpeg(const Bitmap& source) {
+  if (source.Format() != PixelFormat::pf1bit) return EncodeJpegRaw(&source);
+  const Bitmap grey = ConvertBitmap(source, PixelFormat::pf8bit);
+  return EncodeJpegRaw(&grey);
 }
 
 // ---------------------------------------------------------------- PNG

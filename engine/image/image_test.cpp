@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/core/files.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/bitmap_ops.h"
+#include "engine/image/picture_file.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("qvr_image_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A picture with some structure in every layout: stripes, a gradient and noise, with a
+// width that is not a multiple of 8 so the end of 1-bit rows is exercised.
+Bitmap Sample(PixelFormat format, int w = 37, int h = 23, unsigned seed = 7) {
+  Bitmap bmp(w, h, format);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t v = static_cast<uint8_t>(rng());
+      RgbColor c{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 11),
+                 static_cast<uint8_t>(((x / 4 + y / 4) % 2) ? 200 : 40)};
+      if (format == PixelFormat::pf1bit) c = ((x + y) % 3 == 0 || v < 60) ? kBlack : kWhite;
+      bmp.SetPixel(x, y, c);
+    }
+  return bmp;
+}
+
+int MaxChannelDiff(const Bitmap& a, const Bitmap& b) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const RgbColor p = a.Pixel(x, y), q = b.Pixel(x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return worst;
+}
+
+// Lossy formats: the mean difference per channel stays small.
+double MeanChannelDiff(const Bitmap& a, const Bitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const RgbColor p = a.Pixel(x, y), q = b.Pixel(x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  return sum / (3.0 * a.Width() * a.Height());
+}
+
+struct RoundTrip {
+  const char* file;
+  PixelFormat format;
+  bool exact;
+};
+
+class PictureRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(PictureRoundTrip, KeepsLayoutAndPixels) {
+  const RoundTrip rt = GetParam();
+  const fs::path dir = FreshDir("roundtrip");
+  const Bitmap src = Sample(rt.format);
+  SavePictureFile(src, dir / rt.file);
+  const Bitmap back = LoadPictureFile(dir / rt.file);
+  ASSERT_EQ(back.Width(), src.Width());
+  ASSERT_EQ(back.Height(), src.Height());
+  if (rt.exact) {
+    EXPECT_EQ(back.Format(), src.Format());
+    EXPECT_EQ(back, src);
+  } else {
+    EXPECT_LE(MeanChannelDiff(src, back), 16);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PictureRoundTrip,
+    ::testing::Values(RoundTrip{"a.gif", PixelFormat::pf1bit, true},
+                      RoundTrip{"a.png", PixelFormat::pf1bit, true},
+                      RoundTrip{"a.bmp", PixelFormat::pf1bit, true},
+                      RoundTrip{"a.gif", PixelFormat::pf8bit, false},
+                      RoundTrip{"a.png", PixelFormat::pf8bit, true},
+                      RoundTrip{"a.bmp", PixelFormat::pf8bit, true},
+                      RoundTrip{"a.png", PixelFormat::pf24bit, true},
+                      RoundTrip{"a.bmp", PixelFormat::pf24bit, true},
+                      RoundTrip{"a.gif", PixelFormat::pf24bit, false},
+                      RoundTrip{"a.jpg", PixelFormat::pf24bit, false},
+                      RoundTrip{"a.jpg", PixelFormat::pf8bit, false},
+                      RoundTrip{"a.jpg", PixelFormat::pf1bit, false}));
+
+TEST(PictureFile, GreyGifComesBackAsSameGreys) {
+  // A GIF holds 256 colours: an 8-bit page keeps every grey, though it reads back as colour.
+  const fs::path dir = FreshDir("greygif");
+  const Bitmap src = Sample(PixelFormat::pf8bit);
+  SavePictureFile(src, dir / "g.gif");
+  EXPECT_EQ(MaxChannelDiff(src, LoadPictureFile(dir / "g.gif")), 0);
+}
+
+TEST(PictureFile, OneBitFilesKeepTheirPalette) {
+  // A scan stored with white as entry 0 keeps its palette, so the polarity check can see it.
+  const fs::path dir = FreshDir("palette");
+  Bitmap src = Sample(PixelFormat::pf1bit);
+  src.SetPaletteEntries(kWhite, kBlack);
+  for (const char* name : {"p.gif", "p.png", "p.bmp"}) {
+    SavePictureFile(src, dir / name);
+    const Bitmap back = LoadPictureFile(dir / name);
+    EXPECT_EQ(back, src) << name;
+    EXPECT_EQ(back.Palette()[0], kWhite) << name;
+  }
+}
+
+TEST(PictureFile, ExtensionChoosesTheFormat) {
+  const fs::path dir = FreshDir("ext");
+  const Bitmap src = Sample(PixelFormat::pf24bit);
+  SavePictureFile(src, dir / "page.jpg");
+  SavePictureFile(src, dir / "PAGE2.JPG");
+  SavePictureFile(src, dir / "page3.jpeg");
+  for (const char* name : {"page.jpg", "PAGE2.JPG", "page3.jpeg"}) {
+    const auto bytes = ReadFileBytes(dir / name);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 2), std::string("\xFF\xD8")) << name;  // JPEG start marker
+    EXPECT_LE(MeanChannelDiff(src, LoadPictureFile(dir / name)), 16) << name;
+  }
+  SavePictureFile(src, dir / "b.BMP");
+  EXPECT_EQ(ReadFileBytes(dir / "b.BMP")->substr(0, 2), "BM");
+  SavePictureFile(src, dir / "p.Png");
+  EXPECT_EQ(ReadFileBytes(dir / "p.Png")->substr(1, 3), "PNG");
+  SavePictureFile(src, dir / "g.gif");
+  EXPECT_EQ(ReadFileBytes(dir / "g.gif")->substr(0, 4), "GIF8");
+
+  // An unknown extension is refused when saving; nothing is written.
+  EXPECT_THROW(SavePictureFile(src, dir / "x.tif"), ImageError);
+  EXPECT_FALSE(fs::exists(dir / "x.tif"));
+  // ... and read as a Windows bitmap: the content decides.
+  fs::copy_file(dir / "b.BMP", dir / "b.dat");
+  EXPECT_EQ(LoadPictureFile(dir / "b.dat"), src);
+  fs::copy_file(dir / "page.jpg", dir / "j.tif");
+  EXPECT_THROW(LoadPictureFile(dir / "j.tif"), ImageError);
+}
+
+TEST(PictureFile, JpegQualityKeepsPagesSharp) {
+  // Pages saved over scans must not blur: a black/white checker survives within a few levels.
+  const fs::path dir = FreshDir("quality");
+  Bitmap src(64, 64, PixelFormat::pf8bit);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) src.ScanLine(y)[x] = ((x / 8 + y / 8) % 2) ? 255 : 0;
+  SavePictureFile(src, dir / "q.jpg");
+  EXPECT_LE(MaxChannelDiff(src, LoadPictureFile(dir / "q.jpg")), 40);
+}
+
+TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
+  const fs::path dir = FreshDir("bad");
+  EXPECT_THROW(LoadPictureFile(dir / "missing.gif"), ImageError);
+  const Bitmap src = Sample(PixelFormat::pf1bit, 200, 120);
+  for (const char* name : {"c.gif", "c.png", "c.jpg", "c.bmp"}) {
+    SavePictureFile(src, dir / name);
+    const std::string whole = *ReadFileBytes(dir / name);
+    for (size_t keep : {size_t(0), size_t(5), whole.size() / 3}) {
+      ASSERT_TRUE(WriteFileAtomic(dir / "cut", whole.substr(0, keep)));
+      fs::rename(dir / "cut", dir / (std::string("cut_") + name));
+      try {
+        const Bitmap b = LoadPictureFile(dir / (std::string("cut_") + name));
+        // A cut JPEG may still decode (grey tail); it must keep its size then.
+        EXPECT_EQ(std::string(name), "c.jpg");
+        EXPECT_EQ(b.Width(), src.Width());
+      } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("cut_"), std::string::npos) << e.what();
+      }
+    }
+  }
+  // A BMP header that claims a huge picture is refused, not allocated.
+  std::string bmp = *ReadFileBytes(dir / "c.bmp");
+  bmp[18] = bmp[19] = bmp[20] = static_cast<char>(0xFF);
+  bmp[21] = 0x7F;
+  ASSERT_TRUE(WriteFileAtomic(dir / "huge.bmp", bmp));
+  EXPECT_THROW(LoadPictureFile(dir / "huge.bmp"), ImageError);
+
+  // A failed save leaves the existing file as it was.
+  const std::string before = *ReadFileBytes(dir / "c.gif");
+  EXPECT_THROW(SavePictureFile(Bitmap(), dir / "c.gif"), ImageError);
+  EXPECT_EQ(*ReadFileBytes(dir / "c.gif"), before);
+
+  // LoadPictureInto leaves the picture alone when reading fails.
+  Bitmap into = src;
+  EXPECT_THROW(LoadPictureInto(into, dir / "cut_c.gif"), ImageError);
+  EXPECT_EQ(into, src);
+}
+
+TEST(BitmapOps, ThresholdEqualToLevelIsBlack) {
+  Bitmap pic(3, 1, PixelFormat::pf24bit);
+  pic.SetPixel(0, 0, {127, 127, 128});  // grey 127
+  pic.SetPixel(1, 0, {128, 128, 128});
+  pic.SetPixel(2, 0, {0, 0, 255});  // grey 85
+  const Bitmap t = ThresholdBitmap(pic, 127);
+  EXPECT_EQ(t.Format(), PixelFormat::pf24bit);
+  EXPECT_EQ(t.Pixel(0, 0), kBlack);
+  EXPECT_EQ(t.Pixel(1, 0), kWhite);
+  EXPECT_EQ(t.Pixel(2, 0), kBlack);
+  EXPECT_EQ(ThresholdBitmap(pic, 84).Pixel(2, 0), kWhite);
+}
+
+TEST(BitmapOps, QuarterTurnMapsEveryPixel) {
+  // 3 x 2: the new top-left is the old top-right, the new bottom-left the old top-left.
+  Bitmap pic(3, 2, PixelFormat::pf24bit);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) pic.SetPixel(x, y, {uint8_t(10 * x), uint8_t(100 + y), 0});
+  const Bitmap r = RotateBitmap90(pic);
+  ASSERT_EQ(r.Width(), 2);
+  ASSERT_EQ(r.Height(), 3);
+  EXPECT_EQ(r.Pixel(0, 0), pic.Pixel(2, 0));
+  EXPECT_EQ(r.Pixel(0, 2), pic.Pixel(0, 0));
+
+  for (PixelFormat f : {PixelFormat::pf1bit, PixelFormat::pf8bit, PixelFormat::pf24bit}) {
+    const Bitmap src = Sample(f, 21, 13);
+    const Bitmap turned = RotateBitmap90(src);
+    ASSERT_EQ(turned.Width(), 13);
+    ASSERT_EQ(turned.Height(), 21);
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 21; ++x)
+        ASSERT_EQ(turned.Pixel(y, 20 - x), src.Pixel(x, y)) << x << "," << y;
+    // Four quarter turns are the identity, two are a half turn.
+    EXPECT_EQ(RotateBitmap90(RotateBitmap90(RotateBitmap90(turned))), src);
+    Bitmap half = src;
+    RotateBitmap180(half);
+    EXPECT_EQ(RotateBitmap90(RotateBitmap90(src)), half);
+    EXPECT_EQ(half.Pixel(0, 0), src.Pixel(20, 12));
+  }
+}
+
+TEST(BitmapOps, CropDrawsTheRectangle) {
+  const Bitmap src = Sample(PixelFormat::pf24bit, 20, 10);
+  const Bitmap c = CropBitmap({5, 2, 12, 9}, src);
+  ASSERT_EQ(c.Width(), 7);
+  ASSERT_EQ(c.Height(), 7);
+  EXPECT_EQ(c.Pixel(0, 0), src.Pixel(5, 2));
+  EXPECT_EQ(c.Pixel(6, 6), src.Pixel(11, 8));
+  // A rectangle reaching past the picture is white there.
+  const Bitmap edge = CropBitmap({15, -2, 25, 3}, Sample(PixelFormat::pf1bit, 20, 10));
+  EXPECT_EQ(edge.Pixel(0, 0), kWhite);
+  EXPECT_EQ(edge.Pixel(9, 4), kWhite);
+  EXPECT_TRUE(CropBitmap({5, 5, 5, 9}, src).Empty());
+}
+
+TEST(BitmapOps, InvertedMonochromeFix) {
+  // 64 wide: line 20 with 7 of 8 bytes black counts as inverted.
+  Bitmap pic(64, 30, PixelFormat::pf1bit);
+  for (int b = 0; b < 7; ++b) pic.ScanLine(20)[b] = 0;
+  pic.ScanLine(3)[0] = 0x0F;
+  Bitmap fixed = pic;
+  EXPECT_TRUE(FixInvertedMonochrome(fixed));
+  EXPECT_EQ(fixed.ScanLine(20)[0], 0xFF);
+  EXPECT_EQ(fixed.ScanLine(20)[7], 0x00);
+  EXPECT_EQ(fixed.ScanLine(3)[0], 0xF0);
+
+  // Exactly at the limit (count / width = 0.1 is not more) nothing happens: 80 wide, 8 bytes.
+  Bitmap limit(80, 30, PixelFormat::pf1bit);
+  for (int b = 0; b < 8; ++b) limit.ScanLine(20)[b] = 0;
+  EXPECT_FALSE(FixInvertedMonochrome(limit));
+
+  Bitmap whiteFirst = pic;
+  whiteFirst.SetPaletteEntries(kWhite, kBlack);
+  EXPECT_FALSE(FixInvertedMonochrome(whiteFirst));
+  EXPECT_EQ(whiteFirst, [&] { Bitmap b = pic; b.SetPaletteEntries(kWhite, kBlack); return b; }());
+
+  // Fewer than 21 rows: no scan line 20 to judge by.
+  Bitmap small(64, 20, PixelFormat::pf1bit);
+  for (int y = 0; y < 20; ++y) std::fill_n(small.ScanLine(y), 8, 0);
+  const Bitmap smallBefore = small;
+  EXPECT_FALSE(FixInvertedMonochrome(small));
+  EXPECT_EQ(small, smallBefore);
+
+  // Width not a multiple of 8: the partial last byte is counted and inverted too.
+  Bitmap odd(20, 25, PixelFormat::pf1bit);
+  for (int x = 0; x < 20; ++x) odd.SetBit(x, 20, false);
+  odd.SetBit(19, 5, false);
+  EXPECT_TRUE(FixInvertedMonochrome(odd));
+  EXPECT_TRUE(odd.Bit(19, 5));
+  EXPECT_FALSE(odd.Bit(0, 0));
+}
+
+TEST(BitmapOps, MonochromePaletteKeepsWhatPixelsShow) {
+  Bitmap pic = Sample(PixelFormat::pf1bit);
+  Bitmap flipped = pic;
+  flipped.SetPaletteEntries(kWhite, kBlack);
+  for (int y = 0; y < pic.Height(); ++y)
+    for (int b = 0; b < pic.RowBytes(); ++b)
+      flipped.ScanLine(y)[b] = static_cast<uint8_t>(~pic.ScanLine(y)[b]);
+  SetMonochromePalette(flipped);
+  EXPECT_EQ(flipped, pic);
+
+  Bitmap colour(2, 1, PixelFormat::pf24bit);
+  colour.SetPixel(0, 0, {200, 200, 200});
+  colour.SetPixel(1, 0, {90, 90, 90});
+  SetMonochromePalette(colour);
+  EXPECT_EQ(colour.Format(), PixelFormat::pf1bit);
+  EXPECT_TRUE(colour.Bit(0, 0));
+  EXPECT_FALSE(colour.Bit(1, 0));
+}
+
+TEST(ColorHelpers, Arithmetic) {
+  const PackedColor c = PackColor(0x12, 0x34, 0x56);
+  EXPECT_EQ(c, 0x123456);
+  EXPECT_EQ(ColorChannel(0, c), 0x12);
+  EXPECT_EQ(ColorChannel(1, c), 0x34);
+  EXPECT_EQ(ColorChannel(2, c), 0x56);
+  const uint8_t bgr[3] = {0x56, 0x34, 0x12};
+  EXPECT_EQ(PackedColorAt(bgr), c);
+  EXPECT_EQ(ColorTriple(1, 2, 3), (PixelTriple{3, 2, 1}));
+  EXPECT_EQ(ColorDistance(PackColor(255, 255, 255), 0), 765);
+  EXPECT_EQ(ColorDistance(PackColor(10, 20, 30), PackColor(20, 10, 35)), 25);
+  EXPECT_EQ(ClampInt(-4, 255), 0);
+  EXPECT_EQ(ClampInt(300, 255), 255);
+  EXPECT_EQ(ClampInt(7, 255), 7);
+}
+
+TEST(ColorHelpers, TransformWithColorDifferenceMatrix) {
+  // White: luminance 255, red difference 0.185 * 255 = 47.2 -> 47, blue difference 0.
+  EXPECT_EQ(TransformColor(ColorDifferenceMatrix, PackColor(255, 255, 255)),
+            (PixelTriple{0, 47, 255}));
+  // Pure red: luminance 0.299*255 = 76.2, red diff 178.8 -> 179, blue diff negative -> 0.
+  EXPECT_EQ(TransformColor(ColorDifferenceMatrix, PackColor(255, 0, 0)),
+            (PixelTriple{0, 179, 76}));
+  // Halves go to the even neighbour: 0.5 * 5 = 2.5 -> 2, 0.5 * 7 = 3.5 -> 4.
+  const ColorMatrix half = {{{0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}}};
+  EXPECT_EQ(TransformColor(half, PackColor(5, 7, 9)), (PixelTriple{4, 4, 2}));
+}
+
+}  // namespace
+}  // namespace qvr
