@@ -4,7 +4,9 @@
 // these in; headless runs and tests use the do-nothing default or a recording sink.
 //
 // Each area of the engine adds the calls it needs here, with a default that does nothing.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qvr {
 
@@ -32,6 +34,18 @@ class EngineUi {
   virtual void ApplyMenuStyle(bool /*oldMenuStyle*/) {}
   // The options window's "Color Source" page is shown or hidden.
   virtual void ColorSourceTabChanged(bool /*visible*/) {}
+
+  // --- Registration (engine/register) ---
+  // Text of one numbered panel of the main window's status bar (panels counted from 0).
+  virtual void StatusPanel(int /*panel*/, const std::string& /*text*/) {}
+  // Developer trace: an ellipse outline in the box (x1, y1)-(x2, y2) drawn with a pen of
+  // the given width.
+  virtual void TraceEllipse(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, TraceColor /*c*/,
+                            int /*penWidth*/) {}
+  // The corner snap window: the last searched neighbourhood as a 24-bit picture (rows top
+  // first, pixels blue, green, red), its caption, and whether the window is to be shown.
+  virtual void CornerSnapWindow(const std::vector<uint8_t>& /*bgr*/, int /*width*/,
+                                int /*height*/, const std::string& /*caption*/, bool /*show*/) {}
 };
 
 // A shared sink that does nothing.

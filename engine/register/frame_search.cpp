@@ -1,0 +1,362 @@
+#include "engine/register/frame_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/commatext.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+constexpr TraceColor kRed{255, 0, 0};
+constexpr TraceColor kBlue{0, 0, 255};
+constexpr TraceColor kAqua{0, 255, 255};
+
+// The pen of the page view as the trace leaves it: wide and blue until the first line of a
+// side is drawn, thin and aqua from then on.
+struct TracePen {
+  TraceColor color = kBlue;
+  int width = 5;
+};
+
+// Dark pixels of the 11-pixel window across the scan direction; the window is an edge when
+// at least 6 are dark. Outside the page reads as white.
+int CountAcross(const Tgbr2& bits, int x, int y, bool vertical) {
+  int n = 0;
+  for (int k = -5; k <= 5; ++k) n += vertical ? bits.Get(x, y + k) : bits.Get(x + k, y);
+  return n;
+}
+
+int Depth(FrameSide side, TPoint p) {
+  switch (side) {
+    case FrameSide::Top: return p.y;
+    case FrameSide::Bottom: return -p.y;
+    case FrameSide::Left: return p.x;
+    case FrameSide::Right: return -p.x;
+  }
+  return 0;
+}
+
+int ScanCoordinate(FrameSide side, TPoint p) {
+  return side == FrameSide::Top || side == FrameSide::Bottom ? p.y : p.x;
+}
+
+bool ShallowerThan(FrameSide side, TPoint p, int average) {
+  switch (side) {
+    case FrameSide::Top: return p.y < average;
+    case FrameSide::Bottom: return p.y > average;
+    case FrameSide::Left: return p.x < average;
+    case FrameSide::Right: return p.x > average;
+  }
+  return false;
+}
+
+// Where each side starts its walk for the second line point, and the index it never passes
+// (both 1-based).
+void SecondPointLimits(FrameSide side, int& s, int& l) {
+  switch (side) {
+    case FrameSide::Left: s = 3; l = 5; return;
+    case FrameSide::Right: s = 2; l = 4; return;
+    default: s = 2; l = 5; return;
+  }
+}
+
+// Position of a probe along the side: the page size times the percentage, halves to even.
+int ProbePosition(int pageSize, int percent) {
+  return RoundHalfEven(static_cast<double>(static_cast<long long>(pageSize) * percent) / 100.0);
+}
+
+}  // namespace
+
+EdgeLine ChooseLinePoints(FrameSide side, std::array<TPoint, 5> pts) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 5; ++j)
+      if (Depth(side, pts[j]) > Depth(side, pts[i])) std::swap(pts[i], pts[j]);
+  int sum = 0;
+  for (const TPoint& p : pts) sum += ScanCoordinate(side, p);
+  const int average = Div(sum, 5);
+  int s = 2, l = 5;
+  SecondPointLimits(side, s, l);
+  int k = s;
+  while (ShallowerThan(side, pts[k - 1], average) && k < l) ++k;
+  return {pts[0], pts[k - 1]};
+}
+
+bool IntersectEdgeLines(TPoint P1, TPoint P2, TPoint P3, TPoint P4, TPoint& corner) {
+  const double dx1 = static_cast<double>(P2.x) - P1.x;
+  const double dy1 = static_cast<double>(P2.y) - P1.y;
+  const double dx2 = static_cast<double>(P4.x) - P3.x;
+  const double dy2 = static_cast<double>(P4.y) - P3.y;
+  double x = 0, y = 0;
+  if (dy1 != 0) {
+    const double m1 = dx1 / dy1;
+    const double c1 = P1.x - P1.y * m1;
+    if (dy2 != 0) {
+      const double m2 = dx2 / dy2;
+      const double c2 = P3.x - P3.y * m2;
+      if (m1 == m2) return false;  // parallel: no corner
+      y = (c2 - c1) / (m1 - m2);
+      x = y * m1 + c1;
+    } else {
+      y = P3.y;
+      x = y * m1 + c1;
+    }
+  } else if (dy2 != 0) {
+    const double m2 = dx2 / dy2;
+    const double c2 = P3.x - P3.y * m2;
+    y = P1.y;
+    x = y * m2 + c2;
+  } else {
+    return false;  // both horizontal: no corner
+  }
+  // Nearly parallel lines meet far off the page; such a point is no corner either.
+  constexpr double kFar = 1e9;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kFar || std::fabs(y) > kFar)
+    return false;
+  corner = {RoundHalfEven(x), RoundHalfEven(y)};
+  return true;
+}
+
+void Tbingkai::ParsePercentList(std::array<int, 5>& list, std::string_view text) {
+  std::vector<std::string> items = SplitCommaText(text);
+  if (items.size() < 5)
+    throw std::invalid_argument("List index out of bounds: \"" + std::string(text) + "\"");
+  std::array<int, 5> out{};
+  for (int i = 0; i < 5; ++i) {
+    if (!TryParseInt(Trim(items[i]), out[i]))
+      throw std::invalid_argument("'" + items[i] + "' is not a valid integer value");
+  }
+  list = out;
+}
+
+namespace {
+
+// One search of the frame, with the trace pen that runs through it.
+class FrameSearch {
+ public:
+  FrameSearch(const Tgbr2& bits, EngineUi& ui, bool trace) : bits_(bits), ui_(ui), trace_(trace) {}
+
+  EdgeProbe Probe(FrameSide side, int position, const FrameSearchSettings& st, bool skipOmrLine) {
+    const int W = bits_.Width();
+    const int H = bits_.Height();
+    int x = 0, y = 0, step = 1, bound = 0;
+    bool vertical = false;  // true when the scan moves along x (left and right sides)
+    switch (side) {
+      case FrameSide::Top:
+        x = position; y = st.MarginTop; step = 1; bound = Div(H, 5);
+        break;
+      case FrameSide::Bottom:
+        x = position; y = H - st.MarginBottom; step = -1; bound = H - Div(H, 5);
+        break;
+      case FrameSide::Left:
+        y = position; x = st.MarginLeft; step = 1; bound = Div(W, 5); vertical = true;
+        break;
+      case FrameSide::Right:
+        y = position; x = W - st.MarginRight; step = -1; bound = W - Div(W, 5); vertical = true;
+        break;
+    }
+    int& pos = vertical ? x : y;
+    auto within = [&]() { return step > 0 ? pos < bound : pos > bound; };
+
+    while (within() && bits_.Get(x, y)) pos += step;
+    if (trace_) ui_.TraceEllipse(x - 2, y - 2, x + 2, y + 2, pen_.color, pen_.width);
+
+    bool found = false;
+    while (within()) {
+      if (CountAcross(bits_, x, y, vertical) >= 6) {
+        if (side != FrameSide::Left) {
+          found = true;
+          break;
+        }
+        // An OMR line bar just inside the frame is wide: the frame itself ends within six
+        // pixels, the bar does not. Look past it unless the option says to stop on it.
+        int k = 5;
+        while (k > -5 && !bits_.Get(x, y + k)) --k;
+        if (!bits_.Get(x + 6, y + k - 2) || skipOmrLine) {
+          found = true;
+          break;
+        }
+        while (x < bound && bits_.Get(x, y + k)) ++x;
+        continue;
+      }
+      pos += step;
+      if (trace_) ui_.TracePoint(x, y, kRed);
+    }
+    return {{x, y}, found};
+  }
+
+  void DrawTraceLine(TPoint a, TPoint b) {
+    if (!trace_) return;
+    pen_ = {kAqua, 1};
+    ui_.TraceLine(a.x, a.y, b.x, b.y, pen_.color);
+  }
+
+ private:
+  const Tgbr2& bits_;
+  EngineUi& ui_;
+  bool trace_;
+  TracePen pen_;
+};
+
+std::array<int, 5> PositionsFor(FrameSide side, const Tgbr2& bits, const FrameSearchSettings& st) {
+  const std::array<int, 5>* percents = &st.PercentTop;
+  int size = bits.Width();
+  switch (side) {
+    case FrameSide::Top: percents = &st.PercentTop; size = bits.Width(); break;
+    case FrameSide::Bottom: percents = &st.PercentBottom; size = bits.Width(); break;
+    case FrameSide::Left: percents = &st.PercentLeft; size = bits.Height(); break;
+    case FrameSide::Right: percents = &st.PercentRight; size = bits.Height(); break;
+  }
+  std::array<int, 5> out{};
+  for (int i = 0; i < 5; ++i) out[i] = ProbePosition(size, (*percents)[i]);
+  return out;
+}
+
+}  // namespace
+
+std::array<EdgeProbe, 5> Tbingkai::ScanEdge(const Tgbr2& PageBits, FrameSide side,
+                                            const FrameSearchSettings& settings,
+                                            bool skipOmrLineMark, bool trace) {
+  FrameSearch search(PageBits, ui_, trace);
+  std::array<int, 5> positions = PositionsFor(side, PageBits, settings);
+  std::array<EdgeProbe, 5> probes{};
+  for (int i = 0; i < 5; ++i) probes[i] = search.Probe(side, positions[i], settings, skipOmrLineMark);
+  return probes;
+}
+
+void Tbingkai::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+                                const RegistrationOptions& options, double ScaleX,
+                                bool& TraceMode, SheetCorners& corners) {
+  corners.CornerNotFound = false;
+  TraceMode = TraceMode || options.FrameTracer1;
+
+  if (options.VMR_BasedReference1) {
+    // The three-marker and blob methods are not part of this program yet: such a sheet
+    // is not registered and goes to the frame-error list.
+    corners.CornerNotFound = true;
+    ui_.StatusText("VMR Based Reference is not available: the sheet was not registered");
+    return;
+  }
+
+  FrameSearch search(PageBits, ui_, TraceMode);
+  const FrameSide sides[4] = {FrameSide::Top, FrameSide::Bottom, FrameSide::Left,
+                              FrameSide::Right};
+  EdgeLine lines[4];
+  bool missingSide = false;
+  for (int s = 0; s < 4; ++s) {
+    std::array<int, 5> positions = PositionsFor(sides[s], PageBits, settings);
+    std::array<TPoint, 5> points{};
+    int atBound = 0;
+    for (int i = 0; i < 5; ++i) {
+      EdgeProbe probe = search.Probe(sides[s], positions[i], settings, options.Asesoris_Rulof);
+      points[i] = probe.p;
+      if (!probe.found) ++atBound;
+    }
+    lines[s] = ChooseLinePoints(sides[s], points);
+    search.DrawTraceLine(lines[s].a, lines[s].b);
+    // Most probes running to their bound means there is no frame on that side; a line
+    // through the bounds would register the sheet at an invented frame.
+    if (atBound >= 3) missingSide = true;
+  }
+  if (missingSide) {
+    corners.CornerNotFound = true;
+    return;
+  }
+  ComputeCorners(PageBits, lines[0], lines[1], lines[2], lines[3], options, ScaleX, TraceMode,
+                 corners);
+}
+
+void Tbingkai::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,
+                              const EdgeLine& left, const EdgeLine& right,
+                              const RegistrationOptions& options, double ScaleX, bool TraceMode,
+                              SheetCorners& corners) {
+  FrameSearch search(PageBits, ui_, TraceMode);
+  auto snap = [&](TPoint p) {
+    return options.CornerAjusment ? snap_.SnapCorner(PageBits, p, options.AjustShow) : p;
+  };
+
+  TPoint TL = corners.TL;
+  if (!IntersectEdgeLines(left.a, left.b, top.a, top.b, TL)) {
+    corners.CornerNotFound = true;
+    return;
+  }
+  TL = snap(TL);
+  const int EdgeUnit = std::max(1, RoundHalfEven(ScaleX));
+  TL.x += 2 * EdgeUnit;
+  TL.y += 3 * EdgeUnit;
+  corners.TL = TL;
+  if (TL.x < 0) {
+    corners.CornerNotFound = true;
+    return;
+  }
+
+  TPoint BL = corners.BL;
+  if (!IntersectEdgeLines(left.a, left.b, bottom.a, bottom.b, BL)) {
+    corners.CornerNotFound = true;
+    return;
+  }
+  BL = snap(BL);
+  BL.x += 2 * EdgeUnit;
+  corners.BL = BL;
+  if (BL.x < 0) {
+    corners.CornerNotFound = true;
+    return;
+  }
+
+  TPoint TR = corners.TR;
+  if (!IntersectEdgeLines(right.a, right.b, top.a, top.b, TR)) {
+    corners.CornerNotFound = true;
+    return;
+  }
+  corners.TR = snap(TR);
+
+  TPoint BR = corners.BR;
+  if (!IntersectEdgeLines(right.a, right.b, bottom.a, bottom.b, BR)) {
+    corners.CornerNotFound = true;
+    return;
+  }
+  corners.BR = snap(BR);
+
+  char text[96];
+  std::snprintf(text, sizeof text, "%d %d,   %d %d", corners.TR.x - corners.TL.x,
+                corners.BR.x - corners.BL.x, corners.BL.y - corners.TL.y,
+                corners.BR.y - corners.TR.y);
+  ui_.StatusPanel(3, text);
+  search.DrawTraceLine(corners.TL, corners.BL);
+  search.DrawTraceLine(corners.TL, corners.TR);
+}
+
+bool Tbingkai::IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, bool TraceMode) {
+  const int width = PageBits.Width();
+  int bound = Div(width, 8);
+  if (bound < TL.x) bound = Div(width, 16) + TL.x;
+  bool reversed = false;
+  for (int d : {8, 12, 16, 20, 24}) {
+    const int y = TL.y - RoundHalfEven(d * ScaleY);
+    int x = TL.x;
+    if (TraceMode) ui_.TracePoint(x, y, kBlue);
+    while (x < bound) {
+      int dark = 0;
+      for (int r = y - 5; r <= y + 5; ++r) {
+        dark += PageBits.Get(x, r);
+        if (TraceMode) ui_.TracePoint(x, r, kRed);
+      }
+      if (dark >= 6) break;
+      ++x;
+      if (TraceMode) ui_.TracePoint(x, y, kBlue);
+    }
+    if (x < bound) {
+      reversed = true;
+      break;
+    }
+  }
+  ui_.StatusPanel(5, reversed ? "PLEASE REVERSE" : "");
+  return reversed;
+}
+
+}  // namespace qvr

@@ -1,0 +1,107 @@
+#pragma once
+// Finding the four reference corners of a binarised page.
+//
+// FindSheetCorners chooses the method by the options: the printed-frame search here, or
+// (with "VMR Based Reference") the three-marker and blob methods. The frame search probes
+// five lines per side inward from the page edge until it meets the frame, fits a line
+// through two of the five points of each side and intersects the lines. Each corner may
+// then be refined by the corner snap (corner_snap.h).
+//
+// IsSheetReversed looks for the dark stroke that a sheet fed upside down shows just above
+// its top-left corner.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine_ui.h"
+#include "engine/core/page.h"
+#include "engine/register/corner_snap.h"
+
+namespace qvr {
+
+// Frame-search settings from the template's [Global] section, kept by the template reader.
+struct FrameSearchSettings {
+  std::array<int, 5> PercentTop{17, 33, 50, 67, 83};      // per cent of the page width
+  std::array<int, 5> PercentBottom{15, 25, 35, 45, 55};   // per cent of the page width
+  std::array<int, 5> PercentLeft{17, 33, 50, 67, 83};     // per cent of the page height
+  std::array<int, 5> PercentRight{17, 33, 50, 67, 83};    // per cent of the page height
+  int MarginLeft = 5;    // page pixels skipped from the page edge before a side is searched
+  int MarginRight = 5;
+  int MarginTop = 5;
+  int MarginBottom = 5;
+  std::string CornerMode = "manual";  // [Global] corner, lower-cased and trimmed
+};
+
+// The options-window check boxes the registration reads.
+struct RegistrationOptions {
+  bool VMR_BasedReference1 = false;  // "VMR Based Reference" (set by the template reader)
+  bool CornerAjusment = true;        // "Corner Adjustment"
+  bool AjustShow = false;            // "Show" (the corner snap window)
+  bool Asesoris_Rulof = false;       // "Skip OMR Line Mark"
+  bool FrameTracer1 = false;         // "Frame Tracer"
+};
+
+enum class FrameSide { Top, Bottom, Left, Right };
+
+// One probe of a side: where its search stopped and whether it met an edge before its
+// bound.
+struct EdgeProbe {
+  TPoint p;
+  bool found = false;
+};
+
+// The two points through which a side's line runs.
+struct EdgeLine {
+  TPoint a, b;
+};
+
+class Tbingkai {
+ public:
+  explicit Tbingkai(EngineUi& ui = NullEngineUi()) : ui_(ui), snap_(ui) {}
+
+  // The dispatcher. corners are written in place; CornerNotFound tells a failed search.
+  // ScaleX is the horizontal scale of the previously read sheet (0 before the first).
+  // TraceMode gains the "Frame Tracer" option, as the pipeline keeps it.
+  void FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+                        const RegistrationOptions& options, double ScaleX, bool& TraceMode,
+                        SheetCorners& corners);
+
+  // True when the sheet lies upside down. TL is this sheet's top-left corner and ScaleY its
+  // vertical scale. Writes status panel 5.
+  bool IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, bool TraceMode);
+
+  // Fills a five-integer list from comma text; throws std::invalid_argument for fewer
+  // than five items or an item that is not an integer.
+  static void ParsePercentList(std::array<int, 5>& list, std::string_view text);
+
+  // Probes one side of the page (five positions from the settings).
+  std::array<EdgeProbe, 5> ScanEdge(const Tgbr2& PageBits, FrameSide side,
+                                    const FrameSearchSettings& settings, bool skipOmrLineMark,
+                                    bool trace);
+
+  // The corners from the four side lines: intersections, the snap when "Corner Adjustment"
+  // is on, and the shift of the left corners by EdgeUnit (from ScaleX, at least 1). Sets
+  // CornerNotFound when two lines do not meet or a shifted left corner lies left of the
+  // page; the corners not reached keep their former values.
+  void ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,
+                      const EdgeLine& left, const EdgeLine& right,
+                      const RegistrationOptions& options, double ScaleX, bool TraceMode,
+                      SheetCorners& corners);
+
+  TPeb_ujung& Snap() { return snap_; }
+
+ private:
+  EngineUi& ui_;
+  TPeb_ujung snap_;
+};
+
+// Picks the two line points of a side from its five probe points: exchange sort, deepest
+// first, then the walk past points shallower than the average.
+EdgeLine ChooseLinePoints(FrameSide side, std::array<TPoint, 5> points);
+
+// Corner of two lines: line 1 through P1 and P2 (a left or right side), line 2 through P3
+// and P4 (a top or bottom side). Returns false when the lines do not meet (parallel, or
+// both horizontal), leaving corner unchanged.
+bool IntersectEdgeLines(TPoint P1, TPoint P2, TPoint P3, TPoint P4, TPoint& corner);
+
+}  // namespace qvr

@@ -1,0 +1,332 @@
+#include "engine/register/frame_search.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace qvr {
+namespace {
+
+// Records what the registration hands to the windows.
+struct RecordingUi : EngineUi {
+  std::map<int, std::string> panels;
+  std::string status;
+  int tracePoints = 0, traceLines = 0, traceEllipses = 0, snapWindows = 0;
+  void StatusText(const std::string& t) override { status = t; }
+  void StatusPanel(int panel, const std::string& t) override { panels[panel] = t; }
+  void TracePoint(int, int, TraceColor) override { ++tracePoints; }
+  void TraceLine(int, int, int, int, TraceColor) override { ++traceLines; }
+  void TraceEllipse(int, int, int, int, TraceColor, int) override { ++traceEllipses; }
+  void CornerSnapWindow(const std::vector<uint8_t>&, int, int, const std::string&, bool) override {
+    ++snapWindows;
+  }
+};
+
+void FillRect(Tgbr2& bits, int left, int top, int right, int bottom) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) bits.Set(x, y, true);
+}
+
+// A page with a frame whose outer edge runs from (l, t) to (r, b), lines w pixels wide.
+Tgbr2 FramedPage(int W, int H, int l, int t, int r, int b, int w) {
+  Tgbr2 bits(W, H);
+  FillRect(bits, l, t, r, t + w - 1);
+  FillRect(bits, l, b - w + 1, r, b);
+  FillRect(bits, l, t, l + w - 1, b);
+  FillRect(bits, r - w + 1, t, r, b);
+  return bits;
+}
+
+std::array<TPoint, 5> Points(FrameSide side, std::array<int, 5> depths) {
+  std::array<TPoint, 5> pts{};
+  for (int i = 0; i < 5; ++i) {
+    int along = 100 * (i + 1);
+    bool across = side == FrameSide::Top || side == FrameSide::Bottom;
+    pts[i] = across ? TPoint{along, depths[i]} : TPoint{depths[i], along};
+  }
+  return pts;
+}
+
+TEST(ChooseLinePointsTest, SecondPointTable) {
+  struct Case {
+    const char* what;
+    FrameSide side;
+    std::array<int, 5> coords;  // y for top and bottom, x for left and right
+    TPoint a, b;
+  };
+  const Case cases[] = {
+      {"equal depths, top: probes 1 and 2", FrameSide::Top, {50, 50, 50, 50, 50}, {100, 50}, {200, 50}},
+      {"equal depths, bottom: probes 1 and 2", FrameSide::Bottom, {900, 900, 900, 900, 900}, {100, 900}, {200, 900}},
+      {"equal depths, left: probes 1 and 3", FrameSide::Left, {40, 40, 40, 40, 40}, {40, 100}, {40, 300}},
+      {"equal depths, right: probes 1 and 2", FrameSide::Right, {700, 700, 700, 700, 700}, {700, 100}, {700, 200}},
+      // One probe ran through a gap: average 140, the walk runs to the last probe.
+      {"top through a gap", FrameSide::Top, {300, 100, 100, 100, 100}, {100, 300}, {500, 100}},
+      // Right: depth is -x, so the smallest x is deepest; the walk stops at probe 4.
+      {"right side stops at probe 4", FrameSide::Right, {900, 950, 950, 950, 950}, {900, 100}, {950, 400}},
+      {"left side runs to probe 5", FrameSide::Left, {100, 50, 50, 50, 50}, {100, 100}, {50, 500}},
+      // Bottom: depth is -y; the highest point is deepest.
+      {"bottom deepest first", FrameSide::Bottom, {900, 880, 900, 900, 900}, {200, 880}, {100, 900}},
+  };
+  for (const Case& c : cases) {
+    EdgeLine line = ChooseLinePoints(c.side, Points(c.side, c.coords));
+    EXPECT_EQ(line.a, c.a) << c.what;
+    EXPECT_EQ(line.b, c.b) << c.what;
+  }
+}
+
+TEST(ChooseLinePointsTest, TiesKeepTheExchangeSortOrder) {
+  // The exchange sort swaps the deeper 200 to the front and with it moves the first 100
+  // behind the second one; the second line point is then the second 100.
+  std::array<TPoint, 5> pts{TPoint{10, 100}, TPoint{20, 100}, TPoint{30, 200}, TPoint{40, 50},
+                            TPoint{50, 50}};
+  EdgeLine line = ChooseLinePoints(FrameSide::Top, pts);
+  EXPECT_EQ(line.a, (TPoint{30, 200}));
+  EXPECT_EQ(line.b, (TPoint{20, 100}));
+}
+
+TEST(IntersectEdgeLinesTest, Table) {
+  struct Case {
+    const char* what;
+    TPoint p1, p2, p3, p4;
+    bool meets;
+    TPoint corner;
+  };
+  const Case cases[] = {
+      {"upright side, level top", {10, 0}, {10, 100}, {0, 20}, {100, 20}, true, {10, 20}},
+      {"both slanted", {10, 0}, {20, 100}, {0, 0}, {100, 10}, true, {10, 1}},
+      {"side with both points on one row takes that row", {5, 40}, {50, 40}, {10, 0}, {12, 100}, true, {11, 40}},
+      {"half goes to the even neighbour (10.5)", {0, 0}, {1, 2}, {0, 21}, {50, 21}, true, {10, 21}},
+      {"half goes to the even neighbour (11.5)", {0, 0}, {1, 2}, {0, 23}, {50, 23}, true, {12, 23}},
+      {"parallel lines do not meet", {0, 0}, {10, 100}, {5, 0}, {15, 100}, false, {7, 7}},
+      {"both lines level do not meet", {0, 10}, {100, 10}, {0, 50}, {100, 50}, false, {7, 7}},
+  };
+  for (const Case& c : cases) {
+    TPoint corner{7, 7};
+    EXPECT_EQ(IntersectEdgeLines(c.p1, c.p2, c.p3, c.p4, corner), c.meets) << c.what;
+    EXPECT_EQ(corner, c.corner) << c.what;
+  }
+}
+
+TEST(ParsePercentListTest, ReadsFiveIntegersAndRefusesBadLists) {
+  std::array<int, 5> list{};
+  Tbingkai::ParsePercentList(list, "17,33,50,67,83");
+  EXPECT_EQ(list, (std::array<int, 5>{17, 33, 50, 67, 83}));
+  Tbingkai::ParsePercentList(list, "10 20 30 40 50,60");
+  EXPECT_EQ(list, (std::array<int, 5>{10, 20, 30, 40, 50}));
+  list = {1, 2, 3, 4, 5};
+  EXPECT_THROW(Tbingkai::ParsePercentList(list, "17,33"), std::invalid_argument);
+  EXPECT_THROW(Tbingkai::ParsePercentList(list, "17,33,x,67,83"), std::invalid_argument);
+  EXPECT_EQ(list, (std::array<int, 5>{1, 2, 3, 4, 5}));
+}
+
+class FrameSearchTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 1700, H = 2338;
+  RecordingUi ui;
+  Tbingkai bingkai{ui};
+  FrameSearchSettings settings;
+  RegistrationOptions options;
+  bool trace = false;
+};
+
+TEST_F(FrameSearchTest, FindsTheFrameAndShiftsTheLeftCorners) {
+  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  for (bool snap : {false, true}) {
+    options.CornerAjusment = snap;
+    SheetCorners c;
+    bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
+    ASSERT_FALSE(c.CornerNotFound) << snap;
+    EXPECT_EQ(c.TL, (TPoint{102, 123})) << snap;  // EdgeUnit 1 before the first sheet
+    EXPECT_EQ(c.BL, (TPoint{102, 2200})) << snap;
+    EXPECT_EQ(c.TR, (TPoint{1600, 120})) << snap;
+    EXPECT_EQ(c.BR, (TPoint{1600, 2200})) << snap;
+    EXPECT_EQ(ui.panels[3], "1498 1498,   2077 2080");
+  }
+  EXPECT_EQ(ui.snapWindows, 4);
+}
+
+TEST_F(FrameSearchTest, EdgeUnitComesFromTheLastScale) {
+  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  struct Case {
+    double scaleX;
+    int unit;
+  };
+  for (Case k : {Case{0.4, 1}, Case{2.5, 2}, Case{3.5, 4}, Case{2.6, 3}}) {
+    SheetCorners c;
+    bingkai.FindSheetCorners(page, settings, options, k.scaleX, trace, c);
+    EXPECT_EQ(c.TL, (TPoint{100 + 2 * k.unit, 120 + 3 * k.unit})) << k.scaleX;
+    EXPECT_EQ(c.BL, (TPoint{100 + 2 * k.unit, 2200})) << k.scaleX;
+  }
+}
+
+TEST_F(FrameSearchTest, ShiftedLeftCornerLeftOfThePageIsNotFound) {
+  Tgbr2 page(W, H);
+  options.CornerAjusment = false;
+  const EdgeLine top{{500, 10}, {900, 10}};
+  const EdgeLine bottom{{500, 2000}, {900, 2000}};
+  const EdgeLine right{{1500, 500}, {1500, 900}};
+  const TPoint before{1, 1};
+  for (int x : {-3, -2}) {
+    SheetCorners c{before, before, before, before, false};
+    const EdgeLine left{{x, 500}, {x, 900}};
+    bingkai.ComputeCorners(page, top, bottom, left, right, options, 0.0, false, c);
+    if (x == -3) {
+      EXPECT_TRUE(c.CornerNotFound);
+      EXPECT_EQ(c.TL, (TPoint{-1, 13}));
+      EXPECT_EQ(c.TR, before);
+      EXPECT_EQ(c.BL, before);
+      EXPECT_EQ(c.BR, before);
+    } else {
+      EXPECT_FALSE(c.CornerNotFound);
+      EXPECT_EQ(c.TL, (TPoint{0, 13}));
+      EXPECT_EQ(c.BL, (TPoint{0, 2000}));
+      EXPECT_EQ(c.TR, (TPoint{1500, 10}));
+    }
+  }
+}
+
+TEST_F(FrameSearchTest, LinesThatDoNotMeetLeaveTheCornersAlone) {
+  Tgbr2 page(W, H);
+  const TPoint before{5, 5};
+  SheetCorners c{before, before, before, before, false};
+  const EdgeLine level{{500, 10}, {900, 10}};
+  bingkai.ComputeCorners(page, level, level, level, level, options, 0.0, false, c);
+  EXPECT_TRUE(c.CornerNotFound);
+  EXPECT_EQ(c.TL, before);
+}
+
+TEST_F(FrameSearchTest, PageWithoutFrameOrWithoutOneSideIsNotFound) {
+  const TPoint before{7, 9};
+  Tgbr2 blank(W, H);
+  SheetCorners c{before, before, before, before, false};
+  bingkai.FindSheetCorners(blank, settings, options, 0.0, trace, c);
+  EXPECT_TRUE(c.CornerNotFound);
+  EXPECT_EQ(c.TL, before);
+  EXPECT_EQ(c.BR, before);
+
+  // The right side missing: its probes all run to their bound.
+  Tgbr2 open(W, H);
+  FillRect(open, 100, 120, 1600, 125);
+  FillRect(open, 100, 2195, 1600, 2200);
+  FillRect(open, 100, 120, 105, 2200);
+  c = SheetCorners{before, before, before, before, false};
+  bingkai.FindSheetCorners(open, settings, options, 0.0, trace, c);
+  EXPECT_TRUE(c.CornerNotFound);
+  EXPECT_EQ(c.TR, before);
+
+  // Two probes through gaps in a side still find the frame.
+  Tgbr2 gaps = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  for (int p : {17, 50}) {
+    int x = (W * p + 50) / 100;
+    FillRect(gaps, x - 10, 0, x + 10, 400);
+    for (int y = 0; y <= 400; ++y)
+      for (int xx = x - 10; xx <= x + 10; ++xx) gaps.Set(xx, y, false);
+  }
+  c = SheetCorners{};
+  bingkai.FindSheetCorners(gaps, settings, options, 0.0, trace, c);
+  EXPECT_FALSE(c.CornerNotFound);
+}
+
+TEST_F(FrameSearchTest, WideBarBeforeTheFrameOnTheLeft) {
+  // A wide bar left of a 3-pixel frame: the look-ahead six pixels in is dark on the bar and
+  // light on the frame.
+  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 3);
+  FillRect(page, 20, 0, 60, H - 1);
+  options.Asesoris_Rulof = false;
+  auto passes = bingkai.ScanEdge(page, FrameSide::Left, settings, false, false);
+  for (const EdgeProbe& p : passes) {
+    EXPECT_TRUE(p.found);
+    EXPECT_EQ(p.p.x, 100);
+  }
+  auto stops = bingkai.ScanEdge(page, FrameSide::Left, settings, true, false);
+  for (const EdgeProbe& p : stops) {
+    EXPECT_TRUE(p.found);
+    EXPECT_EQ(p.p.x, 20);
+  }
+  // Without the bar both find the frame.
+  Tgbr2 plain = FramedPage(W, H, 100, 120, 1600, 2200, 3);
+  for (bool skip : {false, true})
+    for (const EdgeProbe& p : bingkai.ScanEdge(plain, FrameSide::Left, settings, skip, false))
+      EXPECT_EQ(p.p.x, 100);
+}
+
+TEST_F(FrameSearchTest, ProbesNearThePageEdgeReadOutsideAsWhite) {
+  // Margins 0 on the bottom and right start the probes just outside the page, and a frame
+  // line on the page's last row and column is still found.
+  Tgbr2 page = FramedPage(W, H, 0, 0, W - 1, H - 1, 4);
+  settings.MarginBottom = settings.MarginRight = settings.MarginTop = settings.MarginLeft = 0;
+  options.CornerAjusment = true;
+  SheetCorners c;
+  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
+  // The top and left probes start on the dark frame and skip it; what they then meet is the
+  // far side of the page, past the one-fifth bound.
+  EXPECT_TRUE(c.CornerNotFound);
+
+  settings.MarginTop = settings.MarginLeft = 0;
+  Tgbr2 inset = FramedPage(W, H, 10, 10, W - 1, H - 1, 4);
+  c = SheetCorners{};
+  bingkai.FindSheetCorners(inset, settings, options, 0.0, trace, c);
+  ASSERT_FALSE(c.CornerNotFound);
+  EXPECT_EQ(c.TR, (TPoint{W - 1, 10}));
+  EXPECT_EQ(c.BR, (TPoint{W - 1, H - 1}));
+}
+
+TEST_F(FrameSearchTest, TraceGoesToTheSinkAndDoesNotMoveTheCorners) {
+  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  SheetCorners quiet;
+  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, quiet);
+  EXPECT_FALSE(trace);
+  EXPECT_EQ(ui.tracePoints + ui.traceLines + ui.traceEllipses, 0);
+
+  options.FrameTracer1 = true;
+  SheetCorners traced;
+  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, traced);
+  EXPECT_TRUE(trace);
+  EXPECT_GT(ui.tracePoints, 0);
+  EXPECT_EQ(ui.traceEllipses, 20);
+  EXPECT_EQ(ui.traceLines, 6);  // one per side, then TL-BL and TL-TR
+  EXPECT_EQ(traced.TL, quiet.TL);
+  EXPECT_EQ(traced.TR, quiet.TR);
+  EXPECT_EQ(traced.BL, quiet.BL);
+  EXPECT_EQ(traced.BR, quiet.BR);
+}
+
+TEST_F(FrameSearchTest, ReferenceMarkerTemplatesAreNotRegisteredYet) {
+  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  options.VMR_BasedReference1 = true;
+  SheetCorners c;
+  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
+  EXPECT_TRUE(c.CornerNotFound);
+  EXPECT_FALSE(ui.status.empty());
+}
+
+TEST_F(FrameSearchTest, ReversedSheetShowsAStrokeAboveTheCorner) {
+  const TPoint TL{200, 300};
+  Tgbr2 clean(W, H);
+  EXPECT_FALSE(bingkai.IsSheetReversed(clean, TL, 1.0, false));
+  EXPECT_EQ(ui.panels[5], "");
+
+  // A 3-pixel stroke 12 template pixels above the corner, left of the bound (W div 8 = 212).
+  Tgbr2 stroke(W, H);
+  FillRect(stroke, 205, 282, 207, 294);
+  EXPECT_TRUE(bingkai.IsSheetReversed(stroke, TL, 1.0, false));
+  EXPECT_EQ(ui.panels[5], "PLEASE REVERSE");
+
+  // Past the bound it does not count.
+  Tgbr2 far(W, H);
+  FillRect(far, 215, 282, 217, 294);
+  EXPECT_FALSE(bingkai.IsSheetReversed(far, TL, 1.0, false));
+
+  // A corner right of W div 8 moves the bound to W div 16 + TL.x.
+  Tgbr2 right(W, H);
+  FillRect(right, 400, 282, 402, 294);
+  EXPECT_TRUE(bingkai.IsSheetReversed(right, TPoint{300, 300}, 1.0, false));
+
+  // A corner near the top edge: the strip reaches above the page and reads it as white.
+  EXPECT_FALSE(bingkai.IsSheetReversed(clean, TPoint{200, 3}, 1.0, true));
+}
+
+}  // namespace
+}  // namespace qvr

@@ -1,0 +1,45 @@
+#include "engine/ui/peb_ujung_window.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace qvr {
+
+TPeb_ujungWindow::TPeb_ujungWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+  setObjectName("Peb_ujung");
+  setWindowTitle("Corner Ajusment");
+  image3_ = new QLabel(this);
+  image3_->setObjectName("Image3");
+  image3_->setFixedSize(161, 161);
+  image3_->setScaledContents(true);
+  QImage blank(80, 80, QImage::Format_RGB888);
+  blank.fill(Qt::white);
+  image3_->setPixmap(QPixmap::fromImage(blank));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(image3_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TPeb_ujungWindow::ShowSnap(const std::vector<uint8_t>& bgr, int width, int height,
+                                const std::string& caption, bool show) {
+  if (width > 0 && height > 0 && bgr.size() >= static_cast<size_t>(width) * height * 3) {
+    QImage img(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+      uchar* line = img.scanLine(y);
+      for (int x = 0; x < width; ++x) {
+        size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        line[x * 3] = bgr[i + 2];
+        line[x * 3 + 1] = bgr[i + 1];
+        line[x * 3 + 2] = bgr[i];
+      }
+    }
+    image3_->setPixmap(QPixmap::fromImage(img));
+  }
+  setWindowTitle(QString::fromStdString(caption));
+  setVisible(show);
+}
+
+}  // namespace qvr

@@ -1,0 +1,30 @@
+#pragma once
+// The corner snap window: shows the last 80 x 80 neighbourhood searched by the corner snap,
+// twice its size, with the found corner's cross-hair. It stays on top and is shown only
+// while the option "Show" asks for it.
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace qvr {
+
+class TPeb_ujungWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TPeb_ujungWindow(QWidget* parent = nullptr);
+
+  // Takes the window picture (24-bit, rows top first, blue-green-red), the caption and the
+  // visibility, as the engine hands them over through EngineUi::CornerSnapWindow.
+  void ShowSnap(const std::vector<uint8_t>& bgr, int width, int height,
+                const std::string& caption, bool show);
+
+  QLabel* Image3() const { return image3_; }
+
+ private:
+  QLabel* image3_;
+};
+
+}  // namespace qvr
