@@ -8,6 +8,8 @@
 #include "engine/core/commatext.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/options/sensor.h"
+#include "engine/template/template_model.h"
 
 namespace qvr {
 
@@ -132,6 +134,30 @@ void Tbingkai::ParsePercentList(std::array<int, 5>& list, std::string_view text)
       throw std::invalid_argument("'" + items[i] + "' is not a valid integer value");
   }
   list = out;
+}
+
+FrameSearchSettings FrameSettingsOf(const TemplateModel& model) {
+  FrameSearchSettings st;
+  Tbingkai::ParsePercentList(st.PercentTop, model.PercentTop);
+  Tbingkai::ParsePercentList(st.PercentBottom, model.PercentBottom);
+  Tbingkai::ParsePercentList(st.PercentLeft, model.PercentLeft);
+  Tbingkai::ParsePercentList(st.PercentRight, model.PercentRight);
+  st.MarginLeft = model.MarginLeft;
+  st.MarginRight = model.MarginRight;
+  st.MarginTop = model.MarginTop;
+  st.MarginBottom = model.MarginBottom;
+  st.CornerMode = model.Reference.CornerMode;
+  return st;
+}
+
+RegistrationOptions RegistrationOptionsOf(const TSensor& sensor) {
+  RegistrationOptions o;
+  o.VMR_BasedReference1 = sensor.VMR_BasedReference1;
+  o.CornerAjusment = sensor.CornerAjusment;
+  o.AjustShow = sensor.AjustShow && sensor.AjustShowEnabled();
+  o.Asesoris_Rulof = sensor.Asesoris_Rulof;
+  o.FrameTracer1 = sensor.FrameTracer1;
+  return o;
 }
 
 namespace {

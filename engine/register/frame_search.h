@@ -55,6 +55,15 @@ struct EdgeLine {
   TPoint a, b;
 };
 
+class TSensor;
+class TemplateModel;
+
+// The frame-search settings of a loaded template. Throws std::invalid_argument when a
+// percent list is not five integers.
+FrameSearchSettings FrameSettingsOf(const TemplateModel& model);
+// The registration options as the options window holds them.
+RegistrationOptions RegistrationOptionsOf(const TSensor& sensor);
+
 class Tbingkai {
  public:
   explicit Tbingkai(EngineUi& ui = NullEngineUi()) : ui_(ui), snap_(ui) {}

@@ -1,5 +1,7 @@
 #include "engine/register/frame_search.h"
 
+#include "engine/template/template_model.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -66,8 +68,9 @@ TEST(ChooseLinePointsTest, SecondPointTable) {
       // Right: depth is -x, so the smallest x is deepest; the walk stops at probe 4.
       {"right side stops at probe 4", FrameSide::Right, {900, 950, 950, 950, 950}, {900, 100}, {950, 400}},
       {"left side runs to probe 5", FrameSide::Left, {100, 50, 50, 50, 50}, {100, 100}, {50, 500}},
-      // Bottom: depth is -y; the highest point is deepest.
-      {"bottom deepest first", FrameSide::Bottom, {900, 880, 900, 900, 900}, {200, 880}, {100, 900}},
+      // Bottom: depth is -y, so the highest point is deepest; the others lie below the
+      // average 896 and the walk runs to the last one.
+      {"bottom deepest first", FrameSide::Bottom, {900, 880, 900, 900, 900}, {200, 880}, {500, 900}},
   };
   for (const Case& c : cases) {
     EdgeLine line = ChooseLinePoints(c.side, Points(c.side, c.coords));
@@ -326,6 +329,26 @@ TEST_F(FrameSearchTest, ReversedSheetShowsAStrokeAboveTheCorner) {
 
   // A corner near the top edge: the strip reaches above the page and reads it as white.
   EXPECT_FALSE(bingkai.IsSheetReversed(clean, TPoint{200, 3}, 1.0, true));
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(FrameSettingsOfTest, TakesTheTemplatesListsAndMargins) {
+  TemplateModel model;
+  model.PercentBottom = "10,20,30,40,50";
+  model.MarginRight = 250;
+  model.Reference.CornerMode = "auto";
+  FrameSearchSettings st = FrameSettingsOf(model);
+  EXPECT_EQ(st.PercentTop, (std::array<int, 5>{17, 33, 50, 67, 83}));
+  EXPECT_EQ(st.PercentBottom, (std::array<int, 5>{10, 20, 30, 40, 50}));
+  EXPECT_EQ(st.MarginRight, 250);
+  EXPECT_EQ(st.CornerMode, "auto");
+  model.PercentTop = "17,33";
+  EXPECT_THROW(FrameSettingsOf(model), std::invalid_argument);
 }
 
 }  // namespace
