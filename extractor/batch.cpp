@@ -1,0 +1,272 @@
+#include "extractor/batch.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "engine/seam/results_services.h"
+#include "extractor/startup_files.h"
+
+namespace qvr {
+
+namespace {
+
+// Restores the idle state however the walk ends.
+class RunningGuard {
+ public:
+  RunningGuard(bool& running, BatchUi& ui) : running_(running), ui_(ui) {
+    running_ = true;
+    ui_.RunningChanged(true);
+  }
+  ~RunningGuard() {
+    running_ = false;
+    ui_.RunningChanged(false);
+  }
+
+ private:
+  bool& running_;
+  BatchUi& ui_;
+};
+
+bool IsEmptyFile(const fs::path& p) {
+  std::error_code ec;
+  auto size = fs::file_size(p, ec);
+  return !ec && size == 0;
+}
+
+}  // namespace
+
+std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
+  return "Scanned image for  \"" + templatePath + "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.";
+}
+
+bool IsMultiPageFolder(const fs::path& templatePath) {
+  return LowerCase(templatePath.parent_path().string()).find("multiple") != std::string::npos;
+}
+
+fs::path BatchFolderFor(const fs::path& templatePath) {
+  const fs::path dir = templatePath.parent_path();
+  if (IsMultiPageFolder(templatePath)) return ResolvePathNoCase(dir / "multiple");
+  return ResolvePathNoCase(dir / BaseNameNoExt(templatePath));
+}
+
+std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
+  for (const char* ext : {".gif", ".jpg", ".png", ".bmp"}) {
+    auto names = ListFilesByExt(batchFolder, ext);
+    if (names.empty()) continue;
+    std::vector<fs::path> out;
+    for (const auto& n : names) out.push_back(batchFolder / n);
+    return out;
+  }
+  std::vector<fs::path> out;
+  if (auto source = FindPathNoCase(batchFolder / "sourceedit")) {
+    // The colour copies are read as they are: there is no page image beside them.
+    for (const auto& n : ListFilesByExt(*source, ".jpg")) out.push_back(*source / n);
+  }
+  return out;
+}
+
+std::string ReExtractImageName(std::string_view katalogLine) {
+  const auto parts = explode(",", LowerCase(katalogLine));
+  for (size_t i = 1; i < parts.size(); ++i) {
+    std::string t = Trim(parts[i]);
+    if (t.rfind("image", 0) == 0) return t;
+  }
+  for (size_t i = 1; i < parts.size(); ++i) {
+    for (const char* ext : {".gif", ".bmp", ".jpg", ".png"}) {
+      if (parts[i].find(ext) != std::string::npos) return Trim(parts[i]);
+    }
+  }
+  return {};
+}
+
+int AutoSenseSearch(const std::function<void()>& saveAutoSense,
+                    const std::function<std::string(int slider)>& reread) {
+  int v = 12;
+  int rereads = 0;
+  std::set<int> tried;
+  for (;;) {
+    saveAutoSense();
+    if (v < 2 || v > 36) break;
+    // A value that comes round again would repeat the same readings for ever.
+    if (!tried.insert(v).second) break;
+    const std::string line = reread(v);
+    ++rereads;
+    if (line.find('*') != std::string::npos) {
+      v += 2;
+    } else if (Trim(line).size() > 1) {
+      break;
+    } else {
+      v -= 2;
+    }
+  }
+  return rereads;
+}
+
+BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServices& results,
+                         BatchUi& ui)
+    : state_(state), engine_(engine), results_(results), ui_(ui) {}
+
+bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
+                          BatchOutcome& out) {
+  try {
+    engine_.ExtractImage(image, tpl);
+  } catch (const std::exception& e) {
+    ++out.Failed;
+    ui_.ImageFailed(image, e.what());
+    return false;
+  }
+  ++out.Read;
+  ui_.ImageRead(image, out.Read, total);
+  return true;
+}
+
+void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path& tpl,
+                             BatchOutcome& out) {
+  std::set<std::string> listed;
+  if (state_.AppendMode) {
+    for (const auto& line : state_.Katalog.katalog1) listed.insert(ImageNameOfKatalogLine(line));
+  }
+  const int total = static_cast<int>(images.size());
+  for (const fs::path& image : images) {
+    if (stopRequested_) {
+      out.Stopped = true;
+      break;
+    }
+    if (IsEmptyFile(image)) continue;
+    if (state_.AppendMode && listed.count(image.filename().string())) continue;
+    ReadOne(image, tpl, total, out);
+    ui_.ProcessEvents();
+  }
+  if (stopRequested_) out.Stopped = true;
+}
+
+void BatchRunner::WalkJobList(const fs::path& batch, const fs::path& tpl, BatchOutcome& out) {
+  const int total = static_cast<int>(JobList.size());
+  for (const std::string& line : JobList) {
+    if (stopRequested_) {
+      out.Stopped = true;
+      break;
+    }
+    // A job line names a file of the batch folder, never a path elsewhere.
+    const std::string name = fs::path(line).filename().string();
+    if (name.empty()) continue;
+    auto image = FindPathNoCase(batch / name);
+    if (!image) continue;
+    ReadOne(*image, tpl, total, out);
+    ui_.ProcessEvents();
+  }
+}
+
+BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
+  BatchOutcome out;
+  const fs::path tpl = templatePath;
+  const fs::path dir = tpl.parent_path();
+  engine_.LoadMultipleTemplates(dir);
+  state_.MultiPageMode = IsMultiPageFolder(tpl);
+  const fs::path batch = BatchFolderFor(tpl);
+  state_.BatchFolder = batch.string();
+
+  std::error_code ec;
+  if (!fs::is_directory(batch, ec)) {
+    out.Result = BatchOutcome::NoBatchFolder;
+    out.Message = ScannedImageNotFoundMessage(tpl.string());
+    ui_.Message(out.Message);
+    return out;
+  }
+  state_.SheetFormStyle = engine_.FormStyle(tpl);
+  if (state_.SheetFormStyle == "OMR") {
+    out.Result = BatchOutcome::OmrForm;
+    return out;
+  }
+
+  ui_.StartExtractRow(tpl.filename().string());
+  results_.EmptyResultGrids();
+  if (state_.AppendMode) {
+    auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kKatalogFile));
+    auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullKatalogFile));
+    state_.Katalog.katalog1 = lines ? *lines : std::vector<std::string>{};
+    state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
+  } else {
+    state_.Katalog.katalog1.clear();
+    state_.Katalog.FullKatalog.clear();
+  }
+  state_.RecentIndex = History(state_.Recents, tpl.string());
+  state_.CurrentTemplatePath = tpl.string();
+  std::string why;
+  if (!engine_.LoadTemplate(tpl, why)) {
+    out.Result = BatchOutcome::TemplateError;
+    out.Message = why;
+    ui_.Message(why);
+    return out;
+  }
+  fs::create_directories(BatchFolderOf(tpl) / kUnikFolder, ec);
+
+  {
+    stopRequested_ = false;
+    state_.ReExtractRunning = false;
+    RunningGuard guard(running_, ui_);
+    if (JobList.empty()) {
+      WalkImages(FindBatchImages(batch), tpl, out);
+    } else {
+      WalkJobList(batch, tpl, out);
+    }
+    ui_.UpdateTotals();
+  }
+
+  if (!JobList.empty()) return out;  // a worker's master builds the catalogue
+  if (state_.MultiPageMode) {
+    BuildAllKatalogs(tpl, state_.Katalog);
+    out.CatalogueBuilt = true;
+  } else {
+    out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog);
+  }
+  results_.ReloadData(tpl.string());
+  if (engine_.PreviewAfterExtract()) {
+    results_.Print1Click();
+    const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
+    results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
+  }
+  if (out.Failed > 0) {
+    out.Message = std::to_string(out.Failed) + " images could not be read";
+    ui_.Message(out.Message);
+  }
+  return out;
+}
+
+bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& message) {
+  const fs::path tpl = state_.CurrentTemplatePath;
+  state_.MultiPageMode = IsMultiPageFolder(tpl);
+  const fs::path batch = BatchFolderFor(tpl);
+  state_.BatchFolder = batch.string();
+  if (!engine_.LoadTemplate(tpl, message)) return false;
+  engine_.LoadMultipleTemplates(tpl.parent_path());
+  // The name comes from a catalogue line: only its file-name part is used.
+  const std::string name = fs::path(imageName).filename().string();
+  auto image = FindPathNoCase(batch / name);
+  if (!image) {
+    message = (batch / name).string() + "  Not Found";
+    return false;
+  }
+  state_.ReExtractRunning = true;
+  try {
+    engine_.ExtractImage(*image, tpl);
+  } catch (const std::exception& e) {
+    state_.ReExtractRunning = false;
+    message = e.what();
+    return false;
+  }
+  state_.ReExtractRunning = false;
+  try {
+    UpdateKatalogEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
+                       state_.Katalog);
+  } catch (const std::exception& e) {
+    message = e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qvr

@@ -1,0 +1,150 @@
+#pragma once
+// Batch extraction: the walk over a template's batch folder through the reading engine,
+// its stop request, re-reading one sheet and the AutoSense search, with the catalogue
+// built and the Data window reloaded at the end. Runs without a display: the windows
+// watch it through BatchUi, and the engine is reached through BatchEngine.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/katalog/katalog.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+class ResultsServices;
+
+// What the workflow needs of the reading engine. The program links the real engine; tests
+// use a fake that writes .kat files.
+class BatchEngine {
+ public:
+  virtual ~BatchEngine() = default;
+  // Loads the template into the template model; false with a message when it cannot be
+  // used.
+  virtual bool LoadTemplate(const fs::path& templatePath, std::string& message) = 0;
+  // Reads one image with the template loaded: writes its .kat file. Throws when the image
+  // cannot be read.
+  virtual void ExtractImage(const fs::path& image, const fs::path& templatePath) = 0;
+  // The catalogue settings of the template last loaded, with the options.
+  virtual KatalogSettings CatalogueSettings() const = 0;
+  // The template's [Global] form_style, upper-cased ("QVR" when missing).
+  virtual std::string FormStyle(const fs::path& templatePath) const = 0;
+  // Lists and orders the page templates of a multi-page set in a folder.
+  virtual void LoadMultipleTemplates(const fs::path& /*folder*/) {}
+  // The options' "Print Preview After Extraction" and "Show Rawdata Before Dataview".
+  virtual bool PreviewAfterExtract() const { return false; }
+  virtual bool RawDataFirst() const { return false; }
+  // The page type text of the template last loaded.
+  virtual std::string PageType() const { return "1"; }
+};
+
+// What the windows show of a batch; every call does nothing by default.
+class BatchUi {
+ public:
+  virtual ~BatchUi() = default;
+  // The Extract caption ("STOP Extract" while running), the hourglass, enabled controls.
+  virtual void RunningChanged(bool /*running*/) {}
+  // Lets pending events run between images (the stop click arrives here).
+  virtual void ProcessEvents() {}
+  // A new row in the counter window for the batch of this template file name.
+  virtual void StartExtractRow(const std::string& /*templateFileName*/) {}
+  // One image was read (the counter's Extr count); total is the number of images walked.
+  virtual void ImageRead(const fs::path& /*image*/, int /*read*/, int /*total*/) {}
+  // An image could not be read.
+  virtual void ImageFailed(const fs::path& /*image*/, const std::string& /*why*/) {}
+  // The counter's totals at the end of a walk.
+  virtual void UpdateTotals() {}
+  // A message for the operator (a message box in the window, standard error headless).
+  virtual void Message(const std::string& /*text*/) {}
+};
+
+// The program-wide state of the workflow.
+struct ExtractorState {
+  std::string CurrentTemplatePath;
+  std::string BatchFolder;
+  bool MultiPageMode = false;
+  bool AppendMode = false;
+  bool ExtractRunning = false;
+  bool ReExtractRunning = false;
+  std::string ReExtractOrigin = "?";
+  std::string SheetFormStyle = "QVR";
+  std::string CurrentUserName = "Default";
+  std::string ChildJobFile;
+  // The recent templates (ComboBox1x) and its selected entry.
+  std::vector<std::string> Recents;
+  int RecentIndex = -1;
+  // The sheet list and the full-line list with the review lists.
+  KatalogModel Katalog;
+};
+
+// The message shown when a template has no batch folder yet.
+std::string ScannedImageNotFoundMessage(const std::string& templatePath);
+
+// The batch folder of a template: <dir>/<name>, or <dir>/multiple for the page templates
+// of a multi-page set (a folder path that contains "multiple", in any case).
+bool IsMultiPageFolder(const fs::path& templatePath);
+fs::path BatchFolderFor(const fs::path& templatePath);
+
+// The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
+// *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,
+// in name order.
+std::vector<fs::path> FindBatchImages(const fs::path& batchFolder);
+
+// The image file name of a sheet-list line, lower-cased: after the first field, the first
+// field that begins with "image", else the first that holds an image extension.
+std::string ReExtractImageName(std::string_view katalogLine);
+
+// The AutoSense search over the sensitivity slider, from 12 in steps of 2: up while the
+// sheet shows a multiple mark, down while it reads (almost) nothing; it ends inside 2..36
+// at the first usable reading, or when a value comes round again.
+// saveAutoSense applies the options, reread sets the slider and re-reads the sheet and
+// returns its new sheet-list line. Returns the number of re-reads.
+int AutoSenseSearch(const std::function<void()>& saveAutoSense,
+                    const std::function<std::string(int slider)>& reread);
+
+struct BatchOutcome {
+  enum Kind { Done, NoBatchFolder, OmrForm, TemplateError } Result = Done;
+  std::string Message;
+  int Read = 0;       // images handed to the engine and read
+  int Failed = 0;     // images that could not be read
+  bool Stopped = false;
+  bool CatalogueBuilt = false;
+};
+
+class BatchRunner {
+ public:
+  BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServices& results,
+              BatchUi& ui);
+
+  // The walk over one template's batch (ExtractBatch), with the catalogue at its end
+  // outside a worker. The template and batch folder are taken once at the start, so
+  // nothing that happens during the walk changes which images are read or where.
+  BatchOutcome ExtractBatch(const fs::path& templatePath);
+  // A stop request: the walk passes over the remaining images.
+  void RequestStop() { stopRequested_ = true; }
+  bool Running() const { return running_; }
+
+  // Worker job list (the lines of the job file); empty in a normal process.
+  std::vector<std::string> JobList;
+
+  // Re-reads one image of the current template and recompiles its catalogue row.
+  // False with a message when it could not be read.
+  bool ReExtractSheet(const std::string& imageName, std::string& message);
+
+ private:
+  void WalkImages(const std::vector<fs::path>& images, const fs::path& tpl, BatchOutcome& out);
+  void WalkJobList(const fs::path& batch, const fs::path& tpl, BatchOutcome& out);
+  bool ReadOne(const fs::path& image, const fs::path& tpl, int total, BatchOutcome& out);
+
+  ExtractorState& state_;
+  BatchEngine& engine_;
+  ResultsServices& results_;
+  BatchUi& ui_;
+  bool stopRequested_ = false;
+  bool running_ = false;
+};
+
+}  // namespace qvr

@@ -1,0 +1,237 @@
+#include "extractor/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "engine/core/files.h"
+#include "engine/seam/results_services.h"
+
+namespace qvr {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("qvr_batch_" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void Touch(const fs::path& p, const std::string& bytes = "x") {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Writes a .kat file for every image it is given, as the reading engine does; images
+// named "bad*" cannot be read.
+class FakeEngine : public BatchEngine {
+ public:
+  std::vector<std::string> read;
+  std::function<void()> afterRead;
+  std::string formStyle = "QVR";
+  bool LoadTemplate(const fs::path&, std::string&) override { return true; }
+  void ExtractImage(const fs::path& image, const fs::path& tpl) override {
+    const std::string name = image.filename().string();
+    if (name.rfind("bad", 0) == 0) throw std::runtime_error("cannot read " + name);
+    read.push_back(image.lexically_relative(tpl.parent_path()).string());
+    fs::path kat = tpl.parent_path() / BaseNameNoExt(tpl) / "unik" / (BaseNameNoExt(image) + ".kat");
+    WriteLinesAtomic(kat, {"\"1\",\"" + name + "\",\"Default\"", "1-, " + name + ", 0"});
+    if (afterRead) afterRead();
+  }
+  KatalogSettings CatalogueSettings() const override { return {}; }
+  std::string FormStyle(const fs::path&) const override { return formStyle; }
+};
+
+class CountingResults : public ResultsServices {
+ public:
+  int reloads = 0;
+  void ReloadData(const std::string&) override { ++reloads; }
+};
+
+class RecordingUi : public BatchUi {
+ public:
+  std::vector<bool> running;
+  std::vector<std::string> messages;
+  void RunningChanged(bool r) override { running.push_back(r); }
+  void Message(const std::string& m) override { messages.push_back(m); }
+};
+
+struct Rig {
+  TempDir dir;
+  fs::path tpl = dir.path() / "exam.qvr";
+  fs::path batch = dir.path() / "exam";
+  ExtractorState state;
+  FakeEngine engine;
+  CountingResults results;
+  RecordingUi ui;
+  BatchRunner runner{state, engine, results, ui};
+  Rig() {
+    Touch(tpl, "[Global]\r\n");
+    fs::create_directories(batch);
+  }
+};
+
+TEST(BatchImages, FirstPatternWithAMatchInNameOrder) {
+  TempDir d;
+  Touch(d.path() / "b.JPG");
+  EXPECT_EQ(FindBatchImages(d.path()), std::vector<fs::path>{d.path() / "b.JPG"});
+  Touch(d.path() / "c.gif");
+  Touch(d.path() / "A.GIF");
+  EXPECT_EQ(FindBatchImages(d.path()),
+            (std::vector<fs::path>{d.path() / "A.GIF", d.path() / "c.gif"}));
+
+  TempDir s;
+  Touch(s.path() / "sourceedit" / "p2.jpg");
+  Touch(s.path() / "sourceedit" / "p1.jpg");
+  Touch(s.path() / "notes.txt");
+  // Only colour copies: they are read themselves, never as a page image that is not there.
+  EXPECT_EQ(FindBatchImages(s.path()),
+            (std::vector<fs::path>{s.path() / "sourceedit" / "p1.jpg",
+                                   s.path() / "sourceedit" / "p2.jpg"}));
+  TempDir e;
+  EXPECT_TRUE(FindBatchImages(e.path()).empty());
+}
+
+TEST(BatchRun, ReadsTheImagesAndBuildsTheCatalogue) {
+  Rig r;
+  Touch(r.batch / "image2.gif");
+  Touch(r.batch / "image1.gif");
+  Touch(r.batch / "empty.gif", "");
+  Touch(r.batch / "other.jpg");
+  Touch(r.batch / "unik" / "old.kat", "\"0\",\"old.gif\",\"Default\"\r\n0-, old.gif, 0\r\n");
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Result, BatchOutcome::Done);
+  EXPECT_EQ(r.engine.read, (std::vector<std::string>{"exam/image1.gif", "exam/image2.gif"}));
+  EXPECT_EQ(out.Read, 2);
+  EXPECT_EQ(out.Failed, 0);
+  EXPECT_TRUE(out.CatalogueBuilt);
+  // Older .kat files stay part of the catalogue.
+  EXPECT_EQ(*ReadFileBytes(r.batch / "katalog.txt"),
+            "1-, image1.gif, 0\r\n1-, image2.gif, 0\r\n0-, old.gif, 0\r\n");
+  EXPECT_EQ(r.results.reloads, 1);
+  EXPECT_EQ(r.state.CurrentTemplatePath, r.tpl.string());
+  EXPECT_EQ(r.state.Recents, std::vector<std::string>{r.tpl.string()});
+  EXPECT_EQ(r.ui.running, (std::vector<bool>{true, false}));
+}
+
+TEST(BatchRun, StopAfterTheThirdImage) {
+  Rig r;
+  for (int i = 1; i <= 6; ++i) Touch(r.batch / ("image" + std::to_string(i) + ".gif"));
+  r.engine.afterRead = [&] {
+    if (r.engine.read.size() == 3) r.runner.RequestStop();
+  };
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Read, 3);
+  EXPECT_TRUE(out.Stopped);
+  EXPECT_EQ(r.state.Katalog.katalog1.size(), 3u);
+  EXPECT_FALSE(r.runner.Running());
+}
+
+TEST(BatchRun, UnreadableImagesAreCountedAndReported) {
+  Rig r;
+  Touch(r.batch / "bad1.gif");
+  Touch(r.batch / "good.gif");
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Read, 1);
+  EXPECT_EQ(out.Failed, 1);
+  EXPECT_EQ(out.Message, "1 images could not be read");
+  EXPECT_EQ(r.ui.messages, std::vector<std::string>{"1 images could not be read"});
+}
+
+TEST(BatchRun, MissingBatchFolderAndOmrForms) {
+  Rig r;
+  fs::remove_all(r.batch);
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Result, BatchOutcome::NoBatchFolder);
+  EXPECT_EQ(out.Message, "Scanned image for  \"" + r.tpl.string() +
+                             "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.");
+  EXPECT_TRUE(r.ui.running.empty());
+
+  fs::create_directories(r.batch);
+  Touch(r.batch / "image1.gif");
+  r.engine.formStyle = "OMR";
+  EXPECT_EQ(r.runner.ExtractBatch(r.tpl).Result, BatchOutcome::OmrForm);
+  EXPECT_TRUE(r.engine.read.empty());
+}
+
+TEST(BatchRun, ExtractLastScannedSkipsOnlyListedImages) {
+  Rig r;
+  Touch(r.batch / "a.gif");
+  Touch(r.batch / "aa.gif");
+  WriteLinesAtomic(r.batch / "katalog.txt", {"1-X    , aa.gif, 0"});
+  r.state.AppendMode = true;
+  r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(r.engine.read, std::vector<std::string>{"exam/a.gif"});
+}
+
+TEST(BatchRun, WorkerReadsItsJobListOnlyAndBuildsNoCatalogue) {
+  Rig r;
+  Touch(r.batch / "p1.gif");
+  Touch(r.batch / "p2.gif");
+  r.runner.JobList = {"p2.gif", "missing.gif", "../exam.qvr"};
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(r.engine.read, std::vector<std::string>{"exam/p2.gif"});
+  EXPECT_FALSE(out.CatalogueBuilt);
+  EXPECT_FALSE(fs::exists(r.batch / "katalog.txt"));
+  EXPECT_EQ(r.results.reloads, 0);
+}
+
+TEST(ReExtract, ImageNameOfASheetListLine) {
+  EXPECT_EQ(ReExtractImageName("123-ANN      , image0001.gif, 0"), "image0001.gif");
+  EXPECT_EQ(ReExtractImageName("1-x, Scan1.JPG, 0"), "scan1.jpg");
+  EXPECT_EQ(ReExtractImageName("1-x, IMAGE1.gif, 0"), "image1.gif");
+  EXPECT_EQ(ReExtractImageName("1-x"), "");
+}
+
+TEST(ReExtract, RereadsTheSheetAndUpdatesItsRow) {
+  Rig r;
+  Touch(r.batch / "Scan1.JPG");
+  Touch(r.batch / "scan2.jpg");
+  r.runner.ExtractBatch(r.tpl);
+  ASSERT_EQ(r.state.Katalog.katalog1.size(), 2u);
+  std::string msg;
+  ASSERT_TRUE(r.runner.ReExtractSheet(ReExtractImageName(r.state.Katalog.katalog1[0]), msg))
+      << msg;
+  EXPECT_EQ(r.engine.read.back(), "exam/Scan1.JPG");
+  EXPECT_EQ(r.state.Katalog.katalog1.size(), 2u);
+  EXPECT_FALSE(r.runner.ReExtractSheet("gone.gif", msg));
+}
+
+TEST(AutoSense, SearchSequences) {
+  auto run = [](std::function<std::string(int)> line, std::vector<int>& sliders) {
+    int saves = 0;
+    int n = AutoSenseSearch([&] { ++saves; },
+                            [&](int v) {
+                              sliders.push_back(v);
+                              return line(v);
+                            });
+    EXPECT_GE(saves, n);  // the options are applied before every round
+    return n;
+  };
+  std::vector<int> s;
+  EXPECT_EQ(run([](int) { return std::string("1*, a.gif, 0"); }, s), 13);
+  EXPECT_EQ(s.back(), 36);
+  s.clear();
+  EXPECT_EQ(run([](int) { return std::string(" "); }, s), 6);
+  EXPECT_EQ(s.back(), 2);
+  s.clear();
+  EXPECT_EQ(run([](int) { return std::string("12-A, a.gif, 0"); }, s), 1);
+  s.clear();
+  // Multiple marks at 12, nothing at 14: without a guard this would go round for ever.
+  EXPECT_EQ(run([](int v) { return v == 12 ? std::string("*") : std::string(""); }, s), 2);
+}
+
+}  // namespace
+}  // namespace qvr
