@@ -75,6 +75,15 @@ class ResultsServices {
   virtual void SetMultiPageListEnabled(bool /*enabled*/) {}
   // Brings a page of the Data window to the front.
   virtual void ShowPage(ResultsPage /*page*/) {}
+  // Returns the Data window's page control to the page it remembered.
+  virtual void RestoreRememberedPage() {}
+  // Makes the Data window visible.
+  virtual void ShowDataWindow() {}
+  // The main window's "Close": hides the data view's panels and the "Raw" page, releases
+  // the open, print, save and score buttons and disables all but the first.
+  virtual void CloseDataView() {}
+  // Width of column 2 (Secondary_ID) of sgid and sgfilter: 0 or 160 pixels.
+  virtual void SetSecondaryIdColumnWidth(int /*pixels*/) {}
   // Blanks every cell of sgid, sgindeks and sghasil and sets their row counts to 2.
   virtual void EmptyResultGrids() {}
   // A copy of one of the grids (empty when there is none).
