@@ -1,0 +1,47 @@
+#pragma once
+// The reading engine as the workflow uses it: the template model of the current template,
+// the options, and the per-image extraction, behind the BatchEngine calls.
+#include <memory>
+#include <string>
+
+#include "engine/core/engine_ui.h"
+#include "engine/options/sensor.h"
+#include "engine/template/template_model.h"
+#include "extractor/batch.h"
+
+namespace qvr {
+
+class ExtractorEngine : public BatchEngine {
+ public:
+  explicit ExtractorEngine(bool parallelWorker = false);
+  ~ExtractorEngine() override;
+
+  bool LoadTemplate(const fs::path& templatePath, std::string& message) override;
+  void ExtractImage(const fs::path& image, const fs::path& templatePath) override;
+  KatalogSettings CatalogueSettings() const override;
+  std::string FormStyle(const fs::path& templatePath) const override;
+  bool PreviewAfterExtract() const override { return Sensor.PreviewAfterExtract; }
+  bool RawDataFirst() const override { return Sensor.rawdatafirst; }
+  std::string PageType() const override { return Model.PageType; }
+  void LoadMultipleTemplates(const fs::path& folder) override;
+
+  // Where the engine's status text and drawing go (the main window, or nothing).
+  void SetUi(EngineUi* ui) { ui_ = ui ? ui : &NullEngineUi(); }
+
+  TemplateModel Model;
+  TSensor Sensor;
+  std::string ChildJobFile;
+
+ private:
+  struct Reader;
+  std::unique_ptr<Reader> reader_;
+  bool parallelWorker_ = false;
+  EngineUi* ui_ = &NullEngineUi();
+};
+
+// The blank-allowed ID positions of an element's custom mask: the character of code k for
+// every position k that holds a blank or "-" (a ":" keeps itself and hides the next two
+// characters, a "|" is left out), at most 20.
+std::string IdBlankMaskOf(const std::string& custom);
+
+}  // namespace qvr

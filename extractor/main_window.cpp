@@ -1,0 +1,591 @@
+#include "extractor/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "engine/seam/results_services.h"
+#include "extractor/engine_link.h"
+#include "extractor/startup_files.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+const char* kExtractCaption = "Extract";
+const char* kStopCaption = "STOP Extract";
+
+}  // namespace
+
+// What the batch shows in this window; in a closing command-line mode each sheet also
+// gets one line on standard error, so a long headless batch shows its progress.
+class MainWindowBatchUi : public BatchUi {
+ public:
+  explicit MainWindowBatchUi(TForm1& w) : w_(w) {}
+  void RunningChanged(bool running) override { w_.SetRunning(running); }
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
+  void StartExtractRow(const std::string& name) override {
+    w_.SetStatus(0, Q("Extract " + name));
+  }
+  void ImageRead(const fs::path& image, int read, int total) override {
+    w_.SetStatus(1, QString("Extr %1 / %2").arg(read).arg(total));
+    if (w_.HeadlessProgress()) {
+      std::fprintf(stderr, "[%d/%d] %s\n", read, total, image.filename().string().c_str());
+    }
+  }
+  void ImageFailed(const fs::path& image, const std::string& why) override {
+    if (w_.HeadlessProgress()) {
+      std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
+    }
+  }
+  void Message(const std::string& text) override {
+    if (w_.HeadlessProgress()) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    } else {
+      QMessageBox::information(&w_, QApplication::applicationName(), Q(text));
+    }
+  }
+
+ private:
+  TForm1& w_;
+};
+
+TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
+               ResultsServices& results, QWidget* parent)
+    : QMainWindow(parent),
+      commandLine_(std::move(commandLine)),
+      engine_(engine),
+      results_(results) {
+  batchUi_ = std::make_unique<MainWindowBatchUi>(*this);
+  runner_ = std::make_unique<BatchRunner>(state_, engine_, results_, *batchUi_);
+  BuildWidgets();
+  BuildMenus();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildWidgets() {
+  setObjectName("TForm1");
+  auto* bar = addToolBar("ToolBarBego");
+  bar->setObjectName("ToolBarBego");
+  Extract_ = new QToolButton(this);
+  Extract_->setObjectName("Extract_");
+  Extract_->setText(kExtractCaption);
+  Extract_->setPopupMode(QToolButton::MenuButtonPopup);
+  PopupMenueXtract = new QMenu(Extract_);
+  Extract2 = PopupMenueXtract->addAction("Extract");
+  ExtractLastScan1 = PopupMenueXtract->addAction("Extract Last Scanned");
+  Extract_->setMenu(PopupMenueXtract);
+  bar->addWidget(Extract_);
+  // The big button runs the command it currently stands for.
+  connect(Extract_, &QToolButton::clicked, this, [this] {
+    if (Extract_->text() == "Extract Last Scanned") {
+      ExtractLastScan1Click(Extract_);
+    } else {
+      myExtract_Click(Extract_);
+    }
+  });
+  connect(Extract2, &QAction::triggered, this, [this] { myExtract_Click(Extract2); });
+  connect(ExtractLastScan1, &QAction::triggered, this,
+          [this] { ExtractLastScan1Click(ExtractLastScan1); });
+
+  ComboBox1x = new QComboBox(this);
+  ComboBox1x->setObjectName("ComboBox1x");
+  ComboBox1x->setEditable(false);
+  ComboBox1x->setMaxVisibleItems(24);
+  ComboBox1x->setMinimumContentsLength(40);
+  bar->addWidget(ComboBox1x);
+  connect(ComboBox1x, qOverload<int>(&QComboBox::activated), this, &TForm1::ComboBox1xChange);
+  UseAsDefault = new QCheckBox("Use As Default", this);
+  UseAsDefault->setObjectName("UseAsDefault");
+  bar->addWidget(UseAsDefault);
+
+  pc1 = new QTabWidget(this);
+  pc1->setObjectName("pc1");
+  pc1->setTabPosition(QTabWidget::West);
+  auto* scan = new QWidget;
+  auto* scanLayout = new QVBoxLayout(scan);
+  PanelCombo1 = new QLabel(scan);
+  PanelCombo1->setObjectName("PanelCombo1");
+  scanLayout->addWidget(PanelCombo1);
+  auto* row = new QHBoxLayout;
+  Panel4xy = new QWidget(scan);
+  Panel4xy->setObjectName("Panel4xy");
+  auto* listLayout = new QVBoxLayout(Panel4xy);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  katalog1 = new QListWidget(Panel4xy);
+  katalog1->setObjectName("katalog1");
+  katalog1->setFont(QFont("Arial", 8));
+  listLayout->addWidget(katalog1);
+  auto* buttons = new QHBoxLayout;
+  ReExtract = new QPushButton("ReExtract", Panel4xy);
+  ReExtract->setObjectName("ReExtract");
+  Autosense = new QPushButton("AutoSense", Panel4xy);
+  Autosense->setObjectName("Autosense");
+  buttons->addWidget(ReExtract);
+  buttons->addWidget(Autosense);
+  listLayout->addLayout(buttons);
+  connect(ReExtract, &QPushButton::clicked, this, &TForm1::ReExtract1Click);
+  connect(Autosense, &QPushButton::clicked, this, &TForm1::AutosenseClick);
+  row->addWidget(Panel4xy, 1);
+  ScrollBox1 = new QScrollArea(scan);
+  ScrollBox1->setObjectName("ScrollBox1");
+  Image1 = new QLabel;
+  Image1->setObjectName("Image1");
+  ScrollBox1->setWidget(Image1);
+  ScrollBox1->setWidgetResizable(true);
+  row->addWidget(ScrollBox1, 3);
+  scanLayout->addLayout(row, 1);
+  PanelScannedx = new QLabel("Open a template (File, Open) or drop a .qvr file here.", scan);
+  PanelScannedx->setObjectName("PanelScannedx");
+  PanelScannedx->setAlignment(Qt::AlignCenter);
+  scanLayout->addWidget(PanelScannedx);
+  pc1->addTab(scan, "Data Scan + Extract");
+  Panel2 = new QWidget;
+  Panel2->setObjectName("Panel2");
+  new QVBoxLayout(Panel2);
+  pc1->addTab(Panel2, "Data Process");
+  setCentralWidget(pc1);
+
+  for (int i = 0; i < 6; ++i) {
+    StatusPanels[i] = new QLabel(this);
+    statusBar()->addWidget(StatusPanels[i], i == 0 ? 2 : 1);
+  }
+  setAcceptDrops(true);
+}
+
+void TForm1::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  QAction* open = file->addAction("Open Template...");
+  connect(open, &QAction::triggered, this, [this] {
+    QString path = QFileDialog::getOpenFileName(this, "Open Template", Q(openDialogFileName_),
+                                                "QVR File (*.qvr)");
+    if (!path.isEmpty()) OpenForReview(S(path));
+  });
+  QAction* close = file->addAction("Close");
+  connect(close, &QAction::triggered, this, &TForm1::Close1Click);
+  file->addSeparator();
+  QAction* exit = file->addAction("E&xit");
+  connect(exit, &QAction::triggered, this, [this] { QMainWindow::close(); });
+
+  QMenu* extract = menuBar()->addMenu("&Extract");
+  QAction* e = extract->addAction("Extract");
+  connect(e, &QAction::triggered, this, [this, e] { myExtract_Click(e); });
+  QAction* last = extract->addAction("Extract Last Scanned");
+  connect(last, &QAction::triggered, this, [this, last] { ExtractLastScan1Click(last); });
+  QAction* re = extract->addAction("ReExtract");
+  connect(re, &QAction::triggered, this, &TForm1::ReExtract1Click);
+
+  QMenu* option = menuBar()->addMenu("&Option");
+  auto toggle = [&](const char* caption, const char* name, bool apply) {
+    QAction* a = option->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, a, apply] { OptionToggleClick(a, apply); });
+    return a;
+  };
+  AreaChecker1 = toggle("Area Checker", "AreaChecker1", true);
+  AutoReverse1 = toggle("AutoReverse", "AutoReverse1", true);
+  ClickAutoReeXtract1 = toggle("Click Auto ReExtract", "ClickAutoReeXtract1", true);
+  WithVerification1 = toggle("With Verification", "WithVerification1", true);
+}
+
+void TForm1::FormCreate() {
+  const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  QApplication::setApplicationName(title);
+  setWindowTitle(title);
+  PanelScannedx->setVisible(!commandLine_.IsWorker);
+  if (!commandLine_.StartupTemplate.empty()) UseAsDefault->setChecked(true);
+  if (commandLine_.IsWorker) return;
+  const fs::path home = ExeFolder();
+  const fs::path recents = home / kRecentsFile;
+  if (fs::exists(recents)) {
+    state_.Recents = ReadRecents(recents);
+    QSignalBlocker block(ComboBox1x);
+    ComboBox1x->clear();
+    for (const auto& r : state_.Recents) ComboBox1x->addItem(Q(r));
+    ComboBox1x->setCurrentIndex(-1);
+  }
+  if (auto folder = ReadLastWorkFolder(home / kLastWorkFile)) {
+    // A folder that is gone is no error: the working folder stays as it was.
+    if (QDir::setCurrent(Q(folder->string()))) openDialogFileName_ = folder->string();
+  } else if (!fs::exists(home / kLastWorkFile)) {
+    openDialogFileName_ = home.string();
+  }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    QTimer::singleShot(0, this, &TForm1::FirstActivate);
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Without a window manager (offscreen, minimised workers) there may be no activation.
+  QTimer::singleShot(0, this, &TForm1::FirstActivate);
+}
+
+void TForm1::FirstActivate() {
+  if (!FirstActivationPending) return;
+  FirstActivationPending = false;
+  Close1Click();
+  pc1->setCurrentIndex(0);
+  std::string message;
+  engine_.Sensor.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
+  state_.CurrentUserName = "Default";
+  state_.ChildJobFile.clear();
+  ApplyCommandLine();
+}
+
+void TForm1::ApplyCommandLine() {
+  const ExtractorCommandLine& c = commandLine_;
+  if (c.Interactive()) {
+    showMaximized();
+    PanelScannedx->show();
+    return;
+  }
+  if (c.IsWorker) {
+    showMinimized();
+    QCoreApplication::processEvents();
+    state_.ChildJobFile = c.ChildJobFile;
+    engine_.ChildJobFile = c.ChildJobFile;
+    OpenForReview(c.StartupTemplate);
+  } else if (c.Args.size() == 1) {
+    OpenForReview(c.StartupTemplate);
+  }
+  if (c.ModeLetter == 'l') {
+    history(c.StartupTemplate);
+    ExtractLastScan1Click(nullptr);
+  } else if (c.ModeLetter == 's') {
+    history(c.StartupTemplate);
+    // Scanning comes with the scanner support; until then the mode only selects.
+  } else if (c.ModeLetter == 'x') {
+    if (c.CloseAfter) move(5000, y());
+    try {
+      if (c.IsWorker) {
+        auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile));
+        runner_->JobList = lines ? *lines : std::vector<std::string>{};
+      }
+      BatchOutcome out = ExtractBatch(c.StartupTemplate);
+      if (out.Result != BatchOutcome::Done || out.Failed > 0) exitCode_ = 1;
+      if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      exitCode_ = 1;
+    }
+  }
+  if (c.CloseAfter) {
+    // The worker's marker file beside the template; only a plain file is removed.
+    fs::path marker = fs::path(state_.CurrentTemplatePath).parent_path();
+    if (c.IsWorker) marker /= std::to_string(c.WorkerIndex);
+    std::error_code ec;
+    if (c.IsWorker && fs::is_regular_file(marker, ec)) fs::remove(marker, ec);
+    state_.ChildJobFile.clear();
+    engine_.ChildJobFile.clear();
+    QTimer::singleShot(0, this, [this] { QMainWindow::close(); });
+    return;
+  }
+  state_.ChildJobFile.clear();
+  engine_.ChildJobFile.clear();
+}
+
+void TForm1::history(const std::string& path) {
+  state_.RecentIndex = History(state_.Recents, path);
+  QSignalBlocker block(ComboBox1x);
+  if (ComboBox1x->count() < static_cast<int>(state_.Recents.size())) {
+    ComboBox1x->addItem(Q(path));
+  }
+  ComboBox1x->setCurrentIndex(state_.RecentIndex);
+}
+
+void TForm1::SetStatus(int panel, const QString& text) {
+  if (panel >= 0 && panel < 6) StatusPanels[panel]->setText(text);
+}
+
+void TForm1::SetRunning(bool running) {
+  Extract_->setText(running ? kStopCaption : kExtractCaption);
+  katalog1->setEnabled(!running);
+  ReExtract->setEnabled(!running);
+  Autosense->setEnabled(!running);
+  // The template is fixed for the whole batch.
+  ComboBox1x->setEnabled(!running);
+  ExtractLastScan1->setEnabled(!running);
+  if (running) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TForm1::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
+
+BatchOutcome TForm1::ExtractBatch(const std::string& templatePath) {
+  openDialogFileName_ = templatePath;
+  PanelScannedx->hide();
+  ScrollBox1->show();
+  Panel4xy->show();
+  BatchOutcome out = runner_->ExtractBatch(templatePath);
+  history(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
+  ShowKatalog();
+  return out;
+}
+
+void TForm1::myExtract_Click(QObject* sender) {
+  // A stop click only stops the walk; the batch that runs finishes on its own.
+  if (runner_->Running()) {
+    runner_->RequestStop();
+    Extract_->setText(kExtractCaption);
+    return;
+  }
+  if (sender != Extract_) Extract_->setText("Extract");
+  Extract_Click_do();
+  results_.RunPostProcessing();
+}
+
+void TForm1::Extract_Click_do() {
+  state_.ExtractRunning = true;
+  std::string tpl;
+  if (UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty()) {
+    tpl = S(ComboBox1x->currentText());
+  } else {
+    QString path = QFileDialog::getOpenFileName(this, "Open for Extract",
+                                                Q(openDialogFileName_), "QVR File (*.qvr)");
+    if (path.isEmpty()) {
+      state_.ExtractRunning = false;
+      return;
+    }
+    tpl = S(path);
+  }
+  engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
+  state_.Katalog.Lists.BadID.clear();
+  state_.Katalog.Lists.gawat.clear();
+  try {
+    ExtractBatch(tpl);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+  OpenForReview(tpl);
+  state_.ExtractRunning = false;
+  results_.ShowWindow(ResultsWindow::TVerificator, WithVerification1->isChecked());
+}
+
+void TForm1::ExtractLastScan1Click(QObject* sender) {
+  if (runner_->Running()) return;
+  if (sender != Extract_ && sender != nullptr) Extract_->setText("Extract Last Scanned");
+  state_.AppendMode = true;
+  Extract_Click_do();
+  state_.AppendMode = false;
+}
+
+void TForm1::ReExtract1Click() {
+  if (runner_->Running()) return;
+  const int row = katalog1->currentRow();
+  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) {
+    ShowMessage("Select One Item to be ReExtract in List");
+    return;
+  }
+  const std::string name = ReExtractImageName(state_.Katalog.katalog1[row]);
+  ReExtract->setEnabled(false);
+  katalog1->setEnabled(false);
+  std::string message;
+  const bool ok = runner_->ReExtractSheet(name, message);
+  ReExtract->setEnabled(true);
+  katalog1->setEnabled(true);
+  ShowKatalog();
+  const int again = state_.Katalog.FindRowByImage(name);
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(again >= 0 ? again : row);
+  }
+  SetStatus(5, Q(engine_.Model.OutBit));
+  if (!ok && !message.empty()) SetStatus(0, Q(message));
+}
+
+void TForm1::AutosenseClick() {
+  if (runner_->Running()) return;
+  if (katalog1->currentRow() < 0 && katalog1->count() > 0) katalog1->setCurrentRow(0);
+  AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
+                  [this](int v) {
+                    engine_.Sensor.TrackBar1 = v;
+                    engine_.Sensor.UpdateSensitivity();
+                    ReExtract1Click();
+                    const int r = katalog1->currentRow();
+                    return r >= 0 && r < static_cast<int>(state_.Katalog.katalog1.size())
+                               ? state_.Katalog.katalog1[r]
+                               : std::string();
+                  });
+}
+
+void TForm1::LoadKatalog(const std::string& templatePath) {
+  const fs::path batch = BatchFolderOf(templatePath);
+  auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
+  // Another template's lines must never stay in the list of this one.
+  state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
+  state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
+  LoadReviewLists(templatePath, state_.Katalog.Lists);
+}
+
+void TForm1::ShowKatalog() {
+  QSignalBlocker block(katalog1);
+  katalog1->clear();
+  for (const auto& line : state_.Katalog.katalog1) katalog1->addItem(Q(line));
+}
+
+void TForm1::OpenForReview(const std::string& templatePath) {
+  if (templatePath.empty()) return;
+  engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  history(templatePath);
+  state_.CurrentTemplatePath = templatePath;
+  openDialogFileName_ = templatePath;
+  state_.MultiPageMode = IsMultiPageFolder(templatePath);
+  std::string message;
+  engine_.LoadTemplate(templatePath, message);
+  LoadKatalog(templatePath);
+  ShowKatalog();
+  PanelCombo1->setText(Q(" " + templatePath));
+  PanelScannedx->hide();
+  Panel4xy->show();
+  ScrollBox1->show();
+  if (katalog1->count() > 0) {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(0);
+  }
+}
+
+void TForm1::ComboBox1xChange(int index) {
+  if (index < 0 || index >= ComboBox1x->count()) return;
+  const std::string path = S(ComboBox1x->itemText(index));
+  std::error_code ec;
+  if (!fs::is_directory(BatchFolderOf(path), ec)) {
+    QSignalBlocker block(ComboBox1x);
+    ComboBox1x->setCurrentIndex(ComboBox1x->findText(Q(openDialogFileName_)));
+    return;
+  }
+  katalog1->setEnabled(true);
+  OpenForReview(path);
+  if (pc1->currentIndex() == 1) results_.OpenProcessedData(path, true, true);
+}
+
+void TForm1::HandleDroppedFile(const QStringList& files) {
+  if (files.size() >= 2) {
+    ShowMessage("You can drop only one QVR file at a time!");
+    return;
+  }
+  if (files.isEmpty()) return;
+  if (!IsTemplateFileName(S(files.first()))) {
+    ShowMessage("Unsupported QVR file");
+    return;
+  }
+  try {
+    OpenForReview(S(files.first()));
+  } catch (const std::exception&) {
+  }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  HandleDroppedFile(files);
+  event->acceptProposedAction();
+}
+
+void TForm1::OptionToggleClick(QAction* item, bool apply) {
+  OptionsMenuChecks& m = engine_.Sensor.Menu;
+  m.AreaChecker1 = AreaChecker1->isChecked();
+  m.AutoReverse1 = AutoReverse1->isChecked();
+  m.ClickAutoReeXtract1 = ClickAutoReeXtract1->isChecked();
+  m.WithVerification1 = WithVerification1->isChecked();
+  engine_.Sensor.AreaChecker1 = m.AreaChecker1;
+  engine_.Sensor.AutoReverse1 = m.AutoReverse1;
+  engine_.Sensor.ClickAutoReeXtract1 = m.ClickAutoReeXtract1;
+  (void)item;
+  if (apply) engine_.Sensor.ApplyOptions();
+  SaveOptionsNow();
+}
+
+void TForm1::SaveOptionsNow() {
+  // Into the current template's folder, or the program folder when none is current.
+  const fs::path where = state_.CurrentTemplatePath.empty()
+                             ? fs::path()
+                             : fs::path(state_.CurrentTemplatePath);
+  engine_.Sensor.SaveOptions("menu", where, state_.ChildJobFile, nullptr);
+}
+
+void TForm1::Close1Click() {
+  Panel4xy->hide();
+  if (!commandLine_.IsWorker) PanelScannedx->show();
+  {
+    QSignalBlocker block(ComboBox1x);
+    ComboBox1x->setCurrentIndex(-1);
+  }
+  PanelCombo1->clear();
+  ScrollBox1->hide();
+  ReExtract->setEnabled(true);
+}
+
+void TForm1::Exit1Click() {
+  if (exitSaved_) return;
+  exitSaved_ = true;
+  if (commandLine_.IsWorker) return;
+  const fs::path home = ExeFolder();
+  std::error_code ec;
+  if (!fs::is_directory(home, ec)) return;
+  WriteRecents(home / kRecentsFile, state_.Recents);
+  WriteLastWork(home / kLastWorkFile, state_.CurrentTemplatePath, results_.DataFilePath);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (runner_->Running()) {
+    // Closing during a batch stops it first; the window closes when the walk has ended.
+    runner_->RequestStop();
+    QTimer::singleShot(50, this, [this] { QMainWindow::close(); });
+    event->ignore();
+    return;
+  }
+  Exit1Click();
+  event->accept();
+}
+
+}  // namespace qvr

@@ -1,0 +1,119 @@
+#pragma once
+// The qvrX main window: the recent-templates box, the big Extract button that doubles as
+// the stop request, the sheet list and the page image, and the host panel of the Data
+// window. A thin view over ExtractorState and BatchRunner.
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+#include "extractor/batch.h"
+#include "extractor/command_line.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace qvr {
+
+class ExtractorEngine;
+class ResultsServices;
+class MainWindowBatchUi;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine, ResultsServices& results,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The process exit code once a closing mode ("lc", "xc") has run.
+  int ExitCode() const { return exitCode_; }
+  ExtractorState& State() { return state_; }
+
+  // ---- Handlers (named as in the design) ----
+  void FormCreate();
+  void FirstActivate();
+  void ApplyCommandLine();
+  void myExtract_Click(QObject* sender);
+  void Extract_Click_do();
+  void ExtractLastScan1Click(QObject* sender);
+  // The batch walk; returns its outcome (the command-line mode x calls it directly).
+  BatchOutcome ExtractBatch(const std::string& templatePath);
+  void ReExtract1Click();
+  void AutosenseClick();
+  void ComboBox1xChange(int index);
+  void HandleDroppedFile(const QStringList& files);
+  void OpenForReview(const std::string& templatePath);
+  void history(const std::string& path);
+  void Close1Click();
+  void Exit1Click();
+  // A main-window option toggle: flip it, apply it and save the options at once.
+  void OptionToggleClick(QAction* item, bool apply);
+
+  // Sheet list and the status bar, for the batch view.
+  void ShowKatalog();
+  void SetStatus(int panel, const QString& text);
+  void SetRunning(bool running);
+  bool HeadlessProgress() const { return commandLine_.CloseAfter; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void BuildMenus();
+  void ShowMessage(const QString& text);
+  void LoadKatalog(const std::string& templatePath);
+  void SaveOptionsNow();
+
+  ExtractorCommandLine commandLine_;
+  ExtractorEngine& engine_;
+  ResultsServices& results_;
+  ExtractorState state_;
+  std::unique_ptr<MainWindowBatchUi> batchUi_;
+  std::unique_ptr<BatchRunner> runner_;
+  bool FirstActivationPending = true;
+  bool exitSaved_ = false;
+  int exitCode_ = 0;
+  std::string openDialogFileName_;  // OpenDialog1's file name
+
+  // Controls keep the design's names.
+  QComboBox* ComboBox1x = nullptr;
+  QLabel* PanelCombo1 = nullptr;
+  QCheckBox* UseAsDefault = nullptr;
+  QToolButton* Extract_ = nullptr;
+  QMenu* PopupMenueXtract = nullptr;
+  QAction* Extract2 = nullptr;
+  QAction* ExtractLastScan1 = nullptr;
+  QPushButton* ReExtract = nullptr;
+  QPushButton* Autosense = nullptr;
+  QTabWidget* pc1 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QWidget* Panel4xy = nullptr;
+  QLabel* PanelScannedx = nullptr;
+  QListWidget* katalog1 = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLabel* StatusPanels[6] = {};
+  QAction* AreaChecker1 = nullptr;
+  QAction* AutoReverse1 = nullptr;
+  QAction* ClickAutoReeXtract1 = nullptr;
+  QAction* WithVerification1 = nullptr;
+  QAction* AutosaveChecked1 = nullptr;
+};
+
+}  // namespace qvr
