@@ -14,7 +14,7 @@ bool TextToBool(std::string_view text) {
 
 std::string BoolToDigit(bool flag) { return flag ? "1" : "0"; }
 
-std::string StyleToDigits(const DesignFont& font) {
+std::string StyleToDigits(const ObjectFont& font) {
   std::string s;
   s += font.Bold ? '1' : '0';
   s += font.Italic ? '1' : '0';
@@ -22,14 +22,14 @@ std::string StyleToDigits(const DesignFont& font) {
   return s;
 }
 
-void StyleFromDigits(std::string_view digits, DesignFont& font) {
+void StyleFromDigits(std::string_view digits, ObjectFont& font) {
   auto on = [&](size_t i) { return i < digits.size() && digits[i] == '1'; };
   font.Bold = on(0);
   font.Italic = on(1);
   font.Underline = on(2);
 }
 
-std::string FontToText(int size, const DesignFont& font) {
+std::string FontToText(int size, const ObjectFont& font) {
   return font.Name + ";" + std::to_string(size == 0 ? 8 : size) + ";" +
          std::to_string(font.Color) + ";" + StyleToDigits(font);
 }
@@ -40,10 +40,10 @@ static bool ReadFontInt(const std::string& part, int& out, std::string* error) {
   return false;
 }
 
-bool FontFromText(std::string_view text, DesignFont& font, std::string* error) {
+bool FontFromText(std::string_view text, ObjectFont& font, std::string* error) {
   // Every part up to a ";" counts, so a text with fewer parts changes fewer attributes.
   std::string rest = std::string(text) + ";";
-  DesignFont result = font;
+  ObjectFont result = font;
   for (int part = 0; part < 4; ++part) {
     const size_t semi = rest.find(';');
     if (semi == std::string::npos) break;

@@ -4,20 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "designer/model/tgambar.h"
+
 namespace qvr {
-
-// The font of a placed object as the design file keeps it. Colour is a colour number
-// (blue * 65536 + green * 256 + red; negative for a system colour).
-struct DesignFont {
-  std::string Name = "Arial";
-  int Size = 8;
-  int Color = 0;
-  bool Bold = false;
-  bool Italic = false;
-  bool Underline = false;
-
-  bool operator==(const DesignFont&) const = default;
-};
 
 // Flag text as read from [Global] and the property lists: false when the text begins with
 // '0', 'f' or 'F', true otherwise ("1", "-1", "true", "yes"). An empty text is false.
@@ -26,19 +15,19 @@ bool TextToBool(std::string_view text);
 std::string BoolToDigit(bool flag);
 
 // Three characters '1'/'0' for bold, italic and underline, in that order.
-std::string StyleToDigits(const DesignFont& font);
+std::string StyleToDigits(const ObjectFont& font);
 // Sets bold, italic and underline from the first three characters ('1' on, anything else
 // off; missing characters count as off).
-void StyleFromDigits(std::string_view digits, DesignFont& font);
+void StyleFromDigits(std::string_view digits, ObjectFont& font);
 
 // "Name;size;colour;BIU", e.g. "Arial;8;0;000". A size of 0 is written as 8.
-std::string FontToText(int size, const DesignFont& font);
+std::string FontToText(int size, const ObjectFont& font);
 
 // Reads a font text into font. Parts are taken in order (name, size, colour, style digits);
 // a missing part leaves that attribute as it is, parts beyond the fourth are ignored, and a
 // name containing "ms sans" (any case) becomes "Arial". When the size or colour is not a
 // whole number, returns false with a message in error and leaves font unchanged.
-bool FontFromText(std::string_view text, DesignFont& font, std::string* error = nullptr);
+bool FontFromText(std::string_view text, ObjectFont& font, std::string* error = nullptr);
 
 // The integer value of a decimal text (blanks around it allowed), or 1 when it is none.
 int SafeStrToInt(std::string_view text);

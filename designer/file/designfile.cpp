@@ -1,0 +1,538 @@
+#include "designer/file/designfile.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "designer/file/typetable.h"
+#include "designer/file/valuetext.h"
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+constexpr std::string_view kGlobal = "Global";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Design state
+
+DesignDocument DesignDocument::EmptyCopy() const {
+  DesignDocument d;
+  d.Opsi = Opsi;
+  d.Extras = Extras;
+  d.clLayer = clLayer;
+  d.Region = Region;
+  d.GridSize = GridSize;
+  d.ScreenGridSize = ScreenGridSize;
+  d.ZoomFactor = ZoomFactor;
+  d.DesignPage = DesignPage;
+  d.CustomPageSize = CustomPageSize;
+  d.ApplicationTitle = ApplicationTitle;
+  d.CurrentDesignPath = CurrentDesignPath;
+  return d;
+}
+
+tgambar* DesignDocument::FindObject(std::string_view name) const {
+  for (const auto& o : ObjectList)
+    if (SameText(o->Name, name)) return o.get();
+  return nullptr;
+}
+
+tgambar& DesignDocument::AddNewObject(int type) {
+  auto object = std::make_unique<tgambar>();
+  object->Number = 1;
+  object->ObjectType = type;
+  ObjectList.push_back(std::move(object));
+  return *ObjectList.back();
+}
+
+void DesignDocument::ResetZoom() {
+  ZoomFactor = 1.0;
+  const int grid = Opsi.GridSizeValue();
+  if (grid > 0) GridSize = grid;
+  ScreenGridSize = RoundHalfEven(GridSize * ZoomFactor);
+}
+
+void DesignDocument::ApplyPageLayout(int region, std::string_view callerLabel) {
+  Region = region;
+  DesignPage = PageSizeFor(Opsi.RadioSize, region, CustomPageSize, DesignPage);
+  if (LowerCase(callerLabel) != "opsi.sbubah") StorePageSizeExtras();
+}
+
+std::string DesignDocument::FormWidthText() const {
+  if (Opsi.CustomInUse) return Opsi.CustomWidthText;
+  return std::to_string(DesignPage.Width - 2 * Opsi.GridSizeValue());
+}
+
+std::string DesignDocument::FormHeightText() const {
+  if (Opsi.CustomInUse) return Opsi.CustomHeightText;
+  return std::to_string(DesignPage.Height - 2 * Opsi.GridSizeValue());
+}
+
+void DesignDocument::StorePageSizeExtras() {
+  Extras.SetExtraValue("form_width", FormWidthText());
+  Extras.SetExtraValue("form_height", FormHeightText());
+  // A design that has a file keeps the size its reference marks were measured against.
+  if (CurrentDesignPath.empty())
+    Extras.SetExtraValue("vmrsize", FormWidthText() + "," + FormHeightText());
+}
+
+void DesignDocument::CheckFormSizeIsCustom() {
+  const int grid = Opsi.GridSizeValue();
+  if (FormWidthText() != std::to_string(DesignPage.Width - 2 * grid) ||
+      FormHeightText() != std::to_string(DesignPage.Height - 2 * grid))
+    Opsi.RadioSize = 4;
+}
+
+void DesignDocument::ApplyLayerFlags(std::string_view text) {
+  const std::vector<std::string> parts = explode(",", std::string(text) + ",,,,,,,,,,,,,,");
+  for (int i = 0; i < LayerCount; ++i)
+    clLayer[i] = i < static_cast<int>(parts.size()) && !parts[i].empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+std::string DesignFloatText(double value) {
+  if (value == 0) return "0";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+namespace {
+
+class DesignWriter {
+ public:
+  std::vector<std::string> lb;
+
+  void WriteSection(std::string_view name) { lb.push_back("[" + std::string(name) + "]"); }
+  void WriteKey(std::string_view key, std::string_view text) {
+    lb.push_back(std::string(key) + "=" + std::string(text));
+  }
+  void WriteKeyInt(std::string_view key, int number) { WriteKey(key, std::to_string(number)); }
+  void WriteReal(std::string_view key, double value) { WriteKey(key, DesignFloatText(value)); }
+  void WriteSignedFlag(std::string_view key, bool flag) { WriteKey(key, flag ? "-1" : "0"); }
+};
+
+// Adds the rows the extractor needs on the first save after the rows were emptied, then
+// writes every row that has a key. Tells whether a row cell_width exists.
+bool WriteExtras(DesignWriter& w, DesignDocument& doc) {
+  if (doc.Extras.FirstSave) {
+    doc.Extras.AddExtraIfMissing("vmrreverse", "53,-11");
+    doc.Extras.AddExtraIfMissing("form_width", doc.FormWidthText());
+    doc.Extras.AddExtraIfMissing("form_height", doc.FormHeightText());
+    doc.Extras.AddExtraIfMissing("vmrsize", doc.FormWidthText() + "," + doc.FormHeightText());
+  }
+  doc.Extras.FirstSave = false;
+  bool hasCellWidth = false;
+  for (const ExtrasRow& row : doc.Extras.Rows()) {
+    if (Trim(row.Key).empty()) continue;
+    w.WriteKey(row.Key, row.Value);
+    if (SameText(Trim(row.Key), "cell_width")) hasCellWidth = true;
+  }
+  return hasCellWidth;
+}
+
+void WriteObject(DesignWriter& w, const tgambar& o, int screenGrid, bool& hasPictures) {
+  w.WriteSection(o.Name);
+  w.WriteKeyInt("type", o.ObjectType);
+  w.WriteKeyInt("subtype", o.Subtype);
+  w.WriteKeyInt("layer", o.Layer);
+  w.WriteKeyInt("top", o.DesignTop);
+  w.WriteKeyInt("left", o.DesignLeft);
+  w.WriteKeyInt("width", o.Cols * screenGrid + 1);
+  w.WriteKeyInt("height", o.Rows * screenGrid + 1);
+  w.WriteSignedFlag("border", o.Border);
+  w.WriteKeyInt("col", o.Cols);
+  w.WriteKeyInt("row", o.Rows);
+  w.WriteKeyInt("offset_top", o.OffsetTop);
+  w.WriteKeyInt("offset_left", o.OffsetLeft);
+  w.WriteReal("cell_width", o.CellWidth);
+  w.WriteReal("cell_height", o.CellHeight);
+  w.WriteKey("horizontal", BoolToDigit(o.Horizontal));
+
+  const std::string font = FontToText(o.BaseFontSize, o.Font);
+  switch (o.ObjectType) {
+    case otAnswer:
+    case otName:
+    case otPageNumber:
+      w.WriteKeyInt("colpad", o.ColPad);
+      w.WriteKeyInt("rowpad", o.RowPad);
+      w.WriteKey("text", o.ObjectText);
+      w.WriteKey("font", font);
+      w.WriteKey("custom", o.Custom);
+      w.WriteKey("range", o.Range);
+      if (o.ObjectType == otPageNumber) w.WriteSignedFlag("asnum", o.AsNum);
+      w.WriteKeyInt("number", o.Number);
+      w.WriteKey("itemvalue", o.ItemValue);
+      break;
+    case otBox:
+      break;
+    case otPicture:
+      w.WriteKey("img", o.ObjectText);
+      w.WriteKey("stretch", BoolToDigit(o.Stretch));
+      hasPictures = true;
+      break;
+    case otText:
+    case otTitle:
+      w.WriteKey("align", o.TextAlign);
+      w.WriteKey("text", o.ObjectText);
+      w.WriteKeyInt("vspace", o.VSpace);
+      w.WriteKey("font", font);
+      break;
+    case otDate:
+      w.WriteKeyInt("colpad", o.ColPad);
+      w.WriteKeyInt("rowpad", o.RowPad);
+      w.WriteKey("font", font);
+      w.WriteKeyInt("number", o.Number);
+      break;
+    case otId:
+      w.WriteKeyInt("colpad", o.ColPad);
+      w.WriteKeyInt("rowpad", o.RowPad);
+      w.WriteKey("text", o.ObjectText);
+      w.WriteKey("custom", o.Custom);
+      w.WriteKey("range", o.Range);
+      w.WriteKey("font", font);
+      w.WriteKeyInt("number", o.Number);
+      w.WriteKey("itemvalue", o.ItemValue);
+      break;
+    case otChecklist:
+      w.WriteKey("align", o.TextAlign);
+      w.WriteKey("text", o.ObjectText);
+      w.WriteKey("font", font);
+      w.WriteKeyInt("vspace", o.VSpace);
+      w.WriteKeyInt("spacex", o.SpaceX);
+      w.WriteKeyInt("spacey", o.SpaceY);
+      break;
+    case otBarcode:
+      w.WriteKey("text", o.ObjectText);
+      w.WriteKey("barcode", o.BarcodeKind);
+      break;
+    default:
+      break;  // an unknown type keeps its common keys only
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> BuildDesignText(DesignDocument& doc) {
+  DesignWriter w;
+  const int cellWidth = doc.Opsi.GridSizeValue();
+  const SheetSettings& s = doc.Opsi;
+
+  w.WriteSection(kGlobal);
+  w.WriteKey("Version", CopyPart(doc.ApplicationTitle, 5, 10));
+  const bool extrasCellWidth = WriteExtras(w, doc);
+  w.WriteKeyInt("region", doc.Region);
+  if (!extrasCellWidth) w.WriteKeyInt("cell_width", cellWidth);
+
+  doc.CheckFormSizeIsCustom();
+  const auto& pageTypes = PageTypeItems();
+  if (s.JenisLembar_PageType < 0 || s.JenisLembar_PageType >= static_cast<int>(pageTypes.size()))
+    doc.Opsi.JenisLembar_PageType = 1;
+  w.WriteKey("PageType", pageTypes[s.JenisLembar_PageType].substr(0, 1));
+  w.WriteKeyInt("form_source", s.Brosk);
+  w.WriteKeyInt("form_size", s.RadioSize);
+  w.WriteKeyInt("size_number", s.SpinSize_number);
+  w.WriteKeyInt("PageNumberSize", s.PageNumberSpinEdit1);
+  w.WriteKey("IDkey", s.Edit1);
+  w.WriteKeyInt("color", s.ColorBox1);
+  w.WriteKeyInt("omrcolor", s.ColorBox2);
+  w.WriteKeyInt("colorzebra", s.ColorZebra);
+  w.WriteKey("checkzebra", BoolToDigit(s.CheckZebra));
+  w.WriteKey("isblacktitle", BoolToDigit(s.isblacktitle));
+  w.WriteKey("checkfooter", BoolToDigit(s.CheckFooter));
+  w.WriteKey("markerbox", BoolToDigit(s.MarkerBox1));
+  w.WriteKey("transparent", BoolToDigit(s.Transparansi));
+  w.WriteKeyInt("zebra", s.ColorBox3);
+
+  std::string element;
+  for (const auto& o : doc.ObjectList)
+    if (!o->IsDeleted()) element += Trim(o->Name) + ",";
+  w.WriteKey("Element", element);
+
+  doc.HasPictures = false;
+  for (const auto& o : doc.ObjectList)
+    if (!o->IsDeleted()) WriteObject(w, *o, doc.ScreenGridSize, doc.HasPictures);
+  return std::move(w.lb);
+}
+
+bool dosave(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  if (!WriteLinesAtomic(path, lines)) {
+    if (error) *error = "Cannot write " + path.string();
+    return false;
+  }
+  // Only a design that is safely on disk counts as saved.
+  doc.CurrentDesignPath = path.string();
+  doc.Modified = false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// An integer of an object section; text that is not one reads as the default.
+int ReadInt(const IniFile& ini, std::string_view section, std::string_view key, int def) {
+  return ini.ReadInteger(section, key, def);
+}
+
+bool ReadFlag(const IniFile& ini, std::string_view section, std::string_view key, bool def) {
+  return ReadInt(ini, section, key, def ? 1 : 0) != 0;
+}
+
+// A [Global] flag: false when the value begins with "0", "f" or "F"; the default text
+// when the value is empty.
+bool ReadGlobalFlag(const IniFile& ini, std::string_view key, std::string_view def) {
+  std::string v = ini.ReadString(kGlobal, key, def);
+  if (v.empty()) v = std::string(def);
+  return TextToBool(v);
+}
+
+double ReadReal(const IniFile& ini, std::string_view section, std::string_view key) {
+  return ParseDecimal(ini.ReadString(section, key, "0"), 0.0);
+}
+
+bool ReadFont(const IniFile& ini, std::string_view section, tgambar& o, std::string* error) {
+  const std::string text = ini.ReadString(section, "font", "?");
+  if (text == "?") return true;
+  std::string why;
+  if (!FontFromText(text, o.Font, &why)) {
+    if (error) *error = "Object " + std::string(section) + ", font \"" + text + "\": " + why;
+    return false;
+  }
+  return true;
+}
+
+bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc,
+                std::string* error) {
+  const std::string_view sec = name;
+  tgambar& o = doc.AddNewObject(0);
+  o.Border = false;
+  o.Name = name;
+  o.DesignTop = ReadInt(ini, sec, "top", 0);
+  o.DesignLeft = ReadInt(ini, sec, "left", 0);
+  o.Layer = ReadInt(ini, sec, "layer", 0);
+  o.ObjectType = ReadInt(ini, sec, "type", 0);
+  o.Subtype = ReadInt(ini, sec, "subtype", 0);
+  o.DesignWidth = ReadInt(ini, sec, "width", 0);
+  o.DesignHeight = ReadInt(ini, sec, "height", 0);
+  o.Cols = ReadInt(ini, sec, "col", 0);
+  o.Rows = ReadInt(ini, sec, "row", 0);
+  // The stored width and height depend on the zoom of the save; the grid decides.
+  o.DesignWidth = o.Cols * doc.GridSize;
+  o.DesignHeight = o.Rows * doc.GridSize;
+  o.Border = ReadFlag(ini, sec, "border", false);
+  o.Horizontal = ReadFlag(ini, sec, "horizontal", true);
+  o.OffsetTop = ReadInt(ini, sec, "offset_top", 0);
+  o.OffsetLeft = ReadInt(ini, sec, "offset_left", 0);
+  o.CellWidth = ReadReal(ini, sec, "cell_width");
+  o.CellHeight = ReadReal(ini, sec, "cell_height");
+
+  const int n = o.Horizontal ? o.Cols : o.Rows;
+  auto cut = [](const std::string& text, int count) {
+    return count <= 0 ? std::string() : CopyPart(text, 1, count);
+  };
+  bool hasFont = true;
+  switch (o.ObjectType) {
+    case otAnswer:
+    case otName:
+    case otPageNumber:
+      o.ColPad = ReadInt(ini, sec, "colpad", 0);
+      o.RowPad = ReadInt(ini, sec, "rowpad", 0);
+      o.ObjectText = cut(ini.ReadString(sec, "text", "abcdefghijklmnopqrstuvwxyz"),
+                         o.ObjectType == otName ? n - 1 : n);
+      if (!ReadFont(ini, sec, o, error)) return false;
+      o.Custom = ini.ReadString(sec, "custom", "");
+      o.Range = ini.ReadString(sec, "range", "");
+      if (o.ObjectType == otPageNumber) o.AsNum = ReadFlag(ini, sec, "asnum", false);
+      o.Number = ReadInt(ini, sec, "number", -1);
+      o.ItemValue = ini.ReadString(sec, "itemvalue", "1");
+      break;
+    case otBox:
+      hasFont = false;
+      o.Font.Color = ColorBlack;
+      break;
+    case otPicture:
+      hasFont = false;
+      o.ObjectText = ini.ReadString(sec, "img", "");
+      o.Stretch = ReadFlag(ini, sec, "stretch", true);
+      break;
+    case otText:
+    case otTitle:
+      o.TextAlign = ini.ReadString(sec, "align", "left");
+      o.ObjectText = Trim(ini.ReadString(sec, "text", "text"));
+      o.VSpace = ReadInt(ini, sec, "vspace", 0);
+      if (!ReadFont(ini, sec, o, error)) return false;
+      break;
+    case otDate:
+      o.ColPad = ReadInt(ini, sec, "colpad", 0);
+      o.RowPad = ReadInt(ini, sec, "rowpad", 0);
+      o.ObjectText = "0123456789";
+      if (!ReadFont(ini, sec, o, error)) return false;
+      o.Number = ReadInt(ini, sec, "number", -1);
+      o.ItemValue = "1";
+      break;
+    case otId:
+      o.ColPad = ReadInt(ini, sec, "colpad", 0);
+      o.RowPad = ReadInt(ini, sec, "rowpad", 0);
+      o.ObjectText = cut(ini.ReadString(sec, "text", "0123456789"), n - 1);
+      o.Custom = ini.ReadString(sec, "custom", "");
+      o.Range = ini.ReadString(sec, "range", "");
+      if (!ReadFont(ini, sec, o, error)) return false;
+      o.Number = ReadInt(ini, sec, "number", -1);
+      o.ItemValue = ini.ReadString(sec, "itemvalue", "1");
+      break;
+    case otChecklist:
+      o.TextAlign = ini.ReadString(sec, "align", "left");
+      o.ObjectText = ini.ReadString(sec, "text", "text");
+      if (!ReadFont(ini, sec, o, error)) return false;
+      o.VSpace = ReadInt(ini, sec, "vspace", 0);
+      o.SpaceX = ReadInt(ini, sec, "spacex", 0);
+      o.SpaceY = ReadInt(ini, sec, "spacey", 0);
+      break;
+    case otBarcode:
+      hasFont = false;
+      o.ObjectText = ini.ReadString(sec, "text", "text");
+      o.BarcodeKind = ini.ReadString(sec, "barcode", "code39");
+      break;
+    default:
+      hasFont = false;
+      break;
+  }
+  // White text would vanish on the white sheet.
+  if (hasFont && o.Font.Color == 16777215) o.Font.Color = ColorBlack;
+  o.BaseFontSize = o.Font.Size;
+  return true;
+}
+
+void ReadSettings(const IniFile& ini, DesignDocument& doc) {
+  SheetSettings& s = doc.Opsi;
+  const int orientation = ini.ReadInteger(kGlobal, "orientation", 0);
+  int region = ini.ReadInteger(kGlobal, "region", 0);
+  if (region < 0) region = 0;
+  doc.Region = region;
+  if (region <= 3) s.UkuranKertas = region;
+
+  const int grid = ini.ReadInteger(kGlobal, "cell_width", doc.ScreenGridSize);
+  s.cbSNAP = std::to_string(grid);
+  doc.GridSize = grid;
+
+  s.SpinSize_number = ini.ReadInteger(kGlobal, "size_number", 8);
+  s.PageNumberSpinEdit1 = ini.ReadInteger(kGlobal, "PageNumberSize", 20);
+  s.Edit1 = ini.ReadString(kGlobal, "IDKey", "00000000");
+  const int pageType = ini.ReadInteger(kGlobal, "PageType", 1);
+  s.JenisLembar_PageType =
+      pageType >= 0 && pageType < static_cast<int>(PageTypeItems().size()) ? pageType : -1;
+
+  s.CheckFooter = ReadGlobalFlag(ini, "checkfooter", "1");
+  s.isblacktitle = ReadGlobalFlag(ini, "isblacktitle", "0");
+  s.PageTypeChanged();
+
+  s.ColorZebra = ini.ReadInteger(kGlobal, "colorzebra", s.ColorZebra);
+  s.CheckZebra = ReadGlobalFlag(ini, "checkzebra", "0");
+  s.ColorZebraEnabled = s.CheckZebra;
+  s.MarkerBox1 = ReadGlobalFlag(ini, "markerbox", "0");
+  s.cBRadius = ini.ReadString(kGlobal, "padding", "0");
+
+  s.ColorBox1 = ini.ReadInteger(kGlobal, "color", s.ColorBox1);
+  s.ColorBox2 = ini.ReadInteger(kGlobal, "omrcolor", s.ColorBox2);
+  const int selang = ini.ReadInteger(kGlobal, "selang", -1);
+  s.ColorBox3 = selang != -1 ? selang : ini.ReadInteger(kGlobal, "zebra", 0);
+  s.PrintColour = s.ColorBox3;
+  s.OmrColour = s.ColorBox2;
+
+  s.Transparansi = ReadGlobalFlag(ini, "transparent", "0");
+  s.Brosk = ini.ReadInteger(kGlobal, "form_source", 0);
+  s.RadioSize = ini.ReadInteger(kGlobal, "form_size", 0);
+  s.LoadedKeyId = s.Edit1;
+  s.RGO = orientation;
+}
+
+}  // namespace
+
+bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
+                    const std::filesystem::path& designFolder) {
+  (void)designFolder;
+  ReadSettings(ini, doc);
+
+  // Extras: every [Global] line the designer does not write itself, in file order.
+  doc.Extras.ClearExtras();
+  std::vector<ExtrasRow> lines;
+  if (const IniFile::Section* global = ini.FindSection(kGlobal))
+    for (const IniFile::Entry& e : global->entries) lines.push_back({e.key, e.value});
+  doc.Extras.LoadExtras(lines);
+  int formWidth = 0, formHeight = 0;
+  if (!doc.Extras.ExtrasInt("form_width", formWidth) ||
+      !doc.Extras.ExtrasInt("form_height", formHeight)) {
+    if (error) *error = "[Global] form_width and form_height must be whole numbers";
+    return false;
+  }
+  doc.CustomPageSize = {formWidth + 2 * doc.ScreenGridSize, formHeight + 2 * doc.ScreenGridSize};
+  doc.ApplyPageLayout(doc.Region, "doOpen");
+
+  doc.ApplyLayerFlags(ini.ReadString(kGlobal, "layers", "v,"));
+
+  std::string rest = ini.ReadString(kGlobal, "Element", "");
+  if (!Trim(rest).empty()) {
+    if (rest.back() != ',') rest += ',';
+    while (!rest.empty()) {
+      std::string token;
+      PopToken(',', token, rest);
+      const std::string name = Trim(token);
+      if (name.empty() || !ini.HasSection(name)) continue;
+      if (!IsValidObjectName(name)) {
+        if (error) *error = "Object name \"" + name + "\" is not valid: use letters, digits and \"_\"";
+        return false;
+      }
+      if (doc.FindObject(name)) {
+        if (error) *error = "Object name " + name + " is listed twice";
+        return false;
+      }
+      if (!ReadObject(ini, name, doc, error)) return false;
+    }
+  }
+
+  const int grid = ini.ReadInteger(kGlobal, "cell_width", doc.GridSize);
+  doc.Opsi.cbSNAP = std::to_string(grid);
+  doc.ResetZoom();
+  return true;
+}
+
+bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
+  IniFile ini;
+  if (std::filesystem::exists(path)) {
+    auto read = IniFile::FromFile(path);
+    if (!read) {
+      if (error) *error = "Cannot read " + path.string();
+      return false;
+    }
+    if (!read->HasSection(kGlobal)) {
+      if (error) *error = path.string() + " is not a sheet template (it has no [Global] section)";
+      return false;
+    }
+    ini = std::move(*read);
+  }
+  DesignDocument fresh = doc.EmptyCopy();
+  fresh.CurrentDesignPath = path.string();
+  fresh.Opsi.CustomInUse = false;
+  fresh.PictureStore.ResetPictures();
+  std::string why;
+  if (!ReadDesignText(ini, fresh, &why, path.parent_path())) {
+    if (error) *error = "Cannot open " + path.string() + ": " + why;
+    return false;
+  }
+  fresh.Modified = false;
+  doc = std::move(fresh);
+  return true;
+}
+
+}  // namespace qvr

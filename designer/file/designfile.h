@@ -1,0 +1,106 @@
+#pragma once
+// The sheet template (.qvr) as the designer writes and reads it: dosave builds the design
+// text from the design state and writes it, doOpen reads a file back into a design state.
+//
+// The text is INI: "[Global]" first (sheet settings, the Extras rows, the element list),
+// then one section per listed object with its common keys and the keys of its type, lines
+// ended by CR LF. The extractor reads the same file, so the layout and the encodings are
+// fixed: integers in decimal, reals with "." (read with "." or ","), digit flags "1"/"0",
+// signed flags "-1"/"0", colours as colour numbers, fonts "Name;size;colour;BIU", and the
+// element list as names each followed by a comma.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "designer/file/extras.h"
+#include "designer/file/sheetsettings.h"
+#include "designer/model/picturestore.h"
+#include "designer/model/tgambar.h"
+#include "engine/core/inifile.h"
+
+namespace qvr {
+
+constexpr int LayerCount = 8;
+
+// What a design is in the designer, apart from its windows: the objects, the sheet
+// settings, the Extras rows, the layer list and the view values the file depends on.
+struct DesignDocument {
+  TObjectList ObjectList;  // creation order = drawing order = order of the file
+  SheetSettings Opsi;
+  ExtrasGrid Extras;
+  std::array<bool, LayerCount> clLayer{true, false, false, false, false, false, false, false};
+  TTheGambar PictureStore;
+
+  int Region = 0;  // 0 full paper, 1 left half, 2 top half, 3 landscape, 4 custom size
+  int GridSize = 16;        // grid cell in design pixels (the number in cbSNAP)
+  int ScreenGridSize = 20;  // the grid cell at the zoom
+  double ZoomFactor = 1.0;
+  PageSize DesignPage{780, 1080};
+  PageSize CustomPageSize{780, 1080};
+
+  // The program file name without folder and extension; Version is taken from it.
+  std::string ApplicationTitle = "qvrE";
+  // The path of the design last written to or read from a file; empty for a new design.
+  std::string CurrentDesignPath;
+  bool Modified = false;
+  // Set by the writer when it wrote a picture object (the pictures go into the file next).
+  bool HasPictures = false;
+
+  DesignDocument() = default;
+  DesignDocument(DesignDocument&&) = default;
+  DesignDocument& operator=(DesignDocument&&) = default;
+
+  // A design without objects that keeps this one's settings and view, as the controls of
+  // the settings window keep their values from one design to the next.
+  DesignDocument EmptyCopy() const;
+
+  // The object of that name (ignoring case), or nullptr.
+  tgambar* FindObject(std::string_view name) const;
+  // Appends a new object with the values every new object starts from.
+  tgambar& AddNewObject(int type);
+
+  // The view at 100 %: grid from cbSNAP, screen grid equal to it.
+  void ResetZoom();
+  // Page size from the form size and region; then the Extras size rows follow the page.
+  void ApplyPageLayout(int region, std::string_view callerLabel);
+  // The form width and height: the page less two grid cells, or the custom texts while
+  // the custom size is in use.
+  std::string FormWidthText() const;
+  std::string FormHeightText() const;
+  // Existing rows form_width, form_height (and vmrsize for a design never saved or opened)
+  // take the current form size.
+  void StorePageSizeExtras();
+  // Chooses the Custom form size when the form size differs from the page less two cells.
+  void CheckFormSizeIsCustom();
+  // Layer i is shown when entry i of the comma list is not empty.
+  void ApplyLayerFlags(std::string_view text);
+};
+
+// The design text as the list of lines that dosave writes (first-save Extras added, the
+// form size and page type settled, HasPictures set).
+std::vector<std::string> BuildDesignText(DesignDocument& doc);
+
+// Writes the design to path, replacing the file atomically. On success the path becomes
+// the current design path and Modified is cleared; on failure nothing of the design
+// changes, the old file stays, and error says why.
+bool dosave(DesignDocument& doc, const std::filesystem::path& path, std::string* error = nullptr);
+
+// Reads design text into doc, which should be fresh (see DesignDocument::EmptyCopy). A
+// broken value (a font size or colour that is not a number, an object name that is not a
+// valid or is a repeated name, a form size row that is not a number) stops the reading
+// with false and a message.
+bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error = nullptr,
+                    const std::filesystem::path& designFolder = {});
+
+// Replaces the design in doc by the one in the file. The file is read into a fresh
+// design, which takes the place of the current one only when the whole file was read:
+// a broken or unreadable file leaves doc (objects, settings and path) as it was and gives
+// false with a message. A path that names no file reads as a design without objects.
+bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string* error = nullptr);
+
+// A real in the design file: shortest form up to 15 significant digits, "." as the mark.
+std::string DesignFloatText(double value);
+
+}  // namespace qvr
