@@ -1,0 +1,423 @@
+#include "designer/file/designfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "designer/file/sampledesign_test.h"
+#include "designer/file/typetable.h"
+#include "designer/file/valuetext.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TestFolder(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "designfile" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string Bytes(const fs::path& p) { return ReadFileBytes(p).value_or("<unreadable>"); }
+
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A design text from lines, as a file on disk.
+fs::path DesignFile(const fs::path& dir, const std::string& name,
+                    const std::vector<std::string>& lines) {
+  const fs::path p = dir / name;
+  WriteText(p, JoinLinesCrlf(lines));
+  return p;
+}
+
+DesignDocument OpenOk(const fs::path& p) {
+  DesignDocument doc;
+  std::string error;
+  EXPECT_TRUE(doOpen(doc, p, &error)) << error;
+  return doc;
+}
+
+// ---- value texts --------------------------------------------------------------------
+
+TEST(ValueText, FlagTexts) {
+  for (const char* f : {"0", "false", "False", "F", ""}) EXPECT_FALSE(TextToBool(f)) << f;
+  for (const char* t : {"1", "-1", "true", "True", "yes"}) EXPECT_TRUE(TextToBool(t)) << t;
+  EXPECT_EQ(BoolToDigit(true), "1");
+  EXPECT_EQ(BoolToDigit(false), "0");
+}
+
+TEST(ValueText, FontTextBothWays) {
+  ObjectFont arial;
+  EXPECT_EQ(FontToText(8, arial), "Arial;8;0;000");
+  EXPECT_EQ(FontToText(0, arial), "Arial;8;0;000");
+
+  ObjectFont f;
+  ASSERT_TRUE(FontFromText("MS Sans Serif;10;255;110", f));
+  EXPECT_EQ(f.Name, "Arial");
+  EXPECT_EQ(f.Size, 10);
+  EXPECT_EQ(f.Color, 255);
+  EXPECT_TRUE(f.Bold);
+  EXPECT_TRUE(f.Italic);
+  EXPECT_FALSE(f.Underline);
+  EXPECT_EQ(FontToText(f.Size, f), "Arial;10;255;110");
+
+  // Missing parts leave what the font had; missing style characters are off.
+  ObjectFont g;
+  g.Color = 99;
+  ASSERT_TRUE(FontFromText("Courier New;12", g));
+  EXPECT_EQ(g.Name, "Courier New");
+  EXPECT_EQ(g.Size, 12);
+  EXPECT_EQ(g.Color, 99);
+  ASSERT_TRUE(FontFromText("Courier New;12;0;1", g));
+  EXPECT_TRUE(g.Bold);
+  EXPECT_FALSE(g.Italic);
+
+  // A size or colour that is no number changes nothing and says why.
+  ObjectFont h;
+  std::string error;
+  EXPECT_FALSE(FontFromText("Times New Roman;big;0;000", h, &error));
+  EXPECT_EQ(h, ObjectFont());
+  EXPECT_NE(error.find("big"), std::string::npos);
+  EXPECT_FALSE(FontFromText("Arial;8;red;000", h));
+}
+
+TEST(ValueText, NumbersAndNames) {
+  EXPECT_EQ(SafeStrToInt(" 12 "), 12);
+  EXPECT_EQ(SafeStrToInt("-3"), -3);
+  EXPECT_EQ(SafeStrToInt("x"), 1);
+  EXPECT_EQ(SafeStrToInt(""), 1);
+  for (const char* ok : {"ID", "J001", "_J001", "IDNAME", "a_b9"}) EXPECT_TRUE(IsValidObjectName(ok)) << ok;
+  for (const char* bad : {"", "1J", "J 001", "J,1", "J-1", "J\xE9"})
+    EXPECT_FALSE(IsValidObjectName(bad)) << bad;
+  EXPECT_EQ(DesignFloatText(0), "0");
+  EXPECT_EQ(DesignFloatText(12.5), "12.5");
+  EXPECT_EQ(DesignFloatText(-0.0), "0");
+  EXPECT_EQ(DesignFloatText(0.1 + 0.2), "0.3");
+}
+
+// ---- type table ---------------------------------------------------------------------
+
+TEST(TypeTable, PrefixesFocusAndGridTypes) {
+  const char* prefixes[] = {"J",   "Box",    "Pic",   "Tex",   "IDPage", "IDate",
+                            "ID",  "IDNAME", "IDCek", "Title", "Barcode"};
+  const char* focus[] = {"number", "", "stretch", "text", "number", "columns",
+                         "custom", "columns", "text", "text", "text"};
+  const char edit[] = {'f', ' ', 'g', 'f', ' ', 'f', 'f', 'f', 'f', 'f', ' '};
+  for (int t = 0; t < ObjectTypeCount; ++t) {
+    EXPECT_EQ(TypePrefix(t), prefixes[t]) << t;
+    EXPECT_EQ(TypeTable()[t].FocusKey, focus[t]) << t;
+    EXPECT_EQ(TypeTable()[t].EditKind, edit[t]) << t;
+    EXPECT_EQ(InGridTypes(t), t != otText && t != otBarcode) << t;
+  }
+  // Every list starts with the five base rows; text objects then show their own rows.
+  std::vector<std::string> keys;
+  for (const PropertyRow& r : TypeTable()[otText].Rows) keys.push_back(r.Key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "left", "top", "columns", "border", "layer",
+                                            "rows", "align", "text", "vspace", "font"}));
+  EXPECT_EQ(TypeTable()[otBarcode].Rows.back().PickList.substr(0, 20), "Code_2_5_interleaved");
+}
+
+TEST(TypeTable, NewObjectsTakeTheirTypesStartingValues) {
+  struct Case {
+    int type, cols, rows, wantCols, wantRows;
+  } cases[] = {
+      {otName, 10, 40, 10, 37}, {otName, 3, 20, 8, 27},   {otDate, 12, 3, 8, 11},
+      {otDate, 2, 30, 6, 11},   {otBox, 9, 4, 9, 1},      {otAnswer, 2, 2, 5, 10},
+      {otPageNumber, 9, 9, 3, 1}, {otPicture, 1, 1, 3, 3}, {otText, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    tgambar o;
+    o.ObjectType = c.type;
+    o.Cols = c.cols;
+    o.Rows = c.rows;
+    o.DesignWidth = c.cols * 16;
+    o.DesignHeight = c.rows * 16;
+    ApplyTypeDefaults(o, 16, 3);
+    EXPECT_EQ(o.Cols, c.wantCols) << c.type;
+    EXPECT_EQ(o.Rows, c.wantRows) << c.type;
+    EXPECT_EQ(o.DesignWidth, c.wantCols * 16) << c.type;
+    EXPECT_EQ(o.DesignHeight, c.wantRows * 16) << c.type;
+    EXPECT_EQ(o.Layer, 3) << c.type;
+  }
+  tgambar text;
+  text.ObjectType = otText;
+  text.Border = true;
+  ApplyTypeDefaults(text, 16, 0);
+  EXPECT_FALSE(text.Border);
+  EXPECT_EQ(text.TextAlign, "left");
+  EXPECT_EQ(FontToText(8, text.Font), "Calibri;8;0;000");
+  tgambar id;
+  id.ObjectType = otId;
+  ApplyTypeDefaults(id, 16, 0, 2.0);
+  EXPECT_EQ(id.ObjectText, "0123456789");
+  EXPECT_FALSE(id.Horizontal);
+  EXPECT_TRUE(id.Border);
+  EXPECT_EQ(id.Number, 0);
+  EXPECT_EQ(id.Font.Size, 16);
+}
+
+// ---- writer -------------------------------------------------------------------------
+
+TEST(DesignFile, SampleDesignMatchesGoldenBytes) {
+  DesignDocument doc;
+  BuildSampleDesign(doc);
+  const fs::path dir = TestFolder("golden");
+  ASSERT_TRUE(dosave(doc, dir / "sample.qvr"));
+  const fs::path golden = fs::path(QVR_TEST_DIR) / "testdata" / "one_of_each.qvr";
+  if (std::getenv("QVR_REGENERATE_GOLDEN")) fs::copy_file(dir / "sample.qvr", golden,
+                                                          fs::copy_options::overwrite_existing);
+  EXPECT_EQ(Bytes(dir / "sample.qvr"), Bytes(golden));
+}
+
+TEST(DesignFile, WriteReadWriteGivesTheSameBytes) {
+  const fs::path dir = TestFolder("roundtrip");
+  DesignDocument doc;
+  BuildSampleDesign(doc);
+  doc.Opsi.JenisLembar_PageType = 3;
+  doc.Opsi.Edit1 = "99999999";
+  doc.Opsi.CheckZebra = true;
+  doc.Opsi.ColorBox3 = 16711680;
+  doc.clLayer[2] = true;
+  doc.Extras.AddExtraIfMissing("vmr1", "64,26,50");
+  ASSERT_TRUE(dosave(doc, dir / "a.qvr"));
+
+  DesignDocument back = OpenOk(dir / "a.qvr");
+  ASSERT_EQ(back.ObjectList.size(), doc.ObjectList.size());
+  for (size_t i = 0; i < doc.ObjectList.size(); ++i) {
+    const tgambar& a = *doc.ObjectList[i];
+    const tgambar& b = *back.ObjectList[i];
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.ObjectType, b.ObjectType);
+    EXPECT_EQ(a.DesignLeft, b.DesignLeft);
+    EXPECT_EQ(a.DesignTop, b.DesignTop);
+    EXPECT_EQ(a.DesignWidth, b.DesignWidth) << a.Name;
+    EXPECT_EQ(a.Cols, b.Cols);
+    EXPECT_EQ(a.Rows, b.Rows);
+    EXPECT_EQ(a.ObjectText, b.ObjectText) << a.Name;
+    EXPECT_EQ(a.CellWidth, b.CellWidth);
+    EXPECT_EQ(a.Font, b.Font) << a.Name;
+  }
+  EXPECT_EQ(back.Opsi.JenisLembar_PageType, 3);
+  EXPECT_EQ(back.Opsi.Edit1, "99999999");
+  EXPECT_EQ(back.Opsi.PrintColour, 16711680);
+  EXPECT_TRUE(back.Opsi.ColorZebraEnabled);
+  EXPECT_EQ(back.CurrentDesignPath, (dir / "a.qvr").string());
+
+  ASSERT_TRUE(dosave(back, dir / "b.qvr"));
+  EXPECT_EQ(Bytes(dir / "a.qvr"), Bytes(dir / "b.qvr"));
+}
+
+TEST(DesignFile, LayoutOfTheGlobalSection) {
+  DesignDocument doc;
+  doc.ResetZoom();
+  doc.ApplicationTitle = "qvrE2_15_12";
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  const std::vector<std::string> want = {
+      "[Global]",          "Version=2_15_12",   "vmrreverse=53,-11", "form_width=748",
+      "form_height=1048",  "vmrsize=748,1048",  "region=0",          "cell_width=16",
+      "PageType=1",        "form_source=0",     "form_size=0",       "size_number=8",
+      "PageNumberSize=20", "IDkey=00000000",    "color=14803425",    "omrcolor=0",
+      "colorzebra=16375287", "checkzebra=0",    "isblacktitle=0",    "checkfooter=1",
+      "markerbox=0",       "transparent=0",     "zebra=255",         "Element="};
+  EXPECT_EQ(lines, want);
+  // The first-save rows are added once; later saves keep them as they are.
+  EXPECT_FALSE(doc.Extras.FirstSave);
+  EXPECT_EQ(BuildDesignText(doc), want);
+}
+
+TEST(DesignFile, DeletedObjectsAreNeitherListedNorWritten) {
+  DesignDocument doc;
+  doc.ResetZoom();
+  AddSampleObject(doc, otAnswer, "J001", 32, 32, 6, 5);
+  AddSampleObject(doc, otAnswer, "_J002", 32, 132, 6, 5);
+  AddSampleObject(doc, otAnswer, "J003", 32, 232, 6, 5);
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Element=J001,J003,"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "[_J002]"), lines.end());
+}
+
+TEST(DesignFile, AnExtrasCellWidthReplacesTheDesignersOwn) {
+  DesignDocument doc;
+  // Not from a file (the key is the designer's own there) but added in the Extras editor.
+  doc.Extras.Rows().push_back({"Cell_Width", "20"});
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return SameText(l.substr(0, 11), "cell_width="); }),
+            1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Cell_Width=20"), lines.end());
+}
+
+TEST(DesignFile, CustomFormSizeIsWrittenAsCustom) {
+  DesignDocument doc;
+  doc.Opsi.CustomInUse = true;
+  doc.Opsi.CustomWidthText = "700";
+  doc.Opsi.CustomHeightText = "1048";
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "form_size=4"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "form_width=700"), lines.end());
+}
+
+TEST(DesignFile, AFailedWriteKeepsTheDesignUnsaved) {
+  const fs::path dir = TestFolder("failedwrite");
+  DesignDocument doc;
+  BuildSampleDesign(doc);
+  doc.Modified = true;
+  doc.CurrentDesignPath = "/old/place.qvr";
+  std::string error;
+  EXPECT_FALSE(dosave(doc, dir / "no such folder" / "x.qvr", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(doc.Modified);
+  EXPECT_EQ(doc.CurrentDesignPath, "/old/place.qvr");
+}
+
+// ---- reader -------------------------------------------------------------------------
+
+TEST(DesignFile, ReaderCutsAndDefaults) {
+  const fs::path dir = TestFolder("reader");
+  const fs::path p = DesignFile(
+      dir, "cuts.qvr",
+      {"[Global]", "cell_width=16", "layers=v,,v", "isblacktitle=false", "checkfooter=False",
+       "markerbox=yes", "transparent=true", "Element=J001, ID ,IDNAME,Tex001,Box001,Nope,J002",
+       "[j001]", "type=0", "horizontal=1", "col=5", "row=3", "text=ABCDEFG",
+       "font=MS Sans Serif;8;0;000", "[ID]", "type=6", "horizontal=0", "col=8", "row=11",
+       "text=0123456789X", "[IDNAME]", "type=7", "horizontal=0", "col=4", "row=5", "[Tex001]",
+       "type=3", "text=  Hello  ", "font=Arial;9;16777215;001", "width=9999", "col=4", "row=2",
+       "[Box001]", "type=1", "[J002]", "type=0", "horizontal=0", "col=4", "row=3",
+       "cell_width=7,25"});
+  DesignDocument doc = OpenOk(p);
+  ASSERT_EQ(doc.ObjectList.size(), 6u);
+  const tgambar& j = *doc.ObjectList[0];
+  EXPECT_EQ(j.Name, "J001");  // the name as listed, not as the section is spelled
+  EXPECT_EQ(j.ObjectText, "ABCDE");
+  EXPECT_EQ(j.Font.Name, "Arial");
+  EXPECT_EQ(j.BaseFontSize, 8);
+  EXPECT_EQ(j.Number, -1);
+  EXPECT_EQ(j.ItemValue, "1");
+  EXPECT_EQ(doc.ObjectList[1]->ObjectText, "0123456789");
+  EXPECT_EQ(doc.ObjectList[2]->ObjectText, "abcd");
+  const tgambar& t = *doc.ObjectList[3];
+  EXPECT_EQ(t.ObjectText, "Hello");
+  EXPECT_EQ(t.Font.Color, 0);
+  EXPECT_TRUE(t.Font.Underline);
+  EXPECT_EQ(t.DesignWidth, 4 * 16);  // the stored width is ignored
+  EXPECT_EQ(doc.ObjectList[5]->ObjectText, "abc");
+  EXPECT_DOUBLE_EQ(doc.ObjectList[5]->CellWidth, 7.25);
+
+  EXPECT_FALSE(doc.Opsi.isblacktitle);
+  EXPECT_FALSE(doc.Opsi.CheckFooter);
+  EXPECT_TRUE(doc.Opsi.MarkerBox1);
+  EXPECT_TRUE(doc.Opsi.Transparansi);
+  EXPECT_EQ(doc.clLayer, (std::array<bool, 8>{true, false, true, false, false, false, false, false}));
+}
+
+TEST(DesignFile, ElementListWithoutFinalCommaAndEmptyDesigns) {
+  const fs::path dir = TestFolder("element");
+  DesignDocument a = OpenOk(DesignFile(dir, "a.qvr", {"[Global]", "Element=A,B", "[A]", "type=1", "[B]", "type=1"}));
+  EXPECT_EQ(a.ObjectList.size(), 2u);
+  DesignDocument b = OpenOk(DesignFile(dir, "b.qvr", {"[Global]", "Element="}));
+  EXPECT_TRUE(b.ObjectList.empty());
+  ASSERT_TRUE(dosave(b, dir / "b2.qvr"));
+  const std::string text = Bytes(dir / "b2.qvr");
+  EXPECT_EQ(text.rfind("[Global]\r\n", 0), 0u);
+  EXPECT_NE(text.find("\r\nElement=\r\n"), std::string::npos);
+  EXPECT_TRUE(OpenOk(dir / "b2.qvr").ObjectList.empty());
+  // A path that names no file reads as a design without objects.
+  DesignDocument c = OpenOk(dir / "missing.qvr");
+  EXPECT_TRUE(c.ObjectList.empty());
+  EXPECT_EQ(c.Opsi.Edit1, "00000000");
+}
+
+TEST(DesignFile, ExtrasSurviveWithTheirKeysAsWritten) {
+  const fs::path dir = TestFolder("extras");
+  const fs::path p = DesignFile(
+      dir, "x.qvr",
+      {"[global]", "cell_width=16", "idkey=12345678", "Form_Width=700", "vmr1=64,26,50", "selang=65280",
+       "zebra=255", "corner=auto", "vmr1=1,1,1", "Element="});
+  DesignDocument doc = OpenOk(p);
+  EXPECT_EQ(doc.Opsi.Edit1, "12345678");
+  EXPECT_EQ(doc.Opsi.PrintColour, 65280);  // selang wins over zebra
+  std::vector<ExtrasRow> want = {{"Form_Width", "748"}, {"vmr1", "64,26,50"},
+                                 {"selang", "65280"},   {"corner", "auto"}};
+  EXPECT_EQ(doc.Extras.Rows(), want);
+  EXPECT_TRUE(doc.Extras.HasCorner());
+
+  ASSERT_TRUE(dosave(doc, dir / "y.qvr"));
+  const std::string text = Bytes(dir / "y.qvr");
+  EXPECT_NE(text.find("\r\nForm_Width=748\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("form_width"), std::string::npos);
+  EXPECT_NE(text.find("\r\nselang=65280\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nzebra=65280\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nIDkey=12345678\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("idkey"), std::string::npos);
+  EXPECT_EQ(OpenOk(dir / "y.qvr").Opsi.PrintColour, 65280);
+}
+
+TEST(DesignFile, CommaDecimalsReadAndWriteWithAPoint) {
+  const fs::path dir = TestFolder("decimals");
+  DesignDocument doc = OpenOk(DesignFile(
+      dir, "c.qvr",
+      {"[Global]", "Element=J001", "[J001]", "type=0", "col=5", "row=5", "cell_width=12,5",
+       "cell_height=9.75"}));
+  ASSERT_EQ(doc.ObjectList.size(), 1u);
+  EXPECT_DOUBLE_EQ(doc.ObjectList[0]->CellWidth, 12.5);
+  EXPECT_DOUBLE_EQ(doc.ObjectList[0]->CellHeight, 9.75);
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "cell_width=12.5"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "cell_height=9.75"), lines.end());
+}
+
+TEST(DesignFile, LongElementListsAreReadWhole) {
+  const fs::path dir = TestFolder("long");
+  std::vector<std::string> lines = {"[Global]", ""};
+  std::string element;
+  for (int i = 1; i <= 1720; ++i) {
+    const std::string name = "IDBARCODE" + std::to_string(1000 + i);
+    element += name + ",";
+    lines.push_back("[" + name + "]");
+    lines.push_back("type=1");
+  }
+  ASSERT_GT(element.size(), 16384u);
+  lines[1] = "Element=" + element;
+  EXPECT_EQ(OpenOk(DesignFile(dir, "long.qvr", lines)).ObjectList.size(), 1720u);
+}
+
+TEST(DesignFile, ABrokenFileLeavesTheCurrentDesign) {
+  const fs::path dir = TestFolder("broken");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"badfont.qvr", {"[Global]", "Element=J001,J002", "[J001]", "type=0", "[J002]", "type=0",
+                       "font=Arial;x;0;000"}},
+      {"badname.qvr", {"[Global]", "Element=J001,J 2", "[J001]", "type=0", "[J 2]", "type=0"}},
+      {"twice.qvr", {"[Global]", "Element=J001,j001", "[J001]", "type=0"}},
+      {"noglobal.qvr", {"\x89PNG garbage", "more"}},
+      {"badsize.qvr", {"[Global]", "form_width=wide", "Element="}},
+  };
+  for (const Case& c : cases) {
+    DesignDocument doc;
+    BuildSampleDesign(doc);
+    doc.CurrentDesignPath = "/work/exam.qvr";
+    doc.Modified = true;
+    doc.Opsi.Edit1 = "11111111";
+    std::string error;
+    EXPECT_FALSE(doOpen(doc, DesignFile(dir, c.name, c.lines), &error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+    EXPECT_EQ(doc.ObjectList.size(), 11u) << c.name;
+    EXPECT_EQ(doc.CurrentDesignPath, "/work/exam.qvr") << c.name;
+    EXPECT_TRUE(doc.Modified) << c.name;
+    EXPECT_EQ(doc.Opsi.Edit1, "11111111") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qvr
