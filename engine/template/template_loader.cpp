@@ -168,13 +168,15 @@ bool IsFieldElement(int type, const std::string& name, const std::string& upperN
 }
 
 // The cells of a checklist: one per grid position, numbered in reading order; an option
-// "-" leaves its number unused and makes no cell.
+// "-" leaves its number unused and makes no cell. Positions past the listed options are
+// options without a label and get cells.
+//
+// The options are the parts of the text between "\/" marks, numbered as the designer
+// draws them and as the checklist reader finds their texts. (Splitting them as comma
+// text would also cut a label at its blanks and shift every hole after it.)
 void AddChecklistCells(TemplateModel& m, int n, int C, int R, double stepX, double stepY,
                        double cw, double ch, int left, int top) {
-  std::string options = ReplaceAll(m.ElementChoices[n], ",", "~!");
-  options = ReplaceAll(options, "\\/", ",");
-  options.append(119, ',');
-  const std::vector<std::string> list = SplitCommaText(options);
+  const std::vector<std::string> list = explode("\\/", m.ElementChoices[n]);
   std::vector<TCell>& cells = m.ElementCells[n];
   int counter = 0;
   auto visit = [&](double c, double r) {

@@ -285,6 +285,20 @@ TEST_F(TemplateLoaderTest, ChecklistCellsCarryOptionNumbersAndSkipHoles) {
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, 8}, {3, -8}, {4, 8}}));
 }
 
+// Options are numbered by their "\/" marks, as the designer draws them, even when a
+// label holds blanks or quotes.
+TEST_F(TemplateLoaderTest, ChecklistLabelsWithBlanksKeepTheirHolesInPlace) {
+  const fs::path p = WriteTemplate(
+      "labels.qvr", "Element=ID,Mood,\r\n",
+      Section("ID", "type=6\r\n") +
+          Section("Mood", "type=8\r\ncol=5\r\nrow=1\r\n"
+                          "text=1.Very good\\/-\\/3.\"So so\\/4. -\\/-\r\n"));
+  const TemplateModel m = LoadOk(p);
+  std::vector<int> options;
+  for (const TCell& c : m.ElementCells[3]) options.push_back(c.Option);
+  EXPECT_EQ(options, (std::vector<int>{1, 3, 4}));
+}
+
 TEST_F(TemplateLoaderTest, DecimalsReadWithPointOrCommaWhateverTheLocale) {
   const fs::path p = WriteTemplate(
       "decimal.qvr", "Element=ID,A,B,\r\n",
