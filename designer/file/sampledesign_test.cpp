@@ -48,3 +48,37 @@ void BuildSampleDesign(DesignDocument& doc) {
 }
 
 }  // namespace qvr
+
+namespace qvr {
+
+// A four-page-style exam sheet: ID, version code, four answer blocks, a numeric page
+// label and an answer block deleted from the design.
+static void BuildExamDesign(DesignDocument& doc) {
+  doc.ResetZoom();
+  const int g = doc.GridSize;
+  AddSampleObject(doc, otTitle, "Title001", 2 * g, 1 * g, 30, 2).ObjectText = "FINAL EXAM";
+  AddSampleObject(doc, otId, "ID", 2 * g, 4 * g, 10, 11);
+  tgambar& kcode = AddSampleObject(doc, otAnswer, "KCODE", 14 * g, 4 * g, 5, 1);
+  kcode.ObjectText = "ABCD";
+  kcode.SetRows(1);  // one item, below the answer blocks' usual ten
+  for (int i = 0; i < 4; ++i) {
+    tgambar& j = AddSampleObject(doc, otAnswer, "J00" + std::to_string(i + 1), (2 + 9 * i) * g,
+                                 17 * g, 6, 10);
+    j.ObjectText = "ABCDE";
+    j.Number = 1 + 10 * i;
+  }
+  AddSampleObject(doc, otAnswer, "_J005", 2 * g, 30 * g, 6, 10).ObjectText = "ABCDE";
+  tgambar& page = AddSampleObject(doc, otPageNumber, "IDPage001", 40 * g, 2 * g, 3, 1);
+  page.AsNum = true;
+  page.Number = 2;
+}
+
+bool WriteSampleSheets(const std::filesystem::path& folder) {
+  DesignDocument one;
+  BuildSampleDesign(one);
+  DesignDocument exam;
+  BuildExamDesign(exam);
+  return dosave(one, folder / "one_of_each.qvr") && dosave(exam, folder / "exam.qvr");
+}
+
+}  // namespace qvr
