@@ -91,9 +91,8 @@ class TSensor {
   bool MessageNoKey1 = false;
   bool ClickAutoReeXtract1 = false;
   bool AllowTripleMarkerOutside = false;
-  bool AreaChecker1 = false;          // hidden
-  bool EditingEnable1 = false;        // hidden
-  bool AutoReverse1 = false;          // hidden
+  // The page also holds hidden copies of the menu items "Area Checker", "Triple Marker &
+  // Stamp" and "AutoReverse"; the live values are the menu checks in Menu below.
   bool VMR_BasedReference1 = false;   // hidden; also set by the template reader
   int TrackBar4 = 4;                  // Extract Size, 0..4, never enabled
   std::string Label16;                // "1"
@@ -209,6 +208,9 @@ class TSensor {
   static std::filesystem::path OptionsFileFor(const std::filesystem::path& path);
 
  private:
+  // Item 0 of the two symbol groups becomes the first character of its edit's text.
+  void RefreshSymbols();
+
   struct Remembered {
     int rg1 = 0, rg2 = 0, radioprint = 0;
     std::string Edit1;
