@@ -154,6 +154,9 @@ bool TSensor::LoadOptions(const fs::path& path, std::string_view childJobFile, E
   CheckDuplicationEnable1 = Menu.CheckDuplicationEnable1;
   MessageNoKey1 = Menu.MessageNoKey1;
   ClickAutoReeXtract1 = Menu.ClickAutoReeXtract1;
+  AreaChecker1 = Menu.AreaChecker1;
+  EditingEnable1 = Menu.EditingEnable1;
+  AutoReverse1 = Menu.AutoReverse1;
 
   out.ApplyMenuStyle(OldMenuStyle1);
   return true;

@@ -91,8 +91,12 @@ class TSensor {
   bool MessageNoKey1 = false;
   bool ClickAutoReeXtract1 = false;
   bool AllowTripleMarkerOutside = false;
-  // The page also holds hidden copies of the menu items "Area Checker", "Triple Marker &
-  // Stamp" and "AutoReverse"; the live values are the menu checks in Menu below.
+  // Hidden copies of the menu items "Area Checker", "Triple Marker & Stamp" and
+  // "AutoReverse": loading sets them from the menu checks in Menu below, which the options
+  // file is written from.
+  bool AreaChecker1 = false;
+  bool EditingEnable1 = false;
+  bool AutoReverse1 = false;
   bool VMR_BasedReference1 = false;   // hidden; also set by the template reader
   int TrackBar4 = 4;                  // Extract Size, 0..4, never enabled
   std::string Label16;                // "1"
