@@ -250,23 +250,20 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
     message = (batch / name).string() + "  Not Found";
     return false;
   }
-  state_.ReExtractRunning = true;
+  state_.ReExtractRunning = engine_.ReExtractRunning = true;
   try {
     engine_.ExtractImage(*image, tpl);
   } catch (const std::exception& e) {
-    state_.ReExtractRunning = false;
-    message = e.what();
-    return false;
+    message = e.what();  // the sheet still gets its "Error" line below
   }
-  state_.ReExtractRunning = false;
+  state_.ReExtractRunning = engine_.ReExtractRunning = false;
   try {
     UpdateKatalogEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
                        state_.Katalog);
   } catch (const std::exception& e) {
     message = e.what();
-    return false;
   }
-  return true;
+  return message.empty();
 }
 
 }  // namespace qvr

@@ -39,6 +39,9 @@ class BatchEngine {
   virtual bool RawDataFirst() const { return false; }
   // The page type text of the template last loaded.
   virtual std::string PageType() const { return "1"; }
+
+  // One sheet is being read again (the engine then updates the selected row).
+  bool ReExtractRunning = false;
 };
 
 // What the windows show of a batch; every call does nothing by default.

@@ -71,7 +71,9 @@ class MainWindowBatchUi : public BatchUi {
     }
   }
   void Message(const std::string& text) override {
-    if (w_.HeadlessProgress()) {
+    if (w_.MessageSink) {
+      w_.MessageSink(text);
+    } else if (w_.HeadlessProgress()) {
       std::fprintf(stderr, "%s\n", text.c_str());
     } else {
       QMessageBox::information(&w_, QApplication::applicationName(), Q(text));

@@ -4,6 +4,7 @@
 // window. A thin view over ExtractorState and BatchRunner.
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,8 @@ class TForm1 : public QMainWindow {
   void SetStatus(int panel, const QString& text);
   void SetRunning(bool running);
   bool HeadlessProgress() const { return commandLine_.CloseAfter; }
+  // Messages for the operator: a message box unless replaced (tests record them).
+  std::function<void(const std::string&)> MessageSink;
 
  protected:
   void changeEvent(QEvent* event) override;
