@@ -30,7 +30,7 @@ struct TCell {
 };
 
 // Keyword codes that replace the `type` of an element whose upper-cased name holds the
-// keyword (tested in the order of kTemplateKeywords in the loader).
+// keyword (first hit in the order of KeywordCode, engine/template/template_loader.h).
 enum ElementKeywordCode : int {
   kCodeIdReverse = 94,
   kCodeCheck = 95,
