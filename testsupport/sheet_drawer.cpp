@@ -1,0 +1,291 @@
+#include "testsupport/sheet_drawer.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+#include "engine/image/bitmap.h"
+#include "engine/image/picture_file.h"
+#include "engine/template/template_model.h"
+
+namespace qvr {
+
+namespace {
+
+std::string Key(std::string_view name) { return UpperCase(name); }
+
+// Bubble radius and letter size (points) by the grid size, as the designer's painters
+// choose them.
+int BubbleRadius(int grid) {
+  if (grid > 16) return 7;
+  if (grid > 13) return 6;
+  if (grid > 10) return 5;
+  return 4;
+}
+int LetterPoints(int grid) {
+  if (grid > 16) return 6;
+  if (grid > 13) return 5;
+  if (grid > 10) return 4;
+  return 3;
+}
+
+// Design pixel p covers [p, p + 1); its centre is p + 0.5, where the designer's pens run.
+double C(double p) { return p + 0.5; }
+
+int CeilHalf(double v) { return static_cast<int>(std::ceil(v - 0.5)); }
+
+void BoxBlur(QImage& img, int r) {
+  if (r <= 0) return;
+  const int W = img.width();
+  const int H = img.height();
+  std::vector<int> line;
+  auto pass = [&](bool horizontal) {
+    const int n = horizontal ? W : H;
+    const int lines = horizontal ? H : W;
+    line.assign(n, 0);
+    for (int l = 0; l < lines; ++l) {
+      for (int i = 0; i < n; ++i)
+        line[i] = horizontal ? img.scanLine(l)[i] : img.scanLine(i)[l];
+      int sum = 0, count = 0;
+      for (int i = 0; i <= std::min(r, n - 1); ++i) {
+        sum += line[i];
+        ++count;
+      }
+      for (int i = 0; i < n; ++i) {
+        uchar v = static_cast<uchar>((sum + count / 2) / count);
+        if (horizontal) img.scanLine(l)[i] = v; else img.scanLine(i)[l] = v;
+        int add = i + r + 1, drop = i - r;
+        if (add < n) { sum += line[add]; ++count; }
+        if (drop >= 0) { sum -= line[drop]; --count; }
+      }
+    }
+  };
+  pass(true);
+  pass(false);
+}
+
+}  // namespace
+
+SheetLayout LayoutOfTemplate(const TemplateModel& model, bool hasCorner) {
+  SheetLayout layout;
+  layout.CellWidth = model.CellWidth;
+  layout.FormWidth = model.FormWidth;
+  layout.FormHeight = model.FormHeight;
+  layout.OffsetX = model.OffsetX;
+  layout.OffsetY = model.OffsetY;
+  layout.HasCorner = hasCorner;
+  for (int n = 1; n <= model.ElementCount; ++n) {
+    SheetLayout::Element e;
+    e.Name = model.ElementName[n];
+    for (const TCell& c : model.ElementCells[n]) e.Bubbles.push_back({c.X, c.Y, c.Option, c.OutputIndex});
+    if (!e.Bubbles.empty()) layout.Elements.push_back(std::move(e));
+  }
+  return layout;
+}
+
+SheetMarks& SheetMarks::Mark(std::string_view element, int item, int option) {
+  marks_[Key(element)].push_back({item, option});
+  return *this;
+}
+
+SheetMarks& SheetMarks::Answers(std::string_view element, std::string_view options) {
+  for (size_t i = 0; i < options.size(); ++i)
+    if (options[i] != ' ')
+      Mark(element, static_cast<int>(i) + 1, static_cast<unsigned char>(options[i]));
+  return *this;
+}
+
+bool SheetMarks::IsMarked(std::string_view element, int item, int option) const {
+  auto it = marks_.find(Key(element));
+  if (it == marks_.end()) return false;
+  return std::find(it->second.begin(), it->second.end(), std::make_pair(item, option)) !=
+         it->second.end();
+}
+
+QPointF DrawnSheet::TemplateToImage(double x, double y) const {
+  QPointF p = DesignToImage.map(QPointF(C(TemplateOrigin.x() + x), C(TemplateOrigin.y() + y)));
+  return {p.x() - 0.5, p.y() - 0.5};
+}
+
+DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
+                         const ScanEffects& scan) {
+  const int G = std::max(1, layout.CellWidth);
+  const double k = std::max(1, scan.Dpi) / 96.0 * 0.9;
+  const double paperW = layout.FormWidth + 6.0 * G;
+  const double paperH = layout.FormHeight + 6.0 * G;
+  const int W = static_cast<int>(std::ceil(paperW * k));
+  const int H = static_cast<int>(std::ceil(paperH * k));
+
+  DrawnSheet out;
+  out.Scale = k;
+  QTransform t;
+  t.translate(W / 2.0 + scan.ShiftX, H / 2.0 + scan.ShiftY);
+  t.rotate(scan.AngleDegrees);
+  t.translate(-W / 2.0, -H / 2.0);
+  t.scale(k, k);
+  out.DesignToImage = t;
+
+  // The page lies at (2G, 2G) on the paper; the frame one cell inside the page.
+  const int ox = 2 * G, oy = 2 * G;
+  const int fl = ox + G, ft = oy + G;
+  const int fr = fl + layout.FormWidth, fb = ft + layout.FormHeight;
+  out.TemplateOrigin = QPointF(fl - layout.OffsetX, ft - layout.OffsetY);
+
+  QImage img(W, H, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setTransform(t);
+    const bool fonts = QGuiApplication::instance() != nullptr;
+    // A printed line never vanishes on a coarse scan: at least 1.2 image pixels wide.
+    const double minPen = 1.2 / k;
+
+    // Frame.
+    if (layout.Frame) {
+    const double penWidth = std::max(layout.HasCorner ? 1.0 : 3.0, minPen);
+    QPen framePen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    p.setPen(framePen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(C(fl), C(ft), fr - fl, fb - ft));
+
+    // Fixed marks.
+    p.setPen(Qt::NoPen);
+    auto square = [&](double x, double y, double side, const QColor& c) {
+      p.fillRect(QRectF(x, y, side, side), c);
+    };
+    if (layout.HasCorner) {
+      const int s = RoundHalfEven(G * 0.8);
+      const int h = RoundHalfEven(G * 0.5);
+      for (int cx : {fl, fr})
+        for (int cy : {ft, fb}) square(C(cx) - s, C(cy) - s, 2.0 * s, Qt::white);
+      for (int cx : {fl, fr})
+        for (int cy : {ft, fb}) square(C(cx) - h, C(cy) - h, 2.0 * h, Qt::black);
+      square(fl + 3 * G, ft - G, RoundHalfEven(G * 0.6), Qt::black);
+    } else {
+      const int b = RoundHalfEven(G * 0.6);
+      square(fl - G, ft - G, b, Qt::black);
+      square(fl - G, fb + G - b, b, Qt::black);
+      square(fr + G - b, ft - G, b, Qt::black);
+      square(fr + G - b, fb + G - b, b, Qt::black);
+      square(fr - G, fb + G - b, b, Qt::black);
+    }
+    }
+
+    // Footer: the design's file name on the left, a date and time ending 2G inside the
+    // frame's right edge.
+    if (layout.Footer && fonts) {
+      QFont f("Liberation Sans");
+      f.setPixelSize(9);
+      p.setFont(f);
+      p.setPen(Qt::black);
+      const double top = fb + G / 2;
+      p.drawText(QRectF(fl + G / 2 + 2 * G, top, 400, 12), Qt::AlignLeft | Qt::AlignTop,
+                 QString::fromStdString(layout.FooterText));
+      p.drawText(QRectF(fr - 2 * G - 400, top, 400, 12), Qt::AlignRight | Qt::AlignTop,
+                 "12/12/2026 09:00:00");
+    }
+
+    // Bubbles: letter first, outline over it; a marked bubble is filled black.
+    const double R = BubbleRadius(G);
+    QFont letterFont("Liberation Sans");
+    letterFont.setPixelSize(std::max(1, LetterPoints(G) * 96 / 72));
+    if (fonts) p.setFont(letterFont);
+    for (const SheetLayout::Element& e : layout.Elements) {
+      for (const SheetLayout::Bubble& b : e.Bubbles) {
+        const QPointF c(C(b.X - layout.OffsetX + fl), C(b.Y - layout.OffsetY + ft));
+        const QRectF box(c.x() - R, c.y() - R, 2 * R + 1, 2 * R + 1);
+        if (marks.IsMarked(e.Name, b.OutputIndex, b.Option)) {
+          p.setPen(Qt::NoPen);
+          p.setBrush(Qt::black);
+          p.drawEllipse(box);
+          continue;
+        }
+        if (fonts && b.Option > ' ' && b.Option < 127) {
+          p.setPen(Qt::black);
+          p.drawText(QRectF(c.x() - R, c.y() - R, 2 * R, 2 * R), Qt::AlignCenter,
+                     QString(QChar(b.Option)));
+        }
+        p.setPen(QPen(Qt::black, std::max(1.0, minPen)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(box);
+      }
+    }
+  }
+  QImage grey = img.convertToFormat(QImage::Format_Grayscale8);
+
+  BoxBlur(grey, scan.BlurRadius);
+  std::mt19937 rng(scan.Seed);
+  if (scan.Noise > 0) {
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int y = 0; y < H; ++y) {
+      uchar* line = grey.scanLine(y);
+      for (int x = 0; x < W; ++x)
+        if (u(rng) < scan.Noise) line[x] = u(rng) < 0.5 ? 0 : 255;
+    }
+  }
+  if (scan.Spots > 0) {
+    std::uniform_int_distribution<int> ux(0, W - 1), uy(0, H - 1), ur(0, 1);
+    for (int i = 0; i < scan.Spots; ++i) {
+      const int sx = ux(rng), sy = uy(rng), r = ur(rng);
+      for (int y = sy - r; y <= sy + r; ++y)
+        for (int x = sx - r; x <= sx + r; ++x)
+          if (x >= 0 && y >= 0 && x < W && y < H) grey.scanLine(y)[x] = 0;
+    }
+  }
+  out.Image = grey;
+
+  // The frame's outermost dark pixels: the outer edge of its line, half a pen outside the
+  // line's centre, taken to the pixel whose centre lies inside it.
+  const double half = std::max(layout.HasCorner ? 1.0 : 3.0, 1.2 / k) / 2.0;
+  auto corner = [&](double x, double y, int dx, int dy) {
+    QPointF q = t.map(QPointF(x, y));
+    return TPoint{CeilHalf(q.x()) + dx, CeilHalf(q.y()) + dy};
+  };
+  out.FrameTL = corner(C(fl) - half, C(ft) - half, 0, 0);
+  out.FrameTR = corner(C(fr) + half, C(ft) - half, -1, 0);
+  out.FrameBL = corner(C(fl) - half, C(fb) + half, 0, -1);
+  out.FrameBR = corner(C(fr) + half, C(fb) + half, -1, -1);
+  return out;
+}
+
+Tgbr2 PageBitsOf(const DrawnSheet& sheet) {
+  const QImage& img = sheet.Image;
+  Tgbr2 bits(img.width(), img.height());
+  for (int y = 0; y < img.height(); ++y) {
+    const uchar* line = img.constScanLine(y);
+    for (int x = 0; x < img.width(); ++x)
+      if (line[x] < 128) bits.Set(x, y, true);
+  }
+  return bits;
+}
+
+void SaveTestSheet(const DrawnSheet& sheet, const std::filesystem::path& path,
+                   PageColours colours) {
+  if (colours == PageColours::Auto)
+    colours = PictureKindOf(path) == PictureKind::Gif ? PageColours::BlackWhite : PageColours::Grey;
+  const QImage& img = sheet.Image;
+  const int W = img.width(), H = img.height();
+  if (colours == PageColours::BlackWhite) {
+    Bitmap bmp(W, H, PixelFormat::pf1bit);
+    bmp.SetPaletteEntries(kBlack, kWhite);
+    for (int y = 0; y < H; ++y) {
+      const uchar* line = img.constScanLine(y);
+      for (int x = 0; x < W; ++x)
+        if (line[x] < 128) bmp.SetBit(x, y, false);
+    }
+    SavePictureFile(bmp, path);
+  } else {
+    Bitmap bmp(W, H, PixelFormat::pf8bit);
+    for (int y = 0; y < H; ++y) std::copy_n(img.constScanLine(y), W, bmp.ScanLine(y));
+    SavePictureFile(bmp, path);
+  }
+}
+
+}  // namespace qvr

@@ -1,0 +1,139 @@
+#pragma once
+// The test-sheet drawer: draws an answer sheet as the designer prints it, fills chosen
+// bubbles, and then turns, shifts, blurs and spots the page as a scanner would, at a chosen
+// resolution. Tests and benchmarks use it to make pages whose truth they know.
+//
+// Typical use:
+//
+//   SheetMarks marks;
+//   marks.Answers("ID", "12345").Answers("J1", "ABCDA EDC");  // item i gets character i
+//   ScanEffects scan;
+//   scan.Dpi = 150;
+//   scan.AngleDegrees = 1.5;
+//   DrawTestSheetFile("exam.qvr", marks, scan, "exam/page1.gif");
+//
+// What is drawn, in design pixels (one design pixel is one template pixel; G is the
+// template's cell_width): the page frame, G inside the page edge and FormWidth x FormHeight
+// in size, with the fixed marks around it (five squares outside a thick frame, or, when the
+// template's [Global] has a "corner" row, a thin frame with squares on its corners); the
+// footer line below the frame; and one bubble at the centre of every cell of the template
+// model, with its option letter, filled black where the marks ask. The page is drawn with
+// the design origin at (2G, 2G) as the preview places it; the paper is the page plus 2G on
+// every side.
+//
+// Scale: image pixels per design pixel = Dpi / 96 x 0.9 (the printer's share of the page
+// as the designer prints it), so 100 dpi gives about 0.94 and 300 dpi about 2.81.
+//
+// Letters inside bubbles and the footer need fonts, which Qt only offers once a
+// QGuiApplication exists; without one the sheet is drawn without its texts.
+#include <QImage>
+#include <QPointF>
+#include <QTransform>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/page.h"
+
+namespace qvr {
+
+class TemplateModel;
+
+// What a sheet shows, in design pixels.
+struct SheetLayout {
+  int CellWidth = 16;    // the grid cell G
+  int FormWidth = 740;   // the frame
+  int FormHeight = 1040;
+  int OffsetX = 0;       // reading offsets of the template: added to cell centres on reading,
+  int OffsetY = 0;       // so the printed bubble lies that much before the centre
+  bool HasCorner = false;
+  bool Frame = true;   // false: no frame and no fixed marks (a page of some other form)
+  bool Footer = true;
+  std::string FooterText = "sheet.qvr";
+
+  struct Bubble {
+    int X = 0;  // centre, template pixels (as the template model keeps it)
+    int Y = 0;
+    int Option = 0;       // the character it stands for, or a checklist's option number
+    int OutputIndex = 0;  // 1-based item
+  };
+  struct Element {
+    std::string Name;
+    std::vector<Bubble> Bubbles;
+  };
+  std::vector<Element> Elements;
+};
+
+// The layout of a loaded template. hasCorner: the template's [Global] has a "corner" row.
+SheetLayout LayoutOfTemplate(const TemplateModel& model, bool hasCorner);
+
+// The bubbles to fill. Element names are compared without regard to case.
+class SheetMarks {
+ public:
+  // Fills the bubble of `option` (a character, or a checklist's option number) in item
+  // `item` (1-based) of the element.
+  SheetMarks& Mark(std::string_view element, int item, int option);
+  // One answer per item: character i (from 0) is the option filled in item i + 1; a blank
+  // leaves that item empty.
+  SheetMarks& Answers(std::string_view element, std::string_view options);
+  bool IsMarked(std::string_view element, int item, int option) const;
+
+ private:
+  std::map<std::string, std::vector<std::pair<int, int>>> marks_;
+};
+
+enum class PageColours {
+  Auto,        // black and white for GIF, grey for PNG and JPEG
+  BlackWhite,  // 1-bit, as a scanner in line-art mode
+  Grey,        // 8-bit grey
+};
+
+// What the scanner does to the printed page.
+struct ScanEffects {
+  int Dpi = 200;
+  double AngleDegrees = 0.0;  // turn about the image centre, positive clockwise on the image
+  double ShiftX = 0.0;        // image pixels
+  double ShiftY = 0.0;
+  int BlurRadius = 0;         // box blur, pixels
+  double Noise = 0.0;         // share of pixels set to black or white at random
+  int Spots = 0;              // dark specks of one to three pixels across
+  unsigned Seed = 1;          // the same seed gives the same page
+  PageColours Colours = PageColours::Auto;
+};
+
+// A drawn page and where the sheet lies on it.
+struct DrawnSheet {
+  QImage Image;        // 8-bit grey
+  double Scale = 1.0;  // image pixels per design pixel
+  QTransform DesignToImage;
+  QPointF TemplateOrigin;  // design pixels of template (0, 0): the frame's top-left line centre
+  // The outer corners of the printed frame, as the outermost dark pixels of the unturned
+  // page would lie, carried through the turn and shift.
+  TPoint FrameTL, FrameTR, FrameBL, FrameBR;
+
+  // Where a template point lands on the image (continuous pixel coordinates).
+  QPointF TemplateToImage(double x, double y) const;
+};
+
+// Draws a sheet from a layout.
+DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
+                         const ScanEffects& scan);
+
+// The binarised page of a drawn sheet (dark below grey 128), for tests that skip the file.
+Tgbr2 PageBitsOf(const DrawnSheet& sheet);
+
+// Saves the page through the engine's picture writer; the extension chooses GIF, PNG,
+// JPEG or BMP. Throws the writer's ImageError when the file cannot be written.
+void SaveTestSheet(const DrawnSheet& sheet, const std::filesystem::path& path,
+                   PageColours colours = PageColours::Auto);
+
+// Draws a sheet for a template file (read with the engine's template reader) and saves it.
+// Throws std::runtime_error with the reader's message when the template cannot be used.
+DrawnSheet DrawTestSheet(const std::filesystem::path& templatePath, const SheetMarks& marks,
+                         const ScanEffects& scan);
+DrawnSheet DrawTestSheetFile(const std::filesystem::path& templatePath, const SheetMarks& marks,
+                             const ScanEffects& scan, const std::filesystem::path& outPath);
+
+}  // namespace qvr

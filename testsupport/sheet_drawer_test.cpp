@@ -1,0 +1,114 @@
+#include "testsupport/sheet_drawer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/image/picture_file.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+SheetLayout SmallLayout() {
+  SheetLayout layout;
+  layout.FormWidth = 400;
+  layout.FormHeight = 300;
+  SheetLayout::Element e;
+  e.Name = "J1";
+  for (int item = 1; item <= 5; ++item)
+    for (int c = 0; c < 4; ++c) e.Bubbles.push_back({40 + 16 * c + 8, 40 + 16 * item + 8, "ABCD"[c], item});
+  layout.Elements.push_back(e);
+  return layout;
+}
+
+bool DarkAt(const DrawnSheet& s, QPointF p) {
+  return qGray(s.Image.pixel(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())))) < 128;
+}
+
+TEST(SheetDrawerTest, FilledBubblesLieAtTheTemplatePointsOnTheTurnedPage) {
+  SheetMarks marks;
+  marks.Answers("j1", "AB D").Mark("J1", 5, 'C');
+  for (double angle : {0.0, 2.5, -3.0}) {
+    for (int dpi : {100, 300}) {
+      ScanEffects fx;
+      fx.Dpi = dpi;
+      fx.AngleDegrees = angle;
+      fx.ShiftX = 7;
+      fx.ShiftY = -4;
+      DrawnSheet s = DrawTestSheet(SmallLayout(), marks, fx);
+      EXPECT_NEAR(s.Scale, dpi / 96.0 * 0.9, 1e-9);
+      for (int item = 1; item <= 5; ++item) {
+        for (int c = 0; c < 4; ++c) {
+          const QPointF p = s.TemplateToImage(40 + 16 * c + 8, 40 + 16 * item + 8);
+          const bool marked = marks.IsMarked("J1", item, "ABCD"[c]);
+          EXPECT_EQ(DarkAt(s, p), marked) << angle << " " << dpi << " item " << item << " " << c;
+        }
+      }
+      if (angle == 0) {
+        // The frame's outermost pixels are dark, their outside neighbours light.
+        auto grey = [&](int x, int y) { return qGray(s.Image.pixel(x, y)); };
+        EXPECT_LT(grey(s.FrameTL.x, s.FrameTL.y + 20), 128) << dpi;
+        EXPECT_GE(grey(s.FrameTL.x - 1, s.FrameTL.y + 20), 128) << dpi;
+        EXPECT_LT(grey(s.FrameTL.x + 20, s.FrameTL.y), 128) << dpi;
+        EXPECT_GE(grey(s.FrameTL.x + 20, s.FrameTL.y - 1), 128) << dpi;
+        EXPECT_LT(grey(s.FrameBR.x, s.FrameBR.y - 20), 128) << dpi;
+        EXPECT_GE(grey(s.FrameBR.x + 1, s.FrameBR.y - 20), 128) << dpi;
+        EXPECT_LT(grey(s.FrameBR.x - 20, s.FrameBR.y), 128) << dpi;
+        EXPECT_GE(grey(s.FrameBR.x - 20, s.FrameBR.y + 1), 128) << dpi;
+      }
+    }
+  }
+}
+
+TEST(SheetDrawerTest, SavesGifPngAndJpegThatReadBack) {
+  const char* home = std::getenv("QVR_HOME");
+  const fs::path dir = (home ? fs::path(home) : fs::temp_directory_path()) / "sheet_drawer";
+  fs::create_directories(dir);
+  ScanEffects fx;
+  fx.Dpi = 150;
+  fx.Noise = 0.001;
+  fx.Spots = 50;
+  DrawnSheet s = DrawTestSheet(SmallLayout(), SheetMarks().Answers("J1", "ABCDA"), fx);
+  for (const char* name : {"page.gif", "page.png", "page.jpg"}) {
+    const fs::path path = dir / name;
+    SaveTestSheet(s, path);
+    Bitmap back = LoadPictureFile(path);
+    EXPECT_EQ(back.Width(), s.Image.width()) << name;
+    EXPECT_EQ(back.Height(), s.Image.height()) << name;
+    EXPECT_EQ(back.Format() == PixelFormat::pf1bit, std::string(name) == "page.gif") << name;
+    const QPointF p = s.TemplateToImage(48, 64);
+    RgbColor c = back.Pixel(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+    EXPECT_LT(c.r, 128) << name;
+  }
+  EXPECT_THROW(SaveTestSheet(s, dir / "page.xyz"), ImageError);
+}
+
+TEST(SheetDrawerTest, TheSameSeedGivesTheSamePage) {
+  ScanEffects fx;
+  fx.Dpi = 100;
+  fx.Noise = 0.01;
+  fx.Spots = 30;
+  fx.BlurRadius = 1;
+  const DrawnSheet a = DrawTestSheet(SmallLayout(), SheetMarks{}, fx);
+  const DrawnSheet b = DrawTestSheet(SmallLayout(), SheetMarks{}, fx);
+  fx.Seed = 2;
+  const DrawnSheet c = DrawTestSheet(SmallLayout(), SheetMarks{}, fx);
+  EXPECT_EQ(a.Image, b.Image);
+  EXPECT_NE(a.Image, c.Image);
+}
+
+TEST(SheetDrawerTest, PageBitsFollowTheGreyImage) {
+  DrawnSheet s = DrawTestSheet(SmallLayout(), SheetMarks().Answers("J1", "A"), ScanEffects{});
+  Tgbr2 bits = PageBitsOf(s);
+  ASSERT_EQ(bits.Width(), s.Image.width());
+  const QPointF p = s.TemplateToImage(48, 64);
+  EXPECT_TRUE(bits.Get(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))));
+  EXPECT_FALSE(bits.Get(2, 2));
+}
+
+}  // namespace
+}  // namespace qvr
