@@ -112,3 +112,105 @@ TEST(SheetDrawerTest, PageBitsFollowTheGreyImage) {
 
 }  // namespace
 }  // namespace qvr
+
+#include <fstream>
+
+#include "engine/register/frame_search.h"
+#include "engine/template/template_loader.h"
+
+namespace qvr {
+namespace {
+
+const char* kExamTemplate =
+    "[Global]\r\n"
+    "Version=2_15_12\r\n"
+    "form_width=748\r\n"
+    "form_height=1048\r\n"
+    "region=0\r\n"
+    "cell_width=16\r\n"
+    "PageType=1\r\n"
+    "Element=ID,J1,\r\n"
+    "[ID]\r\n"
+    "type=6\r\n"
+    "left=64\r\n"
+    "top=64\r\n"
+    "col=5\r\n"
+    "row=10\r\n"
+    "text=0123456789\r\n"
+    "horizontal=0\r\n"
+    "[J1]\r\n"
+    "type=0\r\n"
+    "left=64\r\n"
+    "top=320\r\n"
+    "col=6\r\n"
+    "row=10\r\n"
+    "number=1\r\n"
+    "text=ABCDE\r\n"
+    "horizontal=1\r\n";
+
+fs::path TestFolder(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  fs::path dir = (home ? fs::path(home) : fs::temp_directory_path()) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(SheetDrawerTemplateTest, DrawsATemplateFileThatRegistersAndShowsItsMarks) {
+  const fs::path dir = TestFolder("drawer_template");
+  const fs::path qvr = dir / "exam.qvr";
+  std::ofstream(qvr, std::ios::binary) << kExamTemplate;
+
+  SheetMarks marks;
+  marks.Answers("ID", "40213").Answers("J1", "ABCDE EDCB");
+  ScanEffects fx;
+  fx.Dpi = 150;
+  fx.AngleDegrees = -1;
+  const fs::path page = dir / "exam" / "page1.gif";
+  fs::create_directories(page.parent_path());
+  DrawnSheet sheet = DrawTestSheetFile(qvr, marks, fx, page);
+
+  // The page file reads back and its frame registers where the drawer says it lies.
+  Bitmap back = LoadPictureFile(page);
+  ASSERT_EQ(back.Format(), PixelFormat::pf1bit);
+  Tgbr2 bits(back.Width(), back.Height());
+  for (int y = 0; y < back.Height(); ++y)
+    for (int x = 0; x < back.Width(); ++x) bits.Set(x, y, !back.Bit(x, y));
+  TemplateModel model;
+  ASSERT_TRUE(LoadTemplate(qvr, model).ok);
+  Tbingkai bingkai;
+  RegistrationOptions options;
+  options.Asesoris_Rulof = true;
+  bool trace = false;
+  SheetCorners c;
+  bingkai.FindSheetCorners(bits, FrameSettingsOf(model), options, 0.0, trace, c);
+  ASSERT_FALSE(c.CornerNotFound);
+  EXPECT_LE(std::abs(c.TR.x - sheet.FrameTR.x), 2);
+  EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2);
+
+  // Every cell of the model is dark exactly when it was marked.
+  int marked = 0;
+  for (int n = 1; n <= model.ElementCount; ++n) {
+    for (const TCell& cell : model.ElementCells[n]) {
+      const QPointF p = sheet.TemplateToImage(cell.X, cell.Y);
+      const bool want = marks.IsMarked(model.ElementName[n], cell.OutputIndex, cell.Option);
+      marked += want;
+      EXPECT_EQ(!back.Bit(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))), want)
+          << model.ElementName[n] << " item " << cell.OutputIndex << " " << char(cell.Option);
+    }
+  }
+  EXPECT_EQ(marked, 14);
+}
+
+TEST(SheetDrawerTemplateTest, UnusableTemplateIsAClearError) {
+  const fs::path dir = TestFolder("drawer_bad_template");
+  const fs::path qvr = dir / "broken.qvr";
+  std::ofstream(qvr, std::ios::binary) << "[Global]\r\ncell_width=16\r\nElement=\r\n";
+  EXPECT_THROW(DrawTestSheet(qvr, SheetMarks{}, ScanEffects{}), std::runtime_error);
+  EXPECT_THROW(DrawTestSheetFile(dir / "missing.qvr", SheetMarks{}, ScanEffects{}, dir / "missing.gif"),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(dir / "missing.gif"));
+}
+
+}  // namespace
+}  // namespace qvr

@@ -1,0 +1,60 @@
+#include "engine/ui/peb_ujung_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+
+#include "engine/register/corner_snap.h"
+
+namespace qvr {
+namespace {
+
+// One application object for the whole test program, whichever test needs it first.
+void EnsureApp() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "engine_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+// Forwards the snap to the window, as the extractor's page view does.
+struct WindowSink : EngineUi {
+  TPeb_ujungWindow& window;
+  explicit WindowSink(TPeb_ujungWindow& w) : window(w) {}
+  void CornerSnapWindow(const std::vector<uint8_t>& bgr, int w, int h, const std::string& c,
+                        bool show) override {
+    window.ShowSnap(bgr, w, h, c, show);
+  }
+};
+
+TEST(PebUjungWindowTest, ShowsTheLastSnapOnlyWhenAskedTo) {
+  EnsureApp();
+  TPeb_ujungWindow window;
+  EXPECT_EQ(window.windowTitle(), "Corner Ajusment");
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(window.isVisible());
+
+  WindowSink sink(window);
+  TPeb_ujung snap(sink);
+  Tgbr2 page(400, 400);
+  for (int i = 100; i < 400; ++i) {
+    page.Set(i, 100, true);
+    page.Set(100, i, true);
+  }
+  EXPECT_EQ(snap.SnapCorner(page, {103, 102}, true), (TPoint{100, 100}));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), "103 102 37 38");
+  QImage shown = window.Image3()->pixmap().toImage();
+  ASSERT_EQ(shown.size(), QSize(80, 80));
+  EXPECT_EQ(shown.pixelColor(10, 38), QColor(Qt::red));  // the cross-hair
+  EXPECT_EQ(window.Image3()->size(), QSize(161, 161));
+
+  snap.SnapCorner(page, {103, 102}, false);
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace qvr
