@@ -1,0 +1,98 @@
+// The drawer's texts (letters inside bubbles, the footer) need fonts, which Qt offers only
+// with an application object; this program has one from the start.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cmath>
+
+#include "engine/register/frame_search.h"
+#include "testsupport/sheet_drawer.h"
+
+namespace qvr {
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "testsupport_fonts_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QGuiApplication> app_;
+};
+const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+int DarkPixelsAround(const DrawnSheet& s, QPointF c, double r) {
+  int n = 0;
+  for (int y = static_cast<int>(c.y() - r); y <= static_cast<int>(c.y() + r); ++y)
+    for (int x = static_cast<int>(c.x() - r); x <= static_cast<int>(c.x() + r); ++x)
+      if (std::hypot(x - c.x(), y - c.y()) <= r && qGray(s.Image.pixel(x, y)) < 128) ++n;
+  return n;
+}
+
+TEST(SheetTextsTest, EmptyBubblesShowTheirLettersAndTheFooterIsPrinted) {
+  SheetLayout layout;
+  layout.FormWidth = 400;
+  layout.FormHeight = 300;
+  SheetLayout::Element e;
+  e.Name = "J1";
+  e.Bubbles = {{48, 48, 'A', 1}, {64, 48, 'B', 1}};
+  layout.Elements.push_back(e);
+  ScanEffects fx;
+  fx.Dpi = 300;
+
+  layout.Footer = false;
+  DrawnSheet plain = DrawTestSheet(layout, SheetMarks().Mark("J1", 1, 'B'), fx);
+  layout.Footer = true;
+  DrawnSheet footed = DrawTestSheet(layout, SheetMarks().Mark("J1", 1, 'B'), fx);
+
+  const double r = 4 * plain.Scale;  // inside the outline
+  const int letter = DarkPixelsAround(plain, plain.TemplateToImage(48, 48), r);
+  const int filled = DarkPixelsAround(plain, plain.TemplateToImage(64, 48), r);
+  EXPECT_GT(letter, 5);
+  EXPECT_GT(filled, 4 * letter);
+
+  // The footer lies below the frame and changes nothing above it.
+  int below = 0;
+  for (int y = plain.FrameBL.y + 2; y < plain.Image.height(); ++y)
+    for (int x = 0; x < plain.Image.width(); ++x)
+      below += (plain.Image.pixel(x, y) != footed.Image.pixel(x, y));
+  EXPECT_GT(below, 50);
+  EXPECT_EQ(plain.Image.copy(0, 0, plain.Image.width(), plain.FrameBL.y),
+            footed.Image.copy(0, 0, footed.Image.width(), footed.FrameBL.y));
+}
+
+TEST(SheetTextsTest, FooterAndLettersLeaveTheFrameToBeFound) {
+  // A full A4 form: the footer's file name lies below the frame where the bottom probes
+  // run (15 to 55 per cent of the width).
+  SheetLayout layout;
+  layout.FormWidth = 748;
+  layout.FormHeight = 1048;
+  layout.FooterText = "a_rather_long_template_name_for_the_footer.qvr";
+  SheetLayout::Element e;
+  e.Name = "J1";
+  for (int item = 1; item <= 40; ++item)
+    for (int c = 0; c < 5; ++c) e.Bubbles.push_back({32 + 16 * c + 8, 64 + 16 * item + 8, "ABCDE"[c], item});
+  layout.Elements.push_back(e);
+  for (int dpi : {100, 200, 300}) {
+    ScanEffects fx;
+    fx.Dpi = dpi;
+    DrawnSheet sheet = DrawTestSheet(layout, SheetMarks().Answers("J1", "ABCDEEDCBA"), fx);
+    Tbingkai bingkai;
+    RegistrationOptions options;
+    options.Asesoris_Rulof = true;
+    bool trace = false;
+    SheetCorners c;
+    bingkai.FindSheetCorners(PageBitsOf(sheet), FrameSearchSettings{}, options, 0.0, trace, c);
+    ASSERT_FALSE(c.CornerNotFound) << dpi;
+    EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2) << dpi;
+    EXPECT_LE(std::abs(c.BR.y - sheet.FrameBR.y), 2) << dpi;
+  }
+}
+
+}  // namespace
+}  // namespace qvr
