@@ -73,6 +73,14 @@ int ProbePosition(int pageSize, int percent) {
   return RoundHalfEven(static_cast<double>(static_cast<long long>(pageSize) * percent) / 100.0);
 }
 
+// A scale times a length in template pixels, rounded. A scale of a broken template (its form
+// size 0 gives an infinite one) must not turn into an undefined integer; it counts as 0,
+// and a finite but absurd one is held to a size no page reaches.
+int RoundScaled(double v) {
+  if (!std::isfinite(v)) return 0;
+  return RoundHalfEven(std::clamp(v, -1e6, 1e6));
+}
+
 }  // namespace
 
 EdgeLine ChooseLinePoints(FrameSide side, std::array<TPoint, 5> pts) {
@@ -312,7 +320,7 @@ void Tbingkai::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const 
     return;
   }
   TL = snap(TL);
-  const int EdgeUnit = std::max(1, RoundHalfEven(ScaleX));
+  const int EdgeUnit = std::max(1, RoundScaled(ScaleX));
   TL.x += 2 * EdgeUnit;
   TL.y += 3 * EdgeUnit;
   corners.TL = TL;
@@ -363,7 +371,7 @@ bool Tbingkai::IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, 
   if (bound < TL.x) bound = Div(width, 16) + TL.x;
   bool reversed = false;
   for (int d : {8, 12, 16, 20, 24}) {
-    const int y = TL.y - RoundHalfEven(d * ScaleY);
+    const int y = TL.y - RoundScaled(d * ScaleY);
     int x = TL.x;
     if (TraceMode) ui_.TracePoint(x, y, kBlue);
     while (x < bound) {

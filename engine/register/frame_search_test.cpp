@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -156,7 +157,10 @@ TEST_F(FrameSearchTest, EdgeUnitComesFromTheLastScale) {
     double scaleX;
     int unit;
   };
-  for (Case k : {Case{0.4, 1}, Case{2.5, 2}, Case{3.5, 4}, Case{2.6, 3}}) {
+  // A broken template's infinite or undefined scale counts as none.
+  for (Case k : {Case{0.4, 1}, Case{2.5, 2}, Case{3.5, 4}, Case{2.6, 3},
+                 Case{std::numeric_limits<double>::infinity(), 1},
+                 Case{std::numeric_limits<double>::quiet_NaN(), 1}}) {
     SheetCorners c;
     bingkai.FindSheetCorners(page, settings, options, k.scaleX, trace, c);
     EXPECT_EQ(c.TL, (TPoint{100 + 2 * k.unit, 120 + 3 * k.unit})) << k.scaleX;
@@ -208,6 +212,12 @@ TEST_F(FrameSearchTest, PageWithoutFrameOrWithoutOneSideIsNotFound) {
   EXPECT_TRUE(c.CornerNotFound);
   EXPECT_EQ(c.TL, before);
   EXPECT_EQ(c.BR, before);
+
+  // A page of no size at all (an image that did not load).
+  c = SheetCorners{before, before, before, before, false};
+  bingkai.FindSheetCorners(Tgbr2{}, settings, options, 0.0, trace, c);
+  EXPECT_TRUE(c.CornerNotFound);
+  EXPECT_FALSE(bingkai.IsSheetReversed(Tgbr2{}, before, 1.0, false));
 
   // The right side missing: its probes all run to their bound.
   Tgbr2 open(W, H);
@@ -329,6 +339,8 @@ TEST_F(FrameSearchTest, ReversedSheetShowsAStrokeAboveTheCorner) {
 
   // A corner near the top edge: the strip reaches above the page and reads it as white.
   EXPECT_FALSE(bingkai.IsSheetReversed(clean, TPoint{200, 3}, 1.0, true));
+  // A scale from a broken template neither crashes nor invents a stroke.
+  EXPECT_FALSE(bingkai.IsSheetReversed(clean, TL, std::numeric_limits<double>::infinity(), false));
 }
 
 }  // namespace
