@@ -8,6 +8,13 @@ BUILD=${QVR_TEST_BUILD:-build-test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DQVR_SANITIZE=ON -DQVR_TESTS=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$BUILD" -j"${QVR_JOBS:-$(nproc)}"
+# A private German locale (comma as the decimal mark), so the tests can show that numbers in
+# files are read the same whatever the user's locale, without changing the machine's locales.
+if [ ! -d "$BUILD/locale/de_DE.UTF-8" ] && command -v localedef >/dev/null 2>&1; then
+  mkdir -p "$BUILD/locale"
+  localedef -i de_DE -f UTF-8 "$BUILD/locale/de_DE.UTF-8" >/dev/null 2>&1 || true
+fi
+export LOCPATH="$(cd "$BUILD" && pwd)/locale"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}

@@ -10,6 +10,7 @@ PACKAGES=(
   libzint-dev
   fonts-liberation
   libgtest-dev
+  locales
 )
 
 missing=()
