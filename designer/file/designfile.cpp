@@ -414,6 +414,10 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
   return true;
 }
 
+// The grid size held to what the settings window allows (8 to 30): every object's size is
+// a multiple of it, and a grid of 0 or less would give the page no cells at all.
+int GridFromFile(int grid) { return grid < 8 ? 8 : grid > 30 ? 30 : grid; }
+
 void ReadSettings(const IniFile& ini, DesignDocument& doc) {
   SheetSettings& s = doc.Opsi;
   const int orientation = ini.ReadInteger(kGlobal, "orientation", 0);
@@ -422,7 +426,7 @@ void ReadSettings(const IniFile& ini, DesignDocument& doc) {
   doc.Region = region;
   if (region <= 3) s.UkuranKertas = region;
 
-  const int grid = ini.ReadInteger(kGlobal, "cell_width", doc.ScreenGridSize);
+  const int grid = GridFromFile(ini.ReadInteger(kGlobal, "cell_width", doc.ScreenGridSize));
   s.cbSNAP = std::to_string(grid);
   doc.GridSize = grid;
 
@@ -501,7 +505,7 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
     }
   }
 
-  const int grid = ini.ReadInteger(kGlobal, "cell_width", doc.GridSize);
+  const int grid = GridFromFile(ini.ReadInteger(kGlobal, "cell_width", doc.GridSize));
   doc.Opsi.cbSNAP = std::to_string(grid);
   doc.ResetZoom();
   return true;

@@ -375,6 +375,18 @@ TEST(DesignFile, CommaDecimalsReadAndWriteWithAPoint) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "cell_height=9.75"), lines.end());
 }
 
+TEST(DesignFile, GridSizeIsHeldToTheSettingsRange) {
+  const fs::path dir = TestFolder("grid");
+  for (const auto& [text, want] : std::vector<std::pair<std::string, int>>{
+           {"0", 8}, {"-5", 8}, {"13", 13}, {"99", 30}, {"x", 20}}) {
+    DesignDocument doc = OpenOk(DesignFile(
+        dir, "g.qvr", {"[Global]", "cell_width=" + text, "Element=J001", "[J001]", "col=5", "row=2"}));
+    EXPECT_EQ(doc.GridSize, want) << text;
+    EXPECT_EQ(doc.Opsi.cbSNAP, std::to_string(want)) << text;
+    EXPECT_EQ(doc.ObjectList[0]->DesignWidth, 5 * want) << text;
+  }
+}
+
 TEST(DesignFile, LongElementListsAreReadWhole) {
   const fs::path dir = TestFolder("long");
   std::vector<std::string> lines = {"[Global]", ""};
