@@ -1,0 +1,192 @@
+#include "designer/render/layout.h"
+
+#include <cmath>
+#include <cctype>
+#include <cstdlib>
+
+namespace qvr {
+
+int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+int GridSizeClass(double gridSize) {
+  if (gridSize > 16) return 0;
+  if (gridSize > 13) return 1;
+  if (gridSize > 10) return 2;
+  return 3;
+}
+
+MarkMetrics MarkMetricsFor(int gridClass) {
+  static const MarkMetrics table[4] = {
+      {6, 7, 6, 2},
+      {5, 6, 5, 1},
+      {4, 5, 4, 0},
+      {3, 4, 3, 0},
+  };
+  if (gridClass < 0) gridClass = 0;
+  if (gridClass > 3) gridClass = 3;
+  return table[gridClass];
+}
+
+std::string ChoiceCodeText(char ch) {
+  switch (ch) {
+    case '^': return "X";
+    case '&': return "XI";
+    case '*': return "XII";
+    case '#': return "10";
+    case '$': return "11";
+    case '%': return "12";
+    default: return std::string(1, ch);
+  }
+}
+
+double ChoiceCodeHalfWidths(char ch) {
+  switch (ch) {
+    case '&':
+    case '%': return 1.5;
+    case '#':
+    case '$': return 2.0;
+    case '*': return 3.0;
+    default: return 1.0;
+  }
+}
+
+int DateDigitCount(int column) {
+  static const int counts[8] = {4, 10, 2, 10, 10, 10, 10, 10};
+  if (column < 0) return 0;
+  return column < 8 ? counts[column] : 10;
+}
+
+int PageCodeValue(int pageNumber) { return std::abs(pageNumber % 16); }
+
+std::vector<bool> PageCodeSquares(int pageNumber) {
+  const int n = PageCodeValue(pageNumber);
+  std::vector<bool> squares(4);
+  for (int i = 0; i < 4; ++i) squares[static_cast<size_t>(i)] = ((n >> i) & 1) != 0;
+  return squares;
+}
+
+int AdjustFontSizeForDevice(int size, DrawTarget target, double fontFactor) {
+  switch (target) {
+    case DrawTarget::Printer: return size - 1;
+    case DrawTarget::Pdf:
+      if (size == 8) return RoundEven((8 + 0.2) * fontFactor);
+      if (size == 9) return RoundEven((9 - 0.5) * fontFactor);
+      return RoundEven((size - 1) * fontFactor);
+    default: return size;
+  }
+}
+
+namespace {
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+// 1-based position of ch in text, 0 when absent.
+int Pos(char ch, const std::string& text) {
+  const size_t p = text.find(ch);
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+}  // namespace
+
+std::vector<IdColumn> IdMaskColumns(const std::string& custom, const std::string& text,
+                                    int cols, int endAll) {
+  std::vector<IdColumn> out(static_cast<size_t>(cols > 0 ? cols : 0));
+  if (cols <= 0) return out;
+  const char last = text.empty() ? ' ' : text.back();
+  const std::string mask = TrimBlanks(custom) + std::string(static_cast<size_t>(cols), last) +
+                           std::string(33, ' ');
+  size_t k = 0;
+  int j = 0;  // column index, from 0
+  while (j < cols && k < mask.size()) {
+    const char ch = mask[k];
+    IdColumn& col = out[static_cast<size_t>(j)];
+    if (ch == ':' && k + 1 < mask.size()) {
+      col.Start = Pos(mask[k + 1], text);
+      k += 2;
+      continue;
+    }
+    if (ch == '|') {
+      col.LineBefore = true;
+      ++k;
+      continue;
+    }
+    const int p = Pos(ch, text);
+    if (p > 0) {
+      col.End = p;
+    } else if (ch == ' ' || ch == ',' || ch == '-' || ch == '.') {
+      col.End = -1;
+    } else {
+      col.End = endAll;
+    }
+    ++j;
+    ++k;
+  }
+  return out;
+}
+
+std::vector<GridCell> ChecklistPlaces(int cols, int rows, int spaceX, int spaceY,
+                                      bool horizontal) {
+  std::vector<int> gaps;
+  if (spaceX < 21) {
+    gaps.push_back(spaceX < 0 ? 0 : spaceX);
+  } else {
+    for (char d : std::to_string(spaceX)) gaps.push_back(d - '0');
+  }
+  const int gy = spaceY < 0 ? 0 : spaceY;
+  std::vector<GridCell> out;
+  if (horizontal) {
+    const int gx = gaps[0];
+    for (int r = 0; r < rows; r += 1 + gy)
+      for (int c = 0; c < cols; c += 1 + gx) out.push_back({c, r});
+  } else {
+    size_t gi = 0;
+    int gx = gaps[0];
+    for (int c = 0; c < cols;) {
+      for (int r = 0; r < rows; r += 1 + gy) out.push_back({c, r});
+      c += 1 + gx;
+      if (gaps.size() > 1 && gi + 1 < gaps.size()) gx = gaps[++gi];
+    }
+  }
+  return out;
+}
+
+std::vector<GridCell> FillTextCells(const std::string& fillText, const std::string& choices,
+                                    int cols, int rows, int h, bool horizontal) {
+  std::string upper = choices;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::vector<GridCell> out;
+  const int items = horizontal ? rows : cols;
+  for (int i = 0; i < items; ++i) {
+    const char ch = i < static_cast<int>(fillText.size()) ? fillText[static_cast<size_t>(i)] : ' ';
+    // A blank asks for no mark, even where a choice cell is left blank.
+    if (ch == ' ') continue;
+    const size_t p = upper.find(ch);
+    if (p == std::string::npos) continue;
+    const int q = static_cast<int>(p);
+    if (horizontal) {
+      if (h + q < cols) out.push_back({h + q, i});
+    } else {
+      if (h + q < rows) out.push_back({i, h + q});
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> DecodeLineBreakLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t p = text.find("\\/", start);
+    if (p == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, p - start));
+    start = p + 2;
+  }
+  return lines;
+}
+
+}  // namespace qvr

@@ -1,0 +1,184 @@
+#pragma once
+// The one sheet renderer. On the design canvas it paints each object into the object's own
+// picture (DrawObject), clipped to the part of the page the canvas shows and scaled by the
+// zoom. For preview, printing, PDF and the answer-form generator it paints the whole page,
+// frame, fixed marks, footer and every object, onto one target (DrawSheet).
+//
+// Painters work in unscaled units relative to the object's top-left corner; a point (x, y)
+// lands at (Round((x + ObjectOrigin.x) * DrawScaleX), Round((y + ObjectOrigin.y) *
+// DrawScaleY)), plus the clip shift on the design canvas. Page-level drawing (frame, marks,
+// footer, page-number codes) uses DrawOrigin instead of ObjectOrigin.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+
+#include "designer/model/picturestore.h"
+#include "designer/model/tgambar.h"
+#include "designer/render/layout.h"
+#include "designer/render/pretty.h"
+#include "engine/core/page.h"
+
+class QPainter;
+
+namespace qvr {
+
+// A rectangle by its edges, both included (left..right, top..bottom).
+struct TRectI {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+  bool Empty() const { return left > right || top > bottom; }
+  friend bool operator==(const TRectI&, const TRectI&) = default;
+};
+
+// What the renderer reads from the sheet's Options (the window keeps these names).
+struct RenderSettings {
+  int32_t ColorPrint = 0x0000FF;    // "Color Print" (red in the low byte): marks on output
+  int32_t ColorZebra = 16375287;    // "Zebra Color"
+  bool CheckZebra = false;          // zebra stripes on grids
+  bool isblacktitle = false;        // "Black Title and Text"
+  bool MarkerBox1 = false;          // "Rectangle instead of bubble"
+  int cBRadius = 0;                 // "Padding" 0..3
+  int SpinSize_number = 8;          // item number size
+  int PageNumberSpinEdit1 = 20;     // page number size
+  bool CheckFooter = true;          // "Footer Text"
+  bool ishp_printer = false;        // "Left Padding on Printing"
+  int SpinLeftMargin = 0;           // print margins, added once to the page origin
+  int SpinTopMargin = 0;
+  bool HasCorner = false;           // the Extras hold a "corner" row
+  std::array<bool, 8> clLayer{{true, true, true, true, true, true, true, true}};
+  std::string DesignPath;           // the current design's file (the footer shows its name)
+};
+
+// The view of the page the main window keeps.
+struct SheetView {
+  double ZoomFactor = 1.0;
+  int GridSize = 16;                // Options grid size, design pixels
+  int ScreenGridSize = 16;          // Zoomed(GridSize)
+  int DesignPageWidth = 780;
+  int DesignPageHeight = 1080;
+  TRectI WorldWindow{0, 0, 100000, 100000};  // the design rectangle the canvas shows
+  // The page frame in canvas pixels: one grid cell inside the page edge.
+  TRectI PageFrame{16, 16, 764, 1064};
+};
+
+// Puts the view at 100 % with the world window at the page's top-left and the frame one grid
+// cell inside the page, as every output does before it draws.
+void ResetViewForOutput(SheetView& view);
+
+class TmyGambar {
+ public:
+  TmyGambar(TObjectList& objects, TTheGambar& pictures) : ObjectList(objects), Pictures(pictures) {}
+
+  TObjectList& ObjectList;
+  TTheGambar& Pictures;
+  RenderSettings Opsi;
+  SheetView View;
+  TPretty Pretty;
+
+  // Drawing state: one renderer, one drawing at a time.
+  QPainter* DrawCanvas = nullptr;
+  DrawTarget Target = DrawTarget::Screen;
+  bool ScreenDrawing = true;
+  double DrawScaleX = 1.0;
+  double DrawScaleY = 1.0;
+  TPoint ObjectOrigin;
+  TPoint DrawOrigin;
+  double DeviceScaleX = 1.0;
+  double DeviceScaleY = 1.0;
+  double FontFactor = 1.0;
+  int PdfPixelShift = 0;
+  bool OmrLettersMode = false;  // choices as letters without bubbles
+  // The current object's shift on the design canvas: its top-left minus its visible
+  // top-left, in canvas pixels.
+  QPoint ClipShift;
+  int CurrentIndex = -1;
+  // Set by the main window: puts an object back on the grid after a shape or picture.
+  std::function<void(tgambar&)> SnapObjectToGrid;
+
+  // Black on the design canvas, "Color Print" on every output.
+  QColor MarkColor() const;
+  int G() const { return View.ScreenGridSize; }
+  int Zoomed(double v) const;
+
+  // Object coordinates to target pixels.
+  QPoint Pt(double x, double y) const;
+  // Page coordinates (relative to DrawOrigin) to target pixels.
+  QPoint PagePt(double x, double y) const;
+
+  void DrawScaledLine(QPainter& canvas, int x1, int y1, int x2, int y2);
+  void DrawScaledFrame(QPainter& canvas, int x1, int y1, int x2, int y2);
+  // A filled square of side size at (x, y) plus DrawOrigin, scaled, in the current brush.
+  void FillMark(int x, int y, int size, const QColor& color);
+  // A text with its top-left at (x, y) already in page units relative to DrawOrigin.
+  void TextOutScaled(int x, int y, const std::string& text);
+  // The object's font for the current target, its size stepped down for printer and PDF.
+  QFont DeviceFont(const ObjectFont& f, int pointSize) const;
+  QFont DeviceFont(const ObjectFont& f) const { return DeviceFont(f, f.Size); }
+
+  void DrawPageFrame();
+  // Places the object's view on the design canvas; false when nothing of it is visible.
+  bool PlaceObjectControl(int index, QImage& scratch);
+  void FinishObjectControl(int index, QImage& scratch);
+
+  // Painters (one object each, at the current origin and scale).
+  void PaintObject(tgambar& g, bool onScreen);
+  void PaintAnswerBlock(tgambar& g, bool onScreen);
+  void PaintBoxRow(tgambar& g);
+  void PaintIdGrid(tgambar& g);
+  void PaintDateGrid(tgambar& g);
+  void PaintChecklist(tgambar& g);
+  void PaintPageNumber(tgambar& g, bool onScreen);
+  void PaintTitle(tgambar& g, bool onScreen);
+  void PaintPictureScreen(tgambar& g);
+  void PaintPictureOutput(tgambar& g);
+  void PaintBarcode(tgambar& g, bool onScreen);
+  void PaintBorderOutput(tgambar& g);
+
+  // Shared pieces of the grid painters.
+  void DrawBubble(QPainter& canvas, int left, int top, int right, int bottom, const tgambar& g,
+                  bool filled);
+  void DrawChoiceCell(tgambar& g, int c, int r, const std::string& choice);
+  void DrawZebra(const tgambar& g);
+  void DrawFillText(tgambar& g);
+
+ private:
+  int NumberColumns(const tgambar& g) const { return g.Number >= 0 ? 1 : 0; }
+  QColor TextColor() const;
+};
+
+// Draws the whole page onto canvas: frame, fixed marks, footer and every live object on a
+// ticked layer. The caller sets ScreenDrawing false first and, for the printer or a PDF
+// page, DeviceScaleX/Y (and FontFactor, PdfPixelShift for PDF).
+void DrawSheet(TmyGambar& renderer, QPainter& canvas, DrawTarget target);
+// Draws object index of the object list into its own picture for the design canvas; -1
+// does nothing.
+void DrawObject(TmyGambar& renderer, int index);
+
+// Keeps the renderer's output state (screen or output, scales, font factor, PDF shift,
+// origin) and puts it back when the scope ends, also when drawing fails.
+class RenderStateGuard {
+ public:
+  explicit RenderStateGuard(TmyGambar& r);
+  ~RenderStateGuard();
+  RenderStateGuard(const RenderStateGuard&) = delete;
+  RenderStateGuard& operator=(const RenderStateGuard&) = delete;
+
+ private:
+  TmyGambar& r_;
+  bool screen_;
+  double dsx_, dsy_, devx_, devy_, ff_;
+  int shift_;
+  TPoint origin_;
+};
+
+// Colour numbers keep red in the low byte.
+QColor ColorFromNumber(int32_t c);
+
+}  // namespace qvr
