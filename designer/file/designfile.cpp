@@ -1,6 +1,10 @@
 #include "designer/file/designfile.h"
 
 #include <charconv>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
 #include <system_error>
 
 #include "designer/file/typetable.h"
@@ -312,8 +316,44 @@ bool ReadFont(const IniFile& ini, std::string_view section, tgambar& o, std::str
   return true;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The picture of a picture object: from the design's own picture section (a PNG as
+// hexadecimal text) when there is one, else from the file of that name beside the design.
+// A picture that cannot be read is left out; the object keeps its name for it.
+void LoadObjectPicture(const IniFile& ini, const std::string& img, DesignDocument& doc,
+                       const std::filesystem::path& designFolder) {
+  if (img.empty() || doc.PictureStore.PictureByName(img)) return;
+  QImage picture;
+  const std::string hex = ini.ReadString(img, "imgdata", "");
+  if (!hex.empty() && hex.size() % 2 == 0) {
+    QByteArray png;
+    png.reserve(static_cast<qsizetype>(hex.size() / 2));
+    bool ok = true;
+    for (size_t i = 0; ok && i < hex.size(); i += 2) {
+      const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+      ok = hi >= 0 && lo >= 0;
+      png.append(static_cast<char>(hi * 16 + lo));
+    }
+    if (ok) picture.loadFromData(png, "PNG");
+  }
+  std::string path;
+  if (picture.isNull() && !designFolder.empty()) {
+    if (const auto found = FindPathNoCase(designFolder / TTheGambar::PictureKey(img))) {
+      path = found->string();
+      picture.load(QString::fromStdString(path));
+    }
+  }
+  if (!picture.isNull()) doc.PictureStore.AddPicture(img, picture, path);
+}
+
 bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc,
-                std::string* error) {
+                std::string* error, const std::filesystem::path& designFolder) {
   const std::string_view sec = name;
   tgambar& o = doc.AddNewObject(0);
   o.Border = false;
@@ -365,6 +405,7 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
       hasFont = false;
       o.ObjectText = ini.ReadString(sec, "img", "");
       o.Stretch = ReadFlag(ini, sec, "stretch", true);
+      LoadObjectPicture(ini, o.ObjectText, doc, designFolder);
       break;
     case otText:
     case otTitle:
@@ -465,7 +506,6 @@ void ReadSettings(const IniFile& ini, DesignDocument& doc) {
 
 bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
                     const std::filesystem::path& designFolder) {
-  (void)designFolder;
   ReadSettings(ini, doc);
 
   // Extras: every [Global] line the designer does not write itself, in file order.
@@ -501,7 +541,7 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
         if (error) *error = "Object name " + name + " is listed twice";
         return false;
       }
-      if (!ReadObject(ini, name, doc, error)) return false;
+      if (!ReadObject(ini, name, doc, error, designFolder)) return false;
     }
   }
 

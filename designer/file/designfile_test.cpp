@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +377,47 @@ TEST(DesignFile, CommaDecimalsReadAndWriteWithAPoint) {
   const std::vector<std::string> lines = BuildDesignText(doc);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "cell_width=12.5"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "cell_height=9.75"), lines.end());
+}
+
+TEST(DesignFile, DecimalsIgnoreTheUsersLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+  const fs::path dir = TestFolder("locale");
+  DesignDocument doc = OpenOk(DesignFile(
+      dir, "d.qvr",
+      {"[Global]", "Element=J001,J002", "[J001]", "cell_width=12,5", "[J002]", "cell_width=12.5"}));
+  const std::vector<std::string> lines = BuildDesignText(doc);
+  std::setlocale(LC_ALL, before.c_str());
+  ASSERT_EQ(doc.ObjectList.size(), 2u);
+  EXPECT_DOUBLE_EQ(doc.ObjectList[0]->CellWidth, 12.5);
+  EXPECT_DOUBLE_EQ(doc.ObjectList[1]->CellWidth, 12.5);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "cell_width=12.5"), 2);
+}
+
+TEST(DesignFile, PicturesComeFromTheirSectionOrTheFileBeside) {
+  const fs::path dir = TestFolder("pictures");
+  QImage logo(6, 4, QImage::Format_RGB32);
+  logo.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(logo.save(&buffer, "PNG"));
+  QImage photo(3, 5, QImage::Format_RGB32);
+  photo.fill(Qt::green);
+  ASSERT_TRUE(photo.save(QString::fromStdString((dir / "Photo.bmp").string()), "BMP"));
+  DesignDocument doc = OpenOk(DesignFile(
+      dir, "p.qvr",
+      {"[Global]", "Element=Pic001,Pic002,Pic003", "[Pic001]", "type=2", "img=logo.bmp",
+       "[Pic002]", "type=2", "img=photo.bmp", "stretch=0", "[Pic003]", "type=2",
+       "img=gone.bmp", "[logo.bmp]", "imgdata=" + png.toHex().toUpper().toStdString()}));
+  ASSERT_NE(doc.PictureStore.PictureByName("logo.bmp"), nullptr);
+  EXPECT_EQ(doc.PictureStore.PictureByName("logo.bmp")->size(), QSize(6, 4));
+  ASSERT_NE(doc.PictureStore.PictureByName("photo.bmp"), nullptr);
+  EXPECT_EQ(doc.PictureStore.PictureByName("photo.bmp")->size(), QSize(3, 5));
+  EXPECT_EQ(doc.PictureStore.PictureByName("gone.bmp"), nullptr);
+  EXPECT_EQ(doc.ObjectList[2]->ObjectText, "gone.bmp");
+  EXPECT_TRUE(doc.ObjectList[0]->Stretch);
+  EXPECT_FALSE(doc.ObjectList[1]->Stretch);
 }
 
 TEST(DesignFile, GridSizeIsHeldToTheSettingsRange) {
