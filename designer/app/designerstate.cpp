@@ -1,0 +1,109 @@
+#include "designer/app/designerstate.h"
+
+#include <system_error>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+LastWork ReadLastWork(const fs::path& designerFolder) {
+  LastWork w;
+  w.OpenInitialFolder = designerFolder.string();
+  const auto lines = ReadLines(designerFolder / "lastwork.txt");
+  if (!lines) return w;
+  w.lines = *lines;
+  if (!w.lines.empty()) {
+    const fs::path recent(w.lines[0]);
+    if (recent.has_filename()) {
+      w.OpenFileName = recent.string();
+      w.OpenInitialFolder = recent.parent_path().string();
+    }
+  }
+  if (w.lines.size() >= 2) w.StrongBorderDefault = !w.lines[1].empty() && w.lines[1][0] == '1';
+  return w;
+}
+
+bool WriteLastWork(const fs::path& designerFolder, const std::string& designPath,
+                   bool strongBorder) {
+  return WriteLinesAtomic(designerFolder / "lastwork.txt", {designPath, strongBorder ? "1" : "0"});
+}
+
+fs::path ExtractorProgram(const fs::path& programFolder, std::string_view applicationTitle) {
+  std::string name(applicationTitle);
+  if (const size_t e = name.find('E'); e != std::string::npos) name[e] = 'X';
+  const fs::path preferred = programFolder / ("_" + name);
+  std::error_code ec;
+  if (fs::is_regular_file(preferred, ec)) return preferred;
+  return programFolder / name;
+}
+
+bool EnsureFolder(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return true;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+bool TraceEnabled(const fs::path& designerFolder) {
+  const auto bytes = ReadFileBytes(designerFolder / kTraceMarker);
+  if (!bytes) return false;
+  for (const std::string& item : SplitCommaText(*bytes))
+    if (item == kTraceToken) return true;
+  return false;
+}
+
+fs::path HistoryFile(const fs::path& designerFolder, std::string_view applicationTitle) {
+  return designerFolder / (std::string(applicationTitle) + ".history");
+}
+
+void DesignerState::FormCreate(const fs::path& designerFolder) {
+  SelectionList.clear();
+  ClipboardList.clear();
+  StrongBorderDefault = false;
+  DesignerFolder = designerFolder;
+  lastwork = ReadLastWork(designerFolder);
+  StrongBorderDefault = lastwork.StrongBorderDefault;
+}
+
+void DesignerState::CloseDesign() {
+  DesignDocument empty = Design.EmptyCopy();
+  empty.Extras.ClearExtras();
+  empty.CurrentDesignPath.clear();
+  empty.PictureStore.ResetPictures();
+  empty.Modified = false;
+  Design = std::move(empty);
+  ClipboardList.clear();
+  SelectionList.clear();
+  UndeleteStack.clear();
+  DesignOpen = false;
+}
+
+void DesignerState::FormActivate() {
+  if (FirstActivationDone) return;
+  FirstActivationDone = true;
+  UndeleteStack.clear();
+  CloseDesign();
+  Design.Modified = false;
+  Design.ApplyPageLayout(0, "Form1.FormActivate");
+  PendingType = -1;
+  if (const auto lines = ReadLines(HistoryFile(DesignerFolder, Design.ApplicationTitle)))
+    RecentDesigns = *lines;
+  Design.PictureStore.ResetPictures();
+  Design.ResetZoom();
+}
+
+bool DesignerState::OpenDesign(const fs::path& path, std::string* error) {
+  if (path.empty()) return true;
+  ClipboardList.clear();
+  if (!doOpen(Design, path, error)) return false;
+  SelectionList.clear();
+  UndeleteStack.clear();
+  DesignOpen = true;
+  return true;
+}
+
+}  // namespace qvr

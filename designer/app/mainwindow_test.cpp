@@ -1,0 +1,231 @@
+#include "designer/app/mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "designer/app/designerstate.h"
+#include "designer/file/typetable.h"
+#include "engine/core/files.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  const fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "app" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// One application for the whole program, gone before the program's exit handlers run.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "designer_app_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+  static QApplication& App() { return *app_; }
+
+ private:
+  static inline std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QApplication& App() { return QtEnvironment::App(); }
+
+// ---- start-up rules -----------------------------------------------------------------
+
+TEST(StartUp, LastWorkFile) {
+  struct Case {
+    const char* content;  // nullptr: no file
+    const char* file;
+    bool strongBorder;
+  } cases[] = {
+      {nullptr, "", false},
+      {"/d/x.qvr\r\n", "/d/x.qvr", false},
+      {"/d/x.qvr\r\n1\r\n", "/d/x.qvr", true},
+      {"/d/x.qvr\r\n\r\n", "/d/x.qvr", false},
+      {"/d/x.qvr\r\n0\r\n", "/d/x.qvr", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = Folder("lastwork");
+    if (c.content) Write(dir / "lastwork.txt", c.content);
+    const LastWork w = ReadLastWork(dir);
+    EXPECT_EQ(w.OpenFileName, c.file);
+    EXPECT_EQ(w.OpenInitialFolder, c.content ? "/d" : dir.string());
+    EXPECT_EQ(w.StrongBorderDefault, c.strongBorder);
+  }
+  const fs::path dir = Folder("lastwork2");
+  ASSERT_TRUE(WriteLastWork(dir, "/Sheets/Exam.qvr", true));
+  EXPECT_EQ(ReadFileBytes(dir / "lastwork.txt"), "/Sheets/Exam.qvr\r\n1\r\n");
+}
+
+TEST(StartUp, ExtractorProgramName) {
+  const fs::path dir = Folder("extractor");
+  EXPECT_EQ(ExtractorProgram(dir, "qvrE"), dir / "qvrX");
+  EXPECT_EQ(ExtractorProgram(dir, "qvrE2_15_12"), dir / "qvrX2_15_12");
+  EXPECT_EQ(ExtractorProgram(dir, "QqvrEE"), dir / "QqvrXE");
+  Write(dir / "_qvrX", "");
+  EXPECT_EQ(ExtractorProgram(dir, "qvrE"), dir / "_qvrX");
+}
+
+TEST(StartUp, EnsureFolderAndTraceGate) {
+  const fs::path dir = Folder("folders");
+  EXPECT_TRUE(EnsureFolder(dir / "a" / "b" / "c"));
+  EXPECT_TRUE(fs::is_directory(dir / "a" / "b" / "c"));
+  Write(dir / "plain", "x");
+  EXPECT_FALSE(EnsureFolder(dir / "plain" / "sub"));
+
+  EXPECT_FALSE(TraceEnabled(dir));
+  Write(dir / kTraceMarker, "something,else");
+  EXPECT_FALSE(TraceEnabled(dir));
+  Write(dir / kTraceMarker, std::string("x,") + kTraceToken + ",y");
+  EXPECT_TRUE(TraceEnabled(dir));
+}
+
+// ---- the window -----------------------------------------------------------------------
+
+struct Window {
+  explicit Window(const fs::path& dir) : form(dir, dir, "qvrE") {
+    form.show();
+    App().processEvents();
+  }
+  TForm1 form;
+};
+
+TEST(MainWindow, HeadlessStartShowsAnEmptyPage) {
+  App();
+  const fs::path dir = Folder("start");
+  Write(dir / "lastwork.txt", "/d/old.qvr\r\n1\r\n");
+  Window w(dir);
+  TForm1& f = w.form;
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.windowTitle(), "qvrE");
+  EXPECT_TRUE(f.State.FirstActivationDone);
+  EXPECT_TRUE(f.State.StrongBorderDefault);
+  EXPECT_EQ(f.State.lastwork.OpenFileName, "/d/old.qvr");
+  EXPECT_TRUE(f.State.Design.ObjectList.empty());
+  EXPECT_EQ(f.State.PendingType, -1);
+  // No design yet: the start panel stands in front of the page, laid out as a full A4.
+  EXPECT_EQ(f.MainStack->currentWidget(), f.Panel6);
+  EXPECT_EQ(f.State.Design.DesignPage, (PageSize{780, 1080}));
+  ASSERT_FALSE(f.imdasar.isNull());
+  EXPECT_EQ(f.imdasar.size(), QSize(781, 1081));
+  EXPECT_EQ(f.imdasar.pixelColor(100, 100 + 3), QColor(Qt::white));
+  EXPECT_EQ(f.imdasar.pixelColor(16, 500), QColor(Qt::black));  // the page frame
+  // Menus of this window; developer aids stay hidden without their marker files.
+  QStringList menus;
+  for (QAction* a : f.menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&View", "Help"}));
+  EXPECT_EQ(f.ExecuteqvrX1->text(), "Call QVR Extractor");
+  EXPECT_FALSE(f.LihatLog->isVisible());
+  EXPECT_FALSE(f.Fitur->isVisible());
+  EXPECT_FALSE(f.OMR->isVisible());
+  EXPECT_TRUE(f.sbar[4]->text().isEmpty());
+  EXPECT_FALSE(f.LayerBar1->isEnabled());
+}
+
+TEST(MainWindow, SecondActivationRepeatsNothing) {
+  App();
+  Window w(Folder("activate"));
+  TForm1& f = w.form;
+  f.State.Design.AddNewObject(otBox).Name = "Box001";
+  f.FormActivate();
+  f.hide();
+  f.show();
+  App().processEvents();
+  EXPECT_EQ(f.State.Design.ObjectList.size(), 1u);
+}
+
+TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
+  App();
+  const fs::path dir = Folder("recent");
+  DesignDocument doc;
+  doc.ResetZoom();
+  tgambar& j = doc.AddNewObject(otAnswer);
+  j.Name = "J001";
+  j.DesignLeft = 32;
+  j.DesignTop = 64;
+  j.Cols = 6;
+  j.Rows = 10;
+  ApplyTypeDefaults(j, 16, 0);
+  j.ObjectText = "ABCDE";
+  tgambar& hidden = doc.AddNewObject(otBox);
+  hidden.Name = "Box001";
+  hidden.Layer = 1;
+  hidden.Cols = 4;
+  hidden.Rows = 1;
+  const fs::path design = dir / "Exam.qvr";
+  ASSERT_TRUE(dosave(doc, design));
+  // The history list holds paths in lower case; the file is found as it is spelled.
+  Write(dir / "qvrE.history", (dir / "exam.qvr").string() + "\r\n");
+
+  Window w(dir);
+  TForm1& f = w.form;
+  ASSERT_EQ(f.ComboBox1->count(), 1);
+  f.ComboBox1->setCurrentIndex(0);
+  f.ComboBox1CloseUp();
+  ASSERT_EQ(f.State.Design.ObjectList.size(), 2u);
+  EXPECT_EQ(f.MainStack->currentWidget(), f.PageControl1x);
+  EXPECT_EQ(f.PageControl1x->currentWidget(), f.TabSheet1);
+  EXPECT_TRUE(f.LayerBar1->isEnabled());
+  const tgambar& shown = *f.State.Design.ObjectList[0];
+  EXPECT_TRUE(shown.Visible);
+  EXPECT_FALSE(shown.Picture.isNull());
+  EXPECT_FALSE(f.State.Design.ObjectList[1]->Visible);  // layer 1 is not ticked
+  EXPECT_EQ(f.State.Design.CurrentDesignPath, design.string());
+
+  // Closing writes lastwork.txt with the design as it was opened.
+  EXPECT_TRUE(f.FormClose());
+  EXPECT_EQ(ReadFileBytes(dir / "lastwork.txt"), design.string() + "\r\n0\r\n");
+}
+
+TEST(MainWindow, ModifiedShowsInTheStatusBar) {
+  App();
+  Window w(Folder("modified"));
+  TForm1& f = w.form;
+  f.State.Design.Modified = true;
+  f.IdleUpdate();
+  EXPECT_EQ(f.sbar[4]->text(), "Modified");
+  f.State.Design.Modified = false;
+  f.IdleUpdate();
+  EXPECT_TRUE(f.sbar[4]->text().isEmpty());
+}
+
+TEST(DesignerState, ABrokenDesignKeepsTheOpenOne) {
+  const fs::path dir = Folder("broken");
+  DesignerState s;
+  s.FormCreate(dir);
+  s.FormActivate();
+  Write(dir / "good.qvr", "[Global]\r\nElement=J001,\r\n[J001]\r\ntype=0\r\ncol=5\r\nrow=5\r\n");
+  Write(dir / "bad.qvr", "[Global]\r\nElement=J001,\r\n[J001]\r\ntype=0\r\nfont=Arial;;;\r\n");
+  std::string error;
+  ASSERT_TRUE(s.OpenDesign(dir / "good.qvr", &error)) << error;
+  EXPECT_FALSE(s.OpenDesign(dir / "bad.qvr", &error));
+  EXPECT_NE(error.find("bad.qvr"), std::string::npos);
+  EXPECT_EQ(s.Design.ObjectList.size(), 1u);
+  EXPECT_EQ(s.Design.CurrentDesignPath, (dir / "good.qvr").string());
+  EXPECT_TRUE(s.DesignOpen);
+}
+
+}  // namespace
+}  // namespace qvr
