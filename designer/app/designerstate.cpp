@@ -1,5 +1,6 @@
 #include "designer/app/designerstate.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/commatext.h"
@@ -103,7 +104,20 @@ bool DesignerState::OpenDesign(const fs::path& path, std::string* error) {
   SelectionList.clear();
   UndeleteStack.clear();
   DesignOpen = true;
+  AddToHistory();
   return true;
+}
+
+void DesignerState::AddToHistory() {
+  // Paths keep their spelling: on this system two spellings can be two files.
+  const std::string& name = Design.CurrentDesignPath;
+  if (name.empty()) return;
+  for (const std::string& recent : RecentDesigns)
+    if (SameText(recent, name)) return;
+  RecentDesigns.insert(RecentDesigns.begin(), name);
+  const size_t count = std::min<size_t>(RecentDesigns.size(), 21);
+  WriteLinesAtomic(HistoryFile(DesignerFolder, Design.ApplicationTitle),
+                   std::vector<std::string>(RecentDesigns.begin(), RecentDesigns.begin() + count));
 }
 
 }  // namespace qvr

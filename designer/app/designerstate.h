@@ -73,8 +73,12 @@ struct DesignerState {
   void FormActivate();
   // Empties the design as closing it does.
   void CloseDesign();
-  // Opens a design file; on failure the current design stays and error says why.
+  // Opens a design file; on failure the current design stays and error says why. On
+  // success the path enters the recent list.
   bool OpenDesign(const std::filesystem::path& path, std::string* error);
+  // Puts the current design's path first in the recent list and saves the first 21
+  // entries to the history file; a path already listed (ignoring case) changes nothing.
+  void AddToHistory();
 };
 
 }  // namespace qvr

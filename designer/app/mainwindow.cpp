@@ -424,6 +424,16 @@ void TForm1::ComboBox1CloseUp() {
   const QString chosen = ComboBox1->currentText();
   if (chosen.isEmpty()) return;
   PanelCombobox1->setText(chosen + "  ");
+  if (State.Design.Modified) {
+    const std::string name =
+        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
+    const auto answer =
+        QMessageBox::question(this, Q(State.Design.ApplicationTitle),
+                              Q(name + "  is Modified. \r\n\r\n Save it?"),
+                              QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return;
+    State.Design.Modified = false;
+  }
   // The list keeps paths in lower case; the file may be spelled otherwise on disk.
   const fs::path asListed(chosen.toStdString());
   const fs::path path = FindPathNoCase(asListed).value_or(asListed);
@@ -434,6 +444,14 @@ void TForm1::ComboBox1CloseUp() {
   }
   LayerBar1->setEnabled(true);
   RefreshLayerList();
+  {
+    // The list shows what the history holds, newest first.
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->clear();
+    for (const std::string& recent : State.RecentDesigns) ComboBox1->addItem(Q(recent));
+    ComboBox1->setCurrentText(Q(State.Design.CurrentDesignPath));
+  }
+  PanelCombobox1->setText(Q(State.Design.CurrentDesignPath) + "  ");
   ResetCaption();
   PageControl1x->setCurrentWidget(TabSheet1);
   EnableDesignCommands(true);

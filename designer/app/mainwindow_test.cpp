@@ -194,6 +194,10 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_FALSE(f.State.Design.ObjectList[1]->Visible);  // layer 1 is not ticked
   EXPECT_EQ(f.State.Design.CurrentDesignPath, design.string());
 
+  // Opening a listed design leaves the list and the history file as they were.
+  EXPECT_EQ(f.State.RecentDesigns.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(dir / "qvrE.history"), (dir / "exam.qvr").string() + "\r\n");
+
   // Closing writes lastwork.txt with the design as it was opened.
   EXPECT_TRUE(f.FormClose());
   EXPECT_EQ(ReadFileBytes(dir / "lastwork.txt"), design.string() + "\r\n0\r\n");
@@ -209,6 +213,27 @@ TEST(MainWindow, ModifiedShowsInTheStatusBar) {
   f.State.Design.Modified = false;
   f.IdleUpdate();
   EXPECT_TRUE(f.sbar[4]->text().isEmpty());
+}
+
+TEST(DesignerState, RecentListKeepsTwentyOneInTheHistoryFile) {
+  const fs::path dir = Folder("history");
+  DesignerState s;
+  s.FormCreate(dir);
+  s.FormActivate();
+  for (int i = 0; i < 25; ++i) {
+    const fs::path p = dir / ("Sheet" + std::to_string(i) + ".qvr");
+    Write(p, "[Global]\r\nElement=\r\n");
+    std::string error;
+    ASSERT_TRUE(s.OpenDesign(p, &error)) << error;
+  }
+  s.Design.CurrentDesignPath = (dir / "sheet3.QVR").string();  // the same design for the list
+  s.AddToHistory();
+  EXPECT_EQ(s.RecentDesigns.size(), 25u);
+  const auto lines = ReadLines(dir / "qvrE.history");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 21u);
+  EXPECT_EQ(lines->front(), (dir / "Sheet24.qvr").string());
+  EXPECT_EQ(lines->back(), (dir / "Sheet4.qvr").string());
 }
 
 TEST(DesignerState, ABrokenDesignKeepsTheOpenOne) {
