@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -193,6 +194,14 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_FALSE(shown.Picture.isNull());
   EXPECT_FALSE(f.State.Design.ObjectList[1]->Visible);  // layer 1 is not ticked
   EXPECT_EQ(f.State.Design.CurrentDesignPath, design.string());
+
+  // Layer Bar shows the layer list; ticking layer 1 brings its box onto the canvas.
+  f.LayerBar1->setChecked(true);
+  EXPECT_TRUE(f.clLayer->isVisible());
+  EXPECT_EQ(f.clLayer->item(0)->checkState(), Qt::Checked);
+  f.clLayer->item(1)->setCheckState(Qt::Checked);
+  EXPECT_TRUE(f.State.Design.clLayer[1]);
+  EXPECT_TRUE(f.State.Design.ObjectList[1]->Visible);
 
   // Opening a listed design leaves the list and the history file as they were.
   EXPECT_EQ(f.State.RecentDesigns.size(), 1u);

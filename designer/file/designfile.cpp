@@ -1,6 +1,7 @@
 #include "designer/file/designfile.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include <QByteArray>
 #include <QImage>
@@ -367,6 +368,16 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
   o.DesignHeight = ReadInt(ini, sec, "height", 0);
   o.Cols = ReadInt(ini, sec, "col", 0);
   o.Rows = ReadInt(ini, sec, "row", 0);
+  // No sheet has anywhere near this many cells; a larger count is a damaged file, and its
+  // size in pixels would not even fit the number that holds it.
+  constexpr int kMaxCells = 10000;
+  if (std::abs(o.Cols) > kMaxCells || std::abs(o.Rows) > kMaxCells) {
+    if (error)
+      *error = "Object " + name + " has " + std::to_string(o.Cols) + " columns and " +
+               std::to_string(o.Rows) + " rows; a sheet holds at most " +
+               std::to_string(kMaxCells) + " of either";
+    return false;
+  }
   // The stored width and height depend on the zoom of the save; the grid decides.
   o.DesignWidth = o.Cols * doc.GridSize;
   o.DesignHeight = o.Rows * doc.GridSize;

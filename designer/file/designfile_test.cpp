@@ -459,6 +459,7 @@ TEST(DesignFile, ABrokenFileLeavesTheCurrentDesign) {
       {"twice.qvr", {"[Global]", "Element=J001,j001", "[J001]", "type=0"}},
       {"noglobal.qvr", {"\x89PNG garbage", "more"}},
       {"badsize.qvr", {"[Global]", "form_width=wide", "Element="}},
+      {"huge.qvr", {"[Global]", "Element=J001", "[J001]", "type=0", "col=5", "row=2000000000"}},
   };
   for (const Case& c : cases) {
     DesignDocument doc;
