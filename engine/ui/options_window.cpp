@@ -1,0 +1,535 @@
+#include "engine/ui/options_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "engine/options/sensor.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TSensorWindow::TSensorWindow(TSensor& state, OptionsWindowHooks hooks, QWidget* parent)
+    : QDialog(parent), state_(state), hooks_(std::move(hooks)) {
+  setObjectName("Sensor");
+  setWindowTitle("Options");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowStaysOnTopHint);
+  Build();
+  ShowState();
+}
+
+QWidget* TSensorWindow::NewPage(const char* caption) {
+  auto* page = new QWidget;
+  page->setObjectName(caption);
+  new QVBoxLayout(page);
+  PageControl1_->addTab(page, caption);
+  return page;
+}
+
+void TSensorWindow::Build() {
+  auto* top = new QVBoxLayout(this);
+  PageControl1_ = new QTabWidget(this);
+  PageControl1_->setObjectName("PageControl1");
+  top->addWidget(PageControl1_);
+
+  TSensor& s = state_;
+  auto refresh = [this](std::function<void()> f) { refreshers_.push_back(std::move(f)); };
+  // A control change goes into the state first, then the whole window shows the state again
+  // (labels, enabled controls and symbols follow from it).
+  auto changed = [this](std::function<void()> apply) {
+    if (refreshing_) return;
+    apply();
+    ShowState();
+  };
+  auto check = [&](QLayout* lay, const char* name, const char* caption, bool TSensor::*field,
+                   std::function<void()> after = {}) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(name);
+    lay->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this, changed, field, after](bool on) {
+      changed([&] {
+        state_.*field = on;
+        if (after) after();
+      });
+    });
+    refresh([this, box, field] { box->setChecked(state_.*field); });
+    return box;
+  };
+  auto slider = [&](QLayout* lay, const char* name, int lo, int hi, int TSensor::*field) {
+    auto* bar = new QSlider(Qt::Horizontal);
+    bar->setObjectName(name);
+    bar->setRange(lo, hi);
+    bar->setTickPosition(QSlider::TicksBelow);
+    lay->addWidget(bar);
+    connect(bar, &QSlider::valueChanged, this, [this, changed, field](int v) {
+      changed([&] {
+        state_.*field = v;
+        state_.ApplyOptions("slider");
+      });
+    });
+    refresh([this, bar, field] { bar->setValue(state_.*field); });
+    return bar;
+  };
+  auto label = [&](QLayout* lay, const char* name, std::function<std::string()> text) {
+    auto* l = new QLabel;
+    l->setObjectName(name);
+    lay->addWidget(l);
+    refresh([l, text] { l->setText(Q(text())); });
+    return l;
+  };
+  auto spin = [&](QFormLayout* lay, const char* name, const char* caption, int lo, int hi,
+                  int TSensor::*field) {
+    auto* sp = new QSpinBox;
+    sp->setObjectName(name);
+    sp->setRange(lo, hi);
+    lay->addRow(caption, sp);
+    connect(sp, &QSpinBox::valueChanged, this,
+            [this, changed, field](int v) { changed([&] { state_.*field = v; }); });
+    refresh([this, sp, field] { sp->setValue(state_.*field); });
+    return sp;
+  };
+  auto radios = [&](QLayout* lay, const char* name, const char* title,
+                    std::function<std::vector<std::string>()> items, int TSensor::*field) {
+    auto* group = new QGroupBox(title);
+    group->setObjectName(name);
+    auto* gl = new QVBoxLayout(group);
+    auto* buttons = new QButtonGroup(group);
+    const auto now = items();
+    for (size_t i = 0; i < now.size(); ++i) {
+      auto* rb = new QRadioButton(Q(now[i]));
+      rb->setObjectName(QString("%1_%2").arg(name).arg(i));
+      gl->addWidget(rb);
+      buttons->addButton(rb, static_cast<int>(i));
+    }
+    lay->addWidget(group);
+    connect(buttons, &QButtonGroup::idClicked, this,
+            [this, changed, field](int id) { changed([&] { state_.*field = id; }); });
+    refresh([this, buttons, items, field] {
+      const auto texts = items();
+      buttons->setExclusive(false);
+      for (QAbstractButton* b : buttons->buttons()) {
+        const int id = buttons->id(b);
+        b->setText(Q(texts[static_cast<size_t>(id)]));
+        b->setChecked(id == state_.*field);
+      }
+      buttons->setExclusive(true);
+    });
+    return group;
+  };
+  auto button = [&](QLayout* lay, const char* name, const char* caption,
+                    std::function<void()> click) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    lay->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [click] { if (click) click(); });
+    return b;
+  };
+  auto call = [](const std::function<void()>& hook) { return [&hook] { if (hook) hook(); }; };
+
+  // ---- 0 Sensitivity
+  {
+    QLayout* page = NewPage("Sensitivity")->layout();
+    auto* g1 = new QGroupBox(" Minimum Black (%)");
+    g1->setObjectName("GroupBox1");
+    auto* l1 = new QVBoxLayout(g1);
+    slider(l1, "TrackBar1", 0, 36, &TSensor::TrackBar1);
+    l1->addWidget(new QLabel(" 4%                        40%                    76%"));
+    label(l1, "Label2", [this] { return state_.Label2; });
+    g1->installEventFilter(this);
+    minimumBlackGroup_ = g1;
+    page->addWidget(g1);
+    auto* g2 = new QGroupBox(" Black Area Diameter ");
+    g2->setObjectName("GroupBox2");
+    auto* l2 = new QVBoxLayout(g2);
+    QSlider* bar2 = slider(l2, "TrackBar2", 0, 4, &TSensor::TrackBar2);
+    bar2->setPageStep(2);
+    label(l2, "Label4", [this] { return state_.Label4; });
+    page->addWidget(g2);
+    QPushButton* autoSense = button(page, "SpeedAutoSenseX", "AutoSense", [this] {
+      if (hooks_.AutoSense && hooks_.AutoSense()) Save("autosense");
+    });
+    refresh([this, autoSense] { autoSense->setEnabled(state_.AutoSense1x); });
+    check(page, "AutoSense1x", "AutoSense", &TSensor::AutoSense1x, [this] { Save("autosense"); });
+    check(page, "UseTotalWeight", "Photocopy Paper", &TSensor::UseTotalWeight,
+          [&s] { s.UseTotalWeightClick(); });
+  }
+
+  // ---- 1 Multiple Marker
+  {
+    QLayout* page = NewPage("Multiple Marker")->layout();
+    radios(page, "rg1", " in Answer ",
+           [this] { return std::vector<std::string>(state_.rg1Items.begin(), state_.rg1Items.end()); },
+           &TSensor::rg1);
+    auto* e1 = new QLineEdit;
+    e1->setObjectName("Edit1");
+    e1->setMaxLength(1);
+    page->addWidget(e1);
+    connect(e1, &QLineEdit::textEdited, this,
+            [this, changed](const QString& t) { changed([&] { state_.Edit1Change(t.toStdString()); }); });
+    refresh([this, e1] {
+      if (e1->text() != Q(state_.Edit1)) e1->setText(Q(state_.Edit1));
+      e1->setEnabled(state_.Edit1Enabled());
+    });
+    radios(page, "rg2", " in ID ",
+           [this] { return std::vector<std::string>(state_.rg2Items.begin(), state_.rg2Items.end()); },
+           &TSensor::rg2);
+    auto* e2 = new QLineEdit;
+    e2->setObjectName("Edit2");
+    e2->setMaxLength(1);
+    page->addWidget(e2);
+    connect(e2, &QLineEdit::textEdited, this,
+            [this, changed](const QString& t) { changed([&] { state_.Edit2Change(t.toStdString()); }); });
+    refresh([this, e2] {
+      if (e2->text() != Q(state_.Edit2)) e2->setText(Q(state_.Edit2));
+      e2->setEnabled(state_.Edit2Enabled());
+    });
+  }
+
+  // ---- 2 Print Preferences
+  {
+    QLayout* page = NewPage("Print Preferences")->layout();
+    radios(page, "radioprint", "", [] { return std::vector<std::string>{"Brief", "Detail"}; },
+           &TSensor::radioprint);
+    check(page, "PreviewAfterExtract", "Print Preview After Extraction",
+          &TSensor::PreviewAfterExtract);
+    check(page, "ShowScannedImage", "Show Scanned  Image ", &TSensor::ShowScannedImage);
+  }
+
+  // ---- 3 Advanced
+  {
+    QLayout* page = NewPage("Advanced")->layout();
+    check(page, "Multipliedx", "Show \"multiplied value\"", &TSensor::Multipliedx, [this] {
+      if (hooks_.ScoreWeightSum) {
+        try {
+          hooks_.ScoreWeightSum();
+        } catch (...) {
+          // Rescoring is a courtesy here; the option itself is saved regardless.
+        }
+      }
+      Save("multiplied");
+    });
+    check(page, "Asesoris_Rulof", "Skip OMR Line Mark", &TSensor::Asesoris_Rulof);
+    check(page, "PelmoImage", "Include image name in Rawdata", &TSensor::PelmoImage,
+          [this] { Save("pelmo"); });
+    QCheckBox* stamp = check(page, "TimeStamponly", "Timestamp only", &TSensor::TimeStamponly);
+    refresh([this, stamp] { stamp->setEnabled(state_.TimeStamponlyEnabled()); });
+    check(page, "BlankZero", "Set '0' for 'blank' in Questionnaire", &TSensor::BlankZero,
+          [this] { Save("blankzero"); });
+    check(page, "ALWAYS_USE_BORDER", "Always use border mark", &TSensor::ALWAYS_USE_BORDER);
+    check(page, "StayOnTop", "Options Always on Top", &TSensor::StayOnTop);
+    check(page, "Scan_and_Extractx", "Do Extract While Scanning", &TSensor::Scan_and_Extractx);
+    check(page, "WarningLevel", "Warning level  (%)", &TSensor::WarningLevel);
+    QSlider* warn = slider(page, "TrackBarWarningLevel", 30, 70, &TSensor::TrackBarWarningLevel);
+    warn->setTickInterval(10);
+    refresh([this, warn] { warn->setEnabled(state_.WarningLevel); });
+    check(page, "showroundedx", "Show rounded score", &TSensor::showroundedx, [this] {
+      Save("rounded");
+      if (hooks_.RescoreRounded) hooks_.RescoreRounded();
+    });
+    check(page, "ACT1", "ACT", &TSensor::ACT1);
+    check(page, "ShowBadStatus1", "Show Bad Status", &TSensor::ShowBadStatus1,
+          call(hooks_.ToggleBadStatus));
+    check(page, "empty_dash", "Fill Empty with '-'", &TSensor::empty_dash);
+    check(page, "FrameTracer1", "Frame Tracer", &TSensor::FrameTracer1);
+    check(page, "BoxTracer1", "Box Tracer", &TSensor::BoxTracer1);
+    check(page, "DiscreteSense1", "Discrete Sense", &TSensor::DiscreteSense1);
+    check(page, "MaxScore10", "Max Score=10", &TSensor::MaxScore10);
+    check(page, "arfdataview", "Add Result From Dataview Automatically to Rawdata",
+          &TSensor::arfdataview);
+    check(page, "rawdatafirst", "Show Rawdata Before Dataview", &TSensor::rawdatafirst);
+    button(page, "DefaultTripleMarkers", "show  default triple markers",
+           call(hooks_.DefaultTripleMarkers));
+  }
+
+  // ---- 4 Extraction Preferences
+  {
+    QLayout* page = NewPage("Extraction Preferences")->layout();
+    check(page, "SecondaryID1", "Secondary ID", &TSensor::SecondaryID1);
+    check(page, "CheckDuplicationEnable1", "Check Duplication", &TSensor::CheckDuplicationEnable1);
+    check(page, "MessageNoKey1", "Message No Key", &TSensor::MessageNoKey1);
+    check(page, "ClickAutoReeXtract1", "Click Auto ReExtract", &TSensor::ClickAutoReeXtract1);
+    check(page, "AllowTripleMarkerOutside", "Allow Triple Marker Outside",
+          &TSensor::AllowTripleMarkerOutside);
+    for (auto [name, caption, field] :
+         {std::tuple{"AreaChecker1", "Area Checker", &TSensor::AreaChecker1},
+          std::tuple{"EditingEnable1", "Triple Marker && Stamp", &TSensor::EditingEnable1},
+          std::tuple{"AutoReverse1", "AutoReverse", &TSensor::AutoReverse1},
+          std::tuple{"VMR_BasedReference1", "VMR Based Reference", &TSensor::VMR_BasedReference1}})
+      check(page, name, caption, field)->setVisible(false);
+    auto* g = new QGroupBox(" Extract Size  ");
+    auto* gl = new QVBoxLayout(g);
+    slider(gl, "TrackBar4", 0, 4, &TSensor::TrackBar4)->setEnabled(false);
+    label(gl, "Label16", [this] { return state_.Label16; });
+    page->addWidget(g);
+  }
+
+  // ---- 5 Barcode
+  {
+    QWidget* w = NewPage("Barcode");
+    auto* form = new QFormLayout;
+    static_cast<QVBoxLayout*>(w->layout())->addLayout(form);
+    spin(form, "CelahBarcode", "Line Resolution", 1, 32, &TSensor::CelahBarcode);
+    spin(form, "panjangbar", "Minimum Character", 0, 999, &TSensor::panjangbar);
+    check(w->layout(), "showredLine", "Show Line Mark", &TSensor::showredLine);
+    check(w->layout(), "Code39Only", "Code 39 Only", &TSensor::Code39Only);
+  }
+
+  // ---- 6 Color Source
+  {
+    QWidget* w = NewPage("Color Source");
+    QLayout* page = w->layout();
+    check(page, "ShowColorSource1", "Show Color Source", &TSensor::ShowColorSource1,
+          [&s] { s.ShowColorSource1Click(); });
+    check(page, "dariSourceEdit1", "Reextract from Color Source", &TSensor::dariSourceEdit1);
+    check(page, "BlackFrame1", "Black Frame", &TSensor::BlackFrame1);
+    auto* form = new QFormLayout;
+    static_cast<QVBoxLayout*>(page)->addLayout(form);
+    QSpinBox* sc = spin(form, "SpinColor1", "Spin Color", 0, 255, &TSensor::SpinColor1);
+    refresh([this, sc, form] {
+      sc->setEnabled(state_.dariSourceEdit1);
+      if (QWidget* l = form->labelForField(sc)) l->setEnabled(state_.dariSourceEdit1);
+    });
+    radios(page, "DropColor", "Drop Out Color",
+           [] { return std::vector<std::string>{"Autodetect", "Red", "Green", "Blue"}; },
+           &TSensor::DropColor);
+  }
+
+  // ---- 7 Name Setting
+  {
+    QLayout* page = NewPage("Name Setting")->layout();
+    auto* r1 = new QRadioButton("Standard");
+    r1->setObjectName("RadioButton1");
+    auto* r2 = new QRadioButton("by Directory Hierarchy");
+    r2->setObjectName("RadioButton2");
+    page->addWidget(r1);
+    page->addWidget(r2);
+    connect(r1, &QRadioButton::toggled, this,
+            [this, changed](bool on) { changed([&] { state_.RadioButton1 = on; }); });
+    refresh([this, r1, r2] {
+      r1->setChecked(state_.RadioButton1);
+      r2->setChecked(!state_.RadioButton1);
+    });
+    slider(page, "TrackBar3", 0, 7, &TSensor::TrackBar3)->setEnabled(false);
+  }
+
+  // ---- 8 Database
+  databasePage_ = NewPage("Database");
+
+  // ---- 9 Processor
+  {
+    QWidget* w = NewPage("Processor");
+    QLayout* page = w->layout();
+    auto* form = new QFormLayout;
+    static_cast<QVBoxLayout*>(page)->addLayout(form);
+    auto* delay = new QComboBox;
+    delay->setObjectName("Delay");
+    delay->setEditable(true);
+    for (const auto& d : s.DelayItems) delay->addItem(Q(d));
+    form->addRow("Start Delay", delay);
+    connect(delay, &QComboBox::currentTextChanged, this, [this, changed](const QString& t) {
+      changed([&] {
+        state_.Delay = t.toStdString();
+        state_.DelayChange();
+      });
+    });
+    refresh([this, delay] {
+      if (delay->currentText() != Q(state_.Delay)) delay->setCurrentText(Q(state_.Delay));
+    });
+    auto* custom = new QComboBox;
+    custom->setObjectName("customExport");
+    custom->setEditable(true);
+    auto* browseRow = new QHBoxLayout;
+    browseRow->addWidget(custom);
+    form->addRow("Custom Export", browseRow);
+    connect(custom, &QComboBox::currentTextChanged, this, [this, changed](const QString& t) {
+      changed([&] { state_.customExport = t.toStdString(); });
+    });
+    refresh([this, custom] {
+      QStringList items;
+      for (const auto& i : state_.customExportItems) items << Q(i);
+      QStringList have;
+      for (int i = 0; i < custom->count(); ++i) have << custom->itemText(i);
+      if (have != items) {
+        custom->clear();
+        custom->addItems(items);
+      }
+      if (custom->currentText() != Q(state_.customExport))
+        custom->setCurrentText(Q(state_.customExport));
+    });
+    button(browseRow, "Browse", "Browse", [this] {
+      const QString file = QFileDialog::getOpenFileName(this, "Custom Export", QString(),
+                                                        "Programs (*)");
+      if (file.isEmpty()) return;
+      if (!QFileInfo(file).isExecutable()) {
+        QMessageBox::warning(this, "Options", "\"" + file + "\" is not a program.");
+        return;
+      }
+      state_.AddCustomExport(file.toStdString());
+      Save("browse");
+      ShowState();
+    });
+    button(page, "PostProcessing", "Post Processing Script", call(hooks_.EditPostProcessScript));
+    button(page, "PageView1", "Page View", [this] {
+      if (hooks_.ShowPageView) hooks_.ShowPageView();
+      close();
+    });
+    check(page, "Locked", "Image Locked", &TSensor::Locked);
+    check(page, "OldMenuStyle1", "Old Menu Style", &TSensor::OldMenuStyle1);
+    check(page, "export_after_save_rawdata", "Export Custom After Save Rawdata",
+          &TSensor::export_after_save_rawdata);
+    check(page, "CornerAjusment", "Corner Adjustment", &TSensor::CornerAjusment, [this] {
+      if (!state_.AjustShowEnabled() && hooks_.HideCornerSnap) hooks_.HideCornerSnap();
+    });
+    QCheckBox* show = check(page, "AjustShow", "Show", &TSensor::AjustShow);
+    refresh([this, show] { show->setEnabled(state_.AjustShowEnabled()); });
+    auto* g = new QGroupBox("  Set Processor  ");
+    auto* gl = new QFormLayout(g);
+    auto* set = new QCheckBox("Set");
+    set->setObjectName("SetJumlahProcessor");
+    gl->addRow(set);
+    connect(set, &QCheckBox::toggled, this,
+            [this, changed](bool on) { changed([&] { state_.SetJumlahProcessor = on; }); });
+    refresh([this, set] { set->setChecked(state_.SetJumlahProcessor); });
+    QSpinBox* count = spin(gl, "JumlahProcessor", "", 1, 16, &TSensor::JumlahProcessor);
+    refresh([this, count] { count->setEnabled(state_.SetJumlahProcessor); });
+    page->addWidget(g);
+  }
+
+  // ---- 10 Index
+  {
+    QWidget* w = NewPage("Index");
+    auto* form = new QFormLayout;
+    static_cast<QVBoxLayout*>(w->layout())->addLayout(form);
+    for (auto [name, caption, field] :
+         {std::tuple{"LabeledEdit1", "Easy   ", &TSensor::LabeledEdit1},
+          std::tuple{"LabeledEdit2", "Difficult   ", &TSensor::LabeledEdit2}}) {
+      auto* e = new QLineEdit;
+      e->setObjectName(name);
+      form->addRow(caption, e);
+      connect(e, &QLineEdit::textEdited, this, [this, changed, field](const QString& t) {
+        changed([&] { state_.*field = t.toStdString(); });
+      });
+      refresh([this, e, field] {
+        if (e->text() != Q(state_.*field)) e->setText(Q(state_.*field));
+      });
+    }
+  }
+
+  // The Color Source page is there only when colour copies exist.
+  refresh([this] { PageControl1_->setTabVisible(6, state_.ColorSourceTabVisible); });
+
+  auto* buttons = new QHBoxLayout;
+  top->addLayout(buttons);
+  button(buttons, "BitBtn3", "Default", [this] { BitBtn3Click(); });
+  buttons->addStretch();
+  button(buttons, "OK", "OK", [this] { OKClick(); });
+  button(buttons, "Batal", "Cancel", [this] { BatalClick(); });
+  button(buttons, "Apply", "Apply", [this] { ApplyClick(); });
+}
+
+void TSensorWindow::ShowState() {
+  refreshing_ = true;
+  for (auto& f : refreshers_) f();
+  refreshing_ = false;
+}
+
+int TSensorWindow::CurrentPage() const { return PageControl1_->currentIndex(); }
+
+void TSensorWindow::ShowPage(int n) {
+  state_.UpdateColorSourceTab(hooks_.CurrentTemplatePath ? hooks_.CurrentTemplatePath()
+                                                        : std::filesystem::path());
+  ShowState();
+  PageControl1_->setCurrentIndex(n);
+  state_.RememberForCancel();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    adjustSize();
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  if (state_.StayOnTop) {
+    setModal(false);
+    show();
+    raise();
+  } else {
+    exec();
+  }
+}
+
+void TSensorWindow::BitBtn3Click() {
+  state_.DefaultClick(CurrentPage(), hooks_.MarkerBox ? hooks_.MarkerBox() : 0);
+  ShowState();
+}
+
+void TSensorWindow::Save(const char* tag) {
+  const std::filesystem::path where =
+      hooks_.CurrentTemplatePath ? hooks_.CurrentTemplatePath() : std::filesystem::path();
+  if (!state_.SaveOptions(tag, where))
+    QMessageBox::warning(this, "Options",
+                         "The options could not be saved in " +
+                             QString::fromStdString(TSensor::OptionsFileFor(where).string()) + ".");
+}
+
+void TSensorWindow::ApplyClick() {
+  state_.ApplyOptions("apply");
+  Save("apply");
+  ShowState();
+}
+
+void TSensorWindow::OKClick() {
+  ApplyClick();
+  close();
+}
+
+void TSensorWindow::BatalClick() {
+  state_.BatalClick();
+  ShowState();
+  close();
+}
+
+void TSensorWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc closes the window only when the window itself has the focus, not one of its controls.
+  if (event->key() == Qt::Key_Escape) {
+    if (focusWidget() == nullptr || focusWidget() == this) close();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TSensorWindow::enterEvent(QEnterEvent* event) {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  QDialog::enterEvent(event);
+}
+
+bool TSensorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == minimumBlackGroup_ && event->type() == QEvent::MouseButtonRelease) {
+    if (hooks_.ReExtract) hooks_.ReExtract();
+    return false;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace qvr

@@ -1,0 +1,81 @@
+#pragma once
+// The Options window: a view over the options state (TSensor). It shows the state's values
+// in its controls and writes every change straight back into the state; the rest of the
+// program reads the state, never this window.
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QTabWidget;
+class QWidget;
+
+namespace qvr {
+
+class TSensor;
+
+// What the window asks of the windows around it. Unset hooks do nothing.
+struct OptionsWindowHooks {
+  // The template whose folder "Apply" and the saving clicks write to (empty: program folder).
+  std::function<std::filesystem::path()> CurrentTemplatePath;
+  // The current template's markerbox value, for "Default" on the Sensitivity page.
+  std::function<int()> MarkerBox;
+  // Click on the " Minimum Black (%)" group: re-extract the selected sheet.
+  std::function<void()> ReExtract;
+  // The "AutoSense" button: runs the search when the catalogue list has rows and says
+  // whether it ran (the options are then saved).
+  std::function<bool()> AutoSense;
+  std::function<void()> DefaultTripleMarkers;
+  // "Multiplied": rescore the weight sums when a template is current (failures ignored).
+  std::function<void()> ScoreWeightSum;
+  // "Show rounded score": rescore by the template's page type.
+  std::function<void()> RescoreRounded;
+  // "Show Bad Status": show or hide the main window's bad-status panel.
+  std::function<void()> ToggleBadStatus;
+  // "Corner Adjustment" switched off: hide the corner snap window.
+  std::function<void()> HideCornerSnap;
+  std::function<void()> EditPostProcessScript;
+  std::function<void()> ShowPageView;
+};
+
+class TSensorWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSensorWindow(TSensor& state, OptionsWindowHooks hooks = {}, QWidget* parent = nullptr);
+
+  // Opens the window on page n (0..10), remembering what "Cancel" puts back; modeless when
+  // "Options Always on Top" is checked, modal otherwise.
+  void ShowPage(int n);
+  // Shows the state's current values in the controls.
+  void ShowState();
+  int CurrentPage() const;
+  // The "Database" page, filled by the registration-table settings.
+  QWidget* DatabasePage() const { return databasePage_; }
+
+  // The buttons below the pages.
+  void BitBtn3Click();  // "Default"
+  void OKClick();
+  void BatalClick();    // "Cancel"
+  void ApplyClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Save(const char* tag);
+  QWidget* NewPage(const char* caption);
+
+  TSensor& state_;
+  OptionsWindowHooks hooks_;
+  QTabWidget* PageControl1_ = nullptr;
+  QWidget* databasePage_ = nullptr;
+  QWidget* minimumBlackGroup_ = nullptr;
+  std::vector<std::function<void()>> refreshers_;
+  bool refreshing_ = false;
+};
+
+}  // namespace qvr
