@@ -26,7 +26,7 @@ class ExtractorEngine : public BatchEngine {
   void LoadMultipleTemplates(const fs::path& folder) override;
 
   // Where the engine's status text and drawing go (the main window, or nothing).
-  void SetUi(EngineUi* ui) { ui_ = ui ? ui : &NullEngineUi(); }
+  void SetUi(EngineUi* ui);
 
   TemplateModel Model;
   TSensor Sensor;

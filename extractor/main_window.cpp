@@ -84,6 +84,18 @@ class MainWindowBatchUi : public BatchUi {
   TForm1& w_;
 };
 
+// What the engine shows while it reads: status text and the status bar's panels.
+class MainWindowEngineUi : public EngineUi {
+ public:
+  explicit MainWindowEngineUi(TForm1& w) : w_(w) {}
+  void StatusText(const std::string& text) override { w_.SetStatus(0, Q(text)); }
+  void StatusPanel(int panel, const std::string& text) override { w_.SetStatus(panel, Q(text)); }
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
+
+ private:
+  TForm1& w_;
+};
+
 TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
                ResultsServices& results, QWidget* parent)
     : QMainWindow(parent),
@@ -91,13 +103,15 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
       engine_(engine),
       results_(results) {
   batchUi_ = std::make_unique<MainWindowBatchUi>(*this);
+  engineUi_ = std::make_unique<MainWindowEngineUi>(*this);
+  engine_.SetUi(engineUi_.get());
   runner_ = std::make_unique<BatchRunner>(state_, engine_, results_, *batchUi_);
   BuildWidgets();
   BuildMenus();
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { engine_.SetUi(nullptr); }
 
 void TForm1::BuildWidgets() {
   setObjectName("TForm1");

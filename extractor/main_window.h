@@ -28,6 +28,7 @@ namespace qvr {
 class ExtractorEngine;
 class ResultsServices;
 class MainWindowBatchUi;
+class MainWindowEngineUi;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -88,6 +89,7 @@ class TForm1 : public QMainWindow {
   ResultsServices& results_;
   ExtractorState state_;
   std::unique_ptr<MainWindowBatchUi> batchUi_;
+  std::unique_ptr<MainWindowEngineUi> engineUi_;
   std::unique_ptr<BatchRunner> runner_;
   bool FirstActivationPending = true;
   bool exitSaved_ = false;
