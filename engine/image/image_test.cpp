@@ -185,6 +185,12 @@ TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
   ASSERT_TRUE(WriteFileAtomic(dir / "huge.bmp", bmp));
   EXPECT_THROW(LoadPictureFile(dir / "huge.bmp"), ImageError);
 
+  // So is a GIF whose screen claims 65535 x 65535 pixels.
+  std::string gif = *ReadFileBytes(dir / "c.gif");
+  gif[6] = gif[7] = gif[8] = gif[9] = static_cast<char>(0xFF);
+  ASSERT_TRUE(WriteFileAtomic(dir / "huge.gif", gif));
+  EXPECT_THROW(LoadPictureFile(dir / "huge.gif"), ImageError);
+
   // A failed save leaves the existing file as it was.
   const std::string before = *ReadFileBytes(dir / "c.gif");
   EXPECT_THROW(SavePictureFile(Bitmap(), dir / "c.gif"), ImageError);

@@ -260,6 +260,8 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
       DGifCloseFile(g, &e);
     }
   } closer{gif};
+  // The screen size is known before any pixel is read: refuse impossible sizes up front.
+  if (gif->SWidth > 0 && gif->SHeight > 0) CheckSize(gif->SWidth, gif->SHeight, name);
   if (DGifSlurp(gif) != GIF_OK)
     Corrupt(name, std::string("GIF error: ") + GifErrorString(gif->Error));
   if (gif->ImageCount < 1) Corrupt(name, "the GIF file holds no image");

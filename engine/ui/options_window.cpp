@@ -460,8 +460,6 @@ void TSensorWindow::ShowState() {
 int TSensorWindow::CurrentPage() const { return PageControl1_->currentIndex(); }
 
 void TSensorWindow::ShowPage(int n) {
-  state_.UpdateColorSourceTab(hooks_.CurrentTemplatePath ? hooks_.CurrentTemplatePath()
-                                                        : std::filesystem::path());
   ShowState();
   PageControl1_->setCurrentIndex(n);
   state_.RememberForCancel();
