@@ -166,7 +166,7 @@ void TSensorWindow::Build() {
     g2->setObjectName("GroupBox2");
     auto* l2 = new QVBoxLayout(g2);
     QSlider* bar2 = slider(l2, "TrackBar2", 0, 4, &TSensor::TrackBar2);
-    bar2->setPageStep(2);
+    bar2->setSingleStep(2);
     label(l2, "Label4", [this] { return state_.Label4; });
     page->addWidget(g2);
     QPushButton* autoSense = button(page, "SpeedAutoSenseX", "AutoSense", [this] {
