@@ -34,6 +34,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/seam/results_services.h"
+#include "engine/ui/options_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
 
@@ -226,6 +227,26 @@ void TForm1::BuildMenus() {
   connect(re, &QAction::triggered, this, &TForm1::ReExtract1Click);
 
   QMenu* option = menuBar()->addMenu("&Option");
+  OptionsWindowHooks hooks;
+  hooks.CurrentTemplatePath = [this] { return fs::path(state_.CurrentTemplatePath); };
+  hooks.MarkerBox = [this] { return engine_.Model.MarkerBoxMode; };
+  hooks.ReExtract = [this] { ReExtract1Click(); };
+  hooks.AutoSense = [this] {
+    if (katalog1->count() == 0) return false;
+    AutosenseClick();
+    return true;
+  };
+  Sensor = new TSensorWindow(engine_.Sensor, hooks, this);
+  const char* pages[] = {"Sensitivity ...",    "Multiple Answer? ...",
+                         "Print Preferences ...", "Advanced ...",
+                         "Extraction Preferences ...", "Barcode Setting ...",
+                         "Color Source ...",   "Name Setting",
+                         "Database",           "Processor"};
+  for (int n = 0; n < 10; ++n) {
+    QAction* a = option->addAction(pages[n]);
+    connect(a, &QAction::triggered, this, [this, n] { Sensor->ShowPage(n); });
+  }
+  option->addSeparator();
   auto toggle = [&](const char* caption, const char* name, bool apply) {
     QAction* a = option->addAction(caption);
     a->setObjectName(name);
@@ -283,6 +304,7 @@ void TForm1::FirstActivate() {
   pc1->setCurrentIndex(0);
   std::string message;
   engine_.Sensor.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
+  ShowOptionChecks();
   state_.CurrentUserName = "Default";
   state_.ChildJobFile.clear();
   ApplyCommandLine();
@@ -408,6 +430,7 @@ void TForm1::Extract_Click_do() {
     tpl = S(path);
   }
   engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
+  ShowOptionChecks();
   state_.Katalog.Lists.BadID.clear();
   state_.Katalog.Lists.gawat.clear();
   try {
@@ -486,6 +509,7 @@ void TForm1::ShowKatalog() {
 void TForm1::OpenForReview(const std::string& templatePath) {
   if (templatePath.empty()) return;
   engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  ShowOptionChecks();
   history(templatePath);
   state_.CurrentTemplatePath = templatePath;
   openDialogFileName_ = templatePath;
@@ -559,6 +583,14 @@ void TForm1::OptionToggleClick(QAction* item, bool apply) {
   (void)item;
   if (apply) engine_.Sensor.ApplyOptions();
   SaveOptionsNow();
+}
+
+void TForm1::ShowOptionChecks() {
+  const OptionsMenuChecks& m = engine_.Sensor.Menu;
+  AreaChecker1->setChecked(m.AreaChecker1);
+  AutoReverse1->setChecked(m.AutoReverse1);
+  ClickAutoReeXtract1->setChecked(m.ClickAutoReeXtract1);
+  WithVerification1->setChecked(m.WithVerification1);
 }
 
 void TForm1::SaveOptionsNow() {

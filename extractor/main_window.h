@@ -29,6 +29,7 @@ class ExtractorEngine;
 class ResultsServices;
 class MainWindowBatchUi;
 class MainWindowEngineUi;
+class TSensorWindow;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -83,6 +84,8 @@ class TForm1 : public QMainWindow {
   void ShowMessage(const QString& text);
   void LoadKatalog(const std::string& templatePath);
   void SaveOptionsNow();
+  // The menu's check marks as the options file set them.
+  void ShowOptionChecks();
 
   ExtractorCommandLine commandLine_;
   ExtractorEngine& engine_;
@@ -90,6 +93,7 @@ class TForm1 : public QMainWindow {
   ExtractorState state_;
   std::unique_ptr<MainWindowBatchUi> batchUi_;
   std::unique_ptr<MainWindowEngineUi> engineUi_;
+  TSensorWindow* Sensor = nullptr;  // the options window
   std::unique_ptr<BatchRunner> runner_;
   bool FirstActivationPending = true;
   bool exitSaved_ = false;
