@@ -147,8 +147,15 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
     // A printed line never vanishes on a coarse scan: at least 1.2 image pixels wide.
     const double minPen = 1.2 / k;
 
+    if (layout.PagePainter) {
+      p.save();
+      layout.PagePainter(p);
+      p.restore();
+    }
+    const bool own = !layout.PagePainter;
+
     // Frame.
-    if (layout.Frame) {
+    if (own && layout.Frame) {
     const double penWidth = std::max(layout.HasCorner ? 1.0 : 3.0, minPen);
     QPen framePen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     p.setPen(framePen);
@@ -180,7 +187,7 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
 
     // Footer: the design's file name on the left, a date and time ending 2G inside the
     // frame's right edge.
-    if (layout.Footer && fonts) {
+    if (own && layout.Footer && fonts) {
       QFont f("Liberation Sans");
       f.setPixelSize(9);
       p.setFont(f);
@@ -207,6 +214,7 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
           p.drawEllipse(box);
           continue;
         }
+        if (!own) continue;
         if (fonts && b.Option > ' ' && b.Option < 127) {
           p.setPen(Qt::black);
           p.drawText(QRectF(c.x() - R, c.y() - R, 2 * R, 2 * R), Qt::AlignCenter,

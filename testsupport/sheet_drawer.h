@@ -12,7 +12,12 @@
 //   scan.AngleDegrees = 1.5;
 //   DrawTestSheetFile("exam.qvr", marks, scan, "exam/page1.gif");
 //
-// What is drawn, in design pixels (one design pixel is one template pixel; G is the
+// From a template file the page is drawn by the designer's own renderer when a
+// QGuiApplication exists (its texts need fonts); otherwise, and from a layout, by the
+// drawer's own simpler drawing described next. Filled marks always lie at the template
+// model's cell centres.
+//
+// What the drawer draws itself, in design pixels (one design pixel is one template pixel; G is the
 // template's cell_width): the page frame, G inside the page edge and FormWidth x FormHeight
 // in size, with the fixed marks around it (five squares outside a thick frame, or, when the
 // template's [Global] has a "corner" row, a thin frame with squares on its corners); the
@@ -30,12 +35,15 @@
 #include <QPointF>
 #include <QTransform>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/page.h"
+
+class QPainter;
 
 namespace qvr {
 
@@ -64,6 +72,12 @@ struct SheetLayout {
     std::vector<Bubble> Bubbles;
   };
   std::vector<Element> Elements;
+
+  // Draws the page itself (frame, fixed marks, footer and every object) on a painter whose
+  // unit is one design pixel of the paper, the page's top-left at (2G, 2G). The template
+  // front sets it to the designer's renderer; without it the drawer draws the frame, the
+  // fixed marks, the footer and the bubbles itself. Filled marks are drawn on top either way.
+  std::function<void(QPainter&)> PagePainter;
 };
 
 // The layout of a loaded template. hasCorner: the template's [Global] has a "corner" row.

@@ -1,8 +1,10 @@
 // The drawer's front for template files: kept apart from the drawing itself so that a
-// program which draws from a layout does not need the template reader.
+// program which draws from a layout does not need the template reader or the designer.
+#include <QGuiApplication>
 #include <stdexcept>
 
 #include "engine/template/template_loader.h"
+#include "testsupport/designer_page.h"
 #include "testsupport/sheet_drawer.h"
 
 namespace qvr {
@@ -17,6 +19,16 @@ DrawnSheet DrawTestSheet(const std::filesystem::path& templatePath, const SheetM
   if (!ini) throw std::runtime_error(error);
   SheetLayout layout = LayoutOfTemplate(model, ini->HasKey("Global", "corner"));
   layout.FooterText = templatePath.filename().string();
+
+  // The designer's renderer draws the page as it prints it; it needs fonts.
+  if (QGuiApplication::instance() != nullptr) {
+    DesignerPagePainter page = MakeDesignerPagePainter(templatePath);
+    // The paper is the page with 2G around it, whatever form size the extractor reads.
+    layout.CellWidth = page.gridSize;
+    layout.FormWidth = page.pageWidth - 2 * page.gridSize;
+    layout.FormHeight = page.pageHeight - 2 * page.gridSize;
+    layout.PagePainter = page.paint;
+  }
   return DrawTestSheet(layout, marks, scan);
 }
 

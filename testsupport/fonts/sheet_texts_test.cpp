@@ -4,8 +4,13 @@
 
 #include <QGuiApplication>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
+#include "engine/image/picture_file.h"
 #include "engine/register/frame_search.h"
+#include "engine/template/template_loader.h"
 #include "testsupport/sheet_drawer.h"
 
 namespace qvr {
@@ -91,6 +96,77 @@ TEST(SheetTextsTest, FooterAndLettersLeaveTheFrameToBeFound) {
     ASSERT_FALSE(c.CornerNotFound) << dpi;
     EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2) << dpi;
     EXPECT_LE(std::abs(c.BR.y - sheet.FrameBR.y), 2) << dpi;
+  }
+}
+
+// An exam sheet as the designer saves it: ID grid (box row and ten digit rows), an answer
+// block with its number column.
+const char* kExamTemplate =
+    "[Global]\r\n"
+    "Version=2_15_12\r\n"
+    "form_width=748\r\n"
+    "form_height=1048\r\n"
+    "region=0\r\n"
+    "cell_width=16\r\n"
+    "PageType=1\r\n"
+    "zebra=0\r\n"
+    "Element=J1,\r\n"
+    "[J1]\r\n"
+    "type=0\r\n"
+    "left=64\r\n"
+    "top=320\r\n"
+    "width=97\r\n"
+    "height=161\r\n"
+    "col=6\r\n"
+    "row=10\r\n"
+    "number=1\r\n"
+    "text=ABCDE\r\n"
+    "horizontal=1\r\n";
+
+TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
+  const char* home = std::getenv("QVR_HOME");
+  const std::filesystem::path dir =
+      (home ? std::filesystem::path(home) : std::filesystem::temp_directory_path()) / "renderer_page";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path qvr = dir / "exam.qvr";
+  std::ofstream(qvr, std::ios::binary) << kExamTemplate;
+
+  SheetMarks marks;
+  marks.Answers("J1", "ABCDE EDCB");
+  ScanEffects fx;
+  fx.Dpi = 200;
+  DrawnSheet sheet = DrawTestSheetFile(qvr, marks, fx, dir / "page.png");
+  EXPECT_TRUE(std::filesystem::exists(dir / "page.png"));
+
+  TemplateModel model;
+  ASSERT_TRUE(LoadTemplate(qvr, model).ok);
+  Tgbr2 bits = PageBitsOf(sheet);
+  Tbingkai bingkai;
+  RegistrationOptions options;
+  options.Asesoris_Rulof = true;
+  bool trace = false;
+  SheetCorners c;
+  bingkai.FindSheetCorners(bits, FrameSettingsOf(model), options, 0.0, trace, c);
+  ASSERT_FALSE(c.CornerNotFound);
+  EXPECT_LE(std::abs(c.TR.x - sheet.FrameTR.x), 2);
+  EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2);
+
+  // Every cell of the model lies inside a printed bubble: filled where marked, an outline
+  // around its letter otherwise.
+  const double R = 6 * sheet.Scale;
+  for (int n = 1; n <= model.ElementCount; ++n) {
+    for (const TCell& cell : model.ElementCells[n]) {
+      const QPointF p = sheet.TemplateToImage(cell.X, cell.Y);
+      const int inner = DarkPixelsAround(sheet, p, R * 0.5);
+      const int disc = DarkPixelsAround(sheet, p, R + 1);
+      if (marks.IsMarked("J1", cell.OutputIndex, cell.Option)) {
+        EXPECT_GT(inner, 0.9 * M_PI * R * R * 0.25) << cell.OutputIndex << char(cell.Option);
+      } else {
+        EXPECT_GT(disc - inner, 2 * M_PI * R * 0.5) << cell.OutputIndex << char(cell.Option);
+        EXPECT_LT(inner, 0.6 * M_PI * R * R * 0.25) << cell.OutputIndex << char(cell.Option);
+      }
+    }
   }
 }
 
