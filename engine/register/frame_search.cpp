@@ -68,9 +68,17 @@ void SecondPointLimits(FrameSide side, int& s, int& l) {
   }
 }
 
+// Every read more than six pixels outside the page is white, so a position there behaves
+// as one just outside; holding it there keeps absurd template values from overflowing or
+// walking a billion white pixels.
+int HoldNearPage(long long v, int size) {
+  return static_cast<int>(std::clamp<long long>(v, -6, static_cast<long long>(size) + 6));
+}
+
 // Position of a probe along the side: the page size times the percentage, halves to even.
 int ProbePosition(int pageSize, int percent) {
-  return RoundHalfEven(static_cast<double>(static_cast<long long>(pageSize) * percent) / 100.0);
+  const double p = static_cast<double>(static_cast<long long>(pageSize) * percent) / 100.0;
+  return RoundHalfEven(std::clamp(p, -6.0, pageSize + 6.0));
 }
 
 // A scale times a length in template pixels, rounded. A scale of a broken template (its form
@@ -182,16 +190,19 @@ class FrameSearch {
     bool vertical = false;  // true when the scan moves along x (left and right sides)
     switch (side) {
       case FrameSide::Top:
-        x = position; y = st.MarginTop; step = 1; bound = Div(H, 5);
+        x = position; y = HoldNearPage(st.MarginTop, H); step = 1; bound = Div(H, 5);
         break;
       case FrameSide::Bottom:
-        x = position; y = H - st.MarginBottom; step = -1; bound = H - Div(H, 5);
+        x = position; y = HoldNearPage(static_cast<long long>(H) - st.MarginBottom, H);
+        step = -1; bound = H - Div(H, 5);
         break;
       case FrameSide::Left:
-        y = position; x = st.MarginLeft; step = 1; bound = Div(W, 5); vertical = true;
+        y = position; x = HoldNearPage(st.MarginLeft, W); step = 1; bound = Div(W, 5);
+        vertical = true;
         break;
       case FrameSide::Right:
-        y = position; x = W - st.MarginRight; step = -1; bound = W - Div(W, 5); vertical = true;
+        y = position; x = HoldNearPage(static_cast<long long>(W) - st.MarginRight, W);
+        step = -1; bound = W - Div(W, 5); vertical = true;
         break;
     }
     int& pos = vertical ? x : y;
@@ -207,8 +218,9 @@ class FrameSearch {
           found = true;
           break;
         }
-        // An OMR line bar just inside the frame is wide: the frame itself ends within six
-        // pixels, the bar does not. Look past it unless the option says to stop on it.
+        // A wide dark bar (an OMR line mark along the edge) is not the frame: the frame's
+        // line ends within six pixels, the bar does not. Pass over the bar unless the
+        // option says to stop on it.
         int k = 5;
         while (k > -5 && !bits_.Get(x, y + k)) --k;
         if (!bits_.Get(x + 6, y + k - 2) || skipOmrLine) {

@@ -286,6 +286,24 @@ TEST_F(FrameSearchTest, ProbesNearThePageEdgeReadOutsideAsWhite) {
   EXPECT_EQ(c.BR, (TPoint{W - 1, H - 1}));
 }
 
+TEST_F(FrameSearchTest, AbsurdListsAndMarginsStayOffThePage) {
+  // Percentages and margins are used as the template gives them; values far off the page
+  // read white there, neither overflowing nor walking a billion pixels.
+  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  settings.PercentTop = {17, 33, 50, 2000000000, -2000000000};
+  settings.MarginBottom = -2000000000;
+  settings.MarginLeft = -2000000000;
+  SheetCorners c;
+  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
+  // Two top probes off the page still leave three on the frame; the left margin far off
+  // the page only starts the left probes outside it.
+  EXPECT_FALSE(c.CornerNotFound);
+  EXPECT_EQ(c.TL.x, 102);
+  settings.MarginTop = 2000000000;
+  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
+  EXPECT_TRUE(c.CornerNotFound);
+}
+
 TEST_F(FrameSearchTest, TraceGoesToTheSinkAndDoesNotMoveTheCorners) {
   Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   SheetCorners quiet;
