@@ -133,9 +133,6 @@ void TForm1::BuildLayout() {
   ComboBox1->setMaximumWidth(24);
   Panel7->addWidget(PanelCombobox1);
   Panel7->addWidget(ComboBox1);
-  LihatLog = new QPushButton("Log", Panel7);
-  LihatLog->setObjectName("LihatLog");
-  LihatLogAction = Panel7->addWidget(LihatLog);
   connect(PanelCombobox1, &QPushButton::clicked, this, [this] { ComboBox1->showPopup(); });
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1CloseUp(); });
 
@@ -290,7 +287,6 @@ void TForm1::BuildMenus() {
 void TForm1::FormCreate() {
   State.FormCreate(State.DesignerFolder);
   const fs::path& folder = State.DesignerFolder;
-  LihatLogAction->setVisible(fs::exists(folder / kLogMarker));
   tracing_ = TraceEnabled(folder);
   setWindowTitle(Q(State.Design.ApplicationTitle));
   setWindowState(windowState() | Qt::WindowMaximized);

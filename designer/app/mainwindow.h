@@ -100,8 +100,6 @@ class TForm1 : public QMainWindow {
   QLabel* PanelLayer = nullptr;
   QListWidget* clLayer = nullptr;
   std::array<QLabel*, 6> sbar{};
-  QPushButton* LihatLog = nullptr;
-  QAction* LihatLogAction = nullptr;  // its place on the tool bar
   QAction* ExecuteqvrX1 = nullptr;
   QAction* Exit1 = nullptr;
   QAction* ToolBar1 = nullptr;

@@ -138,7 +138,6 @@ TEST(MainWindow, HeadlessStartShowsAnEmptyPage) {
   for (QAction* a : f.menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&View", "Help"}));
   EXPECT_EQ(f.ExecuteqvrX1->text(), "Call QVR Extractor");
-  EXPECT_FALSE(f.LihatLog->isVisible());
   EXPECT_FALSE(f.Fitur->isVisible());
   EXPECT_FALSE(f.OMR->isVisible());
   EXPECT_TRUE(f.sbar[4]->text().isEmpty());

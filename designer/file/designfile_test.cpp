@@ -249,6 +249,21 @@ TEST(DesignFile, DeletedObjectsAreNeitherListedNorWritten) {
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "[_J002]"), lines.end());
 }
 
+TEST(DesignFile, StoredSizesFollowTheZoomAndAreIgnoredOnReading) {
+  const fs::path dir = TestFolder("zoom");
+  DesignDocument doc;
+  doc.ResetZoom();
+  AddSampleObject(doc, otAnswer, "J001", 32, 32, 6, 5);
+  doc.ZoomFactor = 2.0;
+  doc.ScreenGridSize = 32;
+  ASSERT_TRUE(dosave(doc, dir / "z.qvr"));
+  const std::string text = Bytes(dir / "z.qvr");
+  EXPECT_NE(text.find("\r\nwidth=193\r\nheight=321\r\n"), std::string::npos);
+  DesignDocument back = OpenOk(dir / "z.qvr");
+  EXPECT_EQ(back.ObjectList[0]->DesignWidth, 6 * 16);
+  EXPECT_EQ(back.ObjectList[0]->DesignHeight, 10 * 16);  // answer blocks start with 10 rows
+}
+
 TEST(DesignFile, AnExtrasCellWidthReplacesTheDesignersOwn) {
   DesignDocument doc;
   // Not from a file (the key is the designer's own there) but added in the Extras editor.
