@@ -99,8 +99,8 @@ TEST(SheetTextsTest, FooterAndLettersLeaveTheFrameToBeFound) {
   }
 }
 
-// An exam sheet as the designer saves it: ID grid (box row and ten digit rows), an answer
-// block with its number column.
+// An exam sheet as the designer saves it: an ID grid (its write-in row and ten digit rows)
+// and an answer block with its number column.
 const char* kExamTemplate =
     "[Global]\r\n"
     "Version=2_15_12\r\n"
@@ -110,7 +110,19 @@ const char* kExamTemplate =
     "cell_width=16\r\n"
     "PageType=1\r\n"
     "zebra=0\r\n"
-    "Element=J1,\r\n"
+    "Element=ID,J1,\r\n"
+    "[ID]\r\n"
+    "type=6\r\n"
+    "left=64\r\n"
+    "top=64\r\n"
+    "width=81\r\n"
+    "height=177\r\n"
+    "col=5\r\n"
+    "row=11\r\n"
+    "number=0\r\n"
+    "text=0123456789\r\n"
+    "horizontal=0\r\n"
+    "border=1\r\n"
     "[J1]\r\n"
     "type=0\r\n"
     "left=64\r\n"
@@ -133,7 +145,7 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
   std::ofstream(qvr, std::ios::binary) << kExamTemplate;
 
   SheetMarks marks;
-  marks.Answers("J1", "ABCDE EDCB");
+  marks.Answers("ID", "40213").Answers("J1", "ABCDE EDCB");
   ScanEffects fx;
   fx.Dpi = 200;
   DrawnSheet sheet = DrawTestSheetFile(qvr, marks, fx, dir / "page.png");
@@ -160,7 +172,7 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
       const QPointF p = sheet.TemplateToImage(cell.X, cell.Y);
       const int inner = DarkPixelsAround(sheet, p, R * 0.5);
       const int disc = DarkPixelsAround(sheet, p, R + 1);
-      if (marks.IsMarked("J1", cell.OutputIndex, cell.Option)) {
+      if (marks.IsMarked(model.ElementName[n], cell.OutputIndex, cell.Option)) {
         EXPECT_GT(inner, 0.9 * M_PI * R * R * 0.25) << cell.OutputIndex << char(cell.Option);
       } else {
         EXPECT_GT(disc - inner, 2 * M_PI * R * 0.5) << cell.OutputIndex << char(cell.Option);
