@@ -1,0 +1,52 @@
+#pragma once
+// What the Data window asks of the program around it: the main window's sheet list,
+// options file, menus and messages. The extractor fills these in; headless runs and tests
+// use the do-nothing defaults or a recording host.
+#include <string>
+
+namespace qvr {
+
+class DataWindowHost {
+ public:
+  virtual ~DataWindowHost() = default;
+
+  // A message box for the user.
+  virtual void ShowMessage(const std::string& /*text*/) {}
+
+  // Reads the options file of the template's folder into the options window; sets the
+  // Data window's AntiMinus box without re-scoring.
+  virtual void LoadOptions(const std::string& /*templatePath*/) {}
+  // Writes the options file into the folder of the template (the program folder when the
+  // path is empty), AntiMinus included.
+  virtual void SaveOptions(const std::string& /*templatePath*/) {}
+
+  // The main window shows its data tab.
+  virtual void ShowDataTab() {}
+  // The main window loads the batch's sheet list (with the folder's options first when
+  // asked) and puts the template on its recent list.
+  virtual void LoadKatalog(const std::string& /*templatePath*/, bool /*loadOptions*/) {}
+  virtual void History(const std::string& /*templatePath*/) {}
+  // True while the main window's sheet list is empty (a reload then does nothing).
+  virtual bool SheetListEmpty() const { return false; }
+  // A project opened: hide the start panel, enable "Print Preview", show the page image.
+  virtual void ProjectOpened() {}
+  // The main window's scanning, re-extraction, final-result and checked-sheet commands
+  // and its result tool bar, on for every page type that is scored.
+  virtual void SetResultCommandsOn(bool /*on*/) {}
+  virtual void ApplyMenuStyle() {}
+  // The main window's "Secondary ID" menu item.
+  virtual void SetSecondaryIdItemEnabled(bool /*enabled*/) {}
+  // The main window's "Message NoKey" check.
+  virtual bool MessageNoKey() const { return false; }
+  // The main window's "Duplicate QVR" item (needs keys.txt).
+  virtual void EnableDuplicate() {}
+  // The key ID of the template as the main window's template loader read it.
+  virtual std::string TemplateKeyId() const { return "000"; }
+  // The options window's "Max Score=10", "Show rounded score", ... are read through the
+  // Data window's own copy (DataWindowState::Options), which the host keeps current.
+};
+
+// A shared host that does nothing.
+DataWindowHost& NullDataWindowHost();
+
+}  // namespace qvr

@@ -1,0 +1,255 @@
+#include "results/data/datastate.h"
+
+#include <algorithm>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+#include "engine/template/template_loader.h"
+#include "results/data/gridsort.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+DataWindowHost& NullDataWindowHost() {
+  static DataWindowHost none;
+  return none;
+}
+
+bool HasCodeColumn(const StringGrid& grid) {
+  return LowerCase(grid.RowText(0)).find("code") != std::string::npos;
+}
+
+DataWindowState::DataWindowState(DataWindowHost* host)
+    : host_(host ? host : &NullDataWindowHost()) {
+  for (StringGrid* g : {&sgid, &sghasil, &sgbobot, &sgindeks, &sgfilter, &sgFilter1})
+    g->SetDefaultRowHeight(20);
+  sgRAWDATA.SetDefaultRowHeight(18);
+  sgGROUP.SetDefaultRowHeight(18);
+  // The bonus/cancel row of the weight grid carries data, never shown.
+  sgbobot.SetRowCount(2);
+  sgbobot.SetRowHeight(1, 0);
+}
+
+void DataWindowState::SetHost(DataWindowHost* host) {
+  host_ = host ? host : &NullDataWindowHost();
+}
+
+fs::path DataWindowState::BatchFolderOf(const std::string& templatePath) {
+  fs::path p(templatePath);
+  return p.replace_extension();
+}
+
+fs::path DataWindowState::HasFilePath() const {
+  fs::path p(DataFilePath);
+  return ResolvePathNoCase(p.replace_extension(".has"));
+}
+
+int DataWindowState::InputInt(const std::string& text, const char* name) const {
+  int v = 0;
+  if (!TryParseInt(Trim(text), v))
+    throw ScoreInputError("'" + text + "' is not a valid integer value for " + name);
+  return v;
+}
+
+int DataWindowState::ImageColumn() const { return static_cast<int>(myHeaderXX.size()); }
+
+// ---------------------------------------------------------------------------------------
+// Opening and scoring a project
+
+void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTab,
+                                        bool loadOptions) {
+  Scored = false;
+  ByKode1Checked = false;
+  ByKode1Caption = "ByCode";
+  sgbobotVisible = false;
+
+  ConversionList.clear();
+  stindeksCaption = "Final Score";
+  std::string error;
+  auto tpl = OpenTemplate(path, &error);
+  if (!tpl) {
+    // Nothing of the previous project may stay on show as if it were this one's.
+    host_->ShowMessage(error.empty() ? "Error OpenIni " + path : error);
+    ClearResultGrids();
+    return;
+  }
+  LoadConversionTable(*tpl);
+
+  if (showDataTab) host_->ShowDataTab();
+  DataFilePath = path;
+  CurrentTemplatePath = path;
+  if (loadOptions) host_->LoadOptions(path);
+
+  RescoreProject(path);
+
+  ByKode1Visible = HasCodeColumn(sgindeks);
+
+  PanelDataViewVisible = true;
+  SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = HtmlViewEnabled = ScoringEnabled = true;
+  TmySort::Instance().MarkerVisible = false;
+  host_->ProjectOpened();
+
+  host_->LoadKatalog(path, loadOptions);
+  host_->History(path);
+
+  // A secondary ID holding "." is a page or part number, not worth a column.
+  const bool dotted = sgid.Cell(2, 2).find('.') != std::string::npos;
+  host_->SetSecondaryIdItemEnabled(!dotted);
+  SecondaryIdChoice = dotted ? 1 : 0;
+  sgid.SetColWidth(2, dotted ? 0 : 160);
+  sgfilter.SetColWidth(2, dotted ? 0 : 160);
+
+  PanelDataViewVisible = true;
+  LimitButtonCaption = "Limit=" + std::to_string(ReadItemLimit(CurrentTemplatePath));
+  SaveHasEnabled = true;
+
+  ScoredNumClick();
+  WriteHasFile();
+}
+
+void DataWindowState::ReloadData(const std::string& path) {
+  if (host_->SheetListEmpty()) return;
+  DataFilePath = path;
+  RescoreProject(path);
+  DataViewPageShown = true;
+  SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = SaveHasEnabled = ScoringEnabled = true;
+  WriteHasFile();
+}
+
+void DataWindowState::RescoreProject(const std::string& path) {
+  TabRawVisible = true;
+  PanelFilterVisible = true;
+  scoringPath_ = path;
+  try {
+    ReadPageType(path);
+    if (!LoadCatalogue(path)) {
+      // Without a catalogue there is nothing of this project to show or to score.
+      ClearResultGrids();
+      return;
+    }
+    for (int r = 0; r < sghasil.RowCount(); ++r) sghasil.SetCell(0, r, "");
+    for (int r = 0; r < sgindeks.RowCount(); ++r) sgindeks.SetCell(0, r, "");
+
+    const char kind = PageType.empty() ? '\0' : PageType[0];
+    switch (kind) {
+      case '1':
+        ScoreSheetsAgainstKeys();
+        break;
+      case '3':
+        ScoreSheetsAgainstKeys();
+        SnapshotResultGrids();
+        SaveResultEvaluation1Click();
+        break;
+      default:
+        // "0" (weight sums) and "2" (raw data only) have no key scoring.
+        break;
+    }
+  } catch (const ScoreInputError& e) {
+    host_->ShowMessage(e.what());
+  }
+
+  if (!PageType.empty() && PageType[0] == '3') return;
+  const bool on = PageType.empty() || PageType[0] != '2';
+  PanelDataViewVisible = ScoredVisible = Panel4Visible = on;
+  ShowScanImageChecked1Enabled = ShowScan1Enabled = Filter1Enabled = on;
+  QuestionAnalisys1Enabled = !PageType.empty() && PageType[0] == '1' && Keys.KeyCount == 1;
+  host_->SetResultCommandsOn(on);
+  host_->ApplyMenuStyle();
+}
+
+void DataWindowState::ClearResultGrids() {
+  CatalogueLoaded = false;
+  weightsLoadedFor_.clear();
+  for (StringGrid* g : {&sgid, &sghasil, &sgindeks}) {
+    g->ClearCells();
+    g->SetRowCount(2);
+  }
+  sgtemp.ClearCells();
+  sgtemp.SetRowCount(std::min(sgtemp.RowCount(), 2));
+  sgRAWDATA.SetSize(sgRAWDATA.ColCount(), 1);
+  sgRAWDATA.ClearCells();
+  Tsabar.sgx.SetSize(0, 0);
+  tmp.clear();
+  RightWrongPatterns.clear();
+  RightWrongImages.clear();
+  ScoreFailedRows.clear();
+}
+
+void DataWindowState::BuildResultGrids(int fixedRows, int itemCount, int rowCount) {
+  const int fixed = fixedRows == rowCount ? rowCount - 1 : fixedRows;
+  sgbobot.SetColCount(itemCount);
+  sghasil.SetSize(itemCount, rowCount);
+  sghasil.SetFixedRows(fixed);
+  sgid.SetSize(4, rowCount);
+  sgid.SetFixedRows(fixed);
+
+  for (int c = 0; c < itemCount; ++c) {
+    sghasil.SetColWidth(c, 16);
+    sgbobot.SetColWidth(c, 16);
+  }
+  if (fixed > 0)
+    for (int c = 0; c < itemCount; ++c) sghasil.SetCell(c, fixed - 1, "");
+  for (int c = 0; c < itemCount; ++c) sghasil.SetCell(c, 0, std::to_string(c + 1));
+
+  const int idWidths[4] = {18, 80, 160, -1};
+  for (int c = 0; c < 4; ++c) sgid.SetColWidth(c, idWidths[c]);
+  if (SecondaryIdChoice == 1) sgid.SetColWidth(2, 0);
+  if (fixed > 0) sgid.SetRowText(fixed - 1, ",,");
+  sgid.SetRowText(0, "No,ID,Secondary_ID,\"Image Name\"");
+
+  sgindeks.SetRowCount(rowCount);
+  if (fixedRows < rowCount) sgindeks.SetFixedRows(fixedRows);
+  const bool code = KcodeColumn(sgRAWDATA.Row(0)) >= 0;
+  sgindeks.SetColCount(code ? 5 : 4);
+  const int scoreWidths[5] = {35, 35, 40, 30, 30};
+  for (int c = 0; c < sgindeks.ColCount(); ++c) sgindeks.SetColWidth(c, scoreWidths[c]);
+  sgindeks.SetRowText(0, code ? "True,False,Score,Code,Empty" : "True,False,Score,Empty");
+
+  if (!PageType.empty() && PageType[0] == '0') {
+    sgindeks.SetColCount(1);
+    sgindeks.SetCell(0, 0, "Total");
+    sgindeks.SetColWidth(0, 60);
+    ScoreInputsVisible = false;
+  } else {
+    ScoreInputsVisible = true;
+  }
+}
+
+void DataWindowState::SnapshotResultGrids() {
+  ReportGridsCreated = true;
+  const std::pair<const StringGrid*, StringGrid*> pairs[3] = {
+      {&sgid, &ReportIdGrid}, {&sghasil, &ReportAnswerGrid}, {&sgindeks, &ReportScoreGrid}};
+  if (!ByKode1Checked) {
+    for (auto& [from, to] : pairs) to->AssignCells(*from);
+    return;
+  }
+  // Only the chosen code's sheets, packed below the headings, the same rows in all three.
+  std::vector<int> rows;
+  for (int r = 0; r < sgid.FixedRows(); ++r) rows.push_back(r);
+  for (int r = sgid.FixedRows(); r < sgid.RowCount(); ++r)
+    if (sgindeks.Cell(3, r) == SelectedCode) rows.push_back(r);
+  for (auto& [from, to] : pairs) {
+    to->SetSize(from->ColCount(), static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) to->SetRowCells(static_cast<int>(i), from->Row(rows[i]));
+    to->SetFixedRows(from->FixedRows());
+  }
+}
+
+void DataWindowState::BuildTempGrid() {
+  const int cols = 4 + sgindeks.ColCount() + sghasil.ColCount();
+  sgtemp.SetSize(cols, sgid.RowCount());
+  sgtemp.SetFixedRows(sgid.FixedRows());
+  for (int r = 0; r < sgid.RowCount(); ++r) {
+    std::vector<std::string> cells;
+    cells.reserve(static_cast<size_t>(cols));
+    for (int c = 0; c < 4; ++c) cells.push_back(sgid.Cell(c, r));
+    for (int c = 0; c < sgindeks.ColCount(); ++c) cells.push_back(sgindeks.Cell(c, r));
+    for (int c = 0; c < sghasil.ColCount(); ++c) cells.push_back(sghasil.Cell(c, r));
+    sgtemp.SetRowCells(r, cells);
+  }
+}
+
+}  // namespace qvr

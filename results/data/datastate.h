@@ -1,0 +1,197 @@
+#pragma once
+// The Data window's state: the open project's result grids, its inputs (page type, key ID,
+// catalogue, weights), the answer keys and the score settings, and the steps that open,
+// reload and score a project. The window (TForm2) shows and edits this; it runs headless.
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/inifile.h"
+#include "results/data/answerkeys.h"
+#include "results/data/datahost.h"
+#include "results/data/stringgrid.h"
+
+namespace qvr {
+
+// The options window's settings that scoring reads.
+struct ScoringOptions {
+  bool MaxScore10 = false;     // "Max Score=10"
+  bool showroundedx = false;   // "Show rounded score"
+  bool empty_dash = false;     // "Fill Empty with '-'"
+  bool arfdataview = false;    // "Add Result From Dataview Automatically to Rawdata"
+  bool PelmoImage = true;      // "Include image name in Rawdata"
+  bool TimeStamponly = false;  // "Timestamp only"
+};
+
+// A value of the template or of the score inputs that must be a whole number and is not.
+class ScoreInputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The full-catalogue holder: the catalogue as a grid, the sorted key sheets and the key
+// sheets' image names (written as keys.txt).
+struct FullCatalogueHolder {
+  StringGrid sgx;
+  StringGrid sgKonyol;
+  std::vector<std::string> lkn;
+};
+
+class DataWindowState {
+ public:
+  explicit DataWindowState(DataWindowHost* host = nullptr);
+
+  void SetHost(DataWindowHost* host);
+  DataWindowHost& Host() const { return *host_; }
+
+  // ---- Opening and scoring a project ----
+  void OpenProcessedData(const std::string& path, bool showDataTab, bool loadOptions);
+  void ReloadData(const std::string& path);
+  void RescoreProject(const std::string& path);
+  void BuildResultGrids(int fixedRows, int itemCount, int rowCount);
+  void SnapshotResultGrids();
+  void BuildTempGrid();
+  // Empties the result grids (no project shown).
+  void ClearResultGrids();
+
+  // ---- Project inputs ----
+  void ReadPageType(const std::string& templatePath);
+  bool LoadCatalogue(const std::string& templatePath);
+  void LoadCatalogueHeader(const std::string& templatePath);
+  void FillRawDataGrid();
+  void LoadWeights(const std::string& templatePath, int itemCount);
+  void LoadWeightFile(const std::string& templatePath, int itemCount);
+  void LoadItemValues(const std::string& templatePath);
+  int ReadItemLimit(const std::string& templatePath);
+  int CountTemplateItems(const std::string& templatePath);
+  // Writes the weights and score inputs into the template's [Bobot]; false when the
+  // template cannot be opened or written (the user has been told).
+  bool SaveScoreNo1Click();
+  // Reads [Global] ConvertionTable into ConversionList and sets the score column's title.
+  void LoadConversionTable(const IniFile& tpl);
+
+  // ---- Answer keys ----
+  void ScoreSheetsAgainstKeys();
+  void CollectKeys();
+  struct SheetAnswer {
+    std::string answer;
+    std::string code;
+    std::string weightRow;
+  };
+  SheetAnswer SheetAnswerString(int row) const;
+  // The same from a row of another grid with the catalogue's columns (the key sheets).
+  SheetAnswer SheetAnswerFrom(const StringGrid& grid, int row) const;
+  std::string KeyForCode(const std::string& code);
+  int KeyIndexForCode(const std::string& code);
+  bool AnswerFileExists(const std::string& templatePath) const;
+  void LoadAnswerKey(const std::string& templatePath);
+
+  // ---- Scoring and score files ----
+  // The converted score of a raw right count; false when the table has no such line or
+  // its value is not a number.
+  bool LookupConvertedScore(int raw, double& out) const;
+  // Recomputes the Score column from True and False (with AntiMinus); false, with the
+  // reason in error, when an input is not a number or the divisor is zero.
+  bool RescoreFinal(std::string* error = nullptr);
+  void bbhitungClick();
+  void cbBENARChange();
+  void CbSALAHChange();
+  void cbMAKSChange();
+  void ScoredNumClick();
+  void AntiMInusClick();
+  // Writes <template>.has; false (and the user told) when the file cannot be written.
+  bool WriteHasFile();
+  // Writes TrueFalse.txt from the report grids; false when the file cannot be written.
+  bool SaveResultEvaluation1Click();
+
+  // ---- Paths of the open project ----
+  static std::filesystem::path BatchFolderOf(const std::string& templatePath);
+  std::filesystem::path HasFilePath() const;
+
+  // ---- Grids ----
+  StringGrid sgid, sghasil, sgindeks, sgbobot, sgRAWDATA, sgGROUP, sgtemp, sgfilter, sgFilter1;
+  StringGrid ReportIdGrid, ReportAnswerGrid, ReportScoreGrid;
+  bool ReportGridsCreated = false;
+  FullCatalogueHolder Tsabar;
+
+  // Hidden lists of the window: catalogue lines, weight-file lines, group list.
+  std::vector<std::string> tmp, Listbobot, listgrup;
+  // The catalogue's field names (the main window's header list).
+  std::vector<std::string> myHeaderXX;
+
+  // ---- Window state ----
+  std::string DataFilePath;
+  std::string CurrentTemplatePath;  // the main window's, set when a project opens
+  std::string PageType;
+  std::string KeyIdValue;
+  std::vector<std::string> ConversionList;  // "raw=converted"
+  std::string SelectedCode;
+  int SelectedCodeIndex = -1;
+  bool ShowKeyRows = false;
+  TAnswerKeyTable Keys;
+
+  int FirstItemField = 0;
+  int LastItemField = -1;
+  int KcodeField = -1;
+  int IdcodeField = -1;
+  std::string OptionLetters = "ABCDE";
+  int OptionCount = 5;
+  std::vector<std::vector<int>> ItemValueTable;
+
+  // Score inputs and check boxes.
+  std::string ebbenar = "1";
+  std::string ebsalah = "0";
+  std::string enMaks = "35";
+  bool Scored = false;
+  bool AntiMInus = false;
+  bool ByKode1Checked = false;
+  bool ByKode1Visible = false;
+  std::string ByKode1Caption = "ByCode";
+  ScoringOptions Options;
+  int SecondaryIdChoice = 0;  // 0 shows the secondary ID column, 1 hides it
+
+  // What the window shows.
+  std::string stindeksCaption = " Final Score";
+  std::string LimitButtonCaption = "Limit=";
+  bool PanelDataViewVisible = false;
+  bool sgbobotVisible = false;
+  bool sbidon2Visible = false;
+  bool ScoreInputsVisible = true;
+  bool ScoredVisible = true;
+  bool Panel4Visible = true;
+  bool TabRawVisible = true;
+  bool PanelFilterVisible = false;
+  bool SaveXmlEnabled = false, SaveHtmlEnabled = false, PrintPreviewEnabled = false;
+  bool HtmlViewEnabled = false, ScoringEnabled = false, SaveHasEnabled = false;
+  bool ShowScanImageChecked1Enabled = false, ShowScan1Enabled = false, Filter1Enabled = false;
+  bool QuestionAnalisys1Enabled = false;
+  bool DataViewPageShown = false;
+  // False while no catalogue of the open project has been read.
+  bool CatalogueLoaded = false;
+
+  // Right/wrong pattern of every scored sheet ("1" right, "0" wrong, "." blank, " " not
+  // scored) and its catalogue index.
+  std::vector<std::string> RightWrongPatterns;
+  std::vector<int> RightWrongImages;
+  // Rows of sgindeks whose score could not be computed (the cell is empty).
+  std::set<int> ScoreFailedRows;
+  std::string LastScoreError;
+
+ private:
+  // Whole-number value of a score input; throws ScoreInputError naming it.
+  int InputInt(const std::string& text, const char* name) const;
+  // The catalogue grid's column holding the image file name.
+  int ImageColumn() const;
+  bool ComputeScore(int right, int wrong, int extra, std::string& cell, std::string& error);
+
+  DataWindowHost* host_;
+  std::string scoringPath_;       // template of the scoring under way
+  std::string weightsLoadedFor_;  // template whose [Bobot] the weight grid holds
+};
+
+// True when row 0 of the grid, as comma text and lower-cased, contains "code".
+bool HasCodeColumn(const StringGrid& grid);
+
+}  // namespace qvr

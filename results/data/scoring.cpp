@@ -1,0 +1,422 @@
+// Examination scoring: collecting the answer keys, judging every sheet item by item,
+// the score formula or conversion table, and the score files .has and TrueFalse.txt.
+#include <algorithm>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+#include "engine/template/template_loader.h"
+#include "results/data/datastate.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kKeySheetMark = "KUNCI-KUNCI";
+
+std::string JoinPlain(const std::vector<std::string>& items, const char* sep) {
+  std::string s;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) s += sep;
+    s += items[i];
+  }
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+DataWindowState::SheetAnswer DataWindowState::SheetAnswerString(int row) const {
+  return SheetAnswerFrom(Tsabar.sgx, row);
+}
+
+DataWindowState::SheetAnswer DataWindowState::SheetAnswerFrom(const StringGrid& grid, int row) const {
+  SheetAnswer out;
+  for (int c = FirstItemField; c <= LastItemField; ++c) out.answer += grid.Cell(c, row);
+  if (KcodeField >= 0) out.code = grid.Cell(KcodeField, row);
+  if (IdcodeField >= 0) {
+    const std::string& idcode = grid.Cell(IdcodeField, row);
+    for (size_t i = 0; i < Listbobot.size(); ++i)
+      if (Listbobot[i].rfind(idcode, 0) == 0) {
+        out.weightRow = std::to_string(i);
+        break;
+      }
+  }
+  return out;
+}
+
+std::string DataWindowState::KeyForCode(const std::string& code) {
+  const int k = KeyIndexForCode(code);
+  return k < 0 ? std::string() : Keys.Slot(k).Answer;
+}
+
+int DataWindowState::KeyIndexForCode(const std::string& code) {
+  // Sheets without a code take the one key of a key file whatever code it names.
+  if (Trim(code).empty() && Keys.AnswerFileLoaded && Keys.KeyCount == 1) Keys.Slot(0).Code.clear();
+  for (int k = 0; k < Keys.KeyCount; ++k)
+    if (Keys.Slot(k).Code == code) return k;
+  return -1;
+}
+
+bool DataWindowState::AnswerFileExists(const std::string& templatePath) const {
+  return ExistsNoCase(BatchFolderOf(templatePath) / "Answer.txt");
+}
+
+void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
+  Keys.AnswerFileLoaded = false;
+  auto file = FindPathNoCase(BatchFolderOf(templatePath) / "Answer.txt");
+  if (!file) return;
+  auto ini = IniFile::FromFile(*file);
+  if (!ini) {
+    host_->ShowMessage("Cannot read " + file->string());
+    return;
+  }
+  const std::vector<std::string> codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
+  Keys.KeyCount = static_cast<int>(codes.size());
+  for (size_t k = 0; k < codes.size(); ++k) {
+    std::string answer;
+    for (const std::string& key : ini->KeyNames(codes[k]))
+      if (!key.empty() && (key[0] == 'j' || key[0] == 'J')) {
+        const std::string v = ini->ReadString(codes[k], key, " ");
+        answer += v.empty() ? std::string(" ") : v;
+      }
+    AnswerKey& slot = Keys.Slot(static_cast<int>(k));
+    slot.Answer = answer;
+    slot.Code = ini->ReadString(codes[k], "KCODE", " ");
+    Keys.AnswerFileLoaded = true;
+  }
+}
+
+void DataWindowState::CollectKeys() {
+  StringGrid& sgx = Tsabar.sgx;
+  Tsabar.lkn.clear();
+  Keys.Slots.clear();
+
+  // Key sheets ordered by their code (then by their row), as the key editor lists them.
+  struct Entry {
+    std::string sortText;
+    std::string row;
+  };
+  std::vector<Entry> entries;
+  for (int r = 1; r < sgx.RowCount(); ++r) {
+    if (sgx.Cell(0, r) != KeyIdValue) continue;
+    const std::string row = sgx.RowText(r);
+    Entry e{KcodeField >= 0 ? sgx.Cell(KcodeField, r) + "|" + row : row, row};
+    auto at = std::lower_bound(entries.begin(), entries.end(), e, [](const Entry& a, const Entry& b) {
+      return CompareText(a.sortText, b.sortText) < 0;
+    });
+    if (at != entries.end() && CompareText(at->sortText, e.sortText) == 0) continue;
+    entries.insert(at, std::move(e));
+  }
+  StringGrid& konyol = Tsabar.sgKonyol;
+  if (!entries.empty()) {
+    konyol.SetSize(0, 0);
+    konyol.SetSize(sgx.ColCount() + 1, static_cast<int>(entries.size()) + 1);
+    konyol.SetRowCells(0, sgx.Row(0));
+    for (size_t k = 0; k < entries.size(); ++k) konyol.SetRowText(static_cast<int>(k) + 1, entries[k].row);
+  }
+
+  Tsabar.lkn.assign(1, "");
+  int k = 0;
+  for (int r = 1; r < sgx.RowCount(); ++r) {
+    if (sgx.Cell(0, r) != KeyIdValue) continue;
+    sgx.SetCell(1, r, kKeySheetMark);
+    const SheetAnswer key = SheetAnswerFrom(konyol, k + 1);
+    AnswerKey& slot = Keys.Slot(k);
+    slot.Answer = key.answer;
+    slot.Code = key.code;
+    slot.Items = ParseKeyAnswers(slot.Answer);
+    if (static_cast<size_t>(k) < Tsabar.lkn.size())
+      Tsabar.lkn[static_cast<size_t>(k)] = sgx.Cell(ImageColumn(), r);
+    else
+      Tsabar.lkn.push_back(sgx.Cell(ImageColumn(), r));
+    k = std::min(k + 1, TAnswerKeyTable::kMaxSheetKeys);
+  }
+  Keys.KeyCount = k;
+
+  if (AnswerFileExists(scoringPath_) || k == 0) {
+    LoadAnswerKey(scoringPath_);
+    if (Keys.AnswerFileLoaded)
+      for (int i = 0; i < Keys.KeyCount; ++i) Keys.Slot(i).Items = ParseKeyAnswers(Keys.Slot(i).Answer);
+  }
+
+  host_->EnableDuplicate();
+  const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt");
+  if (!WriteLinesAtomic(keysFile, Tsabar.lkn)) host_->ShowMessage("Cannot write " + keysFile.string());
+
+  if (Keys.KeyCount == 0 && host_->MessageNoKey())
+    host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
+
+  const int n = ReadItemLimit(scoringPath_);
+  BuildResultGrids(2, n, static_cast<int>(tmp.size()) + 2);
+  sgid.SetCell(1, 1, "Key");
+  LoadWeights(scoringPath_, n);
+
+  if (Keys.KeyCount > 0) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < Keys.KeyCount; ++i) codes.push_back(Keys.Slot(i).Code);
+    Keys.LastKeyCodes = JoinPlain(codes, ",");
+    for (int i = 0; i < n; ++i) {
+      std::string cell;
+      for (int j = 0; j < Keys.KeyCount; ++j)
+        if (!Keys.Slot(j).Answer.empty()) cell += ItemSlot(Keys.Slot(j).Items, i);
+      sghasil.SetCell(i, 1, cell);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scoring
+
+bool DataWindowState::LookupConvertedScore(int raw, double& out) const {
+  const std::string name = std::to_string(raw);
+  for (const std::string& line : ConversionList) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || !SameText(line.substr(0, eq), name)) continue;
+    return TryParseDecimal(line.substr(eq + 1), out);
+  }
+  return false;
+}
+
+bool DataWindowState::ComputeScore(int right, int wrong, int extra, std::string& cell,
+                                   std::string& error) {
+  double score = 0;
+  try {
+    if (!ConversionList.empty()) {
+      if (!LookupConvertedScore(right, score)) {
+        error = "No converted score for " + std::to_string(right);
+        return false;
+      }
+    } else {
+      const int benar = InputInt(ebbenar, "Benar");
+      const int salah = InputInt(ebsalah, "Salah");
+      const int divisor = InputInt(enMaks, "Divisor100") + extra;
+      if (divisor == 0) {
+        error = "Division by zero";
+        return false;
+      }
+      const long long points = (static_cast<long long>(salah) * wrong +
+                                static_cast<long long>(benar) * right + extra) * 100;
+      score = static_cast<double>(points) / divisor;
+    }
+  } catch (const ScoreInputError& e) {
+    error = e.what();
+    return false;
+  }
+  if (Options.MaxScore10) score /= 10;
+  cell = Options.showroundedx ? std::to_string(RoundHalfEven(score)) : FormatFloat("#0.00", score);
+  return true;
+}
+
+void DataWindowState::ScoreSheetsAgainstKeys() {
+  CollectKeys();
+
+  const StringGrid& sgx = Tsabar.sgx;
+  const int n = sghasil.ColCount();
+  RightWrongPatterns.clear();
+  RightWrongImages.clear();
+  ScoreFailedRows.clear();
+  LastScoreError.clear();
+  const bool codeHeader = HasCodeColumn(sgindeks);
+  const int lastCol = sgindeks.ColCount() - 1;
+
+  int r = 1;
+  for (int row = 1; row < sgx.RowCount(); ++row) {
+    if (sgx.Cell(1, row) == kKeySheetMark) continue;
+    const int R = r + 1;
+    if (R >= sgid.RowCount()) {
+      for (StringGrid* g : {&sgid, &sghasil, &sgindeks}) g->SetRowCount(R + 1);
+    }
+    sgid.SetCell(0, R, std::to_string(r));
+    sgid.SetCell(1, R, sgx.Cell(0, row));
+    sgid.SetCell(2, R, sgx.Cell(1, row));
+    sgid.SetCell(3, R, sgx.Cell(ImageColumn(), row));
+
+    const SheetAnswer sheet = SheetAnswerString(row);
+    std::string code = sheet.code;
+    if (codeHeader && Trim(code).empty()) code = "----";
+    const std::string key = KeyForCode(code);
+    const int keyIndex = KeyIndexForCode(code);
+    sgindeks.SetCell(3, R, code);
+
+    const std::vector<std::string> keySlots = ParseKeyAnswers(key);
+    const std::vector<std::string> answers = ParseKeyAnswers(sheet.answer);
+    int right = 0, wrong = 0, empty = 0;
+    double sum = 0;
+    std::string pattern;
+    for (int i = 0; i < n; ++i) {
+      const std::string& a = ItemSlot(answers, i);
+      sghasil.SetCell(i, R, a);
+      std::string mark = sgbobot.Cell(i, 1);
+      if (!mark.empty() && keyIndex >= 0)
+        mark = static_cast<size_t>(keyIndex) < mark.size() ? std::string(1, mark[static_cast<size_t>(keyIndex)])
+                                                           : std::string();
+      const std::string& weight = sgbobot.Cell(i, 0);
+      if (mark == "b" || Trim(weight).empty()) {
+        ++right;
+        sum += 1;
+        pattern += '1';
+      } else if (mark == "c" || weight == "0") {
+        pattern += ' ';
+      } else if (a == " ") {
+        ++empty;
+        pattern += '.';
+      } else if (!key.empty() && a != ItemSlot(keySlots, i)) {
+        ++wrong;
+        sghasil.SetCell(i, R, LowerCase(a));
+        pattern += '0';
+      } else if (!key.empty()) {
+        ++right;
+        double w = 1;
+        if (!TryParseDecimal(weight, w)) w = 1;
+        sum += w;
+        pattern += '1';
+      } else {
+        sghasil.SetCell(i, R, LowerCase(a));
+        pattern += '0';
+      }
+    }
+    RightWrongPatterns.push_back(pattern);
+    RightWrongImages.push_back(row - 1);
+
+    if (Scored) right = RoundHalfEven(sum);
+    sgindeks.SetCell(0, R, std::to_string(right));
+    sgindeks.SetCell(1, R, std::to_string(wrong));
+    sgindeks.SetCell(lastCol, R, std::to_string(empty));
+
+    std::string cell, error;
+    bool ok = true;
+    const std::string divisor = Trim(enMaks);
+    if (divisor.empty() || divisor == "0") {
+      try {
+        enMaks = std::to_string(InputInt(ebbenar, "Benar") * (right + wrong + empty));
+      } catch (const ScoreInputError& e) {
+        error = e.what();
+        ok = false;
+      }
+    }
+    if (ok) ok = ComputeScore(right, wrong, 0, cell, error);
+    if (ok) {
+      sgindeks.SetCell(2, R, cell);
+    } else {
+      // Never leave a score of an earlier run standing as if it were this sheet's.
+      sgindeks.SetCell(2, R, "");
+      ScoreFailedRows.insert(R);
+      LastScoreError = error;
+    }
+    ++r;
+  }
+  for (StringGrid* g : {&sghasil, &sgid, &sgindeks}) g->SetRowCount(r + 1);
+  BuildTempGrid();
+}
+
+bool DataWindowState::RescoreFinal(std::string* error) {
+  const int extra = AntiMInus ? sghasil.ColCount() : 0;
+  ScoreFailedRows.clear();
+  for (int r = sghasil.FixedRows(); r < sghasil.RowCount(); ++r) {
+    int counts[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+      const std::string t = Trim(sgindeks.Cell(c, r));
+      if (!t.empty() && !TryParseInt(t, counts[c])) {
+        if (error) *error = "'" + t + "' is not a valid integer value";
+        BuildTempGrid();
+        return false;
+      }
+    }
+    std::string cell, why;
+    if (!ComputeScore(counts[0], counts[1], extra, cell, why)) {
+      if (error) *error = why;
+      BuildTempGrid();
+      return false;
+    }
+    sgindeks.SetCell(2, r, cell);
+  }
+  BuildTempGrid();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Score inputs
+
+void DataWindowState::bbhitungClick() {
+  const char kind = PageType.empty() ? '\0' : PageType[0];
+  if (kind == '1') {
+    SaveScoreNo1Click();
+    RescoreProject(CurrentTemplatePath);
+  }
+}
+
+void DataWindowState::cbBENARChange() {
+  SaveScoreNo1Click();
+  bbhitungClick();
+}
+void DataWindowState::CbSALAHChange() { cbBENARChange(); }
+void DataWindowState::cbMAKSChange() { cbBENARChange(); }
+
+void DataWindowState::ScoredNumClick() {
+  sgbobotVisible = Scored;
+  sbidon2Visible = Scored;
+  bbhitungClick();
+}
+
+void DataWindowState::AntiMInusClick() {
+  host_->SaveOptions(CurrentTemplatePath);
+  ScoredNumClick();
+}
+
+// ---------------------------------------------------------------------------------------
+// Score files
+
+bool DataWindowState::WriteHasFile() {
+  // A project whose catalogue could not be read has no scores: an old list stays as it is.
+  if (!CatalogueLoaded || DataFilePath.empty()) return false;
+  std::vector<std::string> lines;
+  int n = 0;
+  for (int r = 1; r < sgid.RowCount(); ++r) {
+    const std::string& id = sgid.Cell(1, r);
+    if (LowerCase(id).rfind("key", 0) == 0) continue;
+    ++n;
+    lines.push_back(std::to_string(n) + ";" + id + ";" + sgid.Cell(2, r) + ";" +
+                    (sgindeks.ColCount() > 2 ? sgindeks.Cell(2, r) : std::string()) + ";");
+  }
+  const fs::path path = HasFilePath();
+  if (!WriteLinesAtomic(path, lines)) {
+    host_->ShowMessage("Cannot write the score list " + path.string());
+    return false;
+  }
+  return true;
+}
+
+bool DataWindowState::SaveResultEvaluation1Click() {
+  // Own list: the catalogue lines in tmp are still needed after this.
+  std::vector<std::string> lines;
+  for (int row = ReportIdGrid.FixedRows(); row < ReportIdGrid.RowCount(); ++row) {
+    std::string line = ReportIdGrid.Cell(1, row);
+    for (int c = 0; c < ReportAnswerGrid.ColCount(); ++c) {
+      // Items that everybody gets right show the key's letter.
+      const std::string& cell = Trim(sgbobot.Cell(c, 0)).empty() ? ReportAnswerGrid.Cell(c, 1)
+                                                                   : ReportAnswerGrid.Cell(c, row);
+      const std::string t = Trim(cell);
+      if (t.size() == 1)
+        line += t;
+      else if (t.size() > 1)
+        line += '*';
+      else
+        line += Options.empty_dash ? '-' : ' ';
+    }
+    lines.push_back(line);
+  }
+  const fs::path path = ResolvePathNoCase(BatchFolderOf(DataFilePath) / "TrueFalse.txt");
+  if (!WriteLinesAtomic(path, lines)) {
+    host_->ShowMessage("Cannot create file \"" + path.string() + "\"");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qvr
