@@ -87,7 +87,9 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
 
   ByKode1Visible = HasCodeColumn(sgindeks);
 
-  PanelDataViewVisible = true;
+  // A raw-data project keeps its data panels hidden (RescoreProject decided so).
+  const bool scoredKind = PageType.empty() || PageType[0] != '2';
+  PanelDataViewVisible = scoredKind;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = HtmlViewEnabled = ScoringEnabled = true;
   TmySort::Instance().MarkerVisible = false;
   host_->ProjectOpened();
@@ -102,7 +104,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   sgid.SetColWidth(2, dotted ? 0 : 160);
   sgfilter.SetColWidth(2, dotted ? 0 : 160);
 
-  PanelDataViewVisible = true;
+  PanelDataViewVisible = scoredKind;
   LimitButtonCaption = "Limit=" + std::to_string(ReadItemLimit(CurrentTemplatePath));
   SaveHasEnabled = true;
 

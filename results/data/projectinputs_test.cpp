@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "results/data/datastate.h"
+#include "results/data/project_fixture_test.h"
+
+namespace qvr {
+namespace {
+
+using testing::ProjectFixture;
+using testing::ReadAll;
+using testing::RecordingHost;
+using testing::WriteText;
+
+struct Inputs : ::testing::Test {
+  void Load(const std::string& global, const std::string& extra = "", int items = 4) {
+    p.WriteTemplate(global, {{"J1", items}}, extra);
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    data.ReadPageType(p.templatePath);
+    data.LoadCatalogueHeader(p.templatePath);
+  }
+  std::vector<std::string> Weights() { return data.sgbobot.Row(0); }
+  ProjectFixture p;
+  RecordingHost host;
+  DataWindowState data{&host};
+};
+
+TEST_F(Inputs, WeightDefaultsWithoutBobot) {
+  Load("pagetype=1");
+  data.sgbobot.SetColCount(4);
+  data.LoadWeights(p.templatePath, 4);
+  EXPECT_EQ(Weights(), (std::vector<std::string>{"1", "1", "1", "1"}));
+  EXPECT_EQ(data.ebbenar, "1");
+  EXPECT_EQ(data.ebsalah, "0");
+  EXPECT_EQ(data.enMaks, "4");
+}
+
+TEST_F(Inputs, ShortAndEmptyWeightEntries) {
+  struct Case {
+    std::string bobot;
+    std::vector<std::string> weights;
+  };
+  const Case cases[] = {
+      {"2,2", {"2", "2", "1", "1"}},
+      {"2,,2", {"2", "", "2", "1"}},
+      {"", {"", "1", "1", "1"}},
+      {"3,3,3,3,3,3", {"3", "3", "3", "3"}},
+  };
+  for (const Case& c : cases) {
+    Load("pagetype=1", "[Bobot]\r\nBobot=" + c.bobot + "\r\nBenar=2\r\n");
+    data.sgbobot.SetColCount(4);
+    data.LoadWeights(p.templatePath, 4);
+    EXPECT_EQ(Weights(), c.weights) << c.bobot;
+    EXPECT_EQ(data.enMaks, "8");
+  }
+}
+
+TEST_F(Inputs, NonIntegerBenarIsReportedByName) {
+  Load("pagetype=1", "[Bobot]\r\nBenar=1.5\r\n");
+  data.sgbobot.SetColCount(4);
+  try {
+    data.LoadWeights(p.templatePath, 4);
+    FAIL() << "no error";
+  } catch (const ScoreInputError& e) {
+    EXPECT_NE(std::string(e.what()).find("Benar"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("1.5"), std::string::npos);
+  }
+}
+
+TEST_F(Inputs, ItemFieldsAndCodeColumns) {
+  Load("pagetype=1");
+  p.WriteHeader({"ID", "IDNAME", "J1", "J2", "KCODE"});
+  data.LoadCatalogueHeader(p.templatePath);
+  EXPECT_EQ(data.FirstItemField, 2);
+  EXPECT_EQ(data.LastItemField, 3);
+  EXPECT_EQ(data.KcodeField, 4);
+  EXPECT_EQ(data.IdcodeField, -1);
+
+  fs::remove(p.batch / "header_Full_katalog.txt");
+  data.LoadCatalogueHeader(p.templatePath);
+  EXPECT_EQ(data.FirstItemField, 0);
+  EXPECT_EQ(data.LastItemField, -1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], (p.batch / "header_Full_katalog.txt").string() + "  Not Found");
+}
+
+TEST_F(Inputs, OptionLettersOfTheFirstBlock) {
+  Load("pagetype=1");
+  WriteText(p.templatePath, "[Global]\r\npagetype=1\r\n[J1]\r\ncol=4\r\nnumber=-1\r\ntext=ABCDE\r\n");
+  data.sgbobot.SetColCount(4);
+  data.LoadWeights(p.templatePath, 4);
+  EXPECT_EQ(data.OptionLetters, "ABCD");
+  EXPECT_EQ(data.OptionCount, 3);
+
+  WriteText(p.templatePath, "[Global]\r\npagetype=1\r\n[J1]\r\ntext=ABCDE\r\n");
+  data.LoadWeights(p.templatePath, 4);
+  EXPECT_EQ(data.OptionLetters, "ABCD");
+  EXPECT_EQ(data.OptionCount, 0);
+}
+
+TEST_F(Inputs, ItemCountFromTheTemplateOrTheLimitFile) {
+  Load("pagetype=1");
+  p.WriteHeader({"ID", "IDNAME", "J1", "J2", "J3", "J4"});
+  WriteText(p.templatePath,
+            "[Global]\r\npagetype=1\r\n"
+            "[J1]\r\nhorizontal=1\r\nrow=10\r\ncol=5\r\n"
+            "[J2]\r\nhorizontal=0\r\nrow=2\r\ncol=7\r\n"
+            "[J3]\r\ntype=8\r\nrow=9\r\ncol=9\r\n"
+            "[J4]\r\nhorizontal=5\r\nrow=3\r\ncol=4\r\n");
+  data.LoadCatalogueHeader(p.templatePath);
+  // 10 rows + 7 columns + 1 checklist + 3 rows (an odd orientation counts as rows).
+  EXPECT_EQ(data.ReadItemLimit(p.templatePath), 21);
+  WriteText(p.dir / "exam.lim", "[limit]\r\nrow=12\r\n");
+  EXPECT_EQ(data.ReadItemLimit(p.templatePath), 12);
+}
+
+TEST_F(Inputs, PageTypeAndKeyId) {
+  Load("pagetype=3\r\nIDKEY=999");
+  EXPECT_EQ(data.PageType, "3");
+  EXPECT_EQ(data.KeyIdValue, "999");
+  Load("");
+  EXPECT_EQ(data.PageType, "1");
+  EXPECT_EQ(data.KeyIdValue, "000");
+  // A questionnaire has no key sheets: nothing is hidden for an old key ID.
+  Load("pagetype=2\r\nIDKEY=999");
+  EXPECT_EQ(data.KeyIdValue, "");
+}
+
+TEST_F(Inputs, RawGridHidesKeySheetsOnlyWhileAsked) {
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 2}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}, {"0000", "Y", "AB"}});
+  data.ReadPageType(p.templatePath);
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(data.sgRAWDATA.RowCount(), 3);
+  EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1", "Image name"}));
+  EXPECT_EQ(data.sgRAWDATA.Row(1), (std::vector<std::string>{"1", "0001", "X", "AB", "image2.gif"}));
+  EXPECT_EQ(data.sgRAWDATA.FixedRows(), 1);
+
+  data.ShowKeyRows = true;
+  data.FillRawDataGrid();
+  EXPECT_EQ(data.sgRAWDATA.RowCount(), 4);
+  EXPECT_EQ(data.sgRAWDATA.Row(1), (std::vector<std::string>{"1", "000", " ", "AB", "image1.gif"}));
+
+  data.Options.PelmoImage = false;
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
+}
+
+TEST_F(Inputs, TimestampOnlyKeepsTheDigitsOfTheFileName) {
+  p.WriteTemplate("pagetype=2", {{"J1", 2}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  WriteText(p.batch / "Full_katalog.txt", "\"1\",\"\",\"AB\",scan_20240105_0930.gif,Default\r\n");
+  data.Options.TimeStamponly = true;
+  data.ReadPageType(p.templatePath);
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(data.sgRAWDATA.Cell(4, 0), "Timestamp");
+  EXPECT_EQ(data.sgRAWDATA.Cell(4, 1), "202401050930");
+}
+
+TEST_F(Inputs, SavingTheScoreSettingsRewritesBobot) {
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 3}}, "[bobot]\r\nBOBOT=1,1,1\r\nBonusCancel=b,.,.\r\n");
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABC"}, {"0001", "X", "ABC"}});
+  data.OpenProcessedData(p.templatePath, false, false);
+  data.sgbobot.SetCell(1, 0, "3");
+  data.ebsalah = "-1";
+  data.CbSALAHChange();
+  auto tpl = IniFile::FromFile(p.templatePath);
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,3,1");
+  EXPECT_EQ(tpl->ReadString("Bobot", "BonusCancel"), "b,.,.");
+  EXPECT_EQ(tpl->ReadString("Bobot", "Salah"), "-1");
+  EXPECT_EQ(tpl->ReadString("Bobot", "divisor100"), "3");
+  EXPECT_EQ(tpl->KeyNames("Bobot").size(), 5u);
+  EXPECT_EQ(tpl->ReadString("Global", "IDKEY"), "000");
+}
+
+TEST_F(Inputs, PageTypeTwoShowsOnlyTheRawGrid) {
+  p.WriteTemplate("pagetype=2", {{"J1", 2}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}});
+  data.OpenProcessedData(p.templatePath, false, false);
+  EXPECT_FALSE(data.PanelDataViewVisible);
+  EXPECT_FALSE(data.ScoredVisible);
+  EXPECT_FALSE(data.Filter1Enabled);
+  EXPECT_FALSE(host.resultCommandsOn);
+  EXPECT_EQ(data.sgRAWDATA.RowCount(), 3);  // "000" is no key sheet here
+}
+
+}  // namespace
+}  // namespace qvr
