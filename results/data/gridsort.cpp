@@ -100,13 +100,20 @@ bool TmySort::SortGridByNumber(StringGrid& grid, int col) {
 }
 
 void TmySort::SortGridByRowNumber(StringGrid& grid) {
-  std::vector<std::string> keys;
+  // Running numbers in number order with the rows that hold no number after them; as
+  // text of a fixed width a row "x" would land between 9 and 10.
+  std::vector<long long> keys(static_cast<size_t>(grid.RowCount()), 0);
+  std::vector<std::string> tails(static_cast<size_t>(grid.RowCount()));
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
     int n = 0;
-    long long key = TryParseInt(grid.Cell(0, r), n) ? static_cast<long long>(n) + 100000 : 10000;
-    keys.push_back(std::to_string(key));
+    keys[static_cast<size_t>(r)] = TryParseInt(grid.Cell(0, r), n) ? n : (1LL << 40);
+    tails[static_cast<size_t>(r)] = RowTail(grid, r);
   }
-  SortByEntries(grid, false, keys);
+  SortRows(grid, false, [&](int a, int b) {
+    const long long ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];
+    if (ka != kb) return ka < kb;
+    return CompareText(tails[static_cast<size_t>(a)], tails[static_cast<size_t>(b)]) < 0;
+  });
 }
 
 void TmySort::PlaceSortMarker(const StringGrid& grid, int col, int leftCol) {

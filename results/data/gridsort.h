@@ -24,7 +24,8 @@ class TmySort {
   // the score lists have always shown it. Values are compared as numbers at two decimals.
   // Returns false and leaves the grid as it was when a cell of the column is not a number.
   bool SortGridByNumber(StringGrid& grid, int col);
-  // Restores the scan order of a grid numbered in column 0; rows without a number go last.
+  // Restores the scan order of a grid numbered in column 0 (compared as numbers); rows
+  // without a number go last.
   // Always ascending; the marker and the direction are left alone.
   void SortGridByRowNumber(StringGrid& grid);
 

@@ -143,7 +143,7 @@ TEST(ScoreFormula, TableOfInputs) {
       {"1", "0", "0", true, false, 30, 6, 4, "7.50", "40"},
       {"1", "0", "", false, true, 30, 6, 4, "75", "40"},
       {"4", "-1", "160", false, false, 30, 10, 0, "68.75", "160"},
-      {"1", "-1", "50", false, false, 10, 40, 0, "-60.00", "50"},
+      {"1", "-1", "50", false, false, 10, 30, 0, "-40.00", "50"},
   };
   for (const Case& c : cases) {
     ProjectFixture p;
