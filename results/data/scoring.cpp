@@ -170,6 +170,36 @@ void DataWindowState::CollectKeys() {
   }
 }
 
+bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid) {
+  // Column 0 names each object on its first row; columns from 2 hold one code each.
+  std::vector<std::string> codes;
+  for (int c = 2; c < grid.ColCount(); ++c) codes.push_back(grid.Cell(c, 0));
+  std::vector<std::string> lines{"[Answer]", "codes=" + JoinPlain(codes, ",")};
+  for (int c = 2; c < grid.ColCount(); ++c) {
+    lines.push_back("[" + grid.Cell(c, 0) + "]");
+    lines.push_back("KCODE=" + grid.Cell(c, 0));
+    std::string name, letters;
+    bool open = false;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      const std::string& object = grid.Cell(0, r);
+      if (!Trim(object).empty()) {
+        if (open) lines.push_back(name + "=" + letters);
+        name = Trim(object);
+        letters.clear();
+        open = true;
+      }
+      if (!open) continue;  // rows above the first object are not written
+      const std::string cell = Trim(grid.Cell(c, r));
+      letters += cell.empty() ? std::string("#") : UpperCase(cell);
+    }
+    if (open) lines.push_back(name + "=" + letters);
+  }
+  std::error_code ec;
+  fs::create_directories(DataWindowState::BatchFolderOf(templatePath), ec);
+  return WriteLinesAtomic(ResolvePathNoCase(DataWindowState::BatchFolderOf(templatePath) / "Answer.txt"),
+                          lines);
+}
+
 // ---------------------------------------------------------------------------------------
 // Scoring
 

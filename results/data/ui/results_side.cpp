@@ -1,0 +1,121 @@
+#include "results/data/ui/results_side.h"
+
+#include "engine/core/commatext.h"
+#include "engine/core/tokens.h"
+#include "results/data/gridsort.h"
+#include "results/data/ui/tform2.h"
+
+namespace qvr {
+
+ResultsSide::ResultsSide(DataWindowHost* host) : state_(host) {}
+
+ResultsSide::~ResultsSide() = default;
+
+TForm2* ResultsSide::DataWindow(QWidget* parent) {
+  if (!window_) window_ = new TForm2(state_, parent);
+  return window_;
+}
+
+void ResultsSide::Changed() {
+  DataFilePath = state_.DataFilePath;
+  if (window_) window_->Refresh();
+}
+
+void ResultsSide::OpenProcessedData(const std::string& path, bool showDataPage, bool loadOptions) {
+  state_.OpenProcessedData(path, showDataPage, loadOptions);
+  Changed();
+}
+
+void ResultsSide::ReloadData(const std::string& templatePath) {
+  state_.ReloadData(templatePath);
+  Changed();
+  if (window_ && state_.DataViewPageShown) window_->ShowPage(0);
+}
+
+void ResultsSide::RescoreProject(const std::string& templatePath) {
+  state_.RescoreProject(templatePath);
+  Changed();
+}
+
+int ResultsSide::ReadItemLimit(const std::string& templatePath) {
+  const int n = state_.ReadItemLimit(templatePath);
+  state_.LimitButtonCaption = "Limit=" + std::to_string(n);
+  Changed();
+  return n;
+}
+
+void ResultsSide::bbbukaClick() {
+  if (window_) window_->bbbukaClick();
+  Changed();
+}
+
+void ResultsSide::RescoreFinal() {
+  // Called after an options change, which shows no error of its own.
+  state_.RescoreFinal();
+  Changed();
+}
+
+void ResultsSide::SetAntiMinus(bool checked) {
+  state_.AntiMInus = checked;
+  Changed();
+}
+
+void ResultsSide::SetByCodeVisible(bool visible) {
+  state_.ByKode1Visible = visible;
+  Changed();
+}
+
+void ResultsSide::ShowPage(ResultsPage page) {
+  if (window_) window_->ShowPage(page == ResultsPage::Raw ? 1 : 0);
+}
+
+void ResultsSide::ShowDataWindow() {
+  if (window_) window_->show();
+}
+
+void ResultsSide::CloseDataView() {
+  state_.PanelDataViewVisible = false;
+  state_.TabRawVisible = false;
+  state_.PanelFilterVisible = false;
+  state_.SaveXmlEnabled = state_.PrintPreviewEnabled = state_.SaveHasEnabled = state_.ScoringEnabled = false;
+  Changed();
+}
+
+void ResultsSide::SetSecondaryIdColumnWidth(int pixels) {
+  state_.sgid.SetColWidth(2, pixels);
+  state_.sgfilter.SetColWidth(2, pixels);
+  Changed();
+}
+
+void ResultsSide::EmptyResultGrids() {
+  for (StringGrid* g : {&state_.sgid, &state_.sgindeks, &state_.sghasil}) {
+    g->ClearCells();
+    g->SetRowCount(2);
+  }
+  Changed();
+}
+
+ResultGridData ResultsSide::Grid(ResultGrid which) const {
+  const StringGrid* g = nullptr;
+  switch (which) {
+    case ResultGrid::sgid: g = &state_.sgid; break;
+    case ResultGrid::sghasil: g = &state_.sghasil; break;
+    case ResultGrid::sgindeks: g = &state_.sgindeks; break;
+    case ResultGrid::sgRAWDATA: g = &state_.sgRAWDATA; break;
+    case ResultGrid::sgtemp: g = &state_.sgtemp; break;
+  }
+  ResultGridData out;
+  if (!g) return out;
+  for (int r = 0; r < g->RowCount(); ++r) out.cells.push_back(g->Row(r));
+  out.fixedRows = g->FixedRows();
+  return out;
+}
+
+bool ResultsSide::HasCodeColumn(const ResultGridData& grid) const {
+  if (grid.cells.empty()) return false;
+  return LowerCase(JoinCommaText(grid.cells[0])).find("code") != std::string::npos;
+}
+
+void ResultsSide::ClearRememberedSort() { TmySort::Instance().ForgetGridSort(); }
+
+}  // namespace qvr
