@@ -1,0 +1,25 @@
+#include "results/data/sensorlink.h"
+
+namespace qvr {
+
+ScoringOptions ScoringOptionsOf(const TSensor& sensor) {
+  ScoringOptions o;
+  o.MaxScore10 = sensor.MaxScore10;
+  o.showroundedx = sensor.showroundedx;
+  o.empty_dash = sensor.empty_dash;
+  o.arfdataview = sensor.arfdataview;
+  o.PelmoImage = sensor.PelmoImage;
+  o.TimeStamponly = sensor.TimeStamponly;
+  return o;
+}
+
+void ApplySensorToDataWindow(const TSensor& sensor, DataWindowState& state) {
+  state.Options = ScoringOptionsOf(sensor);
+  state.AntiMInus = sensor.Menu.AntiMInus;
+}
+
+void ApplyDataWindowToSensor(const DataWindowState& state, TSensor& sensor) {
+  sensor.Menu.AntiMInus = state.AntiMInus;
+}
+
+}  // namespace qvr
