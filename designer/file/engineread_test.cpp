@@ -44,11 +44,15 @@ class EngineReadsDesigns : public ::testing::Test {
     ASSERT_EQ(m.ElementCount, static_cast<int>(want.size()));
     for (int n = 1; n <= m.ElementCount; ++n) {
       const Expect& e = want[n - 1];
-      if (e.kind != '?') EXPECT_EQ(m.ElementName[n], e.name) << n;
+      if (e.kind != '?') {
+        EXPECT_EQ(m.ElementName[n], e.name) << n;
+      }
       EXPECT_EQ(m.ElementKind[n], e.kind) << e.name;
       EXPECT_EQ(m.ElementItemCount[n], e.items) << e.name;
       ASSERT_EQ(static_cast<int>(m.ElementCells[n].size()), e.cells) << e.name;
-      if (e.firstOption) EXPECT_EQ(m.ElementCells[n][0].Option, e.firstOption) << e.name;
+      if (e.firstOption) {
+        EXPECT_EQ(m.ElementCells[n][0].Option, e.firstOption) << e.name;
+      }
     }
   }
 

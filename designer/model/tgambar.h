@@ -14,22 +14,10 @@
 
 #include <QImage>
 
+#include "engine/core/objecttype.h"
+
 namespace qvr {
 
-// Type codes of placed objects, as stored under the "type" key.
-enum TObjectType : int {
-  otAnswer = 0,
-  otBox = 1,
-  otPicture = 2,
-  otText = 3,
-  otPageNumber = 4,
-  otDate = 5,
-  otId = 6,
-  otName = 7,
-  otChecklist = 8,
-  otTitle = 9,
-  otBarcode = 10,
-};
 
 // The font of an object: what the template's "font" key holds (name, size, colour, style).
 // Colour numbers keep red in the low byte.

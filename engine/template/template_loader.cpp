@@ -158,8 +158,8 @@ void ReadReferenceKeys(const TemplateReader& rd, TemplateModel& m) {
 // Whether a section name becomes an element: answer blocks, dates, IDs, names and
 // checklists, "IDNAME", and anything whose name carries a reading keyword.
 bool IsFieldElement(int type, const std::string& name, const std::string& upperName) {
-  if (type == kTypeAnswer || type == kTypeDate || type == kTypeId || type == kTypeName ||
-      type == kTypeChecklist)
+  if (type == otAnswer || type == otDate || type == otId || type == otName ||
+      type == otChecklist)
     return true;
   if (name == "IDNAME") return true;
   for (const char* k : {"BARCODEEDIT", "BARCODE", "EDIT", "IDPIC", "IDNUM", "IDICR", "CHECK"})
@@ -283,7 +283,7 @@ void ReadElement(const TemplateReader& rd, TemplateModel& m, int n, const std::s
     m.EditableFieldList.push_back(n - 1);
   }
 
-  if (code == kTypeChecklist)
+  if (code == otChecklist)
     AddChecklistCells(m, n, C, R, stepX, stepY, cw, ch, left, top);
   else
     AddGridCells(m, n, C, R, skipCols, skipRows, stepX, stepY, cw, ch, left, top);
@@ -296,7 +296,7 @@ void ReadElements(const TemplateReader& rd, TemplateModel& m, const ElementOrder
   for (const std::string& name : order.names) {
     const int type = rd.Integer(name, "type", -1);
     const std::string upperName = UpperCase(name);
-    if (type == kTypePageNumber) {
+    if (type == otPageNumber) {
       const std::string asnum = rd.Text(name, "asnum", "false");
       m.NumericPageLabel = asnum == "true" || asnum == "1" || asnum == "-1";
       continue;
@@ -508,7 +508,7 @@ int KeywordCode(std::string_view upperName) {
 }
 
 char FieldTypeLetter(int code, std::string_view upperName) {
-  if (code == kTypeChecklist) return 'c';
+  if (code == otChecklist) return 'c';
   if (upperName == "ID") return 'i';
   if (upperName == "KCODE") return 'j';
   if (!upperName.empty() && upperName[0] == 'J') return 'j';

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/objecttype.h"
 #include "engine/core/page.h"
 
 namespace qvr {
@@ -40,20 +41,6 @@ enum ElementKeywordCode : int {
   kCodeIdPic = 102,
   kCodeIdIcr = 103,
   kCodeIdNum = 140,
-};
-// Object type codes written by the designer (the `type` key of a section).
-enum TObjectType : int {
-  kTypeAnswer = 0,
-  kTypeBox = 1,
-  kTypePicture = 2,
-  kTypeText = 3,
-  kTypePageNumber = 4,
-  kTypeDate = 5,
-  kTypeId = 6,
-  kTypeName = 7,
-  kTypeChecklist = 8,
-  kTypeTitle = 9,
-  kTypeBarcode = 10,
 };
 // ElementTypeCode of an element without a type (only "IDNAME" without a section).
 constexpr int kTypeCodeNone = 255;
