@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "engine/core/numbers.h"
+
 namespace qvr {
 
 namespace {
@@ -73,7 +75,7 @@ Code39Layout LayoutCode39(const std::string& text, int width) {
     if (!p) continue;
     int e = 0;
     for (int i = 0; i < 9; ++i) {
-      e = static_cast<int>(std::nearbyint(Units(p[i]) * m));
+      e = RoundHalfEven(Units(p[i]) * m);
       if (i % 2 == 0) out.Bars.push_back({x, e});
       x += e;
     }
@@ -97,7 +99,7 @@ void DrawCode39(QPainter& canvas, const std::string& text, int height, int width
   canvas.setFont(label);
   const int tw = QFontMetrics(label, canvas.device()).horizontalAdvance(shown);
   const int ty = top + height - th;
-  const int tx = left + static_cast<int>(std::nearbyint((layout.DrawnWidth - tw) / 2.0));
+  const int tx = left + RoundHalfEven((layout.DrawnWidth - tw) / 2.0);
   const QFontMetrics fm(label, canvas.device());
   canvas.fillRect(QRect(tx, ty, tw, fm.height()), Qt::white);
   canvas.setPen(Qt::black);

@@ -1,12 +1,13 @@
 #include "designer/render/layout.h"
 
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
 
 namespace qvr {
-
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 int GridSizeClass(double gridSize) {
   if (gridSize > 16) return 0;
@@ -69,20 +70,14 @@ int AdjustFontSizeForDevice(int size, DrawTarget target, double fontFactor) {
   switch (target) {
     case DrawTarget::Printer: return size - 1;
     case DrawTarget::Pdf:
-      if (size == 8) return RoundEven((8 + 0.2) * fontFactor);
-      if (size == 9) return RoundEven((9 - 0.5) * fontFactor);
-      return RoundEven((size - 1) * fontFactor);
+      if (size == 8) return RoundHalfEven((8 + 0.2) * fontFactor);
+      if (size == 9) return RoundHalfEven((9 - 0.5) * fontFactor);
+      return RoundHalfEven((size - 1) * fontFactor);
     default: return size;
   }
 }
 
 namespace {
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 // 1-based position of ch in text, 0 when absent.
 int Pos(char ch, const std::string& text) {
   const size_t p = text.find(ch);
@@ -95,7 +90,7 @@ std::vector<IdColumn> IdMaskColumns(const std::string& custom, const std::string
   std::vector<IdColumn> out(static_cast<size_t>(cols > 0 ? cols : 0));
   if (cols <= 0) return out;
   const char last = text.empty() ? ' ' : text.back();
-  const std::string mask = TrimBlanks(custom) + std::string(static_cast<size_t>(cols), last) +
+  const std::string mask = Trim(custom) + std::string(static_cast<size_t>(cols), last) +
                            std::string(33, ' ');
   size_t k = 0;
   int j = 0;  // column index, from 0

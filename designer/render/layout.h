@@ -75,7 +75,5 @@ std::vector<GridCell> FillTextCells(const std::string& fillText, const std::stri
 // A stored text with "\/" line breaks as its lines.
 std::vector<std::string> DecodeLineBreakLines(const std::string& text);
 
-// Rounding to the nearest integer, halves to the even neighbour.
-int RoundEven(double v);
 
 }  // namespace qvr

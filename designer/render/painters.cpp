@@ -11,17 +11,11 @@
 #include "designer/render/code39.h"
 #include "designer/render/renderer.h"
 #include "engine/core/commatext.h"
+#include "engine/core/tokens.h"
 
 namespace qvr {
 
 namespace {
-
-std::string TrimText(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
   std::string t = text;
@@ -94,19 +88,19 @@ void TmyGambar::PaintObject(tgambar& g, bool onScreen) {
 
 void TmyGambar::DrawBubble(QPainter& canvas, int left, int top, int right, int bottom,
                            const tgambar& g, bool filled) {
-  const int p = RoundEven(Opsi.cBRadius * View.ZoomFactor);
+  const int p = RoundHalfEven(Opsi.cBRadius * View.ZoomFactor);
   left -= p;
   top -= p;
   right += p;
   bottom += p;
   const int cx = (left + right) / 2;
   const int cy = (top + bottom) / 2;
-  const int w = RoundEven(DrawScaleX * std::min(g.CellWidth, double(View.GridSize)) * View.ZoomFactor);
+  const int w = RoundHalfEven(DrawScaleX * std::min(g.CellWidth, double(View.GridSize)) * View.ZoomFactor);
   if (w > 0) {
     left = cx - w / 2;
     right = cx + w / 2;
   }
-  const int h = RoundEven(DrawScaleY * std::min(g.CellHeight, double(View.GridSize)) * View.ZoomFactor);
+  const int h = RoundHalfEven(DrawScaleY * std::min(g.CellHeight, double(View.GridSize)) * View.ZoomFactor);
   if (h > 0) {
     top = cy - h / 2;
     bottom = cy + h / 2;
@@ -129,7 +123,7 @@ void TmyGambar::DrawBubble(QPainter& canvas, int left, int top, int right, int b
 }
 
 void TmyGambar::DrawChoiceCell(tgambar& g, int c, int r, const std::string& choice) {
-  if (TrimText(choice).empty()) return;
+  if (Trim(choice).empty()) return;
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
   const char ch = choice[0];
@@ -153,12 +147,12 @@ void TmyGambar::DrawChoiceCell(tgambar& g, int c, int r, const std::string& choi
   font.setUnderline(false);
   font.setPointSize(std::max(1, Zoomed(mm.LetterFontSize)));
   canvas.setFont(font);
-  const int R = RoundEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
+  const int R = RoundHalfEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
   if (ch != ' ') {
     const QFontMetrics fm(font, canvas.device());
     const QString text = QString::fromStdString(ChoiceCodeText(ch));
     const int half = fm.horizontalAdvance(QChar(ch)) / 2;
-    const int left = p.x() - RoundEven(half * ChoiceCodeHalfWidths(ch));
+    const int left = p.x() - RoundHalfEven(half * ChoiceCodeHalfWidths(ch));
     const int top = p.y() - fm.height() / 2;
     canvas.fillRect(QRect(left, top, fm.horizontalAdvance(text), fm.height()), brush);
     canvas.drawText(left, top + fm.ascent(), text);
@@ -186,7 +180,7 @@ void TmyGambar::DrawFillText(tgambar& g) {
   if (g.FillText.empty()) return;
   const int G0 = G();
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
-  const int R = RoundEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
+  const int R = RoundHalfEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
   DrawCanvas->setPen(QPen(MarkColor(), 1));
   for (const GridCell& cell :
        FillTextCells(g.FillText, g.ObjectText, g.Cols, g.Rows, NumberColumns(g), g.Horizontal)) {
@@ -221,7 +215,7 @@ void TmyGambar::PaintAnswerBlock(tgambar& g, bool onScreen) {
       const int n = g.Number + i;
       QPoint p = Pt(G0 * c + 3, G0 * r + 1);
       p.ry() += G0 / 2 - (DrawScaleX > 1.0 ? 0 : fm.height() / 2);
-      if (n > 99) p.rx() -= RoundEven(DrawScaleY);
+      if (n > 99) p.rx() -= RoundHalfEven(DrawScaleY);
       TextAt(canvas, p, QString::number(n));
     }
   }
@@ -304,7 +298,7 @@ void TmyGambar::PaintChecklist(tgambar& g) {
   const std::vector<std::string> options = DecodeLineBreakLines(g.ObjectText);
   const std::vector<GridCell> places = ChecklistPlaces(g.Cols, g.Rows, g.SpaceX, g.SpaceY, g.Horizontal);
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
-  const int R = RoundEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
+  const int R = RoundHalfEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
   const QFont font = DeviceFont(g.Font);
   // A checklist named "check..." shows, off the design canvas, where the extractor reads it;
   // the printer leaves its options out.
@@ -320,8 +314,8 @@ void TmyGambar::PaintChecklist(tgambar& g) {
     int labelX = G0 / 2 + G0 * (c + 1) - 1;
     int labelY = G0 * r + mm.ChecklistDrop + g.VSpace;
     if (readingAid) {
-      centre = Pt(G0 * (c + 1) + RoundEven(-0.6 * G0) + g.OffsetLeft,
-                  G0 * (r + 1) + RoundEven(-0.6 * G0) + g.OffsetTop);
+      centre = Pt(G0 * (c + 1) + RoundHalfEven(-0.6 * G0) + g.OffsetLeft,
+                  G0 * (r + 1) + RoundHalfEven(-0.6 * G0) + g.OffsetTop);
       labelX += G0;
       labelY += G0;
     }
@@ -352,7 +346,7 @@ void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
   }
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
   const int a = Zoomed(mm.PageCodeHalf * DrawScaleX);
-  canvas.setPen(QPen(Qt::black, std::max(1, RoundEven(DrawScaleX))));
+  canvas.setPen(QPen(Qt::black, std::max(1, RoundHalfEven(DrawScaleX))));
   const TRectI F = View.PageFrame;
   if (!g.AsNum) {
     g.Number = PageCodeValue(g.Number);
@@ -362,8 +356,8 @@ void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
       if (onScreen) {
         centre = Pt(G0 * i + G0 / 2, G0 / 2);
       } else {
-        centre = QPoint(RoundEven((DrawOrigin.x + F.right - 5 * G0 + G0 * i + G0 / 2) * DrawScaleX),
-                        RoundEven((DrawOrigin.y + G0 / 2 + F.top - G0 - (G0 / 2) / 2) * DrawScaleY));
+        centre = QPoint(RoundHalfEven((DrawOrigin.x + F.right - 5 * G0 + G0 * i + G0 / 2) * DrawScaleX),
+                        RoundHalfEven((DrawOrigin.y + G0 / 2 + F.top - G0 - (G0 / 2) / 2) * DrawScaleY));
       }
       canvas.setBrush(bits[static_cast<size_t>(i)] ? Qt::black : Qt::white);
       canvas.drawRect(QRect(centre.x() - a, centre.y() - a, 2 * a, 2 * a));
@@ -383,8 +377,8 @@ void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
     if (onScreen) {
       ref = Pt(G0 * i + G0 / 2, 0);
     } else {
-      ref = QPoint(RoundEven((DrawOrigin.x + F.right - 3 * G0 + G0 * i + G0 / 2) * DrawScaleX),
-                   RoundEven((DrawOrigin.y + 2 * F.top - G0 - (G0 / 2) / 2) * DrawScaleY));
+      ref = QPoint(RoundHalfEven((DrawOrigin.x + F.right - 3 * G0 + G0 * i + G0 / 2) * DrawScaleX),
+                   RoundHalfEven((DrawOrigin.y + 2 * F.top - G0 - (G0 / 2) / 2) * DrawScaleY));
     }
     int top = ref.y() - fm.height();
     if (FontFactor < 1.0) top -= a;
@@ -393,20 +387,20 @@ void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
 }
 
 void TmyGambar::PaintTitle(tgambar& g, bool onScreen) {
-  if (TrimText(g.ObjectText).empty()) return;
+  if (Trim(g.ObjectText).empty()) return;
   QPainter& canvas = *DrawCanvas;
-  const int w = onScreen ? RoundEven(g.Width * DrawScaleX) : RoundEven(g.DesignWidth * DrawScaleX);
-  const int h = onScreen ? RoundEven(g.Height * DrawScaleY) : RoundEven(g.DesignHeight * DrawScaleY);
+  const int w = onScreen ? RoundHalfEven(g.Width * DrawScaleX) : RoundHalfEven(g.DesignWidth * DrawScaleX);
+  const int h = onScreen ? RoundHalfEven(g.Height * DrawScaleY) : RoundHalfEven(g.DesignHeight * DrawScaleY);
   canvas.setFont(DeviceFont(g.Font));
   canvas.setPen(TextColor());
   const std::string text = JoinCommaText(DecodeLineBreakLines(g.ObjectText));
-  Pretty.TextTargetHeight = RoundEven(g.DesignHeight * View.ZoomFactor * DrawScaleY);
-  Pretty.TextTargetWidth = RoundEven(g.DesignWidth * View.ZoomFactor * DrawScaleX);
+  Pretty.TextTargetHeight = RoundHalfEven(g.DesignHeight * View.ZoomFactor * DrawScaleY);
+  Pretty.TextTargetWidth = RoundHalfEven(g.DesignWidth * View.ZoomFactor * DrawScaleX);
   const QPoint p = Pt(3, 0);
   const char align = g.TextAlign.empty()
                          ? ' '
                          : static_cast<char>(std::tolower(static_cast<unsigned char>(g.TextAlign[0])));
-  const int vspace = RoundEven(g.VSpace * DrawScaleY);
+  const int vspace = RoundHalfEven(g.VSpace * DrawScaleY);
   const bool turned = !g.Horizontal;
   if (FontFactor == 1.0) {
     Pretty.DrawFitted(canvas, p.x(), p.y(), w, h, text, align, vspace, turned, DrawScaleY);
@@ -426,8 +420,8 @@ void TmyGambar::PaintPictureScreen(tgambar& g) {
   const int W = Zoomed(g.DesignWidth);
   const int H = Zoomed(g.DesignHeight);
   const QPoint o = Pt(0, 0);
-  const int width = RoundEven(W * DrawScaleX) - 2;
-  const int height = RoundEven(H * DrawScaleY) - 1;
+  const int width = RoundHalfEven(W * DrawScaleX) - 2;
+  const int height = RoundHalfEven(H * DrawScaleY) - 1;
   bool drawn = false;
   canvas.setPen(QPen(MarkColor(), 1));
   switch (g.Subtype) {
@@ -452,8 +446,8 @@ void TmyGambar::PaintPictureScreen(tgambar& g) {
         rx = width / 4;
         ry = height / 4;
       } else {
-        rx = width / std::max(1, RoundEven(4 * DeviceScaleX));
-        ry = height / std::max(1, RoundEven(4 * DeviceScaleY));
+        rx = width / std::max(1, RoundHalfEven(4 * DeviceScaleX));
+        ry = height / std::max(1, RoundHalfEven(4 * DeviceScaleY));
       }
       canvas.drawRoundedRect(QRect(o.x(), o.y(), width, height), rx / 2.0, ry / 2.0);
       drawn = true;
@@ -501,8 +495,8 @@ void TmyGambar::PaintPictureOutput(tgambar& g) {
     }
     // Other shapes as on the design canvas, at the output's scale.
     const QPoint o = Pt(0, 0);
-    const int width = RoundEven(g.DesignWidth * DrawScaleX) - 2;
-    const int height = RoundEven(g.DesignHeight * DrawScaleY) - 1;
+    const int width = RoundHalfEven(g.DesignWidth * DrawScaleX) - 2;
+    const int height = RoundHalfEven(g.DesignHeight * DrawScaleY) - 1;
     switch (g.Subtype) {
       case 2: {
         const int side = std::min(width, height);
@@ -518,8 +512,8 @@ void TmyGambar::PaintPictureOutput(tgambar& g) {
           rx = width / 4;
           ry = height / 4;
         } else {
-          rx = width / std::max(1, RoundEven(4 * DeviceScaleX));
-          ry = height / std::max(1, RoundEven(4 * DeviceScaleY));
+          rx = width / std::max(1, RoundHalfEven(4 * DeviceScaleX));
+          ry = height / std::max(1, RoundHalfEven(4 * DeviceScaleY));
         }
         canvas.drawRoundedRect(QRect(o.x(), o.y(), width, height), rx / 2.0, ry / 2.0);
         break;
@@ -549,8 +543,8 @@ void TmyGambar::PaintPictureOutput(tgambar& g) {
 
 void TmyGambar::PaintBarcode(tgambar& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
-  const int w = onScreen ? RoundEven(g.Width * DrawScaleX) : RoundEven(g.DesignWidth * DrawScaleX);
-  const int h = onScreen ? RoundEven(g.Height * DrawScaleY) : RoundEven(g.DesignHeight * DrawScaleY);
+  const int w = onScreen ? RoundHalfEven(g.Width * DrawScaleX) : RoundHalfEven(g.DesignWidth * DrawScaleX);
+  const int h = onScreen ? RoundHalfEven(g.Height * DrawScaleY) : RoundHalfEven(g.DesignHeight * DrawScaleY);
   QFont font = DeviceFont(g.Font);
   canvas.setFont(font);
   canvas.setPen(MarkColor());

@@ -9,17 +9,12 @@
 #include <QPainter>
 
 #include "engine/core/commatext.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
 
 namespace qvr {
 
 namespace {
-
-std::string TrimText(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
 
 // The characters of a text: one UTF-8 sequence each, so a wrap never splits a letter.
 std::vector<std::string> Characters(const std::string& s) {
@@ -43,12 +38,10 @@ TextWidthFn MetricsWidth(const QFontMetrics& fm) {
   return [fm](const std::string& s) { return fm.horizontalAdvance(QString::fromStdString(s)); };
 }
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 }  // namespace
 
 int ListMarkerPos(const std::string& paragraph) {
-  const std::string s = TrimText(paragraph) + " ";
+  const std::string s = Trim(paragraph) + " ";
   for (size_t i = 0; i < 5 && i < s.size(); ++i) {
     if (s[i] == '-' || s[i] == '.' || s[i] == '=') return static_cast<int>(i);
   }
@@ -66,7 +59,7 @@ std::vector<WrappedPiece> WrapParagraphs(const std::vector<std::string>& paragra
   size_t i = 0;
   while (i < paragraphs.size()) {
     const int marker = ListMarkerPos(paragraphs[i]);
-    std::string s = TrimText(paragraphs[i]) + " ";
+    std::string s = Trim(paragraphs[i]) + " ";
     ++i;
     int hanging = 0;
     if (marker >= 0) {
@@ -77,7 +70,7 @@ std::vector<WrappedPiece> WrapParagraphs(const std::vector<std::string>& paragra
       if (p < s.size()) s[p] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[p])));
       // Plain lines that follow belong to the list item.
       while (i < paragraphs.size() && ListMarkerPos(paragraphs[i]) < 0) {
-        s += TrimText(paragraphs[i]) + " ";
+        s += Trim(paragraphs[i]) + " ";
         ++i;
       }
     }
@@ -107,7 +100,7 @@ std::vector<WrappedPiece> WrapParagraphs(const std::vector<std::string>& paragra
         if (end > cs.size()) end = cs.size();
         next = end;
       }
-      out.push_back({TrimText(Join(cs, b, end)), first, hanging});
+      out.push_back({Trim(Join(cs, b, end)), first, hanging});
       first = false;
       b = next;
       // Blanks left at the end of a paragraph start no piece of their own.
@@ -156,7 +149,7 @@ void TPretty::DrawFitted(QPainter& canvas, int x, int y, int w, int h, const std
     if (w <= 2 || h <= 2) return;
     scratch = QImage(h, w, QImage::Format_RGB32);
     scratch.fill(Qt::white);
-    if (font.pointSizeF() > 0) font.setPointSize(std::max(1, Round(font.pointSizeF() * drawScaleY)));
+    if (font.pointSizeF() > 0) font.setPointSize(std::max(1, RoundHalfEven(font.pointSizeF() * drawScaleY)));
   }
   const QFontMetrics fm = turned ? QFontMetrics(font, &scratch) : QFontMetrics(font, canvas.device());
   const TextWidthFn widthFn = MetricsWidth(fm);
@@ -203,13 +196,13 @@ void TPretty::DrawWrappedLines(QPainter& canvas, int x, int y, int w, int h,
   const QFontMetrics fm(canvas.font(), canvas.device());
   const int lineHeight = fm.height();
   const double size = canvas.font().pointSizeF() > 0 ? canvas.font().pointSizeF() : 8.0;
-  const int indent = IsListLine(text) ? Round(size / 8 * 12 * deviceScaleX) : 0;
+  const int indent = IsListLine(text) ? RoundHalfEven(size / 8 * 12 * deviceScaleX) : 0;
   const std::vector<std::string> lines = SplitCommaText(text);
   int total = 0;
   if (!turned) {
     std::vector<std::pair<int, int>> offsets;
     for (const std::string& line : lines) {
-      const int lw = fm.horizontalAdvance(QString::fromStdString(line)) + Round(6.0 * deviceScaleX);
+      const int lw = fm.horizontalAdvance(QString::fromStdString(line)) + RoundHalfEven(6.0 * deviceScaleX);
       int xo = align == 'c' ? (w - lw) / 2 : align == 'r' ? w - lw : 0;
       if (!IsListLine(line)) xo += indent;
       offsets.push_back({xo, total});

@@ -58,16 +58,16 @@ QColor TmyGambar::TextColor() const {
   return Opsi.isblacktitle ? QColor(Qt::black) : MarkColor();
 }
 
-int TmyGambar::Zoomed(double v) const { return RoundEven(v * View.ZoomFactor); }
+int TmyGambar::Zoomed(double v) const { return RoundHalfEven(v * View.ZoomFactor); }
 
 QPoint TmyGambar::Pt(double x, double y) const {
-  return QPoint(RoundEven((x + ObjectOrigin.x + ClipShift.x()) * DrawScaleX),
-                RoundEven((y + ObjectOrigin.y + ClipShift.y()) * DrawScaleY));
+  return QPoint(RoundHalfEven((x + ObjectOrigin.x + ClipShift.x()) * DrawScaleX),
+                RoundHalfEven((y + ObjectOrigin.y + ClipShift.y()) * DrawScaleY));
 }
 
 QPoint TmyGambar::PagePt(double x, double y) const {
-  return QPoint(RoundEven((x + DrawOrigin.x) * DrawScaleX),
-                RoundEven((y + DrawOrigin.y) * DrawScaleY));
+  return QPoint(RoundHalfEven((x + DrawOrigin.x) * DrawScaleX),
+                RoundHalfEven((y + DrawOrigin.y) * DrawScaleY));
 }
 
 void TmyGambar::DrawScaledLine(QPainter& canvas, int x1, int y1, int x2, int y2) {
@@ -92,7 +92,7 @@ void TmyGambar::FillMark(int x, int y, int size, const QColor& color) {
 
 void TmyGambar::TextOutScaled(int x, int y, const std::string& text) {
   const QFontMetrics fm(DrawCanvas->font(), DrawCanvas->device());
-  DrawCanvas->drawText(RoundEven(x * DrawScaleX), RoundEven(y * DrawScaleY) + fm.ascent(),
+  DrawCanvas->drawText(RoundHalfEven(x * DrawScaleX), RoundHalfEven(y * DrawScaleY) + fm.ascent(),
                        QString::fromStdString(text));
 }
 
@@ -134,21 +134,21 @@ void TmyGambar::DrawPageFrame() {
     const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + " " +
                           loc.toString(now.time(), QLocale::LongFormat);
     const int tw = QFontMetrics(small, c.device()).horizontalAdvance(stamp);
-    TextOutScaled(DrawOrigin.x + F.right - 2 * g0 - RoundEven(tw / DrawScaleX), top,
+    TextOutScaled(DrawOrigin.x + F.right - 2 * g0 - RoundHalfEven(tw / DrawScaleX), top,
                   stamp.toStdString());
   }
 
   const int g = Zoomed(g0);
   if (Opsi.HasCorner) {
-    const int s = RoundEven(g * 0.8);
-    const int h = RoundEven(g * 0.5);
+    const int s = RoundHalfEven(g * 0.8);
+    const int h = RoundHalfEven(g * 0.5);
     const TPoint corners[4] = {{F.left, F.top}, {F.right, F.top}, {F.left, F.bottom},
                                {F.right, F.bottom}};
     for (const TPoint& p : corners) FillMark(p.x - s, p.y - s, 2 * s, Qt::white);
     for (const TPoint& p : corners) FillMark(p.x - h, p.y - h, 2 * h, Qt::black);
-    FillMark(F.left + 3 * g, F.top - g, RoundEven(g * 0.6), Qt::black);
+    FillMark(F.left + 3 * g, F.top - g, RoundHalfEven(g * 0.6), Qt::black);
   } else {
-    const int b6 = RoundEven(g * 0.6);
+    const int b6 = RoundHalfEven(g * 0.6);
     FillMark(F.left - g, F.top - g, b6, Qt::black);
     FillMark(F.left - g, F.bottom + g - b6, b6, Qt::black);
     FillMark(F.right + g - b6, F.top - g, b6, Qt::black);
@@ -241,7 +241,7 @@ bool TmyGambar::PlaceObjectControl(int index, QImage& scratch) {
   }
   const double z = View.ZoomFactor;
   auto toCanvas = [&](int x, int y) {
-    return QPoint(RoundEven((x - w.left) * z), RoundEven((y - w.top) * z));
+    return QPoint(RoundHalfEven((x - w.left) * z), RoundHalfEven((y - w.top) * z));
   };
   const QPoint dp = toCanvas(d.left, d.top);
   const QPoint c1 = toCanvas(c.left, c.top);

@@ -21,6 +21,7 @@
 #include "designer/model/tgambar.h"
 #include "designer/render/layout.h"
 #include "designer/render/pretty.h"
+#include "engine/core/numbers.h"
 #include "engine/core/page.h"
 
 class QPainter;

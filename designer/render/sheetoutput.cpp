@@ -77,14 +77,14 @@ bool SaveSheetPdf(TmyGambar& r, const std::string& path, std::string* error) {
   QPdfWriter pdf(QString::fromStdString(path));
   pdf.setCreator("QVR");
   pdf.setResolution(2540);  // one unit is 0.01 mm
-  const double wUnits = RoundEven((r.View.DesignPageWidth + 116) * 23.3);
-  const double hUnits = RoundEven((r.View.DesignPageHeight + 100) * 23.0);
+  const double wUnits = RoundHalfEven((r.View.DesignPageWidth + 116) * 23.3);
+  const double hUnits = RoundHalfEven((r.View.DesignPageHeight + 100) * 23.0);
   pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(wUnits / 100.0, hUnits / 100.0), QPageSize::Millimeter),
                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   r.DeviceScaleX = 23.3;
   r.DeviceScaleY = 23.0;
   r.FontFactor = 0.9;
-  r.PdfPixelShift = RoundEven(23.3);
+  r.PdfPixelShift = RoundHalfEven(23.3);
   QPainter p;
   if (!p.begin(&pdf)) {
     SetError(error, "Cannot write " + path);
