@@ -1,0 +1,29 @@
+#pragma once
+// The placed object on the design canvas: a thin widget that shows the picture the renderer
+// painted for the object, at the place and size the renderer gave it.
+#include <QWidget>
+
+#include "designer/model/tgambar.h"
+
+namespace qvr {
+
+class ObjectView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The view follows the object: every setter of the object brings it up to date.
+  ObjectView(tgambar& object, QWidget* canvas);
+  ~ObjectView() override;
+
+  tgambar& Object() const { return g_; }
+  // Takes place, size, visibility and picture from the object (after DrawObject).
+  void SyncFromObject();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  tgambar& g_;
+};
+
+}  // namespace qvr
