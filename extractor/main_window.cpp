@@ -35,6 +35,7 @@
 #include "engine/core/tokens.h"
 #include "engine/seam/results_services.h"
 #include "engine/ui/options_window.h"
+#include "results/data/datahost.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
 
@@ -97,6 +98,39 @@ class MainWindowEngineUi : public EngineUi {
   TForm1& w_;
 };
 
+// What the Data window asks of the main window.
+class MainWindowDataHost : public DataWindowHost {
+ public:
+  MainWindowDataHost(TForm1& w, ExtractorEngine& engine) : w_(w), engine_(engine) {}
+  void ShowMessage(const std::string& text) override {
+    if (w_.MessageSink) {
+      w_.MessageSink(text);
+    } else if (w_.HeadlessProgress()) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    } else {
+      QMessageBox::information(&w_, QApplication::applicationName(), Q(text));
+    }
+  }
+  void LoadOptions(const std::string& templatePath) override {
+    engine_.Sensor.LoadOptions(templatePath, w_.State().ChildJobFile, nullptr);
+  }
+  void SaveOptions(const std::string& templatePath) override {
+    engine_.Sensor.SaveOptions("data", templatePath, w_.State().ChildJobFile, nullptr);
+  }
+  void LoadKatalog(const std::string& templatePath, bool loadOptions) override {
+    if (loadOptions) LoadOptions(templatePath);
+    w_.LoadKatalog(templatePath);
+    w_.ShowKatalog();
+  }
+  void History(const std::string& templatePath) override { w_.history(templatePath); }
+  bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
+  std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
+
+ private:
+  TForm1& w_;
+  ExtractorEngine& engine_;
+};
+
 TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
                ResultsServices& results, QWidget* parent)
     : QMainWindow(parent),
@@ -106,6 +140,7 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
   batchUi_ = std::make_unique<MainWindowBatchUi>(*this);
   engineUi_ = std::make_unique<MainWindowEngineUi>(*this);
   engine_.SetUi(engineUi_.get());
+  dataHost_ = std::make_unique<MainWindowDataHost>(*this, engine_);
   runner_ = std::make_unique<BatchRunner>(state_, engine_, results_, *batchUi_);
   BuildWidgets();
   BuildMenus();
@@ -297,10 +332,15 @@ void TForm1::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, &TForm1::FirstActivate);
 }
 
+DataWindowHost* TForm1::DataHost() { return dataHost_.get(); }
+
 void TForm1::FirstActivate() {
   if (!FirstActivationPending) return;
   FirstActivationPending = false;
   Close1Click();
+  if (DataWindowFactory) {
+    if (QWidget* data = DataWindowFactory(Panel2)) Panel2->layout()->addWidget(data);
+  }
   pc1->setCurrentIndex(0);
   std::string message;
   engine_.Sensor.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);

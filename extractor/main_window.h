@@ -30,6 +30,8 @@ class ResultsServices;
 class MainWindowBatchUi;
 class MainWindowEngineUi;
 class TSensorWindow;
+class DataWindowHost;
+class MainWindowDataHost;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -68,6 +70,10 @@ class TForm1 : public QMainWindow {
   void SetStatus(int panel, const QString& text);
   void SetRunning(bool running);
   bool HeadlessProgress() const { return commandLine_.CloseAfter; }
+  // What the Data window asks of this window; the program hands it to the results side.
+  DataWindowHost* DataHost();
+  // Makes the Data window inside a parent; run at the first activation to dock it.
+  std::function<QWidget*(QWidget* parent)> DataWindowFactory;
   // Messages for the operator: a message box unless replaced (tests record them).
   std::function<void(const std::string&)> MessageSink;
 
@@ -82,7 +88,11 @@ class TForm1 : public QMainWindow {
   void BuildWidgets();
   void BuildMenus();
   void ShowMessage(const QString& text);
+
+ public:
   void LoadKatalog(const std::string& templatePath);
+
+ private:
   void SaveOptionsNow();
   // The menu's check marks as the options file set them.
   void ShowOptionChecks();
@@ -93,6 +103,7 @@ class TForm1 : public QMainWindow {
   ExtractorState state_;
   std::unique_ptr<MainWindowBatchUi> batchUi_;
   std::unique_ptr<MainWindowEngineUi> engineUi_;
+  std::unique_ptr<MainWindowDataHost> dataHost_;
   TSensorWindow* Sensor = nullptr;  // the options window
   std::unique_ptr<BatchRunner> runner_;
   bool FirstActivationPending = true;
