@@ -185,10 +185,14 @@ void DataWindowState::LoadWeightFile(const std::string& templatePath, int n) {
   for (size_t i = 0; i < Listbobot.size(); ++i) {
     sgbobot.SetRowCount(static_cast<int>(i) + 1);
     std::string line = Listbobot[i];
-    if (line.empty() || line.back() != ',') line += ',';
+    if (line.find('=') == std::string::npos) {
+      // A line without "=" is all ID code and has no weights.
+      sgbobot.SetRowText(static_cast<int>(i), QuoteCommaItem(line));
+      continue;
+    }
+    if (line.back() != ',') line += ',';
     std::string code;
     PopToken('=', code, line);
-    // PopToken leaves nothing after a line without "=": all of it is the code.
     sgbobot.SetRowText(static_cast<int>(i), line + QuoteCommaItem(code));
   }
   if (!Listbobot.empty()) sgindeks.SetColCount(3);

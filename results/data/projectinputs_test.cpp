@@ -187,5 +187,49 @@ TEST_F(Inputs, PageTypeTwoShowsOnlyTheRawGrid) {
   EXPECT_EQ(data.sgRAWDATA.RowCount(), 3);  // "000" is no key sheet here
 }
 
+TEST_F(Inputs, ItemValuesPerOption) {
+  Load("pagetype=0");
+  p.WriteHeader({"ID", "IDNAME", "J1", "J2", "J3"});
+  WriteText(p.templatePath,
+            "[Global]\r\npagetype=0\r\n[J1]\r\ncol=3\r\nitemvalue=5,3,1\r\n"
+            "[J2]\r\ncol=4\r\nitemvalue=1\r\n[J3]\r\ncol=2\r\nitemvalue=2,x\r\n");
+  data.LoadCatalogueHeader(p.templatePath);
+  try {
+    data.LoadItemValues(p.templatePath);
+    FAIL() << "no error";
+  } catch (const ScoreInputError& e) {
+    EXPECT_NE(std::string(e.what()).find("[J3] itemvalue"), std::string::npos) << e.what();
+  }
+  WriteText(p.templatePath,
+            "[Global]\r\npagetype=0\r\n[J1]\r\ncol=3\r\nitemvalue=5,3,1\r\n"
+            "[J2]\r\ncol=4\r\nitemvalue=1\r\n[J3]\r\ncol=2\r\n");
+  data.LoadItemValues(p.templatePath);
+  EXPECT_EQ(data.ItemValueTable,
+            (std::vector<std::vector<int>>{{5, 3, 1}, {1, 2, 3, 4}, {1, 2}}));
+}
+
+TEST_F(Inputs, WeightFileRowsEndWithTheirCode) {
+  Load("pagetype=0");
+  data.CurrentTemplatePath = p.templatePath;
+  WriteText(p.dir / "FileBobot", "A1=1,2,3\r\nB2=4,5,6,\r\nC3\r\n");
+  data.LoadWeightFile(p.templatePath, 3);
+  EXPECT_EQ(data.sgbobot.RowCount(), 3);
+  EXPECT_EQ(data.sgbobot.Row(0), (std::vector<std::string>{"1", "2", "3", "A1"}));
+  EXPECT_EQ(data.sgbobot.Row(1), (std::vector<std::string>{"4", "5", "6", "B2"}));
+  EXPECT_EQ(data.sgbobot.Row(2), (std::vector<std::string>{"C3", "", "", ""}));
+}
+
+TEST_F(Inputs, ReloadDoesNothingWhileTheSheetListIsEmpty) {
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 2}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}});
+  host.sheetListEmpty = true;
+  data.ReloadData(p.templatePath);
+  EXPECT_FALSE(fs::exists(p.dir / "exam.has"));
+  host.sheetListEmpty = false;
+  data.ReloadData(p.templatePath);
+  EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;0001;X;100.00;\r\n");
+}
+
 }  // namespace
 }  // namespace qvr
