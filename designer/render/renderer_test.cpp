@@ -332,5 +332,31 @@ TEST(TitleDrawing, TurnedTitleCoversItsBoxWhite) {
   EXPECT_LT(white, inner);  // and the text shows
 }
 
+TEST(DrawObject, BlankFlagChangesNothingDrawn) {
+  Sheet s;
+  tgambar& g = s.AddAnswer(0, 0, "ABCD", 5, 2);
+  DrawObject(s.r, 0);
+  const QImage before = g.Picture;
+  g.SetBlank(true);
+  DrawObject(s.r, 0);
+  EXPECT_EQ(g.Picture, before);
+}
+
+TEST(Checklist, DashLeavesAHoleAndTheNextOptionTakesTheNextPlace) {
+  Sheet s;
+  tgambar& g = s.Add(otChecklist, 0, 0, 16, 48);
+  g.ObjectText = "1.Yes\\/-\\/3.No";
+  g.Cols = 1;
+  g.Rows = 3;
+  g.Horizontal = false;
+  g.FillText = "\x03";  // the third option, counted with the hole
+  DrawObject(s.r, 0);
+  const QImage& img = g.Picture;
+  EXPECT_GT(NonWhiteCount(img, 0, 0, 15, 15), 0);    // option 1
+  EXPECT_EQ(NonWhiteCount(img, 0, 17, 15, 31), 0);   // the hole
+  EXPECT_GT(DarkCount(img, 5, 37, 11, 43), 30);      // option 3, filled
+  EXPECT_TRUE(g.FillText.empty());
+}
+
 }  // namespace
 }  // namespace qvr
