@@ -255,6 +255,7 @@ bool TmyGambar::PlaceObjectControl(int index, QImage& scratch) {
     // Out of drawing memory: the object keeps no picture rather than a wrong one.
     g.Picture = QImage();
     g.Visible = false;
+    if (ShowMessage) ShowMessage("out of resource");
     return false;
   }
   scratch.fill(Qt::white);

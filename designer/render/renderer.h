@@ -102,6 +102,8 @@ class TmyGambar {
   int CurrentIndex = -1;
   // Set by the main window: puts an object back on the grid after a shape or picture.
   std::function<void(tgambar&)> SnapObjectToGrid;
+  // Set by the main window: shows a message to the user (through the language table).
+  std::function<void(const std::string&)> ShowMessage;
 
   // Black on the design canvas, "Color Print" on every output.
   QColor MarkColor() const;
