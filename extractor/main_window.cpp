@@ -125,6 +125,7 @@ class MainWindowDataHost : public DataWindowHost {
   void History(const std::string& templatePath) override { w_.history(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
+  TSensor* Sensor() override { return &engine_.Sensor; }
 
  private:
   TForm1& w_;

@@ -6,6 +6,8 @@
 
 namespace qvr {
 
+class TSensor;
+
 class DataWindowHost {
  public:
   virtual ~DataWindowHost() = default;
@@ -42,8 +44,10 @@ class DataWindowHost {
   virtual void EnableDuplicate() {}
   // The key ID of the template as the main window's template loader read it.
   virtual std::string TemplateKeyId() const { return "000"; }
-  // The options window's "Max Score=10", "Show rounded score", ... are read through the
-  // Data window's own copy (DataWindowState::Options), which the host keeps current.
+  // The options state: scoring reads its settings ("Max Score=10", "Show rounded score",
+  // ...) and the AntiMinus box is kept in it. None in headless runs, where the Data
+  // window's own copy (DataWindowState::Options) stands.
+  virtual TSensor* Sensor() { return nullptr; }
 };
 
 // A shared host that does nothing.

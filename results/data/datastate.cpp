@@ -8,6 +8,7 @@
 #include "engine/core/tokens.h"
 #include "engine/template/template_loader.h"
 #include "results/data/gridsort.h"
+#include "results/data/sensorlink.h"
 
 namespace qvr {
 
@@ -81,7 +82,10 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   if (showDataTab) host_->ShowDataTab();
   DataFilePath = path;
   CurrentTemplatePath = path;
-  if (loadOptions) host_->LoadOptions(path);
+  if (loadOptions) {
+    host_->LoadOptions(path);
+    if (TSensor* sensor = host_->Sensor()) ApplySensorToDataWindow(*sensor, *this);
+  }
 
   RescoreProject(path);
 
@@ -125,6 +129,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
   TabRawVisible = true;
   PanelFilterVisible = true;
   scoringPath_ = path;
+  if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
   try {
     ReadPageType(path);
     if (!LoadCatalogue(path)) {

@@ -8,6 +8,7 @@
 #include "engine/core/tokens.h"
 #include "engine/template/template_loader.h"
 #include "results/data/datastate.h"
+#include "results/data/sensorlink.h"
 
 namespace qvr {
 
@@ -346,6 +347,7 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
 }
 
 bool DataWindowState::RescoreFinal(std::string* error) {
+  if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
   const int extra = AntiMInus ? sghasil.ColCount() : 0;
   ScoreFailedRows.clear();
   for (int r = sghasil.FixedRows(); r < sghasil.RowCount(); ++r) {
@@ -395,6 +397,7 @@ void DataWindowState::ScoredNumClick() {
 }
 
 void DataWindowState::AntiMInusClick() {
+  if (TSensor* sensor = host_->Sensor()) ApplyDataWindowToSensor(*this, *sensor);
   host_->SaveOptions(CurrentTemplatePath);
   ScoredNumClick();
 }

@@ -2,6 +2,7 @@
 
 #include "results/data/datastate.h"
 #include "results/data/project_fixture_test.h"
+#include "engine/options/sensor.h"
 
 namespace qvr {
 namespace {
@@ -278,6 +279,28 @@ TEST_F(FiveItemProject, PageTypeThreeWritesTrueFalse) {
   p.WriteCatalogue({{"000", "", "ACDCE"}, {"0012", "B", "AB C*"}});
   Open();
   EXPECT_EQ(ReadAll(p.batch / "TrueFalse.txt"), "0012Ab C*\r\n");
+}
+
+// The options state, when the host has one, rules the scoring settings and keeps AntiMinus.
+class SensorHost : public RecordingHost {
+ public:
+  TSensor* Sensor() override { return &sensor; }
+  TSensor sensor;
+};
+
+TEST(ScoreOptions, TakenFromTheOptionsState) {
+  ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}});
+  SensorHost host;
+  host.sensor.MaxScore10 = true;
+  DataWindowState data(&host);
+  data.OpenProcessedData(p.templatePath, false, false);
+  EXPECT_EQ(data.sgindeks.Cell(2, 2), "7.50");
+  data.AntiMInus = true;
+  data.AntiMInusClick();
+  EXPECT_TRUE(host.sensor.Menu.AntiMInus);
 }
 
 }  // namespace
