@@ -46,6 +46,17 @@ class EngineUi {
   // first, pixels blue, green, red), its caption, and whether the window is to be shown.
   virtual void CornerSnapWindow(const std::vector<uint8_t>& /*bgr*/, int /*width*/,
                                 int /*height*/, const std::string& /*caption*/, bool /*show*/) {}
+
+  // --- Reading: what the field readers show on the page view (page pixels). ---
+  // An unfilled square (the Area Checker frame of a judged bubble, a picture crop).
+  virtual void DrawFrame(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, TraceColor /*c*/) {}
+  // A label with what was read, its top-left corner at (x, y).
+  virtual void DrawLabel(int /*x*/, int /*y*/, const std::string& /*text*/, TraceColor /*c*/) {}
+  // A stroke of the given width (an item without a mark, or with several).
+  virtual void DrawStroke(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, int /*width*/,
+                          TraceColor /*c*/) {}
+  // Puts back the clean page picture, removing what the readers drew.
+  virtual void RestorePagePicture() {}
 };
 
 // A shared sink that does nothing.

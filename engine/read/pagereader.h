@@ -1,0 +1,134 @@
+#pragma once
+// Reading one registered page against the loaded template: the field readers by kind
+// letter, the per-sheet reading loop with its AutoSense rounds, and the sheet's result
+// lines (full line, catalogue line, check string, range string).
+//
+// The page, its transform and the thresholds live in the MarkJudge; the template model
+// and the options are passed in and outlive the reader. Drawing goes to the EngineUi.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine_ui.h"
+#include "engine/read/markjudge.h"
+
+namespace qvr {
+
+class TemplateModel;
+class TSensor;
+
+// What the image tags of the sheet say (read once per sheet from the binarised page).
+struct SheetTags {
+  bool SheetIdTagFound = false;
+  std::string SheetIdTag;
+  std::string SheetNameTag;
+  bool SheetTypeTagFound = false;
+  std::string SheetTypeTag;
+};
+
+// TValidasiNum.IsOutOfRange: false when the range is "0123456789" or holds no ".."; else
+// whether the value (an integer, blanks around it allowed) lies outside "a..b". A value
+// that is not an integer is out of range, so an unreadable number is flagged. Bounds that
+// are not integers throw std::invalid_argument (the element then adds no range flag).
+bool IsOutOfRange(std::string_view value, std::string_view range);
+
+// The catalogue line's text width in pixels, in the sheet list's font (Arial, 11 pixels),
+// from a built-in width table so that no display is needed.
+int SheetListTextWidth(std::string_view text);
+
+// The catalogue line of a sheet whose reading failed: IdWidth blanks (at most 27), "---",
+// the word ("Error" or "Error6"), 66 blanks, ",", the image name and ", 0".
+std::string ErrorKatalogLine(int idWidth, std::string_view word, std::string_view imageName);
+
+// The two result lines of a sheet.
+struct SheetLines {
+  std::string FullLine;     // FullKatalogLine
+  std::string KatalogLine;  // catalogue line (sheet list)
+};
+
+class PageReader {
+ public:
+  PageReader(TemplateModel& model, TSensor& sensor, MarkJudge& judge,
+             EngineUi& ui = NullEngineUi());
+
+  // ---- Per-sheet state, set by the caller before ReadFields ----
+  std::string ImageName;        // image file name without folder
+  std::string CurrentUserName = "Default";
+  SheetTags Tags;
+  // Image Locked: the values of the sheet's stored full line.
+  std::vector<std::string> LockedValues;
+  // Manual entries of this image ("name=value" lines of its text-entry file); a number
+  // field with a typed value takes it instead of being recognised.
+  std::vector<std::string> ManualEntries;
+  // The picture crop of a kind 'f' element: area in page pixels, file name to write.
+  // The extraction supplies it; without it the crop is not written.
+  std::function<void(int left, int top, int width, int height, const std::string& name)>
+      SavePicture;
+  // The statistical name decoder ("Photocopy Paper"): column darkness list in, name out.
+  std::function<bool(const std::vector<std::string>& darkness, std::string& name)>
+      NameDecoder;
+
+  // ---- Results of the last ReadFields ----
+  std::string CheckString;
+  std::string RangeString;
+  std::string TestText;  // the AutoSense test text of the last round
+  int AutoSenseCalls = 0;
+
+  // ---- Working state of the readers ----
+  std::string FieldValue;
+  double MinBlackFractionBase = 0.0;
+  std::string DashPositions;
+  int LabelOffsetX = 0;
+  int LabelOffsetY = 0;
+
+  // Reads every element of the template, with AutoSense rounds when that option is on,
+  // and builds the result lines. Element errors keep the value read so far; an error
+  // outside the element loop throws (the caller writes the "Error6" line).
+  SheetLines ReadFields();
+
+  // ---- The readers, by kind letter; n is the element number ----
+  void ApplyIdMask(int n);
+  void ReadIdField(int n);                // 'i'
+  void ReadNameField(int n);              // 'n'
+  bool ReadNameFieldByWeight(int n);      // 'n' on photocopy paper
+  void ReadAnswerRows(int n);             // 'j', orientation 'h'
+  void ReadAnswerColumns(int n);          // 'j', orientation 'v'
+  void ReadChoiceField(int n);            // 'c' and 'k'
+  void ReadNumberField(int n);            // 'u'
+  void SavePictureField(int n);           // 'f'
+  std::string OptionText(int n, int option) const;
+  void ReplayLockedValues(int n, const std::string& stored);
+  void ReplayLockedRows(int n, const std::string& stored);
+  void ReplayLockedColumns(int n, const std::string& stored);
+
+  // AutoSense: start of a sheet, and whether the sheet is read again after a round.
+  void AutoSenseStart();
+  bool AutoSenseStep(const std::string& testText);
+
+  // The full line and the catalogue line from the stored element values.
+  std::string FullLine() const;
+  std::string KatalogLine() const;
+
+ private:
+  MarkJudgement Judge(int n, int cellIndex, bool show);
+  int CellCount(int n) const;
+  void ResetThreshold();
+  void LowerThreshold();
+  void RaiseThreshold(int steps);
+  void PutAt(int position, char c);
+  char CellOption(int n, int cellIndex) const;
+  int CellOutput(int n, int cellIndex) const;
+  void DrawText(int x, int y, const std::string& text);
+  void NoteAutoSensValue(int slot, std::string_view word, const std::string& value);
+  void ReadGridColumns(int n, bool idGrid);
+  void ReadAnswerBlock(int n, bool rowsAreItems);
+
+  TemplateModel& model_;
+  TSensor& sensor_;
+  MarkJudge& judge_;
+  EngineUi& ui_;
+  std::string slots_[4];  // AutoSense test values: id, answer, idname, idate
+};
+
+}  // namespace qvr
