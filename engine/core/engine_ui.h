@@ -57,6 +57,21 @@ class EngineUi {
                           TraceColor /*c*/) {}
   // Puts back the clean page picture, removing what the readers drew.
   virtual void RestorePagePicture() {}
+
+  // --- Extraction of one image (engine/extract) ---
+  // The sheet's catalogue line for the sheet list: on a re-read it replaces the row of
+  // that image, in a multi-page set it replaces the list, otherwise it is appended.
+  virtual void SheetListLine(const std::string& /*imageName*/,
+                             const std::string& /*katalogLine*/, bool /*reExtract*/,
+                             bool /*multiPage*/) {}
+  // A sheet whose corners were not found (its review key), for the frame-error window.
+  virtual void FrameErrorListed(const std::string& /*reviewKey*/) {}
+  // The reference-marker shapes go onto the corners used for the sheet (top-left,
+  // top-right, bottom-left, bottom-right).
+  virtual void MarkerShapes(int /*tlx*/, int /*tly*/, int /*trx*/, int /*try_*/, int /*blx*/,
+                            int /*bly*/, int /*brx*/, int /*bry*/) {}
+  // The "Move This Page To" menu: one item per page template; an empty list hides it.
+  virtual void MovePageMenu(const std::vector<std::string>& /*pageNames*/) {}
 };
 
 // A shared sink that does nothing.

@@ -1,0 +1,171 @@
+#include "engine/extract/extract_image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "engine/core/files.h"
+#include "engine/image/picture_file.h"
+#include "engine/options/sensor.h"
+#include "engine/template/template_model.h"
+
+namespace qvr {
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("qvr_extract_" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(BinariseToArrays, OneBitPagesAreDarkWhereTheBitIsZero) {
+  Bitmap page(10, 2, PixelFormat::pf1bit);
+  page.ScanLine(0)[0] = 0x7F;  // pixel 0 black, 1..7 white
+  page.ScanLine(0)[1] = 0x3F;  // pixels 8 and 9 black
+  Tgbr2 a, b, c;
+  BinariseToArrays(page, "1", a, b, c);
+  ASSERT_EQ(a.Width(), 10);
+  ASSERT_EQ(a.Height(), 2);
+  EXPECT_TRUE(a.Get(0, 0));
+  for (int x = 1; x < 8; ++x) EXPECT_FALSE(a.Get(x, 0)) << x;
+  EXPECT_TRUE(a.Get(8, 0));
+  EXPECT_TRUE(a.Get(9, 0));
+  EXPECT_FALSE(a.Get(0, 1));
+  EXPECT_TRUE(b.Get(0, 0));
+  EXPECT_TRUE(c.Get(9, 0));
+}
+
+TEST(BinariseToArrays, OneBitPagesWithTheOtherPaletteKeepWhatTheyShow) {
+  Bitmap page(8, 1, PixelFormat::pf1bit);
+  page.SetPaletteEntries(kWhite, kBlack);  // a set bit is black here
+  page.ScanLine(0)[0] = 0x80;
+  Tgbr2 a, b, c;
+  BinariseToArrays(page, "1", a, b, c);
+  EXPECT_TRUE(a.Get(0, 0));
+  EXPECT_FALSE(a.Get(1, 0));
+}
+
+TEST(BinariseToArrays, GreyPagesAreDarkBelow120) {
+  Bitmap page(3, 1, PixelFormat::pf8bit);
+  page.ScanLine(0)[0] = 119;
+  page.ScanLine(0)[1] = 120;
+  page.ScanLine(0)[2] = 0;
+  Tgbr2 a, b, c;
+  BinariseToArrays(page, "8", a, b, c);
+  EXPECT_TRUE(a.Get(0, 0));
+  EXPECT_FALSE(a.Get(1, 0));
+  EXPECT_TRUE(a.Get(2, 0));
+  // Colour pages read as 1-bit take the nearer of black and white.
+  Bitmap colour(2, 1, PixelFormat::pf24bit);
+  colour.SetPixel(0, 0, RgbColor{100, 100, 100});
+  colour.SetPixel(1, 0, RgbColor{200, 200, 200});
+  BinariseToArrays(colour, "1", a, b, c);
+  EXPECT_TRUE(a.Get(0, 0));
+  EXPECT_FALSE(a.Get(1, 0));
+}
+
+TEST(TransformFromCorners, ScalesAndAngleFromTheLeftEdge) {
+  SheetCorners c;
+  c.TL = {100, 100};
+  c.TR = {1580, 100};
+  c.BL = {100, 2180};
+  RegistrationTransform t = TransformFromCorners(c, 740, 1040);
+  EXPECT_EQ(t.w, 1480);
+  EXPECT_EQ(t.h, 2080);
+  EXPECT_DOUBLE_EQ(t.ScaleX, 2.0);
+  EXPECT_DOUBLE_EQ(t.ScaleY, 2.0);
+  EXPECT_DOUBLE_EQ(t.SinA, 0.0);
+  EXPECT_DOUBLE_EQ(t.CosA, 1.0);
+  c.BL = {110, 2180};  // |BL - TL| = 2080.02..., rounded to 2080
+  t = TransformFromCorners(c, 740, 1040);
+  EXPECT_EQ(t.h, 2080);
+  EXPECT_DOUBLE_EQ(t.SinA, 10.0 / 2080);
+  EXPECT_DOUBLE_EQ(t.CosA, 2080.0 / 2080);
+  // Corners on one point: no scale, and h falls back to the form height after ScaleY.
+  c.TR = c.BL = c.TL;
+  t = TransformFromCorners(c, 740, 1040);
+  EXPECT_EQ(t.ScaleY, 0.0);
+  EXPECT_EQ(t.h, 1040);
+}
+
+TEST(MakePageZeroTemplate, CopiesTheTemplateOnceByItsFileName) {
+  TempFolder tmp;
+  const fs::path folder = tmp.path() / "multiple[x]";
+  fs::create_directories(folder);
+  const fs::path page2 = folder / "exam[2].qvr";
+  ASSERT_TRUE(WriteFileAtomic(page2, "[Global]\r\n"));
+  const fs::path zero = MakePageZeroTemplate(page2);
+  EXPECT_EQ(zero, folder / "exam[0].qvr");
+  EXPECT_EQ(ReadFileBytes(zero).value_or(""), "[Global]\r\n");
+  ASSERT_TRUE(WriteFileAtomic(zero, "kept"));
+  EXPECT_EQ(MakePageZeroTemplate(page2), zero);
+  EXPECT_EQ(ReadFileBytes(zero).value_or(""), "kept");
+  // A template without a page code in its name is no page template.
+  EXPECT_TRUE(MakePageZeroTemplate(tmp.path() / "plain.qvr").empty());
+}
+
+struct SheetListRecorder : EngineUi {
+  std::vector<std::string> lines;
+  std::vector<std::string> frameErrors;
+  void SheetListLine(const std::string&, const std::string& line, bool, bool) override {
+    lines.push_back(line);
+  }
+  void FrameErrorListed(const std::string& key) override { frameErrors.push_back(key); }
+};
+
+TEST(ExtractImage, UnreadableAndUnregisteredSheetsGetTheErrorLines) {
+  TempFolder tmp;
+  const fs::path templ = tmp.path() / "exam.qvr";
+  ASSERT_TRUE(WriteFileAtomic(templ, "[Global]\r\n"));
+  TemplateModel model;
+  model.IdWidth = 8;
+  TSensor sensor;
+  SheetListRecorder ui;
+  TPERAS_MULTIPLE engine(model, sensor, ui);
+
+  // A corrupt picture file.
+  const fs::path broken = tmp.path() / "exam" / "broken.gif";
+  fs::create_directories(broken.parent_path());
+  ASSERT_TRUE(WriteFileAtomic(broken, "not a picture"));
+  engine.ExtractImage(broken, templ);
+  EXPECT_EQ(engine.ErrorStage, 1);
+  auto kat = ReadLines(tmp.path() / "exam" / "unik" / "broken.kat");
+  ASSERT_TRUE(kat);
+  ASSERT_EQ(kat->size(), 4u);
+  EXPECT_EQ((*kat)[0], "Error");
+  EXPECT_EQ((*kat)[1], std::string(8, ' ') + "---Error" + std::string(66, ' ') + ",broken.gif, 0");
+  EXPECT_EQ((*kat)[2], "");
+  EXPECT_EQ((*kat)[3], "0");
+
+  // A blank page: no frame, and the first sheet of the run has no last good corners.
+  const fs::path blank = tmp.path() / "exam" / "blank.png";
+  SavePictureFile(Bitmap(400, 560, PixelFormat::pf1bit), blank);
+  engine.ExtractImage(blank, templ);
+  EXPECT_NE(engine.ErrorStage, 0);
+  kat = ReadLines(tmp.path() / "exam" / "unik" / "blank.kat");
+  ASSERT_TRUE(kat);
+  EXPECT_EQ((*kat)[0], "Error");
+  ASSERT_EQ(ui.lines.size(), 2u);
+  EXPECT_EQ(ui.lines[1], (*kat)[1]);
+  EXPECT_EQ(ui.frameErrors, std::vector<std::string>{"blank"});
+
+  // A worker writes the file but never the sheet list.
+  engine.ParallelWorker = true;
+  engine.ExtractImage(blank, templ);
+  EXPECT_EQ(ui.lines.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qvr
