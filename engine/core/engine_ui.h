@@ -70,6 +70,10 @@ class EngineUi {
   // top-right, bottom-left, bottom-right).
   virtual void MarkerShapes(int /*tlx*/, int /*tly*/, int /*trx*/, int /*try_*/, int /*blx*/,
                             int /*bly*/, int /*brx*/, int /*bry*/) {}
+  // The values just read for a sheet (ElementValue, indexed by element number), so that
+  // an active Verify list can take the value of its element for that image.
+  virtual void SheetValuesRead(const std::string& /*imagePath*/,
+                               const std::vector<std::string>& /*elementValues*/) {}
   // The "Move This Page To" menu: one item per page template; an empty list hides it.
   virtual void MovePageMenu(const std::vector<std::string>& /*pageNames*/) {}
 };

@@ -93,6 +93,12 @@ TPERAS_MULTIPLE::TPERAS_MULTIPLE(TemplateModel& model, TSensor& sensor, EngineUi
   Judge.Ui = &ui_;
 }
 
+TPoint TPERAS_MULTIPLE::FieldOrigin(int element) const {
+  if (!model_.HasElement(element) || model_.ElementCells[element].empty()) return Corners.TL;
+  const TCell& cell = model_.ElementCells[element].front();
+  return TemplateToImage(Judge.Transform, cell.X, cell.Y);
+}
+
 void TPERAS_MULTIPLE::LoadMultipleTemplates(const fs::path& folder) {
   PageCodeList.clear();
   ganti.clear();
@@ -340,6 +346,7 @@ void TPERAS_MULTIPLE::ExtractImage(const fs::path& image, const fs::path& templa
   PageReader reader(model_, sensor_, Judge, ui_);
   reader.ImageName = imageName;
   reader.CurrentUserName = CurrentUserName;
+  reader.ReExtractRunning = ReExtractRunning;
   reader.NameDecoder = NameDecoder;
   reader.SavePicture = [this](int l, int t, int w, int h, const std::string& name) {
     SavePictureCrop(l, t, w, h, name);
@@ -368,6 +375,7 @@ void TPERAS_MULTIPLE::ExtractImage(const fs::path& image, const fs::path& templa
       const SheetLines lines = reader.ReadFields();
       FullLine = lines.FullLine;
       KatalogLine = lines.KatalogLine;
+      ui_.SheetValuesRead(image.string(), model_.ElementValue);
     } catch (const std::exception& e) {
       ErrorMessage = e.what();
       FullLine = "Error6";

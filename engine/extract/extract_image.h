@@ -112,6 +112,8 @@ class TPERAS_MULTIPLE {
 
   // Reads one image against the template (already loaded into the model by the caller).
   void ExtractImage(const fs::path& image, const fs::path& templatePath);
+  // Page point of an element's first cell on the current page (the on-image tools).
+  TPoint FieldOrigin(int element) const;
   // The page template for an image of a multi-page set.
   fs::path ChooseTemplateForPage(const fs::path& image, const fs::path& templatePath);
   // Fills UrutMultiple and PageCodeList for the templates of a multi-page folder.

@@ -55,6 +55,7 @@ class PageReader {
   // ---- Per-sheet state, set by the caller before ReadFields ----
   std::string ImageName;        // image file name without folder
   std::string CurrentUserName = "Default";
+  bool ReExtractRunning = false;  // one sheet is read again: its test text is shown
   SheetTags Tags;
   // Image Locked: the values of the sheet's stored full line.
   std::vector<std::string> LockedValues;

@@ -196,7 +196,10 @@ SheetLines PageReader::ReadFields() {
     }
     if (!RangeString.empty()) RangeString.erase(0, 1);
     TestText = slots_[0] + slots_[1] + slots_[2] + slots_[3];
-    ui_.ProcessEvents();
+    if (ReExtractRunning) {
+      ui_.StatusPanel(3, TestText);
+      ui_.ProcessEvents();
+    }
   } while (AutoSenseStep(TestText));
 
   SheetLines lines;
