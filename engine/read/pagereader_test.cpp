@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/objecttype.h"
 #include "engine/options/sensor.h"
 #include "engine/template/template_model.h"
 
@@ -53,7 +54,7 @@ class ReaderFixture : public ::testing::Test {
 
   // A checklist of one row: option k at column k - 1, "-" options leave a hole.
   int AddChecklist(char kind, const std::string& name, const std::string& text, int left,
-                   int top, int typeCode = kTypeChecklist) {
+                   int top, int typeCode = otChecklist) {
     const int n = ++model_.ElementCount;
     model_.ElementKind[n] = kind;
     model_.ElementName[n] = name;
@@ -97,7 +98,7 @@ class ReaderFixture : public ::testing::Test {
 };
 
 TEST_F(ReaderFixture, IdGridLowersPerColumnAndMarksSeveral) {
-  const int id = AddGrid('i', "ID", 8, 10, 'v', "0123456789", 40, 40, kTypeId);
+  const int id = AddGrid('i', "ID", 8, 10, 'v', "0123456789", 40, 40, otId);
   Mark(id, 1 * 8 + 0);        // column 0: '1'
   Mark(id, 4 * 8 + 2, 62);    // column 2: '4' passes at 0.36 (bar 61), the third try
   Mark(id, 2 * 8 + 4);        // column 4: '2' and '7'
@@ -110,7 +111,7 @@ TEST_F(ReaderFixture, IdGridLowersPerColumnAndMarksSeveral) {
 }
 
 TEST_F(ReaderFixture, IdMaskPutsDashesAndRecordsBlankPositions) {
-  const int id = AddGrid('i', "ID", 8, 10, 'v', "0123456789", 40, 40, kTypeId);
+  const int id = AddGrid('i', "ID", 8, 10, 'v', "0123456789", 40, 40, otId);
   model_.ElementCustom[id] = "12-45 7:29|8";
   Mark(id, 5 * 8 + 2);  // column 3 is marked, but the mask's dash wins
   Mark(id, 3 * 8 + 0);
@@ -121,7 +122,7 @@ TEST_F(ReaderFixture, IdMaskPutsDashesAndRecordsBlankPositions) {
 }
 
 TEST_F(ReaderFixture, WideLettersAreBlankFromTheFourthTry) {
-  const int name = AddGrid('n', "IDNAME", 3, 4, 'v', "AMWZ", 40, 40, kTypeName);
+  const int name = AddGrid('n', "IDNAME", 3, 4, 'v', "AMWZ", 40, 40, otName);
   Mark(name, 1 * 3 + 0, 55);  // 'M' in column 0 passes at 0.32 (bar 54): the fifth try
   Mark(name, 0 * 3 + 1, 62);  // 'A' in column 1 passes at 0.36 (bar 61): the third try
   Mark(name, 3 * 3 + 2);      // 'Z' at once
@@ -129,7 +130,7 @@ TEST_F(ReaderFixture, WideLettersAreBlankFromTheFourthTry) {
 }
 
 TEST_F(ReaderFixture, NameGridSkipsColumnsTheMaskFilled) {
-  const int name = AddGrid('n', "IDDATE", 5, 10, 'v', "0123456789", 40, 40, kTypeDate);
+  const int name = AddGrid('n', "IDDATE", 5, 10, 'v', "0123456789", 40, 40, otDate);
   model_.ElementCustom[name] = "  .  ";
   Mark(name, 3 * 5 + 0);
   Mark(name, 2 * 5 + 2);  // under the '.' position: not read
@@ -138,8 +139,8 @@ TEST_F(ReaderFixture, NameGridSkipsColumnsTheMaskFilled) {
 }
 
 TEST_F(ReaderFixture, SheetTagsOverrideTheGrids) {
-  const int id = AddGrid('i', "ID", 4, 10, 'v', "0123456789", 40, 40, kTypeId);
-  const int name = AddGrid('n', "IDNAME", 4, 4, 'v', "ABCD", 200, 40, kTypeName);
+  const int id = AddGrid('i', "ID", 4, 10, 'v', "0123456789", 40, 40, otId);
+  const int name = AddGrid('n', "IDNAME", 4, 4, 'v', "ABCD", 200, 40, otName);
   const int type = AddChecklist('c', "IDCEK01", "1.A\\/2.B", 400, 40);
   Mark(id, 0);
   reader_.Tags = SheetTags{true, "9876", "TAGGED", true, "2"};
@@ -237,11 +238,11 @@ TEST(IsOutOfRange, Table) {
 // ---- The reading loop and the result lines ----
 
 TEST_F(ReaderFixture, RangeStringFlagsEachRangedElementInOrder) {
-  const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, kTypeId);
-  AddGrid('n', "IDNAME", 1, 1, 'v', "A", 200, 40, kTypeName);
-  const int a = AddGrid('n', "NUMA", 2, 10, 'v', "0123456789", 300, 40, kTypeName);
-  const int b = AddGrid('n', "NUMB", 2, 10, 'v', "0123456789", 400, 40, kTypeName);
-  const int c = AddGrid('n', "NUMC", 2, 10, 'v', "0123456789", 500, 40, kTypeName);
+  const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, otId);
+  AddGrid('n', "IDNAME", 1, 1, 'v', "A", 200, 40, otName);
+  const int a = AddGrid('n', "NUMA", 2, 10, 'v', "0123456789", 300, 40, otName);
+  const int b = AddGrid('n', "NUMB", 2, 10, 'v', "0123456789", 400, 40, otName);
+  const int c = AddGrid('n', "NUMC", 2, 10, 'v', "0123456789", 500, 40, otName);
   model_.ElementRange[a] = "1..10";
   model_.ElementRange[b] = "1..10";
   model_.ElementRange[c] = "1..10";
@@ -264,8 +265,8 @@ TEST_F(ReaderFixture, RangeStringFlagsEachRangedElementInOrder) {
 }
 
 TEST_F(ReaderFixture, FullLineLeavesOutTheHeaderlessElementsAndQuotesSafely) {
-  const int id = AddGrid('i', "ID", 3, 10, 'v', "0123456789", 40, 40, kTypeId);
-  AddGrid('n', "IDNAME", 2, 2, 'v', "AB", 200, 40, kTypeName);
+  const int id = AddGrid('i', "ID", 3, 10, 'v', "0123456789", 40, 40, otId);
+  AddGrid('n', "IDNAME", 2, 2, 'v', "AB", 200, 40, otName);
   const int check = AddChecklist('k', "CHECK1", "1.Y", 300, 40, kCodeCheck);
   const int rev = AddGrid('r', "IDREVERSE2", 1, 1, 'v', "X", 400, 40, kCodeIdReverse);
   const int j = AddGrid('j', "J1", 2, 2, 'h', "AB", 500, 40);
@@ -313,8 +314,8 @@ TEST(ErrorKatalogLine, Bytes) {
 }
 
 TEST_F(ReaderFixture, AutoSenseRaisesTheSliderUntilNoDoubleMarkIsLeft) {
-  const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, kTypeId);
-  AddGrid('n', "IDNAME", 1, 1, 'v', "A", 200, 40, kTypeName);
+  const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, otId);
+  AddGrid('n', "IDNAME", 1, 1, 'v', "A", 200, 40, otName);
   Mark(id, 0);
   Mark(id, 1);
   Mark(id, 5 * 2 + 1, 40);  // at positions 4, 6, 8 the bars are 20, 27, 34; at 10, 41
@@ -354,8 +355,8 @@ TEST_F(ReaderFixture, ElementsWithoutCellsStayEmptyAndTheLoopGoesOn) {
   } ui;
   PageReader reader(model_, sensor_, judge_, ui);
   reader.ImageName = "y.png";
-  const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, kTypeId);
-  const int empty = AddGrid('n', "IDNAME", 0, 0, 'v', "A", 200, 40, kTypeName);
+  const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, otId);
+  const int empty = AddGrid('n', "IDNAME", 0, 0, 'v', "A", 200, 40, otName);
   const int j = AddGrid('j', "J1", 2, 1, 'h', "AB", 300, 40);
   model_.ElementRange[j] = "x..y";  // a broken range: the element adds no flag
   Mark(id, 0), Mark(id, 1);
