@@ -1,0 +1,201 @@
+// qvrX as a program: drawn, filled sheets in a batch folder, "qvrX <template> xc" run as a
+// child process without a display, and the catalogue compared with what was drawn.
+//
+// The bundled sample project (samples/) is checked the same way. Set QVR_REGENERATE_SAMPLES=1
+// to draw its sheets again into samples/exam/ (on purpose only: the pages are committed).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "extractor/engine_link.h"
+#include "testsupport/sheet_drawer.h"
+
+namespace qvr {
+namespace {
+
+struct DrawnTruth {
+  std::string Image;
+  std::string Id;
+  std::string Name;
+  std::string Answers;
+};
+
+fs::path QvrXPath() {
+  // Test programs live in <build>/tests, the programs in <build>/bin.
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "qvrX";
+}
+
+struct RunResult {
+  int ExitCode = -1;
+  std::string StdErr;
+};
+
+RunResult RunQvrX(const QStringList& args) {
+  static int argc = 1;
+  static char name[] = "end_to_end_test";
+  static char* argv[] = {name, nullptr};
+  // One application for the whole test program; a GUI one, so drawn sheets get their texts.
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  QProcess p;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString(QvrXPath().string()), args);
+  RunResult r;
+  if (!p.waitForStarted(30000)) return r;
+  p.waitForFinished(600000);
+  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.StdErr = p.readAllStandardError().toStdString();
+  return r;
+}
+
+fs::path FreshDir(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  fs::path d = fs::path(home ? home : fs::temp_directory_path().string()) / "e2e" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string RandomText(std::mt19937& rng, const std::string& alphabet, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
+  return s;
+}
+
+// The truth of n sheets: random IDs, names and answers from a fixed seed.
+std::vector<DrawnTruth> MakeTruth(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<DrawnTruth> t;
+  for (int i = 1; i <= n; ++i) {
+    DrawnTruth d;
+    char img[32];
+    std::snprintf(img, sizeof img, "image%03d.gif", i);
+    d.Image = img;
+    d.Id = RandomText(rng, "0123456789", 5);
+    d.Name = RandomText(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3 + rng() % 4);
+    d.Answers = RandomText(rng, "ABCDE", 20);
+    t.push_back(d);
+  }
+  return t;
+}
+
+void DrawBatch(const fs::path& tpl, const std::vector<DrawnTruth>& truth, bool scannerEffects) {
+  const fs::path batch = tpl.parent_path() / BaseNameNoExt(tpl);
+  fs::create_directories(batch);
+  unsigned seed = 7;
+  for (const DrawnTruth& d : truth) {
+    SheetMarks marks;
+    marks.Answers("ID", d.Id).Answers("IDNAME", d.Name).Answers("J1", d.Answers);
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = seed++;
+    if (scannerEffects) {
+      scan.AngleDegrees = static_cast<double>(static_cast<int>(scan.Seed % 5) - 2) * 0.4;
+      scan.ShiftX = static_cast<double>(scan.Seed % 7);
+      scan.ShiftY = static_cast<double>(scan.Seed % 5);
+      scan.Noise = 0.002;
+      scan.Spots = 20;
+    }
+    DrawTestSheetFile(tpl, marks, scan, batch / d.Image);
+  }
+}
+
+// Compares the catalogue of a batch with the truth, sheet by sheet.
+void ExpectCatalogueOf(const fs::path& batch, const std::vector<DrawnTruth>& truth) {
+  auto full = ReadLines(batch / "Full_katalog.txt");
+  auto kat = ReadLines(batch / "katalog.txt");
+  ASSERT_TRUE(full && kat);
+  ASSERT_EQ(full->size(), truth.size());
+  ASSERT_EQ(kat->size(), truth.size());
+  for (size_t i = 0; i < truth.size(); ++i) {
+    const DrawnTruth& d = truth[i];
+    auto values = SplitCommaText((*full)[i]);
+    ASSERT_EQ(values.size(), 5u) << (*full)[i];
+    EXPECT_EQ(values[0], d.Id) << d.Image;
+    EXPECT_EQ(Trim(values[1]), d.Name) << d.Image;
+    EXPECT_EQ(values[2], d.Answers) << d.Image;
+    EXPECT_EQ(values[3], d.Image);
+    EXPECT_EQ(values[4], "Default");
+    EXPECT_EQ((*kat)[i].rfind(d.Id + "-" + d.Name, 0), 0u) << (*kat)[i];
+  }
+}
+
+TEST(QvrXProgram, ExtractsADrawnBatchHeadless) {
+  if (!ExtractorEngine::HasImageReader()) GTEST_SKIP() << "no image reader in this build";
+  const fs::path dir = FreshDir("thirty");
+  const fs::path tpl = dir / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  const auto truth = MakeTruth(30, 2024);
+  DrawBatch(tpl, truth, true);
+
+  RunResult r = RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  // One progress line per sheet.
+  EXPECT_NE(r.StdErr.find("[30/30] image030.gif"), std::string::npos) << r.StdErr;
+  ExpectCatalogueOf(dir / "exam", truth);
+  EXPECT_TRUE(fs::exists(dir / "exam" / "bad_id.txt"));
+}
+
+TEST(QvrXProgram, FailuresExitNonZeroWithAMessage) {
+  const fs::path dir = FreshDir("failures");
+  // No batch folder.
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", dir / "exam.qvr");
+  RunResult r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.StdErr.find("Not Found."), std::string::npos) << r.StdErr;
+
+  // An image that cannot be read: counted and reported, the rest still catalogued.
+  const auto truth = MakeTruth(1, 5);
+  DrawBatch(dir / "exam.qvr", truth, false);
+  ASSERT_TRUE(WriteFileAtomic(dir / "exam" / "image000.gif", "not a picture"));
+  r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
+  EXPECT_NE(r.ExitCode, 0);
+  const char* expected = ExtractorEngine::HasImageReader() ? "1 images could not be read"
+                                                           : "2 images could not be read";
+  EXPECT_NE(r.StdErr.find(expected), std::string::npos) << r.StdErr;
+  auto kat = ReadLines(dir / "exam" / "katalog.txt");
+  ASSERT_TRUE(kat);
+  EXPECT_EQ(kat->size(), ExtractorEngine::HasImageReader() ? 2u : 0u);
+
+  // A worker command line that cannot be used.
+  r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc", "job_0.txt", "2",
+               "2"});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_NE(r.StdErr.find("worker"), std::string::npos) << r.StdErr;
+}
+
+// The sample project that ./run.sh reads.
+const std::vector<DrawnTruth>& SampleTruth() {
+  static const std::vector<DrawnTruth> truth = MakeTruth(12, 17);
+  return truth;
+}
+
+TEST(SampleProject, ReadsAsDrawn) {
+  if (!ExtractorEngine::HasImageReader()) GTEST_SKIP() << "no image reader in this build";
+  const fs::path samples = fs::path(QVR_SOURCE_DIR) / "samples";
+  if (std::getenv("QVR_REGENERATE_SAMPLES")) {
+    fs::remove_all(samples / "exam");
+    DrawBatch(samples / "exam.qvr", SampleTruth(), true);
+    // Only the pages are part of the sample; what reading the template leaves is not.
+    fs::remove(samples / "exam" / "header_Full_katalog.txt");
+  }
+  const fs::path dir = FreshDir("sample");
+  fs::copy(samples, dir, fs::copy_options::recursive);
+  RunResult r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  ExpectCatalogueOf(dir / "exam", SampleTruth());
+}
+
+}  // namespace
+}  // namespace qvr

@@ -1,0 +1,130 @@
+#include "extractor/engine_link.h"
+
+#include <stdexcept>
+
+#include "engine/core/tokens.h"
+#include "engine/template/template_loader.h"
+
+// The per-image reader lands in the engine separately; until it is part of the build every
+// image is refused with a clear message instead of the program failing to build.
+#if __has_include("engine/extract/extract_image.h")
+#include "engine/extract/extract_image.h"
+#define QVR_HAS_IMAGE_READER 1
+#else
+#define QVR_HAS_IMAGE_READER 0
+#endif
+
+namespace qvr {
+
+#if QVR_HAS_IMAGE_READER
+struct ExtractorEngine::Reader {
+  Reader(TemplateModel& model, TSensor& sensor, EngineUi& ui) : engine(model, sensor, ui) {}
+  TPERAS_MULTIPLE engine;
+};
+#else
+struct ExtractorEngine::Reader {};
+#endif
+
+bool ExtractorEngine::HasImageReader() { return QVR_HAS_IMAGE_READER != 0; }
+
+ExtractorEngine::ExtractorEngine(bool parallelWorker) : parallelWorker_(parallelWorker) {}
+
+ExtractorEngine::~ExtractorEngine() = default;
+
+void ExtractorEngine::SetUi(EngineUi* ui) {
+  ui_ = ui ? ui : &NullEngineUi();
+  // The reader keeps the sink it was made with; the next image makes a new one.
+  reader_.reset();
+}
+
+bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& message) {
+  LoadTemplateOptions options;
+  options.parallelWorker = parallelWorker_;
+  LoadTemplateResult r = qvr::LoadTemplate(templatePath, Model, options);
+  if (!r.ok) {
+    message = r.message.empty() ? "Cannot load " + templatePath.string() : r.message;
+    return false;
+  }
+  Sensor.AutoSensFields = Model.AutoSensFields;
+  return true;
+}
+
+void ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
+#if !QVR_HAS_IMAGE_READER
+  (void)templatePath;
+  throw std::runtime_error("this build has no image reader: " + image.filename().string());
+#else
+  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
+  TPERAS_MULTIPLE& e = reader_->engine;
+  e.ParallelWorker = parallelWorker_;
+  e.ExtractRunning = true;
+  e.ReExtractRunning = ReExtractRunning;
+  e.ExtractImage(image, templatePath);
+  // A page that could not be loaded or registered still gets its "Error" line in the
+  // catalogue, but the batch counts it and says so.
+  if (e.ErrorStage != 0) {
+    throw std::runtime_error(e.ErrorMessage.empty() ? "the sheet could not be registered"
+                                                    : e.ErrorMessage);
+  }
+#endif
+}
+
+void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
+  if (parallelWorker_ || !Model.MultiPageMode) return;
+#if QVR_HAS_IMAGE_READER
+  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
+  reader_->engine.LoadMultipleTemplates(folder);
+#else
+  (void)folder;
+#endif
+}
+
+std::string IdBlankMaskOf(const std::string& custom) {
+  std::string mask;
+  for (size_t i = 0; i < custom.size(); ++i) {
+    const char c = custom[i];
+    if (c == ':') {
+      mask += c;
+      i += 2;
+    } else if (c != '|') {
+      mask += c;
+    }
+  }
+  std::string positions;
+  for (size_t k = 1; k <= mask.size() && positions.size() < 20; ++k) {
+    const char c = mask[k - 1];
+    if (c == ' ' || c == '-') positions += static_cast<char>(k);
+  }
+  return positions;
+}
+
+KatalogSettings ExtractorEngine::CatalogueSettings() const {
+  KatalogSettings s;
+  s.Header = Model.myHeaderXX;
+  s.IdWidth = Model.IdWidth;
+  s.IdIsBarcode = Model.IdIsBarcode;
+  for (int pos : Model.EditableFieldList) {
+    const int n = pos + 1;
+    if (Model.HasElement(n)) s.EditableFieldNames.push_back(Model.ElementName[n]);
+  }
+  // The blank-allowed positions belong to the element named "ID".
+  for (int n = 1; n <= Model.ElementCount; ++n) {
+    if (SameText(Model.ElementName[n], "ID")) {
+      s.IdBlankMask = IdBlankMaskOf(Model.ElementCustom[n]);
+      break;
+    }
+  }
+  s.WarningLevel = Sensor.WarningLevel;
+  s.TrackBarWarningLevel = Sensor.TrackBarWarningLevel;
+  s.MultipleAnswerSymbol = Sensor.Edit1;
+  s.MultipleIdSymbol = Sensor.Edit2;
+  return s;
+}
+
+std::string ExtractorEngine::FormStyle(const fs::path& templatePath) const {
+  auto ini = OpenTemplate(templatePath);
+  if (!ini) return "QVR";
+  return UpperCase(ini->ReadString("Global", "form_style", "QVR"));
+}
+
+}  // namespace qvr

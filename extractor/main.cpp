@@ -1,0 +1,39 @@
+// qvrX: the extractor. With no arguments the operator's window; with a template and a
+// mode letter a command ("xc" extracts the template's batch and exits); with five
+// arguments a worker of a parallel batch.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "extractor/command_line.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  std::vector<std::string> args;
+  const QStringList all = QCoreApplication::arguments();
+  for (int i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
+  qvr::ExtractorCommandLine commandLine = qvr::ParseCommandLine(args);
+  if (!commandLine.Error.empty()) {
+    std::fprintf(stderr, "qvrX: %s\n", commandLine.Error.c_str());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "offscreen" && platform != "minimal") {
+      QMessageBox::critical(nullptr, "qvrX", QString::fromStdString(commandLine.Error));
+    }
+    return 2;
+  }
+  qvr::ExtractorEngine engine(commandLine.IsWorker);
+  qvr::ResultsSide results;
+  qvr::TForm1 window(commandLine, engine, results);
+  results.SetHost(window.DataHost());
+  window.DataWindowFactory = [&results](QWidget* parent) -> QWidget* {
+    return results.DataWindow(parent);
+  };
+  window.show();
+  const int rc = app.exec();
+  return rc != 0 ? rc : window.ExitCode();
+}
