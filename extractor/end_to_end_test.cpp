@@ -17,7 +17,6 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
-#include "extractor/engine_link.h"
 #include "testsupport/sheet_drawer.h"
 
 namespace qvr {
@@ -132,7 +131,6 @@ void ExpectCatalogueOf(const fs::path& batch, const std::vector<DrawnTruth>& tru
 }
 
 TEST(QvrXProgram, ExtractsADrawnBatchHeadless) {
-  if (!ExtractorEngine::HasImageReader()) GTEST_SKIP() << "no image reader in this build";
   const fs::path dir = FreshDir("thirty");
   const fs::path tpl = dir / "exam.qvr";
   fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
@@ -161,12 +159,12 @@ TEST(QvrXProgram, FailuresExitNonZeroWithAMessage) {
   ASSERT_TRUE(WriteFileAtomic(dir / "exam" / "image000.gif", "not a picture"));
   r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
   EXPECT_NE(r.ExitCode, 0);
-  const char* expected = ExtractorEngine::HasImageReader() ? "1 images could not be read"
-                                                           : "2 images could not be read";
-  EXPECT_NE(r.StdErr.find(expected), std::string::npos) << r.StdErr;
+  EXPECT_NE(r.StdErr.find("1 images could not be read"), std::string::npos) << r.StdErr;
+  // The unreadable page still stands in the catalogue, with its error line.
   auto kat = ReadLines(dir / "exam" / "katalog.txt");
   ASSERT_TRUE(kat);
-  EXPECT_EQ(kat->size(), ExtractorEngine::HasImageReader() ? 2u : 0u);
+  ASSERT_EQ(kat->size(), 2u);
+  EXPECT_NE((*kat)[0].find("Error"), std::string::npos) << (*kat)[0];
 
   // A worker command line that cannot be used.
   r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc", "job_0.txt", "2",
@@ -182,7 +180,6 @@ const std::vector<DrawnTruth>& SampleTruth() {
 }
 
 TEST(SampleProject, ReadsAsDrawn) {
-  if (!ExtractorEngine::HasImageReader()) GTEST_SKIP() << "no image reader in this build";
   const fs::path samples = fs::path(QVR_SOURCE_DIR) / "samples";
   if (std::getenv("QVR_REGENERATE_SAMPLES")) {
     fs::remove_all(samples / "exam");

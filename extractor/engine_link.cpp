@@ -3,29 +3,15 @@
 #include <stdexcept>
 
 #include "engine/core/tokens.h"
-#include "engine/template/template_loader.h"
-
-// The per-image reader lands in the engine separately; until it is part of the build every
-// image is refused with a clear message instead of the program failing to build.
-#if __has_include("engine/extract/extract_image.h")
 #include "engine/extract/extract_image.h"
-#define QVR_HAS_IMAGE_READER 1
-#else
-#define QVR_HAS_IMAGE_READER 0
-#endif
+#include "engine/template/template_loader.h"
 
 namespace qvr {
 
-#if QVR_HAS_IMAGE_READER
 struct ExtractorEngine::Reader {
   Reader(TemplateModel& model, TSensor& sensor, EngineUi& ui) : engine(model, sensor, ui) {}
   TPERAS_MULTIPLE engine;
 };
-#else
-struct ExtractorEngine::Reader {};
-#endif
-
-bool ExtractorEngine::HasImageReader() { return QVR_HAS_IMAGE_READER != 0; }
 
 ExtractorEngine::ExtractorEngine(bool parallelWorker) : parallelWorker_(parallelWorker) {}
 
@@ -50,10 +36,6 @@ bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& me
 }
 
 void ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
-#if !QVR_HAS_IMAGE_READER
-  (void)templatePath;
-  throw std::runtime_error("this build has no image reader: " + image.filename().string());
-#else
   if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
   TPERAS_MULTIPLE& e = reader_->engine;
   e.ParallelWorker = parallelWorker_;
@@ -66,17 +48,12 @@ void ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templa
     throw std::runtime_error(e.ErrorMessage.empty() ? "the sheet could not be registered"
                                                     : e.ErrorMessage);
   }
-#endif
 }
 
 void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
   if (parallelWorker_ || !Model.MultiPageMode) return;
-#if QVR_HAS_IMAGE_READER
   if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
   reader_->engine.LoadMultipleTemplates(folder);
-#else
-  (void)folder;
-#endif
 }
 
 std::string IdBlankMaskOf(const std::string& custom) {

@@ -25,9 +25,6 @@ class ExtractorEngine : public BatchEngine {
   std::string PageType() const override { return Model.PageType; }
   void LoadMultipleTemplates(const fs::path& folder) override;
 
-  // False while the build has no per-image reader (every image is then refused).
-  static bool HasImageReader();
-
   // Where the engine's status text and drawing go (the main window, or nothing).
   void SetUi(EngineUi* ui);
 
