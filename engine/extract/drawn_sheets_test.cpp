@@ -8,7 +8,10 @@
 #include "engine/core/files.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
+#include "engine/image/bitmap_ops.h"
+#include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
+#include "engine/tags/image_tags.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 #include "testsupport/sheet_drawer.h"
@@ -101,6 +104,63 @@ TEST_F(DrawnSheets, WithoutAutoReverseAnUpsideDownSheetIsReadAsItLies) {
   const std::string line = ReadBack(filling, scan, "asitlies.gif");
   EXPECT_TRUE(engine_.Reversed);
   EXPECT_NE(line, filling.FullLine("asitlies.gif"));
+}
+
+TEST_F(DrawnSheets, ALandscapeScanIsTurnedToPortraitFirst) {
+  const exam100::Filling filling = exam100::RandomFilling(79);
+  const fs::path image = folder_ / "exam100" / "landscape.gif";
+  DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
+  // Scanned lying on its side: the sheet's top at the image's right edge.
+  Bitmap page = LoadPictureFile(image);
+  for (int quarter = 0; quarter < 3; ++quarter) page = RotateBitmap90(page);
+  SavePictureFile(page, image);
+  engine_.ExtractImage(image, template_);
+  EXPECT_EQ(engine_.FullLine, filling.FullLine("landscape.gif")) << engine_.ErrorMessage;
+  const Bitmap saved = LoadPictureFile(image);
+  EXPECT_LT(saved.Width(), saved.Height());
+}
+
+TEST_F(DrawnSheets, TheIdTagOverridesTheIdAndNameGrids) {
+  exam100::Filling filling = exam100::RandomFilling(80);
+  const fs::path image = folder_ / "exam100" / "tagged.gif";
+  DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
+  WriteIdTag(image, "11112222", "TAGGED");
+  engine_.ExtractImage(image, template_);
+  filling.id = "11112222";
+  filling.name = "TAGGED";
+  EXPECT_EQ(engine_.FullLine, filling.FullLine("tagged.gif"));
+}
+
+TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
+  struct Recorder : EngineUi {
+    std::vector<std::string> frameErrors;
+    void FrameErrorListed(const std::string& key) override { frameErrors.push_back(key); }
+  } ui;
+  TPERAS_MULTIPLE engine(model_, sensor_, ui);
+  const exam100::Filling filling = exam100::RandomFilling(81);
+  const fs::path good = folder_ / "exam100" / "good.gif";
+  const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, good);
+  engine.ExtractImage(good, template_);
+  ASSERT_EQ(engine.FullLine, filling.FullLine("good.gif"));
+
+  // A page of the same size with nothing printed: no frame to find.
+  const fs::path blank = folder_ / "exam100" / "noframe.gif";
+  SavePictureFile(Bitmap(drawn.Image.width(), drawn.Image.height(), PixelFormat::pf1bit), blank);
+  engine.ExtractImage(blank, template_);
+  EXPECT_EQ(engine.ErrorStage, 0) << engine.ErrorMessage;
+  EXPECT_TRUE(engine.Corners.CornerNotFound);
+  EXPECT_EQ(ui.frameErrors, std::vector<std::string>{"noframe"});
+  EXPECT_EQ(engine.FullLine.rfind("\"        \",\"          \",\"\",", 0), 0u) << engine.FullLine;
+
+  // The corners went into the page as a correction tag: the next reading takes them
+  // from there without searching.
+  SheetCorners tagged;
+  TSensor scratch;
+  ASSERT_TRUE(ReadKoreksiTag(LoadPictureFile(blank), tagged, scratch));
+  EXPECT_EQ(tagged.TL, engine.Corners.TL);
+  engine.ExtractImage(blank, template_);
+  EXPECT_FALSE(engine.Corners.CornerNotFound);
+  EXPECT_EQ(ui.frameErrors.size(), 1u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/katalog/katalog.h"
 #include "engine/options/sensor.h"
 #include "engine/register/frame_search.h"
+#include "engine/tags/image_tags.h"
+#include "engine/tags/page_turns.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 
@@ -30,11 +32,7 @@ int Distance(TPoint a, TPoint b) {
 }
 
 std::string KoreksiTagValues(const SheetCorners& c, const TSensor& sensor) {
-  std::string s;
-  for (int v : {c.TL.x, c.TL.y, c.TR.x, c.TR.y, c.BL.x, c.BL.y, c.BR.x, c.BR.y})
-    s += std::to_string(v) + ",";
-  s += "s," + std::to_string(sensor.TrackBar1) + "," + std::to_string(sensor.TrackBar2) + ",";
-  return s;
+  return KoreksiTagValues(c, sensor.TrackBar1, sensor.TrackBar2);
 }
 
 }  // namespace
@@ -91,6 +89,37 @@ TPERAS_MULTIPLE::TPERAS_MULTIPLE(TemplateModel& model, TSensor& sensor, EngineUi
     : model_(model), sensor_(sensor), ui_(ui) {
   Judge.PageBits = &PageBits;
   Judge.Ui = &ui_;
+  Tags.ReadKoreksiTag = [](const Bitmap& page, TSensor& s, SheetCorners& corners) {
+    return qvr::ReadKoreksiTag(page, corners, s);
+  };
+  Tags.WriteKoreksiTag = [](const fs::path& image, Bitmap& page, const std::string& values) {
+    qvr::WriteKoreksiTag(image, page, values);
+  };
+  Tags.ReadIdTag = [](const Bitmap& page, std::string& id, std::string& name) {
+    return qvr::ReadIdTag(page, id, name);
+  };
+  Tags.ReadTypeTag = [](const Bitmap& page, std::string& value) {
+    return qvr::ReadTypeTag(page, value);
+  };
+  Tags.RestoreSensitivity = [](TSensor& s) { qvr::RestoreSensitivity(s); };
+  Tags.RotateToPortrait = [](Bitmap& page, const fs::path& image) {
+    qvr::RotateToPortrait(page, image);
+  };
+  Tags.RotateToLandscape = [](Bitmap& page, const fs::path& image) {
+    qvr::RotateToLandscape(page, image);
+  };
+  Tags.Rotate180 = [](Bitmap& page, const fs::path& image) { qvr::Rotate180(page, image); };
+}
+
+// A correction tag that cannot be written (a JPEG page keeps no tags, a locked file) does
+// not stop the reading: the corners are known for this sheet.
+void TPERAS_MULTIPLE::WriteCorrectionTag(const fs::path& image) {
+  if (!Tags.WriteKoreksiTag) return;
+  try {
+    Tags.WriteKoreksiTag(image, BinBitmap, KoreksiTagValues(Corners, sensor_));
+  } catch (const std::exception& e) {
+    ui_.StatusText(e.what());
+  }
 }
 
 TPoint TPERAS_MULTIPLE::FieldOrigin(int element) const {
@@ -154,7 +183,7 @@ void TPERAS_MULTIPLE::Register(const fs::path& image) {
   if (MarkersMoved) {
     Corners = MarkerCorners;
     Corners.CornerNotFound = false;
-    if (Tags.WriteKoreksiTag) Tags.WriteKoreksiTag(image, BinBitmap, KoreksiTagValues(Corners, sensor_));
+    WriteCorrectionTag(image);
     return;
   }
   bool fromTag = false;
@@ -187,8 +216,7 @@ void TPERAS_MULTIPLE::Register(const fs::path& image) {
       }
       Corners = *LastGoodCorners;
       Corners.CornerNotFound = true;
-      if (Tags.WriteKoreksiTag)
-        Tags.WriteKoreksiTag(image, BinBitmap, KoreksiTagValues(Corners, sensor_));
+      WriteCorrectionTag(image);
       ui_.FrameErrorListed(ReviewKey(image.filename().string()));
     } else {
       LastGoodCorners = Corners;
@@ -207,25 +235,21 @@ bool TPERAS_MULTIPLE::PageRound(const fs::path& image, fs::path& templatePath, i
     ErrorMessage = e.what();
     return false;
   }
-  auto turnAndSave = [&](auto turn, const fs::path& path) {
-    turn(WorkBitmap);
+  // A turned page that cannot be saved is still read turned.
+  auto turn = [&](const std::function<void(Bitmap&, const fs::path&)>& op) {
+    if (!op) return;
     try {
-      SavePictureFile(WorkBitmap, path);
+      op(WorkBitmap, image);
     } catch (const std::exception& e) {
-      ui_.StatusText(e.what());  // read on: the page is turned in memory
+      ui_.StatusText(e.what());
     }
   };
   if (WorkBitmap.Width() > WorkBitmap.Height() && model_.SheetRegion < 2) {
-    if (Tags.RotateToPortrait) Tags.RotateToPortrait(WorkBitmap, image);
-    else turnAndSave([](Bitmap& b) { b = RotateBitmap90(b); }, image);
-  } else if (model_.SheetRegion == 3 && WorkBitmap.Height() >= WorkBitmap.Width()) {
-    if (Tags.RotateToLandscape) Tags.RotateToLandscape(WorkBitmap, image);
-    else turnAndSave([](Bitmap& b) { b = RotateBitmap90(b); }, image);
+    turn(Tags.RotateToPortrait);
+  } else if (model_.SheetRegion == 3) {
+    turn(Tags.RotateToLandscape);
   }
-  if (round == 2) {
-    if (Tags.Rotate180) Tags.Rotate180(WorkBitmap, image);
-    else turnAndSave([](Bitmap& b) { RotateBitmap180(b); }, image);
-  }
+  if (round == 2) turn(Tags.Rotate180);
   const int width = WorkBitmap.Width();
   const int height = WorkBitmap.Height();
   ui_.StatusPanel(0, image.string());

@@ -52,9 +52,9 @@ RegistrationTransform TransformFromCorners(const SheetCorners& corners, int Form
 // template when missing. Empty when the file name holds no "[" (not a page template).
 fs::path MakePageZeroTemplate(const fs::path& templatePath);
 
-// The image tags and page turns that the extraction uses. Each may be left empty: a
-// missing tag reader finds no tag, a missing writer writes none, missing turns use the
-// plain bitmap turns and save the page over its file.
+// The image tags and page turns that the extraction uses; the extraction starts with the
+// engine's own (engine/tags). Each may be emptied: a missing tag reader finds no tag, a
+// missing writer writes none, a missing turn leaves the page as it lies.
 struct PageTagOperations {
   std::function<bool(const Bitmap& page, TSensor& sensor, SheetCorners& corners)> ReadKoreksiTag;
   std::function<void(const fs::path& image, Bitmap& page, const std::string& values)>
@@ -122,6 +122,7 @@ class TPERAS_MULTIPLE {
  private:
   bool PageRound(const fs::path& image, fs::path& templatePath, int round);
   void Register(const fs::path& image);
+  void WriteCorrectionTag(const fs::path& image);
   void SavePictureCrop(int left, int top, int width, int height, const std::string& name);
 
   TemplateModel& model_;
