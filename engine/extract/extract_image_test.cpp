@@ -167,5 +167,32 @@ TEST(ExtractImage, UnreadableAndUnregisteredSheetsGetTheErrorLines) {
   EXPECT_EQ(ui.lines.size(), 2u);
 }
 
+TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
+  TempFolder tmp;
+  const fs::path folder = tmp.path() / "multiple";
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteFileAtomic(folder / "T[2].qvr", "[Global]\r\nvmrpage=B\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(folder / "T[1].qvr", "[Global]\r\nvmrpage=A\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(folder / "notes.txt", "x"));
+  TemplateModel model;
+  TSensor sensor;
+  TPERAS_MULTIPLE engine(model, sensor);
+  engine.LoadMultipleTemplates(folder);
+  EXPECT_EQ(engine.UrutMultiple, (std::vector<std::string>{"T[1].qvr", "T[2].qvr"}));
+  EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B"}));
+
+  std::string code = "[2]";
+  engine.ReadPageCode = [&](const Tgbr2&, const SheetCorners&) { return code; };
+  EXPECT_EQ(engine.ChooseTemplateForPage("p.gif", folder / "T[1].qvr"), folder / "T[2].qvr");
+  // An unreadable code selects page 0, made from the current page template.
+  code.clear();
+  EXPECT_EQ(engine.ChooseTemplateForPage("p.gif", folder / "T[1].qvr"), folder / "T[0].qvr");
+  EXPECT_EQ(ReadFileBytes(folder / "T[0].qvr").value_or(""), "[Global]\r\nvmrpage=A\r\n");
+
+  // Outside a multi-page folder there is no page list.
+  engine.LoadMultipleTemplates(tmp.path());
+  EXPECT_TRUE(engine.UrutMultiple.empty());
+}
+
 }  // namespace
 }  // namespace qvr
