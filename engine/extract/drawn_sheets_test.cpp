@@ -163,5 +163,27 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   EXPECT_EQ(ui.frameErrors.size(), 1u);
 }
 
+TEST_F(DrawnSheets, ImageLockedReplaysTheStoredValuesAndWritesNoFile) {
+  exam100::Filling filling = exam100::RandomFilling(82);
+  const std::string first = ReadBack(filling, ScanEffects{}, "locked.gif");
+  ASSERT_EQ(first, filling.FullLine("locked.gif"));
+  // The operator's stored values differ from the marks: the replay keeps them.
+  const fs::path kat = folder_ / "exam100" / "unik" / "locked.kat";
+  std::vector<std::string> lines = *ReadLines(kat);
+  exam100::Filling stored = filling;
+  stored.id = "99999999";
+  lines[0] = stored.FullLine("locked.gif");
+  ASSERT_TRUE(WriteLinesAtomic(kat, lines));
+  sensor_.Locked = true;
+  engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
+  EXPECT_EQ(engine_.FullLine, stored.FullLine("locked.gif"));
+  EXPECT_EQ(*ReadLines(kat), lines);
+  // Without its result file a locked image is not read at all.
+  fs::remove(kat);
+  engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
+  EXPECT_FALSE(fs::exists(kat));
+  EXPECT_FALSE(engine_.ErrorMessage.empty());
+}
+
 }  // namespace
 }  // namespace qvr
