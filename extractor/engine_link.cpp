@@ -4,6 +4,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/extract/extract_image.h"
+#include "engine/read/pagereader.h"
 #include "engine/template/template_loader.h"
 
 namespace qvr {
@@ -56,25 +57,6 @@ void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
   reader_->engine.LoadMultipleTemplates(folder);
 }
 
-std::string IdBlankMaskOf(const std::string& custom) {
-  std::string mask;
-  for (size_t i = 0; i < custom.size(); ++i) {
-    const char c = custom[i];
-    if (c == ':') {
-      mask += c;
-      i += 2;
-    } else if (c != '|') {
-      mask += c;
-    }
-  }
-  std::string positions;
-  for (size_t k = 1; k <= mask.size() && positions.size() < 20; ++k) {
-    const char c = mask[k - 1];
-    if (c == ' ' || c == '-') positions += static_cast<char>(k);
-  }
-  return positions;
-}
-
 KatalogSettings ExtractorEngine::CatalogueSettings() const {
   KatalogSettings s;
   s.Header = Model.myHeaderXX;
@@ -87,7 +69,7 @@ KatalogSettings ExtractorEngine::CatalogueSettings() const {
   // The blank-allowed positions belong to the element named "ID".
   for (int n = 1; n <= Model.ElementCount; ++n) {
     if (SameText(Model.ElementName[n], "ID")) {
-      s.IdBlankMask = IdBlankMaskOf(Model.ElementCustom[n]);
+      s.IdBlankMask = IdBlankPositions(IdMaskOf(Model.ElementCustom[n]));
       break;
     }
   }

@@ -39,9 +39,5 @@ class ExtractorEngine : public BatchEngine {
   EngineUi* ui_ = &NullEngineUi();
 };
 
-// The blank-allowed ID positions of an element's custom mask: the character of code k for
-// every position k that holds a blank or "-" (a ":" keeps itself and hides the next two
-// characters, a "|" is left out), at most 20.
-std::string IdBlankMaskOf(const std::string& custom);
 
 }  // namespace qvr

@@ -87,26 +87,40 @@ void PageReader::DrawText(int x, int y, const std::string& text) {
   ui_.DrawLabel(x, y, text, kLabelColour);
 }
 
+std::string IdMaskOf(std::string_view custom) {
+  std::string mask;
+  for (size_t i = 0; i < custom.size(); ++i) {
+    const char c = custom[i];
+    if (c == ':') {
+      mask += c;
+      i += 2;
+    } else if (c != '|') {
+      mask += c;
+    }
+  }
+  return mask;
+}
+
+std::string IdBlankPositions(std::string_view mask) {
+  std::string positions;
+  for (size_t k = 1; k <= mask.size() && positions.size() < 20; ++k) {
+    const char c = mask[k - 1];
+    if (c == ' ' || c == '-') positions += static_cast<char>(k);
+  }
+  return positions;
+}
+
 void PageReader::ApplyIdMask(int n) {
   std::string& idMask = model_.ElementIdMask[n];
   idMask.clear();
   DashPositions.clear();
   const std::string& custom = model_.ElementCustom[n];
   if (custom.empty()) return;
-  std::string mask;
-  for (size_t i = 0; i < custom.size(); ++i) {
-    const char c = custom[i];
-    if (c == ':') {
-      mask += c;
-      i += 2;  // the two characters after ':' are reader settings, not positions
-    } else if (c != '|') {
-      mask += c;
-    }
-  }
+  const std::string mask = IdMaskOf(custom);
+  idMask = IdBlankPositions(mask);
   for (size_t i = 0; i < mask.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
     const char c = mask[i];
-    if ((c == ' ' || c == '-') && idMask.size() < 20) idMask += static_cast<char>(k);
     if (c == '-') DashPositions += static_cast<char>(k);
     if ((c == '-' || c == '.') && static_cast<int>(FieldValue.size()) >= k)
       FieldValue[i] = c;

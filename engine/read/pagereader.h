@@ -33,6 +33,13 @@ struct SheetTags {
 // are not integers throw std::invalid_argument (the element then adds no range flag).
 bool IsOutOfRange(std::string_view value, std::string_view range);
 
+// The mask of an ID element's custom setting: a ":" keeps itself and hides the next two
+// characters (reader settings, not positions), a "|" is left out.
+std::string IdMaskOf(std::string_view custom);
+// The positions of an ID mask where a blank is allowed: the character of code k for every
+// position k that holds a blank or "-", at most 20.
+std::string IdBlankPositions(std::string_view mask);
+
 // The catalogue line's text width in pixels, in the sheet list's font (Arial, 11 pixels),
 // from a built-in width table so that no display is needed.
 int SheetListTextWidth(std::string_view text);
