@@ -103,13 +103,7 @@ class MainWindowDataHost : public DataWindowHost {
  public:
   MainWindowDataHost(TForm1& w, ExtractorEngine& engine) : w_(w), engine_(engine) {}
   void ShowMessage(const std::string& text) override {
-    if (w_.MessageSink) {
-      w_.MessageSink(text);
-    } else if (w_.HeadlessProgress()) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-    } else {
-      QMessageBox::information(&w_, QApplication::applicationName(), Q(text));
-    }
+    w_.ShowMessage(Q(text));
   }
   void LoadOptions(const std::string& templatePath) override {
     engine_.Sensor.LoadOptions(templatePath, w_.State().ChildJobFile, nullptr);

@@ -76,6 +76,8 @@ class TForm1 : public QMainWindow {
   std::function<QWidget*(QWidget* parent)> DataWindowFactory;
   // Messages for the operator: a message box unless replaced (tests record them).
   std::function<void(const std::string&)> MessageSink;
+  // Shows a message through the sink, standard error in headless runs, or a message box.
+  void ShowMessage(const QString& text);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -87,7 +89,6 @@ class TForm1 : public QMainWindow {
  private:
   void BuildWidgets();
   void BuildMenus();
-  void ShowMessage(const QString& text);
 
  public:
   void LoadKatalog(const std::string& templatePath);

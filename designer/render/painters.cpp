@@ -415,6 +415,41 @@ void TmyGambar::PaintTitle(tgambar& g, bool onScreen) {
   }
 }
 
+// The drawn shapes of a picture object (circle, ellipse, rounded box, line), alike on the
+// design canvas and on output. Returns false for a subtype that is not one of them.
+bool TmyGambar::DrawShape(QPainter& canvas, int subtype, QPoint o, int width, int height) {
+  switch (subtype) {
+    case 2: {
+      const int side = std::min(width, height);
+      canvas.drawEllipse(QRect(o.x() + (width - side) / 2, o.y() + (height - side) / 2, side, side));
+      return true;
+    }
+    case 3:
+      canvas.drawEllipse(QRect(o.x(), o.y(), width, height));
+      return true;
+    case 4: {
+      int rx, ry;
+      if (DrawScaleX < 2.0) {
+        rx = width / 4;
+        ry = height / 4;
+      } else {
+        rx = width / std::max(1, RoundHalfEven(4 * DeviceScaleX));
+        ry = height / std::max(1, RoundHalfEven(4 * DeviceScaleY));
+      }
+      canvas.drawRoundedRect(QRect(o.x(), o.y(), width, height), rx / 2.0, ry / 2.0);
+      return true;
+    }
+    case 5:
+      if (width <= height)
+        canvas.drawLine(o.x(), o.y(), o.x(), o.y() + height);
+      else
+        canvas.drawLine(o.x(), o.y(), o.x() + width, o.y());
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TmyGambar::PaintPictureScreen(tgambar& g) {
   QPainter& canvas = *DrawCanvas;
   const int W = Zoomed(g.DesignWidth);
@@ -430,35 +465,11 @@ void TmyGambar::PaintPictureScreen(tgambar& g) {
       canvas.drawRect(QRect(o.x(), o.y(), width, height));
       drawn = true;
       break;
-    case 2: {
-      const int side = std::min(width, height);
-      canvas.drawEllipse(QRect(o.x() + (width - side) / 2, o.y() + (height - side) / 2, side, side));
-      drawn = true;
-      break;
-    }
+    case 2:
     case 3:
-      canvas.drawEllipse(QRect(o.x(), o.y(), width, height));
-      drawn = true;
-      break;
-    case 4: {
-      int rx, ry;
-      if (DrawScaleX < 2.0) {
-        rx = width / 4;
-        ry = height / 4;
-      } else {
-        rx = width / std::max(1, RoundHalfEven(4 * DeviceScaleX));
-        ry = height / std::max(1, RoundHalfEven(4 * DeviceScaleY));
-      }
-      canvas.drawRoundedRect(QRect(o.x(), o.y(), width, height), rx / 2.0, ry / 2.0);
-      drawn = true;
-      break;
-    }
+    case 4:
     case 5:
-      if (width <= height)
-        canvas.drawLine(o.x(), o.y(), o.x(), o.y() + height);
-      else
-        canvas.drawLine(o.x(), o.y(), o.x() + width, o.y());
-      drawn = true;
+      drawn = DrawShape(canvas, g.Subtype, o, width, height);
       break;
     case 0:
     case 6:
@@ -497,36 +508,7 @@ void TmyGambar::PaintPictureOutput(tgambar& g) {
     const QPoint o = Pt(0, 0);
     const int width = RoundHalfEven(g.DesignWidth * DrawScaleX) - 2;
     const int height = RoundHalfEven(g.DesignHeight * DrawScaleY) - 1;
-    switch (g.Subtype) {
-      case 2: {
-        const int side = std::min(width, height);
-        canvas.drawEllipse(QRect(o.x() + (width - side) / 2, o.y() + (height - side) / 2, side, side));
-        break;
-      }
-      case 3:
-        canvas.drawEllipse(QRect(o.x(), o.y(), width, height));
-        break;
-      case 4: {
-        int rx, ry;
-        if (DrawScaleX < 2.0) {
-          rx = width / 4;
-          ry = height / 4;
-        } else {
-          rx = width / std::max(1, RoundHalfEven(4 * DeviceScaleX));
-          ry = height / std::max(1, RoundHalfEven(4 * DeviceScaleY));
-        }
-        canvas.drawRoundedRect(QRect(o.x(), o.y(), width, height), rx / 2.0, ry / 2.0);
-        break;
-      }
-      case 5:
-        if (width <= height)
-          canvas.drawLine(o.x(), o.y(), o.x(), o.y() + height);
-        else
-          canvas.drawLine(o.x(), o.y(), o.x() + width, o.y());
-        break;
-      default:
-        break;
-    }
+    DrawShape(canvas, g.Subtype, o, width, height);
     return;
   }
   if (!g.Stretch) {

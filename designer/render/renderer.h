@@ -139,6 +139,7 @@ class TmyGambar {
   void PaintChecklist(tgambar& g);
   void PaintPageNumber(tgambar& g, bool onScreen);
   void PaintTitle(tgambar& g, bool onScreen);
+  bool DrawShape(QPainter& canvas, int subtype, QPoint o, int width, int height);
   void PaintPictureScreen(tgambar& g);
   void PaintPictureOutput(tgambar& g);
   void PaintBarcode(tgambar& g, bool onScreen);
