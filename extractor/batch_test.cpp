@@ -8,26 +8,10 @@
 
 #include "engine/core/files.h"
 #include "engine/seam/results_services.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("qvr_batch_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void Touch(const fs::path& p, const std::string& bytes = "x") {
   fs::create_directories(p.parent_path());

@@ -5,19 +5,14 @@
 #include <random>
 
 #include "engine/core/files.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
-fs::path FreshDir() {
-  std::random_device rd;
-  fs::path p = fs::temp_directory_path() / ("qvr_start_" + std::to_string(rd()));
-  fs::create_directories(p);
-  return p;
-}
-
 TEST(Recents, TheLastTwentyLinesInFileOrderAndAllWrittenBack) {
-  fs::path dir = FreshDir();
+  TempDir scratch;
+  const fs::path& dir = scratch.path();
   std::vector<std::string> lines;
   for (int i = 1; i <= 25; ++i) lines.push_back("/t/" + std::to_string(i) + ".qvr");
   ASSERT_TRUE(WriteLinesAtomic(dir / kRecentsFile, lines));
@@ -37,7 +32,8 @@ TEST(Recents, TheLastTwentyLinesInFileOrderAndAllWrittenBack) {
 }
 
 TEST(LastWork, FolderOfTheFirstLineInEitherLayout) {
-  fs::path dir = FreshDir();
+  TempDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path f = dir / kLastWorkFile;
   ASSERT_TRUE(WriteFileAtomic(f, " 0\r\n"));
   EXPECT_FALSE(ReadLastWorkFolder(f));

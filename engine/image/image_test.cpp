@@ -9,18 +9,12 @@
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("qvr_image_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // A picture with some structure in every layout: stripes, a gradient and noise, with a
 // width that is not a multiple of 8 so the end of 1-bit rows is exercised.
@@ -69,7 +63,7 @@ class PictureRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(PictureRoundTrip, KeepsLayoutAndPixels) {
   const RoundTrip rt = GetParam();
-  const fs::path dir = FreshDir("roundtrip");
+  const fs::path dir = FreshTestDir("qvr_image_roundtrip");
   const Bitmap src = Sample(rt.format);
   SavePictureFile(src, dir / rt.file);
   const Bitmap back = LoadPictureFile(dir / rt.file);
@@ -100,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PictureFile, GreyGifComesBackAsSameGreys) {
   // A GIF holds 256 colours: an 8-bit page keeps every grey, though it reads back as colour.
-  const fs::path dir = FreshDir("greygif");
+  const fs::path dir = FreshTestDir("qvr_image_greygif");
   const Bitmap src = Sample(PixelFormat::pf8bit);
   SavePictureFile(src, dir / "g.gif");
   EXPECT_EQ(MaxChannelDiff(src, LoadPictureFile(dir / "g.gif")), 0);
@@ -108,7 +102,7 @@ TEST(PictureFile, GreyGifComesBackAsSameGreys) {
 
 TEST(PictureFile, OneBitFilesKeepTheirPalette) {
   // A scan stored with white as entry 0 keeps its palette, so the polarity check can see it.
-  const fs::path dir = FreshDir("palette");
+  const fs::path dir = FreshTestDir("qvr_image_palette");
   Bitmap src = Sample(PixelFormat::pf1bit);
   src.SetPaletteEntries(kWhite, kBlack);
   for (const char* name : {"p.gif", "p.png", "p.bmp"}) {
@@ -120,7 +114,7 @@ TEST(PictureFile, OneBitFilesKeepTheirPalette) {
 }
 
 TEST(PictureFile, ExtensionChoosesTheFormat) {
-  const fs::path dir = FreshDir("ext");
+  const fs::path dir = FreshTestDir("qvr_image_ext");
   const Bitmap src = Sample(PixelFormat::pf24bit);
   SavePictureFile(src, dir / "page.jpg");
   SavePictureFile(src, dir / "PAGE2.JPG");
@@ -150,7 +144,7 @@ TEST(PictureFile, ExtensionChoosesTheFormat) {
 
 TEST(PictureFile, JpegQualityKeepsPagesSharp) {
   // Pages saved over scans must not blur: a black/white checker survives within a few levels.
-  const fs::path dir = FreshDir("quality");
+  const fs::path dir = FreshTestDir("qvr_image_quality");
   Bitmap src(64, 64, PixelFormat::pf8bit);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) src.ScanLine(y)[x] = ((x / 8 + y / 8) % 2) ? 255 : 0;
@@ -159,7 +153,7 @@ TEST(PictureFile, JpegQualityKeepsPagesSharp) {
 }
 
 TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
-  const fs::path dir = FreshDir("bad");
+  const fs::path dir = FreshTestDir("qvr_image_bad");
   EXPECT_THROW(LoadPictureFile(dir / "missing.gif"), ImageError);
   const Bitmap src = Sample(PixelFormat::pf1bit, 200, 120);
   for (const char* name : {"c.gif", "c.png", "c.jpg", "c.bmp"}) {

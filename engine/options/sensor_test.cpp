@@ -6,18 +6,12 @@
 
 #include "engine/core/engine_ui.h"
 #include "engine/core/files.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("qvr_options_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 void WriteOptions(const fs::path& folder, const std::string& body) {
   ASSERT_TRUE(WriteFileAtomic(folder / "qvrx.su", "[Options]\r\n" + body));
@@ -106,7 +100,7 @@ constexpr const char* kDefaultFile =
     "regdb=\r\n";
 
 TEST(OptionsFile, SaveWritesTheFixedKeyOrder) {
-  const fs::path dir = FreshDir("golden");
+  const fs::path dir = FreshTestDir("qvr_options_golden");
   TSensor s;
   ASSERT_TRUE(s.SaveOptions("test", dir / "exam.qvr"));
   EXPECT_EQ(*ReadFileBytes(dir / "qvrx.su"), kDefaultFile);
@@ -185,7 +179,7 @@ TEST(OptionsFile, SaveAndLoadGiveTheSameState) {
 }
 
 TEST(OptionsFile, LoadRules) {
-  const fs::path dir = FreshDir("load");
+  const fs::path dir = FreshTestDir("qvr_options_load");
   TSensor s;
   // No file: nothing changes.
   s.TrackBar1 = 25;
@@ -239,7 +233,7 @@ TEST(OptionsFile, MenuChecksAndWindowSideEffects) {
     void ApplyMenuStyle(bool o) override { oldStyle = o; }
     void ColorSourceTabChanged(bool v) override { colour = v; }
   } ui;
-  const fs::path dir = FreshDir("menu");
+  const fs::path dir = FreshTestDir("qvr_options_menu");
   fs::create_directories(dir / "exam" / "sourceedit");
   WriteOptions(dir, "editingenable=true\r\nOldMenuStyle=true\r\nclickAutoReextract=true\r\n");
   TSensor s;
@@ -253,7 +247,7 @@ TEST(OptionsFile, MenuChecksAndWindowSideEffects) {
 }
 
 TEST(OptionsFile, CustomExportComesOnlyFromTheProgramFolder) {
-  const fs::path dir = FreshDir("custom");
+  const fs::path dir = FreshTestDir("qvr_options_custom");
   WriteOptions(dir, "CustomExport=/tmp/evil\r\nCustomExportText=/tmp/evil\r\nMinimumBlack=10\r\n");
   TSensor s;
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr"));
@@ -270,7 +264,7 @@ TEST(OptionsFile, CustomExportComesOnlyFromTheProgramFolder) {
 }
 
 TEST(OptionsFile, WorkerReadsAPrivateCopyAndWritesNothing) {
-  const fs::path dir = FreshDir("worker");
+  const fs::path dir = FreshTestDir("qvr_options_worker");
   WriteOptions(dir, "MinimumBlack=11\r\n");
   const std::string before = *ReadFileBytes(dir / "qvrx.su");
   TSensor s;
@@ -382,7 +376,7 @@ TEST(Dialog, StartValuesDelayAndColourTab) {
   EXPECT_EQ(*ReadFileBytes(home / "jeda"), "500\r\n700\r\n");
   fs::remove(home / "jeda");
 
-  const fs::path dir = FreshDir("colour");
+  const fs::path dir = FreshTestDir("qvr_options_colour");
   s.UpdateColorSourceTab(dir / "exam.qvr");
   EXPECT_FALSE(s.ColorSourceTabVisible);
   fs::create_directories(dir / "exam" / "SourceEdit");

@@ -8,18 +8,12 @@
 #include "engine/options/sensor.h"
 #include "engine/tags/image_tags.h"
 #include "engine/tags/page_turns.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("qvr_tags_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // A white 1-bit page with a few black marks below the tag rows.
 Bitmap BlankPage(int w = 1000, int h = 40) {
@@ -30,7 +24,7 @@ Bitmap BlankPage(int w = 1000, int h = 40) {
 }
 
 TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
-  const fs::path dir = FreshDir("koreksi");
+  const fs::path dir = FreshTestDir("qvr_tags_koreksi");
   Bitmap bin = BlankPage();
   SheetCorners corners{{1234, 2345}, {3456, 1111}, {1002, 9876}, {4321, 8765}, false};
   const std::string values = KoreksiTagValues(corners, 18, 2);
@@ -101,7 +95,7 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
 }
 
 TEST(ImageTags, IdAndTypeTags) {
-  const fs::path dir = FreshDir("id");
+  const fs::path dir = FreshTestDir("qvr_tags_id");
   SavePictureFile(BlankPage(), dir / "s.png");
   WriteTypeTag(dir / "s.png", "B");
   WriteIdTag(dir / "s.png", "12345", "ANI SUSANTI");
@@ -144,14 +138,14 @@ TEST(ImageTags, PageTag) {
   EXPECT_EQ(PageTagText("3"), "pg3 ");
   EXPECT_EQ(PageTagText("12"), "pg12");
   EXPECT_EQ(PageTagText("123"), "pg12");
-  const fs::path dir = FreshDir("page");
+  const fs::path dir = FreshTestDir("qvr_tags_page");
   SavePictureFile(BlankPage(), dir / "m.bmp");
   WritePageTag(dir / "m.bmp", "3");
   EXPECT_EQ(ReadTagText(LoadPictureFile(dir / "m.bmp"), 4, 24, 4), "pg3 ");
 }
 
 TEST(ImageTags, RefusedWritesLeaveTheFileAlone) {
-  const fs::path dir = FreshDir("refused");
+  const fs::path dir = FreshTestDir("qvr_tags_refused");
   SavePictureFile(BlankPage(), dir / "s.gif");
   SavePictureFile(ConvertBitmap(BlankPage(), PixelFormat::pf8bit), dir / "s.jpg");
   const std::string gif = *ReadFileBytes(dir / "s.gif");
@@ -197,7 +191,7 @@ Bitmap Landscape(int w, int h) {
 }
 
 TEST(PageTurns, QuarterTurnToPortrait) {
-  const fs::path dir = FreshDir("portrait");
+  const fs::path dir = FreshTestDir("qvr_tags_portrait");
   const Bitmap src = Landscape(2000, 1400);
   SavePictureFile(src, dir / "a.gif");
   fs::create_directories(dir / "sourceedit");
@@ -236,7 +230,7 @@ TEST(PageTurns, QuarterTurnToPortrait) {
 }
 
 TEST(PageTurns, HalfTurnTurnsPageAndColourCopy) {
-  const fs::path dir = FreshDir("half");
+  const fs::path dir = FreshTestDir("qvr_tags_half");
   const Bitmap src = Landscape(301, 150);
   SavePictureFile(src, dir / "c.png");
   Bitmap page = src;
