@@ -9,31 +9,15 @@
 
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
+#include "designer/render/test_sheet.h"
 
 namespace qvr {
 namespace {
 
-struct Sheet {
-  TObjectList objects;
-  TTheGambar pictures;
-  TmyGambar r{objects, pictures};
-  Sheet() {
-    pictures.ResetPictures();
-    r.Opsi.CheckFooter = false;  // the footer carries the time of day
-    ResetViewForOutput(r.View);
-  }
+// Objects here are placed by grid cells.
+struct Sheet : RenderTestSheet {
   tgambar& Add(int type, int left, int top, int cols, int rows) {
-    auto g = std::make_unique<tgambar>();
-    g->ObjectType = type;
-    g->Name = "Obj" + std::to_string(objects.size() + 1);
-    g->DesignLeft = left;
-    g->DesignTop = top;
-    g->Cols = cols;
-    g->Rows = rows;
-    g->DesignWidth = 16 * cols;
-    g->DesignHeight = 16 * rows;
-    objects.push_back(std::move(g));
-    return *objects.back();
+    return AddCells(type, left, top, cols, rows);
   }
 };
 

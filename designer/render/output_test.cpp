@@ -5,6 +5,7 @@
 
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
+#include "designer/render/test_sheet.h"
 
 namespace qvr {
 namespace {
@@ -17,25 +18,9 @@ int NonWhite(const QImage& img, int x1, int y1, int x2, int y2) {
 }
 bool Reddish(QRgb p) { return qRed(p) > 150 && qGreen(p) < 120 && qBlue(p) < 120; }
 
-struct Sheet {
-  TObjectList objects;
-  TTheGambar pictures;
-  TmyGambar r{objects, pictures};
-  Sheet() {
-    pictures.ResetPictures();
-    ResetViewForOutput(r.View);
-  }
-  tgambar& Add(int type, int left, int top, int width, int height) {
-    auto g = std::make_unique<tgambar>();
-    g->ObjectType = type;
-    g->Name = "Obj" + std::to_string(objects.size() + 1);
-    g->DesignLeft = left;
-    g->DesignTop = top;
-    g->DesignWidth = width;
-    g->DesignHeight = height;
-    objects.push_back(std::move(g));
-    return *objects.back();
-  }
+// These pages keep the footer setting as it comes.
+struct Sheet : RenderTestSheet {
+  Sheet() : RenderTestSheet(/*keepFooter=*/true) {}
 };
 
 TEST(Footer, ShownBelowTheFrameOnlyWhenTicked) {

@@ -7,6 +7,7 @@
 #include "designer/render/code39.h"
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
+#include "designer/render/test_sheet.h"
 
 namespace qvr {
 namespace {
@@ -49,31 +50,10 @@ int NonWhiteCount(const QImage& img, int x1, int y1, int x2, int y2) {
   return n;
 }
 
-struct Sheet {
-  TObjectList objects;
-  TTheGambar pictures;
-  TmyGambar r{objects, pictures};
-  Sheet() {
-    pictures.ResetPictures();
-    r.Opsi.CheckFooter = false;  // the footer carries the time of day
-    ResetViewForOutput(r.View);
-  }
-  tgambar& Add(int type, int left, int top, int width, int height) {
-    auto g = std::make_unique<tgambar>();
-    g->ObjectType = type;
-    g->Name = "Obj" + std::to_string(objects.size() + 1);
-    g->DesignLeft = left;
-    g->DesignTop = top;
-    g->DesignWidth = width;
-    g->DesignHeight = height;
-    objects.push_back(std::move(g));
-    return *objects.back();
-  }
+struct Sheet : RenderTestSheet {
   tgambar& AddAnswer(int left, int top, const std::string& text, int cols, int rows) {
-    tgambar& g = Add(otAnswer, left, top, 16 * cols, 16 * rows);
+    tgambar& g = AddCells(otAnswer, left, top, cols, rows);
     g.ObjectText = text;
-    g.Cols = cols;
-    g.Rows = rows;
     g.Number = 1;
     g.Horizontal = true;
     return g;
