@@ -68,6 +68,25 @@ std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   return out;
 }
 
+fs::path CheckedFolderFor(const std::string& batchFolder) {
+  return ResolvePathNoCase(fs::path(batchFolder + "_checked"));
+}
+
+int PutSheetListLine(std::vector<std::string>& katalog1, const std::string& imageName,
+                     const std::string& katalogLine, bool reExtract, bool multiPage) {
+  if (reExtract) {
+    for (size_t r = 0; r < katalog1.size(); ++r) {
+      if (ImageNameOfKatalogLine(katalog1[r]) == imageName) {
+        katalog1[r] = katalogLine;
+        return static_cast<int>(r);
+      }
+    }
+  }
+  if (multiPage) katalog1.clear();
+  katalog1.push_back(katalogLine);
+  return static_cast<int>(katalog1.size()) - 1;
+}
+
 std::string ReExtractImageName(std::string_view katalogLine) {
   const auto parts = explode(",", LowerCase(katalogLine));
   for (size_t i = 1; i < parts.size(); ++i) {
@@ -123,13 +142,35 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
   return true;
 }
 
+bool BatchRunner::PrepareCheckedFolder(fs::path& checked, std::string& message) {
+  checked.clear();
+  if (!state_.AutosaveChecked) return true;
+  checked = CheckedFolderFor(state_.BatchFolder);
+  std::error_code ec;
+  fs::create_directories(checked, ec);
+  if (fs::is_directory(checked, ec)) return true;
+  message = "Cannot create " + state_.BatchFolder + "_checked";
+  ui_.Message(message);
+  return false;
+}
+
+std::string BatchRunner::SaveChecked(const fs::path& image, const fs::path& checked) {
+  try {
+    ui_.SaveShownPage(image, checked / image.filename());
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path& tpl,
-                             BatchOutcome& out) {
+                             const fs::path& checked, BatchOutcome& out) {
   std::set<std::string> listed;
   if (state_.AppendMode) {
     for (const auto& line : state_.Katalog.katalog1) listed.insert(ImageNameOfKatalogLine(line));
   }
   const int total = static_cast<int>(images.size());
+  std::string firstCheckedError;
   for (const fs::path& image : images) {
     if (stopRequested_) {
       out.Stopped = true;
@@ -139,8 +180,18 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
     if (state_.AppendMode && listed.count(image.filename().string())) continue;
     ReadOne(image, tpl, total, out);
     ui_.ProcessEvents();
+    // The copy shows the page as read, also a page whose reading failed half way.
+    if (!checked.empty()) {
+      std::string why = SaveChecked(image, checked);
+      if (!why.empty() && out.CheckedNotSaved++ == 0) firstCheckedError = why;
+    }
   }
   if (stopRequested_) out.Stopped = true;
+  if (out.CheckedNotSaved > 0) {
+    out.Message = std::to_string(out.CheckedNotSaved) +
+                  " checked images could not be saved: " + firstCheckedError;
+    ui_.Message(out.Message);
+  }
 }
 
 void BatchRunner::WalkJobList(const fs::path& batch, const fs::path& tpl, BatchOutcome& out) {
@@ -193,6 +244,8 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     state_.Katalog.katalog1.clear();
     state_.Katalog.FullKatalog.clear();
   }
+  // The engine appends each sheet's line as it is read, so the list starts from here.
+  ui_.SheetListReset();
   state_.RecentIndex = History(state_.Recents, tpl.string());
   state_.CurrentTemplatePath = tpl.string();
   std::string why;
@@ -203,13 +256,18 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     return out;
   }
   fs::create_directories(BatchFolderOf(tpl) / kUnikFolder, ec);
+  fs::path checked;
+  if (!PrepareCheckedFolder(checked, out.Message)) {
+    out.Result = BatchOutcome::CheckedFolderError;
+    return out;
+  }
 
   {
     stopRequested_ = false;
     state_.ReExtractRunning = false;
     RunningGuard guard(running_, ui_);
     if (JobList.empty()) {
-      WalkImages(FindBatchImages(batch), tpl, out);
+      WalkImages(FindBatchImages(batch), tpl, checked, out);
     } else {
       WalkJobList(batch, tpl, out);
     }
@@ -250,6 +308,9 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
     message = (batch / name).string() + "  Not Found";
     return false;
   }
+  state_.BatchFolder = image->parent_path().string();
+  fs::path checked;
+  if (!PrepareCheckedFolder(checked, message)) return false;
   state_.ReExtractRunning = engine_.ReExtractRunning = true;
   try {
     engine_.ExtractImage(*image, tpl);
@@ -257,6 +318,10 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
     message = e.what();  // the sheet still gets its "Error" line below
   }
   state_.ReExtractRunning = engine_.ReExtractRunning = false;
+  if (!checked.empty()) {
+    std::string why = SaveChecked(*image, checked);
+    if (!why.empty() && message.empty()) message = why;
+  }
   try {
     UpdateKatalogEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
                        state_.Katalog);

@@ -62,6 +62,14 @@ class BatchUi {
   virtual void UpdateTotals() {}
   // A message for the operator (a message box in the window, standard error headless).
   virtual void Message(const std::string& /*text*/) {}
+  // The sheet list was emptied (or loaded with the catalogue) at the start of a walk.
+  virtual void SheetListReset() {}
+  // Saves the page of an image as it is now shown, read marks included, to target (format
+  // by its extension). False when no page of that image is shown; throws when the file
+  // cannot be written.
+  virtual bool SaveShownPage(const fs::path& /*image*/, const fs::path& /*target*/) {
+    return false;
+  }
 };
 
 // The program-wide state of the workflow.
@@ -76,6 +84,8 @@ struct ExtractorState {
   std::string SheetFormStyle = "QVR";
   std::string CurrentUserName = "Default";
   std::string ChildJobFile;
+  // "Autosave Checked Images": a copy of every page read goes to <batch>_checked.
+  bool AutosaveChecked = false;
   // The recent templates (ComboBox1x) and its selected entry.
   std::vector<std::string> Recents;
   int RecentIndex = -1;
@@ -96,6 +106,15 @@ fs::path BatchFolderFor(const fs::path& templatePath);
 // in name order.
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder);
 
+// The folder of the checked-image copies of a batch: the batch folder followed by "_checked".
+fs::path CheckedFolderFor(const std::string& batchFolder);
+
+// Puts a sheet's catalogue line into the sheet list as the engine hands it over: a re-read
+// sheet replaces the row of its image, a page of a multi-page set replaces the whole list,
+// any other line is appended (also a re-read sheet that has no row yet). Returns its row.
+int PutSheetListLine(std::vector<std::string>& katalog1, const std::string& imageName,
+                     const std::string& katalogLine, bool reExtract, bool multiPage);
+
 // The image file name of a sheet-list line, lower-cased: after the first field, the first
 // field that begins with "image", else the first that holds an image extension.
 std::string ReExtractImageName(std::string_view katalogLine);
@@ -109,10 +128,11 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
                     const std::function<std::string(int slider)>& reread);
 
 struct BatchOutcome {
-  enum Kind { Done, NoBatchFolder, OmrForm, TemplateError } Result = Done;
+  enum Kind { Done, NoBatchFolder, OmrForm, TemplateError, CheckedFolderError } Result = Done;
   std::string Message;
   int Read = 0;       // images handed to the engine and read
   int Failed = 0;     // images that could not be read
+  int CheckedNotSaved = 0;  // checked-image copies that could not be written
   bool Stopped = false;
   bool CatalogueBuilt = false;
 };
@@ -138,9 +158,16 @@ class BatchRunner {
   bool ReExtractSheet(const std::string& imageName, std::string& message);
 
  private:
-  void WalkImages(const std::vector<fs::path>& images, const fs::path& tpl, BatchOutcome& out);
+  void WalkImages(const std::vector<fs::path>& images, const fs::path& tpl,
+                  const fs::path& checked, BatchOutcome& out);
   void WalkJobList(const fs::path& batch, const fs::path& tpl, BatchOutcome& out);
   bool ReadOne(const fs::path& image, const fs::path& tpl, int total, BatchOutcome& out);
+  // Creates the checked-image folder of the batch when autosave is on; false (with the
+  // message shown) when it cannot be made. checked is empty when autosave is off.
+  bool PrepareCheckedFolder(fs::path& checked, std::string& message);
+  // Saves the page of an image as shown into the checked folder; the error text when the
+  // copy could not be written, empty otherwise.
+  std::string SaveChecked(const fs::path& image, const fs::path& checked);
 
   ExtractorState& state_;
   BatchEngine& engine_;

@@ -48,8 +48,18 @@ class RecordingUi : public BatchUi {
  public:
   std::vector<bool> running;
   std::vector<std::string> messages;
+  // Checked copies asked for, as "image -> target" relative to the template's folder.
+  fs::path base;
+  std::vector<std::string> saved;
+  std::function<void()> beforeSave;
   void RunningChanged(bool r) override { running.push_back(r); }
   void Message(const std::string& m) override { messages.push_back(m); }
+  bool SaveShownPage(const fs::path& image, const fs::path& target) override {
+    if (beforeSave) beforeSave();
+    saved.push_back(image.lexically_relative(base).string() + " -> " +
+                    target.lexically_relative(base).string());
+    return true;
+  }
 };
 
 struct Rig {
@@ -64,6 +74,7 @@ struct Rig {
   Rig() {
     Touch(tpl, "[Global]\r\n");
     fs::create_directories(batch);
+    ui.base = dir.path();
   }
 };
 
@@ -170,6 +181,103 @@ TEST(BatchRun, WorkerReadsItsJobListOnlyAndBuildsNoCatalogue) {
   EXPECT_FALSE(out.CatalogueBuilt);
   EXPECT_FALSE(fs::exists(r.batch / "katalog.txt"));
   EXPECT_EQ(r.results.reloads, 0);
+}
+
+TEST(CheckedImages, EachImageReadIsSavedAsShownIntoTheCheckedFolder) {
+  Rig r;
+  r.state.AutosaveChecked = true;
+  Touch(r.batch / "image1.gif");
+  Touch(r.batch / "bad2.gif");
+  Touch(r.batch / "empty.gif", "");
+  Touch(r.batch / "image3.gif");
+  Touch(r.batch / "image4.gif");
+  r.engine.afterRead = [&] {
+    if (r.engine.read.size() == 2) r.runner.RequestStop();
+  };
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_TRUE(fs::is_directory(r.dir.path() / "exam_checked"));
+  // A page whose reading failed is still shown, so it is copied too; an empty file is not
+  // read, and after the stop nothing is read or copied.
+  EXPECT_EQ(r.ui.saved, (std::vector<std::string>{"exam/bad2.gif -> exam_checked/bad2.gif",
+                                                  "exam/image1.gif -> exam_checked/image1.gif",
+                                                  "exam/image3.gif -> exam_checked/image3.gif"}));
+  EXPECT_EQ(out.Read, 2);
+  EXPECT_TRUE(out.CatalogueBuilt);
+
+  // Off: no folder and no copies; a worker never copies.
+  Rig off;
+  Touch(off.batch / "image1.gif");
+  off.runner.ExtractBatch(off.tpl);
+  EXPECT_TRUE(off.ui.saved.empty());
+  EXPECT_FALSE(fs::exists(off.dir.path() / "exam_checked"));
+  Rig worker;
+  worker.state.AutosaveChecked = true;
+  Touch(worker.batch / "p1.gif");
+  worker.runner.JobList = {"p1.gif"};
+  worker.runner.ExtractBatch(worker.tpl);
+  EXPECT_EQ(worker.engine.read.size(), 1u);
+  EXPECT_TRUE(worker.ui.saved.empty());
+}
+
+TEST(CheckedImages, AFolderThatCannotBeMadeEndsTheWalkBeforeAnyImage) {
+  Rig r;
+  r.state.AutosaveChecked = true;
+  Touch(r.batch / "image1.gif");
+  Touch(r.dir.path() / "exam_checked", "a file in the way");
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  const std::string expected = "Cannot create " + r.batch.string() + "_checked";
+  EXPECT_EQ(out.Result, BatchOutcome::CheckedFolderError);
+  EXPECT_EQ(out.Message, expected);
+  EXPECT_EQ(r.ui.messages, std::vector<std::string>{expected});
+  EXPECT_TRUE(r.engine.read.empty());
+  EXPECT_FALSE(out.CatalogueBuilt);
+  EXPECT_FALSE(fs::exists(r.batch / "katalog.txt"));
+  EXPECT_FALSE(r.runner.Running());
+
+  // Re-reading one sheet stops there the same way.
+  std::string msg;
+  EXPECT_FALSE(r.runner.ReExtractSheet("image1.gif", msg));
+  EXPECT_EQ(msg, expected);
+  EXPECT_TRUE(r.engine.read.empty());
+}
+
+TEST(CheckedImages, ACopyThatCannotBeWrittenIsReportedAndTheWalkGoesOn) {
+  Rig r;
+  r.state.AutosaveChecked = true;
+  Touch(r.batch / "image1.gif");
+  Touch(r.batch / "image2.gif");
+  r.ui.beforeSave = [] { throw std::runtime_error("Cannot write x.gif"); };
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Read, 2);
+  EXPECT_EQ(out.CheckedNotSaved, 2);
+  EXPECT_TRUE(out.CatalogueBuilt);
+  EXPECT_EQ(r.ui.messages,
+            std::vector<std::string>{"2 checked images could not be saved: Cannot write x.gif"});
+}
+
+TEST(CheckedImages, ReReadingOneSheetSavesItsCopy) {
+  Rig r;
+  Touch(r.batch / "Scan1.JPG");
+  r.runner.ExtractBatch(r.tpl);
+  r.state.AutosaveChecked = true;
+  std::string msg;
+  ASSERT_TRUE(r.runner.ReExtractSheet("scan1.jpg", msg)) << msg;
+  EXPECT_EQ(r.ui.saved, std::vector<std::string>{"exam/Scan1.JPG -> exam_checked/Scan1.JPG"});
+}
+
+TEST(SheetList, LinesFromTheEngine) {
+  std::vector<std::string> list;
+  EXPECT_EQ(PutSheetListLine(list, "a.gif", "1-A, a.gif, 0", false, false), 0);
+  EXPECT_EQ(PutSheetListLine(list, "b.gif", "2-B, b.gif, 0", false, false), 1);
+  EXPECT_EQ(PutSheetListLine(list, "c.gif", "3-C, c.gif, 0", false, false), 2);
+  // A re-read replaces the row of its image, wherever it stands.
+  EXPECT_EQ(PutSheetListLine(list, "b.gif", "9-B, b.gif, 0", true, false), 1);
+  EXPECT_EQ(list, (std::vector<std::string>{"1-A, a.gif, 0", "9-B, b.gif, 0", "3-C, c.gif, 0"}));
+  // A name that is only part of another row's name matches nothing: the line is appended.
+  EXPECT_EQ(PutSheetListLine(list, "a.gi", "5-X, a.gi, 0", true, false), 3);
+  // A page of a multi-page set stands alone in the list.
+  EXPECT_EQ(PutSheetListLine(list, "p.gif", "7-P, p.gif, 0", false, true), 0);
+  EXPECT_EQ(list, std::vector<std::string>{"7-P, p.gif, 0"});
 }
 
 TEST(ReExtract, ImageNameOfASheetListLine) {

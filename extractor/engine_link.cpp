@@ -1,5 +1,7 @@
 #include "extractor/engine_link.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/tokens.h"
@@ -42,6 +44,10 @@ void ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templa
   e.ParallelWorker = parallelWorker_;
   e.ExtractRunning = true;
   e.ReExtractRunning = ReExtractRunning;
+  // A page that cannot be loaded must not leave the previous page standing for it, nor
+  // the marks drawn over that page.
+  e.WorkBitmap = Bitmap();
+  ui_->RestorePagePicture();
   e.ExtractImage(image, templatePath);
   // A page that could not be loaded or registered still gets its "Error" line in the
   // catalogue, but the batch counts it and says so.
@@ -49,6 +55,20 @@ void ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templa
     throw std::runtime_error(e.ErrorMessage.empty() ? "the sheet could not be registered"
                                                     : e.ErrorMessage);
   }
+}
+
+const Bitmap* ExtractorEngine::PagePicture(const fs::path& image) const {
+  if (!reader_) return nullptr;
+  const TPERAS_MULTIPLE& e = reader_->engine;
+  if (e.CurrentImagePath != image || e.WorkBitmap.Empty()) return nullptr;
+  return &e.WorkBitmap;
+}
+
+int ExtractorEngine::PageLabelPixels() const {
+  const int h = reader_ ? reader_->engine.Transform.h : 0;
+  if (h <= 0 || Model.FormHeight <= 0) return 13;
+  const long points = std::lround(static_cast<double>(h) * 10.0 / Model.FormHeight);
+  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
 }
 
 void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine_ui.h"
+#include "engine/image/bitmap.h"
 #include "engine/options/sensor.h"
 #include "engine/template/template_model.h"
 #include "extractor/batch.h"
@@ -27,6 +28,13 @@ class ExtractorEngine : public BatchEngine {
 
   // Where the engine's status text and drawing go (the main window, or nothing).
   void SetUi(EngineUi* ui);
+
+  // The page picture of the image last read, as loaded and turned; nullptr when that
+  // image is not the one given or its picture could not be loaded.
+  const Bitmap* PagePicture(const fs::path& image) const;
+  // The pixel height of the text the readers write over that page: the page view's font
+  // follows the sheet's height (points of a 96 dpi screen).
+  int PageLabelPixels() const;
 
   TemplateModel Model;
   TSensor Sensor;

@@ -33,9 +33,11 @@
 
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "engine/image/picture_file.h"
 #include "engine/seam/results_services.h"
 #include "engine/ui/options_window.h"
 #include "results/data/datahost.h"
+#include "extractor/checked_page.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
 
@@ -72,6 +74,10 @@ class MainWindowBatchUi : public BatchUi {
       std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
     }
   }
+  void SheetListReset() override { w_.ShowKatalog(); }
+  bool SaveShownPage(const fs::path& image, const fs::path& target) override {
+    return w_.SaveShownPage(image, target);
+  }
   void Message(const std::string& text) override {
     if (w_.MessageSink) {
       w_.MessageSink(text);
@@ -86,13 +92,19 @@ class MainWindowBatchUi : public BatchUi {
   TForm1& w_;
 };
 
-// What the engine shows while it reads: status text and the status bar's panels.
-class MainWindowEngineUi : public EngineUi {
+// What the engine shows while it reads: status text, the status bar's panels, each
+// sheet's line in the sheet list as soon as it is read, and the marks drawn over the page
+// (kept for the checked copies).
+class MainWindowEngineUi : public PageMarkRecorder {
  public:
   explicit MainWindowEngineUi(TForm1& w) : w_(w) {}
   void StatusText(const std::string& text) override { w_.SetStatus(0, Q(text)); }
   void StatusPanel(int panel, const std::string& text) override { w_.SetStatus(panel, Q(text)); }
   void ProcessEvents() override { QCoreApplication::processEvents(); }
+  void SheetListLine(const std::string& imageName, const std::string& katalogLine,
+                     bool reExtract, bool multiPage) override {
+    w_.SheetListLine(imageName, katalogLine, reExtract, multiPage);
+  }
 
  private:
   TForm1& w_;
@@ -288,6 +300,7 @@ void TForm1::BuildMenus() {
   AutoReverse1 = toggle("AutoReverse", "AutoReverse1", true);
   ClickAutoReeXtract1 = toggle("Click Auto ReExtract", "ClickAutoReeXtract1", true);
   WithVerification1 = toggle("With Verification", "WithVerification1", true);
+  AutosaveChecked1 = toggle("Autosave Checked Images", "AutosaveChecked1", false);
 }
 
 void TForm1::FormCreate() {
@@ -541,6 +554,31 @@ void TForm1::ShowKatalog() {
   for (const auto& line : state_.Katalog.katalog1) katalog1->addItem(Q(line));
 }
 
+void TForm1::SheetListLine(const std::string& imageName, const std::string& katalogLine,
+                           bool reExtract, bool multiPage) {
+  const int before = static_cast<int>(state_.Katalog.katalog1.size());
+  const int row =
+      PutSheetListLine(state_.Katalog.katalog1, imageName, katalogLine, reExtract, multiPage);
+  QSignalBlocker block(katalog1);
+  if (static_cast<int>(state_.Katalog.katalog1.size()) != before + 1 || row != before ||
+      katalog1->count() != before) {
+    // A replaced row or list, or a view that no longer matches: show the list again.
+    ShowKatalog();
+  } else {
+    katalog1->addItem(Q(katalogLine));
+  }
+  if (QListWidgetItem* item = katalog1->item(row)) katalog1->scrollToItem(item);
+  // Paint now, so each sheet shows up as it is read; clicks wait for the walk's own pause.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TForm1::SaveShownPage(const fs::path& image, const fs::path& target) {
+  const Bitmap* page = engine_.PagePicture(image);
+  if (!page) return false;
+  SavePictureFile(ShownPage(*page, engineUi_->Marks, engine_.PageLabelPixels()), target);
+  return true;
+}
+
 void TForm1::OpenForReview(const std::string& templatePath) {
   if (templatePath.empty()) return;
   engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
@@ -615,6 +653,8 @@ void TForm1::OptionToggleClick(QAction* item, bool apply) {
   engine_.Sensor.AreaChecker1 = m.AreaChecker1;
   engine_.Sensor.AutoReverse1 = m.AutoReverse1;
   engine_.Sensor.ClickAutoReeXtract1 = m.ClickAutoReeXtract1;
+  // The options file has no key for it: the check lasts for this run.
+  state_.AutosaveChecked = AutosaveChecked1->isChecked();
   (void)item;
   if (apply) engine_.Sensor.ApplyOptions();
   SaveOptionsNow();

@@ -67,6 +67,12 @@ class TForm1 : public QMainWindow {
 
   // Sheet list and the status bar, for the batch view.
   void ShowKatalog();
+  // A sheet's catalogue line from the engine, shown at once (see PutSheetListLine).
+  void SheetListLine(const std::string& imageName, const std::string& katalogLine,
+                     bool reExtract, bool multiPage);
+  // Writes the page of an image as now shown to target; false when no page of that image
+  // is shown.
+  bool SaveShownPage(const fs::path& image, const fs::path& target);
   void SetStatus(int panel, const QString& text);
   void SetRunning(bool running);
   bool HeadlessProgress() const { return commandLine_.CloseAfter; }

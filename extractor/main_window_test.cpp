@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QStringList>
+#include <QToolButton>
 
 #include <cstdlib>
 
 #include "engine/core/files.h"
 #include "engine/seam/results_services.h"
+#include "engine/image/picture_file.h"
+#include "engine/options/sensor.h"
+#include "extractor/checked_page.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
@@ -76,6 +85,100 @@ TEST_F(MainWindowTest, DroppedFilesAndAWorkerWritesNothingAtExit) {
   worker.Exit1Click();
   EXPECT_FALSE(fs::exists(home_ / kRecentsFile));
   EXPECT_FALSE(fs::exists(home_ / kLastWorkFile));
+}
+
+bool HasColour(const Bitmap& page) {
+  for (int y = 0; y < page.Height(); ++y) {
+    for (int x = 0; x < page.Width(); ++x) {
+      const RgbColor c = page.Pixel(x, y);
+      if (c.r != c.g || c.g != c.b) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(MainWindowTest, SheetsAppearInTheListAsTheyAreReadAndCheckedCopiesAreSaved) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  const std::vector<std::string> ids = {"12345", "67890"};
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SheetMarks marks;
+    marks.Answers("ID", ids[i]).Answers("J1", "ABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawTestSheetFile(tpl, marks, scan,
+                      dir.path() / "exam" / ("image00" + std::to_string(i + 1) + ".gif"));
+  }
+  fs::remove(home_ / kOptionsFileName);
+
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  auto* extract = w.findChild<QToolButton*>("Extract_");
+  auto* autosave = w.findChild<QAction*>("AutosaveChecked1");
+  ASSERT_TRUE(list && extract && autosave);
+  // Each row that arrives while the batch still runs.
+  std::vector<std::string> live;
+  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&](auto&, int first, int) {
+    if (extract->text() == "STOP Extract") {
+      live.push_back(list->item(first)->text().toStdString());
+    }
+  });
+
+  // The toggle is saved at once.
+  autosave->trigger();
+  EXPECT_TRUE(autosave->isChecked());
+  EXPECT_TRUE(fs::exists(home_ / kOptionsFileName));
+  BatchOutcome out = w.ExtractBatch(tpl.string());
+  ASSERT_EQ(out.Result, BatchOutcome::Done) << out.Message;
+  EXPECT_EQ(out.Read, 2);
+  ASSERT_EQ(live.size(), 2u);
+  EXPECT_EQ(live[0].rfind("12345-", 0), 0u) << live[0];
+  EXPECT_NE(live[1].find("image002.gif"), std::string::npos) << live[1];
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_TRUE(messages.empty());
+
+  // The copies show the page as read, with what the readers wrote over it in colour.
+  const Bitmap page = LoadPictureFile(dir.path() / "exam" / "image001.gif");
+  const Bitmap copy = LoadPictureFile(dir.path() / "exam_checked" / "image001.gif");
+  EXPECT_EQ(copy.Width(), page.Width());
+  EXPECT_EQ(copy.Height(), page.Height());
+  EXPECT_TRUE(HasColour(copy));
+  EXPECT_TRUE(fs::exists(dir.path() / "exam_checked" / "image002.gif"));
+
+  // Re-reading a sheet keeps its row and writes its copy again.
+  fs::remove(dir.path() / "exam_checked" / "image002.gif");
+  list->setCurrentRow(1);
+  w.ReExtract1Click();
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_NE(list->item(1)->text().toStdString().find("image002.gif"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir.path() / "exam_checked" / "image002.gif"));
+
+  // Off again: a new batch writes no copies.
+  autosave->trigger();
+  fs::remove_all(dir.path() / "exam_checked");
+  w.ExtractBatch(tpl.string());
+  EXPECT_FALSE(fs::exists(dir.path() / "exam_checked"));
+}
+
+TEST_F(MainWindowTest, ShownPageCarriesTheMarks) {
+  Bitmap page(40, 40, PixelFormat::pf1bit);
+  EXPECT_EQ(ShownPage(page, {}, 12), page);  // nothing drawn: the page as it is
+  PageMarkRecorder rec;
+  rec.DrawFrame(5, 5, 16, 16, TraceColor{255, 0, 0});
+  rec.DrawStroke(20, 30, 35, 30, 3, TraceColor{0, 0, 255});
+  const Bitmap shown = ShownPage(page, rec.Marks, 12);
+  ASSERT_EQ(shown.Format(), PixelFormat::pf24bit);
+  EXPECT_EQ(shown.Pixel(5, 10), (RgbColor{255, 0, 0}));
+  EXPECT_EQ(shown.Pixel(15, 10), (RgbColor{255, 0, 0}));
+  EXPECT_EQ(shown.Pixel(10, 10), kWhite);
+  EXPECT_EQ(shown.Pixel(27, 30), (RgbColor{0, 0, 255}));
+  // A new page forgets the marks of the last one.
+  rec.RestorePagePicture();
+  EXPECT_TRUE(rec.Marks.empty());
 }
 
 }  // namespace
