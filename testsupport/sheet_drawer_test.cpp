@@ -117,6 +117,7 @@ TEST(SheetDrawerTest, PageBitsFollowTheGreyImage) {
 
 #include "engine/register/frame_search.h"
 #include "engine/template/template_loader.h"
+#include "testsupport/frame_corners.h"
 
 namespace qvr {
 namespace {
@@ -178,12 +179,9 @@ TEST(SheetDrawerTemplateTest, DrawsATemplateFileThatRegistersAndShowsItsMarks) {
     for (int x = 0; x < back.Width(); ++x) bits.Set(x, y, !back.Bit(x, y));
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(qvr, model).ok);
-  Tbingkai bingkai;
   RegistrationOptions options;
   options.Asesoris_Rulof = true;
-  bool trace = false;
-  SheetCorners c;
-  bingkai.FindSheetCorners(bits, FrameSettingsOf(model), options, 0.0, trace, c);
+  SheetCorners c = FindFrameCorners(bits, FrameSettingsOf(model), options);
   ASSERT_FALSE(c.CornerNotFound);
   EXPECT_LE(std::abs(c.TR.x - sheet.FrameTR.x), 2);
   EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2);

@@ -10,6 +10,7 @@
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/register/frame_search.h"
+#include "testsupport/frame_corners.h"
 
 namespace qvr {
 namespace {
@@ -54,14 +55,11 @@ TEST(ReadBack, FrameSearchFindsTheDrawnFrame) {
     const int out = corner ? 0 : 1;
     const TPoint TL{48 - out, 48 - out}, TR{796 + out, 48 - out}, BL{48 - out, 1096 + out},
         BR{796 + out, 1096 + out};
-    Tbingkai bingkai;
     FrameSearchSettings settings;
     RegistrationOptions options;
     options.Asesoris_Rulof = true;
     options.CornerAjusment = false;
-    bool trace = false;
-    SheetCorners corners;
-    bingkai.FindSheetCorners(BitsOf(page), settings, options, 0.0, trace, corners);
+    SheetCorners corners = FindFrameCorners(BitsOf(page), settings, options);
     ASSERT_FALSE(corners.CornerNotFound);
     // The search reports the left corners a few pixels inside the frame line, by design.
     ExpectNear(corners.TL, {TL.x + 2, TL.y + 3}, "TL");

@@ -6,6 +6,7 @@
 
 #include "engine/register/frame_search.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/frame_corners.h"
 
 namespace qvr {
 namespace {
@@ -72,14 +73,11 @@ TEST(DrawnSheetFrameTest, CornersWithinTwoPixelsOfTheTruth) {
       const std::string what = std::to_string(s.dpi) + " dpi, " + std::to_string(s.angle) +
                                " deg, blur " + std::to_string(s.blur) + ", snap " +
                                std::to_string(snap);
-      Tbingkai bingkai;
       FrameSearchSettings settings;
       RegistrationOptions options;
       options.Asesoris_Rulof = true;
       options.CornerAjusment = snap;
-      bool trace = false;
-      SheetCorners c;
-      bingkai.FindSheetCorners(bits, settings, options, 0.0, trace, c);
+      SheetCorners c = FindFrameCorners(bits, settings, options);
       ASSERT_FALSE(c.CornerNotFound) << what;
       // The snap takes the bounding box of the frame's L in an 80-pixel window; turned by
       // more than 2 degrees, the arms' far ends reach 40 x sin(angle), about 2 pixels, past
@@ -100,14 +98,11 @@ TEST(DrawnSheetFrameTest, ThinFrameWithCornerSquares) {
     ScanEffects fx;
     fx.Dpi = dpi;
     DrawnSheet sheet = DrawTestSheet(layout, SheetMarks{}, fx);
-    Tbingkai bingkai;
     RegistrationOptions options;
     // The corner squares break the frame's L into short pieces that the snap takes for a
     // corner; sheets printed this way are read without "Corner Adjustment".
     options.CornerAjusment = false;
-    bool trace = false;
-    SheetCorners c;
-    bingkai.FindSheetCorners(PageBitsOf(sheet), FrameSearchSettings{}, options, 0.0, trace, c);
+    SheetCorners c = FindFrameCorners(PageBitsOf(sheet), FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound) << dpi;
     ExpectNear(c.TL, {sheet.FrameTL.x + 2, sheet.FrameTL.y + 3}, std::to_string(dpi) + " TL");
     ExpectNear(c.TR, sheet.FrameTR, std::to_string(dpi) + " TR");
@@ -124,11 +119,7 @@ TEST(DrawnSheetFrameTest, PageWithoutFrameIsNotFound) {
   ScanEffects fx;
   fx.Dpi = 150;
   DrawnSheet sheet = DrawTestSheet(layout, marks, fx);
-  Tbingkai bingkai;
-  bool trace = false;
-  SheetCorners c;
-  bingkai.FindSheetCorners(PageBitsOf(sheet), FrameSearchSettings{}, RegistrationOptions{}, 0.0,
-                           trace, c);
+  SheetCorners c = FindFrameCorners(PageBitsOf(sheet), FrameSearchSettings{}, RegistrationOptions{});
   EXPECT_TRUE(c.CornerNotFound);
 }
 
@@ -142,15 +133,12 @@ TEST(DrawnSheetFrameTest, UpsideDownSheetIsReversed) {
     fx.AngleDegrees = angle;
     DrawnSheet sheet = DrawTestSheet(layout, SheetMarks{}, fx);
     Tgbr2 bits = PageBitsOf(sheet);
-    Tbingkai bingkai;
     RegistrationOptions options;
     options.Asesoris_Rulof = true;
-    bool trace = false;
-    SheetCorners c;
-    bingkai.FindSheetCorners(bits, FrameSearchSettings{}, options, 0.0, trace, c);
+    SheetCorners c = FindFrameCorners(bits, FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound);
     const double scaleY = (c.BL.y - c.TL.y) / 1048.0;
-    EXPECT_EQ(bingkai.IsSheetReversed(bits, c.TL, scaleY, false), angle != 0.0) << angle;
+    EXPECT_EQ(Tbingkai().IsSheetReversed(bits, c.TL, scaleY, false), angle != 0.0) << angle;
   }
 }
 

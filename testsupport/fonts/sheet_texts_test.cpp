@@ -12,6 +12,7 @@
 #include "engine/register/frame_search.h"
 #include "engine/template/template_loader.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/frame_corners.h"
 
 namespace qvr {
 namespace {
@@ -87,12 +88,9 @@ TEST(SheetTextsTest, FooterAndLettersLeaveTheFrameToBeFound) {
     ScanEffects fx;
     fx.Dpi = dpi;
     DrawnSheet sheet = DrawTestSheet(layout, SheetMarks().Answers("J1", "ABCDEEDCBA"), fx);
-    Tbingkai bingkai;
     RegistrationOptions options;
     options.Asesoris_Rulof = true;
-    bool trace = false;
-    SheetCorners c;
-    bingkai.FindSheetCorners(PageBitsOf(sheet), FrameSearchSettings{}, options, 0.0, trace, c);
+    SheetCorners c = FindFrameCorners(PageBitsOf(sheet), FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound) << dpi;
     EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2) << dpi;
     EXPECT_LE(std::abs(c.BR.y - sheet.FrameBR.y), 2) << dpi;
@@ -154,12 +152,9 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(qvr, model).ok);
   Tgbr2 bits = PageBitsOf(sheet);
-  Tbingkai bingkai;
   RegistrationOptions options;
   options.Asesoris_Rulof = true;
-  bool trace = false;
-  SheetCorners c;
-  bingkai.FindSheetCorners(bits, FrameSettingsOf(model), options, 0.0, trace, c);
+  SheetCorners c = FindFrameCorners(bits, FrameSettingsOf(model), options);
   ASSERT_FALSE(c.CornerNotFound);
   EXPECT_LE(std::abs(c.TR.x - sheet.FrameTR.x), 2);
   EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2);
