@@ -4,6 +4,17 @@
 
 namespace qvr {
 
+namespace {
+// One row of 24-bit pixels between our blue-green-red order and Qt's red-green-blue.
+void SwapRedBlue(const uint8_t* src, uint8_t* dst, int width) {
+  for (int x = 0; x < width; ++x) {
+    dst[3 * x] = src[3 * x + 2];
+    dst[3 * x + 1] = src[3 * x + 1];
+    dst[3 * x + 2] = src[3 * x];
+  }
+}
+}  // namespace
+
 QImage BitmapToQImage(const Bitmap& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height();
   if (bitmap.Empty()) return QImage();
@@ -23,15 +34,7 @@ QImage BitmapToQImage(const Bitmap& bitmap) {
     }
     case PixelFormat::pf24bit: {
       QImage img(w, h, QImage::Format_RGB888);
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* src = bitmap.ScanLine(y);
-        uchar* dst = img.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-          dst[3 * x] = src[3 * x + 2];
-          dst[3 * x + 1] = src[3 * x + 1];
-          dst[3 * x + 2] = src[3 * x];
-        }
-      }
+      for (int y = 0; y < h; ++y) SwapRedBlue(bitmap.ScanLine(y), img.scanLine(y), w);
       return img;
     }
   }
@@ -62,15 +65,7 @@ Bitmap QImageToBitmap(const QImage& image) {
   }
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   Bitmap bmp(w, h, PixelFormat::pf24bit);
-  for (int y = 0; y < h; ++y) {
-    const uchar* src = rgb.constScanLine(y);
-    uint8_t* dst = bmp.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
-    }
-  }
+  for (int y = 0; y < h; ++y) SwapRedBlue(rgb.constScanLine(y), bmp.ScanLine(y), w);
   return bmp;
 }
 
