@@ -6,7 +6,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
-#include "engine/seam/results_services.h"
+#include "results/services/results_services.h"
 #include "extractor/startup_files.h"
 
 namespace qvr {
@@ -283,7 +283,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   }
   results_.ReloadData(tpl.string());
   if (engine_.PreviewAfterExtract()) {
-    results_.Print1Click();
+    results_.PrintScores();
     const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
     results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
   }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/files.h"
-#include "engine/seam/results_services.h"
+#include "results/services/results_services.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {

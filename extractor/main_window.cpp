@@ -34,7 +34,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
-#include "engine/seam/results_services.h"
+#include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "engine/core/files.h"
-#include "engine/seam/results_services.h"
+#include "results/services/results_services.h"
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
 #include "extractor/checked_page.h"

@@ -44,7 +44,7 @@ int ResultsSide::ReadItemLimit(const std::string& templatePath) {
   return n;
 }
 
-void ResultsSide::bbbukaClick() {
+void ResultsSide::OpenDataFile() {
   if (window_) window_->bbbukaClick();
   Changed();
 }

@@ -3,7 +3,7 @@
 // once the main window docks it, the window itself.
 #include <memory>
 
-#include "engine/seam/results_services.h"
+#include "results/services/results_services.h"
 #include "results/data/datastate.h"
 
 class QWidget;
@@ -28,7 +28,7 @@ class ResultsSide : public ResultsServices {
   void ReloadData(const std::string& templatePath) override;
   void RescoreProject(const std::string& templatePath) override;
   int ReadItemLimit(const std::string& templatePath) override;
-  void bbbukaClick() override;
+  void OpenDataFile() override;
   void RescoreFinal() override;
   bool AntiMinus() const override { return state_.AntiMInus; }
   void SetAntiMinus(bool checked) override;

@@ -56,10 +56,10 @@ class ResultsServices {
   virtual void RescoreProject(const std::string& /*templatePath*/) {}
   // The item limit: [limit] row of the template's .lim file, else the summed item count.
   virtual int ReadItemLimit(const std::string& /*templatePath*/) { return 0; }
-  // Print preview of the result grids.
-  virtual void Print1Click() {}
-  // "Open Data File".
-  virtual void bbbukaClick() {}
+  // Print preview of the result grids (the Data window's Print1Click).
+  virtual void PrintScores() {}
+  // "Open Data File" (the Data window's bbbukaClick).
+  virtual void OpenDataFile() {}
   // Writes the scoring result as an HTML page and opens it.
   virtual void BuildScoreHtml() {}
   // Re-scoring after an options change (page types 0, 1 and 3); failures are ignored.
@@ -109,8 +109,10 @@ class ResultsServices {
   virtual void ClearRememberedSort() {}
 
   // ---- Final, joint and ranked processing; windows shown on request ----
-  virtual void GabungChooseConfiguration() {}  // "Open for Final Processing" (.gab)
-  virtual void JoinChooseConfiguration() {}    // "Open for Joint Processing" (.joi)
+  // "Open for Final Processing": choose a .gab configuration (GabungChooseConfiguration).
+  virtual void ChooseFinalConfiguration() {}
+  // "Open for Joint Processing": choose a .joi configuration (JoinChooseConfiguration).
+  virtual void ChooseJointConfiguration() {}
   virtual void ShowWindow(ResultsWindow /*which*/, bool /*visible*/) {}
   // Fills the "Full Catalog Verification" grid (row 0 the column names) and shows it.
   virtual void ShowFullCatalogue(const ResultGridData& /*grid*/) {}
@@ -126,7 +128,8 @@ class ResultsServices {
   // Previews a grid with a layout file (.dtp, used when present) and a caption.
   virtual void PreviewGrid(const std::string& /*layoutFile*/, const std::string& /*caption*/,
                            const ResultGridData& /*grid*/) {}
-  virtual void Export_ODBCClick() {}
+  // Exports the result grids to an ODBC data source (Export_ODBCClick).
+  virtual void ExportToOdbc() {}
   // Writes the grid as a workbook named like fileName with the extension ".xlsx".
   // False when nothing was written.
   virtual bool ExportGridToXlsx(const ResultGridData& /*grid*/, const std::string& /*fileName*/) {
@@ -139,6 +142,9 @@ class ResultsServices {
 };
 
 // A shared instance that does nothing, for headless runs and tests.
-ResultsServices& NullResultsServices();
+inline ResultsServices& NullResultsServices() {
+  static ResultsServices none;
+  return none;
+}
 
 }  // namespace qvr
