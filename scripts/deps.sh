@@ -7,10 +7,14 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev zlib1g-dev
-  libzint-dev
+  libzint-dev libzbar-dev
+  libxlsxwriter-dev libminizip-dev libshp-dev libfreexl-dev libxslt1-dev
+  unixodbc unixodbc-dev libsqliteodbc
+  libsane-dev sane-utils
   fonts-liberation
   libgtest-dev
   locales
+  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread
 )
 
 missing=()
