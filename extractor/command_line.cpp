@@ -49,6 +49,20 @@ ExtractorCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
   return c;
 }
 
+void ResolveAgainstStartFolder(ExtractorCommandLine& c, const std::filesystem::path& startFolder) {
+  auto resolve = [&](std::string& path) {
+    if (path.empty() || startFolder.empty()) return;
+    const std::filesystem::path p(path);
+    if (p.is_relative()) path = (startFolder / p).lexically_normal().string();
+  };
+  resolve(c.StartupTemplate);
+  if (!c.Args.empty()) c.Args[0] = c.StartupTemplate;
+  if (c.IsWorker) {
+    resolve(c.ChildJobFile);
+    c.Args[2] = c.ChildJobFile;
+  }
+}
+
 WorkerTile WorkerCounterTile(int screenWidth, int index, int count) {
   WorkerTile t;
   if (count < 1) return t;

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of qvrX: template, mode, job list, index, count (each one only together
 // with all before it).
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,18 @@ struct ExtractorCommandLine {
   std::string Error;
 
   bool Interactive() const { return Args.empty(); }
-  // With no arguments the window opens maximised; otherwise as designed.
+  // With no arguments the window opens maximised; otherwise at its normal size.
   bool Maximised() const { return Args.empty(); }
 };
 
 // Parses the arguments after the program name.
 ExtractorCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Makes a relative template path and job-list path absolute against the folder the
+// program was started in. Start-up changes the working folder to the last work's folder,
+// so a path like "s2/exam.qvr" must be fixed before that to mean what the user typed.
+void ResolveAgainstStartFolder(ExtractorCommandLine& commandLine,
+                               const std::filesystem::path& startFolder);
 
 // Where a worker's counter window sits: the workers' counters are tiled across the top.
 struct WorkerTile {

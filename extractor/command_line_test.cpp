@@ -73,5 +73,25 @@ TEST(DroppedFile, OnlyTheTemplateExtensionOpens) {
   EXPECT_FALSE(IsTemplateFileName("a.txt"));
 }
 
+TEST(CommandLine, RelativePathsAreTakenFromTheStartFolder) {
+  ExtractorCommandLine c = ParseCommandLine({"s2/exam.qvr", "xc"});
+  ResolveAgainstStartFolder(c, "/home/t/work");
+  EXPECT_EQ(c.StartupTemplate, "/home/t/work/s2/exam.qvr");
+  EXPECT_EQ(c.Args[0], c.StartupTemplate);
+
+  c = ParseCommandLine({"../exam.qvr", "xc", "job_1.txt", "1", "2"});
+  ResolveAgainstStartFolder(c, "/home/t/work");
+  EXPECT_EQ(c.StartupTemplate, "/home/t/exam.qvr");
+  EXPECT_EQ(c.ChildJobFile, "/home/t/work/job_1.txt");
+
+  // Absolute paths and an empty command line stay as they are.
+  c = ParseCommandLine({"/t/a.qvr", "x"});
+  ResolveAgainstStartFolder(c, "/home/t/work");
+  EXPECT_EQ(c.StartupTemplate, "/t/a.qvr");
+  c = ParseCommandLine({});
+  ResolveAgainstStartFolder(c, "/home/t/work");
+  EXPECT_TRUE(c.StartupTemplate.empty());
+}
+
 }  // namespace
 }  // namespace qvr

@@ -39,7 +39,9 @@ struct RunResult {
   std::string StdErr;
 };
 
-RunResult RunQvrX(const QStringList& args) {
+// Runs qvrX; home, when given, is its program folder (options, recents, last work) and cwd
+// the folder it is started in.
+RunResult RunQvrX(const QStringList& args, const fs::path& home = {}, const fs::path& cwd = {}) {
   static int argc = 1;
   static char name[] = "end_to_end_test";
   static char* argv[] = {name, nullptr};
@@ -48,7 +50,9 @@ RunResult RunQvrX(const QStringList& args) {
   QProcess p;
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!home.empty()) env.insert("QVR_HOME", QString::fromStdString(home.string()));
   p.setProcessEnvironment(env);
+  if (!cwd.empty()) p.setWorkingDirectory(QString::fromStdString(cwd.string()));
   p.start(QString::fromStdString(QvrXPath().string()), args);
   RunResult r;
   if (!p.waitForStarted(30000)) return r;
@@ -171,6 +175,27 @@ TEST(QvrXProgram, FailuresExitNonZeroWithAMessage) {
                "2"});
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_NE(r.StdErr.find("worker"), std::string::npos) << r.StdErr;
+}
+
+TEST(QvrXProgram, ARelativeTemplatePathMeansTheFolderItWasStartedIn) {
+  const fs::path dir = FreshDir("relative");
+  const fs::path home = FreshDir("relative_home");
+  fs::create_directories(dir / "s2");
+  const fs::path tpl = dir / "s2" / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  const auto truth = MakeTruth(2, 33);
+  DrawBatch(tpl, truth, false);
+  // The last work points elsewhere: start-up makes that folder the working folder.
+  const fs::path elsewhere = FreshDir("relative_elsewhere");
+  ASSERT_TRUE(WriteLinesAtomic(home / "lastwork.txt", {(elsewhere / "other.qvr").string()}));
+
+  RunResult r = RunQvrX({"s2/exam.qvr", "xc"}, home, dir);
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  ExpectCatalogueOf(dir / "s2" / "exam", truth);
+  // The last work now names the template read, with its full path.
+  auto lastWork = ReadLines(home / "lastwork.txt");
+  ASSERT_TRUE(lastWork && !lastWork->empty());
+  EXPECT_EQ(lastWork->front(), tpl.string());
 }
 
 // The sample project that ./run.sh reads.

@@ -1,23 +1,51 @@
 // qvrX: the extractor. With no arguments the operator's window; with a template and a
-// mode letter a command ("xc" extracts the template's batch and exits); with five
-// arguments a worker of a parallel batch.
+// mode letter a command ("xc" extracts the template's batch and exits, without a window);
+// with five arguments a worker of a parallel batch.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/tform2.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
+#include "extractor/headless_batch.h"
 #include "extractor/main_window.h"
 
+namespace {
+
+std::vector<std::string> RawArguments(int argc, char* argv[]) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Taken before anything can change the working folder.
+  std::error_code ec;
+  const std::filesystem::path startFolder = std::filesystem::current_path(ec);
+
+  qvr::ExtractorCommandLine commandLine = qvr::ParseCommandLine(RawArguments(argc, argv));
+  if (qvr::IsHeadlessBatch(commandLine)) {
+    QCoreApplication app(argc, argv);
+    qvr::ResolveAgainstStartFolder(commandLine, startFolder);
+    qvr::ExtractorEngine engine;
+    qvr::ResultsSide results;
+    return qvr::RunHeadlessBatch(commandLine, engine, results);
+  }
+
   QApplication app(argc, argv);
   std::vector<std::string> args;
   const QStringList all = QCoreApplication::arguments();
   for (int i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
-  qvr::ExtractorCommandLine commandLine = qvr::ParseCommandLine(args);
+  commandLine = qvr::ParseCommandLine(args);
   if (!commandLine.Error.empty()) {
     std::fprintf(stderr, "qvrX: %s\n", commandLine.Error.c_str());
     const QString platform = QGuiApplication::platformName();
@@ -26,6 +54,7 @@ int main(int argc, char* argv[]) {
     }
     return 2;
   }
+  qvr::ResolveAgainstStartFolder(commandLine, startFolder);
   qvr::ExtractorEngine engine(commandLine.IsWorker);
   qvr::ResultsSide results;
   qvr::TForm1 window(commandLine, engine, results);

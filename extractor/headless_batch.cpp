@@ -1,0 +1,97 @@
+#include "extractor/headless_batch.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "engine/core/files.h"
+#include "engine/katalog/katalog.h"
+#include "engine/options/sensor.h"
+#include "extractor/engine_link.h"
+#include "extractor/startup_files.h"
+#include "results/data/ui/results_side.h"
+
+namespace qvr {
+
+void ConsoleBatchUi::ImageRead(const fs::path& image, int read, int total) {
+  std::fprintf(stderr, "[%d/%d] %s\n", read, total, image.filename().string().c_str());
+}
+
+void ConsoleBatchUi::ImageFailed(const fs::path& image, const std::string& why) {
+  std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
+}
+
+void ConsoleBatchUi::Message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+void HeadlessDataHost::ShowMessage(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void HeadlessDataHost::LoadOptions(const std::string& templatePath) {
+  engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+}
+
+void HeadlessDataHost::SaveOptions(const std::string& templatePath) {
+  engine_.Sensor.SaveOptions("data", templatePath, state_.ChildJobFile, nullptr);
+}
+
+void HeadlessDataHost::LoadKatalog(const std::string& templatePath, bool loadOptions) {
+  if (loadOptions) LoadOptions(templatePath);
+  const fs::path batch = BatchFolderOf(templatePath);
+  auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
+  state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
+  state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
+  LoadReviewLists(templatePath, state_.Katalog.Lists);
+}
+
+void HeadlessDataHost::History(const std::string& templatePath) {
+  state_.RecentIndex = qvr::History(state_.Recents, templatePath);
+}
+
+std::string HeadlessDataHost::TemplateKeyId() const { return engine_.Model.TemplateIdKey; }
+
+TSensor* HeadlessDataHost::Sensor() { return &engine_.Sensor; }
+
+bool IsHeadlessBatch(const ExtractorCommandLine& c) {
+  return c.Error.empty() && !c.IsWorker && c.ModeLetter == 'x' && c.CloseAfter;
+}
+
+int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
+                     ResultsSide& results) {
+  ExtractorState state;
+  HeadlessDataHost host(state, engine);
+  results.SetHost(&host);
+  const fs::path home = ExeFolder();
+  state.Recents = ReadRecents(home / kRecentsFile);
+  // The last work's folder becomes the working folder, as in the window; the template
+  // path was made absolute before, so this changes nothing about which batch is read.
+  if (auto folder = ReadLastWorkFolder(home / kLastWorkFile)) {
+    std::error_code ec;
+    fs::current_path(*folder, ec);
+  }
+  engine.Sensor.LoadOptions(home / kOptionsFileName, {}, nullptr);
+  state.CurrentUserName = "Default";
+
+  ConsoleBatchUi ui;
+  BatchRunner runner(state, engine, results, ui);
+  int exitCode = 0;
+  try {
+    const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
+    if (out.Result != BatchOutcome::Done || out.Failed > 0) exitCode = 1;
+    if (out.Result == BatchOutcome::Done && !out.CatalogueBuilt) exitCode = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    exitCode = 1;
+  }
+  state.RecentIndex = qvr::History(
+      state.Recents, state.CurrentTemplatePath.empty() ? c.StartupTemplate : state.CurrentTemplatePath);
+  std::error_code ec;
+  if (fs::is_directory(home, ec)) {
+    WriteRecents(home / kRecentsFile, state.Recents);
+    WriteLastWork(home / kLastWorkFile, state.CurrentTemplatePath, results.DataFilePath);
+  }
+  results.SetHost(nullptr);
+  return exitCode;
+}
+
+}  // namespace qvr

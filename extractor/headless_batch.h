@@ -1,0 +1,55 @@
+#pragma once
+// "qvrX <template> xc" without a window: the batch walk of the template with progress and
+// messages on standard error, the catalogue and the scoring at its end, and the recent
+// templates and the last work saved as the window would save them on closing. Nothing of
+// the main window is built, so it runs where no display exists.
+#include <string>
+
+#include "extractor/batch.h"
+#include "extractor/command_line.h"
+#include "results/data/datahost.h"
+
+namespace qvr {
+
+class ExtractorEngine;
+class ResultsSide;
+
+// Progress on standard error: one line per sheet read ("[n/total] name"), one per sheet
+// that could not be read, and every message for the operator.
+class ConsoleBatchUi : public BatchUi {
+ public:
+  void ImageRead(const fs::path& image, int read, int total) override;
+  void ImageFailed(const fs::path& image, const std::string& why) override;
+  void Message(const std::string& text) override;
+};
+
+// What the results side asks of the program when no window is there: the options, the
+// sheet list of the state and messages on standard error.
+class HeadlessDataHost : public DataWindowHost {
+ public:
+  HeadlessDataHost(ExtractorState& state, ExtractorEngine& engine)
+      : state_(state), engine_(engine) {}
+  void ShowMessage(const std::string& text) override;
+  void LoadOptions(const std::string& templatePath) override;
+  void SaveOptions(const std::string& templatePath) override;
+  void LoadKatalog(const std::string& templatePath, bool loadOptions) override;
+  void History(const std::string& templatePath) override;
+  bool SheetListEmpty() const override { return state_.Katalog.katalog1.empty(); }
+  std::string TemplateKeyId() const override;
+  TSensor* Sensor() override;
+
+ private:
+  ExtractorState& state_;
+  ExtractorEngine& engine_;
+};
+
+// Runs the closing batch mode of the command line (template, "xc"); returns the process
+// exit code: 0 when every image was read and the catalogue built, 1 otherwise.
+int RunHeadlessBatch(const ExtractorCommandLine& commandLine, ExtractorEngine& engine,
+                     ResultsSide& results);
+
+// Whether the command line asks for the closing batch mode that runs without a window
+// (not a worker: workers keep their counter window).
+bool IsHeadlessBatch(const ExtractorCommandLine& commandLine);
+
+}  // namespace qvr
