@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include <zlib.h>
+
 #include "engine/core/files.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/bitmap_ops.h"
@@ -93,11 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"a.jpg", PixelFormat::pf1bit, false}));
 
 TEST(PictureFile, GreyGifComesBackAsSameGreys) {
-  // A GIF holds 256 colours: an 8-bit page keeps every grey, though it reads back as colour.
+  // A GIF holds 256 colours: an 8-bit page keeps every grey and reads back as 8-bit.
   const fs::path dir = FreshTestDir("qvr_image_greygif");
   const Bitmap src = Sample(PixelFormat::pf8bit);
   SavePictureFile(src, dir / "g.gif");
-  EXPECT_EQ(MaxChannelDiff(src, LoadPictureFile(dir / "g.gif")), 0);
+  const Bitmap back = LoadPictureFile(dir / "g.gif");
+  EXPECT_EQ(back.Format(), PixelFormat::pf8bit);
+  EXPECT_EQ(MaxChannelDiff(src, back), 0);
 }
 
 TEST(PictureFile, OneBitFilesKeepTheirPalette) {
@@ -162,11 +166,10 @@ TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
     for (size_t keep : {size_t(0), size_t(5), whole.size() / 3}) {
       ASSERT_TRUE(WriteFileAtomic(dir / "cut", whole.substr(0, keep)));
       fs::rename(dir / "cut", dir / (std::string("cut_") + name));
+      // A cut file of any kind is refused, a JPEG too (libjpeg would fill its tail grey).
       try {
-        const Bitmap b = LoadPictureFile(dir / (std::string("cut_") + name));
-        // A cut JPEG may still decode (grey tail); it must keep its size then.
-        EXPECT_EQ(std::string(name), "c.jpg");
-        EXPECT_EQ(b.Width(), src.Width());
+        LoadPictureFile(dir / (std::string("cut_") + name));
+        ADD_FAILURE() << name << " cut to " << keep << " bytes was read";
       } catch (const ImageError& e) {
         EXPECT_NE(std::string(e.what()).find("cut_"), std::string::npos) << e.what();
       }
@@ -194,6 +197,68 @@ TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
   Bitmap into = src;
   EXPECT_THROW(LoadPictureInto(into, dir / "cut_c.gif"), ImageError);
   EXPECT_EQ(into, src);
+}
+
+// Damaged or hostile files found in batches: each is refused with a message from its
+// header or its first damaged byte, without a crash, a leak (the sanitizer run checks) or a
+// large allocation.
+TEST(PictureFile, HostileFilesAreRefusedCheaply) {
+  const fs::path dir = FreshTestDir("qvr_image_hostile");
+  const Bitmap page = Sample(PixelFormat::pf8bit, 64, 48);
+  SavePictureFile(page, dir / "p.jpg");
+  SavePictureFile(page, dir / "p.png");
+  const std::string jpg = *ReadFileBytes(dir / "p.jpg");
+  const std::string png = *ReadFileBytes(dir / "p.png");
+
+  // A JPEG whose frame header declares 16384 x 16384.
+  std::string bigJpg = jpg;
+  const size_t sof = bigJpg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (size_t at : {sof + 5, sof + 7}) {
+    bigJpg[at] = 0x40;
+    bigJpg[at + 1] = 0x00;
+  }
+  // A PNG whose header (with a correct checksum) declares 20000 x 20000.
+  std::string bigPng = png;
+  for (size_t at : {size_t(16), size_t(20)}) {
+    bigPng[at] = 0;
+    bigPng[at + 1] = 0;
+    bigPng[at + 2] = 0x4E;
+    bigPng[at + 3] = 0x20;
+  }
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bigPng.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) bigPng[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  // A GIF with no colour table and an image of width 0 (23 bytes), and one whose screen
+  // declares 16000 x 16000 around a tiny image.
+  const std::string zeroWidthGif("GIF89a\x01\x00\x01\x00\x00\x00\x00"
+                                 ",\x00\x00\x00\x00\x00\x00\x01\x00\x00",
+                                 23);
+  std::string bigGif = *[&] {
+    SavePictureFile(Sample(PixelFormat::pf1bit, 8, 8), dir / "t.gif");
+    return ReadFileBytes(dir / "t.gif");
+  }();
+  bigGif[6] = bigGif[8] = static_cast<char>(0x80);
+  bigGif[7] = bigGif[9] = 0x3E;
+
+  const struct {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"big.jpg", bigJpg},
+      {"cut.jpg", jpg.substr(0, jpg.size() / 2)},
+      {"big.png", bigPng},
+      {"zero.gif", zeroWidthGif},
+      {"big.gif", bigGif},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileAtomic(dir / c.file, c.bytes));
+    try {
+      LoadPictureFile(dir / c.file);
+      ADD_FAILURE() << c.file << " was read";
+    } catch (const ImageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(BitmapOps, ThresholdEqualToLevelIsBlack) {

@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -15,12 +16,9 @@ namespace qvr {
 
 namespace {
 
-// Pictures larger than this are refused as corrupt rather than allocated.
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
-constexpr int kMaxSide = 65535;
-
 void CheckSize(int64_t w, int64_t h, const std::string& name) {
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
+      w * h > kMaxPicturePixels)
     throw ImageError("The picture " + name + " has an impossible size (" + std::to_string(w) +
                      " x " + std::to_string(h) + ").");
 }
@@ -35,12 +33,20 @@ struct JpegError {
   jpeg_error_mgr pub;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool endedEarly = false;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<JpegError*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
   longjmp(err->jump, 1);
+}
+
+// Warnings are not printed; the one that says the data ended early is remembered, because
+// libjpeg then fills the rest of the page with grey and a half-read page must not be read.
+void JpegWarning(j_common_ptr cinfo, int level) {
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<JpegError*>(cinfo->err)->endedEarly = true;
 }
 
 void JpegSilent(j_common_ptr, int) {}
@@ -51,7 +57,7 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
   std::memset(&cinfo, 0, sizeof cinfo);
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = JpegErrorExit;
-  err.pub.emit_message = JpegSilent;
+  err.pub.emit_message = JpegWarning;
   err.message[0] = 0;
   // Declared before the jump point so that the error path finds it intact.
   auto bmp = std::make_unique<Bitmap>();
@@ -63,6 +69,13 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
+  // The declared size is refused before anything is allocated for it.
+  if (int64_t(cinfo.image_width) * cinfo.image_height > kMaxPicturePixels ||
+      cinfo.image_width > unsigned(kMaxPictureSide) ||
+      cinfo.image_height > unsigned(kMaxPictureSide)) {
+    jpeg_destroy_decompress(&cinfo);
+    CheckSize(cinfo.image_width, cinfo.image_height, name);
+  }
   const bool grey = cinfo.num_components == 1;
   if (!grey && cinfo.num_components != 3) {
     jpeg_destroy_decompress(&cinfo);
@@ -71,7 +84,8 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
   const int64_t w = cinfo.output_width, h = cinfo.output_height;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
+      w * h > kMaxPicturePixels) {
     jpeg_destroy_decompress(&cinfo);
     CheckSize(w, h, name);
   }
@@ -80,6 +94,11 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = bmp->ScanLine(static_cast<int>(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
+    if (err.endedEarly) break;
+  }
+  if (err.endedEarly) {
+    jpeg_destroy_decompress(&cinfo);
+    Corrupt(name, "the JPEG data ends before the picture does");
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -134,8 +153,16 @@ Bitmap DecodePng(const std::string& bytes, const std::string& name) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    png_image_free(&image);
     Corrupt(name, std::string("PNG error: ") + image.message);
+  }
+  // Once reading has begun, libpng holds memory that every way out must give back
+  // (png_image_free does nothing when it is already released).
+  struct Freer {
+    png_image* i;
+    ~Freer() { png_image_free(i); }
+  } freer{&image};
   CheckSize(image.width, image.height, name);
   const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
   // The header tells a two-level grey picture (colour type 0, bit depth 1).
@@ -148,10 +175,8 @@ Bitmap DecodePng(const std::string& bytes, const std::string& name) {
     image.format = PNG_FORMAT_RGB_COLORMAP;
     std::vector<uint8_t> index(static_cast<size_t>(w) * h);
     std::vector<uint8_t> map(PNG_IMAGE_COLORMAP_SIZE(image) + 3);
-    if (!png_image_finish_read(&image, &white, index.data(), w, map.data())) {
-      png_image_free(&image);
+    if (!png_image_finish_read(&image, &white, index.data(), w, map.data()))
       Corrupt(name, std::string("PNG error: ") + image.message);
-    }
     if (image.colormap_entries <= 2) {
       Bitmap bmp(w, h, PixelFormat::pf1bit);
       const RgbColor c0{map[0], map[1], map[2]};
@@ -176,10 +201,8 @@ Bitmap DecodePng(const std::string& bytes, const std::string& name) {
   const bool grey = !(image.format & PNG_FORMAT_FLAG_COLOR);
   image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_BGR;
   Bitmap bmp(w, h, grey ? PixelFormat::pf8bit : PixelFormat::pf24bit);
-  if (!png_image_finish_read(&image, &white, bmp.Bytes().data(), bmp.RowBytes(), nullptr)) {
-    png_image_free(&image);
+  if (!png_image_finish_read(&image, &white, bmp.Bytes().data(), bmp.RowBytes(), nullptr))
     Corrupt(name, std::string("PNG error: ") + image.message);
-  }
   if (bilevelGrey) return ConvertBitmap(bmp, PixelFormat::pf1bit);
   return bmp;
 }
@@ -248,11 +271,17 @@ int GifWrite(GifFileType* gif, const GifByteType* buf, int len) {
   return len;
 }
 
+// giflib's text for an error code; giflib has none for some failures.
+std::string GifErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "damaged GIF data (error " + std::to_string(code) + ")";
+}
+
 Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   GifReadState st{&bytes, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&st, GifRead, &error);
-  if (!gif) Corrupt(name, std::string("GIF error: ") + GifErrorString(error));
+  if (!gif) Corrupt(name, "GIF error: " + GifErrorText(error));
   struct Closer {
     GifFileType* g;
     ~Closer() {
@@ -262,8 +291,7 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   } closer{gif};
   // The screen size is known before any pixel is read: refuse impossible sizes up front.
   if (gif->SWidth > 0 && gif->SHeight > 0) CheckSize(gif->SWidth, gif->SHeight, name);
-  if (DGifSlurp(gif) != GIF_OK)
-    Corrupt(name, std::string("GIF error: ") + GifErrorString(gif->Error));
+  if (DGifSlurp(gif) != GIF_OK) Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
   if (gif->ImageCount < 1) Corrupt(name, "the GIF file holds no image");
   const SavedImage& frame = gif->SavedImages[0];
   const GifImageDesc& d = frame.ImageDesc;
@@ -275,7 +303,8 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
     sh = d.Height;
   }
   CheckSize(sw, sh, name);
-  if (d.Width < 0 || d.Height < 0 || int64_t(d.Width) * d.Height > kMaxPixels)
+  if (d.Width <= 0 || d.Height <= 0 || int64_t(d.Width) * d.Height > kMaxPicturePixels ||
+      !frame.RasterBits)
     Corrupt(name, "the GIF image has an impossible size");
   auto colour = [&](int idx) {
     if (idx < 0 || idx >= cmap->ColorCount) return kWhite;
@@ -292,14 +321,29 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
     }
     return bmp;
   }
-  Bitmap bmp(sw, sh, PixelFormat::pf24bit);
+  // A page whose colour table holds only greys (scanners write grey pages so) becomes an
+  // 8-bit page: a third of the memory of colour, and no later conversion.
+  bool greyTable = true;
+  for (int i = 0; i < cmap->ColorCount && greyTable; ++i)
+    greyTable = cmap->Colors[i].Red == cmap->Colors[i].Green &&
+                cmap->Colors[i].Green == cmap->Colors[i].Blue;
+  Bitmap bmp(sw, sh, greyTable ? PixelFormat::pf8bit : PixelFormat::pf24bit);
   for (int y = 0; y < d.Height; ++y) {
     const int ty = y + d.Top;
     if (ty < 0 || ty >= sh) continue;
     const GifByteType* src = frame.RasterBits + static_cast<size_t>(y) * d.Width;
+    uint8_t* dst = bmp.ScanLine(ty);
     for (int x = 0; x < d.Width; ++x) {
       const int tx = x + d.Left;
-      if (tx >= 0 && tx < sw) bmp.SetPixel(tx, ty, colour(src[x]));
+      if (tx < 0 || tx >= sw) continue;
+      const RgbColor c = colour(src[x]);
+      if (greyTable) {
+        dst[tx] = c.r;
+      } else {
+        dst[3 * tx] = c.b;
+        dst[3 * tx + 1] = c.g;
+        dst[3 * tx + 2] = c.r;
+      }
     }
   }
   return bmp;
@@ -309,13 +353,12 @@ std::string EncodeGif(const Bitmap& pic) {
   std::string out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, GifWrite, &error);
-  if (!gif) throw ImageError(std::string("The picture cannot be written as GIF: ") +
-                             GifErrorString(error));
+  if (!gif) throw ImageError("The picture cannot be written as GIF: " + GifErrorText(error));
   auto fail = [&]() {
     const int e = gif->Error;
     int ignored = 0;
     EGifCloseFile(gif, &ignored);
-    throw ImageError(std::string("The picture cannot be written as GIF: ") + GifErrorString(e));
+    throw ImageError("The picture cannot be written as GIF: " + GifErrorText(e));
   };
   const int w = pic.Width(), h = pic.Height();
   ColorMapObject* map = nullptr;
@@ -357,8 +400,7 @@ std::string EncodeGif(const Bitmap& pic) {
     if (EGifPutLine(gif, line.data(), w) != GIF_OK) fail();
   }
   if (EGifCloseFile(gif, &error) != GIF_OK)
-    throw ImageError(std::string("The picture cannot be written as GIF: ") +
-                     GifErrorString(error));
+    throw ImageError("The picture cannot be written as GIF: " + GifErrorText(error));
   return out;
 }
 

@@ -7,7 +7,7 @@
 //
 // What a file becomes in memory:
 //   two-colour GIF, PNG or BMP  -> pf1bit with the file's two palette colours
-//   grey JPEG, grey PNG, grey-palette BMP -> pf8bit
+//   grey JPEG, grey PNG, grey-palette BMP, GIF with only greys -> pf8bit
 //   everything else             -> pf24bit
 // Errors (missing file, unreadable or corrupt data, unsupported layout, refused extension,
 // a write that fails) throw ImageError with a message naming the file; a failed save leaves
@@ -47,6 +47,12 @@ inline void SaveImage(const std::filesystem::path& path, const Bitmap& picture) 
 }
 
 inline constexpr int kJpegSaveQuality = 92;
+
+// The largest picture that is read: an A3 page at 600 dpi (7016 x 9922 pixels) with room to
+// spare. A file that declares more is refused from its header, before any pixel memory is
+// taken, so a damaged or hostile file cannot make a reader take gigabytes.
+inline constexpr int kMaxPictureSide = 12000;
+inline constexpr int64_t kMaxPicturePixels = int64_t(100) * 1000 * 1000;
 
 // In-memory codecs behind the file functions (also used for pictures held in other files).
 Bitmap DecodePicture(const std::string& bytes, PictureKind kind, const std::string& nameForErrors);
