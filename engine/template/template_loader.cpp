@@ -379,6 +379,9 @@ std::optional<std::filesystem::path> ResolveTemplatePath(const std::filesystem::
   if (!found) return fail("template not found: " + path.string());
   const std::optional<std::string> bytes = ReadFileBytes(*found);
   if (!bytes) return fail("The template " + path.string() + " cannot be read.");
+  // An empty file is not a pointer to another template: say what is wrong with it.
+  if (Trim(*bytes).empty())
+    return fail("The template " + path.string() + " is empty: it holds no fields.");
   const std::vector<std::string> lines = SplitLines(*bytes);
   const std::string first = lines.empty() ? std::string() : lines.front();
   const bool redirect = Contains(first, ":") || !Contains(LowerCase(first), "[global]");

@@ -449,6 +449,13 @@ TEST_F(TemplateLoaderTest, RedirectToAMissingFileIsReportedNotGuessed) {
 
   EXPECT_FALSE(OpenTemplate(dir_ / "absent.qvr", &error).has_value());
   EXPECT_NE(error.find("template not found"), std::string::npos);
+
+  // An empty file exists: it is reported as holding no fields, not as missing.
+  for (const char* bytes : {"", "\r\n  \r\n"}) {
+    const LoadTemplateResult e = LoadTemplate(Write("empty.qvr", bytes), m);
+    EXPECT_FALSE(e.ok);
+    EXPECT_NE(e.message.find("holds no fields"), std::string::npos) << e.message;
+  }
 }
 
 TEST_F(TemplateLoaderTest, TemplatePathIsFoundIgnoringCase) {
