@@ -78,9 +78,12 @@ void DesignerState::CloseDesign() {
   empty.Modified = false;
   Design = std::move(empty);
   ClipboardList.clear();
+  ClipboardObject.clear();
   SelectionList.clear();
   UndeleteStack.clear();
+  Log.Clear();
   DesignOpen = false;
+  NotifySelectionChanged();
 }
 
 void DesignerState::FormActivate() {
@@ -99,12 +102,20 @@ void DesignerState::FormActivate() {
 
 bool DesignerState::OpenDesign(const fs::path& path, std::string* error) {
   if (path.empty()) return true;
-  ClipboardList.clear();
   if (!doOpen(Design, path, error)) return false;
+  ClipboardList.clear();
+  ClipboardObject.clear();
   SelectionList.clear();
   UndeleteStack.clear();
+  PendingType = -1;
   DesignOpen = true;
+  ZoomIndex = kDefaultZoomIndex;
+  ZoomText = "100 %";
+  ApplyZoomState();
   AddToHistory();
+  Log.UndoEnabled = true;
+  NotifySelectionChanged();
+  TakeSnapshot("open");
   return true;
 }
 

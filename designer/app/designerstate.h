@@ -2,11 +2,15 @@
 // What the designer's main window owns, as plain state that runs without a display: the
 // design, the selection and clipboard lists, the armed creation, the program folder and
 // what lastwork.txt remembers, and the small start-up rules of the program.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "designer/app/undolog.h"
+#include "designer/app/viewtransform.h"
 #include "designer/file/designfile.h"
 
 namespace qvr {
@@ -47,13 +51,82 @@ bool TraceEnabled(const std::filesystem::path& designerFolder);
 std::filesystem::path HistoryFile(const std::filesystem::path& designerFolder,
                                   std::string_view applicationTitle);
 
+// Developer marker for "Normal1", "pic", the undo log's developer view (`LihatLog`) and the
+// snapshot view `Ttmp`, beside kTraceMarker in the program folder.
+inline constexpr const char* kDeveloperMarker = "qvre.dev";
+
+// ---- naming and geometry rules of placed objects -------------------------------------
+
+// "7" -> "007", "42" -> "042", 1000 -> "1000".
+std::string ZeroPad3(int n);
+// True when a live or deleted object holds the name, in any letter case.
+bool NameExists(const DesignDocument& doc, std::string_view name);
+// The name a new object of the type gets: prefix + three digits, the first ID and name grid
+// bare "ID" and "IDNAME", barcodes "IDBARCODE...", image crops (picture subtype 9) "IDPIC...".
+std::string UniqueObjectName(const DesignDocument& doc, int type, int subtype);
+// The name a deleted object takes: underscores before its name, one more while the name is
+// taken; past 41 a counter after the name keeps it free. Always begins with "_".
+std::string DeletedObjectName(const DesignDocument& doc, const std::string& name);
+// Puts the object on the grid when snapping is on and its type snaps.
+void SnapObjectToGrid(tgambar& o, int gridSize, bool snapOn);
+// The size rules of a type after a resize step (box one row, date 6 to 8 cells, ID and
+// name grids as tall as their texts), then the cell counts from the size.
+void ApplyResizeRules(tgambar& o, int gridSize);
+// What a resize handle (1..8, 0 for the frame itself) does to a rectangle when it moved by
+// (dL, dT).
+struct SizeRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  friend bool operator==(const SizeRect&, const SizeRect&) = default;
+};
+SizeRect ApplyHandleTag(SizeRect r, int tag, int dL, int dT);
+
+// What the Properties window plugs in (each may be left empty).
+struct PropertiesHooks {
+  std::function<void(int index)> ShowObjectProperties;  // fill from object i, events muted
+  std::function<void(const std::vector<std::string>& names)> FillObjectCombo;
+  std::function<void(bool visible)> SetVisible;
+};
+
 struct DesignerState {
   DesignDocument Design;
-  std::vector<std::string> SelectionList;  // selected object indices as decimal text
+  // Selected object indices as decimal text, in the order of selection; the first is the one
+  // the Properties window shows. An index is never listed twice.
+  std::vector<std::string> SelectionList;
+  std::vector<std::string> SavedSelection;
+  // Names of the objects taken by the last Copy (names stay right when the order changes).
   std::vector<std::string> ClipboardList;
+  // The object taken by the last Copy or Paste: the main menu's Paste needs one.
+  std::string ClipboardObject;
   std::vector<int> UndeleteStack;
   int PendingType = -1;
   int PendingSubtype = 0;
+  bool SnapToGrid = true;  // "&Snap to grid"
+
+  // The view of the canvas and the zoom text that is its lasting state.
+  ViewTransform View;
+  std::string ZoomText = "100 %";
+  int ZoomIndex = kDefaultZoomIndex;
+  int CanvasWidth = 780;   // Panel10's client size
+  int CanvasHeight = 1080;
+  int RulerOffsetX = 16;   // the rulers' shift, in canvas pixels
+  int RulerOffsetY = 16;
+  struct SavedViewState {
+    WorldRect WorldWindow;
+    int WorldWidth = 0, WorldHeight = 0;
+    std::string ZoomText;
+    int RulerOffsetX = 0, RulerOffsetY = 0;
+  } SavedView;
+
+  UndoLog Log;
+
+  // Called after every change of the selection (the Properties window follows it).
+  std::vector<std::function<void()>> SelectionChangedHooks;
+  PropertiesHooks Properties;
+  // Redraws object i on the canvas (set by the window; empty without a display).
+  std::function<void(int)> RepaintObject;
+  // Rebuilds the canvas after the whole design was replaced (undo, redo).
+  std::function<void()> DesignReplaced;
+
   int CurrentLayer = 0;
   std::filesystem::path DesignerFolder;  // where lastwork.txt and the history file live
   bool StrongBorderDefault = false;
@@ -76,6 +149,79 @@ struct DesignerState {
   // Puts the current design's path first in the recent list and saves the first 21
   // entries to the history file; a path already listed (ignoring case) changes nothing.
   void AddToHistory();
+
+  // ---- selection ----
+  bool HasSelection() const { return !SelectionList.empty(); }
+  bool SingleSelection() const { return SelectionList.size() == 1; }
+  bool MultiSelection() const { return SelectionList.size() >= 2; }
+  int FirstSelected() const;
+  int SelectedAt(int k) const;
+  bool IsSelected(int i) const;
+  std::vector<int> SelectedIndices() const;
+  std::vector<std::string> SelectedNames() const;
+  // Appends i unless it is selected already.
+  void SelectObject(int i);
+  void DeselectObject(int i);
+  void ClearSelection();
+  void SaveSelection();
+  void RestoreSelection();
+  // The object at i, or nullptr past the list.
+  tgambar* ObjectAt(int i) const;
+  int ObjectCount() const { return static_cast<int>(Design.ObjectList.size()); }
+  int IndexOfName(std::string_view name) const;
+  // Selects the first object of that (trimmed) name alone; false when there is none.
+  bool SelectObjectByName(std::string_view name);
+  void NotifySelectionChanged();
+  // Names of the visible objects, for the Properties window's list.
+  std::vector<std::string> ObjectComboNames() const;
+  // Shown on a layer that is ticked and not deleted.
+  bool ObjectShown(int i) const;
+
+  // ---- view ----
+  // Zoom from the zoom text (a text without a number keeps the zoom), grid and screen grid
+  // from the settings, world window scaled. Returns false when the text was refused.
+  bool ApplyZoomState();
+  // 100 % with the window at the page's corner (what the preview and the outputs expect).
+  void ResetZoom();
+  // 100 % with the window the canvas size (New, print, "Normal1").
+  void Normal11Click();
+  // The canvas was resized to w x h.
+  void CanvasResized(int w, int h);
+  void SaveView();
+  void RestoreView();
+  // The page frame in canvas pixels, one grid cell inside the page edge.
+  WorldRect PageFrameOnCanvas() const;
+  // The object's rectangle in canvas pixels.
+  SizeRect ObjectCanvasRect(int i) const;
+
+  // ---- creation ----
+  void SetPendingType(int type, int subtype = 0);
+  // Creates an object of the armed type from a dragged rectangle in canvas pixels, selects
+  // it and returns its index; -1 when nothing is armed. A barcode takes text and kind.
+  int CreateObjectFromDrag(int x1, int y1, int x2, int y2, const std::string& barcodeText = "",
+                           const std::string& barcodeKind = "");
+
+  // ---- editing commands ----
+  // Hides the object and renames it as deleted; returns it.
+  tgambar& DeleteObject(int i);
+  void DeleteSelection();
+  void Copy();
+  // Copies every clipboard object one grid cell down and right; returns the new indices.
+  std::vector<int> Paste();
+  void SendToBack();
+  void BringToFront();
+  // Text becomes title and title becomes text; false when nothing changed.
+  bool SnapText();
+  // Empties the design for a new one (after the caller settled unsaved changes).
+  void NewDesign(bool fromToolButton);
+
+  // ---- undo ----
+  // Logs the design as it is now under the label.
+  void TakeSnapshot(const std::string& label);
+  // Rebuilds the design from entry index; false when its text could not be read.
+  bool RestoreUndoEntry(int index);
+  bool Undo();
+  bool Redo();
 };
 
 }  // namespace qvr

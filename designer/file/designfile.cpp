@@ -354,7 +354,7 @@ void LoadObjectPicture(const IniFile& ini, const std::string& img, DesignDocumen
 }
 
 bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc,
-                std::string* error, const std::filesystem::path& designFolder) {
+                std::string* error, const std::filesystem::path& designFolder, bool snapshot) {
   const std::string_view sec = name;
   tgambar& o = doc.AddNewObject(0);
   o.Border = false;
@@ -421,7 +421,9 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
     case otText:
     case otTitle:
       o.TextAlign = ini.ReadString(sec, "align", "left");
-      o.ObjectText = Trim(ini.ReadString(sec, "text", "text"));
+      // A snapshot gives the text back exactly as it was typed.
+      o.ObjectText = snapshot ? ini.ReadString(sec, "text", "text")
+                              : Trim(ini.ReadString(sec, "text", "text"));
       o.VSpace = ReadInt(ini, sec, "vspace", 0);
       if (!ReadFont(ini, sec, o, error)) return false;
       break;
@@ -470,7 +472,7 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
 // a multiple of it, and a grid of 0 or less would give the page no cells at all.
 int GridFromFile(int grid) { return grid < 8 ? 8 : grid > 30 ? 30 : grid; }
 
-void ReadSettings(const IniFile& ini, DesignDocument& doc) {
+void ReadSettings(const IniFile& ini, DesignDocument& doc, bool snapshot) {
   SheetSettings& s = doc.Opsi;
   const int orientation = ini.ReadInteger(kGlobal, "orientation", 0);
   int region = ini.ReadInteger(kGlobal, "region", 0);
@@ -483,14 +485,17 @@ void ReadSettings(const IniFile& ini, DesignDocument& doc) {
   doc.GridSize = grid;
 
   s.SpinSize_number = ini.ReadInteger(kGlobal, "size_number", 8);
-  s.PageNumberSpinEdit1 = ini.ReadInteger(kGlobal, "PageNumberSize", 20);
+  // Undo and redo leave these sheet settings as the user has them now.
+  if (!snapshot) s.PageNumberSpinEdit1 = ini.ReadInteger(kGlobal, "PageNumberSize", 20);
   s.Edit1 = ini.ReadString(kGlobal, "IDKey", "00000000");
   const int pageType = ini.ReadInteger(kGlobal, "PageType", 1);
   s.JenisLembar_PageType =
       pageType >= 0 && pageType < static_cast<int>(PageTypeItems().size()) ? pageType : -1;
 
-  s.CheckFooter = ReadGlobalFlag(ini, "checkfooter", "1");
-  s.isblacktitle = ReadGlobalFlag(ini, "isblacktitle", "0");
+  if (!snapshot) {
+    s.CheckFooter = ReadGlobalFlag(ini, "checkfooter", "1");
+    s.isblacktitle = ReadGlobalFlag(ini, "isblacktitle", "0");
+  }
   s.PageTypeChanged();
 
   s.ColorZebra = ini.ReadInteger(kGlobal, "colorzebra", s.ColorZebra);
@@ -516,8 +521,8 @@ void ReadSettings(const IniFile& ini, DesignDocument& doc) {
 }  // namespace
 
 bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
-                    const std::filesystem::path& designFolder) {
-  ReadSettings(ini, doc);
+                    const std::filesystem::path& designFolder, bool snapshot) {
+  ReadSettings(ini, doc, snapshot);
 
   // Extras: every [Global] line the designer does not write itself, in file order.
   doc.Extras.ClearExtras();
@@ -531,10 +536,11 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
     if (error) *error = "[Global] form_width and form_height must be whole numbers";
     return false;
   }
-  doc.CustomPageSize = {formWidth + 2 * doc.ScreenGridSize, formHeight + 2 * doc.ScreenGridSize};
+  if (!snapshot)
+    doc.CustomPageSize = {formWidth + 2 * doc.ScreenGridSize, formHeight + 2 * doc.ScreenGridSize};
   doc.ApplyPageLayout(doc.Region, "doOpen");
 
-  doc.ApplyLayerFlags(ini.ReadString(kGlobal, "layers", "v,"));
+  if (!snapshot) doc.ApplyLayerFlags(ini.ReadString(kGlobal, "layers", "v,"));
 
   std::string rest = ini.ReadString(kGlobal, "Element", "");
   if (!Trim(rest).empty()) {
@@ -552,7 +558,7 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
         if (error) *error = "Object name " + name + " is listed twice";
         return false;
       }
-      if (!ReadObject(ini, name, doc, error, designFolder)) return false;
+      if (!ReadObject(ini, name, doc, error, designFolder, snapshot)) return false;
     }
   }
 
@@ -586,6 +592,53 @@ bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string*
     return false;
   }
   fresh.Modified = false;
+  doc = std::move(fresh);
+  return true;
+}
+
+bool DoOpenLOG(DesignDocument& doc, const std::vector<std::string>& lines, bool snapshotMode,
+               std::string* error) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  const IniFile ini = IniFile::FromText(text);
+  DesignDocument fresh = doc.EmptyCopy();
+  // While a snapshot is rebuilt the stored pictures stay, so picture objects find theirs by
+  // name; a template starts from an empty store.
+  if (snapshotMode)
+    fresh.PictureStore = doc.PictureStore;
+  else
+    fresh.PictureStore.ResetPictures();
+  std::string why;
+  const std::filesystem::path folder =
+      doc.CurrentDesignPath.empty() ? std::filesystem::path()
+                                    : std::filesystem::path(doc.CurrentDesignPath).parent_path();
+  if (!ReadDesignText(ini, fresh, &why, folder, snapshotMode)) {
+    if (error) *error = why;
+    return false;
+  }
+  // The reader trims values; text and title objects get their text back as it was typed.
+  std::string section;
+  std::vector<std::pair<std::string, std::string>> rawTexts;  // section, text
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '[') {
+      const size_t close = line.find(']');
+      section = close == std::string::npos ? std::string() : line.substr(1, close - 1);
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || !SameText(Trim(line.substr(0, eq)), "text")) continue;
+    if (rawTexts.empty() || !SameText(rawTexts.back().first, section))
+      rawTexts.push_back({section, line.substr(eq + 1)});
+  }
+  for (const auto& [name, text] : rawTexts) {
+    tgambar* o = fresh.FindObject(name);
+    if (o && (o->ObjectType == otText || o->ObjectType == otTitle)) o->ObjectText = text;
+  }
+  fresh.CurrentDesignPath = doc.CurrentDesignPath;
+  fresh.Modified = doc.Modified;
   doc = std::move(fresh);
   return true;
 }

@@ -91,8 +91,18 @@ bool dosave(DesignDocument& doc, const std::filesystem::path& path, std::string*
 // broken value (a font size or colour that is not a number, an object name that is not a
 // valid or is a repeated name, a form size row that is not a number) stops the reading
 // with false and a message.
+// snapshot: the text is an undo snapshot; the page number size, "Footer Text", "Black Title
+// and Text", the layer visibility and the custom page size stay as doc has them, and texts
+// are not trimmed.
 bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error = nullptr,
-                    const std::filesystem::path& designFolder = {});
+                    const std::filesystem::path& designFolder = {}, bool snapshot = false);
+
+// Rebuilds the design in doc from design lines held in memory (an undo snapshot, or a
+// built-in template when snapshotMode is false). Nothing is read from or written to disk;
+// the design's path and Modified stay as they are. A text that cannot be read leaves doc
+// as it was and gives false with a message.
+bool DoOpenLOG(DesignDocument& doc, const std::vector<std::string>& lines, bool snapshotMode,
+               std::string* error = nullptr);
 
 // Replaces the design in doc by the one in the file. The file is read into a fresh
 // design, which takes the place of the current one only when the whole file was read:
