@@ -213,17 +213,6 @@ std::array<TypeTableEntry, ObjectTypeCount> BuildTypeTable() {
 
 }  // namespace
 
-const std::vector<std::string>& BarcodeKinds() {
-  static const std::vector<std::string> kinds = {
-      "Code_2_5_interleaved", "Code_2_5_industrial", "Code_2_5_matrix", "Code39",
-      "Code39Extended",       "Code128A",            "Code128B",        "Code128C",
-      "Code93",               "Code93Extended",      "CodeMSI",         "CodePostNet",
-      "CodeCodabar",          "CodeEAN8",            "CodeEAN13",       "CodeUPC_A",
-      "CodeUPC_E0",           "CodeUPC_E1",          "CodeUPC_Supp2",   "CodeUPC_Supp5",
-      "CodeEAN128A",          "CodeEAN128B",         "CodeEAN128C"};
-  return kinds;
-}
-
 const std::vector<PropertyRow>& CommonKeys() {
   static const std::vector<PropertyRow> rows = BuildCommonKeys();
   return rows;

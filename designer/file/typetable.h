@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/model/tgambar.h"
+#include "designer/render/barcodes.h"  // BarcodeKinds(): the barcode row's pick list
 
 namespace qvr {
 
@@ -42,8 +43,6 @@ struct TypeTableEntry {
 const std::array<TypeTableEntry, ObjectTypeCount>& TypeTable();
 // The rows that give each type's rows their placeholder and pick list.
 const std::vector<PropertyRow>& CommonKeys();
-// The symbology names of the barcode row's pick list.
-const std::vector<std::string>& BarcodeKinds();
 
 // Types whose objects snap to the grid: every type but text and barcode.
 bool InGridTypes(int type);

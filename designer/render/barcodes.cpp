@@ -1,56 +1,59 @@
 #include "designer/render/barcodes.h"
 
-#include <cstring>
+#include <QPainter>
 
 #include <zint.h>
 
-#include <cctype>
+#include "designer/render/code39.h"
+#include "engine/core/tokens.h"
 
 namespace qvr {
 
 namespace {
-const char* const kNames[] = {
-    "Code_2_5_interleaved", "Code_2_5_industrial", "Code_2_5_matrix", "Code39",
-    "Code39Extended",       "Code128A",            "Code128B",        "Code128C",
-    "Code93",               "Code93Extended",      "CodeMSI",         "CodePostNet",
-    "CodeCodabar",          "CodeEAN8",            "CodeEAN13",       "CodeUPC_A",
-    "CodeUPC_E0",           "CodeUPC_E1",          "CodeUPC_Supp2",   "CodeUPC_Supp5",
-    "CodeEAN128A",          "CodeEAN128B",         "CodeEAN128C",
+struct Symbology {
+  const char* Name;
+  int Zint;  // libzint's symbology; unused for the designer's own Code 39
 };
-const int kSymbologies[] = {
-    BARCODE_C25INTER, BARCODE_C25IND, BARCODE_C25STANDARD, BARCODE_CODE39,
-    BARCODE_EXCODE39, BARCODE_CODE128, BARCODE_CODE128, BARCODE_CODE128,
-    BARCODE_CODE93,   BARCODE_CODE93, BARCODE_MSI_PLESSEY, BARCODE_POSTNET,
-    BARCODE_CODABAR,  BARCODE_EANX,   BARCODE_EANX,        BARCODE_UPCA,
-    BARCODE_UPCE,     BARCODE_UPCE,   BARCODE_EANX,        BARCODE_EANX,
-    BARCODE_GS1_128,  BARCODE_GS1_128, BARCODE_GS1_128,
+// One table: the order is the order users see and the index stored by the dialog.
+const Symbology kSymbologies[] = {
+    {"Code_2_5_interleaved", BARCODE_C25INTER}, {"Code_2_5_industrial", BARCODE_C25IND},
+    {"Code_2_5_matrix", BARCODE_C25STANDARD},   {"Code39", BARCODE_CODE39},
+    {"Code39Extended", BARCODE_EXCODE39},       {"Code128A", BARCODE_CODE128},
+    {"Code128B", BARCODE_CODE128},              {"Code128C", BARCODE_CODE128},
+    {"Code93", BARCODE_CODE93},                 {"Code93Extended", BARCODE_CODE93},
+    {"CodeMSI", BARCODE_MSI_PLESSEY},           {"CodePostNet", BARCODE_POSTNET},
+    {"CodeCodabar", BARCODE_CODABAR},           {"CodeEAN8", BARCODE_EANX},
+    {"CodeEAN13", BARCODE_EANX},                {"CodeUPC_A", BARCODE_UPCA},
+    {"CodeUPC_E0", BARCODE_UPCE},               {"CodeUPC_E1", BARCODE_UPCE},
+    {"CodeUPC_Supp2", BARCODE_EANX},            {"CodeUPC_Supp5", BARCODE_EANX},
+    {"CodeEAN128A", BARCODE_GS1_128},           {"CodeEAN128B", BARCODE_GS1_128},
+    {"CodeEAN128C", BARCODE_GS1_128},
 };
-static_assert(sizeof(kNames) / sizeof(kNames[0]) == sizeof(kSymbologies) / sizeof(int));
-
-bool SameNoCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
+constexpr int kSymbologyCount = static_cast<int>(sizeof(kSymbologies) / sizeof(kSymbologies[0]));
+static_assert(kSymbologyCount == 23);
 }  // namespace
 
-const char* const* BarcodeKindNames(int* count) {
-  if (count) *count = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
-  return kNames;
+const std::vector<std::string>& BarcodeKinds() {
+  static const std::vector<std::string> kinds = [] {
+    std::vector<std::string> names;
+    for (const Symbology& s : kSymbologies) names.emplace_back(s.Name);
+    return names;
+  }();
+  return kinds;
+}
+
+int BarcodeKindIndex(const std::string& kind) {
+  for (int i = 0; i < kSymbologyCount; ++i)
+    if (SameText(kind, kSymbologies[i].Name)) return i;
+  return -1;
 }
 
 QImage RenderBarcodeImage(const std::string& text, const std::string& kind) {
-  int symbology = -1;
-  for (size_t i = 0; i < sizeof(kNames) / sizeof(kNames[0]); ++i) {
-    if (SameNoCase(kind, kNames[i])) symbology = kSymbologies[i];
-  }
-  if (symbology < 0 || text.empty()) return QImage();
+  const int index = BarcodeKindIndex(kind);
+  if (index < 0 || text.empty()) return QImage();
   zint_symbol* symbol = ZBarcode_Create();
   if (!symbol) return QImage();
-  symbol->symbology = symbology;
+  symbol->symbology = kSymbologies[index].Zint;
   symbol->show_hrt = 1;
   symbol->scale = 1.0f;
   QImage out;
@@ -67,6 +70,31 @@ QImage RenderBarcodeImage(const std::string& text, const std::string& kind) {
   }
   ZBarcode_Delete(symbol);
   return out;
+}
+
+std::string BarcodeTextProblem(const std::string& text, const std::string& kind) {
+  const int index = BarcodeKindIndex(kind);
+  if (index < 0) return "Unknown barcode \"" + kind + "\"";
+  if (index == kOwnCode39Index) {
+    const std::string missing = Code39MissingCharacters(text);
+    if (!missing.empty()) return kind + " cannot encode the characters \"" + missing + "\"";
+    return {};
+  }
+  if (RenderBarcodeImage(text, kind).isNull())
+    return kind + " cannot encode the text \"" + text + "\"";
+  return {};
+}
+
+void DrawBarcode(QPainter& canvas, const std::string& text, int kindIndex, int left, int top,
+                 int width, int height) {
+  if (kindIndex < 0 || kindIndex >= kSymbologyCount) return;
+  if (kindIndex == kOwnCode39Index) {
+    DrawCode39(canvas, text, height, width, top, left);
+    return;
+  }
+  const QImage img = RenderBarcodeImage(text, kSymbologies[kindIndex].Name);
+  if (img.isNull()) return;
+  canvas.drawImage(QRect(left, top, width, height), img);
 }
 
 }  // namespace qvr

@@ -531,13 +531,7 @@ void TmyGambar::PaintBarcode(tgambar& g, bool onScreen) {
   canvas.setFont(font);
   canvas.setPen(MarkColor());
   const QPoint p = Pt(4, 0);
-  if (ContainsNoCase(g.BarcodeKind, "code39extended")) {
-    DrawCode39(canvas, g.ObjectText, h, w, p.y(), p.x());
-    return;
-  }
-  const QImage img = RenderBarcodeImage(g.ObjectText, g.BarcodeKind);
-  if (img.isNull()) return;
-  canvas.drawImage(QRect(p.x(), p.y(), w, h), img);
+  DrawBarcode(canvas, g.ObjectText, BarcodeKindIndex(g.BarcodeKind), p.x(), p.y(), w, h);
 }
 
 }  // namespace qvr
