@@ -205,7 +205,8 @@ TEST(Barcodes, TextProblems) {
       {"ab~", "Code39", false},         {"ab~", "Code39Extended", false},
       {"AB-12", "Code39", true},        {"HELLO", "Code39Extended", true},
       {"EXAM-01", "Code128B", true},    {"12345", "CodeEAN13", true},
-      {"12AB", "CodeEAN13", false},     {"1234", "Code_2_5_interleaved", true},
+      {"12AB", "CodeEAN13", false},      {"5901234123458", "CodeEAN13", false},
+      {"123456789", "CodeEAN8", false},     {"1234", "Code_2_5_interleaved", true},
       {"x", "NoSuchCode", false},
   };
   for (const Case& c : cases)

@@ -31,6 +31,30 @@ const Symbology kSymbologies[] = {
 };
 constexpr int kSymbologyCount = static_cast<int>(sizeof(kSymbologies) / sizeof(kSymbologies[0]));
 static_assert(kSymbologyCount == 23);
+// libzint's EAN symbology picks EAN-2, EAN-5, EAN-8 or EAN-13 from the length of the
+// digits; the kind the user chose decides here. Short numbers are padded with leading
+// zeros, a full number including its check digit is checked, a longer one is refused.
+bool EanInput(const std::string& kind, std::string& text, int& symbology) {
+  struct Size {
+    const char* kind;
+    size_t digits;  // without the check digit
+    bool check;     // has a check digit
+  } sizes[] = {{"CodeEAN8", 7, true}, {"CodeEAN13", 12, true},
+               {"CodeUPC_Supp2", 2, false}, {"CodeUPC_Supp5", 5, false}};
+  for (const Size& s : sizes) {
+    if (!SameText(kind, s.kind)) continue;
+    if (text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (s.check && text.size() == s.digits + 1) {
+      symbology = BARCODE_EANX_CHK;
+      return true;
+    }
+    if (text.size() > s.digits) return false;
+    text.insert(0, s.digits - text.size(), '0');
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& BarcodeKinds() {
@@ -48,12 +72,15 @@ int BarcodeKindIndex(const std::string& kind) {
   return -1;
 }
 
-QImage RenderBarcodeImage(const std::string& text, const std::string& kind) {
+QImage RenderBarcodeImage(const std::string& textIn, const std::string& kind) {
   const int index = BarcodeKindIndex(kind);
-  if (index < 0 || text.empty()) return QImage();
+  if (index < 0 || textIn.empty()) return QImage();
+  std::string text = textIn;
+  int symbology = kSymbologies[index].Zint;
+  if (!EanInput(kSymbologies[index].Name, text, symbology)) return QImage();
   zint_symbol* symbol = ZBarcode_Create();
   if (!symbol) return QImage();
-  symbol->symbology = kSymbologies[index].Zint;
+  symbol->symbology = symbology;
   symbol->show_hrt = 1;
   symbol->scale = 1.0f;
   QImage out;
