@@ -1,0 +1,112 @@
+#pragma once
+// The small modal editors over their plain state: the long-text editor (TlongTxt), the
+// checklist grid editor (TGrid) and the Barcode Design dialog (TFormBarcode).
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+#include "designer/editors/barcodedesign.h"
+#include "designer/editors/checklistgrid.h"
+#include "designer/editors/longtext.h"
+#include "designer/model/tgambar.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QWidget;
+
+namespace qvr {
+
+QFont FontOf(const ObjectFont& font);
+// The font of a QFont, keeping the colour of base (QFont has none).
+ObjectFont ObjectFontOf(const QFont& font, const ObjectFont& base);
+
+class TGrid : public QDialog {
+ public:
+  explicit TGrid(QWidget* parent = nullptr);
+
+  ChecklistGrid State;
+  QTableWidget* sg = nullptr;
+  QAction* OK_Close = nullptr;
+  QAction* Cancel = nullptr;
+  QAction* Text = nullptr;
+  QAction* CLEAR = nullptr;
+  QAction* InsCol = nullptr;
+  QAction* DelCol = nullptr;
+  QAction* OK_direct = nullptr;
+
+  // Lays memoText out over the checklist's positions and shows the editor modally while
+  // `hide` (the long-text editor) is hidden. Returns the composed text, empty when
+  // cancelled.
+  std::string EditChecklistGrid(const std::string& memoText, const tgambar& checklist,
+                                QWidget* hide = nullptr);
+  // Shows the model's grid.
+  void ShowGrid();
+  void sgClick(int col, int row);
+  void TextClick();
+
+ private:
+  void Close(bool direct);
+};
+
+class TlongTxt : public QDialog {
+ public:
+  explicit TlongTxt(QWidget* parent = nullptr);
+
+  LongTextEditor State;
+  QWidget* Panel1 = nullptr;  // the tool panel
+  QToolButton* btnCancel = nullptr;
+  QToolButton* btnFont = nullptr;
+  QToolButton* OKmemo = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  QMenu* PopupMenu1 = nullptr;  // "Grid", given to checklists
+  QAction* Grid1 = nullptr;
+  TGrid* Grid = nullptr;
+
+  // The checklist the "Grid" pop-up lays out; nullptr: no pop-up.
+  const tgambar* GridObject = nullptr;
+  // The font button: by default the font dialog for the memo's text.
+  std::function<void()> FontAction;
+
+  // Loads the stored text (line breaks decoded) and shows the editor modally; Result is
+  // "!!" unless OK was pressed.
+  void EditLongText(const std::string& text);
+  void OKmemoClick();
+  void Grid1Click();
+  void FontClick();
+  std::string MemoText() const;
+  void SetMemoText(const std::string& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+class TFormBarcode : public QDialog {
+ public:
+  explicit TFormBarcode(QWidget* parent = nullptr);
+
+  BarcodeDesign State;
+  QComboBox* Barcode = nullptr;  // the symbology list
+  QLineEdit* Edit1 = nullptr;    // "Text "
+  QPushButton* OKButton = nullptr;
+  QLabel* Image1 = nullptr;      // the preview
+
+  // Shows the dialog for a barcode's text and symbology (empty: the values last used).
+  // Afterwards State.OK tells whether "OK" was pressed; the text and kind are in
+  // State.EditText and State.KindText.
+  void AskBarcode(const std::string& text, const std::string& kind);
+  void Barcode1Change();
+  void OKClick();
+
+ private:
+  void SyncControls();
+};
+
+}  // namespace qvr

@@ -1,0 +1,221 @@
+// The dialogs and the Properties window driven as a user drives them (offscreen).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "designer/editors/dialogwindows.h"
+#include "designer/editors/propertieswindow.h"
+
+namespace qvr {
+namespace {
+
+// Runs fn once the next modal dialog is showing.
+void WhenModal(std::function<void(QWidget*)> fn) {
+  QTimer::singleShot(0, [fn] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      WhenModal(fn);
+      return;
+    }
+    fn(modal);
+  });
+}
+
+std::unique_ptr<tgambar> Checklist(int cols, int rows, bool horizontal) {
+  auto g = std::make_unique<tgambar>();
+  g->ObjectType = otChecklist;
+  g->Cols = cols;
+  g->Rows = rows;
+  g->Horizontal = horizontal;
+  return g;
+}
+
+TEST(LongTextWindow, OkCancelAndEsc) {
+  TlongTxt dlg;
+  WhenModal([&](QWidget*) {
+    dlg.memo->setPlainText("one\ntwo\nthree");
+    QTest::mouseClick(dlg.OKmemo, Qt::LeftButton);
+  });
+  dlg.EditLongText("old");
+  EXPECT_EQ(dlg.State.Result, "one\\/two\\/three");
+  EXPECT_TRUE(dlg.State.Changed);
+
+  WhenModal([&](QWidget*) { QTest::mouseClick(dlg.OKmemo, Qt::LeftButton); });
+  dlg.EditLongText("a\\/b");
+  EXPECT_EQ(dlg.State.Result, "a\\/b");
+  EXPECT_FALSE(dlg.State.Changed);
+
+  WhenModal([&](QWidget*) {
+    dlg.memo->setPlainText("changed");
+    QTest::keyClick(dlg.memo, Qt::Key_Escape);
+  });
+  dlg.EditLongText("a");
+  EXPECT_EQ(dlg.State.Result, "!!");
+
+  WhenModal([&](QWidget*) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
+  dlg.EditLongText("a");
+  EXPECT_EQ(dlg.State.Result, "!!");
+}
+
+TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
+  TlongTxt dlg;
+  const auto list = Checklist(2, 2, false);
+  dlg.GridObject = list.get();
+  WhenModal([&](QWidget*) {
+    // The long-text editor is up; its "Grid" opens the grid editor.
+    WhenModal([&](QWidget* grid) {
+      EXPECT_EQ(grid, dlg.Grid);
+      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(dlg.Grid->sg->item(1, 1)->text(), "Yes");
+      // Column 2, row 1 never had a text.
+      QTest::mouseClick(dlg.Grid->sg->viewport(), Qt::LeftButton, {},
+                        dlg.Grid->sg->visualItemRect(dlg.Grid->sg->item(1, 2)).center());
+      EXPECT_EQ(dlg.Grid->sg->item(1, 2)->text(), "2.1");
+      dlg.Grid->OK_direct->trigger();
+    });
+    dlg.Grid1->trigger();
+  });
+  dlg.EditLongText("Yes\\/No");
+  EXPECT_EQ(dlg.State.Result, "Yes\\/No\\/2.1\\/-\\/");
+  EXPECT_TRUE(dlg.State.Changed);
+}
+
+TEST(LongTextWindow, GridCancelKeepsTheMemo) {
+  TlongTxt dlg;
+  const auto list = Checklist(2, 2, true);
+  dlg.GridObject = list.get();
+  WhenModal([&](QWidget*) {
+    WhenModal([&](QWidget*) {
+      dlg.Grid->sg->item(1, 1)->setText("");
+      dlg.Grid->Cancel->trigger();
+    });
+    dlg.Grid1->trigger();
+    EXPECT_EQ(dlg.memo->toPlainText(), "A\nB");
+    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+  });
+  dlg.EditLongText("A\\/B");
+  EXPECT_EQ(dlg.State.Result, "!!");
+}
+
+TEST(BarcodeWindow, AskChooseAndRefuse) {
+  TFormBarcode dlg;
+  EXPECT_EQ(dlg.Barcode->count(), 23);
+  WhenModal([&](QWidget*) {
+    EXPECT_EQ(dlg.Barcode->currentText(), "Code39Extended");
+    EXPECT_EQ(dlg.Edit1->text(), "123456");
+    EXPECT_FALSE(dlg.Image1->pixmap().isNull());
+    dlg.Barcode->setCurrentText("Code128B");
+    emit dlg.Barcode->activated(dlg.Barcode->currentIndex());
+    dlg.Edit1->selectAll();
+    QTest::keyClicks(dlg.Edit1, "EXAM-01");
+    QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
+  });
+  dlg.AskBarcode("", "");
+  EXPECT_TRUE(dlg.State.OK);
+  EXPECT_EQ(dlg.State.EditText, "EXAM-01");
+  EXPECT_EQ(dlg.State.KindText, "Code128B");
+
+  // A text the symbology cannot draw is refused in the dialog; the user mends it.
+  WhenModal([&](QWidget*) {
+    dlg.Edit1->setText("ab~");
+    WhenModal([&](QWidget* box) {
+      EXPECT_NE(qobject_cast<QMessageBox*>(box), nullptr);
+      qobject_cast<QMessageBox*>(box)->accept();
+      QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.Edit1->setText("AB");
+        QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
+      });
+    });
+    QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
+  });
+  dlg.AskBarcode("x", "Code39");
+  EXPECT_TRUE(dlg.State.OK);
+  EXPECT_EQ(dlg.State.EditText, "AB");
+
+  WhenModal([&](QWidget*) { dlg.reject(); });
+  dlg.AskBarcode("", "");
+  EXPECT_FALSE(dlg.State.OK);
+}
+
+class WindowHost : public PropertyHost {
+ public:
+  DesignDocument Doc;
+  int Selected = -1;
+  std::vector<std::string> Messages;
+  DesignDocument& Design() override { return Doc; }
+  int FirstSelected() const override { return Selected; }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  LongTextAnswer EditLongText(const std::string&, const ObjectFont&, const LongTextPlacement&,
+                              bool) override {
+    return {};
+  }
+};
+
+TEST(PropertiesWindow, TypedValuesReachTheObject) {
+  WindowHost host;
+  tgambar& o = host.Doc.AddNewObject(otAnswer);
+  o.Name = "J001";
+  o.Cols = 5;
+  o.Rows = 4;
+  o.DesignLeft = 160;
+  o.DesignTop = 160;
+  host.Selected = 0;
+  Tform3 form(host);
+  form.resize(300, 400);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.ObjectToGrid(0);
+  QTableWidget* list = form.ShownList();
+  EXPECT_EQ(list, form.vl[otAnswer]);
+  const int colsRow = form.State.RowOf("columns");
+  EXPECT_EQ(list->item(colsRow, 1)->text(), "5");
+  EXPECT_EQ(form.PanelCombobox3->text(), "J001  ");
+
+  // Typing into the value cell and pressing Enter.
+  list->setFocus();
+  list->setCurrentCell(colsRow, 1);
+  QTest::keyClick(list, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+  QTest::keyClicks(editor, "0");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the value is committed after the key was handled
+  EXPECT_EQ(o.Cols, 1);
+  EXPECT_EQ(list->item(colsRow, 1)->text(), "1");
+
+  const int rowsRow = form.State.RowOf("text");
+  list->item(rowsRow, 1)->setText("ABCD");
+  EXPECT_EQ(o.ObjectText, "ABCD");
+  EXPECT_EQ(o.Rows, 5);
+  EXPECT_EQ(list->item(form.State.RowOf("rows"), 1)->text(), "5");
+
+  list->item(form.State.RowOf("horizontal"), 1)->setText("yes");
+  EXPECT_EQ(host.Messages, std::vector<std::string>{"Horizontal must be in  \"true\" or \"false\""});
+  EXPECT_EQ(list->item(form.State.RowOf("horizontal"), 1)->text(), "false");
+
+  host.Messages.clear();
+  list->item(form.State.RowOf("name"), 1)->setText("Ans1");
+  EXPECT_EQ(o.Name, "Ans1");
+  EXPECT_EQ(form.PanelCombobox3->text(), "Ans1  ");
+  EXPECT_TRUE(host.Messages.empty());
+}
+
+}  // namespace
+}  // namespace qvr

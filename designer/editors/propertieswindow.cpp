@@ -1,0 +1,248 @@
+#include "designer/editors/propertieswindow.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The value column's editors: a drop-down with the row's pick list (typing allowed, so a
+// value can be checked and refused), or a line with a "..." button.
+class ValueDelegate : public QStyledItemDelegate {
+ public:
+  ValueDelegate(Tform3& form, int type) : QStyledItemDelegate(&form), form_(form), type_(type) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    const auto& rows = form_.State.Lists[type_];
+    if (index.column() != 1 || index.row() >= static_cast<int>(rows.size()))
+      return QStyledItemDelegate::createEditor(parent, option, index);
+    const std::string& picks = rows[index.row()].PickList;
+    if (!picks.empty() && picks[0] == '*') {
+      auto* box = new QWidget(parent);
+      auto* row = new QHBoxLayout(box);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(0);
+      auto* line = new QLineEdit(box);
+      line->setObjectName("value");
+      auto* dots = new QToolButton(box);
+      dots->setText("...");
+      dots->setObjectName("EditButton");
+      row->addWidget(line, 1);
+      row->addWidget(dots);
+      box->setFocusProxy(line);
+      Tform3* form = &form_;
+      auto* self = const_cast<ValueDelegate*>(this);
+      QObject::connect(line, &QLineEdit::editingFinished, box,
+                       [self, box] { emit self->commitData(box); });
+      QObject::connect(dots, &QToolButton::clicked, box, [form] { form->vlpropEditButtonClick(); });
+      return box;
+    }
+    if (picks.find('|') != std::string::npos) {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      for (const std::string& p : explode("|", picks)) combo->addItem(Q(p));
+      return combo;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentText(text);
+    } else if (auto* line = editor->findChild<QLineEdit*>("value")) {
+      line->setText(text);
+    } else {
+      QStyledItemDelegate::setEditorData(editor, index);
+    }
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, combo->currentText());
+    } else if (auto* line = editor->findChild<QLineEdit*>("value")) {
+      model->setData(index, line->text());
+    } else {
+      QStyledItemDelegate::setModelData(editor, model, index);
+    }
+  }
+
+ private:
+  Tform3& form_;
+  int type_;
+};
+
+// Presses in a list's viewport: the main window shows its design page.
+class PressWatch : public QObject {
+ public:
+  PressWatch(Tform3& form) : QObject(&form), form_(form) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress && form_.ShowDesignView) form_.ShowDesignView();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  Tform3& form_;
+};
+
+}  // namespace
+
+Tform3::Tform3(PropertyHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName("form3");
+  setWindowTitle("Properties");
+  setMinimumSize(100, 100);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* top = new QWidget(this);
+  auto* topRow = new QHBoxLayout(top);
+  topRow->setContentsMargins(0, 0, 0, 0);
+  topRow->setSpacing(0);
+  PanelCombobox3 = new QPushButton(top);
+  PanelCombobox3->setObjectName("PanelCombobox3");
+  PanelCombobox3->setFlat(true);
+  PanelCombobox3->setAutoFillBackground(true);
+  PanelCombobox3->setStyleSheet("text-align: left; background: #FFF8DC;");  // cream
+  ComboBox1 = new QComboBox(top);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setMaxVisibleItems(32);
+  ComboBox1->setMaximumWidth(24);
+  topRow->addWidget(PanelCombobox3, 1);
+  topRow->addWidget(ComboBox1);
+  layout->addWidget(top);
+
+  Panel2 = new QStackedWidget(this);
+  Panel2->setObjectName("Panel2");
+  auto* watch = new PressWatch(*this);
+  for (int t = 0; t < ObjectTypeCount; ++t) {
+    auto* list = new QTableWidget(Panel2);
+    list->setObjectName(QString("vl%1").arg(t));
+    list->setColumnCount(2);
+    list->setHorizontalHeaderLabels({"Key", "Value"});
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    list->horizontalHeader()->resizeSection(0, 50);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    list->setItemDelegateForColumn(1, new ValueDelegate(*this, t));
+    list->viewport()->installEventFilter(watch);
+    vl[t] = list;
+    Panel2->addWidget(list);
+    const auto& rows = State.Lists[t];
+    list->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+      auto* key = new QTableWidgetItem(Q(rows[r].Key));
+      key->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      list->setItem(r, 0, key);
+      list->setItem(r, 1, new QTableWidgetItem(Q(rows[r].Value)));
+    }
+    connect(list, &QTableWidget::itemChanged, this, [this, t](QTableWidgetItem* item) {
+      if (filling_ || t != State.ShownType || item->column() != 1) return;
+      RowEdited(item->row(), item->text().toStdString());
+    });
+    connect(list, &QTableWidget::currentCellChanged, this, [this, t](int row, int, int, int) {
+      if (!filling_ && row >= 0) State.FocusedRow[t] = row;
+    });
+  }
+  layout->addWidget(Panel2, 1);
+
+  connect(ComboBox1, &QComboBox::activated, this, [this](int) {
+    const QString name = ComboBox1->currentText();
+    if (name.isEmpty() || host_.FirstSelected() < 0) return;
+    PanelCombobox3->setText(name + "  ");
+    if (SelectObjectByName) SelectObjectByName(name.toStdString());
+  });
+  connect(PanelCombobox3, &QPushButton::clicked, this, [this] {
+    if (FillObjectCombo) FillObjectCombo();
+    ComboBox1->showPopup();
+  });
+}
+
+void Tform3::ShowRows() {
+  filling_ = true;
+  QTableWidget* list = ShownList();
+  const QSignalBlocker block(list);
+  const auto& rows = State.ShownRows();
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    QTableWidgetItem* item = list->item(r, 1);
+    if (item && item->text() != Q(rows[r].Value)) item->setText(Q(rows[r].Value));
+  }
+  Panel2->setCurrentWidget(list);
+  const int focused = State.FocusedRow[State.ShownType];
+  if (focused >= 0 && focused < list->rowCount() && list->currentRow() != focused)
+    list->setCurrentCell(focused, 1);
+  filling_ = false;
+}
+
+void Tform3::ObjectToGrid(int index) {
+  if (index < 0) return;
+  State.ObjectToGrid(host_, index);
+  ShowRows();
+  const auto& objects = host_.Design().ObjectList;
+  if (index < static_cast<int>(objects.size()))
+    PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
+}
+
+void Tform3::FocusDefaultRow() {
+  State.FocusDefaultRow(host_);
+  ShowRows();
+}
+
+void Tform3::RowEdited(int row, const std::string& value) {
+  // Qt commits a value when the row is left or Enter is pressed: the change and the
+  // check of leaving the row come together.
+  State.vlStringsChange(host_, row, value);
+  State.ValidateRow(host_, row);
+  ShowRows();
+  const int index = host_.FirstSelected();
+  const auto& objects = host_.Design().ObjectList;
+  if (index >= 0 && index < static_cast<int>(objects.size()))
+    PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
+}
+
+void Tform3::vlpropEditButtonClick() {
+  State.vlpropEditButtonClick(host_);
+  const int index = host_.FirstSelected();
+  if (index >= 0) {
+    State.ObjectToGrid(host_, index);
+    ShowRows();
+  }
+}
+
+void Tform3::peTextDblClick() {
+  State.peTextDblClick(host_);
+  ShowRows();
+}
+
+void Tform3::SetObjectNames(const std::vector<std::string>& names, const std::string& current) {
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  const QSignalBlocker block(ComboBox1);
+  ComboBox1->clear();
+  for (const std::string& n : sorted) ComboBox1->addItem(Q(n));
+  ComboBox1->setCurrentText(Q(current));
+  PanelCombobox3->setText(Q(current) + "  ");
+}
+
+}  // namespace qvr

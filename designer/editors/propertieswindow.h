@@ -1,0 +1,57 @@
+#pragma once
+// The Properties window (Tform3): the object-name combo with its name panel and one
+// two-column key/value list per object type, over the plain PropertyEditor.
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "designer/editors/propertyeditor.h"
+
+class QComboBox;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+namespace qvr {
+
+class Tform3 : public QWidget {
+ public:
+  Tform3(PropertyHost& host, QWidget* parent = nullptr);
+
+  PropertyEditor State;
+  QComboBox* ComboBox1 = nullptr;
+  QPushButton* PanelCombobox3 = nullptr;
+  QStackedWidget* Panel2 = nullptr;  // the client panel with the lists
+  std::array<QTableWidget*, ObjectTypeCount> vl{};
+
+  // A name chosen in the combo: the main window selects that object.
+  std::function<void(const std::string&)> SelectObjectByName;
+  // The name panel clicked: the main window refills the combo and shows the selection.
+  std::function<void()> FillObjectCombo;
+  // A mouse press in a list: the main window shows its design page.
+  std::function<void()> ShowDesignView;
+
+  // Shows object index (-1: nothing) in its type's list; applies nothing.
+  void ObjectToGrid(int index);
+  void FocusDefaultRow();
+  void peTextDblClick();
+  // Fills the combo with the names, sorted, and shows the current one in the name panel.
+  void SetObjectNames(const std::vector<std::string>& names, const std::string& current);
+
+  // The list in front.
+  QTableWidget* ShownList() const { return vl[State.ShownType]; }
+  // Puts the model's rows of the shown list into its control.
+  void ShowRows();
+  // The "..." button of the focused row.
+  void vlpropEditButtonClick();
+  // A value committed in a row of the shown list (typed, picked or pasted).
+  void RowEdited(int row, const std::string& value);
+
+ private:
+  PropertyHost& host_;
+  bool filling_ = false;
+};
+
+}  // namespace qvr
