@@ -268,6 +268,12 @@ void TForm1::BuildMenus() {
   QAction* re = extract->addAction("ReExtract");
   connect(re, &QAction::triggered, this, &TForm1::ReExtract1Click);
 
+  // The user-rights check ("Final") comes with the user accounts; until then every user may.
+  QMenu* results = menuBar()->addMenu("&Results");
+  Final1 = results->addAction("Final");
+  Final1->setObjectName("Final1");
+  connect(Final1, &QAction::triggered, this, [this] { results_.ChooseFinalConfiguration(); });
+
   QMenu* option = menuBar()->addMenu("&Option");
   OptionsWindowHooks hooks;
   hooks.CurrentTemplatePath = [this] { return fs::path(state_.CurrentTemplatePath); };

@@ -141,6 +141,7 @@ class TForm1 : public QMainWindow {
   QAction* ClickAutoReeXtract1 = nullptr;
   QAction* WithVerification1 = nullptr;
   QAction* AutosaveChecked1 = nullptr;
+  QAction* Final1 = nullptr;
 };
 
 }  // namespace qvr

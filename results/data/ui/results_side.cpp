@@ -4,6 +4,7 @@
 #include "engine/core/tokens.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/tform2.h"
+#include "results/reports/ui/final_link.h"
 
 namespace qvr {
 
@@ -117,5 +118,12 @@ bool ResultsSide::HasCodeColumn(const ResultGridData& grid) const {
 }
 
 void ResultsSide::ClearRememberedSort() { TmySort::Instance().ForgetGridSort(); }
+
+FinalResultLink& ResultsSide::Final() {
+  if (!final_) final_ = std::make_unique<FinalResultLink>(*this, state_);
+  return *final_;
+}
+
+void ResultsSide::ChooseFinalConfiguration() { Final().ChooseConfiguration(); }
 
 }  // namespace qvr

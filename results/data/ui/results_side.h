@@ -11,6 +11,7 @@ class QWidget;
 namespace qvr {
 
 class TForm2;
+class FinalResultLink;
 
 class ResultsSide : public ResultsServices {
  public:
@@ -23,6 +24,8 @@ class ResultsSide : public ResultsServices {
   // The Data window, created on first use inside the given parent (the main window's
   // dock panel). Needs a QApplication.
   TForm2* DataWindow(QWidget* parent = nullptr);
+  // The final result ("Final Result" window and its state).
+  FinalResultLink& Final();
 
   void OpenProcessedData(const std::string& path, bool showDataPage, bool loadOptions) override;
   void ReloadData(const std::string& templatePath) override;
@@ -41,12 +44,14 @@ class ResultsSide : public ResultsServices {
   ResultGridData Grid(ResultGrid which) const override;
   bool HasCodeColumn(const ResultGridData& grid) const override;
   void ClearRememberedSort() override;
+  void ChooseFinalConfiguration() override;
 
  private:
   void Changed();
 
   DataWindowState state_;
   TForm2* window_ = nullptr;
+  std::unique_ptr<FinalResultLink> final_;
 };
 
 }  // namespace qvr

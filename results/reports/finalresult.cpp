@@ -1,0 +1,773 @@
+#include "results/reports/finalresult.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+#include "results/data/datastate.h"
+#include "results/reports/scorefile.h"
+#include "results/services/results_services.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kComponentHeaders[] = {"Code", "Source_File", "Weight",
+                                             "Exclude", "", "Threshold"};
+
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+  return LowerCase(text).find(LowerCase(part)) != std::string::npos;
+}
+
+// A cell as a number; an empty cell or a text that is not a number counts 0.
+double CellNumber(const std::string& cell) {
+  double v = 0;
+  return TryParseDecimal(cell, v) ? v : 0.0;
+}
+
+std::string ProgramFolderText() {
+  std::string f = ExeFolder().string();
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  return f;
+}
+
+ResultGridData GridData(const StringGrid& g, int fixedRows) {
+  ResultGridData out;
+  for (int r = 0; r < g.RowCount(); ++r) out.cells.push_back(g.Row(r));
+  out.fixedRows = fixedRows;
+  return out;
+}
+
+// Reports the project's messages to the final result's host.
+class ForwardingDataHost : public DataWindowHost {
+ public:
+  ForwardingDataHost(FinalResultHost& to, TSensor* options) : to_(to), options_(options) {}
+  void ShowMessage(const std::string& text) override { to_.ShowMessage(text); }
+  TSensor* Sensor() override { return options_; }
+
+ private:
+  FinalResultHost& to_;
+  TSensor* options_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Host
+
+bool ScoreProjectApart(const std::string& templatePath, FinalResultHost& messages,
+                       TSensor* options) {
+  // A scoring of its own, so the project the user has open stays open.
+  ForwardingDataHost host(messages, options);
+  DataWindowState scratch(&host);
+  scratch.OpenProcessedData(templatePath, false, false);
+  return scratch.WriteHasFile();
+}
+
+bool FinalResultHost::ScoreSourceProject(const std::string& templatePath) {
+  return ScoreProjectApart(templatePath, *this);
+}
+
+ResultsServices& FinalResultHost::Reports() { return NullResultsServices(); }
+
+FinalResultHost& NullFinalResultHost() {
+  static FinalResultHost none;
+  return none;
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+std::string ExpandSourcePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  return ProgramFolderText() + "/" + path;
+}
+
+std::string ShortenSourcePath(const std::string& path) {
+  const std::string folder = ProgramFolderText() + "/";
+  if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+    return path.substr(folder.size());
+  return path;
+}
+
+// ---------------------------------------------------------------------------------------
+// Configuration
+
+FinalResultState::FinalResultState(FinalResultHost* host)
+    : host_(host ? host : &NullFinalResultHost()) {
+  Sgab.SetSize(6, 2);
+  Sgab.SetFixedRows(1);
+  for (int c = 0; c < 6; ++c) Sgab.SetCell(c, 0, kComponentHeaders[c]);
+  Sgab.SetColWidth(kTarget, 1);
+  ClearResult();
+}
+
+void FinalResultState::SetHost(FinalResultHost* host) {
+  host_ = host ? host : &NullFinalResultHost();
+}
+
+std::string FinalResultState::ProposedConfigurationPath() const {
+  const std::string tpl = Trim(host_->CurrentTemplatePath());
+  if (!tpl.empty()) {
+    const fs::path p(tpl);
+    return (p.parent_path() / (p.stem().string() + "1.gab")).string();
+  }
+  return (fs::current_path() / "New.gab").string();
+}
+
+void FinalResultState::ClearResult() {
+  sg.SetSize(3, 3);
+  sg.ClearCells();
+  sg.SetFixedRows(2);
+  Weights.clear();
+  WeightSum = 0;
+  LastScoreColumn = 2;
+  Columns.clear();
+  sg.Touch();
+}
+
+void FinalResultState::OpenConfiguration(const std::string& path) {
+  FinalConfigPath = fs::path(path).replace_extension(".gab").string();
+  ClearResult();
+  Caption = "Final Value Configuration : " + FinalConfigPath;
+  if (fs::exists(FinalConfigPath)) {
+    ReadConfigFile(FinalConfigPath);
+    ComposeFinalResult();
+    return;
+  }
+  // A new configuration starts from the project open in the main window.
+  const std::string tpl = Trim(host_->CurrentTemplatePath());
+  if (!tpl.empty()) {
+    if (SgabRow < 1 || SgabRow >= Sgab.RowCount()) SgabRow = 1;
+    const fs::path p(tpl);
+    Sgab.SetCell(kCode, SgabRow, p.stem().string());
+    Sgab.SetCell(kSourceFile, SgabRow, ShortenSourcePath(fs::path(p).replace_extension().string()));
+    Sgab.SetCell(kWeight, SgabRow, "100");
+    Sgab.Touch();
+  }
+  ComposeFinalResult();
+  Configure1 = true;
+}
+
+bool FinalResultState::ReadConfigFile(const std::string& path) {
+  const auto lines = ReadLines(path);
+  if (!lines) {
+    host_->ShowMessage("Cannot read the configuration file " + path);
+    return false;
+  }
+  ClearResult();
+  std::vector<std::vector<std::string>> rows;
+  bool any = false;
+  std::string threshold = GlobalThreshold;
+  std::optional<std::string> gradeLine;
+  for (const std::string& raw : *lines) {
+    const std::string line = Trim(raw);
+    if (line.empty()) continue;
+    any = true;
+    if (LowerCase(line).find("global_treshold=") != std::string::npos) {
+      // The whole value after "=", so "62.5" stays 62.5.
+      const std::string value = Trim(line.substr(line.find('=') + 1));
+      threshold = value.empty() ? "55" : value;
+    } else if (IsGradeLine(line)) {
+      gradeLine = line;
+    } else {
+      rows.push_back(SplitCommaText(line));
+    }
+  }
+  if (!any) return true;
+  GlobalThreshold = threshold;
+  if (gradeLine) Bands.ParseGradeLine(*gradeLine, Base100, WithGrade);
+  Sgab.SetRowCount(1 + std::max<int>(1, static_cast<int>(rows.size())));
+  for (int r = 1; r < Sgab.RowCount(); ++r) {
+    for (int c = 0; c < 6; ++c) Sgab.SetCell(c, r, "");
+    if (r - 1 >= static_cast<int>(rows.size())) continue;
+    const auto& items = rows[r - 1];
+    for (int c = 0; c < 6 && c < static_cast<int>(items.size()); ++c)
+      Sgab.SetCell(c, r, c == kSourceFile ? ShortenSourcePath(items[c]) : items[c]);
+  }
+  SgabRow = 1;
+  Sgab.Touch();
+  return true;
+}
+
+void FinalResultState::LoadConfiguration(const std::string& path) {
+  const std::string gab = fs::path(path).replace_extension(".gab").string();
+  if (!ReadConfigFile(gab)) return;
+  FinalConfigPath = gab;
+  ComposeFinalResult();
+}
+
+std::vector<std::string> FinalResultState::ConfigurationLines() const {
+  std::vector<std::string> lines;
+  lines.push_back("global_treshold=" + GlobalThreshold);
+  for (int r = 1; r < Sgab.RowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < 6; ++c) cells.push_back(Sgab.Cell(c, r));
+    lines.push_back(JoinCommaText(cells));
+  }
+  lines.push_back(Bands.BuildGradeLine(Base100, WithGrade));
+  return lines;
+}
+
+bool FinalResultState::SaveConfiguration(const std::string& path) {
+  if (!WriteLinesAtomic(path, ConfigurationLines())) {
+    host_->ShowMessage("Cannot write the configuration file " + path);
+    return false;
+  }
+  return true;
+}
+
+void FinalResultState::AutosaveConfiguration() {
+  const fs::path folder =
+      FinalConfigPath.empty() ? fs::current_path() : fs::path(FinalConfigPath).parent_path();
+  SaveConfiguration((folder / "tmp.gab").string());
+}
+
+// ---------------------------------------------------------------------------------------
+// Component table commands
+
+void FinalResultState::SetSourceOfRow(int row, const std::string& file, bool adding) {
+  const fs::path noExt = fs::path(file).replace_extension();
+  Sgab.SetCell(kSourceFile, row, ShortenSourcePath(noExt.string()));
+  if (Trim(Sgab.Cell(kCode, row)).empty()) Sgab.SetCell(kCode, row, noExt.filename().string());
+  if (Trim(Sgab.Cell(kWeight, row)).empty()) Sgab.SetCell(kWeight, row, "100");
+  // A make-up file takes no weight of its own.
+  if (adding && ContainsNoCase(noExt.string(), "susulan")) Sgab.SetCell(kWeight, row, "");
+  Sgab.Touch();
+}
+
+void FinalResultState::AddSource(const std::string& file) {
+  if (file.empty()) return;
+  if (ContainsNoCase(file, ".qvr")) host_->ScoreSourceProject(file);
+  int row = Sgab.RowCount() - 1;
+  bool lastEmpty = row >= 1;
+  for (int c = 0; c < 6 && lastEmpty; ++c) lastEmpty = Trim(Sgab.Cell(c, row)).empty();
+  if (!lastEmpty) {
+    row = Sgab.RowCount();
+    Sgab.SetRowCount(row + 1);
+  }
+  SgabRow = row;
+  SetSourceOfRow(row, file, true);
+  AutosaveConfiguration();
+  ComposeFinalResult();
+}
+
+void FinalResultState::ChangeSource(const std::string& file) {
+  if (file.empty() || SgabRow < 1 || SgabRow >= Sgab.RowCount()) return;
+  if (ContainsNoCase(file, ".qvr")) host_->ScoreSourceProject(file);
+  SetSourceOfRow(SgabRow, file, false);
+  AutosaveConfiguration();
+  ComposeFinalResult();
+}
+
+void FinalResultState::DeleteSource() {
+  const int row = SgabRow;
+  if (row < 1 || row >= Sgab.RowCount()) return;
+  for (int r = row; r + 1 < Sgab.RowCount(); ++r)
+    for (int c = 0; c < 6; ++c) Sgab.SetCell(c, r, Sgab.Cell(c, r + 1));
+  const int last = Sgab.RowCount() - 1;
+  for (int c = 0; c < 6; ++c) Sgab.SetCell(c, last, "");
+  if (Sgab.RowCount() > 2) Sgab.SetRowCount(Sgab.RowCount() - 1);
+  SgabRow = std::min(SgabRow, Sgab.RowCount() - 1);
+  Sgab.Touch();
+  AutosaveConfiguration();
+  ComposeFinalResult();
+}
+
+void FinalResultState::ToggleExclude(int row) {
+  if (row < 1 || row >= Sgab.RowCount()) return;
+  Sgab.SetCell(kExclude, row, Trim(Sgab.Cell(kExclude, row)).empty() ? "x" : "");
+  Sgab.Touch();
+  ComposeFinalResult();
+}
+
+void FinalResultState::SetGlobalThreshold(const std::string& text) {
+  GlobalThreshold = text;
+  ComposeFinalResult();
+}
+
+void FinalResultState::SetFindByName(bool on) {
+  FindByName1 = on;
+  ComposeFinalResult();
+}
+
+bool FinalResultState::IsTakingPart(int row) const {
+  const std::string code = Trim(Sgab.Cell(kCode, row));
+  return !code.empty() && code[0] != '-' && Trim(Sgab.Cell(kExclude, row)).empty();
+}
+
+std::string FinalResultState::SourcePathOfRow(int row) const {
+  return ExpandSourcePath(Trim(Sgab.Cell(kSourceFile, row)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Combination
+
+void FinalResultState::EnsureColumns(int n) {
+  if (sg.ColCount() < n) sg.SetColCount(n);
+}
+
+std::optional<std::vector<std::string>> FinalResultState::SourceLines(const std::string& path) {
+  if (auto lines = ReadScoreFile(path)) return lines;
+  // No score file yet: a project of that name beside the open template is scored first.
+  const std::string current = Trim(host_->CurrentTemplatePath());
+  if (current.empty()) return std::nullopt;
+  const fs::path name = fs::path(path).filename();
+  const auto tpl = FindPathNoCase(fs::path(current).parent_path() / (name.string() + ".qvr"));
+  if (!tpl) return std::nullopt;
+  host_->ScoreSourceProject(tpl->string());
+  return ReadScoreFile(fs::path(*tpl).replace_extension());
+}
+
+int FinalResultState::StudentRowOf(const std::string& id, const std::string& name,
+                                   bool byName) const {
+  const std::string key = Trim(id);
+  for (int r = 2; r < sg.RowCount(); ++r)
+    if (SameText(Trim(sg.Cell(1, r)), key)) return r;
+  const std::string n = Trim(name);
+  if (byName && FindByName1 && !n.empty()) {
+    for (int r = 2; r < sg.RowCount(); ++r)
+      if (Trim(sg.Cell(2, r)) == n) return r;
+  }
+  return -1;
+}
+
+int FinalResultState::AppendStudentRow(const std::string& id, const std::string& name) {
+  const int row = sg.RowCount();
+  sg.SetRowCount(row + 1);
+  sg.SetCell(0, row, std::to_string(row - 1));
+  sg.SetCell(1, row, id);
+  sg.SetCell(2, row, name);
+  return row;
+}
+
+void FinalResultState::LoadFirstSource(const std::vector<std::string>& lines) {
+  sg.SetRowCount(static_cast<int>(lines.size()) + 2);
+  int row = 2;
+  for (const std::string& line : lines) {
+    if (IsScoreComment(line)) continue;
+    const ScoreLine s = SplitScoreLine(line);
+    sg.SetCell(0, row, s.Number);
+    sg.SetCell(1, row, s.Id);
+    sg.SetCell(2, row, s.Name);
+    sg.SetCell(3, row, s.Score);
+    ++row;
+  }
+  sg.SetRowCount(row);
+  SortResult(1, true);
+}
+
+void FinalResultState::MergeSource(const std::vector<std::string>& lines, int column) {
+  for (const std::string& line : lines) {
+    if (IsScoreComment(line)) continue;
+    const ScoreLine s = SplitScoreLine(line);
+    const std::string id = Trim(s.Id);
+    if (id.empty() || SameText(id, "key")) continue;
+    int row = StudentRowOf(s.Id, s.Name, true);
+    if (row < 0) row = AppendStudentRow(s.Id, s.Name);
+    sg.SetCell(column, row, s.Score);
+  }
+}
+
+void FinalResultState::MergeMakeUp(const std::vector<std::string>& lines,
+                                   const std::string& path) {
+  const std::string fileName = fs::path(path).filename().string();
+  const size_t cut = LowerCase(fileName).find("_susulan");
+  const std::string master = cut == std::string::npos ? std::string() : fileName.substr(0, cut);
+  int column = -1;
+  for (int c = 3; c <= LastScoreColumn && !master.empty(); ++c)
+    if (SameText(Trim(sg.Cell(c, 0)), master)) {
+      column = c;
+      break;
+    }
+  if (column < 0) {
+    host_->ShowMessage("No Master File for  \r\n" + fileName);
+    return;
+  }
+  for (const std::string& line : lines) {
+    if (IsScoreComment(line)) continue;
+    const ScoreLine s = SplitScoreLine(line);
+    const std::string id = Trim(s.Id);
+    if (id.empty() || SameText(id, "key")) continue;
+    int row = StudentRowOf(s.Id, s.Name, false);
+    if (row < 0) row = AppendStudentRow(s.Id, s.Name);
+    sg.SetCell(column, row, s.Score);
+  }
+}
+
+void FinalResultState::ApplyMakeUpSources() {
+  for (int r = 1; r < Sgab.RowCount(); ++r) {
+    if (!IsTakingPart(r)) continue;
+    const std::string path = SourcePathOfRow(r);
+    if (!ContainsNoCase(path, "susulan")) continue;
+    const auto lines = SourceLines(path);
+    if (!lines) {
+      host_->ShowMessage("File not Found : " + path);
+      return;
+    }
+    MergeMakeUp(*lines, path);
+  }
+}
+
+void FinalResultState::ComposeFinalResult() {
+  SortArrowVisible = false;
+  SortColumn = -1;
+  if (!WithGrade) Chart = false;
+  Caption = "Final Evaluation : " + fs::path(FinalConfigPath).filename().string();
+
+  ClearResult();
+  for (int c = 0; c < sg.ColCount(); ++c) sg.SetColWidth(c, 64);
+  sg.SetCell(0, 0, " No");
+  sg.SetCell(1, 0, " I D ");
+  sg.SetCell(2, 0, " N a m e");
+  std::fill(StatusPanels.begin(), StatusPanels.end(), std::string());
+  for (Bar& b : Bars) b = Bar{};
+  AverageFinal = 0;
+
+  for (int r = 1; r < Sgab.RowCount(); ++r) {
+    if (!IsTakingPart(r)) continue;
+    const std::string code = Trim(Sgab.Cell(kCode, r));
+    const std::string path = SourcePathOfRow(r);
+    if (ContainsNoCase(path, "susulan")) continue;
+    std::string target = Trim(Sgab.Cell(kTarget, r));
+    if (path.empty()) {
+      host_->ShowMessage("Source File Empty " + code);
+      continue;
+    }
+    const std::string weightText = Trim(Sgab.Cell(kWeight, r));
+    if (weightText.empty()) {
+      host_->ShowMessage("Error Weight for " + code);
+      return;
+    }
+    if (Weights.empty()) target.clear();
+    int column = -1;
+    if (target.empty()) {
+      double w = 0;
+      if (!TryParseDecimal(weightText, w)) {
+        host_->ShowMessage("Error Weight for " + code);
+        continue;
+      }
+      if (static_cast<int>(Weights.size()) >= kMaxWeighted) {
+        host_->ShowMessage("At most " + std::to_string(kMaxWeighted) +
+                           " weighted components take part; left out: " + code);
+        continue;
+      }
+      Weights.push_back(w);
+      WeightSum += w;
+      column = ++LastScoreColumn;
+      EnsureColumns(column + 1);
+      // The column is the component's even when its scores cannot be read, so every later
+      // score stays under its own weight.
+      sg.SetCell(column, 0, code);
+      sg.SetCell(column, 1, weightText + "%");
+      Columns.push_back({r, column});
+    } else {
+      for (int c = 3; c <= LastScoreColumn; ++c)
+        if (SameText(Trim(sg.Cell(c, 0)), target)) {
+          column = c;
+          break;
+        }
+      if (column < 0) {
+        host_->ShowMessage("No column " + target + " for the scores of " + code +
+                           ": they are left out");
+        continue;
+      }
+    }
+    const auto lines = SourceLines(path);
+    if (!lines) {
+      host_->ShowMessage("File not Found : " + path);
+      continue;
+    }
+    if (column == 3 && target.empty())
+      LoadFirstSource(*lines);
+    else
+      MergeSource(*lines, column);
+  }
+
+  ApplyMakeUpSources();
+  if (Weights.empty()) {
+    sg.Touch();
+    return;
+  }
+
+  for (int c = 1; c <= LastScoreColumn; ++c) {
+    const std::string& cell = sg.Cell(c, 1);
+    const size_t pct = cell.find('%');
+    if (pct == std::string::npos) continue;
+    const double w = CellNumber(cell.substr(0, pct));
+    sg.SetCell(c, 1, FormatFloat("#0.00", WeightSum != 0 ? w * 100 / WeightSum : 0) + "%");
+  }
+
+  sg.SetFixedRows(2);
+  ComputeTotalsAndFinal();
+  if (WithGrade) {
+    AssignGrades();
+    GradeSummary();
+  } else {
+    sg.SetColCount(LastScoreColumn + 3);
+  }
+  if (Evaluation1) EvaluatePassFail();
+  sg.Touch();
+}
+
+void FinalResultState::ComputeTotalsAndFinal() {
+  const int L = LastScoreColumn;
+  sg.SetColCount(L + 5);
+  for (int r = 2; r < sg.RowCount(); ++r)
+    if (auto name = host_->RegisteredName(sg.Cell(1, r))) sg.SetCell(2, r, *name);
+  double finals = 0;
+  int students = 0;
+  for (int r = 2; r < sg.RowCount(); ++r) {
+    double total = 0, weighted = 0;
+    for (int c = 3; c <= L; ++c) {
+      const double v = CellNumber(sg.Cell(c, r));
+      total += v;
+      const size_t k = static_cast<size_t>(c - 3);
+      if (k < Weights.size()) weighted += v * Weights[k];
+    }
+    const double final = WeightSum != 0 ? weighted / WeightSum : 0;
+    sg.SetCell(L + 1, r, FormatFloat("#0.00", total));
+    sg.SetCell(L + 2, r, FormatFloat("#0.00", final));
+    finals += final;
+    ++students;
+  }
+  AverageFinal = students ? finals / students : 0;
+  sg.SetCell(L + 1, 0, " Total");
+  sg.SetCell(L + 4, 0, " Grade");
+  sg.SetCell(L + 2, 0, " Final");
+}
+
+void FinalResultState::SortResult(int column, bool ascending) {
+  struct Keyed {
+    QString key;
+    std::vector<std::string> cells;
+  };
+  std::vector<Keyed> rows;
+  for (int r = 2; r < sg.RowCount(); ++r) {
+    std::string key = sg.Cell(column, r);
+    if (key.size() < 8) key.insert(0, 8 - key.size(), ' ');
+    // Rows of key sheets are not placed back.
+    if (LowerCase(key).rfind("key", 0) == 0) continue;
+    std::string line = key + ";";
+    for (int c = 1; c < sg.ColCount(); ++c) line += sg.Cell(c, r) + ";";
+    rows.push_back({QString::fromStdString(line), sg.Row(r)});
+  }
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  // Blanks count, so a padded "   76.00" comes before "  100.00".
+  collator.setIgnorePunctuation(false);
+  std::stable_sort(rows.begin(), rows.end(), [&](const Keyed& a, const Keyed& b) {
+    return collator.compare(a.key, b.key) < 0;
+  });
+  if (!ascending) std::reverse(rows.begin(), rows.end());
+  sg.SetRowCount(2 + static_cast<int>(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int row = 2 + static_cast<int>(i);
+    sg.SetRowCells(row, rows[i].cells);
+    sg.SetCell(0, row, std::to_string(i + 1));
+  }
+  sg.Touch();
+}
+
+void FinalResultState::HeaderClick(int column) {
+  if (column < 1 || column >= sg.ColCount()) return;
+  SortAscending = column == SortColumn ? !SortAscending : true;
+  SortColumn = column;
+  SortResult(column, SortAscending);
+  SortArrowVisible = true;
+}
+
+int FinalResultState::ComponentRowOfColumn(int column) const {
+  for (const ComponentColumn& c : Columns)
+    if (c.column == column) return c.row;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Grades, evaluation and filters
+
+void FinalResultState::SetGradeCount(int n) {
+  Bands.SetCount(n);
+  ComposeFinalResult();
+}
+
+void FinalResultState::SetWithGrade(bool on) {
+  WithGrade = on;
+  Chart = false;
+  ComposeFinalResult();
+}
+
+void FinalResultState::SetBase100(bool on) {
+  Base100 = on;
+  ComposeFinalResult();
+}
+
+void FinalResultState::SetEvaluation(bool on) {
+  Evaluation1 = on;
+  ComposeFinalResult();
+}
+
+void FinalResultState::AssignGrades() {
+  const int L = LastScoreColumn;
+  const int n = Bands.Count();
+  Bands.Band(1).Text = "0";
+  double best = 0;
+  for (int r = 2; r < sg.RowCount(); ++r) best = std::max(best, CellNumber(sg.Cell(L + 2, r)));
+  double factor = best != 0 ? 100 / best : 1;
+  if (!Base100) factor = 1;
+  sg.SetCell(L + 3, 0, FloatToStr(RoundHalfEven(factor * 10) / 10.0));
+  for (int r = 2; r < sg.RowCount(); ++r) {
+    const double scaled = CellNumber(sg.Cell(L + 2, r)) * factor;
+    int band = 1;
+    for (int k = n; k >= 2; --k)
+      if (scaled > Bands.Threshold(k)) {
+        band = k;
+        break;
+      }
+    sg.SetCell(L + 3, r, FormatFloat("#0.00", scaled));
+    sg.SetCell(L + 4, r, Bands.Band(band).Name);
+  }
+}
+
+void FinalResultState::GradeSummary() {
+  const int L = LastScoreColumn;
+  const int n = Bands.Count();
+  std::vector<int> count(n + 1, 0);
+  for (int k = 1; k <= n; ++k)
+    for (int r = 2; r < sg.RowCount(); ++r)
+      if (sg.Cell(L + 4, r) == Bands.Band(k).Name) ++count[k];
+  int reference = 0;
+  for (int k = 1; k <= n; ++k) {
+    StatusPanels[k - 1] = Bands.Band(k).Name + "=" + std::to_string(count[k]);
+    reference = std::max(reference, count[k]);
+  }
+  // Without any student there is nothing to draw bars against.
+  for (int k = 1; k <= n && reference > 0; ++k) {
+    Bar& b = Bars[k - 1];
+    b.Visible = true;
+    b.Height = RoundHalfEven(count[k] * 100.0 / reference);
+    b.Top = 102 - b.Height;
+    b.Text = std::to_string(count[k]);
+  }
+  const int students = std::max(0, sg.RowCount() - 2);
+  StatusPanels[10] = " " + std::to_string(students) + "  Students, " + " Average=" +
+                     FloatToStr(AverageFinal).substr(0, 5);
+}
+
+std::vector<FinalResultState::ComponentColumn> FinalResultState::CollectEvaluatedComponents()
+    const {
+  // Only a component with a column of its own has scores to judge; its column is the one
+  // headed by its Code.
+  std::vector<ComponentColumn> out;
+  for (const ComponentColumn& c : Columns)
+    if (static_cast<int>(out.size()) < kMaxWeighted) out.push_back(c);
+  return out;
+}
+
+void FinalResultState::EvaluatePassFail() {
+  const auto comps = CollectEvaluatedComponents();
+  const int e = static_cast<int>(comps.size());
+  std::vector<double> thresholds;
+  for (const ComponentColumn& c : comps) {
+    const std::string text = Trim(Sgab.Cell(kThreshold, c.row));
+    double t = 0;
+    if (!text.empty() && !TryParseDecimal(text, t)) {
+      host_->ShowMessage("The threshold of " + Trim(Sgab.Cell(kCode, c.row)) +
+                         " is not a number: " + text);
+      return;
+    }
+    thresholds.push_back(t);
+  }
+  double global = 0;
+  const bool globalOk = TryParseDecimal(GlobalThreshold, global);
+  if (!globalOk) host_->ShowMessage("The global threshold is not a number: " + GlobalThreshold);
+
+  const int s = sg.ColCount() + 1;
+  sg.SetColCount(s + e + 1);
+  sg.SetColWidth(s - 1, 2);
+  for (int c = s; c < sg.ColCount(); ++c) sg.SetColWidth(c, 40);
+  for (int i = 0; i < e; ++i) {
+    sg.SetCell(s + i, 0, std::to_string(comps[i].row));
+    sg.SetCell(s + i, 1, FloatToStr(thresholds[i]));
+  }
+  sg.SetCell(s + e, 0, "FINAL");
+  sg.SetCell(s + e, 1, "[" + GlobalThreshold + "]");
+  for (int r = 2; r < sg.RowCount(); ++r) {
+    double sum = 0;
+    int passed = 0;
+    for (int i = 0; i < e; ++i) {
+      const std::string& cell = sg.Cell(comps[i].column, r);
+      if (Trim(cell).empty()) continue;
+      const double v = CellNumber(cell);
+      sum += v;
+      const bool pass = v > thresholds[i];
+      if (pass) ++passed;
+      sg.SetCell(s + i, r, pass ? "Lulus" : "Tidak");
+    }
+    const bool lulus = e > 0 && globalOk && sum / e > global && passed == e;
+    sg.SetCell(s + e, r, lulus ? "LULUS" : "TIDAK");
+  }
+}
+
+void FinalResultState::ApplyFilter(RecordFilter filter) {
+  ComposeFinalResult();
+  if (filter == RecordFilter::All) return;
+  const auto comps = CollectEvaluatedComponents();
+  int to = 2;
+  for (int r = 2; r < sg.RowCount(); ++r) {
+    bool complete = true;
+    for (const ComponentColumn& c : comps)
+      if (Trim(sg.Cell(c.column, r)).empty()) complete = false;
+    if (complete != (filter == RecordFilter::Complete)) continue;
+    if (to != r) sg.SetRowCells(to, sg.Row(r));
+    ++to;
+  }
+  sg.SetRowCount(to);
+  sg.Touch();
+}
+
+bool FinalResultState::SaveToFinalCatalog() {
+  const fs::path folder =
+      FinalConfigPath.empty() ? fs::current_path() : fs::path(FinalConfigPath).parent_path();
+  std::vector<std::string> lines, header;
+  for (int r = 2; r < sg.RowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 1; c < sg.ColCount(); ++c) cells.push_back(sg.Cell(c, r));
+    // Full comma text, so a name holding "," or a quote keeps its fields.
+    lines.push_back(JoinCommaText(cells));
+  }
+  for (int c = 1; c < sg.ColCount(); ++c) header.push_back(Trim(sg.Cell(c, 0)));
+  for (const auto& [name, content] :
+       {std::pair{"Final_katalog.txt", &lines}, std::pair{"Header_Final_katalog.txt", &header}}) {
+    const fs::path path = ResolvePathNoCase(folder / name);
+    if (!WriteLinesAtomic(path, *content)) {
+      host_->ShowMessage("Cannot write " + path.string());
+      return false;
+    }
+  }
+  return true;
+}
+
+void FinalResultState::PrintPreview() {
+  const fs::path config(FinalConfigPath);
+  ResultsServices& reports = host_->Reports();
+  reports.SetReportTitle(config.filename().string());
+  reports.PreviewGrid((config.parent_path() / "Final.dtp").string(), "", GridData(sg, 2));
+}
+
+bool FinalResultState::SendToExcel() {
+  const fs::path config(FinalConfigPath);
+  return host_->Reports().ExportGridToXlsx(GridData(sg, 2),
+                                           (config.parent_path() / "Final.csv").string());
+}
+
+}  // namespace qvr

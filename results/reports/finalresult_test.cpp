@@ -1,0 +1,509 @@
+// The final result: combining score files by ID with weights, make-up files, targets,
+// sorting, the configuration file, grades, evaluation, filters and the final catalogue.
+#include "results/reports/finalresult.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "engine/core/files.h"
+#include "results/reports/scorefile.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingFinalHost : public FinalResultHost {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::string CurrentTemplatePath() const override { return current; }
+  bool ScoreSourceProject(const std::string& templatePath) override {
+    scored.push_back(templatePath);
+    if (!scoreWrites.empty()) {
+      std::ofstream(fs::path(templatePath).replace_extension(".has"), std::ios::binary)
+          << scoreWrites;
+    }
+    return true;
+  }
+  std::optional<std::string> RegisteredName(const std::string& id) override {
+    auto it = names.find(id);
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+  }
+  std::vector<std::string> messages;
+  std::vector<std::string> scored;
+  std::string current;
+  std::string scoreWrites;
+  std::map<std::string, std::string> names;
+};
+
+class FinalFixture : public ::testing::Test {
+ protected:
+  // A score file dir/name.has from "ID;name;score" triples.
+  std::string Has(const std::string& name, const std::vector<std::string>& students,
+                  const fs::path& folder = {}) {
+    const fs::path dirPath = folder.empty() ? dir.path() : folder;
+    fs::create_directories(dirPath);
+    std::string text;
+    int n = 0;
+    for (const auto& s : students) text += std::to_string(++n) + ";" + s + ";\r\n";
+    std::ofstream(dirPath / (name + ".has"), std::ios::binary) << text;
+    return (dirPath / name).string();
+  }
+  // Sets component row r (the table grows as needed).
+  void Row(int r, const std::string& code, const std::string& source, const std::string& weight,
+           const std::string& exclude = "", const std::string& target = "",
+           const std::string& threshold = "") {
+    if (f.Sgab.RowCount() <= r) f.Sgab.SetRowCount(r + 1);
+    const std::string cells[] = {code, source, weight, exclude, target, threshold};
+    for (int c = 0; c < 6; ++c) f.Sgab.SetCell(c, r, cells[c]);
+  }
+  // The result row of a student ID, or -1.
+  int RowOf(const std::string& id) const {
+    for (int r = 2; r < f.sg.RowCount(); ++r)
+      if (f.sg.Cell(1, r) == id) return r;
+    return -1;
+  }
+  std::string Cell(const std::string& id, const std::string& header) const {
+    const int r = RowOf(id);
+    for (int c = 0; c < f.sg.ColCount(); ++c)
+      if (f.sg.Cell(c, 0) == header) return f.sg.Cell(c, r);
+    return "<no column " + header + ">";
+  }
+
+  TempDir dir;
+  RecordingFinalHost host;
+  FinalResultState f{&host};
+};
+
+TEST_F(FinalFixture, TwoWeightedSourcesGiveTotalFinalAndPercentages) {
+  Row(1, "UTS", Has("uts", {"001;Ann;70.00"}), "40");
+  Row(2, "UAS", Has("uas", {"001;Ann;80.00"}), "60");
+  f.ComposeFinalResult();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0];
+  EXPECT_EQ(f.sg.Cell(0, 0), " No");
+  EXPECT_EQ(f.sg.Cell(3, 0), "UTS");
+  EXPECT_EQ(f.sg.Cell(4, 0), "UAS");
+  EXPECT_EQ(f.sg.Cell(3, 1), "40.00%");
+  EXPECT_EQ(f.sg.Cell(4, 1), "60.00%");
+  EXPECT_EQ(Cell("001", " Total"), "150.00");
+  EXPECT_EQ(Cell("001", " Final"), "76.00");
+  EXPECT_EQ(f.sg.ColCount(), 7);  // grades off: the two grade columns are dropped
+}
+
+TEST_F(FinalFixture, OneSourceGivesItsScoreAsFinal) {
+  Row(1, "Quiz", Has("quiz", {"002;Bo;63.50", "001;Ann;91.25"}), "30");
+  f.ComposeFinalResult();
+  EXPECT_EQ(Cell("001", " Final"), "91.25");
+  EXPECT_EQ(Cell("002", " Final"), "63.50");
+  // The first source is sorted by ID and renumbered.
+  EXPECT_EQ(f.sg.Cell(1, 2), "001");
+  EXPECT_EQ(f.sg.Cell(0, 2), "1");
+}
+
+TEST_F(FinalFixture, MergingByIdNameAndLetters) {
+  Row(1, "A", Has("a", {"001;Ann;50", "002;Bo;abs"}), "1");
+  Row(2, "B", Has("b", {"001;Ann;70", "x99;Bo;40", "003;Cy;90"}), "1");
+  f.ComposeFinalResult();
+  // "abs" counts 0 in total and final.
+  EXPECT_EQ(Cell("002", " Total"), "40.00");
+  EXPECT_EQ(Cell("002", " Final"), "20.00");
+  // Bo has another ID in B and is found by name ("Find By Name" is on at start).
+  EXPECT_EQ(RowOf("x99"), -1);
+  // A student only in the second source gets a row of their own, the first score empty.
+  EXPECT_EQ(Cell("003", "A"), "");
+  EXPECT_EQ(Cell("003", " Final"), "45.00");
+  EXPECT_EQ(f.sg.Cell(0, RowOf("003")), std::to_string(RowOf("003") - 1));
+
+  f.SetFindByName(false);
+  EXPECT_EQ(Cell("x99", "B"), "40");
+  EXPECT_EQ(Cell("002", "B"), "");
+}
+
+TEST_F(FinalFixture, IdsMatchIgnoringCase) {
+  Row(1, "A", Has("a", {"A12;Ann;50"}), "1");
+  Row(2, "B", Has("b", {"a12;Someone;70"}), "1");
+  f.ComposeFinalResult();
+  EXPECT_EQ(f.sg.RowCount(), 3);
+  EXPECT_EQ(Cell("A12", "B"), "70");
+}
+
+TEST_F(FinalFixture, MakeUpFileReplacesTheListedStudentsOnly) {
+  Row(1, "UTS", Has("UTS", {"001;Ann;40", "002;Bo;55"}), "50");
+  Row(2, "UAS", Has("UAS", {"001;Ann;80", "002;Bo;60"}), "50");
+  Row(3, "UTS2", Has("UTS_susulan", {"001;Ann;75", "004;Di;66"}), "");
+  f.ComposeFinalResult();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0];
+  EXPECT_EQ(Cell("001", "UTS"), "75");
+  EXPECT_EQ(Cell("002", "UTS"), "55");
+  EXPECT_EQ(Cell("004", "UTS"), "66");
+  EXPECT_EQ(f.sg.Cell(5, 0), " Total");  // the make-up file has no column of its own
+
+  Row(3, "X", Has("Quiz_susulan", {"001;Ann;1"}), "");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "No Master File for  \r\nQuiz_susulan");
+}
+
+TEST_F(FinalFixture, TargetAddsIntoItsComponentWithoutWeight) {
+  Row(1, "UTS", Has("uts", {"001;Ann;40", "002;Bo;50"}), "40");
+  Row(2, "UAS", Has("uas", {"001;Ann;80", "002;Bo;60"}), "60");
+  Row(3, "Remed", Has("remed", {"002;Bo;70"}), "100", "", "UTS");
+  f.ComposeFinalResult();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0];
+  EXPECT_EQ(Cell("002", "UTS"), "70");
+  EXPECT_EQ(Cell("001", "UTS"), "40");
+  EXPECT_EQ(f.sg.Cell(3, 1), "40.00%");
+  EXPECT_EQ(f.sg.Cell(5, 0), " Total");
+  EXPECT_EQ(Cell("002", " Final"), "64.00");
+
+  // A target that names no component column is reported; nothing lands in Total.
+  Row(3, "Remed", f.Sgab.Cell(1, 3), "100", "", "Nope");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Nope"), std::string::npos);
+  EXPECT_EQ(Cell("002", "UTS"), "50");
+  EXPECT_EQ(Cell("002", " Total"), "110.00");
+}
+
+TEST_F(FinalFixture, SkipsAndStopsWithTheirMessages) {
+  const std::string a = Has("a", {"001;Ann;50"});
+  const std::string b = Has("b", {"001;Ann;70"});
+  Row(1, "A", a, "1");
+  Row(2, "-B", b, "1");
+  Row(3, "C", b, "1", "x");
+  Row(4, "D", "", "1");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages, std::vector<std::string>{"Source File Empty D"});
+  EXPECT_EQ(f.sg.Cell(4, 0), " Total");
+
+  // An empty weight stops the combination: no totals.
+  host.messages.clear();
+  Row(4, "D", b, "");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages, std::vector<std::string>{"Error Weight for D"});
+  EXPECT_EQ(f.sg.Cell(4, 0), "");
+  EXPECT_EQ(f.sg.Cell(3, 2), "50");
+
+  // A weight that is not a number leaves that row out and goes on.
+  host.messages.clear();
+  Row(1, "A", a, "4x0");
+  Row(4, "D", b, "2");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages, std::vector<std::string>{"Error Weight for A"});
+  EXPECT_EQ(f.sg.Cell(3, 0), "D");
+  EXPECT_EQ(Cell("001", " Final"), "70.00");
+}
+
+TEST_F(FinalFixture, MissingScoreFileKeepsItsColumnAndLaterWeights) {
+  Row(1, "A", Has("a", {"001;Ann;50"}), "20");
+  Row(2, "B", (dir.path() / "gone").string(), "30");
+  Row(3, "C", Has("c", {"001;Ann;100"}), "50");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "File not Found : " + (dir.path() / "gone").string());
+  EXPECT_EQ(f.sg.Cell(4, 0), "B");
+  EXPECT_EQ(f.sg.Cell(4, 1), "30.00%");
+  EXPECT_EQ(Cell("001", "C"), "100");
+  EXPECT_EQ(Cell("001", " Final"), "60.00");  // (50*20 + 0*30 + 100*50) / 100
+}
+
+TEST_F(FinalFixture, FirstSourceMissingStillLeavesLaterScoresUnderTheirWeights) {
+  Row(1, "A", (dir.path() / "gone").string(), "50");
+  Row(2, "B", Has("b", {"001;Ann;80"}), "50");
+  f.ComposeFinalResult();
+  EXPECT_EQ(Cell("001", "A"), "");
+  EXPECT_EQ(Cell("001", "B"), "80");
+  EXPECT_EQ(Cell("001", " Final"), "40.00");
+}
+
+TEST_F(FinalFixture, MissingScoreFileIsScoredFromTheSameNamedTemplate) {
+  const fs::path other = dir.path() / "elsewhere";
+  fs::create_directories(other);
+  std::ofstream(dir.path() / "quiz.qvr") << "[Global]\r\n";
+  host.current = (dir.path() / "current.qvr").string();
+  host.scoreWrites = "1;001;Ann;88;\r\n";
+  Row(1, "Quiz", (other / "quiz").string(), "1");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.scored, std::vector<std::string>{(dir.path() / "quiz.qvr").string()});
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(Cell("001", " Final"), "88.00");
+}
+
+TEST_F(FinalFixture, TwelfthWeightedComponentIsRefusedByName) {
+  for (int i = 1; i <= 12; ++i)
+    Row(i, "C" + std::to_string(i), Has("c" + std::to_string(i), {"001;Ann;10"}), "1");
+  f.ComposeFinalResult();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("C12"), std::string::npos);
+  EXPECT_EQ(f.Weights.size(), 11u);
+  EXPECT_EQ(Cell("001", " Total"), "110.00");
+}
+
+TEST_F(FinalFixture, RegisteredNamesReplaceTheScoreFileNames) {
+  Row(1, "A", Has("a", {"001;ann;50", "002;bo;60"}), "1");
+  host.names["001"] = "Ann Lee";
+  f.ComposeFinalResult();
+  EXPECT_EQ(f.sg.Cell(2, RowOf("001")), "Ann Lee");
+  EXPECT_EQ(f.sg.Cell(2, RowOf("002")), "bo");
+}
+
+TEST_F(FinalFixture, SortingUsesPaddedTextKeysAndRenumbers) {
+  Row(1, "A", Has("a", {"001;ann;100.00", "002;Bob;76.00", "003;cyd;9.50", "004;Dee;80.00"}), "1");
+  f.ComposeFinalResult();
+  f.HeaderClick(3);
+  std::vector<std::string> order;
+  for (int r = 2; r < f.sg.RowCount(); ++r) order.push_back(f.sg.Cell(3, r));
+  EXPECT_EQ(order, (std::vector<std::string>{"9.50", "76.00", "80.00", "100.00"}));
+  EXPECT_EQ(f.sg.Cell(0, 2), "1");
+  EXPECT_EQ(f.sg.Cell(0, 5), "4");
+  f.HeaderClick(3);  // same column again: descending
+  EXPECT_EQ(f.sg.Cell(3, 2), "100.00");
+  EXPECT_EQ(f.sg.Cell(0, 2), "1");
+  // Names of one length in the locale's order, letter case ignored (the padding puts
+  // shorter texts first).
+  f.HeaderClick(2);
+  EXPECT_EQ(f.sg.Cell(2, 2), "ann");
+  EXPECT_EQ(f.sg.Cell(2, 3), "Bob");
+  EXPECT_EQ(f.sg.Cell(2, 5), "Dee");
+}
+
+TEST_F(FinalFixture, ConfigurationRoundTrip) {
+  f.GlobalThreshold = "62.5";
+  Row(1, "UTS", "/data/a=b/uts", "40", "", "", "55");
+  Row(2, "Two Words", "/data/with, comma/x", "60", "x", "", "");
+  f.Bands.ParseGradeLine("Low=0,Mid=50,High=75,#", f.Base100, f.WithGrade);
+  const fs::path gab = dir.path() / "final.gab";
+  ASSERT_TRUE(f.SaveConfiguration(gab.string()));
+  EXPECT_EQ(*ReadFileBytes(gab),
+            "global_treshold=62.5\r\nUTS,/data/a=b/uts,40,,,55\r\n"
+            "\"Two Words\",\"/data/with, comma/x\",60,x,,\r\nLow=0,Mid=50,High=75,#\r\n");
+
+  FinalResultState g(&host);
+  ASSERT_TRUE(g.ReadConfigFile(gab.string()));
+  EXPECT_EQ(g.GlobalThreshold, "62.5");
+  ASSERT_EQ(g.Sgab.RowCount(), 3);
+  EXPECT_EQ(g.Sgab.Cell(1, 1), "/data/a=b/uts");
+  EXPECT_EQ(g.Sgab.Cell(5, 1), "55");
+  EXPECT_EQ(g.Sgab.Cell(0, 2), "Two Words");
+  EXPECT_EQ(g.Sgab.Cell(1, 2), "/data/with, comma/x");
+  EXPECT_EQ(g.Bands.Count(), 3);
+  EXPECT_EQ(g.Bands.Band(3).Name, "High");
+  EXPECT_TRUE(g.WithGrade);
+  EXPECT_FALSE(g.Base100);
+  EXPECT_EQ(g.ConfigurationLines(), f.ConfigurationLines());
+}
+
+TEST_F(FinalFixture, ConfigurationReadingEdges) {
+  const fs::path gab = dir.path() / "t.gab";
+  std::ofstream(gab) << "global_treshold=\nA," << Has("a", {"001;Ann;50"}) << ",1,,,\n";
+  FinalResultState g(&host);
+  ASSERT_TRUE(g.ReadConfigFile(gab.string()));
+  EXPECT_EQ(g.GlobalThreshold, "55");
+  EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
+
+  // A file that cannot be read leaves the open configuration as it was.
+  ASSERT_FALSE(g.ReadConfigFile((dir.path() / "none.gab").string()));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("none.gab"), std::string::npos);
+  EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
+  EXPECT_EQ(g.GlobalThreshold, "55");
+}
+
+TEST_F(FinalFixture, SourcePathsRelativeToTheProgramFolder) {
+  const std::string home = ExeFolder().string();
+  EXPECT_EQ(ExpandSourcePath("proj/exam"), home + "/proj/exam");
+  EXPECT_EQ(ExpandSourcePath("/abs/exam"), "/abs/exam");
+  EXPECT_EQ(ShortenSourcePath(home + "/proj/exam"), "proj/exam");
+  // Only from the start, and in the exact letter case.
+  EXPECT_EQ(ShortenSourcePath("/other" + home + "/x"), "/other" + home + "/x");
+}
+
+TEST_F(FinalFixture, OpeningANewConfigurationStartsFromTheCurrentTemplate) {
+  const std::string src = Has("exam", {"001;Ann;70"});
+  host.current = src + ".qvr";
+  f.OpenConfiguration((dir.path() / "term1").string());
+  EXPECT_EQ(f.FinalConfigPath, (dir.path() / "term1.gab").string());
+  EXPECT_EQ(f.Sgab.Cell(0, 1), "exam");
+  EXPECT_EQ(f.Sgab.Cell(1, 1), src);
+  EXPECT_EQ(f.Sgab.Cell(2, 1), "100");
+  EXPECT_EQ(Cell("001", " Final"), "70.00");
+  EXPECT_EQ(f.ProposedConfigurationPath(), (dir.path() / "exam1.gab").string());
+}
+
+TEST_F(FinalFixture, AddChangeAndDeleteSaveTmpGab) {
+  f.FinalConfigPath = (dir.path() / "c.gab").string();
+  f.AddSource(Has("uts", {"001;Ann;70"}) + ".has");
+  EXPECT_EQ(f.Sgab.Cell(0, 1), "uts");
+  EXPECT_EQ(f.Sgab.Cell(2, 1), "100");
+  f.AddSource(Has("UTS_susulan", {"001;Ann;90"}) + ".has");
+  EXPECT_EQ(f.Sgab.Cell(2, 2), "");  // a make-up file gets no weight
+  EXPECT_EQ(Cell("001", "uts"), "90");
+  ASSERT_TRUE(fs::exists(dir.path() / "tmp.gab"));
+  EXPECT_NE(ReadFileBytes(dir.path() / "tmp.gab")->find("UTS_susulan"), std::string::npos);
+
+  f.SgabRow = 1;
+  f.DeleteSource();
+  EXPECT_EQ(f.Sgab.RowCount(), 2);
+  EXPECT_EQ(f.Sgab.Cell(0, 1), "UTS_susulan");
+  f.DeleteSource();
+  EXPECT_EQ(f.Sgab.RowCount(), 2);  // the last row is emptied, not dropped
+  EXPECT_EQ(f.Sgab.Cell(0, 1), "");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "tmp.gab")->find("susulan"), std::string::npos);
+}
+
+TEST_F(FinalFixture, GradesByStrictBands) {
+  Row(1, "A", Has("a", {"001;Ann;85.00", "002;Bo;85.01", "003;Cy;0", "004;Di;50"}), "1");
+  f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,#", f.Base100, f.WithGrade);
+  f.ComposeFinalResult();
+  EXPECT_EQ(Cell("001", " Grade"), "B");
+  EXPECT_EQ(Cell("002", " Grade"), "A");
+  EXPECT_EQ(Cell("004", " Grade"), "E");
+  EXPECT_EQ(f.sg.Cell(6, 0), "1");  // factor header
+  EXPECT_EQ(f.StatusPanels[0], "E=2");
+  EXPECT_EQ(f.StatusPanels[4], "A=1");
+  EXPECT_EQ(f.StatusPanels[10], " 4  Students,  Average=55.00");
+  EXPECT_EQ(f.Bars[0].Height, 100);
+  EXPECT_EQ(f.Bars[0].Top, 2);
+  EXPECT_EQ(f.Bars[3].Height, 50);
+
+  // A final of exactly 0 stays in band 1 even when band 2 starts at 0.
+  f.Bands.ParseGradeLine("E=0,D=0,C=60,#", f.Base100, f.WithGrade);
+  f.ComposeFinalResult();
+  EXPECT_EQ(Cell("003", " Grade"), "E");
+  EXPECT_EQ(Cell("004", " Grade"), "D");
+}
+
+TEST_F(FinalFixture, MaxTo100ScalesTheBestTo100) {
+  Row(1, "A", Has("a", {"001;Ann;80", "002;Bo;40"}), "1");
+  f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,!#", f.Base100, f.WithGrade);
+  f.ComposeFinalResult();
+  EXPECT_EQ(f.sg.Cell(6, 0), "1.2");  // 12.5 rounds to the even 12
+  EXPECT_EQ(Cell("001", "1.2"), "100.00");
+  EXPECT_EQ(Cell("001", " Grade"), "A");
+  EXPECT_EQ(Cell("002", "1.2"), "50.00");
+  EXPECT_EQ(Cell("002", " Grade"), "E");
+}
+
+TEST_F(FinalFixture, NoStudentsDrawNoBars) {
+  Row(1, "A", Has("a", {}), "1");
+  f.WithGrade = true;
+  f.ComposeFinalResult();
+  for (const auto& b : f.Bars) EXPECT_FALSE(b.Visible);
+  EXPECT_EQ(f.StatusPanels[0], "E=0");
+}
+
+TEST_F(FinalFixture, EvaluationJudgesEachComponentInItsOwnColumn) {
+  Row(1, "UTS", Has("uts", {"001;Ann;65", "002;Bo;65"}), "50", "", "", "60");
+  Row(2, "Remed", Has("remed", {"009;Zed;5"}), "1", "", "UTS", "99");
+  Row(3, "UAS", Has("uas", {"001;Ann;75"}), "50", "", "", "70");
+  f.SetEvaluation(true);
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0];
+  // Columns: 0-2, UTS 3, UAS 4, Total 5, Final 6, separator 7, evaluations 8, 9, FINAL 10.
+  ASSERT_EQ(f.sg.ColCount(), 11);
+  EXPECT_EQ(f.sg.ColWidth(7), 2);
+  EXPECT_EQ(f.sg.Cell(8, 0), "1");  // the component's row in the table
+  EXPECT_EQ(f.sg.Cell(9, 0), "3");
+  EXPECT_EQ(f.sg.Cell(8, 1), "60");
+  EXPECT_EQ(f.sg.Cell(9, 1), "70");
+  EXPECT_EQ(f.sg.Cell(10, 0), "FINAL");
+  EXPECT_EQ(f.sg.Cell(10, 1), "[60]");
+  const int ann = RowOf("001"), bo = RowOf("002"), zed = RowOf("009");
+  EXPECT_EQ(f.sg.Cell(8, ann), "Lulus");
+  EXPECT_EQ(f.sg.Cell(9, ann), "Lulus");
+  EXPECT_EQ(f.sg.Cell(10, ann), "LULUS");
+  EXPECT_EQ(f.sg.Cell(8, bo), "Lulus");
+  EXPECT_EQ(f.sg.Cell(9, bo), "");
+  EXPECT_EQ(f.sg.Cell(10, bo), "TIDAK");
+  EXPECT_EQ(f.sg.Cell(8, zed), "Tidak");
+
+  // Strictly above: a score equal to its threshold does not pass.
+  Row(1, "UTS", f.Sgab.Cell(1, 1), "50", "", "", "65");
+  f.ComposeFinalResult();
+  EXPECT_EQ(f.sg.Cell(8, RowOf("001")), "Tidak");
+  EXPECT_EQ(f.sg.Cell(10, RowOf("001")), "TIDAK");
+}
+
+TEST_F(FinalFixture, RecordFilters) {
+  Row(1, "A", Has("a", {"001;Ann;65", "002;Bo;65"}), "1");
+  Row(2, "B", Has("b", {"001;Ann;75"}), "1");
+  f.ApplyFilter(RecordFilter::Incomplete);
+  ASSERT_EQ(f.sg.RowCount(), 3);
+  EXPECT_EQ(f.sg.Cell(1, 2), "002");
+  EXPECT_EQ(f.sg.Cell(0, 2), "2");  // keeps its number
+  f.ApplyFilter(RecordFilter::Complete);
+  ASSERT_EQ(f.sg.RowCount(), 3);
+  EXPECT_EQ(f.sg.Cell(1, 2), "001");
+  f.ApplyFilter(RecordFilter::All);
+  EXPECT_EQ(f.sg.RowCount(), 4);
+
+  Row(2, "B", Has("b", {"001;Ann;75", "002;Bo;1"}), "1");
+  f.Incomplete1Click();
+  EXPECT_EQ(f.sg.RowCount(), 2);
+}
+
+TEST_F(FinalFixture, FinalCatalogueIsCommaText) {
+  Row(1, "A", Has("a", {"001;Two Words;80", "002;Lee, Ann;70"}), "1");
+  f.FinalConfigPath = (dir.path() / "final.gab").string();
+  f.ComposeFinalResult();
+  ASSERT_TRUE(f.SaveToFinalCatalog());
+  EXPECT_EQ(*ReadFileBytes(dir.path() / "Final_katalog.txt"),
+            "001,\"Two Words\",80,80.00,80.00\r\n002,\"Lee, Ann\",70,70.00,70.00\r\n");
+  EXPECT_EQ(*ReadFileBytes(dir.path() / "Header_Final_katalog.txt"),
+            "I D\r\nN a m e\r\nA\r\nTotal\r\nFinal\r\n");
+}
+
+TEST_F(FinalFixture, CatalogueThatCannotReplaceItsTargetIsReported) {
+  Row(1, "A", Has("a", {"001;Ann;80"}), "1");
+  fs::create_directories(dir.path() / "Final_katalog.txt" / "kept");
+  f.FinalConfigPath = (dir.path() / "final.gab").string();
+  f.ComposeFinalResult();
+  EXPECT_FALSE(f.SaveToFinalCatalog());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Final_katalog.txt"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir.path() / "Final_katalog.txt" / "kept"));
+}
+
+TEST_F(FinalFixture, UnwritableCatalogueIsReportedAndTheOldFileStays) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Row(1, "A", Has("a", {"001;Ann;80"}), "1");
+  const fs::path locked = dir.path() / "locked";
+  fs::create_directories(locked);
+  std::ofstream(locked / "Final_katalog.txt") << "old";
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  f.FinalConfigPath = (locked / "final.gab").string();
+  f.ComposeFinalResult();
+  EXPECT_FALSE(f.SaveToFinalCatalog());
+  fs::permissions(locked, fs::perms::owner_all);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(*ReadFileBytes(locked / "Final_katalog.txt"), "old");
+}
+
+TEST(ScoreFile, LinesSplitIntoFourFields) {
+  const struct {
+    const char* line;
+    ScoreLine want;
+  } cases[] = {
+      {"1;001;Ann;70.00;", {"1", "001", "Ann", "70.00"}},
+      {"1;001;Ann", {"1", "001", "Ann", ""}},
+      {"1;001;Ann;70;extra;more", {"1", "001", "Ann", "70"}},
+      {"", {"", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    const ScoreLine s = SplitScoreLine(c.line);
+    EXPECT_EQ(s.Number, c.want.Number) << c.line;
+    EXPECT_EQ(s.Id, c.want.Id) << c.line;
+    EXPECT_EQ(s.Name, c.want.Name) << c.line;
+    EXPECT_EQ(s.Score, c.want.Score) << c.line;
+  }
+  EXPECT_TRUE(IsScoreComment("// made by hand"));
+  EXPECT_TRUE(IsScoreComment("1;002;a//b;5;"));
+  EXPECT_FALSE(IsScoreComment("1;002;ab;5;"));
+}
+
+}  // namespace
+}  // namespace qvr

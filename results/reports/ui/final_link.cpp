@@ -1,0 +1,50 @@
+#include "results/reports/ui/final_link.h"
+
+#include <QFileDialog>
+
+#include "engine/core/tokens.h"
+#include "results/data/datastate.h"
+#include "results/reports/ui/tgabung.h"
+
+namespace qvr {
+
+FinalResultLink::FinalResultLink(ResultsServices& reports, DataWindowState& data)
+    : reports_(reports), data_(data), state_(this) {}
+
+FinalResultLink::~FinalResultLink() {
+  if (window_ && !window_->parent()) delete window_;
+}
+
+void FinalResultLink::ShowMessage(const std::string& text) { data_.Host().ShowMessage(text); }
+
+std::string FinalResultLink::CurrentTemplatePath() const { return data_.CurrentTemplatePath; }
+
+bool FinalResultLink::ScoreSourceProject(const std::string& templatePath) {
+  return ScoreProjectApart(templatePath, *this, data_.Host().Sensor());
+}
+
+TGabung* FinalResultLink::Window(QWidget* parent) {
+  if (!window_) window_ = new TGabung(state_, parent);
+  return window_;
+}
+
+void FinalResultLink::ChooseConfiguration() {
+  QFileDialog dialog(nullptr, "Open for Final Processing");
+  dialog.setNameFilter("Configuration File (*.gab)");
+  dialog.setFileMode(QFileDialog::AnyFile);  // a new name is accepted
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QString proposal = QString::fromStdString(state_.ProposedConfigurationPath());
+  dialog.selectFile(proposal);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenConfiguration(dialog.selectedFiles().first().toStdString());
+}
+
+void FinalResultLink::OpenConfiguration(const std::string& path) {
+  state_.OpenConfiguration(path);
+  TGabung* w = Window();
+  w->Refresh();
+  w->show();
+  w->raise();
+}
+
+}  // namespace qvr

@@ -1,0 +1,100 @@
+// The "Final Result" window over real projects: a new configuration from the open project,
+// a source scored apart from the open project, the band slider and the score file editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+#include "engine/core/files.h"
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/results_side.h"
+#include "results/reports/scorefileeditor.h"
+#include "results/reports/ui/final_link.h"
+#include "results/reports/ui/gradeslider.h"
+#include "results/reports/ui/tgabung.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+void App() {
+  static int argc = 1;
+  static char name[] = "results_reports_ui_tests";
+  static char* argv[] = {name, nullptr};
+  // Made once and never destroyed: the pointing device the mouse events create must not
+  // outlive a destroyed application at exit.
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+void Mouse(QWidget* w, QEvent::Type type, int x) {
+  const QPointF pos(x, 10);
+  QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  // A second project beside it, never opened: two of four right for 0001.
+  fs::copy_file(p.templatePath, p.dir / "quiz.qvr");
+  testing::WriteText(p.dir / "quiz" / "header_Full_katalog.txt", "ID\r\nIDNAME\r\nJ1\r\n");
+  testing::WriteText(p.dir / "quiz" / "Full_katalog.txt",
+                     "\"000\",\"\",\"DCBA\",image1.gif,Default\r\n"
+                     "\"0001\",\"X\",\"DCAB\",image2.gif,Default\r\n");
+
+  ResultsSide side;
+  side.OpenProcessedData(p.templatePath, false, false);
+  ASSERT_TRUE(fs::exists(p.dir / "exam.has"));
+  FinalResultLink& link = side.Final();
+  link.OpenConfiguration((p.dir / "final").string());
+  TGabung* w = link.Window();
+  FinalResultState& f = link.State();
+  EXPECT_EQ(w->windowTitle().toStdString(), "Final Evaluation : final.gab");
+  EXPECT_EQ(f.Sgab.Cell(0, 1), "exam");
+  ASSERT_EQ(w->ResultTable()->rowCount(), 4);
+  EXPECT_EQ(w->ResultTable()->item(2, 1)->text(), "0001");
+  EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), "75.00");
+
+  w->FileDialog = [&](const QString&, const QString&, const QString&, bool) {
+    return (p.dir / "quiz").string();
+  };
+  w->Add1Click();
+  ASSERT_TRUE(fs::exists(p.dir / "quiz.has"));
+  EXPECT_EQ(side.DataFilePath, p.templatePath);  // the open project stays open
+  EXPECT_EQ(w->ResultTable()->item(0, 4)->text(), "quiz");
+  EXPECT_EQ(w->ResultTable()->item(2, 4)->text(), "50.00");
+  EXPECT_EQ(w->ResultTable()->item(2, 6)->text(), "62.50");
+  EXPECT_TRUE(fs::exists(p.dir / "tmp.gab"));
+
+  // Grades on, then band 2 dragged up past Y's final of 50: the release composes again.
+  f.Bands.ParseGradeLine("F=0,P=40,", f.Base100, f.WithGrade);
+  f.SetWithGrade(true);
+  w->Refresh();
+  ASSERT_EQ(f.sg.Cell(8, 3), "P");  // 0002: 100 and nothing, final 50
+  GradeSlider* s = w->Slider();
+  const int x = 4 + f.Bands.Band(2).Left + 5;
+  ASSERT_EQ(s->BandAt(x), 2);
+  Mouse(s, QEvent::MouseButtonPress, x);
+  Mouse(s, QEvent::MouseMove, x + 60);
+  Mouse(s, QEvent::MouseButtonRelease, x + 60);
+  EXPECT_EQ(f.Bands.Band(2).Text, "52");
+  EXPECT_EQ(f.sg.Cell(8, 3), "F");
+
+  // "Edit New Configurationn Entry": typed and saved beside the first source.
+  w->RunEditor = [](ScoreFileEditorState& e) {
+    e.sg.SetCell(3, 2, "88");
+    return e.Save1Click();
+  };
+  w->EditNewColumnClick();
+  EXPECT_EQ(*ReadFileBytes(p.dir / "NewC.has"), "1;0001;X;88;\r\n2;0002;Y;;\r\n");
+}
+
+}  // namespace
+}  // namespace qvr
