@@ -17,6 +17,9 @@ PACKAGES=(
   zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread
 )
 
+# Fuzzing (scripts/fuzz.sh) needs clang for libFuzzer.
+if [ "${QVR_WITH_FUZZING:-0}" = 1 ]; then PACKAGES+=(clang); fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

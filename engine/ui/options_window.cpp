@@ -430,11 +430,13 @@ void TSensorWindow::Build() {
       auto* e = new QLineEdit;
       e->setObjectName(name);
       form->addRow(caption, e);
-      connect(e, &QLineEdit::textEdited, this, [this, changed, field](const QString& t) {
-        changed([&] { state_.*field = t.toStdString(); });
+      // A copy of the binding: lambdas may not capture structured bindings everywhere.
+      const auto member = field;
+      connect(e, &QLineEdit::textEdited, this, [this, changed, member](const QString& t) {
+        changed([&] { state_.*member = t.toStdString(); });
       });
-      refresh([this, e, field] {
-        if (e->text() != Q(state_.*field)) e->setText(Q(state_.*field));
+      refresh([this, e, member] {
+        if (e->text() != Q(state_.*member)) e->setText(Q(state_.*member));
       });
     }
   }
