@@ -73,6 +73,11 @@ void TGabung::BuildWidgets() {
   connect(Sgab, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (!filling_ && row >= 0) state_.SgabRow = row + 1;
   });
+  // A hand over the Exclude cells: a click there toggles them.
+  Sgab->setMouseTracking(true);
+  connect(Sgab, &QTableWidget::cellEntered, this, [this](int, int column) {
+    Sgab->viewport()->setCursor(column == kExclude ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  });
   connect(Sgab, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column == kExclude) {
       state_.ToggleExclude(row + 1);

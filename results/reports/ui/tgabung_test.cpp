@@ -96,5 +96,54 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   EXPECT_EQ(*ReadFileBytes(p.dir / "NewC.has"), "1;0001;X;88;\r\n2;0002;Y;;\r\n");
 }
 
+TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
+  App();
+  testing::ProjectFixture p;
+  testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n");
+  testing::WriteText(p.dir / "b.has", "1;001;Ann;90;\r\n");
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultLink& link = side.Final();
+  FinalResultState& f = link.State();
+  f.Sgab.SetRowCount(3);
+  const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
+                                                      {"B", (p.dir / "b").string(), "1"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) f.Sgab.SetCell(c, r + 1, rows[r][c]);
+  f.Evaluation1 = true;
+  TGabung* w = link.Window();
+  w->Proses1Click();
+  ASSERT_EQ(f.sg.Cell(10, 0), "FINAL");
+  EXPECT_EQ(f.sg.Cell(10, 2), "LULUS");  // Ann: 65 and 90 over 0, average 77.5 over 60
+
+  std::vector<QString> asked;
+  std::optional<std::string> answer = "80";
+  w->InputBox = [&](const QString& caption, const QString& prompt, const QString& value) {
+    asked.push_back(caption + "|" + prompt + "|" + value);
+    return answer;
+  };
+  w->SettingTresholdGlobal1Click();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Global Treshold|Value|60");
+  EXPECT_EQ(f.sg.Cell(10, 1), "[80]");
+  EXPECT_EQ(f.sg.Cell(10, 2), "TIDAK");
+
+  // A click on an Exclude cell leaves the component out and composes again.
+  emit w->SgabTable()->cellClicked(1, kExclude);
+  EXPECT_EQ(f.Sgab.Cell(kExclude, 2), "x");
+  EXPECT_EQ(w->ResultTable()->item(0, 4)->text(), " Total");
+
+  // A grade name the configuration line cannot hold is refused with a message.
+  f.SetWithGrade(true);
+  answer = "A+1";
+  w->EditGradeName(2);
+  EXPECT_EQ(f.Bands.Band(2).Name, "D");
+  ASSERT_EQ(host.messages.size(), 1u);
+  answer = "Good";
+  w->EditGradeName(5);
+  EXPECT_EQ(f.Bands.Band(5).Name, "Good");
+  EXPECT_EQ(asked.back(), "5|Grade Name|A");
+}
+
 }  // namespace
 }  // namespace qvr
