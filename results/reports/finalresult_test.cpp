@@ -314,6 +314,24 @@ TEST_F(FinalFixture, ConfigurationReadingEdges) {
   EXPECT_EQ(g.GlobalThreshold, "55");
 }
 
+TEST_F(FinalFixture, BadConfigurationRowsAreReportedAndLeftOut) {
+  const fs::path gab = dir.path() / "bad.gab";
+  const std::string a = Has("a", {"001;Ann;50"});
+  const std::string b = Has("b", {"001;Ann;70"});
+  std::ofstream(gab, std::ios::binary)
+      << "global_treshold=60\r\nA," << a << ",forty,,,\r\nB," << b
+      << ",60,,,\r\n\"unclosed,quote\r\n-X=1,Y=oops,\r\n";
+  f.OpenConfiguration(gab.string());
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0], "Error Weight for A");
+  EXPECT_EQ(host.messages[1], "Source File Empty unclosed,quote");
+  EXPECT_EQ(f.sg.Cell(3, 0), "B");
+  EXPECT_EQ(Cell("001", " Final"), "70.00");
+  // A line holding "=" that is not a band line is a component row; the bands stay.
+  EXPECT_EQ(f.Sgab.Cell(0, 4), "-X=1");
+  EXPECT_EQ(f.Bands.Count(), 5);
+}
+
 TEST_F(FinalFixture, SourcePathsRelativeToTheProgramFolder) {
   const std::string home = ExeFolder().string();
   EXPECT_EQ(ExpandSourcePath("proj/exam"), home + "/proj/exam");
