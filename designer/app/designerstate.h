@@ -43,6 +43,7 @@ bool EnsureFolder(const std::filesystem::path& path);
 // Developer marker files in the program folder.
 inline constexpr const char* kTraceMarker = "qvr.ctr";         // trace window, with the token
 inline constexpr const char* kFeatureMarker = "qvre.fitur";     // "Fitur" and "OMR"
+inline constexpr const char* kViewAidsMarker = "qvre.view";     // "Normal1" and "pic"
 inline constexpr const char* kTraceToken = "qvr-trace-on";
 // Tracing is on when qvr.ctr exists in the folder and, read as comma text, holds the token.
 bool TraceEnabled(const std::filesystem::path& designerFolder);

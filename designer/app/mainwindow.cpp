@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "designer/editors/preview.h"
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
@@ -240,6 +241,7 @@ void TForm1::BuildMenus() {
   file->addSeparator();
   Exit1 = file->addAction("&Exit", this, [this] { Exit1Click(); });
   Exit1->setObjectName("Exit1");
+  BuildOutputCommands(file);
 
   QMenu* view = menuBar()->addMenu("&View");
   ToolBar1 = view->addAction("Tool Bar");
@@ -413,7 +415,10 @@ void TForm1::RefreshLayerList() {
 void TForm1::EnableDesignCommands(bool on) {
   State.DesignOpen = on;
   MainStack->setCurrentWidget(on ? static_cast<QWidget*>(PageControl1x) : Panel6);
+  for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
+    a->setEnabled(on);
   ApplyZoom();
+  Preview->ClearPage();
 }
 
 void TForm1::ComboBox1CloseUp() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "designer/app/designerstate.h"
@@ -20,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -47,6 +49,8 @@ class TCanvasPanel : public QWidget {
 class TAboutBox;
 // The developer trace window: lines appended while tracing is switched on.
 class Tseen;
+class TPreview;
+class TGenerate;
 
 class TForm1 : public QMainWindow {
  public:
@@ -115,6 +119,45 @@ class TForm1 : public QMainWindow {
   // chose to keep the window open.
   bool FormClose();
 
+  // Preview, printing and PDF (each with the selection put aside and the view restored
+  // afterwards; "no object available" without a live object).
+  void Preview1Click();
+  void Print1Click();
+  void PDFFile1Click();
+  void RenderPreview();
+  bool PrintSheet();
+  bool ExportPdf();
+  // The answer-form generator.
+  void MakeFormAnswerClick();
+  // Asks for the printer of filled sheets; false when the dialog was cancelled.
+  bool SetupGeneratorPrinter(QPrinter& printer);
+  void GenPr(int from, int to);
+  void Generator_1_to_PrinterClick();
+  // The design file outputs are named after: the current file, or "Anonim.qvr" in the
+  // program folder for a design never saved.
+  std::filesystem::path OutputDesignPath() const;
+  // Pixels per inch of the screen the design is drawn on.
+  double ScreenDpiX() const;
+  double ScreenDpiY() const;
+
+  // Replaceable by tests: the print dialog (pages limited to 1..1), the program that opens
+  // a written file, and the message box.
+  std::function<bool(QPrinter&)> ExecPrintDialog;
+  std::function<void(const QString&)> OpenDocument;
+  std::function<void(const std::string&)> ShowMessage;
+
+  TPreview* Preview = nullptr;
+  TGenerate* Generate = nullptr;
+  QAction* Preview1 = nullptr;
+  QAction* Print1 = nullptr;
+  QAction* PDFFile1 = nullptr;
+  QAction* MakeFormAnswer1 = nullptr;
+  QAction* tbPreview = nullptr;
+  QAction* tbPrint1 = nullptr;
+  QAction* pic = nullptr;
+  QMenu* Generator_Isi = nullptr;
+  QAction* Generator_1_to_Printer = nullptr;
+
  protected:
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -123,6 +166,7 @@ class TForm1 : public QMainWindow {
  private:
   void BuildMenus();
   void BuildLayout();
+  void BuildOutputCommands(QMenu* file);
   bool SaveBeforeClosing();
 
   std::filesystem::path programFolder_;

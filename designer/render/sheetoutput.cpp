@@ -1,6 +1,9 @@
 #include "designer/render/sheetoutput.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -65,43 +68,69 @@ bool SaveSheetPng(TmyGambar& r, const std::string& path, std::string* error) {
   return true;
 }
 
+QSizeF SheetPdfPaperUnits(int designPageWidth, int designPageHeight) {
+  return QSizeF(RoundHalfEven((designPageWidth + 116) * 23.3),
+                RoundHalfEven((designPageHeight + 100) * 23.0));
+}
+
+double DeviceScale(double printerDpi, double screenDpi) {
+  if (screenDpi <= 0) screenDpi = 96.0;
+  return printerDpi / screenDpi * 0.9;
+}
+
 bool SaveSheetPdf(TmyGambar& r, const std::string& path, std::string* error) {
   OutputScope scope(r);
-  {
-    QFile probe(QString::fromStdString(path));
-    if (!probe.open(QIODevice::WriteOnly)) {
-      SetError(error, "Cannot write " + path);
-      return false;
-    }
-  }
-  QPdfWriter pdf(QString::fromStdString(path));
-  pdf.setCreator("QVR");
-  pdf.setResolution(2540);  // one unit is 0.01 mm
-  const double wUnits = RoundHalfEven((r.View.DesignPageWidth + 116) * 23.3);
-  const double hUnits = RoundHalfEven((r.View.DesignPageHeight + 100) * 23.0);
-  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(wUnits / 100.0, hUnits / 100.0), QPageSize::Millimeter),
-                                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  r.DeviceScaleX = 23.3;
-  r.DeviceScaleY = 23.0;
-  r.FontFactor = 0.9;
-  r.PdfPixelShift = RoundHalfEven(23.3);
-  QPainter p;
-  if (!p.begin(&pdf)) {
+  const QString target = QString::fromStdString(path);
+  // Written beside the target first: an export that fails half-way keeps the older PDF.
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly)) {
     SetError(error, "Cannot write " + path);
     return false;
   }
-  DrawSheet(r, p, DrawTarget::Pdf);
-  p.end();
+  {
+    QPdfWriter pdf(&file);
+    pdf.setCreator("QVR");
+    pdf.setResolution(2540);  // one unit is 0.01 mm
+    const QSizeF units = SheetPdfPaperUnits(r.View.DesignPageWidth, r.View.DesignPageHeight);
+    const double w = units.width() / 100.0, h = units.height() / 100.0;
+    // A page size is given upright; a landscape sheet turns it.
+    const bool landscape = w > h;
+    pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(std::min(w, h), std::max(w, h)),
+                                            QPageSize::Millimeter),
+                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0)));
+    r.DeviceScaleX = 23.3;
+    r.DeviceScaleY = 23.0;
+    r.FontFactor = 0.9;
+    r.PdfPixelShift = RoundHalfEven(23.3);
+    QPainter p;
+    if (!p.begin(&pdf)) {
+      file.cancelWriting();
+      SetError(error, "Cannot write " + path);
+      return false;
+    }
+    DrawSheet(r, p, DrawTarget::Pdf);
+    p.end();
+  }
+  if (!file.commit()) {
+    SetError(error, "Cannot write " + path);
+    return false;
+  }
   return true;
 }
 
-bool PrintSheetTo(TmyGambar& r, QPrinter& printer, double screenDpi) {
+bool PrintSheetTo(TmyGambar& r, QPrinter& printer, double screenDpiX, double screenDpiY,
+                  int pageCount) {
   OutputScope scope(r);
-  r.DeviceScaleX = printer.logicalDpiX() / screenDpi * 0.9;
-  r.DeviceScaleY = printer.logicalDpiY() / screenDpi * 0.9;
+  if (screenDpiY <= 0) screenDpiY = screenDpiX;
+  r.DeviceScaleX = DeviceScale(printer.logicalDpiX(), screenDpiX);
+  r.DeviceScaleY = DeviceScale(printer.logicalDpiY(), screenDpiY);
   QPainter p;
   if (!p.begin(&printer)) return false;
-  DrawSheet(r, p, DrawTarget::Printer);
+  for (int page = 0; page < std::max(pageCount, 1); ++page) {
+    if (page > 0) printer.newPage();
+    DrawSheet(r, p, DrawTarget::Printer);
+  }
   p.end();
   return true;
 }

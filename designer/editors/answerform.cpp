@@ -1,0 +1,168 @@
+#include "designer/editors/answerform.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+bool IsAnswerFieldObject(const tgambar& o) {
+  if (o.IsDeleted()) return false;
+  switch (o.ObjectType) {
+    case otAnswer:
+    case otDate:
+    case otId:
+    case otName:
+    case otChecklist:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int AnswerItemCount(const tgambar& o) {
+  if (o.ObjectType == otChecklist) return 1;
+  return o.Horizontal ? o.Rows : o.Cols;
+}
+
+JawabAnswers JawabAnswers::FromText(std::string_view text) {
+  JawabAnswers a;
+  bool inAnswer = false;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    const std::string trimmed = Trim(line);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      const size_t close = trimmed.find(']');
+      inAnswer = close != std::string::npos && SameText(trimmed.substr(1, close - 1), "Answer");
+      continue;
+    }
+    if (!inAnswer) continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string name = UpperCase(Trim(line.substr(0, eq)));
+    if (name.empty()) continue;
+    const bool known = std::any_of(a.entries_.begin(), a.entries_.end(),
+                                   [&](const auto& e) { return e.first == name; });
+    if (!known) a.entries_.emplace_back(name, std::string(line.substr(eq + 1)));
+    if (end == text.size()) break;
+  }
+  return a;
+}
+
+JawabAnswers JawabAnswers::FromFile(const fs::path& path) {
+  const auto bytes = ReadFileBytes(path);
+  if (!bytes) return {};
+  std::string_view text(*bytes);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.remove_prefix(3);
+  return FromText(text);
+}
+
+std::string JawabAnswers::Answer(std::string_view name) const {
+  const std::string key = UpperCase(Trim(name));
+  for (const auto& [n, v] : entries_)
+    if (n == key) return v;
+  return {};
+}
+
+std::vector<AnswerRow> AnswerRowsOf(const TObjectList& objects, const JawabAnswers& answers) {
+  std::vector<AnswerRow> rows;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const tgambar& o = *objects[i];
+    if (!IsAnswerFieldObject(o)) continue;
+    AnswerRow r;
+    r.ObjectIndex = static_cast<int>(i);
+    const std::string text = o.ObjectType == otChecklist ? std::string("A") : o.ObjectText;
+    r.T = LowerCase(text.substr(0, 1));
+    r.L = AnswerItemCount(o);
+    r.Var = o.Name;
+    r.Val = answers.Answer(o.Name);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+std::vector<AnswerRow> OrderRows(std::vector<AnswerRow> rows) {
+  auto rank = [](const AnswerRow& r) {
+    const std::string n = UpperCase(r.Var);
+    return n == "ID" ? 0 : n == "IDNAME" ? 1 : 2;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const AnswerRow& a, const AnswerRow& b) {
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
+    return UpperCase(a.Var) < UpperCase(b.Var);
+  });
+  return rows;
+}
+
+fs::path JawabPathOf(const fs::path& designPath) {
+  return designPath.parent_path() / BaseNameNoExt(designPath) / "JAWAB.txt";
+}
+
+std::string JawabText(const std::vector<AnswerRow>& rows) {
+  std::string text = "[Answer]\r\n";
+  for (const AnswerRow& r : rows) text += r.Var + "=" + r.Val + "\r\n";
+  return text;
+}
+
+bool SaveJawab(const fs::path& jawabPath, const std::vector<AnswerRow>& rows, std::string* error) {
+  std::error_code ec;
+  const fs::path folder = jawabPath.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+      if (error) *error = "Cannot create " + folder.string();
+      return false;
+    }
+  }
+  if (!WriteFileAtomic(jawabPath, JawabText(rows))) {
+    if (error) *error = "Cannot write " + jawabPath.string();
+    return false;
+  }
+  return true;
+}
+
+bool EnsureJawabFile(const fs::path& jawabPath) {
+  std::error_code ec;
+  if (fs::exists(jawabPath, ec)) return true;
+  const fs::path folder = jawabPath.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
+  return WriteFileAtomic(jawabPath, "");
+}
+
+void ApplyAnswers(const std::vector<AnswerRow>& rows, TObjectList& objects) {
+  for (const AnswerRow& r : rows) {
+    if (r.ObjectIndex < 0 || r.ObjectIndex >= static_cast<int>(objects.size())) continue;
+    objects[r.ObjectIndex]->FillText = UpperCase(r.Val);
+  }
+}
+
+std::vector<std::string> AnswerEntryItems(const std::string& answer, int itemCount) {
+  const size_t n = std::max(answer.size(), static_cast<size_t>(std::max(itemCount, 0)));
+  std::vector<std::string> items(n, " ");
+  for (size_t i = 0; i < answer.size(); ++i) items[i] = std::string(1, answer[i]);
+  return items;
+}
+
+std::string JoinAnswerEntryItems(const std::vector<std::string>& items) {
+  std::string answer;
+  for (const std::string& item : items) answer += item.empty() ? ' ' : item[0];
+  return answer;
+}
+
+char AnswerEntryKey(int qtKey, bool numberPad) {
+  // Qt::Key_A .. Key_E are 'A' .. 'E'; Key_1 .. Key_5 are '1' .. '5'.
+  if (qtKey >= 'A' && qtKey <= 'E') return static_cast<char>(qtKey);
+  if (numberPad && qtKey >= '1' && qtKey <= '5') return static_cast<char>('a' + (qtKey - '1'));
+  return 0;
+}
+
+}  // namespace qvr

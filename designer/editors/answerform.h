@@ -1,0 +1,83 @@
+#pragma once
+// The answer-form generator's state without its window: one row per field object of the
+// design (answer block, date, ID, name, checklist) with the answer the printed sheet should
+// carry, the answer file JAWAB.txt in the design's batch folder, and the answers put into
+// the objects' FillText right before each drawing.
+//
+// An answer holds one character per item in item order: a choice letter marks that choice,
+// a blank leaves the item unmarked. A checklist has one character whose low four bits give
+// the option to mark ("A" or "1" the first).
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "designer/model/tgambar.h"
+
+namespace qvr {
+
+// One row of the answer grid `sg`: the hidden object index, "T", "L", "Var" and "Val".
+struct AnswerRow {
+  int ObjectIndex = -1;
+  std::string T;    // first choice character in lower case ("a" for a checklist)
+  int L = 0;        // item count
+  std::string Var;  // the object's name
+  std::string Val;  // the answer
+  friend bool operator==(const AnswerRow&, const AnswerRow&) = default;
+};
+
+// Answer blocks, dates, IDs, names and checklists get a row; deleted objects do not, since
+// they are not on the printed sheet.
+bool IsAnswerFieldObject(const tgambar& object);
+// 1 for a checklist; else the row count when the object runs horizontally and the column
+// count when it does not.
+int AnswerItemCount(const tgambar& object);
+
+// The answers of a JAWAB.txt text by name, as read: the value is everything after the first
+// "=" up to the line end, never trimmed, so unmarked first or last items keep their places.
+// Names compare without regard to case; the first line of a name counts.
+class JawabAnswers {
+ public:
+  JawabAnswers() = default;
+  static JawabAnswers FromText(std::string_view text);
+  // An unreadable or missing file reads as no answers.
+  static JawabAnswers FromFile(const std::filesystem::path& path);
+  // The answer of a name, empty when missing.
+  std::string Answer(std::string_view name) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> entries_;  // upper-cased name, value
+};
+
+// The rows of every field object in object-list order (the hidden work grid `sgx`), each
+// with its answer from the file.
+std::vector<AnswerRow> AnswerRowsOf(const TObjectList& objects, const JawabAnswers& answers);
+// `OrderRows`: ID first, then IDNAME, then every other row by upper-cased name.
+std::vector<AnswerRow> OrderRows(std::vector<AnswerRow> rows);
+
+// <design path without extension>/JAWAB.txt.
+std::filesystem::path JawabPathOf(const std::filesystem::path& designPath);
+// The file text: "[Answer]", then name=answer per row in row order, lines ended by CR LF.
+std::string JawabText(const std::vector<AnswerRow>& rows);
+// Writes the file, making its folder when missing; the old file is replaced only by a
+// whole new one. False with the reason in error.
+bool SaveJawab(const std::filesystem::path& jawabPath, const std::vector<AnswerRow>& rows,
+               std::string* error = nullptr);
+// An empty JAWAB.txt (and its folder, one level) when none exists yet. False when it could
+// not be made.
+bool EnsureJawabFile(const std::filesystem::path& jawabPath);
+
+// `ApplyAnswers`: each row's object gets the row's answer in upper case as its FillText.
+void ApplyAnswers(const std::vector<AnswerRow>& rows, TObjectList& objects);
+
+// The answer as the entry grid shows it: one text per item, padded with blanks up to the
+// item count (an answer longer than the count keeps its extra characters as items).
+std::vector<std::string> AnswerEntryItems(const std::string& answer, int itemCount);
+// "OK" of the entry window: the items joined in order, blanks included (an empty cell
+// counts as a blank, a longer one gives its first character).
+std::string JoinAnswerEntryItems(const std::vector<std::string>& items);
+// The character a released key types into the entry grid: keys A to E give "A" to "E",
+// number-pad 1 to 5 give "a" to "e"; 0 for any other key. qtKey is a Qt::Key value.
+char AnswerEntryKey(int qtKey, bool numberPad);
+
+}  // namespace qvr

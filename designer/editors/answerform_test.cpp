@@ -1,0 +1,158 @@
+// The generator's rows, the answer file and the entry rules, without a window.
+#include "designer/editors/answerform.h"
+
+#include <gtest/gtest.h>
+
+#include <Qt>
+
+#include "engine/core/files.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+tgambar& Add(TObjectList& list, int type, const std::string& name, const std::string& text = "ABCDE") {
+  auto o = std::make_unique<tgambar>();
+  o->ObjectType = type;
+  o->Name = name;
+  o->ObjectText = text;
+  list.push_back(std::move(o));
+  return *list.back();
+}
+
+std::vector<std::string> Names(const std::vector<AnswerRow>& rows) {
+  std::vector<std::string> n;
+  for (const AnswerRow& r : rows) n.push_back(r.Var);
+  return n;
+}
+
+TEST(AnswerRows, FieldObjectsOrderedIdNameThenByName) {
+  TObjectList list;
+  Add(list, otAnswer, "J1");
+  Add(list, otId, "ID", "0123456789");
+  Add(list, otAnswer, "J10");
+  Add(list, otName, "IDNAME");
+  EXPECT_EQ(Names(OrderRows(AnswerRowsOf(list, {}))),
+            (std::vector<std::string>{"ID", "IDNAME", "J1", "J10"}));
+
+  // Other types and deleted objects get no row; names sort without regard to case and the
+  // hidden index still finds each object.
+  Add(list, otTitle, "Title001");
+  Add(list, otBarcode, "IDBARCODE001");
+  Add(list, otAnswer, "_J2");
+  Add(list, otChecklist, "cek", "1.A\\/2.B");
+  Add(list, otDate, "IDate001", "0123456789");
+  const auto rows = OrderRows(AnswerRowsOf(list, {}));
+  EXPECT_EQ(Names(rows), (std::vector<std::string>{"ID", "IDNAME", "cek", "IDate001", "J1", "J10"}));
+  for (const AnswerRow& r : rows) EXPECT_EQ(list[r.ObjectIndex]->Name, r.Var);
+  EXPECT_EQ(rows[0].T, "0");
+  EXPECT_EQ(rows[2].T, "a");  // a checklist's options count from "A"
+  EXPECT_EQ(rows[4].T, "a");
+}
+
+TEST(AnswerRows, ItemCounts) {
+  struct Case {
+    int type;
+    bool horizontal;
+    int cols, rows;
+    int items;
+  } cases[] = {
+      {otAnswer, true, 6, 20, 20},      // horizontal block: one item per row
+      {otAnswer, false, 20, 6, 20},     // vertical block: one item per column
+      {otChecklist, true, 12, 2, 1},    // a checklist is one item
+      {otChecklist, false, 3, 7, 1},
+      {otId, false, 8, 11, 8},
+      {otName, false, 12, 27, 12},
+  };
+  for (const Case& c : cases) {
+    tgambar o;
+    o.ObjectType = c.type;
+    o.Horizontal = c.horizontal;
+    o.Cols = c.cols;
+    o.Rows = c.rows;
+    EXPECT_EQ(AnswerItemCount(o), c.items) << c.type << " " << c.horizontal;
+  }
+}
+
+TEST(JawabFile, SavedInRowOrderWithCrLfTheSameTwice) {
+  const fs::path dir = FreshTestDir("jawab_save");
+  const fs::path jawab = JawabPathOf(dir / "exam.qvr");
+  EXPECT_EQ(jawab, dir / "exam" / "JAWAB.txt");
+  std::vector<AnswerRow> rows = {{1, "0", 5, "ID", "12345"}, {0, "a", 20, "J1", "ABC"}};
+  ASSERT_TRUE(SaveJawab(jawab, rows));  // the folder is made
+  const auto first = ReadFileBytes(jawab);
+  ASSERT_TRUE(SaveJawab(jawab, rows));
+  EXPECT_EQ(ReadFileBytes(jawab), first);
+  EXPECT_EQ(*first, "[Answer]\r\nID=12345\r\nJ1=ABC\r\n");
+}
+
+TEST(JawabFile, BlanksAtEitherEndKeepTheirItems) {
+  const fs::path dir = FreshTestDir("jawab_blanks");
+  const fs::path jawab = dir / "exam" / "JAWAB.txt";
+  ASSERT_TRUE(SaveJawab(jawab, {{0, "a", 3, "J1", " B"}, {1, "a", 4, "J2", "A C "}}));
+  const JawabAnswers back = JawabAnswers::FromFile(jawab);
+  EXPECT_EQ(back.Answer("J1"), " B");
+  EXPECT_EQ(back.Answer("j2"), "A C ");  // names without regard to case
+  EXPECT_EQ(back.Answer("J3"), "");
+
+  // Files written elsewhere: LF endings, other sections, a repeated name, no final break.
+  const JawabAnswers other =
+      JawabAnswers::FromText("[Other]\nJ1=X\n[answer]\nJ1=  D\nj1=E\nID=777");
+  EXPECT_EQ(other.Answer("J1"), "  D");
+  EXPECT_EQ(other.Answer("ID"), "777");
+}
+
+TEST(JawabFile, MissingFileIsMadeEmptyAndAnExistingOneKept) {
+  const fs::path dir = FreshTestDir("jawab_missing");
+  const fs::path jawab = JawabPathOf(dir / "exam.qvr");
+  ASSERT_TRUE(EnsureJawabFile(jawab));
+  EXPECT_EQ(ReadFileBytes(jawab), "");
+  ASSERT_TRUE(SaveJawab(jawab, {{0, "a", 1, "J1", "A"}}));
+  ASSERT_TRUE(EnsureJawabFile(jawab));
+  EXPECT_EQ(JawabAnswers::FromFile(jawab).Answer("J1"), "A");
+
+  // A folder that cannot be made: the save fails with the reason.
+  ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "a file, not a folder"));
+  std::string error;
+  EXPECT_FALSE(SaveJawab(dir / "blocker" / "sub" / "JAWAB.txt", {}, &error));
+  EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
+}
+
+TEST(AnswerEntry, ItemsPaddedToTheCountAndJoinedBack) {
+  EXPECT_EQ(AnswerEntryItems("AB", 4), (std::vector<std::string>{"A", "B", " ", " "}));
+  EXPECT_EQ(AnswerEntryItems("", 0), std::vector<std::string>{});
+  // Far more items than any fixed padding.
+  const auto many = AnswerEntryItems("C", 100);
+  ASSERT_EQ(many.size(), 100u);
+  EXPECT_EQ(many[99], " ");
+  EXPECT_EQ(AnswerEntryItems("ABC", 2).size(), 3u);  // nothing typed is dropped
+  EXPECT_EQ(JoinAnswerEntryItems({" ", "b", "", "Cx"}), " b C");
+}
+
+TEST(AnswerEntry, KeysTypeLetters) {
+  struct Case {
+    int key;
+    bool pad;
+    char typed;
+  } cases[] = {
+      {Qt::Key_A, false, 'A'}, {Qt::Key_E, false, 'E'}, {Qt::Key_F, false, 0},
+      {Qt::Key_1, true, 'a'},  {Qt::Key_2, true, 'b'},  {Qt::Key_5, true, 'e'},
+      {Qt::Key_6, true, 0},    {Qt::Key_2, false, 0},   {Qt::Key_Space, false, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnswerEntryKey(c.key, c.pad), c.typed) << c.key;
+}
+
+TEST(AnswerRows, AnswersReachTheObjectsUpperCased) {
+  TObjectList list;
+  Add(list, otAnswer, "J1");
+  Add(list, otChecklist, "Cek");
+  ApplyAnswers({{0, "a", 3, "J1", "b d"}, {1, "a", 1, "Cek", "2"}, {7, "a", 1, "Gone", "A"}},
+               list);
+  EXPECT_EQ(list[0]->FillText, "B D");
+  EXPECT_EQ(list[1]->FillText, "2");
+}
+
+}  // namespace
+}  // namespace qvr

@@ -1,0 +1,253 @@
+// The main window's outputs: the preview tab, printing, the PDF file and the answer-form
+// generator's commands. Every output draws the page at 100 % with the print colours; the
+// selection, the view and the renderer's state are put back afterwards, also when the
+// output fails, so the design canvas looks as before.
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/generate.h"
+#include "designer/editors/preview.h"
+#include "designer/render/sheetoutput.h"
+#include "engine/katalog/katalog.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Puts the selection aside and the drawing into output mode for one command; the view,
+// the zoom and the selection come back when the command ends, however it ends.
+class OutputCommandScope {
+ public:
+  explicit OutputCommandScope(TForm1& form)
+      : form_(form),
+        selection_(form.State.SelectionList),
+        view_(form.myGambar.View),
+        zoom_(form.State.Design.ZoomFactor),
+        grid_(form.State.Design.GridSize),
+        screenGrid_(form.State.Design.ScreenGridSize) {
+    form.State.SelectionList.clear();
+    form.myGambar.ScreenDrawing = false;
+  }
+  ~OutputCommandScope() {
+    form_.myGambar.ScreenDrawing = true;
+    DesignDocument& d = form_.State.Design;
+    d.ZoomFactor = zoom_;
+    d.GridSize = grid_;
+    d.ScreenGridSize = screenGrid_;
+    form_.ApplyZoom();
+    form_.myGambar.View = view_;
+    form_.State.SelectionList = selection_;
+  }
+  OutputCommandScope(const OutputCommandScope&) = delete;
+  OutputCommandScope& operator=(const OutputCommandScope&) = delete;
+
+ private:
+  TForm1& form_;
+  std::vector<std::string> selection_;
+  SheetView view_;
+  double zoom_;
+  int grid_;
+  int screenGrid_;
+};
+
+bool HasLiveObject(const TObjectList& objects) {
+  for (const auto& o : objects)
+    if (!o->IsDeleted()) return true;
+  return false;
+}
+
+constexpr const char* kNoObject = "no object available";
+
+}  // namespace
+
+void TForm1::BuildOutputCommands(QMenu* file) {
+  ExecPrintDialog = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection);
+    dialog.setMinMax(1, 1);
+    dialog.setFromTo(1, 1);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  OpenDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  ShowMessage = [this](const std::string& text) {
+    QMessageBox::information(this, QString::fromStdString(State.Design.ApplicationTitle),
+                             QString::fromStdString(text));
+  };
+
+  // File menu: "PDF File" after the save commands, the print commands and the generator
+  // before "Exit".
+  PDFFile1 = new QAction("PDF File", this);
+  PDFFile1->setObjectName("PDFFile1");
+  connect(PDFFile1, &QAction::triggered, this, [this] { PDFFile1Click(); });
+  file->insertAction(ExecuteqvrX1, PDFFile1);
+  QAction* beforeExit = ExecuteqvrX1;
+  for (QAction* a : file->actions())
+    if (a->isSeparator()) beforeExit = a;
+  Preview1 = new QAction("Print Pre&view", this);
+  Preview1->setObjectName("Preview1");
+  connect(Preview1, &QAction::triggered, this, [this] { Preview1Click(); });
+  Print1 = new QAction("&Print", this);
+  Print1->setObjectName("Print1");
+  connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
+  MakeFormAnswer1 = new QAction("Make Form Answer", this);
+  MakeFormAnswer1->setObjectName("MakeFormAnswer1");
+  connect(MakeFormAnswer1, &QAction::triggered, this, [this] { MakeFormAnswerClick(); });
+  file->insertActions(beforeExit, {Preview1, Print1, MakeFormAnswer1});
+
+  tbPreview = ToolBar2->addAction("Preview", this, [this] { Preview1Click(); });
+  tbPreview->setObjectName("tbPreview");
+  tbPrint1 = ToolBar2->addAction("Print", this, [this] { Print1Click(); });
+  tbPrint1->setObjectName("tbPrint1");
+
+  // Developer entries: "pic" writes the PDF; the generator's own menu prints filled sheets.
+  pic = new QAction("pic", this);
+  pic->setObjectName("pic");
+  connect(pic, &QAction::triggered, this, [this] { PDFFile1Click(); });
+  file->insertAction(beforeExit, pic);
+  pic->setVisible(fs::exists(State.DesignerFolder / kViewAidsMarker));
+  Generator_Isi = new QMenu("Generator_Isi", this);
+  Generator_Isi->setObjectName("Generator_Isi");
+  Generator_1_to_Printer = Generator_Isi->addAction("Generator_1_to_Printer", this,
+                                                   [this] { Generator_1_to_PrinterClick(); });
+  Generator_1_to_Printer->setObjectName("Generator_1_to_Printer");
+  QAction* generatorMenu = file->insertMenu(beforeExit, Generator_Isi);
+  generatorMenu->setVisible(fs::exists(State.DesignerFolder / "makeform"));
+
+  // The preview window lives in the preview tab; entering the tab draws the page.
+  auto* previewLayout = new QVBoxLayout(Panel3);
+  previewLayout->setContentsMargins(0, 0, 0, 0);
+  Preview = new TPreview(myGambar, Panel3);
+  previewLayout->addWidget(Preview);
+  Preview->DesignBatchFolder = [this] { return BatchFolderOf(OutputDesignPath()); };
+  Preview->Landscape = [this] { return State.Design.Region == 3; };
+  Preview->ShowMessage = [this](const std::string& text) { ShowMessage(text); };
+  connect(PageControl1x, &QTabWidget::currentChanged, this, [this](int index) {
+    if (PageControl1x->widget(index) == TabSheet2) Preview1Click();
+  });
+  for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
+    a->setEnabled(false);
+}
+
+fs::path TForm1::OutputDesignPath() const {
+  if (!State.Design.CurrentDesignPath.empty()) return State.Design.CurrentDesignPath;
+  // A design never saved has no folder of its own; the working folder of the process is
+  // no place for its files either.
+  return State.DesignerFolder / "Anonim.qvr";
+}
+
+double TForm1::ScreenDpiX() const {
+  const QScreen* s = screen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 0.0;
+  return dpi > 0 ? dpi : 96.0;
+}
+
+double TForm1::ScreenDpiY() const {
+  const QScreen* s = screen();
+  const double dpi = s ? s->logicalDotsPerInchY() : 0.0;
+  return dpi > 0 ? dpi : 96.0;
+}
+
+void TForm1::Preview1Click() {
+  OutputCommandScope scope(*this);
+  if (!HasLiveObject(State.Design.ObjectList)) {
+    ShowMessage(kNoObject);
+    return;
+  }
+  RenderPreview();
+}
+
+void TForm1::Print1Click() {
+  OutputCommandScope scope(*this);
+  if (!HasLiveObject(State.Design.ObjectList)) {
+    ShowMessage(kNoObject);
+    return;
+  }
+  PrintSheet();
+}
+
+void TForm1::PDFFile1Click() {
+  OutputCommandScope scope(*this);
+  if (!HasLiveObject(State.Design.ObjectList)) {
+    ShowMessage(kNoObject);
+    return;
+  }
+  ExportPdf();
+}
+
+void TForm1::RenderPreview() {
+  SyncRenderer();
+  Preview->SetPage(RenderSheetImage(myGambar));
+  // Showing the tab must not draw the page a second time.
+  const QSignalBlocker block(PageControl1x);
+  PageControl1x->setCurrentWidget(TabSheet2);
+}
+
+bool TForm1::PrintSheet() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!ExecPrintDialog(printer)) return false;
+  printer.setPageOrientation(State.Design.Region == 3 ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+  printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
+  SyncRenderer();
+  if (!PrintSheetTo(myGambar, printer, ScreenDpiX(), ScreenDpiY())) {
+    ShowMessage("Cannot print on " + printer.printerName().toStdString());
+    return false;
+  }
+  return true;
+}
+
+bool TForm1::ExportPdf() {
+  fs::path target = OutputDesignPath();
+  target.replace_extension(".pdf");
+  SyncRenderer();
+  std::string error;
+  if (!SaveSheetPdf(myGambar, target.string(), &error)) {
+    ShowMessage(error);
+    return false;
+  }
+  OpenDocument(QString::fromStdString(target.string()));
+  return true;
+}
+
+void TForm1::MakeFormAnswerClick() {
+  if (!Generate) Generate = new TGenerate(*this);
+  Generate->FillAnswerGrid(OutputDesignPath());
+}
+
+bool TForm1::SetupGeneratorPrinter(QPrinter& printer) {
+  if (!ExecPrintDialog(printer)) return false;
+  printer.setPageOrientation(State.Design.Region == 3 ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+  return true;
+}
+
+void TForm1::GenPr(int from, int to) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!SetupGeneratorPrinter(printer)) return;
+  printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
+  SyncRenderer();
+  if (!PrintSheetTo(myGambar, printer, ScreenDpiX(), ScreenDpiY(), to - from + 1))
+    ShowMessage("Cannot print on " + printer.printerName().toStdString());
+}
+
+void TForm1::Generator_1_to_PrinterClick() {
+  const int n = Generate ? Generate->sg->currentRow() : 0;
+  GenPr(n, n);
+}
+
+}  // namespace qvr

@@ -1,0 +1,213 @@
+#include "designer/editors/generate.h"
+
+#include <algorithm>
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/preview.h"
+#include "designer/render/sheetoutput.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QTableWidgetItem* Cell(const std::string& text, bool editable) {
+  auto* item = new QTableWidgetItem(Q(text));
+  if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  return item;
+}
+
+}  // namespace
+
+TGenerate::TGenerate(TForm1& form) : QDialog(&form), form_(form) {
+  setObjectName("Generate");
+  setWindowTitle("Make Answer");
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  auto* layout = new QVBoxLayout(this);
+  sg = new QTableWidget(0, 5, this);
+  sg->setObjectName("sg");
+  sg->setHorizontalHeaderLabels({"", "T", "L", "Var", "Val"});
+  const int widths[5] = {2, 12, 18, 52, 59};
+  for (int c = 0; c < 5; ++c) sg->setColumnWidth(c, widths[c]);
+  sg->setColumnHidden(0, true);
+  sg->verticalHeader()->setDefaultSectionSize(18);
+  sg->verticalHeader()->hide();
+  layout->addWidget(sg);
+  auto* buttons = new QHBoxLayout;
+  OKE = new QPushButton("Ok Print", this);
+  OKE->setObjectName("OKE");
+  Save = new QPushButton("Save", this);
+  Save->setObjectName("Save");
+  Prev = new QPushButton("Preview", this);
+  Prev->setObjectName("Prev");
+  for (QPushButton* b : {OKE, Save, Prev}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  layout->addLayout(buttons);
+  connect(OKE, &QPushButton::clicked, this, [this] { OKEClick(); });
+  connect(Save, &QPushButton::clicked, this, [this] { SaveClick(); });
+  connect(Prev, &QPushButton::clicked, this, [this] { PrevClick(); });
+  // A press on the type, count or name of a row opens the entry window for it.
+  connect(sg, &QTableWidget::cellPressed, this, [this](int row, int column) {
+    if (column < 4) OpenEntry(row);
+  });
+
+  EntryWindow = new QDialog(this);
+  EntryWindow->setObjectName("EntryWindow");
+  EntryWindow->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  auto* entryLayout = new QVBoxLayout(EntryWindow);
+  GroupBox1 = new QGroupBox(EntryWindow);
+  GroupBox1->setObjectName("GroupBox1");
+  auto* groupLayout = new QVBoxLayout(GroupBox1);
+  StringGrid3 = new QTableWidget(0, 2, GroupBox1);
+  StringGrid3->setObjectName("StringGrid3");
+  StringGrid3->setHorizontalHeaderLabels({"No", "Val"});
+  StringGrid3->setColumnWidth(0, 24);
+  StringGrid3->setColumnWidth(1, 35);
+  StringGrid3->verticalHeader()->setDefaultSectionSize(17);
+  StringGrid3->verticalHeader()->hide();
+  // Letters are taken on key release (below); typing into a cell needs F2 or a double click.
+  StringGrid3->setEditTriggers(QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed);
+  StringGrid3->installEventFilter(this);
+  groupLayout->addWidget(StringGrid3);
+  auto* entryButtons = new QHBoxLayout;
+  OK = new QPushButton("OK", GroupBox1);
+  OK->setObjectName("OK");
+  Close = new QPushButton("Close", GroupBox1);
+  Close->setObjectName("Close");
+  for (QPushButton* b : {OK, Close}) {
+    b->setAutoDefault(false);
+    entryButtons->addWidget(b);
+  }
+  groupLayout->addLayout(entryButtons);
+  entryLayout->addWidget(GroupBox1);
+  connect(OK, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(Close, &QPushButton::clicked, this, [this] { CloseEntryClick(); });
+}
+
+void TGenerate::SetRows(const std::vector<AnswerRow>& rows) {
+  sg->setRowCount(static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const AnswerRow& r = rows[i];
+    sg->setItem(i, 0, Cell(std::to_string(r.ObjectIndex), false));
+    sg->setItem(i, 1, Cell(r.T, false));
+    sg->setItem(i, 2, Cell(std::to_string(r.L), false));
+    sg->setItem(i, 3, Cell(r.Var, false));
+    sg->setItem(i, 4, Cell(r.Val, true));
+  }
+}
+
+std::vector<AnswerRow> TGenerate::Rows() const {
+  std::vector<AnswerRow> rows;
+  for (int i = 0; i < sg->rowCount(); ++i) {
+    auto text = [&](int c) { return sg->item(i, c) ? sg->item(i, c)->text().toStdString() : ""; };
+    AnswerRow r;
+    r.ObjectIndex = std::stoi("0" + text(0));
+    r.T = text(1);
+    r.L = std::stoi("0" + text(2));
+    r.Var = text(3);
+    r.Val = text(4);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+void TGenerate::FillAnswerGrid(const std::filesystem::path& designPath) {
+  JawabPath = JawabPathOf(designPath);
+  EnsureJawabFile(JawabPath);
+  const JawabAnswers answers = JawabAnswers::FromFile(JawabPath);
+  SetRows(OrderRows(AnswerRowsOf(form_.State.Design.ObjectList, answers)));
+  // The design with its names on the preview page.
+  form_.RenderPreview();
+  form_.Preview->Image1Click();
+  const int rows = sg->rowCount();
+  resize(std::max(width(), 180), 18 * std::min(rows, 20) + 80);
+  show();
+}
+
+void TGenerate::ApplyAnswers() { qvr::ApplyAnswers(Rows(), form_.State.Design.ObjectList); }
+
+bool TGenerate::SaveClick() {
+  std::string error;
+  if (!SaveJawab(JawabPath, Rows(), &error)) {
+    form_.ShowMessage(error);
+    return false;
+  }
+  return true;
+}
+
+void TGenerate::PrevClick() {
+  form_.Preview->ClearPage();
+  ApplyAnswers();
+  form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
+  form_.PageControl1x->setCurrentWidget(form_.TabSheet2);
+}
+
+void TGenerate::OKEClick() {
+  form_.Preview->ClearPage();
+  QPrinter printer(QPrinter::HighResolution);
+  if (!form_.SetupGeneratorPrinter(printer)) return;
+  printer.setDocName(QString::fromStdString(form_.OutputDesignPath().string()));
+  ApplyAnswers();
+  form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
+  ApplyAnswers();
+  if (!PrintSheetTo(form_.myGambar, printer, form_.ScreenDpiX(), form_.ScreenDpiY()))
+    form_.ShowMessage("Cannot print on " + printer.printerName().toStdString());
+  form_.PageControl1x->setCurrentWidget(form_.TabSheet2);
+}
+
+void TGenerate::OpenEntry(int row) {
+  if (row < 0 || row >= sg->rowCount()) return;
+  entryRow_ = row;
+  const AnswerRow r = Rows()[row];
+  GroupBox1->setTitle(QString::fromStdString(" " + r.Var + " "));
+  const std::vector<std::string> items = AnswerEntryItems(r.Val, r.L);
+  StringGrid3->setRowCount(static_cast<int>(items.size()));
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    StringGrid3->setItem(i, 0, Cell(std::to_string(i + 1), false));
+    StringGrid3->setItem(i, 1, Cell(items[i], true));
+  }
+  StringGrid3->setCurrentCell(0, 1);
+  EntryWindow->resize(std::max(EntryWindow->width(), 120), 18 * (StringGrid3->rowCount() + 1) + 110);
+  EntryWindow->show();
+  StringGrid3->setFocus();
+}
+
+void TGenerate::OkClick() {
+  if (entryRow_ >= 0 && entryRow_ < sg->rowCount()) {
+    std::vector<std::string> items;
+    for (int i = 0; i < StringGrid3->rowCount(); ++i)
+      items.push_back(StringGrid3->item(i, 1) ? StringGrid3->item(i, 1)->text().toStdString() : "");
+    sg->setItem(entryRow_, 4, Cell(JoinAnswerEntryItems(items), true));
+  }
+  EntryWindow->hide();
+}
+
+void TGenerate::CloseEntryClick() { EntryWindow->hide(); }
+
+bool TGenerate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StringGrid3 && event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const char c = AnswerEntryKey(key->key(), key->modifiers() & Qt::KeypadModifier);
+    const int row = StringGrid3->currentRow();
+    if (c != 0 && row >= 0) {
+      StringGrid3->setItem(row, 1, Cell(std::string(1, c), true));
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace qvr

@@ -1,0 +1,65 @@
+#pragma once
+// The answer-form generator TGenerate ("Make Answer"): the answer grid of the design's field
+// objects, the answer-entry window, and "Save", "Preview" and "Ok Print" of sheets printed
+// with their answers already marked. The rows and the answer file are plain state
+// (answerform.h); this window shows and edits them.
+#include <filesystem>
+#include <vector>
+
+#include <QDialog>
+
+#include "designer/editors/answerform.h"
+
+class QGroupBox;
+class QPushButton;
+class QTableWidget;
+
+namespace qvr {
+
+class TForm1;
+
+class TGenerate : public QDialog {
+ public:
+  explicit TGenerate(TForm1& form);
+
+  // Builds the grid for the design at designPath (JAWAB.txt made empty when missing), shows
+  // the preview page with the design and its names, then the window.
+  void FillAnswerGrid(const std::filesystem::path& designPath);
+  // The rows as the grid holds them now ("Val" typed in included).
+  std::vector<AnswerRow> Rows() const;
+  // `ApplyAnswers` over the grid's rows.
+  void ApplyAnswers();
+
+  // "Save", "Preview", "Ok Print".
+  bool SaveClick();
+  void PrevClick();
+  void OKEClick();
+  // A press on an object row: the entry window for that row.
+  void OpenEntry(int row);
+  // "OK" and "Close" of the entry window.
+  void OkClick();
+  void CloseEntryClick();
+
+  std::filesystem::path JawabPath;
+
+  QTableWidget* sg = nullptr;
+  QPushButton* OKE = nullptr;   // "Ok Print"
+  QPushButton* Save = nullptr;
+  QPushButton* Prev = nullptr;
+  QDialog* EntryWindow = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QTableWidget* StringGrid3 = nullptr;
+  QPushButton* OK = nullptr;
+  QPushButton* Close = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetRows(const std::vector<AnswerRow>& rows);
+
+  TForm1& form_;
+  int entryRow_ = -1;
+};
+
+}  // namespace qvr

@@ -1,0 +1,506 @@
+// Preview, printing, PDF and the generator in the designer's main window, headless: the
+// commands, what they write, and that the window looks as before afterwards.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QPrinter>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/generate.h"
+#include "designer/editors/pagepicture.h"
+#include "designer/editors/preview.h"
+#include "designer/file/typetable.h"
+#include "designer/render/sheetoutput.h"
+#include "engine/core/files.h"
+#include "engine/image/picture_file.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "designer_editors_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  static inline std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+tgambar& AddGrid(DesignDocument& doc, int type, const std::string& name, int left, int top,
+                 int cols, int rows) {
+  tgambar& o = doc.AddNewObject(type);
+  o.Name = name;
+  o.Cols = cols;
+  o.Rows = rows;
+  ApplyTypeDefaults(o, doc.GridSize, 0);
+  o.Cols = cols;
+  o.Rows = rows;
+  o.DesignLeft = left;
+  o.DesignTop = top;
+  o.DesignWidth = cols * doc.GridSize;
+  o.DesignHeight = rows * doc.GridSize;
+  return o;
+}
+
+// A sheet as a new user designs it: ID, name, a checklist and two answer blocks.
+void BuildExam(DesignDocument& doc) {
+  doc.PictureStore.ResetPictures();
+  doc.ResetZoom();
+  doc.ApplyPageLayout(0, "test");
+  const int g = doc.GridSize;
+  AddGrid(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2).ObjectText = "FILLED BY THE GENERATOR";
+  tgambar& id = AddGrid(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
+  id.ObjectText = "0123456789";
+  id.Custom = "99999";
+  tgambar& name = AddGrid(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
+  name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  name.Custom = "";
+  tgambar& j1 = AddGrid(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 10);
+  j1.ObjectText = "ABCDE";
+  j1.Number = 1;
+  tgambar& j10 = AddGrid(doc, otAnswer, "J10", 30 * g, 6 * g, 6, 10);
+  j10.ObjectText = "ABCDE";
+  j10.Number = 11;
+  tgambar& cek = AddGrid(doc, otChecklist, "IDCek001", 22 * g, 20 * g, 8, 1);
+  cek.ObjectText = "1.A\\/2.B\\/3.O\\/4.AB";
+}
+
+struct Form {
+  fs::path dir;
+  std::unique_ptr<TForm1> form;
+  std::vector<std::string> messages;
+  std::vector<QString> opened;
+  int dialogs = 0;
+  std::function<bool(QPrinter&)> printerSetup;  // the answer to the print dialog
+
+  explicit Form(const std::string& name, bool withDesign = true) {
+    dir = FreshTestDir(name);
+    fs::create_directories(dir / "prog");
+    form = std::make_unique<TForm1>(dir / "prog", dir / "prog", "qvrE");
+    form->FormActivate();
+    form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    form->OpenDocument = [this](const QString& p) { opened.push_back(p); };
+    form->ExecPrintDialog = [this](QPrinter& p) {
+      ++dialogs;
+      return printerSetup ? printerSetup(p) : false;
+    };
+    if (withDesign) Open(Design());
+  }
+  static DesignDocument Design() {
+    DesignDocument doc;
+    BuildExam(doc);
+    return doc;
+  }
+  void Open(DesignDocument doc) {
+    std::string error;
+    ASSERT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
+    ASSERT_TRUE(form->State.OpenDesign(dir / "exam.qvr", &error)) << error;
+    form->EnableDesignCommands(true);
+  }
+};
+
+// What an output must leave as it found it.
+struct ViewState {
+  SheetView view;
+  bool screen;
+  double dsx, dsy, devx, devy, font;
+  int shift;
+  double zoom;
+  int screenGrid;
+  std::vector<std::string> selection;
+  explicit ViewState(TForm1& f)
+      : view(f.myGambar.View),
+        screen(f.myGambar.ScreenDrawing),
+        dsx(f.myGambar.DrawScaleX),
+        dsy(f.myGambar.DrawScaleY),
+        devx(f.myGambar.DeviceScaleX),
+        devy(f.myGambar.DeviceScaleY),
+        font(f.myGambar.FontFactor),
+        shift(f.myGambar.PdfPixelShift),
+        zoom(f.State.Design.ZoomFactor),
+        screenGrid(f.State.Design.ScreenGridSize),
+        selection(f.State.SelectionList) {}
+};
+
+void ExpectSameState(const ViewState& a, const ViewState& b) {
+  EXPECT_EQ(a.view.WorldWindow, b.view.WorldWindow);
+  EXPECT_EQ(a.view.PageFrame, b.view.PageFrame);
+  EXPECT_EQ(a.view.ZoomFactor, b.view.ZoomFactor);
+  EXPECT_EQ(a.view.ScreenGridSize, b.view.ScreenGridSize);
+  EXPECT_TRUE(b.screen);
+  EXPECT_EQ(a.dsx, b.dsx);
+  EXPECT_EQ(a.dsy, b.dsy);
+  EXPECT_EQ(a.devx, b.devx);
+  EXPECT_EQ(a.devy, b.devy);
+  EXPECT_EQ(b.font, 1.0);
+  EXPECT_EQ(b.shift, 0);
+  EXPECT_EQ(a.zoom, b.zoom);
+  EXPECT_EQ(a.screenGrid, b.screenGrid);
+  EXPECT_EQ(a.selection, b.selection);
+}
+
+bool AllWhite(const QImage& img) {
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) return false;
+  return true;
+}
+
+QImage RenderPdfPage(const fs::path& pdf, int dpi, const fs::path& outBase, bool grey = false) {
+  QStringList args{"-r", QString::number(dpi), "-png", "-singlefile"};
+  if (grey) args << "-gray";
+  args << QString::fromStdString(pdf.string()) << QString::fromStdString(outBase.string());
+  QProcess p;
+  p.start("pdftoppm", args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return QImage(QString::fromStdString(outBase.string() + ".png"));
+}
+
+// ---- pure pieces ----------------------------------------------------------------------
+
+TEST(PagePicture, OneBitByLuminanceAndTurnedForLandscape) {
+  QImage page(40, 30, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  page.setPixel(0, 0, qRgb(0, 0, 0));
+  page.setPixel(39, 29, qRgb(0, 0, 0));
+  page.setPixel(5, 5, qRgb(127, 127, 127));  // just below half: black
+  page.setPixel(6, 5, qRgb(128, 128, 128));  // half: white
+  page.setPixel(7, 5, qRgb(0xF7, 0xDD, 0xF9));  // the zebra colour stays white
+  page.setPixel(8, 5, qRgb(255, 0, 0));         // the red print colour: dark enough
+  const Bitmap upright = PageToOneBit(page, false);
+  ASSERT_EQ(upright.Width(), 40);
+  ASSERT_EQ(upright.Height(), 30);
+  auto black = [](const Bitmap& b, int x, int y) { return b.Pixel(x, y) == kBlack; };
+  EXPECT_TRUE(black(upright, 0, 0));
+  EXPECT_TRUE(black(upright, 5, 5));
+  EXPECT_FALSE(black(upright, 6, 5));
+  EXPECT_FALSE(black(upright, 7, 5));
+  EXPECT_TRUE(black(upright, 8, 5));
+
+  // A quarter turn clockwise: W x H becomes H x W, (x, y) goes to (H - 1 - y, x).
+  const Bitmap turned = PageToOneBit(page, true);
+  ASSERT_EQ(turned.Width(), 30);
+  ASSERT_EQ(turned.Height(), 40);
+  EXPECT_TRUE(black(turned, 29, 0));
+  EXPECT_TRUE(black(turned, 0, 39));
+  EXPECT_TRUE(black(turned, 30 - 1 - 5, 5));
+  EXPECT_FALSE(black(turned, 0, 0));
+  int count = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 30; ++x) count += black(turned, x, y);
+  EXPECT_EQ(count, 4);
+}
+
+TEST(PagePicture, GifFolderMadeOrRefused) {
+  const fs::path dir = FreshTestDir("gif_folder");
+  QImage page(20, 10, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  page.setPixel(3, 4, qRgb(0, 0, 0));
+  const fs::path file = dir / "a" / "b" / "image0000.GIF";
+  const GifSaveResult ok = SavePreviewGif(page, false, file);
+  ASSERT_TRUE(ok.Saved) << ok.Message;
+  EXPECT_EQ(ok.Message, file.string() + "\nis saved");
+  const Bitmap back = LoadPictureFile(file);
+  EXPECT_EQ(back.Format(), PixelFormat::pf1bit);
+  EXPECT_EQ(back.Pixel(3, 4), kBlack);
+  EXPECT_EQ(back.Pixel(4, 4), kWhite);
+
+  ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "x"));
+  const GifSaveResult refused = SavePreviewGif(page, false, dir / "blocker" / "sub" / "image0000.GIF");
+  EXPECT_FALSE(refused.Saved);
+  EXPECT_EQ(refused.Message, "Cannot create " + (dir / "blocker" / "sub").string());
+  EXPECT_FALSE(fs::exists(dir / "blocker" / "sub"));
+}
+
+TEST(SheetOutput, DeviceScalesAndPdfPaper) {
+  EXPECT_DOUBLE_EQ(DeviceScale(600, 96), 5.625);
+  EXPECT_DOUBLE_EQ(DeviceScale(96, 96), 0.9);
+  EXPECT_DOUBLE_EQ(DeviceScale(300, 0), 300.0 / 96 * 0.9);  // an unknown screen counts as 96
+  EXPECT_EQ(SheetPdfPaperUnits(780, 1080), QSizeF(20877, 27140));
+  EXPECT_EQ(SheetPdfPaperUnits(1080, 780), QSizeF(27867, 20240));
+}
+
+// ---- the main window's commands --------------------------------------------------------
+
+TEST(OutputCommands, NoLiveObjectNoOutput) {
+  Form f("no_object");
+  for (auto& o : f.form->State.Design.ObjectList) o->Name = "_" + o->Name;
+  f.form->Preview->ClearPage();
+  f.form->Preview1Click();
+  f.form->Print1Click();
+  f.form->PDFFile1Click();
+  EXPECT_EQ(f.messages, std::vector<std::string>(3, "no object available"));
+  EXPECT_TRUE(AllWhite(f.form->Preview->Page()));
+  EXPECT_EQ(f.dialogs, 0);
+  EXPECT_FALSE(fs::exists(f.dir / "exam.pdf"));
+  EXPECT_TRUE(f.opened.empty());
+}
+
+TEST(OutputCommands, PdfBesideTheDesignWithThePaperProportions) {
+  Form f("pdf");
+  f.form->State.SelectionList = {"1", "2"};
+  const ViewState before(*f.form);
+  f.form->PDFFile1Click();
+  ExpectSameState(before, ViewState(*f.form));
+  EXPECT_TRUE(f.messages.empty());
+  const fs::path pdf = f.dir / "exam.pdf";
+  ASSERT_EQ(f.opened, std::vector<QString>{QString::fromStdString(pdf.string())});
+  EXPECT_EQ(ReadFileBytes(pdf)->substr(0, 5), "%PDF-");
+  // 208.77 mm by 271.40 mm at 50 dpi.
+  const QImage page = RenderPdfPage(pdf, 50, f.dir / "page");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), 208.77 / 25.4 * 50, 1.5);
+  EXPECT_NEAR(page.height(), 271.40 / 25.4 * 50, 1.5);
+  EXPECT_FALSE(AllWhite(page));
+}
+
+TEST(OutputCommands, FailedPdfKeepsTheOlderFileAndSaysSo) {
+  Form f("pdf_fails");
+  const fs::path pdf = f.dir / "exam.pdf";
+  ASSERT_TRUE(WriteFileAtomic(pdf, "%PDF- an older export"));
+  const ViewState before(*f.form);
+  // Writing stops after a few bytes, as on a full disk.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 512;
+  setrlimit(RLIMIT_FSIZE, &small);
+  f.form->PDFFile1Click();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  ExpectSameState(before, ViewState(*f.form));
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_NE(f.messages[0].find("Cannot write"), std::string::npos) << f.messages[0];
+  EXPECT_EQ(ReadFileBytes(pdf), "%PDF- an older export");
+  EXPECT_TRUE(f.opened.empty());
+  // Nothing half-written is left beside it.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(f.dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);  // exam.qvr and exam.pdf
+
+  // A folder that is gone.
+  f.form->State.Design.CurrentDesignPath = (f.dir / "gone" / "exam.qvr").string();
+  f.form->PDFFile1Click();
+  ASSERT_EQ(f.messages.size(), 2u);
+  EXPECT_NE(f.messages[1].find("Cannot write"), std::string::npos);
+  ExpectSameState(before, ViewState(*f.form));
+}
+
+TEST(OutputCommands, NeverSavedDesignWritesInTheProgramFolder) {
+  Form f("anonim", false);
+  DesignDocument doc;
+  BuildExam(doc);
+  f.form->State.Design.ObjectList = std::move(doc.ObjectList);
+  f.form->EnableDesignCommands(true);
+  EXPECT_EQ(f.form->OutputDesignPath(), f.dir / "prog" / "Anonim.qvr");
+  f.form->PDFFile1Click();
+  EXPECT_TRUE(f.messages.empty());
+  EXPECT_TRUE(fs::exists(f.dir / "prog" / "Anonim.pdf"));
+  EXPECT_EQ(f.form->Preview->DesignBatchFolder(), f.dir / "prog" / "Anonim");
+}
+
+TEST(OutputCommands, PrintScalesByPrinterOverScreenDpi) {
+  Form f("print");
+  const fs::path pdf = f.dir / "printed.pdf";
+  QRect paint;
+  f.printerSetup = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(pdf.string()));
+    p.setResolution(600);
+    return true;
+  };
+  const ViewState before(*f.form);
+  // Cancelled: nothing printed.
+  std::function<bool(QPrinter&)> answer = f.printerSetup;
+  f.printerSetup = nullptr;
+  f.form->Print1Click();
+  EXPECT_FALSE(fs::exists(pdf));
+  f.printerSetup = [&](QPrinter& p) {
+    answer(p);
+    paint = p.pageLayout().paintRectPixels(600);
+    return true;
+  };
+  f.form->Print1Click();
+  ExpectSameState(before, ViewState(*f.form));
+  EXPECT_EQ(f.dialogs, 2);
+  EXPECT_TRUE(f.messages.empty());
+  ASSERT_TRUE(fs::exists(pdf));
+  // The frame's left line at (4G + G) design pixels from the printable area's left edge,
+  // times 600 / 96 x 0.9 = 5.625 printer pixels; looked at in 150 dpi.
+  const QImage page = RenderPdfPage(pdf, 150, f.dir / "printed", true);
+  ASSERT_FALSE(page.isNull());
+  const double toView = 150.0 / 600.0;
+  const int y = static_cast<int>((paint.top() + 400 * 5.625) * toView);
+  int x = 0;
+  while (x < page.width() && qGray(page.pixel(x, y)) > 128) ++x;
+  EXPECT_NEAR(x, (paint.left() + 80 * 5.625) * toView, 2.0);
+}
+
+TEST(OutputCommands, PreviewTabShowsThePageAndNamesOnAClick) {
+  Form f("preview");
+  const ViewState before(*f.form);
+  f.form->PageControl1x->setCurrentWidget(f.form->TabSheet2);  // entering the tab draws
+  ExpectSameState(before, ViewState(*f.form));
+  const QImage& page = f.form->Preview->Page();
+  ASSERT_EQ(page.size(), QSize(780 + 64, 1080 + 64));
+  EXPECT_FALSE(AllWhite(page));
+  // The names go above the objects: ID's top is at 96 + 32 on the page.
+  const QImage beforeClick = page.copy(64 + 32, 96 + 32 - 14, 40, 12);
+  QTest::mouseClick(f.form->Preview->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+  const QImage afterClick = f.form->Preview->Page().copy(64 + 32, 96 + 32 - 14, 40, 12);
+  EXPECT_TRUE(AllWhite(beforeClick));
+  EXPECT_FALSE(AllWhite(afterClick));
+}
+
+TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
+  Form f("gif_landscape");
+  DesignDocument doc = Form::Design();
+  doc.ApplyPageLayout(3, "test");
+  f.Open(std::move(doc));
+  ASSERT_EQ(f.form->State.Design.Region, 3);
+  f.form->Preview1Click();
+  QImage page = f.form->Preview->Page();
+  const int W = page.width(), H = page.height();
+  ASSERT_GT(W, H);
+  page.setPixel(0, 0, qRgb(0, 0, 0));
+  f.form->Preview->SetPage(page);
+  QString askedFolder, askedName;
+  f.form->Preview->AskSavePath = [&](const QString& folder, const QString& name) {
+    askedFolder = folder;
+    askedName = name;
+    return folder + "/" + name;
+  };
+  f.form->Preview->SaveToTmpbmp1Click();
+  EXPECT_EQ(askedFolder.toStdString(), (f.dir / "exam").string());
+  EXPECT_EQ(askedName, "image0000.GIF");
+  const fs::path gif = f.dir / "exam" / "image0000.GIF";
+  ASSERT_EQ(f.messages, std::vector<std::string>{gif.string() + "\nis saved"});
+  const Bitmap back = LoadPictureFile(gif);
+  ASSERT_EQ(back.Width(), H);
+  ASSERT_EQ(back.Height(), W);
+  EXPECT_EQ(back.Pixel(H - 1, 0), kBlack);
+
+  // A batch folder that cannot be made: the message, nothing written.
+  fs::remove_all(f.dir / "exam");
+  ASSERT_TRUE(WriteFileAtomic(f.dir / "exam", "a file where the folder belongs"));
+  f.form->Preview->SaveToTmpbmp1Click();
+  ASSERT_EQ(f.messages.size(), 2u);
+  EXPECT_EQ(f.messages[1], "Cannot create " + (f.dir / "exam").string());
+  EXPECT_EQ(ReadFileBytes(f.dir / "exam"), "a file where the folder belongs");
+}
+
+// ---- the generator ----------------------------------------------------------------------
+
+// The index of the grid row of an object name.
+int RowOf(TGenerate& g, const std::string& name) {
+  for (int i = 0; i < g.sg->rowCount(); ++i)
+    if (g.sg->item(i, 3)->text().toStdString() == name) return i;
+  return -1;
+}
+
+// Types the answer into the entry window of the row as a user does: a press on the row's
+// name, a letter key per item (down arrow between them), then OK.
+void TypeAnswer(TGenerate& g, const std::string& name, const std::string& keys) {
+  const int row = RowOf(g, name);
+  ASSERT_GE(row, 0) << name;
+  const QRect cell = g.sg->visualRect(g.sg->model()->index(row, 3));
+  QTest::mousePress(g.sg->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseRelease(g.sg->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_TRUE(g.EntryWindow->isVisible());
+  EXPECT_EQ(g.GroupBox1->title().toStdString(), " " + name + " ");
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const char k = keys[i];
+    if (k >= '1' && k <= '5')
+      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k), Qt::KeypadModifier);
+    else if (k != ' ')
+      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k));
+    QTest::keyClick(g.StringGrid3, Qt::Key_Down);
+  }
+  QTest::mouseClick(g.OK, Qt::LeftButton);
+  EXPECT_FALSE(g.EntryWindow->isVisible());
+}
+
+TEST(Generator, RowsEntrySaveAndReopen) {
+  Form f("generator");
+  f.form->MakeFormAnswerClick();
+  TGenerate& g = *f.form->Generate;
+  std::vector<std::string> names;
+  for (int i = 0; i < g.sg->rowCount(); ++i) names.push_back(g.sg->item(i, 3)->text().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "IDNAME", "IDCek001", "J1", "J10"}));
+  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 2)->text(), "10");
+  EXPECT_EQ(g.sg->item(RowOf(g, "IDCek001"), 2)->text(), "1");
+  // JAWAB.txt was made empty in the batch folder.
+  EXPECT_EQ(ReadFileBytes(f.dir / "exam" / "JAWAB.txt"), "");
+
+  // Number-pad 2 types "b"; the entry grid shows every item, answered or not.
+  TypeAnswer(g, "J1", " 2A");
+  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+  // Close leaves the answer as it was.
+  QTest::mousePress(g.sg->viewport(), Qt::LeftButton, {},
+                    g.sg->visualRect(g.sg->model()->index(RowOf(g, "J1"), 3)).center());
+  EXPECT_EQ(g.StringGrid3->rowCount(), 10);
+  QTest::keyClick(g.StringGrid3, Qt::Key_E);
+  QTest::mouseClick(g.Close, Qt::LeftButton);
+  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+
+  ASSERT_TRUE(g.SaveClick());
+  const auto saved = ReadFileBytes(f.dir / "exam" / "JAWAB.txt");
+  ASSERT_TRUE(g.SaveClick());
+  EXPECT_EQ(ReadFileBytes(f.dir / "exam" / "JAWAB.txt"), saved);
+  EXPECT_EQ(*saved, "[Answer]\r\nID=\r\nIDNAME=\r\nIDCek001=\r\nJ1= bA       \r\nJ10=\r\n");
+
+  // Opened again: the answer comes back with its leading blank.
+  f.form->MakeFormAnswerClick();
+  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+}
+
+TEST(Generator, PreviewFillsTheTypedMarksOnly) {
+  Form f("generator_preview");
+  f.form->MakeFormAnswerClick();
+  TGenerate& g = *f.form->Generate;
+  const QImage empty = RenderSheetImage(f.form->myGambar);
+  // Item 1 B; item 2 a letter that is no choice; the rest unmarked.
+  g.sg->item(RowOf(g, "J1"), 4)->setText("bZ");
+  g.PrevClick();
+  const QImage filled = f.form->Preview->Page();
+  ASSERT_EQ(filled.size(), empty.size());
+  // The differences lie in item 1 of J1 only: row 1 of the block at (352, 96) + 32.
+  QRect changed;
+  for (int y = 0; y < filled.height(); ++y)
+    for (int x = 0; x < filled.width(); ++x)
+      if (filled.pixel(x, y) != empty.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_GE(changed.top(), 96 + 32);
+  EXPECT_LT(changed.bottom(), 96 + 32 + 16);
+  // Column 3 of the block (number, A, B): B.
+  EXPECT_GE(changed.left(), 352 + 32 + 32);
+  EXPECT_LT(changed.right(), 352 + 32 + 48);
+  // Drawing consumed the marks; the next preview fills them again.
+  for (const auto& o : f.form->State.Design.ObjectList) EXPECT_EQ(o->FillText, "");
+  g.PrevClick();
+  EXPECT_EQ(f.form->Preview->Page(), filled);
+}
+
+}  // namespace
+}  // namespace qvr

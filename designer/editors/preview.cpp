@@ -1,0 +1,161 @@
+#include "designer/editors/preview.h"
+
+#include <system_error>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "designer/editors/pagepicture.h"
+#include "designer/render/renderer.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+QSize PreviewPageSize(const TmyGambar& r) {
+  const int G = r.View.GridSize;  // the preview is drawn at 100 %
+  return QSize(2 * G + r.View.DesignPageWidth + 2 * G, 2 * G + r.View.DesignPageHeight + 2 * G);
+}
+
+void WriteObjectNames(QImage& page, const TObjectList& objects, TPoint origin) {
+  if (page.isNull()) return;
+  QPainter p(&page);
+  p.setPen(Qt::black);
+  const QFontMetrics fm(p.font());
+  const int above = fm.height() + 2;
+  for (const auto& o : objects) {
+    switch (o->ObjectType) {
+      case otAnswer:
+      case otDate:
+      case otId:
+      case otName:
+      case otChecklist:
+      case otBarcode:
+        break;
+      default:
+        continue;
+    }
+    const int left = o->DesignLeft + origin.x;
+    const int top = o->DesignTop + origin.y - above;
+    // drawText takes the baseline; the text's top goes at top.
+    p.drawText(left, top + fm.ascent(), QString::fromStdString(o->Name));
+  }
+}
+
+GifSaveResult SavePreviewGif(const QImage& page, bool landscape, const fs::path& file) {
+  GifSaveResult r;
+  const fs::path folder = file.parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+      r.Message = "Cannot create " + folder.string();
+      return r;
+    }
+  }
+  std::string error;
+  if (!SavePageGif(page, landscape, file, &error)) {
+    r.Message = error;
+    return r;
+  }
+  r.Saved = true;
+  r.Message = file.string() + "\nis saved";
+  return r;
+}
+
+TPreview::TPreview(TmyGambar& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
+  setObjectName("Preview");
+  setWindowTitle("Print Preview");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  sb = new QScrollArea(this);
+  sb->setObjectName("sb");
+  Image1 = new QLabel;
+  Image1->setObjectName("Image1");
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  sb->setWidget(Image1);
+  layout->addWidget(sb);
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  SaveToTmpbmp1 = PopupMenu1->addAction("Save To ....image0000.GIF", this,
+                                        [this] { SaveToTmpbmp1Click(); });
+  SaveToTmpbmp1->setObjectName("SaveToTmpbmp1");
+  Image1->installEventFilter(this);
+  sb->viewport()->installEventFilter(this);
+
+  DesignBatchFolder = [] { return fs::path(); };
+  Landscape = [] { return false; };
+  AskSavePath = [this](const QString& folder, const QString& name) {
+    QFileDialog dialog(this, "Save To ....image0000.GIF", folder, "GIF File (*.GIF)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("GIF");
+    dialog.selectFile(name);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+  };
+  ShowMessage = [this](const std::string& text) {
+    QMessageBox::information(this, windowTitle(), QString::fromStdString(text));
+  };
+}
+
+void TPreview::SetPage(QImage page) {
+  page_ = std::move(page);
+  Image1->setPixmap(QPixmap::fromImage(page_));
+  Image1->resize(page_.size());
+}
+
+void TPreview::PreparePageBitmap() {
+  QImage page(PreviewPageSize(renderer_), QImage::Format_RGB32);
+  if (!page.isNull()) page.fill(Qt::white);
+  SetPage(std::move(page));
+}
+
+void TPreview::Image1Click() {
+  const int G = renderer_.View.GridSize;
+  const TPoint origin{2 * G + renderer_.Opsi.SpinLeftMargin, 2 * G + renderer_.Opsi.SpinTopMargin};
+  WriteObjectNames(page_, renderer_.ObjectList, origin);
+  SetPage(page_);
+}
+
+void TPreview::SaveToTmpbmp1Click() {
+  const QString chosen =
+      AskSavePath(QString::fromStdString(DesignBatchFolder().string()), "image0000.GIF");
+  if (chosen.isEmpty()) return;
+  const GifSaveResult r = SavePreviewGif(page_, Landscape(), fs::path(chosen.toStdString()));
+  ShowMessage(r.Message);
+}
+
+void TPreview::ScrollByWheelSteps(int stepsDown) {
+  QScrollBar* bar = sb->verticalScrollBar();
+  bar->setValue(bar->value() + 50 * stepsDown);
+}
+
+bool TPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Image1Click();
+  } else if (watched == Image1 && event->type() == QEvent::ContextMenu) {
+    PopupMenu1->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  } else if (event->type() == QEvent::Wheel) {
+    // With or without Ctrl, a wheel step scrolls the page 50 pixels.
+    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (delta != 0) ScrollByWheelSteps(delta < 0 ? 1 : -1);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qvr

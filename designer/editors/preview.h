@@ -1,0 +1,83 @@
+#pragma once
+// The preview window TPreview, docked into the main window's "Preview" tab: the page as
+// printed (Image1) in a scroll box, object names written above the fields on a click, and
+// "Save To ....image0000.GIF", which saves the page as a black-and-white picture the
+// extractor reads like a scanned sheet.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QImage>
+#include <QWidget>
+
+#include "designer/model/tgambar.h"
+#include "engine/core/page.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+
+namespace qvr {
+
+class TmyGambar;
+
+// The preview page's size at 100 %: the origin (2G, 2G) plus the page plus 2G each way.
+QSize PreviewPageSize(const TmyGambar& renderer);
+// Writes the name of every answer block, date, ID, name, checklist and barcode (deleted and
+// hidden ones too) onto the page, its left at the object's left and its bottom two pixels
+// above the object's top, the page drawn from drawOrigin at 100 %.
+void WriteObjectNames(QImage& page, const TObjectList& objects, TPoint drawOrigin);
+
+// Where "Save To ....image0000.GIF" saves, and what happens then, without the dialog.
+struct GifSaveResult {
+  bool Saved = false;
+  std::string Message;  // "<path>\nis saved", or the error
+};
+// Makes the file's folder (with its parents; "Cannot create <folder>" when it cannot) and
+// writes the page as a 1-bit GIF, turned clockwise for a landscape sheet.
+GifSaveResult SavePreviewGif(const QImage& page, bool landscape, const std::filesystem::path& file);
+
+class TPreview : public QWidget {
+ public:
+  // The renderer gives the page size and the objects whose names a click writes.
+  TPreview(TmyGambar& renderer, QWidget* parent = nullptr);
+
+  // Image1's picture.
+  const QImage& Page() const { return page_; }
+  void SetPage(QImage page);
+  // A fresh white page of the preview size as Image1's picture.
+  void PreparePageBitmap();
+  // Empties the preview (new, open and close of a design).
+  void ClearPage() { PreparePageBitmap(); }
+  // Writes the object names onto the page (a click on it).
+  void Image1Click();
+  // "Save To ....image0000.GIF".
+  void SaveToTmpbmp1Click();
+
+  // The design's batch folder, where the save dialog opens.
+  std::function<std::filesystem::path()> DesignBatchFolder;
+  // True while the sheet is in landscape (Region 3).
+  std::function<bool()> Landscape;
+  // The save dialog: folder and proposed file name in, the chosen path out (empty: cancel).
+  std::function<QString(const QString& folder, const QString& fileName)> AskSavePath;
+  // Shows a message to the user.
+  std::function<void(const std::string&)> ShowMessage;
+
+  QScrollArea* sb = nullptr;
+  QLabel* Image1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* SaveToTmpbmp1 = nullptr;
+
+  // Scrolls the page by whole wheel steps: 50 pixels each, down for a step down.
+  void ScrollByWheelSteps(int stepsDown);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TmyGambar& renderer_;
+  QImage page_;
+};
+
+}  // namespace qvr
