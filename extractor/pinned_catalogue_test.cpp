@@ -80,6 +80,10 @@ std::map<std::string, std::string> PinnedFiles(const fs::path& batch) {
   return files;
 }
 
+// The template of the drawn batches: kept as it was when their bytes were pinned, apart
+// from the bundled sample, which the designer now writes.
+fs::path PinnedTemplate() { return fs::path(QVR_TEST_DIR) / "testdata" / "pinned" / "exam.qvr"; }
+
 // Compares the batch's files with the expected ones of testdata/pinned/<set>.
 void ExpectPinned(const fs::path& batch, const std::string& set) {
   const fs::path expected = fs::path(QVR_TEST_DIR) / "testdata" / "pinned" / set;
@@ -135,7 +139,7 @@ TEST(PinnedCatalogue, DrawnBatchWithTagsTurnsAndFailures) {
   const fs::path dir = FreshDir("drawn");
   const fs::path home = FreshDir("drawn_home");
   const fs::path tpl = dir / "exam.qvr";
-  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  fs::copy_file(PinnedTemplate(), tpl);
   const fs::path batch = dir / "exam";
   fs::create_directories(batch);
   TSensor options;
@@ -192,7 +196,7 @@ TEST(PinnedCatalogue, JpegBatch) {
   const fs::path dir = FreshDir("jpeg");
   const fs::path home = FreshDir("jpeg_home");
   const fs::path tpl = dir / "exam.qvr";
-  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  fs::copy_file(PinnedTemplate(), tpl);
   for (unsigned i = 1; i <= 3; ++i) {
     ScanEffects scan;
     scan.Dpi = 200;

@@ -347,14 +347,15 @@ TEST(OutputCommands, PrintScalesByPrinterOverScreenDpi) {
   EXPECT_TRUE(f.messages.empty());
   ASSERT_TRUE(fs::exists(pdf));
   // The frame's left line at (4G + G) design pixels from the printable area's left edge,
-  // times 600 / 96 x 0.9 = 5.625 printer pixels; looked at in 150 dpi.
+  // times 600 / 96 x 0.9 = 5.625 printer pixels; its 3-pixel pen reaches 1.5 further out.
+  // Looked at in 150 dpi.
   const QImage page = RenderPdfPage(pdf, 150, f.dir / "printed", true);
   ASSERT_FALSE(page.isNull());
   const double toView = 150.0 / 600.0;
   const int y = static_cast<int>((paint.top() + 400 * 5.625) * toView);
   int x = 0;
   while (x < page.width() && qGray(page.pixel(x, y)) > 128) ++x;
-  EXPECT_NEAR(x, (paint.left() + 80 * 5.625) * toView, 2.0);
+  EXPECT_NEAR(x, (paint.left() + (80 - 1.5) * 5.625) * toView, 1.5);
 }
 
 TEST(OutputCommands, PreviewTabShowsThePageAndNamesOnAClick) {
