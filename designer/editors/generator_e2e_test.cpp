@@ -1,0 +1,248 @@
+// End to end as a new user: a sheet with ID, name, checklist and answer blocks is designed
+// and saved, answers are typed into the generator's entry window, the filled sheet is
+// printed (to a PDF printer, then rendered by pdftoppm as a scanner would) or saved as the
+// preview's GIF, and the real qvrX reads the pages back into its catalogue.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <map>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/generate.h"
+#include "designer/editors/preview.h"
+#include "designer/file/typetable.h"
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BinFolder() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin"; }
+
+tgambar& Place(DesignDocument& doc, int type, const std::string& name, int left, int top,
+               int cols, int rows) {
+  tgambar& o = doc.AddNewObject(type);
+  o.Name = name;
+  o.Cols = cols;
+  o.Rows = rows;
+  ApplyTypeDefaults(o, doc.GridSize, 0);
+  o.Cols = cols;
+  o.Rows = rows;
+  o.DesignLeft = left;
+  o.DesignTop = top;
+  o.DesignWidth = cols * doc.GridSize;
+  o.DesignHeight = rows * doc.GridSize;
+  return o;
+}
+
+void DesignSheet(DesignDocument& doc) {
+  doc.PictureStore.ResetPictures();
+  doc.ResetZoom();
+  doc.ApplyPageLayout(0, "test");
+  const int g = doc.GridSize;
+  Place(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2).ObjectText = "MID TERM";
+  tgambar& id = Place(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
+  id.ObjectText = "0123456789";
+  id.Custom = "99999";
+  tgambar& name = Place(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
+  name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  name.Custom = "";
+  tgambar& j1 = Place(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 10);
+  j1.ObjectText = "ABCDE";
+  j1.Number = 1;
+  tgambar& j2 = Place(doc, otAnswer, "J2", 30 * g, 6 * g, 6, 10);
+  j2.ObjectText = "ABCDE";
+  j2.Number = 11;
+  tgambar& cek = Place(doc, otChecklist, "IDCek001", 22 * g, 20 * g, 8, 1);
+  cek.ObjectText = "1.A\\/2.B\\/3.O\\/4.AB";
+}
+
+int RowOf(TGenerate& g, const std::string& name) {
+  for (int i = 0; i < g.sg->rowCount(); ++i)
+    if (g.sg->item(i, 3)->text().toStdString() == name) return i;
+  return -1;
+}
+
+// The entry window: a press on the row's name, one key per item (Down between items; a
+// blank skips the item; digits 1 to 5 on the number pad), then OK.
+void TypeInEntryWindow(TGenerate& g, const std::string& name, const std::string& keys) {
+  const int row = RowOf(g, name);
+  ASSERT_GE(row, 0) << name;
+  const QPoint at = g.sg->visualRect(g.sg->model()->index(row, 3)).center();
+  QTest::mousePress(g.sg->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(g.sg->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(g.EntryWindow->isVisible());
+  for (const char k : keys) {
+    if (k >= '1' && k <= '5')
+      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k), Qt::KeypadModifier);
+    else if (k != ' ')
+      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k));
+    QTest::keyClick(g.StringGrid3, Qt::Key_Down);
+  }
+  QTest::mouseClick(g.OK, Qt::LeftButton);
+}
+
+// "Val" typed straight into the answer grid.
+void TypeInGrid(TGenerate& g, const std::string& name, const std::string& text) {
+  const int row = RowOf(g, name);
+  ASSERT_GE(row, 0) << name;
+  g.sg->setCurrentCell(row, 4);
+  g.sg->editItem(g.sg->item(row, 4));
+  auto* editor = g.sg->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QString::fromStdString(text));
+  QTest::keyClick(editor, Qt::Key_Return);
+}
+
+struct Catalogue {
+  std::vector<std::string> header;
+  std::vector<std::map<std::string, std::string>> sheets;  // by element name, plus "image"
+};
+
+Catalogue ReadCatalogue(const fs::path& batch) {
+  Catalogue c;
+  if (auto h = ReadLines(batch / "header_Full_katalog.txt")) c.header = *h;
+  if (auto lines = ReadLines(batch / "Full_katalog.txt")) {
+    for (const std::string& line : *lines) {
+      const auto values = SplitCommaText(line);
+      std::map<std::string, std::string> sheet;
+      for (size_t i = 0; i < values.size(); ++i)
+        sheet[i < c.header.size() ? c.header[i] : i == c.header.size() ? "image" : "#"] = values[i];
+      c.sheets.push_back(sheet);
+    }
+  }
+  return c;
+}
+
+int RunQvrX(const fs::path& tpl, const fs::path& home, std::string* err) {
+  QProcess p;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QVR_HOME", QString::fromStdString(home.string()));
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString((BinFolder() / "qvrX").string()),
+          {QString::fromStdString(tpl.string()), "xc"});
+  if (!p.waitForStarted(30000) || !p.waitForFinished(600000)) return -1;
+  *err = p.readAllStandardError().toStdString();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool PdfToPng(const fs::path& pdf, int dpi, const fs::path& png) {
+  QProcess p;
+  fs::path base = png;
+  base.replace_extension();
+  p.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile",
+                       QString::fromStdString(pdf.string()), QString::fromStdString(base.string())});
+  return p.waitForFinished(120000) && p.exitCode() == 0 && fs::exists(png);
+}
+
+struct Session {
+  fs::path dir;
+  std::unique_ptr<TForm1> form;
+  std::vector<std::string> messages;
+  fs::path printed;
+
+  explicit Session(const std::string& name) {
+    dir = FreshTestDir(name);
+    fs::create_directories(dir / "prog");
+    DesignDocument doc;
+    DesignSheet(doc);
+    std::string error;
+    EXPECT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
+    form = std::make_unique<TForm1>(dir / "prog", dir / "prog", "qvrE");
+    form->show();
+    form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    form->OpenDocument = [](const QString&) {};
+    printed = dir / "printed.pdf";
+    form->ExecPrintDialog = [this](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(QString::fromStdString(printed.string()));
+      p.setPageSize(QPageSize(QPageSize::A4));
+      return true;
+    };
+    // Opened from the recent list as a user would.
+    form->ComboBox1->addItem(QString::fromStdString((dir / "exam.qvr").string()));
+    form->ComboBox1->setCurrentIndex(form->ComboBox1->count() - 1);
+    form->ComboBox1CloseUp();
+  }
+
+  // Opens the generator and types the answers of one sheet.
+  TGenerate& Fill() {
+    form->MakeFormAnswerClick();
+    TGenerate& g = *form->Generate;
+    TypeInGrid(g, "ID", "40213");
+    TypeInEntryWindow(g, "IDNAME", "DACE");
+    TypeInEntryWindow(g, "J1", "ABCDE EDC2");
+    TypeInEntryWindow(g, "J2", " 5 4 3 2 1");
+    TypeInEntryWindow(g, "IDCek001", "C");
+    return g;
+  }
+
+  void ExpectReadAsTyped(const fs::path& batch, size_t sheets) {
+    std::string err;
+    fs::create_directories(dir / "qvrx_home");
+    ASSERT_EQ(RunQvrX(dir / "exam.qvr", dir / "qvrx_home", &err), 0) << err;
+    const Catalogue c = ReadCatalogue(batch);
+    ASSERT_EQ(c.sheets.size(), sheets) << err;
+    for (const auto& s : c.sheets) {
+      SCOPED_TRACE(s.at("image"));
+      EXPECT_EQ(s.at("ID"), "40213");
+      EXPECT_EQ(s.at("IDNAME"), "DACE  ");
+      EXPECT_EQ(s.at("J1"), "ABCDE EDCB");
+      EXPECT_EQ(s.at("J2"), " E D C B A");
+      EXPECT_EQ(s.at("IDCek001"), "3");
+    }
+  }
+};
+
+TEST(GeneratorEndToEnd, PrintedFilledSheetReadsBackAsTyped) {
+  Session s("e2e_print");
+  ASSERT_EQ(s.form->State.Design.CurrentDesignPath, (s.dir / "exam.qvr").string());
+  TGenerate& g = s.Fill();
+  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), "ABCDE EDCb");
+  QTest::mouseClick(g.OKE, Qt::LeftButton);
+  EXPECT_TRUE(s.messages.empty());
+  ASSERT_TRUE(fs::exists(s.printed));
+  // The preview shows the same filled sheet.
+  EXPECT_EQ(s.form->PageControl1x->currentWidget(), s.form->TabSheet2);
+
+  const fs::path batch = s.dir / "exam";
+  ASSERT_TRUE(PdfToPng(s.printed, 150, batch / "page150.png"));
+  ASSERT_TRUE(PdfToPng(s.printed, 300, batch / "page300.png"));
+  s.ExpectReadAsTyped(batch, 2);
+}
+
+TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
+  Session s("e2e_gif");
+  TGenerate& g = s.Fill();
+  QTest::mouseClick(g.Save, Qt::LeftButton);
+  QTest::mouseClick(g.Prev, Qt::LeftButton);
+  s.form->Preview->AskSavePath = [](const QString& folder, const QString& name) {
+    return folder + "/" + name;
+  };
+  s.form->Preview->SaveToTmpbmp1Click();
+  const fs::path batch = s.dir / "exam";
+  ASSERT_EQ(s.messages, std::vector<std::string>{(batch / "image0000.GIF").string() + "\nis saved"});
+  s.ExpectReadAsTyped(batch, 1);
+
+  // The answers were saved: the next session finds them.
+  s.form->MakeFormAnswerClick();
+  EXPECT_EQ(g.sg->item(RowOf(g, "J2"), 4)->text(), " e d c b a");
+  EXPECT_EQ(g.sg->item(RowOf(g, "ID"), 4)->text(), "40213");
+}
+
+}  // namespace
+}  // namespace qvr
