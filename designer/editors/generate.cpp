@@ -14,6 +14,7 @@
 #include "designer/app/mainwindow.h"
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
+#include "engine/core/tokens.h"
 
 namespace qvr {
 
@@ -114,9 +115,9 @@ std::vector<AnswerRow> TGenerate::Rows() const {
   for (int i = 0; i < sg->rowCount(); ++i) {
     auto text = [&](int c) { return sg->item(i, c) ? sg->item(i, c)->text().toStdString() : ""; };
     AnswerRow r;
-    r.ObjectIndex = std::stoi("0" + text(0));
+    r.ObjectIndex = ParseIntDef(text(0), -1);
     r.T = text(1);
-    r.L = std::stoi("0" + text(2));
+    r.L = ParseIntDef(text(2), 0);
     r.Var = text(3);
     r.Val = text(4);
     rows.push_back(std::move(r));

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QTableWidget>
@@ -501,6 +505,77 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   for (const auto& o : f.form->State.Design.ObjectList) EXPECT_EQ(o->FillText, "");
   g.PrevClick();
   EXPECT_EQ(f.form->Preview->Page(), filled);
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(OutputCommands, LandscapePdfAndPreviewScrolling) {
+  Form f("landscape_pdf");
+  DesignDocument doc = Form::Design();
+  doc.ApplyPageLayout(3, "test");
+  f.Open(std::move(doc));
+  // Open and close empty the preview.
+  EXPECT_TRUE(AllWhite(f.form->Preview->Page()));
+  f.form->PDFFile1Click();
+  const QImage page = RenderPdfPage(f.dir / "exam.pdf", 30, f.dir / "landscape");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(page.width(), page.height());
+
+  // The wheel scrolls the preview 50 pixels a step, with or without Ctrl.
+  f.form->show();
+  f.form->Preview1Click();
+  QApplication::processEvents();
+  QWidget* viewport = f.form->Preview->sb->viewport();
+  QScrollBar* bar = f.form->Preview->sb->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100);
+  for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    bar->setValue(0);
+    QWheelEvent down(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &down);
+    EXPECT_EQ(bar->value(), 50);
+    QWheelEvent up(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &up);
+    EXPECT_EQ(bar->value(), 0);
+  }
+}
+
+int PdfPages(const fs::path& pdf) {
+  QProcess p;
+  p.start("pdfinfo", {QString::fromStdString(pdf.string())});
+  if (!p.waitForFinished(30000)) return -1;
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  for (const QString& line : out.split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+TEST(Generator, DeveloperMenuOnlyWithMakeformAndPrintsPages) {
+  {
+    Form f("makeform_absent");
+    EXPECT_FALSE(f.form->Generator_Isi->menuAction()->isVisible());
+    EXPECT_FALSE(f.form->pic->isVisible());
+  }
+  const fs::path dir = FreshTestDir("makeform");
+  fs::create_directories(dir / "prog");
+  ASSERT_TRUE(WriteFileAtomic(dir / "prog" / "makeform", ""));
+  ASSERT_TRUE(WriteFileAtomic(dir / "prog" / kViewAidsMarker, ""));
+  TForm1 form(dir / "prog", dir / "prog", "qvrE");
+  EXPECT_TRUE(form.Generator_Isi->menuAction()->isVisible());
+  EXPECT_TRUE(form.pic->isVisible());
+  const fs::path pdf = dir / "pages.pdf";
+  form.ExecPrintDialog = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(pdf.string()));
+    return true;
+  };
+  form.GenPr(2, 4);
+  EXPECT_EQ(PdfPages(pdf), 3);
 }
 
 }  // namespace
