@@ -97,6 +97,15 @@ int main(int argc, char** argv) {
       "key.gif\r\n"};
   for (int i = 0; i < 6; ++i)
     Put(out / "project" / ("file" + std::to_string(i)), std::string(1, char(i)) + project[i]);
+  // The final-result target: the first byte chooses a configuration (with "@/" for the
+  // folder of the score files) or a score file.
+  Put(out / "final" / "gab", std::string(1, '\0') +
+                                 "global_treshold=62.5\r\nUTS,@/a,40,,,60\r\n"
+                                 "\"Two Words\",@/b,60,,,70\r\nR,@/b,1,,UTS,\r\n"
+                                 "M,@/UTS_susulan,,,,\r\nLow=0,Mid=50,High=75,!#\r\n");
+  Put(out / "final" / "has", std::string(1, '\1') +
+                                 "1;001;Ann Lee;70.50;\r\n2;002;Bo, Jr;abs;\r\n// hand\r\n"
+                                 "3;003;;;\r\n");
   std::printf("seeds written to %s\n", out.string().c_str());
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/core/commatext.h"
@@ -624,7 +625,8 @@ void FinalResultState::AssignGrades() {
   for (int r = 2; r < sg.RowCount(); ++r) best = std::max(best, CellNumber(sg.Cell(L + 2, r)));
   double factor = best != 0 ? 100 / best : 1;
   if (!Base100) factor = 1;
-  sg.SetCell(L + 3, 0, FloatToStr(RoundHalfEven(factor * 10) / 10.0));
+  // Halves to even, as everywhere (12.5 gives 1.2); nearbyint keeps a huge factor finite.
+  sg.SetCell(L + 3, 0, FloatToStr(std::nearbyint(factor * 10) / 10.0));
   for (int r = 2; r < sg.RowCount(); ++r) {
     const double scaled = CellNumber(sg.Cell(L + 2, r)) * factor;
     int band = 1;
