@@ -130,6 +130,7 @@ class MainWindowDataHost : public DataWindowHost {
   }
   void History(const std::string& templatePath) override { w_.history(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
+  void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
   TSensor* Sensor() override { return &engine_.Sensor; }
 
@@ -692,6 +693,12 @@ void TForm1::Close1Click() {
   PanelCombo1->clear();
   ScrollBox1->hide();
   ReExtract->setEnabled(true);
+  Final1->setEnabled(true);
+}
+
+void TForm1::SetResultCommandsOn(bool on) {
+  // A raw-data project has no scores to combine into a final result.
+  Final1->setEnabled(on);
 }
 
 void TForm1::Exit1Click() {

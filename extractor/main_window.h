@@ -61,6 +61,8 @@ class TForm1 : public QMainWindow {
   void OpenForReview(const std::string& templatePath);
   void history(const std::string& path);
   void Close1Click();
+  // The commands that need a scored project, off for a raw-data project.
+  void SetResultCommandsOn(bool on);
   void Exit1Click();
   // A main-window option toggle: flip it, apply it and save the options at once.
   void OptionToggleClick(QAction* item, bool apply);

@@ -18,6 +18,7 @@
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
 #include "extractor/checked_page.h"
+#include "results/data/datahost.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
 #include "testsupport/sheet_drawer.h"
@@ -66,6 +67,19 @@ TEST_F(MainWindowTest, RecentTemplatesComeFromTheLastTwentyLinesAndGoBackWhole) 
   EXPECT_EQ(back->back(), "/t/new.qvr");
   // Nothing current and no data file: lastwork.txt is left alone.
   EXPECT_FALSE(fs::exists(home_ / kLastWorkFile));
+}
+
+TEST_F(MainWindowTest, FinalIsOffForARawDataProjectAndBackAtClose) {
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  auto* final = w.findChild<QAction*>("Final1");
+  ASSERT_NE(final, nullptr);
+  EXPECT_EQ(final->text(), "Final");
+  EXPECT_TRUE(final->isEnabled());
+  w.DataHost()->SetResultCommandsOn(false);
+  EXPECT_FALSE(final->isEnabled());
+  w.Close1Click();
+  EXPECT_TRUE(final->isEnabled());
 }
 
 TEST_F(MainWindowTest, DroppedFilesAndAWorkerWritesNothingAtExit) {
