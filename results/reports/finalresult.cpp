@@ -137,14 +137,18 @@ void FinalResultState::ClearResult() {
 }
 
 void FinalResultState::OpenConfiguration(const std::string& path) {
-  FinalConfigPath = fs::path(path).replace_extension(".gab").string();
-  ClearResult();
-  Caption = "Final Value Configuration : " + FinalConfigPath;
-  if (fs::exists(FinalConfigPath)) {
-    ReadConfigFile(FinalConfigPath);
+  const std::string gab = fs::path(path).replace_extension(".gab").string();
+  if (fs::exists(gab)) {
+    // A file that cannot be read leaves the open configuration as it is.
+    if (!ReadConfigFile(gab)) return;
+    FinalConfigPath = gab;
+    Caption = "Final Value Configuration : " + FinalConfigPath;
     ComposeFinalResult();
     return;
   }
+  FinalConfigPath = gab;
+  ClearResult();
+  Caption = "Final Value Configuration : " + FinalConfigPath;
   // A new configuration starts from the project open in the main window.
   const std::string tpl = Trim(host_->CurrentTemplatePath());
   if (!tpl.empty()) {
@@ -160,7 +164,8 @@ void FinalResultState::OpenConfiguration(const std::string& path) {
 }
 
 bool FinalResultState::ReadConfigFile(const std::string& path) {
-  const auto lines = ReadLines(path);
+  std::error_code ec;
+  const auto lines = fs::is_regular_file(path, ec) ? ReadLines(path) : std::nullopt;
   if (!lines) {
     host_->ShowMessage("Cannot read the configuration file " + path);
     return false;

@@ -312,6 +312,14 @@ TEST_F(FinalFixture, ConfigurationReadingEdges) {
   EXPECT_NE(host.messages[0].find("none.gab"), std::string::npos);
   EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
   EXPECT_EQ(g.GlobalThreshold, "55");
+  g.OpenConfiguration(gab.string());
+  ASSERT_EQ(g.sg.Cell(3, 0), "A");
+  fs::create_directories(dir.path() / "folder.gab");
+  g.OpenConfiguration((dir.path() / "folder.gab").string());
+  EXPECT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(g.FinalConfigPath, gab.string());
+  EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
+  EXPECT_EQ(g.sg.Cell(3, 0), "A");
 }
 
 TEST_F(FinalFixture, BadConfigurationRowsAreReportedAndLeftOut) {
