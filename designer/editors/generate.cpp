@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -153,7 +155,7 @@ void TGenerate::PrevClick() {
   form_.Preview->ClearPage();
   ApplyAnswers();
   form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
-  form_.PageControl1x->setCurrentWidget(form_.TabSheet2);
+  ShowPreviewTab();
 }
 
 void TGenerate::OKEClick() {
@@ -166,6 +168,13 @@ void TGenerate::OKEClick() {
   ApplyAnswers();
   if (!PrintSheetTo(form_.myGambar, printer, form_.ScreenDpiX(), form_.ScreenDpiY()))
     form_.ShowMessage("Cannot print on " + printer.printerName().toStdString());
+  ShowPreviewTab();
+}
+
+void TGenerate::ShowPreviewTab() {
+  // Entering the tab would draw the page again, without the answers, which that drawing
+  // has used up.
+  const QSignalBlocker block(form_.PageControl1x);
   form_.PageControl1x->setCurrentWidget(form_.TabSheet2);
 }
 

@@ -57,6 +57,7 @@ class TGenerate : public QDialog {
 
  private:
   void SetRows(const std::vector<AnswerRow>& rows);
+  void ShowPreviewTab();
 
   TForm1& form_;
   int entryRow_ = -1;

@@ -491,7 +491,10 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   EXPECT_LT(changed.right(), 352 + 32 + 48);
   // Drawing consumed the marks; the next preview fills them again.
   for (const auto& o : f.form->State.Design.ObjectList) EXPECT_EQ(o->FillText, "");
+  // Also when the design tab was shown meanwhile.
+  f.form->PageControl1x->setCurrentWidget(f.form->TabSheet1);
   g.PrevClick();
+  EXPECT_EQ(f.form->PageControl1x->currentWidget(), f.form->TabSheet2);
   EXPECT_EQ(f.form->Preview->Page(), filled);
 }
 
