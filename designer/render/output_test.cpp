@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
 #include "designer/render/test_sheet.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
@@ -98,6 +101,50 @@ TEST(Shapes, SubtypesOnTheCanvas) {
   EXPECT_NE(ellipse.pixel(0, 19), qRgb(255, 255, 255));
   EXPECT_NE(line.pixel(30, 0), qRgb(255, 255, 255));     // wider than high: along the top
   EXPECT_EQ(NonWhite(line, 0, 2, 57, 38), 0);
+}
+
+// Printing on a PDF-format printer: the page is drawn at printer dpi / screen dpi x 0.9, and
+// the renderer is as before afterwards, also when the printer cannot start.
+TEST(Printing, DrawsAtThePrinterScaleAndPutsTheStateBack) {
+  Sheet s;
+  s.r.Opsi.CheckFooter = false;
+  s.AddCells(otAnswer, 64, 200, 6, 10).ObjectText = "ABCDE";
+  const std::filesystem::path dir = FreshTestDir("print_to");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(600);
+  printer.setFullPage(true);
+  printer.setOutputFileName(QString::fromStdString((dir / "page.pdf").string()));
+  const SheetView view = s.r.View;
+  ASSERT_TRUE(PrintSheetTo(s.r, printer, 96.0));
+  auto expectStateBack = [&] {
+    EXPECT_TRUE(s.r.ScreenDrawing);
+    EXPECT_EQ(s.r.DeviceScaleX, 1.0);
+    EXPECT_EQ(s.r.DeviceScaleY, 1.0);
+    EXPECT_EQ(s.r.DrawScaleX, 1.0);
+    EXPECT_EQ(s.r.FontFactor, 1.0);
+    EXPECT_EQ(s.r.View.WorldWindow, view.WorldWindow);
+    EXPECT_EQ(s.r.View.PageFrame, view.PageFrame);
+  };
+  expectStateBack();
+  // The frame's outer left edge: (4G + G - 1.5) design pixels x 5.625 from the paper's edge.
+  QProcess p;
+  p.start("pdftoppm", {"-r", "150", "-gray", "-png", "-singlefile",
+                       QString::fromStdString((dir / "page.pdf").string()),
+                       QString::fromStdString((dir / "page").string())});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QImage page(QString::fromStdString((dir / "page.png").string()));
+  ASSERT_FALSE(page.isNull());
+  const int y = static_cast<int>(400 * 5.625 / 4);
+  int x = 0;
+  while (x < page.width() && qGray(page.pixel(x, y)) > 128) ++x;
+  EXPECT_NEAR(x, (80 - 1.5) * 5.625 / 4, 1.5);
+
+  QPrinter nowhere(QPrinter::HighResolution);
+  nowhere.setOutputFormat(QPrinter::PdfFormat);
+  nowhere.setOutputFileName(QString::fromStdString((dir / "missing" / "page.pdf").string()));
+  EXPECT_FALSE(PrintSheetTo(s.r, nowhere, 96.0));
+  expectStateBack();
 }
 
 }  // namespace
