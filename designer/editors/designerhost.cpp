@@ -1,0 +1,45 @@
+#include "designer/editors/designerhost.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "designer/editors/dialogwindows.h"
+
+namespace qvr {
+
+int DesignerPropertyHost::FirstSelected() const {
+  const int index = state_.FirstSelected();
+  return index >= 0 && index < state_.ObjectCount() ? index : -1;
+}
+
+void DesignerPropertyHost::SnapObjectToGrid(int index) {
+  if (tgambar* o = state_.ObjectAt(index))
+    qvr::SnapObjectToGrid(*o, state_.Design.GridSize, state_.SnapToGrid);
+}
+
+void DesignerPropertyHost::ShowMessage(const std::string& text) {
+  QMessageBox::information(Parent, "Properties", QString::fromStdString(text));
+}
+
+LongTextAnswer DesignerPropertyHost::EditLongText(const std::string& text, const ObjectFont& font,
+                                                  const LongTextPlacement& where, bool withGrid) {
+  LongTextAnswer answer;
+  answer.Font = font;
+  if (!LongText) return answer;
+  const int index = FirstSelected();
+  LongText->GridObject =
+      withGrid && index >= 0 ? state_.Design.ObjectList[index].get() : nullptr;
+  QPoint at(where.Left, where.Top);
+  if (Canvas) at = Canvas->mapToGlobal(at);
+  LongText->setGeometry(at.x(), at.y(), where.Width, where.Height);
+  LongText->memo->setFont(FontOf(font));
+  LongText->EditLongText(text);
+  answer.Result = LongText->State.Result;
+  answer.Changed = LongText->State.Changed;
+  answer.Font = ObjectFontOf(LongText->memo->font(), font);
+  LongText->GridObject = nullptr;
+  return answer;
+}
+
+}  // namespace qvr
