@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/core/tokens.h"
@@ -67,6 +68,13 @@ void TGabung::BuildWidgets() {
   Sgab->verticalHeader()->hide();
   Sgab->setContextMenuPolicy(Qt::CustomContextMenu);
   gbLayout->addWidget(Sgab);
+  // "..." changes the source of the current row, as a double click on its Source_File does.
+  auto* browse = new QToolButton(gb);
+  browse->setObjectName("BrowseSource");
+  browse->setText("...");
+  browse->setToolTip("Change Source File");
+  gbLayout->addWidget(browse, 0, Qt::AlignLeft);
+  connect(browse, &QToolButton::clicked, this, &TGabung::ChangeSourceClick);
   connect(Sgab, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!filling_) SgabEdited(item->row() + 1, item->column(), item->text());
   });

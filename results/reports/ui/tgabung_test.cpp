@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "engine/core/files.h"
 #include "results/data/project_fixture_test.h"
@@ -143,6 +144,18 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   w->EditGradeName(5);
   EXPECT_EQ(f.Bands.Band(5).Name, "Good");
   EXPECT_EQ(asked.back(), "5|Grade Name|A");
+
+  // "..." takes a new source for the current row and keeps tmp.gab.
+  f.FinalConfigPath = (p.dir / "c.gab").string();
+  w->FileDialog = [&](const QString& title, const QString&, const QString&, bool) {
+    asked.push_back(title);
+    return (p.dir / "b.has").string();
+  };
+  f.SgabRow = 1;
+  w->findChild<QToolButton*>("BrowseSource")->click();
+  EXPECT_EQ(asked.back(), "Change Source File");
+  EXPECT_EQ(f.Sgab.Cell(kSourceFile, 1), (p.dir / "b").string());
+  EXPECT_TRUE(fs::exists(p.dir / "tmp.gab"));
 }
 
 }  // namespace
