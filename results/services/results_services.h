@@ -14,6 +14,7 @@ namespace qvr {
 struct ResultGridData {
   std::vector<std::vector<std::string>> cells;
   int fixedRows = 1;
+  std::vector<int> colWidths;  // pixels per column; empty or short: 64 for the rest
   int RowCount() const { return static_cast<int>(cells.size()); }
 };
 

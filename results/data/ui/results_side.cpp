@@ -109,6 +109,7 @@ ResultGridData ResultsSide::Grid(ResultGrid which) const {
   if (!g) return out;
   for (int r = 0; r < g->RowCount(); ++r) out.cells.push_back(g->Row(r));
   out.fixedRows = g->FixedRows();
+  for (int c = 0; c < g->ColCount(); ++c) out.colWidths.push_back(g->ColWidth(c));
   return out;
 }
 
@@ -125,5 +126,29 @@ FinalResultLink& ResultsSide::Final() {
 }
 
 void ResultsSide::ChooseFinalConfiguration() { Final().ChooseConfiguration(); }
+
+void ResultsSide::FollowProject() {
+  report_.CurrentTemplatePath = state_.CurrentTemplatePath;
+  const std::string& data = state_.DataFilePath.empty() ? state_.CurrentTemplatePath : state_.DataFilePath;
+  report_.DataFolder = data.empty() ? std::filesystem::path() : std::filesystem::path(data).replace_extension();
+}
+
+Tmg& ResultsSide::Report() {
+  FollowProject();
+  return report_;
+}
+
+TXL& ResultsSide::Workbooks() { return xl_; }
+
+void ResultsSide::SetReportTitle(const std::string& title) { report_.SetReportTitle(title); }
+
+void ResultsSide::PreviewGrid(const std::string& layoutFile, const std::string& caption,
+                              const ResultGridData& grid) {
+  Report().PreviewGrid(layoutFile, caption, GridFromRows(grid.cells, grid.fixedRows, grid.colWidths));
+}
+
+bool ResultsSide::ExportGridToXlsx(const ResultGridData& grid, const std::string& fileName) {
+  return xl_.ExportGridToXlsx(GridFromRows(grid.cells, grid.fixedRows, grid.colWidths), fileName);
+}
 
 }  // namespace qvr

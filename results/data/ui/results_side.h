@@ -3,8 +3,10 @@
 // once the main window docks it, the window itself.
 #include <memory>
 
-#include "results/services/results_services.h"
+#include "results/commands/txl.h"
 #include "results/data/datastate.h"
+#include "results/reports/tmg.h"
+#include "results/services/results_services.h"
 
 class QWidget;
 
@@ -46,12 +48,37 @@ class ResultsSide : public ResultsServices {
   void ClearRememberedSort() override;
   void ChooseFinalConfiguration() override;
 
+  // ---- Reports and exports ----
+  // The program's one report (preview and print) and the grid exports; every results
+  // window prints and exports through these.
+  Tmg& Report();
+  TXL& Workbooks();
+  void SetReportTitle(const std::string& title) override;
+  void PreviewGrid(const std::string& layoutFile, const std::string& caption,
+                   const ResultGridData& grid) override;
+  bool ExportGridToXlsx(const ResultGridData& grid, const std::string& fileName) override;
+
  private:
   void Changed();
+
+  // Messages of the report and the exports go to the main window's message box.
+  class MessageHosts : public ReportHost, public ExportHost {
+   public:
+    explicit MessageHosts(DataWindowState& state) : state_(state) {}
+    void ShowMessage(const std::string& text) override { state_.Host().ShowMessage(text); }
+
+   private:
+    DataWindowState& state_;
+  };
+  // The report's folders and names follow the open project.
+  void FollowProject();
 
   DataWindowState state_;
   TForm2* window_ = nullptr;
   std::unique_ptr<FinalResultLink> final_;
+  MessageHosts messages_{state_};
+  Tmg report_{&messages_};
+  TXL xl_{&messages_};
 };
 
 }  // namespace qvr
