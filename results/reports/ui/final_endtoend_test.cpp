@@ -139,8 +139,11 @@ TEST(FinalEndToEnd, TwoDrawnProjectsGiveTheFinalCatalogueAndWorkbook) {
   w->SendToExcel1Click();
   const fs::path book = dir.path() / "Final.xlsx";
   if (!fs::exists(book)) GTEST_SKIP() << "no workbook exporter in this build yet";
+  // The system's Python, which holds the Debian package of openpyxl (a user's own Python
+  // earlier on the path may not).
+  const QString python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   QProcess py;
-  py.start("python3", {"-c",
+  py.start(python, {"-c",
                        "import sys, openpyxl\n"
                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                        "for row in ws.iter_rows(values_only=True):\n"
