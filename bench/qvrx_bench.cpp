@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   TSensor sensor;
-  TPERAS_MULTIPLE engine(model, sensor);
+  SheetExtractor engine(model, sensor);
   engine.ExtractRunning = true;
   auto start = Clock::now();
   for (const fs::path& image : images) engine.ExtractImage(image, templ);

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
 
   TSensor sensor;
-  TPERAS_MULTIPLE engine(model, sensor);
+  SheetExtractor engine(model, sensor);
   double decodeSeconds = 0;
   int right = 0;
   const auto start = Clock::now();
@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     const Bitmap page = LoadPictureFile(images[i]);
     decodeSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
     (void)page;
-    engine.ExtractImage(images[i], templ);
-    if (engine.FullLine == expected[i]) ++right;
+    if (engine.ExtractImage(images[i], templ).FullLine == expected[i]) ++right;
   }
   const double total = std::chrono::duration<double>(Clock::now() - start).count();
   // Each sheet was decoded twice (once alone, once inside the extraction): the extraction's

@@ -42,16 +42,6 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
   return "Scanned image for  \"" + templatePath + "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.";
 }
 
-bool IsMultiPageFolder(const fs::path& templatePath) {
-  return LowerCase(templatePath.parent_path().string()).find("multiple") != std::string::npos;
-}
-
-fs::path BatchFolderFor(const fs::path& templatePath) {
-  const fs::path dir = templatePath.parent_path();
-  if (IsMultiPageFolder(templatePath)) return ResolvePathNoCase(dir / "multiple");
-  return ResolvePathNoCase(dir / BaseNameNoExt(templatePath));
-}
-
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   for (const char* ext : {".gif", ".jpg", ".png", ".bmp"}) {
     auto names = ListFilesByExt(batchFolder, ext);
@@ -130,11 +120,17 @@ BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServ
 
 bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
                           BatchOutcome& out) {
+  std::string why;
   try {
-    engine_.ExtractImage(image, tpl);
+    const SheetResult r = engine_.ExtractImage(image, tpl);
+    if (r.Error) why = r.Error->Message.empty() ? StageName(r.Error->Stage) : r.Error->Message;
   } catch (const std::exception& e) {
+    why = e.what();
+    if (why.empty()) why = "the image could not be read";
+  }
+  if (!why.empty()) {
     ++out.Failed;
-    ui_.ImageFailed(image, e.what());
+    ui_.ImageFailed(image, why);
     return false;
   }
   ++out.Read;
@@ -170,14 +166,22 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
     for (const auto& line : state_.Katalog.katalog1) listed.insert(ImageNameOfKatalogLine(line));
   }
   const int total = static_cast<int>(images.size());
-  std::string firstCheckedError;
+  // The images that are read, in walk order: empty files and, when appending, images
+  // already in the sheet list are passed over.
+  std::vector<fs::path> toRead;
   for (const fs::path& image : images) {
+    if (IsEmptyFile(image)) continue;
+    if (state_.AppendMode && listed.count(image.filename().string())) continue;
+    toRead.push_back(image);
+  }
+  std::string firstCheckedError;
+  for (size_t i = 0; i < toRead.size(); ++i) {
+    const fs::path& image = toRead[i];
     if (stopRequested_) {
       out.Stopped = true;
       break;
     }
-    if (IsEmptyFile(image)) continue;
-    if (state_.AppendMode && listed.count(image.filename().string())) continue;
+    if (i + 1 < toRead.size()) engine_.DecodeAhead(toRead[i + 1]);
     ReadOne(image, tpl, total, out);
     ui_.ProcessEvents();
     // The copy shows the page as read, also a page whose reading failed half way.
@@ -217,7 +221,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   const fs::path dir = tpl.parent_path();
   engine_.LoadMultipleTemplates(dir);
   state_.MultiPageMode = IsMultiPageFolder(tpl);
-  const fs::path batch = BatchFolderFor(tpl);
+  const fs::path batch = ImageFolderOf(tpl);
   state_.BatchFolder = batch.string();
 
   std::error_code ec;
@@ -297,7 +301,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
 bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& message) {
   const fs::path tpl = state_.CurrentTemplatePath;
   state_.MultiPageMode = IsMultiPageFolder(tpl);
-  const fs::path batch = BatchFolderFor(tpl);
+  const fs::path batch = ImageFolderOf(tpl);
   state_.BatchFolder = batch.string();
   if (!engine_.LoadTemplate(tpl, message)) return false;
   engine_.LoadMultipleTemplates(tpl.parent_path());
@@ -313,9 +317,11 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
   if (!PrepareCheckedFolder(checked, message)) return false;
   state_.ReExtractRunning = engine_.ReExtractRunning = true;
   try {
-    engine_.ExtractImage(*image, tpl);
+    const SheetResult r = engine_.ExtractImage(*image, tpl);
+    // The sheet still gets its "Error" line below.
+    if (r.Error) message = r.Error->Message.empty() ? StageName(r.Error->Stage) : r.Error->Message;
   } catch (const std::exception& e) {
-    message = e.what();  // the sheet still gets its "Error" line below
+    message = e.what();
   }
   state_.ReExtractRunning = engine_.ReExtractRunning = false;
   if (!checked.empty()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/extract/sheet_result.h"
 #include "engine/katalog/katalog.h"
 
 namespace qvr {
@@ -25,9 +26,12 @@ class BatchEngine {
   // Loads the template into the template model; false with a message when it cannot be
   // used.
   virtual bool LoadTemplate(const fs::path& templatePath, std::string& message) = 0;
-  // Reads one image with the template loaded: writes its .kat file. Throws when the image
-  // cannot be read.
-  virtual void ExtractImage(const fs::path& image, const fs::path& templatePath) = 0;
+  // Reads one image with the template loaded and writes its .kat file. The result's Error
+  // says why a sheet was not read; an exception says the same.
+  virtual SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath) = 0;
+  // The image the walk reads next, so that its page can be decoded while the current one
+  // is read. The walk reads the same files in the same order with or without it.
+  virtual void DecodeAhead(const fs::path& /*image*/) {}
   // The catalogue settings of the template last loaded, with the options.
   virtual KatalogSettings CatalogueSettings() const = 0;
   // The template's [Global] form_style, upper-cased ("QVR" when missing).
@@ -95,11 +99,6 @@ struct ExtractorState {
 
 // The message shown when a template has no batch folder yet.
 std::string ScannedImageNotFoundMessage(const std::string& templatePath);
-
-// The batch folder of a template: <dir>/<name>, or <dir>/multiple for the page templates
-// of a multi-page set (a folder path that contains "multiple", in any case).
-bool IsMultiPageFolder(const fs::path& templatePath);
-fs::path BatchFolderFor(const fs::path& templatePath);
 
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,

@@ -26,14 +26,23 @@ class FakeEngine : public BatchEngine {
   std::function<void()> afterRead;
   std::string formStyle = "QVR";
   bool LoadTemplate(const fs::path&, std::string&) override { return true; }
-  void ExtractImage(const fs::path& image, const fs::path& tpl) override {
+  SheetResult ExtractImage(const fs::path& image, const fs::path& tpl) override {
     const std::string name = image.filename().string();
     if (name.rfind("bad", 0) == 0) throw std::runtime_error("cannot read " + name);
+    SheetResult r;
+    r.Image = image;
+    if (name.rfind("unregistered", 0) == 0)
+      r.Error = SheetError{SheetStage::Register, "Reference corners not found"};
     read.push_back(image.lexically_relative(tpl.parent_path()).string());
     fs::path kat = tpl.parent_path() / BaseNameNoExt(tpl) / "unik" / (BaseNameNoExt(image) + ".kat");
     WriteLinesAtomic(kat, {"\"1\",\"" + name + "\",\"Default\"", "1-, " + name + ", 0"});
     if (afterRead) afterRead();
+    return r;
   }
+  void DecodeAhead(const fs::path& image) override {
+    ahead.push_back(image.filename().string() + " before " + std::to_string(read.size()));
+  }
+  std::vector<std::string> ahead;
   KatalogSettings CatalogueSettings() const override { return {}; }
   std::string FormStyle(const fs::path&) const override { return formStyle; }
 };
@@ -109,6 +118,9 @@ TEST(BatchRun, ReadsTheImagesAndBuildsTheCatalogue) {
   BatchOutcome out = r.runner.ExtractBatch(r.tpl);
   EXPECT_EQ(out.Result, BatchOutcome::Done);
   EXPECT_EQ(r.engine.read, (std::vector<std::string>{"exam/image1.gif", "exam/image2.gif"}));
+  // The next page to read is named before the current one is read; the empty file is
+  // never named.
+  EXPECT_EQ(r.engine.ahead, std::vector<std::string>{"image2.gif before 0"});
   EXPECT_EQ(out.Read, 2);
   EXPECT_EQ(out.Failed, 0);
   EXPECT_TRUE(out.CatalogueBuilt);
@@ -143,6 +155,26 @@ TEST(BatchRun, UnreadableImagesAreCountedAndReported) {
   EXPECT_EQ(out.Failed, 1);
   EXPECT_EQ(out.Message, "1 images could not be read");
   EXPECT_EQ(r.ui.messages, std::vector<std::string>{"1 images could not be read"});
+}
+
+TEST(BatchRun, ASheetWhoseResultCarriesAnErrorCountsAsNotRead) {
+  struct FailureUi : RecordingUi {
+    std::vector<std::string> failed;
+    void ImageFailed(const fs::path& image, const std::string& why) override {
+      failed.push_back(image.filename().string() + ": " + why);
+    }
+  };
+  Rig r;
+  FailureUi ui;
+  BatchRunner runner{r.state, r.engine, r.results, ui};
+  Touch(r.batch / "good.gif");
+  Touch(r.batch / "unregistered.gif");
+  BatchOutcome out = runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Read, 1);
+  EXPECT_EQ(out.Failed, 1);
+  EXPECT_EQ(ui.failed, std::vector<std::string>{"unregistered.gif: Reference corners not found"});
+  // Its line still stands in the catalogue.
+  EXPECT_EQ(r.state.Katalog.katalog1.size(), 2u);
 }
 
 TEST(BatchRun, MissingBatchFolderAndOmrForms) {

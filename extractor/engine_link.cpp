@@ -6,6 +6,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/extract/extract_image.h"
+#include "engine/image/picture_file.h"
 #include "engine/read/pagereader.h"
 #include "engine/template/template_loader.h"
 
@@ -13,7 +14,7 @@ namespace qvr {
 
 struct ExtractorEngine::Reader {
   Reader(TemplateModel& model, TSensor& sensor, EngineUi& ui) : engine(model, sensor, ui) {}
-  TPERAS_MULTIPLE engine;
+  SheetExtractor engine;
 };
 
 ExtractorEngine::ExtractorEngine(bool parallelWorker) : parallelWorker_(parallelWorker) {}
@@ -38,34 +39,51 @@ bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& me
   return true;
 }
 
-void ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
+void ExtractorEngine::DecodeAhead(const fs::path& image) {
+  if (ahead_.valid()) ahead_.wait();
+  aheadImage_ = image;
+  // The decode only reads the file; the page is turned and saved by the reading itself.
+  ahead_ = std::async(std::launch::async, [image] { return LoadPageFile(image); });
+}
+
+SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
   if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
-  TPERAS_MULTIPLE& e = reader_->engine;
+  SheetExtractor& e = reader_->engine;
   e.ParallelWorker = parallelWorker_;
   e.ExtractRunning = true;
   e.ReExtractRunning = ReExtractRunning;
   // A page that cannot be loaded must not leave the previous page standing for it, nor
   // the marks drawn over that page.
-  e.WorkBitmap = Bitmap();
+  e.ForgetLastPage();
   ui_->RestorePagePicture();
-  e.ExtractImage(image, templatePath);
+  Bitmap decoded;
+  if (ahead_.valid()) {
+    const bool mine = aheadImage_ == image;
+    try {
+      Bitmap page = ahead_.get();
+      if (mine) decoded = std::move(page);
+    } catch (const std::exception&) {
+      // The reading decodes the file again and reports why it cannot.
+    }
+    aheadImage_.clear();
+  }
+  SheetResult r = e.ExtractImage(image, templatePath, std::move(decoded));
   // A page that could not be loaded or registered still gets its "Error" line in the
   // catalogue, but the batch counts it and says so.
-  if (e.ErrorStage != 0) {
-    throw std::runtime_error(e.ErrorMessage.empty() ? "the sheet could not be registered"
-                                                    : e.ErrorMessage);
-  }
+  if (r.Error && r.Error->Message.empty())
+    r.Error->Message = std::string("the sheet could not be read (") + StageName(r.Error->Stage) + ")";
+  return r;
 }
 
 const Bitmap* ExtractorEngine::PagePicture(const fs::path& image) const {
   if (!reader_) return nullptr;
-  const TPERAS_MULTIPLE& e = reader_->engine;
-  if (e.CurrentImagePath != image || e.WorkBitmap.Empty()) return nullptr;
-  return &e.WorkBitmap;
+  const SheetExtractor& e = reader_->engine;
+  if (e.LastImage() != image || e.LastPage().Empty()) return nullptr;
+  return &e.LastPage();
 }
 
 int ExtractorEngine::PageLabelPixels() const {
-  const int h = reader_ ? reader_->engine.Transform.h : 0;
+  const int h = reader_ ? reader_->engine.LastTransform().h : 0;
   if (h <= 0 || Model.FormHeight <= 0) return 13;
   const long points = std::lround(static_cast<double>(h) * 10.0 / Model.FormHeight);
   return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));

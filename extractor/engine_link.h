@@ -1,6 +1,7 @@
 #pragma once
 // The reading engine as the workflow uses it: the template model of the current template,
 // the options, and the per-image extraction, behind the BatchEngine calls.
+#include <future>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@ class ExtractorEngine : public BatchEngine {
   ~ExtractorEngine() override;
 
   bool LoadTemplate(const fs::path& templatePath, std::string& message) override;
-  void ExtractImage(const fs::path& image, const fs::path& templatePath) override;
+  SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath) override;
+  // Starts decoding the next page on a second thread while the current one is read.
+  void DecodeAhead(const fs::path& image) override;
   KatalogSettings CatalogueSettings() const override;
   std::string FormStyle(const fs::path& templatePath) const override;
   bool PreviewAfterExtract() const override { return Sensor.PreviewAfterExtract; }
@@ -43,6 +46,9 @@ class ExtractorEngine : public BatchEngine {
  private:
   struct Reader;
   std::unique_ptr<Reader> reader_;
+  // The page decoded ahead, and its image.
+  fs::path aheadImage_;
+  std::future<Bitmap> ahead_;
   bool parallelWorker_ = false;
   EngineUi* ui_ = &NullEngineUi();
 };

@@ -7,7 +7,7 @@ namespace qvr {
 
 inline SheetCorners FindFrameCorners(const Tgbr2& bits, const FrameSearchSettings& settings,
                                      const RegistrationOptions& options) {
-  Tbingkai bingkai;
+  FrameSearch bingkai;
   bool trace = false;
   SheetCorners corners;
   bingkai.FindSheetCorners(bits, settings, options, 0.0, trace, corners);

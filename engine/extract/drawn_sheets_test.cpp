@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/files.h"
+#include "engine/core/numbers.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/image/bitmap_ops.h"
@@ -48,8 +49,8 @@ class DrawnSheets : public ::testing::Test {
                        const std::string& imageName) {
     const fs::path image = folder_ / "exam100" / imageName;
     DrawTestSheetFile(template_, filling.marks, scan, image);
-    engine_.ExtractImage(image, template_);
-    EXPECT_EQ(engine_.ErrorStage, 0) << imageName << ": " << engine_.ErrorMessage;
+    const SheetResult r = engine_.ExtractImage(image, template_);
+    EXPECT_FALSE(r.Error) << imageName << ": " << (r.Error ? r.Error->Message : "");
     const auto kat = ReadLines(folder_ / "exam100" / "unik" / (BaseNameNoExt(image) + ".kat"));
     return kat && !kat->empty() ? kat->front() : std::string();
   }
@@ -58,7 +59,7 @@ class DrawnSheets : public ::testing::Test {
   fs::path template_;
   TemplateModel model_;
   TSensor sensor_;
-  TPERAS_MULTIPLE engine_{model_, sensor_};
+  SheetExtractor engine_{model_, sensor_};
 };
 
 TEST_F(DrawnSheets, EveryFieldReadsBackAsDrawn) {
@@ -88,12 +89,15 @@ TEST_F(DrawnSheets, AnUpsideDownSheetIsTurnedAndRead) {
   scan.Dpi = 150;
   scan.AngleDegrees = 180.4;
   sensor_.Menu.AutoReverse1 = true;
-  EXPECT_EQ(ReadBack(filling, scan, "turned.gif"), filling.FullLine("turned.gif"));
-  EXPECT_TRUE(engine_.Reversed);
+  const fs::path image = folder_ / "exam100" / "turned.gif";
+  DrawTestSheetFile(template_, filling.marks, scan, image);
+  SheetResult r = engine_.ExtractImage(image, template_);
+  EXPECT_EQ(r.FullLine, filling.FullLine("turned.gif"));
+  EXPECT_TRUE(r.Reversed);
   // The page was saved upright, so reading it again finds it so.
-  engine_.ExtractImage(folder_ / "exam100" / "turned.gif", template_);
-  EXPECT_FALSE(engine_.Reversed);
-  EXPECT_EQ(engine_.FullLine, filling.FullLine("turned.gif"));
+  r = engine_.ExtractImage(image, template_);
+  EXPECT_FALSE(r.Reversed);
+  EXPECT_EQ(r.FullLine, filling.FullLine("turned.gif"));
 }
 
 TEST_F(DrawnSheets, WithoutAutoReverseAnUpsideDownSheetIsReadAsItLies) {
@@ -101,9 +105,11 @@ TEST_F(DrawnSheets, WithoutAutoReverseAnUpsideDownSheetIsReadAsItLies) {
   ScanEffects scan;
   scan.Dpi = 150;
   scan.AngleDegrees = 180;
-  const std::string line = ReadBack(filling, scan, "asitlies.gif");
-  EXPECT_TRUE(engine_.Reversed);
-  EXPECT_NE(line, filling.FullLine("asitlies.gif"));
+  const fs::path image = folder_ / "exam100" / "asitlies.gif";
+  DrawTestSheetFile(template_, filling.marks, scan, image);
+  const SheetResult r = engine_.ExtractImage(image, template_);
+  EXPECT_TRUE(r.Reversed);
+  EXPECT_NE(r.FullLine, filling.FullLine("asitlies.gif"));
 }
 
 TEST_F(DrawnSheets, ALandscapeScanIsTurnedToPortraitFirst) {
@@ -114,8 +120,8 @@ TEST_F(DrawnSheets, ALandscapeScanIsTurnedToPortraitFirst) {
   Bitmap page = LoadPictureFile(image);
   for (int quarter = 0; quarter < 3; ++quarter) page = RotateBitmap90(page);
   SavePictureFile(page, image);
-  engine_.ExtractImage(image, template_);
-  EXPECT_EQ(engine_.FullLine, filling.FullLine("landscape.gif")) << engine_.ErrorMessage;
+  const SheetResult r = engine_.ExtractImage(image, template_);
+  EXPECT_EQ(r.FullLine, filling.FullLine("landscape.gif")) << (r.Error ? r.Error->Message : "");
   const Bitmap saved = LoadPictureFile(image);
   EXPECT_LT(saved.Width(), saved.Height());
 }
@@ -125,10 +131,10 @@ TEST_F(DrawnSheets, TheIdTagOverridesTheIdAndNameGrids) {
   const fs::path image = folder_ / "exam100" / "tagged.gif";
   DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
   WriteIdTag(image, "11112222", "TAGGED");
-  engine_.ExtractImage(image, template_);
+  const SheetResult r = engine_.ExtractImage(image, template_);
   filling.id = "11112222";
   filling.name = "TAGGED";
-  EXPECT_EQ(engine_.FullLine, filling.FullLine("tagged.gif"));
+  EXPECT_EQ(r.FullLine, filling.FullLine("tagged.gif"));
 }
 
 TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
@@ -136,30 +142,29 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
     std::vector<std::string> frameErrors;
     void FrameErrorListed(const std::string& key) override { frameErrors.push_back(key); }
   } ui;
-  TPERAS_MULTIPLE engine(model_, sensor_, ui);
+  SheetExtractor engine(model_, sensor_, ui);
   const exam100::Filling filling = exam100::RandomFilling(81);
   const fs::path good = folder_ / "exam100" / "good.gif";
   const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, good);
-  engine.ExtractImage(good, template_);
-  ASSERT_EQ(engine.FullLine, filling.FullLine("good.gif"));
+  ASSERT_EQ(engine.ExtractImage(good, template_).FullLine, filling.FullLine("good.gif"));
 
   // A page of the same size with nothing printed: no frame to find.
   const fs::path blank = folder_ / "exam100" / "noframe.gif";
   SavePictureFile(Bitmap(drawn.Image.width(), drawn.Image.height(), PixelFormat::pf1bit), blank);
-  engine.ExtractImage(blank, template_);
-  EXPECT_EQ(engine.ErrorStage, 0) << engine.ErrorMessage;
-  EXPECT_TRUE(engine.Corners.CornerNotFound);
+  SheetResult r = engine.ExtractImage(blank, template_);
+  EXPECT_FALSE(r.Error) << r.Error->Message;
+  EXPECT_TRUE(r.Corners.CornerNotFound);
   EXPECT_EQ(ui.frameErrors, std::vector<std::string>{"noframe"});
-  EXPECT_EQ(engine.FullLine.rfind("\"        \",\"          \",\"\",", 0), 0u) << engine.FullLine;
+  EXPECT_EQ(r.FullLine.rfind("\"        \",\"          \",\"\",", 0), 0u) << r.FullLine;
 
   // The corners went into the page as a correction tag: the next reading takes them
   // from there without searching.
   SheetCorners tagged;
   TSensor scratch;
   ASSERT_TRUE(ReadKoreksiTag(LoadPictureFile(blank), tagged, scratch));
-  EXPECT_EQ(tagged.TL, engine.Corners.TL);
-  engine.ExtractImage(blank, template_);
-  EXPECT_FALSE(engine.Corners.CornerNotFound);
+  EXPECT_EQ(tagged.TL, r.Corners.TL);
+  r = engine.ExtractImage(blank, template_);
+  EXPECT_FALSE(r.Corners.CornerNotFound);
   EXPECT_EQ(ui.frameErrors.size(), 1u);
 }
 
@@ -175,14 +180,114 @@ TEST_F(DrawnSheets, ImageLockedReplaysTheStoredValuesAndWritesNoFile) {
   lines[0] = stored.FullLine("locked.gif");
   ASSERT_TRUE(WriteLinesAtomic(kat, lines));
   sensor_.Locked = true;
-  engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
-  EXPECT_EQ(engine_.FullLine, stored.FullLine("locked.gif"));
+  SheetResult r = engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
+  EXPECT_EQ(r.FullLine, stored.FullLine("locked.gif"));
   EXPECT_EQ(*ReadLines(kat), lines);
   // Without its result file a locked image is not read at all.
   fs::remove(kat);
-  engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
+  r = engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
   EXPECT_FALSE(fs::exists(kat));
-  EXPECT_FALSE(engine_.ErrorMessage.empty());
+  ASSERT_TRUE(r.Error);
+  EXPECT_EQ(r.Error->Stage, SheetStage::Read);
+}
+
+TEST_F(DrawnSheets, ReadingChangesNeitherTheOptionsNorTheirFile) {
+  // AutoSense moves the threshold while a sheet is read, and a correction tag brings its
+  // own sliders: both belong to that sheet only.
+  sensor_.AutoSense1x = true;
+  sensor_.TrackBar1 = 20;
+  sensor_.TrackBar2 = 1;
+  sensor_.ApplyOptions();
+  ASSERT_TRUE(sensor_.SaveOptions("test", template_));
+  const fs::path optionsFile = TSensor::OptionsFileFor(template_);
+  const std::string fileBefore = ReadFileBytes(optionsFile).value_or("");
+  const std::string optionsBefore = sensor_.OptionsText();
+  const double thresholdBefore = sensor_.MinBlackFraction;
+  const double diameterBefore = sensor_.BlackAreaDiameter;
+
+  for (int sheet = 0; sheet < 3; ++sheet) {
+    const exam100::Filling filling = exam100::RandomFilling(90 + sheet);
+    const fs::path image = folder_ / "exam100" / ("sense" + std::to_string(sheet) + ".gif");
+    const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
+    if (sheet == 1) {
+      Bitmap page = LoadPictureFile(image);
+      WriteKoreksiTag(image, page,
+                      KoreksiTagValues(SheetCorners{drawn.FrameTL, drawn.FrameTR, drawn.FrameBL,
+                                                    drawn.FrameBR},
+                                       30, 4));
+    }
+    const SheetResult r = engine_.ExtractImage(image, template_);
+    EXPECT_FALSE(r.Error) << r.Error->Message;
+  }
+  EXPECT_EQ(sensor_.OptionsText(), optionsBefore);
+  EXPECT_EQ(sensor_.TrackBar1, 20);
+  EXPECT_EQ(sensor_.TrackBar2, 1);
+  EXPECT_EQ(sensor_.MinBlackFraction, thresholdBefore);
+  EXPECT_EQ(sensor_.BlackAreaDiameter, diameterBefore);
+  EXPECT_FALSE(sensor_.SensitivityFromTag);
+  EXPECT_EQ(ReadFileBytes(optionsFile).value_or(""), fileBefore);
+}
+
+// Each stage alone on a drawn page.
+TEST_F(DrawnSheets, StagesBinariseRegisterAndRead) {
+  const exam100::Filling filling = exam100::RandomFilling(95);
+  ScanEffects scan;
+  scan.Dpi = 150;
+  scan.AngleDegrees = 1.2;  // a turned sheet
+  const fs::path image = folder_ / "exam100" / "stages.png";
+  const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, scan, image);
+
+  StageOutcome<Bitmap> loaded = LoadPage(image, model_.SheetRegion, false, PageTagOperations{});
+  ASSERT_TRUE(loaded.ok()) << loaded.error().Message;
+  const Bitmap& page = loaded.value();
+  const BinarisedPage bin = BinarisePage(page, model_.OutBit);
+  ASSERT_EQ(bin.Bits.Width(), page.Width());
+
+  TSensor settings = sensor_;
+  bool trace = false;
+  RegisterInput in;
+  in.Frame = FrameSettingsOf(model_);
+  in.Options = RegistrationOptionsOf(settings);
+  StageOutcome<Registration> reg =
+      RegisterPage(bin.PictureOf(page), bin.Bits, in, PageTagOperations{}, settings, trace);
+  ASSERT_TRUE(reg.ok()) << reg.error().Message;
+  EXPECT_FALSE(reg.value().LastGoodUsed);
+  EXPECT_LE(std::abs(reg.value().Corners.TR.x - drawn.FrameTR.x), 3);
+  EXPECT_LE(std::abs(reg.value().Corners.TR.y - drawn.FrameTR.y), 3);
+
+  // Reading with the registration gives the sheet's values; the template is only read.
+  const RegistrationTransform t =
+      TransformFromCorners(reg.value().Corners, model_.FormWidth, model_.FormHeight);
+  MarkJudge judge;
+  judge.PageBits = &bin.Bits;
+  judge.Transform = PageTransform{reg.value().Corners.TL, t.ScaleX, t.ScaleY,
+                                  t.SinA + static_cast<double>(model_.AngleTerm) / t.h, t.CosA};
+  judge.MarkRadius = RoundHalfEven(model_.CellWidth * settings.BlackAreaDiameter * t.ScaleX);
+  const TemplateModel& model = model_;
+  PageReader reader(model, settings, judge);
+  reader.ImageName = "stages.png";
+  EXPECT_EQ(reader.ReadFields().FullLine, filling.FullLine("stages.png"));
+
+  // A page without a frame: not found, as a value with its stage; with last good corners
+  // those stand in.
+  const Bitmap blank(page.Width(), page.Height(), PixelFormat::pf1bit);
+  const BinarisedPage blankBin = BinarisePage(blank, model_.OutBit);
+  reg = RegisterPage(blank, blankBin.Bits, in, PageTagOperations{}, settings, trace);
+  ASSERT_FALSE(reg.ok());
+  EXPECT_EQ(reg.error(), (SheetError{SheetStage::Register, kCornersNotFound}));
+  in.LastGood = SheetCorners{{10, 10}, {500, 10}, {10, 700}, {500, 700}};
+  reg = RegisterPage(blank, blankBin.Bits, in, PageTagOperations{}, settings, trace);
+  ASSERT_TRUE(reg.ok());
+  EXPECT_TRUE(reg.value().LastGoodUsed);
+  EXPECT_TRUE(reg.value().Corners.CornerNotFound);
+  EXPECT_EQ(reg.value().Corners.TR, (TPoint{500, 10}));
+
+  // A file that is no picture: a Load error.
+  const fs::path broken = folder_ / "exam100" / "broken.png";
+  ASSERT_TRUE(WriteFileAtomic(broken, "no picture"));
+  loaded = LoadPage(broken, model_.SheetRegion, false, PageTagOperations{});
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().Stage, SheetStage::Load);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/core/commatext.h"
@@ -31,34 +33,84 @@ int Distance(TPoint a, TPoint b) {
   return RoundHalfEven(std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y)));
 }
 
-std::string KoreksiTagValues(const SheetCorners& c, const TSensor& sensor) {
-  return KoreksiTagValues(c, sensor.TrackBar1, sensor.TrackBar2);
+bool NearWhite(RgbColor c) { return int(c.r) + c.g + c.b > 382; }
+
+// A 1-bit page whose palette entry 0 shows black and entry 1 white is already in the
+// reading layout: its bits are what the reading needs.
+bool IsReadingMonochrome(const Bitmap& page) {
+  return page.Format() == PixelFormat::pf1bit && !NearWhite(page.Palette()[0]) &&
+         NearWhite(page.Palette()[1]);
+}
+
+// 1-bit rows: a 0 bit is dark. A byte at a time, with a table of the eight pixels of
+// every byte value, so the page costs one table look-up per eight pixels.
+struct ByteDarkTable {
+  uint8_t dark[256][8];
+  ByteDarkTable() {
+    for (int v = 0; v < 256; ++v)
+      for (int i = 0; i < 8; ++i) dark[v][i] = ((v >> (7 - i)) & 1) ? 0 : 1;
+  }
+};
+
+void DarkFromMonochrome(const Bitmap& page, Tgbr2& bits) {
+  static const ByteDarkTable table;
+  const int width = page.Width();
+  const int whole = width / 8;
+  for (int y = 0; y < page.Height(); ++y) {
+    const uint8_t* src = page.ScanLine(y);
+    uint8_t* dst = bits.Row(y);
+    for (int b = 0; b < whole; ++b) std::memcpy(dst + 8 * b, table.dark[src[b]], 8);
+    for (int x = 8 * whole; x < width; ++x) dst[x] = table.dark[src[x >> 3]][x & 7];
+  }
+}
+
+void DarkFromGrey(const Bitmap& page, Tgbr2& bits) {
+  const int width = page.Width();
+  for (int y = 0; y < page.Height(); ++y) {
+    const uint8_t* src = page.ScanLine(y);
+    uint8_t* dst = bits.Row(y);
+    for (int x = 0; x < width; ++x) dst[x] = src[x] < 120 ? 1 : 0;
+  }
 }
 
 }  // namespace
 
-void BinariseToArrays(Bitmap& bitmap, std::string_view outBit, Tgbr2& PageBits,
-                      Tgbr2& PageBitsNum, Tgbr2& PageBitsSpare) {
-  const int width = bitmap.Width();
-  const int height = bitmap.Height();
-  PageBits.Resize(width, height);
-  if (outBit == "8") {
-    if (bitmap.Format() != PixelFormat::pf8bit) bitmap = ConvertBitmap(bitmap, PixelFormat::pf8bit);
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* src = bitmap.ScanLine(y);
-      uint8_t* dst = PageBits.Row(y);
-      for (int x = 0; x < width; ++x) dst[x] = src[x] < 120 ? 1 : 0;
-    }
-  } else {
-    SetMonochromePalette(bitmap);
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* src = bitmap.ScanLine(y);
-      uint8_t* dst = PageBits.Row(y);
-      for (int x = 0; x < width; ++x) dst[x] = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 1;
-    }
+const char* StageName(SheetStage stage) {
+  switch (stage) {
+    case SheetStage::Load: return "load";
+    case SheetStage::Register: return "register";
+    case SheetStage::Setup: return "setup";
+    case SheetStage::Reverse: return "reverse test";
+    case SheetStage::Read: return "read";
+    case SheetStage::Write: return "write";
   }
-  PageBitsNum = PageBits;
-  PageBitsSpare = PageBits;
+  return "?";
+}
+
+BinarisedPage BinarisePage(const Bitmap& page, std::string_view outBit) {
+  BinarisedPage out;
+  const bool grey = outBit == "8";
+  if (grey ? page.Format() == PixelFormat::pf8bit : IsReadingMonochrome(page)) {
+    // Already in the reading layout: nothing to copy.
+  } else if (grey) {
+    out.Converted = ConvertBitmap(page, PixelFormat::pf8bit);
+  } else {
+    out.Converted = page;
+    SetMonochromePalette(out.Converted);
+  }
+  const Bitmap& picture = out.PictureOf(page);
+  out.Bits.Resize(page.Width(), page.Height());
+  if (grey) {
+    DarkFromGrey(picture, out.Bits);
+  } else {
+    DarkFromMonochrome(picture, out.Bits);
+  }
+  return out;
+}
+
+void BinariseToArray(const Bitmap& page, std::string_view outBit, Tgbr2& bits) {
+  BinarisedPage b = BinarisePage(page, outBit);
+  bits = std::move(b.Bits);
 }
 
 RegistrationTransform TransformFromCorners(const SheetCorners& c, int FormWidth, int FormHeight) {
@@ -85,11 +137,92 @@ fs::path MakePageZeroTemplate(const fs::path& templatePath) {
   return ResolvePathNoCase(zero);
 }
 
-TPERAS_MULTIPLE::TPERAS_MULTIPLE(TemplateModel& model, TSensor& sensor, EngineUi& ui)
+Bitmap LoadPageFile(const fs::path& image) {
+  return LoadPictureFile(image, PictureDecode::GreyJpeg);
+}
+
+StageOutcome<Bitmap> LoadPage(const fs::path& image, int sheetRegion, bool halfTurn,
+                              const PageTagOperations& turns, EngineUi& ui,
+                              std::optional<Bitmap> decoded) {
+  Bitmap page;
+  try {
+    page = decoded ? std::move(*decoded) : LoadPageFile(image);
+    const bool portrait = page.Width() > page.Height() && sheetRegion < 2;
+    const bool landscape = !portrait && sheetRegion == 3;
+    const bool turned = (portrait && turns.RotateToPortrait) ||
+                        (landscape && turns.RotateToLandscape) || (halfTurn && turns.Rotate180);
+    if (turned && PictureKindOf(image) == PictureKind::Jpeg) page = LoadPictureFile(image);
+  } catch (const std::exception& e) {
+    return SheetError{SheetStage::Load, e.what()};
+  }
+  auto turn = [&](const std::function<void(Bitmap&, const fs::path&)>& op) {
+    if (!op) return;
+    try {
+      op(page, image);
+    } catch (const std::exception& e) {
+      ui.StatusText(e.what());
+    }
+  };
+  if (page.Width() > page.Height() && sheetRegion < 2) {
+    turn(turns.RotateToPortrait);
+  } else if (sheetRegion == 3) {
+    turn(turns.RotateToLandscape);
+  }
+  if (halfTurn) turn(turns.Rotate180);
+  return page;
+}
+
+StageOutcome<Registration> RegisterPage(const Bitmap& picture, const Tgbr2& bits,
+                                        const RegisterInput& in,
+                                        const PageTagOperations& tags, ReadSettings& settings,
+                                        bool& trace, EngineUi& ui) {
+  Registration r;
+  if (in.HandPlaced) {
+    r.Corners = *in.HandPlaced;
+    r.Corners.CornerNotFound = false;
+    r.HandPlaced = true;
+    return r;
+  }
+  if (in.UseCorrectionTag && tags.ReadKoreksiTag) {
+    SheetCorners tagged;
+    if (tags.ReadKoreksiTag(picture, settings, tagged)) {
+      r.Corners = tagged;
+      r.Corners.CornerNotFound = false;
+      r.FromTag = true;
+      return r;
+    }
+  }
+  try {
+    FrameSearch search(ui);
+    search.FindSheetCorners(bits, in.Frame, in.Options, in.PreviousScaleX, trace,
+                            r.Corners);
+  } catch (const std::exception& e) {
+    return SheetError{SheetStage::Register, e.what()};
+  }
+  if (r.Corners.CornerNotFound) {
+    // The first sheet of a run has nothing to fall back on.
+    if (!in.LastGood) return SheetError{SheetStage::Register, kCornersNotFound};
+    r.Corners = *in.LastGood;
+    r.Corners.CornerNotFound = true;
+    r.LastGoodUsed = true;
+  }
+  return r;
+}
+
+// What one sheet's reading carries from stage to stage.
+struct SheetExtractor::Sheet {
+  SheetResult result;
+  ReadSettings settings;
+  const TemplateModel* model = nullptr;  // the template, or the page template of a set
+  fs::path batch;
+  Bitmap page;          // as loaded and turned; read marks are never drawn into it
+  BinarisedPage bin;    // points into page when no conversion was needed
+  MarkJudge judge;
+};
+
+SheetExtractor::SheetExtractor(const TemplateModel& model, const TSensor& sensor, EngineUi& ui)
     : model_(model), sensor_(sensor), ui_(ui) {
-  Judge.PageBits = &PageBits;
-  Judge.Ui = &ui_;
-  Tags.ReadKoreksiTag = [](const Bitmap& page, TSensor& s, SheetCorners& corners) {
+  Tags.ReadKoreksiTag = [](const Bitmap& page, ReadSettings& s, SheetCorners& corners) {
     return qvr::ReadKoreksiTag(page, corners, s);
   };
   Tags.WriteKoreksiTag = [](const fs::path& image, Bitmap& page, const std::string& values) {
@@ -101,7 +234,6 @@ TPERAS_MULTIPLE::TPERAS_MULTIPLE(TemplateModel& model, TSensor& sensor, EngineUi
   Tags.ReadTypeTag = [](const Bitmap& page, std::string& value) {
     return qvr::ReadTypeTag(page, value);
   };
-  Tags.RestoreSensitivity = [](TSensor& s) { qvr::RestoreSensitivity(s); };
   Tags.RotateToPortrait = [](Bitmap& page, const fs::path& image) {
     qvr::RotateToPortrait(page, image);
   };
@@ -111,28 +243,40 @@ TPERAS_MULTIPLE::TPERAS_MULTIPLE(TemplateModel& model, TSensor& sensor, EngineUi
   Tags.Rotate180 = [](Bitmap& page, const fs::path& image) { qvr::Rotate180(page, image); };
 }
 
+SheetExtractor::~SheetExtractor() = default;
+
+void SheetExtractor::ForgetLastPage() {
+  lastPage_ = Bitmap();
+  lastImage_.clear();
+}
+
 // A correction tag that cannot be written (a JPEG page keeps no tags, a locked file) does
 // not stop the reading: the corners are known for this sheet.
-void TPERAS_MULTIPLE::WriteCorrectionTag(const fs::path& image) {
+void SheetExtractor::WriteCorrectionTag(Sheet& sheet, Bitmap& picture) {
   if (!Tags.WriteKoreksiTag) return;
   try {
-    Tags.WriteKoreksiTag(image, BinBitmap, KoreksiTagValues(Corners, sensor_));
+    Tags.WriteKoreksiTag(sheet.result.Image, picture,
+                         KoreksiTagValues(sheet.result.Corners, sheet.settings.TrackBar1,
+                                          sheet.settings.TrackBar2));
   } catch (const std::exception& e) {
+    sheet.result.Notes.push_back(e.what());
     ui_.StatusText(e.what());
   }
 }
 
-TPoint TPERAS_MULTIPLE::FieldOrigin(int element) const {
-  if (!model_.HasElement(element) || model_.ElementCells[element].empty()) return Corners.TL;
-  const TCell& cell = model_.ElementCells[element].front();
-  return TemplateToImage(Judge.Transform, cell.X, cell.Y);
+TPoint SheetExtractor::FieldOrigin(int element) const {
+  const TemplateModel& model = lastModel_ ? *lastModel_ : model_;
+  if (!model.HasElement(element) || model.ElementCells[element].empty())
+    return lastPageTransform_.TL;
+  const TCell& cell = model.ElementCells[element].front();
+  return TemplateToImage(lastPageTransform_, cell.X, cell.Y);
 }
 
-void TPERAS_MULTIPLE::LoadMultipleTemplates(const fs::path& folder) {
+void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   PageCodeList.clear();
-  ganti.clear();
   UrutMultiple.clear();
   FL.clear();
+  pageTemplates_.clear();
   if (ParallelWorker) return;
   ui_.MovePageMenu({});
   if (LowerCase(folder.string()).find("multiple") == std::string::npos) return;
@@ -164,10 +308,9 @@ void TPERAS_MULTIPLE::LoadMultipleTemplates(const fs::path& folder) {
   }
 }
 
-fs::path TPERAS_MULTIPLE::ChooseTemplateForPage(const fs::path& image,
-                                                const fs::path& templatePath) {
-  (void)image;
-  const std::string code = ReadPageCode ? ReadPageCode(PageBits, Corners) : std::string();
+fs::path SheetExtractor::ChooseTemplateForPage(const Tgbr2& bits, const SheetCorners& corners,
+                                               const fs::path& templatePath) {
+  const std::string code = ReadPageCode ? ReadPageCode(bits, corners) : std::string();
   if (!code.empty()) {
     for (const std::string& entry : UrutMultiple) {
       if (entry.find(code) != std::string::npos) return templatePath.parent_path() / entry;
@@ -177,167 +320,143 @@ fs::path TPERAS_MULTIPLE::ChooseTemplateForPage(const fs::path& image,
   return zero.empty() ? templatePath : zero;
 }
 
-// Corners of the page: hand-placed markers, the correction tag in the image, or the frame
-// search with the last good corners when it fails.
-void TPERAS_MULTIPLE::Register(const fs::path& image) {
-  if (MarkersMoved) {
-    Corners = MarkerCorners;
-    Corners.CornerNotFound = false;
-    WriteCorrectionTag(image);
-    return;
-  }
-  bool fromTag = false;
-  if (!sensor_.ALWAYS_USE_BORDER && Tags.ReadKoreksiTag) {
-    SheetCorners tagged;
-    fromTag = Tags.ReadKoreksiTag(BinBitmap, sensor_, tagged);
-    if (fromTag) {
-      Corners = tagged;
-      Corners.CornerNotFound = false;
-      LastGoodCorners = Corners;
-    }
-  }
-  if (!fromTag) {
-    try {
-      Tbingkai bingkai(ui_);
-      bingkai.FindSheetCorners(PageBits, FrameSettingsOf(model_), RegistrationOptionsOf(sensor_),
-                               Judge.Transform.ScaleX, TraceMode, Corners);
-    } catch (const std::exception& e) {
-      ErrorStage = 1;
-      ErrorMessage = e.what();
-      return;
-    }
-    if (Corners.CornerNotFound) {
-      if (!LastGoodCorners) {
-        // The first sheet of a run has nothing to fall back on.
-        ErrorStage = 1;
-        ErrorMessage = "Reference corners not found";
-        ui_.FrameErrorListed(ReviewKey(image.filename().string()));
-        return;
-      }
-      Corners = *LastGoodCorners;
-      Corners.CornerNotFound = true;
-      WriteCorrectionTag(image);
-      ui_.FrameErrorListed(ReviewKey(image.filename().string()));
-    } else {
-      LastGoodCorners = Corners;
-    }
-  }
-  ui_.MarkerShapes(Corners.TL.x, Corners.TL.y, Corners.TR.x, Corners.TR.y, Corners.BL.x,
-                   Corners.BL.y, Corners.BR.x, Corners.BR.y);
+const TemplateModel& SheetExtractor::PageTemplate(const fs::path& page) {
+  auto it = pageTemplates_.find(page);
+  if (it != pageTemplates_.end()) return *it->second;
+  auto model = std::make_unique<TemplateModel>();
+  const LoadTemplateResult loaded =
+      LoadTemplate(page, *model, LoadTemplateOptions{ParallelWorker});
+  if (!loaded.ok) throw std::runtime_error(loaded.message);
+  return *pageTemplates_.emplace(page, std::move(model)).first->second;
 }
 
 // One page round; returns true when the sheet is to be read once more after a half turn.
-bool TPERAS_MULTIPLE::PageRound(const fs::path& image, fs::path& templatePath, int round) {
-  try {
-    WorkBitmap = LoadPictureFile(image);
-  } catch (const std::exception& e) {
-    ErrorStage = 1;
-    ErrorMessage = e.what();
+bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& decoded) {
+  SheetResult& r = sheet.result;
+  const fs::path& image = r.Image;
+  std::optional<Bitmap> ahead;
+  if (round == 1 && decoded) {
+    ahead = std::move(decoded);
+    decoded.reset();
+  }
+  StageOutcome<Bitmap> loaded =
+      LoadPage(image, sheet.model->SheetRegion, round == 2, Tags, ui_, std::move(ahead));
+  if (!loaded.ok()) {
+    sheet.page = Bitmap();
+    r.Error = loaded.error();
     return false;
   }
-  // A turned page that cannot be saved is still read turned.
-  auto turn = [&](const std::function<void(Bitmap&, const fs::path&)>& op) {
-    if (!op) return;
-    try {
-      op(WorkBitmap, image);
-    } catch (const std::exception& e) {
-      ui_.StatusText(e.what());
-    }
-  };
-  if (WorkBitmap.Width() > WorkBitmap.Height() && model_.SheetRegion < 2) {
-    turn(Tags.RotateToPortrait);
-  } else if (model_.SheetRegion == 3) {
-    turn(Tags.RotateToLandscape);
-  }
-  if (round == 2) turn(Tags.Rotate180);
-  const int width = WorkBitmap.Width();
-  const int height = WorkBitmap.Height();
+  sheet.page = std::move(loaded.value());
+  const int width = sheet.page.Width();
+  const int height = sheet.page.Height();
   ui_.StatusPanel(0, image.string());
   ui_.StatusPanel(2, std::to_string(width) + "x" + std::to_string(height));
 
-  ErrorStage = 0;
   try {
-    BinBitmap = WorkBitmap;
-    BinariseToArrays(BinBitmap, model_.OutBit, PageBits, PageBitsNum, PageBitsSpare);
-    Register(image);
-    if (ErrorStage != 0) return false;
-    MarkersMoved = false;
-    batch_ = BatchFolderOf(templatePath);
-    if (!sensor_.AllowTripleMarkerOutside) {
-      if (Corners.TR.x > width) Corners.TR.x = width - model_.CellWidth;
-      if (Corners.BL.y > height) Corners.BL.y = height - model_.CellWidth;
+    const TemplateModel& model = *sheet.model;
+    sheet.bin = BinarisePage(sheet.page, model.OutBit);
+    RegisterInput in;
+    in.Frame = FrameSettingsOf(model);
+    in.Options = RegistrationOptionsOf(sheet.settings);
+    in.UseCorrectionTag = !sheet.settings.ALWAYS_USE_BORDER;
+    if (MarkersMoved) in.HandPlaced = MarkerCorners;
+    in.LastGood = LastGoodCorners;
+    in.PreviousScaleX = lastPageTransform_.ScaleX;
+    StageOutcome<Registration> reg =
+        RegisterPage(sheet.bin.PictureOf(sheet.page), sheet.bin.Bits, in, Tags, sheet.settings,
+                     TraceMode, ui_);
+    if (!reg.ok()) {
+      r.Error = reg.error();
+      if (!in.LastGood && r.Error->Message == kCornersNotFound)
+        ui_.FrameErrorListed(ReviewKey(image.filename().string()));
+      return false;
     }
-    fs::create_directories(ResolvePathNoCase(batch_ / "unik"));
-    Transform = TransformFromCorners(Corners, model_.FormWidth, model_.FormHeight);
-    if (model_.MultiPageMode && ExtractRunning) {
-      const fs::path page = ChooseTemplateForPage(image, templatePath);
-      if (page != templatePath) {
-        ganti.push_back(" -----> " + page.string());
-        const LoadTemplateResult loaded =
-            LoadTemplate(page, model_, LoadTemplateOptions{ParallelWorker});
-        if (!loaded.ok) throw std::runtime_error(loaded.message);
-        templatePath = page;
-        CurrentTemplatePath = page;
-        batch_ = BatchFolderOf(page);
-        fs::create_directories(ResolvePathNoCase(batch_ / "unik"));
-        Transform = TransformFromCorners(Corners, model_.FormWidth, model_.FormHeight);
-      } else {
-        ganti.push_back("TETAP -> " + templatePath.string());
+    const Registration& g = reg.value();
+    r.Corners = g.Corners;
+    if (g.HandPlaced || g.LastGoodUsed) {
+      // The corners go into the page as a correction tag, so the next reading finds them.
+      Bitmap tagged = sheet.bin.PictureOf(sheet.page);
+      WriteCorrectionTag(sheet, tagged);
+      if (g.LastGoodUsed) ui_.FrameErrorListed(ReviewKey(image.filename().string()));
+    } else {
+      LastGoodCorners = r.Corners;
+    }
+    if (!g.HandPlaced) {
+      ui_.MarkerShapes(r.Corners.TL.x, r.Corners.TL.y, r.Corners.TR.x, r.Corners.TR.y,
+                       r.Corners.BL.x, r.Corners.BL.y, r.Corners.BR.x, r.Corners.BR.y);
+    }
+    MarkersMoved = false;
+    sheet.batch = BatchFolderOf(r.Template);
+    if (!sheet.settings.AllowTripleMarkerOutside) {
+      if (r.Corners.TR.x > width) r.Corners.TR.x = width - model.CellWidth;
+      if (r.Corners.BL.y > height) r.Corners.BL.y = height - model.CellWidth;
+    }
+    fs::create_directories(ResolvePathNoCase(sheet.batch / kUnikFolder));
+    r.Transform = TransformFromCorners(r.Corners, model.FormWidth, model.FormHeight);
+    if (model.MultiPageMode && ExtractRunning) {
+      const fs::path page = ChooseTemplateForPage(sheet.bin.Bits, r.Corners, r.Template);
+      if (page != r.Template) {
+        sheet.model = &PageTemplate(page);
+        r.Template = page;
+        sheet.batch = BatchFolderOf(page);
+        fs::create_directories(ResolvePathNoCase(sheet.batch / kUnikFolder));
+        r.Transform =
+            TransformFromCorners(r.Corners, sheet.model->FormWidth, sheet.model->FormHeight);
       }
     }
-    if (Transform.ScaleX < kMinimumScale || Transform.ScaleY < kMinimumScale) {
-      ErrorStage = 2;
-      ErrorMessage = "The sheet's corners give no usable scale";
+    if (r.Transform.ScaleX < kMinimumScale || r.Transform.ScaleY < kMinimumScale) {
+      r.Error = SheetError{SheetStage::Setup, "The sheet's corners give no usable scale"};
       return false;
     }
   } catch (const std::exception& e) {
-    ErrorStage = 2;
-    ErrorMessage = e.what();
+    r.Error = SheetError{SheetStage::Setup, e.what()};
     return false;
   }
-  Transform.SinA += static_cast<double>(model_.AngleTerm) / Transform.h;
-  Judge.Transform = PageTransform{Corners.TL, Transform.ScaleX, Transform.ScaleY, Transform.SinA,
-                                  Transform.CosA};
-  Judge.MarkRadius =
-      RoundHalfEven(model_.CellWidth * sensor_.BlackAreaDiameter * Transform.ScaleX);
-  ui_.StatusPanel(4, std::to_string(Corners.BL.x - Corners.TL.x));
+  const TemplateModel& model = *sheet.model;
+  r.Transform.SinA += static_cast<double>(model.AngleTerm) / r.Transform.h;
+  sheet.judge.Transform = PageTransform{r.Corners.TL, r.Transform.ScaleX, r.Transform.ScaleY,
+                                        r.Transform.SinA, r.Transform.CosA};
+  lastPageTransform_ = sheet.judge.Transform;
+  sheet.judge.MarkRadius =
+      RoundHalfEven(model.CellWidth * sheet.settings.BlackAreaDiameter * r.Transform.ScaleX);
+  ui_.StatusPanel(4, std::to_string(r.Corners.BL.x - r.Corners.TL.x));
   if (round == 2) return false;
 
   try {
-    if (LowerCase(templatePath.string()).find("omr") != std::string::npos ||
-        sensor_.VMR_BasedReference1) {
-      Reversed = false;  // the three-marker reverse spot is not read yet
+    if (LowerCase(r.Template.string()).find("omr") != std::string::npos ||
+        sheet.settings.VMR_BasedReference1) {
+      r.Reversed = false;  // the three-marker reverse spot is not read yet
     } else {
-      Tbingkai bingkai(ui_);
-      Reversed = bingkai.IsSheetReversed(PageBits, Corners.TL, Transform.ScaleY, TraceMode);
+      FrameSearch search(ui_);
+      r.Reversed = search.IsSheetReversed(sheet.bin.Bits, r.Corners.TL, r.Transform.ScaleY,
+                                          TraceMode);
     }
   } catch (const std::exception& e) {
-    ErrorStage = 3;
-    ErrorMessage = e.what();
+    r.Error = SheetError{SheetStage::Reverse, e.what()};
     return false;
   }
-  if (Reversed && sensor_.Menu.AutoReverse1) {
+  if (r.Reversed && sheet.settings.Menu.AutoReverse1) {
     ui_.ProcessEvents();
     return true;
   }
   return false;
 }
 
-void TPERAS_MULTIPLE::SavePictureCrop(int left, int top, int width, int height,
-                                      const std::string& name) {
+void SheetExtractor::SavePictureCrop(const Sheet& sheet, int left, int top, int width,
+                                     int height, const std::string& name) {
   if (ParallelWorker) return;
   try {
-    const fs::path pict = ResolvePathNoCase(batch_ / "pict");
+    const fs::path pict = ResolvePathNoCase(sheet.batch / "pict");
     fs::create_directories(pict);
     Bitmap crop;
-    const fs::path colour =
-        ResolvePathNoCase(CurrentImagePath.parent_path() / "sourceedit" /
-                          (BaseNameNoExt(CurrentImagePath) + ".jpg"));
+    const fs::path& image = sheet.result.Image;
+    const fs::path colour = ResolvePathNoCase(image.parent_path() / "sourceedit" /
+                                              (BaseNameNoExt(image) + ".jpg"));
     if (fs::exists(colour)) {
       const Bitmap source = LoadPictureFile(colour);
       crop = CropBitmap(TRect{left + 1, top + 1, left + width - 1, top + height - 1}, source);
     } else {
-      crop = CropBitmap(TRect{left, top, left + width, top + height}, WorkBitmap);
+      crop = CropBitmap(TRect{left, top, left + width, top + height}, sheet.page);
     }
     if (!crop.Empty()) SavePictureFile(crop, pict / name);
   } catch (const std::exception& e) {
@@ -345,84 +464,100 @@ void TPERAS_MULTIPLE::SavePictureCrop(int left, int top, int width, int height,
   }
 }
 
-void TPERAS_MULTIPLE::ExtractImage(const fs::path& image, const fs::path& templatePathIn) {
-  TraceMode = TraceMode || sensor_.FrameTracer1;
-  CurrentImagePath = image;
-  fs::path templatePath = templatePathIn;
-  CurrentTemplatePath = templatePath;
-  batch_ = BatchFolderOf(templatePath);
-  Reversed = false;
-  ErrorStage = 0;
-  ErrorMessage.clear();
-  FullLine.clear();
-  KatalogLine.clear();
+SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& templatePath) {
+  return ExtractImage(image, templatePath, Bitmap());
+}
+
+SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& templatePath,
+                                         Bitmap decodedPage) {
+  Sheet sheet;
+  sheet.settings = sensor_;
+  sheet.model = &model_;
+  sheet.judge.Ui = &ui_;
+  SheetResult& r = sheet.result;
+  r.Image = image;
+  r.Template = templatePath;
+  TraceMode = TraceMode || sheet.settings.FrameTracer1;
+  ForgetLastPage();
+  lastImage_ = image;
+  sheet.batch = BatchFolderOf(templatePath);
+  std::optional<Bitmap> decoded;
+  if (!decodedPage.Empty()) decoded = std::move(decodedPage);
   for (int round = 1; round <= 2; ++round) {
-    if (!PageRound(image, templatePath, round)) break;
+    if (!PageRound(sheet, round, decoded)) break;
   }
+  // The judge reads the page through a pointer: it is set once the rounds are over.
+  sheet.judge.PageBits = &sheet.bin.Bits;
+  const TemplateModel& model = *sheet.model;
+  lastModel_ = sheet.model;
+  lastTransform_ = r.Transform;
 
-  CheckString.clear();
-  RangeString = "0";
   const std::string imageName = image.filename().string();
-  const std::string katName = BaseNameNoExt(image) + ".kat";
-  const fs::path unik = ResolvePathNoCase(batch_ / "unik");
-  KatPath = unik / katName;
+  const fs::path unik = ResolvePathNoCase(sheet.batch / kUnikFolder);
+  r.KatPath = unik / (BaseNameNoExt(image) + ".kat");
 
-  PageReader reader(model_, sensor_, Judge, ui_);
+  PageReader reader(model, sheet.settings, sheet.judge, ui_);
   reader.ImageName = imageName;
   reader.CurrentUserName = CurrentUserName;
   reader.ReExtractRunning = ReExtractRunning;
   reader.NameDecoder = NameDecoder;
-  reader.SavePicture = [this](int l, int t, int w, int h, const std::string& name) {
-    SavePictureCrop(l, t, w, h, name);
+  reader.SavePicture = [this, &sheet](int l, int t, int w, int h, const std::string& name) {
+    SavePictureCrop(sheet, l, t, w, h, name);
   };
-  if (sensor_.Locked) {
-    const auto lines = ReadLines(ResolvePathNoCase(KatPath));
+  const bool locked = sheet.settings.Locked;
+  if (locked) {
+    const auto lines = ReadLines(ResolvePathNoCase(r.KatPath));
     if (!lines) {
-      ErrorMessage = "Cannot read " + KatPath.string();
-      ui_.StatusText(ErrorMessage);
-      if (Tags.RestoreSensitivity) Tags.RestoreSensitivity(sensor_);
-      return;
+      // Image Locked replays the stored values; without them the sheet is not read.
+      r.Error = SheetError{SheetStage::Read, "Cannot read " + r.KatPath.string()};
+      ui_.StatusText(r.Error->Message);
+      lastPage_ = std::move(sheet.page);
+      return r;
     }
     if (!lines->empty()) reader.LockedValues = SplitCommaText(lines->front());
   }
 
-  if (ErrorStage == 0) {
+  if (r.Read()) {
     // This image's own manual entries, not those of a sheet selected elsewhere.
     if (auto ted = ReadLines(ResolvePathNoCase(unik / (BaseNameNoExt(image) + ".ted"))))
       reader.ManualEntries = *ted;
     if (Tags.ReadIdTag)
       reader.Tags.SheetIdTagFound =
-          Tags.ReadIdTag(BinBitmap, reader.Tags.SheetIdTag, reader.Tags.SheetNameTag);
+          Tags.ReadIdTag(sheet.bin.PictureOf(sheet.page), reader.Tags.SheetIdTag, reader.Tags.SheetNameTag);
     if (Tags.ReadTypeTag)
-      reader.Tags.SheetTypeTagFound = Tags.ReadTypeTag(BinBitmap, reader.Tags.SheetTypeTag);
+      reader.Tags.SheetTypeTagFound = Tags.ReadTypeTag(sheet.bin.PictureOf(sheet.page), reader.Tags.SheetTypeTag);
     try {
       const SheetLines lines = reader.ReadFields();
-      FullLine = lines.FullLine;
-      KatalogLine = lines.KatalogLine;
-      ui_.SheetValuesRead(image.string(), model_.ElementValue);
+      r.FullLine = lines.FullLine;
+      r.KatalogLine = lines.KatalogLine;
+      ui_.SheetValuesRead(image.string(), reader.ElementValue);
     } catch (const std::exception& e) {
-      ErrorMessage = e.what();
-      FullLine = "Error6";
-      KatalogLine = ErrorKatalogLine(model_.IdWidth, "Error6", imageName);
+      r.Error = SheetError{SheetStage::Read, e.what()};
+      r.FullLine = "Error6";
+      r.KatalogLine = ErrorKatalogLine(model.IdWidth, "Error6", imageName);
     }
-    CheckString = reader.CheckString;
-    RangeString = reader.RangeString;
+    r.CheckString = reader.CheckString;
+    r.RangeString = reader.RangeString;
+    r.ElementValue = std::move(reader.ElementValue);
   }
 
-  if (!sensor_.Locked) {
-    if (Trim(FullLine).empty()) {
-      FullLine = "Error";
-      KatalogLine = ErrorKatalogLine(model_.IdWidth, "Error", imageName);
+  if (!locked) {
+    if (Trim(r.FullLine).empty()) {
+      r.FullLine = "Error";
+      r.KatalogLine = ErrorKatalogLine(model.IdWidth, "Error", imageName);
     }
     std::error_code ec;
     fs::create_directories(unik, ec);
-    if (!WriteLinesAtomic(KatPath, {FullLine, KatalogLine, CheckString, RangeString})) {
-      ErrorMessage = "Cannot write " + KatPath.string();
-      ui_.StatusText(ErrorMessage);
+    if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.KatalogLine, r.CheckString, r.RangeString})) {
+      const std::string why = "Cannot write " + r.KatPath.string();
+      if (!r.Error) r.Error = SheetError{SheetStage::Write, why};
+      ui_.StatusText(why);
     }
   }
-  if (!ParallelWorker) ui_.SheetListLine(imageName, KatalogLine, ReExtractRunning, model_.MultiPageMode);
-  if (Tags.RestoreSensitivity) Tags.RestoreSensitivity(sensor_);
+  if (!ParallelWorker)
+    ui_.SheetListLine(imageName, r.KatalogLine, ReExtractRunning, model.MultiPageMode);
+  lastPage_ = std::move(sheet.page);
+  return r;
 }
 
 }  // namespace qvr

@@ -1,14 +1,23 @@
 #pragma once
-// Reading one scanned sheet image from start to end: load, turn to the sheet's
-// orientation, binarise, find the reference corners, derive the registration transform,
-// pick the page template of a multi-page set, test for a sheet lying upside down, read
-// every field, and write the image's four-line result file (<batch>/unik/<image>.kat).
+// Reading one scanned sheet image from start to end, as a road of stages that each take
+// const inputs and give a value or a SheetError:
 //
-// TPERAS_MULTIPLE keeps what lives from one image to the next (the last good corners, the
-// page-template list) and the work arrays of the current image. Everything the windows
-// show goes through EngineUi; a parallel worker never touches the sheet list.
+//   LoadPage      decode the page file, turn it upright (turns are saved over the file)
+//   BinarisePage  the dark-pixel array and the page in its reading layout, made once
+//   RegisterPage  the four reference corners: hand-placed, from the correction tag, from
+//                 the frame search, or the last good corners when the search fails
+//   (setup)       the registration transform and the page template of a multi-page set
+//   (reverse)     the test for a sheet lying upside down; AutoReverse reads it turned
+//   PageReader    every field, with the sheet's own ReadSettings
+//   .kat          the sheet's four lines in <batch>/unik/<image>.kat
+//
+// SheetExtractor keeps only what lives from one sheet to the next (the last good corners,
+// the page templates of a set, the run flags); everything of one sheet comes back in its
+// SheetResult. The user's options and the loaded template are never changed by reading.
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,34 +25,35 @@
 
 #include "engine/core/engine_ui.h"
 #include "engine/core/page.h"
+#include "engine/extract/sheet_result.h"
 #include "engine/image/bitmap.h"
+#include "engine/options/sensor.h"
 #include "engine/read/markjudge.h"
 #include "engine/read/pagereader.h"
+#include "engine/register/frame_search.h"
 
 namespace qvr {
 
 namespace fs = std::filesystem;
 
 class TemplateModel;
-class TSensor;
-
-// Fills the three work arrays from a page picture. OutBit other than "8": the picture is
+// The page in its reading layout and its dark pixels. OutBit other than "8": the page is
 // made 1-bit black and white (palette entry 0 black) and a 0 bit is dark. OutBit "8": the
-// picture is made 8-bit grey and a grey below 120 is dark. The arrays are sized to the page.
-void BinariseToArrays(Bitmap& bitmap, std::string_view outBit, Tgbr2& PageBits,
-                      Tgbr2& PageBitsNum, Tgbr2& PageBitsSpare);
-
-// The registration transform of a page from its corners and the template's frame size.
-// w and h are the rounded lengths of the top and left edges; h of 0 becomes FormHeight
-// after ScaleY is taken. AngleTerm is not yet added to SinA.
-struct RegistrationTransform {
-  int w = 0;
-  int h = 0;
-  double ScaleX = 0.0;
-  double ScaleY = 0.0;
-  double SinA = 0.0;
-  double CosA = 1.0;
+// page is made 8-bit grey and a grey below 120 is dark. A page that already has that
+// layout is not copied: the tags are then read from the page itself.
+struct BinarisedPage {
+  Bitmap Converted;  // the page in the reading layout; empty when the page had it already
+  Tgbr2 Bits;        // true for a dark pixel, sized to the page
+  // The page in its reading layout, given the page it was made from.
+  const Bitmap& PictureOf(const Bitmap& page) const {
+    return Converted.Empty() ? page : Converted;
+  }
 };
+BinarisedPage BinarisePage(const Bitmap& page, std::string_view outBit);
+// The dark-pixel array alone, for a page already in one of the two reading layouts
+// (1-bit with any palette, or 8-bit grey); other layouts are converted first.
+void BinariseToArray(const Bitmap& page, std::string_view outBit, Tgbr2& bits);
+
 RegistrationTransform TransformFromCorners(const SheetCorners& corners, int FormWidth,
                                            int FormHeight);
 
@@ -56,29 +66,82 @@ fs::path MakePageZeroTemplate(const fs::path& templatePath);
 // engine's own (engine/tags). Each may be emptied: a missing tag reader finds no tag, a
 // missing writer writes none, a missing turn leaves the page as it lies.
 struct PageTagOperations {
-  std::function<bool(const Bitmap& page, TSensor& sensor, SheetCorners& corners)> ReadKoreksiTag;
+  // Reads the correction tag: its corners, and its sliders into the sheet's settings.
+  std::function<bool(const Bitmap& page, ReadSettings& settings, SheetCorners& corners)>
+      ReadKoreksiTag;
   std::function<void(const fs::path& image, Bitmap& page, const std::string& values)>
       WriteKoreksiTag;
   std::function<bool(const Bitmap& page, std::string& id, std::string& name)> ReadIdTag;
   std::function<bool(const Bitmap& page, std::string& value)> ReadTypeTag;
-  std::function<void(TSensor& sensor)> RestoreSensitivity;
   // Turns of the page picture, saved over the image file (and its colour copy).
   std::function<void(Bitmap& page, const fs::path& image)> RotateToPortrait;
   std::function<void(Bitmap& page, const fs::path& image)> RotateToLandscape;
   std::function<void(Bitmap& page, const fs::path& image)> Rotate180;
 };
 
-class TPERAS_MULTIPLE {
- public:
-  TPERAS_MULTIPLE(TemplateModel& model, TSensor& sensor, EngineUi& ui = NullEngineUi());
+// ---- Stages ----
 
-  // ---- Run state, set by the callers ----
+// Decodes a page file as the reading needs it: both reading layouts are made from grey,
+// so a colour JPEG page is decoded straight to grey. Throws ImageError.
+Bitmap LoadPageFile(const fs::path& image);
+
+// Loads a page: decodes the file and turns it upright. A page wider than high is turned
+// to portrait when the template's SheetRegion is below 2; SheetRegion 3 turns it to
+// landscape; halfTurn turns it once more by half (the second reading of a sheet found
+// upside down). A turn that cannot be saved is only shown on the status line: the page is
+// read turned all the same. A turned page is saved over its file, so a JPEG page that
+// needs a turn is decoded as stored, keeping its colour. decoded, when given, is the page
+// already decoded by LoadPageFile. A file that cannot be decoded gives a Load error.
+StageOutcome<Bitmap> LoadPage(const fs::path& image, int sheetRegion, bool halfTurn,
+                              const PageTagOperations& turns, EngineUi& ui = NullEngineUi(),
+                              std::optional<Bitmap> decoded = std::nullopt);
+
+// The message of a first sheet whose frame is not found.
+inline constexpr const char* kCornersNotFound = "Reference corners not found";
+
+// How a page is registered.
+struct RegisterInput {
+  FrameSearchSettings Frame;
+  RegistrationOptions Options;
+  bool UseCorrectionTag = true;             // off with "Always Use Border"
+  std::optional<SheetCorners> HandPlaced;   // corners placed by hand on the page view
+  std::optional<SheetCorners> LastGood;     // of the last sheet registered in this run
+  double PreviousScaleX = 0.0;              // of the last sheet read, 0 before the first
+};
+
+struct Registration {
+  SheetCorners Corners;
+  bool FromTag = false;       // the correction tag gave the corners
+  bool HandPlaced = false;    // the hand-placed corners were used
+  bool LastGoodUsed = false;  // the frame search failed: the last good corners stand in
+};
+
+// Registers a page: the hand-placed corners, else the correction tag (whose sliders then
+// go into the sheet's settings), else the frame search, else the last good corners. The
+// first sheet of a run whose frame is not found gives a Register error. trace gains the
+// "Frame Tracer" option as the search keeps it.
+// picture is the page in its reading layout and bits its dark pixels.
+StageOutcome<Registration> RegisterPage(const Bitmap& picture, const Tgbr2& bits,
+                                        const RegisterInput& input,
+                                        const PageTagOperations& tags, ReadSettings& settings,
+                                        bool& trace, EngineUi& ui = NullEngineUi());
+
+// Reads one image against its template and writes its .kat file, as a batch does.
+class SheetExtractor {
+ public:
+  // model and sensor outlive the extractor and are only read: each sheet is read with a
+  // copy of the options (its ReadSettings) that AutoSense and the image tags may move.
+  SheetExtractor(const TemplateModel& model, const TSensor& sensor,
+                 EngineUi& ui = NullEngineUi());
+  ~SheetExtractor();
+
+  // ---- Run state (the batch object), set by the callers ----
   bool ParallelWorker = false;   // a worker process: no sheet list, pictures or page list
-  bool ExtractRunning = false;   // a batch runs: multi-page sets switch page templates
+  bool ExtractRunning = false;   // a batch runs: multi-page sets pick page templates
   bool ReExtractRunning = false; // one sheet is read again
   bool TraceMode = false;
   std::string CurrentUserName = "Default";
-  // Corners placed by hand on the page view; used once.
+  // Corners placed by hand on the page view; used for the next sheet only.
   bool MarkersMoved = false;
   SheetCorners MarkerCorners;
   // The last good corners (none before the first sheet of a run is registered).
@@ -87,48 +150,54 @@ class TPERAS_MULTIPLE {
   // Statistical name decoder for "Photocopy Paper" (none yet: the name grid is read by marks).
   std::function<bool(const std::vector<std::string>&, std::string&)> NameDecoder;
 
-  // ---- The current image ----
-  fs::path CurrentImagePath;
-  fs::path CurrentTemplatePath;
-  Bitmap WorkBitmap;
-  Bitmap BinBitmap;
-  Tgbr2 PageBits, PageBitsNum, PageBitsSpare;
-  SheetCorners Corners;
-  RegistrationTransform Transform;
-  MarkJudge Judge;
-  int ErrorStage = 0;         // 0 read; 1 loading or corner search; 2 setup; 3 reversed test
-  std::string ErrorMessage;   // why the sheet was not read
-  bool Reversed = false;      // the sheet was found upside down (and turned when allowed)
-  std::string FullLine, KatalogLine, CheckString, RangeString;
-  fs::path KatPath;
-
   // ---- Multi-page sets ----
   std::vector<std::string> UrutMultiple;  // page templates in page order
   std::vector<std::string> PageCodeList;  // their [Global] vmrpage
-  std::vector<std::string> ganti;         // log of template switches
   std::vector<std::string> FL;            // the files of the set's folder
   // Reads the page code of an image ("[n]"); none yet: every page counts as page 0.
   std::function<std::string(const Tgbr2& page, const SheetCorners& corners)> ReadPageCode;
 
-  // Reads one image against the template (already loaded into the model by the caller).
-  void ExtractImage(const fs::path& image, const fs::path& templatePath);
-  // Page point of an element's first cell on the current page (the on-image tools).
+  // Reads one image against the template (the model given at construction, loaded from
+  // templatePath), writes its .kat file and returns the sheet's result.
+  SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath);
+  // The same for a page already decoded from the image file (decoded ahead of time).
+  SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath,
+                           Bitmap decoded);
+
+  // The page of the last image read, as loaded and turned; empty when it failed to load.
+  const Bitmap& LastPage() const { return lastPage_; }
+  const fs::path& LastImage() const { return lastImage_; }
+  // The transform of the last sheet registered (the page view's label size).
+  const RegistrationTransform& LastTransform() const { return lastTransform_; }
+  // Forgets the last page (a page that cannot be loaded must not leave another standing).
+  void ForgetLastPage();
+  // Page point of an element's first cell on the last page read (the on-image tools).
   TPoint FieldOrigin(int element) const;
   // The page template for an image of a multi-page set.
-  fs::path ChooseTemplateForPage(const fs::path& image, const fs::path& templatePath);
-  // Fills UrutMultiple and PageCodeList for the templates of a multi-page folder.
+  fs::path ChooseTemplateForPage(const Tgbr2& bits, const SheetCorners& corners,
+                                 const fs::path& templatePath);
+  // Fills UrutMultiple and PageCodeList for the templates of a multi-page folder, and
+  // forgets the page templates loaded for the last batch.
   void LoadMultipleTemplates(const fs::path& folder);
 
  private:
-  bool PageRound(const fs::path& image, fs::path& templatePath, int round);
-  void Register(const fs::path& image);
-  void WriteCorrectionTag(const fs::path& image);
-  void SavePictureCrop(int left, int top, int width, int height, const std::string& name);
+  struct Sheet;
+  bool PageRound(Sheet& sheet, int round, std::optional<Bitmap>& decoded);
+  const TemplateModel& PageTemplate(const fs::path& page);
+  void WriteCorrectionTag(Sheet& sheet, Bitmap& picture);
+  void SavePictureCrop(const Sheet& sheet, int left, int top, int width, int height,
+                       const std::string& name);
 
-  TemplateModel& model_;
-  TSensor& sensor_;
+  const TemplateModel& model_;
+  const TSensor& sensor_;
   EngineUi& ui_;
-  fs::path batch_;
+  // The page templates of a multi-page set, each loaded once per batch.
+  std::map<fs::path, std::unique_ptr<TemplateModel>> pageTemplates_;
+  Bitmap lastPage_;
+  fs::path lastImage_;
+  RegistrationTransform lastTransform_;
+  PageTransform lastPageTransform_;
+  const TemplateModel* lastModel_ = nullptr;
 };
 
 }  // namespace qvr

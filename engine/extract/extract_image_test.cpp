@@ -30,12 +30,12 @@ class TempFolder {
   fs::path path_;
 };
 
-TEST(BinariseToArrays, OneBitPagesAreDarkWhereTheBitIsZero) {
+TEST(BinarisePage, OneBitPagesAreDarkWhereTheBitIsZero) {
   Bitmap page(10, 2, PixelFormat::pf1bit);
   page.ScanLine(0)[0] = 0x7F;  // pixel 0 black, 1..7 white
   page.ScanLine(0)[1] = 0x3F;  // pixels 8 and 9 black
-  Tgbr2 a, b, c;
-  BinariseToArrays(page, "1", a, b, c);
+  const BinarisedPage bin = BinarisePage(page, "1");
+  const Tgbr2& a = bin.Bits;
   ASSERT_EQ(a.Width(), 10);
   ASSERT_EQ(a.Height(), 2);
   EXPECT_TRUE(a.Get(0, 0));
@@ -43,27 +43,41 @@ TEST(BinariseToArrays, OneBitPagesAreDarkWhereTheBitIsZero) {
   EXPECT_TRUE(a.Get(8, 0));
   EXPECT_TRUE(a.Get(9, 0));
   EXPECT_FALSE(a.Get(0, 1));
-  EXPECT_TRUE(b.Get(0, 0));
-  EXPECT_TRUE(c.Get(9, 0));
+  // A page already in the reading layout is not copied.
+  EXPECT_TRUE(bin.Converted.Empty());
+  EXPECT_EQ(&bin.PictureOf(page), &page);
 }
 
-TEST(BinariseToArrays, OneBitPagesWithTheOtherPaletteKeepWhatTheyShow) {
+TEST(BinarisePage, EveryPixelOfLongRowsAndTheirLastByte) {
+  // 21 pixels: two whole bytes and five pixels of a third; every fourth pixel dark.
+  Bitmap page(21, 3, PixelFormat::pf1bit);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 21; ++x) page.SetBit(x, y, (x + y) % 4 != 0);
+  Tgbr2 bits;
+  BinariseToArray(page, "1", bits);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 21; ++x) EXPECT_EQ(bits.Get(x, y), (x + y) % 4 == 0) << x << "," << y;
+}
+
+TEST(BinarisePage, OneBitPagesWithTheOtherPaletteKeepWhatTheyShow) {
   Bitmap page(8, 1, PixelFormat::pf1bit);
   page.SetPaletteEntries(kWhite, kBlack);  // a set bit is black here
   page.ScanLine(0)[0] = 0x80;
-  Tgbr2 a, b, c;
-  BinariseToArrays(page, "1", a, b, c);
-  EXPECT_TRUE(a.Get(0, 0));
-  EXPECT_FALSE(a.Get(1, 0));
+  const BinarisedPage bin = BinarisePage(page, "1");
+  EXPECT_TRUE(bin.Bits.Get(0, 0));
+  EXPECT_FALSE(bin.Bits.Get(1, 0));
+  // The tags are read from a black/white copy, the page itself stays as it was.
+  EXPECT_EQ(bin.PictureOf(page).Palette()[0], kBlack);
+  EXPECT_EQ(page.Palette()[0], kWhite);
 }
 
-TEST(BinariseToArrays, GreyPagesAreDarkBelow120) {
+TEST(BinarisePage, GreyPagesAreDarkBelow120) {
   Bitmap page(3, 1, PixelFormat::pf8bit);
   page.ScanLine(0)[0] = 119;
   page.ScanLine(0)[1] = 120;
   page.ScanLine(0)[2] = 0;
-  Tgbr2 a, b, c;
-  BinariseToArrays(page, "8", a, b, c);
+  Tgbr2 a;
+  BinariseToArray(page, "8", a);
   EXPECT_TRUE(a.Get(0, 0));
   EXPECT_FALSE(a.Get(1, 0));
   EXPECT_TRUE(a.Get(2, 0));
@@ -71,7 +85,7 @@ TEST(BinariseToArrays, GreyPagesAreDarkBelow120) {
   Bitmap colour(2, 1, PixelFormat::pf24bit);
   colour.SetPixel(0, 0, RgbColor{100, 100, 100});
   colour.SetPixel(1, 0, RgbColor{200, 200, 200});
-  BinariseToArrays(colour, "1", a, b, c);
+  BinariseToArray(colour, "1", a);
   EXPECT_TRUE(a.Get(0, 0));
   EXPECT_FALSE(a.Get(1, 0));
 }
@@ -133,14 +147,16 @@ TEST(ExtractImage, UnreadableAndUnregisteredSheetsGetTheErrorLines) {
   model.IdWidth = 8;
   TSensor sensor;
   SheetListRecorder ui;
-  TPERAS_MULTIPLE engine(model, sensor, ui);
+  SheetExtractor engine(model, sensor, ui);
 
   // A corrupt picture file.
   const fs::path broken = tmp.path() / "exam" / "broken.gif";
   fs::create_directories(broken.parent_path());
   ASSERT_TRUE(WriteFileAtomic(broken, "not a picture"));
-  engine.ExtractImage(broken, templ);
-  EXPECT_EQ(engine.ErrorStage, 1);
+  SheetResult r = engine.ExtractImage(broken, templ);
+  ASSERT_TRUE(r.Error);
+  EXPECT_EQ(r.Error->Stage, SheetStage::Load);
+  EXPECT_EQ(r.KatPath, tmp.path() / "exam" / "unik" / "broken.kat");
   auto kat = ReadLines(tmp.path() / "exam" / "unik" / "broken.kat");
   ASSERT_TRUE(kat);
   ASSERT_EQ(kat->size(), 4u);
@@ -152,8 +168,10 @@ TEST(ExtractImage, UnreadableAndUnregisteredSheetsGetTheErrorLines) {
   // A blank page: no frame, and the first sheet of the run has no last good corners.
   const fs::path blank = tmp.path() / "exam" / "blank.png";
   SavePictureFile(Bitmap(400, 560, PixelFormat::pf1bit), blank);
-  engine.ExtractImage(blank, templ);
-  EXPECT_NE(engine.ErrorStage, 0);
+  r = engine.ExtractImage(blank, templ);
+  ASSERT_TRUE(r.Error);
+  EXPECT_EQ(*r.Error, (SheetError{SheetStage::Register, "Reference corners not found"}));
+  EXPECT_EQ(r.FullLine, "Error");
   kat = ReadLines(tmp.path() / "exam" / "unik" / "blank.kat");
   ASSERT_TRUE(kat);
   EXPECT_EQ((*kat)[0], "Error");
@@ -176,17 +194,19 @@ TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
   ASSERT_TRUE(WriteFileAtomic(folder / "notes.txt", "x"));
   TemplateModel model;
   TSensor sensor;
-  TPERAS_MULTIPLE engine(model, sensor);
+  SheetExtractor engine(model, sensor);
   engine.LoadMultipleTemplates(folder);
   EXPECT_EQ(engine.UrutMultiple, (std::vector<std::string>{"T[1].qvr", "T[2].qvr"}));
   EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B"}));
 
   std::string code = "[2]";
   engine.ReadPageCode = [&](const Tgbr2&, const SheetCorners&) { return code; };
-  EXPECT_EQ(engine.ChooseTemplateForPage("p.gif", folder / "T[1].qvr"), folder / "T[2].qvr");
+  const Tgbr2 bits;
+  const SheetCorners corners;
+  EXPECT_EQ(engine.ChooseTemplateForPage(bits, corners, folder / "T[1].qvr"), folder / "T[2].qvr");
   // An unreadable code selects page 0, made from the current page template.
   code.clear();
-  EXPECT_EQ(engine.ChooseTemplateForPage("p.gif", folder / "T[1].qvr"), folder / "T[0].qvr");
+  EXPECT_EQ(engine.ChooseTemplateForPage(bits, corners, folder / "T[1].qvr"), folder / "T[0].qvr");
   EXPECT_EQ(ReadFileBytes(folder / "T[0].qvr").value_or(""), "[Global]\r\nvmrpage=A\r\n");
 
   // Outside a multi-page folder there is no page list.

@@ -51,7 +51,7 @@ void JpegWarning(j_common_ptr cinfo, int level) {
 
 void JpegSilent(j_common_ptr, int) {}
 
-Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
+Bitmap DecodeJpeg(const std::string& bytes, const std::string& name, bool toGrey) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   std::memset(&cinfo, 0, sizeof cinfo);
@@ -76,11 +76,11 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name) {
     jpeg_destroy_decompress(&cinfo);
     CheckSize(cinfo.image_width, cinfo.image_height, name);
   }
-  const bool grey = cinfo.num_components == 1;
-  if (!grey && cinfo.num_components != 3) {
+  if (cinfo.num_components != 1 && cinfo.num_components != 3) {
     jpeg_destroy_decompress(&cinfo);
     Corrupt(name, "CMYK JPEG pictures are not supported");
   }
+  const bool grey = cinfo.num_components == 1 || toGrey;
   cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
   const int64_t w = cinfo.output_width, h = cinfo.output_height;
@@ -567,9 +567,10 @@ bool IsLosslessPicture(const std::filesystem::path& path) {
   return k == PictureKind::Png || k == PictureKind::Gif || k == PictureKind::Bmp;
 }
 
-Bitmap DecodePicture(const std::string& bytes, PictureKind kind, const std::string& name) {
+Bitmap DecodePicture(const std::string& bytes, PictureKind kind, const std::string& name,
+                     PictureDecode decode) {
   switch (kind) {
-    case PictureKind::Jpeg: return DecodeJpeg(bytes, name);
+    case PictureKind::Jpeg: return DecodeJpeg(bytes, name, decode == PictureDecode::GreyJpeg);
     case PictureKind::Png: return DecodePng(bytes, name);
     case PictureKind::Gif: return DecodeGif(bytes, name);
     case PictureKind::Bmp:
@@ -590,10 +591,10 @@ std::string EncodePicture(const Bitmap& picture, PictureKind kind) {
   throw ImageError("Pictures can be saved only as .jpg, .jpeg, .png, .gif or .bmp files.");
 }
 
-Bitmap LoadPictureFile(const std::filesystem::path& path) {
+Bitmap LoadPictureFile(const std::filesystem::path& path, PictureDecode decode) {
   auto bytes = ReadFileBytes(path);
   if (!bytes) throw ImageError("The picture " + path.string() + " cannot be opened.");
-  return DecodePicture(*bytes, PictureKindOf(path), path.string());
+  return DecodePicture(*bytes, PictureKindOf(path), path.string(), decode);
 }
 
 void LoadPictureInto(Bitmap& picture, const std::filesystem::path& path) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/image/bitmap.h"
 
@@ -32,8 +33,14 @@ PictureKind PictureKindOf(const std::filesystem::path& path);
 // True for the kinds that keep every pixel (GIF, PNG, BMP): only these can carry image tags.
 bool IsLosslessPicture(const std::filesystem::path& path);
 
+// How a page file is decoded: as stored, or a colour JPEG straight to 8-bit grey (the
+// decoder's own grey output, the luminance), for pages that are read in grey or 1-bit
+// and need no colour.
+enum class PictureDecode { AsStored, GreyJpeg };
+
 // LoadPictureFile: reads a picture file into a new bitmap.
-Bitmap LoadPictureFile(const std::filesystem::path& path);
+Bitmap LoadPictureFile(const std::filesystem::path& path,
+                       PictureDecode decode = PictureDecode::AsStored);
 // LoadPictureInto: reads a picture file into an existing bitmap (replacing size, layout
 // and pixels). The bitmap is unchanged when reading fails.
 void LoadPictureInto(Bitmap& picture, const std::filesystem::path& path);
@@ -55,7 +62,8 @@ inline constexpr int kMaxPictureSide = 12000;
 inline constexpr int64_t kMaxPicturePixels = int64_t(100) * 1000 * 1000;
 
 // In-memory codecs behind the file functions (also used for pictures held in other files).
-Bitmap DecodePicture(const std::string& bytes, PictureKind kind, const std::string& nameForErrors);
+Bitmap DecodePicture(const std::string& bytes, PictureKind kind, const std::string& nameForErrors,
+                     PictureDecode decode = PictureDecode::AsStored);
 std::string EncodePicture(const Bitmap& picture, PictureKind kind);
 
 }  // namespace qvr

@@ -105,6 +105,16 @@ fs::path BatchFolderOf(const fs::path& templatePath) {
   return ResolvePathNoCase(batch);
 }
 
+bool IsMultiPageFolder(const fs::path& templatePath) {
+  return LowerCase(templatePath.parent_path().string()).find("multiple") != std::string::npos;
+}
+
+fs::path ImageFolderOf(const fs::path& templatePath) {
+  if (IsMultiPageFolder(templatePath))
+    return ResolvePathNoCase(templatePath.parent_path() / "multiple");
+  return BatchFolderOf(templatePath);
+}
+
 std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext) {
   std::vector<std::string> names;
   std::error_code ec;

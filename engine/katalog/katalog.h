@@ -67,8 +67,18 @@ std::string ReviewKey(std::string_view imageFileName);
 // The image file name of a catalogue line: its second comma-separated field, trimmed.
 std::string ImageNameOfKatalogLine(std::string_view katalogLine);
 
-// <dir>/<name> of a template <dir>/<name>.qvr, in the spelling that exists on disk.
+// The batch folder of a template <dir>/<name>.qvr: the folder <dir>/<name> beside it, in
+// the spelling that exists on disk (found ignoring case). It holds the catalogue and, in
+// its unik folder, the sheets' .kat files. The one rule for every part that looks for a
+// batch: the reading, the catalogue, the batch walk and the results side.
 fs::path BatchFolderOf(const fs::path& templatePath);
+// Whether a template is a page template of a multi-page set: the path of its folder holds
+// "multiple", in any case.
+bool IsMultiPageFolder(const fs::path& templatePath);
+// The folder whose images a batch walk reads: the batch folder, or for a page template of
+// a multi-page set the set's "multiple" folder beside it (found ignoring case), which holds
+// the pages of every page template.
+fs::path ImageFolderOf(const fs::path& templatePath);
 
 // Merges <kat path>.ted into the full line: each "name=value" line sets the column of the
 // editable element of that name. Unconfirmed (empty) lines and names that are not editable

@@ -108,6 +108,25 @@ TEST(BuildKatalog, EmptyListsRewriteTheirFilesAndHooksRun) {
   EXPECT_EQ(duplicates, 1);
 }
 
+TEST(BatchFolder, BesideTheTemplateFoundIgnoringCaseAndTheMultipleFolderOfASet) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "EXAM");
+  EXPECT_EQ(BatchFolderOf(dir.path() / "exam.qvr"), dir.path() / "EXAM");
+  EXPECT_EQ(ImageFolderOf(dir.path() / "exam.qvr"), dir.path() / "EXAM");
+  // Not made yet: the name as the template gives it.
+  EXPECT_EQ(BatchFolderOf(dir.path() / "quiz.qvr"), dir.path() / "quiz");
+  EXPECT_FALSE(IsMultiPageFolder(dir.path() / "exam.qvr"));
+
+  const fs::path set = dir.path() / "Multiple[1]";
+  fs::create_directories(set / "multiple");
+  fs::create_directories(set / "T[1]");
+  const fs::path page = set / "T[1].qvr";
+  EXPECT_TRUE(IsMultiPageFolder(page));
+  // The pages of a set lie in its "multiple" folder; each page template has its own batch.
+  EXPECT_EQ(ImageFolderOf(page), set / "multiple");
+  EXPECT_EQ(BatchFolderOf(page), set / "T[1]");
+}
+
 TEST(BuildKatalog, NoUnikFolderTouchesNothing) {
   TempDir dir;
   fs::create_directories(dir.path() / "exam");

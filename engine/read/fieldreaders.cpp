@@ -37,8 +37,14 @@ bool IsOutOfRange(std::string_view value, std::string_view range) {
   return v < low || v > high;
 }
 
-PageReader::PageReader(TemplateModel& model, TSensor& sensor, MarkJudge& judge, EngineUi& ui)
-    : model_(model), sensor_(sensor), judge_(judge), ui_(ui) {}
+PageReader::PageReader(const TemplateModel& model, ReadSettings& settings, MarkJudge& judge,
+                       EngineUi& ui)
+    : ElementValue(static_cast<size_t>(kMaxElements) + 1),
+      ElementIdMask(static_cast<size_t>(kMaxElements) + 1),
+      model_(model),
+      sensor_(settings),
+      judge_(judge),
+      ui_(ui) {}
 
 int PageReader::CellCount(int n) const {
   return static_cast<int>(model_.ElementCells[n].size());
@@ -111,7 +117,7 @@ std::string IdBlankPositions(std::string_view mask) {
 }
 
 void PageReader::ApplyIdMask(int n) {
-  std::string& idMask = model_.ElementIdMask[n];
+  std::string& idMask = ElementIdMask[n];
   idMask.clear();
   DashPositions.clear();
   const std::string& custom = model_.ElementCustom[n];

@@ -4,7 +4,8 @@
 // lines (full line, catalogue line, check string, range string).
 //
 // The page, its transform and the thresholds live in the MarkJudge; the template model
-// and the options are passed in and outlive the reader. Drawing goes to the EngineUi.
+// and the sheet's settings are passed in and outlive the reader. The template is only
+// read: the values of the sheet are the reader's own. Drawing goes to the EngineUi.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ namespace qvr {
 
 class TemplateModel;
 class TSensor;
+
+// The settings one sheet is read with: a copy of the user's options taken as the sheet
+// starts. AutoSense moves its threshold and a correction tag's sliders apply to it, so
+// neither reaches the options the user set nor the options file.
+using ReadSettings = TSensor;
 
 // What the image tags of the sheet say (read once per sheet from the binarised page).
 struct SheetTags {
@@ -56,7 +62,7 @@ struct SheetLines {
 
 class PageReader {
  public:
-  PageReader(TemplateModel& model, TSensor& sensor, MarkJudge& judge,
+  PageReader(const TemplateModel& model, ReadSettings& settings, MarkJudge& judge,
              EngineUi& ui = NullEngineUi());
 
   // ---- Per-sheet state, set by the caller before ReadFields ----
@@ -78,6 +84,10 @@ class PageReader {
       NameDecoder;
 
   // ---- Results of the last ReadFields ----
+  // The value read for each element and the blank-allowed positions of each ID element,
+  // indexed by element number (entry 0 unused).
+  std::vector<std::string> ElementValue;
+  std::vector<std::string> ElementIdMask;
   std::string CheckString;
   std::string RangeString;
   std::string TestText;  // the AutoSense test text of the last round
@@ -132,8 +142,8 @@ class PageReader {
   void ReadGridColumns(int n, bool idGrid);
   void ReadAnswerBlock(int n, bool rowsAreItems);
 
-  TemplateModel& model_;
-  TSensor& sensor_;
+  const TemplateModel& model_;
+  ReadSettings& sensor_;
   MarkJudge& judge_;
   EngineUi& ui_;
   std::string slots_[4];  // AutoSense test values: id, answer, idname, idate

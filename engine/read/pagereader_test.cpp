@@ -117,7 +117,7 @@ TEST_F(ReaderFixture, IdMaskPutsDashesAndRecordsBlankPositions) {
   Mark(id, 3 * 8 + 0);
   EXPECT_EQ(Read(id, &PageReader::ReadIdField), "3 -     ");
   // Mask "12-45 7:8": ':' kept and "29" skipped, '|' dropped; blanks or dashes at 3 and 6.
-  EXPECT_EQ(model_.ElementIdMask[id], std::string("\x03\x06", 2));
+  EXPECT_EQ(reader_.ElementIdMask[id], std::string("\x03\x06", 2));
   EXPECT_EQ(reader_.DashPositions, std::string("\x03", 1));
 }
 
@@ -254,7 +254,7 @@ TEST_F(ReaderFixture, RangeStringFlagsEachRangedElementInOrder) {
   Mark(c, 0), Mark(c, 1 + 9 * 2);      // "09"
   reader_.ReadFields();
   EXPECT_EQ(reader_.RangeString, ",,0010");  // built as ",,,0010"
-  EXPECT_EQ(model_.ElementValue[id], "02");
+  EXPECT_EQ(reader_.ElementValue[id], "02");
   // One ranged element: the digit 0 and its flag; none: empty.
   model_.ElementRange[a] = model_.ElementRange[c] = "";
   reader_.ReadFields();
@@ -279,11 +279,11 @@ TEST_F(ReaderFixture, FullLineLeavesOutTheHeaderlessElementsAndQuotesSafely) {
   const SheetLines lines = reader_.ReadFields();
   EXPECT_EQ(lines.FullLine, R"("312","  ","AB","","x.jpg","Default")");
   EXPECT_EQ(reader_.CheckString, "10");
-  EXPECT_EQ(model_.ElementValue[check], "$");
-  EXPECT_EQ(model_.ElementValue[check2], "$");
-  EXPECT_EQ(model_.ElementValue[text], "");
+  EXPECT_EQ(reader_.ElementValue[check], "$");
+  EXPECT_EQ(reader_.ElementValue[check2], "$");
+  EXPECT_EQ(reader_.ElementValue[text], "");
   // A quote in a value or a name cannot shift the columns.
-  model_.ElementValue[j] = R"(A"B)";
+  reader_.ElementValue[j] = R"(A"B)";
   reader_.ImageName = R"(a"b.jpg)";
   EXPECT_EQ(reader_.FullLine(), R"("312","  ","A""B","","a""b.jpg","Default")");
 }
@@ -323,7 +323,7 @@ TEST_F(ReaderFixture, AutoSenseRaisesTheSliderUntilNoDoubleMarkIsLeft) {
   reader_.ReadFields();
   EXPECT_EQ(sensor_.TrackBar1, 10);
   EXPECT_EQ(reader_.AutoSenseCalls, 4);
-  EXPECT_EQ(model_.ElementValue[id], "00");
+  EXPECT_EQ(reader_.ElementValue[id], "00");
   EXPECT_DOUBLE_EQ(judge_.MinBlackFraction, sensor_.MinBlackFraction);
 
   // A double mark that never goes: at most 20 rereads, never past position 36.
@@ -331,7 +331,7 @@ TEST_F(ReaderFixture, AutoSenseRaisesTheSliderUntilNoDoubleMarkIsLeft) {
   reader_.ReadFields();
   EXPECT_EQ(sensor_.TrackBar1, 36);
   EXPECT_EQ(reader_.AutoSenseCalls, 21);
-  EXPECT_EQ(model_.ElementValue[id], "0*");
+  EXPECT_EQ(reader_.ElementValue[id], "0*");
 
   // Nothing read: the slider goes down from 4 until it leaves the search range.
   page_ = Tgbr2(800, 800);
@@ -362,8 +362,8 @@ TEST_F(ReaderFixture, ElementsWithoutCellsStayEmptyAndTheLoopGoesOn) {
   Mark(id, 0), Mark(id, 1);
   Mark(j, 1);
   const SheetLines lines = reader.ReadFields();
-  EXPECT_EQ(model_.ElementValue[empty], "");
-  EXPECT_EQ(model_.ElementValue[j], "B");
+  EXPECT_EQ(reader.ElementValue[empty], "");
+  EXPECT_EQ(reader.ElementValue[j], "B");
   EXPECT_EQ(reader.RangeString, "");
   EXPECT_EQ(lines.FullLine, R"("00","","B","y.png","Default")");
   ASSERT_EQ(ui.status.size(), 1u);

@@ -116,7 +116,7 @@ SheetLines PageReader::ReadFields() {
     for (std::string& s : slots_) s.clear();
     size_t lockedIndex = 0;
     for (int n = 1; n <= count; ++n) {
-      model_.ElementValue[n].clear();
+      ElementValue[n].clear();
       const char kind = model_.ElementKind[n];
       if (kind == '?') continue;
       // Long enough for every item of the element, whatever the blanks' usual cap.
@@ -191,7 +191,7 @@ SheetLines PageReader::ReadFields() {
       } catch (const std::exception&) {
         // The element keeps what was read so far and adds no range flag.
       }
-      model_.ElementValue[n] = UpperCase(FieldValue);
+      ElementValue[n] = UpperCase(FieldValue);
       if (kind != 'k') ++lockedIndex;
     }
     if (!RangeString.empty()) RangeString.erase(0, 1);
@@ -229,14 +229,14 @@ std::string PageReader::FullLine() const {
     // The same elements the column header leaves out: reverse spots and check boxes.
     const int code = model_.ElementTypeCode[n];
     if (code == kCodeIdReverse || code == kCodeCheck) continue;
-    line += Quoted(model_.ElementValue[n]) + ",";
+    line += Quoted(ElementValue[n]) + ",";
   }
   line += Quoted(ImageName) + "," + Quoted(CurrentUserName);
   return line;
 }
 
 std::string PageReader::KatalogLine() const {
-  std::string line = model_.ElementValue[1] + "-" + model_.ElementValue[2];
+  std::string line = ElementValue[1] + "-" + ElementValue[2];
   while (SheetListTextWidth(line) < kKatalogLineWidth) line += ' ';
   return line + ", " + ImageName + ", 0";
 }

@@ -139,7 +139,7 @@ TPoint FindWindowCorner(SnapBitmap& bitmap) {
   return R;
 }
 
-TPoint TPeb_ujung::SnapCorner(const Tgbr2& page, TPoint P, bool show) {
+TPoint CornerSnap::SnapCorner(const Tgbr2& page, TPoint P, bool show) {
   TPoint Q = P;
   SnapBitmap& bmp = image3_;
   bmp.Fill(255, 255, 255);

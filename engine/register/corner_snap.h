@@ -31,11 +31,11 @@ struct SnapBitmap {
 // (-1, -1) when no shape qualifies. Draws a red cross-hair through the result.
 TPoint FindWindowCorner(SnapBitmap& bitmap);
 
-// The state and operations of the corner snap window. The window itself (caption, picture,
+// The corner snap (TPeb_ujung): the state and operations of the corner snap window. The window itself (caption, picture,
 // visibility) is drawn by the user interface through EngineUi::CornerSnapWindow.
-class TPeb_ujung {
+class CornerSnap {
  public:
-  explicit TPeb_ujung(EngineUi& ui = NullEngineUi()) : ui_(ui) {}
+  explicit CornerSnap(EngineUi& ui = NullEngineUi()) : ui_(ui) {}
 
   // P is a corner in page pixels; returns the snapped corner, or P when nothing is found.
   // The search reads the binarised page, never the page view, so developer trace marks

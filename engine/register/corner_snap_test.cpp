@@ -37,7 +37,7 @@ TEST(CornerSnapTest, FrameCornerMovesThePointToTheOuterCornerOfTheL) {
   DarkRect(page, 500, 400, 999, 402);
   DarkRect(page, 500, 400, 502, 999);
   SnapSink sink;
-  TPeb_ujung snap(sink);
+  CornerSnap snap(sink);
   EXPECT_EQ(snap.SnapCorner(page, {504, 403}, true), (TPoint{500, 400}));
   EXPECT_EQ(sink.caption, "504 403 36 37");
   EXPECT_TRUE(sink.shown);
@@ -55,7 +55,7 @@ TEST(CornerSnapTest, FrameCornerMovesThePointToTheOuterCornerOfTheL) {
 
 TEST(CornerSnapTest, StraightLinesAndSolidShapesAreNoCorner) {
   SnapSink sink;
-  TPeb_ujung snap(sink);
+  CornerSnap snap(sink);
   Tgbr2 line(1000, 1000);
   DarkRect(line, 0, 400, 999, 402);  // crosses the whole window
   EXPECT_EQ(snap.SnapCorner(line, {500, 405}, false), (TPoint{500, 405}));
@@ -71,7 +71,7 @@ TEST(CornerSnapTest, OutsideThePageIsWhite) {
   Tgbr2 page(300, 300);
   DarkRect(page, 5, 5, 299, 7);
   DarkRect(page, 5, 5, 7, 299);
-  TPeb_ujung snap;
+  CornerSnap snap;
   EXPECT_EQ(snap.SnapCorner(page, {8, 9}, false), (TPoint{5, 5}));
 }
 

@@ -138,7 +138,7 @@ TEST(DrawnSheetFrameTest, UpsideDownSheetIsReversed) {
     SheetCorners c = FindFrameCorners(bits, FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound);
     const double scaleY = (c.BL.y - c.TL.y) / 1048.0;
-    EXPECT_EQ(Tbingkai().IsSheetReversed(bits, c.TL, scaleY, false), angle != 0.0) << angle;
+    EXPECT_EQ(FrameSearch().IsSheetReversed(bits, c.TL, scaleY, false), angle != 0.0) << angle;
   }
 }
 

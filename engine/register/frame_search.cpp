@@ -140,7 +140,7 @@ bool IntersectEdgeLines(TPoint P1, TPoint P2, TPoint P3, TPoint P4, TPoint& corn
   return true;
 }
 
-void Tbingkai::ParsePercentList(std::array<int, 5>& list, std::string_view text) {
+void FrameSearch::ParsePercentList(std::array<int, 5>& list, std::string_view text) {
   std::vector<std::string> items = SplitCommaText(text);
   if (items.size() < 5)
     throw std::invalid_argument("List index out of bounds: \"" + std::string(text) + "\"");
@@ -154,10 +154,10 @@ void Tbingkai::ParsePercentList(std::array<int, 5>& list, std::string_view text)
 
 FrameSearchSettings FrameSettingsOf(const TemplateModel& model) {
   FrameSearchSettings st;
-  Tbingkai::ParsePercentList(st.PercentTop, model.PercentTop);
-  Tbingkai::ParsePercentList(st.PercentBottom, model.PercentBottom);
-  Tbingkai::ParsePercentList(st.PercentLeft, model.PercentLeft);
-  Tbingkai::ParsePercentList(st.PercentRight, model.PercentRight);
+  FrameSearch::ParsePercentList(st.PercentTop, model.PercentTop);
+  FrameSearch::ParsePercentList(st.PercentBottom, model.PercentBottom);
+  FrameSearch::ParsePercentList(st.PercentLeft, model.PercentLeft);
+  FrameSearch::ParsePercentList(st.PercentRight, model.PercentRight);
   st.MarginLeft = model.MarginLeft;
   st.MarginRight = model.MarginRight;
   st.MarginTop = model.MarginTop;
@@ -179,9 +179,9 @@ RegistrationOptions RegistrationOptionsOf(const TSensor& sensor) {
 namespace {
 
 // One search of the frame, with the trace pen that runs through it.
-class FrameSearch {
+class EdgeWalker {
  public:
-  FrameSearch(const Tgbr2& bits, EngineUi& ui, bool trace) : bits_(bits), ui_(ui), trace_(trace) {}
+  EdgeWalker(const Tgbr2& bits, EngineUi& ui, bool trace) : bits_(bits), ui_(ui), trace_(trace) {}
 
   EdgeProbe Probe(FrameSide side, int position, const FrameSearchSettings& st, bool skipOmrLine) {
     const int W = bits_.Width();
@@ -265,17 +265,17 @@ std::array<int, 5> PositionsFor(FrameSide side, const Tgbr2& bits, const FrameSe
 
 }  // namespace
 
-std::array<EdgeProbe, 5> Tbingkai::ScanEdge(const Tgbr2& PageBits, FrameSide side,
+std::array<EdgeProbe, 5> FrameSearch::ScanEdge(const Tgbr2& PageBits, FrameSide side,
                                             const FrameSearchSettings& settings,
                                             bool skipOmrLineMark, bool trace) {
-  FrameSearch search(PageBits, ui_, trace);
+  EdgeWalker search(PageBits, ui_, trace);
   std::array<int, 5> positions = PositionsFor(side, PageBits, settings);
   std::array<EdgeProbe, 5> probes{};
   for (int i = 0; i < 5; ++i) probes[i] = search.Probe(side, positions[i], settings, skipOmrLineMark);
   return probes;
 }
 
-void Tbingkai::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+void FrameSearch::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings& settings,
                                 const RegistrationOptions& options, double ScaleX,
                                 bool& TraceMode, SheetCorners& corners) {
   corners.CornerNotFound = false;
@@ -289,7 +289,7 @@ void Tbingkai::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings
     return;
   }
 
-  FrameSearch search(PageBits, ui_, TraceMode);
+  EdgeWalker search(PageBits, ui_, TraceMode);
   const FrameSide sides[4] = {FrameSide::Top, FrameSide::Bottom, FrameSide::Left,
                               FrameSide::Right};
   EdgeLine lines[4];
@@ -317,11 +317,11 @@ void Tbingkai::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings
                  corners);
 }
 
-void Tbingkai::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,
+void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,
                               const EdgeLine& left, const EdgeLine& right,
                               const RegistrationOptions& options, double ScaleX, bool TraceMode,
                               SheetCorners& corners) {
-  FrameSearch search(PageBits, ui_, TraceMode);
+  EdgeWalker search(PageBits, ui_, TraceMode);
   auto snap = [&](TPoint p) {
     return options.CornerAjusment ? snap_.SnapCorner(PageBits, p, options.AjustShow) : p;
   };
@@ -377,7 +377,7 @@ void Tbingkai::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const 
   search.DrawTraceLine(corners.TL, corners.TR);
 }
 
-bool Tbingkai::IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, bool TraceMode) {
+bool FrameSearch::IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, bool TraceMode) {
   const int width = PageBits.Width();
   int bound = Div(width, 8);
   if (bound < TL.x) bound = Div(width, 16) + TL.x;

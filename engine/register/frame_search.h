@@ -64,9 +64,10 @@ FrameSearchSettings FrameSettingsOf(const TemplateModel& model);
 // The registration options as the options window holds them.
 RegistrationOptions RegistrationOptionsOf(const TSensor& sensor);
 
-class Tbingkai {
+// The frame search (Tbingkai): the four corners of the printed frame on a binarised page.
+class FrameSearch {
  public:
-  explicit Tbingkai(EngineUi& ui = NullEngineUi()) : ui_(ui), snap_(ui) {}
+  explicit FrameSearch(EngineUi& ui = NullEngineUi()) : ui_(ui), snap_(ui) {}
 
   // The dispatcher. corners are written in place; CornerNotFound tells a failed search.
   // ScaleX is the horizontal scale of the previously read sheet (0 before the first).
@@ -97,11 +98,11 @@ class Tbingkai {
                       const RegistrationOptions& options, double ScaleX, bool TraceMode,
                       SheetCorners& corners);
 
-  TPeb_ujung& Snap() { return snap_; }
+  CornerSnap& Snap() { return snap_; }
 
  private:
   EngineUi& ui_;
-  TPeb_ujung snap_;
+  CornerSnap snap_;
 };
 
 // Picks the two line points of a side from its five probe points: exchange sort, deepest

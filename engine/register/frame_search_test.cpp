@@ -115,13 +115,13 @@ TEST(IntersectEdgeLinesTest, Table) {
 
 TEST(ParsePercentListTest, ReadsFiveIntegersAndRefusesBadLists) {
   std::array<int, 5> list{};
-  Tbingkai::ParsePercentList(list, "17,33,50,67,83");
+  FrameSearch::ParsePercentList(list, "17,33,50,67,83");
   EXPECT_EQ(list, (std::array<int, 5>{17, 33, 50, 67, 83}));
-  Tbingkai::ParsePercentList(list, "10 20 30 40 50,60");
+  FrameSearch::ParsePercentList(list, "10 20 30 40 50,60");
   EXPECT_EQ(list, (std::array<int, 5>{10, 20, 30, 40, 50}));
   list = {1, 2, 3, 4, 5};
-  EXPECT_THROW(Tbingkai::ParsePercentList(list, "17,33"), std::invalid_argument);
-  EXPECT_THROW(Tbingkai::ParsePercentList(list, "17,33,x,67,83"), std::invalid_argument);
+  EXPECT_THROW(FrameSearch::ParsePercentList(list, "17,33"), std::invalid_argument);
+  EXPECT_THROW(FrameSearch::ParsePercentList(list, "17,33,x,67,83"), std::invalid_argument);
   EXPECT_EQ(list, (std::array<int, 5>{1, 2, 3, 4, 5}));
 }
 
@@ -129,7 +129,7 @@ class FrameSearchTest : public ::testing::Test {
  protected:
   static constexpr int W = 1700, H = 2338;
   RecordingUi ui;
-  Tbingkai bingkai{ui};
+  FrameSearch bingkai{ui};
   FrameSearchSettings settings;
   RegistrationOptions options;
   bool trace = false;

@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 
 namespace qvr {
 
@@ -427,9 +428,7 @@ LoadTemplateResult LoadTemplate(const std::filesystem::path& path, TemplateModel
   std::optional<TemplateModel> built(std::in_place);
   built->TemplatePath = path.string();
   built->ResolvedPath = resolved.string();
-  fs::path batch = path;
-  batch.replace_extension();
-  batch = ResolvePathNoCase(batch);
+  const fs::path batch = BatchFolderOf(path);
   built->BatchFolder = batch.string();
   built->MultiPageMode = Contains(LowerCase(path.string()), "multiple");
   built->Ui.ExtractParallelEnabled = !built->MultiPageMode;
@@ -538,8 +537,7 @@ KcodeState Kcode_enabler(const std::filesystem::path& templatePath,
                          const std::string& previousCodes) {
   KcodeState state;
   state.answerCodeList = previousCodes;
-  fs::path batch = templatePath;
-  batch.replace_extension();
+  const fs::path batch = BatchFolderOf(templatePath);
   if (const auto header = FindPathNoCase(batch / kHeaderFileName))
     if (const auto lines = ReadLines(*header))
       state.speedKcodeEnabled = KcodeColumn(*lines) >= 0;

@@ -544,7 +544,7 @@ TEST_F(TemplateLoaderTest, NothingOfAnEarlierTemplateSurvivesALoad) {
       Section("ID", "type=6\r\n") +
           Section("IDNAME", "type=7\r\ncol=20\r\nrow=5\r\ntext=AB\r\nrange=1..9\r\n")));
   ASSERT_EQ(m.ElementKind[2], 'n');
-  m.ElementValue[2] = "old";
+  m.ElementChoices[2] = "OLD";
   const LoadTemplateResult r = LoadTemplate(
       WriteTemplate("second.qvr", "Element=ID,\r\n", Section("ID", "type=6\r\n")), m);
   ASSERT_TRUE(r.ok) << r.message;
@@ -553,7 +553,7 @@ TEST_F(TemplateLoaderTest, NothingOfAnEarlierTemplateSurvivesALoad) {
   EXPECT_EQ(m.ElementName[2], "");
   EXPECT_EQ(m.ElementSize[2], (TPoint{0, 0}));
   EXPECT_EQ(m.ElementRange[2], "");
-  EXPECT_EQ(m.ElementValue[2], "");
+  EXPECT_EQ(m.ElementChoices[2], "");
   EXPECT_TRUE(m.ElementCells[2].empty());
 }
 

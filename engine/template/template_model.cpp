@@ -17,8 +17,6 @@ void TemplateModel::Clear() {
   ElementRange.assign(n, std::string());
   ElementItemValue.assign(n, std::string());
   ElementCells.assign(n, std::vector<TCell>());
-  ElementIdMask.assign(n, std::string());
-  ElementValue.assign(n, std::string());
 }
 
 }  // namespace qvr

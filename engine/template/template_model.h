@@ -127,9 +127,6 @@ class TemplateModel {
   std::vector<std::string> ElementRange;      // `range`, upper-cased, at most 20 characters
   std::vector<std::string> ElementItemValue;  // `itemvalue` as written
   std::vector<std::vector<TCell>> ElementCells;  // one per bubble, in reading order
-  // Filled per sheet by the field readers.
-  std::vector<std::string> ElementIdMask;
-  std::vector<std::string> ElementValue;
 
   // The header list (myHeaderXX): element names in element order without the elements of
   // code 94 (IDREVERSE) and 95 (CHECK); the column names of the full catalogue.

@@ -38,7 +38,7 @@ TEST(PebUjungWindowTest, ShowsTheLastSnapOnlyWhenAskedTo) {
   EXPECT_FALSE(window.isVisible());
 
   WindowSink sink(window);
-  TPeb_ujung snap(sink);
+  CornerSnap snap(sink);
   Tgbr2 page(400, 400);
   for (int i = 100; i < 400; ++i) {
     page.Set(i, 100, true);

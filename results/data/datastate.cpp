@@ -6,6 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "results/data/gridsort.h"
 #include "results/data/sensorlink.h"
@@ -39,8 +40,7 @@ void DataWindowState::SetHost(DataWindowHost* host) {
 }
 
 fs::path DataWindowState::BatchFolderOf(const std::string& templatePath) {
-  fs::path p(templatePath);
-  return p.replace_extension();
+  return qvr::BatchFolderOf(fs::path(templatePath));
 }
 
 fs::path DataWindowState::HasFilePath() const {

@@ -53,7 +53,7 @@ TEST(EndToEnd, ScoreListOfDrawnSheetsWithOneKeySheet) {
       {"1003", "BBBBBBBBBB", "CCCCCCCCCC", 3},   // a few right, item 3 marked twice
   };
   TSensor sensor;
-  TPERAS_MULTIPLE engine(model, sensor);
+  SheetExtractor engine(model, sensor);
   std::vector<Drawn> all{sheets[0], key, sheets[1], sheets[2]};  // the key among them
   int n = 0;
   for (const Drawn& d : all) {
@@ -67,8 +67,8 @@ TEST(EndToEnd, ScoreListOfDrawnSheetsWithOneKeySheet) {
     scan.Seed = 11 + n;
     const fs::path image = p.batch / ("image" + std::to_string(++n) + ".gif");
     DrawTestSheetFile(p.templatePath, marks, scan, image);
-    engine.ExtractImage(image, p.templatePath);
-    ASSERT_EQ(engine.ErrorStage, 0) << image << ": " << engine.ErrorMessage;
+    const SheetResult r = engine.ExtractImage(image, p.templatePath);
+    ASSERT_FALSE(r.Error) << image << ": " << r.Error->Message;
   }
   KatalogSettings settings;
   settings.Header = model.myHeaderXX;
