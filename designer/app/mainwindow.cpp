@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "designer/editors/preview.h"
+#include "designer/editors/propertiesinstall.h"
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
@@ -109,6 +110,7 @@ TForm1::TForm1(fs::path designerFolder, fs::path programFolder, std::string appl
   BuildMenus();
   AboutBox = new TAboutBox(this, State.Design.ApplicationTitle);
   Seen = new Tseen(this);
+  InstallPropertiesWindow(*this);
   FormCreate();
 }
 

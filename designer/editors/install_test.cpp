@@ -1,0 +1,81 @@
+// The Properties window inside the designer's main window, driven through the state's hooks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdlib>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/designerhost.h"
+#include "designer/editors/propertieswindow.h"
+#include "designer/editors/propertiesinstall.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  const fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "install" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
+  const fs::path dir = Folder("form1");
+  TForm1 form(dir, dir, "qvrE");
+  const PropertiesWindowParts parts = InstallPropertiesWindow(form);
+  ASSERT_NE(parts.form3, nullptr);
+  EXPECT_EQ(InstallPropertiesWindow(form).form3, parts.form3);  // once
+  EXPECT_EQ(parts.form3->parentWidget(), form.Panel2);
+  EXPECT_EQ(parts.form3->windowTitle(), "Properties");
+  form.FormActivate();
+
+  DesignerState& st = form.State;
+  for (const char* name : {"J001", "Tex001"}) {
+    tgambar& o = st.Design.AddNewObject(name[0] == 'J' ? otAnswer : otText);
+    o.Name = name;
+    o.Cols = 5;
+    o.Rows = 10;
+    o.DesignLeft = 64;
+    o.DesignTop = 64;
+    o.ObjectText = "ABCDE";
+  }
+  st.SelectObject(0);
+  st.Properties.SetVisible(true);
+  st.Properties.FillObjectCombo(st.ObjectComboNames());
+  st.Properties.ShowObjectProperties(0);
+  EXPECT_FALSE(parts.form3->isHidden());
+  EXPECT_EQ(parts.form3->PanelCombobox3->text(), "J001  ");
+  EXPECT_EQ(parts.form3->ComboBox1->count(), 2);
+
+  // An edit reaches the object, marks the design and is an undo step.
+  QTableWidget* list = parts.form3->ShownList();
+  list->item(parts.form3->State.RowOf("columns"), 1)->setText("8");
+  EXPECT_EQ(st.Design.ObjectList[0]->Cols, 8);
+  EXPECT_TRUE(st.Design.Modified);
+  ASSERT_FALSE(st.Log.lbx.empty());
+  EXPECT_EQ(st.Log.lbx.back(), "Uprop  J001");
+
+  // A rename refills the combo with the new name.
+  list->item(parts.form3->State.RowOf("name"), 1)->setText("Maths");
+  EXPECT_EQ(st.Design.ObjectList[0]->Name, "Maths");
+  EXPECT_NE(parts.form3->ComboBox1->findText("Maths"), -1);
+  EXPECT_EQ(parts.form3->ComboBox1->findText("J001"), -1);
+
+  // Choosing a name in the combo selects that object and shows it.
+  parts.form3->ComboBox1->setCurrentText("Tex001");
+  emit parts.form3->ComboBox1->activated(parts.form3->ComboBox1->currentIndex());
+  EXPECT_EQ(st.FirstSelected(), 1);
+  EXPECT_EQ(parts.form3->State.ShownType, otText);
+  EXPECT_EQ(parts.form3->PanelCombobox3->text(), "Tex001  ");
+  form.State.Design.Modified = false;  // nothing to ask when the window goes
+}
+
+}  // namespace
+}  // namespace qvr

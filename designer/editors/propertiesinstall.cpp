@@ -1,0 +1,92 @@
+#include "designer/editors/propertiesinstall.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/designerhost.h"
+#include "designer/editors/dialogwindows.h"
+#include "designer/editors/propertieswindow.h"
+
+namespace qvr {
+
+namespace {
+// Owns the host for as long as the main window lives.
+class HostHolder : public QObject {
+ public:
+  HostHolder(QObject* parent, DesignerState& state)
+      : QObject(parent), Host(std::make_unique<DesignerPropertyHost>(state)) {
+    setObjectName("PropertiesHost");
+  }
+  std::unique_ptr<DesignerPropertyHost> Host;
+};
+}  // namespace
+
+PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
+  PropertiesWindowParts parts;
+  if (auto* holder = form.findChild<HostHolder*>("PropertiesHost", Qt::FindDirectChildrenOnly)) {
+    parts.Host = holder->Host.get();
+    parts.form3 = form.findChild<Tform3*>("form3");
+    parts.longTxt = form.findChild<TlongTxt*>("longTxt");
+    parts.FormBarcode = form.findChild<TFormBarcode*>("FormBarcode");
+    return parts;
+  }
+  DesignerState& state = form.State;
+  auto* holder = new HostHolder(&form, state);
+  DesignerPropertyHost& host = *holder->Host;
+  parts.Host = &host;
+  parts.longTxt = new TlongTxt(&form);
+  parts.FormBarcode = new TFormBarcode(&form);
+  host.LongText = parts.longTxt;
+  host.Canvas = form.Panel10;
+  host.Parent = &form;
+  host.Zoom = [&form] { form.ApplyZoom(); };
+
+  QWidget* panel = form.Panel2;
+  auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
+  if (!layout) {
+    layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  Tform3* form3 = new Tform3(host, panel);
+  parts.form3 = form3;
+  layout->addWidget(form3);
+  form3->setWindowOpacity(0.95);
+  form3->hide();  // shown for a single selection only
+
+  auto currentName = [&state] {
+    const tgambar* o = state.ObjectAt(state.FirstSelected());
+    return o ? o->Name : std::string();
+  };
+  PropertiesHooks& hooks = state.Properties;
+  hooks.ShowObjectProperties = [form3](int index) {
+    form3->State.PropertiesMuted = true;
+    form3->ObjectToGrid(index);
+    form3->State.PropertiesMuted = false;
+    form3->FocusDefaultRow();
+  };
+  hooks.FillObjectCombo = [form3, currentName](const std::vector<std::string>& names) {
+    form3->SetObjectNames(names, currentName());
+  };
+  hooks.SetVisible = [form3](bool visible) { form3->setVisible(visible); };
+  auto refill = [&state] {
+    if (state.Properties.FillObjectCombo) state.Properties.FillObjectCombo(state.ObjectComboNames());
+    if (state.HasSelection() && state.Properties.ShowObjectProperties)
+      state.Properties.ShowObjectProperties(state.FirstSelected());
+  };
+  host.RefreshList = refill;
+  form3->FillObjectCombo = refill;
+  form3->SelectObjectByName = [&state](const std::string& name) {
+    if (state.SelectObjectByName(name) && state.Properties.ShowObjectProperties)
+      state.Properties.ShowObjectProperties(state.FirstSelected());
+  };
+  form3->ShowDesignView = [&form] {
+    if (form.PageControl1x && form.TabSheet1) form.PageControl1x->setCurrentWidget(form.TabSheet1);
+  };
+  return parts;
+}
+
+}  // namespace qvr
