@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -74,6 +76,24 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   EXPECT_EQ(st.FirstSelected(), 1);
   EXPECT_EQ(parts.form3->State.ShownType, otText);
   EXPECT_EQ(parts.form3->PanelCombobox3->text(), "Tex001  ");
+
+  // "..." on the font row: the font dialog's choice goes to the object, as an undo step.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QFont f("Liberation Serif");
+    f.setPointSize(14);
+    f.setBold(true);
+    dialog->setCurrentFont(f);
+    dialog->accept();
+  });
+  parts.form3->State.FocusedRow[otText] = parts.form3->State.RowOf("font");
+  parts.form3->vlpropEditButtonClick();
+  const tgambar& text = *st.Design.ObjectList[1];
+  EXPECT_EQ(text.BaseFontSize, 14);
+  EXPECT_TRUE(text.Font.Bold);
+  EXPECT_EQ(parts.form3->State.ValueOf("font"), "Liberation Serif;14;0;100");
+  EXPECT_EQ(st.Log.lbx.back(), "Font  Tex001");
   form.State.Design.Modified = false;  // nothing to ask when the window goes
 }
 

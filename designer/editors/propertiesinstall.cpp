@@ -1,6 +1,7 @@
 #include "designer/editors/propertiesinstall.h"
 
 #include <QComboBox>
+#include <QFontDialog>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include "designer/editors/designerhost.h"
 #include "designer/editors/dialogwindows.h"
 #include "designer/editors/propertieswindow.h"
+#include "engine/core/numbers.h"
 
 namespace qvr {
 
@@ -44,6 +46,27 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   host.Canvas = form.Panel10;
   host.Parent = &form;
   host.Zoom = [&form] { form.ApplyZoom(); };
+  // The "..." of a font row: the font dialog for every selected object.
+  host.EditButton = [&form, &state](char kind) {
+    tgambar* first = state.ObjectAt(state.FirstSelected());
+    if (!first || kind != 'f') return;
+    ObjectFont base = first->Font;
+    base.Size = first->BaseFontSize;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, FontOf(base), &form, "Font");
+    if (!ok) return;
+    const ObjectFont font = ObjectFontOf(chosen, base);
+    for (int i : state.SelectedIndices()) {
+      tgambar* o = state.ObjectAt(i);
+      if (!o) continue;
+      o->SetBaseFontSize(font.Size);
+      o->Font = font;
+      o->Font.Size = RoundHalfEven(font.Size * state.Design.ZoomFactor);
+      if (state.RepaintObject) state.RepaintObject(i);
+    }
+    state.Design.Modified = true;
+    state.TakeSnapshot("Font");
+  };
 
   QWidget* panel = form.Panel2;
   auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
