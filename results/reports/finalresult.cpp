@@ -44,6 +44,7 @@ std::string ProgramFolderText() {
 ResultGridData GridData(const StringGrid& g, int fixedRows) {
   ResultGridData out;
   for (int r = 0; r < g.RowCount(); ++r) out.cells.push_back(g.Row(r));
+  for (int c = 0; c < g.ColCount(); ++c) out.colWidths.push_back(g.ColWidth(c));
   out.fixedRows = fixedRows;
   return out;
 }

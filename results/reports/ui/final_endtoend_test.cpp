@@ -135,6 +135,11 @@ TEST(FinalEndToEnd, TwoDrawnProjectsGiveTheFinalCatalogueAndWorkbook) {
   }
   EXPECT_EQ(expectVerdict["22222"], "LULUS");  // the fixture holds a pass and fails
 
+  // "Print Preview" hands the result to the report with the configuration's layout name.
+  w->PrintPreview1Click();
+  EXPECT_EQ(side.Report().ReportTitle, "final.gab");
+  EXPECT_EQ(side.Report().g.RowCount(), 3);
+
   // The workbook, once the report engine's exporter is there.
   w->SendToExcel1Click();
   const fs::path book = dir.path() / "Final.xlsx";
