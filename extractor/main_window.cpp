@@ -280,6 +280,15 @@ void TForm1::BuildMenus() {
   hooks.CurrentTemplatePath = [this] { return fs::path(state_.CurrentTemplatePath); };
   hooks.MarkerBox = [this] { return engine_.Model.MarkerBoxMode; };
   hooks.ReExtract = [this] { ReExtract1Click(); };
+  // Options that change how the open project is scored re-score it at once; each call
+  // acts only on the page type it belongs to.
+  hooks.ScoreWeightSum = [this] {
+    if (!state_.CurrentTemplatePath.empty()) results_.ScoreWeightSum();
+  };
+  hooks.RescoreRounded = [this] {
+    results_.RescoreFinal();
+    results_.ApplySectionConversion();
+  };
   hooks.AutoSense = [this] {
     if (katalog1->count() == 0) return false;
     AutosenseClick();

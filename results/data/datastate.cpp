@@ -77,7 +77,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
     ClearResultGrids();
     return;
   }
-  LoadConversionTable(*tpl);
+  LoadConversionTable(*tpl, path);
 
   if (showDataTab) host_->ShowDataTab();
   DataFilePath = path;
@@ -90,6 +90,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   RescoreProject(path);
 
   ByKode1Visible = HasCodeColumn(sgindeks);
+  if (ByKode1Visible) LoadCodes();
 
   // A raw-data project keeps its data panels hidden (RescoreProject decided so).
   const bool scoredKind = PageType.empty() || PageType[0] != '2';
@@ -129,7 +130,18 @@ void DataWindowState::RescoreProject(const std::string& path) {
   TabRawVisible = true;
   PanelFilterVisible = true;
   scoringPath_ = path;
+  SectionConversionFailed = false;
   if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
+  if (conversionFor_ != path) {
+    // A project scored without being opened here (a batch run) still scores through its
+    // own conversion table, as the window does once it opens it.
+    ConversionList.clear();
+    stindeksCaption = "Final Score";
+    if (auto tpl = OpenTemplate(path))
+      LoadConversionTable(*tpl, path);
+    else
+      conversionFor_ = path;
+  }
   try {
     ReadPageType(path);
     if (!LoadCatalogue(path)) {
@@ -148,10 +160,13 @@ void DataWindowState::RescoreProject(const std::string& path) {
       case '3':
         ScoreSheetsAgainstKeys();
         SnapshotResultGrids();
-        SaveResultEvaluation1Click();
+        if (SaveResultEvaluation1Click()) RunSectionConversion();
+        break;
+      case '0':
+        BuildWeightSumGrids();
         break;
       default:
-        // "0" (weight sums) and "2" (raw data only) have no key scoring.
+        // "2" (raw data only) and anything else: nothing to score.
         break;
     }
   } catch (const ScoreInputError& e) {

@@ -11,6 +11,8 @@
 #include "engine/core/inifile.h"
 #include "results/data/answerkeys.h"
 #include "results/data/datahost.h"
+#include "results/data/keyediting.h"
+#include "results/data/sectionconversion.h"
 #include "results/data/stringgrid.h"
 
 namespace qvr {
@@ -23,6 +25,9 @@ struct ScoringOptions {
   bool arfdataview = false;    // "Add Result From Dataview Automatically to Rawdata"
   bool PelmoImage = true;      // "Include image name in Rawdata"
   bool TimeStamponly = false;  // "Timestamp only"
+  bool Multipliedx = true;     // "Show "multiplied value"  "
+  bool BlankZero = false;      // "Set '0' for 'blank' in Questionnaire"
+  std::string MultipleMark = "*";  // the character written for several marks
 };
 
 // A value of the template or of the score inputs that must be a whole number and is not.
@@ -69,8 +74,9 @@ class DataWindowState {
   // Writes the weights and score inputs into the template's [Bobot]; false when the
   // template cannot be opened or written (the user has been told).
   bool SaveScoreNo1Click();
-  // Reads [Global] ConvertionTable into ConversionList and sets the score column's title.
-  void LoadConversionTable(const IniFile& tpl);
+  // Reads [Global] ConvertionTable (a relative name from the template's folder) into
+  // ConversionList and sets the score column's title.
+  void LoadConversionTable(const IniFile& tpl, const std::string& templatePath);
 
   // ---- Answer keys ----
   void ScoreSheetsAgainstKeys();
@@ -105,6 +111,36 @@ class DataWindowState {
   bool WriteHasFile();
   // Writes TrueFalse.txt from the report grids; false when the file cannot be written.
   bool SaveResultEvaluation1Click();
+  std::filesystem::path TrueFalsePath() const;
+
+  // ---- Section conversion (page type 3) ----
+  // The conversion steps after TrueFalse.txt: false (the user told, the examination
+  // scores kept) when there is no table or the table cannot convert a sheet.
+  bool RunSectionConversion();
+  // Re-scoring after "Show rounded score" changed: final scores, snapshot, TrueFalse.txt,
+  // then the conversion.
+  bool ApplySectionConversion();
+  TTOEFL Toefl;
+
+  // ---- Weight sums (page type 0) ----
+  void BuildWeightSumGrids();
+  // The answer cells and the Total of every sheet from the raw grid; false when a sheet
+  // could not be summed (its Total is empty and its row in ScoreFailedRows).
+  bool ScoreWeightSum();
+
+  // ---- Version codes and weights edited by hand ----
+  // Fills the code chooser: the codes of Answer.txt, else those of the last key scoring.
+  void LoadCodes();
+  // The chooser opens: no code chosen, caption "By Code".
+  void ChooseCode();
+  // OK in the chooser: the selected code becomes SelectedCode (position from 1).
+  void CodeChooserOk();
+  // The chooser closed: "ByCode" stays checked only when a code was chosen.
+  void CodeChooserClosed();
+  // A weight-grid edit ends: [Bobot] is saved and the project re-scored.
+  void SaveWeightsAndRescore();
+  TGetPilihanKode CodeChooser;
+  TAverageSelection AverageSelection;
 
   // ---- Paths of the open project ----
   static std::filesystem::path BatchFolderOf(const std::string& templatePath);
@@ -178,6 +214,9 @@ class DataWindowState {
   // Rows of sgindeks whose score could not be computed (the cell is empty).
   std::set<int> ScoreFailedRows;
   std::string LastScoreError;
+  // The section conversion stopped on a bad table: the score list is not rewritten with
+  // examination scores where section scores belong.
+  bool SectionConversionFailed = false;
 
  private:
   // Whole-number value of a score input; throws ScoreInputError naming it.
@@ -189,6 +228,7 @@ class DataWindowState {
   DataWindowHost* host_;
   std::string scoringPath_;       // template of the scoring under way
   std::string weightsLoadedFor_;  // template whose [Bobot] the weight grid holds
+  std::string conversionFor_;     // template whose conversion table ConversionList holds
 };
 
 // Writes the batch folder's Answer.txt from the key editor's grid: column 0 names each

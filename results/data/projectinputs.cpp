@@ -288,10 +288,18 @@ bool DataWindowState::SaveScoreNo1Click() {
   return true;
 }
 
-void DataWindowState::LoadConversionTable(const IniFile& tpl) {
+void DataWindowState::LoadConversionTable(const IniFile& tpl, const std::string& templatePath) {
+  conversionFor_ = templatePath;
   const std::string name = Trim(tpl.ReadString("Global", "ConvertionTable"));
   if (name.empty()) return;
-  auto lines = ReadLines(name);
+  // A relative name is the template's neighbour, so a headless run and the window read
+  // the same table whatever folder the program was started in.
+  fs::path file(name);
+  if (file.is_relative()) {
+    const fs::path beside = fs::path(templatePath).parent_path() / file;
+    if (ExistsNoCase(beside) || !ExistsNoCase(file)) file = ResolvePathNoCase(beside);
+  }
+  auto lines = ReadLines(file);
   if (!lines) return;  // a missing table leaves the formula in charge
   for (const std::string& line : *lines) {
     // One split, at the first ";" or ",", so a decimal comma in the value survives.

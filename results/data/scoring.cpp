@@ -377,7 +377,9 @@ bool DataWindowState::RescoreFinal(std::string* error) {
 
 void DataWindowState::bbhitungClick() {
   const char kind = PageType.empty() ? '\0' : PageType[0];
-  if (kind == '1') {
+  if (kind == '0') {
+    ScoreWeightSum();
+  } else if (kind == '1') {
     SaveScoreNo1Click();
     RescoreProject(CurrentTemplatePath);
   }
@@ -407,7 +409,7 @@ void DataWindowState::AntiMInusClick() {
 
 bool DataWindowState::WriteHasFile() {
   // A project whose catalogue could not be read has no scores: an old list stays as it is.
-  if (!CatalogueLoaded || DataFilePath.empty()) return false;
+  if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed) return false;
   std::vector<std::string> lines;
   int n = 0;
   for (int r = 1; r < sgid.RowCount(); ++r) {
@@ -423,6 +425,10 @@ bool DataWindowState::WriteHasFile() {
     return false;
   }
   return true;
+}
+
+fs::path DataWindowState::TrueFalsePath() const {
+  return ResolvePathNoCase(BatchFolderOf(DataFilePath) / "TrueFalse.txt");
 }
 
 bool DataWindowState::SaveResultEvaluation1Click() {
@@ -444,7 +450,7 @@ bool DataWindowState::SaveResultEvaluation1Click() {
     }
     lines.push_back(line);
   }
-  const fs::path path = ResolvePathNoCase(BatchFolderOf(DataFilePath) / "TrueFalse.txt");
+  const fs::path path = TrueFalsePath();
   if (!WriteLinesAtomic(path, lines)) {
     host_->ShowMessage("Cannot create file \"" + path.string() + "\"");
     return false;

@@ -10,6 +10,9 @@ ScoringOptions ScoringOptionsOf(const TSensor& sensor) {
   o.arfdataview = sensor.arfdataview;
   o.PelmoImage = sensor.PelmoImage;
   o.TimeStamponly = sensor.TimeStamponly;
+  o.Multipliedx = sensor.Multipliedx;
+  o.BlankZero = sensor.BlankZero;
+  o.MultipleMark = sensor.Edit1;
   return o;
 }
 

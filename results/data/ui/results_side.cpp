@@ -51,8 +51,28 @@ void ResultsSide::OpenDataFile() {
 }
 
 void ResultsSide::RescoreFinal() {
-  // Called after an options change, which shows no error of its own.
+  // Called after an options change, which shows no error of its own. Only an examination
+  // has its score column from right and wrong counts; other page types keep theirs.
+  if (state_.PageType.rfind('1', 0) != 0 || !state_.CatalogueLoaded) return;
   state_.RescoreFinal();
+  Changed();
+}
+
+void ResultsSide::ScoreWeightSum() {
+  // Only a weight-sum project has sums; an examination's answer grid must stay as judged.
+  if (state_.PageType.rfind('0', 0) != 0 || !state_.CatalogueLoaded) return;
+  state_.ScoreWeightSum();
+  Changed();
+}
+
+void ResultsSide::ApplySectionConversion() {
+  if (state_.PageType.rfind('3', 0) != 0 || !state_.CatalogueLoaded) return;
+  state_.ApplySectionConversion();
+  Changed();
+}
+
+void ResultsSide::LoadCodes() {
+  state_.LoadCodes();
   Changed();
 }
 

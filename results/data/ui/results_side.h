@@ -35,6 +35,9 @@ class ResultsSide : public ResultsServices {
   int ReadItemLimit(const std::string& templatePath) override;
   void OpenDataFile() override;
   void RescoreFinal() override;
+  void ScoreWeightSum() override;
+  void ApplySectionConversion() override;
+  void LoadCodes() override;
   bool AntiMinus() const override { return state_.AntiMInus; }
   void SetAntiMinus(bool checked) override;
   void SetByCodeVisible(bool visible) override;

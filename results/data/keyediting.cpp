@@ -1,0 +1,295 @@
+// The key editor, the code chooser and the Scoring Manager as plain state.
+#include "results/data/keyediting.h"
+
+#include <algorithm>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/inifile.h"
+#include "engine/core/tokens.h"
+#include "engine/template/template_loader.h"
+#include "results/data/answerkeys.h"
+#include "results/data/datastate.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+bool IsValidVersionCode(const std::string& code) {
+  return !code.empty() && code.find_first_of(" \t,\"[]=\r\n") == std::string::npos;
+}
+
+// ---------------------------------------------------------------------------------------
+// Answer key editor
+
+namespace {
+
+// Items of an answer object: a single-cell object is one item, a row of options across
+// the sheet one item per column, a list down the sheet one item per row.
+int ObjectItemCount(const IniFile& tpl, const std::string& name) {
+  if (tpl.ReadInteger(name, "type", 0) == 8) return 1;
+  if (tpl.ReadInteger(name, "horizontal", 1) == 0) return tpl.ReadInteger(name, "col", 0);
+  return tpl.ReadInteger(name, "row", 0);
+}
+
+}  // namespace
+
+bool TLembarJawab::Fill(const DataWindowState& data, const std::string& templatePath,
+                        std::string& error) {
+  KeyEditorPath = templatePath;
+  std::vector<std::string> codes;
+  std::vector<std::vector<std::string>> keys;  // per code, one slot per item
+
+  if (auto file = FindPathNoCase(DataWindowState::BatchFolderOf(templatePath) / "Answer.txt")) {
+    auto ini = IniFile::FromFile(*file);
+    if (!ini) {
+      error = "Cannot read " + file->string();
+      return false;
+    }
+    const std::string line = ini->ReadString("answer", "codes", "1");
+    codes = SplitCommaText(line);
+    if (codes.empty() || !std::all_of(codes.begin(), codes.end(), IsValidVersionCode)) {
+      error = file->string() + ": the line \"codes=" + line + "\" names no valid version codes";
+      return false;
+    }
+    for (const std::string& code : codes) {
+      std::string text;
+      for (const std::string& key : ini->KeyNames(code))
+        if (!key.empty() && (key[0] == 'j' || key[0] == 'J')) text += Trim(ini->ReadString(code, key));
+      keys.push_back(ParseKeyAnswers(text));
+    }
+  } else {
+    // Each code's key from its own item slots, so a group "(AB)" stays one item.
+    for (int k = 0; k < data.Keys.KeyCount && static_cast<size_t>(k) < data.Keys.Slots.size(); ++k) {
+      const AnswerKey& key = data.Keys.Slots[static_cast<size_t>(k)];
+      codes.push_back(IsValidVersionCode(key.Code) ? key.Code : std::to_string(k + 1));
+      keys.push_back(key.Items.empty() ? ParseKeyAnswers(key.Answer) : key.Items);
+    }
+    if (codes.empty()) {
+      codes.push_back("1");
+      keys.emplace_back();
+    }
+  }
+
+  const int n = data.sghasil.ColCount();
+  sg.SetSize(0, 0);
+  sg.SetSize(static_cast<int>(codes.size()) + 2, n + 1);
+  sg.SetFixedRows(1);
+  sg.SetCell(0, 0, "Cell");
+  sg.SetCell(1, 0, "No.");
+  for (size_t j = 0; j < codes.size(); ++j) {
+    const int col = static_cast<int>(j) + 2;
+    sg.SetCell(col, 0, codes[j]);
+    for (int i = 0; i < n; ++i) {
+      const std::string& slot = ItemSlot(keys[j], i);
+      sg.SetCell(col, i + 1, slot == "#" || Trim(slot).empty() ? std::string() : UpperCase(slot));
+    }
+  }
+  for (int i = 1; i <= n; ++i) sg.SetCell(1, i, std::to_string(i));
+
+  // Object names on the row of their first item.
+  if (auto tpl = OpenTemplate(templatePath)) {
+    int row = 1;
+    for (const std::string& name : SplitCommaText(tpl->ReadString("Global", "Element"))) {
+      if (name.empty() || (name[0] != 'j' && name[0] != 'J')) continue;
+      if (row <= n) sg.SetCell(0, row, name);
+      row += std::max(0, ObjectItemCount(*tpl, name));
+    }
+  }
+  Col = 2;
+  Row = 1;
+  return true;
+}
+
+std::string TLembarJawab::NormaliseKeyCell(const std::string& text) {
+  std::string t = UpperCase(Trim(text));
+  if (t.size() > 1) {
+    if (t.find('(') == std::string::npos) t = "(" + t;
+    if (t.find(')') == std::string::npos) t += ")";
+  }
+  return t;
+}
+
+void TLembarJawab::sgSelectCell(int col, int row) {
+  if (Col >= 2 && Row >= 1) sg.SetCell(Col, Row, NormaliseKeyCell(sg.Cell(Col, Row)));
+  Col = col;
+  Row = row;
+}
+
+void TLembarJawab::sgKeyUp(char key) {
+  if (Col < 2 || Row < 1) return;
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  if (key >= 'A' && key <= 'Z') sg.SetCell(Col, Row, std::string(1, key));
+}
+
+std::string TLembarJawab::AddColumnProposal() const { return std::to_string(sg.ColCount() - 1); }
+
+namespace {
+
+bool CheckNewCode(const StringGrid& sg, const std::string& code, int except, std::string& error) {
+  if (!IsValidVersionCode(code)) {
+    error = "\"" + code + "\" cannot be a code: use no blank, comma, quote, [, ] or =";
+    return false;
+  }
+  for (int c = 2; c < sg.ColCount(); ++c)
+    if (c != except && SameText(sg.Cell(c, 0), code)) {
+      error = "The code \"" + code + "\" is there already";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool TLembarJawab::AddColumn1Click(const std::string& code, std::string& error) {
+  if (!CheckNewCode(sg, code, -1, error)) return false;
+  sg.SetColCount(sg.ColCount() + 1);
+  sg.SetCell(sg.ColCount() - 1, 0, code);
+  return true;
+}
+
+bool TLembarJawab::DelColumn1Click() {
+  // One code column always stays, and the two fixed columns are not codes.
+  if (Col < 2 || Col >= sg.ColCount() || sg.ColCount() <= 3) return false;
+  for (int r = 0; r < sg.RowCount(); ++r) {
+    std::vector<std::string> cells = sg.Row(r);
+    cells.erase(cells.begin() + Col);
+    sg.SetRowCells(r, cells);
+  }
+  sg.SetColCount(sg.ColCount() - 1);
+  Col = std::min(Col, sg.ColCount() - 1);
+  return true;
+}
+
+bool TLembarJawab::Edit1Click(const std::string& code, std::string& error) {
+  if (Col < 2 || Col >= sg.ColCount()) return false;
+  if (!CheckNewCode(sg, code, Col, error)) return false;
+  sg.SetCell(Col, 0, code);
+  return true;
+}
+
+bool TLembarJawab::OK1Click(DataWindowState& data, std::string& error) {
+  sgSelectCell(Col, Row);  // the cell being edited counts as left
+  for (int c = 2; c < sg.ColCount(); ++c)
+    if (!CheckNewCode(sg, sg.Cell(c, 0), c, error)) return false;
+  if (!WriteAnswerKey(KeyEditorPath, sg)) {
+    error = "Cannot write " + (DataWindowState::BatchFolderOf(KeyEditorPath) / "Answer.txt").string();
+    return false;
+  }
+  data.OpenProcessedData(KeyEditorPath, false, false);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scoring Manager
+
+std::string TGetPilihanScoring::StoredWeight(const std::string& comboText) {
+  std::string t = Trim(comboText);
+  t = t.substr(0, t.find(' '));
+  if (t == "0") return "";
+  if (t == "-1") return "0";
+  return t;
+}
+
+std::string TGetPilihanScoring::ShownWeight(const std::string& stored) {
+  const std::string t = Trim(stored);
+  if (t.empty()) return "0";
+  if (t == "0") return "-1";
+  return t;
+}
+
+void TGetPilihanScoring::EditItemScoring(const DataWindowState& data, int c) {
+  Cancelled = true;
+  Column = c;
+  ComboBobot = ShownWeight(data.sgbobot.Cell(c, 0));
+  GridVisible = data.ByKode1Visible;
+  if (!GridVisible) {
+    Caption = "Scoring Option  ";
+    return;
+  }
+  Caption = "Scoring Option  for " + std::to_string(c + 1);
+  const std::vector<std::string>& codes = data.CodeChooser.lboh;
+  sg.SetSize(0, 0);
+  sg.SetSize(4, static_cast<int>(codes.size()) + 1);
+  sg.SetFixedRows(1);
+  sg.SetRowCells(0, {"Code", "Answer", "Bonus", "Cancel"});
+  std::string marks = data.sgbobot.Cell(c, 1);
+  marks.resize(std::max(marks.size(), codes.size()), ' ');
+  for (size_t k = 0; k < codes.size(); ++k) {
+    const int row = static_cast<int>(k) + 1;
+    sg.SetCell(0, row, codes[k]);
+    // Each code's own key slot for the item, so a group "(AB)" is one answer.
+    if (static_cast<int>(k) < data.Keys.KeyCount && k < data.Keys.Slots.size())
+      sg.SetCell(1, row, ItemSlot(data.Keys.Slots[k].Items, c));
+    if (marks[k] == 'b') sg.SetCell(2, row, "v");
+    if (marks[k] == 'c') sg.SetCell(3, row, "v");
+  }
+}
+
+void TGetPilihanScoring::ComboBobotCloseUp(const std::string& entry) { ComboBobot = entry.substr(0, 2); }
+
+void TGetPilihanScoring::sgClick(int col, int row) {
+  if (row < 1 || row >= sg.RowCount() || col < 2 || col > 3) return;
+  const bool wasBlank = Trim(sg.Cell(col, row)).empty();
+  sg.SetCell(2, row, "");
+  sg.SetCell(3, row, "");
+  if (wasBlank) sg.SetCell(col, row, "v");
+}
+
+std::string TGetPilihanScoring::MarkString() const {
+  std::string s;
+  for (int r = 1; r < sg.RowCount() && static_cast<int>(s.size()) < kMaxMarks; ++r) {
+    if (!Trim(sg.Cell(2, r)).empty())
+      s += 'b';
+    else if (!Trim(sg.Cell(3, r)).empty())
+      s += 'c';
+    else
+      s += '.';
+  }
+  return s;
+}
+
+void TGetPilihanScoring::Ok1Click(DataWindowState& data) {
+  Cancelled = false;
+  if (Column < 0 || Column >= data.sgbobot.ColCount()) return;
+  data.sgbobot.SetCell(Column, 0, StoredWeight(ComboBobot));
+  if (GridVisible) data.sgbobot.SetCell(Column, 1, MarkString());
+  data.SaveWeightsAndRescore();
+}
+
+// ---------------------------------------------------------------------------------------
+// Code chooser (the Data window's part)
+
+void DataWindowState::LoadCodes() {
+  CodeChooser.lboh.clear();
+  if (auto file = FindPathNoCase(BatchFolderOf(CurrentTemplatePath) / "Answer.txt"))
+    if (auto ini = IniFile::FromFile(*file)) CodeChooser.lboh = SplitCommaText(ini->ReadString("answer", "codes", "1"));
+  if (CodeChooser.lboh.empty()) CodeChooser.lboh = SplitCommaText(Keys.LastKeyCodes);
+}
+
+void DataWindowState::ChooseCode() {
+  SelectedCodeIndex = -1;
+  SelectedCode.clear();
+  ByKode1Caption = "By Code";
+  CodeChooser.ItemIndex = -1;
+  CodeChooser.OkEnabled = false;
+  CodeChooser.Accepted = false;
+}
+
+void DataWindowState::CodeChooserOk() {
+  const int i = CodeChooser.ItemIndex;
+  if (i < 0 || i >= static_cast<int>(CodeChooser.lboh.size())) return;
+  SelectedCodeIndex = i + 1;
+  SelectedCode = CodeChooser.lboh[static_cast<size_t>(i)];
+  ByKode1Caption = "By Code = " + SelectedCode;
+  CodeChooser.Accepted = true;
+}
+
+void DataWindowState::CodeChooserClosed() { ByKode1Checked = SelectedCodeIndex >= 0; }
+
+void DataWindowState::SaveWeightsAndRescore() {
+  SaveScoreNo1Click();
+  RescoreProject(CurrentTemplatePath);
+}
+
+}  // namespace qvr

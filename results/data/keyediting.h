@@ -1,0 +1,117 @@
+#pragma once
+// Editing keys and per-item scoring: the answer key editor (TLembarJawab), the code chooser
+// (TGetPilihanKode), the Scoring Manager (TGetPilihanScoring) and the column choice
+// (TAverageSelection), as plain state; their windows show and drive these.
+#include <string>
+#include <vector>
+
+#include "results/data/stringgrid.h"
+
+namespace qvr {
+
+class DataWindowState;
+
+// True when a typed version code can be stored: not empty, and no blank, comma, double
+// quote, "[", "]" or "=" (Answer.txt keeps codes as comma text and names a section after
+// each).
+bool IsValidVersionCode(const std::string& code);
+
+// The answer key editor's grid: "Cell" (the object's name on its first item's row), "No.",
+// then one column per version code; cells hold a letter, a group "(AB)" or nothing.
+struct TLembarJawab {
+  StringGrid sg;
+  std::string KeyEditorPath;
+  int Col = 2, Row = 1;  // the current cell
+
+  // Fills the grid for the project at templatePath from Answer.txt when it exists, else
+  // from the keys of the last scoring. False (error set, grid unusable) when Answer.txt
+  // cannot be read or names no valid code.
+  bool Fill(const DataWindowState& data, const std::string& templatePath, std::string& error);
+  // The cell being left, in a code column below the header: upper-cased, and a text of
+  // more than one character bracketed "(...)".
+  void sgSelectCell(int col, int row);
+  static std::string NormaliseKeyCell(const std::string& text);
+  // A released key: a letter A to Z goes into the current cell; anything else is ignored.
+  void sgKeyUp(char key);
+  // The proposal for "Add Column": the column count less 1.
+  std::string AddColumnProposal() const;
+  // Adds a code column at the right; false (error set) for a code that cannot be stored
+  // or is already there.
+  bool AddColumn1Click(const std::string& code, std::string& error);
+  // Deletes the current column unless it is the last code column.
+  bool DelColumn1Click();
+  // Renames the current code column; false (error set) for a code that cannot be stored.
+  bool Edit1Click(const std::string& code, std::string& error);
+  // Writes Answer.txt and re-opens the project with the new keys; false (the user told,
+  // nothing written) when a code is invalid or the file cannot be written.
+  bool OK1Click(DataWindowState& data, std::string& error);
+};
+
+// The code chooser: the project's version codes; the chosen one restricts reports.
+struct TGetPilihanKode {
+  std::vector<std::string> lboh;
+  int ItemIndex = -1;
+  bool OkEnabled = false;
+  bool Accepted = false;
+  void lbohClick(int index) {
+    ItemIndex = index;
+    OkEnabled = index >= 0 && index < static_cast<int>(lboh.size());
+  }
+};
+
+// The Scoring Manager for one item (column c of the weight grid).
+struct TGetPilihanScoring {
+  static constexpr int kMaxMarks = 44;
+  std::string Caption;
+  StringGrid sg;  // "Code", "Answer", "Bonus", "Cancel"; one row per version code
+  std::string ComboBobot = "1";
+  bool Cancelled = true;
+  bool GridVisible = false;
+  int Column = -1;
+
+  // Prepares the manager for column c: the codes in key order with each code's key for the
+  // item, the weight and the marks of the item.
+  void EditItemScoring(const DataWindowState& data, int c);
+  // The chosen entry shows its first two characters ("1", "0 ", "-1").
+  void ComboBobotCloseUp(const std::string& entry);
+  // A click on a Bonus or Cancel cell: the row keeps at most one mark; a mark clicked again
+  // goes away.
+  void sgClick(int col, int row);
+  // What the weight cell stores for the combo text: "1" stores "1", "0" (Bonus) stores an
+  // empty weight, counted right for every sheet, "-1" (Cancel) stores "0", left out of the
+  // counts; another number is stored as typed.
+  static std::string StoredWeight(const std::string& comboText);
+  // The combo text that shows a stored weight.
+  static std::string ShownWeight(const std::string& stored);
+  // One character per code row, at most 44: "b" bonus, "c" cancel, "." neither.
+  std::string MarkString() const;
+  // OK: stores weight and marks into the weight grid, saves [Bobot] and re-scores.
+  void Ok1Click(DataWindowState& data);
+};
+
+// The column choice of the raw grid's average: a check list, true only when accepted.
+struct TAverageSelection {
+  std::vector<std::string> Items;
+  std::vector<bool> Checked;
+  bool CheckBox1 = false;
+  bool AverageAccepted = false;
+  void Reset(const std::vector<std::string>& items) {
+    Items = items;
+    Checked.assign(items.size(), false);
+    CheckBox1 = false;
+    AverageAccepted = false;
+  }
+  void CheckBox1Click(bool checked) {
+    CheckBox1 = checked;
+    Checked.assign(Items.size(), checked);
+  }
+  void BitBtn1Click() { AverageAccepted = true; }
+  std::vector<std::string> CheckedItems() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < Items.size(); ++i)
+      if (Checked[i]) out.push_back(Items[i]);
+    return out;
+  }
+};
+
+}  // namespace qvr
