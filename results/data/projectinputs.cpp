@@ -109,6 +109,8 @@ void DataWindowState::FillRawDataGrid() {
     ++k;
   }
   sgRAWDATA.SetRowCount(k);
+  // Row 0 names the columns: a sort moves the sheets below it, never the names.
+  sgRAWDATA.SetFixedRows(1);
 
   const int last = sgRAWDATA.ColCount() - 1;
   if (Options.PelmoImage && last >= 0 && k > 0) {

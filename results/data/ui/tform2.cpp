@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "engine/core/tokens.h"
 #include "results/data/gridsort.h"
+#include "results/data/ui/keydialogs.h"
 
 namespace qvr {
 
@@ -172,9 +174,13 @@ void TForm2::BuildWidgets() {
   connect(sgbobot, &QTableWidget::cellChanged, this, [this](int row, int col) {
     if (refreshing_) return;
     state_.sgbobot.SetCell(col, row, sgbobot->item(row, col)->text().toStdString());
-    state_.SaveScoreNo1Click();
-    state_.bbhitungClick();
-    Refresh();
+    sgbobotCommit();
+  });
+  connect(sgbobot, &QTableWidget::currentCellChanged, this, [this] {
+    if (!refreshing_) sgbobotCommit();
+  });
+  connect(sgbobot, &QTableWidget::cellPressed, this, [this](int, int col) {
+    if (!refreshing_) sgbobotMouseDown(col, QGuiApplication::mouseButtons() & Qt::RightButton);
   });
 }
 
@@ -235,8 +241,10 @@ void TForm2::PaintAnswers() {
 }
 
 void TForm2::PaintScores() {
+  // The score column: the Total of a weight-sum project, else "Score".
+  const int column = state_.PageType.rfind('0', 0) == 0 ? 0 : 2;
   for (int r : state_.ScoreFailedRows)
-    if (auto* item = sgindeks->item(r, 2)) {
+    if (auto* item = sgindeks->item(r, column)) {
       item->setBackground(QColor(255, 120, 120));
       item->setToolTip(FromBytes(state_.LastScoreError));
     }
@@ -259,6 +267,10 @@ void TForm2::Refresh() {
   Scored->setChecked(state_.Scored);
   AntiMInus->setChecked(state_.AntiMInus);
   ByKode1->setVisible(state_.ByKode1Visible);
+  sgbobot->setEditTriggers(state_.ByKode1Visible ? QAbstractItemView::NoEditTriggers
+                                                 : QAbstractItemView::DoubleClicked |
+                                                       QAbstractItemView::EditKeyPressed |
+                                                       QAbstractItemView::AnyKeyPressed);
   ByKode1->setChecked(state_.ByKode1Checked);
   ByKode1->setText(QString::fromStdString(state_.ByKode1Caption));
   stindeks->setText(QString::fromStdString(state_.stindeksCaption));
@@ -304,6 +316,21 @@ void TForm2::AntiMInusClick() {
 void TForm2::ByKode1Click() {
   if (refreshing_) return;
   state_.ByKode1Checked = ByKode1->isChecked();
+  if (state_.ByKode1Checked) TGetPilihanKodeWindow::ChooseCode(state_, this);
+  Refresh();
+}
+
+void TForm2::sgbobotMouseDown(int col, bool rightButton) {
+  if (!state_.ByKode1Visible || rightButton) return;
+  if (col < 0 || col >= state_.sgbobot.ColCount()) return;
+  TGetPilihanScoringWindow::EditItemScoring(state_, col, this);
+  Refresh();
+}
+
+void TForm2::sgbobotCommit() {
+  if (refreshing_ || state_.DataFilePath.empty()) return;
+  state_.SaveWeightsAndRescore();
+  Refresh();
 }
 
 void TForm2::Hidekeys1Click() {

@@ -33,6 +33,11 @@ class TForm2 : public QWidget {
   void ScoredNumClick();
   void AntiMInusClick();
   void ByKode1Click();
+  // The weight grid: a press opens the Scoring Manager while the project has version
+  // codes; without codes the weights are typed in place, and a finished edit or another
+  // selected cell saves [Bobot] and re-scores.
+  void sgbobotMouseDown(int col, bool rightButton);
+  void sgbobotCommit();
   void Hidekeys1Click();
   void ScoreInputChanged(QComboBox* box);
   void GridHeaderClick(QTableWidget* view, int col);

@@ -16,8 +16,10 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "results_ui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // One application for every test of this program, whichever test makes it first.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
 }
 
 TEST(DataWindow, ShowsTheProjectAndRescoresOnInput) {

@@ -1,0 +1,102 @@
+#pragma once
+// The small modal windows of the Data window: "Answer Key" (TLembarJawabWindow), "Select
+// Code" (TGetPilihanKodeWindow), "Scoring Manager" (TGetPilihanScoringWindow) and
+// "AverageSelection" (TAverageSelectionWindow). Each shows and drives its plain state.
+#include <QDialog>
+
+#include "results/data/datastate.h"
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QAction;
+
+namespace qvr {
+
+class TLembarJawabWindow : public QDialog {
+  Q_OBJECT
+ public:
+  TLembarJawabWindow(DataWindowState& data, QWidget* parent = nullptr);
+  // Fills the editor for the template and shows it; true when OK saved the keys and the
+  // project was re-opened with them.
+  static bool EditAnswerKey(DataWindowState& data, const std::string& templatePath, QWidget* parent);
+  bool Prepare(const std::string& templatePath);
+
+  void AddColumn1Click();
+  void DelColumn1Click();
+  void Edit1Click();
+  void OK1Click();
+  void Batal1Click() { reject(); }
+
+  TLembarJawab State;
+  QTableWidget* sg = nullptr;
+  QPushButton* OK1 = nullptr;
+  QPushButton* Batal1 = nullptr;
+  QAction* AddColumn1 = nullptr;
+  QAction* DelColumn1 = nullptr;
+  QAction* Edit1 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Show();
+  void ShowCell(int row, int col);
+  void Pull();  // the view's cell texts into the state
+
+  DataWindowState& data_;
+  bool showing_ = false;
+};
+
+class TGetPilihanKodeWindow : public QDialog {
+  Q_OBJECT
+ public:
+  TGetPilihanKodeWindow(DataWindowState& data, QWidget* parent = nullptr);
+  // Shows the chooser for the Data window's code list; afterwards ByKode1 is checked only
+  // when a code was chosen.
+  static void ChooseCode(DataWindowState& data, QWidget* parent);
+
+  QListWidget* lboh = nullptr;
+  QPushButton* OK1 = nullptr;
+
+ private:
+  DataWindowState& data_;
+};
+
+class TGetPilihanScoringWindow : public QDialog {
+  Q_OBJECT
+ public:
+  TGetPilihanScoringWindow(DataWindowState& data, QWidget* parent = nullptr);
+  // Shows the manager for column c of the weight grid; OK stores, saves and re-scores.
+  static bool EditItemScoring(DataWindowState& data, int c, QWidget* parent);
+
+  TGetPilihanScoring State;
+  QTableWidget* sg = nullptr;
+  QComboBox* ComboBobot = nullptr;
+  QPushButton* Ok1 = nullptr;
+
+ private:
+  void Show();
+  DataWindowState& data_;
+};
+
+class TAverageSelectionWindow : public QDialog {
+  Q_OBJECT
+ public:
+  TAverageSelectionWindow(TAverageSelection& state, QWidget* parent = nullptr);
+  // The entries unchecked; true only when closed with OK (the checked ones are then in
+  // state.Checked).
+  static bool Choose(TAverageSelection& state, const std::vector<std::string>& items, QWidget* parent);
+
+  QListWidget* CLB = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ private:
+  TAverageSelection& state_;
+};
+
+}  // namespace qvr

@@ -1,0 +1,176 @@
+// The modal windows of key and weight editing, driven offscreen as a user would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "engine/core/inifile.h"
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/keydialogs.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+
+namespace qvr {
+namespace {
+
+using testing::ProjectFixture;
+using testing::ReadAll;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
+}
+
+void Type(QWidget* to, int key, const char* text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &press);
+}
+
+// Runs f on the modal window once it is shown.
+template <typename Window, typename F>
+void WhenShown(F f) {
+  QTimer::singleShot(0, [f] {
+    auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    f(w);
+  });
+}
+
+struct CodedProject : ::testing::Test {
+  void SetUp() override {
+    App();
+    p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 3}});
+    p.WriteHeader({"ID", "IDNAME", "KCODE", "J1"});
+    p.WriteCatalogue({{"000", "", "A", "ABA"}, {"000", "", "B", "ABC"}, {"000", "", "C", "ABB"},
+                      {"001", "X", "A", "ABA"}, {"002", "Y", "B", "ABA"}, {"003", "Z", "C", "ABA"}});
+    window = side.DataWindow();
+    side.OpenProcessedData(p.templatePath, false, false);
+  }
+  ProjectFixture p;
+  testing::RecordingHost host;
+  ResultsSide side{&host};
+  TForm2* window = nullptr;
+};
+
+TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
+  ASSERT_TRUE(window->ByKode1->isVisibleTo(window));
+  WhenShown<TGetPilihanKodeWindow>([](TGetPilihanKodeWindow* w) {
+    EXPECT_EQ(w->windowTitle(), "Select Code");
+    EXPECT_EQ(w->lboh->count(), 3);
+    EXPECT_FALSE(w->OK1->isEnabled());
+    w->reject();
+  });
+  window->ByKode1->setChecked(true);
+  EXPECT_FALSE(window->ByKode1->isChecked());
+  EXPECT_EQ(window->ByKode1->text(), "By Code");
+
+  WhenShown<TGetPilihanKodeWindow>([](TGetPilihanKodeWindow* w) {
+    w->lboh->setCurrentRow(1);
+    ASSERT_TRUE(w->OK1->isEnabled());
+    w->OK1->click();
+  });
+  window->ByKode1->setChecked(true);
+  EXPECT_TRUE(window->ByKode1->isChecked());
+  EXPECT_EQ(window->ByKode1->text(), "By Code = B");
+  EXPECT_EQ(side.State().SelectedCodeIndex, 2);
+}
+
+TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
+  EXPECT_EQ(side.State().sgindeks.Cell(2, 3), "66.67");  // B: item 3 wrong
+  WhenShown<TGetPilihanScoringWindow>([](TGetPilihanScoringWindow* w) {
+    EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
+    ASSERT_EQ(w->sg->rowCount(), 4);
+    EXPECT_EQ(w->sg->item(2, 1)->text(), "C");
+    // Bonus for B.
+    emit w->sg->cellPressed(2, 2);
+    EXPECT_EQ(w->sg->item(2, 2)->text(), "v");
+    w->Ok1->click();
+  });
+  window->sgbobotMouseDown(2, false);
+  EXPECT_EQ(side.State().sgbobot.Cell(2, 1), ".b.");
+  EXPECT_EQ(window->sgindeks->item(3, 2)->text(), "100.00");
+  auto tpl = IniFile::FromFile(p.templatePath);
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.b.");
+
+  // Closed by its close box: nothing changes. A right press opens nothing.
+  WhenShown<TGetPilihanScoringWindow>([](TGetPilihanScoringWindow* w) {
+    emit w->sg->cellPressed(1, 3);
+    w->reject();
+  });
+  window->sgbobotMouseDown(2, false);
+  EXPECT_EQ(side.State().sgbobot.Cell(2, 1), ".b.");
+  window->sgbobotMouseDown(2, true);
+}
+
+TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
+  App();
+  ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"001", "X", "ABCA"}});
+  testing::RecordingHost host;
+  ResultsSide side{&host};
+  side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;75.00;\r\n");
+
+  // Cancel writes nothing.
+  WhenShown<TLembarJawabWindow>([](TLembarJawabWindow* w) { w->Batal1->click(); });
+  EXPECT_FALSE(TLembarJawabWindow::EditAnswerKey(side.State(), p.templatePath, nullptr));
+  EXPECT_FALSE(std::filesystem::exists(p.batch / "Answer.txt"));
+
+  WhenShown<TLembarJawabWindow>([](TLembarJawabWindow* w) {
+    EXPECT_EQ(w->windowTitle(), "Answer Key");
+    EXPECT_EQ(w->sg->item(0, 2)->text(), "1");
+    EXPECT_EQ(w->sg->item(4, 2)->text(), "D");
+    w->sg->setFocus();
+    w->sg->setCurrentCell(4, 2);
+    Type(w->sg, Qt::Key_A, "a");  // item 4's key becomes A
+    Type(w->sg, Qt::Key_5, "5");  // not a key
+    EXPECT_EQ(w->sg->item(4, 2)->text(), "A");
+    // Typed in the cell editor: grouped when the cell is left.
+    w->sg->setCurrentCell(3, 2);
+    w->sg->item(3, 2)->setText("cd");
+    w->sg->setCurrentCell(1, 2);
+    EXPECT_EQ(w->sg->item(3, 2)->text(), "(CD)");
+    w->sg->item(3, 2)->setText("C");
+    w->OK1->click();
+  });
+  EXPECT_TRUE(TLembarJawabWindow::EditAnswerKey(side.State(), p.templatePath, nullptr));
+  EXPECT_EQ(ReadAll(p.batch / "Answer.txt"), "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCA\r\n");
+  EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;100.00;\r\n");
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+}
+
+TEST(AverageSelectionWindow, TrueOnlyOnOk) {
+  App();
+  TAverageSelection state;
+  WhenShown<TAverageSelectionWindow>([](TAverageSelectionWindow* w) {
+    w->CLB->item(0)->setCheckState(Qt::Checked);
+    w->BitBtn2->click();
+  });
+  EXPECT_FALSE(TAverageSelectionWindow::Choose(state, {"ID", "Score"}, nullptr));
+  WhenShown<TAverageSelectionWindow>([](TAverageSelectionWindow* w) {
+    w->CLB->item(0)->setCheckState(Qt::Checked);
+    w->CheckBox1->setChecked(true);
+    w->CheckBox1->setChecked(false);
+    w->CLB->item(1)->setCheckState(Qt::Checked);
+    w->BitBtn1->click();
+  });
+  EXPECT_TRUE(TAverageSelectionWindow::Choose(state, {"ID", "Score"}, nullptr));
+  EXPECT_EQ(state.CheckedItems(), (std::vector<std::string>{"Score"}));
+}
+
+}  // namespace
+}  // namespace qvr
