@@ -412,12 +412,14 @@ bool DataWindowState::WriteHasFile() {
   if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed) return false;
   std::vector<std::string> lines;
   int n = 0;
+  // Converted section scores end in their "Score" column; column 2 would be a section's.
+  const int scoreCol = sgindeks.Cell(0, 0) == "Sec 1" ? sgindeks.ColCount() - 1 : 2;
   for (int r = 1; r < sgid.RowCount(); ++r) {
     const std::string& id = sgid.Cell(1, r);
     if (LowerCase(id).rfind("key", 0) == 0) continue;
     ++n;
     lines.push_back(std::to_string(n) + ";" + id + ";" + sgid.Cell(2, r) + ";" +
-                    (sgindeks.ColCount() > 2 ? sgindeks.Cell(2, r) : std::string()) + ";");
+                    (sgindeks.ColCount() > 2 ? sgindeks.Cell(scoreCol, r) : std::string()) + ";");
   }
   const fs::path path = HasFilePath();
   if (!WriteLinesAtomic(path, lines)) {

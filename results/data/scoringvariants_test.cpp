@@ -126,6 +126,15 @@ TEST_F(SectionProject, ScoreGridTakesTheSectionScores) {
   EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"30", "0", "15"}));
 }
 
+TEST_F(SectionProject, ThreeSectionsListTheirScoreNotTheThirdSection) {
+  // Four items, all in section 1: s1 = 10 x right, s2 = 1, s3 = 2.
+  WriteText(p.dir / "score_toefl.csv", "0,0,1,2\r\n1,10,1,2\r\n2,20,1,2\r\n3,30,1,2\r\n4,40,1,2\r\n");
+  Open();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0];
+  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"30", "1", "2", "110.00"}));
+  EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;110.00;\r\n2;002;Y;110.00;\r\n");
+}
+
 TEST_F(SectionProject, NoTableKeepsTheExaminationScores) {
   Open();
   ASSERT_EQ(host.messages.size(), 2u);
