@@ -1,0 +1,214 @@
+#include "engine/database/dbf_table.h"
+
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+// shapelib opens nearly any file of 32 bytes or more; a table is only taken when its header
+// says dBASE and its sizes fit the file.
+bool LooksLikeDbf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[32];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  static const unsigned char kVersions[] = {0x02, 0x03, 0x30, 0x31, 0x32, 0x43, 0x63,
+                                            0x83, 0x8B, 0xCB, 0xF5, 0xFB};
+  if (std::find(std::begin(kVersions), std::end(kVersions), h[0]) == std::end(kVersions))
+    return false;
+  const uint64_t records = h[4] | (h[5] << 8) | (h[6] << 16) | (uint64_t(h[7]) << 24);
+  const uint64_t headerLength = h[8] | (h[9] << 8);
+  const uint64_t recordLength = h[10] | (h[11] << 8);
+  if (headerLength < 33 || recordLength < 1 || (headerLength - 1) % 32 != 0) return false;
+  std::error_code ec;
+  const uint64_t size = fs::file_size(path, ec);
+  if (ec) return false;
+  return headerLength + records * recordLength <= size;
+}
+
+// A temporary name beside the target; shapelib always writes "<base>.dbf".
+fs::path TemporaryBeside(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return target.parent_path() /
+         ("qvrdbf_tmp_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
+          ".dbf");
+}
+
+bool WriteRecords(DBFHandle h, int firstRecord, int fieldCount, const std::vector<int>& widths,
+                  const std::vector<std::vector<std::string>>& rows) {
+  int rec = firstRecord;
+  for (const auto& row : rows) {
+    for (int f = 0; f < fieldCount; ++f) {
+      const std::string value =
+          f < static_cast<int>(row.size()) ? CutToBytes(row[f], widths[f]) : std::string();
+      if (!DBFWriteStringAttribute(h, rec, f, value.c_str())) return false;
+    }
+    ++rec;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CutToBytes(std::string_view text, int maxBytes) {
+  if (maxBytes < 0) maxBytes = 0;
+  if (static_cast<int>(text.size()) <= maxBytes) return std::string(text);
+  size_t n = static_cast<size_t>(maxBytes);
+  // Step back over continuation bytes so no UTF-8 sequence is split.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return std::string(text.substr(0, n));
+}
+
+std::optional<DbfTable> DbfTable::Open(const fs::path& path, std::string& error) {
+  if (!fs::is_regular_file(path)) {
+    error = "Table \"" + path.string() + "\" not found";
+    return std::nullopt;
+  }
+  if (!LooksLikeDbf(path)) {
+    error = "\"" + path.string() + "\" is not a dBASE table";
+    return std::nullopt;
+  }
+  DBFHandle h = DBFOpen(path.c_str(), "rb");
+  if (!h) {
+    error = "Table \"" + path.string() + "\" cannot be opened";
+    return std::nullopt;
+  }
+  DbfTable t;
+  t.path_ = path;
+  const int fields = DBFGetFieldCount(h);
+  for (int f = 0; f < fields; ++f) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    DBFGetFieldInfo(h, f, name, nullptr, nullptr);
+    t.fieldNames_.emplace_back(name);
+  }
+  const int records = DBFGetRecordCount(h);
+  t.records_.reserve(records);
+  for (int r = 0; r < records; ++r) {
+    if (DBFIsRecordDeleted(h, r)) continue;
+    std::vector<std::string> row;
+    row.reserve(fields);
+    for (int f = 0; f < fields; ++f) {
+      const char* v = DBFReadStringAttribute(h, r, f);
+      row.emplace_back(v ? v : "");
+    }
+    t.records_.push_back(std::move(row));
+  }
+  DBFClose(h);
+  return t;
+}
+
+int DbfTable::FieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < fieldNames_.size(); ++i)
+    if (EqualNoCase(fieldNames_[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::string> MakeDbfFieldNames(const std::vector<std::string>& wanted) {
+  std::vector<std::string> out;
+  auto taken = [&](const std::string& n) {
+    return std::any_of(out.begin(), out.end(),
+                       [&](const std::string& o) { return EqualNoCase(o, n); });
+  };
+  for (size_t col = 0; col < wanted.size(); ++col) {
+    std::string name;
+    bool blank = true;
+    for (char c : wanted[col]) {
+      const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                      (c >= '0' && c <= '9') || c == '_';
+      if (c != ' ') blank = false;
+      name += ok ? c : '_';
+    }
+    if (blank) name = "F" + std::to_string(col + 1);
+    name = name.substr(0, kDbfMaxFieldName);
+    const std::string base = name;
+    for (size_t n = col; taken(name); ++n) {
+      const std::string suffix = std::to_string(n);
+      name = base.substr(0, std::min(base.size(), kDbfMaxFieldName - suffix.size())) + suffix;
+    }
+    out.push_back(name);
+  }
+  return out;
+}
+
+int DbfFieldWidth(const std::vector<std::vector<std::string>>& rows, int column) {
+  size_t width = 1;
+  for (const auto& row : rows)
+    if (column < static_cast<int>(row.size())) width = std::max(width, row[column].size());
+  return static_cast<int>(std::min<size_t>(width, kDbfMaxFieldWidth));
+}
+
+bool WriteDbfFile(const fs::path& path, const std::vector<DbfField>& fields,
+                  const std::vector<std::vector<std::string>>& rows, std::string& error) {
+  error.clear();
+  if (fields.empty()) {
+    error = "Table \"" + path.string() + "\" has no columns to write";
+    return false;
+  }
+  const fs::path tmp = TemporaryBeside(path);
+  DBFHandle h = DBFCreateEx(tmp.c_str(), "LDID/0");
+  if (!h) {
+    error = "Table \"" + path.string() + "\" cannot be created";
+    return false;
+  }
+  std::vector<int> widths;
+  bool ok = true;
+  for (const DbfField& f : fields) {
+    const int width = std::clamp(f.Width, 1, kDbfMaxFieldWidth);
+    widths.push_back(width);
+    if (DBFAddField(h, f.Name.c_str(), FTString, width, 0) < 0) ok = false;
+  }
+  if (ok) ok = WriteRecords(h, 0, static_cast<int>(fields.size()), widths, rows);
+  DBFClose(h);
+  std::error_code ec;
+  if (ok) fs::rename(tmp, path, ec);
+  if (!ok || ec) {
+    fs::remove(tmp, ec);
+    error = "Table \"" + path.string() + "\" cannot be written";
+    return false;
+  }
+  return true;
+}
+
+bool AppendDbfRecords(const fs::path& path, const std::vector<std::vector<std::string>>& rows,
+                      std::string& error) {
+  if (!LooksLikeDbf(path)) {
+    error = "\"" + path.string() + "\" is not a dBASE table";
+    return false;
+  }
+  DBFHandle h = DBFOpen(path.c_str(), "rb+");
+  if (!h) {
+    error = "Table \"" + path.string() + "\" cannot be opened for writing";
+    return false;
+  }
+  const int fields = DBFGetFieldCount(h);
+  std::vector<int> widths;
+  for (int f = 0; f < fields; ++f) {
+    int width = 0;
+    DBFGetFieldInfo(h, f, nullptr, &width, nullptr);
+    widths.push_back(width);
+  }
+  const bool ok = WriteRecords(h, DBFGetRecordCount(h), fields, widths, rows);
+  DBFClose(h);
+  if (!ok) error = "Table \"" + path.string() + "\" cannot be written";
+  return ok;
+}
+
+}  // namespace qvr

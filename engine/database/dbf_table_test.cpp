@@ -1,0 +1,159 @@
+#include "engine/database/dbf_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/files.h"
+#include "engine/database/dbf_export.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+// Reads a table with python3-dbfread: the field names joined by "|", then one line per
+// record with its values joined by "|".
+std::string ReadWithDbfread(const fs::path& table) {
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import sys,dbfread; t=dbfread.DBF(sys.argv[1], encoding='utf-8', "
+      "char_decode_errors='strict'); print('|'.join(t.field_names)); "
+      "[print('|'.join(str(v) for v in r.values())) for r in t]\" '" +
+      table.string() + "' 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "popen failed";
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+TEST(DbfFieldNames, HeaderCellsGiveValidUniqueNames) {
+  // Header row 1 of an export grid, through the export's own naming rule and then dBASE's.
+  const TextGrid header = {{}, {"Name", "name", "1st score", "", "a b", "a_b", "Twelve_Chars", "Größe"}};
+  const std::vector<std::string> names = ExportColumnNames(header);
+  EXPECT_EQ(names, (std::vector<std::string>{"name", "name1", "_1st_score", " ", "a_b", "a_b",
+                                             "twelve_chars", "größe"}));
+  EXPECT_EQ(MakeDbfFieldNames(names),
+            (std::vector<std::string>{"name", "name1", "_1st_score", "F4", "a_b", "a_b5",
+                                      "twelve_cha", "gr____e"}));
+  // Cutting to ten characters can itself collide; the suffix stays within ten characters.
+  EXPECT_EQ(MakeDbfFieldNames({"abcdefghijX", "abcdefghijY", "ABCDEFGHIJ"}),
+            (std::vector<std::string>{"abcdefghij", "abcdefghi1", "ABCDEFGHI2"}));
+}
+
+TEST(DbfTable, ExportRoundTripReadByShapelibAndDbfread) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  const TextGrid header = {{"ignored"}, {"Name", "name", "1st score", "", "a b", "a_b", "Twelve_Chars"}};
+  const TextGrid data = {{"Row zero is the widest value", "x", "1", "", "p", "q", "r"},
+                         {"Doe, John", "Dédé Ünal", "12.50", "", "", "", "twelve chars"}};
+  const DbfExportResult r = ExportGridToDbf(header, data, "/some/where/Final Score.qvr", tpl);
+  ASSERT_TRUE(r.Ok) << r.Message;
+  EXPECT_EQ(r.TablePath, dir.path() / "EXPORTED" / "Final Score.DBF");
+
+  std::string error;
+  auto t = DbfTable::Open(r.TablePath, error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->FieldNames(), (std::vector<std::string>{"name", "name1", "_1st_score", "F4", "a_b",
+                                                       "a_b5", "twelve_cha"}));
+  ASSERT_EQ(t->RecordCount(), 2);
+  EXPECT_EQ(t->Record(0)[0], "Row zero is the widest value");
+  EXPECT_EQ(t->Record(1)[0], "Doe, John");
+  EXPECT_EQ(t->Record(1)[1], "Dédé Ünal");
+  EXPECT_EQ(t->FieldIndex("A_B5"), 5);
+
+  EXPECT_EQ(ReadWithDbfread(r.TablePath),
+            "name|name1|_1st_score|F4|a_b|a_b5|twelve_cha\n"
+            "Row zero is the widest value|x|1||p|q|r\n"
+            "Doe, John|Dédé Ünal|12.50||||twelve chars\n");
+
+  // A second export of that name replaces the table.
+  const DbfExportResult again = ExportGridToDbf(header, {{"only"}}, "Final Score", tpl);
+  ASSERT_TRUE(again.Ok) << again.Message;
+  EXPECT_EQ(again.TablePath, r.TablePath);
+  t = DbfTable::Open(r.TablePath, error);
+  ASSERT_TRUE(t) << error;
+  ASSERT_EQ(t->RecordCount(), 1);
+  EXPECT_EQ(t->Record(0)[0], "only");
+  EXPECT_EQ(t->Record(0)[1], "");
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir.path() / "EXPORTED")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1) << "no temporary table is left behind";
+}
+
+TEST(DbfTable, SingleGridExportWritesRowsFromTwoOn) {
+  TempDir dir;
+  const TextGrid grid = {{"ID", "Score"}, {"not", "written"}, {"A01", "90"}, {"B02", "85"}};
+  const DbfExportResult r = ExportSingleGridToDbf(grid, "final", dir.path() / "t.qvr");
+  ASSERT_TRUE(r.Ok) << r.Message;
+  EXPECT_EQ(ReadWithDbfread(r.TablePath), "ID|Score\nA01|90\nB02|85\n");
+}
+
+TEST(DbfTable, WidthsFromEveryRowWrittenWithinOneTo254) {
+  const TextGrid rows = {{"abc", "", std::string(300, 'x')}, {"abcdef", "", "y"}};
+  EXPECT_EQ(DbfFieldWidth(rows, 0), 6);
+  EXPECT_EQ(DbfFieldWidth(rows, 1), 1);
+  EXPECT_EQ(DbfFieldWidth(rows, 2), 254);
+  EXPECT_EQ(DbfFieldWidth(rows, 7), 1);
+  EXPECT_EQ(MeasureColumns({{"row zero not measured"}, {"ab", "c"}, {"abcd"}}),
+            (std::vector<int>{4, 1}));
+  // A cut never splits a UTF-8 character.
+  EXPECT_EQ(CutToBytes("aé", 2), "a");
+  EXPECT_EQ(CutToBytes("aé", 3), "aé");
+}
+
+TEST(DbfTable, WriteAppendAndBadFiles) {
+  TempDir dir;
+  const fs::path t = dir.path() / "reg.dbf";
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(t, {{"NIM", 5}, {"NAMA", 4}}, {{"00001", "ANA"}}, error)) << error;
+  ASSERT_TRUE(AppendDbfRecords(t, {{"00002", "BUDIMAN"}, {"00003"}}, error)) << error;
+  EXPECT_EQ(ReadWithDbfread(t), "NIM|NAMA\n00001|ANA\n00002|BUDI\n00003|\n");
+
+  EXPECT_FALSE(WriteDbfFile(t, {}, {}, error));
+  EXPECT_FALSE(error.empty());
+  ASSERT_TRUE(DbfTable::Open(t, error)) << "a failed write keeps the old table";
+
+  const fs::path text = dir.path() / "notes.dbf";
+  ASSERT_TRUE(WriteFileAtomic(text, "this is a text file and no dBASE table at all\r\n"));
+  EXPECT_FALSE(DbfTable::Open(text, error));
+  EXPECT_NE(error.find("is not a dBASE table"), std::string::npos) << error;
+  EXPECT_FALSE(DbfTable::Open(dir.path() / "missing.dbf", error));
+  EXPECT_NE(error.find("not found"), std::string::npos) << error;
+  EXPECT_FALSE(AppendDbfRecords(text, {{"x"}}, error));
+}
+
+TEST(HandOff, FilesStayInTheirFolders) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  const fs::path temp = dir.path() / "tmp";
+  fs::create_directories(temp);
+  EXPECT_EQ(HandOffProposedName("C:/x/my report-1"), "my_report_1");
+  const TextGrid header = {{}, {"ID", "Name"}};
+  const TextGrid data = {{"A01", "Doe, John"}, {"B02", "Ana"}};
+  const HandOffFiles f = WriteHandOffFiles(header, data, "my_report_1", tpl, temp);
+  ASSERT_TRUE(f.Ok) << f.Message;
+  EXPECT_EQ(ReadLines(f.TextFile).value(),
+            (std::vector<std::string>{"id,name", "A01,\"Doe, John\"", "B02,Ana"}));
+  EXPECT_EQ(f.JobFile, temp / "Out.QVR" / "my_report_1.txt");
+  EXPECT_EQ(ReadLines(f.JobFile).value(), (std::vector<std::string>{f.TextFile.string()}));
+  struct stat st {};
+  ASSERT_EQ(::stat((temp / "Out.QVR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  for (const char* bad : {"../evil", "a/b", "", ".."})
+    EXPECT_FALSE(WriteHandOffFiles(header, data, bad, tpl, temp).Ok) << bad;
+  EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
+
+  // A job folder others may write into is not used.
+  ASSERT_EQ(::chmod((temp / "Out.QVR").c_str(), 0777), 0);
+  const HandOffFiles shared = WriteHandOffFiles(header, data, "again", tpl, temp);
+  EXPECT_FALSE(shared.Ok);
+  EXPECT_NE(shared.Message.find("not a private folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qvr
