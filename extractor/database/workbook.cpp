@@ -1,0 +1,343 @@
+#include "extractor/database/workbook.h"
+
+#include <freexl.h>
+#include <minizip/unzip.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "engine/database/dbf_table.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// No sheet part of a registration list comes near this; a larger one is not read.
+constexpr uLong kMaxPartBytes = 256u * 1024 * 1024;
+
+std::string NumberText(double v) {
+  if (!std::isfinite(v)) return "";
+  char buf[64];
+  const auto fmt = std::fabs(v) < 1e21 ? std::chars_format::fixed : std::chars_format::general;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, fmt);
+  return std::string(buf, r.ptr);
+}
+
+std::string NumberText(const std::string& stored) {
+  double v = 0;
+  const char* b = stored.data();
+  const auto r = std::from_chars(b, b + stored.size(), v);
+  if (r.ec != std::errc() || r.ptr != b + stored.size()) return stored;
+  return NumberText(v);
+}
+
+class ZipReader {
+ public:
+  explicit ZipReader(const fs::path& path) : zip_(unzOpen64(path.c_str())) {}
+  ~ZipReader() {
+    if (zip_) unzClose(zip_);
+  }
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+  bool Ok() const { return zip_ != nullptr; }
+  // The bytes of one part, nullopt when it is missing or cannot be read.
+  std::optional<QByteArray> Part(const std::string& name) {
+    if (unzLocateFile(zip_, name.c_str(), 2) != UNZ_OK) return std::nullopt;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.uncompressed_size > kMaxPartBytes)
+      return std::nullopt;
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) return std::nullopt;
+    QByteArray data;
+    data.resize(static_cast<qsizetype>(info.uncompressed_size));
+    qsizetype got = 0;
+    while (got < data.size()) {
+      const int n = unzReadCurrentFile(zip_, data.data() + got, static_cast<unsigned>(data.size() - got));
+      if (n <= 0) break;
+      got += n;
+    }
+    const bool crcOk = unzCloseCurrentFile(zip_) == UNZ_OK;
+    if (got != data.size() || !crcOk) return std::nullopt;
+    return data;
+  }
+
+ private:
+  unzFile zip_;
+};
+
+// The text of the element the reader stands on, with every <t> inside it joined (runs of
+// rich text); phonetic hints (<rPh>) are not part of the value.
+std::string CollectText(QXmlStreamReader& x) {
+  std::string out;
+  const QString end = x.name().toString();
+  int depthInPhonetic = 0;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement()) {
+      if (x.name() == u"rPh") ++depthInPhonetic;
+      else if (x.name() == u"t" && depthInPhonetic == 0)
+        out += x.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+    } else if (x.isEndElement()) {
+      if (x.name() == u"rPh") --depthInPhonetic;
+      else if (x.name() == end) break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> SharedStrings(const QByteArray& xml) {
+  std::vector<std::string> out;
+  QXmlStreamReader x(xml);
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == u"si") out.push_back(CollectText(x));
+  }
+  return out;
+}
+
+// "BC12" -> row 11, column 54 (both from 0); false when it is no cell reference.
+bool ParseCellRef(const QString& ref, int& row, int& col) {
+  int c = 0, r = 0, i = 0;
+  while (i < ref.size() && ref[i].isLetter()) {
+    c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    if (c > 16384) return false;
+    ++i;
+  }
+  const int letters = i;
+  while (i < ref.size() && ref[i].isDigit()) {
+    r = r * 10 + (ref[i].unicode() - '0');
+    if (r > 1048576) return false;
+    ++i;
+  }
+  if (letters == 0 || i == letters || i != ref.size()) return false;
+  row = r - 1;
+  col = c - 1;
+  return true;
+}
+
+// The target of the first sheet of the workbook, as a part name.
+std::optional<std::string> FirstSheetPart(ZipReader& zip) {
+  const auto workbook = zip.Part("xl/workbook.xml");
+  if (!workbook) return std::nullopt;
+  QString relId;
+  QXmlStreamReader x(*workbook);
+  while (!x.atEnd() && relId.isEmpty()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == u"sheet") {
+      for (const auto& a : x.attributes())
+        if (a.name() == u"id") relId = a.value().toString();
+    }
+  }
+  if (relId.isEmpty()) return std::nullopt;
+  const auto rels = zip.Part("xl/_rels/workbook.xml.rels");
+  if (!rels) return std::nullopt;
+  QXmlStreamReader r(*rels);
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartElement() && r.name() == u"Relationship" &&
+        r.attributes().value("Id") == relId) {
+      std::string target = r.attributes().value("Target").toString().toStdString();
+      if (!target.empty() && target[0] == '/') return target.substr(1);
+      return "xl/" + target;
+    }
+  }
+  return std::nullopt;
+}
+
+WorkbookSheet ReadXlsx(const fs::path& path) {
+  WorkbookSheet out;
+  ZipReader zip(path);
+  const auto fail = [&](const std::string& why) {
+    out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+    return out;
+  };
+  if (!zip.Ok()) return fail("it is no zip file");
+  const auto sheetPart = FirstSheetPart(zip);
+  if (!sheetPart) return fail("it lists no worksheet");
+  std::vector<std::string> shared;
+  if (const auto sst = zip.Part("xl/sharedStrings.xml")) shared = SharedStrings(*sst);
+  const auto sheet = zip.Part(*sheetPart);
+  if (!sheet) return fail("its first worksheet is missing");
+
+  std::map<std::pair<int, int>, std::string> cells;
+  int usedRows = 0, usedCols = 0;
+  int row = -1, col = -1;
+  QXmlStreamReader x(*sheet);
+  while (!x.atEnd()) {
+    x.readNext();
+    if (!x.isStartElement()) continue;
+    if (x.name() == u"row") {
+      bool ok = false;
+      const int r = x.attributes().value("r").toInt(&ok);
+      row = ok && r > 0 ? r - 1 : row + 1;
+      col = -1;
+    } else if (x.name() == u"c") {
+      const QString ref = x.attributes().value("r").toString();
+      const QString type = x.attributes().value("t").toString();
+      int r = row, c = col + 1;
+      if (!ref.isEmpty() && !ParseCellRef(ref, r, c)) return fail("a cell reference is broken");
+      row = std::max(r, 0);
+      col = c;
+      std::string stored, inlineText;
+      bool hasInline = false;
+      while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == u"v") {
+          stored = x.readElementText().toStdString();
+        } else if (x.isStartElement() && x.name() == u"is") {
+          inlineText = CollectText(x);
+          hasInline = true;
+        } else if (x.isEndElement() && x.name() == u"c") {
+          break;
+        }
+      }
+      std::string value;
+      if (type == u"s") {
+        size_t i = 0;
+        const auto res = std::from_chars(stored.data(), stored.data() + stored.size(), i);
+        if (res.ec != std::errc() || i >= shared.size()) return fail("a shared string is missing");
+        value = shared[i];
+      } else if (type == u"inlineStr") {
+        value = hasInline ? inlineText : stored;
+      } else if (type == u"str" || type == u"e") {
+        value = stored;
+      } else if (type == u"b") {
+        value = stored.empty() ? "" : (stored == "0" ? "FALSE" : "TRUE");
+      } else {
+        value = stored.empty() ? "" : NumberText(stored);
+      }
+      if (!value.empty()) {
+        cells[{r, c}] = value;
+        usedRows = std::max(usedRows, r + 1);
+        usedCols = std::max(usedCols, c + 1);
+      }
+    }
+  }
+  if (x.hasError()) return fail("its worksheet XML is broken");
+  out.Cells.assign(usedRows, std::vector<std::string>(usedCols));
+  for (auto& [rc, v] : cells) out.Cells[rc.first][rc.second] = std::move(v);
+  out.Ok = true;
+  return out;
+}
+
+WorkbookSheet ReadXls(const fs::path& path) {
+  WorkbookSheet out;
+  const auto fail = [&](const std::string& why) {
+    out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+    return out;
+  };
+  const void* h = nullptr;
+  const int opened = freexl_open(path.c_str(), &h);
+  struct Closer {
+    const void* h;
+    ~Closer() {
+      if (h) freexl_close(h);
+    }
+  } closer{h};
+  if (opened != FREEXL_OK || !h) return fail("it is no readable .xls file");
+  unsigned info = 0;
+  if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != FREEXL_BIFF_PLAIN)
+    return fail("it is protected by a password");
+  if (freexl_select_active_worksheet(h, 0) != FREEXL_OK) return fail("it has no worksheet");
+  unsigned rows = 0;
+  unsigned short cols = 0;
+  if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) return fail("its size is unknown");
+  TextGrid grid(rows, std::vector<std::string>(cols));
+  size_t usedRows = 0, usedCols = 0;
+  for (unsigned r = 0; r < rows; ++r) {
+    for (unsigned short c = 0; c < cols; ++c) {
+      FreeXL_CellValue v{};
+      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) return fail("a cell cannot be read");
+      std::string text;
+      switch (v.type) {
+        case FREEXL_CELL_INT: text = std::to_string(v.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: text = NumberText(v.value.double_value); break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: text = v.value.text_value ? v.value.text_value : ""; break;
+        default: break;
+      }
+      if (!text.empty()) {
+        usedRows = std::max<size_t>(usedRows, r + 1);
+        usedCols = std::max<size_t>(usedCols, c + 1u);
+        grid[r][c] = std::move(text);
+      }
+    }
+  }
+  grid.resize(usedRows);
+  for (auto& row : grid) row.resize(usedCols);
+  out.Cells = std::move(grid);
+  out.Ok = true;
+  return out;
+}
+
+}  // namespace
+
+WorkbookSheet ReadFirstWorksheet(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char magic[4] = {};
+  if (!in || !in.read(reinterpret_cast<char*>(magic), 4)) {
+    WorkbookSheet out;
+    out.Message = "\"" + path.string() + "\" cannot be opened";
+    return out;
+  }
+  in.close();
+  if (magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4) return ReadXlsx(path);
+  if (magic[0] == 0xD0 && magic[1] == 0xCF && magic[2] == 0x11 && magic[3] == 0xE0)
+    return ReadXls(path);
+  WorkbookSheet out;
+  out.Message = "\"" + path.filename().string() +
+                "\" cannot be read as a workbook: it is neither an .xlsx nor an .xls file";
+  return out;
+}
+
+std::vector<std::string> ImportFieldNames(const std::vector<std::string>& headerRow) {
+  std::vector<std::string> wanted;
+  for (const std::string& cell : headerRow) {
+    std::string s;
+    for (char c : cell) {
+      if (c == ' ') continue;
+      s += (c == '/' || c == '\\') ? '_' : c;
+    }
+    wanted.push_back(s);
+  }
+  return MakeDbfFieldNames(wanted);
+}
+
+fs::path ImportedTablePath(const fs::path& workbook) {
+  fs::path p = workbook;
+  p.replace_extension(".dbf");
+  return p;
+}
+
+ImportedTable GridToDbf(const TextGrid& grid, const fs::path& workbook) {
+  ImportedTable out;
+  out.TablePath = ImportedTablePath(workbook);
+  if (grid.empty() || grid[0].empty()) {
+    out.Message = "The first worksheet of \"" + workbook.filename().string() + "\" is empty";
+    return out;
+  }
+  out.FieldNames = ImportFieldNames(grid[0]);
+  const TextGrid rows(grid.begin() + 1, grid.end());
+  std::vector<DbfField> fields;
+  for (size_t c = 0; c < out.FieldNames.size(); ++c)
+    fields.push_back({out.FieldNames[c], DbfFieldWidth(rows, static_cast<int>(c))});
+  if (!WriteDbfFile(out.TablePath, fields, rows, out.Message)) return out;
+  out.Records = static_cast<int>(rows.size());
+  out.Ok = true;
+  return out;
+}
+
+}  // namespace qvr

@@ -1,0 +1,53 @@
+#pragma once
+// Reading a registration list kept as a spreadsheet workbook: the first worksheet as a grid
+// of cell texts, and its import into a dBASE table.
+//
+// .xlsx (a zip of XML parts) is read by our own small reader: the first sheet listed in
+// the workbook, its shared and inline strings, numbers in their shortest decimal text
+// ("12", "12.5", never "12.0"), booleans as "TRUE"/"FALSE", error values as stored ("#N/A").
+// Dates stay as stored: a date cell holds a day number, so it reads as that number; formulas
+// read as their last computed value.
+// Legacy .xls (BIFF) is read through FreeXL by the same rules, except that FreeXL hands
+// over date cells as ISO text ("2024-03-01").
+// The used range is the largest used row by the largest used column: a cell counts as used
+// when it holds a non-empty value, so formatting alone does not widen the grid.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/database/dbf_export.h"
+
+namespace qvr {
+
+struct WorkbookSheet {
+  bool Ok = false;
+  std::string Message;  // why the workbook could not be read
+  // rows x columns of the used range, row 0 the sheet's first row.
+  TextGrid Cells;
+};
+
+// Reads the first worksheet of a workbook, by its content: a zip is taken as .xlsx, a
+// compound document as .xls; anything else is refused with a message.
+WorkbookSheet ReadFirstWorksheet(const std::filesystem::path& path);
+
+// Field names of an imported sheet, one per cell of its first row: blanks removed and every
+// "/" and "\" made "_", then made valid dBASE names (MakeDbfFieldNames).
+std::vector<std::string> ImportFieldNames(const std::vector<std::string>& headerRow);
+
+struct ImportedTable {
+  bool Ok = false;
+  std::string Message;
+  std::filesystem::path TablePath;  // <workbook folder>/<workbook name>.dbf
+  std::vector<std::string> FieldNames;
+  int Records = 0;
+};
+
+// The table file of a workbook: beside it, its name with the extension ".dbf".
+std::filesystem::path ImportedTablePath(const std::filesystem::path& workbook);
+
+// Writes grid row 0 as the field names and rows 1 on as records into the workbook's table,
+// replacing it. Every field is a character field as wide as its longest value in bytes
+// (1 to 254), so no ID or name is cut.
+ImportedTable GridToDbf(const TextGrid& grid, const std::filesystem::path& workbook);
+
+}  // namespace qvr
