@@ -1,0 +1,95 @@
+#pragma once
+// The options window's Database page without its widgets: four rows naming dBASE tables
+// (Province, City, School, Student) with a key field and a name field each, the Student row
+// being the registration table of the verification; the "*dbf.ini" settings file; and the
+// workbook import behind a row's "..." when a workbook is picked.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extractor/database/registration.h"
+#include "extractor/database/workbook.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+inline constexpr int kStudentRow = 3;
+
+// A row's path as the table is opened: an empty path, an absolute one or one with a drive
+// (":") stays as it is; a relative one is taken from the working folder.
+std::string ResolveDataPath(const std::string& path);
+// A picked file that is a workbook, by its extension (.xls or .xlsx, any case).
+bool IsWorkbookName(const fs::path& path);
+
+class DatabasePageState {
+ public:
+  DatabasePageState(RegistrationFields& fields, DatabisState& db, RegisterExamState& exam)
+      : fields_(fields), db_(db), exam_(exam) {}
+
+  struct Hooks {
+    // The open dialog, starting at the row's text; nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& start)> ChooseTable;
+    // The workbook import window (modal); true when it was closed with "OK".
+    std::function<bool(const fs::path& workbook)> ImportWorkbook;
+    // The key-and-name picker Tdbkeyname.go: both lists get fields; true when it was closed
+    // with "Close", key and name then hold the chosen pair.
+    std::function<bool(const std::vector<std::string>& fields, std::string& key,
+                       std::string& name)>
+        PickFields;
+    std::function<void(const std::string&)> Message;
+    std::function<void()> Changed;
+  };
+  Hooks hooks;
+
+  // The edits Propinsi, Kabupaten, Sekolah and Siswa.
+  std::array<std::string, 4> Paths;
+  // Key and name fields of a row (the Student row's are RegKeyField and RegNameField).
+  std::string Key(int row) const;
+  std::string Name(int row) const;
+  std::string Label(int row) const { return labels_[row]; }
+
+  // The main window's first activation: the four edits are emptied.
+  void FirstActivate();
+  // "..." of row n.
+  void ChooseTableClick(int n);
+  // The label click and the end of "...": choose the row's key and name fields.
+  void PickKeyNameFields(int n);
+  // "Save_Template" / "Open_Template".
+  bool SaveTableSettings(const fs::path& file) const;
+  bool OpenTableSettings(const fs::path& file);
+  static std::vector<std::string> TableSettingsLines(const std::array<std::string, 4>& paths,
+                                                     const std::array<std::string, 4>& keys,
+                                                     const std::array<std::string, 4>& names);
+
+ private:
+  bool OpenRowTable(int n, const std::string& path, bool reload);
+  void SetKeyName(int row, const std::string& key, const std::string& name);
+  void Say(const std::string& text) const;
+  void Notify() const;
+
+  RegistrationFields& fields_;
+  DatabisState& db_;
+  RegisterExamState& exam_;
+  std::array<std::string, 3> keys_, names_;
+  std::array<std::optional<std::vector<std::string>>, 4> tableFields_;
+  std::array<std::string, 4> labels_ = {"Province [key,name]", "City", "School", "Student"};
+};
+
+// The workbook import window (Treadexcel) without its widgets.
+struct ReadexcelState {
+  TextGrid sgx;             // the first sheet as read
+  std::string Caption = "Import Data Kependudukan";
+  std::string OpenFileName;  // the workbook
+  ImportedTable Table;       // the table written
+  std::string Result;        // "ok" once closed with "OK"
+  // Reads the workbook and writes its table. False with the message to show ("Action
+  // Failed" for a sheet that cannot be read, "ada error" for a table that cannot be
+  // written, each followed by the reason); the window is then not shown.
+  bool Load(const fs::path& workbook, std::string& message);
+};
+
+}  // namespace qvr
