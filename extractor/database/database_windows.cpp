@@ -1,0 +1,531 @@
+#include "extractor/database/database_windows.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/core/files.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+void FillGrid(QTableWidget* w, const TextGrid& g, bool headerRow) {
+  QSignalBlocker block(w);
+  size_t cols = 0;
+  for (const auto& r : g) cols = std::max(cols, r.size());
+  const int first = headerRow && !g.empty() ? 1 : 0;
+  w->clear();
+  w->setColumnCount(static_cast<int>(cols));
+  w->setRowCount(static_cast<int>(g.size()) - first);
+  if (first) {
+    QStringList h;
+    for (const auto& c : g[0]) h << Q(c);
+    w->setHorizontalHeaderLabels(h);
+  }
+  for (size_t r = first; r < g.size(); ++r)
+    for (size_t c = 0; c < g[r].size(); ++c)
+      w->setItem(static_cast<int>(r) - first, static_cast<int>(c), new QTableWidgetItem(Q(g[r][c])));
+}
+
+QTableWidget* NewGrid(const char* name, QWidget* parent) {
+  auto* g = new QTableWidget(parent);
+  g->setObjectName(name);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->verticalHeader()->hide();
+  return g;
+}
+
+void ShowTable(QTableWidget* grid, const DbfTable* t, const std::vector<int>& rows) {
+  TextGrid g;
+  if (t) {
+    g.push_back(t->FieldNames());
+    for (int r : rows) g.push_back(t->Record(r));
+  }
+  FillGrid(grid, g, true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TDatabis
+
+TDatabis::TDatabis(DatabisState& state, QWidget* parent)
+    : QWidget(parent, Qt::Tool), state_(state) {
+  setObjectName("Databis");
+  setWindowTitle("DataBase");
+  auto* top = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  Edit1 = new QLineEdit("search", this);
+  Edit1->setObjectName("Edit1");
+  auto* search = new QPushButton("Search", this);
+  search->setObjectName("search1");
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName("ComboBox1");
+  cb2 = new QComboBox(this);
+  cb2->setObjectName("cb2");
+  cb2->setEditable(true);
+  auto* filter = new QPushButton("Filter", this);
+  filter->setObjectName("Filter");
+  bar->addWidget(Edit1);
+  bar->addWidget(search);
+  bar->addWidget(ComboBox1);
+  bar->addWidget(new QLabel("=", this));
+  bar->addWidget(cb2);
+  bar->addWidget(filter);
+  top->addLayout(bar);
+  auto* body = new QHBoxLayout;
+  DBGrid1 = NewGrid("DBGrid1", this);
+  body->addWidget(DBGrid1, 3);
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  auto* p2 = new QVBoxLayout(Panel2);
+  p2->addWidget(new QLabel("match", Panel2));
+  calon = new QListWidget(Panel2);
+  calon->setObjectName("calon");
+  p2->addWidget(calon);
+  OkButton = new QPushButton("OK", Panel2);
+  auto* cancel = new QPushButton("Cancel", Panel2);
+  p2->addWidget(OkButton);
+  p2->addWidget(cancel);
+  body->addWidget(Panel2, 1);
+  top->addLayout(body, 1);
+  resize(760, 420);
+
+  connect(search, &QPushButton::clicked, this, &TDatabis::search1Click);
+  connect(Edit1, &QLineEdit::returnPressed, this, &TDatabis::search1Click);
+  connect(filter, &QPushButton::clicked, this, &TDatabis::FilterClick);
+  connect(ComboBox1, &QComboBox::textActivated, this, [this](const QString& f) {
+    state_.ChooseFilterField(S(f));
+    Refresh();
+  });
+  connect(calon, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (refreshing_) return;
+    state_.SelectCandidate(row);
+    OkButton->setEnabled(state_.OkEnabled);
+  });
+  connect(OkButton, &QPushButton::clicked, this, [this] {
+    OkButton->setEnabled(false);
+    if (CandidateOk) CandidateOk();
+  });
+  connect(cancel, &QPushButton::clicked, this, &TDatabis::CancelClick);
+  Refresh();
+}
+
+void TDatabis::Say(const std::string& text) {
+  if (MessageSink) MessageSink(text);
+  else QMessageBox::information(this, "DataBase", Q(text));
+}
+
+void TDatabis::Refresh() {
+  refreshing_ = true;
+  setWindowTitle(Q(state_.Caption));
+  Edit1->setText(Q(state_.Edit1));
+  {
+    QSignalBlocker b(ComboBox1);
+    const QString was = ComboBox1->currentText();
+    ComboBox1->clear();
+    for (const auto& f : state_.ComboBox1) ComboBox1->addItem(Q(f));
+    ComboBox1->setCurrentText(was);
+  }
+  {
+    QSignalBlocker b(cb2);
+    const QString was = cb2->currentText();
+    cb2->clear();
+    for (const auto& v : state_.cb2) cb2->addItem(Q(v));
+    cb2->setCurrentText(was);
+  }
+  const std::vector<int> shown = state_.ShownRecords();
+  ShowTable(DBGrid1, state_.Table(), shown);
+  const auto at = std::find(shown.begin(), shown.end(), state_.CurrentRecord);
+  if (at != shown.end()) {
+    const int row = static_cast<int>(at - shown.begin());
+    DBGrid1->setCurrentCell(row, 0);
+    DBGrid1->scrollToItem(DBGrid1->item(row, 0));
+  } else {
+    DBGrid1->clearSelection();
+  }
+  Panel2->setVisible(state_.Panel2Visible);
+  calon->clear();
+  for (const auto& c : state_.calon) calon->addItem(Q(c));
+  calon->setCurrentRow(state_.SelectedCandidate);
+  OkButton->setEnabled(state_.OkEnabled);
+  refreshing_ = false;
+}
+
+void TDatabis::search1Click() {
+  state_.Edit1 = S(Edit1->text());
+  std::string message;
+  if (!state_.SearchRecord(state_.Edit1, message)) {
+    if (!message.empty()) Say(message);
+    return;
+  }
+  Refresh();
+  show();
+  raise();
+}
+
+void TDatabis::FilterClick() {
+  std::string message;
+  if (!state_.ApplyFilter(S(ComboBox1->currentText()), S(cb2->currentText()), message))
+    Say(message);
+  Refresh();
+}
+
+void TDatabis::CancelClick() {
+  state_.HideCandidates();
+  Refresh();
+}
+
+void TDatabis::HandOffToExporter(const TextGrid& headerGrid, const TextGrid& dataGrid,
+                                 const std::string& name, const std::string& templatePath,
+                                 const std::string* answer) {
+  std::string chosen;
+  if (answer) {
+    chosen = *answer;
+  } else {
+    bool ok = false;
+    const QString a = QInputDialog::getText(this, "Exporting", "Name", QLineEdit::Normal,
+                                            Q(HandOffProposedName(name)), &ok);
+    if (!ok) return;
+    chosen = S(a);
+  }
+  const HandOffFiles files =
+      WriteHandOffFiles(headerGrid, dataGrid, chosen, templatePath, S(QDir::tempPath()));
+  if (!files.Ok) Say(files.Message);
+  // The exporter takes the job from its folder whenever it starts, or at once when running.
+  if (!files.TextFile.empty() && fs::exists(files.TextFile)) StartExporter();
+}
+
+void TDatabis::StartExporter() {
+  // One exporter at a time: the one started earlier takes the new job from its folder.
+  if (exporter_ && exporter_->state() != QProcess::NotRunning) return;
+  const std::string program =
+      ExporterProgram.empty() ? (ExeFolder() / "Qvr_exporter").string() : ExporterProgram;
+  if (!fs::exists(program)) {
+    Say(S(QDir::toNativeSeparators(Q((fs::path(program).parent_path() / "").string()))) +
+        fs::path(program).filename().string() + "  .....Server Not Found");
+    return;
+  }
+  if (!exporter_) exporter_ = new QProcess(this);
+  exporter_->setProgram(Q(program));
+  exporter_->setArguments({});
+  exporter_->start();
+}
+
+// ---------------------------------------------------------------- Tdbkeyname
+
+Tdbkeyname::Tdbkeyname(QWidget* parent) : QDialog(parent) {
+  setObjectName("dbkeyname");
+  setWindowTitle("Input Key & Name");
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(new QLabel("Key", this));
+  cbkey = new QComboBox(this);
+  cbkey->setObjectName("cbkey");
+  top->addWidget(cbkey);
+  top->addWidget(new QLabel("Name", this));
+  cbname = new QComboBox(this);
+  cbname->setObjectName("cbname");
+  top->addWidget(cbname);
+  CloseButton = new QPushButton("Close", this);
+  top->addWidget(CloseButton);
+  connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool Tdbkeyname::go(const std::vector<std::string>& fields, std::string& key, std::string& name) {
+  cbkey->clear();
+  cbname->clear();
+  for (const auto& f : fields) {
+    cbkey->addItem(Q(f));
+    cbname->addItem(Q(f));
+  }
+  cbkey->setCurrentIndex(cbkey->findText(Q(key)));
+  cbname->setCurrentIndex(cbname->findText(Q(name)));
+  if (exec() != QDialog::Accepted) return false;
+  key = S(cbkey->currentText());
+  name = S(cbname->currentText());
+  return true;
+}
+
+// ---------------------------------------------------------------- TRegister_Exam
+
+TRegister_Exam::TRegister_Exam(RegisterExamState& state, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state) {
+  setObjectName("Register_Exam");
+  setWindowTitle("Register-Exam");
+  auto* top = new QVBoxLayout(this);
+  Panel5 = new QLabel(this);
+  Panel5->setObjectName("Panel5");
+  Panel5->installEventFilter(this);
+  top->addWidget(Panel5);
+  Pages = new QTabWidget(this);
+  top->addWidget(Pages, 1);
+  auto page = [&](const char* caption, const char* label, const char* gridName,
+                  QTableWidget*& grid, QPushButton** correction) {
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    auto* text = new QLabel(label, w);
+    l->addWidget(text);
+    grid = NewGrid(gridName, w);
+    l->addWidget(grid, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* save = new QPushButton("Save", w);
+    buttons->addWidget(save);
+    connect(save, &QPushButton::clicked, this, [this] { state_.SaveResultFiles(); });
+    if (correction) {
+      *correction = new QPushButton("Correction", w);
+      (*correction)->setEnabled(false);
+      buttons->addWidget(*correction);
+    }
+    buttons->addStretch();
+    l->addLayout(buttons);
+    Pages->addTab(w, caption);
+    return text;
+  };
+  page("ID Verification", "Found in the Katalog but Not  Found  in the Registration File", "sg",
+       sg, &Correction0);
+  QLabel* regLabel = page("Register Verification",
+                          "Found in the Registration File but Not  Found  in the Katalog", "sgx",
+                          sgx, nullptr);
+  regLabel->installEventFilter(this);
+  regLabel->setObjectName("RegLabel");
+  page("DoubleID Verification", "", "sgd", sgd, &Correction2);
+  resize(520, 420);
+
+  connect(Pages, &QTabWidget::currentChanged, this, [this](int p) {
+    if (!refreshing_) state_.PageChanged(p);
+  });
+  auto rowClick = [this](int page) {
+    return [this, page](int row, int) { state_.RowClicked(page, row + 1); };
+  };
+  connect(sg, &QTableWidget::cellClicked, this, rowClick(0));
+  connect(sgx, &QTableWidget::cellClicked, this, rowClick(1));
+  connect(sgd, &QTableWidget::cellClicked, this, rowClick(2));
+  connect(Correction0, &QPushButton::clicked, this, [this] { state_.SuggestIdCorrections(); });
+  connect(Correction2, &QPushButton::clicked, this, [this] { state_.SuggestDoubleIdCorrections(); });
+}
+
+bool TRegister_Exam::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && ShowDatabase &&
+      (watched == Panel5 || watched->objectName() == "RegLabel"))
+    ShowDatabase();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TRegister_Exam::Refresh() {
+  refreshing_ = true;
+  Panel5->setText(Q(state_.Panel5));
+  Pages->setCurrentIndex(state_.Page);
+  FillGrid(sg, state_.sg, true);
+  FillGrid(sgx, state_.sgx, true);
+  FillGrid(sgd, state_.sgd, true);
+  if (state_.SelectedRow[0] > 0) sg->selectRow(state_.SelectedRow[0] - 1);
+  if (state_.SelectedRow[2] > 0) sgd->selectRow(state_.SelectedRow[2] - 1);
+  Correction0->setEnabled(state_.CorrectionEnabled[0]);
+  Correction2->setEnabled(state_.CorrectionEnabled[2]);
+  refreshing_ = false;
+}
+
+// ---------------------------------------------------------------- Treadexcel
+
+Treadexcel::Treadexcel(QWidget* parent) : QDialog(parent) {
+  setObjectName("readexcel");
+  setWindowTitle("Import Data Kependudukan");
+  auto* top = new QVBoxLayout(this);
+  sgx = NewGrid("sgx", this);
+  QFont f("Trebuchet MS");
+  f.setPixelSize(11);
+  sgx->setFont(f);
+  top->addWidget(sgx, 1);
+  DBGrid1 = NewGrid("DBGrid1", this);
+  top->addWidget(DBGrid1, 1);
+  auto* buttons = new QHBoxLayout;
+  Button1 = new QPushButton("OK", this);
+  close1 = new QPushButton("Close", this);
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(close1);
+  top->addLayout(buttons);
+  resize(700, 500);
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    State.Result = "ok";
+    accept();
+  });
+  connect(close1, &QPushButton::clicked, this, [this] {
+    State.Result.clear();
+    reject();
+  });
+}
+
+bool Treadexcel::ImportWorkbook(const fs::path& workbook) {
+  State = ReadexcelState();
+  std::string message;
+  if (!State.Load(workbook, message)) {
+    if (MessageSink) MessageSink(message);
+    else QMessageBox::warning(this, "Import Data Kependudukan", Q(message));
+    return false;
+  }
+  FillGrid(sgx, State.sgx, false);
+  if (State.sgx.size() > 1) {
+    QStringList h;
+    for (const auto& c : State.sgx[0]) h << Q(c);
+    FillGrid(sgx, TextGrid(State.sgx.begin() + 1, State.sgx.end()), false);
+    sgx->setHorizontalHeaderLabels(h);
+  }
+  sgx->resizeColumnsToContents();
+  std::string error;
+  auto table = DbfTable::Open(State.Table.TablePath, error);
+  std::vector<int> all;
+  if (table)
+    for (int r = 0; r < table->RecordCount(); ++r) all.push_back(r);
+  ShowTable(DBGrid1, table ? &*table : nullptr, all);
+  setWindowTitle(Q(State.Caption));
+  if (AnswerModal) AnswerModal(*this);
+  else exec();
+  return State.Result == "ok";
+}
+
+// ---------------------------------------------------------------- DatabasePageView
+
+DatabasePageView::DatabasePageView(DatabasePageState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+  setObjectName("DatabasePageView");
+  auto* top = new QVBoxLayout(this);
+  const char* names[4] = {"Propinsi", "Kabupaten", "Sekolah", "Siswa"};
+  for (int n = 0; n < 4; ++n) {
+    Labels[n] = new QLabel(this);
+    Labels[n]->setObjectName(QString(names[n]) + "Label");
+    Labels[n]->installEventFilter(this);
+    top->addWidget(Labels[n]);
+    auto* row = new QHBoxLayout;
+    Edits[n] = new QLineEdit(this);
+    Edits[n]->setObjectName(names[n]);
+    Edits[n]->setReadOnly(true);
+    Buttons[n] = new QPushButton("...", this);
+    Buttons[n]->setObjectName(QString(names[n]) + "Button");
+    row->addWidget(Edits[n], 1);
+    row->addWidget(Buttons[n]);
+    top->addLayout(row);
+    connect(Buttons[n], &QPushButton::clicked, this, [this, n] {
+      state_.ChooseTableClick(n);
+      Refresh();
+    });
+  }
+  auto* files = new QHBoxLayout;
+  auto* open = new QPushButton("Open_Template", this);
+  auto* save = new QPushButton("Save_Template", this);
+  open->setObjectName("Open_Template");
+  save->setObjectName("Save_Template");
+  files->addWidget(open);
+  files->addWidget(save);
+  files->addStretch();
+  top->addLayout(files);
+  top->addStretch();
+  connect(save, &QPushButton::clicked, this, [this] {
+    const QString f = QFileDialog::getSaveFileName(this, "Save_Template", QString(),
+                                                   "Listdbf  (*.ini) (*dbf.ini)");
+    if (!f.isEmpty()) state_.SaveTableSettings(S(f));
+  });
+  connect(open, &QPushButton::clicked, this, [this] {
+    const QString f = QFileDialog::getOpenFileName(this, "Open_Template", QString(),
+                                                   "Listdbf  (*.ini) (*dbf.ini)");
+    if (!f.isEmpty()) state_.OpenTableSettings(S(f));
+    Refresh();
+  });
+  Refresh();
+}
+
+bool DatabasePageView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease)
+    for (int n = 0; n < 4; ++n)
+      if (watched == Labels[n]) {
+        state_.PickKeyNameFields(n);
+        Refresh();
+      }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DatabasePageView::Refresh() {
+  for (int n = 0; n < 4; ++n) {
+    Labels[n]->setText(Q(state_.Label(n)));
+    Edits[n]->setText(Q(state_.Paths[n]));
+  }
+}
+
+// ---------------------------------------------------------------- RegistrationWorkflow
+
+RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
+  Databis = new TDatabis(Db, mainWindow);
+  RegisterExam = new TRegister_Exam(Exam, mainWindow);
+  Readexcel = new Treadexcel(mainWindow);
+  Dbkeyname = new Tdbkeyname(mainWindow);
+  auto say = [this](const std::string& m) {
+    if (MessageSink) MessageSink(m);
+    else QMessageBox::information(nullptr, "qvrX", Q(m));
+  };
+  Databis->MessageSink = say;
+  Readexcel->MessageSink = say;
+  Exam.hooks.Message = say;
+  Page.hooks.Message = say;
+  Exam.hooks.ShowWindow = [this] {
+    RegisterExam->show();
+    RegisterExam->raise();
+  };
+  Exam.hooks.ShowDatabase = [this] {
+    Databis->Refresh();
+    Databis->show();
+    Databis->raise();
+  };
+  RegisterExam->ShowDatabase = Exam.hooks.ShowDatabase;
+  Exam.hooks.Changed = [this] { Refresh(); };
+  Databis->CandidateOk = [this] {
+    Exam.ApplySelectedCandidate();
+    Refresh();
+  };
+  Page.hooks.ChooseTable = [mainWindow](const std::string& start) -> std::optional<std::string> {
+    const QString f = QFileDialog::getOpenFileName(
+        mainWindow, "Open", Q(start),
+        "Data Base DBF (*.dbf); Excel File (*.xls *.xlsx) (*.dbf *.DBF *.xls *.XLS *.xlsx *.XLSX)");
+    if (f.isEmpty()) return std::nullopt;
+    return S(f);
+  };
+  Page.hooks.ImportWorkbook = [this](const fs::path& book) { return Readexcel->ImportWorkbook(book); };
+  Page.hooks.PickFields = [this](const std::vector<std::string>& f, std::string& key, std::string& name) {
+    return Dbkeyname->go(f, key, name);
+  };
+  Page.hooks.Changed = [this] { Refresh(); };
+}
+
+RegistrationWorkflow::~RegistrationWorkflow() = default;
+
+void RegistrationWorkflow::InstallPage(QWidget* databasePage) {
+  if (!databasePage || PageView) return;
+  PageView = new DatabasePageView(Page, databasePage);
+  if (databasePage->layout()) databasePage->layout()->addWidget(PageView);
+}
+
+void RegistrationWorkflow::Refresh() {
+  if (Databis) Databis->Refresh();
+  if (RegisterExam) RegisterExam->Refresh();
+  if (PageView) PageView->Refresh();
+}
+
+}  // namespace qvr

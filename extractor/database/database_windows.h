@@ -1,0 +1,156 @@
+#pragma once
+// The registration-table windows: thin views over the plain state of registration.h and
+// database_page.h. TDatabis ("DataBase"), the picker Tdbkeyname ("Input Key & Name"),
+// TRegister_Exam ("Register-Exam"), the workbook import Treadexcel and the options
+// window's Database page.
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extractor/database/database_page.h"
+#include "extractor/database/registration.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProcess;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace qvr {
+
+class TDatabis : public QWidget {
+  Q_OBJECT
+ public:
+  TDatabis(DatabisState& state, QWidget* parent = nullptr);
+  // Shows the state.
+  void Refresh();
+  void search1Click();
+  void FilterClick();
+  // The candidate panel's "OK" and "Cancel".
+  std::function<void()> CandidateOk;
+  void CancelClick();
+
+  // Writes the grids as comma text into EXPORTED and hands the job to the exporter. The
+  // answer is asked for unless given (tests).
+  void HandOffToExporter(const TextGrid& headerGrid, const TextGrid& dataGrid,
+                         const std::string& name, const std::string& templatePath,
+                         const std::string* answer = nullptr);
+  // The exporter program: "Qvr_exporter" in the program folder.
+  std::string ExporterProgram;
+  std::function<void(const std::string&)> MessageSink;
+
+  QLineEdit* Edit1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QComboBox* cb2 = nullptr;
+  QTableWidget* DBGrid1 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QListWidget* calon = nullptr;
+  QPushButton* OkButton = nullptr;
+
+ private:
+  void Say(const std::string& text);
+  void StartExporter();
+  DatabisState& state_;
+  QProcess* exporter_ = nullptr;
+  bool refreshing_ = false;
+};
+
+// The key-and-name picker: both lists get fields; key and name change only when it is
+// closed with "Close".
+class Tdbkeyname : public QDialog {
+  Q_OBJECT
+ public:
+  Tdbkeyname(QWidget* parent = nullptr);
+  bool go(const std::vector<std::string>& fields, std::string& key, std::string& name);
+  QComboBox* cbkey = nullptr;
+  QComboBox* cbname = nullptr;
+  QPushButton* CloseButton = nullptr;
+};
+
+class TRegister_Exam : public QWidget {
+  Q_OBJECT
+ public:
+  TRegister_Exam(RegisterExamState& state, QWidget* parent = nullptr);
+  void Refresh();
+  QLabel* Panel5 = nullptr;
+  QTabWidget* Pages = nullptr;
+  QTableWidget* sg = nullptr;
+  QTableWidget* sgx = nullptr;
+  QTableWidget* sgd = nullptr;
+  QPushButton* Correction0 = nullptr;
+  QPushButton* Correction2 = nullptr;
+  std::function<void()> ShowDatabase;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  RegisterExamState& state_;
+  bool refreshing_ = false;
+};
+
+// The import window: the sheet read, the table written, "OK" and "Close".
+class Treadexcel : public QDialog {
+  Q_OBJECT
+ public:
+  Treadexcel(QWidget* parent = nullptr);
+  // The whole import; true when it was closed with "OK". Messages go to the sink.
+  bool ImportWorkbook(const fs::path& workbook);
+  ReadexcelState State;
+  std::function<void(const std::string&)> MessageSink;
+  // Tests answer the modal window here instead of a person; nullptr shows it.
+  std::function<void(Treadexcel&)> AnswerModal;
+  QTableWidget* sgx = nullptr;
+  QTableWidget* DBGrid1 = nullptr;
+  QPushButton* Button1 = nullptr;  // "OK"
+  QPushButton* close1 = nullptr;   // "Close"
+};
+
+// The Database page's widgets inside the options window's page.
+class DatabasePageView : public QWidget {
+  Q_OBJECT
+ public:
+  DatabasePageView(DatabasePageState& state, QWidget* parent = nullptr);
+  void Refresh();
+  QLineEdit* Edits[4] = {};  // Propinsi, Kabupaten, Sekolah, Siswa
+  QLabel* Labels[4] = {};
+  QPushButton* Buttons[4] = {};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  DatabasePageState& state_;
+};
+
+// Every registration-table piece the main window holds: the state, the windows and the
+// Database page, wired together.
+class RegistrationWorkflow {
+ public:
+  explicit RegistrationWorkflow(QWidget* mainWindow);
+  ~RegistrationWorkflow();
+  RegistrationFields Fields;
+  DatabisState Db{Fields};
+  RegisterExamState Exam{Db, Fields};
+  DatabasePageState Page{Fields, Db, Exam};
+  TDatabis* Databis = nullptr;
+  TRegister_Exam* RegisterExam = nullptr;
+  Treadexcel* Readexcel = nullptr;
+  Tdbkeyname* Dbkeyname = nullptr;
+  DatabasePageView* PageView = nullptr;
+  // Puts the page's widgets into the options window's Database page.
+  void InstallPage(QWidget* databasePage);
+  // Messages for the operator (the main window's sink).
+  std::function<void(const std::string&)> MessageSink;
+  // Refreshes every view.
+  void Refresh();
+};
+
+}  // namespace qvr
