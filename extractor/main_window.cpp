@@ -38,6 +38,7 @@
 #include "engine/ui/options_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
+#include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
 
@@ -317,6 +318,57 @@ void TForm1::BuildMenus() {
   ClickAutoReeXtract1 = toggle("Click Auto ReExtract", "ClickAutoReeXtract1", true);
   WithVerification1 = toggle("With Verification", "WithVerification1", true);
   AutosaveChecked1 = toggle("Autosave Checked Images", "AutosaveChecked1", false);
+
+  ConnectRegistration(menuBar()->addMenu("Data &Process"));
+}
+
+void TForm1::ConnectRegistration(QMenu* dataProcess) {
+  registration_ = std::make_unique<RegistrationWorkflow>(this);
+  RegistrationWorkflow& r = *registration_;
+  r.InstallPage(Sensor->DatabasePage());
+  r.MessageSink = [this](const std::string& m) { ShowMessage(Q(m)); };
+  auto rowOfImage = [this](const std::string& image) {
+    const auto& lines = state_.Katalog.katalog1;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (ReExtractImageName(lines[i]) == image) return static_cast<int>(i);
+    return -1;
+  };
+  r.Exam.hooks.Katalog = [this] { return state_.Katalog.katalog1; };
+  r.Exam.hooks.TemplatePath = [this] { return state_.CurrentTemplatePath; };
+  // The sheet of a result row is found by the image that gave the row, so another sheet
+  // holding the same ID text is never picked.
+  r.Exam.hooks.ShowSheet = [this, rowOfImage](const std::string&, const std::string& image) {
+    const int row = rowOfImage(image);
+    if (row >= 0) katalog1->setCurrentRow(row);
+  };
+  r.Exam.hooks.ReExtract = [this, rowOfImage](const std::string& image, std::string& message) {
+    if (runner_->Running()) {
+      message = "Extraction is running";
+      return false;
+    }
+    const bool ok = runner_->ReExtractSheet(image, message);
+    ShowKatalog();
+    const int row = rowOfImage(image);
+    if (row >= 0) {
+      QSignalBlocker block(katalog1);
+      katalog1->setCurrentRow(row);
+    }
+    return ok;
+  };
+  auto refresh = r.Exam.hooks.Changed;
+  r.Exam.hooks.Changed = [this, refresh] {
+    if (refresh) refresh();
+    IDVerification1->setEnabled(registration_->Exam.IDVerification1Enabled);
+    RegVerification1->setEnabled(registration_->Exam.RegVerification1Enabled);
+  };
+  IDVerification1 = dataProcess->addAction("ID Verification");
+  IDVerification1->setObjectName("IDVerification1");
+  IDVerification1->setEnabled(false);
+  connect(IDVerification1, &QAction::triggered, this, [this] { registration_->Exam.VerifyUnknownIds(); });
+  RegVerification1 = dataProcess->addAction("Reg Verification");
+  RegVerification1->setObjectName("RegVerification1");
+  RegVerification1->setEnabled(false);
+  connect(RegVerification1, &QAction::triggered, this, [this] { registration_->Exam.VerifyAbsentees(); });
 }
 
 void TForm1::FormCreate() {
@@ -371,6 +423,7 @@ void TForm1::FirstActivate() {
   ShowOptionChecks();
   state_.CurrentUserName = "Default";
   state_.ChildJobFile.clear();
+  registration_->Page.FirstActivate();
   ApplyCommandLine();
 }
 

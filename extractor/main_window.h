@@ -32,6 +32,7 @@ class MainWindowEngineUi;
 class TSensorWindow;
 class DataWindowHost;
 class MainWindowDataHost;
+class RegistrationWorkflow;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -86,6 +87,8 @@ class TForm1 : public QMainWindow {
   std::function<void(const std::string&)> MessageSink;
   // Shows a message through the sink, standard error in headless runs, or a message box.
   void ShowMessage(const QString& text);
+  // The registration table, its windows and the verification.
+  RegistrationWorkflow& Registration() { return *registration_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -114,6 +117,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<MainWindowEngineUi> engineUi_;
   std::unique_ptr<MainWindowDataHost> dataHost_;
   TSensorWindow* Sensor = nullptr;  // the options window
+  std::unique_ptr<RegistrationWorkflow> registration_;
+  void ConnectRegistration(QMenu* dataProcess);
   std::unique_ptr<BatchRunner> runner_;
   bool FirstActivationPending = true;
   bool exitSaved_ = false;
@@ -144,6 +149,8 @@ class TForm1 : public QMainWindow {
   QAction* WithVerification1 = nullptr;
   QAction* AutosaveChecked1 = nullptr;
   QAction* Final1 = nullptr;
+  QAction* IDVerification1 = nullptr;
+  QAction* RegVerification1 = nullptr;
 };
 
 }  // namespace qvr

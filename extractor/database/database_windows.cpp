@@ -514,7 +514,14 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
   Page.hooks.Changed = [this] { Refresh(); };
 }
 
-RegistrationWorkflow::~RegistrationWorkflow() = default;
+// The windows show this object's state, so they go with it.
+RegistrationWorkflow::~RegistrationWorkflow() {
+  delete PageView;
+  delete Databis;
+  delete RegisterExam;
+  delete Readexcel;
+  delete Dbkeyname;
+}
 
 void RegistrationWorkflow::InstallPage(QWidget* databasePage) {
   if (!databasePage || PageView) return;
