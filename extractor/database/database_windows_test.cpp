@@ -1,0 +1,121 @@
+#include "extractor/database/database_windows.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <xlsxwriter.h>
+
+#include "engine/core/files.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "database_windows_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+TEST(DatabaseWindows, PickerCommitsOnlyWithClose) {
+  App();
+  Tdbkeyname picker;
+  std::string key = "NIM", name = "NAMA";
+  QTimer::singleShot(0, &picker, [&] {
+    picker.cbkey->setCurrentText("NAMA");
+    picker.reject();  // the window's close box
+  });
+  EXPECT_FALSE(picker.go({"NIM", "NAMA", "KELAS"}, key, name));
+  EXPECT_EQ(key, "NIM");
+  EXPECT_EQ(picker.cbkey->count(), 3);
+  QTimer::singleShot(0, &picker, [&] {
+    picker.cbkey->setCurrentIndex(2);
+    picker.CloseButton->click();
+  });
+  EXPECT_TRUE(picker.go({"NIM", "NAMA", "KELAS"}, key, name));
+  EXPECT_EQ(key, "KELAS");
+  EXPECT_EQ(name, "NAMA");
+}
+
+TEST(DatabaseWindows, ImportWindowOkAndClose) {
+  App();
+  TempDir dir;
+  const fs::path book = dir.path() / "list.xlsx";
+  lxw_workbook* wb = workbook_new(book.c_str());
+  lxw_worksheet* s = workbook_add_worksheet(wb, nullptr);
+  worksheet_write_string(s, 0, 0, "ID", nullptr);
+  worksheet_write_string(s, 1, 0, "A01", nullptr);
+  ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+  Treadexcel w;
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  int shown = 0;
+  w.AnswerModal = [&](Treadexcel& window) {
+    ++shown;
+    EXPECT_EQ(window.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(window.windowTitle().toStdString(), (dir.path() / "list.dbf").string());
+    window.close1->click();
+  };
+  EXPECT_FALSE(w.ImportWorkbook(book));
+  EXPECT_TRUE(fs::exists(dir.path() / "list.dbf")) << "the table stays, the caller ignores it";
+  w.AnswerModal = [&](Treadexcel& window) {
+    ++shown;
+    window.Button1->click();
+  };
+  EXPECT_TRUE(w.ImportWorkbook(book));
+  EXPECT_EQ(shown, 2);
+
+  WriteFileAtomic(book, "plain text");
+  EXPECT_FALSE(w.ImportWorkbook(book));
+  EXPECT_EQ(shown, 2) << "no window for a file that is no workbook";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Action Failed", 0), 0u);
+}
+
+TEST(DatabaseWindows, HandOffWithoutAndWithTheExporter) {
+  App();
+  TempDir dir;
+  RegistrationFields fields;
+  DatabisState state{fields};
+  TDatabis w(state);
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  w.ExporterProgram = (dir.path() / "bin" / "Qvr_exporter").string();
+  const std::string tpl = (dir.path() / "exam.qvr").string();
+  const TextGrid header = {{}, {"ID", "Name"}};
+  const TextGrid data = {{"A01", "Doe, John"}};
+  const std::string answer = "report_1";
+  w.HandOffToExporter(header, data, "report 1", tpl, &answer);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], (dir.path() / "bin").string() + "/Qvr_exporter  .....Server Not Found");
+  EXPECT_TRUE(fs::exists(dir.path() / "EXPORTED" / "report_1.txt"));
+  EXPECT_TRUE(fs::exists(fs::temp_directory_path() / "Out.QVR" / "report_1.txt"));
+
+  // A stand-in exporter that counts its starts and stays running.
+  fs::create_directories(dir.path() / "bin");
+  const fs::path starts = dir.path() / "starts.txt";
+  WriteFileAtomic(w.ExporterProgram,
+                  "#!/bin/sh\necho started >> '" + starts.string() + "'\nsleep 5\n");
+  ::chmod(w.ExporterProgram.c_str(), 0755);
+  messages.clear();
+  w.HandOffToExporter(header, data, "", tpl, &answer);
+  const std::string second = "report_2";
+  w.HandOffToExporter(header, data, "", tpl, &second);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(fs::exists(fs::temp_directory_path() / "Out.QVR" / "report_2.txt"));
+  for (int i = 0; i < 100 && !fs::exists(starts); ++i) QThread::msleep(20);
+  QThread::msleep(100);
+  EXPECT_EQ(ReadLines(starts).value_or(std::vector<std::string>{}).size(), 1u)
+      << "the running exporter takes the second job";
+}
+
+}  // namespace
+}  // namespace qvr
