@@ -121,6 +121,21 @@ std::vector<int> DatabisState::ShownRecords() const {
   return out;
 }
 
+DbfExportResult DatabisState::ExportGridToDbf(const TextGrid& headerGrid, const TextGrid& dataGrid,
+                                             std::string_view name, const fs::path& templatePath) {
+  DbfExportResult r = qvr::ExportGridToDbf(headerGrid, dataGrid, name, templatePath);
+  ComboBox1 = r.ColumnNames;
+  if (r.Ok) Caption = r.TablePath.string();
+  return r;
+}
+
+DbfExportResult DatabisState::ExportSingleGridToDbf(const TextGrid& grid, std::string_view name,
+                                                   const fs::path& templatePath) {
+  DbfExportResult r = qvr::ExportSingleGridToDbf(grid, name, templatePath);
+  if (r.Ok) Caption = r.TablePath.string();
+  return r;
+}
+
 void DatabisState::SelectCandidate(int index) {
   SelectedCandidate = index >= 0 && index < static_cast<int>(calon.size()) ? index : -1;
   OkEnabled = SelectedCandidate >= 0;
@@ -182,7 +197,7 @@ std::vector<std::string> DoubleIdCandidates(const DbfTable& table, int keyField,
   return SortedCandidates(std::move(lines));
 }
 
-TextGrid ResultGrid(const std::vector<std::string>& entries, const std::vector<std::string>& header) {
+TextGrid VerificationGrid(const std::vector<std::string>& entries, const std::vector<std::string>& header) {
   TextGrid g;
   if (entries.empty()) return g;
   g.push_back(header);
@@ -251,7 +266,7 @@ void RegisterExamState::VerifyUnknownIds() {
     if (std::find(known.begin(), known.end(), s.Id) == known.end())
       AddOnce(Lb, &LbImage, s.Id + "," + s.Name, ReExtractImageName(line));
   }
-  sg = ResultGrid(Lb, {"No.", "ID", "Nama"});
+  sg = VerificationGrid(Lb, {"No.", "ID", "Nama"});
   if (hooks.ShowWindow) hooks.ShowWindow();
   Notify();
 }
@@ -289,7 +304,7 @@ void RegisterExamState::VerifyAbsentees() {
       AddOnce(lx, nullptr, k + "," + rec[name], "");
     }
   }
-  sgx = ResultGrid(lx, {"No.", fields_.RegKeyField, fields_.RegNameField});
+  sgx = VerificationGrid(lx, {"No.", fields_.RegKeyField, fields_.RegNameField});
   Notify();
 }
 
@@ -317,7 +332,7 @@ void RegisterExamState::DoubleVerifyUnknownIds() {
     AddOnce(lbd, &lbdImage, s.Id + "," + it->Name, it->Image);
     AddOnce(lbd, &lbdImage, s.Id + "," + s.Name, image);
   }
-  sgd = ResultGrid(lbd, {"No.", "ID", "Nama"});
+  sgd = VerificationGrid(lbd, {"No.", "ID", "Nama"});
   if (hooks.ShowWindow) hooks.ShowWindow();
   Notify();
 }

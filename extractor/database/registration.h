@@ -71,6 +71,12 @@ class DatabisState {
 
   // The file name the next DBF export writes (callers set and read it).
   std::string ExportFileName;
+  // The grid exports into the template's EXPORTED folder (see dbf_export.h); the caption
+  // shows the table written, and a two-grid export puts its column names into ComboBox1.
+  DbfExportResult ExportGridToDbf(const TextGrid& headerGrid, const TextGrid& dataGrid,
+                                  std::string_view name, const fs::path& templatePath);
+  DbfExportResult ExportSingleGridToDbf(const TextGrid& grid, std::string_view name,
+                                        const fs::path& templatePath);
 
  private:
   RegistrationFields& fields_;
@@ -178,6 +184,6 @@ class RegisterExamState {
 
 // Fills a three-column result grid: a header row and one row "n, ID, name" per entry
 // (nothing at all when there is no entry).
-TextGrid ResultGrid(const std::vector<std::string>& entries, const std::vector<std::string>& header);
+TextGrid VerificationGrid(const std::vector<std::string>& entries, const std::vector<std::string>& header);
 
 }  // namespace qvr

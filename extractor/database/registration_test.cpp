@@ -255,3 +255,26 @@ TEST(Registration, CorrectionWritesTheSelectedSheetAndChecksTheReRead) {
 
 }  // namespace
 }  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(Registration, ExportsThroughTheDataBaseWindowShowTheirTable) {
+  TempDir dir;
+  RegistrationFields fields;
+  DatabisState db{fields};
+  const DbfExportResult r =
+      db.ExportGridToDbf({{}, {"ID", "Score"}}, {{"A01", "9"}}, "final", dir.path() / "t.qvr");
+  ASSERT_TRUE(r.Ok) << r.Message;
+  EXPECT_EQ(db.Caption, (dir.path() / "EXPORTED" / "final.DBF").string());
+  EXPECT_EQ(db.ComboBox1, (std::vector<std::string>{"id", "score"}));
+  const DbfExportResult one = db.ExportSingleGridToDbf({{"ID"}, {"x"}, {"A"}, {"B"}}, "single",
+                                                       dir.path() / "t.qvr");
+  ASSERT_TRUE(one.Ok) << one.Message;
+  std::string error;
+  EXPECT_EQ(DbfTable::Open(one.TablePath, error)->RecordCount(), 2);
+  EXPECT_EQ(db.Caption, one.TablePath.string());
+}
+
+}  // namespace
+}  // namespace qvr

@@ -1,0 +1,105 @@
+// A new user's first registration check in qvrX, without a display: a registration list
+// picked on the options window's Database page as a workbook, key and name chosen, ID
+// Verification over a drawn batch with one unregistered sheet, and the first candidate
+// applied to that sheet.
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "engine/core/files.h"
+#include "extractor/database/database_windows.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "results/services/results_services.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
+  static int argc = 1;
+  static char name[] = "registration_flow_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  const std::vector<std::pair<std::string, std::string>> sheets = {
+      {"12345", "ANA"}, {"99999", "BUDI"}, {"34567", "CICI"}};
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    SheetMarks marks;
+    marks.Answers("ID", sheets[i].first).Answers("IDNAME", sheets[i].second).Answers("J1", "ABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawTestSheetFile(tpl, marks, scan, dir.path() / "exam" / ("image00" + std::to_string(i + 1) + ".gif"));
+  }
+  const fs::path book = dir.path() / "Registered Students.xlsx";
+  lxw_workbook* wb = workbook_new(book.c_str());
+  lxw_worksheet* s = workbook_add_worksheet(wb, nullptr);
+  const char* rows[][2] = {{"Student ID", "Full Name"}, {"12345", "ANA"}, {"23456", "BUDI"}, {"34567", "CICI"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c) worksheet_write_string(s, r, c, rows[r][c], nullptr);
+  ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  ASSERT_EQ(w.ExtractBatch(tpl.string()).Read, 3);
+
+  RegistrationWorkflow& reg = w.Registration();
+  auto* idVerification = w.findChild<QAction*>("IDVerification1");
+  ASSERT_TRUE(idVerification);
+  EXPECT_FALSE(idVerification->isEnabled());
+
+  // The Database page: "..." of the Student row, the workbook, "OK", then the picker.
+  reg.Page.hooks.ChooseTable = [&](const std::string&) { return std::optional<std::string>(book.string()); };
+  reg.Readexcel->AnswerModal = [](Treadexcel& x) { x.Button1->click(); };
+  QTimer::singleShot(0, reg.Dbkeyname, [&] {
+    reg.Dbkeyname->cbkey->setCurrentText("StudentID");
+    reg.Dbkeyname->cbname->setCurrentText("FullName");
+    reg.Dbkeyname->CloseButton->click();
+  });
+  ASSERT_TRUE(reg.PageView);
+  reg.PageView->Buttons[kStudentRow]->click();
+  EXPECT_EQ(reg.PageView->Edits[kStudentRow]->text().toStdString(),
+            (dir.path() / "Registered Students.dbf").string());
+  EXPECT_EQ(reg.PageView->Labels[kStudentRow]->text().toStdString(), "Student [StudentID,FullName]");
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  ASSERT_TRUE(idVerification->isEnabled());
+
+  idVerification->trigger();
+  ASSERT_EQ(reg.RegisterExam->sg->rowCount(), 1);
+  EXPECT_EQ(reg.RegisterExam->sg->item(0, 1)->text().toStdString(), "99999");
+  emit reg.RegisterExam->sg->cellClicked(0, 1);
+  ASSERT_TRUE(reg.RegisterExam->Correction0->isEnabled());
+  reg.RegisterExam->Correction0->click();
+  ASSERT_TRUE(reg.Databis->Panel2->isVisibleTo(reg.Databis));
+  ASSERT_GE(reg.Databis->calon->count(), 1);
+  EXPECT_EQ(reg.Databis->calon->item(0)->text().toStdString(), "12345,ANA");
+  reg.Databis->calon->setCurrentRow(0);
+  ASSERT_TRUE(reg.Databis->OkButton->isEnabled());
+  reg.Databis->OkButton->click();
+  EXPECT_TRUE(messages.empty()) << messages[0];
+
+  // The sheet's catalogue line carries the registered ID and name; nothing is left unknown.
+  const auto& lines = w.State().Katalog.katalog1;
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("12345-ANA", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("image002.gif"), std::string::npos) << lines[1];
+  EXPECT_EQ(reg.RegisterExam->sg->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace qvr
