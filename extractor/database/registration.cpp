@@ -424,8 +424,8 @@ bool RegisterExamState::ApplyCorrection(const std::string& candidate, int page) 
   const fs::path tpl = TemplateFile();
   if (image.empty()) {
     Say("Select the sheet to correct in the list first");
-  } else if (auto path = FindPathNoCase(BatchFolderFor(tpl) / fs::path(image).filename()); !path) {
-    Say((BatchFolderFor(tpl) / image).string() + "  Not Found");
+  } else if (auto path = FindPathNoCase(ImageFolderOf(tpl) / fs::path(image).filename()); !path) {
+    Say((ImageFolderOf(tpl) / image).string() + "  Not Found");
   } else {
     std::string message;
     try {
