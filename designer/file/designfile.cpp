@@ -11,6 +11,7 @@
 #include "designer/file/typetable.h"
 #include "designer/file/valuetext.h"
 #include "engine/core/files.h"
+#include "engine/template/template_model.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
 
@@ -368,9 +369,9 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
   o.DesignHeight = ReadInt(ini, sec, "height", 0);
   o.Cols = ReadInt(ini, sec, "col", 0);
   o.Rows = ReadInt(ini, sec, "row", 0);
-  // No sheet has anywhere near this many cells; a larger count is a damaged file, and its
-  // size in pixels would not even fit the number that holds it.
-  constexpr int kMaxCells = 10000;
+  // A larger count is a damaged file, and its size in pixels would not even fit the
+  // number that holds it.
+  constexpr int kMaxCells = kMaxObjectCells;
   if (std::abs(o.Cols) > kMaxCells || std::abs(o.Rows) > kMaxCells) {
     if (error)
       *error = "Object " + name + " has " + std::to_string(o.Cols) + " columns and " +

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include <gif_lib.h>
 #include <zlib.h>
 
 #include "engine/core/files.h"
@@ -197,6 +198,35 @@ TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
   Bitmap into = src;
   EXPECT_THROW(LoadPictureInto(into, dir / "cut_c.gif"), ImageError);
   EXPECT_EQ(into, src);
+}
+
+// Some scanners write interlaced GIF pages: rows arrive in four passes.
+TEST(PictureFile, InterlacedGifRowsLandInPlace) {
+  const int w = 5, h = 11;
+  std::string bytes;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&bytes, [](GifFileType* g, const GifByteType* b, int n) {
+    static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(b), n);
+    return n;
+  }, &err);
+  ASSERT_TRUE(gif);
+  GifColorType greys[4] = {{0, 0, 0}, {80, 80, 80}, {160, 160, 160}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, greys);
+  ASSERT_EQ(EGifPutScreenDesc(gif, w, h, 2, 0, map), GIF_OK);
+  ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, w, h, true, nullptr), GIF_OK);
+  static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = kStart[pass]; y < h; y += kStep[pass]) {
+      GifByteType row[w];
+      for (int x = 0; x < w; ++x) row[x] = static_cast<GifByteType>((y + x) % 4);
+      ASSERT_EQ(EGifPutLine(gif, row, w), GIF_OK);
+    }
+  ASSERT_EQ(EGifCloseFile(gif, &err), GIF_OK);
+  GifFreeMapObject(map);
+  const Bitmap page = DecodePicture(bytes, PictureKind::Gif, "interlaced.gif");
+  ASSERT_EQ(page.Format(), PixelFormat::pf8bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) EXPECT_EQ(page.ScanLine(y)[x], greys[(y + x) % 4].Red) << x << "," << y;
 }
 
 // Damaged or hostile files found in batches: each is refused with a message from its

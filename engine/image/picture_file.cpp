@@ -291,10 +291,25 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   } closer{gif};
   // The screen size is known before any pixel is read: refuse impossible sizes up front.
   if (gif->SWidth > 0 && gif->SHeight > 0) CheckSize(gif->SWidth, gif->SHeight, name);
-  if (DGifSlurp(gif) != GIF_OK) Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
-  if (gif->ImageCount < 1) Corrupt(name, "the GIF file holds no image");
-  const SavedImage& frame = gif->SavedImages[0];
-  const GifImageDesc& d = frame.ImageDesc;
+  // The first image is read record by record rather than slurped: its declared size is
+  // checked against the screen before giflib allocates anything for it.
+  GifRecordType record = UNDEFINED_RECORD_TYPE;
+  do {
+    if (DGifGetRecordType(gif, &record) == GIF_ERROR)
+      Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+    if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+        Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+      while (ext)
+        if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
+          Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+    }
+  } while (record != IMAGE_DESC_RECORD_TYPE && record != TERMINATE_RECORD_TYPE);
+  if (record != IMAGE_DESC_RECORD_TYPE) Corrupt(name, "the GIF file holds no image");
+  if (DGifGetImageDesc(gif) == GIF_ERROR) Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+  const GifImageDesc& d = gif->Image;
   const ColorMapObject* cmap = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!cmap || cmap->ColorCount < 1) Corrupt(name, "the GIF file has no colour table");
   int sw = gif->SWidth, sh = gif->SHeight;
@@ -303,9 +318,22 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
     sh = d.Height;
   }
   CheckSize(sw, sh, name);
-  if (d.Width <= 0 || d.Height <= 0 || int64_t(d.Width) * d.Height > kMaxPicturePixels ||
-      !frame.RasterBits)
-    Corrupt(name, "the GIF image has an impossible size");
+  // The image is held by the same limits as the page (what lies off the screen is cut).
+  CheckSize(d.Width, d.Height, name);
+  std::vector<GifByteType> raster(static_cast<size_t>(d.Width) * d.Height);
+  auto readRow = [&](int y) {
+    if (DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * d.Width, d.Width) == GIF_ERROR)
+      Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+  };
+  if (d.Interlace) {
+    // Interlaced rows arrive in four passes: every 8th from 0, every 8th from 4, every
+    // 4th from 2, every 2nd from 1.
+    static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = kStart[pass]; y < d.Height; y += kStep[pass]) readRow(y);
+  } else {
+    for (int y = 0; y < d.Height; ++y) readRow(y);
+  }
   auto colour = [&](int idx) {
     if (idx < 0 || idx >= cmap->ColorCount) return kWhite;
     const GifColorType& c = cmap->Colors[idx];
@@ -316,7 +344,7 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
     Bitmap bmp(sw, sh, PixelFormat::pf1bit);
     bmp.SetPaletteEntries(colour(0), colour(cmap->ColorCount == 2 ? 1 : 0));
     for (int y = 0; y < sh; ++y) {
-      const GifByteType* src = frame.RasterBits + static_cast<size_t>(y) * d.Width;
+      const GifByteType* src = raster.data() + static_cast<size_t>(y) * d.Width;
       for (int x = 0; x < sw; ++x) bmp.SetBit(x, y, src[x] != 0);
     }
     return bmp;
@@ -331,7 +359,7 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   for (int y = 0; y < d.Height; ++y) {
     const int ty = y + d.Top;
     if (ty < 0 || ty >= sh) continue;
-    const GifByteType* src = frame.RasterBits + static_cast<size_t>(y) * d.Width;
+    const GifByteType* src = raster.data() + static_cast<size_t>(y) * d.Width;
     uint8_t* dst = bmp.ScanLine(ty);
     for (int x = 0; x < d.Width; ++x) {
       const int tx = x + d.Left;

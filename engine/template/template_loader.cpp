@@ -1,5 +1,6 @@
 #include "engine/template/template_loader.h"
 
+#include <cstdlib>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
@@ -241,6 +242,11 @@ void ReadElement(const TemplateReader& rd, TemplateModel& m, int n, const std::s
   const int offsetTop = rd.Integer(sec, "ofset_top", 0) + rd.Integer(sec, "offset_top", 0);
   const int offsetLeft = rd.Integer(sec, "ofset_left", 0) + rd.Integer(sec, "offset_left", 0);
 
+  if (std::abs(col) > kMaxObjectCells || std::abs(row) > kMaxObjectCells)
+    throw TemplateError("The template " + rd.Name() + " cannot be used: element " + name +
+                        " has " + std::to_string(col) + " columns and " + std::to_string(row) +
+                        " rows; a sheet holds at most " + std::to_string(kMaxObjectCells) +
+                        " of either.");
   // The walk over the grid steps by 1 + space; a step of zero or less would never end.
   const double stepX = 1 + spaceX;
   const double stepY = 1 + spaceY;

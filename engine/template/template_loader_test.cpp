@@ -485,6 +485,7 @@ TEST_F(TemplateLoaderTest, UnusableTemplatesAreRefusedWithAnEmptyModel) {
       {"vmrsize", "Element=ID,\r\nvmrsize=a4\r\n", "", "vmrsize"},
       {"noise", "Element=ID,\r\nminimumnoise=few\r\n", "", "minimumnoise"},
       {"loop", "Element=ID,J1,\r\n", Section("J1", "type=0\r\nspacey=-1\r\n"), "spacing"},
+      {"huge", "Element=ID,J1,\r\n", Section("J1", "type=0\r\ncol=5456789\r\n"), "at most 10000"},
   };
   for (const Case& c : cases) {
     TemplateModel m = LoadOk(good);

@@ -17,6 +17,9 @@ namespace qvr {
 
 // The most field elements a template may have.
 constexpr int kMaxElements = 1720;
+// No sheet has anywhere near this many columns or rows in one object; a larger count is a
+// damaged file, and reading its grid would take minutes and gigabytes.
+constexpr int kMaxObjectCells = 10000;
 
 // One bubble of a template element.
 struct TCell {
