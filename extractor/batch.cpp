@@ -170,7 +170,10 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
   // already in the sheet list are passed over.
   std::vector<fs::path> toRead;
   for (const fs::path& image : images) {
-    if (IsEmptyFile(image)) continue;
+    if (IsEmptyFile(image)) {
+      ++out.SkippedEmpty;
+      continue;
+    }
     if (state_.AppendMode && listed.count(image.filename().string())) continue;
     toRead.push_back(image);
   }
@@ -291,8 +294,18 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
     results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
   }
-  if (out.Failed > 0) {
-    out.Message = std::to_string(out.Failed) + " images could not be read";
+  // What the walk passed over or could not read is said once at its end, so an empty
+  // catalogue never comes without a reason.
+  std::vector<std::string> notes;
+  if (out.Failed > 0) notes.push_back(std::to_string(out.Failed) + " images could not be read");
+  if (out.SkippedEmpty > 0)
+    notes.push_back(std::to_string(out.SkippedEmpty) +
+                    " empty image files were skipped (a scanner may still be writing them)");
+  if (out.Read == 0 && !out.Stopped && JobList.empty() && !state_.AppendMode)
+    notes.push_back("No readable image was found in " + batch.string());
+  if (!notes.empty()) {
+    out.Message.clear();
+    for (const std::string& n : notes) out.Message += (out.Message.empty() ? "" : "\n") + n;
     ui_.Message(out.Message);
   }
   return out;

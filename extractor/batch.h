@@ -132,6 +132,7 @@ struct BatchOutcome {
   int Read = 0;       // images handed to the engine and read
   int Failed = 0;     // images that could not be read
   int CheckedNotSaved = 0;  // checked-image copies that could not be written
+  int SkippedEmpty = 0;     // empty image files passed over (a scanner may still write them)
   bool Stopped = false;
   bool CatalogueBuilt = false;
 };

@@ -123,6 +123,10 @@ TEST(BatchRun, ReadsTheImagesAndBuildsTheCatalogue) {
   EXPECT_EQ(r.engine.ahead, std::vector<std::string>{"image2.gif before 0"});
   EXPECT_EQ(out.Read, 2);
   EXPECT_EQ(out.Failed, 0);
+  EXPECT_EQ(out.SkippedEmpty, 1);
+  EXPECT_EQ(r.ui.messages, std::vector<std::string>{
+                               "1 empty image files were skipped (a scanner may still be "
+                               "writing them)"});
   EXPECT_TRUE(out.CatalogueBuilt);
   // Older .kat files stay part of the catalogue.
   EXPECT_EQ(*ReadFileBytes(r.batch / "katalog.txt"),
@@ -155,6 +159,19 @@ TEST(BatchRun, UnreadableImagesAreCountedAndReported) {
   EXPECT_EQ(out.Failed, 1);
   EXPECT_EQ(out.Message, "1 images could not be read");
   EXPECT_EQ(r.ui.messages, std::vector<std::string>{"1 images could not be read"});
+}
+
+TEST(BatchRun, ABatchWithoutAReadableImageSaysSo) {
+  Rig r;
+  Touch(r.batch / "a.gif", "");
+  Touch(r.batch / "b.gif", "");
+  BatchOutcome out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Read, 0);
+  EXPECT_EQ(out.SkippedEmpty, 2);
+  EXPECT_EQ(r.ui.messages,
+            std::vector<std::string>{"2 empty image files were skipped (a scanner may still be "
+                                     "writing them)\nNo readable image was found in " +
+                                     r.batch.string()});
 }
 
 TEST(BatchRun, ASheetWhoseResultCarriesAnErrorCountsAsNotRead) {

@@ -157,17 +157,29 @@ TEST(QvrXProgram, FailuresExitNonZeroWithAMessage) {
   EXPECT_NE(r.ExitCode, 0);
   EXPECT_NE(r.StdErr.find("Not Found."), std::string::npos) << r.StdErr;
 
-  // An image that cannot be read: counted and reported, the rest still catalogued.
+  // Only empty files: nothing to read, and the run says so.
+  fs::create_directories(dir / "exam");
+  ASSERT_TRUE(WriteFileAtomic(dir / "exam" / "image000.gif", ""));
+  r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.StdErr.find("No readable image was found"), std::string::npos) << r.StdErr;
+
+  // Images that cannot be read, a damaged GIF (it once crashed the reader) among them:
+  // counted in the exit code and reported, the rest still catalogued.
   const auto truth = MakeTruth(1, 5);
   DrawBatch(dir / "exam.qvr", truth, false);
   ASSERT_TRUE(WriteFileAtomic(dir / "exam" / "image000.gif", "not a picture"));
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "fuzz" / "regressions" / "gif" / "zero-width-frame.gif",
+                dir / "exam" / "image005.gif");
+  ASSERT_TRUE(WriteFileAtomic(dir / "exam" / "image006.gif", ""));
   r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
-  EXPECT_NE(r.ExitCode, 0);
-  EXPECT_NE(r.StdErr.find("1 images could not be read"), std::string::npos) << r.StdErr;
-  // The unreadable page still stands in the catalogue, with its error line.
+  EXPECT_EQ(r.ExitCode, 2) << r.StdErr;
+  EXPECT_NE(r.StdErr.find("2 images could not be read"), std::string::npos) << r.StdErr;
+  EXPECT_NE(r.StdErr.find("1 empty image files were skipped"), std::string::npos) << r.StdErr;
+  // The unreadable pages still stand in the catalogue, with their error lines.
   auto kat = ReadLines(dir / "exam" / "katalog.txt");
   ASSERT_TRUE(kat);
-  ASSERT_EQ(kat->size(), 2u);
+  ASSERT_EQ(kat->size(), 3u);
   EXPECT_NE((*kat)[0].find("Error"), std::string::npos) << (*kat)[0];
 
   // A worker command line that cannot be used.

@@ -1,5 +1,6 @@
 #include "extractor/headless_batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -77,8 +78,11 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   int exitCode = 0;
   try {
     const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
-    if (out.Result != BatchOutcome::Done || out.Failed > 0) exitCode = 1;
-    if (out.Result == BatchOutcome::Done && !out.CatalogueBuilt) exitCode = 1;
+    // The exit code counts the sheets that could not be read (at most 100); any other
+    // failure, a batch without one readable image included, gives 1.
+    if (out.Failed > 0) exitCode = std::min(out.Failed, 100);
+    else if (out.Result != BatchOutcome::Done || !out.CatalogueBuilt || out.Read == 0)
+      exitCode = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     exitCode = 1;
