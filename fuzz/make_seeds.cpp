@@ -75,6 +75,15 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(scratch);
 
+  // The page target: a page of the sample batch, and the same page in other kinds (the
+  // first byte chooses the kind: 0 GIF, 1 PNG, 2 JPEG, 3 BMP).
+  const fs::path samplePage = fs::path(argv[2]).parent_path() / "exam" / "image001.gif";
+  if (auto gif = ReadFileBytes(samplePage)) {
+    Put(out / "page" / "sample.gif", std::string(1, '\0') + *gif);
+    const Bitmap page = LoadPictureFile(samplePage);
+    Put(out / "page" / "sample.png", std::string(1, '\1') + EncodePicture(page, PictureKind::Png));
+  }
+
   TSensor sensor;
   Put(out / "options" / "qvrx.su", sensor.OptionsText());
 
