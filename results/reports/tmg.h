@@ -16,6 +16,7 @@
 // is halves to even. The scales are 1.0 for the preview and the printer's resolution over
 // the preview's (times 0.93 across, 0.95 down) while printing.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ class ReportHost {
 };
 
 ReportHost& NullReportHost();
+
+// The table exports of the registration-table side, which the preview's "Export To" offers:
+// a dBASE table of the header and body grids (then the table viewer), and the hand-off to
+// the outside exporter. Entries left empty are not offered.
+struct ReportTableExports {
+  std::function<void(const StringGrid& header, const StringGrid& body, const std::string& name)> ExportGridToDbf;
+  std::function<void()> DBF_Browse;
+  std::function<void(const StringGrid& header, const StringGrid& body, const std::string& name)> HandOffToExporter;
+};
 
 // The most columns and pages a report holds.
 constexpr int kMaxReportColumns = 1210;

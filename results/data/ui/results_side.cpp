@@ -1,5 +1,14 @@
 #include "results/data/ui/results_side.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "engine/options/sensor.h"
+#include "results/reports/data_report.h"
+#include "results/reports/ui/tmg_window.h"
+#include "results/reports/ui/tmgx_window.h"
+
 #include "engine/core/commatext.h"
 #include "engine/core/tokens.h"
 #include "results/data/gridsort.h"
@@ -10,7 +19,11 @@ namespace qvr {
 
 ResultsSide::ResultsSide(DataWindowHost* host) : state_(host) {}
 
-ResultsSide::~ResultsSide() = default;
+ResultsSide::~ResultsSide() {
+  // The preview (and the preferences inside it) has no parent when the program made it
+  // without one.
+  if (preview_ && !preview_->parent()) delete preview_;
+}
 
 TForm2* ResultsSide::DataWindow(QWidget* parent) {
   if (!window_) window_ = new TForm2(state_, parent);
@@ -169,6 +182,49 @@ void ResultsSide::PreviewGrid(const std::string& layoutFile, const std::string& 
 
 bool ResultsSide::ExportGridToXlsx(const ResultGridData& grid, const std::string& fileName) {
   return xl_.ExportGridToXlsx(GridFromRows(grid.cells, grid.fixedRows, grid.colWidths), fileName);
+}
+
+void ResultsSide::PrintScores() {
+  const TSensor* sensor = state_.Host().Sensor();
+  PreviewResultGrids(Report(), state_, sensor ? sensor->radioprint : kPrintBrief);
+}
+
+void ResultsSide::ExportToOdbc() {
+  if (tableExports_.HandOffToExporter) tableExports_.HandOffToExporter(report_.gj, report_.g, report_.ExportName);
+}
+
+TmgWindow* ResultsSide::PreviewWindow(QWidget* parent) {
+  if (preview_) return preview_;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  preview_ = new TmgWindow(report_, xl_, parent);
+  preview_->SetTableExports(tableExports_);
+  preview_->ShowPreferences = [this] {
+    if (!preferences_) preferences_ = new TmgxWindow(report_, preview_);
+    preferences_->LoadFromReport();
+    preferences_->setWindowTitle(QString::fromStdString("Print Preferences for : " + report_.ReportTemplatePath));
+    preferences_->AfterApply = [this] { preview_->Refresh(); };
+    preferences_->exec();
+    preview_->ShowPage(report_.CurrentPage);
+  };
+  return preview_;
+}
+
+void ResultsSide::SetReportTableExports(ReportTableExports exports) {
+  tableExports_ = std::move(exports);
+  if (preview_) preview_->SetTableExports(tableExports_);
+}
+
+void ResultsSide::ReportLaidOut() {
+  TmgWindow* w = PreviewWindow();
+  if (!w) return;
+  w->Refresh();
+  w->show();
+  w->raise();
+}
+
+bool ResultsSide::MessageHosts::OpenDocument(const std::filesystem::path& path) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
 }
 
 }  // namespace qvr

@@ -13,6 +13,8 @@ class QWidget;
 namespace qvr {
 
 class TForm2;
+class TmgWindow;
+class TmgxWindow;
 class FinalResultLink;
 
 class ResultsSide : public ResultsServices {
@@ -60,6 +62,14 @@ class ResultsSide : public ResultsServices {
   void PreviewGrid(const std::string& layoutFile, const std::string& caption,
                    const ResultGridData& grid) override;
   bool ExportGridToXlsx(const ResultGridData& grid, const std::string& fileName) override;
+  // The Data window's result report ("Brief" or "Detail" by the options' print style).
+  void PrintScores() override;
+  // The exporter hand-off of the report last laid out.
+  void ExportToOdbc() override;
+  // The "Preview" window, created on first use (needs a QApplication); every layout shows it.
+  TmgWindow* PreviewWindow(QWidget* parent = nullptr);
+  // The registration-table side's dBASE export and exporter hand-off for "Export To".
+  void SetReportTableExports(ReportTableExports exports);
 
  private:
   void Changed();
@@ -67,21 +77,27 @@ class ResultsSide : public ResultsServices {
   // Messages of the report and the exports go to the main window's message box.
   class MessageHosts : public ReportHost, public ExportHost {
    public:
-    explicit MessageHosts(DataWindowState& state) : state_(state) {}
-    void ShowMessage(const std::string& text) override { state_.Host().ShowMessage(text); }
+    explicit MessageHosts(ResultsSide& side) : side_(side) {}
+    void ShowMessage(const std::string& text) override { side_.state_.Host().ShowMessage(text); }
+    bool OpenDocument(const std::filesystem::path& path) override;
+    void ReportLaidOut() override { side_.ReportLaidOut(); }
 
    private:
-    DataWindowState& state_;
+    ResultsSide& side_;
   };
+  void ReportLaidOut();
   // The report's folders and names follow the open project.
   void FollowProject();
 
   DataWindowState state_;
   TForm2* window_ = nullptr;
   std::unique_ptr<FinalResultLink> final_;
-  MessageHosts messages_{state_};
+  MessageHosts messages_{*this};
   Tmg report_{&messages_};
   TXL xl_{&messages_};
+  TmgWindow* preview_ = nullptr;
+  TmgxWindow* preferences_ = nullptr;
+  ReportTableExports tableExports_;
 };
 
 }  // namespace qvr

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "engine/core/files.h"
+#include "results/commands/txl.h"
+#include "results/reports/ui/tmg_window.h"
+#include "results/reports/ui/tmgx_window.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+// One application for the whole test program, which other test files share.
+void App() {
+  static int argc = 1;
+  static char name[] = "results_reports_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+class Messages : public ReportHost, public ExportHost {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+StringGrid MakeGrid(int cols, int bodyRows, int width = 60) {
+  StringGrid g(cols, bodyRows + 1);
+  g.SetFixedRows(1);
+  for (int c = 0; c < cols; ++c) {
+    g.SetColWidth(c, width);
+    g.SetCell(c, 0, "H" + std::to_string(c));
+    for (int r = 1; r <= bodyRows; ++r) g.SetCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
+  }
+  return g;
+}
+
+int PdfPages(const std::filesystem::path& pdf) {
+  QProcess p;
+  p.start("pdfinfo", {QString::fromStdString(pdf.string())});
+  p.waitForFinished(60000);
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+TEST(PreviewWindow, PageListTicksAndPrinting) {
+  App();
+  TempDir dir;
+  Messages host;
+  Tmg tmg(&host);
+  TXL xl(&host);
+  TmgWindow w(tmg, xl);
+  tmg.Prefs.SpinEdit1 = 20;
+  ASSERT_TRUE(tmg.PreviewGrid("", "Caption", MakeGrid(4, 45)));
+  w.Refresh();
+  ASSERT_EQ(w.clb->count(), 3);
+  EXPECT_EQ(w.clb->item(0)->text(), "1. 1-20");
+  EXPECT_EQ(w.clb->item(2)->text(), "3. 41-45");
+  EXPECT_EQ(w.clb->item(1)->checkState(), Qt::Checked);
+  EXPECT_TRUE(w.PanelParts->isHidden());
+  EXPECT_FALSE(w.Export2->menuAction()->isVisible());
+  EXPECT_EQ(w.Image1->pixmap().size(), QSize(869, 1116));
+
+  int asked = 0;
+  const auto pdf = dir.path() / "printed.pdf";
+  w.AskPrinter = [&](QPrinter& printer) {
+    ++asked;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    return true;
+  };
+  // Nothing ticked: the message, no dialog.
+  w.All->setChecked(false);
+  w.AllClick();
+  w.Button1Click();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Please Checked page(s) to print"});
+
+  w.clb->item(0)->setCheckState(Qt::Checked);
+  w.clb->item(2)->setCheckState(Qt::Checked);
+  w.Print2->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(PdfPages(pdf), 2);
+}
+
+TEST(PreviewWindow, PartsPrintAllAndExports) {
+  App();
+  TempDir dir;
+  Messages host;
+  Tmg tmg(&host);
+  TXL xl(&host);
+  TmgWindow w(tmg, xl);
+  tmg.CurrentTemplatePath = (dir.path() / "exam.qvr").string();
+  tmg.Prefs.SpinEdit1 = 20;
+  ASSERT_TRUE(tmg.PreviewGrid("rawdata.dtp", "Raw Data", MakeGrid(10, 30, 120)));
+  w.Refresh();
+  EXPECT_FALSE(w.PanelParts->isHidden());
+  ASSERT_EQ(w.lb->count(), 2);
+  w.lb->setCurrentRow(1);
+  EXPECT_EQ(tmg.SelectedPart, 1);
+
+  const auto pdf = dir.path() / "all.pdf";
+  bool attachedDuringPrint = true;
+  w.AskPrinter = [&](QPrinter& printer) {
+    attachedDuringPrint = w.PartListClickAttached();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    return true;
+  };
+  w.SpeedButton3->click();
+  EXPECT_FALSE(attachedDuringPrint);
+  EXPECT_TRUE(w.PartListClickAttached());
+  EXPECT_EQ(PdfPages(pdf), 4);
+  EXPECT_EQ(tmg.SelectedPart, 1);
+
+  // DBF and ODBC are offered once the table side hands them over.
+  std::vector<std::string> calls;
+  w.SetTableExports({[&](const StringGrid& h, const StringGrid& b, const std::string& name) {
+                       calls.push_back("dbf " + name + " " + h.Cell(1, 1) + " " + std::to_string(b.RowCount()));
+                     },
+                     [&] { calls.push_back("browse"); },
+                     [&](const StringGrid&, const StringGrid&, const std::string& name) {
+                       calls.push_back("odbc " + name);
+                     }});
+  EXPECT_TRUE(w.Export2->menuAction()->isVisible());
+  w.Export_DBF->trigger();
+  w.Export_ODBC->trigger();
+  const std::string base = (dir.path() / "exam").string() + "_rawdata";
+  EXPECT_EQ(calls, (std::vector<std::string>{"dbf " + base + " H1 30", "browse", "odbc " + base}));
+
+  // Send2 MSexcel: the workbook beside the template.
+  host.messages.clear();
+  w.SendtoMSEXEL1->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "exam.qvrScan.xlsx"));
+  EXPECT_EQ(host.messages, std::vector<std::string>{(dir.path() / "exam.qvrScan.xlsx").string()});
+}
+
+TEST(PreferencesWindow, EditsTheReportSettings) {
+  App();
+  TempDir dir;
+  Messages host;
+  Tmg tmg(&host);
+  tmg.StartupFolder = dir.path();
+  ASSERT_TRUE(tmg.PreviewGrid("grouped", "", MakeGrid(3, 50)));
+  TmgxWindow p(tmg);
+  EXPECT_EQ(p.windowTitle().toStdString(), "Print Preferences : " + (dir.path() / "grouped.dtp").string());
+  EXPECT_TRUE(p.windowFlags() & Qt::WindowStaysOnTopHint);
+
+  // Double click on the title three times: back to centred.
+  for (int i = 0; i < 3; ++i) p.MemoAlignmentClick(false);
+  EXPECT_EQ(tmg.Prefs.TitleAlignment, kMemoCentre);
+  p.MemoAlignmentClick(true);
+  EXPECT_EQ(tmg.Prefs.ClosingAlignment, kMemoRight);
+
+  // Font dialogs: header font, body font (row height follows), shading colour.
+  p.PickFont = [](const QFont&, QFont& chosen) {
+    chosen = QFont("Liberation Mono", 12);
+    return true;
+  };
+  p.PickColor = [](const QColor&, QColor& chosen) {
+    chosen = QColor(10, 20, 30);
+    return true;
+  };
+  p.HeaderFontClick();
+  EXPECT_EQ(tmg.Prefs.HeaderFont.size, 12);
+  EXPECT_EQ(tmg.Prefs.HeaderFont.color, 0x800000);
+  p.BodyClick(2);
+  EXPECT_EQ(tmg.Prefs.BodyFont.size, 12);
+  EXPECT_EQ(tmg.Prefs.RowHeight, 24);
+  p.BodyClick(0);
+  EXPECT_EQ(tmg.Prefs.BodyColor, 10 + 20 * 256 + 30 * 65536);
+  p.RowHeightChanged(5);
+  EXPECT_EQ(tmg.Prefs.RowHeight, 24);
+
+  // Texts and numbers are in force at once; OK lays out again.
+  p.MemoEkor->setPlainText("Signed\nExaminer");
+  p.SpinEdit1->setValue(25);
+  p.Border->setChecked(true);
+  EXPECT_EQ(tmg.Prefs.MemoEkor, (std::vector<std::string>{"Signed", "Examiner"}));
+  EXPECT_TRUE(tmg.Prefs.Border);
+  EXPECT_EQ(tmg.PageListItems().size(), 2u);
+  bool applied = false;
+  p.AfterApply = [&] { applied = true; };
+  p.OKClick();
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(tmg.PageListItems(), (std::vector<std::string>{"1. 1-25", "2. 26-50"}));
+
+  // Save writes the template under its name; a fresh report loads it back.
+  p.gj->item(1, 1)->setText("Renamed");
+  p.SaveClick();
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "grouped.dtp"));
+  Tmg again;
+  again.StartupFolder = dir.path();
+  ASSERT_TRUE(again.PreviewGrid("grouped", "", MakeGrid(3, 50)));
+  EXPECT_EQ(again.Prefs.MemoEkor, tmg.Prefs.MemoEkor);
+  EXPECT_EQ(again.Prefs.SpinEdit1, 25);
+  EXPECT_EQ(again.gj.Cell(1, 1), "Renamed");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+}  // namespace qvr
