@@ -22,6 +22,7 @@
 #include "designer/file/typetable.h"
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
+#include "designer/editors/exam_sheets_test.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -30,44 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path BinFolder() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin"; }
-
-tgambar& Place(DesignDocument& doc, int type, const std::string& name, int left, int top,
-               int cols, int rows) {
-  tgambar& o = doc.AddNewObject(type);
-  o.Name = name;
-  o.Cols = cols;
-  o.Rows = rows;
-  ApplyTypeDefaults(o, doc.GridSize, 0);
-  o.Cols = cols;
-  o.Rows = rows;
-  o.DesignLeft = left;
-  o.DesignTop = top;
-  o.DesignWidth = cols * doc.GridSize;
-  o.DesignHeight = rows * doc.GridSize;
-  return o;
-}
-
-void DesignSheet(DesignDocument& doc) {
-  doc.PictureStore.ResetPictures();
-  doc.ResetZoom();
-  doc.ApplyPageLayout(0, "test");
-  const int g = doc.GridSize;
-  Place(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2).ObjectText = "MID TERM";
-  tgambar& id = Place(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
-  id.ObjectText = "0123456789";
-  id.Custom = "99999";
-  tgambar& name = Place(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
-  name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  name.Custom = "";
-  tgambar& j1 = Place(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 10);
-  j1.ObjectText = "ABCDE";
-  j1.Number = 1;
-  tgambar& j2 = Place(doc, otAnswer, "J2", 30 * g, 6 * g, 6, 10);
-  j2.ObjectText = "ABCDE";
-  j2.Number = 11;
-  tgambar& cek = Place(doc, otChecklist, "IDCek001", 22 * g, 20 * g, 8, 1);
-  cek.ObjectText = "1.A\\/2.B\\/3.O\\/4.AB";
-}
 
 int RowOf(TGenerate& g, const std::string& name) {
   for (int i = 0; i < g.sg->rowCount(); ++i)
@@ -159,7 +122,7 @@ struct Session {
     dir = FreshTestDir(name);
     fs::create_directories(dir / "prog");
     DesignDocument doc;
-    DesignSheet(doc);
+    testing::DesignExamSheet(doc, "MID TERM", "J2");
     std::string error;
     EXPECT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
     form = std::make_unique<TForm1>(dir / "prog", dir / "prog", "qvrE");

@@ -27,6 +27,7 @@
 #include "designer/render/sheetoutput.h"
 #include "engine/core/files.h"
 #include "engine/image/picture_file.h"
+#include "designer/editors/exam_sheets_test.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -35,45 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // The QApplication of this test program is made by the environment in dialogs_test.cpp.
-
-tgambar& AddGrid(DesignDocument& doc, int type, const std::string& name, int left, int top,
-                 int cols, int rows) {
-  tgambar& o = doc.AddNewObject(type);
-  o.Name = name;
-  o.Cols = cols;
-  o.Rows = rows;
-  ApplyTypeDefaults(o, doc.GridSize, 0);
-  o.Cols = cols;
-  o.Rows = rows;
-  o.DesignLeft = left;
-  o.DesignTop = top;
-  o.DesignWidth = cols * doc.GridSize;
-  o.DesignHeight = rows * doc.GridSize;
-  return o;
-}
-
-// A sheet as a new user designs it: ID, name, a checklist and two answer blocks.
-void BuildExam(DesignDocument& doc) {
-  doc.PictureStore.ResetPictures();
-  doc.ResetZoom();
-  doc.ApplyPageLayout(0, "test");
-  const int g = doc.GridSize;
-  AddGrid(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2).ObjectText = "FILLED BY THE GENERATOR";
-  tgambar& id = AddGrid(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
-  id.ObjectText = "0123456789";
-  id.Custom = "99999";
-  tgambar& name = AddGrid(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
-  name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  name.Custom = "";
-  tgambar& j1 = AddGrid(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 10);
-  j1.ObjectText = "ABCDE";
-  j1.Number = 1;
-  tgambar& j10 = AddGrid(doc, otAnswer, "J10", 30 * g, 6 * g, 6, 10);
-  j10.ObjectText = "ABCDE";
-  j10.Number = 11;
-  tgambar& cek = AddGrid(doc, otChecklist, "IDCek001", 22 * g, 20 * g, 8, 1);
-  cek.ObjectText = "1.A\\/2.B\\/3.O\\/4.AB";
-}
 
 struct Form {
   fs::path dir;
@@ -98,7 +60,7 @@ struct Form {
   }
   static DesignDocument Design() {
     DesignDocument doc;
-    BuildExam(doc);
+    testing::DesignExamSheet(doc, "FILLED BY THE GENERATOR", "J10");
     return doc;
   }
   void Open(DesignDocument doc) {
@@ -300,7 +262,7 @@ TEST(OutputCommands, FailedPdfKeepsTheOlderFileAndSaysSo) {
 TEST(OutputCommands, NeverSavedDesignWritesInTheProgramFolder) {
   Form f("anonim", false);
   DesignDocument doc;
-  BuildExam(doc);
+  testing::DesignExamSheet(doc, "FILLED BY THE GENERATOR", "J10");
   f.form->State.Design.ObjectList = std::move(doc.ObjectList);
   f.form->EnableDesignCommands(true);
   EXPECT_EQ(f.form->OutputDesignPath(), f.dir / "prog" / "Anonim.qvr");

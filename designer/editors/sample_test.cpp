@@ -14,6 +14,7 @@
 #include "designer/file/typetable.h"
 #include "engine/core/files.h"
 #include "engine/template/template_loader.h"
+#include "designer/editors/exam_sheets_test.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -21,40 +22,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-tgambar& AddGrid(DesignDocument& doc, int type, const std::string& name, int left, int top,
-                 int cols, int rows) {
-  tgambar& o = doc.AddNewObject(type);
-  o.Name = name;
-  o.Cols = cols;
-  o.Rows = rows;
-  ApplyTypeDefaults(o, doc.GridSize, 0);
-  o.Cols = cols;
-  o.Rows = rows;
-  o.DesignLeft = left;
-  o.DesignTop = top;
-  o.DesignWidth = cols * doc.GridSize;
-  o.DesignHeight = rows * doc.GridSize;
-  return o;
-}
-
 // The sample: a five-digit ID, a six-letter name and twenty items of A to E on A4.
 void BuildSampleExam(DesignDocument& doc) {
   doc.PictureStore.ResetPictures();
   doc.ResetZoom();
   doc.ApplyPageLayout(0, "sample");
   const int g = doc.GridSize;
-  tgambar& title = AddGrid(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2);
+  tgambar& title = testing::PlaceGridObject(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2);
   title.ObjectText = "SAMPLE EXAM";
   title.Font.Bold = true;
   title.BaseFontSize = title.Font.Size = 14;
   // A number row to write the digits in, then the ten digits.
-  tgambar& id = AddGrid(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
+  tgambar& id = testing::PlaceGridObject(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
   id.ObjectText = "0123456789";
   id.Custom = "99999";
-  tgambar& name = AddGrid(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
+  tgambar& name = testing::PlaceGridObject(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
   name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   name.Custom = "";
-  tgambar& answers = AddGrid(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 20);
+  tgambar& answers = testing::PlaceGridObject(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 20);
   answers.ObjectText = "ABCDE";
   answers.Horizontal = true;
   answers.Number = 1;
