@@ -1,8 +1,24 @@
 #include "designer/app/mainwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -25,9 +41,12 @@
 
 #include "designer/editors/preview.h"
 #include "designer/editors/propertiesinstall.h"
+#include "designer/file/typetable.h"
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/image/picture_file.h"
+#include "engine/ui/bitmap_qimage.h"
 
 namespace qvr {
 
@@ -72,17 +91,166 @@ class Tseen : public QDialog {
   QListWidget* ListBox1 = nullptr;
 };
 
+// The undo list: a tool window that stays on top.
+class Tlog : public QDialog {
+ public:
+  Tlog(TForm1& form) : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+    setObjectName("log");
+    setWindowTitle("Undo-Redo");
+    auto* layout = new QVBoxLayout(this);
+    lbx = new QListWidget(this);
+    lbx->setObjectName("lbx");
+    layout->addWidget(lbx);
+    undo_aftersave = new QCheckBox("Undo After Save", this);
+    undo_aftersave->setObjectName("undo_aftersave");
+    layout->addWidget(undo_aftersave);
+    connect(undo_aftersave, &QCheckBox::toggled, this,
+            [this](bool on) { form_.State.Log.undo_aftersave = on; });
+    connect(lbx, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+      const int row = lbx->row(item);
+      form_.State.Log.ItemIndex = row;
+      if (form_.State.RestoreUndoEntry(row)) form_.ApplyZoom();
+      form_.UpdateCommands();
+    });
+    resize(220, 400);
+  }
+  // The list shows the log's entries with the selected one current.
+  void Refresh() {
+    const QSignalBlocker block(lbx);
+    const UndoLog& log = form_.State.Log;
+    if (lbx->count() != static_cast<int>(log.lbx.size())) {
+      lbx->clear();
+      for (const std::string& label : log.lbx) lbx->addItem(QString::fromStdString(label));
+    } else {
+      for (int i = 0; i < lbx->count(); ++i)
+        lbx->item(i)->setText(QString::fromStdString(log.lbx[static_cast<size_t>(i)]));
+    }
+    lbx->setCurrentRow(log.ItemIndex);
+  }
+  void ToggleWindow() {
+    setVisible(!isVisible());
+    form_.Panellog->setVisible(!isVisible());
+  }
+  QListWidget* lbx = nullptr;
+  QCheckBox* undo_aftersave = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    form_.Panellog->show();
+    QDialog::closeEvent(e);
+  }
+
+ private:
+  TForm1& form_;
+};
+
+// The developer view of an undo snapshot; a double click on the text empties it.
+class Ttmp : public QDialog {
+ public:
+  explicit Ttmp(QWidget* parent) : QDialog(parent) {
+    setObjectName("tmp");
+    setWindowTitle("Snapshot");
+    auto* layout = new QVBoxLayout(this);
+    Memo = new QPlainTextEdit(this);
+    Memo->setReadOnly(true);
+    Memo->viewport()->installEventFilter(this);
+    layout->addWidget(Memo);
+    resize(500, 600);
+  }
+  QPlainTextEdit* Memo = nullptr;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+      Memo->clear();
+      return true;
+    }
+    return QDialog::eventFilter(o, e);
+  }
+};
+
+// The navigator: the page and the first 100 objects at a quarter of their size; a
+// rectangle drawn on it becomes the view.
+class Tmini : public QDialog {
+ public:
+  explicit Tmini(TForm1& form)
+      : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+    setObjectName("mini");
+    setWindowTitle("Navigator");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+  }
+  void RefreshOverview() {
+    const DesignDocument& d = form_.State.Design;
+    shapes_.clear();
+    for (size_t i = 0; i < d.ObjectList.size() && shapes_.size() < 100; ++i) {
+      const tgambar& o = *d.ObjectList[i];
+      shapes_.push_back(QRect(o.DesignLeft / kMiniScale, o.DesignTop / kMiniScale,
+                              o.DesignWidth / kMiniScale, o.DesignHeight / kMiniScale));
+    }
+    const int g2 = 2 * d.GridSize;
+    batas_ = QRect(g2 / kMiniScale, g2 / kMiniScale, (d.DesignPage.Width - g2) / kMiniScale,
+                   (d.DesignPage.Height - g2) / kMiniScale);
+    resize(d.DesignPage.Width / kMiniScale + 10, d.DesignPage.Height / kMiniScale + 10);
+    update();
+  }
+  QRect WINDOW;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QColor(192, 192, 192));
+    p.drawRect(batas_);
+    p.setPen(Qt::black);
+    for (const QRect& r : shapes_) p.drawRect(r);
+    if (pressed_) {
+      p.setPen(Qt::red);
+      p.drawRect(WINDOW);
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    pressed_ = true;
+    WINDOW = QRect(e->position().toPoint(), QSize(0, 0));
+    update();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!pressed_) return;
+    WINDOW.setWidth(e->position().toPoint().x() - WINDOW.left());
+    WINDOW.setHeight(e->position().toPoint().y() - WINDOW.top());
+    update();
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (!pressed_) return;
+    pressed_ = false;
+    const QRect r = WINDOW.normalized();
+    form_.NavigatorChosen(r.left(), r.top(), r.width(), r.height());
+    hide();
+  }
+
+ private:
+  TForm1& form_;
+  std::vector<QRect> shapes_;
+  QRect batas_;
+  bool pressed_ = false;
+};
+
 // ---------------------------------------------------------------------------------------
 // Canvas
 
 TCanvasPanel::TCanvasPanel(TForm1& form) : QWidget(nullptr), form_(form) {
   setObjectName("Panel10");
+  setFocusPolicy(Qt::ClickFocus);
+  setMouseTracking(true);
+  setAutoFillBackground(false);
 }
 
 void TCanvasPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  p.drawImage(0, 0, form_.imdasar);
+  p.drawImage(form_.ImdasarAt(), form_.imdasar);
   const DesignDocument& d = form_.State.Design;
   // Pictures lie behind every other object.
   for (const bool pictures : {true, false}) {
@@ -93,6 +261,189 @@ void TCanvasPanel::paintEvent(QPaintEvent*) {
       p.drawImage(o->Left, o->Top, o->Picture);
     }
   }
+  // The marks and the frame are painted from the selection state.
+  const DesignerState& s = form_.State;
+  const CanvasController& c = form_.Canvas;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(132, 0, 0), 2));
+  for (int i : s.SelectedIndices()) {
+    if (!s.ObjectShown(i)) continue;
+    const SizeRect r = s.ObjectCanvasRect(i);
+    p.drawRect(r.left, r.top, r.width - 1, r.height - 1);
+  }
+  QPen frame(Qt::red, 1, Qt::DashDotLine);
+  p.setPen(frame);
+  if (c.FrameVisible && s.HasSelection())
+    p.drawRect(c.Frame.left, c.Frame.top, c.Frame.width - 1, c.Frame.height - 1);
+  if (c.BandVisible) p.drawRect(c.Band.left, c.Band.top, c.Band.width, c.Band.height);
+  if (c.HandlesVisible && s.SingleSelection()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (int tag = 1; tag <= 8; ++tag) {
+      const SizeRect h = c.HandleRect(tag);
+      p.drawRect(h.left, h.top, h.width, h.height);
+    }
+  }
+}
+
+void TCanvasPanel::mousePressEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  const bool mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+  form_.Canvas.MouseDown(at.x(), at.y(), e->button() == Qt::LeftButton, mods);
+  update();
+}
+
+void TCanvasPanel::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void TCanvasPanel::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  form_.Canvas.MouseMove(at.x(), at.y());
+  if (form_.Tarea->isVisible()) form_.Tarea->move(mapToGlobal(at) + QPoint(-10, -30));
+}
+
+void TCanvasPanel::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  form_.Canvas.MouseUp(at.x(), at.y(), e->button() == Qt::LeftButton);
+  form_.UpdateCommands();
+  update();
+}
+
+void TCanvasPanel::wheelEvent(QWheelEvent* e) { form_.wheelEvent(e); }
+
+void TCanvasPanel::resizeEvent(QResizeEvent*) {
+  form_.State.CanvasResized(width(), height());
+  // The first resize happens while the window is being built.
+  if (++resizes_ >= 2) form_.ApplyZoom();
+}
+
+void TCanvasPanel::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    form_.Canvas.EnterPressed();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void TCanvasPanel::contextMenuEvent(QContextMenuEvent* e) { form_.CanvasPopup(e->globalPos()); }
+
+// ---------------------------------------------------------------------------------------
+// Rulers and scroll bars
+
+TRuler::TRuler(TForm1& form, bool horizontal) : QWidget(nullptr), form_(form), horizontal_(horizontal) {
+  setObjectName(horizontal ? "ImageHOR" : "ImageVER");
+  if (horizontal)
+    setFixedHeight(20);
+  else
+    setFixedWidth(28);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ColorFromNumber(15464651));
+  setPalette(pal);
+}
+
+int TRuler::Origin() const {
+  const DesignerState& s = form_.State;
+  const ViewPoint page = s.View.WorldToScreen(0, 0);
+  return (horizontal_ ? page.x : page.y) + s.Design.ScreenGridSize + dragged;
+}
+
+void TRuler::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const DesignerState& s = form_.State;
+  const int origin = Origin();
+  const int length =
+      s.View.Zoomed(horizontal_ ? s.Design.DesignPage.Width : s.Design.DesignPage.Height);
+  const int extent = horizontal_ ? width() : height();
+  const double mm = horizontal_ ? form_.PixelsPerMmX : form_.PixelsPerMmY;
+  QFont f("Arial Narrow");
+  f.setPixelSize(9);
+  p.setFont(f);
+  const QFontMetrics fm(f);
+  for (const RulerTick& t :
+       RulerTicks(form_.RulerUnit, mm, s.View.ZoomFactor, length, -origin, extent - origin)) {
+    const int at = origin + t.pos;
+    p.setPen(Qt::red);
+    if (horizontal_)
+      p.drawLine(at, t.major ? 4 : 11, at, 16);
+    else
+      p.drawLine(t.major ? 4 : 11, at, 16, at);
+    if (t.label.empty()) continue;
+    p.setPen(Qt::black);
+    const QString text = QString::fromStdString(t.label);
+    if (horizontal_)
+      p.drawText(at + 2, 10 - fm.height() / 2 - 5 + fm.ascent(), text);
+    else
+      p.drawText(1, at + fm.ascent(), text);
+  }
+}
+
+void TRuler::mousePressEvent(QMouseEvent* e) {
+  pressed_ = true;
+  pressAt_ = horizontal_ ? e->position().toPoint().x() : e->position().toPoint().y();
+  dragged = 0;
+}
+
+void TRuler::mouseMoveEvent(QMouseEvent* e) {
+  if (!pressed_) return;
+  const DesignerState& s = form_.State;
+  const int pos = horizontal_ ? e->position().toPoint().x() : e->position().toPoint().y();
+  const int page =
+      s.View.Zoomed(horizontal_ ? s.Design.DesignPage.Width : s.Design.DesignPage.Height);
+  const int world = horizontal_ ? s.View.WorldWidth : s.View.WorldHeight;
+  dragged = std::clamp(pos - pressAt_, -std::max(page - world, 0), s.Design.ScreenGridSize);
+  update();
+}
+
+void TRuler::mouseReleaseEvent(QMouseEvent*) {
+  if (!pressed_) return;
+  pressed_ = false;
+  const int moved = dragged;
+  dragged = 0;
+  if (horizontal_)
+    form_.RulerDragged(moved, 0);
+  else
+    form_.RulerDragged(0, moved);
+}
+
+TScrollTrack::TScrollTrack(TForm1& form, bool vertical) : QWidget(nullptr), form_(form), vertical_(vertical) {
+  setObjectName(vertical ? "PanelV" : "PanelH");
+  if (vertical)
+    setFixedWidth(14);
+  else
+    setFixedHeight(14);
+}
+
+void TScrollTrack::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(230, 230, 230));
+  if (!Bar.Shown) return;
+  const QRect thumb = vertical_ ? QRect(1, Bar.ThumbPos, width() - 2, Bar.Thumb)
+                                : QRect(Bar.ThumbPos, 1, Bar.Thumb, height() - 2);
+  p.fillRect(thumb, QColor(150, 150, 150));
+}
+
+void TScrollTrack::mousePressEvent(QMouseEvent* e) {
+  const int pos = vertical_ ? e->position().toPoint().y() : e->position().toPoint().x();
+  if (pos >= Bar.ThumbPos && pos < Bar.ThumbPos + Bar.Thumb) {
+    grab_ = pos - Bar.ThumbPos;
+    return;
+  }
+  // A click on the track brings the thumb there.
+  vertical_ ? form_.ScrollVertTo(pos - Bar.Thumb / 2) : form_.ScrollHorzTo(pos - Bar.Thumb / 2);
+  form_.ApplyZoom();
+}
+
+void TScrollTrack::mouseMoveEvent(QMouseEvent* e) {
+  if (grab_ < 0) return;
+  const int pos = (vertical_ ? e->position().toPoint().y() : e->position().toPoint().x()) - grab_;
+  vertical_ ? form_.ScrollVertTo(pos) : form_.ScrollHorzTo(pos);
+  form_.ApplyZoom();
+}
+
+void TScrollTrack::mouseReleaseEvent(QMouseEvent*) {
+  if (grab_ < 0) return;
+  grab_ = -1;
+  form_.ApplyZoom();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -110,6 +461,18 @@ TForm1::TForm1(fs::path designerFolder, fs::path programFolder, std::string appl
   BuildMenus();
   AboutBox = new TAboutBox(this, State.Design.ApplicationTitle);
   Seen = new Tseen(this);
+  Log = new Tlog(*this);
+  Tmp = new Ttmp(this);
+  Mini = new Tmini(*this);
+  ShowMessage = [this](const std::string& text) {
+    QMessageBox::information(this, Q(State.Design.ApplicationTitle), Q(text));
+  };
+  timer2_ = new QTimer(this);
+  timer2_->setSingleShot(true);
+  timer2_->setInterval(10);
+  connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+  setAcceptDrops(true);
+  WireCanvas();
   InstallPropertiesWindow(*this);
   FormCreate();
 }
@@ -122,6 +485,41 @@ void TForm1::BuildLayout() {
   ToolBar2 = addToolBar("ToolBar2");
   ToolBar2->setObjectName("ToolBar2");
   ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  auto tool = [this](const char* name, const QString& caption) {
+    auto* b = new QToolButton(ToolBar2);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setMinimumSize(50, 38);
+    b->setAutoRaise(true);
+    ToolBar2->addWidget(b);
+    return b;
+  };
+  tbNew = tool("tbNew", "New");
+  connect(tbNew, &QToolButton::clicked, this, [this] { New1Clicktb(true); });
+  ComboBox2 = new QComboBox(ToolBar2);
+  ComboBox2->setObjectName("ComboBox2");
+  ComboBox2->setEditable(true);
+  ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string& item : ZoomListItems()) ComboBox2->addItem(Q(item));
+  ComboBox2->setCurrentIndex(kDefaultZoomIndex);
+  ComboBox2->setMinimumWidth(90);
+  ToolBar2->addWidget(ComboBox2);
+  connect(ComboBox2, &QComboBox::activated, this, [this](int index) {
+    State.ZoomIndex = index;
+    ZoomChosen(ComboBox2->itemText(index), true);
+  });
+  connect(ComboBox2->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { ZoomChosen(ComboBox2->currentText(), false); });
+  ToolBar2->addSeparator();
+  tbChoice = tool("tbChoice", "Choice");
+  tbBox = tool("tbBox", "  Box    ");
+  tbPicture = tool("tbPicture", "Picture");
+  tbText = tool("tbText", "Text");
+  tbTitle = tool("tbTitle", "Title");
+  tbTanggal = tool("tbTanggal", "Date");
+  tbTanggal->setVisible(false);
+  for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal})
+    b->setCheckable(true);
 
   Panel7 = addToolBar("Panel7");
   Panel7->setObjectName("Panel7");
@@ -136,6 +534,17 @@ void TForm1::BuildLayout() {
   ComboBox1->setMaximumWidth(24);
   Panel7->addWidget(PanelCombobox1);
   Panel7->addWidget(ComboBox1);
+  Panellog = new QWidget(Panel7);
+  Panellog->setObjectName("Panellog");
+  auto* logRow = new QHBoxLayout(Panellog);
+  logRow->setContentsMargins(0, 0, 0, 0);
+  speedlog1 = new QPushButton("Undo-Redo", Panellog);
+  speedlog1->setObjectName("speedlog1");
+  logRow->addWidget(speedlog1);
+  Panel7->addWidget(Panellog);
+  LihatLog = new QPushButton("Log", Panel7);
+  LihatLog->setObjectName("LihatLog");
+  Panel7->addWidget(LihatLog);
   connect(PanelCombobox1, &QPushButton::clicked, this, [this] { ComboBox1->showPopup(); });
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1CloseUp(); });
 
@@ -151,10 +560,37 @@ void TForm1::BuildLayout() {
   TabSheet1->setObjectName("TabSheet1");
   auto* designLayout = new QVBoxLayout(TabSheet1);
   designLayout->setContentsMargins(0, 0, 0, 0);
-  Panel12 = new QScrollArea(TabSheet1);
+  // Rulers on the top and the left, the canvas, and the two scroll tracks.
+  Panel12 = new QWidget(TabSheet1);
   Panel12->setObjectName("Panel12");
+  auto* grid = new QGridLayout(Panel12);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  SpeedButton1x = new QPushButton("cm  ", Panel12);
+  SpeedButton1x->setObjectName("SpeedButton1x");
+  SpeedButton1x->setFixedSize(28, 20);
+  connect(SpeedButton1x, &QPushButton::clicked, this, [this] { SpeedButton1xClick(); });
+  pHOR = new TRuler(*this, true);
+  pVER = new TRuler(*this, false);
+  Panel18 = new QPushButton("*", Panel12);
+  Panel18->setObjectName("Panel18");
+  Panel18->setFixedSize(14, 20);
+  connect(Panel18, &QPushButton::clicked, this, [this] {
+    Mini->RefreshOverview();
+    Mini->show();
+  });
   Panel10 = new TCanvasPanel(*this);
-  Panel12->setWidget(Panel10);
+  PanelV = new TScrollTrack(*this, true);
+  PanelH = new TScrollTrack(*this, false);
+  grid->addWidget(SpeedButton1x, 0, 0);
+  grid->addWidget(pHOR, 0, 1);
+  grid->addWidget(Panel18, 0, 2);
+  grid->addWidget(pVER, 1, 0);
+  grid->addWidget(Panel10, 1, 1);
+  grid->addWidget(PanelV, 1, 2);
+  grid->addWidget(PanelH, 2, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(1, 1);
   designLayout->addWidget(Panel12);
   TabSheet2 = new QWidget(PageControl1x);
   TabSheet2->setObjectName("TabSheet2");
@@ -225,6 +661,10 @@ void TForm1::BuildLayout() {
           [this](int row) { State.CurrentLayer = row < 0 ? 0 : row; });
   setCentralWidget(central);
 
+  Tarea = new QLabel(this, Qt::ToolTip);
+  Tarea->setObjectName("area");
+  Tarea->setStyleSheet("background: #ffffe0; border: 1px solid black;");
+  Tarea->hide();
   const int widths[6] = {300, 50, 50, 50, 50, 50};
   for (int i = 0; i < 6; ++i) {
     sbar[i] = new QLabel(this);
@@ -238,6 +678,8 @@ void TForm1::BuildLayout() {
 
 void TForm1::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
+  New1 = file->addAction("&New", this, [this] { New1Clicktb(false); });
+  New1->setObjectName("New1");
   ExecuteqvrX1 = file->addAction("Call QVR Extractor", this, [this] { ExecuteqvrX1Click(); });
   ExecuteqvrX1->setObjectName("ExecuteqvrX1");
   file->addSeparator();
@@ -268,6 +710,68 @@ void TForm1::BuildMenus() {
     PanelLayer->setVisible(on);
   });
 
+  UndoRedo1 = view->addAction("Undo-Redo", this, [this] { Log->ToggleWindow(); });
+  UndoRedo1->setObjectName("UndoRedo1");
+
+  // Editing shortcuts act on the canvas only: in a text field Ctrl+C copies text.
+  auto canvasKey = [this](QAction* a, const QKeySequence& key) {
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Panel10->addAction(a);
+  };
+  Object1 = menuBar()->addMenu("&Object");
+  Object1->setObjectName("Object1");
+  BuildMakeCommands();
+  Object1->addSeparator();
+  Undelete1 = Object1->addAction("&Undo", this, [this] { UndoClick(); });
+  Undelete1->setObjectName("Undelete1");
+  canvasKey(Undelete1, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo1 = Object1->addAction("&Redo", this, [this] { RedoClick(); });
+  Redo1->setObjectName("Redo1");
+  canvasKey(Redo1, QKeySequence(Qt::CTRL | Qt::Key_A));
+  Object1->addSeparator();
+  Copy1 = Object1->addAction("&Copy", this, [this] { Copy1Click(); });
+  Copy1->setObjectName("Copy1");
+  canvasKey(Copy1, QKeySequence(Qt::CTRL | Qt::Key_C));
+  Cut1 = Object1->addAction("&Cut");
+  Cut1->setObjectName("Cut1");
+  Cut1->setVisible(false);
+  Cut1->setEnabled(false);
+  Paste1 = Object1->addAction("&Paste", this, [this] { Paste1Click(); });
+  Paste1->setObjectName("Paste1");
+  canvasKey(Paste1, QKeySequence(Qt::CTRL | Qt::Key_V));
+  Delete1 = Object1->addAction("&Delete", this, [this] { DeleteGroup1xClick(); });
+  Delete1->setObjectName("Delete1");
+  canvasKey(Delete1, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  connect(Object1, &QMenu::aboutToShow, this, [this] { ObjectMenuPopup(); });
+  // The enable rules are for the open menu; the shortcuts stay live and the commands check
+  // for themselves whether there is anything to do.
+  connect(Object1, &QMenu::aboutToHide, this, [this] {
+    for (QAction* a : {Delete1, Copy1, Paste1, Undelete1, Redo1}) a->setEnabled(true);
+  });
+
+  QMenu* setting = menuBar()->addMenu("&Setting");
+  snapcheck1 = setting->addAction("&Snap to grid");
+  snapcheck1->setObjectName("snapcheck1");
+  snapcheck1->setCheckable(true);
+  snapcheck1->setChecked(true);
+  connect(snapcheck1, &QAction::toggled, this, [this](bool on) { State.SnapToGrid = on; });
+
+  // The canvas pop-up.
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  Delete2 = PopupMenu1->addAction("&Delete", this, [this] { DeleteGroup1xClick(); });
+  Copy2 = PopupMenu1->addAction("&Copy", this, [this] { Copy1Click(); });
+  Paste2 = PopupMenu1->addAction("&Paste", this, [this] { Paste1Click(); });
+  PopupMenu1->addSeparator();
+  SendtoBack1 = PopupMenu1->addAction("Send to Back", this, [this] { SendtoBack1Click(); });
+  BringtoFront1 = PopupMenu1->addAction("Bring to Front", this, [this] { BringtoFront1Click(); });
+  Font1 = PopupMenu1->addAction("Font", this, [this] { ChooseObjectFont(); });
+  SnapText1 = PopupMenu1->addAction("Snap Text", this, [this] { SnapText1Click(); });
+  PopupMenu1->addSeparator();
+  Undelete2 = PopupMenu1->addAction("&Undo", this, [this] { UndoClick(); });
+  Redo2 = PopupMenu1->addAction("&Redo", this, [this] { RedoClick(); });
+
   QMenu* help = menuBar()->addMenu("Help");
   About1 = help->addAction("About ...", this, [this] { AboutBox->exec(); });
   About1->setObjectName("About1");
@@ -278,6 +782,8 @@ void TForm1::BuildMenus() {
                              "Call QVR Extractor");
   });
   Fitur->setObjectName("Fitur");
+  Normal1 = help->addAction("Normal1", this, [this] { Normal11Click(); });
+  Normal1->setObjectName("Normal1");
   OMR = help->addAction("OMR");
   OMR->setObjectName("OMR");
   OMR->setCheckable(true);
@@ -292,6 +798,14 @@ void TForm1::FormCreate() {
   State.FormCreate(State.DesignerFolder);
   const fs::path& folder = State.DesignerFolder;
   tracing_ = TraceEnabled(folder);
+  // Screen millimetres for the rulers; offscreen screens report no size.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    PixelsPerMmX = PixelsPerMm(screen->physicalDotsPerInchX());
+    PixelsPerMmY = PixelsPerMm(screen->physicalDotsPerInchY());
+  }
+  const bool developer = fs::exists(folder / kDeveloperMarker);
+  LihatLog->setVisible(developer);
+  Normal1->setVisible(developer);
   setWindowTitle(Q(State.Design.ApplicationTitle));
   setWindowState(windowState() | Qt::WindowMaximized);
   idle_ = new QTimer(this);
@@ -356,55 +870,77 @@ void TForm1::SyncRenderer() {
   v.ScreenGridSize = d.ScreenGridSize;
   v.DesignPageWidth = d.DesignPage.Width;
   v.DesignPageHeight = d.DesignPage.Height;
-  v.WorldWindow = {0, 0, d.DesignPage.Width + 50, d.DesignPage.Height + 50};
-  const int m = d.ScreenGridSize;
-  v.PageFrame = {m, m, RoundHalfEven(d.DesignPage.Width * d.ZoomFactor) - m,
-                 RoundHalfEven(d.DesignPage.Height * d.ZoomFactor) - m};
+  const WorldRect& w = State.View.WorldWindow;
+  v.WorldWindow = {w.left, w.top, w.right, w.bottom};
+  const WorldRect pf = State.PageFrameOnCanvas();
+  v.PageFrame = {pf.left, pf.top, pf.right, pf.bottom};
 }
 
 void TForm1::DrawPageGrid() {
   const DesignDocument& d = State.Design;
-  const double z = d.ZoomFactor;
-  const int w = RoundHalfEven(d.DesignPage.Width * z) + 1;
-  const int h = RoundHalfEven(d.DesignPage.Height * z) + 1;
-  imdasar = QImage(w, h, QImage::Format_RGB32);
+  const ViewTransform& v = State.View;
+  const double z = v.ZoomFactor;
+  // Only the part of the page inside the world window is drawn, whatever the zoom.
+  const auto part = v.VisiblePart({0, 0, d.DesignPage.Width, d.DesignPage.Height});
+  if (!part) {
+    imdasar = QImage();
+    Panel10->update();
+    return;
+  }
+  const ViewPoint a = v.WorldToScreen(part->left, part->top);
+  const ViewPoint b = v.WorldToScreen(part->right, part->bottom);
+  const int w = b.x - a.x + 1, h = b.y - a.y + 1;
+  imdasar = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  imdasarAt_ = QPoint(a.x, a.y);
   if (imdasar.isNull()) return;
   imdasar.fill(Qt::white);
   if (z >= 0.1) {
     QPainter p(&imdasar);
     p.setPen(QPen(ColorFromNumber(d.Opsi.ColorBox1), 1));
     const double step = d.GridSize * z;
+    const ViewPoint page = v.WorldToScreen(0, 0);  // the page's corner on the canvas
     if (step > 0) {
-      for (double x = 0; x < d.DesignPage.Width * z; x += step)
-        p.drawLine(RoundHalfEven(x), 0, RoundHalfEven(x), h - 1);
-      for (double y = 0; y < d.DesignPage.Height * z; y += step)
-        p.drawLine(0, RoundHalfEven(y), w - 1, RoundHalfEven(y));
+      const double pageW = d.DesignPage.Width * z, pageH = d.DesignPage.Height * z;
+      for (double x = std::max(0.0, std::floor((a.x - page.x) / step) * step); x < pageW; x += step) {
+        const int at = page.x + RoundHalfEven(x) - a.x;
+        if (at >= w) break;
+        p.drawLine(at, 0, at, h - 1);
+      }
+      for (double y = std::max(0.0, std::floor((a.y - page.y) / step) * step); y < pageH; y += step) {
+        const int at = page.y + RoundHalfEven(y) - a.y;
+        if (at >= h) break;
+        p.drawLine(0, at, w - 1, at);
+      }
     }
     // The page frame, one grid cell inside the page edge: the sheet's reference frame.
-    const int m = d.GridSize;
+    const WorldRect pf = State.PageFrameOnCanvas();
     p.setPen(QPen(Qt::black, std::max(1, RoundHalfEven(3 * z))));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(RoundHalfEven(m * z), RoundHalfEven(m * z)),
-                     QPoint(RoundHalfEven((d.DesignPage.Width - m) * z),
-                            RoundHalfEven((d.DesignPage.Height - m) * z))));
+    p.drawRect(QRect(QPoint(pf.left - a.x, pf.top - a.y), QPoint(pf.right - a.x, pf.bottom - a.y)));
   }
-  Panel10->resize(imdasar.size());
   Panel10->update();
 }
 
 void TForm1::ApplyZoom() {
   DesignDocument& d = State.Design;
-  d.ResetZoom();
+  State.ApplyZoomState();
+  {
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->setEditText(Q(State.ZoomText));
+  }
   SyncRenderer();
   DrawPageGrid();
   for (int i = 0; i < static_cast<int>(d.ObjectList.size()); ++i) {
     tgambar& o = *d.ObjectList[i];
     o.Visible = false;
-    const bool layerShown = o.Layer >= 0 && o.Layer < LayerCount && d.clLayer[o.Layer];
-    if (!layerShown || o.IsDeleted()) continue;
+    if (!State.ObjectShown(i)) continue;
     o.Font.Size = RoundHalfEven(o.BaseFontSize * d.ZoomFactor);
+    SnapObjectToGrid(o, d.GridSize, State.SnapToGrid);
     DrawObject(myGambar, i);
   }
+  UpdateScrollBars();
+  DrawRulers();
+  Canvas.UpdateGroupFrame();
   Panel10->update();
 }
 
@@ -421,6 +957,7 @@ void TForm1::EnableDesignCommands(bool on) {
     a->setEnabled(on);
   ApplyZoom();
   Preview->ClearPage();
+  UpdateCommands();
 }
 
 void TForm1::ComboBox1CloseUp() {
@@ -440,10 +977,14 @@ void TForm1::ComboBox1CloseUp() {
   // The list keeps paths in lower case; the file may be spelled otherwise on disk.
   const fs::path asListed(chosen.toStdString());
   const fs::path path = FindPathNoCase(asListed).value_or(asListed);
+  OpenDesign(path.string());
+}
+
+bool TForm1::OpenDesign(const std::string& path) {
   std::string error;
   if (!State.OpenDesign(path, &error)) {
-    QMessageBox::warning(this, Q(State.Design.ApplicationTitle), Q(error));
-    return;
+    ShowMessage(error);
+    return false;
   }
   LayerBar1->setEnabled(true);
   RefreshLayerList();
@@ -458,6 +999,9 @@ void TForm1::ComboBox1CloseUp() {
   ResetCaption();
   PageControl1x->setCurrentWidget(TabSheet1);
   EnableDesignCommands(true);
+  Log->Refresh();
+  UpdateCommands();
+  return true;
 }
 
 void TForm1::ExecuteqvrX1Click() {
@@ -513,5 +1057,520 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::Exit1Click() { close(); }
+
+// ---------------------------------------------------------------------------------------
+// Make commands
+
+void TForm1::BuildMakeCommands() {
+  struct Make {
+    const char* caption;
+    const char* name;
+    int type, subtype;
+  };
+  auto add = [this](QMenu* menu, const Make& m) {
+    QAction* a = menu->addAction(m.caption);
+    a->setObjectName(m.name);
+    const int type = m.type, subtype = m.subtype;
+    connect(a, &QAction::triggered, this, [this, type, subtype] { SetPendingTypeSub(type, subtype); });
+    MakeActions.push_back(a);
+    return a;
+  };
+  QMenu* make = Object1->addMenu("&Make");
+  make->setObjectName("Make1");
+  QMenu* choices = make->addMenu("&Choices");
+  choices->setObjectName("Choices1");
+  add(choices, {"Answer", "ANSWER1", otAnswer, 0});
+  add(choices, {"ID", "IDBox2", otId, 0});
+  add(choices, {"Name ", "IDNameBox2", otName, 0});
+  add(choices, {"Date", "Date1", otDate, 0});
+  add(choices, {"Page", "Page1", otPageNumber, 0})->setVisible(false);
+  add(choices, {"Checklist", "CheckList1", otChecklist, 0});
+  add(make, {"&Blank Box", "BlankBox1", otBox, 0});
+  add(make, {"&Picture", "Picture1", otPicture, 0});
+  add(make, {"&Text", "ext1", otText, 0});
+
+  // The drop-down menus of the make buttons; a click on a button arms its own type.
+  auto dropDown = [this, &add](QToolButton* button, const char* name, std::vector<Make> items,
+                               int type) {
+    auto* menu = new QMenu(button);
+    menu->setObjectName(name);
+    for (const Make& m : items) add(menu, m);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::clicked, this, [this, type] { SetPendingType(type); });
+    return menu;
+  };
+  dropDown(tbChoice, "PopupMenuChoice",
+           {{"Answer", "ANSWER2", otAnswer, 0},
+            {"ID", "idbox1", otId, 0},
+            {"Name", "idnamebox1", otName, 0},
+            {"Date", "IDateBox1", otDate, 0},
+            {"Page", "Page2", otPageNumber, 0},
+            {"CheckList", "IDselector1", otChecklist, 0}},
+           otAnswer);
+  dropDown(tbBox, "PopupMenuObyek",
+           {{"Box", "Box1", otBox, 0},
+            {"Rectangle", "Rectangle1", otPicture, 1},
+            {"Circle ", "Circle1", otPicture, 2},
+            {"Ellipse", "Ellipse1", otPicture, 3},
+            {"Round Rectangle", "RoundRectangle1", otPicture, 4},
+            {"Line", "Line1", otPicture, 5}},
+           otBox);
+  dropDown(tbPicture, "PopupMenuGambar",
+           {{"Picture", "Picture2", otPicture, 0}, {"Image Crop", "ImageCrop1", otPicture, 9}},
+           otPicture);
+  QMenu* text = dropDown(tbText, "PopupMenuText", {{"Text", "Text1", otText, 0}}, otText);
+  // Barcodes are made through the barcode dialog, which is not part of this window yet.
+  add(text, {"Barcode", "Barcode3", otBarcode, 0})->setVisible(false);
+  connect(tbTitle, &QToolButton::clicked, this, [this] { SetPendingType(otTitle); });
+  connect(tbTanggal, &QToolButton::clicked, this, [this] { SetPendingType(otDate); });
+}
+
+void TForm1::SetPendingType(int type) { SetPendingTypeSub(type, 0); }
+
+void TForm1::SetPendingTypeSub(int type, int subtype) {
+  State.SetPendingType(type, subtype);
+  Canvas.ShowHandles(false);
+  PageControl1x->setCurrentWidget(TabSheet1);
+  Panel10->setCursor(Qt::CrossCursor);
+  tbChoice->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Canvas wiring
+
+void TForm1::WireCanvas() {
+  State.RepaintObject = [this](int i) {
+    if (State.ObjectShown(i)) DrawObject(myGambar, i);
+    Panel10->update();
+  };
+  State.DesignReplaced = [this] { RefreshLayerList(); };
+  State.SelectionChangedHooks.push_back([this] { Panel10->update(); });
+  State.Log.OnChanged = [this] {
+    if (Log) Log->Refresh();
+  };
+  State.Log.OnEmptiedByOpen = [this] {
+    if (Panellog && !(Log && Log->isVisible() && Panellog->isVisible())) Panellog->show();
+  };
+  Canvas.Changed = [this] { Panel10->update(); };
+  connect(speedlog1, &QPushButton::clicked, this, [this] { Log->ToggleWindow(); });
+  connect(LihatLog, &QPushButton::clicked, this, [this] {
+    Tmp->Memo->setPlainText(Q(State.Log.SelectedSnapshotText()));
+    Tmp->show();
+  });
+  Canvas.ShowSizeTip = [this](int w, int h) {
+    Tarea->setText(" " + QString::number(w) + " x " + QString::number(h) + " ");
+    Tarea->adjustSize();
+    if (!Tarea->isVisible()) {
+      Tarea->move(QCursor::pos() + QPoint(-10, -30));
+      Tarea->show();
+    }
+  };
+  Canvas.HideSizeTip = [this] { Tarea->hide(); };
+  Canvas.ShowStatus = [this](const std::string& text) { sbar[3]->setText(Q(text)); };
+  Canvas.Trace = [this](const std::string& text) { Trace(text); };
+  Canvas.DoubleClickObject = [this](int i) {
+    const tgambar* o = State.ObjectAt(i);
+    if (o && o->ObjectType == otPicture && o->Subtype == 0) ChooseObjectPicture(i);
+  };
+  Canvas.AfterCreate = [this](int) {
+    // The make buttons come up again after a creation.
+    for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal})
+      b->setChecked(false);
+    Panel10->setCursor(Qt::ArrowCursor);
+    UpdateCommands();
+  };
+}
+
+void TForm1::RepaintObject(int i) {
+  if (State.RepaintObject) State.RepaintObject(i);
+}
+
+void TForm1::ShowObjectProperties(int i) {
+  if (State.Properties.ShowObjectProperties) State.Properties.ShowObjectProperties(i);
+}
+
+void TForm1::FillObjectCombo() {
+  // A visible object without a name cannot be listed or saved: it is deleted instead.
+  for (int i = 0; i < State.ObjectCount(); ++i) {
+    tgambar* o = State.ObjectAt(i);
+    if (o->Name.empty() && o->Visible) State.DeleteObject(i);
+  }
+  if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo(State.ObjectComboNames());
+}
+
+void TForm1::RefreshProperties() {
+  FillObjectCombo();
+  if (State.HasSelection()) ShowObjectProperties(State.FirstSelected());
+}
+
+void TForm1::SelectObjectByName(const std::string& name) {
+  if (!State.SelectObjectByName(name)) return;
+  ShowObjectProperties(State.FirstSelected());
+  Canvas.PlaceAndShowHandles();
+}
+
+void TForm1::UpdateCommands() {
+  const bool open = State.DesignOpen;
+  for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal}) b->setEnabled(open);
+  for (QAction* a : MakeActions) a->setEnabled(open);
+  Object1->setEnabled(open);
+  Panel10->update();
+}
+
+void TForm1::ObjectMenuPopup() {
+  Delete1->setEnabled(State.HasSelection());
+  Copy1->setEnabled(State.HasSelection());
+  Paste1->setEnabled(!State.ClipboardObject.empty());
+  Undelete1->setEnabled(State.Log.CanUndo());
+  Redo1->setEnabled(State.Log.CanRedo());
+}
+
+void TForm1::CanvasPopup(const QPoint& globalPos) {
+  if (!State.DesignOpen) return;
+  const bool selected = State.HasSelection();
+  for (QAction* a : {Delete2, Copy2, SendtoBack1, BringtoFront1, Font1}) a->setVisible(selected);
+  SnapText1->setVisible(selected && Canvas.SnapTextVisible);
+  Paste2->setVisible(!State.ClipboardList.empty());
+  Undelete2->setEnabled(State.Log.CanUndo());
+  Redo2->setEnabled(State.Log.CanRedo());
+  PopupMenu1->popup(globalPos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing commands
+
+void TForm1::New1Clicktb(bool fromToolButton) {
+  if (State.Design.Modified) {
+    const std::string name =
+        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
+    const auto answer = QMessageBox::question(
+        this, Q(State.Design.ApplicationTitle), Q(name + "  is Modified. \r\n\r\nSave it?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // Cancel keeps the design; Yes goes on only when the save succeeded.
+    if (answer == QMessageBox::Cancel) return;
+    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return;
+  }
+  Canvas.ShowHandles(false);
+  State.NewDesign(fromToolButton);
+  PanelCombobox1->setText("Anonim");
+  ResetCaption();
+  LayerBar1->setEnabled(true);
+  RefreshLayerList();
+  PageControl1x->setCurrentWidget(TabSheet1);
+  if (State.Properties.SetVisible) State.Properties.SetVisible(false);
+  if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo({});
+  EnableDesignCommands(true);
+  Normal11Click();
+  Log->Refresh();
+}
+
+void TForm1::DeleteGroup1xClick() {
+  if (!State.HasSelection()) return;
+  State.DeleteSelection();
+  Canvas.RefreshSelection();
+  if (State.Properties.SetVisible) State.Properties.SetVisible(false);
+  FillObjectCombo();
+  UpdateCommands();
+}
+
+void TForm1::Copy1Click() {
+  State.Copy();
+  if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
+}
+
+void TForm1::Paste1Click() {
+  const std::vector<int> made = State.Paste();
+  if (made.empty()) return;
+  FillObjectCombo();
+  if (State.SingleSelection()) {
+    ShowObjectProperties(State.FirstSelected());
+    Canvas.PlaceAndShowHandles();
+  } else {
+    Canvas.ShowGroupFrame();
+    Canvas.ShowHandles(false);
+  }
+  if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
+  UpdateCommands();
+}
+
+void TForm1::SendtoBack1Click() {
+  State.SendToBack();
+  Canvas.RefreshSelection();
+  Panel10->update();
+}
+
+void TForm1::BringtoFront1Click() {
+  State.BringToFront();
+  Canvas.RefreshSelection();
+  Panel10->update();
+}
+
+void TForm1::ChooseObjectFont() {
+  tgambar* first = State.ObjectAt(State.FirstSelected());
+  if (!first) return;
+  QFont start(Q(first->Font.Name), first->BaseFontSize);
+  start.setBold(first->Font.Bold);
+  start.setItalic(first->Font.Italic);
+  start.setUnderline(first->Font.Underline);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, start, this);
+  if (!ok) return;
+  for (int i : State.SelectedIndices()) {
+    tgambar* o = State.ObjectAt(i);
+    if (!o) continue;
+    o->Font.Name = chosen.family().toStdString();
+    o->Font.Bold = chosen.bold();
+    o->Font.Italic = chosen.italic();
+    o->Font.Underline = chosen.underline();
+    o->BaseFontSize = chosen.pointSize() > 0 ? chosen.pointSize() : o->BaseFontSize;
+    o->Font.Size = State.View.Zoomed(o->BaseFontSize);
+    RepaintObject(i);
+  }
+  // Fonts are saved with the design.
+  State.Design.Modified = true;
+  ShowObjectProperties(State.FirstSelected());
+}
+
+void TForm1::SnapText1Click() { State.SnapText(); }
+
+void TForm1::UndoClick() {
+  if (State.Undo()) ApplyZoom();
+  UpdateCommands();
+}
+
+void TForm1::RedoClick() {
+  if (State.Redo()) ApplyZoom();
+  UpdateCommands();
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures and dropped files
+
+void TForm1::ChooseObjectPicture(int i) {
+  if (!State.ObjectAt(i)) return;
+  const QString file = QFileDialog::getOpenFileName(
+      this, "Open Image", QString(),
+      "All Image Type (*.jpg *.bmp *.png *.gif);;JPEG (*.jpg);;Bitmaps (*.bmp)");
+  if (file.isEmpty()) return;
+  std::string error;
+  if (!SetObjectPicture(i, file.toStdString(), &error)) {
+    ShowMessage(error);
+    return;
+  }
+  State.ClearSelection();
+  State.SelectObject(i);
+  Canvas.PlaceAndShowHandles();
+  State.TakeSnapshot("+image");
+}
+
+bool TForm1::SetObjectPicture(int i, const std::string& path, std::string* error) {
+  tgambar* o = State.ObjectAt(i);
+  if (!o) return false;
+  TTheGambar& store = State.Design.PictureStore;
+  const fs::path file(path);
+  const std::string stem = file.stem().string();
+  std::string key = stem + ".bmp";
+  // A stored picture of the same file is shared; another picture that happens to have the
+  // same file name gets a key of its own, so the object shows the picture chosen.
+  if (store.PictureByName(key)) {
+    if (store.PicturePath(key) == path) {
+      o->ObjectText = key;
+      ShowObjectProperties(i);
+      RepaintObject(i);
+      return true;
+    }
+    for (int n = 2; store.PictureByName(key); ++n) key = stem + std::to_string(n) + ".bmp";
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    if (error) *error = path + " does not exist";
+    return false;
+  }
+  QImage picture;
+  try {
+    picture = BitmapToQImage(LoadPictureFile(file));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  if (picture.isNull()) {
+    if (error) *error = "Cannot read " + path;
+    return false;
+  }
+  store.AddPicture(key, picture, path);
+  o->ObjectText = key;
+  State.Design.Modified = true;
+  ShowObjectProperties(i);
+  RepaintObject(i);
+  return true;
+}
+
+void TForm1::DropFiles(const QStringList& paths) {
+  if (paths.size() >= 2) {
+    ShowMessage("you can drop only one qvr file at a time!");
+    return;
+  }
+  if (paths.isEmpty()) return;
+  // The test is made on a lower-cased copy; the file opens under its own name.
+  const std::string original = paths.front().toStdString();
+  if (LowerCase(original).find(".qvr") == std::string::npos) {
+    ShowMessage("unsupported qvr file");
+    return;
+  }
+  if (State.Design.Modified) {
+    const std::string name =
+        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
+    const auto answer = QMessageBox::question(
+        this, Q(State.Design.ApplicationTitle), Q(name + "  is Modified. \r\n\r\n Save it?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return;
+    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return;
+    State.Design.Modified = false;
+  }
+  OpenDesign(original);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+  QStringList paths;
+  for (const QUrl& url : e->mimeData()->urls()) paths << url.toLocalFile();
+  DropFiles(paths);
+  e->acceptProposedAction();
+}
+
+void TForm1::mousePressEvent(QMouseEvent* e) {
+  Canvas.FormClick();
+  QMainWindow::mousePressEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------
+// Zoom, scrolling, rulers, navigator
+
+void TForm1::ZoomChosen(const QString& text, bool compare) {
+  if (text.isEmpty()) return;
+  const std::string before = State.ZoomText;
+  State.ZoomText = text.toStdString();
+  PageControl1x->setCurrentWidget(TabSheet1);
+  if (compare && before == State.ZoomText) return;
+  if (!ZoomPercentFromText(State.ZoomText, State.CanvasHeight, State.Design.DesignPage.Height)) {
+    State.ZoomText = before;  // a text without a number keeps the zoom
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->setEditText(Q(before));
+    return;
+  }
+  ApplyZoom();
+  Canvas.RefreshSelection();
+  UpdateGroupFrame();
+  Panel10->setFocus();
+}
+
+void TForm1::WheelZoom(bool up) {
+  if (PageControl1x->currentWidget() != TabSheet1) return;
+  zoomStepFactor_ = up ? 1.5 : 2.0 / 3.0;
+  if (zoomPending_) return;  // one step at a time
+  zoomPending_ = true;
+  timer2_->start();
+}
+
+void TForm1::Timer2Timer() {
+  timer2_->stop();
+  if (!zoomPending_) return;
+  zoomPending_ = false;
+  const std::optional<int> next = WheelZoomStep(State.ZoomText, zoomStepFactor_ > 1,
+                                                State.CanvasHeight, State.Design.DesignPage.Height);
+  if (!next) return;
+  State.ZoomText = std::to_string(*next) + " %";
+  ApplyZoom();
+  Canvas.RefreshSelection();
+  timer2_->start();
+}
+
+void TForm1::wheelEvent(QWheelEvent* e) {
+  const int dy = e->angleDelta().y();
+  if (dy == 0) return;
+  if (e->modifiers() & Qt::ControlModifier) {
+    WheelZoom(dy > 0);
+    e->accept();
+    return;
+  }
+  if (PageControl1x->currentWidget() != TabSheet1 || !PanelV->Bar.Shown) return;
+  const int before = PanelV->Bar.ThumbPos;
+  ScrollVertTo(before + (dy < 0 ? 20 : -20));
+  if (PanelV->Bar.ThumbPos != before) {
+    ApplyZoom();
+    UpdateGroupFrame();
+  }
+  e->accept();
+}
+
+void TForm1::UpdateScrollBars() {
+  const WorldRect& w = State.View.WorldWindow;
+  PanelV->Bar = ScrollBarFor(w.top, w.bottom, State.Design.DesignPage.Height, PanelV->height());
+  PanelH->Bar = ScrollBarFor(w.left, w.right, State.Design.DesignPage.Width, PanelH->width());
+  PanelV->update();
+  PanelH->update();
+}
+
+void TForm1::ScrollVertTo(int pos) {
+  if (!PanelV->Bar.Shown) return;
+  const int top = ScrollBarMoveTo(PanelV->Bar, pos);
+  State.View.MoveWorldWindowTo(State.View.WorldWindow.left, top);
+  PanelV->update();
+}
+
+void TForm1::ScrollHorzTo(int pos) {
+  if (!PanelH->Bar.Shown) return;
+  const int left = ScrollBarMoveTo(PanelH->Bar, pos);
+  State.View.MoveWorldWindowTo(left, State.View.WorldWindow.top);
+  PanelH->update();
+}
+
+void TForm1::RulerDragged(int dx, int dy) {
+  const int ux = State.View.Unzoomed(dx), uy = State.View.Unzoomed(dy);
+  if (ux == 0 && uy == 0) {
+    DrawRulers();
+    return;
+  }
+  const WorldRect& w = State.View.WorldWindow;
+  State.View.MoveWorldWindowTo(w.left - ux, w.top - uy);
+  State.ClearSelection();
+  Canvas.RefreshSelection();
+  ApplyZoom();
+}
+
+void TForm1::DrawRulers() {
+  pHOR->update();
+  pVER->update();
+}
+
+void TForm1::SpeedButton1xClick() {
+  RulerUnit = NextRulerUnit(RulerUnit);
+  SpeedButton1x->setText(Q(RulerUnit));
+  DrawRulers();
+}
+
+void TForm1::ResetZoom() {
+  State.ResetZoom();
+  ApplyZoom();
+}
+
+void TForm1::Normal11Click() {
+  State.Normal11Click();
+  ApplyZoom();
+}
+
+void TForm1::UpdateGroupFrame() { Canvas.UpdateGroupFrame(); }
+
+void TForm1::NavigatorChosen(int x, int y, int width, int height) {
+  const WorldRect w = NavigatorWindow(x, y, width, height);
+  State.View.WorldWindow = w;
+  State.ZoomText = std::to_string(NavigatorZoomPercent(State.View.WorldWidth, width)) + " %";
+  ApplyZoom();
+  UpdateGroupFrame();
+}
 
 }  // namespace qvr

@@ -9,12 +9,15 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
+#include "designer/app/canvascontroller.h"
 #include "designer/app/designerstate.h"
 #include "designer/render/renderer.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -28,22 +31,81 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace qvr {
 
 class TForm1;
 
-// The design canvas (Panel10): the page bitmap with every shown object on it.
+// The design canvas (Panel10): the visible part of the page bitmap with every shown object
+// on it, and over them the selection marks, the group frame, the handles and the band. Its
+// mouse goes to the canvas controller.
 class TCanvasPanel : public QWidget {
  public:
   explicit TCanvasPanel(TForm1& form);
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
 
  private:
   TForm1& form_;
+  int resizes_ = 0;
 };
+
+// A ruler beside the canvas (ImageHOR, ImageVER): ticks and labels of its visible span only.
+class TRuler : public QWidget {
+ public:
+  TRuler(TForm1& form, bool horizontal);
+  // Where the page frame lies on the ruler, in ruler pixels.
+  int Origin() const;
+  // The canvas pixels the ruler was dragged by (0 while not dragged).
+  int dragged = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  TForm1& form_;
+  bool horizontal_;
+  int pressAt_ = 0;
+  bool pressed_ = false;
+};
+
+// A scroll bar as a track with a thumb (PanelV with SPV, PanelH with SPH).
+class TScrollTrack : public QWidget {
+ public:
+  TScrollTrack(TForm1& form, bool vertical);
+  ScrollBarState Bar;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  TForm1& form_;
+  bool vertical_;
+  int grab_ = -1;  // pointer offset inside the thumb while it is dragged
+};
+
+// The undo list window ("Undo-Redo").
+class Tlog;
+// The developer view of one undo snapshot.
+class Ttmp;
+// The overview navigator.
+class Tmini;
 
 // The About box.
 class TAboutBox;
@@ -75,6 +137,57 @@ class TForm1 : public QMainWindow {
   void ComboBox1CloseUp();
   void ApplyZoom();
   void DrawPageGrid();
+  void RedrawPage() { DrawPageGrid(); }
+  void DrawRulers();
+  void UpdateScrollBars();
+  void ScrollVertTo(int pos);
+  void ScrollHorzTo(int pos);
+  void ResetZoom();
+  void Normal11Click();
+  void UpdateGroupFrame();
+  // Closing the zoom list or Enter in it: the chosen text becomes the zoom.
+  void ZoomChosen(const QString& text, bool compare);
+  // Ctrl+wheel: one step, applied by the 10 ms timer.
+  void WheelZoom(bool up);
+  void Timer2Timer();
+  // A ruler was dragged by (dx, dy) canvas pixels.
+  void RulerDragged(int dx, int dy);
+  void SpeedButton1xClick();
+  // A rectangle drawn on the navigator (in its quarter-size pixels) becomes the view.
+  void NavigatorChosen(int x, int y, int width, int height);
+
+  // Creation, selection and editing.
+  void SetPendingType(int type);
+  void SetPendingTypeSub(int type, int subtype);
+  void RepaintObject(int i);
+  void ShowObjectProperties(int i);
+  void FillObjectCombo();
+  void RefreshProperties();
+  void SelectObjectByName(const std::string& name);
+  void New1Clicktb(bool fromToolButton);
+  void DeleteGroup1xClick();
+  void Copy1Click();
+  void Paste1Click();
+  void SendtoBack1Click();
+  void BringtoFront1Click();
+  void ChooseObjectFont();
+  void SnapText1Click();
+  void UndoClick();
+  void RedoClick();
+  // Enable rules of the Object menu and the canvas pop-up.
+  void ObjectMenuPopup();
+  void CanvasPopup(const QPoint& globalPos);
+  // Picture objects.
+  void ChooseObjectPicture(int i);
+  // Loads a picture file for object i; false with a message when it cannot be read (the
+  // object keeps its picture).
+  bool SetObjectPicture(int i, const std::string& path, std::string* error = nullptr);
+  // Dropped files: one design file opens, anything else is refused with a message.
+  void DropFiles(const QStringList& paths);
+  // Opens a design file as the recent list does.
+  bool OpenDesign(const std::string& path);
+  // The design commands follow whether the design has objects and is open.
+  void UpdateCommands();
   void EnableDesignCommands(bool on);
   void ResetCaption();
   void RefreshLayerList();
@@ -96,8 +209,58 @@ class TForm1 : public QMainWindow {
   QWidget* TabSheet1 = nullptr;
   QWidget* TabSheet2 = nullptr;
   QWidget* Panel3 = nullptr;
-  QScrollArea* Panel12 = nullptr;
+  QWidget* Panel12 = nullptr;
   TCanvasPanel* Panel10 = nullptr;
+  TRuler* pHOR = nullptr;
+  TRuler* pVER = nullptr;
+  QPushButton* SpeedButton1x = nullptr;  // the ruler unit
+  QPushButton* Panel18 = nullptr;        // "*": the navigator
+  TScrollTrack* PanelV = nullptr;
+  TScrollTrack* PanelH = nullptr;
+  QComboBox* ComboBox2 = nullptr;        // the zoom list; its text is the zoom text
+  QLabel* Tarea = nullptr;               // the size tip
+  QToolButton* tbNew = nullptr;
+  QToolButton* tbChoice = nullptr;
+  QToolButton* tbBox = nullptr;
+  QToolButton* tbPicture = nullptr;
+  QToolButton* tbText = nullptr;
+  QToolButton* tbTitle = nullptr;
+  QToolButton* tbTanggal = nullptr;
+  QWidget* Panellog = nullptr;
+  QPushButton* speedlog1 = nullptr;
+  QPushButton* LihatLog = nullptr;
+  QMenu* Object1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* New1 = nullptr;
+  QAction* UndoRedo1 = nullptr;
+  QAction* Undelete1 = nullptr;  // "&Undo"
+  QAction* Redo1 = nullptr;
+  QAction* Copy1 = nullptr;
+  QAction* Cut1 = nullptr;
+  QAction* Paste1 = nullptr;
+  QAction* Delete1 = nullptr;
+  QAction* Undelete2 = nullptr;  // the pop-up's entries
+  QAction* Redo2 = nullptr;
+  QAction* Copy2 = nullptr;
+  QAction* Paste2 = nullptr;
+  QAction* Delete2 = nullptr;
+  QAction* SendtoBack1 = nullptr;
+  QAction* BringtoFront1 = nullptr;
+  QAction* Font1 = nullptr;
+  QAction* SnapText1 = nullptr;
+  QAction* snapcheck1 = nullptr;
+  QAction* Normal1 = nullptr;
+  // The make commands by caption ("Answer", "ID", "Box", ...).
+  std::vector<QAction*> MakeActions;
+  Tlog* Log = nullptr;
+  Ttmp* Tmp = nullptr;
+  Tmini* Mini = nullptr;
+  CanvasController Canvas{State};
+  double PixelsPerMmX = 96 / 25.4;
+  double PixelsPerMmY = 96 / 25.4;
+  std::string RulerUnit = "cm  ";
+  // Shows a message to the user (tests replace it).
+  std::function<void(const std::string&)> ShowMessage;
   QWidget* Panel6 = nullptr;
   QWidget* Panel9 = nullptr;
   QWidget* Panel2 = nullptr;
@@ -162,12 +325,28 @@ class TForm1 : public QMainWindow {
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
+  friend class TCanvasPanel;
   void BuildMenus();
   void BuildLayout();
   void BuildOutputCommands(QMenu* file);
+  void BuildMakeCommands();
+  void WireCanvas();
   bool SaveBeforeClosing();
+
+  QTimer* timer2_ = nullptr;
+  bool zoomPending_ = false;
+  double zoomStepFactor_ = 1.5;
+  QPoint imdasarAt_;  // canvas position of the page bitmap
+ public:
+  QPoint ImdasarAt() const { return imdasarAt_; }
+
+ private:
 
   std::filesystem::path programFolder_;
   QTimer* idle_ = nullptr;

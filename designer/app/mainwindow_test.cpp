@@ -130,13 +130,17 @@ TEST(MainWindow, HeadlessStartShowsAnEmptyPage) {
   EXPECT_EQ(f.MainStack->currentWidget(), f.Panel6);
   EXPECT_EQ(f.State.Design.DesignPage, (PageSize{780, 1080}));
   ASSERT_FALSE(f.imdasar.isNull());
-  EXPECT_EQ(f.imdasar.size(), QSize(781, 1081));
-  EXPECT_EQ(f.imdasar.pixelColor(100, 100 + 3), QColor(Qt::white));
-  EXPECT_EQ(f.imdasar.pixelColor(16, 500), QColor(Qt::black));  // the page frame
+  // Only the part of the page the canvas shows is drawn.
+  EXPECT_EQ(f.imdasar.width(), std::min(f.Panel10->width() + 1, 781));
+  EXPECT_EQ(f.imdasar.height(), std::min(f.Panel10->height() + 1, 1081));
+  EXPECT_EQ(f.imdasar.pixelColor(40, 40 + 3), QColor(Qt::white));
+  EXPECT_EQ(f.imdasar.pixelColor(16, 60), QColor(Qt::black));  // the page frame
   // Menus of this window; developer aids stay hidden without their marker files.
   QStringList menus;
   for (QAction* a : f.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&View", "Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Object", "&Setting", "Help"}));
+  EXPECT_FALSE(f.LihatLog->isVisible());
+  EXPECT_FALSE(f.Normal1->isVisible());
   EXPECT_EQ(f.ExecuteqvrX1->text(), "Call QVR Extractor");
   EXPECT_FALSE(f.Fitur->isVisible());
   EXPECT_FALSE(f.OMR->isVisible());

@@ -1,0 +1,463 @@
+#include "designer/app/canvascontroller.h"
+
+#include <algorithm>
+#include <chrono>
+
+
+namespace qvr {
+
+namespace {
+bool Inside(const SizeRect& r, int x, int y) {
+  return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+}
+bool StrictlyInside(const SizeRect& r, int x, int y) {
+  return r.left < x && x < r.left + r.width && r.top < y && y < r.top + r.height;
+}
+SizeRect DesignRect(const tgambar& o) {
+  return {o.DesignLeft, o.DesignTop, o.DesignWidth, o.DesignHeight};
+}
+}  // namespace
+
+CanvasController::CanvasController(DesignerState& state) : S(state) {
+  Clock = [] {
+    return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+  };
+}
+
+SizeRect CanvasController::HandleRect(int tag) const {
+  const SizeRect o = S.ObjectCanvasRect(S.FirstSelected());
+  const int L = o.left, T = o.top, w = o.width, h = o.height;
+  switch (tag) {
+    case 1: return {L - 4, T - 4, 6, 6};
+    case 2: return {L + w - 2, T - 4, 6, 6};
+    case 3: return {L + w - 2, T + h - 2, 6, 6};
+    case 4: return {L - 4, T + h - 2, 6, 6};
+    case 5: return {L - 2 + w / 2, T - 4, 6, 6};
+    case 6: return {L + w - 2, T - 2 + h / 2, 6, 6};
+    case 7: return {L - 2 + w / 2, T + h - 2, 6, 6};
+    case 8: return {L - 4, T - 2 + h / 2, 6, 6};
+    default: return {};
+  }
+}
+
+int CanvasController::ObjectAtPoint(int x, int y) const {
+  // Pictures lie behind every other object, later objects above earlier ones.
+  for (const bool pictures : {false, true}) {
+    for (int i = S.ObjectCount() - 1; i >= 0; --i) {
+      if (!S.ObjectShown(i)) continue;
+      if ((S.ObjectAt(i)->ObjectType == otPicture) != pictures) continue;
+      if (Inside(S.ObjectCanvasRect(i), x, y)) return i;
+    }
+  }
+  return -1;
+}
+
+void CanvasController::PlaceHandles() {
+  const int first = S.FirstSelected();
+  if (!S.ObjectAt(first)) return;
+  const SizeRect o = S.ObjectCanvasRect(first);
+  Frame = {o.left - 1, o.top - 1, o.width + 2, o.height + 2};
+  Notify();
+}
+
+void CanvasController::ShowHandles(bool show) {
+  HandlesVisible = show && S.HasSelection();
+  FrameVisible = (show && S.HasSelection()) || S.MultiSelection();
+  Notify();
+}
+
+void CanvasController::ShowGroupFrame() {
+  if (!S.HasSelection()) return;
+  bool any = false;
+  int l = 0, t = 0, r = 0, b = 0;
+  for (int i : S.SelectedIndices()) {
+    if (i < 0) {
+      // A broken entry empties the selection rather than framing something wrong.
+      S.ClearSelection();
+      FrameVisible = HandlesVisible = false;
+      Notify();
+      return;
+    }
+    if (!S.ObjectShown(i)) continue;
+    const SizeRect o = S.ObjectCanvasRect(i);
+    if (!any) {
+      l = o.left, t = o.top, r = o.left + o.width, b = o.top + o.height;
+      any = true;
+    } else {
+      l = std::min(l, o.left);
+      t = std::min(t, o.top);
+      r = std::max(r, o.left + o.width);
+      b = std::max(b, o.top + o.height);
+    }
+  }
+  if (!any) return;
+  Frame = {l, t, r - l, b - t};
+  FrameVisible = true;
+  Notify();
+}
+
+void CanvasController::ShowSelectionProperties() {
+  if (S.Properties.SetVisible) S.Properties.SetVisible(S.SingleSelection());
+}
+
+void CanvasController::RefreshSelection() {
+  FrameVisible = false;
+  HandlesVisible = false;
+  if (S.HasSelection()) {
+    ShowGroupFrame();
+    ShowSelectionProperties();
+  }
+  Notify();
+}
+
+void CanvasController::UpdateGroupFrame() {
+  if (!S.HasSelection()) {
+    FrameVisible = HandlesVisible = false;
+  } else if (S.SingleSelection()) {
+    const bool handles = HandlesVisible;
+    PlaceHandles();
+    FrameVisible = true;
+    HandlesVisible = handles;
+  } else {
+    ShowGroupFrame();
+  }
+  Notify();
+}
+
+void CanvasController::FormClick() { ShowHandles(false); }
+
+void CanvasController::EnterPressed() {
+  if (S.HasSelection() && S.Properties.ShowObjectProperties)
+    S.Properties.ShowObjectProperties(S.FirstSelected());
+}
+
+std::vector<SizeRect> CanvasController::SelectedGeometry() const {
+  std::vector<SizeRect> out;
+  for (int i : S.SelectedIndices())
+    if (const tgambar* o = S.ObjectAt(i)) out.push_back(DesignRect(*o));
+  return out;
+}
+
+void CanvasController::LogChange(const std::vector<SizeRect>& before, const char* label) {
+  // The four numbers of every selected object decide whether anything changed.
+  if (SelectedGeometry() == before) return;
+  S.Design.Modified = true;
+  S.TakeSnapshot(label);
+}
+
+void CanvasController::Toggle(int i) {
+  if (S.IsSelected(i))
+    S.DeselectObject(i);
+  else
+    S.SelectObject(i);
+}
+
+// ---------------------------------------------------------------------------------------
+// Routing
+
+void CanvasController::MouseDown(int x, int y, bool leftButton, bool shiftOrCtrl) {
+  capture_ = Target::None;
+  if (!leftButton) return;
+  // An armed type is created wherever the drag starts, also over other objects.
+  if (S.PendingType >= 0) {
+    capture_ = Target::Page;
+    PageDown(x, y);
+    return;
+  }
+  if (HandlesVisible && S.SingleSelection()) {
+    for (int tag = 1; tag <= 8; ++tag) {
+      if (Inside(HandleRect(tag), x, y)) {
+        capture_ = Target::Frame;
+        FrameDown(tag, x, y, shiftOrCtrl);
+        return;
+      }
+    }
+  }
+  if (FrameVisible && S.HasSelection() && Inside(Frame, x, y)) {
+    capture_ = Target::Frame;
+    FrameDown(0, x, y, shiftOrCtrl);
+    return;
+  }
+  const int i = ObjectAtPoint(x, y);
+  if (i >= 0) {
+    capture_ = Target::Object;
+    ObjectDown(i, x, y, shiftOrCtrl);
+    return;
+  }
+  capture_ = Target::Page;
+  PageDown(x, y);
+}
+
+void CanvasController::MouseMove(int x, int y) {
+  switch (capture_) {
+    case Target::Object: ObjectMove(x, y); break;
+    case Target::Frame: FrameMove(x, y); break;
+    case Target::Page: PageMove(x, y); break;
+    case Target::None: Hover(x, y); break;
+  }
+}
+
+void CanvasController::MouseUp(int x, int y, bool leftButton) {
+  const Target t = capture_;
+  capture_ = Target::None;
+  switch (t) {
+    case Target::Object: ObjectUp(); break;
+    case Target::Frame: FrameUp(); break;
+    case Target::Page: PageUp(x, y, leftButton); break;
+    case Target::None: break;
+  }
+}
+
+void CanvasController::Hover(int x, int y) {
+  if (!ShowStatus) return;
+  const int i = ObjectAtPoint(x, y);
+  if (i >= 0) {
+    const tgambar& o = *S.ObjectAt(i);
+    ShowStatus(o.Name + " " + std::to_string(o.Cols) + " x " + std::to_string(o.Rows));
+  } else {
+    ShowStatus(std::to_string(x) + ", " + std::to_string(y));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// On an object
+
+void CanvasController::ObjectDown(int i, int x, int y, bool shiftOrCtrl) {
+  if (S.HasSelection() && shiftOrCtrl) {
+    Toggle(i);
+    ShowGroupFrame();
+    if (S.SingleSelection()) PlaceHandles();
+    ShowHandles(S.SingleSelection());
+    capture_ = Target::None;
+    return;
+  }
+  const bool was = S.IsSelected(i);
+  if (!was) S.ClearSelection();
+  S.SelectObject(i);
+  SnapTextVisible = S.ObjectAt(i)->ObjectType == otText;
+  ObjectDrag = true;
+  DownPoint = DragStart = {x, y};
+  lastClickTime_ = Clock();
+  if (!was) {
+    if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(i);
+    ShowSelectionProperties();
+    PlaceAndShowHandles();
+  }
+  const SizeRect r = S.ObjectCanvasRect(S.FirstSelected());
+  Frame = {r.left - 1, r.top - 1, r.width + 2, r.height + 2};
+  FrameVisible = true;
+  frameAtStart_ = Frame;
+  objectStart_ = DesignRect(*S.ObjectAt(S.FirstSelected()));
+  before_ = SelectedGeometry();
+  Notify();
+}
+
+void CanvasController::ObjectMove(int x, int y) {
+  if (!ObjectDrag) return;
+  const int first = S.FirstSelected();
+  tgambar* o = S.ObjectAt(first);
+  if (!o) return;
+  // Measured from the mouse-down point, so slow drags at a high zoom lose no movement.
+  const int g = S.Design.GridSize;
+  const int margin = 2 * g;
+  const int pageW = S.Design.DesignPage.Width, pageH = S.Design.DesignPage.Height;
+  int left = objectStart_.left + S.View.Unzoomed(x - DownPoint.x);
+  int top = objectStart_.top + S.View.Unzoomed(y - DownPoint.y);
+  left = std::max(std::min(left, pageW - margin - o->DesignWidth), margin);
+  top = std::max(std::min(top, pageH - margin - o->DesignHeight), margin);
+  o->DesignLeft = left;
+  o->DesignTop = top;
+  Frame.left = frameAtStart_.left + S.View.Zoomed(left - objectStart_.left);
+  Frame.top = frameAtStart_.top + S.View.Zoomed(top - objectStart_.top);
+  HandlesVisible = false;
+  DragStart = {x, y};
+  Repaint(first);
+  Notify();
+}
+
+void CanvasController::ObjectUp() {
+  if (!ObjectDrag) return;
+  ObjectDrag = false;
+  const int first = S.FirstSelected();
+  tgambar* o = S.ObjectAt(first);
+  if (!o) return;
+  SnapObjectToGrid(*o, S.Design.GridSize, S.SnapToGrid);
+  Repaint(first);
+  if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(first);
+  LogChange(before_, "Move");
+  PlaceAndShowHandles();
+}
+
+// ---------------------------------------------------------------------------------------
+// On the frame or a handle
+
+void CanvasController::FrameDown(int sender, int x, int y, bool shiftOrCtrl) {
+  const int64_t now = Clock();
+  const int64_t delta = now - lastClickTime_;
+  lastClickTime_ = now;
+  if (S.SingleSelection() && sender == 0 && delta > 0 && delta < 1000 &&
+      DownPoint == ViewPoint{x, y}) {
+    capture_ = Target::None;
+    if (DoubleClickObject) DoubleClickObject(S.FirstSelected());
+    return;
+  }
+  if (sender == 0 && S.MultiSelection() && shiftOrCtrl) {
+    capture_ = Target::None;
+    for (int i = 0; i < S.ObjectCount(); ++i) {
+      if (!S.ObjectShown(i) || !StrictlyInside(S.ObjectCanvasRect(i), x, y)) continue;
+      Toggle(i);
+      ShowGroupFrame();
+      if (S.SingleSelection()) PlaceHandles();
+      ShowHandles(S.SingleSelection());
+      return;
+    }
+    return;
+  }
+  FrameDrag = true;
+  Sender = sender;
+  DownPoint = DragStart = {x, y};
+  frameAtStart_ = Frame;
+  senderStart_ = sender == 0 ? Frame : HandleRect(sender);
+  if (const tgambar* o = S.ObjectAt(S.FirstSelected())) objectStart_ = DesignRect(*o);
+  before_ = SelectedGeometry();
+  if (ShowSizeTip) ShowSizeTip(Frame.width, Frame.height);
+}
+
+void CanvasController::FrameMove(int x, int y) {
+  if (!FrameDrag || S.PendingType >= 0) return;
+  const WorldRect pf = S.PageFrameOnCanvas();
+  const int m = S.Design.ScreenGridSize;
+  auto clamp = [](int v, int lo, int hi) { return std::max(std::min(v, hi), lo); };
+  const int left = clamp(senderStart_.left + x - DragStart.x, pf.left + m,
+                         pf.right - m - senderStart_.width);
+  const int top = clamp(senderStart_.top + y - DragStart.y, pf.top + m,
+                        pf.bottom - m - senderStart_.height);
+  const int dL = left - senderStart_.left;
+  const int dT = top - senderStart_.top;
+  if (S.MultiSelection()) {
+    Frame = ApplyHandleTag(frameAtStart_, 0, dL, dT);
+    Notify();
+    return;
+  }
+  const int first = S.FirstSelected();
+  tgambar* o = S.ObjectAt(first);
+  if (!o) return;
+  const SizeRect d =
+      ApplyHandleTag(objectStart_, Sender, S.View.Unzoomed(dL), S.View.Unzoomed(dT));
+  o->DesignLeft = d.left;
+  o->DesignTop = d.top;
+  o->DesignWidth = std::max(d.width, 1);
+  o->DesignHeight = std::max(d.height, 1);
+  ApplyResizeRules(*o, S.Design.GridSize);
+  Frame = ApplyHandleTag(frameAtStart_, Sender, dL, dT);
+  if (Sender != 0) HandlesVisible = false;
+  Repaint(first);
+  if (ShowSizeTip) ShowSizeTip(o->Cols, o->Rows);
+  Notify();
+}
+
+void CanvasController::FrameUp() {
+  if (!FrameDrag) return;
+  FrameDrag = false;
+  if (HideSizeTip) HideSizeTip();
+  const int g = S.Design.GridSize;
+  if (S.MultiSelection()) {
+    const int dx = S.View.Unzoomed(Frame.left - frameAtStart_.left);
+    const int dy = S.View.Unzoomed(Frame.top - frameAtStart_.top);
+    for (int i : S.SelectedIndices()) {
+      tgambar* o = S.ObjectAt(i);
+      if (!o) continue;
+      o->DesignLeft += dx;
+      o->DesignTop += dy;
+      SnapObjectToGrid(*o, g, S.SnapToGrid);
+      Repaint(i);
+    }
+    ShowGroupFrame();
+  } else if (tgambar* o = S.ObjectAt(S.FirstSelected())) {
+    SnapObjectToGrid(*o, g, S.SnapToGrid);
+    Repaint(S.FirstSelected());
+    if (S.Properties.ShowObjectProperties)
+      S.Properties.ShowObjectProperties(S.FirstSelected());
+  }
+  ShowSelectionProperties();
+  if (S.SingleSelection()) PlaceHandles();
+  ShowHandles(S.SingleSelection());
+  LogChange(before_, Sender > 0 ? "Resize" : "Move");
+  Notify();
+}
+
+// ---------------------------------------------------------------------------------------
+// On the page
+
+void CanvasController::PageDown(int x, int y) {
+  DragStart = {x, y};
+  PageDrag = true;
+  SnapTextVisible = false;
+}
+
+void CanvasController::PageMove(int x, int y) {
+  if (!PageDrag) {
+    Hover(x, y);
+    return;
+  }
+  Band = {std::min(DragStart.x, x), std::min(DragStart.y, y), std::abs(x - DragStart.x),
+          std::abs(y - DragStart.y)};
+  BandVisible = true;
+  if (ShowSizeTip) ShowSizeTip(Band.width, Band.height);
+  Notify();
+}
+
+void CanvasController::PageUp(int x, int y, bool leftButton) {
+  if (!PageDrag) return;
+  PageDrag = false;
+  BandVisible = false;
+  if (HideSizeTip) HideSizeTip();
+  if (!leftButton) return;
+  S.ClearSelection();
+  RefreshSelection();
+  if (S.PendingType >= 0) {
+    const int i = S.CreateObjectFromDrag(DragStart.x, DragStart.y, x, y);
+    if (i >= 0) {
+      if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(i);
+      ShowSelectionProperties();
+      PlaceAndShowHandles();
+      if (AfterCreate) AfterCreate(i);
+      S.TakeSnapshot("Create");
+    }
+    Notify();
+    return;
+  }
+  const int w = std::abs(x - DragStart.x), h = std::abs(y - DragStart.y);
+  if (w < 5 && h < 5) {
+    Notify();
+    return;
+  }
+  const ViewPoint a = S.View.ScreenToWorld(std::min(DragStart.x, x), std::min(DragStart.y, y));
+  const ViewPoint b = S.View.ScreenToWorld(std::max(DragStart.x, x), std::max(DragStart.y, y));
+  if (Trace)
+    Trace("band y " + std::to_string(std::min(DragStart.y, y)) + ".." +
+          std::to_string(std::max(DragStart.y, y)) + " design " + std::to_string(a.y) + ".." +
+          std::to_string(b.y));
+  // Objects on hidden layers are not selected: what cannot be seen cannot be picked.
+  for (int i = 0; i < S.ObjectCount(); ++i) {
+    if (!S.ObjectShown(i)) continue;
+    const tgambar& o = *S.ObjectAt(i);
+    if (o.DesignLeft >= a.x && o.DesignLeft <= b.x && o.DesignTop >= a.y && o.DesignTop <= b.y) {
+      S.SelectObject(i);
+      if (Trace) Trace(o.ObjectText + " " + std::to_string(o.DesignTop));
+    }
+  }
+  if (Trace) {
+    std::string list;
+    for (const std::string& entry : S.SelectionList) list += (list.empty() ? "" : ",") + entry;
+    Trace("SELECTED = " + list);
+  }
+  ShowGroupFrame();
+  ShowSelectionProperties();
+  if (S.SingleSelection()) PlaceHandles();
+  ShowHandles(S.SingleSelection());
+}
+
+}  // namespace qvr

@@ -1,0 +1,228 @@
+// A new user on the designer's window, with the mouse and the keyboard only: make objects
+// from the menus, drag them onto the page, select, resize, move, undo and redo, save, and
+// open the design again from the recent list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWheelEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+
+#include "designer/app/mainwindow.h"
+#include "engine/core/files.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  const fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "enduser" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Opens the menu bar entry and walks the captions down to the command, clicking each.
+void ClickMenu(QMainWindow& w, const std::vector<QString>& path) {
+  QMenuBar* bar = w.menuBar();
+  QAction* top = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == path[0]) top = a;
+  ASSERT_NE(top, nullptr) << path[0].toStdString();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+  QMenu* menu = top->menu();
+  for (size_t k = 1; k < path.size(); ++k) {
+    ASSERT_TRUE(menu && menu->isVisible()) << path[k].toStdString();
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == path[k]) item = a;
+    ASSERT_NE(item, nullptr) << path[k].toStdString();
+    const QPoint at = menu->actionGeometry(item).center();
+    if (item->menu()) {
+      QTest::mouseMove(menu, at);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+      QTest::qWait(20);
+      menu = item->menu();
+    } else {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    }
+  }
+  QApplication::processEvents();
+}
+
+// Menus and the size tip take the activation away under the offscreen platform; keys go
+// to the focused widget of the active window.
+void Focus(QWidget* w) {
+  w->window()->activateWindow();
+  QApplication::setActiveWindow(w->window());
+  w->setFocus();
+  QApplication::processEvents();
+}
+
+void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+  QTest::mousePress(w, Qt::LeftButton, mods, from);
+  QTest::mouseMove(w, (from + to) / 2);
+  QTest::mouseMove(w, to);
+  QTest::mouseRelease(w, Qt::LeftButton, mods, to);
+}
+
+QPoint Center(const DesignerState& s, int i) {
+  const SizeRect r = s.ObjectCanvasRect(i);
+  return {r.left + r.width / 2, r.top + r.height / 2};
+}
+
+TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
+  const fs::path dir = Folder("first");
+  TForm1 f(dir, dir, "qvrE");
+  f.show();
+  f.resize(1400, 1500);
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.ShowMessage = [](const std::string&) {};
+
+  // File > New opens an empty page.
+  ClickMenu(f, {"&File", "&New"});
+  ASSERT_TRUE(f.State.DesignOpen);
+  ASSERT_GE(f.Panel10->height(), 600) << "canvas too small for the drags";
+  QWidget* canvas = f.Panel10;
+
+  // Arm an ID grid from the menu and drag it on the page.
+  ClickMenu(f, {"&Object", "&Make", "&Choices", "ID"});
+  EXPECT_EQ(f.State.PendingType, otId);
+  Drag(canvas, {64, 64}, {170, 80});
+  ASSERT_EQ(f.State.ObjectCount(), 1);
+  EXPECT_EQ(f.State.ObjectAt(0)->Name, "ID");
+  // A name grid and an answer block beside it.
+  ClickMenu(f, {"&Object", "&Make", "&Choices", "Name "});
+  Drag(canvas, {240, 64}, {380, 80});
+  ClickMenu(f, {"&Object", "&Make", "&Choices", "Answer"});
+  Drag(canvas, {480, 64}, {560, 90});
+  ASSERT_EQ(f.State.ObjectCount(), 3);
+  EXPECT_EQ(f.State.ObjectAt(1)->Name, "IDNAME");
+  EXPECT_EQ(f.State.ObjectAt(2)->Name, "J001");
+  EXPECT_TRUE(f.State.Design.Modified);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.State.ObjectAt(i)->Picture.isNull()) << i;
+
+  // Click the ID grid, Shift-click the answer block: two selected inside one frame.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, Center(f.State, 0));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, Center(f.State, 2));
+  EXPECT_EQ(f.State.SelectedIndices(), (std::vector<int>{0, 2}));
+
+  // Click the answer block alone and widen it... an answer block stays as wide as its text,
+  // so drag its bottom handle instead: it gets two more rows.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, {700, 560});  // the empty page
+  EXPECT_TRUE(f.State.SelectionList.empty());
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, Center(f.State, 2));
+  ASSERT_TRUE(f.Canvas.HandlesVisible);
+  const int rows = f.State.ObjectAt(2)->DesignHeight / 16;
+  const SizeRect bottom = f.Canvas.HandleRect(7);
+  const QPoint grip(bottom.left + 3, bottom.top + 3);
+  Drag(canvas, grip, grip + QPoint(0, 32));
+  EXPECT_EQ(f.State.ObjectAt(2)->DesignHeight / 16, rows + 2);
+  EXPECT_EQ(f.State.Log.lbx.back(), "Resize  J001");
+
+  // Band-select the ID and name grids and move both by two cells.
+  Drag(canvas, {40, 40}, {400, 70});
+  EXPECT_EQ(f.State.SelectedIndices(), (std::vector<int>{0, 1}));
+  const int idLeft = f.State.ObjectAt(0)->DesignLeft;
+  const int nameTop = f.State.ObjectAt(1)->DesignTop;
+  const QPoint grab = Center(f.State, 0);
+  Drag(canvas, grab, grab + QPoint(32, 32));
+  EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft + 32);
+  EXPECT_EQ(f.State.ObjectAt(1)->DesignTop, nameTop + 32);
+  EXPECT_EQ(f.State.Log.lbx.back(), "Move  ID");
+
+  // Ctrl+Z on the canvas puts them back, Ctrl+A brings the move again.
+  Focus(canvas);
+  ASSERT_EQ(QApplication::focusWidget(), canvas);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft);
+  EXPECT_EQ(f.State.ObjectAt(1)->DesignTop, nameTop);
+  EXPECT_EQ(f.State.ObjectCount(), 3);
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft + 32);
+  // In a text field the same keys edit the text, not the design.
+  Focus(f.ComboBox2);
+  QTest::keyClick(f.ComboBox2, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft + 32);
+
+  // Copy and paste the answer block from the keyboard; Delete takes the copy away again.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, Center(f.State, 2));
+  Focus(canvas);
+  QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(f.State.ObjectCount(), 4);
+  EXPECT_EQ(f.State.ObjectAt(3)->Name, "J002");
+  QTest::keyClick(canvas, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(f.State.ObjectAt(3)->IsDeleted());
+
+  // Save, then open the design again from the recent list.
+  const fs::path design = dir / "Exam.qvr";
+  std::string error;
+  ASSERT_TRUE(dosave(f.State.Design, design, &error)) << error;
+  f.State.Log.ClearAfterSave();
+  f.State.AddToHistory();
+  ASSERT_TRUE(f.FormClose());
+
+  TForm1 g(dir, dir, "qvrE");
+  g.show();
+  QApplication::processEvents();
+  ASSERT_EQ(g.ComboBox1->count(), 1);
+  g.ComboBox1->setCurrentIndex(0);
+  g.ComboBox1CloseUp();
+  ASSERT_EQ(g.State.ObjectCount(), 3);
+  EXPECT_EQ(g.State.ObjectAt(0)->Name, "ID");
+  EXPECT_EQ(g.State.ObjectAt(0)->DesignLeft, idLeft + 32);
+  EXPECT_EQ(g.State.ObjectAt(2)->Name, "J001");
+  EXPECT_EQ(g.State.ObjectAt(2)->Rows, rows + 2);
+  EXPECT_EQ(g.State.Log.lbx, std::vector<std::string>{"open"});
+}
+
+TEST(EndUser, ZoomListWheelAndDroppedFiles) {
+  const fs::path dir = Folder("zoom");
+  TForm1 f(dir, dir, "qvrE");
+  f.show();
+  f.resize(1200, 1000);
+  QApplication::processEvents();
+  std::vector<std::string> messages;
+  f.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  ClickMenu(f, {"&File", "&New"});
+  QComboBox* zoom = f.ComboBox2;
+  // A typed zoom applies on Enter; a text without a number keeps the zoom.
+  zoom->setFocus();
+  zoom->lineEdit()->selectAll();
+  QTest::keyClicks(zoom->lineEdit(), "200 %");
+  QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(f.State.View.ZoomFactor, 2.0);
+  zoom->lineEdit()->selectAll();
+  QTest::keyClicks(zoom->lineEdit(), "abc %");
+  QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(f.State.View.ZoomFactor, 2.0);
+  EXPECT_EQ(f.State.ZoomText, "200 %");
+  // At 200 % the page no longer fits: the scroll bars show.
+  EXPECT_TRUE(f.PanelV->Bar.Shown);
+  // Ctrl+wheel steps by half again, through the timer.
+  QWheelEvent up(QPointF(100, 100), f.Panel10->mapToGlobal(QPointF(100, 100)), QPoint(),
+                 QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(f.Panel10, &up);
+  QTest::qWait(60);
+  EXPECT_EQ(f.State.ZoomText, "300 %");
+  // Dropped files.
+  f.DropFiles({"/tmp/notes.txt"});
+  f.DropFiles({"/tmp/a.qvr", "/tmp/b.qvr"});
+  EXPECT_EQ(messages, (std::vector<std::string>{"unsupported qvr file",
+                                                "you can drop only one qvr file at a time!"}));
+}
+
+}  // namespace
+}  // namespace qvr
