@@ -16,8 +16,13 @@
 
 #include <cstdlib>
 
+#include <QProcess>
+
 #include "designer/app/mainwindow.h"
 #include "engine/core/files.h"
+#include "engine/register/frame_search.h"
+#include "testsupport/frame_corners.h"
+#include "testsupport/sheet_drawer.h"
 
 namespace qvr {
 namespace {
@@ -222,6 +227,115 @@ TEST(EndUser, ZoomListWheelAndDroppedFiles) {
   f.DropFiles({"/tmp/a.qvr", "/tmp/b.qvr"});
   EXPECT_EQ(messages, (std::vector<std::string>{"unsupported qvr file",
                                                 "you can drop only one qvr file at a time!"}));
+}
+
+fs::path Program(const char* name) {
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / name;
+}
+
+int RunProgram(const QString& program, const QStringList& args, const fs::path& home, std::string* err) {
+  QProcess p;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QVR_HOME", QString::fromStdString(home.string()));
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForStarted(30000)) return -1;
+  p.waitForFinished(300000);
+  *err = p.readAllStandardError().toStdString();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A sheet made with the mouse is printed by "qvrE --render", its frame is found on the
+// printed page, and sheets filled on it are read by "qvrX <template> xc" in the dragged
+// fields.
+TEST(EndUser, DraggedSheetPrintsAndIsRead) {
+  const fs::path dir = Folder("print");
+  const fs::path home = Folder("print_home");
+  for (const char* p : {"qvrE", "qvrX"})
+    if (!fs::exists(Program(p))) GTEST_SKIP() << p << " is not built";
+  {
+    TForm1 f(dir, dir, "qvrE");
+    f.show();
+    f.resize(1400, 1500);
+    QApplication::processEvents();
+    ClickMenu(f, {"&File", "&New"});
+    QWidget* canvas = f.Panel10;
+    ClickMenu(f, {"&Object", "&Make", "&Choices", "ID"});
+    Drag(canvas, {64, 96}, {160, 100});  // six columns
+    ClickMenu(f, {"&Object", "&Make", "&Choices", "Name "});
+    Drag(canvas, {224, 96}, {352, 100});  // eight columns
+    ClickMenu(f, {"&Object", "&Make", "&Choices", "Answer"});
+    Drag(canvas, {448, 96}, {500, 100});  // ten rows
+    ASSERT_EQ(f.State.ObjectCount(), 3);
+    ASSERT_EQ(f.State.ObjectAt(0)->Cols, 6);
+    ASSERT_EQ(f.State.ObjectAt(1)->Cols, 8);
+    ASSERT_EQ(f.State.ObjectAt(2)->Rows, 10);
+    std::string error;
+    ASSERT_TRUE(dosave(f.State.Design, dir / "exam.qvr", &error)) << error;
+    f.State.Design.Modified = false;
+  }
+  const fs::path tpl = dir / "exam.qvr";
+  const std::string saved = ReadFileBytes(tpl).value_or("");
+
+  // Printed to PDF by the program and rasterised at 150 dpi.
+  std::string err;
+  ASSERT_EQ(RunProgram(QString::fromStdString(Program("qvrE").string()),
+                {"--render", QString::fromStdString(tpl.string()),
+                 QString::fromStdString((dir / "exam.pdf").string())},
+                home, &err),
+            0)
+      << err;
+  ASSERT_EQ(RunProgram("pdftoppm", {"-r", "150", "-png", "-singlefile",
+                             QString::fromStdString((dir / "exam.pdf").string()),
+                             QString::fromStdString((dir / "page").string())},
+                home, &err),
+            0)
+      << err;
+  const QImage page(QString::fromStdString((dir / "page.png").string()));
+  ASSERT_FALSE(page.isNull());
+  Tgbr2 bits(page.width(), page.height());
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) bits.Set(x, y, qGray(page.pixel(x, y)) < 128);
+  RegistrationOptions options;
+  options.Asesoris_Rulof = true;
+  options.CornerAjusment = false;
+  const SheetCorners found = FindFrameCorners(bits, FrameSearchSettings{}, options);
+  ASSERT_FALSE(found.CornerNotFound);
+  // The PDF gives a design pixel 0.233 mm across and 0.230 mm down; the frame runs one grid
+  // cell inside the page edge (16 .. 764 by 16 .. 1064 on an A4 page), and the search finds
+  // it at that size on the rasterised page.
+  const double dotsPerMm = 150 / 25.4;
+  const double frameWidth = (764 - 16) * 0.233 * dotsPerMm;
+  const double frameHeight = (1064 - 16) * 0.230 * dotsPerMm;
+  EXPECT_LE(std::abs(found.BR.x - found.TL.x - frameWidth), 2.0)
+      << found.TL.x << ".." << found.BR.x << " vs " << frameWidth;
+  EXPECT_LE(std::abs(found.BR.y - found.TL.y - frameHeight), 2.0)
+      << found.TL.y << ".." << found.BR.y << " vs " << frameHeight;
+  // The search reports the top-left corner a few pixels inside the line.
+  EXPECT_LE(std::abs(found.BL.x - found.TL.x), 4);
+  EXPECT_LE(std::abs(found.TR.y - found.TL.y), 4);
+  EXPECT_GT(found.TL.x, 0);
+  EXPECT_LT(found.BR.y, page.height());
+
+  // Filled sheets drawn on the template are read in the dragged fields.
+  const fs::path batch = dir / "exam";
+  fs::create_directories(batch);
+  SheetMarks marks;
+  marks.Answers("ID", "305127").Answers("IDNAME", "KATE").Answers("J001", "ABCDEEDCBA");
+  ScanEffects scan;
+  scan.Dpi = 150;
+  DrawTestSheetFile(tpl, marks, scan, batch / "image001.gif");
+  ASSERT_EQ(RunProgram(QString::fromStdString(Program("qvrX").string()),
+                {QString::fromStdString(tpl.string()), "xc"}, home, &err),
+            0)
+      << err;
+  const std::string katalog = ReadFileBytes(batch / "Full_katalog.txt").value_or("");
+  EXPECT_NE(katalog.find("\"305127\""), std::string::npos) << katalog;
+  EXPECT_NE(katalog.find("KATE"), std::string::npos) << katalog;
+  EXPECT_NE(katalog.find("\"ABCDEEDCBA\""), std::string::npos) << katalog;
+  // Nothing of this touched the design file.
+  EXPECT_EQ(ReadFileBytes(tpl).value_or(""), saved);
 }
 
 }  // namespace

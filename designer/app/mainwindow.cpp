@@ -464,9 +464,6 @@ TForm1::TForm1(fs::path designerFolder, fs::path programFolder, std::string appl
   Log = new Tlog(*this);
   Tmp = new Ttmp(this);
   Mini = new Tmini(*this);
-  ShowMessage = [this](const std::string& text) {
-    QMessageBox::information(this, Q(State.Design.ApplicationTitle), Q(text));
-  };
   timer2_ = new QTimer(this);
   timer2_->setSingleShot(true);
   timer2_->setInterval(10);
@@ -1029,6 +1026,7 @@ bool TForm1::SaveBeforeClosing() {
     QMessageBox::warning(this, Q(State.Design.ApplicationTitle), Q(error));
     return false;
   }
+  State.Log.ClearAfterSave();
   return true;
 }
 

@@ -259,8 +259,6 @@ class TForm1 : public QMainWindow {
   double PixelsPerMmX = 96 / 25.4;
   double PixelsPerMmY = 96 / 25.4;
   std::string RulerUnit = "cm  ";
-  // Shows a message to the user (tests replace it).
-  std::function<void(const std::string&)> ShowMessage;
   QWidget* Panel6 = nullptr;
   QWidget* Panel9 = nullptr;
   QWidget* Panel2 = nullptr;
