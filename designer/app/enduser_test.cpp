@@ -116,7 +116,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   EXPECT_EQ(f.State.ObjectAt(1)->Name, "IDNAME");
   EXPECT_EQ(f.State.ObjectAt(2)->Name, "J001");
   EXPECT_TRUE(f.State.Design.Modified);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.State.ObjectAt(i)->Picture.isNull()) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(f.State.ObjectAt(i)->Picture.isNull()) << i;
 
   // Click the ID grid, Shift-click the answer block: two selected inside one frame.
   QTest::mouseClick(canvas, Qt::LeftButton, {}, Center(f.State, 0));

@@ -46,7 +46,9 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
     o.Rows = 10;
     o.DesignLeft = 64;
     o.DesignTop = 64;
-    o.ObjectText = "ABCDE";
+    // Long enough for eight columns: a zoom puts an answer block on the grid, no wider
+    // than its choices and the number column.
+    o.ObjectText = "ABCDEFGHIJ";
   }
   st.SelectObject(0);
   st.Properties.SetVisible(true);
