@@ -1,11 +1,17 @@
-// The program's overhead over the engine: draws N filled sheets of the sample template,
-// reads them once through the engine alone and once through "qvrX <template> xc" (the
-// whole program: start-up, the batch walk, the catalogue), and prints sheets per second
-// for both.
+// The program against the engine: draws N filled sheets of the sample template, reads them
+// once through the engine alone and then through "qvrX <template> xc" (the whole program:
+// start-up, the batch walk with the next page decoded ahead, the catalogue), once on every
+// core and once held to one core. Prints sheets per second and the peak resident size of
+// each qvrX run; run it with 100 and with 1000 sheets to see that memory stays flat.
 //
 //   qvrx_bench [sheets] [dpi]     (defaults: 200 150)
 #include <QGuiApplication>
-#include <QProcess>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +41,50 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+struct ChildRun {
+  bool ok = false;
+  double seconds = 0;
+  long peakKiB = 0;
+};
+
+// Runs qvrX on the template with its program folder in home; oneCore holds it to the
+// first core it may use.
+ChildRun RunQvrX(const fs::path& qvrX, const fs::path& templ, const fs::path& home,
+                 bool oneCore) {
+  ChildRun run;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (oneCore) {
+      cpu_set_t all;
+      CPU_ZERO(&all);
+      sched_getaffinity(0, sizeof all, &all);
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &all)) {
+          CPU_SET(c, &one);
+          break;
+        }
+      }
+      sched_setaffinity(0, sizeof one, &one);
+    }
+    setenv("QVR_HOME", home.c_str(), 1);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 2);
+    execl(qvrX.c_str(), qvrX.c_str(), templ.c_str(), "xc", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakKiB = usage.ru_maxrss;
+  }
+  run.seconds = Seconds(start);
+  return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +101,9 @@ int main(int argc, char** argv) {
   std::random_device rd;
   const fs::path folder = fs::temp_directory_path() / ("qvrx_bench_" + std::to_string(rd()));
   const fs::path templ = folder / "exam.qvr";
+  const fs::path home = folder / "home";
   fs::create_directories(folder / "exam");
+  fs::create_directories(home);
   fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", templ);
 
   std::printf("drawing %d sheets at %d dpi ...\n", sheets, dpi);
@@ -84,29 +136,21 @@ int main(int argc, char** argv) {
   TSensor sensor;
   SheetExtractor engine(model, sensor);
   engine.ExtractRunning = true;
-  auto start = Clock::now();
+  const auto start = Clock::now();
   for (const fs::path& image : images) engine.ExtractImage(image, templ);
   const double engineSeconds = Seconds(start);
 
-  // The whole program, headless, on the same batch.
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-  p.setStandardErrorFile(QProcess::nullDevice());
-  start = Clock::now();
-  p.start(QString::fromStdString(qvrX.string()),
-          {QString::fromStdString(templ.string()), "xc"});
-  p.waitForFinished(-1);
-  const double programSeconds = Seconds(start);
-  const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  const ChildRun all = RunQvrX(qvrX, templ, home, false);
+  const ChildRun one = RunQvrX(qvrX, templ, home, true);
 
   std::printf("sheets:                  %d at %d dpi (GIF)\n", sheets, dpi);
-  std::printf("engine alone:            %.2f s, %.1f sheets/s\n", engineSeconds,
+  std::printf("engine alone, one core:  %.2f s, %.1f sheets/s\n", engineSeconds,
               sheets / engineSeconds);
-  std::printf("qvrX <template> xc:      %.2f s, %.1f sheets/s%s\n", programSeconds,
-              sheets / programSeconds, ok ? "" : "  (qvrX failed)");
-  std::printf("program overhead:        %.2f s (%.1f%%)\n", programSeconds - engineSeconds,
-              100.0 * (programSeconds - engineSeconds) / engineSeconds);
+  std::printf("qvrX xc, every core:     %.2f s, %.1f sheets/s, peak %ld KiB%s\n", all.seconds,
+              sheets / all.seconds, all.peakKiB, all.ok ? "" : "  (qvrX failed)");
+  std::printf("qvrX xc, one core:       %.2f s, %.1f sheets/s, peak %ld KiB%s\n", one.seconds,
+              sheets / one.seconds, one.peakKiB, one.ok ? "" : "  (qvrX failed)");
   std::error_code ec;
   fs::remove_all(folder, ec);
-  return ok ? 0 : 1;
+  return all.ok && one.ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Reading speed: draws N filled sheets of the 100-item test template, then reads them one
-// after another on one core and prints sheets per second and the share of the time spent
-// decoding the page files.
+// after another on one core. Prints sheets per second, the milliseconds per sheet of each
+// stage of the road (decode, binarise, register, read, write) and the ratio of the whole
+// reading to decoding alone.
 //
 //   qvr_bench [sheets] [dpi] [gif|png|jpg]     (defaults: 50 200 gif)
 #include <QGuiApplication>
@@ -11,16 +12,26 @@
 #include <string>
 
 #include "engine/core/files.h"
+#include "engine/core/numbers.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
+#include "engine/read/pagereader.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 #include "testsupport/sheet_drawer.h"
 
 using namespace qvr;
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Drawing needs fonts but no screen.
@@ -60,24 +71,69 @@ int main(int argc, char** argv) {
   }
 
   TSensor sensor;
+  // The stages one by one, as the road runs them.
+  double decode = 0, binarise = 0, registration = 0, read = 0, write = 0;
+  std::optional<SheetCorners> lastGood;
+  for (const fs::path& image : images) {
+    auto t = Clock::now();
+    const Bitmap page = LoadPageFile(image);
+    decode += Since(t);
+    t = Clock::now();
+    const BinarisedPage bin = BinarisePage(page, model.OutBit);
+    binarise += Since(t);
+    t = Clock::now();
+    ReadSettings settings = sensor;
+    RegisterInput in;
+    in.Frame = FrameSettingsOf(model);
+    in.Options = RegistrationOptionsOf(settings);
+    in.LastGood = lastGood;
+    bool trace = false;
+    StageOutcome<Registration> reg =
+        RegisterPage(bin.PictureOf(page), bin.Bits, in, PageTagOperations{}, settings, trace);
+    registration += Since(t);
+    if (!reg.ok()) continue;
+    lastGood = reg.value().Corners;
+    t = Clock::now();
+    const SheetCorners& c = reg.value().Corners;
+    const RegistrationTransform tr = TransformFromCorners(c, model.FormWidth, model.FormHeight);
+    MarkJudge judge;
+    judge.PageBits = &bin.Bits;
+    judge.Transform = PageTransform{c.TL, tr.ScaleX, tr.ScaleY,
+                                    tr.SinA + static_cast<double>(model.AngleTerm) / tr.h, tr.CosA};
+    judge.MarkRadius = RoundHalfEven(model.CellWidth * settings.BlackAreaDiameter * tr.ScaleX);
+    PageReader reader(model, settings, judge);
+    reader.ImageName = image.filename().string();
+    const SheetLines lines = reader.ReadFields();
+    read += Since(t);
+    t = Clock::now();
+    WriteLinesAtomic(folder / "stage.kat",
+                     {lines.FullLine, lines.KatalogLine, reader.CheckString, reader.RangeString});
+    write += Since(t);
+  }
+
+  // The whole road, as a batch reads it.
   SheetExtractor engine(model, sensor);
-  double decodeSeconds = 0;
+  engine.ExtractRunning = true;
   int right = 0;
-  const auto start = Clock::now();
+  auto start = Clock::now();
   for (size_t i = 0; i < images.size(); ++i) {
-    const auto d0 = Clock::now();
-    const Bitmap page = LoadPictureFile(images[i]);
-    decodeSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
-    (void)page;
     if (engine.ExtractImage(images[i], templ).FullLine == expected[i]) ++right;
   }
-  const double total = std::chrono::duration<double>(Clock::now() - start).count();
-  // Each sheet was decoded twice (once alone, once inside the extraction): the extraction's
-  // own time is the total less the lone decodes.
-  const double extractSeconds = total - decodeSeconds;
+  const double whole = Since(start);
+  // Decoding alone once more, right after, for the ratio.
+  start = Clock::now();
+  for (const fs::path& image : images) (void)LoadPageFile(image);
+  const double decodeOnly = Since(start);
+
+  const double n = sheets;
   std::printf("sheets read:        %d (%d read back exactly)\n", sheets, right);
-  std::printf("sheets per second:  %.2f\n", sheets / extractSeconds);
-  std::printf("decoding share:     %.1f %%\n", 100.0 * decodeSeconds / extractSeconds);
+  std::printf("sheets per second:  %.2f\n", n / whole);
+  std::printf("ms per sheet:       decode %.2f  binarise %.2f  register %.2f  read %.2f  "
+              "write %.2f\n",
+              1000 * decode / n, 1000 * binarise / n, 1000 * registration / n, 1000 * read / n,
+              1000 * write / n);
+  std::printf("whole road:         %.2f ms per sheet\n", 1000 * whole / n);
+  std::printf("whole / decode:     %.2f\n", whole / decodeOnly);
   std::error_code ec;
   fs::remove_all(folder, ec);
   return right == sheets ? 0 : 2;

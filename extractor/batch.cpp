@@ -280,6 +280,9 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     }
     ui_.UpdateTotals();
   }
+  // The sheets' result files are written without waiting for the disk; they go to disk
+  // together here, before the catalogue is built from them.
+  SyncFileSystem(BatchFolderOf(tpl));
 
   if (!JobList.empty()) return out;  // a worker's master builds the catalogue
   if (state_.MultiPageMode) {
@@ -337,6 +340,7 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
     message = e.what();
   }
   state_.ReExtractRunning = engine_.ReExtractRunning = false;
+  SyncFileSystem(*image);
   if (!checked.empty()) {
     std::string why = SaveChecked(*image, checked);
     if (!why.empty() && message.empty()) message = why;

@@ -120,7 +120,7 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {
   return SplitLines(*bytes);
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
@@ -149,15 +149,24 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     mode = 0666 & ~mask;
   }
   if (ok) ok = ::fchmod(fd, mode) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok && sync == DiskSync::Now) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
 }
 
-bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines) {
-  return WriteFileAtomic(path, JoinLinesCrlf(lines));
+bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines,
+                      DiskSync sync) {
+  return WriteFileAtomic(path, JoinLinesCrlf(lines), sync);
+}
+
+bool SyncFileSystem(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 std::string SafeFileName(std::string_view name) {

@@ -32,11 +32,19 @@ bool ExistsNoCase(const fs::path& path);
 std::optional<std::string> ReadFileBytes(const fs::path& path);
 // Reads a text file into lines (CRLF, LF or CR); nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path);
+// When a write waits for its bytes to be on disk: at once, or at a later SyncFileSystem
+// (many small files in a row, such as the result file of every sheet of a batch).
+enum class DiskSync { Now, Later };
 // Writes bytes to a temporary file in the same folder and renames it over the target, so a
 // crash never leaves half a file. Returns false (old file untouched) on failure.
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes);
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes,
+                     DiskSync sync = DiskSync::Now);
 // Writes lines each ended by CRLF, atomically.
-bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines);
+bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines,
+                      DiskSync sync = DiskSync::Now);
+// Puts everything written to the file system that holds path on disk. False when it could
+// not be done.
+bool SyncFileSystem(const fs::path& path);
 
 // Reduces a name that came from a template, sheet or request file to safe file-name
 // characters (letters, digits, "-", "_", ".", blanks become "_"; never "." or ".." alone).

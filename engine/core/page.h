@@ -22,6 +22,13 @@ class Tgbr2 {
     height_ = height > 0 ? height : 0;
     bits_.assign(static_cast<size_t>(width_) * height_, 0);
   }
+  // Resizes keeping the storage (no clearing, no fresh pages when the size is the same);
+  // every cell is to be written before it is read.
+  void Reshape(int width, int height) {
+    width_ = width > 0 ? width : 0;
+    height_ = height > 0 ? height : 0;
+    bits_.resize(static_cast<size_t>(width_) * height_);
+  }
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }

@@ -35,41 +35,48 @@ int Distance(TPoint a, TPoint b) {
 
 bool NearWhite(RgbColor c) { return int(c.r) + c.g + c.b > 382; }
 
-// A 1-bit page whose palette entry 0 shows black and entry 1 white is already in the
-// reading layout: its bits are what the reading needs.
+// A 1-bit page whose palette entry 0 shows black and entry 1 white: its bits are what the
+// tags are read from as they stand.
 bool IsReadingMonochrome(const Bitmap& page) {
   return page.Format() == PixelFormat::pf1bit && !NearWhite(page.Palette()[0]) &&
          NearWhite(page.Palette()[1]);
 }
 
-// 1-bit rows: a 0 bit is dark. A byte at a time, with a table of the eight pixels of
-// every byte value, so the page costs one table look-up per eight pixels.
-struct ByteDarkTable {
-  uint8_t dark[256][8];
-  ByteDarkTable() {
-    for (int v = 0; v < 256; ++v)
-      for (int i = 0; i < 8; ++i) dark[v][i] = ((v >> (7 - i)) & 1) ? 0 : 1;
-  }
-};
-
+// 1-bit rows: a pixel is dark when its palette colour is nearer black. A byte at a time,
+// with a table of the eight pixels of every byte value: one look-up per eight pixels.
 void DarkFromMonochrome(const Bitmap& page, Tgbr2& bits) {
-  static const ByteDarkTable table;
+  const uint8_t dark0 = NearWhite(page.Palette()[0]) ? 0 : 1;
+  const uint8_t dark1 = NearWhite(page.Palette()[1]) ? 0 : 1;
+  alignas(8) uint8_t table[256][8];
+  for (int v = 0; v < 256; ++v)
+    for (int i = 0; i < 8; ++i) table[v][i] = ((v >> (7 - i)) & 1) ? dark1 : dark0;
   const int width = page.Width();
   const int whole = width / 8;
   for (int y = 0; y < page.Height(); ++y) {
     const uint8_t* src = page.ScanLine(y);
     uint8_t* dst = bits.Row(y);
-    for (int b = 0; b < whole; ++b) std::memcpy(dst + 8 * b, table.dark[src[b]], 8);
-    for (int x = 8 * whole; x < width; ++x) dst[x] = table.dark[src[x >> 3]][x & 7];
+    for (int b = 0; b < whole; ++b) std::memcpy(dst + 8 * b, table[src[b]], 8);
+    for (int x = 8 * whole; x < width; ++x) dst[x] = table[src[x >> 3]][x & 7];
   }
 }
 
-void DarkFromGrey(const Bitmap& page, Tgbr2& bits) {
+// Grey rows: dark below the bar.
+void DarkFromGrey(const Bitmap& page, Tgbr2& bits, int bar) {
   const int width = page.Width();
   for (int y = 0; y < page.Height(); ++y) {
     const uint8_t* src = page.ScanLine(y);
     uint8_t* dst = bits.Row(y);
-    for (int x = 0; x < width; ++x) dst[x] = src[x] < 120 ? 1 : 0;
+    for (int x = 0; x < width; ++x) dst[x] = src[x] < bar ? 1 : 0;
+  }
+}
+
+// Colour rows (blue, green, red): dark when nearer black than white.
+void DarkFromColour(const Bitmap& page, Tgbr2& bits) {
+  const int width = page.Width();
+  for (int y = 0; y < page.Height(); ++y) {
+    const uint8_t* src = page.ScanLine(y);
+    uint8_t* dst = bits.Row(y);
+    for (int x = 0; x < width; ++x, src += 3) dst[x] = int(src[0]) + src[1] + src[2] > 382 ? 0 : 1;
   }
 }
 
@@ -89,23 +96,37 @@ const char* StageName(SheetStage stage) {
 
 BinarisedPage BinarisePage(const Bitmap& page, std::string_view outBit) {
   BinarisedPage out;
-  const bool grey = outBit == "8";
-  if (grey ? page.Format() == PixelFormat::pf8bit : IsReadingMonochrome(page)) {
-    // Already in the reading layout: nothing to copy.
-  } else if (grey) {
-    out.Converted = ConvertBitmap(page, PixelFormat::pf8bit);
-  } else {
-    out.Converted = page;
-    SetMonochromePalette(out.Converted);
-  }
-  const Bitmap& picture = out.PictureOf(page);
-  out.Bits.Resize(page.Width(), page.Height());
-  if (grey) {
-    DarkFromGrey(picture, out.Bits);
-  } else {
-    DarkFromMonochrome(picture, out.Bits);
-  }
+  BinariseInto(page, outBit, out);
   return out;
+}
+
+void BinariseInto(const Bitmap& page, std::string_view outBit, BinarisedPage& out) {
+  out.Converted = Bitmap();
+  out.Bits.Reshape(page.Width(), page.Height());
+  if (outBit == "8") {
+    // Grey below 120 is dark; the tags are read from the grey page.
+    if (page.Format() != PixelFormat::pf8bit) out.Converted = ConvertBitmap(page, PixelFormat::pf8bit);
+    DarkFromGrey(out.PictureOf(page), out.Bits, 120);
+    return;
+  }
+  // Black and white: a pixel is dark when nearer black than white (r + g + b <= 382), the
+  // same rule the tag reader applies to a page that is not 1-bit, so only a 1-bit page
+  // with its palette the other way round needs a black/white copy for its tags.
+  switch (page.Format()) {
+    case PixelFormat::pf1bit:
+      if (!IsReadingMonochrome(page)) {
+        out.Converted = page;
+        SetMonochromePalette(out.Converted);
+      }
+      DarkFromMonochrome(page, out.Bits);
+      break;
+    case PixelFormat::pf8bit:
+      DarkFromGrey(page, out.Bits, 128);  // 3 * grey <= 382
+      break;
+    case PixelFormat::pf24bit:
+      DarkFromColour(page, out.Bits);
+      break;
+  }
 }
 
 void BinariseToArray(const Bitmap& page, std::string_view outBit, Tgbr2& bits) {
@@ -354,7 +375,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
 
   try {
     const TemplateModel& model = *sheet.model;
-    sheet.bin = BinarisePage(sheet.page, model.OutBit);
+    BinariseInto(sheet.page, model.OutBit, sheet.bin);
     RegisterInput in;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(sheet.settings);
@@ -471,6 +492,8 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
 SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& templatePath,
                                          Bitmap decodedPage) {
   Sheet sheet;
+  // The dark-pixel array of the last sheet lends its storage: no fresh page per sheet.
+  sheet.bin.Bits = std::move(spareBits_);
   sheet.settings = sensor_;
   sheet.model = &model_;
   sheet.judge.Ui = &ui_;
@@ -512,6 +535,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
       r.Error = SheetError{SheetStage::Read, "Cannot read " + r.KatPath.string()};
       ui_.StatusText(r.Error->Message);
       lastPage_ = std::move(sheet.page);
+      spareBits_ = std::move(sheet.bin.Bits);
       return r;
     }
     if (!lines->empty()) reader.LockedValues = SplitCommaText(lines->front());
@@ -548,7 +572,9 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
     }
     std::error_code ec;
     fs::create_directories(unik, ec);
-    if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.KatalogLine, r.CheckString, r.RangeString})) {
+    // A batch puts its result files on disk together at its end (SyncFileSystem).
+    if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.KatalogLine, r.CheckString, r.RangeString},
+                          DiskSync::Later)) {
       const std::string why = "Cannot write " + r.KatPath.string();
       if (!r.Error) r.Error = SheetError{SheetStage::Write, why};
       ui_.StatusText(why);
@@ -557,6 +583,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   if (!ParallelWorker)
     ui_.SheetListLine(imageName, r.KatalogLine, ReExtractRunning, model.MultiPageMode);
   lastPage_ = std::move(sheet.page);
+  spareBits_ = std::move(sheet.bin.Bits);
   return r;
 }
 

@@ -37,10 +37,11 @@ namespace qvr {
 namespace fs = std::filesystem;
 
 class TemplateModel;
-// The page in its reading layout and its dark pixels. OutBit other than "8": the page is
-// made 1-bit black and white (palette entry 0 black) and a 0 bit is dark. OutBit "8": the
-// page is made 8-bit grey and a grey below 120 is dark. A page that already has that
-// layout is not copied: the tags are then read from the page itself.
+// The page in its reading layout and its dark pixels. OutBit other than "8": black and
+// white, a pixel is dark when nearer black than white (r + g + b <= 382; in a 1-bit page
+// by its palette colour). OutBit "8": grey, dark below 120 (colour pages are made grey,
+// (r + g + b) / 3). The page is copied only when its tags could not be read from it as it
+// is: a colour page read in grey, and a 1-bit page whose palette entry 0 is not black.
 struct BinarisedPage {
   Bitmap Converted;  // the page in the reading layout; empty when the page had it already
   Tgbr2 Bits;        // true for a dark pixel, sized to the page
@@ -50,6 +51,8 @@ struct BinarisedPage {
   }
 };
 BinarisedPage BinarisePage(const Bitmap& page, std::string_view outBit);
+// The same into an earlier result, reusing the storage of its dark-pixel array.
+void BinariseInto(const Bitmap& page, std::string_view outBit, BinarisedPage& out);
 // The dark-pixel array alone, for a page already in one of the two reading layouts
 // (1-bit with any palette, or 8-bit grey); other layouts are converted first.
 void BinariseToArray(const Bitmap& page, std::string_view outBit, Tgbr2& bits);
@@ -198,6 +201,7 @@ class SheetExtractor {
   RegistrationTransform lastTransform_;
   PageTransform lastPageTransform_;
   const TemplateModel* lastModel_ = nullptr;
+  Tgbr2 spareBits_;  // the storage of the last sheet's dark pixels
 };
 
 }  // namespace qvr

@@ -71,6 +71,35 @@ TEST(BinarisePage, OneBitPagesWithTheOtherPaletteKeepWhatTheyShow) {
   EXPECT_EQ(page.Palette()[0], kWhite);
 }
 
+TEST(BinarisePage, GreyAndColourPagesReadInBlackAndWhiteNeedNoCopy) {
+  // Nearer black than white (r + g + b <= 382) is dark, as the 1-bit conversion has it.
+  Bitmap grey(4, 1, PixelFormat::pf8bit);
+  const uint8_t greys[] = {0, 127, 128, 255};
+  for (int x = 0; x < 4; ++x) grey.ScanLine(0)[x] = greys[x];
+  BinarisedPage bin = BinarisePage(grey, "1");
+  EXPECT_TRUE(bin.Converted.Empty());
+  const Bitmap oneBit = ConvertBitmap(grey, PixelFormat::pf1bit);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(bin.Bits.Get(x, 0), !oneBit.Bit(x, 0)) << x;
+  EXPECT_EQ(bin.Bits.Get(1, 0), true);
+  EXPECT_EQ(bin.Bits.Get(2, 0), false);
+
+  Bitmap colour(3, 1, PixelFormat::pf24bit);
+  colour.SetPixel(0, 0, RgbColor{200, 100, 82});   // 382: dark
+  colour.SetPixel(1, 0, RgbColor{200, 100, 83});   // 383: light
+  colour.SetPixel(2, 0, RgbColor{255, 255, 255});
+  bin = BinarisePage(colour, "1");
+  EXPECT_TRUE(bin.Converted.Empty());
+  EXPECT_TRUE(bin.Bits.Get(0, 0));
+  EXPECT_FALSE(bin.Bits.Get(1, 0));
+  EXPECT_FALSE(bin.Bits.Get(2, 0));
+
+  // Reading into an earlier result keeps its storage and overwrites every cell.
+  BinariseInto(grey, "1", bin);
+  ASSERT_EQ(bin.Bits.Width(), 4);
+  EXPECT_TRUE(bin.Bits.Get(0, 0));
+  EXPECT_FALSE(bin.Bits.Get(3, 0));
+}
+
 TEST(BinarisePage, GreyPagesAreDarkBelow120) {
   Bitmap page(3, 1, PixelFormat::pf8bit);
   page.ScanLine(0)[0] = 119;

@@ -74,26 +74,45 @@ Bitmap NewBitmap(int width, int height, PixelFormat format) {
 }
 
 Bitmap ConvertBitmap(const Bitmap& picture, PixelFormat format) {
+  if (picture.Format() == format) return picture;
   Bitmap out(picture.Width(), picture.Height(), format);
   const int w = picture.Width(), h = picture.Height();
-  if (picture.Format() == format) {
-    out = picture;
-    return out;
-  }
+  const PixelFormat from = picture.Format();
+  // The colour of a 1-bit pixel is its palette entry.
+  const auto& pal = picture.Palette();
   for (int y = 0; y < h; ++y) {
+    const uint8_t* src = picture.ScanLine(y);
     uint8_t* dst = out.ScanLine(y);
+    auto rgb = [&](int x) -> RgbColor {
+      switch (from) {
+        case PixelFormat::pf1bit: return pal[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        case PixelFormat::pf8bit: return RgbColor{src[x], src[x], src[x]};
+        case PixelFormat::pf24bit: return RgbColor{src[3 * x + 2], src[3 * x + 1], src[3 * x]};
+      }
+      return kBlack;
+    };
     if (format == PixelFormat::pf1bit) {
       std::memset(dst, 0xFF, out.RowBytes());
-      for (int x = 0; x < w; ++x)
-        if (!NearerWhite(picture.Pixel(x, y))) dst[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
+      if (from == PixelFormat::pf8bit) {
+        for (int x = 0; x < w; ++x)
+          if (3 * int(src[x]) <= 382) dst[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
+      } else {
+        for (int x = 0; x < w; ++x)
+          if (!NearerWhite(rgb(x))) dst[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
+      }
     } else if (format == PixelFormat::pf8bit) {
-      for (int x = 0; x < w; ++x) {
-        const RgbColor c = picture.Pixel(x, y);
-        dst[x] = static_cast<uint8_t>((int(c.r) + c.g + c.b) / 3);
+      if (from == PixelFormat::pf24bit) {
+        for (int x = 0; x < w; ++x, src += 3)
+          dst[x] = static_cast<uint8_t>((int(src[0]) + src[1] + src[2]) / 3);
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const RgbColor c = rgb(x);
+          dst[x] = static_cast<uint8_t>((int(c.r) + c.g + c.b) / 3);
+        }
       }
     } else {
       for (int x = 0; x < w; ++x) {
-        const RgbColor c = picture.Pixel(x, y);
+        const RgbColor c = rgb(x);
         dst[3 * x] = c.b;
         dst[3 * x + 1] = c.g;
         dst[3 * x + 2] = c.r;
