@@ -12,11 +12,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -34,10 +38,12 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
+#include "engine/ui/bitmap_qimage.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
+#include "extractor/counter_window.h"
 #include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
@@ -63,9 +69,13 @@ class MainWindowBatchUi : public BatchUi {
   void ProcessEvents() override { QCoreApplication::processEvents(); }
   void StartExtractRow(const std::string& name) override {
     w_.SetStatus(0, Q("Extract " + name));
+    w_.Counter.StartExtractRow(name, w_.IsWorker());
+    w_.RefreshCounter();
   }
   void ImageRead(const fs::path& image, int read, int total) override {
     w_.SetStatus(1, QString("Extr %1 / %2").arg(read).arg(total));
+    w_.Counter.IncExtract();
+    w_.RefreshCounter();
     if (w_.HeadlessProgress()) {
       std::fprintf(stderr, "[%d/%d] %s\n", read, total, image.filename().string().c_str());
     }
@@ -76,6 +86,10 @@ class MainWindowBatchUi : public BatchUi {
     }
   }
   void SheetListReset() override { w_.ShowKatalog(); }
+  void UpdateTotals() override {
+    w_.Counter.UpdateTotals();
+    w_.RefreshCounter();
+  }
   bool SaveShownPage(const fs::path& image, const fs::path& target) override {
     return w_.SaveShownPage(image, target);
   }
@@ -207,10 +221,44 @@ void TForm1::BuildWidgets() {
   Panel4xy->setObjectName("Panel4xy");
   auto* listLayout = new QVBoxLayout(Panel4xy);
   listLayout->setContentsMargins(0, 0, 0, 0);
+  auto* searchRow = new QHBoxLayout;
+  Edit1 = new QLineEdit(Panel4xy);
+  Edit1->setObjectName("Edit1");
+  Search = new QPushButton("Search", Panel4xy);
+  Search->setObjectName("Search");
+  searchRow->addWidget(Edit1, 1);
+  searchRow->addWidget(Search);
+  listLayout->addLayout(searchRow);
+  connect(Search, &QPushButton::clicked, this, &TForm1::SearchClick);
+  connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::SearchClick);
   katalog1 = new QListWidget(Panel4xy);
   katalog1->setObjectName("katalog1");
   katalog1->setFont(QFont("Arial", 8));
   listLayout->addWidget(katalog1);
+  connect(katalog1, &QListWidget::currentRowChanged, this, [this](int) { katalog1Click(); });
+  PopupKatalog = new QMenu(katalog1);
+  d1 = PopupKatalog->addAction("Delete");
+  connect(d1, &QAction::triggered, this, &TForm1::d1Click);
+  QMenu* multiple = PopupKatalog->addMenu("MultipleDelete");
+  SetmultipleSelect1 = multiple->addAction("Set multiple Select");
+  DeleteMultiple1 = multiple->addAction("Delete Multiple");
+  DeleteMultiple1->setEnabled(false);
+  connect(SetmultipleSelect1, &QAction::triggered, this, &TForm1::SetmultipleSelect1Click);
+  connect(DeleteMultiple1, &QAction::triggered, this, &TForm1::DeleteMultiple1Click);
+  MovePageMultiple = PopupKatalog->addMenu("Move This Page To  ");
+  MovePageMultipleItem = MovePageMultiple->menuAction();
+  MovePageMultipleItem->setVisible(false);
+  for (int n = 1; n <= 16; ++n) {
+    QAction* item = MovePageMultiple->addAction("Page " + QString::number(n));
+    item->setData(n);
+    connect(item, &QAction::triggered, this, [this, n] { MovingPage(std::to_string(n)); });
+    MovePageItems.push_back(item);
+  }
+  katalog1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(katalog1, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    MovePageMultipleItem->setVisible(state_.MultiPageMode && MovePageCount > 0);
+    PopupKatalog->popup(katalog1->viewport()->mapToGlobal(at));
+  });
   auto* buttons = new QHBoxLayout;
   ReExtract = new QPushButton("ReExtract", Panel4xy);
   ReExtract->setObjectName("ReExtract");
@@ -256,6 +304,9 @@ void TForm1::BuildMenus() {
                                                 "QVR File (*.qvr)");
     if (!path.isEmpty()) OpenForReview(S(path));
   });
+  Duplicate1 = file->addAction("Duplicate QVR");
+  Duplicate1->setObjectName("Duplicate1");
+  connect(Duplicate1, &QAction::triggered, this, &TForm1::Duplicate1Click);
   QAction* close = file->addAction("Close");
   connect(close, &QAction::triggered, this, &TForm1::Close1Click);
   file->addSeparator();
@@ -318,6 +369,10 @@ void TForm1::BuildMenus() {
   ClickAutoReeXtract1 = toggle("Click Auto ReExtract", "ClickAutoReeXtract1", true);
   WithVerification1 = toggle("With Verification", "WithVerification1", true);
   AutosaveChecked1 = toggle("Autosave Checked Images", "AutosaveChecked1", false);
+  MaximumAnswer1 = option->addAction("Maximum Answer");
+  MaximumAnswer1->setObjectName("MaximumAnswer1");
+  MaximumAnswer1->setVisible(false);
+  connect(MaximumAnswer1, &QAction::triggered, this, &TForm1::MaximumAnswer1Click);
 
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
 }
@@ -376,6 +431,10 @@ void TForm1::FormCreate() {
   QApplication::setApplicationName(title);
   setWindowTitle(title);
   PanelScannedx->setVisible(!commandLine_.IsWorker);
+  Cacah = new TCacah(Counter, this);
+  Cacah->StopRequested = [this] {
+    if (runner_->Running()) myExtract_Click(Cacah);
+  };
   if (!commandLine_.StartupTemplate.empty()) UseAsDefault->setChecked(true);
   if (commandLine_.IsWorker) return;
   const fs::path home = ExeFolder();
@@ -664,9 +723,13 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   PanelScannedx->hide();
   Panel4xy->show();
   ScrollBox1->show();
+  CurrentSheetIndex = 0;
   if (katalog1->count() > 0) {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(0);
+    {
+      QSignalBlocker block(katalog1);
+      katalog1->setCurrentRow(0);
+    }
+    katalog1Click();
   }
 }
 
@@ -784,6 +847,211 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   Exit1Click();
   event->accept();
+}
+
+}  // namespace qvr
+
+namespace qvr {
+
+namespace {
+// Clears a busy flag when the scope ends, also when the work in between throws.
+struct FlagGuard {
+  bool& flag;
+  explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+  ~FlagGuard() { flag = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+};
+}  // namespace
+
+void TForm1::RefreshCounter() {
+  // A closing command-line run has no windows to show.
+  if (Cacah && !HeadlessProgress()) Cacah->Refresh();
+}
+
+void TForm1::katalog1Click() {
+  if (commandLine_.IsWorker) return;
+  CurrentSheetIndex = katalog1->currentRow();
+  if (SheetShowBusy || CurrentSheetIndex < 0 ||
+      CurrentSheetIndex >= static_cast<int>(state_.Katalog.katalog1.size()))
+    return;
+  {
+    FlagGuard busy(SheetShowBusy);
+    katalog1->setEnabled(false);
+    const std::string image =
+        SheetFileName(ReExtractImageName(state_.Katalog.katalog1[CurrentSheetIndex]));
+    if (!image.empty() && !state_.CurrentTemplatePath.empty())
+      lihatimage((CurrentBatchFolder(state_.CurrentTemplatePath) / image).string());
+    katalog1->setEnabled(true);
+  }
+  if (ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
+    ReExtract1Click();
+}
+
+void TForm1::lihatimage(const std::string& path) {
+  if (!fs::exists(path)) {
+    ShowMessage(Q(path + "  Not Found"));
+    return;
+  }
+  try {
+    const QImage picture = BitmapToQImage(LoadPictureFile(path));
+    CurrentImagePath = path;
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->adjustSize();
+  } catch (const std::exception&) {
+    // A page that cannot be read keeps the old picture on show.
+    return;
+  }
+  pc1->setCurrentIndex(0);
+  PanelScannedx->hide();
+  ScrollBox1->show();
+  Image1->show();
+  SetStatus(0, Q(path));
+}
+
+void TForm1::SearchClick() {
+  // Cleared however the search ends, so a failed search cannot block later review clicks.
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{ReviewJumpBusy};
+  const int row = SearchRows(state_.Katalog.katalog1, katalog1->currentRow(),
+                             S(Edit1->text()));
+  if (row < 0) return;
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(row);
+  }
+  katalog1Click();
+}
+
+void TForm1::JumpToReviewKey(const std::string& key) {
+  if (ReviewJumpBusy) return;
+  FlagGuard busy(ReviewJumpBusy);
+  const int row = FindRowByReviewKey(state_.Katalog.katalog1, key);
+  if (row < 0) return;
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(row);
+  }
+  katalog1Click();
+}
+
+void TForm1::JumpToId(const std::string& id) {
+  const int row = FindRowById(state_.Katalog.katalog1, id, engine_.CatalogueSettings().IdWidth);
+  if (row < 0) return;
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(row);
+  }
+  katalog1Click();
+}
+
+namespace {
+bool AskYesNo(TForm1* w, const std::function<bool(const std::string&)>& sink,
+              const std::string& question) {
+  if (sink) return sink(question);
+  return QMessageBox::question(w, QApplication::applicationName(), Q(question),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+}  // namespace
+
+void TForm1::d1Click() {
+  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+  const int row = katalog1->currentRow();
+  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Katalog.katalog1[row]))) return;
+  std::string message;
+  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, {row}, message) &&
+      !message.empty())
+    ShowMessage(Q(message));
+  ShowKatalog();
+}
+
+void TForm1::SetmultipleSelect1Click() {
+  katalog1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DeleteMultiple1->setEnabled(true);
+  SavedAutoReExtract = ClickAutoReeXtract1->isChecked();
+  ClickAutoReeXtract1->setChecked(false);
+}
+
+void TForm1::DeleteMultiple1Click() {
+  std::vector<int> rows;
+  for (QListWidgetItem* item : katalog1->selectedItems()) rows.push_back(katalog1->row(item));
+  if (rows.empty()) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(static_cast<int>(rows.size()))))
+    return;
+  std::string message;
+  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, rows, message) &&
+      !message.empty())
+    ShowMessage(Q(message));
+  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DeleteMultiple1->setEnabled(false);
+  ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
+  ShowKatalog();
+}
+
+void TForm1::MovingPage(const std::string& page) {
+  const int row = katalog1->currentRow();
+  if (row < 0) return;
+  std::string message;
+  if (!qvr::MovingPage(state_.Katalog, state_.CurrentTemplatePath, row, page, message)) {
+    if (!message.empty()) ShowMessage(Q(message));
+    return;
+  }
+  Image1->hide();
+  ShowKatalog();
+}
+
+void TForm1::ShowMovePageMenu(int pageCount) {
+  MovePageCount = pageCount;
+  const int shown = VisibleMovePageItems(pageCount);
+  for (int i = 0; i < static_cast<int>(MovePageItems.size()); ++i)
+    MovePageItems[i]->setVisible(i < shown);
+  MovePageMultipleItem->setVisible(true);
+}
+
+void TForm1::HideMovePageMenu() {
+  MovePageCount = 0;
+  MovePageMultipleItem->setVisible(false);
+}
+
+void TForm1::MaximumAnswer1Click() {
+  if (state_.CurrentTemplatePath.empty()) return;
+  std::string value = std::to_string(results_.ReadItemLimit(state_.CurrentTemplatePath));
+  if (InputSink) {
+    if (!InputSink("Maximum Answer", "value", value)) return;
+  } else {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Maximum Answer", "value",
+                                               QLineEdit::Normal, Q(value), &ok);
+    if (!ok) return;
+    value = S(text);
+  }
+  if (!WriteLimitFile(state_.CurrentTemplatePath, "row=" + value)) {
+    ShowMessage(Q("Cannot write " +
+                  fs::path(state_.CurrentTemplatePath).replace_extension(".lim").string()));
+    return;
+  }
+  results_.RescoreProject(state_.CurrentTemplatePath);
+}
+
+void TForm1::Duplicate1Click() {
+  if (state_.CurrentTemplatePath.empty()) return;
+  const std::string name = fs::path(state_.CurrentTemplatePath).filename().string();
+  std::string value = name;
+  const std::string prompt = "from " + name + " to:";
+  if (InputSink) {
+    if (!InputSink("Duplicate ", prompt, value)) return;
+  } else {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Duplicate ", Q(prompt), QLineEdit::Normal,
+                                               Q(value), &ok);
+    if (!ok) return;
+    value = S(text);
+  }
+  std::string message;
+  if (!DuplicateTemplate(state_.CurrentTemplatePath, value, message)) ShowMessage(Q(message));
 }
 
 }  // namespace qvr

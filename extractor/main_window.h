@@ -10,11 +10,13 @@
 
 #include "extractor/batch.h"
 #include "extractor/command_line.h"
+#include "extractor/sheet_list.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -32,6 +34,7 @@ class MainWindowEngineUi;
 class TSensorWindow;
 class DataWindowHost;
 class MainWindowDataHost;
+class TCacah;
 class RegistrationWorkflow;
 
 class TForm1 : public QMainWindow {
@@ -87,6 +90,40 @@ class TForm1 : public QMainWindow {
   std::function<void(const std::string&)> MessageSink;
   // Shows a message through the sink, standard error in headless runs, or a message box.
   void ShowMessage(const QString& text);
+  // Yes/No questions and text prompts for the operator; replaceable in tests.
+  std::function<bool(const std::string& question)> ConfirmSink;
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)>
+      InputSink;
+
+  // ---- Sheet list and review ----
+  // Shows the selected sheet's page.
+  void katalog1Click();
+  // Shows an image file in the page view; "<path>  Not Found" when it is missing.
+  void lihatimage(const std::string& path);
+  // The next row (after the selected one) holding the text of Edit1.
+  void SearchClick();
+  // Review-list jumps: the first row of that review key, or of that ID.
+  void JumpToReviewKey(const std::string& key);
+  void JumpToId(const std::string& id);
+  void d1Click();
+  void SetmultipleSelect1Click();
+  void DeleteMultiple1Click();
+  void MovingPage(const std::string& page);
+  void ShowMovePageMenu(int pageCount);
+  void HideMovePageMenu();
+  void MaximumAnswer1Click();
+  void Duplicate1Click();
+  // The counter window's model (the batch walk drives it) and its view.
+  CounterModel Counter;
+  void RefreshCounter();
+  bool IsWorker() const { return commandLine_.IsWorker; }
+  TCacah* Cacah = nullptr;
+  // While set, a click on the sheet list does not show another sheet.
+  bool SheetShowBusy = false;
+  // Set by a review-list click while it jumps to a sheet.
+  bool ReviewJumpBusy = false;
+  int CurrentSheetIndex = -1;
+  std::string CurrentImagePath;
   // The registration table, its windows and the verification.
   RegistrationWorkflow& Registration() { return *registration_; }
 
@@ -140,6 +177,20 @@ class TForm1 : public QMainWindow {
   QWidget* Panel4xy = nullptr;
   QLabel* PanelScannedx = nullptr;
   QListWidget* katalog1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* Search = nullptr;
+  QMenu* PopupKatalog = nullptr;
+  QAction* d1 = nullptr;
+  QAction* SetmultipleSelect1 = nullptr;
+  QAction* DeleteMultiple1 = nullptr;
+  QMenu* MovePageMultiple = nullptr;
+  QAction* MovePageMultipleItem = nullptr;
+  std::vector<QAction*> MovePageItems;
+  QAction* MaximumAnswer1 = nullptr;
+  QAction* Duplicate1 = nullptr;
+  bool SavedAutoReExtract = false;
+  // Whether the current template is a page of a multi-page set with several pages listed.
+  int MovePageCount = 0;
   QScrollArea* ScrollBox1 = nullptr;
   QLabel* Image1 = nullptr;
   QLabel* StatusPanels[6] = {};

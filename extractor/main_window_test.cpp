@@ -178,6 +178,68 @@ TEST_F(MainWindowTest, SheetsAppearInTheListAsTheyAreReadAndCheckedCopiesAreSave
   EXPECT_FALSE(fs::exists(dir.path() / "exam_checked"));
 }
 
+TEST_F(MainWindowTest, ReviewJumpShowsTheRightSheetAndDeleteDropsIt) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  // The first sheet's line holds the review key of the second sheet's image.
+  const std::vector<std::pair<std::string, std::string>> sheets = {
+      {"11111", "0a0002.gif"}, {"12345", "a0002.gif"}, {"67890", "image003.gif"}};
+  for (const auto& [id, image] : sheets) {
+    SheetMarks marks;
+    marks.Answers("ID", id).Answers("J1", "ABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawTestSheetFile(tpl, marks, scan, dir.path() / "exam" / image);
+  }
+  fs::remove(home_ / kOptionsFileName);
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(w.ExtractBatch(tpl.string()).Read, 3);
+  // The batch walk drove the counter.
+  EXPECT_EQ(w.Counter.ExtractTotal, "3");
+  EXPECT_EQ(w.Counter.Rows.back().Name, "exam.qvr");
+  w.OpenForReview(tpl.string());
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "0a0002.gif");
+
+  list->setCurrentRow(2);
+  w.JumpToReviewKey("a0002");
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "a0002.gif");
+  EXPECT_FALSE(w.ReviewJumpBusy);
+
+  // A sheet whose image is gone keeps the old picture and says so.
+  fs::remove(dir.path() / "exam" / "image003.gif");
+  list->setCurrentRow(2);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], (dir.path() / "exam" / "image003.gif").string() + "  Not Found");
+  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "a0002.gif");
+
+  list->setCurrentRow(1);
+  std::string asked;
+  w.ConfirmSink = [&](const std::string& q) {
+    asked = q;
+    return true;
+  };
+  w.d1Click();
+  EXPECT_EQ(asked.rfind("Surely to Delete \"12345", 0), 0u) << asked;
+  ASSERT_EQ(list->count(), 2);
+  for (const char* file : {"katalog.txt", "Full_katalog.txt"}) {
+    const auto lines = ReadLines(dir.path() / "exam" / file);
+    ASSERT_TRUE(lines) << file;
+    ASSERT_EQ(lines->size(), 2u) << file;
+    for (const auto& line : *lines) EXPECT_EQ(line.find("12345"), std::string::npos) << file;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "exam" / "a0002.gif"));
+  EXPECT_FALSE(fs::exists(dir.path() / "exam" / "unik" / "a0002.kat"));
+  EXPECT_TRUE(fs::exists(dir.path() / "exam" / "0a0002.gif"));
+}
+
 TEST_F(MainWindowTest, ShownPageCarriesTheMarks) {
   Bitmap page(40, 40, PixelFormat::pf1bit);
   EXPECT_EQ(ShownPage(page, {}, 12), page);  // nothing drawn: the page as it is

@@ -1,0 +1,39 @@
+#pragma once
+// The counter window: a small stay-on-top tool window over CounterModel with the scan and
+// extract counts per batch, their totals, the step times in its caption and the
+// "S T O P" panel of a running extraction.
+#include <QWidget>
+
+#include <functional>
+
+#include "extractor/sheet_list.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace qvr {
+
+class TCacah : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TCacah(CounterModel& model, QWidget* parent = nullptr);
+
+  // Shows the model as it is now (and the window once a row was started).
+  void Refresh();
+  // The stop request of a running extraction.
+  std::function<void()> StopRequested;
+
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QTableWidget* sg = nullptr;
+  QTableWidget* jumlah = nullptr;
+  QPushButton* PanelStop1x = nullptr;
+  QPushButton* Reset2 = nullptr;
+
+ private:
+  CounterModel& model_;
+};
+
+}  // namespace qvr
