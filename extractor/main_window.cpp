@@ -45,6 +45,7 @@
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
 #include "extractor/database/database_windows.h"
+#include "extractor/review_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/startup_files.h"
 
@@ -71,6 +72,7 @@ class MainWindowBatchUi : public BatchUi {
     w_.SetStatus(0, Q("Extract " + name));
     w_.Counter.StartExtractRow(name, w_.IsWorker());
     w_.RefreshCounter();
+    w_.boxError->ClearList();
   }
   void ImageRead(const fs::path& image, int read, int total) override {
     w_.SetStatus(1, QString("Extr %1 / %2").arg(read).arg(total));
@@ -119,6 +121,10 @@ class MainWindowEngineUi : public PageMarkRecorder {
   void SheetListLine(const std::string& imageName, const std::string& katalogLine,
                      bool reExtract, bool multiPage) override {
     w_.SheetListLine(imageName, katalogLine, reExtract, multiPage);
+  }
+  void FrameErrorListed(const std::string& reviewKey) override {
+    w_.boxError->Add(reviewKey);
+    w_.PanelBadStatusx->show();
   }
 
  private:
@@ -277,6 +283,21 @@ void TForm1::BuildWidgets() {
   ScrollBox1->setWidget(Image1);
   ScrollBox1->setWidgetResizable(true);
   row->addWidget(ScrollBox1, 3);
+  PanelBadStatusx = new QWidget(scan);
+  PanelBadStatusx->setObjectName("PanelBadStatusx");
+  auto* review = new QVBoxLayout(PanelBadStatusx);
+  review->setContentsMargins(0, 0, 0, 0);
+  Daftarjelek = new TDaftarjelek(state_.Katalog.Lists, PanelBadStatusx);
+  boxError = new TboxError(PanelBadStatusx);
+  Double1 = new TDouble1(PanelBadStatusx);
+  review->addWidget(Daftarjelek, 2);
+  review->addWidget(boxError, 1);
+  review->addWidget(Double1, 1);
+  PanelBadStatusx->hide();
+  Daftarjelek->Jump = [this](const std::string& key) { JumpToReviewKey(key); };
+  boxError->Jump = [this](const std::string& key) { JumpToReviewKey(key); };
+  Double1->Jump = [this](const std::string& id) { JumpToId(id); };
+  row->addWidget(PanelBadStatusx, 1);
   scanLayout->addLayout(row, 1);
   PanelScannedx = new QLabel("Open a template (File, Open) or drop a .qvr file here.", scan);
   PanelScannedx->setObjectName("PanelScannedx");
@@ -576,6 +597,14 @@ BatchOutcome TForm1::ExtractBatch(const std::string& templatePath) {
   BatchOutcome out = runner_->ExtractBatch(templatePath);
   history(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
   ShowKatalog();
+  if (out.CatalogueBuilt) {
+    Daftarjelek->UpdateTabs();
+    Double1->CheckDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth,
+                             Daftarjelek->IsVerifyActive());
+    PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx) ||
+                                Double1->isVisibleTo(PanelBadStatusx) ||
+                                boxError->isVisibleTo(PanelBadStatusx));
+  }
   return out;
 }
 
@@ -723,6 +752,10 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   PanelScannedx->hide();
   Panel4xy->show();
   ScrollBox1->show();
+  Daftarjelek->ClearVerify();
+  state_.Katalog.VerifyActive = false;
+  Daftarjelek->UpdateTabs();
+  PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx));
   CurrentSheetIndex = 0;
   if (katalog1->count() > 0) {
     {
@@ -935,6 +968,12 @@ void TForm1::JumpToReviewKey(const std::string& key) {
     katalog1->setCurrentRow(row);
   }
   katalog1Click();
+}
+
+void TForm1::DoubletesClick() {
+  Double1->FindDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth);
+  Double1->show();
+  PanelBadStatusx->show();
 }
 
 void TForm1::JumpToId(const std::string& id) {

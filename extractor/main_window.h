@@ -36,6 +36,9 @@ class DataWindowHost;
 class MainWindowDataHost;
 class TCacah;
 class RegistrationWorkflow;
+class TDaftarjelek;
+class TboxError;
+class TDouble1;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -116,6 +119,13 @@ class TForm1 : public QMainWindow {
   // The counter window's model (the batch walk drives it) and its view.
   CounterModel Counter;
   void RefreshCounter();
+  // The review lists docked in PanelBadStatusx.
+  TDaftarjelek* Daftarjelek = nullptr;
+  TboxError* boxError = nullptr;
+  TDouble1* Double1 = nullptr;
+  QWidget* PanelBadStatusx = nullptr;
+  // "Double?": the double-ID list, shown also when it is empty.
+  void DoubletesClick();
   bool IsWorker() const { return commandLine_.IsWorker; }
   TCacah* Cacah = nullptr;
   // While set, a click on the sheet list does not show another sheet.

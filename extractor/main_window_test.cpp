@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QStringList>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "extractor/checked_page.h"
 #include "results/data/datahost.h"
 #include "extractor/engine_link.h"
+#include "extractor/review_windows.h"
 #include "extractor/startup_files.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -238,6 +240,37 @@ TEST_F(MainWindowTest, ReviewJumpShowsTheRightSheetAndDeleteDropsIt) {
   EXPECT_FALSE(fs::exists(dir.path() / "exam" / "a0002.gif"));
   EXPECT_FALSE(fs::exists(dir.path() / "exam" / "unik" / "a0002.kat"));
   EXPECT_TRUE(fs::exists(dir.path() / "exam" / "0a0002.gif"));
+}
+
+TEST_F(MainWindowTest, ReviewWindowCountsItsListsAndJumpsByKey) {
+  ReviewLists lists;
+  TDaftarjelek w(lists);
+  std::vector<std::string> jumps;
+  w.Jump = [&](const std::string& key) { jumps.push_back(key); };
+  w.UpdateTabs();
+  EXPECT_FALSE(w.isVisibleTo(nullptr));
+  lists.BadID = {"img001", "img002"};
+  lists.MA = {"img003 *"};
+  w.UpdateTabs();
+  EXPECT_TRUE(w.isVisibleTo(nullptr));
+  EXPECT_EQ(w.pages->tabText(0).toStdString(), "Bad ID (2)");
+  EXPECT_EQ(w.pages->tabText(3).toStdString(), "Multiple (1)");
+  emit w.BadID->itemClicked(w.BadID->item(1));
+  emit w.MA->itemClicked(w.MA->item(0));
+  EXPECT_EQ(jumps, (std::vector<std::string>{"img002", "img003"}));
+  // The Verify page leaves the lists alone; clearing it shows Out of Range.
+  w.pages->setCurrentWidget(w.lv);
+  EXPECT_TRUE(w.IsVerifyActive());
+  w.ClearVerify();
+  EXPECT_FALSE(w.IsVerifyActive());
+  EXPECT_EQ(w.pages->currentWidget(), w.Ranger);
+
+  TDouble1 d;
+  d.FindDuplicates({"007  , a.gif, 0", "008  , b.gif, 0", "007  , c.gif, 0"}, 3);
+  ASSERT_EQ(d.Lb->count(), 1);
+  EXPECT_EQ(d.Lb->item(0)->text().toStdString(), "007");
+  d.CheckDuplicates({"007  , a.gif, 0"}, 3, false);
+  EXPECT_FALSE(d.isVisibleTo(nullptr));
 }
 
 TEST_F(MainWindowTest, ShownPageCarriesTheMarks) {

@@ -1,0 +1,136 @@
+#include "extractor/review_windows.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "extractor/sheet_list.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void Fill(QListWidget* list, const std::vector<std::string>& entries) {
+  list->clear();
+  for (const auto& e : entries) list->addItem(Q(e));
+}
+}  // namespace
+
+TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
+    : QWidget(parent), lists_(lists) {
+  setObjectName("TDaftarjelek");
+  setWindowTitle("Bad");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pages = new QTabWidget(this);
+  pages->setObjectName("pages");
+  // One scrolling row of tabs stands in for several rows.
+  pages->tabBar()->setUsesScrollButtons(true);
+  pages->tabBar()->setExpanding(false);
+  layout->addWidget(pages);
+  auto add = [&](const char* name, const char* caption) {
+    auto* list = new QListWidget(pages);
+    list->setObjectName(name);
+    pages->addTab(list, caption);
+    return list;
+  };
+  BadID = add("BadID", "Bad ID (0)");
+  gawat = add("gawat", "Warning (0)");
+  Ceker = add("Ceker", "Check (0)");
+  MA = add("MA", "Multiple (0)");
+  EAx = add("EAx", "Empty (0)");
+  Ranger = add("Ranger", "Out of Range (0)");
+  lv = add("lv", "Verify");
+  KCode = new QWidget(pages);
+  KCode->setObjectName("KCode");
+  pages->addTab(KCode, "KCode");
+  for (QListWidget* list : {BadID, gawat, Ceker, Ranger}) {
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+      if (Jump) Jump(item->text().toStdString());
+    });
+  }
+  for (QListWidget* list : {MA, EAx}) {
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+      if (Jump) Jump(EntryKey(item->text().toStdString()));
+    });
+  }
+  hide();
+}
+
+void TDaftarjelek::UpdateTabs() {
+  Fill(BadID, lists_.BadID);
+  Fill(gawat, lists_.gawat);
+  Fill(Ceker, lists_.Ceker);
+  Fill(MA, lists_.MA);
+  Fill(EAx, lists_.EAx);
+  Fill(Ranger, lists_.Ranger);
+  const auto captions = ReviewTabCaptions(lists_);
+  for (int i = 0; i < static_cast<int>(captions.size()); ++i) pages->setTabText(i, Q(captions[i]));
+  setVisible(ReviewWindowVisible(lists_));
+}
+
+bool TDaftarjelek::IsVerifyActive() const { return pages->currentWidget() == lv; }
+
+void TDaftarjelek::ClearVerify() {
+  lv->clear();
+  pages->setTabText(pages->indexOf(lv), "Verify");
+  pages->setCurrentWidget(Ranger);
+}
+
+TboxError::TboxError(QWidget* parent) : QWidget(parent) {
+  setObjectName("TboxError");
+  setWindowTitle("Frame Error");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel("Frame Error", this));
+  lb = new QListWidget(this);
+  lb->setObjectName("lb");
+  layout->addWidget(lb);
+  connect(lb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (Jump) Jump(item->text().toStdString());
+  });
+  hide();
+}
+
+void TboxError::ClearList() {
+  lb->clear();
+  hide();
+}
+
+void TboxError::Add(const std::string& key) {
+  lb->addItem(Q(key));
+  show();
+}
+
+TDouble1::TDouble1(QWidget* parent) : QWidget(parent) {
+  setObjectName("TDouble1");
+  setWindowTitle("Double Check");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel("Double Check", this));
+  Lb = new QListWidget(this);
+  Lb->setObjectName("Lb");
+  layout->addWidget(Lb);
+  connect(Lb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (Jump) Jump(item->text().toStdString());
+  });
+  hide();
+}
+
+void TDouble1::FindDuplicates(const std::vector<std::string>& katalog1, int idWidth) {
+  if (katalog1.empty()) return;
+  Fill(Lb, qvr::FindDuplicates(katalog1, idWidth));
+  show();
+}
+
+void TDouble1::CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth,
+                               bool verifyActive) {
+  if (verifyActive) return;
+  FindDuplicates(katalog1, idWidth);
+  setVisible(Lb->count() > 0);
+}
+
+}  // namespace qvr
