@@ -170,8 +170,8 @@ TEST(MovingPage, AppendsToTheOtherPageAndRemovesFromThisOne) {
   Batch b(2, "set_multiple", "exam[1]");
   const fs::path dir = b.tpl.parent_path();
   // A lossless page file, so the page tag can be written; ref shows the tagged bytes.
-  SavePictureFile(NewBitmap(64, 64, PixelFormat::pf1bit), dir / "multiple" / "image001.png");
-  SavePictureFile(NewBitmap(64, 64, PixelFormat::pf1bit), dir / "ref.png");
+  SavePictureFile(NewBitmap(400, 400, PixelFormat::pf1bit), dir / "multiple" / "image001.png");
+  SavePictureFile(NewBitmap(400, 400, PixelFormat::pf1bit), dir / "ref.png");
   WritePageTag(dir / "ref.png", "3");
   b.model.katalog1[0] = Line("001", "image001.png");
   b.model.FullKatalog[0] = Full("001", "image001.png");
