@@ -154,6 +154,12 @@ class MainWindowDataHost : public DataWindowHost {
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
   TSensor* Sensor() override { return &engine_.Sensor; }
+  std::vector<std::string> SheetList() const override { return w_.State().Katalog.katalog1; }
+  void ShowSheet(int index) override {
+    if (index < 0 || index >= w_.katalog1->count()) return;
+    w_.katalog1->setCurrentRow(index);
+    w_.Panel4xy->show();
+  }
 
  private:
   TForm1& w_;

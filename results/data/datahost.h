@@ -3,6 +3,7 @@
 // options file, menus and messages. The extractor fills these in; headless runs and tests
 // use the do-nothing defaults or a recording host.
 #include <string>
+#include <vector>
 
 namespace qvr {
 
@@ -48,6 +49,10 @@ class DataWindowHost {
   // ...) and the AntiMinus box is kept in it. None in headless runs, where the Data
   // window's own copy (DataWindowState::Options) stands.
   virtual TSensor* Sensor() { return nullptr; }
+  // The main window's sheet list, one catalogue line per sheet.
+  virtual std::vector<std::string> SheetList() const { return {}; }
+  // Selects line index of the sheet list, shows that sheet and the sheet-list panel.
+  virtual void ShowSheet(int /*index*/) {}
 };
 
 // A shared host that does nothing.

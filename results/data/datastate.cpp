@@ -88,6 +88,8 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   }
 
   RescoreProject(path);
+  FillFilterColumnLists(*this);
+  BuildFilterHeader(*this);
 
   ByKode1Visible = HasCodeColumn(sgindeks);
   if (ByKode1Visible) LoadCodes();
@@ -121,6 +123,8 @@ void DataWindowState::ReloadData(const std::string& path) {
   if (host_->SheetListEmpty()) return;
   DataFilePath = path;
   RescoreProject(path);
+  FillFilterColumnLists(*this);
+  BuildFilterHeader(*this);
   DataViewPageShown = true;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = SaveHasEnabled = ScoringEnabled = true;
   WriteHasFile();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/inifile.h"
+#include "results/commands/datafilters.h"
 #include "results/data/answerkeys.h"
 #include "results/data/datahost.h"
 #include "results/data/keyediting.h"
@@ -151,6 +152,8 @@ class DataWindowState {
   StringGrid ReportIdGrid, ReportAnswerGrid, ReportScoreGrid;
   bool ReportGridsCreated = false;
   FullCatalogueHolder Tsabar;
+  // The filter controls of the data view and raw pages.
+  DataFilterControls Filters;
 
   // Hidden lists of the window: catalogue lines, weight-file lines, group list.
   std::vector<std::string> tmp, Listbobot, listgrup;

@@ -11,6 +11,9 @@
 
 #include "engine/core/commatext.h"
 #include "engine/core/tokens.h"
+#include <filesystem>
+
+#include "engine/options/sensor.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/tform2.h"
 #include "results/reports/ui/final_link.h"
@@ -56,6 +59,29 @@ int ResultsSide::ReadItemLimit(const std::string& templatePath) {
   state_.LimitButtonCaption = "Limit=" + std::to_string(n);
   Changed();
   return n;
+}
+
+DataCommands& ResultsSide::Commands() { return window_ ? window_->Commands() : commands_; }
+
+void ResultsSide::PrintScores() {
+  if (window_) {
+    window_->Print1Click();
+    return;
+  }
+  int style = 0;
+  if (TSensor* sensor = state_.Host().Sensor()) style = sensor->radioprint;
+  commands_.Print1Click(style);
+}
+
+void ResultsSide::BuildScoreHtml() {
+  // The page goes to the folder the program works in (the last work's folder).
+  std::error_code ec;
+  Commands().BuildScoreHtml(std::filesystem::current_path(ec));
+}
+
+void ResultsSide::ReapplyGridSort() {
+  Commands().ReapplyGridSort();
+  Changed();
 }
 
 void ResultsSide::OpenDataFile() {

@@ -3,6 +3,7 @@
 // once the main window docks it, the window itself.
 #include <memory>
 
+#include "results/commands/datacommands.h"
 #include "results/commands/txl.h"
 #include "results/data/datastate.h"
 #include "results/reports/tmg.h"
@@ -52,6 +53,11 @@ class ResultsSide : public ResultsServices {
   bool HasCodeColumn(const ResultGridData& grid) const override;
   void ClearRememberedSort() override;
   void ChooseFinalConfiguration() override;
+  void PrintScores() override;
+  void BuildScoreHtml() override;
+  void ReapplyGridSort() override;
+  // The Data window's commands (the window's own once it exists).
+  DataCommands& Commands();
 
   // ---- Reports and exports ----
   // The program's one report (preview and print) and the grid exports; every results
@@ -90,6 +96,7 @@ class ResultsSide : public ResultsServices {
   void FollowProject();
 
   DataWindowState state_;
+  DataCommands commands_{state_};
   TForm2* window_ = nullptr;
   std::unique_ptr<FinalResultLink> final_;
   MessageHosts messages_{*this};

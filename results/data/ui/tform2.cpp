@@ -1,6 +1,19 @@
 #include "results/data/ui/tform2.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QUrl>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <filesystem>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include "engine/core/tokens.h"
+#include "engine/options/sensor.h"
+#include "results/commands/datafilters.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/keydialogs.h"
 
@@ -51,9 +66,40 @@ QComboBox* NewInput(const char* name, const QString& hint, const QStringList& it
   return c;
 }
 
+// Files open with the desktop's program; the sheet list is the main window's.
+class WindowOutputs : public DataCommandOutputs {
+ public:
+  explicit WindowOutputs(DataWindowState& state) : state_(state) {}
+  void OpenFile(const std::string& path) override {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+  std::vector<std::string> SheetList() const override { return state_.Host().SheetList(); }
+  void ShowSheet(int index) override { state_.Host().ShowSheet(index); }
+
+ private:
+  DataWindowState& state_;
+};
+
+QComboBox* NewList(const char* name, const QStringList& items, bool editable) {
+  auto* c = new QComboBox;
+  c->setObjectName(name);
+  c->setEditable(editable);
+  c->addItems(items);
+  return c;
+}
+
+QStringList ToList(const std::vector<std::string>& items) {
+  QStringList out;
+  for (const auto& i : items) out << FromBytes(i);
+  return out;
+}
+
 }  // namespace
 
-TForm2::TForm2(DataWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
+TForm2::TForm2(DataWindowState& state, QWidget* parent)
+    : QWidget(parent), state_(state), commands_(state) {
+  defaultOutputs_ = std::make_unique<WindowOutputs>(state_);
+  commands_.SetOutputs(defaultOutputs_.get());
   setObjectName("TForm2");
   setWindowTitle("Data");
   BuildWidgets();
@@ -80,6 +126,15 @@ void TForm2::BuildWidgets() {
   ToolBar2->setObjectName("ToolBar2");
   tbOpenData = ToolBar2->addAction("Open Data File");
   tbOpenData->setObjectName("tbOpenData");
+  tbPrintx = ToolBar2->addAction("Print Preview");
+  tbPrintx->setObjectName("tbPrintx");
+  tbPrintx->setEnabled(false);
+  tbScore = ToolBar2->addAction("Scoring");
+  tbScore->setObjectName("tbScore");
+  tbScore->setVisible(false);
+  tbHTMLView = ToolBar2->addAction("HTML View");
+  tbHTMLView->setObjectName("tbHTMLView");
+  tbHTMLView->setVisible(false);
   saveHAS = ToolBar2->addAction("Save HAS");
   saveHAS->setObjectName("saveHAS");
   LimitButton = new QPushButton("Limit=");
@@ -87,10 +142,32 @@ void TForm2::BuildWidgets() {
   ToolBar2->addWidget(LimitButton);
   dataLayout->addWidget(ToolBar2);
 
+  pcDataView = new QTabWidget;
+  pcDataView->setObjectName("pcDataView");
+  pcDataView->setTabPosition(QTabWidget::South);
+  dataLayout->addWidget(pcDataView, 1);
+  Splitter3 = new QSplitter(Qt::Vertical);
+  Splitter3->setObjectName("Splitter3");
   Panel_DataView = new QWidget;
   Panel_DataView->setObjectName("Panel_DataView");
   auto* panels = new QHBoxLayout(Panel_DataView);
-  dataLayout->addWidget(Panel_DataView, 1);
+  Splitter3->addWidget(Panel_DataView);
+  BoxAnalis = new QGroupBox("      Question Answer Analysis");
+  BoxAnalis->setObjectName("BoxAnalis");
+  auto* boxLayout = new QVBoxLayout(BoxAnalis);
+  Button2 = new QPushButton("x");
+  Button2->setObjectName("Button2");
+  Button2->setMaximumWidth(24);
+  boxLayout->addWidget(Button2, 0, Qt::AlignRight);
+  sgAnalis = NewGrid("sgAnalis", 18);
+  boxLayout->addWidget(sgAnalis, 1);
+  BoxAnalis->hide();
+  Splitter3->addWidget(BoxAnalis);
+  pcDataView->addTab(Splitter3, "Data");
+  auto* filterPage = new QWidget;
+  filterPage->setObjectName("tsFilter");
+  BuildFilterPage(filterPage);
+  pcDataView->addTab(filterPage, "      Filter   ");
 
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel("ID"));
@@ -107,6 +184,10 @@ void TForm2::BuildWidgets() {
   sghasil = NewGrid("sghasil", 20);
   middle->addWidget(sghasil, 1);
   auto* checks = new QHBoxLayout;
+  CheckBox1tamrel = new QCheckBox;
+  CheckBox1tamrel->setObjectName("CheckBox1tamrel");
+  CheckBox1tamrel->hide();
+  checks->addWidget(CheckBox1tamrel);
   Scored = new QCheckBox("Scoring");
   Scored->setObjectName("Scored");
   AntiMInus = new QCheckBox("AntiMinus");
@@ -137,22 +218,17 @@ void TForm2::BuildWidgets() {
   inputs->addWidget(ebsalah);
   inputs->addWidget(enMaks);
   right->addWidget(sbidon2);
+  Panel5 = new QWidget;
+  Panel5->setObjectName("Panel5");
+  Panel5->hide();
+  right->addWidget(Panel5);
   panels->addLayout(right, 2);
   pcolah->addTab(ts1, "Data View");
 
-  // ---- "Raw"
-  TabRaw = new QWidget;
-  TabRaw->setObjectName("TabRaw");
-  auto* rawLayout = new QVBoxLayout(TabRaw);
-  auto* rawBar = new QToolBar;
-  Hidekeys1 = new QCheckBox("Hide Keys");
-  Hidekeys1->setObjectName("Hidekeys1");
-  Hidekeys1->setChecked(true);
-  rawBar->addWidget(Hidekeys1);
-  rawLayout->addWidget(rawBar);
-  sgRAWDATA = NewGrid("sgRAWDATA", 18);
-  rawLayout->addWidget(sgRAWDATA, 1);
+  BuildRawPage();
   pcolah->addTab(TabRaw, "Raw");
+  BuildMenus();
+  LinkGrids();
 
   connect(tbOpenData, &QAction::triggered, this, [this] { bbbukaClick(); });
   connect(saveHAS, &QAction::triggered, this, [this] { saveHASClick(); });
@@ -166,10 +242,15 @@ void TForm2::BuildWidgets() {
   connect(Hidekeys1, &QCheckBox::toggled, this, [this] { Hidekeys1Click(); });
   for (QComboBox* box : {ebbenar, ebsalah, enMaks})
     connect(box, &QComboBox::currentTextChanged, this, [this, box] { ScoreInputChanged(box); });
-  for (QTableWidget* view : {sgRAWDATA})
-    connect(view, &QTableWidget::cellClicked, this, [this, view](int row, int col) {
-      if (row == 0) GridHeaderClick(view, col);
-    });
+  connect(tbPrintx, &QAction::triggered, this, [this] { Print1Click(); });
+  connect(tbScore, &QAction::triggered, this, [this] { tbScoreClick(); });
+  connect(tbHTMLView, &QAction::triggered, this, [this] { tbHTMLViewClick(); });
+  connect(CheckBox1tamrel, &QCheckBox::toggled, this, [this] { CheckBox1tamrelClick(); });
+  connect(pcolah, &QTabWidget::currentChanged, this, [this] { pcolahChange(); });
+  connect(Button2, &QPushButton::clicked, this, [this] {
+    commands_.Button2Click();
+    RefreshAnalysis();
+  });
   // A weight typed into the weight grid is kept in the template and re-scores at once.
   connect(sgbobot, &QTableWidget::cellChanged, this, [this](int row, int col) {
     if (refreshing_) return;
@@ -281,6 +362,27 @@ void TForm2::Refresh() {
   ebsalah->setEditText(FromBytes(state_.ebsalah));
   enMaks->setEditText(FromBytes(state_.enMaks));
   pcolah->setTabVisible(1, state_.TabRawVisible);
+  tbPrintx->setEnabled(state_.PrintPreviewEnabled);
+  tbHTMLView->setEnabled(state_.HtmlViewEnabled);
+  ShowScan1->setEnabled(state_.ShowScan1Enabled);
+  Filter1->setEnabled(state_.Filter1Enabled);
+  Filter1->setText(FromBytes(commands_.Filter1Caption));
+  QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
+  {
+    const QString column = cbfkolom->currentText();
+    cbfkolom->clear();
+    cbfkolom->addItems(ToList(state_.Filters.cbfkolomItems));
+    cbfkolom->setEditText(column);
+  }
+  // The divisor offers the highest scores: k x the items for k up to the right score.
+  {
+    const QString divisor = enMaks->currentText();
+    enMaks->clear();
+    enMaks->addItems(ToList(commands_.DivisorChoices()));
+    enMaks->setEditText(divisor);
+  }
+  RefreshFilters();
+  RefreshAnalysis();
   refreshing_ = false;
 }
 
@@ -356,11 +458,360 @@ void TForm2::ScoreInputChanged(QComboBox* box) {
   Refresh();
 }
 
-void TForm2::GridHeaderClick(QTableWidget* view, int col) {
-  StringGrid* grid = ModelOf(view);
-  if (!grid) return;
-  TmySort::Instance().SortGridByColumn(*grid, col);
-  Refresh();
+void TForm2::BuildFilterPage(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  auto* query = new QGroupBox("Query");
+  query->setObjectName("Query");
+  auto* row = new QHBoxLayout(query);
+  row->addWidget(new QLabel("Column"));
+  cbfkolom = NewList("cbfkolom", {}, true);
+  row->addWidget(cbfkolom, 1);
+  cbfop = NewList("cbfop", {"=", "<>", ">", "<", ">=", "<=", "like"}, false);
+  row->addWidget(cbfop);
+  EfNilai = NewList("EfNilai", {}, true);
+  row->addWidget(EfNilai, 1);
+  auto* as = new QGroupBox("As");
+  auto* asRow = new QHBoxLayout(as);
+  AsText = new QRadioButton("Text");
+  AsText->setObjectName("AsText");
+  AsText->setChecked(true);
+  AsNumber = new QRadioButton("Number");
+  AsNumber->setObjectName("AsNumber");
+  asRow->addWidget(AsText);
+  asRow->addWidget(AsNumber);
+  row->addWidget(as);
+  bbfilter = new QPushButton("&Filter");
+  bbfilter->setObjectName("bbfilter");
+  row->addWidget(bbfilter);
+  layout->addWidget(query);
+  sgfilter = NewGrid("sgfilter", 18);
+  layout->addWidget(sgfilter, 1);
+  connect(bbfilter, &QPushButton::clicked, this, [this] { bbfilterClick(); });
+}
+
+void TForm2::BuildRawPage() {
+  TabRaw = new QWidget;
+  TabRaw->setObjectName("TabRaw");
+  auto* rawLayout = new QVBoxLayout(TabRaw);
+  ToolBar1y = new QToolBar;
+  ToolBar1y->setObjectName("ToolBar1y");
+  PrintPreviewRaw = ToolBar1y->addAction("  Print Preview  ");
+  PrintPreviewRaw->setObjectName("PrintPreviewRaw");
+  PrintPreviewRaw->setVisible(false);
+  ToolButton4 = ToolBar1y->addAction("Reset");
+  ToolButton4->setObjectName("ToolButton4");
+  Hidekeys1 = new QCheckBox("Hide Keys");
+  Hidekeys1->setObjectName("Hidekeys1");
+  Hidekeys1->setChecked(true);
+  ToolBar1y->addWidget(Hidekeys1);
+  rawLayout->addWidget(ToolBar1y);
+
+  pcRaw = new QTabWidget;
+  pcRaw->setObjectName("pcRaw");
+  pcRaw->setTabPosition(QTabWidget::South);
+  rawLayout->addWidget(pcRaw, 1);
+  sgRAWDATA = NewGrid("sgRAWDATA", 18);
+  pcRaw->addTab(sgRAWDATA, "Raw Data");
+  auto* page = new QWidget;
+  page->setObjectName("pgRawFilter");
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  cbfKolom1 = NewList("cbfKolom1", {}, true);
+  row->addWidget(cbfKolom1, 1);
+  cbfOP1x = NewList("cbfOP1x", {"like", "=", "<>", ">", "<", ">=", "<="}, false);
+  row->addWidget(cbfOP1x);
+  EfNilai1 = NewList("EfNilai1", {}, true);
+  row->addWidget(EfNilai1, 1);
+  rgTypeText = new QRadioButton("as Text");
+  rgTypeText->setObjectName("rgTypeText");
+  rgTypeText->setChecked(true);
+  rgTypeNumber = new QRadioButton("as Number");
+  rgTypeNumber->setObjectName("rgTypeNumber");
+  row->addWidget(rgTypeText);
+  row->addWidget(rgTypeNumber);
+  FilterRawdata1 = new QPushButton("&Filter");
+  FilterRawdata1->setObjectName("FilterRawdata1");
+  row->addWidget(FilterRawdata1);
+  layout->addLayout(row);
+  sgFilter1 = NewGrid("sgFilter1", 18);
+  layout->addWidget(sgFilter1, 1);
+  pcRaw->addTab(page, "    Filter     ");
+
+  connect(PrintPreviewRaw, &QAction::triggered, this, [this] { commands_.PrintPreviewRawClick(); });
+  connect(ToolButton4, &QAction::triggered, this, [this] {
+    commands_.ToolButton4Click();
+    Refresh();
+  });
+  connect(FilterRawdata1, &QPushButton::clicked, this, [this] { FilterRawdata1Click(); });
+}
+
+void TForm2::BuildMenus() {
+  PopupMenuDataView = new QMenu(this);
+  PopupMenuDataView->setObjectName("PopupMenuDataView");
+  ShowScan1 = PopupMenuDataView->addAction("Show Scan Image");
+  ShowScan1->setObjectName("ShowScan1");
+  SaveResultEvaluation1 = PopupMenuDataView->addAction("Save Result Evaluation");
+  SaveResultEvaluation1->setObjectName("SaveResultEvaluation1");
+  QuestionAnalisys1 = PopupMenuDataView->addAction("Question Analysis");
+  QuestionAnalisys1->setObjectName("QuestionAnalisys1");
+  Filter1 = PopupMenuDataView->addAction("Filtering For ...");
+  Filter1->setObjectName("Filter1");
+  connect(ShowScan1, &QAction::triggered, this, [this] { ShowScan1Click(); });
+  connect(SaveResultEvaluation1, &QAction::triggered, this, [this] {
+    state_.SnapshotResultGrids();
+    state_.SaveResultEvaluation1Click();
+  });
+  connect(QuestionAnalisys1, &QAction::triggered, this, [this] { QuestionAnalisys1Click(); });
+  connect(Filter1, &QAction::triggered, this, [this] {
+    commands_.Filter1Click();
+    RefreshFilters();
+    pcDataView->setCurrentIndex(1);
+  });
+
+  PopupMenuFilter = new QMenu(this);
+  PopupMenuFilter->setObjectName("PopupMenuFilter");
+  QAction* show = PopupMenuFilter->addAction("Show Scan Image");
+  show->setObjectName("MenuItem4");
+  PrintPreview = PopupMenuFilter->addAction("Print Preview");
+  PrintPreview->setObjectName("PrintPreview");
+  PrintPreview->setVisible(false);
+  connect(show, &QAction::triggered, this, [this] { ShowScan1Click(); });
+  connect(PrintPreview, &QAction::triggered, this, [this] { commands_.PrintPreviewClick(); });
+
+  PopupMenuRawData = new QMenu(this);
+  PopupMenuRawData->setObjectName("PopupMenuRawData");
+  QAction* rawShow = PopupMenuRawData->addAction("Show Scan Image");
+  rawShow->setObjectName("MenuItem1");
+  connect(rawShow, &QAction::triggered, this, [this] { ShowScan1Click(); });
+
+  PopupMenuAnalisis = new QMenu(this);
+  PopupMenuAnalisis->setObjectName("PopupMenuAnalisis");
+  Print15 = PopupMenuAnalisis->addAction("Print per 15 columns");
+  Print15->setObjectName("Print15");
+  Print25 = PopupMenuAnalisis->addAction("Print per 25 columns ");
+  Print25->setObjectName("Print25");
+  connect(Print15, &QAction::triggered, this, [this] { commands_.Print15Click(); });
+  connect(Print25, &QAction::triggered, this, [this] { commands_.Print25Click(); });
+
+  PopupMenupPageKontrol = new QMenu(this);
+  PopupMenupPageKontrol->setObjectName("PopupMenupPageKontrol");
+  const std::pair<const char*, QTabWidget::TabPosition> tabs[4] = {
+      {"Top Tab", QTabWidget::North},
+      {"Left Tab", QTabWidget::West},
+      {"Bottom Tab", QTabWidget::South},
+      {"Right Tab", QTabWidget::East}};
+  const char* names[4] = {"toptab1", "LeftTab1", "BottomTab1", "RightTab1"};
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = PopupMenupPageKontrol->addAction(tabs[i].first);
+    a->setObjectName(names[i]);
+    const QTabWidget::TabPosition where = tabs[i].second;
+    connect(a, &QAction::triggered, this, [this, where] { pcolah->setTabPosition(where); });
+  }
+  pcolah->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pcolah->tabBar(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenupPageKontrol->popup(pcolah->tabBar()->mapToGlobal(pos)); });
+
+  const std::pair<QTableWidget*, QMenu*> popups[] = {
+      {sgid, PopupMenuDataView},     {sghasil, PopupMenuDataView}, {sgindeks, PopupMenuDataView},
+      {sgfilter, PopupMenuFilter},   {sgFilter1, PopupMenuFilter}, {sgRAWDATA, PopupMenuRawData},
+      {sgAnalis, PopupMenuAnalisis}};
+  for (auto [view, menu] : popups) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, menu](const QPoint& pos) { ContextPopup(view, menu, pos); });
+  }
+}
+
+void TForm2::LinkGrids() {
+  for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA})
+    view->viewport()->installEventFilter(this);
+  // Scrolling one result grid scrolls the others; the weights follow the answers sideways.
+  QTableWidget* linked[3] = {sgid, sgindeks, sghasil};
+  for (QTableWidget* view : linked) {
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view, linked](int v) {
+      for (QTableWidget* other : linked) {
+        if (other == view) continue;
+        QSignalBlocker block(other->verticalScrollBar());
+        other->verticalScrollBar()->setValue(v);
+      }
+    });
+    // Selecting a row selects it in the other two, their own handlers held meanwhile.
+    connect(view, &QTableWidget::currentCellChanged, this, [this, view, linked](int row) {
+      if (row < 0) return;
+      for (QTableWidget* other : linked) {
+        if (other == view) continue;
+        QSignalBlocker block(other);
+        other->setCurrentCell(row, std::max(0, other->currentColumn()));
+      }
+    });
+  }
+  connect(sghasil->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int v) { sgbobot->horizontalScrollBar()->setValue(v); });
+  // Quick filter: a cell of the answers or of the filter result.
+  for (QTableWidget* view : {sghasil, sgfilter})
+    connect(view, &QTableWidget::cellClicked, this, [this, view](int row, int col) {
+      DataGrid grid;
+      if (!GridOf(view, grid)) return;
+      commands_.QuickFilterCell(grid, col, row);
+      Filter1->setText(FromBytes(commands_.Filter1Caption));
+      cbfkolom->setEditText(FromBytes(state_.Filters.cbfkolom));
+      EfNilai->setEditText(FromBytes(state_.Filters.EfNilai));
+    });
+  connect(sgfilter, &QTableWidget::cellDoubleClicked, this, [this] { bbfilterClick(); });
+  connect(sgAnalis, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    commands_.sgAnalisClick(col, row);
+    RefreshFilters();
+    pcDataView->setCurrentIndex(1);
+  });
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA}) {
+      if (watched != view->viewport()) continue;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint pos = mouse->position().toPoint();
+      if (event->type() == QEvent::MouseButtonRelease) {
+        sghasilMouseUp(view);
+        break;
+      }
+      if (mouse->button() != Qt::LeftButton) break;
+      const QModelIndex index = view->indexAt(pos);
+      GridMouseDown(view, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1,
+                    pos.x(), pos.y());
+      break;
+    }
+  }
+  // Any mouse move over the window puts a busy cursor left behind back to normal.
+  if (event->type() == QEvent::MouseMove && QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TForm2::GridOf(QTableWidget* view, DataGrid& out) const {
+  const std::pair<QTableWidget*, DataGrid> grids[] = {
+      {sgid, DataGrid::sgid},         {sghasil, DataGrid::sghasil},
+      {sgindeks, DataGrid::sgindeks}, {sgfilter, DataGrid::sgfilter},
+      {sgFilter1, DataGrid::sgFilter1}, {sgRAWDATA, DataGrid::sgRAWDATA},
+      {sgAnalis, DataGrid::sgAnalis}, {sgbobot, DataGrid::sgbobot}};
+  for (auto [v, g] : grids)
+    if (v == view) {
+      out = g;
+      return true;
+    }
+  return false;
+}
+
+void TForm2::ContextPopup(QTableWidget* view, QMenu* menu, const QPoint& pos) {
+  DataGrid grid;
+  if (!GridOf(view, grid)) return;
+  const QModelIndex index = view->indexAt(pos);
+  commands_.ContextPopup(grid, index.isValid() ? index.column() : -1, index.isValid() ? index.row() : -1,
+                         pcolah->currentIndex());
+  QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
+  RefreshAnalysis();
+  menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+void TForm2::GridMouseDown(QTableWidget* view, int row, int col, int x, int y) {
+  DataGrid grid;
+  if (!GridOf(view, grid)) return;
+  if (grid == DataGrid::sgRAWDATA) {
+    commands_.sgRAWDATAMouseDown(col, row);
+    if (row == 0) Refresh();
+    return;
+  }
+  if (grid == DataGrid::sgfilter || grid == DataGrid::sgFilter1) {
+    commands_.sgfilterMouseDown(grid, col, row);
+    if (row == 0) RefreshFilters();
+    return;
+  }
+  const DataCommands::Press press = commands_.GridMouseDown(grid, col, row, x, y);
+  if (press == DataCommands::Press::Sorted || press == DataCommands::Press::Fitted) Refresh();
+}
+
+void TForm2::sghasilMouseUp(QTableWidget* view) {
+  if (view != sghasil) return;
+  for (int c = 0; c < sghasil->columnCount() && c < sgbobot->columnCount(); ++c)
+    sgbobot->setColumnWidth(c, sghasil->columnWidth(c));
+}
+
+void TForm2::bbfilterClick() {
+  DataFilterControls& f = state_.Filters;
+  f.cbfkolom = cbfkolom->currentText().toStdString();
+  f.cbfop = cbfop->currentText().toStdString();
+  f.EfNilai = EfNilai->currentText().toStdString();
+  f.AsNumber = AsNumber->isChecked();
+  qvr::bbfilterClick(state_);
+  RefreshFilters();
+  if (f.FilterPageShown) pcDataView->setCurrentIndex(1);
+}
+
+void TForm2::FilterRawdata1Click() {
+  DataFilterControls& f = state_.Filters;
+  f.cbfKolom1 = cbfKolom1->currentText().toStdString();
+  f.cbfOP1x = cbfOP1x->currentText().toStdString();
+  f.EfNilai1 = EfNilai1->currentText().toStdString();
+  f.RawAsNumber = rgTypeNumber->isChecked();
+  qvr::FilterRawdata1Click(state_);
+  RefreshFilters();
+}
+
+void TForm2::pcolahChange() {
+  FillRawFilterColumns(state_);
+  QSignalBlocker block(cbfKolom1);
+  const QString keep = cbfKolom1->currentText();
+  cbfKolom1->clear();
+  cbfKolom1->addItems(ToList(state_.Filters.cbfKolom1Items));
+  cbfKolom1->setEditText(keep);
+}
+
+void TForm2::tbScoreClick() { Panel5->setVisible(!Panel5->isVisible()); }
+
+void TForm2::CheckBox1tamrelClick() {
+  const int rows = CheckBox1tamrel->isChecked() ? std::max(1, sgbobot->rowCount()) : 1;
+  sgbobot->setMaximumHeight(rows * (sgbobot->verticalHeader()->defaultSectionSize() + 1));
+}
+
+void TForm2::SetOutputs(DataCommandOutputs* outputs) {
+  commands_.SetOutputs(outputs ? outputs : defaultOutputs_.get());
+}
+
+void TForm2::SetPreviewAvailable(bool on) {
+  previewAvailable_ = on;
+  PrintPreviewRaw->setVisible(on);
+  PrintPreview->setVisible(on);
+  tbPrintx->setVisible(on);
+  Print15->setVisible(on);
+  Print25->setVisible(on);
+}
+
+void TForm2::Print1Click() {
+  int style = 0;
+  if (TSensor* sensor = state_.Host().Sensor()) style = sensor->radioprint;
+  commands_.Print1Click(style);
+}
+
+void TForm2::tbHTMLViewClick() {
+  std::error_code ec;
+  commands_.BuildScoreHtml(std::filesystem::current_path(ec));
+}
+
+void TForm2::ShowScan1Click() { commands_.ShowScan1Click(); }
+
+void TForm2::QuestionAnalisys1Click() {
+  commands_.QuestionAnalisys1Click();
+  RefreshAnalysis();
+}
+
+void TForm2::RefreshFilters() {
+  ShowGrid(sgfilter, state_.sgfilter);
+  ShowGrid(sgFilter1, state_.sgFilter1);
+}
+
+void TForm2::RefreshAnalysis() {
+  BoxAnalis->setVisible(commands_.AnalysisBoxVisible);
+  if (commands_.AnalysisBoxVisible) ShowGrid(sgAnalis, commands_.sgAnalis);
 }
 
 }  // namespace qvr

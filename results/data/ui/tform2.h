@@ -2,7 +2,10 @@
 // The Data window: the open project's result grids on the pages "Data View" and "Raw",
 // the score inputs and the check boxes that re-score. A thin view over DataWindowState.
 #include <QWidget>
+#include <functional>
+#include <memory>
 
+#include "results/commands/datacommands.h"
 #include "results/data/datastate.h"
 
 class QCheckBox;
@@ -13,6 +16,11 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QSplitter;
 
 namespace qvr {
 
@@ -40,7 +48,26 @@ class TForm2 : public QWidget {
   void sgbobotCommit();
   void Hidekeys1Click();
   void ScoreInputChanged(QComboBox* box);
-  void GridHeaderClick(QTableWidget* view, int col);
+  // A mouse press on a grid (header sort, column fit, raw-grid sort, filter-grid sort).
+  void GridMouseDown(QTableWidget* view, int row, int col, int x, int y);
+  void bbfilterClick();
+  void FilterRawdata1Click();
+  void pcolahChange();
+  void tbScoreClick();
+  void CheckBox1tamrelClick();
+  void sghasilMouseUp(QTableWidget* view);
+  // Result pages and previews.
+  void Print1Click();
+  void tbHTMLViewClick();
+  void ShowScan1Click();
+  void QuestionAnalisys1Click();
+  // The commands' state (popup grid, clicked ID, analysis box, quick filter).
+  DataCommands& Commands() { return commands_; }
+  // Where previews, workbook exports, the sheet list and opened files go; the window opens
+  // files with the desktop and reaches the sheet list through the host by default.
+  void SetOutputs(DataCommandOutputs* outputs);
+  // Whether previews are available (their menu items are shown only then).
+  void SetPreviewAvailable(bool on);
   // The main window's item-limit command, run by LimitButton.
   std::function<void()> LimitClick;
 
@@ -67,6 +94,52 @@ class TForm2 : public QWidget {
   QComboBox* ebbenar = nullptr;
   QComboBox* ebsalah = nullptr;
   QComboBox* enMaks = nullptr;
+  QAction* tbPrintx = nullptr;
+  QAction* tbScore = nullptr;
+  QAction* tbHTMLView = nullptr;
+  QCheckBox* CheckBox1tamrel = nullptr;
+  QWidget* Panel5 = nullptr;
+  // Data view: its pages, the filter ("Query") and the question answer analysis box.
+  QTabWidget* pcDataView = nullptr;
+  QComboBox* cbfkolom = nullptr;
+  QComboBox* cbfop = nullptr;
+  QComboBox* EfNilai = nullptr;
+  QRadioButton* AsText = nullptr;
+  QRadioButton* AsNumber = nullptr;
+  QPushButton* bbfilter = nullptr;
+  QTableWidget* sgfilter = nullptr;
+  QSplitter* Splitter3 = nullptr;
+  QWidget* BoxAnalis = nullptr;
+  QTableWidget* sgAnalis = nullptr;
+  QPushButton* Button2 = nullptr;
+  // Raw page: its tool bar, pages and filter.
+  QToolBar* ToolBar1y = nullptr;
+  QAction* PrintPreviewRaw = nullptr;
+  QAction* ToolButton4 = nullptr;
+  QTabWidget* pcRaw = nullptr;
+  QComboBox* cbfKolom1 = nullptr;
+  QComboBox* cbfOP1x = nullptr;
+  QComboBox* EfNilai1 = nullptr;
+  QRadioButton* rgTypeText = nullptr;
+  QRadioButton* rgTypeNumber = nullptr;
+  QPushButton* FilterRawdata1 = nullptr;
+  QTableWidget* sgFilter1 = nullptr;
+  // Popup menus and the items whose state changes.
+  QMenu* PopupMenuDataView = nullptr;
+  QMenu* PopupMenuFilter = nullptr;
+  QMenu* PopupMenuRawData = nullptr;
+  QMenu* PopupMenuAnalisis = nullptr;
+  QMenu* PopupMenupPageKontrol = nullptr;
+  QAction* ShowScan1 = nullptr;
+  QAction* SaveResultEvaluation1 = nullptr;
+  QAction* QuestionAnalisys1 = nullptr;
+  QAction* Filter1 = nullptr;
+  QAction* PrintPreview = nullptr;
+  QAction* Print15 = nullptr;
+  QAction* Print25 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWidgets();
@@ -74,9 +147,20 @@ class TForm2 : public QWidget {
   void PaintAnswers();
   void PaintScores();
   StringGrid* ModelOf(QTableWidget* view);
+  bool GridOf(QTableWidget* view, DataGrid& out) const;
+  void BuildFilterPage(QWidget* page);
+  void BuildRawPage();
+  void BuildMenus();
+  void LinkGrids();
+  void ContextPopup(QTableWidget* view, QMenu* menu, const QPoint& pos);
+  void RefreshFilters();
+  void RefreshAnalysis();
 
   DataWindowState& state_;
+  DataCommands commands_;
+  std::unique_ptr<DataCommandOutputs> defaultOutputs_;
   bool refreshing_ = false;
+  bool previewAvailable_ = false;
 };
 
 }  // namespace qvr

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include "results/data/project_fixture_test.h"
@@ -60,6 +63,55 @@ TEST(DataWindow, ShowsTheProjectAndRescoresOnInput) {
   EXPECT_EQ(window->sgRAWDATA->rowCount(), 3);
   side.EmptyResultGrids();
   EXPECT_EQ(window->sgid->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}, {"0003", "Z", "CCCC"}});
+  ResultsSide side;
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  ASSERT_EQ(window->sgid->rowCount(), 5);
+
+  // A header press on the scores sorts the three grids by number, rows kept together.
+  window->GridMouseDown(window->sgindeks, 0, 2, 40, 4);
+  EXPECT_EQ(window->sgid->item(2, 1)->text(), "0002");
+  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
+  EXPECT_EQ(window->sgid->item(4, 1)->text(), "0003");
+  EXPECT_EQ(window->sghasil->item(4, 0)->text().toUpper(), "C");
+
+  // The filter page: Score >= 60 as Number.
+  window->cbfkolom->setEditText("Score");
+  window->cbfop->setCurrentText(">=");
+  window->EfNilai->setEditText("60");
+  window->AsNumber->setChecked(true);
+  window->bbfilterClick();
+  EXPECT_EQ(window->pcDataView->currentIndex(), 1);
+  ASSERT_EQ(window->sgfilter->rowCount(), 3);
+  EXPECT_EQ(window->sgfilter->item(1, 1)->text(), "0002");
+  EXPECT_EQ(window->sgfilter->item(2, 1)->text(), "0001");
+  EXPECT_TRUE(window->sgfilter->isColumnHidden(3));
+
+  // The analysis box over the answers; "x" hides it.
+  window->QuestionAnalisys1Click();
+  EXPECT_FALSE(window->BoxAnalis->isHidden());
+  EXPECT_EQ(window->sgAnalis->rowCount(), 9);  // "ABCDE" + 4
+  window->Button2->click();
+  EXPECT_TRUE(window->BoxAnalis->isHidden());
+
+  // Benar 2 offers 2 x 4 items.
+  window->ebbenar->setEditText("2");
+  ASSERT_EQ(window->enMaks->count(), 2);
+  EXPECT_EQ(window->enMaks->itemText(1), "8");
 }
 
 }  // namespace

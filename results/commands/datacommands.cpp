@@ -1,0 +1,441 @@
+#include "results/commands/datacommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/core/commatext.h"
+#include "engine/core/tokens.h"
+#include "results/commands/datafilters.h"
+#include "results/commands/htmlpages.h"
+#include "results/data/datastate.h"
+#include "results/data/gridsort.h"
+
+namespace qvr {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int MeasureText(std::string_view text) {
+  const auto& measure = TmySort::Instance().TextWidth;
+  if (measure) return measure(text);
+  return static_cast<int>(text.size()) * 7;
+}
+
+// The file name part of a path written with "/" or "\".
+std::string_view FileNamePart(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const char* GridName(DataGrid grid) {
+  switch (grid) {
+    case DataGrid::sgid: return "sgid";
+    case DataGrid::sgindeks: return "sgindeks";
+    case DataGrid::sghasil: return "sghasil";
+    case DataGrid::sgfilter: return "sgfilter";
+    case DataGrid::sgRAWDATA: return "sgRAWDATA";
+    case DataGrid::sgGROUP: return "sgGROUP";
+    case DataGrid::sgFilter1: return "sgFilter1";
+    case DataGrid::sgAnalis: return "sgAnalis";
+    case DataGrid::sgTMP: return "sgTMP";
+    case DataGrid::sgbobot: return "sgbobot";
+  }
+  return "";
+}
+
+DataCommandOutputs& NullDataCommandOutputs() {
+  static DataCommandOutputs none;
+  return none;
+}
+
+int FindSheetLine(const std::vector<std::string>& lines, const std::string& text, bool ignoreCase) {
+  const std::string want = ignoreCase ? Lower(Trim(text)) : Trim(text);
+  if (want.empty()) return -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (const std::string& field : SplitCommaText(lines[i])) {
+      std::string f = Trim(field);
+      if (ignoreCase) f = Lower(f);
+      // An image field may hold the file's folder as well as its name.
+      if (f == want || FileNamePart(f) == want) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+DataCommands::DataCommands(DataWindowState& data, DataCommandOutputs* outputs)
+    : data_(data), outputs_(outputs ? outputs : &NullDataCommandOutputs()) {}
+
+void DataCommands::SetOutputs(DataCommandOutputs* outputs) {
+  outputs_ = outputs ? outputs : &NullDataCommandOutputs();
+}
+
+StringGrid& DataCommands::GridOf(DataGrid grid) {
+  switch (grid) {
+    case DataGrid::sgid: return data_.sgid;
+    case DataGrid::sgindeks: return data_.sgindeks;
+    case DataGrid::sghasil: return data_.sghasil;
+    case DataGrid::sgfilter: return data_.sgfilter;
+    case DataGrid::sgRAWDATA: return data_.sgRAWDATA;
+    case DataGrid::sgGROUP: return data_.sgGROUP;
+    case DataGrid::sgFilter1: return data_.sgFilter1;
+    case DataGrid::sgAnalis: return sgAnalis;
+    case DataGrid::sgTMP: return sgTMP;
+    case DataGrid::sgbobot: return data_.sgbobot;
+  }
+  return data_.sgid;
+}
+
+// ---- Popup pattern ----
+
+void DataCommands::ContextPopup(DataGrid grid, int col, int row, int pageIndex) {
+  PopupGrid = grid;
+  ImageLookupGrid = grid;
+  if (col < 0 || row < 0) return;
+  PopupRow = row;
+  if (data_.Keys.KeyCount > 1) AnalysisBoxVisible = false;
+  const std::string& pageType = data_.PageType;
+  if (!pageType.empty() && pageType[0] == '0') {
+    AnalysisBoxVisible = false;
+    data_.QuestionAnalisys1Enabled = false;
+  }
+  const StringGrid* source = &data_.sgid;
+  if (grid == DataGrid::sgRAWDATA) source = &data_.sgRAWDATA;
+  else if (grid == DataGrid::sgGROUP) source = &data_.sgGROUP;
+  else if (pageIndex != 0) source = &GridOf(grid);
+  ClickedId = Trim(source->Cell(1, row));
+  AdvanceAnalysisQuestionaireEnabled = pageType == "0";
+  AdvanceAnalysisEnabled = pageType == "1";
+}
+
+void DataCommands::sgRAWDATAMouseDown(int col, int row) {
+  PopupGrid = DataGrid::sgRAWDATA;
+  if (row == 0 && col >= 0 && col < data_.sgRAWDATA.ColCount())
+    TmySort::Instance().SortGridByColumn(data_.sgRAWDATA, col);
+}
+
+// ---- Show Scan Image ----
+
+bool DataCommands::ShowScan1Click() {
+  // The answer and score grids have no image column; their rows are sgid's rows.
+  if (ImageLookupGrid == DataGrid::sghasil || ImageLookupGrid == DataGrid::sgindeks)
+    ImageLookupGrid = DataGrid::sgid;
+  const StringGrid& grid = GridOf(ImageLookupGrid);
+  int imageColumn = -1;
+  for (int c = 0; c < grid.ColCount() && imageColumn < 0; ++c)
+    if (Lower(grid.Cell(c, 0)).find("image") != std::string::npos) imageColumn = c;
+  if (imageColumn < 0) {
+    data_.Host().ShowMessage(
+        "Step 1. Please Activate \"Include image name in raw data\" in Options -> "
+        "Advanced\r\nStep 2. Please \"Open Data File\" again");
+    return false;
+  }
+  const std::string name = Trim(grid.Cell(imageColumn, PopupRow));
+  // The line whose image field is this name, never one whose name merely contains it.
+  const int line = FindSheetLine(outputs_->SheetList(), name, true);
+  if (line < 0) return false;
+  outputs_->ShowSheet(line);
+  return true;
+}
+
+bool DataCommands::ShowScanImageChecked1Click() {
+  const int line = FindSheetLine(outputs_->SheetList(), ClickedId, false);
+  if (line < 0) {
+    data_.Host().ShowMessage("Search for [" + ClickedId + "],  Not Found");
+    return false;
+  }
+  outputs_->ShowSheet(line);
+  return true;
+}
+
+// ---- Linked result grids ----
+
+DataCommands::Press DataCommands::GridMouseDown(DataGrid grid, int col, int row, int x, int y) {
+  StringGrid& g = GridOf(grid);
+  if (col < 0 || col >= g.ColCount() || row < 0) return Press::Outside;
+  const bool dataRow = row >= g.FixedRows();
+  if (dataRow && x == lastX_ && y == lastY_) {
+    SelectedRow = row;
+    FitColumn(g, col);
+    return Press::Fitted;
+  }
+  lastX_ = x;
+  lastY_ = y;
+  if (dataRow) {
+    SelectedRow = row;
+    return Press::Remembered;
+  }
+  LinkedHeaderSort(grid, col);
+  return Press::Sorted;
+}
+
+void DataCommands::LinkedHeaderSort(DataGrid grid, int col) {
+  data_.BuildTempGrid();
+  const int idCols = data_.sgid.ColCount();
+  const int scoreCols = data_.sgindeks.ColCount();
+  int column = col;
+  if (grid == DataGrid::sgindeks) column += idCols;
+  if (grid == DataGrid::sghasil) column += idCols + scoreCols;
+  TmySort& sorter = TmySort::Instance();
+  if (grid == DataGrid::sgindeks) {
+    if (!sorter.SortGridByNumber(data_.sgtemp, column)) return;
+  } else {
+    sorter.SortGridByColumn(data_.sgtemp, column);
+  }
+  CopyTempBack();
+  sorter.PlaceSortMarker(GridOf(grid), col);
+}
+
+void DataCommands::CopyTempBack() {
+  // Every sheet's ID, scores and answers go back on one row of the three grids.
+  const int idCols = data_.sgid.ColCount();
+  const int scoreCols = data_.sgindeks.ColCount();
+  const StringGrid& t = data_.sgtemp;
+  for (int r = 0; r < t.RowCount(); ++r) {
+    for (int c = 0; c < idCols; ++c) data_.sgid.SetCell(c, r, t.Cell(c, r));
+    for (int c = 0; c < scoreCols; ++c) data_.sgindeks.SetCell(c, r, t.Cell(idCols + c, r));
+    for (int c = 0; c < data_.sghasil.ColCount(); ++c)
+      data_.sghasil.SetCell(c, r, t.Cell(idCols + scoreCols + c, r));
+  }
+}
+
+void DataCommands::ReapplyGridSort() {
+  TmySort& sorter = TmySort::Instance();
+  if (!sorter.RememberedSort) return;
+  data_.BuildTempGrid();
+  sorter.ReapplyGridSort(data_.sgtemp);
+  CopyTempBack();
+}
+
+void DataCommands::FitColumn(StringGrid& grid, int col) {
+  int widest = 0;
+  for (int r = FitToggle ? 1 : 0; r < grid.RowCount(); ++r)
+    widest = std::max(widest, MeasureText(grid.Cell(col, r)));
+  FitToggle = !FitToggle;
+  grid.SetColWidth(col, widest + 10);
+}
+
+void DataCommands::sgfilterMouseDown(DataGrid grid, int col, int row) {
+  StringGrid& g = GridOf(grid);
+  if (row == 0 && col > 0 && col < g.ColCount()) TmySort::Instance().SortGridByColumn(g, col);
+}
+
+// ---- Quick filter ----
+
+void DataCommands::QuickFilterCell(DataGrid grid, int col, int row) {
+  const StringGrid& g = GridOf(grid);
+  if (col < 0 || row < 0 || col >= g.ColCount() || row >= g.RowCount()) return;
+  const std::string column = g.Cell(col, 0);
+  const std::string value = Trim(g.Cell(col, row));
+  data_.Filters.cbfkolom = column;
+  data_.Filters.EfNilai = value;
+  Filter1Caption = " Filter->  " + column + " = " + value;
+}
+
+void DataCommands::Filter1Click() {
+  data_.Filters.cbfop = "=";
+  bbfilterClick(data_);
+}
+
+// ---- Previews and exports ----
+
+void DataCommands::Print1Click(int printStyle) {
+  const std::filesystem::path dataFolder =
+      std::filesystem::path(data_.DataFilePath).replace_extension();
+  outputs_->SetReportTemplatePath((dataFolder / "default.dtp").string());
+  outputs_->SetReportTitle(data_.DataFilePath);
+  if (printStyle == 0) {
+    outputs_->PreviewGridPair("", data_.sgid, data_.sgindeks);
+  } else if (printStyle == 1) {
+    const StringGrid& id = data_.sgid;
+    const StringGrid& answers = data_.sghasil;
+    const int idCols = std::min(3, id.ColCount());
+    sgid_hasil.SetSize(idCols + answers.ColCount(), id.RowCount());
+    sgid_hasil.SetFixedRows(id.FixedRows());
+    for (int c = 0; c < idCols; ++c) sgid_hasil.SetColWidth(c, id.ColWidth(c));
+    for (int c = 0; c < answers.ColCount(); ++c)
+      sgid_hasil.SetColWidth(idCols + c, answers.ColWidth(c));
+    for (int r = 0; r < id.RowCount(); ++r) {
+      for (int c = 0; c < idCols; ++c) sgid_hasil.SetCell(c, r, id.Cell(c, r));
+      for (int c = 0; c < answers.ColCount(); ++c)
+        sgid_hasil.SetCell(idCols + c, r, answers.Cell(c, r));
+    }
+    outputs_->PreviewGridPair("", sgid_hasil, data_.sgindeks);
+  }
+}
+
+void DataCommands::PrintPreviewRawClick() {
+  outputs_->SetReportTitle("Raw Data - " + data_.CurrentTemplatePath);
+  outputs_->PreviewGrid("rawdata.dtp", "Raw Data", GridOf(PopupGrid));
+}
+
+void DataCommands::PrintPreviewClick() {
+  outputs_->SetReportTemplatePath("Filter.dtp");
+  outputs_->SetReportTitle(data_.DataFilePath);
+  outputs_->PreviewGrid("Filter", "", data_.sgfilter);
+}
+
+void DataCommands::Preview1Click() {
+  outputs_->SetReportTitle("Group Data - " + data_.CurrentTemplatePath);
+  outputs_->PreviewGrid("grouped", "Group Data", data_.sgGROUP);
+}
+
+std::filesystem::path DataCommands::BuildScoreHtml(const std::filesystem::path& folder) {
+  return WriteAndOpenHtml(ScoreHtml(data_.sgid, data_.sgindeks, HtmlPageDate(), HtmlPageTime()),
+                          folder, data_.Host(), *outputs_);
+}
+
+std::filesystem::path DataCommands::BuildResultHtml(const std::filesystem::path& folder) {
+  return WriteAndOpenHtml(ResultHtml(data_.sgGROUP, HtmlPageDate(), HtmlPageTime()), folder,
+                          data_.Host(), *outputs_);
+}
+
+std::vector<std::string> DataCommands::DivisorChoices() const {
+  std::vector<std::string> out;
+  int benar = 0;
+  if (!TryParseInt(Trim(data_.ebbenar), benar)) return out;
+  for (int k = 1; k <= benar; ++k) out.push_back(std::to_string(k * data_.sghasil.ColCount()));
+  return out;
+}
+
+void DataCommands::ToolButton4Click() {
+  data_.sgRAWDATA.SetColCount(data_.Tsabar.sgx.ColCount());
+  data_.sgRAWDATA.Touch();
+}
+
+bool DataCommands::Send2MSexcel1Click() {
+  data_.BuildTempGrid();
+  return outputs_->ExportGridToXlsx(data_.sgtemp, data_.CurrentTemplatePath + "scan.csv");
+}
+bool DataCommands::MenuItem5Click() {
+  return outputs_->ExportGridToXlsx(data_.sgfilter, data_.CurrentTemplatePath + "Filter.csv");
+}
+bool DataCommands::MenuItem3Click() {
+  return outputs_->ExportGridToXlsx(data_.sgRAWDATA, data_.CurrentTemplatePath + "Rawscan.csv");
+}
+bool DataCommands::MenuItem8Click() {
+  return outputs_->ExportGridToXlsx(data_.sgGROUP, data_.CurrentTemplatePath + "Groupscan.csv");
+}
+
+DataCommands::RefFolders DataCommands::XlhtmFolders(const std::string& templatePath, bool multiPage) {
+  const std::filesystem::path tpl(templatePath);
+  std::string folder = tpl.parent_path().string();
+  if (!folder.empty()) folder += "/";
+  const std::string name = multiPage ? "multiple" : tpl.stem().string();
+  return {folder + name + "/", folder + name + "/pict/"};
+}
+
+// ---- Question answer analysis box ----
+
+void DataCommands::QuestionAnalisys1Click() {
+  KurenKlas = data_.sghasil.Row(0);
+  KurenKlas.insert(KurenKlas.begin(), "0");
+  BuildAnswerAnalysis();
+}
+
+void DataCommands::BuildAnswerAnalysis() {
+  AnalysisBoxVisible = true;
+  StringGrid& g = sgAnalis;
+  const int cols = static_cast<int>(KurenKlas.size()) + 1;
+  data_.OptionLetters = Upper(data_.OptionLetters);
+  const std::string& letters = data_.OptionLetters;
+  const int rows = static_cast<int>(letters.size()) + 4;
+  g.SetSize(std::max(cols, 2), rows);
+  g.ClearCells();
+  g.SetFixedRows(4);
+  g.SetColWidth(0, 0);
+  g.SetColWidth(1, 50);
+  const char* labels[4] = {" Number", " Key", " Dominant", " Count"};
+  for (int r = 0; r < 4; ++r) g.SetCell(1, r, labels[r]);
+  for (size_t i = 0; i < letters.size(); ++i)
+    g.SetCell(1, 4 + static_cast<int>(i), std::string(7, ' ') + letters[i]);
+  for (int c = 2; c < g.ColCount(); ++c) {
+    g.SetColWidth(c, 16);
+    g.SetCell(c, 0, std::to_string(c - 1));
+    g.SetCell(c, 1, data_.sghasil.Cell(c - 2, 1));
+  }
+
+  const StringGrid& answers = data_.sghasil;
+  for (int j = 0; j < answers.ColCount(); ++j) {
+    std::vector<int> counts(letters.size(), 0);
+    for (int r = data_.sgid.FixedRows(); r < data_.sgid.RowCount(); ++r) {
+      const std::string& cell = answers.Cell(j, r);
+      const char first = cell.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(cell[0])));
+      const size_t at = letters.find(first);
+      if (first != ' ' && at != std::string::npos) ++counts[at];
+    }
+    const int col = j + 2;
+    if (col >= g.ColCount()) continue;
+    size_t best = 0;
+    for (size_t i = 1; i < counts.size(); ++i)
+      if (counts[i] > counts[best]) best = i;
+    g.SetCell(col, 2, "");
+    g.SetCell(col, 3, "");
+    // A wrong answer that more than half of the grid's rows chose.
+    if (!counts.empty() && std::string(1, letters[best]) != Upper(Trim(answers.Cell(j, 1))) &&
+        2 * counts[best] > answers.RowCount()) {
+      g.SetCell(col, 2, std::string(1, letters[best]));
+      g.SetCell(col, 3, std::to_string(counts[best]));
+    }
+    for (size_t i = 0; i < counts.size(); ++i)
+      g.SetCell(col, 4 + static_cast<int>(i), std::to_string(counts[i]));
+  }
+  g.Touch();
+}
+
+void DataCommands::sgAnalisClick(int col, int row) {
+  if (col < 2 || row < 4 || col >= sgAnalis.ColCount() || row >= sgAnalis.RowCount()) return;
+  data_.Filters.cbfop = "=";
+  data_.Filters.cbfkolom = sgAnalis.Cell(col, 0);
+  data_.Filters.EfNilai = Trim(sgAnalis.Cell(1, row));
+  bbfilterClick(data_);
+}
+
+void DataCommands::Print15Click() {
+  Landscape = false;
+  outputs_->SetLandscape(false);
+  PrintAnalysisPages(15);
+}
+
+void DataCommands::Print25Click() {
+  Landscape = true;
+  outputs_->SetLandscape(true);
+  PrintAnalysisPages(25);
+}
+
+void DataCommands::PrintAnalysisPages(int k) {
+  if (k < 1) return;
+  const int C = sgAnalis.ColCount();
+  const int H = sgAnalis.RowCount();
+  sgTMP.SetColCount(k + 2);
+  sgTMP.ClearCells();
+  sgTMP.SetRowCount((C / k + 1) * (H + 2));
+  sgTMP.ClearCells();
+  sgTMP.SetColWidth(0, 2);
+  for (int b = 0; b * k <= C; ++b) {
+    for (int r = 0; r < H; ++r) {
+      const int dest = r + b * (H + 2);
+      sgTMP.SetCell(0, dest, sgAnalis.Cell(0, r));
+      sgTMP.SetCell(1, dest, sgAnalis.Cell(1, r));
+      for (int i = 0; i < k; ++i) sgTMP.SetCell(2 + i, dest, sgAnalis.Cell(2 + b * k + i, r));
+    }
+  }
+  sgTMP.Touch();
+  outputs_->SetReportTitle("Analysis - " + data_.DataFilePath);
+  outputs_->PreviewGrid("analysis.dtp", "Question Answer Analysis", sgTMP);
+}
+
+}  // namespace qvr

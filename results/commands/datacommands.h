@@ -1,0 +1,173 @@
+#pragma once
+// The command logic of the Data window that lives in the window itself: which grid and
+// which sheet a popup command works on, showing a sheet's scanned image, the linked result
+// grids (a header press sorts all three, a second press on one spot fits the column), the
+// quick filter, the result-grid preview and the divisor choices. Runs without a display;
+// the window forwards its mouse presses and popups here and shows the state.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/data/stringgrid.h"
+
+namespace qvr {
+
+class DataWindowState;
+
+// The grids of the Data window that commands name.
+enum class DataGrid { sgid, sgindeks, sghasil, sgfilter, sgRAWDATA, sgGROUP, sgFilter1, sgAnalis, sgTMP, sgbobot };
+
+// The grid's name as the window calls it ("sgid", ...).
+const char* GridName(DataGrid grid);
+
+// What the commands hand to the report engine, the workbook export and the desktop. The
+// window connects them; tests record them; the defaults do nothing.
+class DataCommandOutputs {
+ public:
+  virtual ~DataCommandOutputs() = default;
+  virtual void SetReportTemplatePath(const std::string& /*path*/) {}
+  virtual void SetReportTitle(const std::string& /*title*/) {}
+  // Previews one grid with a layout file (used when present) and a caption.
+  virtual void PreviewGrid(const std::string& /*layout*/, const std::string& /*caption*/,
+                           const StringGrid& /*grid*/) {}
+  // Previews two grids side by side (IDs left, scores right).
+  virtual void PreviewGridPair(const std::string& /*caption*/, const StringGrid& /*left*/,
+                               const StringGrid& /*right*/) {}
+  // Writes the grid as a workbook named like fileName with ".xlsx"; false when not written.
+  virtual bool ExportGridToXlsx(const StringGrid& /*grid*/, const std::string& /*fileName*/) {
+    return false;
+  }
+  // The print preferences' landscape switch.
+  virtual void SetLandscape(bool /*on*/) {}
+  // Opens a file with the desktop's program for it.
+  virtual void OpenFile(const std::string& /*path*/) {}
+  // The main window's sheet list, one catalogue line per sheet.
+  virtual std::vector<std::string> SheetList() const { return {}; }
+  // Selects line index of the main window's sheet list, shows that sheet's image and
+  // brings the sheet-list panel forward.
+  virtual void ShowSheet(int /*index*/) {}
+};
+
+// A do-nothing instance.
+DataCommandOutputs& NullDataCommandOutputs();
+
+class DataCommands {
+ public:
+  explicit DataCommands(DataWindowState& data, DataCommandOutputs* outputs = nullptr);
+  void SetOutputs(DataCommandOutputs* outputs);
+  DataCommandOutputs& Outputs() const { return *outputs_; }
+
+  StringGrid& GridOf(DataGrid grid);
+
+  // ---- Popup pattern ----
+  // Before a grid's popup opens, with the cell under the pointer (-1 when none) and the
+  // index of the page control's current page.
+  void ContextPopup(DataGrid grid, int col, int row, int pageIndex = 0);
+  // A press on the raw grid makes it the popup grid; a press on its header row sorts it.
+  void sgRAWDATAMouseDown(int col, int row);
+  DataGrid PopupGrid = DataGrid::sgRAWDATA;
+  DataGrid ImageLookupGrid = DataGrid::sgRAWDATA;
+  int PopupRow = -1;  // the row the pointer was on (the grid's current row)
+  std::string ClickedId;
+  bool AnalysisBoxVisible = false;
+  bool QuestionAnalysisEnabled = false;
+  bool AdvanceAnalysisEnabled = false;            // "Advance Analysis"
+  bool AdvanceAnalysisQuestionaireEnabled = false;  // "Advance Analysis Questionaire"
+
+  // ---- Show Scan Image ----
+  // False when nothing was shown (no image column: the user has been told; no sheet).
+  bool ShowScan1Click();
+  // Finds the sheet of ClickedId in the main window's list; tells the user when none.
+  bool ShowScanImageChecked1Click();
+
+  // ---- Linked result grids ----
+  enum class Press { Outside, Fitted, Remembered, Sorted };
+  // A mouse press at (x, y) pixels on cell (col, row) of sgid, sgindeks or sghasil.
+  Press GridMouseDown(DataGrid grid, int col, int row, int x, int y);
+  // Sorts the three grids together by a column of one of them (by number for sgindeks).
+  void LinkedHeaderSort(DataGrid grid, int col);
+  // Sorts the three grids again by the remembered sort, if any.
+  void ReapplyGridSort();
+  // Fits a column to its widest text + 10 pixels, the header row included and left out in
+  // turn.
+  void FitColumn(StringGrid& grid, int col);
+  // A press on the header row of sgfilter, sgFilter1 or sgTMP (not column 0) sorts it.
+  void sgfilterMouseDown(DataGrid grid, int col, int row);
+  // The row selected in one of the three grids, which the others follow.
+  int SelectedRow = -1;
+  bool FitToggle = false;
+
+  // ---- Quick filter ----
+  // A click on a cell of sghasil or sgfilter.
+  void QuickFilterCell(DataGrid grid, int col, int row);
+  // "Filtering For ...": "=" and the data view filter.
+  void Filter1Click();
+  std::string Filter1Caption = "Filtering For ...";
+
+  // ---- Result-grid preview ----
+  // The preview of the result grids ("Brief": sgid beside sgindeks; "Detail": sgid's first
+  // three columns and the answers beside sgindeks). printStyle 0 Brief, 1 Detail.
+  void Print1Click(int printStyle);
+  StringGrid sgid_hasil;
+  // "  Print Preview  " of the raw page: the popup grid.
+  void PrintPreviewRawClick();
+  // "Print Preview" of the filter popup: sgfilter.
+  void PrintPreviewClick();
+  // "Preview" of the group popup.
+  void Preview1Click();
+
+  // ---- HTML pages ----
+  // "HTML View": the scoring result page as print.html in folder, opened. Returns the
+  // file written, or empty when it could not be written (the user has been told).
+  std::filesystem::path BuildScoreHtml(const std::filesystem::path& folder);
+  // "Export  to HTML" of the group popup: the grouped data page.
+  std::filesystem::path BuildResultHtml(const std::filesystem::path& folder);
+
+  // ---- Small commands ----
+  // The divisor's list: k x the item count for k = 1 up to the whole number in Benar.
+  std::vector<std::string> DivisorChoices() const;
+  // "Reset": drops the columns appended to the raw grid.
+  void ToolButton4Click();
+  // Workbook exports of the popups: sgtemp, sgfilter, sgRAWDATA, sgGROUP.
+  bool Send2MSexcel1Click();
+  bool MenuItem5Click();
+  bool MenuItem3Click();
+  bool MenuItem8Click();
+  // Link and picture folders of "Send2 XL-Ref".
+  struct RefFolders {
+    std::string link, pict;
+  };
+  static RefFolders XlhtmFolders(const std::string& templatePath, bool multiPage);
+
+  // ---- Question answer analysis box ----
+  // "Question Analysis": the item numbers into KurenKlas, then the analysis.
+  void QuestionAnalisys1Click();
+  // Shows the box and counts every item's answers per choice letter.
+  void BuildAnswerAnalysis();
+  // A click on a cell of sgAnalis: the data view filtered to that item and letter.
+  void sgAnalisClick(int col, int row);
+  // Blocks of 15 (portrait) or 25 (landscape) items into sgTMP, then the preview.
+  void Print15Click();
+  void Print25Click();
+  void PrintAnalysisPages(int k);
+  // "x" of the box.
+  void Button2Click() { AnalysisBoxVisible = false; }
+  std::vector<std::string> KurenKlas;
+  StringGrid sgAnalis, sgTMP;
+  bool Landscape = false;  // the print preferences' landscape switch
+
+ private:
+  // sgtemp's columns back into sgid, sgindeks and sghasil.
+  void CopyTempBack();
+
+  DataWindowState& data_;
+  DataCommandOutputs* outputs_;
+  int lastX_ = -1, lastY_ = -1;
+};
+
+// Index of the sheet-list line that has a field equal to text (blanks around it ignored;
+// case ignored when ignoreCase); -1 when none.
+int FindSheetLine(const std::vector<std::string>& lines, const std::string& text, bool ignoreCase);
+
+}  // namespace qvr

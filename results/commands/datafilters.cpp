@@ -1,0 +1,180 @@
+#include "results/commands/datafilters.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/numbers.h"
+#include "engine/template/template_loader.h"
+#include "results/data/datastate.h"
+
+namespace qvr {
+
+namespace {
+
+std::string LowerTrim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  std::string out(s.substr(b, e - b));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+template <typename T>
+bool Compare(const T& a, const T& b, std::string_view op) {
+  if (op == "=") return a == b;
+  if (op == "<>") return a != b;
+  if (op == "<") return a < b;
+  if (op == ">") return a > b;
+  if (op == "<=") return a <= b;
+  if (op == ">=") return a >= b;
+  return false;
+}
+
+// Index of the list entry equal to text ignoring case; -1 when none.
+int FindEntry(const std::vector<std::string>& items, std::string_view text) {
+  const std::string want = Lower(text);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (Lower(items[i]) == want) return static_cast<int>(i);
+  return -1;
+}
+
+// Empties the result grid to its header and one empty row.
+void StartResult(StringGrid& out, const StringGrid& source) {
+  out.SetSize(source.ColCount(), 2);
+  out.SetFixedRows(0);
+  out.SetRowCells(0, source.Row(0));
+  for (int c = 0; c < out.ColCount(); ++c) out.SetCell(c, 1, "");
+}
+
+}  // namespace
+
+const std::vector<std::string>& DataFilterOperators() {
+  static const std::vector<std::string> ops = {"=", "<>", ">", "<", ">=", "<=", "like"};
+  return ops;
+}
+
+const std::vector<std::string>& RawFilterOperators() {
+  static const std::vector<std::string> ops = {"like", "=", "<>", ">", "<", ">=", "<="};
+  return ops;
+}
+
+bool MatchFilter(std::string_view value, std::string_view operand, std::string_view op,
+                 bool asNumber) {
+  const std::string v = LowerTrim(value);
+  const std::string o = LowerTrim(operand);
+  if (op == "like") {
+    if (asNumber) {
+      double a = 0, b = 0;
+      if (!TryParseDecimal(v, a) || !TryParseDecimal(o, b)) return false;
+    }
+    return v.find(o) != std::string::npos;
+  }
+  double a = 0, b = 0;
+  const bool numbers = TryParseDecimal(v, a) && TryParseDecimal(o, b);
+  if (asNumber) return numbers && Compare(a, b, op);
+  // Not equal tests numbers as numbers, so "60" and "60.00" are one value.
+  if (op == "<>" && numbers) return a != b;
+  return Compare(v, o, op);
+}
+
+void FillFilterColumnLists(DataWindowState& data) {
+  std::vector<std::string> names;
+  for (int c = 0; c <= 2 && c < data.sgid.ColCount(); ++c) names.push_back(data.sgid.Cell(c, 0));
+  for (int c = 0; c < data.sgindeks.ColCount(); ++c) names.push_back(data.sgindeks.Cell(c, 0));
+  for (int c = 0; c < data.sghasil.ColCount(); ++c) names.push_back(data.sghasil.Cell(c, 0));
+  data.Filters.cbisi = names;
+  data.Filters.cbfkolomItems = std::move(names);
+}
+
+void BuildFilterHeader(DataWindowState& data) {
+  data.BuildTempGrid();
+  StringGrid& out = data.sgfilter;
+  StartResult(out, data.sgtemp);
+  int col = 0;
+  for (const StringGrid* g : {&data.sgid, &data.sgindeks, &data.sghasil}) {
+    const int n = g == &data.sgid ? 4 : g->ColCount();
+    for (int c = 0; c < n; ++c) out.SetColWidth(col++, g->ColWidth(c));
+  }
+  out.SetColWidth(3, -1);
+  out.Touch();
+}
+
+bool bbfilterClick(DataWindowState& data) {
+  DataFilterControls& f = data.Filters;
+  data.BuildTempGrid();
+  StringGrid& out = data.sgfilter;
+  StartResult(out, data.sgtemp);
+  out.SetColWidth(3, -1);
+
+  // The image column is not offered, so entries after "Secondary_ID" sit one further on.
+  const int entry = FindEntry(f.cbfkolomItems, f.cbfkolom);
+  if (entry < 0) {
+    out.Touch();
+    data.Host().ShowMessage(Lower(f.cbfkolom) + "   UnKnown");
+    return false;
+  }
+  const int column = entry > 2 ? entry + 1 : entry;
+  int codeColumn = -1;
+  for (int c = 0; c < data.sgtemp.ColCount() && codeColumn < 0; ++c)
+    if (Lower(data.sgtemp.Cell(c, 0)) == "code") codeColumn = c;
+  f.FilterPageShown = true;
+
+  int k = 1;
+  for (int r = data.sghasil.FixedRows(); r < data.sghasil.RowCount(); ++r) {
+    f.RowCode = codeColumn >= 0 ? data.sgtemp.Cell(codeColumn, r) : std::string();
+    if (!MatchFilter(data.sgtemp.Cell(column, r), f.EfNilai, f.cbfop, f.AsNumber)) continue;
+    if (data.ByKode1Checked && f.RowCode != data.SelectedCode) continue;
+    out.SetRowCount(k + 1);
+    out.SetRowCells(k, data.sgtemp.Row(r));
+    out.SetCell(0, k, std::to_string(k));
+    ++k;
+  }
+  if (out.RowCount() > 1) out.SetFixedRows(1);
+  out.Touch();
+  return true;
+}
+
+bool FilterRawdata1Click(DataWindowState& data) {
+  DataFilterControls& f = data.Filters;
+  const StringGrid& raw = data.sgRAWDATA;
+  StringGrid& out = data.sgFilter1;
+  StartResult(out, raw);
+  for (int c = 0; c < raw.ColCount(); ++c) out.SetColWidth(c, raw.ColWidth(c));
+
+  const int column = FindEntry(f.cbfKolom1Items, f.cbfKolom1);
+  if (column < 0) {
+    out.Touch();
+    data.Host().ShowMessage(Lower(f.cbfKolom1) + "   UnKnown");
+    return false;
+  }
+  f.RawFilterPageShown = true;
+  // The code choice is honoured through the raw grid's own code column; without one there
+  // is no code to test, and a row is judged by its value alone.
+  const int codeColumn = KcodeColumn(raw.Row(0));
+  int k = 1;
+  for (int r = std::max(1, raw.FixedRows()); r < raw.RowCount(); ++r) {
+    if (!MatchFilter(raw.Cell(column, r), f.EfNilai1, f.cbfOP1x, f.RawAsNumber)) continue;
+    if (data.ByKode1Checked && codeColumn >= 0 && raw.Cell(codeColumn, r) != data.SelectedCode)
+      continue;
+    out.SetRowCount(k + 1);
+    out.SetRowCells(k, raw.Row(r));
+    out.SetCell(0, k, std::to_string(k));
+    ++k;
+  }
+  if (out.RowCount() > 1) out.SetFixedRows(1);
+  out.Touch();
+  return true;
+}
+
+void FillRawFilterColumns(DataWindowState& data) {
+  data.Filters.cbfKolom1Items = data.sgRAWDATA.Row(0);
+}
+
+}  // namespace qvr
