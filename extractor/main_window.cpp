@@ -155,11 +155,7 @@ class MainWindowDataHost : public DataWindowHost {
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
   TSensor* Sensor() override { return &engine_.Sensor; }
   std::vector<std::string> SheetList() const override { return w_.State().Katalog.katalog1; }
-  void ShowSheet(int index) override {
-    if (index < 0 || index >= w_.katalog1->count()) return;
-    w_.katalog1->setCurrentRow(index);
-    w_.Panel4xy->show();
-  }
+  void ShowSheet(int index) override { w_.SelectSheet(index); }
 
  private:
   TForm1& w_;
@@ -699,6 +695,12 @@ void TForm1::AutosenseClick() {
                                ? state_.Katalog.katalog1[r]
                                : std::string();
                   });
+}
+
+void TForm1::SelectSheet(int index) {
+  if (index < 0 || index >= katalog1->count()) return;
+  katalog1->setCurrentRow(index);
+  Panel4xy->show();
 }
 
 void TForm1::LoadKatalog(const std::string& templatePath) {

@@ -76,6 +76,8 @@ class TForm1 : public QMainWindow {
 
   // Sheet list and the status bar, for the batch view.
   void ShowKatalog();
+  // Selects a line of the sheet list and brings the sheet-list panel forward.
+  void SelectSheet(int index);
   // A sheet's catalogue line from the engine, shown at once (see PutSheetListLine).
   void SheetListLine(const std::string& imageName, const std::string& katalogLine,
                      bool reExtract, bool multiPage);
