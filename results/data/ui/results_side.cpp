@@ -63,16 +63,6 @@ int ResultsSide::ReadItemLimit(const std::string& templatePath) {
 
 DataCommands& ResultsSide::Commands() { return window_ ? window_->Commands() : commands_; }
 
-void ResultsSide::PrintScores() {
-  if (window_) {
-    window_->Print1Click();
-    return;
-  }
-  int style = 0;
-  if (TSensor* sensor = state_.Host().Sensor()) style = sensor->radioprint;
-  commands_.Print1Click(style);
-}
-
 void ResultsSide::BuildScoreHtml() {
   // The page goes to the folder the program works in (the last work's folder).
   std::error_code ec;

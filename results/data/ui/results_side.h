@@ -53,7 +53,6 @@ class ResultsSide : public ResultsServices {
   bool HasCodeColumn(const ResultGridData& grid) const override;
   void ClearRememberedSort() override;
   void ChooseFinalConfiguration() override;
-  void PrintScores() override;
   void BuildScoreHtml() override;
   void ReapplyGridSort() override;
   // The Data window's commands (the window's own once it exists).
