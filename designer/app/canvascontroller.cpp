@@ -418,7 +418,13 @@ void CanvasController::PageUp(int x, int y, bool leftButton) {
   S.ClearSelection();
   RefreshSelection();
   if (S.PendingType >= 0) {
-    const int i = S.CreateObjectFromDrag(DragStart.x, DragStart.y, x, y);
+    std::string text, kind;
+    // A cancelled barcode dialog creates nothing; the barcode stays armed.
+    if (S.PendingType == otBarcode && AskBarcode && !AskBarcode(text, kind)) {
+      Notify();
+      return;
+    }
+    const int i = S.CreateObjectFromDrag(DragStart.x, DragStart.y, x, y, text, kind);
     if (i >= 0) {
       if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(i);
       ShowSelectionProperties();

@@ -46,6 +46,8 @@ class CanvasController {
   std::function<void(int index)> DoubleClickObject;
   // Developer trace lines of the band selection.
   std::function<void(const std::string&)> Trace;
+  // Before a barcode is created from a drag: its text and symbology, false to create nothing.
+  std::function<bool(std::string& text, std::string& kind)> AskBarcode;
   // After an object was created from a drag (the window enables its design commands).
   std::function<void(int index)> AfterCreate;
   // Any change of what the canvas shows.

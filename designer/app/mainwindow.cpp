@@ -1118,8 +1118,7 @@ void TForm1::BuildMakeCommands() {
            {{"Picture", "Picture2", otPicture, 0}, {"Image Crop", "ImageCrop1", otPicture, 9}},
            otPicture);
   QMenu* text = dropDown(tbText, "PopupMenuText", {{"Text", "Text1", otText, 0}}, otText);
-  // Barcodes are made through the barcode dialog, which is not part of this window yet.
-  add(text, {"Barcode", "Barcode3", otBarcode, 0})->setVisible(false);
+  add(text, {"Barcode", "Barcode3", otBarcode, 0});
   connect(tbTitle, &QToolButton::clicked, this, [this] { SetPendingType(otTitle); });
   connect(tbTanggal, &QToolButton::clicked, this, [this] { SetPendingType(otDate); });
 }

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
+
+#include "designer/editors/dialogwindows.h"
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -60,8 +64,8 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
 
   // An edit reaches the object, marks the design and is an undo step.
   QTableWidget* list = parts.form3->ShownList();
-  list->item(parts.form3->State.RowOf("columns"), 1)->setText("8");
-  EXPECT_EQ(st.Design.ObjectList[0]->Cols, 8);
+  list->item(parts.form3->State.RowOf("rows"), 1)->setText("12");
+  EXPECT_EQ(st.Design.ObjectList[0]->Rows, 12);
   EXPECT_TRUE(st.Design.Modified);
   ASSERT_FALSE(st.Log.lbx.empty());
   EXPECT_EQ(st.Log.lbx.back(), "Uprop  J001");
@@ -97,6 +101,53 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   EXPECT_EQ(parts.form3->State.ValueOf("font"), "Liberation Serif;14;0;100");
   EXPECT_EQ(st.Log.lbx.back(), "Font  Tex001");
   form.State.Design.Modified = false;  // nothing to ask when the window goes
+}
+
+TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
+  const fs::path dir = Folder("canvas");
+  TForm1 form(dir, dir, "qvrE");
+  const PropertiesWindowParts parts = InstallPropertiesWindow(form);
+  form.FormActivate();
+  DesignerState& st = form.State;
+
+  // Cancel: nothing is created and the barcode stays armed.
+  st.SetPendingType(otBarcode);
+  QTimer::singleShot(0, [&] { parts.FormBarcode->reject(); });
+  form.Canvas.MouseDown(100, 100, true, false);
+  form.Canvas.MouseMove(300, 150);
+  form.Canvas.MouseUp(300, 150, true);
+  EXPECT_EQ(st.ObjectCount(), 0);
+  EXPECT_EQ(st.PendingType, otBarcode);
+
+  // OK: the barcode takes the dialog's text and symbology.
+  QTimer::singleShot(0, [&] {
+    parts.FormBarcode->Barcode->setCurrentText("Code128B");
+    emit parts.FormBarcode->Barcode->activated(parts.FormBarcode->Barcode->currentIndex());
+    parts.FormBarcode->Edit1->setText("EXAM-01");
+    parts.FormBarcode->OKClick();
+  });
+  form.Canvas.MouseDown(100, 100, true, false);
+  form.Canvas.MouseMove(300, 150);
+  form.Canvas.MouseUp(300, 150, true);
+  ASSERT_EQ(st.ObjectCount(), 1);
+  EXPECT_EQ(st.ObjectAt(0)->ObjectType, otBarcode);
+  EXPECT_EQ(st.ObjectAt(0)->ObjectText, "EXAM-01");
+  EXPECT_EQ(st.ObjectAt(0)->BarcodeKind, "Code128B");
+
+  // A double click on a text object opens the long-text editor on its text.
+  tgambar& t = st.Design.AddNewObject(otText);
+  t.Name = "Tex001";
+  t.ObjectText = "old";
+  st.ClearSelection();
+  st.SelectObject(1);
+  QTimer::singleShot(0, [&] {
+    parts.longTxt->memo->setPlainText("new\ntext");
+    parts.longTxt->OKmemoClick();
+  });
+  form.Canvas.DoubleClickObject(1);
+  EXPECT_EQ(t.ObjectText, "new\\/text");
+  EXPECT_EQ(st.Log.lbx.back(), "Edit  Tex001");
+  st.Design.Modified = false;
 }
 
 }  // namespace

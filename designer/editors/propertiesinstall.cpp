@@ -46,6 +46,8 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   host.Canvas = form.Panel10;
   host.Parent = &form;
   host.Zoom = [&form] { form.ApplyZoom(); };
+  host.ShowHandles = [&form] { form.Canvas.PlaceAndShowHandles(); };
+  host.Unhandle = [&form] { form.Canvas.ShowHandles(false); };
   // The "..." of a font row: the font dialog for every selected object.
   host.EditButton = [&form, &state](char kind) {
     tgambar* first = state.ObjectAt(state.FirstSelected());
@@ -78,6 +80,29 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   parts.form3 = form3;
   layout->addWidget(form3);
   form3->setWindowOpacity(0.95);
+
+  // Double clicks on text, checklist and title objects edit their text.
+  auto previousDoubleClick = form.Canvas.DoubleClickObject;
+  form.Canvas.DoubleClickObject = [&state, form3, previousDoubleClick](int i) {
+    const tgambar* o = state.ObjectAt(i);
+    if (o && (o->ObjectType == otText || o->ObjectType == otChecklist || o->ObjectType == otTitle)) {
+      form3->State.PropertiesMuted = true;
+      form3->ObjectToGrid(i);
+      form3->State.PropertiesMuted = false;
+      form3->peTextDblClick();
+      return;
+    }
+    if (previousDoubleClick) previousDoubleClick(i);
+  };
+  // A barcode is created with the text and symbology chosen in the Barcode Design dialog.
+  TFormBarcode* barcodeDialog = parts.FormBarcode;
+  form.Canvas.AskBarcode = [barcodeDialog](std::string& text, std::string& kind) {
+    barcodeDialog->AskBarcode("", "");
+    if (!barcodeDialog->State.OK) return false;
+    text = barcodeDialog->State.EditText;
+    kind = barcodeDialog->State.KindText;
+    return true;
+  };
   form3->hide();  // shown for a single selection only
 
   auto currentName = [&state] {
