@@ -52,7 +52,7 @@ class TForm1 : public QMainWindow {
   int ExitCode() const { return exitCode_; }
   ExtractorState& State() { return state_; }
 
-  // ---- Handlers (named as in the design) ----
+  // ---- Handlers (the names the issues and menus refer to) ----
   void FormCreate();
   void FirstActivate();
   void ApplyCommandLine();

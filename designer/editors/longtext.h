@@ -2,7 +2,7 @@
 // The long-text editor's state (TlongTxt) and the line-break coding of stored texts.
 //
 // Stored object texts are one line: a line break inside a text is kept as the two
-// characters "\/", in the object as in the design file, and the painters and the extractor
+// characters "\/", in the object and in the saved sheet file, and the painters and the extractor
 // split at them. A text that itself holds "\/" comes back as a line break.
 #include <string>
 

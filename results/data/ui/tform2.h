@@ -35,7 +35,7 @@ class TForm2 : public QWidget {
   void Refresh();
   void ShowPage(int index);
 
-  // ---- Handlers (named as in the design) ----
+  // ---- Handlers (the names the issues and menus refer to) ----
   void bbbukaClick();
   void saveHASClick();
   void ScoredNumClick();

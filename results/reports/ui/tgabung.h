@@ -29,7 +29,7 @@ class TGabung : public QMainWindow {
   // Shows the state: tables, check boxes, bands, chart and status bar.
   void Refresh();
 
-  // ---- Handlers (named as in the design) ----
+  // ---- Handlers (the names the issues and menus refer to) ----
   void Proses1Click();
   void LoadConfiguration1Click();
   void SaveConfiguration1Click();
