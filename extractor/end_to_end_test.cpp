@@ -18,6 +18,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/run_qvrx.h"
 
 namespace qvr {
 namespace {
@@ -29,15 +30,7 @@ struct DrawnTruth {
   std::string Answers;
 };
 
-fs::path QvrXPath() {
-  // Test programs live in <build>/tests, the programs in <build>/bin.
-  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "qvrX";
-}
-
-struct RunResult {
-  int ExitCode = -1;
-  std::string StdErr;
-};
+using RunResult = testing::QvrXRun;
 
 // Runs qvrX; home, when given, is its program folder (options, recents, last work) and cwd
 // the folder it is started in.
@@ -47,19 +40,7 @@ RunResult RunQvrX(const QStringList& args, const fs::path& home = {}, const fs::
   static char* argv[] = {name, nullptr};
   // One application for the whole test program; a GUI one, so drawn sheets get their texts.
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  QProcess p;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  if (!home.empty()) env.insert("QVR_HOME", QString::fromStdString(home.string()));
-  p.setProcessEnvironment(env);
-  if (!cwd.empty()) p.setWorkingDirectory(QString::fromStdString(cwd.string()));
-  p.start(QString::fromStdString(QvrXPath().string()), args);
-  RunResult r;
-  if (!p.waitForStarted(30000)) return r;
-  p.waitForFinished(600000);
-  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.StdErr = p.readAllStandardError().toStdString();
-  return r;
+  return testing::RunQvrX(args, home, cwd);
 }
 
 fs::path FreshDir(const std::string& name) {

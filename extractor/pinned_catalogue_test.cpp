@@ -21,19 +21,13 @@
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
 #include "engine/tags/image_tags.h"
+#include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 
 namespace qvr {
 namespace {
 
-fs::path QvrXPath() {
-  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "qvrX";
-}
-
-struct ProgramRun {
-  int ExitCode = -1;
-  std::string StdErr;
-};
+using ProgramRun = testing::QvrXRun;
 
 // Runs qvrX with its program folder (options, recents, lastwork) in home and, when given,
 // started in the folder cwd.
@@ -42,19 +36,7 @@ ProgramRun RunQvrX(const QStringList& args, const fs::path& home, const fs::path
   static char name[] = "pinned_catalogue_test";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  QProcess p;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QVR_HOME", QString::fromStdString(home.string()));
-  p.setProcessEnvironment(env);
-  if (!cwd.empty()) p.setWorkingDirectory(QString::fromStdString(cwd.string()));
-  p.start(QString::fromStdString(QvrXPath().string()), args);
-  ProgramRun r;
-  if (!p.waitForStarted(30000)) return r;
-  p.waitForFinished(600000);
-  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.StdErr = p.readAllStandardError().toStdString();
-  return r;
+  return testing::RunQvrX(args, home, cwd);
 }
 
 fs::path FreshDir(const std::string& name) {

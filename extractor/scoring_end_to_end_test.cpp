@@ -14,26 +14,19 @@
 #include "engine/core/numbers.h"
 #include "results/data/datastate.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/run_qvrx.h"
 
 namespace qvr {
 namespace {
-
-fs::path QvrX() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "qvrX"; }
 
 int RunQvrX(const fs::path& tpl, std::string& err) {
   static int argc = 1;
   static char name[] = "scoring_end_to_end";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  QProcess p;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.start(QString::fromStdString(QvrX().string()), {QString::fromStdString(tpl.string()), "xc"});
-  if (!p.waitForStarted(30000)) return -1;
-  p.waitForFinished(600000);
-  err = p.readAllStandardError().toStdString();
-  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+  err = r.StdErr;
+  return r.ExitCode;
 }
 
 fs::path FreshDir(const std::string& name) {

@@ -24,13 +24,12 @@
 #include "engine/core/files.h"
 #include "designer/editors/exam_sheets_test.h"
 #include "testsupport/testdirs.h"
+#include "testsupport/run_qvrx.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path BinFolder() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin"; }
 
 int RowOf(TGenerate& g, const std::string& name) {
   for (int i = 0; i < g.sg->rowCount(); ++i)
@@ -91,16 +90,9 @@ Catalogue ReadCatalogue(const fs::path& batch) {
 }
 
 int RunQvrX(const fs::path& tpl, const fs::path& home, std::string* err) {
-  QProcess p;
-  auto env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QVR_HOME", QString::fromStdString(home.string()));
-  p.setProcessEnvironment(env);
-  p.start(QString::fromStdString((BinFolder() / "qvrX").string()),
-          {QString::fromStdString(tpl.string()), "xc"});
-  if (!p.waitForStarted(30000) || !p.waitForFinished(600000)) return -1;
-  *err = p.readAllStandardError().toStdString();
-  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home);
+  *err = r.StdErr;
+  return r.ExitCode;
 }
 
 bool PdfToPng(const fs::path& pdf, int dpi, const fs::path& png) {

@@ -1,0 +1,38 @@
+#pragma once
+// Runs the built qvrX as its own process, as a user or a script starts it: headless
+// (offscreen), with its program folder in home when given and started in cwd when given.
+// Test programs live in <build>/tests, the programs in <build>/bin.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+
+namespace qvr::testing {
+
+struct QvrXRun {
+  int ExitCode = -1;  // -1 when it did not start, did not finish or ended by a signal
+  std::string StdErr;
+};
+
+inline std::filesystem::path BuiltProgram(const std::string& name) {
+  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / name;
+}
+
+inline QvrXRun RunQvrX(const QStringList& args, const std::filesystem::path& home = {},
+                       const std::filesystem::path& cwd = {}) {
+  QProcess p;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!home.empty()) env.insert("QVR_HOME", QString::fromStdString(home.string()));
+  p.setProcessEnvironment(env);
+  if (!cwd.empty()) p.setWorkingDirectory(QString::fromStdString(cwd.string()));
+  p.start(QString::fromStdString(BuiltProgram("qvrX").string()), args);
+  QvrXRun r;
+  if (!p.waitForStarted(30000) || !p.waitForFinished(600000)) return r;
+  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.StdErr = p.readAllStandardError().toStdString();
+  return r;
+}
+
+}  // namespace qvr::testing
