@@ -228,7 +228,7 @@ TEST(LinkedGrids, HeaderPressSortsTheThreeGridsTogether) {
   EXPECT_EQ(Column(d.sghasil, 2), (std::vector<std::string>{"C", "D", "D"}));
   EXPECT_EQ(Column(d.sgid, 2), (std::vector<std::string>{"Bob", "Ann", "Cy"}));
   EXPECT_EQ(d.sghasil.Cell(0, 1), "A");  // the key row stays
-  EXPECT_EQ(TmySort::Instance().SortedGrid, &d.sgindeks);
+  EXPECT_EQ(d.Sorter.SortedGrid, &d.sgindeks);
 
   // A press on sghasil's heading sorts by that item as text; IDs follow.
   cmd.GridMouseDown(DataGrid::sghasil, 1, 0, 80, 5);
@@ -243,7 +243,7 @@ TEST(LinkedGrids, SecondPressOnOneSpotFitsTheColumnWithTheHeadingInTurn) {
   FillExam(d, {{"A1", "Ann", "", "", "", "", "A"}, {"LONGER-ID-1", "Bob", "", "", "", "", "B"}}, "A");
   d.sgid.SetCell(1, 0, "A VERY LONG HEADING TEXT");
   DataCommands cmd(d);
-  TmySort::Instance().TextWidth = nullptr;  // 7 pixels a character
+  d.Sorter.TextWidth = nullptr;  // 7 pixels a character
   EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Remembered);
   EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
   EXPECT_EQ(d.sgid.ColWidth(1), 24 * 7 + 10);  // the heading included

@@ -27,8 +27,8 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-int MeasureText(std::string_view text) {
-  const auto& measure = TmySort::Instance().TextWidth;
+int MeasureText(const TmySort& sorter, std::string_view text) {
+  const auto& measure = sorter.TextWidth;
   if (measure) return measure(text);
   return static_cast<int>(text.size()) * 7;
 }
@@ -124,7 +124,7 @@ void DataCommands::ContextPopup(DataGrid grid, int col, int row, int pageIndex) 
 void DataCommands::sgRAWDATAMouseDown(int col, int row) {
   PopupGrid = DataGrid::sgRAWDATA;
   if (row == 0 && col >= 0 && col < data_.sgRAWDATA.ColCount())
-    TmySort::Instance().SortGridByColumn(data_.sgRAWDATA, col);
+    data_.Sorter.SortGridByColumn(data_.sgRAWDATA, col);
 }
 
 // ---- Show Scan Image ----
@@ -189,7 +189,7 @@ void DataCommands::LinkedHeaderSort(DataGrid grid, int col) {
   int column = col;
   if (grid == DataGrid::sgindeks) column += idCols;
   if (grid == DataGrid::sghasil) column += idCols + scoreCols;
-  TmySort& sorter = TmySort::Instance();
+  TmySort& sorter = data_.Sorter;
   if (grid == DataGrid::sgindeks) {
     if (!sorter.SortGridByNumber(data_.sgtemp, column)) return;
   } else {
@@ -213,7 +213,7 @@ void DataCommands::CopyTempBack() {
 }
 
 void DataCommands::ReapplyGridSort() {
-  TmySort& sorter = TmySort::Instance();
+  TmySort& sorter = data_.Sorter;
   if (!sorter.RememberedSort) return;
   data_.BuildTempGrid();
   sorter.ReapplyGridSort(data_.sgtemp);
@@ -223,14 +223,14 @@ void DataCommands::ReapplyGridSort() {
 void DataCommands::FitColumn(StringGrid& grid, int col) {
   int widest = 0;
   for (int r = FitToggle ? 1 : 0; r < grid.RowCount(); ++r)
-    widest = std::max(widest, MeasureText(grid.Cell(col, r)));
+    widest = std::max(widest, MeasureText(data_.Sorter, grid.Cell(col, r)));
   FitToggle = !FitToggle;
   grid.SetColWidth(col, widest + 10);
 }
 
 void DataCommands::sgfilterMouseDown(DataGrid grid, int col, int row) {
   StringGrid& g = GridOf(grid);
-  if (row == 0 && col > 0 && col < g.ColCount()) TmySort::Instance().SortGridByColumn(g, col);
+  if (row == 0 && col > 0 && col < g.ColCount()) data_.Sorter.SortGridByColumn(g, col);
 }
 
 // ---- Quick filter ----

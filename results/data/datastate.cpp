@@ -98,7 +98,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   const bool scoredKind = PageType.empty() || PageType[0] != '2';
   PanelDataViewVisible = scoredKind;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = HtmlViewEnabled = ScoringEnabled = true;
-  TmySort::Instance().MarkerVisible = false;
+  Sorter.MarkerVisible = false;
   host_->ProjectOpened();
 
   host_->LoadKatalog(path, loadOptions);

@@ -12,6 +12,7 @@
 #include "results/commands/datafilters.h"
 #include "results/data/answerkeys.h"
 #include "results/data/datahost.h"
+#include "results/data/gridsort.h"
 #include "results/data/keyediting.h"
 #include "results/data/sectionconversion.h"
 #include "results/data/stringgrid.h"
@@ -220,6 +221,10 @@ class DataWindowState {
   // The section conversion stopped on a bad table: the score list is not rewritten with
   // examination scores where section scores belong.
   bool SectionConversionFailed = false;
+
+  // The sorter of this window's grids: its marker shows on the grid sorted last and its
+  // direction flips at every sort by column, whichever grid that is.
+  TmySort Sorter;
 
  private:
   // Whole-number value of a score input; throws ScoreInputError naming it.

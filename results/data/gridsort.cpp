@@ -60,11 +60,6 @@ void SortByEntries(StringGrid& grid, bool descending, const std::vector<std::str
 
 }  // namespace
 
-TmySort& TmySort::Instance() {
-  static TmySort sorter;
-  return sorter;
-}
-
 void TmySort::SortGridByColumn(StringGrid& grid, int col) {
   FdownVisible = !FdownVisible;
   const bool descending = !FdownVisible;

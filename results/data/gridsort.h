@@ -1,9 +1,9 @@
 #pragma once
 // Sorting a result grid by a clicked column, and fitting its columns to their contents.
 //
-// One sorter serves every grid of the program, as the up/down marker it owns shows only on
-// the grid sorted last. The direction flips at every sort by column, whichever grid that is;
-// the first sort after start is ascending.
+// One sorter serves every grid of a window (the window's state owns it and hands it to its
+// commands), as the up/down marker it owns shows only on the grid sorted last. The direction
+// flips at every sort by column, whichever grid that is; the first sort is ascending.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,9 +14,6 @@ namespace qvr {
 
 class TmySort {
  public:
-  // The program's one sorter (the main window and the Data window share its marker).
-  static TmySort& Instance();
-
   // Text sort: each row's key is the cell right-aligned in 20 characters, so "9.50" comes
   // before "10.00"; rows with equal keys keep the order of their cells from column 0.
   void SortGridByColumn(StringGrid& grid, int col);

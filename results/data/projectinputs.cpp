@@ -127,7 +127,7 @@ void DataWindowState::FillRawDataGrid() {
       sgRAWDATA.SetCell(last, 0, "Image name");
     }
   }
-  TmySort::Instance().FitGridColumns(sgRAWDATA, 0, sgRAWDATA.ColCount() - 1);
+  Sorter.FitGridColumns(sgRAWDATA, 0, sgRAWDATA.ColCount() - 1);
 }
 
 void DataWindowState::LoadWeights(const std::string& templatePath, int n) {

@@ -255,8 +255,8 @@ TEST_F(WeightSums, EachRowSumsItsOwnSheetAfterASort) {
   Open();
   const std::vector<std::string> before = Totals();
   // The raw grid sorted by J1 descending, then re-summed.
-  TmySort::Instance().SortGridByColumn(data.sgRAWDATA, 2);
-  TmySort::Instance().SortGridByColumn(data.sgRAWDATA, 2);
+  data.Sorter.SortGridByColumn(data.sgRAWDATA, 2);
+  data.Sorter.SortGridByColumn(data.sgRAWDATA, 2);
   ASSERT_NE(data.sgRAWDATA.Cell(1, 1), "001");
   ASSERT_TRUE(data.ScoreWeightSum());
   EXPECT_EQ(Totals(), before);

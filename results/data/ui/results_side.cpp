@@ -167,7 +167,7 @@ bool ResultsSide::HasCodeColumn(const ResultGridData& grid) const {
   return LowerCase(JoinCommaText(grid.cells[0])).find("code") != std::string::npos;
 }
 
-void ResultsSide::ClearRememberedSort() { TmySort::Instance().ForgetGridSort(); }
+void ResultsSide::ClearRememberedSort() { state_.Sorter.ForgetGridSort(); }
 
 FinalResultLink& ResultsSide::Final() {
   if (!final_) final_ = std::make_unique<FinalResultLink>(*this, state_);

@@ -104,7 +104,7 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   setWindowTitle("Data");
   BuildWidgets();
   // Columns are fitted with the grid font's own measure.
-  TmySort::Instance().TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
+  state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
     return QFontMetrics(font).horizontalAdvance(FromBytes(std::string(s)));
   };
   Refresh();
