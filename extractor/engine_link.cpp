@@ -40,10 +40,14 @@ bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& me
 }
 
 void ExtractorEngine::DecodeAhead(const fs::path& image) {
-  if (ahead_.valid()) ahead_.wait();
-  aheadImage_ = image;
+  // Two pages at most: the one about to be read and the next. A third means the batch
+  // skipped a page; its decode is waited for and dropped.
+  while (ahead_.size() >= 2) {
+    ahead_.front().page.wait();
+    ahead_.pop_front();
+  }
   // The decode only reads the file; the page is turned and saved by the reading itself.
-  ahead_ = std::async(std::launch::async, [image] { return LoadPageFile(image); });
+  ahead_.push_back({image, std::async(std::launch::async, [image] { return LoadPageFile(image); })});
 }
 
 SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
@@ -57,15 +61,17 @@ SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path&
   e.ForgetLastPage();
   ui_->RestorePagePicture();
   Bitmap decoded;
-  if (ahead_.valid()) {
-    const bool mine = aheadImage_ == image;
+  // This image's decode, if one was started; decodes started before it are not needed.
+  auto mine = std::find_if(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.image == image; });
+  if (mine != ahead_.end()) {
     try {
-      Bitmap page = ahead_.get();
-      if (mine) decoded = std::move(page);
+      decoded = mine->page.get();
+      ++PagesDecodedAhead;
     } catch (const std::exception&) {
       // The reading decodes the file again and reports why it cannot.
     }
-    aheadImage_.clear();
+    for (auto it = ahead_.begin(); it != mine; ++it) it->page.wait();
+    ahead_.erase(ahead_.begin(), mine + 1);
   }
   SheetResult r = e.ExtractImage(image, templatePath, std::move(decoded));
   // A page that could not be loaded or registered still gets its "Error" line in the

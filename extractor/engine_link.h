@@ -1,6 +1,7 @@
 #pragma once
 // The reading engine as the workflow uses it: the template model of the current template,
 // the options, and the per-image extraction, behind the BatchEngine calls.
+#include <deque>
 #include <future>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@ class ExtractorEngine : public BatchEngine {
 
   bool LoadTemplate(const fs::path& templatePath, std::string& message) override;
   SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath) override;
-  // Starts decoding the next page on a second thread while the current one is read.
+  // Starts decoding the next page on a second thread while the current one is read. The
+  // batch asks for page i+1 before it reads page i, so up to two decodes are kept, each
+  // with its image; the reading of an image takes its own decode and drops older ones.
   void DecodeAhead(const fs::path& image) override;
   KatalogSettings CatalogueSettings() const override;
   std::string FormStyle(const fs::path& templatePath) const override;
@@ -39,6 +42,9 @@ class ExtractorEngine : public BatchEngine {
   // follows the sheet's height (points of a 96 dpi screen).
   int PageLabelPixels() const;
 
+  // Pages whose reading used the decode started ahead (a page decoded twice is not counted).
+  int PagesDecodedAhead = 0;
+
   TemplateModel Model;
   TSensor Sensor;
   std::string ChildJobFile;
@@ -46,9 +52,12 @@ class ExtractorEngine : public BatchEngine {
  private:
   struct Reader;
   std::unique_ptr<Reader> reader_;
-  // The page decoded ahead, and its image.
-  fs::path aheadImage_;
-  std::future<Bitmap> ahead_;
+  // The pages decoded ahead, oldest first, each with its image.
+  struct Ahead {
+    fs::path image;
+    std::future<Bitmap> page;
+  };
+  std::deque<Ahead> ahead_;
   bool parallelWorker_ = false;
   EngineUi* ui_ = &NullEngineUi();
 };

@@ -151,6 +151,8 @@ TEST_F(MainWindowTest, SheetsAppearInTheListAsTheyAreReadAndCheckedCopiesAreSave
   BatchOutcome out = w.ExtractBatch(tpl.string());
   ASSERT_EQ(out.Result, BatchOutcome::Done) << out.Message;
   EXPECT_EQ(out.Read, 2);
+  // The second page was decoded while the first was read, and not decoded again.
+  EXPECT_EQ(engine.PagesDecodedAhead, 1);
   ASSERT_EQ(live.size(), 2u);
   EXPECT_EQ(live[0].rfind("12345-", 0), 0u) << live[0];
   EXPECT_NE(live[1].find("image002.gif"), std::string::npos) << live[1];

@@ -345,7 +345,17 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
     bmp.SetPaletteEntries(colour(0), colour(cmap->ColorCount == 2 ? 1 : 0));
     for (int y = 0; y < sh; ++y) {
       const GifByteType* src = raster.data() + static_cast<size_t>(y) * d.Width;
-      for (int x = 0; x < sw; ++x) bmp.SetBit(x, y, src[x] != 0);
+      uint8_t* dst = bmp.ScanLine(y);
+      // Eight pixels a byte, leftmost in the high bit, without a branch per pixel (noisy
+      // scans make such branches unpredictable); the few pixels of a last partial byte go
+      // one by one so the padding bits stay as the bitmap made them.
+      int x = 0;
+      for (; x + 8 <= sw; x += 8) {
+        uint8_t byte = 0;
+        for (int k = 0; k < 8; ++k) byte = static_cast<uint8_t>((byte << 1) | (src[x + k] != 0));
+        dst[x >> 3] = byte;
+      }
+      for (; x < sw; ++x) bmp.SetBit(x, y, src[x] != 0);
     }
     return bmp;
   }
