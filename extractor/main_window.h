@@ -174,7 +174,7 @@ class TForm1 : public QMainWindow {
   int exitCode_ = 0;
   std::string openDialogFileName_;  // OpenDialog1's file name
 
-  // Controls keep the design's names.
+  // Controls keep the names the handlers and tests refer to.
   QComboBox* ComboBox1x = nullptr;
   QLabel* PanelCombo1 = nullptr;
   QCheckBox* UseAsDefault = nullptr;

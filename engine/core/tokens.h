@@ -38,17 +38,17 @@ std::vector<std::string> explode(std::string_view separator, std::string_view te
 // past the end.
 std::string CopyPart(std::string_view text, int start, int count);
 
-// Whole-number parsing as the design's StrToInt: optional blanks are not allowed, an optional
-// sign, decimal digits (or "$" hex). Returns false when the text is not a 32-bit integer.
+// Whole numbers: no blanks, an optional sign, then decimal digits (or "$" and hex digits).
+// Returns false when the text is not a 32-bit integer.
 bool TryParseInt(std::string_view text, int& out);
-// StrToIntDef.
+// The whole number of the text, or def when it is none.
 int ParseIntDef(std::string_view text, int def);
 
 // ASCII case helpers.
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
-// Compares ignoring ASCII case, the order of the design's name sorts (negative, 0, positive).
+// Compares ignoring ASCII case, the order every name sort uses (negative, 0, positive).
 int CompareText(std::string_view a, std::string_view b);
 // Removes blanks and control characters (<= ' ') at both ends.
 std::string Trim(std::string_view s);

@@ -71,7 +71,7 @@ class TForm2 : public QWidget {
   // The main window's item-limit command, run by LimitButton.
   std::function<void()> LimitClick;
 
-  // Controls keep the design's names.
+  // Controls keep the names the handlers and tests refer to.
   QTabWidget* pcolah = nullptr;
   QWidget* ts1 = nullptr;
   QWidget* TabRaw = nullptr;

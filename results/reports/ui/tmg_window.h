@@ -58,7 +58,7 @@ class TmgWindow : public QMainWindow {
   // The part list's click handler is detached while PrintAll runs.
   bool PartListClickAttached() const { return partClickAttached_; }
 
-  // Controls keep the design's names.
+  // Controls keep the names the handlers and tests refer to.
   QListWidget* clb = nullptr;  // pages, checkable
   QCheckBox* All = nullptr;
   QListWidget* lb = nullptr;   // parts

@@ -51,7 +51,7 @@ class TmgxWindow : public QDialog {
   // Runs after OK laid the report out (the preview shows it again).
   std::function<void()> AfterApply;
 
-  // Controls keep the design's names.
+  // Controls keep the names the handlers and tests refer to.
   QPlainTextEdit* MemoJud = nullptr;
   QPlainTextEdit* MemoEkor = nullptr;
   QTableWidget* gj = nullptr;
