@@ -289,7 +289,8 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     BuildAllKatalogs(tpl, state_.Katalog);
     out.CatalogueBuilt = true;
   } else {
-    out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog);
+    out.CatalogueBuilt =
+        BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, ui_.CompileHooks());
   }
   results_.ReloadData(tpl.string());
   if (engine_.PreviewAfterExtract()) {
@@ -347,7 +348,7 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
   }
   try {
     UpdateKatalogEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
-                       state_.Katalog);
+                       state_.Katalog, ui_.CompileHooks());
   } catch (const std::exception& e) {
     message = e.what();
   }

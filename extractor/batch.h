@@ -68,6 +68,9 @@ class BatchUi {
   virtual void Message(const std::string& /*text*/) {}
   // The sheet list was emptied (or loaded with the catalogue) at the start of a walk.
   virtual void SheetListReset() {}
+  // What the catalogue compile calls in the review windows (Empty and Multiple lists,
+  // the double-ID check).
+  virtual KatalogHooks CompileHooks() { return {}; }
   // Saves the page of an image as it is now shown, read marks included, to target (format
   // by its extension). False when no page of that image is shown; throws when the file
   // cannot be written.

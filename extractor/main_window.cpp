@@ -88,6 +88,7 @@ class MainWindowBatchUi : public BatchUi {
     }
   }
   void SheetListReset() override { w_.ShowKatalog(); }
+  KatalogHooks CompileHooks() override { return w_.CompileHooks(); }
   void UpdateTotals() override {
     w_.Counter.UpdateTotals();
     w_.RefreshCounter();
@@ -126,6 +127,17 @@ class MainWindowEngineUi : public PageMarkRecorder {
     w_.boxError->Add(reviewKey);
     w_.PanelBadStatusx->show();
   }
+  void MovePageMenu(const std::vector<std::string>& pageNames) override {
+    if (pageNames.empty()) {
+      w_.HideMovePageMenu();
+    } else {
+      w_.ShowMovePageMenu(static_cast<int>(pageNames.size()));
+    }
+  }
+  void SheetValuesRead(const std::string& imagePath,
+                       const std::vector<std::string>& elementValues) override {
+    w_.VerifyValueRead(imagePath, elementValues);
+  }
 
  private:
   TForm1& w_;
@@ -145,10 +157,9 @@ class MainWindowDataHost : public DataWindowHost {
     engine_.Sensor.SaveOptions("data", templatePath, w_.State().ChildJobFile, nullptr);
   }
   void LoadKatalog(const std::string& templatePath, bool loadOptions) override {
-    if (loadOptions) LoadOptions(templatePath);
-    w_.LoadKatalog(templatePath);
-    w_.ShowKatalog();
+    w_.LoadKatalog(templatePath, loadOptions);
   }
+  void EnableDuplicate() override { w_.SetDuplicateEnabled(true); }
   void History(const std::string& templatePath) override { w_.history(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
@@ -321,12 +332,6 @@ void TForm1::BuildWidgets() {
 
 void TForm1::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  QAction* open = file->addAction("Open Template...");
-  connect(open, &QAction::triggered, this, [this] {
-    QString path = QFileDialog::getOpenFileName(this, "Open Template", Q(openDialogFileName_),
-                                                "QVR File (*.qvr)");
-    if (!path.isEmpty()) OpenForReview(S(path));
-  });
   Duplicate1 = file->addAction("Duplicate QVR");
   Duplicate1->setObjectName("Duplicate1");
   connect(Duplicate1, &QAction::triggered, this, &TForm1::Duplicate1Click);
@@ -398,6 +403,7 @@ void TForm1::BuildMenus() {
   connect(MaximumAnswer1, &QAction::triggered, this, &TForm1::MaximumAnswer1Click);
 
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
+  BuildReviewControls(file, option);
 }
 
 void TForm1::ConnectRegistration(QMenu* dataProcess) {
@@ -415,9 +421,14 @@ void TForm1::ConnectRegistration(QMenu* dataProcess) {
   r.Exam.hooks.TemplatePath = [this] { return state_.CurrentTemplatePath; };
   // The sheet of a result row is found by the image that gave the row, so another sheet
   // holding the same ID text is never picked.
-  r.Exam.hooks.ShowSheet = [this, rowOfImage](const std::string&, const std::string& image) {
+  r.Exam.hooks.ShowSheet = [this, rowOfImage](const std::string& id, const std::string& image) {
     const int row = rowOfImage(image);
-    if (row >= 0) katalog1->setCurrentRow(row);
+    if (row < 0) {
+      JumpToId(id);
+      return;
+    }
+    Edit1->setText(Q(id));
+    katalog1->setCurrentRow(row);
   };
   r.Exam.hooks.ReExtract = [this, rowOfImage](const std::string& image, std::string& message) {
     if (runner_->Running()) {
@@ -623,6 +634,7 @@ void TForm1::myExtract_Click(QObject* sender) {
 }
 
 void TForm1::Extract_Click_do() {
+  ResetEditModes();
   state_.ExtractRunning = true;
   std::string tpl;
   if (UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty()) {
@@ -703,16 +715,6 @@ void TForm1::SelectSheet(int index) {
   Panel4xy->show();
 }
 
-void TForm1::LoadKatalog(const std::string& templatePath) {
-  const fs::path batch = BatchFolderOf(templatePath);
-  auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
-  auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
-  // Another template's lines must never stay in the list of this one.
-  state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
-  state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
-  LoadReviewLists(templatePath, state_.Katalog.Lists);
-}
-
 void TForm1::ShowKatalog() {
   QSignalBlocker block(katalog1);
   katalog1->clear();
@@ -742,36 +744,6 @@ bool TForm1::SaveShownPage(const fs::path& image, const fs::path& target) {
   if (!page) return false;
   SavePictureFile(ShownPage(*page, engineUi_->Marks, engine_.PageLabelPixels()), target);
   return true;
-}
-
-void TForm1::OpenForReview(const std::string& templatePath) {
-  if (templatePath.empty()) return;
-  engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
-  ShowOptionChecks();
-  history(templatePath);
-  state_.CurrentTemplatePath = templatePath;
-  openDialogFileName_ = templatePath;
-  state_.MultiPageMode = IsMultiPageFolder(templatePath);
-  std::string message;
-  engine_.LoadTemplate(templatePath, message);
-  LoadKatalog(templatePath);
-  ShowKatalog();
-  PanelCombo1->setText(Q(" " + templatePath));
-  PanelScannedx->hide();
-  Panel4xy->show();
-  ScrollBox1->show();
-  Daftarjelek->ClearVerify();
-  state_.Katalog.VerifyActive = false;
-  Daftarjelek->UpdateTabs();
-  PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx));
-  CurrentSheetIndex = 0;
-  if (katalog1->count() > 0) {
-    {
-      QSignalBlocker block(katalog1);
-      katalog1->setCurrentRow(0);
-    }
-    katalog1Click();
-  }
 }
 
 void TForm1::ComboBox1xChange(int index) {
@@ -860,6 +832,9 @@ void TForm1::Close1Click() {
   ScrollBox1->hide();
   ReExtract->setEnabled(true);
   Final1->setEnabled(true);
+  Duplicate1->setEnabled(false);
+  Cacah->hide();
+  PanelBadStatusx->hide();
 }
 
 void TForm1::SetResultCommandsOn(bool on) {
@@ -888,217 +863,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   Exit1Click();
   event->accept();
-}
-
-}  // namespace qvr
-
-namespace qvr {
-
-namespace {
-// Clears a busy flag when the scope ends, also when the work in between throws.
-struct FlagGuard {
-  bool& flag;
-  explicit FlagGuard(bool& f) : flag(f) { flag = true; }
-  ~FlagGuard() { flag = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-};
-}  // namespace
-
-void TForm1::RefreshCounter() {
-  // A closing command-line run has no windows to show.
-  if (Cacah && !HeadlessProgress()) Cacah->Refresh();
-}
-
-void TForm1::katalog1Click() {
-  if (commandLine_.IsWorker) return;
-  CurrentSheetIndex = katalog1->currentRow();
-  if (SheetShowBusy || CurrentSheetIndex < 0 ||
-      CurrentSheetIndex >= static_cast<int>(state_.Katalog.katalog1.size()))
-    return;
-  {
-    FlagGuard busy(SheetShowBusy);
-    katalog1->setEnabled(false);
-    const std::string image =
-        SheetFileName(ReExtractImageName(state_.Katalog.katalog1[CurrentSheetIndex]));
-    if (!image.empty() && !state_.CurrentTemplatePath.empty())
-      lihatimage((CurrentBatchFolder(state_.CurrentTemplatePath) / image).string());
-    katalog1->setEnabled(true);
-  }
-  if (ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
-    ReExtract1Click();
-}
-
-void TForm1::lihatimage(const std::string& path) {
-  if (!fs::exists(path)) {
-    ShowMessage(Q(path + "  Not Found"));
-    return;
-  }
-  try {
-    const QImage picture = BitmapToQImage(LoadPictureFile(path));
-    CurrentImagePath = path;
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->adjustSize();
-  } catch (const std::exception&) {
-    // A page that cannot be read keeps the old picture on show.
-    return;
-  }
-  pc1->setCurrentIndex(0);
-  PanelScannedx->hide();
-  ScrollBox1->show();
-  Image1->show();
-  SetStatus(0, Q(path));
-}
-
-void TForm1::SearchClick() {
-  // Cleared however the search ends, so a failed search cannot block later review clicks.
-  struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{ReviewJumpBusy};
-  const int row = SearchRows(state_.Katalog.katalog1, katalog1->currentRow(),
-                             S(Edit1->text()));
-  if (row < 0) return;
-  {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(row);
-  }
-  katalog1Click();
-}
-
-void TForm1::JumpToReviewKey(const std::string& key) {
-  if (ReviewJumpBusy) return;
-  FlagGuard busy(ReviewJumpBusy);
-  const int row = FindRowByReviewKey(state_.Katalog.katalog1, key);
-  if (row < 0) return;
-  {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(row);
-  }
-  katalog1Click();
-}
-
-void TForm1::DoubletesClick() {
-  Double1->FindDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth);
-  Double1->show();
-  PanelBadStatusx->show();
-}
-
-void TForm1::JumpToId(const std::string& id) {
-  const int row = FindRowById(state_.Katalog.katalog1, id, engine_.CatalogueSettings().IdWidth);
-  if (row < 0) return;
-  {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(row);
-  }
-  katalog1Click();
-}
-
-namespace {
-bool AskYesNo(TForm1* w, const std::function<bool(const std::string&)>& sink,
-              const std::string& question) {
-  if (sink) return sink(question);
-  return QMessageBox::question(w, QApplication::applicationName(), Q(question),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-}  // namespace
-
-void TForm1::d1Click() {
-  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
-  const int row = katalog1->currentRow();
-  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) return;
-  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Katalog.katalog1[row]))) return;
-  std::string message;
-  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, {row}, message) &&
-      !message.empty())
-    ShowMessage(Q(message));
-  ShowKatalog();
-}
-
-void TForm1::SetmultipleSelect1Click() {
-  katalog1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DeleteMultiple1->setEnabled(true);
-  SavedAutoReExtract = ClickAutoReeXtract1->isChecked();
-  ClickAutoReeXtract1->setChecked(false);
-}
-
-void TForm1::DeleteMultiple1Click() {
-  std::vector<int> rows;
-  for (QListWidgetItem* item : katalog1->selectedItems()) rows.push_back(katalog1->row(item));
-  if (rows.empty()) return;
-  if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(static_cast<int>(rows.size()))))
-    return;
-  std::string message;
-  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, rows, message) &&
-      !message.empty())
-    ShowMessage(Q(message));
-  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DeleteMultiple1->setEnabled(false);
-  ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
-  ShowKatalog();
-}
-
-void TForm1::MovingPage(const std::string& page) {
-  const int row = katalog1->currentRow();
-  if (row < 0) return;
-  std::string message;
-  if (!qvr::MovingPage(state_.Katalog, state_.CurrentTemplatePath, row, page, message)) {
-    if (!message.empty()) ShowMessage(Q(message));
-    return;
-  }
-  Image1->hide();
-  ShowKatalog();
-}
-
-void TForm1::ShowMovePageMenu(int pageCount) {
-  MovePageCount = pageCount;
-  const int shown = VisibleMovePageItems(pageCount);
-  for (int i = 0; i < static_cast<int>(MovePageItems.size()); ++i)
-    MovePageItems[i]->setVisible(i < shown);
-  MovePageMultipleItem->setVisible(true);
-}
-
-void TForm1::HideMovePageMenu() {
-  MovePageCount = 0;
-  MovePageMultipleItem->setVisible(false);
-}
-
-void TForm1::MaximumAnswer1Click() {
-  if (state_.CurrentTemplatePath.empty()) return;
-  std::string value = std::to_string(results_.ReadItemLimit(state_.CurrentTemplatePath));
-  if (InputSink) {
-    if (!InputSink("Maximum Answer", "value", value)) return;
-  } else {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, "Maximum Answer", "value",
-                                               QLineEdit::Normal, Q(value), &ok);
-    if (!ok) return;
-    value = S(text);
-  }
-  if (!WriteLimitFile(state_.CurrentTemplatePath, "row=" + value)) {
-    ShowMessage(Q("Cannot write " +
-                  fs::path(state_.CurrentTemplatePath).replace_extension(".lim").string()));
-    return;
-  }
-  results_.RescoreProject(state_.CurrentTemplatePath);
-}
-
-void TForm1::Duplicate1Click() {
-  if (state_.CurrentTemplatePath.empty()) return;
-  const std::string name = fs::path(state_.CurrentTemplatePath).filename().string();
-  std::string value = name;
-  const std::string prompt = "from " + name + " to:";
-  if (InputSink) {
-    if (!InputSink("Duplicate ", prompt, value)) return;
-  } else {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, "Duplicate ", Q(prompt), QLineEdit::Normal,
-                                               Q(value), &ok);
-    if (!ok) return;
-    value = S(text);
-  }
-  std::string message;
-  if (!DuplicateTemplate(state_.CurrentTemplatePath, value, message)) ShowMessage(Q(message));
 }
 
 }  // namespace qvr

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -39,6 +40,7 @@ class RegistrationWorkflow;
 class TDaftarjelek;
 class TboxError;
 class TDouble1;
+class TSecondaryID;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -101,6 +103,49 @@ class TForm1 : public QMainWindow {
       InputSink;
 
   // ---- Sheet list and review ----
+  // Fills the sheet list from the template's catalogue files (the folder's options first
+  // when asked); a template without katalog.txt empties it. Nothing in a worker.
+  void LoadKatalog(const std::string& templatePath, bool loadOptions = false);
+  // "Open Scanned Image": a template chosen in the open dialog, opened by OpenScannedImage.
+  void Openimage0Click();
+  void OpenScannedImage(const std::string& path);
+  // The KCode tab, the verification's Kcode button and the answer codes of the batch.
+  void Kcode_enabler();
+  std::string AnswerCodeList = "1";
+  // The Data window's multi-page list follows the template's page type.
+  void EnableMultiPageList(const std::string& templatePath);
+  // All four edit modes off and their overlays cleared (before scanning, extracting and
+  // opening data).
+  void ResetEditModes();
+  // The manual-entry overlays in the order Text Editing, Editable ID, Edit Barcode, Edit
+  // Num Recog; the manual-entry windows fill them in.
+  EntryOverlays Overlays;
+  // Tab change of pc1.
+  void pc1Change(int index);
+  // "hapus": every sheet of the list deleted (the menu item needs the marker ngipi).
+  void hapus1Click();
+  // "Clear Setting" > "For Reference" / "For Correction" on the selected sheet.
+  void Clearsetting1Click();
+  void ClearSettingReference1Click();
+  // The full-catalogue verification grid of the current template.
+  void KoreksiKatalogClick();
+  void ShowFullCatalogueGrid(const std::string& templatePath);
+  // "EA" and "MA": the empty- and multiple-answer lists from the Data window.
+  void EmptyAnswer1Click();
+  void MultipleAnwer1Click();
+  // The catalogue compile's calls into the review windows.
+  KatalogHooks CompileHooks();
+  // The review panel is shown while any of its windows is.
+  void UpdateReviewPanel();
+  // "Secondary ID": whether the Data window shows the Secondary_ID column.
+  void SecondaryID1Click();
+  std::unique_ptr<TSecondaryID> SecondaryID;
+  // The file dialog of "Open Scanned Image"; replaceable in tests (empty: cancelled).
+  std::function<std::string(const std::string& title)> OpenFileSink;
+  // The values of a sheet just read: an active Verify list takes its column's value.
+  void VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values);
+  // "Duplicate QVR" (needs the answer-key list the scoring writes).
+  void SetDuplicateEnabled(bool on);
   // Shows the selected sheet's page.
   void katalog1Click();
   // Shows an image file in the page view; "<path>  Not Found" when it is missing.
@@ -150,10 +195,8 @@ class TForm1 : public QMainWindow {
   void BuildWidgets();
   void BuildMenus();
 
- public:
-  void LoadKatalog(const std::string& templatePath);
-
  private:
+  void BuildReviewControls(QMenu* file, QMenu* option);
   void SaveOptionsNow();
   // The menu's check marks as the options file set them.
   void ShowOptionChecks();
@@ -200,6 +243,21 @@ class TForm1 : public QMainWindow {
   std::vector<QAction*> MovePageItems;
   QAction* MaximumAnswer1 = nullptr;
   QAction* Duplicate1 = nullptr;
+  QToolBar* ToolBar3 = nullptr;
+  QToolButton* Openimage0 = nullptr;
+  QAction* Open1 = nullptr;
+  QToolButton* ShowChecked1 = nullptr;
+  QAction* EditableID = nullptr;
+  QAction* TextEditing1 = nullptr;
+  QAction* EditableBarcode = nullptr;
+  QAction* EditableNum = nullptr;
+  QAction* hapus1 = nullptr;
+  QAction* Doubletes = nullptr;
+  QAction* EmptyAnswer1 = nullptr;
+  QAction* MultipleAnwer1 = nullptr;
+  QAction* SecondaryID1 = nullptr;
+  QAction* KoreksiKatalog = nullptr;
+  QAction* ColorSource1 = nullptr;
   bool SavedAutoReExtract = false;
   // Whether the current template is a page of a multi-page set with several pages listed.
   int MovePageCount = 0;

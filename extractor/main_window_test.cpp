@@ -10,15 +10,19 @@
 #include <QListWidget>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/core/files.h"
 #include "results/services/results_services.h"
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
 #include "extractor/checked_page.h"
+#include "extractor/counter_window.h"
 #include "results/data/datahost.h"
 #include "extractor/engine_link.h"
 #include "extractor/review_windows.h"
@@ -261,7 +265,7 @@ TEST_F(MainWindowTest, ReviewWindowCountsItsListsAndJumpsByKey) {
   emit w.MA->itemClicked(w.MA->item(0));
   EXPECT_EQ(jumps, (std::vector<std::string>{"img002", "img003"}));
   // The Verify page leaves the lists alone; clearing it shows Out of Range.
-  w.pages->setCurrentWidget(w.lv);
+  w.pages->setCurrentWidget(w.Verify);
   EXPECT_TRUE(w.IsVerifyActive());
   w.ClearVerify();
   EXPECT_FALSE(w.IsVerifyActive());
@@ -290,6 +294,273 @@ TEST_F(MainWindowTest, ShownPageCarriesTheMarks) {
   // A new page forgets the marks of the last one.
   rec.RestorePagePicture();
   EXPECT_TRUE(rec.Marks.empty());
+}
+
+// The results side as far as the sheet list calls it, recording what it is told.
+struct RecordingResults : ResultsServices {
+  std::vector<std::string> calls;
+  ResultGridData fullCatalogue;
+  std::vector<std::string> empty;
+  void SetLimitCaption(const std::string& caption) override { calls.push_back(caption); }
+  void SetKcodeVerificationEnabled(bool on) override {
+    calls.push_back(on ? "kcode on" : "kcode off");
+  }
+  void SetMultiPageListEnabled(bool on) override {
+    calls.push_back(on ? "multipage on" : "multipage off");
+  }
+  void ShowFullCatalogue(const ResultGridData& grid) override { fullCatalogue = grid; }
+  int ReadItemLimit(const std::string&) override { return 25; }
+  std::vector<std::string> QueueEmptyAnswerImages() override { return empty; }
+};
+
+// A reviewed batch without reading: the sample template, a catalogue of two sheets with
+// their pages, a colour copy and a checked copy of the first.
+struct ReviewFixture {
+  TempDir dir;
+  fs::path tpl, folder;
+  ReviewFixture() {
+    tpl = dir.path() / "exam.qvr";
+    folder = dir.path() / "exam";
+    fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+    fs::create_directories(folder / "sourceedit");
+    fs::create_directories(folder / "unik");
+    fs::create_directories(dir.path() / "exam_checked");
+    for (const char* img : {"image001.gif", "image002.gif"})
+      SavePictureFile(Bitmap(60, 40, PixelFormat::pf1bit), folder / img);
+    SavePictureFile(Bitmap(60, 40, PixelFormat::pf24bit), folder / "sourceedit" / "image001.jpg");
+    SavePictureFile(Bitmap(60, 40, PixelFormat::pf1bit), dir.path() / "exam_checked" / "image001.gif");
+    WriteLinesAtomic(folder / "katalog.txt",
+                     {"001-AAA , image001.gif, 0", "002-BBB , image002.gif, 0"});
+    WriteLinesAtomic(folder / "Full_katalog.txt",
+                     {"\"001\",\"image001.gif\"", "\"002\",\"image002.gif\""});
+  }
+};
+
+TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) {
+  ReviewFixture f;
+  RecordingResults results;
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, results);
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  std::string chosen = (f.dir.path() / "notes.txt").string();
+  w.OpenFileSink = [&](const std::string& title) {
+    EXPECT_EQ(title, "Open Scanned Image");
+    return chosen;
+  };
+  w.Openimage0Click();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Unsupported QVR file"}));
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->count(), 0);
+
+  chosen = f.tpl.string();
+  w.Openimage0Click();
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(fs::path(w.CurrentImagePath), f.folder / "image001.gif");
+  EXPECT_EQ(w.Daftarjelek->pages->tabText(w.Daftarjelek->pages->indexOf(w.Daftarjelek->KCode)),
+            "KCode");
+  // Opening wrote the template's own column names: no KCODE column.
+  EXPECT_NE(std::find(results.calls.begin(), results.calls.end(), "kcode off"), results.calls.end());
+  WriteLinesAtomic(f.folder / "header_Full_katalog.txt", {"ID", "KCODE"});
+  w.Kcode_enabler();
+  EXPECT_EQ(results.calls.back(), "kcode on");
+  EXPECT_NE(std::find(results.calls.begin(), results.calls.end(), "multipage off"),
+            results.calls.end());
+  // The Verify page holds the compile off for as long as it is the active page.
+  w.Daftarjelek->pages->setCurrentWidget(w.Daftarjelek->Verify);
+  EXPECT_TRUE(w.State().Katalog.VerifyActive);
+  w.Daftarjelek->ClearVerify();
+  EXPECT_FALSE(w.State().Katalog.VerifyActive);
+
+  // Maximum Answer: the .lim file, and the limit button's caption through the results side.
+  w.InputSink = [](const std::string& caption, const std::string& prompt, std::string& value) {
+    EXPECT_EQ(caption, "Maximum Answer");
+    EXPECT_EQ(prompt, "value");
+    EXPECT_EQ(value, "25");
+    value = "40";
+    return true;
+  };
+  w.MaximumAnswer1Click();
+  EXPECT_EQ(ReadFileBytes(f.dir.path() / "exam.lim").value_or(""), "[limit]\r\nrow=40\r\n");
+  EXPECT_EQ(results.calls.back(), "Limit=40");
+
+  // The full-catalogue grid goes to the results side's window.
+  w.KoreksiKatalogClick();
+  ASSERT_EQ(results.fullCatalogue.RowCount(), 3);
+  EXPECT_EQ(results.fullCatalogue.cells[0],
+            (std::vector<std::string>{"U.", "ID", "KCODE", "image name"}));
+  EXPECT_EQ(results.fullCatalogue.cells[2], (std::vector<std::string>{"2", "002", "image002.gif", ""}));
+
+  // A template without a catalogue shows an empty list, never the last one's sheets.
+  const fs::path other = f.dir.path() / "other.qvr";
+  fs::copy_file(f.tpl, other);
+  w.OpenScannedImage(other.string());
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_TRUE(w.State().Katalog.FullKatalog.empty());
+}
+
+TEST_F(MainWindowTest, EditModesChooseThePictureAndDriveTheOverlays) {
+  ReviewFixture f;
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> log;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    w.Overlays[i].PointAt = [&log, n](const fs::path& p) {
+      log.push_back(n + " " + p.parent_path().filename().string() + "/" + p.filename().string());
+    };
+    w.Overlays[i].BuildOverlays = [&log, n] { log.push_back(n + " build"); };
+    w.Overlays[i].ClearOverlays = [&log, n] { log.push_back(n + " clear"); };
+  }
+  w.OpenForReview(f.tpl.string());
+  EXPECT_EQ(fs::path(w.CurrentImagePath), f.folder / "image001.gif");
+  log.clear();
+  auto* editableId = w.findChild<QAction*>("EditableID");
+  auto* textEditing = w.findChild<QAction*>("TextEditing1");
+  auto* checked = w.findChild<QToolButton*>("ShowChecked1");
+  ASSERT_TRUE(editableId && textEditing && checked);
+  EXPECT_TRUE(editableId->isEnabled());
+  // The sample has no text-entry field.
+  EXPECT_FALSE(textEditing->isEnabled());
+  editableId->trigger();
+  EXPECT_EQ(fs::path(w.CurrentImagePath), f.folder / "sourceedit" / "image001.jpg");
+  EXPECT_EQ(log, (std::vector<std::string>{"0 unik/image001.ted", "1 unik/image001.tid",
+                                           "2 unik/image001.tid", "3 unik/image001.ted",
+                                           "0 clear", "1 build", "2 clear", "3 clear"}));
+  // "Checked" shows the checked copy and leaves the overlays alone.
+  log.clear();
+  checked->setChecked(true);
+  EXPECT_EQ(fs::path(w.CurrentImagePath), f.dir.path() / "exam_checked" / "image001.gif");
+  EXPECT_TRUE(log.empty());
+  checked->setChecked(false);
+  log.clear();
+  w.ResetEditModes();
+  EXPECT_FALSE(editableId->isChecked());
+  EXPECT_EQ(log, (std::vector<std::string>{"0 clear", "1 clear", "2 clear", "3 clear"}));
+
+  // "hapus" is for the developer only; it deletes every sheet of the list.
+  EXPECT_FALSE(w.findChild<QAction*>("hapus1")->isVisible());
+  std::string asked;
+  w.ConfirmSink = [&](const std::string& q) {
+    asked = q;
+    return true;
+  };
+  w.hapus1Click();
+  EXPECT_EQ(asked, "Surely to Delete \"2 items ?\"");
+  EXPECT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 0);
+  EXPECT_EQ(ReadFileBytes(f.folder / "katalog.txt").value_or("?"), "");
+  EXPECT_EQ(ReadFileBytes(f.folder / "Full_katalog.txt").value_or("?"), "");
+  EXPECT_FALSE(fs::exists(f.folder / "image002.gif"));
+}
+
+TEST_F(MainWindowTest, NewUserExtractsTheSampleAndClicksABadIdEntry) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  const fs::path samples = fs::path(QVR_SOURCE_DIR) / "samples";
+  fs::copy_file(samples / "exam.qvr", tpl);
+  fs::create_directories(dir.path() / "exam");
+  for (const char* img : {"image001.gif", "image002.gif", "image003.gif"})
+    fs::copy_file(samples / "exam" / img, dir.path() / "exam" / img);
+  // One more sheet whose ID has a digit left blank.
+  SheetMarks marks;
+  marks.Answers("ID", "12 45").Answers("J1", "ABCDE");
+  ScanEffects scan;
+  scan.Dpi = 150;
+  DrawTestSheetFile(tpl, marks, scan, dir.path() / "exam" / "image004.gif");
+  fs::remove(home_ / kOptionsFileName);
+
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(w.ExtractBatch(tpl.string()).Read, 4);
+  w.OpenForReview(tpl.string());
+  ASSERT_EQ(list->count(), 4);
+  ASSERT_EQ(w.Daftarjelek->BadID->count(), 1);
+  EXPECT_EQ(w.Daftarjelek->pages->tabText(0).toStdString(), "Bad ID (1)");
+  EXPECT_TRUE(w.PanelBadStatusx->isVisibleTo(&w));
+
+  list->setCurrentRow(1);
+  emit w.Daftarjelek->BadID->itemClicked(w.Daftarjelek->BadID->item(0));
+  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "image004.gif");
+  ASSERT_TRUE(list->currentItem());
+  EXPECT_NE(list->currentItem()->text().toStdString().find("image004.gif"), std::string::npos);
+
+  w.ConfirmSink = [](const std::string&) { return true; };
+  w.d1Click();
+  for (const char* file : {"katalog.txt", "Full_katalog.txt"}) {
+    const auto lines = ReadLines(dir.path() / "exam" / file);
+    ASSERT_TRUE(lines) << file;
+    EXPECT_EQ(lines->size(), 3u) << file;
+    for (const auto& line : *lines) EXPECT_EQ(line.find("image004"), std::string::npos) << file;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
+  ReviewLists lists;
+  TDaftarjelek w(lists);
+  std::vector<std::string> jumps;
+  w.Jump = [&](const std::string& key) { jumps.push_back(key); };
+  lists.MA = {"k1", "k2"};
+  w.UpdateTabs();
+  emit w.MA->itemClicked(w.MA->item(1));
+  EXPECT_EQ(w.LastReviewList, "ma");
+  // The Data window rebuilds the list in another case: the visited entry is marked again.
+  lists.MA = {"k1", "K2"};
+  w.MarkVisited();
+  EXPECT_EQ(w.MA->item(1)->text().toStdString(), "K2 *");
+  EXPECT_EQ(w.MA->item(0)->text().toStdString(), "k1");
+  emit w.MA->itemClicked(w.MA->item(1));
+  EXPECT_EQ(jumps, (std::vector<std::string>{"k2", "K2"}));
+
+  TempDir dir;
+  const std::string tpl = (dir.path() / "t.qvr").string();
+  fs::create_directories(dir.path() / "t");
+  lists.BadID = {"image001"};
+  ASSERT_TRUE(w.SaveLists(tpl));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "t" / "range.txt").value_or("?"), "");
+  lists.BadID.clear();
+  lists.Ranger = {"stale"};
+  w.LoadLists(tpl);
+  EXPECT_EQ(lists.BadID, (std::vector<std::string>{"image001"}));
+  EXPECT_TRUE(lists.Ranger.empty());
+  EXPECT_TRUE(w.LMA.empty());
+  EXPECT_EQ(w.pages->tabText(0).toStdString(), "Bad ID (1)");
+
+  // The Verify list: a click jumps by the row's key; a new reading of that sheet updates
+  // the row, also after a jump that failed.
+  w.Verify->SetEntries({"12", "34"}, {"image001", "image002"});
+  w.Jump = [&](const std::string& key) {
+    jumps.push_back(key);
+    throw std::runtime_error("search failed");
+  };
+  emit w.lv->itemClicked(w.lv->item(1));
+  EXPECT_EQ(w.Verify->VerifyKey, "image002");
+  EXPECT_EQ(jumps.back(), "image002");
+  EXPECT_FALSE(w.Verify->TakeValue("/b/exam/image001.gif", "1"));
+  EXPECT_TRUE(w.Verify->TakeValue("/b/exam/image002.gif", "99"));
+  EXPECT_EQ(w.lv->item(1)->text().toStdString(), "99");
+}
+
+TEST_F(MainWindowTest, CounterWatchEndsTheScanBatchOnce) {
+  CounterModel model;
+  TCacah counter(model);
+  int finished = 0;
+  counter.FinishScanBatch = [&] { ++finished; };
+  model.StartScanRow("exam.qvr");
+  counter.StartEndScanWatch();
+  EXPECT_TRUE(counter.EndScanTimer->isActive());
+  EXPECT_EQ(counter.EndScanTimer->interval(), 2000);
+  for (const char* count : {"0", "scan", "5", "7", "7"}) {
+    model.Label1 = count;
+    counter.EndScanTimerTimer();
+  }
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(counter.EndScanTimer->isActive());
 }
 
 }  // namespace

@@ -43,21 +43,62 @@ TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
   MA = add("MA", "Multiple (0)");
   EAx = add("EAx", "Empty (0)");
   Ranger = add("Ranger", "Out of Range (0)");
-  lv = add("lv", "Verify");
+  Verify = new Teditraw(pages);
+  lv = Verify->lv;
+  pages->addTab(Verify, "Verify");
+  Verify->Jump = [this](const std::string& key) {
+    if (Jump) Jump(key);
+  };
   KCode = new QWidget(pages);
-  KCode->setObjectName("KCode");
-  pages->addTab(KCode, "KCode");
+  KCode->setObjectName("TabSheet8");
+  pages->addTab(KCode, "Kcode");
   for (QListWidget* list : {BadID, gawat, Ceker, Ranger}) {
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
       if (Jump) Jump(item->text().toStdString());
     });
   }
-  for (QListWidget* list : {MA, EAx}) {
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-      if (Jump) Jump(EntryKey(item->text().toStdString()));
-    });
-  }
+  connect(MA, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const std::string key = EntryKey(item->text().toStdString());
+    LastReviewList = "ma";
+    LastMultipleKey = key;
+    if (Jump) Jump(key);
+  });
+  connect(EAx, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const std::string key = EntryKey(item->text().toStdString());
+    LastReviewList = "ea";
+    LastEmptyKey = key;
+    if (Jump) Jump(key);
+  });
+  connect(pages, &QTabWidget::currentChanged, this, [this] {
+    if (PageChanged) PageChanged();
+  });
   hide();
+}
+
+void TDaftarjelek::SetKCodeCaption(const std::string& caption) {
+  pages->setTabText(pages->indexOf(KCode), Q(caption));
+}
+
+void TDaftarjelek::LoadLists(const std::string& templatePath) {
+  LoadReviewLists(templatePath, lists_);
+  UpdateTabs();
+  LMA.clear();
+  LEA.clear();
+}
+
+bool TDaftarjelek::SaveLists(const std::string& templatePath) {
+  const bool ok = SaveReviewLists(templatePath, lists_);
+  UpdateTabs();
+  return ok;
+}
+
+void TDaftarjelek::MarkVisited() {
+  if (LastReviewList == "ma") {
+    qvr::MarkVisited(lists_.MA, LMA, LastMultipleKey);
+  } else if (LastReviewList == "ea") {
+    qvr::MarkVisited(lists_.EAx, LEA, LastEmptyKey);
+  }
+  UpdateTabs();
 }
 
 void TDaftarjelek::UpdateTabs() {
@@ -72,12 +113,51 @@ void TDaftarjelek::UpdateTabs() {
   setVisible(ReviewWindowVisible(lists_));
 }
 
-bool TDaftarjelek::IsVerifyActive() const { return pages->currentWidget() == lv; }
+bool TDaftarjelek::IsVerifyActive() const { return pages->currentWidget() == Verify; }
 
 void TDaftarjelek::ClearVerify() {
-  lv->clear();
-  pages->setTabText(pages->indexOf(lv), "Verify");
+  Verify->SetEntries({}, {});
+  pages->setTabText(pages->indexOf(Verify), "Verify");
   pages->setCurrentWidget(Ranger);
+}
+
+Teditraw::Teditraw(QWidget* parent) : QWidget(parent) {
+  setObjectName("Teditraw");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  lv = new QListWidget(this);
+  lv->setObjectName("lv");
+  lb = new QListWidget(this);
+  lb->setObjectName("lb");
+  lb->hide();
+  layout->addWidget(lv);
+  connect(lv, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { lvClick(lv->row(item)); });
+}
+
+void Teditraw::SetEntries(const std::vector<std::string>& values,
+                          const std::vector<std::string>& keys) {
+  Fill(lv, values);
+  Fill(lb, keys);
+}
+
+void Teditraw::lvClick(int row) {
+  if (row < 0 || row >= lb->count()) return;
+  lb->setCurrentRow(row);
+  VerifyKey = lb->item(row)->text().toStdString();
+  try {
+    if (Jump) Jump(VerifyKey);
+  } catch (const std::exception&) {
+    // A failed search leaves the list as it is.
+  }
+}
+
+bool Teditraw::TakeValue(const std::string& imagePath, const std::string& value) {
+  if (VerifyKey.empty() || imagePath.find(VerifyKey) == std::string::npos) return false;
+  const int row = lb->currentRow();
+  if (row < 0 || row >= lv->count()) return false;
+  lv->item(row)->setText(Q(value));
+  return true;
 }
 
 TboxError::TboxError(QWidget* parent) : QWidget(parent) {

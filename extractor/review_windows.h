@@ -16,6 +16,8 @@ class QTabWidget;
 
 namespace qvr {
 
+class Teditraw;
+
 class TDaftarjelek : public QWidget {
   Q_OBJECT
 
@@ -27,8 +29,26 @@ class TDaftarjelek : public QWidget {
   // The Verify tab is the active page (the compile then leaves the lists alone).
   bool IsVerifyActive() const;
   void ClearVerify();
+  // The batch's four list files into Bad ID, Warning, Check and Out of Range (a missing
+  // file empties its list); the visited marks are forgotten.
+  void LoadLists(const std::string& templatePath);
+  // Writes the four list files; false when they cannot be written.
+  bool SaveLists(const std::string& templatePath);
+  // After the Multiple and Empty lists are rebuilt: the entry last clicked joins its
+  // visited keys, and every visited entry gets " *".
+  void MarkVisited();
   // A click on an entry: its review key.
   std::function<void(const std::string& key)> Jump;
+  // Runs when the active tab changes (the Verify tab holds the compile off).
+  std::function<void()> PageChanged;
+
+  // The last click on the Multiple or Empty list: "ma" or "ea", and the key clicked.
+  std::string LastReviewList;
+  std::string LastMultipleKey;
+  std::string LastEmptyKey;
+  // Keys visited from the Multiple (LMA) and Empty (LEA) lists.
+  std::vector<std::string> LMA;
+  std::vector<std::string> LEA;
 
   QTabWidget* pages = nullptr;
   QListWidget* BadID = nullptr;
@@ -37,11 +57,46 @@ class TDaftarjelek : public QWidget {
   QListWidget* MA = nullptr;
   QListWidget* EAx = nullptr;
   QListWidget* Ranger = nullptr;
-  QListWidget* lv = nullptr;  // the Verify list
-  QWidget* KCode = nullptr;
+  Teditraw* Verify = nullptr;  // the Verify list, inside the Verify tab
+  QListWidget* lv = nullptr;   // its visible value list
+  QWidget* KCode = nullptr;    // the KCode tab (TabSheet8)
+  void SetKCodeCaption(const std::string& caption);
 
  private:
   ReviewLists& lists_;
+};
+
+// The Verify list: for each listed sheet the value of one column (lv) with the sheet's
+// review key in the hidden parallel list lb.
+class Teditraw : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Teditraw(QWidget* parent = nullptr);
+  // Fills both lists: values[i] belongs to the sheet of keys[i].
+  void SetEntries(const std::vector<std::string>& values, const std::vector<std::string>& keys);
+  // A click on a value: its key becomes VerifyKey and the sheet is shown.
+  void lvClick(int row);
+  // After a sheet was read again: when its image path holds VerifyKey, the selected row
+  // takes the new value. True when a row was changed.
+  bool TakeValue(const std::string& imagePath, const std::string& value);
+  std::function<void(const std::string& key)> Jump;
+  // The search text of the last click on the list.
+  std::string VerifyKey;
+  QListWidget* lv = nullptr;
+  QListWidget* lb = nullptr;  // hidden
+};
+
+// "Secondary ID": never shown; its " IDNAME" choice ("Yes", "No") says whether the
+// Data window shows the Secondary_ID column.
+class TSecondaryID {
+ public:
+  bool Yes() const { return itemIndex_ == 0; }
+  void SetYes(bool yes) { itemIndex_ = yes ? 0 : 1; }
+  int ItemIndex() const { return itemIndex_; }
+
+ private:
+  int itemIndex_ = 0;
 };
 
 // "Frame Error": review keys of the sheets whose frame was not found.

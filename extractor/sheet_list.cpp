@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/tags/image_tags.h"
+#include "engine/template/template_loader.h"
 
 namespace qvr {
 
@@ -332,6 +333,110 @@ std::vector<std::string> ReviewTabCaptions(const ReviewLists& l) {
 bool ReviewWindowVisible(const ReviewLists& l) {
   return !(l.BadID.empty() && l.gawat.empty() && l.Ceker.empty() && l.MA.empty() &&
            l.EAx.empty() && l.Ranger.empty());
+}
+
+// ---- Showing a sheet ----
+
+std::string SheetImageName(std::string_view katalogLine) {
+  Tokenizer t(katalogLine);
+  t.TokenNext();
+  std::vector<std::string> fields;
+  while (!t.Rest().empty()) fields.push_back(t.TokenNext());
+  for (const auto& f : fields) {
+    const std::string name = Trim(f);
+    if (name.rfind("image", 0) == 0) return name;
+  }
+  for (const auto& f : fields) {
+    const std::string name = LowerCase(Trim(f));
+    for (const char* ext : {".gif", ".bmp", ".jpg", ".png"})
+      if (name.find(ext) != std::string::npos) return name;
+  }
+  return {};
+}
+
+fs::path SheetPicturePath(const fs::path& templatePath, const std::string& image, bool checked,
+                          bool entryMode) {
+  const fs::path batch = CurrentBatchFolder(templatePath);
+  if (checked) return ResolvePathNoCase(fs::path(batch.string() + "_checked") / image);
+  if (entryMode) {
+    if (auto colour = FindPathNoCase(batch / "sourceedit" / WithExt(image, ".jpg")))
+      return *colour;
+  }
+  return ResolvePathNoCase(batch / image);
+}
+
+void PointOverlays(EntryOverlays& overlays, const fs::path& unikFolder, const std::string& image) {
+  const char* ext[4] = {".ted", ".tid", ".tid", ".ted"};
+  for (int i = 0; i < 4; ++i)
+    if (overlays[i].PointAt) overlays[i].PointAt(unikFolder / WithExt(image, ext[i]));
+}
+
+void ApplyEditModes(EntryOverlays& overlays, const std::array<bool, 4>& checked) {
+  for (int i = 0; i < 4; ++i) {
+    EntryOverlay& o = overlays[i];
+    if (!checked[i]) {
+      if (o.ClearOverlays) o.ClearOverlays();
+    } else if (o.HasLabels && o.HasLabels()) {
+      if (o.LoadEntries) o.LoadEntries();
+    } else if (o.BuildOverlays) {
+      o.BuildOverlays();
+    }
+  }
+}
+
+void ClearAllOverlays(EntryOverlays& overlays) {
+  for (auto& o : overlays)
+    if (o.ClearOverlays) o.ClearOverlays();
+}
+
+bool MultiPageListFor(const fs::path& templatePath) {
+  const auto ini = OpenTemplate(templatePath);
+  if (!ini) return false;
+  const int type = ini->ReadInteger("Global", "PageType", 0);
+  return type == 4 || type == 5;
+}
+
+// ---- Row and template commands ----
+
+bool ClearSheetSetting(const fs::path& templatePath, std::string_view katalogLine,
+                       bool forCorrection, std::string& message) {
+  const std::string image = SheetFileName(RowImageName(katalogLine));
+  if (image.empty()) {
+    message = "No image named in " + std::string(katalogLine);
+    return false;
+  }
+  const fs::path path = ResolvePathNoCase(CurrentBatchFolder(templatePath) / image);
+  try {
+    const Bitmap saved = forCorrection ? ClearIdTags(path) : ClearKoreksiTag(path);
+    if (saved.Width() == 0) {
+      message = "This page cannot carry settings: " + path.string();
+      return false;
+    }
+  } catch (const std::exception& e) {
+    message = e.what();
+    return false;
+  }
+  if (forCorrection) RemoveQuietly(UnikFolder(templatePath) / WithExt(image, ".tid"));
+  return true;
+}
+
+ResultGridData FullCatalogueGrid(const fs::path& templatePath) {
+  const fs::path folder = CatalogueFolder(templatePath);
+  std::vector<std::string> header =
+      ReadLines(ResolvePathNoCase(folder / kFullKatalogHeaderFile)).value_or(std::vector<std::string>{});
+  header.insert(header.begin(), "U.");
+  header.push_back("image name");
+  const auto lines =
+      ReadLines(ResolvePathNoCase(folder / kFullKatalogFile)).value_or(std::vector<std::string>{});
+  ResultGridData grid;
+  grid.fixedRows = lines.empty() ? 0 : 1;
+  grid.cells.push_back(header);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> row = SplitCommaText(std::to_string(i + 1) + "," + lines[i]);
+    row.resize(header.size());
+    grid.cells.push_back(std::move(row));
+  }
+  return grid;
 }
 
 bool FilesEqual(const fs::path& a, const fs::path& b) {

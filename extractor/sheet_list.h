@@ -2,6 +2,7 @@
 // The sheet list's commands without a display: deleting and moving sheets with their
 // files, the template commands Maximum Answer and Duplicate, the jumps from the review
 // lists, the double-ID list, the duplicate-scan check and the counter window's model.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/katalog/katalog.h"
+#include "results/services/results_services.h"
 
 namespace qvr {
 
@@ -101,6 +103,61 @@ std::string EntryKey(std::string_view entry);
 std::vector<std::string> ReviewTabCaptions(const ReviewLists& lists);
 // Whether the review window is shown: any of the six lists has an entry.
 bool ReviewWindowVisible(const ReviewLists& lists);
+
+// ---- Showing a sheet ----
+
+// The image file name of a sheet-list line: after the first field, the first field that
+// begins with "image" (as it stands); else the first that holds ".gif", ".bmp", ".jpg" or
+// ".png", lower-cased. Empty when the line names no image.
+std::string SheetImageName(std::string_view katalogLine);
+
+// The picture shown for a sheet's image: the checked copy <batch folder>_checked/<image>
+// while "Checked" is down; with an entry mode on (Text Editing, Editable ID, Edit Barcode)
+// the colour copy sourceedit/<image>.jpg when it exists; else <batch folder>/<image>.
+fs::path SheetPicturePath(const fs::path& templatePath, const std::string& image, bool checked,
+                          bool entryMode);
+
+// The four edit modes in the order their overlays are served.
+enum EditMode { kTextEditing = 0, kEditableID = 1, kEditBarcode = 2, kEditNumRecog = 3 };
+
+// One manual-entry overlay over the page view, as the sheet list drives it. Every call is
+// optional; the overlays themselves come with manual entry.
+struct EntryOverlay {
+  // The entry file the overlay reads and writes.
+  std::function<void(const fs::path& entryFile)> PointAt;
+  // Whether the overlay already has its labels.
+  std::function<bool()> HasLabels;
+  std::function<void()> BuildOverlays;
+  std::function<void()> LoadEntries;
+  std::function<void()> ClearOverlays;
+};
+using EntryOverlays = std::array<EntryOverlay, 4>;
+
+// Points the overlays at the image's entry files in unik: <image>.ted for Text Editing and
+// Edit Num Recog, <image>.tid for Editable ID and Edit Barcode.
+void PointOverlays(EntryOverlays& overlays, const fs::path& unikFolder, const std::string& image);
+// For each mode in order: checked builds the labels when the overlay has none and
+// otherwise reloads its entries; unchecked clears the overlay.
+void ApplyEditModes(EntryOverlays& overlays, const std::array<bool, 4>& checked);
+// Clears all four overlays.
+void ClearAllOverlays(EntryOverlays& overlays);
+
+// Whether a template's [Global] PageType (integer, default 0) is 4 or 5: the Data window's
+// multi-page list is on for it.
+bool MultiPageListFor(const fs::path& templatePath);
+
+// ---- Row and template commands ----
+
+// "Clear Setting" of a sheet: for reference wipes the correction tag of its image; for
+// correction wipes the ID and type tags and deletes unik/<image>.tid. False with a message
+// when the image cannot take the change.
+bool ClearSheetSetting(const fs::path& templatePath, std::string_view katalogLine,
+                       bool forCorrection, std::string& message);
+
+// The full-catalogue verification grid: row 0 "U.", the column names of
+// header_Full_katalog.txt and "image name"; row i the number i followed by the values of
+// full line i, cut to the header's width.
+ResultGridData FullCatalogueGrid(const fs::path& templatePath);
 
 // Whole-file comparison: both paths given and different, both files readable, the same
 // length and every byte the same.

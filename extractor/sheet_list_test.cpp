@@ -409,3 +409,106 @@ TEST(Counter, DropDuplicateScanDeletesTheNewPageAndUncountsIt) {
 
 }  // namespace
 }  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(SheetImageName, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1234-ANN        , image0001.gif, 0", "image0001.gif"},
+      {"1-x, Scan1.JPG, 0", "scan1.jpg"},
+      // "image" counts only in lower case; the extension rule then lower-cases the name.
+      {"1-x, IMAGE1.gif, 0", "image1.gif"},
+      {"image9-x, other.png, 0", "other.png"},
+      {"1-x, notes, 0", ""},
+      {"", ""}};
+  for (auto [line, want] : cases) EXPECT_EQ(SheetImageName(line), want) << line;
+}
+
+TEST(SheetPicturePath, CheckedColourCopyOrPage) {
+  Batch b(2);
+  const fs::path page = b.folder / "image001.jpg";
+  EXPECT_EQ(SheetPicturePath(b.tpl, "image001.jpg", false, false), page);
+  EXPECT_EQ(SheetPicturePath(b.tpl, "image001.jpg", false, true),
+            b.folder / "sourceedit" / "image001.jpg");
+  EXPECT_EQ(SheetPicturePath(b.tpl, "image001.jpg", true, true),
+            b.tmp.path() / "exam_checked" / "image001.jpg");
+  // No colour copy: the page itself.
+  fs::remove(b.folder / "sourceedit" / "image002.jpg");
+  EXPECT_EQ(SheetPicturePath(b.tpl, "image002.jpg", false, true), b.folder / "image002.jpg");
+}
+
+TEST(EditModes, OverlaysArePointedBuiltReloadedAndCleared) {
+  std::vector<std::string> log;
+  EntryOverlays o;
+  bool labels[4] = {false, false, true, false};
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    o[i].PointAt = [&log, n](const fs::path& p) { log.push_back(n + " at " + p.filename().string()); };
+    o[i].HasLabels = [&labels, i] { return labels[i]; };
+    o[i].BuildOverlays = [&log, n] { log.push_back(n + " build"); };
+    o[i].LoadEntries = [&log, n] { log.push_back(n + " load"); };
+    o[i].ClearOverlays = [&log, n] { log.push_back(n + " clear"); };
+  }
+  PointOverlays(o, "/b/unik", "image001.gif");
+  ApplyEditModes(o, {false, true, true, false});
+  EXPECT_EQ(log, (std::vector<std::string>{"0 at image001.ted", "1 at image001.tid",
+                                           "2 at image001.tid", "3 at image001.ted", "0 clear",
+                                           "1 build", "2 load", "3 clear"}));
+  log.clear();
+  ClearAllOverlays(o);
+  EXPECT_EQ(log.size(), 4u);
+  // Overlays that are not there yet are passed over.
+  EntryOverlays none;
+  PointOverlays(none, "/b/unik", "x.gif");
+  ApplyEditModes(none, {true, true, true, true});
+}
+
+TEST(FullCatalogueGrid, HeaderNumberedRowsCutToTheHeader) {
+  Batch b(0);
+  Put(b.folder / "header_Full_katalog.txt", "ID\r\nJ1\r\n");
+  Put(b.folder / "Full_katalog.txt",
+      "\"001\",\"AB\",\"image001.gif\",\"Default\"\r\n\"002\",\"C D\",\"image002.gif\",\"Default\"\r\n");
+  const ResultGridData g = FullCatalogueGrid(b.tpl);
+  ASSERT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.fixedRows, 1);
+  EXPECT_EQ(g.cells[0], (std::vector<std::string>{"U.", "ID", "J1", "image name"}));
+  EXPECT_EQ(g.cells[2], (std::vector<std::string>{"2", "002", "C D", "image002.gif"}));
+  fs::remove(b.folder / "Full_katalog.txt");
+  EXPECT_EQ(FullCatalogueGrid(b.tpl).RowCount(), 1);
+}
+
+TEST(ClearSheetSetting, ReferenceWipesTheCornersCorrectionTheIdAndItsEntryFile) {
+  Batch b(0);
+  const fs::path page = b.folder / "image001.gif";
+  fs::create_directories(b.folder);
+  SavePictureFile(Bitmap(900, 20, PixelFormat::pf1bit), page);
+  WriteIdTag(page, "12345", "ANI");
+  Put(b.folder / "unik" / "image001.tid", "12345\r\nANI\r\n");
+  const std::string line = "12345-ANI , image001.gif, 0";
+  std::string msg;
+  ASSERT_TRUE(ClearSheetSetting(b.tpl, line, false, msg)) << msg;
+  std::string id, name;
+  EXPECT_TRUE(ReadIdTag(LoadPictureFile(page), id, name));
+  EXPECT_TRUE(fs::exists(b.folder / "unik" / "image001.tid"));
+  ASSERT_TRUE(ClearSheetSetting(b.tpl, line, true, msg)) << msg;
+  EXPECT_FALSE(ReadIdTag(LoadPictureFile(page), id, name));
+  EXPECT_FALSE(fs::exists(b.folder / "unik" / "image001.tid"));
+  // A sheet whose page is gone says so.
+  EXPECT_FALSE(ClearSheetSetting(b.tpl, "1-x , image404.gif, 0", true, msg));
+  EXPECT_FALSE(msg.empty());
+}
+
+TEST(MultiPageListFor, PageTypesFourAndFive) {
+  TempDir tmp;
+  const std::pair<const char*, bool> cases[] = {
+      {"", false}, {"PageType=4\r\n", true}, {"PageType=5\r\n", true}, {"PageType=1\r\n", false}};
+  for (auto [global, want] : cases) {
+    Put(tmp.path() / "t.qvr", std::string("[Global]\r\n") + global);
+    EXPECT_EQ(MultiPageListFor(tmp.path() / "t.qvr"), want) << global;
+  }
+  EXPECT_FALSE(MultiPageListFor(tmp.path() / "missing.qvr"));
+}
+
+}  // namespace
+}  // namespace qvr

@@ -57,6 +57,8 @@ class ResultsServices {
   virtual void RescoreProject(const std::string& /*templatePath*/) {}
   // The item limit: [limit] row of the template's .lim file, else the summed item count.
   virtual int ReadItemLimit(const std::string& /*templatePath*/) { return 0; }
+  // The caption of the Data window's limit button ("Limit=" and the limit).
+  virtual void SetLimitCaption(const std::string& /*caption*/) {}
   // Print preview of the result grids (the Data window's Print1Click).
   virtual void PrintScores() {}
   // "Open Data File" (the Data window's bbbukaClick).
@@ -115,6 +117,9 @@ class ResultsServices {
   // "Open for Joint Processing": choose a .joi configuration (JoinChooseConfiguration).
   virtual void ChooseJointConfiguration() {}
   virtual void ShowWindow(ResultsWindow /*which*/, bool /*visible*/) {}
+  // The verification speed dial's Kcode button ("8"), on when the catalogue has a KCODE
+  // column.
+  virtual void SetKcodeVerificationEnabled(bool /*enabled*/) {}
   // Fills the "Full Catalog Verification" grid (row 0 the column names) and shows it.
   virtual void ShowFullCatalogue(const ResultGridData& /*grid*/) {}
 

@@ -61,6 +61,11 @@ int ResultsSide::ReadItemLimit(const std::string& templatePath) {
   return n;
 }
 
+void ResultsSide::SetLimitCaption(const std::string& caption) {
+  state_.LimitButtonCaption = caption;
+  Changed();
+}
+
 DataCommands& ResultsSide::Commands() { return window_ ? window_->Commands() : commands_; }
 
 void ResultsSide::BuildScoreHtml() {

@@ -36,6 +36,7 @@ class ResultsSide : public ResultsServices {
   void ReloadData(const std::string& templatePath) override;
   void RescoreProject(const std::string& templatePath) override;
   int ReadItemLimit(const std::string& templatePath) override;
+  void SetLimitCaption(const std::string& caption) override;
   void OpenDataFile() override;
   void RescoreFinal() override;
   void ScoreWeightSum() override;

@@ -1,0 +1,574 @@
+// The main window's sheet list and review: loading the list, showing a sheet with its
+// entry overlays, the search and the review-list jumps, the row and template commands,
+// and the review windows and counter that sit beside it.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "engine/core/debug.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "engine/image/picture_file.h"
+#include "engine/template/template_loader.h"
+#include "engine/ui/bitmap_qimage.h"
+#include "extractor/counter_window.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/review_windows.h"
+#include "results/services/results_services.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// Clears a busy flag when the scope ends, also when the work in between throws.
+struct FlagGuard {
+  bool& flag;
+  explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+  ~FlagGuard() { flag = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+};
+
+bool AskYesNo(TForm1* w, const std::function<bool(const std::string&)>& sink,
+              const std::string& question) {
+  if (sink) return sink(question);
+  return QMessageBox::question(w, QApplication::applicationName(), Q(question),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+}  // namespace
+
+void TForm1::BuildReviewControls(QMenu* file, QMenu* option) {
+  ToolBar3 = addToolBar("ToolBar3");
+  ToolBar3->setObjectName("ToolBar3");
+  Openimage0 = new QToolButton(this);
+  Openimage0->setObjectName("Openimage0");
+  Openimage0->setText("Open Scanned Image");
+  ToolBar3->addWidget(Openimage0);
+  connect(Openimage0, &QToolButton::clicked, this, &TForm1::Openimage0Click);
+  ShowChecked1 = new QToolButton(this);
+  ShowChecked1->setObjectName("ShowChecked1");
+  ShowChecked1->setText("Checked");
+  ShowChecked1->setCheckable(true);
+  ToolBar3->addWidget(ShowChecked1);
+  // A toggle shows the same sheet again with the other picture.
+  connect(ShowChecked1, &QToolButton::toggled, this, [this] { katalog1Click(); });
+
+  Open1 = new QAction("Open Scanned Image", this);
+  Open1->setObjectName("Open1");
+  file->insertAction(file->actions().value(0), Open1);
+  connect(Open1, &QAction::triggered, this, &TForm1::Openimage0Click);
+  Duplicate1->setEnabled(false);
+  hapus1 = file->addAction("hapus");
+  hapus1->setObjectName("hapus1");
+  hapus1->setVisible(MarkerFileExists("ngipi"));
+  connect(hapus1, &QAction::triggered, this, &TForm1::hapus1Click);
+
+  for (QAction* a : option->actions())
+    if (a->text() == "Color Source ...") ColorSource1 = a;
+  option->addSeparator();
+  auto mode = [&](const char* caption, const char* name, bool enabled) {
+    QAction* a = option->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    a->setEnabled(enabled);
+    // Checked on click, so the new state applies to the sheet on show at once.
+    connect(a, &QAction::triggered, this, [this] { katalog1Click(); });
+    return a;
+  };
+  EditableID = mode("Editable ID", "EditableID", true);
+  TextEditing1 = mode("Text Editing", "TextEditing1", false);
+  EditableBarcode = mode("Edit Barcode", "EditableBarcode", false);
+  EditableNum = mode("Edit Num Recog", "EditableNum", false);
+  SecondaryID1 = option->addAction("Secondary ID");
+  SecondaryID1->setObjectName("SecondaryID1");
+  SecondaryID1->setCheckable(true);
+  SecondaryID1->setChecked(true);
+  connect(SecondaryID1, &QAction::triggered, this, &TForm1::SecondaryID1Click);
+  SecondaryID = std::make_unique<TSecondaryID>();
+
+  QMenu* review = menuBar()->addMenu("Re&view");
+  Doubletes = review->addAction("Double?");
+  Doubletes->setObjectName("Doubletes");
+  connect(Doubletes, &QAction::triggered, this, &TForm1::DoubletesClick);
+  EmptyAnswer1 = review->addAction("EA");
+  EmptyAnswer1->setObjectName("EmptyAnswer1");
+  connect(EmptyAnswer1, &QAction::triggered, this, &TForm1::EmptyAnswer1Click);
+  MultipleAnwer1 = review->addAction("MA");
+  MultipleAnwer1->setObjectName("MultipleAnwer1");
+  connect(MultipleAnwer1, &QAction::triggered, this, &TForm1::MultipleAnwer1Click);
+
+  QMenu* clear = new QMenu("Clear Setting", PopupKatalog);
+  PopupKatalog->insertMenu(MovePageMultipleItem, clear);
+  QAction* reference = clear->addAction("For Reference");
+  reference->setObjectName("Clearsetting1");
+  connect(reference, &QAction::triggered, this, &TForm1::Clearsetting1Click);
+  QAction* correction = clear->addAction("For Correction");
+  correction->setObjectName("ClearSettingReference1");
+  connect(correction, &QAction::triggered, this, &TForm1::ClearSettingReference1Click);
+
+  connect(pc1, &QTabWidget::currentChanged, this, &TForm1::pc1Change);
+  Daftarjelek->PageChanged = [this] {
+    state_.Katalog.VerifyActive = Daftarjelek->IsVerifyActive();
+  };
+}
+
+void TForm1::LoadKatalog(const std::string& templatePath, bool loadOptions) {
+  if (commandLine_.IsWorker) return;
+  if (loadOptions) {
+    engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+    ShowOptionChecks();
+  }
+  const fs::path batch = BatchFolderOf(templatePath);
+  auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
+  // Another template's lines must never stay in the list of this one: a Delete or Move
+  // would write them into this template's catalogue.
+  state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
+  state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
+  if (kat) Panel4xy->show();
+  ShowKatalog();
+}
+
+void TForm1::OpenForReview(const std::string& templatePath) {
+  if (templatePath.empty()) return;
+  Daftarjelek->ClearVerify();
+  state_.Katalog.VerifyActive = false;
+  results_.ClearRememberedSort();
+  state_.CurrentTemplatePath = templatePath;
+  openDialogFileName_ = templatePath;
+  state_.MultiPageMode = IsMultiPageFolder(templatePath);
+  engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  ShowOptionChecks();
+  history(templatePath);
+  // The template model: the picture bits, the ID width and the edit modes it allows.
+  std::string message;
+  if (engine_.LoadTemplate(templatePath, message)) {
+    const TemplateUiState& ui = engine_.Model.Ui;
+    TextEditing1->setEnabled(ui.TextEditingEnabled);
+    EditableBarcode->setEnabled(ui.EditableBarcodeEnabled);
+    EditableNum->setEnabled(ui.EditableNumEnabled);
+    SecondaryID1->setEnabled(ui.SecondaryIdEnabled);
+    if (engine_.Model.HasSecondaryId) SecondaryID->SetYes(true);
+  }
+  LoadKatalog(templatePath, false);
+  PanelCombo1->setText(Q(" " + templatePath));
+  PanelScannedx->hide();
+  ScrollBox1->show();
+  CurrentSheetIndex = 0;
+  if (katalog1->count() > 0) {
+    {
+      QSignalBlocker block(katalog1);
+      katalog1->setCurrentRow(0);
+    }
+    katalog1Click();
+  }
+  Daftarjelek->LoadLists(templatePath);
+  UpdateReviewPanel();
+  Panel4xy->show();
+  engine_.Sensor.UpdateColorSourceTab(templatePath);
+  Kcode_enabler();
+}
+
+void TForm1::Openimage0Click() {
+  std::string path;
+  if (OpenFileSink) {
+    path = OpenFileSink("Open Scanned Image");
+  } else {
+    path = S(QFileDialog::getOpenFileName(this, "Open Scanned Image", Q(openDialogFileName_),
+                                          "QVR File (*.qvr)"));
+  }
+  if (!path.empty()) OpenScannedImage(path);
+}
+
+void TForm1::OpenScannedImage(const std::string& path) {
+  if (LowerCase(path).find(".qvr") == std::string::npos) {
+    ShowMessage("Unsupported QVR file");
+    return;
+  }
+  const fs::path tpl(path);
+  if (ColorSource1) {
+    ColorSource1->setEnabled(
+        ExistsNoCase(tpl.parent_path() / BaseNameNoExt(tpl) / "sourceedit"));
+  }
+  state_.MultiPageMode = IsMultiPageFolder(tpl);
+  if (!state_.MultiPageMode) HideMovePageMenu();
+  OpenForReview(path);
+  // The page templates of the set (the "Move This Page To" items follow them).
+  engine_.LoadMultipleTemplates(tpl.parent_path());
+  EnableMultiPageList(path);
+  QCoreApplication::processEvents();
+  EmptyAnswer1Click();
+  Daftarjelek->UpdateTabs();
+  UpdateReviewPanel();
+  Kcode_enabler();
+  results_.ShowWindow(ResultsWindow::TAutoGroup, false);
+}
+
+void TForm1::Kcode_enabler() {
+  if (state_.CurrentTemplatePath.empty()) return;
+  const KcodeState k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodeList);
+  AnswerCodeList = k.answerCodeList;
+  results_.SetKcodeVerificationEnabled(k.speedKcodeEnabled);
+  Daftarjelek->SetKCodeCaption("KCode");
+}
+
+void TForm1::EnableMultiPageList(const std::string& templatePath) {
+  results_.SetMultiPageListEnabled(MultiPageListFor(templatePath));
+}
+
+void TForm1::ResetEditModes() {
+  for (QAction* a : {TextEditing1, EditableID, EditableBarcode, EditableNum}) a->setChecked(false);
+  ClearAllOverlays(Overlays);
+}
+
+void TForm1::pc1Change(int index) {
+  if (state_.CurrentTemplatePath.empty() || SheetShowBusy || runner_->Running()) return;
+  if (index == 0) {
+    Edit1->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
+    SearchClick();
+  } else if (index == 1 && !ComboBox1x->currentText().isEmpty()) {
+    results_.ShowDataWindow();
+    results_.OpenProcessedData(S(ComboBox1x->currentText()), true, true);
+  }
+  results_.RestoreRememberedPage();
+  const bool code = results_.HasCodeColumn(results_.Grid(ResultGrid::sgindeks));
+  results_.SetByCodeVisible(code);
+  if (code) results_.LoadCodes();
+  // The raw page first when asked, or for a raw-data project (page type beginning "0").
+  const std::string pageType = engine_.PageType();
+  if (engine_.Sensor.rawdatafirst || (!pageType.empty() && pageType[0] == '0'))
+    results_.ShowPage(ResultsPage::Raw);
+}
+
+void TForm1::EmptyAnswer1Click() {
+  const std::string tpl = S(ComboBox1x->currentText());
+  if (!tpl.empty()) results_.ReloadData(tpl);
+  state_.Katalog.Lists.EAx = results_.QueueEmptyAnswerImages();
+  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
+  Daftarjelek->UpdateTabs();
+  UpdateReviewPanel();
+  pc1->setCurrentIndex(0);
+}
+
+void TForm1::MultipleAnwer1Click() {
+  const std::string tpl = S(ComboBox1x->currentText());
+  if (!tpl.empty()) results_.ReloadData(tpl);
+  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
+  Daftarjelek->UpdateTabs();
+  UpdateReviewPanel();
+  pc1->setCurrentIndex(0);
+}
+
+KatalogHooks TForm1::CompileHooks() {
+  KatalogHooks hooks;
+  hooks.EmptyAnswer = [this] {
+    const int ma = Daftarjelek->MA->currentRow();
+    const int ea = Daftarjelek->EAx->currentRow();
+    EmptyAnswer1Click();
+    Daftarjelek->MarkVisited();
+    Daftarjelek->MA->setCurrentRow(ma);
+    Daftarjelek->EAx->setCurrentRow(ea);
+  };
+  hooks.CheckDuplicates = [this](const std::vector<std::string>& lines) {
+    Double1->CheckDuplicates(lines, engine_.CatalogueSettings().IdWidth,
+                             Daftarjelek->IsVerifyActive());
+    UpdateReviewPanel();
+  };
+  return hooks;
+}
+
+void TForm1::UpdateReviewPanel() {
+  PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx) ||
+                              Double1->isVisibleTo(PanelBadStatusx) ||
+                              boxError->isVisibleTo(PanelBadStatusx));
+}
+
+void TForm1::SecondaryID1Click() {
+  SecondaryID->SetYes(SecondaryID1->isChecked());
+  const ResultGridData sgid = results_.Grid(ResultGrid::sgid);
+  const bool dotted = sgid.RowCount() > 2 && sgid.cells[2].size() > 2 &&
+                      sgid.cells[2][2].find('.') != std::string::npos;
+  if (!dotted) results_.SetSecondaryIdColumnWidth(SecondaryID->Yes() ? 160 : 0);
+}
+
+void TForm1::VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values) {
+  const int element = results_.VerifyElement;
+  if (element <= 0 || element >= static_cast<int>(values.size())) return;
+  Daftarjelek->Verify->TakeValue(imagePath, values[element]);
+}
+
+void TForm1::SetDuplicateEnabled(bool on) { Duplicate1->setEnabled(on); }
+
+void TForm1::hapus1Click() {
+  const int count = katalog1->count();
+  if (count == 0) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(count))) return;
+  std::vector<int> rows(count);
+  for (int i = 0; i < count; ++i) rows[i] = i;
+  std::string message;
+  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, rows, message) &&
+      !message.empty())
+    ShowMessage(Q(message));
+  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DeleteMultiple1->setEnabled(false);
+  ShowKatalog();
+}
+
+namespace {
+void ClearSetting(TForm1& w, QListWidget* list, const std::string& tpl,
+                  const std::vector<std::string>& lines, bool forCorrection) {
+  const int row = list->currentRow();
+  if (row < 0 || row >= static_cast<int>(lines.size()) || tpl.empty()) return;
+  std::string message;
+  if (!ClearSheetSetting(tpl, lines[row], forCorrection, message)) w.ShowMessage(Q(message));
+}
+}  // namespace
+
+void TForm1::Clearsetting1Click() {
+  ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, false);
+}
+
+void TForm1::ClearSettingReference1Click() {
+  ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, true);
+}
+
+void TForm1::KoreksiKatalogClick() {
+  if (!state_.CurrentTemplatePath.empty()) ShowFullCatalogueGrid(state_.CurrentTemplatePath);
+}
+
+void TForm1::ShowFullCatalogueGrid(const std::string& templatePath) {
+  results_.ShowFullCatalogue(FullCatalogueGrid(templatePath));
+}
+
+
+void TForm1::RefreshCounter() {
+  // A closing command-line run has no windows to show.
+  if (Cacah && !HeadlessProgress()) Cacah->Refresh();
+}
+
+void TForm1::katalog1Click() {
+  if (commandLine_.IsWorker) return;
+  CurrentSheetIndex = katalog1->currentRow();
+  if (SheetShowBusy || CurrentSheetIndex < 0 ||
+      CurrentSheetIndex >= static_cast<int>(state_.Katalog.katalog1.size()))
+    return;
+  {
+    FlagGuard busy(SheetShowBusy);
+    katalog1->setEnabled(false);
+    SetStatus(5, Q(engine_.Model.OutBit));
+    Image1->show();
+    try {
+      const std::string image =
+          SheetFileName(SheetImageName(state_.Katalog.katalog1[CurrentSheetIndex]));
+      const std::string& tpl = state_.CurrentTemplatePath;
+      if (!image.empty() && !tpl.empty()) {
+        const bool checked = ShowChecked1->isChecked();
+        const bool entryMode = TextEditing1->isChecked() || EditableID->isChecked() ||
+                               EditableBarcode->isChecked();
+        lihatimage(SheetPicturePath(tpl, image, checked, entryMode).string());
+        // The checked copy carries no entries: the overlays stay as they are.
+        if (!checked) {
+          PointOverlays(Overlays, UnikFolder(tpl), image);
+          ApplyEditModes(Overlays, {TextEditing1->isChecked(), EditableID->isChecked(),
+                                    EditableBarcode->isChecked(), EditableNum->isChecked()});
+        }
+      }
+    } catch (const std::exception&) {
+      // A page or entry file that cannot be read leaves the view as it was.
+    }
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(CurrentSheetIndex);
+  }
+  katalog1->setEnabled(true);
+  if (ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
+    ReExtract1Click();
+}
+
+void TForm1::lihatimage(const std::string& path) {
+  if (!fs::exists(path)) {
+    ShowMessage(Q(path + "  Not Found"));
+    return;
+  }
+  try {
+    const QImage picture = BitmapToQImage(LoadPictureFile(path));
+    CurrentImagePath = path;
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->adjustSize();
+  } catch (const std::exception&) {
+    // A page that cannot be read keeps the old picture on show.
+    return;
+  }
+  pc1->setCurrentIndex(0);
+  PanelScannedx->hide();
+  ScrollBox1->show();
+  Image1->show();
+  SetStatus(0, Q(path));
+}
+
+void TForm1::SearchClick() {
+  // Cleared however the search ends, so a failed search cannot block later review clicks.
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{ReviewJumpBusy};
+  const int row = SearchRows(state_.Katalog.katalog1, katalog1->currentRow(),
+                             S(Edit1->text()));
+  if (row < 0) return;
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(row);
+  }
+  katalog1Click();
+}
+
+void TForm1::JumpToReviewKey(const std::string& key) {
+  if (ReviewJumpBusy) return;
+  FlagGuard busy(ReviewJumpBusy);
+  Edit1->setText(Q(key));
+  DebugMessage("kesini");
+  const int row = FindRowByReviewKey(state_.Katalog.katalog1, key);
+  if (row < 0) return;
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(row);
+  }
+  katalog1Click();
+}
+
+void TForm1::DoubletesClick() {
+  Double1->FindDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth);
+  // Shown also when no ID occurs twice, so the operator sees the check ran.
+  Double1->show();
+  PanelBadStatusx->show();
+}
+
+void TForm1::JumpToId(const std::string& id) {
+  Edit1->setText(Q(id));
+  const int row = FindRowById(state_.Katalog.katalog1, id, engine_.CatalogueSettings().IdWidth);
+  if (row < 0) return;
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(row);
+  }
+  katalog1Click();
+}
+
+
+void TForm1::d1Click() {
+  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+  const int row = katalog1->currentRow();
+  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Katalog.katalog1[row]))) return;
+  std::string message;
+  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, {row}, message) &&
+      !message.empty())
+    ShowMessage(Q(message));
+  ShowKatalog();
+}
+
+void TForm1::SetmultipleSelect1Click() {
+  katalog1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DeleteMultiple1->setEnabled(true);
+  SavedAutoReExtract = ClickAutoReeXtract1->isChecked();
+  ClickAutoReeXtract1->setChecked(false);
+}
+
+void TForm1::DeleteMultiple1Click() {
+  std::vector<int> rows;
+  for (QListWidgetItem* item : katalog1->selectedItems()) rows.push_back(katalog1->row(item));
+  if (rows.empty()) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(static_cast<int>(rows.size()))))
+    return;
+  std::string message;
+  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, rows, message) &&
+      !message.empty())
+    ShowMessage(Q(message));
+  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DeleteMultiple1->setEnabled(false);
+  ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
+  ShowKatalog();
+}
+
+void TForm1::MovingPage(const std::string& page) {
+  const int row = katalog1->currentRow();
+  if (row < 0) return;
+  std::string message;
+  if (!qvr::MovingPage(state_.Katalog, state_.CurrentTemplatePath, row, page, message)) {
+    if (!message.empty()) ShowMessage(Q(message));
+    return;
+  }
+  Image1->hide();
+  ShowKatalog();
+}
+
+void TForm1::ShowMovePageMenu(int pageCount) {
+  MovePageCount = pageCount;
+  const int shown = VisibleMovePageItems(pageCount);
+  for (int i = 0; i < static_cast<int>(MovePageItems.size()); ++i)
+    MovePageItems[i]->setVisible(i < shown);
+  MovePageMultipleItem->setVisible(true);
+}
+
+void TForm1::HideMovePageMenu() {
+  MovePageCount = 0;
+  MovePageMultipleItem->setVisible(false);
+}
+
+void TForm1::MaximumAnswer1Click() {
+  if (state_.CurrentTemplatePath.empty()) return;
+  std::string value = std::to_string(results_.ReadItemLimit(state_.CurrentTemplatePath));
+  if (InputSink) {
+    if (!InputSink("Maximum Answer", "value", value)) return;
+  } else {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Maximum Answer", "value",
+                                               QLineEdit::Normal, Q(value), &ok);
+    if (!ok) return;
+    value = S(text);
+  }
+  if (!WriteLimitFile(state_.CurrentTemplatePath, "row=" + value)) {
+    ShowMessage(Q("Cannot write " +
+                  fs::path(state_.CurrentTemplatePath).replace_extension(".lim").string()));
+    return;
+  }
+  results_.RescoreProject(state_.CurrentTemplatePath);
+  results_.SetLimitCaption("Limit=" + value);
+}
+
+void TForm1::Duplicate1Click() {
+  if (state_.CurrentTemplatePath.empty()) return;
+  const std::string name = fs::path(state_.CurrentTemplatePath).filename().string();
+  std::string value = name;
+  const std::string prompt = "from " + name + " to:";
+  if (InputSink) {
+    if (!InputSink("Duplicate ", prompt, value)) return;
+  } else {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, "Duplicate ", Q(prompt), QLineEdit::Normal,
+                                               Q(value), &ok);
+    if (!ok) return;
+    value = S(text);
+  }
+  std::string message;
+  if (!DuplicateTemplate(state_.CurrentTemplatePath, value, message)) ShowMessage(Q(message));
+}
+
+}  // namespace qvr
