@@ -59,8 +59,11 @@ int main(int argc, char* argv[]) {
   qvr::ResultsSide results;
   qvr::TForm1 window(commandLine, engine, results);
   results.SetHost(window.DataHost());
-  window.DataWindowFactory = [&results](QWidget* parent) -> QWidget* {
-    return results.DataWindow(parent);
+  window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
+    qvr::TForm2* data = results.DataWindow(parent);
+    // The Data window's limit button runs the main window's Maximum Answer.
+    data->LimitClick = [&window] { window.MaximumAnswer1Click(); };
+    return data;
   };
   window.show();
   const int rc = app.exec();
