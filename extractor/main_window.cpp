@@ -757,7 +757,11 @@ void TForm1::ComboBox1xChange(int index) {
   }
   katalog1->setEnabled(true);
   OpenForReview(path);
-  if (pc1->currentIndex() == 1) results_.OpenProcessedData(path, true, true);
+  if (pc1->currentIndex() == 1) {
+    results_.OpenProcessedData(path, true, true);
+  } else {
+    EmptyAnswer1Click();
+  }
 }
 
 void TForm1::HandleDroppedFile(const QStringList& files) {

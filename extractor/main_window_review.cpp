@@ -125,6 +125,10 @@ void TForm1::BuildReviewControls(QMenu* file, QMenu* option) {
   connect(correction, &QAction::triggered, this, &TForm1::ClearSettingReference1Click);
 
   connect(pc1, &QTabWidget::currentChanged, this, &TForm1::pc1Change);
+  // The review window's "x" takes the whole panel away; the other two close alone.
+  Daftarjelek->Closed = [this] { PanelBadStatusx->hide(); };
+  boxError->Closed = [this] { UpdateReviewPanel(); };
+  Double1->Closed = [this] { UpdateReviewPanel(); };
   Daftarjelek->PageChanged = [this] {
     state_.Katalog.VerifyActive = Daftarjelek->IsVerifyActive();
   };
@@ -473,7 +477,11 @@ void TForm1::JumpToId(const std::string& id) {
 
 
 void TForm1::d1Click() {
-  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+  if (katalog1->selectionMode() != QAbstractItemView::SingleSelection) {
+    katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DeleteMultiple1->setEnabled(false);
+    ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
+  }
   const int row = katalog1->currentRow();
   if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) return;
   if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Katalog.katalog1[row]))) return;

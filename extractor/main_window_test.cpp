@@ -311,6 +311,12 @@ struct RecordingResults : ResultsServices {
   void ShowFullCatalogue(const ResultGridData& grid) override { fullCatalogue = grid; }
   int ReadItemLimit(const std::string&) override { return 25; }
   std::vector<std::string> QueueEmptyAnswerImages() override { return empty; }
+  void OpenProcessedData(const std::string& path, bool, bool) override {
+    calls.push_back("open " + fs::path(path).filename().string());
+  }
+  void SetSecondaryIdColumnWidth(int pixels) override {
+    calls.push_back("secondary " + std::to_string(pixels));
+  }
 };
 
 // A reviewed batch without reading: the sample template, a catalogue of two sheets with
@@ -392,6 +398,22 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   EXPECT_EQ(results.fullCatalogue.cells[0],
             (std::vector<std::string>{"U.", "ID", "KCODE", "image name"}));
   EXPECT_EQ(results.fullCatalogue.cells[2], (std::vector<std::string>{"2", "002", "image002.gif", ""}));
+
+  // The "Data Process" tab opens the template's data; back on the first tab the sheet on
+  // show stays selected.
+  auto* pages = w.findChild<QTabWidget*>("pc1");
+  ASSERT_TRUE(pages);
+  list->setCurrentRow(1);
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(results.calls.back(), "open exam.qvr");
+  pages->setCurrentIndex(0);
+  EXPECT_EQ(list->currentRow(), 1);
+  // "Secondary ID" off narrows the Secondary_ID column to nothing.
+  auto* secondary = w.findChild<QAction*>("SecondaryID1");
+  ASSERT_TRUE(secondary);
+  secondary->setEnabled(true);
+  secondary->trigger();
+  EXPECT_EQ(results.calls.back(), "secondary 0");
 
   // A template without a catalogue shows an empty list, never the last one's sheets.
   const fs::path other = f.dir.path() / "other.qvr";
@@ -544,6 +566,47 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   EXPECT_FALSE(w.Verify->TakeValue("/b/exam/image001.gif", "1"));
   EXPECT_TRUE(w.Verify->TakeValue("/b/exam/image002.gif", "99"));
   EXPECT_EQ(w.lv->item(1)->text().toStdString(), "99");
+
+  // The "x" buttons close their window.
+  int closed = 0;
+  w.Closed = [&] { ++closed; };
+  w.show();
+  ASSERT_TRUE(w.findChild<QToolButton*>("x"));
+  w.findChild<QToolButton*>("x")->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(closed, 1);
+  TDouble1 d;
+  d.FindDuplicates({"007 , a.gif, 0", "007 , b.gif, 0"}, 3);
+  EXPECT_TRUE(d.isVisibleTo(nullptr));
+  d.findChild<QToolButton*>("x")->click();
+  EXPECT_FALSE(d.isVisibleTo(nullptr));
+}
+
+TEST_F(MainWindowTest, MovePageItemsFollowThePagesOfTheSet) {
+  TempDir dir;
+  const fs::path set = dir.path() / "set_multiple";
+  fs::create_directories(set / "multiple");
+  for (const char* name : {"exam[1].qvr", "exam[2].qvr", "exam[3].qvr"})
+    fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", set / name);
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  auto item = [&](const char* caption) -> QAction* {
+    for (QAction* a : w.findChildren<QAction*>())
+      if (a->text() == caption) return a;
+    return nullptr;
+  };
+  ASSERT_TRUE(item("Page 3") && item("Page 4"));
+  w.OpenScannedImage((set / "exam[1].qvr").string());
+  EXPECT_TRUE(w.State().MultiPageMode);
+  EXPECT_TRUE(item("Page 3")->isVisible());
+  EXPECT_FALSE(item("Page 4")->isVisible());
+  EXPECT_TRUE(item("Move This Page To  ")->isVisible());
+  // A single template takes the items away.
+  const fs::path single = dir.path() / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", single);
+  w.OpenScannedImage(single.string());
+  EXPECT_FALSE(w.State().MultiPageMode);
+  EXPECT_FALSE(item("Move This Page To  ")->isVisible());
 }
 
 TEST_F(MainWindowTest, CounterWatchEndsTheScanBatchOnce) {

@@ -1,9 +1,11 @@
 #include "extractor/review_windows.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "extractor/sheet_list.h"
@@ -16,6 +18,29 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 void Fill(QListWidget* list, const std::vector<std::string>& entries) {
   list->clear();
   for (const auto& e : entries) list->addItem(Q(e));
+}
+
+// The small "x" button of a review window.
+QToolButton* CloseButton(QWidget* parent) {
+  auto* x = new QToolButton(parent);
+  x->setObjectName("x");
+  x->setText("x");
+  x->setAutoRaise(true);
+  return x;
+}
+
+// A caption row with the window's name and its "x" button, which hides the window.
+void AddCaption(QWidget* w, QVBoxLayout* layout, const char* caption,
+                const std::function<void()>& closed) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(caption, w), 1);
+  QToolButton* x = CloseButton(w);
+  row->addWidget(x);
+  layout->addLayout(row);
+  QObject::connect(x, &QToolButton::clicked, w, [w, closed] {
+    w->hide();
+    if (closed) closed();
+  });
 }
 }  // namespace
 
@@ -31,6 +56,12 @@ TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
   pages->tabBar()->setUsesScrollButtons(true);
   pages->tabBar()->setExpanding(false);
   layout->addWidget(pages);
+  QToolButton* x = CloseButton(pages);
+  pages->setCornerWidget(x, Qt::TopRightCorner);
+  connect(x, &QToolButton::clicked, this, [this] {
+    hide();
+    if (Closed) Closed();
+  });
   auto add = [&](const char* name, const char* caption) {
     auto* list = new QListWidget(pages);
     list->setObjectName(name);
@@ -165,7 +196,9 @@ TboxError::TboxError(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Frame Error");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel("Frame Error", this));
+  AddCaption(this, layout, "Frame Error", [this] {
+    if (Closed) Closed();
+  });
   lb = new QListWidget(this);
   lb->setObjectName("lb");
   layout->addWidget(lb);
@@ -190,7 +223,9 @@ TDouble1::TDouble1(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Double Check");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel("Double Check", this));
+  AddCaption(this, layout, "Double Check", [this] {
+    if (Closed) Closed();
+  });
   Lb = new QListWidget(this);
   Lb->setObjectName("Lb");
   layout->addWidget(Lb);

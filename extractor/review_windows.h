@@ -41,6 +41,8 @@ class TDaftarjelek : public QWidget {
   std::function<void(const std::string& key)> Jump;
   // Runs when the active tab changes (the Verify tab holds the compile off).
   std::function<void()> PageChanged;
+  // The "x" button: the window closes and the review panel goes with it.
+  std::function<void()> Closed;
 
   // The last click on the Multiple or Empty list: "ma" or "ea", and the key clicked.
   std::string LastReviewList;
@@ -108,6 +110,8 @@ class TboxError : public QWidget {
   void ClearList();
   void Add(const std::string& key);
   std::function<void(const std::string& key)> Jump;
+  // After its "x" button closed the window.
+  std::function<void()> Closed;
   QListWidget* lb = nullptr;
 };
 
@@ -121,6 +125,8 @@ class TDouble1 : public QWidget {
   // Unless the Verify tab is active: the list again, the window shown only with entries.
   void CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth, bool verifyActive);
   std::function<void(const std::string& id)> Jump;
+  // After its "x" button closed the window.
+  std::function<void()> Closed;
   QListWidget* Lb = nullptr;
 };
 
