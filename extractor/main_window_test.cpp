@@ -567,6 +567,15 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   EXPECT_TRUE(w.Verify->TakeValue("/b/exam/image002.gif", "99"));
   EXPECT_EQ(w.lv->item(1)->text().toStdString(), "99");
 
+  // A verification fills the list and holds the compile off while its tab is active.
+  w.ShowVerify("ID", {"12345", "67890", "11111"}, {"image001", "image002", "image003"});
+  EXPECT_EQ(w.pages->tabText(w.pages->indexOf(w.Verify)).toStdString(), "Verify ID (3)");
+  EXPECT_TRUE(w.IsVerifyActive());
+  EXPECT_EQ(w.lv->count(), 3);
+  w.ClearVerify();
+  EXPECT_EQ(w.pages->tabText(w.pages->indexOf(w.Verify)).toStdString(), "Verify");
+  EXPECT_EQ(w.lv->count(), 0);
+
   // The "x" buttons close their window.
   int closed = 0;
   w.Closed = [&] { ++closed; };

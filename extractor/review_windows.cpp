@@ -55,6 +55,7 @@ TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
   // One scrolling row of tabs stands in for several rows.
   pages->tabBar()->setUsesScrollButtons(true);
   pages->tabBar()->setExpanding(false);
+  pages->setStyleSheet("QTabBar::tab { width: 120px; }");
   layout->addWidget(pages);
   QToolButton* x = CloseButton(pages);
   pages->setCornerWidget(x, Qt::TopRightCorner);
@@ -164,6 +165,15 @@ Teditraw::Teditraw(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lv);
   connect(lv, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { lvClick(lv->row(item)); });
+}
+
+void TDaftarjelek::ShowVerify(const std::string& column, const std::vector<std::string>& values,
+                              const std::vector<std::string>& keys) {
+  Verify->SetEntries(values, keys);
+  pages->setTabText(pages->indexOf(Verify),
+                    Q("Verify " + column + " (" + std::to_string(values.size()) + ")"));
+  pages->setCurrentWidget(Verify);
+  show();
 }
 
 void Teditraw::SetEntries(const std::vector<std::string>& values,

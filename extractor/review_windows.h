@@ -29,6 +29,10 @@ class TDaftarjelek : public QWidget {
   // The Verify tab is the active page (the compile then leaves the lists alone).
   bool IsVerifyActive() const;
   void ClearVerify();
+  // A verification of one column: its values with the sheets' review keys, the tab
+  // captioned "Verify <column> (<count>)" and made the active page.
+  void ShowVerify(const std::string& column, const std::vector<std::string>& values,
+                  const std::vector<std::string>& keys);
   // The batch's four list files into Bad ID, Warning, Check and Out of Range (a missing
   // file empties its list); the visited marks are forgotten.
   void LoadLists(const std::string& templatePath);
