@@ -415,6 +415,26 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   secondary->trigger();
   EXPECT_EQ(results.calls.back(), "secondary 0");
 
+  // The compile rebuilds the Empty list through the Data window and marks the entry
+  // visited last, whatever its case.
+  results.empty = {"image001", "image002"};
+  w.Daftarjelek->LastReviewList = "ea";
+  w.Daftarjelek->LastEmptyKey = "IMAGE002";
+  w.CompileHooks().EmptyAnswer();
+  ASSERT_EQ(w.Daftarjelek->EAx->count(), 2);
+  EXPECT_EQ(w.Daftarjelek->EAx->item(1)->text().toStdString(), "image002 *");
+  EXPECT_EQ(w.Daftarjelek->pages->tabText(4).toStdString(), "Empty (2)");
+  EXPECT_TRUE(w.PanelBadStatusx->isVisibleTo(&w));
+
+  // "Duplicate QVR" waits for the scoring's answer-key list and goes again at Close.
+  auto* duplicate = w.findChild<QAction*>("Duplicate1");
+  ASSERT_TRUE(duplicate);
+  EXPECT_FALSE(duplicate->isEnabled());
+  w.DataHost()->EnableDuplicate();
+  EXPECT_TRUE(duplicate->isEnabled());
+  w.Close1Click();
+  EXPECT_FALSE(duplicate->isEnabled());
+
   // A template without a catalogue shows an empty list, never the last one's sheets.
   const fs::path other = f.dir.path() / "other.qvr";
   fs::copy_file(f.tpl, other);
