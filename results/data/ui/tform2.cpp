@@ -33,6 +33,7 @@
 #include "results/commands/datafilters.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/keydialogs.h"
+#include "results/analysis/ui/analysis_windows.h"
 
 namespace qvr {
 
@@ -567,6 +568,8 @@ void TForm2::BuildMenus() {
     RefreshFilters();
     pcDataView->setCurrentIndex(1);
   });
+  // The item analyses and answer classes.
+  Analyses = AddAnalysisItems(*this, PopupMenuDataView);
 
   PopupMenuFilter = new QMenu(this);
   PopupMenuFilter->setObjectName("PopupMenuFilter");

@@ -24,6 +24,8 @@ class QSplitter;
 
 namespace qvr {
 
+class AnalysisLink;
+
 class TForm2 : public QWidget {
   Q_OBJECT
 
@@ -137,6 +139,8 @@ class TForm2 : public QWidget {
   QAction* PrintPreview = nullptr;
   QAction* Print15 = nullptr;
   QAction* Print25 = nullptr;
+  // The item analyses and answer classes, with their menu items.
+  AnalysisLink* Analyses = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

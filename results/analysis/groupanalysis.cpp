@@ -1,0 +1,281 @@
+#include "results/analysis/groupanalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+#include "engine/options/sensor.h"
+#include "results/commands/datacommands.h"
+#include "results/data/datastate.h"
+#include "results/data/gridsort.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+// The group sizes users have always been shown come from x87 extended arithmetic; with a
+// 53-bit double, 30 % of 5 sheets becomes 2 instead of 1.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the group size needs 80-bit extended arithmetic (x86-64)");
+
+const char* const kSummaryLabels[4] = {"TK Atas", "TK Bawah", "Daya Pembeda", "TK Soal"};
+
+int ItemGroupSize(int topRankPercent, int sheetCount) {
+  // volatile keeps each product rounded to extended precision on its own, as the two
+  // steps must be.
+  const volatile long double share = static_cast<long double>(topRankPercent) * 0.01L;
+  const volatile long double size = share * static_cast<long double>(sheetCount);
+  return static_cast<int>(std::nearbyintl(size));
+}
+
+GroupAnalysisState::GroupAnalysisState(DataWindowState& data, DataCommandOutputs* outputs)
+    : data_(data), outputs_(outputs ? outputs : &NullDataCommandOutputs()) {}
+
+void GroupAnalysisState::SetOutputs(DataCommandOutputs* outputs) {
+  outputs_ = outputs ? outputs : &NullDataCommandOutputs();
+}
+
+bool GroupAnalysisState::IsItemSelected(int item) const {
+  return item >= 1 && static_cast<size_t>(item) < KurenKlas.size() &&
+         !Trim(KurenKlas[static_cast<size_t>(item)]).empty();
+}
+
+bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const StringGrid& answerGrid,
+                                           const StringGrid& /*scoreGrid*/) {
+  // The file first: a missing one must leave the last analysis as it was.
+  const fs::path trueFalse = data_.TrueFalsePath();
+  auto lines = ReadLines(trueFalse);
+  if (!lines) {
+    data_.Host().ShowMessage("Cannot open file \"" + trueFalse.string() + "\"");
+    return false;
+  }
+  const int items = answerGrid.ColCount();  // I
+  const int idRows = idGrid.RowCount();
+
+  // Header prefix, grid reset, ID columns.
+  std::vector<std::string> header;
+  for (int c = 0; c < 3; ++c) header.push_back(idGrid.Cell(c, 0));
+  Analis.ClearCells();
+  Analis.SetRowCount(idRows);
+  if (idRows > 2) Analis.SetFixedRows(2);
+  Analis.SetColCount(std::max(1000, items + 5));
+  // The sheet rows follow the two heading rows (header and key).
+  const int fixed = std::min(2, idRows);
+  const int n = std::max(0, idRows - fixed);
+  AnalysedSheetCount = n;
+  for (int r = idGrid.FixedRows(); r < idRows; ++r)
+    for (int c = 0; c < 3; ++c) Analis.SetCell(c, r, idGrid.Cell(c, r));
+
+  for (const std::string& h : answerGrid.Row(0)) header.push_back(h);
+  header.push_back("JUM");
+  header.push_back("Nilai");
+  Analis.SetRowItems(0, header);
+
+  // Key row: every code's key of an item, or only the chosen code's.
+  const bool byCode = data_.ByKode1Visible && data_.ByKode1Checked;
+  std::vector<std::string> key = {"", "", "Key"};
+  for (int c = 0; c < items; ++c) {
+    const std::string& cell = answerGrid.Cell(c, 1);
+    key.push_back(byCode ? CopyPart(cell, data_.SelectedCodeIndex, 1) : cell);
+  }
+  key.push_back("");
+  key.push_back("");
+  Analis.SetRowItems(1, key);
+
+  // Group size and bounds.
+  const int g = ItemGroupSize(spintopclass, n);
+  GroupSize = g;
+  const int lowerStart = n - g + 1;
+
+  // The ID's length: that of the second sheet (the first when there is only one).
+  const int idLengthRow = idRows > 3 ? 3 : 2;
+  const size_t idLength = idGrid.Cell(1, idLengthRow).size();
+
+  lb = *lines;
+  const size_t counters = static_cast<size_t>(items) + 5;
+  UpperRight.assign(counters, 0);
+  LowerRight.assign(counters, 0);
+  TotalRight.assign(counters, 0);
+  Analis.SetColCount(items + 5);
+
+  for (size_t r = 0; r < lb.size(); ++r) {
+    const int row = fixed + static_cast<int>(r);
+    if (row >= idRows) break;
+    const std::string& line = lb[r];
+    // A sheet whose ID has another length than the others (a misread digit left out)
+    // would shift every item; the line starts with its own row's ID, so cut that.
+    const std::string& ownId = idGrid.Cell(1, row);
+    const size_t cut = (!ownId.empty() && line.compare(0, ownId.size(), ownId) == 0) ? ownId.size() : idLength;
+    const std::string marks = line.size() > cut ? line.substr(cut) : std::string();
+    int right = 0, counted = 0;
+    for (size_t p = 0; p < marks.size(); ++p) {
+      const int i = static_cast<int>(p) + 1;
+      if (i > items || !IsItemSelected(i)) continue;
+      ++counted;
+      const char ch = marks[p];
+      const char* cell = "0";
+      if (ch >= 'A' && ch <= 'Z') {
+        cell = "1";
+        ++right;
+      } else if (ch == '-') {
+        cell = "-";
+      }
+      Analis.SetCell(i + 2, row, cell);
+    }
+    Analis.SetCell(items + 3, row, std::to_string(right));
+    // A line without any selected item has no percentage.
+    if (counted > 0) Analis.SetCell(items + 4, row, FormatFloat("#0.00", right * 100.0 / counted));
+  }
+
+  // Rank by the number right, highest first; ties as the sorter orders them.
+  if (n > 0) {
+    TmySort& sorter = TmySort::Instance();
+    sorter.FdownVisible = false;
+    sorter.SortGridByNumber(Analis, items + 3);
+  }
+  Analis.SetColCount(items + 5);
+
+  for (int k = 1; k <= n; ++k) {
+    const int row = fixed + k - 1;
+    for (int j = 1; j <= items; ++j) {
+      if (!IsItemSelected(j) || Analis.Cell(j + 2, row) != "1") continue;
+      const size_t at = static_cast<size_t>(j);
+      ++TotalRight[at];
+      // With G >= N - G + 1 a sheet counts in both groups.
+      if (k <= g) ++UpperRight[at];
+      if (k >= lowerStart) ++LowerRight[at];
+    }
+  }
+
+  const int oldRows = Analis.RowCount();
+  SummaryRow = oldRows + 1;
+  Analis.SetRowCount(oldRows + 11);
+  for (int r = oldRows; r < oldRows + 11; ++r)
+    for (int c = 0; c < Analis.ColCount(); ++c) Analis.SetCell(c, r, "");
+
+  auto twoDecimals = [](double v) { return std::nearbyint(v * 100.0) / 100.0; };
+  for (int j = 1; j <= items; ++j) {
+    if (!IsItemSelected(j)) continue;
+    const size_t at = static_cast<size_t>(j);
+    // Without a group (or without sheets) there is no proportion to show.
+    if (g > 0) {
+      const double u = twoDecimals(static_cast<double>(UpperRight[at]) / g);
+      const double w = twoDecimals(static_cast<double>(LowerRight[at]) / g);
+      Analis.SetCell(j + 2, SummaryRow, FormatFloat("#0.00", u));
+      Analis.SetCell(j + 2, SummaryRow + 1, FormatFloat("#0.00", w));
+      Analis.SetCell(j + 2, SummaryRow + 2, FormatFloat("#0.00", u - w));
+    }
+    if (n > 0)
+      Analis.SetCell(j + 2, SummaryRow + 3, FormatFloat("#0.00", static_cast<double>(TotalRight[at]) / n));
+  }
+  for (int k = 0; k < 4; ++k) Analis.SetCell(2, SummaryRow + k, kSummaryLabels[k]);
+
+  TmySort::Instance().FitGridColumns(Analis, 0, Analis.ColCount() - 1);
+  for (int j = 1; j <= items; ++j) {
+    if (IsItemSelected(j))
+      Analis.SetColWidth(j + 2, Analis.ColWidth(j + 2) - 6);
+    else
+      Analis.SetColWidth(j + 2, -1);
+  }
+  Analis.Touch();
+  return true;
+}
+
+bool GroupAnalysisState::NoClass1Click() {
+  KurenKlas = {"0"};
+  for (const std::string& h : data_.ReportAnswerGrid.Row(0)) KurenKlas.push_back(h);
+  return ItemGroupAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
+}
+
+bool GroupAnalysisState::ListgoClick(int classIndex, const StringGrid& classGrid) {
+  const int col = classIndex + 1;
+  if (classIndex < 0 || col >= classGrid.ColCount()) return false;
+  KurenKlas.clear();
+  for (int r = 0; r < classGrid.RowCount(); ++r) KurenKlas.push_back(classGrid.Cell(col, r));
+  return ItemGroupAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
+}
+
+void GroupAnalysisState::GetSummaryRows(std::vector<std::string>& list) const {
+  list.clear();
+  for (int k = 0; k < 4; ++k) {
+    std::string line;
+    for (int c = 2; c < Analis.ColCount(); ++c) {
+      if (c > 2) line += ',';
+      line += '"' + Analis.Cell(c, SummaryRow + k) + '"';
+    }
+    list.push_back(line);
+  }
+}
+
+bool GroupAnalysisState::Timer1Timer(const StringGrid& classGrid, bool classWindowVisible) {
+  if (!classWindowVisible) return false;
+  const std::string header = classGrid.RowText(0);
+  if (header == LastClassHeader) return false;
+  LastClassHeader = header;
+  Listgo.clear();
+  size_t longest = 2;
+  for (int c = 1; c < classGrid.ColCount(); ++c) {
+    Listgo.push_back(classGrid.Cell(c, 0));
+    longest = std::max(longest, Listgo.back().size());
+  }
+  ListgoColumns = static_cast<int>(Listgo.size());
+  ListgoVisible = true;
+  ListgoWidth = static_cast<int>(longest + 3) * ListgoColumns * 8;
+  return true;
+}
+
+void GroupAnalysisState::PrintClick() {
+  outputs_->SetReportTitle(data_.DataFilePath);
+  const fs::path layout = DataWindowState::BatchFolderOf(data_.DataFilePath) / "analysis.dtp";
+  outputs_->PreviewGrid(layout.string(), "", Analis);
+}
+
+bool GroupAnalysisState::Send2MSexcelClick() {
+  return outputs_->ExportGridToXlsx(Analis, data_.CurrentTemplatePath + "analysis.csv");
+}
+
+std::string GroupAnalysisState::WriteAnalysisCsv() {
+  std::vector<std::string> lines;
+  for (int r = 0; r < Analis.RowCount(); ++r) lines.push_back(Analis.RowText(r));
+  // An empty second table of five by five cells follows, as readers of this file expect.
+  for (int i = 0; i < 5; ++i) lines.push_back(",,,,");
+  const fs::path path =
+      ResolvePathNoCase(fs::path(data_.CurrentTemplatePath).parent_path() / "qanalysis.csv");
+  if (!WriteLinesAtomic(path, lines)) {
+    data_.Host().ShowMessage("Cannot create file \"" + path.string() + "\"");
+    return {};
+  }
+  return path.string();
+}
+
+std::string GroupAnalysisState::CustomExportProgram() const {
+  if (TSensor* sensor = data_.Host().Sensor()) return sensor->customExport;
+  return CustomExport;
+}
+
+bool GroupAnalysisState::ExportToTextClick() {
+  if (Trim(CustomExportProgram()).empty()) return false;
+  const std::string path = WriteAnalysisCsv();
+  if (path.empty()) return false;
+  outputs_->OpenFile(path);
+  return true;
+}
+
+bool GroupAnalysisState::ExportCustomClick() {
+  const std::string program = Trim(CustomExportProgram());
+  if (program.empty()) return false;
+  const std::string path = WriteAnalysisCsv();
+  if (path.empty()) return false;
+  if (!StartProgram || !StartProgram(program, {path})) {
+    data_.Host().ShowMessage("Cannot start \"" + program + "\"");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qvr
