@@ -134,7 +134,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
 
   // Rank by the number right, highest first; ties as the sorter orders them.
   if (n > 0) {
-    TmySort& sorter = TmySort::Instance();
+    TmySort& sorter = data_.Sorter;
     sorter.FdownVisible = false;
     sorter.SortGridByNumber(Analis, items + 3);
   }
@@ -175,7 +175,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   }
   for (int k = 0; k < 4; ++k) Analis.SetCell(2, SummaryRow + k, kSummaryLabels[k]);
 
-  TmySort::Instance().FitGridColumns(Analis, 0, Analis.ColCount() - 1);
+  data_.Sorter.FitGridColumns(Analis, 0, Analis.ColCount() - 1);
   for (int j = 1; j <= items; ++j) {
     if (IsItemSelected(j))
       Analis.SetColWidth(j + 2, Analis.ColWidth(j + 2) - 6);

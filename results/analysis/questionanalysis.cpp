@@ -131,7 +131,7 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
 
 void QuestionAnalysisState::Finish(int colCount) {
   sgAnalis.SetColCount(colCount);
-  TmySort::Instance().FitGridColumns(sgAnalis, 0, colCount - 1);
+  data_.Sorter.FitGridColumns(sgAnalis, 0, colCount - 1);
   sgAnalis.Touch();
 }
 
