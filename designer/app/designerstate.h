@@ -188,6 +188,13 @@ struct DesignerState {
   void Normal11Click();
   // The canvas was resized to w x h.
   void CanvasResized(int w, int h);
+  // The "Custom Size" question (filled in by the Extras editor): true with the typed page
+  // size when it was confirmed.
+  std::function<bool(PageSize& size)> AskCustomSize;
+  // Asks the custom page size; when confirmed the page and the custom size take it, the
+  // page is laid out as custom (region 4) and the Extras size rows follow. False when the
+  // question was cancelled or cannot be asked: the page stays as it was.
+  bool AskCustomPageSize();
   void SaveView();
   void RestoreView();
   // The page frame in canvas pixels, one grid cell inside the page edge.

@@ -243,6 +243,16 @@ void DesignerState::Normal11Click() {
   ApplyZoomState();
 }
 
+bool DesignerState::AskCustomPageSize() {
+  if (!AskCustomSize) return false;
+  PageSize size{-1, -1};
+  if (!AskCustomSize(size) || size.Width <= 0 || size.Height <= 0) return false;
+  Design.DesignPage = size;
+  Design.CustomPageSize = size;
+  Design.ApplyPageLayout(4, "getkustomwilayah");
+  return true;
+}
+
 void DesignerState::CanvasResized(int w, int h) {
   CanvasWidth = std::max(w, 1);
   CanvasHeight = std::max(h, 1);

@@ -41,6 +41,7 @@
 
 #include "designer/editors/preview.h"
 #include "designer/editors/propertiesinstall.h"
+#include "designer/editors/settingsinstall.h"
 #include "designer/file/typetable.h"
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
@@ -471,10 +472,14 @@ TForm1::TForm1(fs::path designerFolder, fs::path programFolder, std::string appl
   setAcceptDrops(true);
   WireCanvas();
   InstallPropertiesWindow(*this);
+  InstallSettingsWindows(*this);
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The settings windows work on State: they go while it is still there.
+  RemoveSettingsWindows(*this);
+}
 
 void TForm1::BuildLayout() {
   setWindowTitle("qvrE");
@@ -835,6 +840,7 @@ void TForm1::FormActivate() {
   ComboBox1->setCurrentIndex(-1);
   SyncRenderer();
   EnableDesignCommands(false);
+  SettingsFirstActivation(*this);
 }
 
 void TForm1::IdleUpdate() { sbar[4]->setText(State.Design.Modified ? "Modified" : ""); }

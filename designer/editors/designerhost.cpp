@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "designer/editors/dialogwindows.h"
+#include "designer/editors/language.h"
 
 namespace qvr {
 
@@ -19,7 +20,7 @@ void DesignerPropertyHost::SnapObjectToGrid(int index) {
 }
 
 void DesignerPropertyHost::ShowMessage(const std::string& text) {
-  QMessageBox::information(Parent, "Properties", QString::fromStdString(text));
+  QMessageBox::information(Parent, LangText("Properties"), LangText(QString::fromStdString(text)));
 }
 
 LongTextAnswer DesignerPropertyHost::EditLongText(const std::string& text, const ObjectFont& font,

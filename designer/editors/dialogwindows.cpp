@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "designer/editors/language.h"
 #include "designer/editors/propertyeditor.h"
 #include "designer/render/barcodes.h"
 
@@ -317,7 +318,7 @@ void TFormBarcode::OKClick() {
   const std::string problem = State.OkClick();
   if (!problem.empty()) {
     // The text stays in the edit to be mended.
-    QMessageBox::warning(this, windowTitle(), Q(problem));
+    QMessageBox::warning(this, windowTitle(), LangText(Q(problem)));
     return;
   }
   accept();

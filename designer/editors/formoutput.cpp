@@ -18,6 +18,7 @@
 
 #include "designer/app/mainwindow.h"
 #include "designer/editors/generate.h"
+#include "designer/editors/language.h"
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/katalog/katalog.h"
@@ -86,7 +87,7 @@ void TForm1::BuildOutputCommands(QMenu* file) {
   OpenDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   ShowMessage = [this](const std::string& text) {
     QMessageBox::information(this, QString::fromStdString(State.Design.ApplicationTitle),
-                             QString::fromStdString(text));
+                             LangText(QString::fromStdString(text)));
   };
 
   // File menu: "PDF File" after the save commands, the print commands and the generator

@@ -537,8 +537,9 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
     if (error) *error = "[Global] form_width and form_height must be whole numbers";
     return false;
   }
+  // Two design grid cells, not zoomed ones: the custom page does not depend on the zoom.
   if (!snapshot)
-    doc.CustomPageSize = {formWidth + 2 * doc.ScreenGridSize, formHeight + 2 * doc.ScreenGridSize};
+    doc.CustomPageSize = {formWidth + 2 * doc.GridSize, formHeight + 2 * doc.GridSize};
   doc.ApplyPageLayout(doc.Region, "doOpen");
 
   if (!snapshot) doc.ApplyLayerFlags(ini.ReadString(kGlobal, "layers", "v,"));

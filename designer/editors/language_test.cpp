@@ -1,0 +1,216 @@
+// Interface languages: the first start, the lookup, the untranslated list, the translation
+// editor's rewrite, files made on Windows, and the help launcher.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstdlib>
+
+#include "designer/editors/help.h"
+#include "designer/editors/language.h"
+#include "designer/editors/languagewindows.h"
+#include "engine/core/files.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  fs::path d = fs::path(home ? home : fs::temp_directory_path().string()) / "language" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// A program folder whose language folder holds the fixture language, chosen.
+fs::path WithFixture(const std::string& name, const std::vector<std::string>& lines) {
+  const fs::path dir = FreshDir(name);
+  fs::create_directories(dir / "Language");
+  WriteLinesAtomic(dir / "Language" / "fixture.txt", lines);
+  WriteLinesAtomic(dir / "Language" / "choice", {"fixture.txt"});
+  return dir;
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+  return ReadLines(file).value_or(std::vector<std::string>{"<missing>"});
+}
+
+TEST(Language, FirstStartWritesTheTemplateAndChoosesIt) {
+  const fs::path dir = FreshDir("first");
+  LanguageTable t;
+  t.Start(dir);
+  EXPECT_EQ(Lines(dir / "Language" / "choice"), std::vector<std::string>{"IND.txt"});
+  const std::vector<std::string> ind = Lines(dir / "Language" / "ind.txt");
+  ASSERT_EQ(ind.size(), 142u);
+  for (const std::string& line : ind) EXPECT_EQ(line.back(), '=') << line;
+  EXPECT_EQ(ind.front(), "100%=");
+  EXPECT_EQ(ind.back(), "Zebra Color=");
+  // "IND.txt" finds ind.txt: every text stays English and is listed as untranslated.
+  EXPECT_FALSE(t.UseDefault);
+  EXPECT_EQ(t.TranslateText("Options ..."), "Options ...");
+  EXPECT_EQ(t.TakAda, QStringList{"Options ...="});
+  EXPECT_EQ(t.LanguageNames(), std::vector<std::string>{"ind"});
+  EXPECT_EQ(t.ChosenIndex(), 0);
+  ASSERT_TRUE(t.WriteUntranslated());
+  EXPECT_EQ(Lines(dir / "Language" / "ind.NF"), std::vector<std::string>{"Options ...="});
+}
+
+TEST(Language, LookupTable) {
+  const fs::path dir = WithFixture("lookup", {"Save=Keep", "Options ...=Opts", "Checklist=",
+                                              "CheckList=X", "no equals sign", "Bare="});
+  LanguageTable t;
+  t.Start(dir);
+  ASSERT_FALSE(t.UseDefault);
+  struct Case {
+    const char* text;
+    const char* shown;
+    bool listed;
+  };
+  const Case cases[] = {
+      {" Save ", "Keep", false},
+      {"SAVE", "Keep", false},
+      {"Options ...", "Opts..", false},
+      {"Foo", "Foo", true},
+      // The first of two lines that differ in case wins, and it has no translation.
+      {"CheckList", "CheckList", true},
+      {"no equals sign", "no equals sign", true},
+      {"Bare", "Bare", true},
+  };
+  for (const Case& c : cases) {
+    t.TakAda.clear();
+    EXPECT_EQ(t.TranslateText(c.text).toStdString(), c.shown) << c.text;
+    EXPECT_EQ(!t.TakAda.isEmpty(), c.listed) << c.text;
+  }
+  t.TakAda.clear();
+  t.TranslateText("Foo");
+  ASSERT_TRUE(t.WriteUntranslated());
+  EXPECT_EQ(Lines(dir / "Language" / "fixture.NF"), std::vector<std::string>{"Foo="});
+}
+
+TEST(Language, TwoRetranslationsListAMissTwiceAndEachRunRewritesTheList) {
+  const fs::path dir = WithFixture("twice", {"File=Berkas"});
+  LanguageTable t;
+  t.Start(dir);
+  SetActiveLanguage(&t);
+  QMainWindow form;
+  QMenu* file = form.menuBar()->addMenu("&File");
+  file->addAction("Zzz");
+  auto* label = new QLabel("unmapped", &form);
+  RetranslateAll(form);
+  EXPECT_EQ(file->title(), "Berkas");
+  RetranslateAll(form);
+  EXPECT_EQ(file->title(), "Berkas");
+  EXPECT_EQ(label->text(), "unmapped");
+  SetActiveLanguage(nullptr);
+  ASSERT_TRUE(t.WriteUntranslated());
+  std::vector<std::string> nf = Lines(dir / "Language" / "fixture.NF");
+  EXPECT_EQ(std::count(nf.begin(), nf.end(), "Zzz="), 2);
+  // The next run starts its own list.
+  LanguageTable next;
+  next.Start(dir);
+  ASSERT_TRUE(next.WriteUntranslated());
+  EXPECT_TRUE(ReadLines(dir / "Language" / "fixture.NF")->empty());
+}
+
+TEST(Language, EnglishComesBackWithDefault) {
+  const fs::path dir = WithFixture("default", {"File=Berkas"});
+  LanguageTable t;
+  t.Start(dir);
+  SetActiveLanguage(&t);
+  QMainWindow form;
+  QMenu* file = form.menuBar()->addMenu("&File");
+  RetranslateAll(form);
+  EXPECT_EQ(file->title(), "Berkas");
+  t.UseDefaultLanguage();
+  RetranslateAll(form);
+  EXPECT_EQ(file->title(), "&File");
+  EXPECT_FALSE(fs::exists(dir / "Language" / "choice"));
+  SetActiveLanguage(nullptr);
+  // The next start has no choice: English, nothing listed, and the list goes into the
+  // language folder, never into the working folder.
+  LanguageTable next;
+  next.Start(dir);
+  EXPECT_TRUE(next.UseDefault);
+  EXPECT_EQ(next.TranslateText(" File "), "File");
+  EXPECT_TRUE(next.TakAda.isEmpty());
+  ASSERT_TRUE(next.WriteUntranslated());
+  EXPECT_TRUE(fs::exists(dir / "Language" / ".NF"));
+}
+
+TEST(Language, MissingOrUnreadableLanguageFileLeavesEnglish) {
+  const fs::path dir = FreshDir("missing");
+  fs::create_directories(dir / "Language");
+  WriteLinesAtomic(dir / "Language" / "choice", {"gone.txt"});
+  LanguageTable t;
+  t.Start(dir);
+  EXPECT_TRUE(t.UseDefault);
+  EXPECT_EQ(t.TranslateText("Save"), "Save");
+  EXPECT_TRUE(t.TakAda.isEmpty());
+  // A folder of that name cannot be read as a language either.
+  fs::create_directories(dir / "Language" / "dir.txt");
+  EXPECT_FALSE(t.Choose("dir.txt"));
+  EXPECT_TRUE(t.UseDefault);
+  EXPECT_EQ(Lines(dir / "Language" / "choice"), std::vector<std::string>{"gone.txt"});
+}
+
+TEST(Language, ChoosingAndEditingATranslation) {
+  const fs::path dir = FreshDir("edit");
+  LanguageTable t;
+  t.Start(dir);
+  WriteLinesAtomic(dir / "Language" / "Deutsch.txt", {"Save=", "Open=Öffnen", "Close=Schließen"});
+  ASSERT_TRUE(t.Choose("Deutsch.txt"));
+  EXPECT_EQ(Lines(dir / "Language" / "choice"), std::vector<std::string>{"Deutsch.txt"});
+  EXPECT_EQ(t.ShownText(0), "Save");
+  EXPECT_EQ(t.ShownText(1), QString::fromUtf8("Öffnen"));
+  EXPECT_EQ(t.EnglishPart(2), "Close");
+  ASSERT_TRUE(t.SaveTranslation(0, "Speichern"));
+  EXPECT_EQ(Lines(dir / "Language" / "Deutsch.txt"),
+            (std::vector<std::string>{"Save=Speichern", "Open=Öffnen", "Close=Schließen"}));
+  EXPECT_EQ(t.TranslateText("Save"), "Speichern");
+}
+
+TEST(Language, FilesMadeOnWindowsShowTheirAccents) {
+  const fs::path dir = FreshDir("cp1252");
+  fs::create_directories(dir / "Language");
+  WriteFileAtomic(dir / "Language" / "fr.txt", "Save=Enregistr\xE9\r\nPrice=\x80 5\r\n");
+  WriteLinesAtomic(dir / "Language" / "choice", {"FR.TXT"});
+  LanguageTable t;
+  t.Start(dir);
+  ASSERT_FALSE(t.UseDefault);
+  EXPECT_EQ(t.TranslateText("Save"), QString::fromUtf8("Enregistré"));
+  EXPECT_EQ(t.TranslateText("Price"), QString::fromUtf8("€ 5"));
+  EXPECT_EQ(LanguageTable::DecodeLanguageBytes("\xEF\xBB\xBFSave=\xC3\xA9"), QString::fromUtf8("Save=é"));
+}
+
+TEST(Help, ContentsOpensTheShippedTableOfContents) {
+  THelpCHM help;
+  QUrl opened;
+  std::string message;
+  help.Opener = [&](const QUrl& url) {
+    opened = url;
+    return true;
+  };
+  help.ShowMessage = [&](const std::string& m) { message = m; };
+  // The pages are shipped with the program.
+  const fs::path shipped = THelpCHM::HelpFile();
+  ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
+  EXPECT_NE(ReadFileBytes(shipped)->find("<html"), std::string::npos);
+  EXPECT_TRUE(help.doHELPClick());
+  EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString(shipped.string())));
+  EXPECT_TRUE(message.empty());
+  // A missing file gives a message and opens nothing.
+  opened.clear();
+  help.HelpPath = FreshDir("nohelp") / "help" / "index.html";
+  EXPECT_FALSE(help.doHELPClick());
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_NE(message.find("was not found"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qvr

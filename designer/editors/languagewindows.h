@@ -1,0 +1,68 @@
+#pragma once
+// The Language dialog (TLanguage), the translation editor (Tediting) and the retranslation
+// of every window of the designer (RetranslateAll).
+#include <QDialog>
+
+#include "designer/editors/language.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace qvr {
+
+// Sets the captions and hints of the main window (form) and of the windows it owns from
+// the active language. The key of a caption is the English caption; a caption without a
+// translation keeps its English text (with its "&"). Windows that are not there are
+// skipped.
+void RetranslateAll(QWidget& form);
+
+class Tediting : public QDialog {
+ public:
+  explicit Tediting(QWidget* parent);
+  LanguageTable* Table = nullptr;
+  QLabel* Origin = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLabel* Final = nullptr;
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+  // Shows the loaded lines of the table (start: the line first chosen, -1 none) modally.
+  void EditTranslation(LanguageTable& table, int start = -1);
+  // An entry of the list was chosen.
+  void ComboBox1Change(int index);
+  void OKClick();
+
+ private:
+  int line_ = -1;
+};
+
+class TLanguage : public QDialog {
+ public:
+  // Starts the language of the program folder and makes it the active table.
+  TLanguage(const std::filesystem::path& programFolder, QWidget* form);
+  // The end of the run: the untranslated list is written.
+  ~TLanguage() override;
+
+  LanguageTable Table;
+  QListWidget* ListBox1 = nullptr;
+  QPushButton* OK1 = nullptr;
+  QPushButton* Default1 = nullptr;
+  QPushButton* edit1 = nullptr;
+  QPushButton* SpeedButton2 = nullptr;
+  Tediting* Editing = nullptr;
+
+  // File > "Language": the list with the chosen language selected.
+  void ShowDialog();
+  void OK1Click();
+  void Default1Click();
+  void edit1Click();
+
+ private:
+  QWidget* form_;
+};
+
+}  // namespace qvr

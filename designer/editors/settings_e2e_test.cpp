@@ -1,0 +1,264 @@
+// A new user's road through the sheet settings in the designer's own main window: grid,
+// paper, print colour and zebra set in the Options window, an ID and an answer block drawn,
+// saved and printed to PDF by qvrE, filled sheets read by qvrX; then Extras rows added in
+// the Extras editor, and a language chosen that the next start speaks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/languagewindows.h"
+#include "designer/editors/settingsinstall.h"
+#include "designer/editors/settingswindows.h"
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/sheet_drawer.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  fs::path d = fs::path(home ? home : fs::temp_directory_path().string()) / "settings_e2e" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// Runs fn on the next modal dialog or pop-up once it is shown.
+void WhenShown(std::function<void(QWidget*)> fn) {
+  QTimer::singleShot(0, [fn] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activePopupWidget();
+    if (!w) {
+      WhenShown(fn);
+      return;
+    }
+    fn(w);
+  });
+}
+
+int RunProgram(const QString& program, const QStringList& args, std::string* err = nullptr) {
+  QProcess p;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForStarted(30000) || !p.waitForFinished(300000)) return -1;
+  if (err) *err = p.readAllStandardError().toStdString();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void Choose(QComboBox* box, const QString& text) {
+  const int i = box->findText(text);
+  ASSERT_GE(i, 0) << text.toStdString();
+  box->setCurrentIndex(i);
+  emit box->activated(i);
+}
+
+void PickKey(Tglobal_edit& extras, const QString& name) {
+  WhenShown([&extras, name](QWidget*) {
+    QListWidget* lv = extras.Pilihan->LV;
+    extras.Pilihan->LVClick(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
+  });
+  QTest::mouseClick(extras.Add, Qt::LeftButton);
+}
+
+// How many pixels of the page are near a colour.
+int PixelsNear(const QImage& page, QColor c) {
+  int n = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor p = page.pixelColor(x, y);
+      if (std::abs(p.red() - c.red()) < 24 && std::abs(p.green() - c.green()) < 24 &&
+          std::abs(p.blue() - c.blue()) < 24)
+        ++n;
+    }
+  return n;
+}
+
+TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm missing";
+  const fs::path dir = FreshDir("road");
+  const fs::path home = dir / "program";
+  fs::create_directories(home);
+  const fs::path tpl = dir / "exam.qvr";
+  std::vector<std::string> messages;
+  {
+    TForm1 form(home, home, "qvrE");
+    form.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.New1Clicktb(false);
+    const SettingsWindowParts parts = InstallSettingsWindows(form);
+    TOpsi& opsi = *parts.Opsi;
+    DesignerState& st = form.State;
+    parts.Options1->trigger();
+    ASSERT_TRUE(opsi.isVisible());
+    // The list the first activation gave the window.
+    EXPECT_EQ(opsi.JenisLembar_PageType->itemText(3), "3 TOEFL/TOEIC");
+
+    // Grid 13, typed; Folio; a blue print colour; zebra stripes.
+    QApplication::setActiveWindow(&opsi);
+    QLineEdit* snap = opsi.cbSNAP->lineEdit();
+    snap->setFocus();
+    snap->selectAll();
+    QTest::keyClicks(snap, "13");
+    QTest::keyClick(snap, Qt::Key_Return);
+    EXPECT_EQ(st.Design.Opsi.cbSNAP, "13");
+    EXPECT_EQ(st.Design.GridSize, 13);
+    QTest::mouseClick(opsi.RadioSize->button(1), Qt::LeftButton);
+    EXPECT_EQ(st.Design.DesignPage, (PageSize{780, 1215}));
+    Choose(opsi.ColorBox3, "Blue");
+    EXPECT_EQ(st.Design.Opsi.PrintColour, 0xFF0000);
+    QTest::mouseClick(opsi.CheckZebra, Qt::LeftButton);
+    EXPECT_TRUE(st.Design.Opsi.CheckZebra);
+    EXPECT_TRUE(opsi.ColorZebra->isEnabled());
+    EXPECT_EQ(st.Log.lbx, (std::vector<std::string>{"new", "Opsi", "FormSize Folio", "ColorPrint"}));
+    // Esc hides the window; the settings stay.
+    QTest::keyClick(&opsi, Qt::Key_Escape);
+    EXPECT_FALSE(opsi.isVisible());
+
+    // An ID and an answer block, drawn on the page.
+    const int g = st.Design.GridSize;
+    form.SetPendingType(otId);
+    st.CreateObjectFromDrag(4 * g, 4 * g, 9 * g, 6 * g);
+    form.SetPendingType(otAnswer);
+    st.CreateObjectFromDrag(12 * g, 4 * g, 18 * g, 14 * g);
+    form.ApplyZoom();
+    ASSERT_NE(st.Design.FindObject("ID"), nullptr);
+    ASSERT_NE(st.Design.FindObject("J001"), nullptr);
+    ASSERT_TRUE(dosave(st.Design, tpl));
+
+    // Printed to PDF by the program: marks in the print colour, stripes in the zebra colour.
+    const fs::path pdf = dir / "exam.pdf";
+    std::string err;
+    ASSERT_EQ(RunProgram(QString::fromStdString(testing::BuiltProgram("qvrE").string()),
+                  {"--render", QString::fromStdString(tpl.string()), QString::fromStdString(pdf.string())},
+                  &err),
+              0)
+        << err;
+    ASSERT_EQ(RunProgram("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(pdf.string()),
+                               QString::fromStdString((dir / "page").string())}),
+              0);
+    const QImage page(QString::fromStdString((dir / "page.png").string()));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(PixelsNear(page, QColor(0, 0, 255)), 200);
+    const ColourParts zebra = ColourPartsOf(st.Design.Opsi.ColorZebra);
+    EXPECT_GT(PixelsNear(page, QColor(zebra.Red, zebra.Green, zebra.Blue)), 200);
+
+    // Filled sheets drawn on that template are read back by the extractor.
+    const fs::path batch = dir / "exam";
+    fs::create_directories(batch);
+    SheetMarks marks;
+    marks.Answers("ID", "31415").Answers("J001", "BADCEABDCE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawTestSheetFile(tpl, marks, scan, batch / "image001.gif");
+    const testing::QvrXRun x = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+    ASSERT_EQ(x.ExitCode, 0) << x.StdErr;
+    const auto full = ReadLines(batch / "Full_katalog.txt");
+    const auto header = ReadLines(batch / "header_Full_katalog.txt");
+    ASSERT_TRUE(full && !full->empty() && header);
+    const std::vector<std::string> values = SplitCommaText(full->front());
+    std::string id = "?", answers = "?";
+    for (size_t i = 0; i < header->size() && i < values.size(); ++i) {
+      if ((*header)[i] == "ID") id = values[i];
+      if ((*header)[i] == "J001") answers = values[i];
+    }
+    EXPECT_EQ(id, "31415") << full->front();
+    EXPECT_EQ(answers.substr(0, 10), "BADCEABDCE") << full->front();
+
+    // Extras rows added in the editor, saved and opened again.
+    parts.Options1->trigger();
+    QTest::mouseClick(opsi.SpeedButton1, Qt::LeftButton);
+    Tglobal_edit& extras = *parts.global_edit;
+    ASSERT_TRUE(extras.isVisible());
+    PickKey(extras, "vmr1");
+    extras.sgMouseDown(0, 1);
+    extras.sg->item(0, 1)->setText("64,26,50");
+    QApplication::processEvents();
+    PickKey(extras, "corner");
+    extras.sgMouseDown(1, 1);
+    ASSERT_TRUE(extras.cb1->isVisible());
+    Choose(extras.cb1, "auto");
+    QTest::mouseClick(extras.SpeedButton1, Qt::LeftButton);
+    EXPECT_FALSE(extras.isVisible());
+    EXPECT_EQ(st.Log.lbx.back(), "Extras");
+    ASSERT_TRUE(dosave(st.Design, tpl));
+    ASSERT_TRUE(form.OpenDesign(tpl.string()));
+    EXPECT_EQ(st.Design.Opsi.cbSNAP, "13");
+    EXPECT_EQ(st.Design.Opsi.RadioSize, 1);
+    EXPECT_EQ(st.Design.DesignPage, (PageSize{780, 1215}));
+    EXPECT_EQ(st.Design.Opsi.ColorBox3, 0xFF0000);
+    EXPECT_TRUE(st.Design.Opsi.CheckZebra);
+    ASSERT_NE(st.Design.Extras.Find("vmr1"), nullptr);
+    EXPECT_EQ(st.Design.Extras.Find("vmr1")->Value, "64,26,50");
+    EXPECT_TRUE(st.Design.Extras.HasCorner());
+    EXPECT_EQ(opsi.cbSNAP->currentText(), "13");
+    EXPECT_EQ(opsi.RadioSize->checkedId(), 1);
+    const auto lines = ReadLines(tpl);
+    ASSERT_TRUE(lines);
+    EXPECT_NE(std::find(lines->begin(), lines->end(), "vmr1=64,26,50"), lines->end());
+    EXPECT_NE(std::find(lines->begin(), lines->end(), "corner=auto"), lines->end());
+
+    // The fixture language, chosen in the Language dialog.
+    WriteLinesAtomic(home / "Language" / "fixture.txt",
+                     {"File=Berkas", "Options ...=Pilihan", "Grid Size=Ukuran Grid"});
+    WhenShown([&parts](QWidget*) {
+      TLanguage& language = *parts.Language;
+      language.ListBox1->setCurrentRow(
+          language.ListBox1->row(language.ListBox1->findItems("fixture", Qt::MatchExactly).front()));
+      QTest::mouseClick(language.OK1, Qt::LeftButton);
+    });
+    parts.Language1->trigger();
+    EXPECT_EQ(ReadLines(home / "Language" / "choice"), std::vector<std::string>{"fixture.txt"});
+    st.Design.Modified = false;
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  // The next start speaks the chosen language.
+  {
+    TForm1 form(home, home, "qvrE");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const SettingsWindowParts parts = InstallSettingsWindows(form);
+    QStringList titles;
+    for (QAction* a : form.menuBar()->actions()) titles << a->text();
+    EXPECT_TRUE(titles.contains("Berkas")) << titles.join(",").toStdString();
+    EXPECT_TRUE(titles.contains("&Object"));
+    EXPECT_EQ(parts.Options1->text(), "Pilihan..");
+    EXPECT_EQ(parts.Opsi->findChild<QLabel*>("LabelGridSize")->text(), "Ukuran Grid");
+    EXPECT_EQ(parts.Opsi->findChild<QLabel*>("LabelGridColor")->text(), "Grid Color");
+  }
+  // Texts without a translation are listed when the run ends.
+  const auto nf = ReadLines(home / "Language" / "fixture.NF");
+  ASSERT_TRUE(nf);
+  EXPECT_NE(std::find(nf->begin(), nf->end(), "Grid Color="), nf->end());
+  EXPECT_EQ(std::find(nf->begin(), nf->end(), "Grid Size="), nf->end());
+}
+
+}  // namespace
+}  // namespace qvr

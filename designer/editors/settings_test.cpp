@@ -1,0 +1,354 @@
+// The sheet settings (Options window) and the Extras editor on their plain state: what a
+// change does to the settings, the page and the undo list, and what reaches the file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "designer/editors/extraseditor.h"
+#include "designer/editors/sheetoptions.h"
+#include "engine/core/files.h"
+#include "engine/core/inifile.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshDir(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  fs::path d = fs::path(home ? home : fs::temp_directory_path().string()) / "settings" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// A designer with an open, empty design at 100 %.
+struct Designer {
+  DesignerState st;
+  OpsiState opsi{st};
+  GlobalEditState extras{st};
+  Designer() {
+    st.Design.PictureStore.ResetPictures();
+    st.Design.ResetZoom();
+    st.Design.ApplyPageLayout(0, "test");
+    st.DesignOpen = true;
+  }
+};
+
+std::string GlobalValue(const fs::path& file, const std::string& key) {
+  const auto ini = IniFile::FromFile(file);
+  return ini ? ini->ReadString("Global", key, "?") : "?";
+}
+
+TEST(SheetOptions, GridSizeIsHeldTo8To30AndEmptyTextChangesNothing) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // nullptr: nothing happens
+  };
+  const Case cases[] = {{"5", "8"}, {"99", "30"}, {"x", "8"}, {" 13 ", "13"},
+                        {"30", "30"}, {"", nullptr}, {"   ", nullptr}};
+  for (const Case& c : cases) {
+    Designer d;
+    d.opsi.Visible = true;
+    const std::optional<std::string> shown = d.opsi.cbSNAPChange(c.typed);
+    if (!c.shown) {
+      EXPECT_FALSE(shown) << c.typed;
+      EXPECT_EQ(d.st.Design.Opsi.cbSNAP, "16") << c.typed;
+      EXPECT_TRUE(d.st.Log.lbx.empty()) << c.typed;
+      continue;
+    }
+    ASSERT_TRUE(shown) << c.typed;
+    EXPECT_EQ(*shown, c.shown);
+    EXPECT_EQ(d.st.Design.Opsi.cbSNAP, c.shown);
+    // The zoom took the new grid, and the change is one undo step.
+    EXPECT_EQ(d.st.Design.GridSize, std::stoi(c.shown));
+    EXPECT_EQ(d.st.Log.lbx, std::vector<std::string>{"Opsi"}) << c.typed;
+  }
+}
+
+TEST(SheetOptions, GridSizeClassesAndEmptyTextCountsAs16) {
+  const std::pair<const char*, int> cases[] = {{"20", 0}, {"16", 1}, {"15", 1}, {"13", 2},
+                                               {"11", 2}, {"10", 3}, {"8", 3},  {"", 1}};
+  for (const auto& [text, cls] : cases) EXPECT_EQ(GridSizeClassOfText(text), cls) << text;
+}
+
+TEST(SheetOptions, ColourNumbersKeepRedInTheLowByte) {
+  EXPECT_EQ(ColourPartsOf(16375287), (ColourParts{0xF7, 0xDD, 0xF9}));
+  EXPECT_EQ(ColourNumber(0xF7, 0xDD, 0xF9), 16375287);
+  EXPECT_EQ(ColourNumber(255, 0, 0), ColorRed);
+}
+
+TEST(SheetOptions, PageTypeZeroDisablesTheKeyId) {
+  Designer d;
+  for (const auto& [index, enabled] : {std::pair{0, false}, {1, true}, {3, true}, {0, false}}) {
+    d.opsi.JenisLembar_PageTypeChange(index);
+    EXPECT_EQ(d.st.Design.Opsi.Edit1Enabled, enabled) << index;
+  }
+  // The final list names TOEFL and TOEIC together; the file keeps the first character.
+  EXPECT_EQ(d.opsi.PageTypeList[3], "3 TOEFL");
+  d.opsi.SetPageTypeList();
+  EXPECT_EQ(d.opsi.PageTypeList[3], "3 TOEFL/TOEIC");
+}
+
+TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
+  Designer d;
+  // Hidden: a design being read or program code; no step, nothing unsaved.
+  d.opsi.ColorBox1Change(255);
+  d.opsi.JenisLembar_PageTypeChange(2);
+  d.opsi.RadioSizeClick(1);
+  EXPECT_TRUE(d.st.Log.lbx.empty());
+  EXPECT_FALSE(d.st.Design.Modified);
+  EXPECT_EQ(d.st.Design.Opsi.ColorBox1, 255);
+
+  d.opsi.ShowOptions();
+  d.opsi.ColorBox1Change(0xFF0000);
+  d.opsi.JenisLembar_PageTypeChange(0);
+  d.opsi.UkuranKertasChange(2);
+  d.opsi.RadioSizeClick(0);
+  d.opsi.ColorBox3Change(0xFF0000);
+  d.opsi.ColorZebraChange(0x00FF00);
+  d.opsi.CheckFooterClick(false);
+  d.opsi.StrongBorderClick(false);
+  d.opsi.MarkerBox1Click(true);
+  // The labels as they stand, trailing blanks included. The strong border is not part of
+  // the design text, so its step repeats the last text and is not listed.
+  EXPECT_EQ(d.st.Log.lbx,
+            (std::vector<std::string>{"GirdColor ", "PageType ", "FormSize Top Half   ",
+                                      "FormSize A4", "ColorPrint", "ZebraColor", "Footer",
+                                      "Opsi"}));
+  EXPECT_TRUE(d.st.Design.Modified);
+  EXPECT_FALSE(d.st.StrongBorderDefault);
+  // "Options ..." starts the strong border from the remembered state.
+  d.st.StrongBorderDefault = true;
+  d.opsi.ShowOptions();
+  EXPECT_TRUE(d.st.Design.Opsi.StrongBorder);
+}
+
+TEST(SheetOptions, RegionAndFormSizeLayThePageOut) {
+  Designer d;
+  d.opsi.RadioSizeClick(1);  // Folio
+  EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1215}));
+  d.opsi.UkuranKertasChange(2);  // top half
+  EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 607}));
+  EXPECT_EQ(d.st.Design.Region, 2);
+  // Choosing Custom by its radio only marks it; the Custom button asks the size.
+  d.opsi.RadioSizeClick(4);
+  EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 607}));
+}
+
+TEST(SheetOptions, PrintColourFollowsOnlyWhileADesignIsOpen) {
+  Designer d;
+  d.st.DesignOpen = false;
+  d.opsi.ColorBox3Change(0xFF0000);
+  EXPECT_EQ(d.st.Design.Opsi.ColorBox3, 0xFF0000);
+  EXPECT_EQ(d.st.Design.Opsi.PrintColour, ColorRed);
+  d.st.DesignOpen = true;
+  d.opsi.ColorBox3Change(0x00FF00);
+  EXPECT_EQ(d.st.Design.Opsi.PrintColour, 0x00FF00);
+}
+
+TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
+  const fs::path dir = FreshDir("padding");
+  {
+    Designer d;
+    d.opsi.ShowOptions();
+    d.opsi.cBRadiusChange("2");
+    ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+    EXPECT_EQ(GlobalValue(dir / "a.qvr", "padding"), "2");
+    DesignDocument back;
+    ASSERT_TRUE(doOpen(back, dir / "a.qvr"));
+    EXPECT_EQ(back.Opsi.cBRadius, "2");
+  }
+  {
+    // A design whose file holds an older padding row: the new choice replaces it.
+    WriteLinesAtomic(dir / "b.qvr", {"[Global]", "padding=1", "cell_width=16", "Element="});
+    Designer d;
+    ASSERT_TRUE(doOpen(d.st.Design, dir / "b.qvr"));
+    EXPECT_EQ(d.st.Design.Opsi.cBRadius, "1");
+    d.opsi.cBRadiusChange("3");
+    ASSERT_TRUE(dosave(d.st.Design, dir / "b.qvr"));
+    DesignDocument back;
+    ASSERT_TRUE(doOpen(back, dir / "b.qvr"));
+    EXPECT_EQ(back.Opsi.cBRadius, "3");
+    EXPECT_EQ(back.Extras.Find("padding")->Value, "3");
+  }
+}
+
+TEST(SheetOptions, CustomButtonTakesTheTypedSizeOrLeavesThePage) {
+  Designer d;
+  d.opsi.ShowOptions();
+  d.st.Design.Extras.LoadExtras({{"form_width", "744"}, {"form_height", "1169"}});
+  PageSize offered{};
+  bool confirm = false;
+  d.st.AskCustomSize = [&](PageSize& size) {
+    offered = d.extras.CustomSizeFromExtras();
+    if (!confirm) return false;
+    size = {600, 900};
+    return true;
+  };
+  EXPECT_FALSE(d.opsi.BitBtn1Click());
+  EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1080}));
+  EXPECT_FALSE(d.opsi.UkuranKertasEnabled);
+  EXPECT_EQ(offered, (PageSize{776, 1201}));
+  confirm = true;
+  EXPECT_TRUE(d.opsi.BitBtn1Click());
+  EXPECT_EQ(d.st.Design.DesignPage, (PageSize{600, 900}));
+  EXPECT_EQ(d.st.Design.Region, 4);
+  EXPECT_EQ(d.st.Design.Opsi.RadioSize, 4);
+  EXPECT_TRUE(d.opsi.UkuranKertasEnabled);
+  // The size rows follow the page: the page less two grid cells.
+  EXPECT_EQ(d.st.Design.Extras.Find("form_width")->Value, "568");
+  EXPECT_EQ(d.st.Design.Extras.Find("form_height")->Value, "868");
+}
+
+TEST(SheetOptions, RefusedGridTextLeavesTheFileAsItWas) {
+  const fs::path dir = FreshDir("refused");
+  Designer d;
+  d.opsi.ShowOptions();
+  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  const auto before = ReadFileBytes(dir / "a.qvr");
+  std::string shown;
+  d.opsi.Hooks.ShowMessage = [&](const std::string& m) { shown = m; };
+  EXPECT_FALSE(d.opsi.cbSNAPChange(""));
+  EXPECT_EQ(d.opsi.cbSNAPLeftEmpty(), "16");
+  EXPECT_EQ(shown, "SNAP null");
+  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  EXPECT_EQ(ReadFileBytes(dir / "a.qvr"), before);
+}
+
+// ---------------------------------------------------------------------------------------
+// Extras editor
+
+std::vector<std::string> Keys(const GlobalEditState& e) {
+  std::vector<std::string> keys;
+  for (const ExtrasGridLine& l : e.Lines()) keys.push_back(l.Key + "|" + l.Value + "|" + l.Mark);
+  return keys;
+}
+
+TEST(ExtrasEditor, LoadsOnlyKeysTheDesignerDoesNotWrite) {
+  const fs::path dir = FreshDir("load");
+  WriteLinesAtomic(dir / "a.qvr", {"[Global]", "IDkey=12345678", "vmr1=64,26,50", "corner=auto",
+                                   "Vmr1=1,2,3", "cell_width=16", "Element="});
+  Designer d;
+  ASSERT_TRUE(doOpen(d.st.Design, dir / "a.qvr"));
+  EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"vmr1|64,26,50|", "corner|auto|"}));
+  EXPECT_TRUE(d.st.Design.Extras.HasCorner());
+}
+
+TEST(ExtrasEditor, CommaValueOpensIntoSubRowsAndSpinsBackIntoTheRow) {
+  Designer d;
+  d.st.Design.Extras.LoadExtras({{"vmr1", "64,26,50"}, {"corner", "auto"}});
+  ExtrasValueEdit e = d.extras.EditValueCell(0);
+  EXPECT_EQ(e.kind, ExtrasValueEdit::Spin);
+  EXPECT_EQ(e.Line, 1);
+  EXPECT_EQ(e.Number, 64);
+  EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"vmr1|64,26,50|-", "|64|+", "|26|+",
+                                                      "|50|+", "corner|auto|"}));
+  ASSERT_TRUE(d.extras.SetValue(e.Line, "65"));
+  EXPECT_EQ(d.st.Design.Extras.Find("vmr1")->Value, "65,26,50");
+  // A second press on the row closes it.
+  EXPECT_EQ(d.extras.EditValueCell(0).kind, ExtrasValueEdit::Collapsed);
+  EXPECT_EQ(d.extras.LineCount(), 2);
+  // corner offers its two values.
+  e = d.extras.EditValueCell(1);
+  EXPECT_EQ(e.kind, ExtrasValueEdit::Choice);
+  EXPECT_EQ(e.Choices, (std::vector<std::string>{"auto", "manual"}));
+}
+
+TEST(ExtrasEditor, TypedSubRowIsSavedWhileTheRowIsOpen) {
+  const fs::path dir = FreshDir("subrow");
+  Designer d;
+  d.st.Design.Extras.LoadExtras({{"vmr1", "64,26,50"}});
+  d.extras.EditValueCell(0);
+  EXPECT_EQ(d.extras.EditValueCell(2).kind, ExtrasValueEdit::Spin);
+  ASSERT_TRUE(d.extras.SetValue(2, "x7"));
+  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  EXPECT_EQ(GlobalValue(dir / "a.qvr", "vmr1"), "64,x7,50");
+}
+
+TEST(ExtrasEditor, FormSizeRowsMakeTheFormSizeCustomAndTakeWholeNumbersOnly) {
+  Designer d;
+  d.st.Design.Extras.LoadExtras({{"form_width", "744"}, {"form_height", "1169"}});
+  ASSERT_EQ(d.extras.EditValueCell(0).kind, ExtrasValueEdit::Spin);
+  ASSERT_TRUE(d.extras.SetValue(0, "745"));
+  const SheetSettings& o = d.st.Design.Opsi;
+  EXPECT_EQ(o.RadioSize, 4);
+  EXPECT_TRUE(o.CustomInUse);
+  EXPECT_EQ(o.CustomWidthText, "745");
+  EXPECT_EQ(o.CustomHeightText, "1169");
+  std::string why;
+  EXPECT_FALSE(d.extras.SetValue(1, "tall", &why));
+  EXPECT_EQ(why, "form_height must be a whole number");
+  EXPECT_EQ(d.st.Design.Extras.Find("form_height")->Value, "1169");
+  // Choosing a paper by name ends the custom size again.
+  d.opsi.RadioSizeClick(0);
+  EXPECT_FALSE(o.CustomInUse);
+  EXPECT_EQ(d.st.Design.Extras.Find("form_width")->Value, "748");
+}
+
+TEST(ExtrasEditor, CustomPageSizeAddsTwoDesignGridCellsAtAnyZoom) {
+  const fs::path dir = FreshDir("custom");
+  WriteLinesAtomic(dir / "a.qvr", {"[Global]", "form_width=744", "form_height=1169",
+                                   "cell_width=16", "form_size=4", "Element="});
+  for (double zoom : {1.0, 2.0}) {
+    Designer d;
+    d.st.Design.ZoomFactor = zoom;
+    d.st.Design.ScreenGridSize = static_cast<int>(16 * zoom);
+    ASSERT_TRUE(doOpen(d.st.Design, dir / "a.qvr"));
+    EXPECT_EQ(d.st.Design.CustomPageSize, (PageSize{776, 1201})) << zoom;
+    EXPECT_EQ(d.st.Design.DesignPage, (PageSize{776, 1201})) << zoom;
+    EXPECT_EQ(d.extras.CustomSizeFromExtras(), (PageSize{776, 1201})) << zoom;
+  }
+}
+
+TEST(ExtrasEditor, AddingAndDeletingRows) {
+  const fs::path dir = FreshDir("rows");
+  Designer d;
+  // The only, empty row takes the first key; a key picked twice adds no second row.
+  d.st.Design.Extras.Rows().push_back({});
+  EXPECT_TRUE(d.extras.AddKey("vmr1"));
+  EXPECT_FALSE(d.extras.AddKey("VMR1"));
+  EXPECT_TRUE(d.extras.AddKey("corner"));
+  EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"vmr1||", "corner||"}));
+  d.extras.DeleteLine(0);
+  EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"corner||"}));
+  // "--" on the only row empties it, and the file gets no line for it.
+  d.extras.DeleteLine(0);
+  EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"||"}));
+  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  const auto lines = ReadLines(dir / "a.qvr");
+  ASSERT_TRUE(lines);
+  for (const std::string& line : *lines) EXPECT_NE(line.substr(0, 1), "=");
+}
+
+TEST(ExtrasEditor, NamesTypedUnderOtherAreRefusedWhenTheyWouldBreakTheFile) {
+  ExtrasGrid extras;
+  extras.LoadExtras({{"vmr1", "1"}});
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},        {"   ", false},     {"a=b", false},    {"[x", false},
+      {"x]", false},      {"a;b", false},     {"a\tb", false},   {"a\nb", false},
+      {"PageType", false}, {"pagetype", false}, {"Element", false}, {"VMR1", false},
+      {"mykey", true},    {"my_key2", true}};
+  for (const auto& [name, taken] : cases)
+    EXPECT_EQ(GlobalEditState::RefuseOtherKey(name, extras).empty(), taken) << name;
+  EXPECT_EQ(GlobalEditState::PilihanNames().size(), 30u);
+  EXPECT_EQ(GlobalEditState::PilihanNames().back(), "<OTHER>");
+}
+
+TEST(ExtrasEditor, ClosingMakesAnUndoStepOnlyWhenSomethingChanged) {
+  Designer d;
+  d.st.Design.Extras.LoadExtras({{"vmr1", "64,26,50"}});
+  d.extras.OpenFromOptions();
+  EXPECT_FALSE(d.extras.CloseEditor());
+  EXPECT_TRUE(d.st.Log.lbx.empty());
+  EXPECT_FALSE(d.st.Design.Modified);
+  d.extras.OpenFromOptions();
+  d.extras.AddKey("corner");
+  EXPECT_TRUE(d.extras.CloseEditor());
+  EXPECT_EQ(d.st.Log.lbx, std::vector<std::string>{"Extras"});
+  EXPECT_TRUE(d.st.Design.Modified);
+}
+
+}  // namespace
+}  // namespace qvr

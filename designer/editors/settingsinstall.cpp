@@ -1,0 +1,162 @@
+#include "designer/editors/settingsinstall.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <memory>
+
+#include "designer/app/mainwindow.h"
+#include "designer/editors/help.h"
+#include "designer/editors/languagewindows.h"
+#include "designer/editors/settingswindows.h"
+#include "designer/file/typetable.h"
+
+namespace qvr {
+
+namespace {
+
+// Owns the help launcher and remembers the parts for as long as the main window lives.
+class SettingsHolder : public QObject {
+ public:
+  explicit SettingsHolder(QObject* parent) : QObject(parent) { setObjectName("SettingsHolder"); }
+  THelpCHM Help;
+  SettingsWindowParts Parts;
+};
+
+QMenu* MenuTitled(TForm1& form, const QString& title) {
+  for (QAction* a : form.menuBar()->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+void RepaintObjects(TForm1& form, bool (*which)(int type)) {
+  form.SyncRenderer();
+  DesignerState& st = form.State;
+  for (int i = 0; i < st.ObjectCount(); ++i) {
+    const tgambar* o = st.ObjectAt(i);
+    if (o && which(o->ObjectType) && st.RepaintObject) st.RepaintObject(i);
+  }
+}
+
+}  // namespace
+
+SettingsWindowParts InstallSettingsWindows(TForm1& form) {
+  if (auto* holder = form.findChild<SettingsHolder*>("SettingsHolder", Qt::FindDirectChildrenOnly))
+    return holder->Parts;
+  auto* holder = new SettingsHolder(&form);
+  SettingsWindowParts& parts = holder->Parts;
+  DesignerState& st = form.State;
+  auto message = [&form](const std::string& text) {
+    if (form.ShowMessage) form.ShowMessage(text);
+  };
+
+  parts.Language = new TLanguage(st.DesignerFolder, &form);
+  parts.Opsi = new TOpsi(st, &form);
+  parts.global_edit = new Tglobal_edit(st, &form);
+  parts.CustomWilayah = new TCustomWilayah(&form);
+  parts.HelpCHM = &holder->Help;
+  TOpsi* opsi = parts.Opsi;
+  Tglobal_edit* extras = parts.global_edit;
+  TCustomWilayah* custom = parts.CustomWilayah;
+
+  OpsiHooks& hooks = opsi->State.Hooks;
+  hooks.ApplyZoom = [&form] { form.ApplyZoom(); };
+  hooks.RedrawPage = [&form] {
+    form.SyncRenderer();
+    form.DrawPageGrid();
+  };
+  hooks.RepaintGridObjects = [&form] { RepaintObjects(form, &InGridTypes); };
+  hooks.RepaintTextObjects = [&form] {
+    RepaintObjects(form, [](int type) { return type == otText || type == otTitle; });
+  };
+  hooks.ExtrasChanged = [extras] {
+    if (extras->isVisible()) extras->ShowRows();
+  };
+  hooks.ShowMessage = message;
+  opsi->SpeedButton1Click = [extras] { extras->OpenFromOptions(); };
+
+  extras->ShowMessage = message;
+  extras->State.ShowMessage = message;
+  extras->State.FormSizeChanged = [opsi] { opsi->ShowSettings(); };
+  custom->ShowMessage = message;
+  // The custom page size starts from the Extras size rows; the page takes the typed size.
+  st.AskCustomSize = [&st, extras, custom](PageSize& size) {
+    const PageSize start = extras->State.CustomSizeFromExtras();
+    st.Design.CustomPageSize = start;
+    size = {-1, -1};
+    custom->AskSize(start.Width, start.Height);
+    if (!custom->OK) return false;
+    size = {custom->Width, custom->Height};
+    st.Design.CustomPageSize = size;
+    return true;
+  };
+
+  // A design replaced by undo or redo: the editor closes, the Options show its settings.
+  QPointer<TOpsi> opsiAlive(opsi);
+  QPointer<Tglobal_edit> extrasAlive(extras);
+  auto replaced = st.DesignReplaced;
+  st.DesignReplaced = [replaced, opsiAlive, extrasAlive] {
+    if (replaced) replaced();
+    if (extrasAlive) {
+      extrasAlive->HideEditors();
+      extrasAlive->hide();
+    }
+    if (opsiAlive) opsiAlive->ShowSettings();
+  };
+  // Opening, closing and new designs end with a selection change.
+  st.SelectionChangedHooks.push_back([opsiAlive, extrasAlive] {
+    if (opsiAlive && opsiAlive->isVisible()) opsiAlive->ShowSettings();
+    if (extrasAlive && extrasAlive->isVisible()) extrasAlive->ShowRows();
+  });
+
+  THelpCHM& help = holder->Help;
+  help.ShowMessage = message;
+
+  if (QMenu* setting = MenuTitled(form, "&Setting")) {
+    setting->setObjectName("Setting1");
+    parts.Options1 = setting->addAction("Options ...");
+    parts.Options1->setObjectName("Options1");
+    QObject::connect(parts.Options1, &QAction::triggered, opsi, [opsi] { opsi->ShowOptions(); });
+  }
+  if (QMenu* file = MenuTitled(form, "&File")) {
+    parts.Language1 = new QAction("Language", &form);
+    parts.Language1->setObjectName("Language1");
+    QAction* before = nullptr;
+    const QList<QAction*> actions = file->actions();
+    for (qsizetype i = 0; i + 1 < actions.size(); ++i)
+      if (actions[i] == form.ExecuteqvrX1) before = actions[i + 1];
+    file->insertAction(before, parts.Language1);
+    TLanguage* language = parts.Language;
+    QObject::connect(parts.Language1, &QAction::triggered, language, [language] { language->ShowDialog(); });
+  }
+  if (QMenu* helpMenu = MenuTitled(form, "Help")) {
+    parts.Contents1 = new QAction("Contents", &form);
+    parts.Contents1->setObjectName("Contents1");
+    helpMenu->insertAction(form.About1, parts.Contents1);
+    QObject::connect(parts.Contents1, &QAction::triggered, holder, [&help] { help.doHELPClick(); });
+  }
+  return parts;
+}
+
+void RemoveSettingsWindows(TForm1& form) {
+  auto* holder = form.findChild<SettingsHolder*>("SettingsHolder", Qt::FindDirectChildrenOnly);
+  if (!holder) return;
+  form.State.AskCustomSize = nullptr;
+  const SettingsWindowParts parts = holder->Parts;
+  delete parts.global_edit;
+  delete parts.Opsi;
+  delete parts.CustomWilayah;
+  delete parts.Language;
+  delete holder;
+}
+
+void SettingsFirstActivation(TForm1& form) {
+  const SettingsWindowParts parts = InstallSettingsWindows(form);
+  parts.Opsi->State.SetPageTypeList();
+  parts.Opsi->ShowSettings();
+  RetranslateAll(form);
+}
+
+}  // namespace qvr

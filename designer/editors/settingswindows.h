@@ -1,0 +1,177 @@
+#pragma once
+// The windows of the sheet settings: the Options window (TOpsi), the Extras editor
+// (Tglobal_edit) with its name picker (TPilihan), and the "Custom Size" dialog
+// (TCustomWilayah). Each shows and edits its plain state; the handlers live there.
+#include <QComboBox>
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+#include "designer/editors/extraseditor.h"
+#include "designer/editors/sheetoptions.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace qvr {
+
+// A colour box: named colours, the box's default colour and "Custom ..." (the colour
+// dialog). Colours are colour numbers (red in the low byte).
+class TColorBox : public QComboBox {
+ public:
+  TColorBox(const char* name, int defaultColour, QWidget* parent);
+  int Colour() const { return colour_; }
+  // Shows the colour, adding it to the list when it is not a named one.
+  void SetColour(int colour);
+  // The user chose a colour.
+  std::function<void(int)> ColourChosen;
+  // The colour dialog; replaceable by tests. Returns false when cancelled.
+  std::function<bool(int& colour)> AskColour;
+
+ private:
+  void Chosen(int index);
+  int colour_ = 0;
+  int last_ = 0;
+};
+
+class TOpsi : public QDialog {
+ public:
+  TOpsi(DesignerState& state, QWidget* parent);
+
+  OpsiState State;
+  QTabWidget* PageControl1 = nullptr;
+  // Key ID
+  QLineEdit* Edit1 = nullptr;
+  QComboBox* JenisLembar_PageType = nullptr;
+  // Grid
+  QComboBox* cbSNAP = nullptr;
+  TColorBox* ColorBox1 = nullptr;
+  QSpinBox* SpinSize_number = nullptr;
+  QSpinBox* PageNumberSpinEdit1 = nullptr;
+  QComboBox* cBRadius = nullptr;
+  QToolButton* sbubah = nullptr;
+  // Show
+  QCheckBox* Transparansi = nullptr;
+  QCheckBox* CheckFooter = nullptr;
+  QCheckBox* StrongBorder = nullptr;
+  QCheckBox* MarkerBox1 = nullptr;
+  QCheckBox* ishp_printer = nullptr;
+  // Paper (hidden)
+  QButtonGroup* RGO = nullptr;
+  // Bi-Colors
+  TColorBox* ColorBox3 = nullptr;
+  TColorBox* ColorZebra = nullptr;
+  QCheckBox* CheckZebra = nullptr;
+  QCheckBox* isblacktitle = nullptr;
+  TColorBox* ColorBox2 = nullptr;
+  // Region
+  QComboBox* UkuranKertas = nullptr;
+  QButtonGroup* RadioSize = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QSpinBox* SpinTopMargin = nullptr;
+  QSpinBox* SpinLeftMargin = nullptr;
+  // Form (hidden)
+  QButtonGroup* Brosk = nullptr;
+  // Extras
+  QPushButton* SpeedButton1 = nullptr;
+
+  // Opens the Extras editor (set by the installer).
+  std::function<void()> SpeedButton1Click;
+
+  // The controls show the settings of the design as they are now.
+  void ShowSettings();
+  // "Options ...": the strong border box from the remembered state, then shown in front.
+  void ShowOptions();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  void cbSNAPEntered();
+  bool showing_ = false;  // the controls are being filled: no handler runs
+};
+
+class TPilihan : public QDialog {
+ public:
+  explicit TPilihan(QWidget* parent);
+  QListWidget* LV = nullptr;
+  QPushButton* Cancel = nullptr;
+  std::string Field;  // the picked name
+  // What "<OTHER>" asks for a free name; returns false when cancelled. Replaceable by tests.
+  std::function<bool(std::string& name)> AskOtherName;
+  // Refuses a typed name with a reason (empty: taken).
+  std::function<std::string(const std::string& name)> RefuseName;
+  std::function<void(const std::string&)> ShowMessage;
+  // Clears the picked name, shows the list modally and returns the picked name (empty
+  // when cancelled).
+  std::string PickName();
+  // A click on the list's entry i.
+  void LVClick(int i);
+};
+
+class TCustomWilayah : public QDialog {
+ public:
+  explicit TCustomWilayah(QWidget* parent);
+  QLineEdit* Edit1 = nullptr;  // "Width"
+  QLineEdit* Edit2 = nullptr;  // "Height"
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  bool OK = false;
+  int Width = 0, Height = 0;  // the typed size after OK
+  std::function<void(const std::string&)> ShowMessage;
+  // Clears OK, puts the two numbers into the fields and shows the dialog modally.
+  void AskSize(int width, int height);
+  // "OK": both fields must hold whole numbers above 0, else a message and the dialog stays.
+  void OKClick();
+};
+
+class Tglobal_edit : public QDialog {
+ public:
+  Tglobal_edit(DesignerState& state, QWidget* parent);
+
+  GlobalEditState State;
+  QLabel* Header = nullptr;
+  QTableWidget* sg = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
+  QComboBox* cb1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;  // "Close"
+  QPushButton* Delete = nullptr;        // "--"
+  QPushButton* Add = nullptr;           // "+"
+  TPilihan* Pilihan = nullptr;
+  std::function<void(const std::string&)> ShowMessage;
+
+  // The grid shows the rows as they are now.
+  void ShowRows();
+  // What the Options window's button does: height, ExtrasBefore, shown in front.
+  void OpenFromOptions();
+  // A press in the grid: the key column adds a key, the value column edits the value.
+  void sgMouseDown(int line, int column);
+  void ChooseNewKey();
+  void EditValueCell(int line);
+  void DeleteClick();
+  void SpeedButton1Click();
+  // Hides both value editors.
+  void HideEditors();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void PlaceOver(QWidget* editor, int line);
+  void SpinEdit1Change(int value);
+  bool filling_ = false;
+  int editLine_ = -1;
+};
+
+}  // namespace qvr

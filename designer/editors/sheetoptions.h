@@ -1,0 +1,114 @@
+#pragma once
+// What the Options window (TOpsi) does when one of its controls changes, over the sheet
+// settings of the design (SheetSettings): the value goes into the settings, the page or the
+// objects are drawn again, and while the window is shown the change becomes an undo step.
+// Runs without a display; the window only calls these handlers.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designer/app/designerstate.h"
+
+namespace qvr {
+
+// Colour numbers keep red in the low byte, then green, then blue.
+struct ColourParts {
+  int Red = 0, Green = 0, Blue = 0;
+  bool operator==(const ColourParts&) const = default;
+};
+ColourParts ColourPartsOf(int colour);
+int ColourNumber(int red, int green, int blue);
+
+// The class of a grid-size text from which the painters take their bubble sizes: above 16
+// gives 0, above 13 gives 1, above 10 gives 2, else 3. An empty or unreadable text counts
+// as 16 (the painters never stop a drawing for it).
+int GridSizeClassOfText(const std::string& text);
+
+// The region list (UkuranKertas) and the form sizes (RadioSize), as shown.
+const std::vector<std::string>& RegionItems();
+const std::vector<std::string>& FormSizeItems();
+// The page-type list before the main window's first activation replaces it.
+const std::vector<std::string>& InitialPageTypeItems();
+
+// What the Options window asks of the main window; empty ones do nothing.
+struct OpsiHooks {
+  std::function<void()> ApplyZoom;            // the whole canvas drawn again at the zoom
+  std::function<void()> RedrawPage;           // the page bitmap (grid colour)
+  std::function<void()> RepaintGridObjects;   // objects with grids of marks
+  std::function<void()> RepaintTextObjects;   // text and title objects
+  std::function<void()> ExtrasChanged;        // the Extras editor shows the rows again
+  std::function<void(const std::string&)> ShowMessage;
+};
+
+class OpsiState {
+ public:
+  explicit OpsiState(DesignerState& state) : S(state) {}
+
+  DesignerState& S;
+  OpsiHooks Hooks;
+  // The window is shown: only then is a change an undo step and an unsaved change.
+  bool Visible = false;
+  bool UkuranKertasEnabled = true;
+  // The page-type list; SetPageTypeList gives it its final texts.
+  std::vector<std::string> PageTypeList = InitialPageTypeItems();
+
+  SheetSettings& Opsi() { return S.Design.Opsi; }
+
+  // "Options ...": the strong border box takes the remembered state, the window is shown.
+  void ShowOptions();
+  // Replaces the page-type items by the final list (main window's first activation).
+  void SetPageTypeList();
+  // An undo step "-" + label while the window is shown; nothing otherwise.
+  void LogOptionChange(const std::string& label);
+
+  // Key ID tab.
+  void Edit1Change(const std::string& text);
+  void JenisLembar_PageTypeChange(int index);
+  // Grid tab. The grid-size text as typed: empty does nothing and gives nullopt; otherwise
+  // the size is held to 8..30, applied (sbubahClick) and the text to show is returned.
+  std::optional<std::string> cbSNAPChange(const std::string& text);
+  // The grid-size field was left empty: "SNAP null", and the field shows the size in use.
+  std::string cbSNAPLeftEmpty();
+  // Page layout for the region, zoom (grid size from the text), page size into the Extras
+  // rows, undo step "Opsi".
+  void sbubahClick();
+  void ColorBox1Change(int colour);
+  void SpinSize_numberChange(int value);
+  void PageNumberSpinEdit1Change(int value);
+  void cBRadiusChange(const std::string& text);
+  // Show tab.
+  void TransparansiClick(bool on);
+  void CheckFooterClick(bool on);
+  void StrongBorderClick(bool on);
+  void MarkerBox1Click(bool on);
+  void ishp_printerClick(bool on);
+  // Paper tab (hidden).
+  void RGOClick(int index);
+  // Bi-Colors tab.
+  void ColorBox3Change(int colour);
+  void ColorZebraChange(int colour);
+  void CheckZebraClick(bool on);
+  void isblacktitleClick(bool on);
+  void ColorBox2Change(int colour);
+  // Region tab.
+  void UkuranKertasChange(int index);
+  void RadioSizeClick(int index);
+  // "Custom": the form size becomes Custom and the custom page size is asked; true when a
+  // size was confirmed.
+  bool BitBtn1Click();
+  void SpinTopMarginChange(int value);
+  void SpinLeftMarginChange(int value);
+  // Form tab (hidden).
+  void BroskClick(int index);
+
+ private:
+  // A change the user made in the window is a change of the design.
+  void UserChanged();
+  void ApplyZoom() { if (Hooks.ApplyZoom) Hooks.ApplyZoom(); }
+  void RepaintGrids() { if (Hooks.RepaintGridObjects) Hooks.RepaintGridObjects(); }
+  void RepaintTexts() { if (Hooks.RepaintTextObjects) Hooks.RepaintTextObjects(); }
+  void ExtrasChanged() { if (Hooks.ExtrasChanged) Hooks.ExtrasChanged(); }
+};
+
+}  // namespace qvr
