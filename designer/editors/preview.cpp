@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "designer/editors/language.h"
 #include "designer/editors/pagepicture.h"
 #include "designer/render/renderer.h"
 
@@ -108,7 +107,7 @@ TPreview::TPreview(TmyGambar& renderer, QWidget* parent) : QWidget(parent), rend
                : QString();
   };
   ShowMessage = [this](const std::string& text) {
-    QMessageBox::information(this, windowTitle(), LangText(QString::fromStdString(text)));
+    QMessageBox::information(this, windowTitle(), QString::fromStdString(text));
   };
 }
 

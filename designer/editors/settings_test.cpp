@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 
+#include <QLineEdit>
+#include <QListWidget>
+
 #include "designer/editors/extraseditor.h"
+#include "designer/editors/settingswindows.h"
 #include "designer/editors/sheetoptions.h"
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
@@ -348,6 +352,49 @@ TEST(ExtrasEditor, ClosingMakesAnUndoStepOnlyWhenSomethingChanged) {
   EXPECT_TRUE(d.extras.CloseEditor());
   EXPECT_EQ(d.st.Log.lbx, std::vector<std::string>{"Extras"});
   EXPECT_TRUE(d.st.Design.Modified);
+}
+
+TEST(ExtrasEditor, RefusedNameOrSizeLeavesTheRowsAndThePage) {
+  Designer d;
+  d.st.Design.Extras.LoadExtras({{"vmr1", "1"}});
+  std::vector<std::string> messages;
+  Tglobal_edit editor(d.st, nullptr);
+  editor.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  TPilihan& picker = *editor.Pilihan;
+  std::string typed;
+  picker.AskOtherName = [&](std::string& name) {
+    name = typed;
+    return true;
+  };
+  const int other = picker.LV->count() - 1;
+  for (const char* name : {"PageType", "a=b", "vmr1"}) {
+    typed = name;
+    picker.Field.clear();
+    picker.LVClick(other);
+    EXPECT_TRUE(picker.Field.empty()) << name;
+  }
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_EQ(d.st.Design.Extras.Rows(), (std::vector<ExtrasRow>{{"vmr1", "1"}}));
+  typed = " mykey ";
+  picker.LVClick(other);
+  EXPECT_EQ(picker.Field, "mykey");
+
+  // The Custom Size dialog takes whole numbers above 0 only.
+  TCustomWilayah custom(nullptr);
+  custom.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  for (const auto& [w, h] : {std::pair{"abc", "900"}, {"600", "9.5"}, {"0", "900"}}) {
+    custom.Edit1->setText(w);
+    custom.Edit2->setText(h);
+    custom.OKClick();
+    EXPECT_FALSE(custom.OK) << w << " x " << h;
+  }
+  EXPECT_EQ(messages.size(), 6u);
+  custom.Edit1->setText(" 600");
+  custom.Edit2->setText("900");
+  custom.OKClick();
+  EXPECT_TRUE(custom.OK);
+  EXPECT_EQ(custom.Width, 600);
+  EXPECT_EQ(custom.Height, 900);
 }
 
 }  // namespace

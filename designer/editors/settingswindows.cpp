@@ -286,6 +286,8 @@ TOpsi::TOpsi(DesignerState& state, QWidget* parent)
   extrasLayout->addWidget(SpeedButton1);
   extrasLayout->addStretch(1);
 
+  // Enter in a field must not press a button: the window has no OK.
+  for (QPushButton* b : {BitBtn1, SpeedButton1}) b->setAutoDefault(false);
   PageControl1->setTabVisible(PageControl1->indexOf(paper), false);
   PageControl1->setTabVisible(PageControl1->indexOf(form), false);
   resize(326, 123);
@@ -576,7 +578,10 @@ Tglobal_edit::Tglobal_edit(DesignerState& state, QWidget* parent)
   Delete->setObjectName("Delete");
   Add = new QPushButton("+", this);
   Add->setObjectName("Add");
-  for (QPushButton* b : {SpeedButton1, Delete, Add}) buttons->addWidget(b);
+  for (QPushButton* b : {SpeedButton1, Delete, Add}) {
+    b->setAutoDefault(false);  // Enter ends a typed value, it does not close the editor
+    buttons->addWidget(b);
+  }
   layout->addLayout(buttons);
   SpinEdit1 = new QSpinBox(sg->viewport());
   SpinEdit1->setObjectName("SpinEdit1");
