@@ -1,6 +1,6 @@
 #pragma once
-// What the Extras editor (Tglobal_edit, "Extras Edit") does over the design's Extras rows:
-// the grid it shows (a comma value can be opened into one sub-row per element), editing a
+// What the Extras editor (Tglobal_edit, "Extras Edit") does over the Extras rows of the open
+// design: the grid it shows (a comma value can be opened into one sub-row per element), editing a
 // value (a choice list, a spin edit over whole numbers, or typed text), adding a key through
 // the name picker, deleting a row, and the change test when it closes. The Extras rows of
 // the design stay the one store: sub-rows are a view, and every edit of one writes the
