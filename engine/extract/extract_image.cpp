@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/extract/colour_dropout.h"
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
 #include "engine/katalog/katalog.h"
@@ -360,6 +361,21 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     ahead = std::move(decoded);
     decoded.reset();
   }
+  // "Reextract from Color Source": the page is made again from its colour copy.
+  if (round == 1 && sheet.settings.dariSourceEdit1) {
+    try {
+      ColourDropOut drop(DropOutSettingsOf(*sheet.model, sheet.settings));
+      if (drop.LoadColorSource(image)) {
+        Bitmap view;
+        drop.DropOutFromSource(view, image);
+        ahead = std::move(view);
+      }
+    } catch (const std::exception& e) {
+      sheet.page = Bitmap();
+      r.Error = SheetError{SheetStage::Load, e.what()};
+      return false;
+    }
+  }
   StageOutcome<Bitmap> loaded =
       LoadPage(image, sheet.model->SheetRegion, round == 2, Tags, ui_, std::move(ahead));
   if (!loaded.ok()) {
@@ -521,9 +537,12 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
 
   PageReader reader(model, sheet.settings, sheet.judge, ui_);
   reader.ImageName = imageName;
+  reader.ImagePath = image.string();
   reader.CurrentUserName = CurrentUserName;
   reader.ReExtractRunning = ReExtractRunning;
   reader.NameDecoder = NameDecoder;
+  Recogniser.ProcessEvents = [this] { ui_.ProcessEvents(); };
+  reader.Recogniser = &Recogniser;
   reader.SavePicture = [this, &sheet](int l, int t, int w, int h, const std::string& name) {
     SavePictureCrop(sheet, l, t, w, h, name);
   };
@@ -560,6 +579,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
       r.FullLine = "Error6";
       r.KatalogLine = ErrorKatalogLine(model.IdWidth, "Error6", imageName);
     }
+    r.Notes.insert(r.Notes.end(), reader.Notes.begin(), reader.Notes.end());
     r.CheckString = reader.CheckString;
     r.RangeString = reader.RangeString;
     r.ElementValue = std::move(reader.ElementValue);

@@ -30,6 +30,7 @@
 #include "engine/options/sensor.h"
 #include "engine/read/markjudge.h"
 #include "engine/read/pagereader.h"
+#include "engine/recognise/recogniser_handoff.h"
 #include "engine/register/frame_search.h"
 
 namespace qvr {
@@ -150,7 +151,10 @@ class SheetExtractor {
   // The last good corners (none before the first sheet of a run is registered).
   std::optional<SheetCorners> LastGoodCorners;
   PageTagOperations Tags;
-  // Statistical name decoder for "Photocopy Paper" (none yet: the name grid is read by marks).
+  // The outside handwriting recogniser, one for the run: once it leaves a request
+  // untaken, the later sheets do not wait for it.
+  RecogniserHandOff Recogniser;
+  // Statistical name decoder for "Photocopy Paper" (none: the engine's own).
   std::function<bool(const std::vector<std::string>&, std::string&)> NameDecoder;
 
   // ---- Multi-page sets ----

@@ -9,6 +9,7 @@
 #include "engine/core/tokens.h"
 #include "engine/options/sensor.h"
 #include "engine/read/pagereader.h"
+#include "engine/recognise/name_decoder.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
@@ -218,9 +219,13 @@ bool PageReader::ReadNameFieldByWeight(int n) {
     }
     darkness.push_back(JoinCommaText(counts));
   }
-  if (heavy <= 0.16 * columns * rows || !NameDecoder) return false;
+  if (heavy <= 0.16 * columns * rows) return false;
   std::string name;
-  if (!NameDecoder(darkness, name)) return false;
+  if (NameDecoder) {
+    if (!NameDecoder(darkness, name)) return false;
+  } else {
+    name = DecodeName(darkness, sensor_.TrackBar1);
+  }
   FieldValue = Trim(name);
   for (int c = 0; c < columns && c < static_cast<int>(FieldValue.size()); ++c) {
     Judge(n, (rows - 1) * columns + c, false);
@@ -378,8 +383,7 @@ void PageReader::ReadNumberField(int n) {
       return;
     }
   }
-  // Handwritten digits are not recognised yet: the field reads empty.
-  FieldValue.clear();
+  ReadHandwrittenField(n);
 }
 
 void PageReader::SavePictureField(int n) {

@@ -18,6 +18,8 @@ namespace qvr {
 
 class TemplateModel;
 class TSensor;
+struct TracerRules;
+class RecogniserHandOff;
 
 // The settings one sheet is read with: a copy of the user's options taken as the sheet
 // starts. AutoSense moves its threshold and a correction tag's sliders apply to it, so
@@ -67,6 +69,7 @@ class PageReader {
 
   // ---- Per-sheet state, set by the caller before ReadFields ----
   std::string ImageName;        // image file name without folder
+  std::string ImagePath;        // the page file, for readers that read the whole file
   std::string CurrentUserName = "Default";
   bool ReExtractRunning = false;  // one sheet is read again: its test text is shown
   SheetTags Tags;
@@ -79,11 +82,19 @@ class PageReader {
   // The extraction supplies it; without it the crop is not written.
   std::function<void(int left, int top, int width, int height, const std::string& name)>
       SavePicture;
+  // The rules of the handwriting recogniser; none given: the program's shipped rules.
+  const TracerRules* HandwritingRules = nullptr;
+  // The outside handwriting recogniser of kind 'r' fields (and of ID and name grids on
+  // page type 6); none given: nothing is handed over and "N/A" is drawn.
+  RecogniserHandOff* Recogniser = nullptr;
   // The statistical name decoder ("Photocopy Paper"): column darkness list in, name out.
+  // None given: the engine's own decoder.
   std::function<bool(const std::vector<std::string>& darkness, std::string& name)>
       NameDecoder;
 
   // ---- Results of the last ReadFields ----
+  // Things that went wrong without stopping the reading (a barcode tool that failed).
+  std::vector<std::string> Notes;
   // The value read for each element and the blank-allowed positions of each ID element,
   // indexed by element number (entry 0 unused).
   std::vector<std::string> ElementValue;
@@ -115,6 +126,10 @@ class PageReader {
   void ReadChoiceField(int n);            // 'c' and 'k'
   void ReadNumberField(int n);            // 'u'
   void SavePictureField(int n);           // 'f'
+  void ReadBarcodeField(int n);           // 'b' and 'd'
+  void ReadHandwrittenField(int n);       // 'u' without a typed value
+  // Hands the field to the outside recogniser and draws its answer; the value stays.
+  void HandToRecogniser(int n);
   std::string OptionText(int n, int option) const;
   void ReplayLockedValues(int n, const std::string& stored);
   void ReplayLockedRows(int n, const std::string& stored);
@@ -147,6 +162,14 @@ class PageReader {
   MarkJudge& judge_;
   EngineUi& ui_;
   std::string slots_[4];  // AutoSense test values: id, answer, idname, idate
+  // The barcode tool reads the whole page file: its answer serves every barcode field of
+  // the sheet and every AutoSense round.
+  bool barcodeToolRan_ = false;
+  std::string barcodeToolText_;
+  // The handwriting segmenter erases what it takes from its own copy of the page, made
+  // afresh for every round so that a second AutoSense round still finds the digits.
+  Tgbr2 pageBitsNum_;
+  bool pageBitsNumFresh_ = false;
 };
 
 }  // namespace qvr

@@ -104,12 +104,15 @@ SheetLines PageReader::ReadFields() {
   } else {
     judge_.EmptySheet = false;
   }
+  Notes.clear();
+  barcodeToolRan_ = false;
   LabelOffsetX = RoundHalfEven(model_.CellWidth * 0.7 * judge_.Transform.ScaleX);
   LabelOffsetY = RoundHalfEven(model_.CellWidth * 0.6 * judge_.Transform.ScaleY);
   judge_.MinBlackFraction = sensor_.MinBlackFraction;
   AutoSenseStart();
 
   do {
+    pageBitsNumFresh_ = false;
     MinBlackFractionBase = judge_.MinBlackFraction;
     CheckString.clear();
     RangeString = "0";
@@ -175,15 +178,25 @@ SheetLines PageReader::ReadFields() {
           case 'f':
             SavePictureField(n);
             break;
-          case 'b':
           case 'd':
+            FieldValue.clear();
+            ReadBarcodeField(n);
+            break;
+          case 'b':
+            ReadBarcodeField(n);
+            break;
           case 'e':
-            // Text entries are merged in later; barcodes are not read yet.
+            // Text entries are merged in later.
             FieldValue.clear();
             break;
+          case 'r':
+            HandToRecogniser(n);
+            break;
           default:
-            break;  // 'r': the outside recogniser only draws; the value stays as read
+            break;
         }
+        // On page type 6 the ID and name grids are also shown to the outside recogniser.
+        if ((kind == 'i' || kind == 'n') && model_.PageType == "6") HandToRecogniser(n);
         if (!Trim(model_.ElementRange[n]).empty()) {
           const bool out = IsOutOfRange(FieldValue, model_.ElementRange[n]);
           RangeString = "," + RangeString + (out ? "1" : "0");

@@ -1,0 +1,131 @@
+#pragma once
+// Handwritten number fields. The segmenter (Traster) cuts the field's box into characters,
+// connected groups of dark pixels taken left to right; the stroke recogniser (Ttracer)
+// thins one character to a skeleton, finds its ends and junctions, cuts short spurs,
+// follows its strokes writing each step as a compass letter, and looks the code up in a
+// list of rules ("result,token,token,...": the tokens must occur in the code in order).
+//
+// Step letters: "u" north or north-east, "t" east or south-east, "s" south or south-west,
+// "b" west or north-west, "+" onto a junction; "-" ends a stroke, "@" starts a code with
+// one stroke end, "_" one without ends; the whole code stands in brackets.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_ui.h"
+#include "engine/core/page.h"
+
+namespace qvr {
+
+// One character's rectangle in page pixels; Right and Bottom lie one past its pixels.
+struct CharBox {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  friend bool operator==(const CharBox&, const CharBox&) = default;
+};
+
+// The rule list and the junction codes, read once from the program folder.
+struct TracerRules {
+  std::vector<std::string> Mrule;       // rantai.txt; empty: every character is a blank
+  std::vector<std::string> memosimpang; // SIMPANG.txt, else the 16 built-in codes
+};
+// The 16 built-in junction codes (three neighbours of which no two are adjacent).
+const std::vector<std::string>& BuiltInJunctionCodes();
+// Reads the rules from the files of that folder (a missing rantai.txt leaves no rules).
+TracerRules LoadTracerRules(const std::filesystem::path& folder);
+// The rules of the program folder (or the installed share folder), read on first use.
+const TracerRules& ShippedTracerRules();
+
+// MatchRule: the result field of the first rule whose tokens all occur in the code in
+// order without overlap; empty when none does.
+std::string MatchRule(const std::vector<std::string>& rules, const std::string& code);
+
+// Ttracer: recognises one character from PageBits.
+class Tracer {
+ public:
+  Tracer(const Tgbr2& pageBits, const TracerRules& rules);
+
+  // One character: the first of the matching rule's result, or a blank.
+  char RecogniseCharacter(const CharBox& box);
+
+  // ---- Steps, open for tests ----
+  void BuildCharGrid(const CharBox& box);
+  // The grid from a picture of the skeleton given as text rows ('#' a point), placed at
+  // cell (1, 1); no thinning.
+  void SetGrid(const std::vector<std::string>& rows);
+  void RemoveStairCorners();
+  int MarkEndsAndJunctions();
+  bool PruneSpur(int endCell);
+  std::string TraceStroke(int startCell);
+  // The bracketed, smoothed code of the grid (marks ends and junctions first).
+  std::string BuildTraceCode();
+
+  // Grid state: Columns x Rows cells of marks, row by row.
+  int Columns = 0;
+  int Rows = 0;
+  std::vector<std::string> Grid;
+  int MaxSpur = 0;
+  int ThinnedPoints = 0;
+  int Start = -1;  // the trace start cell
+  std::vector<int> Ends;
+  std::string LastCode;
+
+  std::string& Cell(int c, int r) { return Grid[static_cast<size_t>(r) * Columns + c]; }
+  bool Empty(int c, int r) const;
+
+ private:
+  const Tgbr2& page_;
+  const TracerRules& rules_;
+};
+
+// The smoothing of one stroke's trace: a letter between two equal letters (neither "+")
+// takes their letter.
+std::string SmoothStroke(std::string code);
+// The smoothing of the whole code: also a letter just before a "-" takes the letter
+// before it; "+" and "-" never change.
+std::string SmoothTraceCode(std::string code);
+
+// ThinPoints: thins points (x, y) to a one-pixel skeleton; the deletions of a pass happen
+// together, so the order of the points does not matter.
+std::vector<TPoint> ThinPoints(const std::vector<TPoint>& points);
+
+// Traster: reads one handwritten number field.
+class HandwritingReader {
+ public:
+  // pageBitsNum is erased where characters are taken; pageBits is only read.
+  HandwritingReader(Tgbr2& pageBitsNum, const Tgbr2& pageBits, const TracerRules& rules,
+                    EngineUi& ui = NullEngineUi());
+
+  // Reads the field in the box (inclusive bounds). result comes in holding the field's
+  // value (blanks); it is left as it came when the box holds no character, or when it
+  // was not blank.
+  void ReadHandwrittenNumber(int left, int top, int right, int bottom, std::string& result);
+
+  // The columns the fill may reach: from left - 5 to right (set by ReadHandwrittenNumber).
+  void SetFieldColumns(int left, int right) {
+    fieldLeft_ = left;
+    fieldRight_ = right;
+  }
+  // TakeComponent: fills the component at (x, y) and says whether it is a character;
+  // Component then holds its rectangle (Right and Bottom one past its pixels).
+  bool TakeComponent(int x, int y);
+  std::string RecogniseCharBoxes();
+
+  std::vector<CharBox> CharBoxes;
+  CharBox Component;
+  int ComponentPixels = 0;
+
+ private:
+  void FillComponent(int x, int y);
+
+  Tgbr2& num_;
+  const Tgbr2& page_;
+  Tracer tracer_;
+  EngineUi& ui_;
+  int fieldLeft_ = 0;
+  int fieldRight_ = 0;
+};
+
+}  // namespace qvr
