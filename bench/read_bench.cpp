@@ -1,7 +1,8 @@
 // Reading speed: draws N filled sheets of the 100-item test template, then reads them one
 // after another on one core. Prints sheets per second, the milliseconds per sheet of each
 // stage of the road (decode, binarise, register, read, write) and the ratio of the whole
-// reading to decoding alone.
+// reading to decoding alone. Then a sheet with one barcode field, read by the own Code 39
+// decoder and by the outside tool zbarimg: sheets per second of each.
 //
 //   qvr_bench [sheets] [dpi] [gif|png|jpg]     (defaults: 50 200 gif)
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
 #include "engine/read/pagereader.h"
+#include "engine/recognise/code39_fixture_test.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 #include "testsupport/sheet_drawer.h"
@@ -29,6 +31,49 @@ namespace {
 
 double Since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// A page of 1650 x 2340 pixels (A4 at 200 dpi) with one Code 39 label in a barcode field,
+// read `sheets` times with "Code 39 Only" on (the own decoder) and off (zbarimg).
+void BarcodeBench(const fs::path& folder, int sheets) {
+  TemplateModel model;
+  model.CellWidth = 16;
+  const int n = ++model.ElementCount;
+  model.ElementKind[n] = 'b';
+  model.ElementName[n] = "IDBARCODE";
+  model.ElementItemCount[n] = 30;
+  model.ElementSize[n] = TPoint{30, 6};
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 30; ++c)
+      model.ElementCells[n].push_back(TCell{300 + 16 * c, 400 + 16 * r, ' ', c + 1});
+  Tgbr2 bits(1650, 2340);
+  testing::DrawCode39(bits, "*QVR2026*", 310, 400, 80, testing::Code39Drawing{3, 9, 3, 0});
+  Bitmap page(bits.Width(), bits.Height(), PixelFormat::pf1bit);
+  for (int y = 0; y < bits.Height(); ++y)
+    for (int x = 0; x < bits.Width(); ++x)
+      if (bits.Get(x, y)) page.SetBit(x, y, false);
+  const fs::path image = folder / "barcode.gif";
+  SavePictureFile(page, image);
+  for (const bool own : {true, false}) {
+    TSensor sensor;
+    sensor.Code39Only = own;
+    MarkJudge judge;
+    judge.PageBits = &bits;
+    judge.MarkRadius = 5;
+    std::string value;
+    const auto start = Clock::now();
+    for (int i = 0; i < sheets; ++i) {
+      ReadSettings settings = sensor;
+      PageReader reader(model, settings, judge);
+      reader.ImageName = image.filename().string();
+      reader.ImagePath = image.string();
+      reader.ReadFields();
+      value = reader.ElementValue[n];
+    }
+    const double seconds = Since(start);
+    std::printf("barcode sheets/s:   %.1f with %s (value \"%s\")\n", sheets / seconds,
+                own ? "the own Code 39 decoder" : "zbarimg", value.c_str());
+  }
 }
 
 }  // namespace
@@ -134,6 +179,7 @@ int main(int argc, char** argv) {
               1000 * write / n);
   std::printf("whole road:         %.2f ms per sheet\n", 1000 * whole / n);
   std::printf("whole / decode:     %.2f\n", whole / decodeOnly);
+  BarcodeBench(folder, sheets);
   std::error_code ec;
   fs::remove_all(folder, ec);
   return right == sheets ? 0 : 2;

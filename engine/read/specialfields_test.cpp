@@ -47,8 +47,6 @@ class SpecialFields : public ::testing::Test {
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c)
         model_.ElementCells[n].push_back(TCell{x + 20 * c, y + 20 * r, ' ', c + 1});
-    reader_.ElementValue.resize(n + 1);
-    reader_.ElementIdMask.resize(n + 1);
     return n;
   }
   void FakeTool(const std::string& body) {

@@ -219,8 +219,12 @@ bool Code39Decoder::DecodeRows() {
     if (more) b = MeasureRun(rows[1], x[1]);
     // One choice: rows that agree within two pixels give their mean; otherwise the row
     // with the longer run steps back by the difference and the shorter width counts.
+    // A run that reached the maximum ends the rows: there is no lower run to compare it
+    // with, and stepping back over it would measure it again for ever (a blot).
     double element;
-    if (std::abs(a - b) < 3) {
+    if (!more) {
+      element = a;
+    } else if (std::abs(a - b) < 3) {
       element = (a + b) / 2.0;
     } else if (b > a) {
       x[1] -= b - a;

@@ -128,6 +128,15 @@ TEST_F(Code39Page, ABlotWithoutAnyLabelGivesTheTildeAfterTwoMovesLeft) {
   EXPECT_EQ(left_, 50 - 32);
 }
 
+TEST_F(Code39Page, ABlotEndsTheReading) {
+  for (int x = 60; x < 200; ++x)
+    for (int y = 100; y < 180; ++y) page_.Set(x, y, true);
+  EXPECT_EQ(Read(BarcodeRect{50, 95, 400, 200}).substr(0, 1), "~");
+  // A label after a blot wider than the longest run.
+  DrawCode39(page_, "*12345*", 260, 100, 80);
+  EXPECT_EQ(Read(BarcodeRect{50, 95, 650, 200}).substr(0, 1), "~");
+}
+
 TEST_F(Code39Page, TheLeftEdgeNeverMovesPastColumnZero) {
   for (int x = 2; x < 200; x += 4)
     for (int y = 100; y < 180; ++y) page_.Set(x, y, true), page_.Set(x + 1, y, true);

@@ -439,8 +439,10 @@ void HandwritingReader::ReadHandwrittenNumber(int left, int top, int right, int 
 
 std::string HandwritingReader::RecogniseCharBoxes() {
   std::string text;
+  Codes.clear();
   for (const CharBox& box : CharBoxes) {
     const char c = tracer_.RecogniseCharacter(box);
+    Codes.push_back(tracer_.LastCode);
     ui_.DrawFrame(box.Left, box.Top, box.Right, box.Bottom, TraceColor{255, 0, 255});
     ui_.DrawLabel(box.Left, box.Top - 32, std::string(1, c), TraceColor{0, 0, 255});
     text += c;

@@ -114,6 +114,7 @@ class HandwritingReader {
   std::string RecogniseCharBoxes();
 
   std::vector<CharBox> CharBoxes;
+  std::vector<std::string> Codes;  // the trace code of each box, as last recognised
   CharBox Component;
   int ComponentPixels = 0;
 
