@@ -19,6 +19,7 @@
 #include "designer/app/mainwindow.h"
 #include "designer/editors/generate.h"
 #include "designer/editors/language.h"
+#include "designer/editors/languagewindows.h"
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/katalog/katalog.h"
@@ -226,7 +227,10 @@ bool TForm1::ExportPdf() {
 }
 
 void TForm1::MakeFormAnswerClick() {
-  if (!Generate) Generate = new TGenerate(*this);
+  if (!Generate) {
+    Generate = new TGenerate(*this);
+    RetranslateWindow(*this, "Generate");
+  }
   Generate->FillAnswerGrid(OutputDesignPath());
 }
 

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <cstdlib>
 
@@ -116,6 +117,23 @@ TEST(Language, TwoRetranslationsListAMissTwiceAndEachRunRewritesTheList) {
   next.Start(dir);
   ASSERT_TRUE(next.WriteUntranslated());
   EXPECT_TRUE(ReadLines(dir / "Language" / "fixture.NF")->empty());
+}
+
+TEST(Language, WindowMadeLaterIsTranslatedAlone) {
+  const fs::path dir = WithFixture("later", {"Ok Print=Cetak"});
+  LanguageTable t;
+  t.Start(dir);
+  SetActiveLanguage(&t);
+  QMainWindow form;
+  auto* generate = new QWidget(&form);
+  generate->setObjectName("Generate");
+  auto* oke = new QPushButton("Ok Print", generate);
+  oke->setObjectName("OKE");
+  RetranslateWindow(form, "Generate");
+  SetActiveLanguage(nullptr);
+  EXPECT_EQ(oke->text(), "Cetak");
+  // Only that window's texts were looked up.
+  EXPECT_FALSE(t.TakAda.contains("qvrE="));
 }
 
 TEST(Language, EnglishComesBackWithDefault) {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace qvr {
 
@@ -208,6 +209,20 @@ void ApplyOwnCaption(QObject* o) {
 }
 
 }  // namespace
+
+void RetranslateWindow(QWidget& form, const char* windowName) {
+  for (const CaptionEntry& e : kCaptions) {
+    if (std::string_view(e.window) != windowName) continue;
+    QWidget* window = *e.window ? form.findChild<QWidget*>(e.window) : &form;
+    if (!window) continue;
+    QObject* target = window;
+    if (*e.control) {
+      target = window->findChild<QObject*>(e.control);
+      if (!target) continue;
+    }
+    Apply(target, e.part, QString::fromUtf8(e.key));
+  }
+}
 
 void RetranslateAll(QWidget& form) {
   for (const CaptionEntry& e : kCaptions) {

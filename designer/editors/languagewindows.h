@@ -19,6 +19,10 @@ namespace qvr {
 // skipped.
 void RetranslateAll(QWidget& form);
 
+// The captions of one window of the map (by its object name), for a window made after the
+// main window's first activation.
+void RetranslateWindow(QWidget& form, const char* windowName);
+
 class Tediting : public QDialog {
  public:
   explicit Tediting(QWidget* parent);
