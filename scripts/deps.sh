@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-liberation
   libgtest-dev
   locales
-  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt
+  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc
 )
 
 # Fuzzing (scripts/fuzz.sh) needs clang for libFuzzer.

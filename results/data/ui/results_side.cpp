@@ -15,7 +15,10 @@
 
 #include "engine/options/sensor.h"
 #include "results/data/gridsort.h"
+#include "results/commands/xmlexport.h"
+#include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/tform2.h"
+#include "results/data/ui/txml_window.h"
 #include "results/reports/ui/final_link.h"
 
 namespace qvr {
@@ -203,6 +206,15 @@ void ResultsSide::PreviewGrid(const std::string& layoutFile, const std::string& 
 
 bool ResultsSide::ExportGridToXlsx(const ResultGridData& grid, const std::string& fileName) {
   return xl_.ExportGridToXlsx(GridFromRows(grid.cells, grid.fixedRows, grid.colWidths), fileName);
+}
+
+bool ResultsSide::ExportGridXml(const ResultGridData& grid, const std::string& filePath) {
+  const StringGrid g = GridFromRows(grid.cells, grid.fixedRows, grid.colWidths);
+  if (window_)
+    if (auto* exports = window_->findChild<DataWindowExports*>()) return exports->XmlWindow().ExportGridXml(g, filePath);
+  const XmlExportResult r = qvr::ExportGridXml(g, filePath);
+  if (!r.Ok) state_.Host().ShowMessage(r.Message);
+  return r.Ok;
 }
 
 void ResultsSide::PrintScores() {

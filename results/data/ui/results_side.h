@@ -68,6 +68,8 @@ class ResultsSide : public ResultsServices {
   void PreviewGrid(const std::string& layoutFile, const std::string& caption,
                    const ResultGridData& grid) override;
   bool ExportGridToXlsx(const ResultGridData& grid, const std::string& fileName) override;
+  // The XML and its style sheet; shown in the XML window when the Data window exists.
+  bool ExportGridXml(const ResultGridData& grid, const std::string& filePath) override;
   // The Data window's result report ("Brief" or "Detail" by the options' print style).
   void PrintScores() override;
   // The exporter hand-off of the report last laid out.

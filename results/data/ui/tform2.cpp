@@ -32,6 +32,7 @@
 #include "engine/options/sensor.h"
 #include "results/commands/datafilters.h"
 #include "results/data/gridsort.h"
+#include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/keydialogs.h"
 #include "results/analysis/ui/analysis_windows.h"
 
@@ -104,6 +105,7 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   setObjectName("TForm2");
   setWindowTitle("Data");
   BuildWidgets();
+  new DataWindowExports(*this);
   // Columns are fitted with the grid font's own measure.
   state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
     return QFontMetrics(font).horizontalAdvance(FromBytes(std::string(s)));
@@ -385,6 +387,7 @@ void TForm2::Refresh() {
   RefreshFilters();
   RefreshAnalysis();
   refreshing_ = false;
+  emit Refreshed();
 }
 
 void TForm2::ShowPage(int index) { pcolah->setCurrentIndex(index); }

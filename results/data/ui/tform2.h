@@ -142,6 +142,10 @@ class TForm2 : public QWidget {
   // The item analyses and answer classes, with their menu items.
   AnalysisLink* Analyses = nullptr;
 
+ signals:
+  // The window showed its state again (items added by other files follow it).
+  void Refreshed();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,0 +1,233 @@
+#include "results/commands/xmlexport.h"
+
+#include <libxml/parser.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void AppendRow(std::string& out, const StringGrid& grid, int row, bool dashForEmpty) {
+  out += "  <data>";
+  out += kEol;
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    std::string cell = Trim(grid.Cell(c, row));
+    if (dashForEmpty && cell.empty()) cell = "-";
+    const std::string tag = "x" + std::to_string(c);
+    out += "    <" + tag + ">" + Escaped(cell) + "</" + tag + ">" + kEol;
+  }
+  out += "  </data>";
+  out += kEol;
+}
+
+// libxml2 reports through global handlers; the messages of one parse are collected here.
+void Collect(void* ctx, const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  static_cast<std::string*>(ctx)->append(buf);
+}
+
+}  // namespace
+
+std::string XmlCssName(const fs::path& xmlPath) {
+  fs::path name = xmlPath.filename();
+  name.replace_extension(".css");
+  return "xmlqvr_" + name.string();
+}
+
+std::string XmlStylesheetLine(const std::string& cssName) {
+  return "<?XML:stylesheet type=\"text/css\" href=\"" + cssName + "\"?>";
+}
+
+std::string XmlCssText(const StringGrid& grid) {
+  const int cols = grid.ColCount();
+  int width = 3 * cols + 160;
+  for (int c = 0; c < cols; ++c) width += grid.ColWidth(c);
+  std::string out = "scanner {display:table;}";
+  out += kEol;
+  out += "data {display:table-row;display:block;width:" + std::to_string(width) + ";}" + kEol;
+  for (int c = 0; c < cols; ++c) out += (c ? ",x" : "x") + std::to_string(c);
+  out += "{display:table-cell;FONT:  12px Tahoma;BORDER-RIGHT: #666633 1px solid; BORDER-TOP: "
+         "#cccc66 1px solid;  LEFT: 26px;   BORDER-LEFT: #cccc66 1px solid; BORDER-BOTTOM: #666633 "
+         "1px solid;   BACKGROUND-COLOR: #ffffcc}";
+  out += kEol;
+  for (int c = 0; c < cols; ++c)
+    out += "x" + std::to_string(c) + "{width:" + std::to_string(grid.ColWidth(c)) + ";}" + kEol;
+  return out;
+}
+
+std::string XmlText(const StringGrid& grid, const std::string& cssName) {
+  std::string out = XmlStylesheetLine(cssName) + kEol + "<scanner>" + kEol;
+  if (grid.RowCount() > 0) AppendRow(out, grid, 0, false);
+  for (int r = std::max(1, grid.FixedRows()); r < grid.RowCount(); ++r) AppendRow(out, grid, r, true);
+  out += "</scanner>";
+  out += kEol;
+  return out;
+}
+
+fs::path XmlTargetPath(const std::string& path) {
+  return fs::path(path.find(".xml") == std::string::npos ? path + ".xml" : path);
+}
+
+bool XmlSaveEnabled(const std::string& path) { return path.find("xml.xml") != std::string::npos; }
+
+XmlExportResult ExportGridXml(const StringGrid& grid, const std::string& path) {
+  XmlExportResult r;
+  fs::path target = XmlTargetPath(path);
+  const fs::path folder = ResolvePathNoCase(target.parent_path());
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  target = folder / target.filename();
+  const std::string cssName = XmlCssName(target);
+  r.CssFilePath = folder / cssName;
+  r.XmlFilePath = target;
+  if (!WriteFileAtomic(r.CssFilePath, XmlCssText(grid))) {
+    r.Message = "Cannot create file " + r.CssFilePath.string();
+    return r;
+  }
+  if (!WriteFileAtomic(r.XmlFilePath, XmlText(grid, cssName))) {
+    r.Message = "Cannot create file " + r.XmlFilePath.string();
+    return r;
+  }
+  r.Ok = true;
+  return r;
+}
+
+XmlExportResult SaveXmlCopy(const fs::path& xmlPath, const fs::path& cssPath, const fs::path& newXmlPath) {
+  XmlExportResult r;
+  auto css = ReadFileBytes(cssPath);
+  auto xml = ReadLines(xmlPath);
+  if (!css || !xml) {
+    r.Message = "Cannot open file " + (css ? xmlPath : cssPath).string();
+    return r;
+  }
+  const std::string cssName = XmlCssName(newXmlPath);
+  r.CssFilePath = newXmlPath.parent_path() / cssName;
+  r.XmlFilePath = newXmlPath;
+  if (xml->empty()) xml->push_back("");
+  xml->front() = XmlStylesheetLine(cssName);
+  if (!WriteFileAtomic(r.CssFilePath, *css)) {
+    r.Message = "Cannot create file " + r.CssFilePath.string();
+    return r;
+  }
+  if (!WriteLinesAtomic(r.XmlFilePath, *xml)) {
+    r.Message = "Cannot create file " + r.XmlFilePath.string();
+    return r;
+  }
+  r.Ok = true;
+  return r;
+}
+
+const std::string& XmlTableXsl() {
+  static const std::string xsl = R"(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:template match="/">
+<html><head><style type="text/css">
+table {border-collapse: collapse;}
+th, td {font: 12px Tahoma, sans-serif; border-right: 1px solid #666633; border-top: 1px solid #cccc66;
+ border-left: 1px solid #cccc66; border-bottom: 1px solid #666633; background-color: #ffffcc; padding: 1px 4px;}
+th {font-weight: bold; text-align: left;}
+</style></head>
+<body><table>
+<xsl:for-each select="scanner/data">
+<tr><xsl:choose>
+<xsl:when test="position() = 1"><xsl:for-each select="*"><th><xsl:value-of select="."/></th></xsl:for-each></xsl:when>
+<xsl:otherwise><xsl:for-each select="*"><td><xsl:value-of select="."/></td></xsl:for-each></xsl:otherwise>
+</xsl:choose></tr>
+</xsl:for-each>
+</table></body></html>
+</xsl:template>
+</xsl:stylesheet>
+)";
+  return xsl;
+}
+
+std::optional<std::string> XmlToHtml(const fs::path& xmlPath, std::string& error) {
+  std::string messages;
+  xmlSetGenericErrorFunc(&messages, Collect);
+  xsltSetGenericErrorFunc(&messages, Collect);
+  struct Restore {
+    ~Restore() {
+      xmlSetGenericErrorFunc(nullptr, nullptr);
+      xsltSetGenericErrorFunc(nullptr, nullptr);
+    }
+  } restore;
+  // No network, no entity expansion: the file may come from anywhere.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING;
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> styleDoc(
+      xmlReadMemory(XmlTableXsl().data(), static_cast<int>(XmlTableXsl().size()), "table.xsl", nullptr, options),
+      xmlFreeDoc);
+  if (!styleDoc) {
+    error = "The table style cannot be read: " + messages;
+    return std::nullopt;
+  }
+  std::unique_ptr<xsltStylesheet, void (*)(xsltStylesheetPtr)> style(xsltParseStylesheetDoc(styleDoc.get()),
+                                                                      xsltFreeStylesheet);
+  if (!style) {
+    error = "The table style cannot be read: " + messages;
+    return std::nullopt;
+  }
+  styleDoc.release();  // owned by the style sheet now
+  auto bytes = ReadFileBytes(xmlPath);
+  if (!bytes) {
+    error = "Cannot open file " + xmlPath.string();
+    return std::nullopt;
+  }
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+      xmlReadMemory(bytes->data(), static_cast<int>(bytes->size()), xmlPath.string().c_str(), nullptr,
+                    options | XML_PARSE_NOERROR),
+      xmlFreeDoc);
+  if (!doc) {
+    error = xmlPath.string() + " is not well-formed XML: " + messages;
+    return std::nullopt;
+  }
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> result(xsltApplyStylesheet(style.get(), doc.get(), nullptr),
+                                                      xmlFreeDoc);
+  if (!result) {
+    error = "The XML cannot be shown: " + messages;
+    return std::nullopt;
+  }
+  xmlChar* out = nullptr;
+  int length = 0;
+  if (xsltSaveResultToString(&out, &length, result.get(), style.get()) != 0 || !out) {
+    error = "The XML cannot be shown";
+    return std::nullopt;
+  }
+  std::string html(reinterpret_cast<const char*>(out), static_cast<size_t>(length));
+  xmlFree(out);
+  return html;
+}
+
+}  // namespace qvr

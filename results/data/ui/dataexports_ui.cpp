@@ -1,0 +1,361 @@
+#include "results/data/ui/dataexports_ui.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "engine/options/sensor.h"
+#include "results/analysis/rangeeditor_window.h"
+#include "results/data/ui/keydialogs.h"
+#include "results/data/ui/tform2.h"
+#include "results/data/ui/txml_window.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Cells of the raw grid's image-name columns are drawn in blue.
+class ImageColumnDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString header = index.model()->index(0, index.column()).data().toString();
+    if (index.row() > 0 && header.contains("image", Qt::CaseInsensitive))
+      option->palette.setColor(QPalette::Text, Qt::blue);
+  }
+};
+
+QAction* AddAction(QMenu* menu, const char* caption, const char* name) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  return a;
+}
+
+}  // namespace
+
+DataWindowExports::DataWindowExports(TForm2& form)
+    : QObject(&form), Tools(form.State()), Ranges(form.State(), Tools), form_(form) {
+  setObjectName("DataWindowExports");
+  std::error_code ec;
+  StartupFolder = fs::current_path(ec);
+  Install();
+}
+
+DataWindowExports::~DataWindowExports() = default;
+
+void DataWindowExports::Install() {
+  TForm2& f = form_;
+  auto on = [this](QAction* a, void (DataWindowExports::*handler)()) {
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+
+  // "Save XML" stands after "Print Preview" on the data view's tool bar.
+  tbSaveXML = new QAction("Save XML", f.ToolBar2);
+  tbSaveXML->setObjectName("tbSaveXML");
+  f.ToolBar2->insertAction(f.tbScore, tbSaveXML);
+  on(tbSaveXML, &DataWindowExports::bbsimpanClick);
+
+  QMenu* view = f.PopupMenuDataView;
+  on(AddAction(view, "Save ID + Final Score", "SaveIDFinalScore1"), &DataWindowExports::SaveIDFinalScore1Click);
+  on(AddAction(view, "Set Range Group", "set_range"), &DataWindowExports::set_rangeClick);
+  on(AddAction(view, "Apply Range Group", "Rangetruefalse1"), &DataWindowExports::Rangetruefalse1Click);
+  AddAction(view, "Apply Range Group Questionaire", "JumlahGRoupKuesioner1")->setVisible(false);
+
+  QToolBar* raw = f.ToolBar1y;
+  // "Save Rawdata" and "Load Rawdata" stand before "Hide Keys", the others after it.
+  QAction* hideKeys = nullptr;
+  for (QAction* a : raw->actions())
+    if (raw->widgetForAction(a) == static_cast<QWidget*>(f.Hidekeys1)) hideKeys = a;
+  auto tool = [&](const char* caption, const char* name, void (DataWindowExports::*handler)(), bool visible) {
+    QAction* a = new QAction(caption, raw);
+    const bool before = std::string(name) == "ToolButton5" || std::string(name) == "ToolButton6";
+    if (before && hideKeys) raw->insertAction(hideKeys, a);
+    else raw->addAction(a);
+    a->setObjectName(name);
+    a->setVisible(visible);
+    on(a, handler);
+  };
+  tool("Save Rawdata", "ToolButton5", &DataWindowExports::ToolButton5Click, true);
+  tool("Load Rawdata", "ToolButton6", &DataWindowExports::ToolButton6Click, true);
+  tool("Verify", "ToolButton9", &DataWindowExports::ToolButton9Click, true);
+  tool("Auto Group by ID", "AutoGroupIDxxx", &DataWindowExports::AutoGroupIDxxxClick, false);
+  tool("  Auto Group by Time  ", "SpeedButton1xxx", &DataWindowExports::SpeedButton1xxxClick, false);
+
+  QMenu* rawMenu = f.PopupMenuRawData;
+  on(AddAction(rawMenu, "Average", "Average1"), &DataWindowExports::Average1Click);
+  on(AddAction(rawMenu, "Add Result From DataView", "AddResultFromDataVie1"), &DataWindowExports::byOrder1Click);
+  QMenu* hidden = rawMenu->addMenu("Add Result From DataView");
+  hidden->setObjectName("AddResultFromDataView1");
+  hidden->menuAction()->setVisible(false);
+  on(AddAction(hidden, "byID", "byID1"), &DataWindowExports::AddResultFromDataView1Click);
+  on(AddAction(hidden, "by Order", "byOrder1"), &DataWindowExports::byOrder1Click);
+  AddAction(hidden, "by Name", "byName1");
+  AddAction(hidden, "By Combination", "ByCombination1");
+  QMenu* others = rawMenu->addMenu("Add Result from Others Catalog");
+  others->setObjectName("AddResultfromOthersCatalog1");
+  on(AddAction(others, "by ID", "AddNameFromDataView1"), &DataWindowExports::AddNameFromDataView1Click);
+  on(AddAction(others, "by Time Scanning", "AddMultiplebytimevalue1"),
+     &DataWindowExports::AddMultiplebytimevalue1Click);
+  QAction* klas = AddAction(rawMenu, "Set Klasifikasi", "SetKlasifikasi1");
+  klas->setVisible(false);
+  on(klas, &DataWindowExports::SetKlasifikasi1Click);
+  on(AddAction(rawMenu, "MultiPage List", "MultiPageList1"), &DataWindowExports::MultiPageList1Click);
+
+  QMenu* analysis = f.PopupMenuAnalisis->addMenu("Export to ...");
+  analysis->setObjectName("Exportto2");
+  on(AddAction(analysis, "Export to Text", "SavetoText2"), &DataWindowExports::SavetoText2Click);
+  on(AddAction(analysis, "Export Custom", "ExportCustom2"), &DataWindowExports::ExportCustom2Click);
+
+  // The group grid's menu: its view attaches it.
+  PopupMenuGroup = f.findChild<QMenu*>("PopupMenuGroup");
+  if (!PopupMenuGroup) {
+    PopupMenuGroup = new QMenu(&f);
+    PopupMenuGroup->setObjectName("PopupMenuGroup");
+  }
+  QMenu* group = PopupMenuGroup->addMenu("Export to ...");
+  group->setObjectName("Exportto1");
+  on(AddAction(group, "Export to Text", "SavetoText1"), &DataWindowExports::text1Click);
+  on(AddAction(group, "Export to DBF", "ExporttoDBF1"), &DataWindowExports::ExporttoDBF1Click);
+  on(AddAction(group, "Export  to XML", "ExporttoXML1"), &DataWindowExports::ExporttoXML1Click);
+  on(AddAction(group, "Export Custom", "ExportCustom1"), &DataWindowExports::ExportCustom1Click);
+  on(AddAction(PopupMenuGroup, "Save to ...", "Saveto1"), &DataWindowExports::Saveto1Click);
+  on(AddAction(PopupMenuGroup, "Save as *.HAS", "SaveasHAS1"), &DataWindowExports::SaveasHAS1Click);
+
+  f.sgRAWDATA->setItemDelegate(new ImageColumnDelegate(f.sgRAWDATA));
+  // "Save XML" follows the data being loaded, as the other data buttons do.
+  connect(&f, &TForm2::Refreshed, this, [this] { Refresh(); });
+  Refresh();
+}
+
+void DataWindowExports::Refresh() {
+  tbSaveXML->setEnabled(form_.State().SaveXmlEnabled);
+  if (QAction* multi = form_.PopupMenuRawData->findChild<QAction*>("MultiPageList1"))
+    multi->setEnabled(form_.State().PageType == "4" || form_.State().PageType == "5");
+}
+
+TXML& DataWindowExports::XmlWindow() {
+  if (!xml_) xml_ = new TXML(&form_);
+  xml_->DataFilePath = form_.State().DataFilePath;
+  return *xml_;
+}
+
+MarkerEditorWindow& DataWindowExports::RangeEditor() {
+  if (!rangeEditor_) rangeEditor_ = new MarkerEditorWindow(false, &form_);
+  return *rangeEditor_;
+}
+
+MarkerEditorWindow& DataWindowExports::ClassEditor() {
+  if (!classEditor_) classEditor_ = new MarkerEditorWindow(true, &form_);
+  return *classEditor_;
+}
+
+std::string DataWindowExports::Choose(FileAsk ask) {
+  if (ChooseFile) return ChooseFile(ask);
+  const QString start = QString::fromStdString((fs::path(ask.folder) / ask.name).string());
+  QFileDialog dialog(&form_, QString::fromStdString(ask.title), start, QString::fromStdString(ask.filter));
+  dialog.setAcceptMode(ask.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (!ask.save) dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QString::fromStdString(ask.defaultExt));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
+}
+
+std::string DataWindowExports::CustomProgram() const {
+  // The program comes from the program folder's options only.
+  TSensor* sensor = form_.State().Host().Sensor();
+  return sensor ? sensor->customExport : std::string();
+}
+
+void DataWindowExports::HandOff(const std::optional<fs::path>& file) {
+  if (file) HandToCustomProgram(*launcher_, CustomProgram(), *file);
+}
+
+// ---- Data view ----
+
+void DataWindowExports::bbsimpanClick() {
+  DataWindowState& s = form_.State();
+  fs::path data(s.DataFilePath);
+  fs::path name = data.filename();
+  name.replace_extension(".xml");
+  const std::string file =
+      Choose({true, "Save XML File", data.parent_path().string(), name.string(), "XML File (*.xml)", "xml"});
+  if (file.empty()) return;
+  s.BuildTempGrid();
+  XmlWindow().ExportGridXml(s.sgtemp, file);
+}
+
+void DataWindowExports::SaveIDFinalScore1Click() { SaveIDFinalScore(form_.State()); }
+
+void DataWindowExports::set_rangeClick() {
+  MarkerEditorWindow& e = RangeEditor();
+  e.EditRanges(form_.State().sghasil.ColCount(), RangeGroupFile(form_.State()));
+  e.exec();
+}
+
+void DataWindowExports::Rangetruefalse1Click() {
+  if (Ranges.Rangetruefalse1Click()) {
+    form_.Refresh();
+    form_.ShowPage(1);
+  }
+}
+
+// ---- Raw data ----
+
+void DataWindowExports::ToolButton5Click() {
+  auto file = SaveRawdata(form_.State());
+  TSensor* sensor = form_.State().Host().Sensor();
+  if (file && sensor && sensor->export_after_save_rawdata) launcher_->StartProgram(sensor->customExport, {file->string()});
+}
+
+void DataWindowExports::ToolButton6Click() {
+  if (LoadRawdata(form_.State())) form_.Refresh();
+}
+
+void DataWindowExports::ToolButton9Click() {
+  int col = 0, top = 0, bottom = -1;
+  if (RawSelection) {
+    RawSelection(col, top, bottom);
+  } else {
+    const auto ranges = form_.sgRAWDATA->selectedRanges();
+    col = form_.sgRAWDATA->currentColumn();
+    top = bottom = form_.sgRAWDATA->currentRow();
+    if (!ranges.isEmpty()) {
+      col = ranges.front().leftColumn();
+      top = ranges.front().topRow();
+      bottom = ranges.front().bottomRow();
+    }
+  }
+  if (col < 0) return;
+  auto list = Tools.BuildVerifyList(col, top, bottom);
+  if (!list) return;
+  LastVerifyList = list;
+  if (ShowVerifyList) ShowVerifyList(*list);
+}
+
+void DataWindowExports::Average1Click() {
+  const std::vector<std::string> names = form_.State().sgRAWDATA.Row(0);
+  std::vector<bool> ticked;
+  if (ChooseColumns) {
+    if (!ChooseColumns(names, ticked)) return;
+  } else {
+    TAverageSelection& chooser = form_.State().AverageSelection;
+    if (!TAverageSelectionWindow::Choose(chooser, names, &form_)) return;
+    ticked = chooser.Checked;
+  }
+  Tools.AverageRow(ticked);
+  form_.Refresh();
+}
+
+void DataWindowExports::byOrder1Click() {
+  Tools.AppendScoresByOrder();
+  form_.Refresh();
+}
+
+void DataWindowExports::AddResultFromDataView1Click() {
+  Tools.AppendScoresById();
+  form_.Refresh();
+}
+
+namespace {
+DataWindowExports::FileAsk KatalogAsk(const DataWindowState& s) {
+  return {false, "Open", DataWindowState::BatchFolderOf(s.CurrentTemplatePath).string(), "",
+          "katalog (..katalog.txt) (*katalog.txt)", "txt"};
+}
+}  // namespace
+
+void DataWindowExports::AddNameFromDataView1Click() {
+  const std::string file = Choose(KatalogAsk(form_.State()));
+  if (file.empty()) return;
+  Tools.AppendCatalogueColumnsById(file);
+  form_.Refresh();
+}
+
+void DataWindowExports::AddMultiplebytimevalue1Click() {
+  if (!Tools.CheckMultipleProject()) return;
+  const std::string file = Choose(KatalogAsk(form_.State()));
+  if (file.empty()) return;
+  Tools.AppendCatalogueByTime(file);
+  form_.Refresh();
+}
+
+void DataWindowExports::AutoGroupIDxxxClick() {
+  if (!SiblingCatalogues) return;
+  for (const fs::path& k : SiblingCatalogues())
+    if (fs::exists(k)) Tools.AppendCatalogueColumnsById(k);
+  form_.Refresh();
+}
+
+void DataWindowExports::SpeedButton1xxxClick() {
+  if (!SiblingCatalogues) return;
+  for (const fs::path& k : SiblingCatalogues())
+    if (fs::exists(k)) Tools.AppendCatalogueByTime(k);
+  form_.Refresh();
+}
+
+void DataWindowExports::SetKlasifikasi1Click() {
+  MarkerEditorWindow& e = ClassEditor();
+  e.EditClasses(ScoreClassFile(form_.State().DataFilePath));
+  e.exec();
+}
+
+void DataWindowExports::MultiPageList1Click() {
+  if (Tools.MultiPageList(StartupFolder)) form_.Refresh();
+}
+
+// ---- Analysis and group popups ----
+
+void DataWindowExports::SavetoText2Click() { WriteAnalysisText(form_.State(), form_.Commands().sgAnalis); }
+
+void DataWindowExports::ExportCustom2Click() {
+  if (!CustomProgramSet(CustomProgram())) return;
+  HandOff(WriteAnalysisText(form_.State(), form_.Commands().sgAnalis));
+}
+
+void DataWindowExports::text1Click() {
+  if (!CustomProgramSet(CustomProgram())) return;
+  if (auto file = WriteGroupText(form_.State())) launcher_->OpenFile(*file);
+}
+
+void DataWindowExports::ExportCustom1Click() {
+  if (!CustomProgramSet(CustomProgram())) return;
+  HandOff(WriteGroupText(form_.State()));
+}
+
+void DataWindowExports::ExporttoDBF1Click() {
+  DataCommands& c = form_.Commands();
+  c.Outputs().SetReportTitle("Raw Data - " + form_.State().CurrentTemplatePath);
+  auto table = ExportGroupDbf(form_.State(), c.GridOf(c.PopupGrid));
+  if (!table) return;
+  if (auto viewer = TableViewerProgram()) launcher_->StartProgram(viewer->string(), {table->string()});
+  else launcher_->OpenFile(*table);
+}
+
+void DataWindowExports::ExporttoXML1Click() {
+  const fs::path folder = fs::path(form_.State().CurrentTemplatePath).parent_path();
+  XmlWindow().ExportGridXml(form_.State().sgGROUP, (folder / "exported" / "group.xml").string());
+}
+
+void DataWindowExports::Saveto1Click() {
+  const DataWindowState& s = form_.State();
+  const std::string file = Choose({true, "Save", DataWindowState::BatchFolderOf(s.CurrentTemplatePath).string(),
+                                   "NEW_KATALOG.txt", "Text File(*.txt)", "TXT"});
+  if (!file.empty()) SaveNewKatalog(form_.State(), file);
+}
+
+void DataWindowExports::SaveasHAS1Click() {
+  const DataWindowState& s = form_.State();
+  const std::string file = Choose({true, "Save", fs::path(s.CurrentTemplatePath).parent_path().string(), "",
+                                   "Has File (*.has)", "has"});
+  if (!file.empty()) SaveGroupHas(form_.State(), file);
+}
+
+}  // namespace qvr

@@ -1,0 +1,107 @@
+#pragma once
+// The Data window's exports and raw-data tools: "Save XML", the text exports and saved
+// results, the raw-data tools and the range-group catalogue, put into the window's tool bars
+// and popups. A child of the window (found with findChild); the work is done by the
+// headless commands in results/commands.
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "results/commands/rangegroup.h"
+#include "results/commands/rawdatatools.h"
+#include "results/commands/textexports.h"
+
+class QAction;
+class QMenu;
+
+namespace qvr {
+
+class TForm2;
+class TXML;
+class MarkerEditorWindow;
+
+class DataWindowExports : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DataWindowExports(TForm2& form);
+  ~DataWindowExports() override;
+
+  // ---- Handlers (the names the menus refer to) ----
+  void bbsimpanClick();                 // "Save XML": sgtemp as XML
+  void SaveIDFinalScore1Click();        // id_score.txt
+  void set_rangeClick();                // "Set Range Group"
+  void Rangetruefalse1Click();          // "Apply Range Group"
+  void ToolButton5Click();              // "Save Rawdata"
+  void ToolButton6Click();              // "Load Rawdata"
+  void ToolButton9Click();              // "Verify"
+  void Average1Click();
+  void byOrder1Click();                 // "Add Result From DataView"
+  void AddResultFromDataView1Click();   // by ID
+  void AddNameFromDataView1Click();     // another catalogue by ID (a file chosen)
+  void AddMultiplebytimevalue1Click();  // another catalogue by scanning time
+  void SetKlasifikasi1Click();
+  void MultiPageList1Click();
+  // Analysis popup.
+  void SavetoText2Click();
+  void ExportCustom2Click();
+  // Group popup.
+  void text1Click();
+  void ExportCustom1Click();
+  void ExporttoDBF1Click();
+  void ExporttoXML1Click();
+  void Saveto1Click();
+  void SaveasHAS1Click();
+  // The page lists of a multi-page set for the hidden auto-group buttons: the catalogues of
+  // the later ticked pages. The multi-page view fills this in; nothing happens without it.
+  std::function<std::vector<std::filesystem::path>()> SiblingCatalogues;
+  void AutoGroupIDxxxClick();
+  void SpeedButton1xxxClick();
+
+  // ---- Hooks (dialogs and the outside, replaced by tests) ----
+  struct FileAsk {
+    bool save = false;
+    std::string title, folder, name, filter, defaultExt;
+  };
+  // The chosen path; empty is Cancel. Default: a file dialog.
+  std::function<std::string(const FileAsk&)> ChooseFile;
+  // The average's column choice; false is Cancel. Default: the AverageSelection window.
+  std::function<bool(const std::vector<std::string>& names, std::vector<bool>& ticked)> ChooseColumns;
+  // The review window's Verify list. Without one the list is kept in LastVerifyList only.
+  std::function<void(const VerifyList&)> ShowVerifyList;
+  std::optional<VerifyList> LastVerifyList;
+  // The rectangle of the raw grid's selection (left column, top and bottom rows).
+  std::function<void(int& col, int& top, int& bottom)> RawSelection;
+  // Where written files are opened and programs started.
+  void SetLauncher(FileLauncher* launcher) { launcher_ = launcher ? launcher : &defaultLauncher_; }
+  // The folder "out" of a page-type-5 list lands in (the current folder by default).
+  std::filesystem::path StartupFolder;
+
+  RawDataTools Tools;
+  RangeGroupCatalogue Ranges;
+  TXML& XmlWindow();
+  MarkerEditorWindow& RangeEditor();
+  MarkerEditorWindow& ClassEditor();
+
+  // The menu of the group grid (attached to the group grid's view where there is one).
+  QMenu* PopupMenuGroup = nullptr;
+  QAction* tbSaveXML = nullptr;
+
+ private:
+  void Install();
+  void Refresh();
+  std::string CustomProgram() const;
+  std::string Choose(FileAsk ask);
+  void HandOff(const std::optional<std::filesystem::path>& file);
+
+  TForm2& form_;
+  FileLauncher defaultLauncher_;
+  FileLauncher* launcher_ = &defaultLauncher_;
+  TXML* xml_ = nullptr;
+  MarkerEditorWindow* rangeEditor_ = nullptr;
+  MarkerEditorWindow* classEditor_ = nullptr;
+};
+
+}  // namespace qvr

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include "engine/core/files.h"
+#include "engine/options/sensor.h"
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/dataexports_ui.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "results/data/ui/txml_window.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
+}
+
+// A host with the program's options (the custom export program comes from them).
+class OptionsHost : public testing::RecordingHost {
+ public:
+  TSensor* Sensor() override { return &sensor; }
+  TSensor sensor;
+};
+
+// Records what is opened and started instead of opening it.
+class RecordingLauncher : public FileLauncher {
+ public:
+  void OpenFile(const fs::path& path) override { opened.push_back(path.string()); }
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
+    started.push_back(program);
+    for (const auto& a : args) started.push_back(a);
+    return true;
+  }
+  std::vector<std::string> opened, started;
+};
+
+std::string RunProgram(const std::string& program, const QStringList& args) {
+  QProcess p;
+  p.start(QString::fromStdString(program), args);
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return "<failed> " + p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
+}
+
+int Column(const StringGrid& g, const std::string& name) {
+  for (int c = 0; c < g.ColCount(); ++c)
+    if (g.Cell(c, 0) == name) return c;
+  return -1;
+}
+
+void Trigger(QObject* window, const char* name) {
+  QAction* a = window->findChild<QAction*>(name);
+  ASSERT_NE(a, nullptr) << name;
+  a->trigger();
+}
+
+struct Project {
+  Project() {
+    p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}, {"0003", "Z", "DBCA"}});
+  }
+  testing::ProjectFixture p;
+};
+
+TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
+  App();
+  Project project;
+  const testing::ProjectFixture& p = project.p;
+  OptionsHost host;
+  // The program folder's options name the custom export program and export after a save.
+  ASSERT_TRUE(WriteFileAtomic(ExeFolder() / "qvrx.su",
+                              "[Options]\r\ncustomexporttext=/usr/bin/recorder\r\nexport_after_save_rawdata=true\r\n"));
+  ASSERT_TRUE(host.sensor.LoadOptions(ExeFolder() / "qvrx.su"));
+  ASSERT_EQ(host.sensor.customExport, "/usr/bin/recorder");
+  RecordingLauncher launcher;
+
+  {
+    ResultsSide side(&host);
+    TForm2* w = side.DataWindow();
+    side.OpenProcessedData(p.templatePath, false, false);
+    auto* exports = w->findChild<DataWindowExports*>();
+    ASSERT_NE(exports, nullptr);
+    exports->SetLauncher(&launcher);
+    EXPECT_TRUE(exports->tbSaveXML->isEnabled());
+    ASSERT_EQ(side.State().sgRAWDATA.RowCount(), 4);  // the key sheet hidden
+
+    Trigger(w, "AddResultFromDataVie1");
+    const StringGrid& raw = side.State().sgRAWDATA;
+    const int scoreCol = Column(raw, "Score");
+    ASSERT_GT(scoreCol, 0);
+    EXPECT_EQ(raw.Cell(scoreCol, 1), "75.00");
+    EXPECT_EQ(w->sgRAWDATA->item(1, scoreCol)->text(), "75.00");
+    Trigger(w, "ToolButton5");  // Save Rawdata, handed to the custom program
+    EXPECT_EQ(launcher.started, (std::vector<std::string>{"/usr/bin/recorder", p.templatePath + ".rawdata"}));
+  }
+
+  // Started again: the catalogue's own columns, until "Load Rawdata".
+  ResultsSide side(&host);
+  TForm2* w = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  auto* exports = w->findChild<DataWindowExports*>();
+  exports->SetLauncher(&launcher);
+  const int own = side.State().sgRAWDATA.ColCount();
+  Trigger(w, "ToolButton6");
+  EXPECT_EQ(side.State().sgRAWDATA.ColCount(), own + side.State().sgindeks.ColCount() + 1);
+  ASSERT_GT(Column(side.State().sgRAWDATA, "Score"), 0);
+  EXPECT_EQ(side.State().sgRAWDATA.Cell(Column(side.State().sgRAWDATA, "Score"), 3), "50.00");
+
+  // Ranges of items 1-2 and 3-4: the catalogue, appended after the catalogue's columns.
+  testing::WriteText(p.dir / "exam.rag", "01\r\n03\r\n");
+  Trigger(w, "Rangetruefalse1");
+  EXPECT_EQ(w->pcolah->currentIndex(), 1);
+  EXPECT_TRUE(fs::exists(p.batch / "Range_katalog.txt"));
+  const StringGrid& raw = side.State().sgRAWDATA;
+  EXPECT_EQ(raw.Cell(own, 0), std::to_string(own) + "_ID");
+  EXPECT_EQ(raw.Cell(own + 1, 1), "AB");  // sheet 1's answers to items 1-2
+
+  // The raw grid as group.dbf in the export folder, opened on the desktop.
+  Trigger(w, "ExporttoDBF1");
+  ASSERT_EQ(launcher.opened.size(), 1u);
+  const std::string table = launcher.opened[0];
+  EXPECT_EQ(fs::path(table).parent_path().filename(), "EXPORTED");
+  const std::string rows = RunProgram("/usr/bin/python3", {"-c",
+                                                    "import sys,dbfread\n"
+                                                    "print(len(list(dbfread.DBF(sys.argv[1], encoding='utf-8', char_decode_errors='replace'))))",
+                                                    QString::fromStdString(table)});
+  EXPECT_EQ(rows, "3\n");
+
+  // "Save XML": the combined grid, every sheet, into the export folder; shown as a table.
+  exports->ChooseFile = [&](const DataWindowExports::FileAsk& ask) {
+    EXPECT_EQ(ask.title, "Save XML File");
+    EXPECT_EQ(ask.name, "exam.xml");
+    return (p.dir / "exported" / "exam.xml").string();
+  };
+  Trigger(w, "tbSaveXML");
+  const fs::path xml = p.dir / "EXPORTED" / "exam.xml";
+  ASSERT_TRUE(fs::exists(xml));
+  EXPECT_TRUE(fs::exists(p.dir / "EXPORTED" / "xmlqvr_exam.css"));
+  const std::string count = RunProgram("/usr/bin/python3", {"-c",
+                                                     "import sys, xml.parsers.expat, xml.etree.ElementTree as ET\n"
+                                                     "b = ET.TreeBuilder(); p = xml.parsers.expat.ParserCreate()\n"
+                                                     "p.StartElementHandler = lambda n, a: b.start(n, a)\n"
+                                                     "p.EndElementHandler = lambda n: b.end(n)\n"
+                                                     "p.CharacterDataHandler = lambda d: b.data(d)\n"
+                                                     "p.Parse(open(sys.argv[1], 'rb').read(), True)\n"
+                                                     "print(len(list(b.close().iter('data'))))",
+                                                     QString::fromStdString(xml.string())});
+  EXPECT_EQ(count, "4\n");  // the header block and three sheets
+  TXML& viewer = exports->XmlWindow();
+  EXPECT_EQ(viewer.windowTitle().toStdString(), xml.string());
+  EXPECT_FALSE(viewer.Save1->isEnabled());
+  EXPECT_TRUE(viewer.WebBrowser1->toHtml().contains("0002"));
+
+  // A blank custom program: "Export Custom" writes nothing.
+  host.sensor.customExport = "  ";
+  Trigger(w, "ExportCustom1");
+  EXPECT_FALSE(fs::exists(p.dir / "group.txt"));
+  fs::remove(ExeFolder() / "qvrx.su");
+}
+
+TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
+  App();
+  Project project;
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  TForm2* w = side.DataWindow();
+  side.OpenProcessedData(project.p.templatePath, false, false);
+  auto* exports = w->findChild<DataWindowExports*>();
+  Trigger(w, "AddResultFromDataVie1");
+  const StringGrid& raw = side.State().sgRAWDATA;
+  const int scoreCol = Column(raw, "Score");
+  ASSERT_GT(scoreCol, 0);
+  exports->ChooseColumns = [&](const std::vector<std::string>& names, std::vector<bool>& ticked) {
+    ticked.assign(names.size(), false);
+    ticked[static_cast<size_t>(scoreCol)] = true;
+    return true;
+  };
+  Trigger(w, "Average1");
+  EXPECT_EQ(raw.Cell(0, raw.RowCount() - 1), "Total");
+  EXPECT_EQ(raw.Cell(scoreCol, raw.RowCount() - 1), "75.0");  // (75 + 100 + 50) / 3
+
+  // Verify the ID column of sheets 1-2 into the review window's list.
+  std::vector<std::string> shown;
+  exports->RawSelection = [](int& col, int& top, int& bottom) {
+    col = 1;
+    top = 1;
+    bottom = 2;
+  };
+  exports->ShowVerifyList = [&](const VerifyList& v) { shown = v.lv; shown.push_back(v.Caption); };
+  Trigger(w, "ToolButton9");
+  EXPECT_EQ(shown, (std::vector<std::string>{"0001", "0002", "Verify ID (2)"}));
+  ASSERT_TRUE(exports->LastVerifyList);
+  EXPECT_EQ(exports->LastVerifyList->lb, (std::vector<std::string>{"image2", "image3"}));
+}
+
+}  // namespace
+}  // namespace qvr
