@@ -112,7 +112,7 @@ bool RawDataTools::AddScoreColumns(int& firstCol, int& scoreCols) {
 
 bool RawDataTools::AppendScoresByOrder() {
   StringGrid& g = data_.sgRAWDATA;
-  TmySort::Instance().SortGridByRowNumber(g);
+  data_.Sorter.SortGridByRowNumber(g);
   int r0 = 0, s = 0;
   if (!AddScoreColumns(r0, s)) return false;
   int last = g.RowCount() - 1;
@@ -138,7 +138,7 @@ bool RawDataTools::AppendScoresByOrder() {
     for (int i = 0; i < s; ++i) g.SetCell(r0 + i, r, data_.sgindeks.Cell(i, k));
     ++n;
   }
-  TmySort::Instance().FitGridColumns(g, r0, r0 + s - 1);
+  data_.Sorter.FitGridColumns(g, r0, r0 + s - 1);
   g.Touch();
   return ok;
 }
@@ -156,14 +156,14 @@ bool RawDataTools::AppendScoresById() {
       break;
     }
   }
-  TmySort::Instance().FitGridColumns(g, r0, r0 + s - 1);
+  data_.Sorter.FitGridColumns(g, r0, r0 + s - 1);
   g.Touch();
   return true;
 }
 
 bool RawDataTools::AppendCatalogueByOrder(const fs::path& file) {
   StringGrid& g = data_.sgRAWDATA;
-  TmySort::Instance().SortGridByRowNumber(g);
+  data_.Sorter.SortGridByRowNumber(g);
   auto lines = ReadSource(file);
   if (!lines) return false;
   int r0 = 0;
@@ -188,14 +188,14 @@ bool RawDataTools::AppendCatalogueByOrder(const fs::path& file) {
     }
     for (int i = 0; i < n; ++i) g.SetCell(r0 + i, r, items[static_cast<size_t>(i)]);
   }
-  TmySort::Instance().FitGridColumns(g, r0, r0 + n - 1);
+  data_.Sorter.FitGridColumns(g, r0, r0 + n - 1);
   g.Touch();
   return ok;
 }
 
 bool RawDataTools::AppendCatalogueColumnsById(const fs::path& file) {
   StringGrid& g = data_.sgRAWDATA;
-  TmySort::Instance().SortGridByRowNumber(g);
+  data_.Sorter.SortGridByRowNumber(g);
   auto lines = ReadSource(file);
   if (!lines) return false;
   int r0 = 0;
@@ -222,7 +222,7 @@ bool RawDataTools::AppendCatalogueColumnsById(const fs::path& file) {
       break;
     }
   }
-  TmySort::Instance().FitGridColumns(g, r0, r0 + n - 1);
+  data_.Sorter.FitGridColumns(g, r0, r0 + n - 1);
   g.Touch();
   return ok;
 }
@@ -284,7 +284,7 @@ bool RawDataTools::AppendCatalogueByTime(const fs::path& file) {
   if (n < 0) return false;
   for (size_t j = 0; j < out.size() && static_cast<int>(j) + 1 < g.RowCount(); ++j)
     g.SetRowText(static_cast<int>(j) + 1, out[j]);
-  TmySort::Instance().FitGridColumns(g, r0, r0 + n - 1);
+  data_.Sorter.FitGridColumns(g, r0, r0 + n - 1);
   g.Touch();
   return true;
 }
@@ -390,7 +390,7 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
     const std::vector<std::string> items = SplitCommaText(list[i]);
     for (size_t j = 0; j < 3 && j < items.size(); ++j) group.SetCell(static_cast<int>(j) + 1, row, items[j]);
   }
-  TmySort::Instance().FitGridColumns(group, 0, 3);
+  data_.Sorter.FitGridColumns(group, 0, 3);
   group.Touch();
   sgGROUPVisible = true;
   return true;
