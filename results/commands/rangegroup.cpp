@@ -6,6 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "results/commands/catalogue_separator.h"
 #include "results/commands/rawdatatools.h"
 #include "results/commands/textexports.h"
 #include "results/data/datastate.h"
@@ -16,7 +17,7 @@ namespace qvr {
 namespace fs = std::filesystem;
 
 const std::string& ListSep() {
-  static const std::string sep = ",";
+  static const std::string sep(1, kCatalogueListSeparator);
   return sep;
 }
 

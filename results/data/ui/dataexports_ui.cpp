@@ -12,6 +12,7 @@
 
 #include "engine/options/sensor.h"
 #include "results/analysis/rangeeditor_window.h"
+#include "results/analysis/ui/analysis_windows.h"
 #include "results/data/ui/keydialogs.h"
 #include "results/data/ui/tform2.h"
 #include "results/data/ui/txml_window.h"
@@ -129,6 +130,14 @@ void DataWindowExports::Install() {
   on(AddAction(group, "Export Custom", "ExportCustom1"), &DataWindowExports::ExportCustom1Click);
   on(AddAction(PopupMenuGroup, "Save to ...", "Saveto1"), &DataWindowExports::Saveto1Click);
   on(AddAction(PopupMenuGroup, "Save as *.HAS", "SaveasHAS1"), &DataWindowExports::SaveasHAS1Click);
+
+  // The class sub-score catalogue joins the raw grid through these tools.
+  if (f.Analyses) {
+    ClassificationState& classes = f.Analyses->Classes;
+    classes.AppendCatalogueByOrder = [this](const fs::path& p) { return Tools.AppendCatalogueByOrder(p); };
+    classes.AppendCatalogueById = [this](const fs::path& p) { return Tools.AppendCatalogueColumnsById(p); };
+    classes.AppendScoresByOrder = [this] { return Tools.AppendScoresByOrder(); };
+  }
 
   f.sgRAWDATA->setItemDelegate(new ImageColumnDelegate(f.sgRAWDATA));
   // "Save XML" follows the data being loaded, as the other data buttons do.

@@ -11,6 +11,7 @@
 
 #include "engine/core/files.h"
 #include "engine/options/sensor.h"
+#include "results/analysis/ui/analysis_windows.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/results_side.h"
@@ -182,6 +183,10 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
   TForm2* w = side.DataWindow();
   side.OpenProcessedData(project.p.templatePath, false, false);
   auto* exports = w->findChild<DataWindowExports*>();
+  // The class sub-scores join the raw grid through the same tools.
+  ASSERT_NE(w->Analyses, nullptr);
+  EXPECT_TRUE(w->Analyses->Classes.AppendCatalogueByOrder && w->Analyses->Classes.AppendCatalogueById &&
+              w->Analyses->Classes.AppendScoresByOrder);
   Trigger(w, "AddResultFromDataVie1");
   const StringGrid& raw = side.State().sgRAWDATA;
   const int scoreCol = Column(raw, "Score");
