@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-liberation
   libgtest-dev
   locales
-  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc
+  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc unzip
 )
 
 # Fuzzing (scripts/fuzz.sh) needs clang for libFuzzer.

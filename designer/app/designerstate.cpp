@@ -102,7 +102,13 @@ void DesignerState::FormActivate() {
 
 bool DesignerState::OpenDesign(const fs::path& path, std::string* error) {
   if (path.empty()) return true;
-  if (!doOpen(Design, path, error)) return false;
+  // Rebuilding the design logs nothing; the "open" entry below starts the undo list.
+  Log.UndoEnabled = false;
+  if (!doOpen(Design, path, error)) {
+    Log.UndoEnabled = true;
+    return false;
+  }
+  LastDesignPath = Design.CurrentDesignPath;
   ClipboardList.clear();
   ClipboardObject.clear();
   SelectionList.clear();
@@ -124,7 +130,7 @@ void DesignerState::AddToHistory() {
   const std::string& name = Design.CurrentDesignPath;
   if (name.empty()) return;
   for (const std::string& recent : RecentDesigns)
-    if (SameText(recent, name)) return;
+    if (recent == name) return;
   RecentDesigns.insert(RecentDesigns.begin(), name);
   const size_t count = std::min<size_t>(RecentDesigns.size(), 21);
   WriteLinesAtomic(HistoryFile(DesignerFolder, Design.ApplicationTitle),

@@ -136,6 +136,9 @@ struct DesignerState {
   bool DesignOpen = false;  // the design commands are on
   LastWork lastwork;
   std::vector<std::string> RecentDesigns;  // ComboBox1's items
+  // The design last opened or written to a file (`CurrentDesignPath` of lastwork.txt): it
+  // outlives Close and New, so the next start offers it again.
+  std::string LastDesignPath;
 
   // Main window creation: the program folder and what lastwork.txt remembers.
   void FormCreate(const std::filesystem::path& designerFolder);
@@ -148,7 +151,7 @@ struct DesignerState {
   // success the path enters the recent list.
   bool OpenDesign(const std::filesystem::path& path, std::string* error);
   // Puts the current design's path first in the recent list and saves the first 21
-  // entries to the history file; a path already listed (ignoring case) changes nothing.
+  // entries to the history file; a path already listed exactly so changes nothing.
   void AddToHistory();
 
   // ---- selection ----

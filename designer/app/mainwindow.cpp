@@ -39,6 +39,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "designer/editors/generate.h"
 #include "designer/editors/preview.h"
 #include "designer/editors/propertiesinstall.h"
 #include "designer/editors/settingsinstall.h"
@@ -688,6 +689,7 @@ void TForm1::BuildMenus() {
   Exit1 = file->addAction("&Exit", this, [this] { Exit1Click(); });
   Exit1->setObjectName("Exit1");
   BuildOutputCommands(file);
+  BuildFileCommands(file);
 
   QMenu* view = menuBar()->addMenu("&View");
   ToolBar1 = view->addAction("Tool Bar");
@@ -958,6 +960,7 @@ void TForm1::EnableDesignCommands(bool on) {
   MainStack->setCurrentWidget(on ? static_cast<QWidget*>(PageControl1x) : Panel6);
   for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
     a->setEnabled(on);
+  EnableFileCommands(on);
   ApplyZoom();
   Preview->ClearPage();
   UpdateCommands();
@@ -966,29 +969,19 @@ void TForm1::EnableDesignCommands(bool on) {
 void TForm1::ComboBox1CloseUp() {
   const QString chosen = ComboBox1->currentText();
   if (chosen.isEmpty()) return;
-  PanelCombobox1->setText(chosen + "  ");
-  if (State.Design.Modified) {
-    const std::string name =
-        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
-    const auto answer =
-        QMessageBox::question(this, Q(State.Design.ApplicationTitle),
-                              Q(name + "  is Modified. \r\n\r\n Save it?"),
-                              QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return;
-    State.Design.Modified = false;
-  }
-  // The list keeps paths in lower case; the file may be spelled otherwise on disk.
-  const fs::path asListed(chosen.toStdString());
-  const fs::path path = FindPathNoCase(asListed).value_or(asListed);
-  OpenDesign(path.string());
+  // The list keeps paths as they are spelled; the panel goes back when nothing opened.
+  if (!OpenDesign(chosen.toStdString()))
+    PanelCombobox1->setText(State.DesignOpen ? Q(DesignFileName(State)) + "  " : QString());
 }
 
 bool TForm1::OpenDesign(const std::string& path) {
-  std::string error;
-  if (!State.OpenDesign(path, &error)) {
-    ShowMessage(error);
-    return false;
-  }
+  FilePrompts p = Prompts();
+  if (!OpenDesignFile(State, p, path)) return false;
+  DesignOpened();
+  return true;
+}
+
+void TForm1::DesignOpened() {
   LayerBar1->setEnabled(true);
   RefreshLayerList();
   {
@@ -1002,9 +995,11 @@ bool TForm1::OpenDesign(const std::string& path) {
   ResetCaption();
   PageControl1x->setCurrentWidget(TabSheet1);
   EnableDesignCommands(true);
+  if (State.Properties.SetVisible) State.Properties.SetVisible(false);
+  RefreshProperties();
+  if (Generate) Generate->hide();
   Log->Refresh();
   UpdateCommands();
-  return true;
 }
 
 void TForm1::ExecuteqvrX1Click() {
@@ -1020,35 +1015,14 @@ void TForm1::Trace(const std::string& text) {
 }
 
 bool TForm1::SaveBeforeClosing() {
-  std::string path = State.Design.CurrentDesignPath;
-  if (path.empty()) {
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, "Save As", Q(State.lastwork.OpenInitialFolder), "QVR File (*.qvr)");
-    if (chosen.isEmpty()) return false;
-    path = chosen.toStdString();
-  }
-  std::string error;
-  if (!dosave(State.Design, path, &error)) {
-    QMessageBox::warning(this, Q(State.Design.ApplicationTitle), Q(error));
-    return false;
-  }
-  State.Log.ClearAfterSave();
-  return true;
+  FilePrompts p = Prompts();
+  return SaveDesign(State, p);
 }
 
 bool TForm1::FormClose() {
-  if (State.Design.Modified) {
-    const std::string name =
-        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
-    const auto answer = QMessageBox::question(
-        this, Q(State.Design.ApplicationTitle), Q(name + "  is Modified. \r\n\r\n Save it?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return false;
-    // A save that did not happen keeps the window open rather than losing the changes.
-    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return false;
-  }
-  WriteLastWork(State.DesignerFolder, State.Design.CurrentDesignPath, State.StrongBorderDefault);
-  return true;
+  // A save that did not happen keeps the window open rather than losing the changes.
+  FilePrompts p = Prompts();
+  return LeaveProgram(State, p);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
@@ -1244,16 +1218,9 @@ void TForm1::CanvasPopup(const QPoint& globalPos) {
 // Editing commands
 
 void TForm1::New1Clicktb(bool fromToolButton) {
-  if (State.Design.Modified) {
-    const std::string name =
-        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
-    const auto answer = QMessageBox::question(
-        this, Q(State.Design.ApplicationTitle), Q(name + "  is Modified. \r\n\r\nSave it?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    // Cancel keeps the design; Yes goes on only when the save succeeded.
-    if (answer == QMessageBox::Cancel) return;
-    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return;
-  }
+  // Cancel keeps the design; Yes goes on only when the save succeeded.
+  FilePrompts prompts = Prompts();
+  if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
   Canvas.ShowHandles(false);
   State.NewDesign(fromToolButton);
   PanelCombobox1->setText("Anonim");
@@ -1420,16 +1387,6 @@ void TForm1::DropFiles(const QStringList& paths) {
   if (LowerCase(original).find(".qvr") == std::string::npos) {
     ShowMessage("unsupported qvr file");
     return;
-  }
-  if (State.Design.Modified) {
-    const std::string name =
-        State.Design.CurrentDesignPath.empty() ? "Anonim" : State.Design.CurrentDesignPath;
-    const auto answer = QMessageBox::question(
-        this, Q(State.Design.ApplicationTitle), Q(name + "  is Modified. \r\n\r\n Save it?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return;
-    if (answer == QMessageBox::Yes && !SaveBeforeClosing()) return;
-    State.Design.Modified = false;
   }
   OpenDesign(original);
 }

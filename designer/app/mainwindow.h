@@ -9,11 +9,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <memory>
 
 #include "designer/app/canvascontroller.h"
 #include "designer/app/designerstate.h"
+#include "designer/app/filecommands.h"
 #include "designer/render/renderer.h"
 
 class QAction;
@@ -113,6 +115,7 @@ class TAboutBox;
 class Tseen;
 class TPreview;
 class TGenerate;
+class Ttemplate;
 
 class TForm1 : public QMainWindow {
  public:
@@ -306,6 +309,47 @@ class TForm1 : public QMainWindow {
   std::function<bool(QPrinter&)> ExecPrintDialog;
   std::function<void(const QString&)> OpenDocument;
   std::function<void(const std::string&)> ShowMessage;
+
+  // File commands: save, open, close, protected designs, built-in templates.
+  void BuildFileCommands(QMenu* file);
+  void EnableFileCommands(bool on);
+  // The prompts of the file flow, answered by the dialogs below.
+  FilePrompts Prompts();
+  void Save1Click();
+  void SaveAs2Click();
+  void SaveAsqvr1Click();
+  void Open1Click();
+  void Openzip1Click();
+  void Close1Click();
+  // Empties the design and shows the start panel.
+  void CloseDesign();
+  // What follows a design read from a file: lists, layers, caption, commands, undo list.
+  void DesignOpened();
+  void NewTemplate1Click();
+  // Starts a new design and builds the built-in template of that index on it; false when
+  // the user kept the current design.
+  bool ApplyTemplate(int index);
+  // Replaceable by tests: the question box, the save and open dialogs and the password box
+  // (nullopt on Cancel).
+  std::function<Reply(const std::string& question, bool withCancel)> AskQuestion;
+  std::function<std::string(const std::string& startFile)> ChooseSaveFile;
+  std::function<std::string(const std::string& caption, const std::string& filter)> ChooseOpenFile;
+  std::function<std::optional<std::string>(const std::string& caption, const std::string& offered)>
+      AskPassword;
+  QAction* Open1 = nullptr;
+  QAction* Openzip1 = nullptr;
+  QAction* Save1 = nullptr;
+  QMenu* SaveAs1 = nullptr;
+  QAction* SaveAs2 = nullptr;      // " .qvr"
+  QAction* SaveAsqvr1 = nullptr;   // " .qvrX"
+  QAction* Close1 = nullptr;
+  QMenu* PopupMenu3 = nullptr;
+  QAction* New3 = nullptr;
+  QAction* NewTemplate1 = nullptr;
+  QToolButton* tbOpen = nullptr;
+  QToolButton* tbSave = nullptr;
+  QToolButton* tbClose = nullptr;
+  Ttemplate* Template = nullptr;
 
   TPreview* Preview = nullptr;
   TGenerate* Generate = nullptr;

@@ -180,8 +180,8 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   hidden.Rows = 1;
   const fs::path design = dir / "Exam.qvr";
   ASSERT_TRUE(dosave(doc, design));
-  // The history list holds paths in lower case; the file is found as it is spelled.
-  Write(dir / "qvrE.history", (dir / "exam.qvr").string() + "\r\n");
+  // The history list holds paths as they are spelled.
+  Write(dir / "qvrE.history", design.string() + "\r\n");
 
   Window w(dir);
   TForm1& f = w.form;
@@ -208,7 +208,7 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
 
   // Opening a listed design leaves the list and the history file as they were.
   EXPECT_EQ(f.State.RecentDesigns.size(), 1u);
-  EXPECT_EQ(ReadFileBytes(dir / "qvrE.history"), (dir / "exam.qvr").string() + "\r\n");
+  EXPECT_EQ(ReadFileBytes(dir / "qvrE.history"), design.string() + "\r\n");
 
   // Closing writes lastwork.txt with the design as it was opened.
   EXPECT_TRUE(f.FormClose());
@@ -238,7 +238,7 @@ TEST(DesignerState, RecentListKeepsTwentyOneInTheHistoryFile) {
     std::string error;
     ASSERT_TRUE(s.OpenDesign(p, &error)) << error;
   }
-  s.Design.CurrentDesignPath = (dir / "sheet3.QVR").string();  // the same design for the list
+  s.Design.CurrentDesignPath = (dir / "Sheet3.qvr").string();  // listed already: no change
   s.AddToHistory();
   EXPECT_EQ(s.RecentDesigns.size(), 25u);
   const auto lines = ReadLines(dir / "qvrE.history");

@@ -573,16 +573,33 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
 bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
   IniFile ini;
   if (std::filesystem::exists(path)) {
-    auto read = IniFile::FromFile(path);
-    if (!read) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) {
       if (error) *error = "Cannot read " + path.string();
       return false;
     }
-    if (!read->HasSection(kGlobal)) {
+    auto read = IniFile::FromText(*bytes);
+    if (!read.HasSection(kGlobal)) {
       if (error) *error = path.string() + " is not a sheet template (it has no [Global] section)";
       return false;
     }
-    ini = std::move(*read);
+    // A file cut short (a copy or a download broken off) ends in the middle of a line and
+    // lists objects it no longer holds; opened, it would be saved back without them.
+    if (!bytes->empty() && bytes->back() != '\n' && bytes->back() != '\r') {
+      std::string rest = read.ReadString(kGlobal, "Element", "");
+      while (!rest.empty()) {
+        std::string token;
+        PopToken(',', token, rest);
+        const std::string name = Trim(token);
+        if (!name.empty() && !read.HasSection(name)) {
+          if (error)
+            *error = path.string() + " is incomplete: it ends in the middle of a line and object " +
+                     name + " is missing";
+          return false;
+        }
+      }
+    }
+    ini = std::move(read);
   }
   DesignDocument fresh = doc.EmptyCopy();
   fresh.CurrentDesignPath = path.string();

@@ -1,0 +1,38 @@
+#pragma once
+// The window "New From Template": the list of built-in answer sheets, a preview of the
+// chosen one drawn by the sheet renderer, and Apply (a double click applies at once).
+#include <QDialog>
+#include <QImage>
+
+#include <map>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace qvr {
+
+class TForm1;
+
+// The page of built-in template index as the renderer draws it; a null image when the
+// template cannot be read.
+QImage BuiltinTemplatePreview(int index);
+
+class Ttemplate : public QDialog {
+ public:
+  explicit Ttemplate(TForm1& form);
+
+  QListWidget* lbtem = nullptr;
+  QPushButton* Apply = nullptr;
+  QLabel* Preview = nullptr;  // the pictures i1 to i6 in one place
+
+  void lbtemClick();
+  void ApplyClick();
+  void lbtemDblClick();
+
+ private:
+  TForm1& form_;
+  std::map<int, QImage> previews_;
+};
+
+}  // namespace qvr

@@ -1,0 +1,311 @@
+#include "designer/file/protecteddesign.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/files.h"
+#include "engine/core/inifile.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+fs::path ProtectedArchiveOf(const fs::path& design) {
+  fs::path p = design;
+  p.replace_extension(".qvrx");
+  return p;
+}
+
+fs::path DesignOfArchive(const fs::path& archive) {
+  fs::path p = archive;
+  p.replace_extension(".qvr");
+  return p;
+}
+
+namespace {
+
+// A fresh private file name in the folder of target, for writing before the rename.
+std::optional<fs::path> ScratchBeside(const fs::path& target) {
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  return fs::path(pattern);
+}
+
+// The traditional zip encryption, done here rather than by the zip library: the library's
+// own cipher is built against a checksum table of the wrong width on 64-bit systems and
+// writes archives that no other zip program opens.
+class ZipCipher {
+ public:
+  explicit ZipCipher(const std::string& password) {
+    for (const char c : password) Update(static_cast<unsigned char>(c));
+  }
+  unsigned char Encrypt(unsigned char plain) {
+    const unsigned char out = plain ^ Stream();
+    Update(plain);
+    return out;
+  }
+  unsigned char Decrypt(unsigned char cipher) {
+    const unsigned char plain = cipher ^ Stream();
+    Update(plain);
+    return plain;
+  }
+
+ private:
+  static uint32_t Crc(uint32_t crc, unsigned char b) {
+    static const z_crc_t* table = get_crc_table();
+    return table[(crc ^ b) & 0xff] ^ (crc >> 8);
+  }
+  unsigned char Stream() const {
+    const unsigned t = (keys_[2] & 0xffff) | 2;
+    return static_cast<unsigned char>(((t * (t ^ 1)) >> 8) & 0xff);
+  }
+  void Update(unsigned char c) {
+    keys_[0] = Crc(keys_[0], c);
+    keys_[1] = (keys_[1] + (keys_[0] & 0xff)) * 134775813u + 1;
+    keys_[2] = Crc(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
+  }
+  uint32_t keys_[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+constexpr size_t kCipherHeader = 12;
+
+// Raw deflate of the bytes (no zlib wrapper), as zip entries hold them.
+std::optional<std::string> Deflate(const std::string& bytes) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return std::nullopt;
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> Inflate(const std::string& packed, uint64_t expectedSize) {
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
+  std::string out;
+  out.reserve(static_cast<size_t>(std::min<uint64_t>(expectedSize, 64u << 20)));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  char buffer[65536];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return out;
+}
+
+void FillZipTime(zip_fileinfo& info, const fs::path& file) {
+  std::time_t t = std::time(nullptr);
+  std::error_code ec;
+  const auto written = fs::last_write_time(file, ec);
+  if (!ec) {
+    const auto sys = std::chrono::file_clock::to_sys(written);
+    t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+  }
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  info.tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
+  info.tmz_date.tm_min = static_cast<uInt>(tm.tm_min);
+  info.tmz_date.tm_hour = static_cast<uInt>(tm.tm_hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
+  info.tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
+  info.tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
+}
+
+}  // namespace
+
+bool WriteProtectedDesign(const fs::path& design, const std::string& password, std::string* error) {
+  const auto bytes = ReadFileBytes(design);
+  if (!bytes) {
+    if (error) *error = "Cannot read " + design.string();
+    return false;
+  }
+  const fs::path archive = ProtectedArchiveOf(design);
+  const auto scratch = ScratchBeside(archive);
+  if (!scratch) {
+    if (error) *error = "Cannot write " + archive.string();
+    return false;
+  }
+  auto fail = [&](const std::string& why) {
+    std::error_code ec;
+    fs::remove(*scratch, ec);
+    if (error) *error = why;
+    return false;
+  };
+  zipFile zf = zipOpen64(scratch->c_str(), APPEND_STATUS_CREATE);
+  if (!zf) return fail("Cannot write " + archive.string());
+  zip_fileinfo info{};
+  FillZipTime(info, design);
+  // The entry is the design's bare file name: no folders, nothing to climb out with.
+  const std::string entry = design.filename().string();
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes->data()),
+                          static_cast<uInt>(bytes->size()));
+  // The entry is written raw: deflated here, and with a password enciphered here, behind
+  // the 12-byte header whose last byte is the checksum's high byte.
+  const auto packed = Deflate(*bytes);
+  if (!packed) {
+    zipClose(zf, nullptr);
+    return fail("Cannot write " + archive.string());
+  }
+  std::string data;
+  if (password.empty()) {
+    data = *packed;
+  } else {
+    ZipCipher cipher(password);
+    std::random_device random;
+    data.reserve(kCipherHeader + packed->size());
+    for (size_t i = 0; i + 1 < kCipherHeader; ++i)
+      data += static_cast<char>(cipher.Encrypt(static_cast<unsigned char>(random())));
+    data += static_cast<char>(cipher.Encrypt(static_cast<unsigned char>(crc >> 24)));
+    for (const char c : *packed) data += static_cast<char>(cipher.Encrypt(static_cast<unsigned char>(c)));
+  }
+  int rc = zipOpenNewFileInZip4_64(zf, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, Z_BEST_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                   Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                   password.empty() ? 0 : 1, 0);
+  if (rc == ZIP_OK && !data.empty())
+    rc = zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size()));
+  if (rc == ZIP_OK) rc = zipCloseFileInZipRaw64(zf, bytes->size(), crc);
+  const int closed = zipClose(zf, nullptr);
+  if (rc != ZIP_OK || closed != ZIP_OK) return fail("Cannot write " + archive.string());
+  std::error_code ec;
+  fs::rename(*scratch, archive, ec);
+  if (ec) return fail("Cannot write " + archive.string() + ": " + ec.message());
+  return true;
+}
+
+namespace {
+
+enum class EntryRead { Ok, BadPassword, Broken };
+
+// Reads the current entry whole: raw from the archive, deciphered with the password when
+// it is enciphered, inflated, and checked against its checksum. A wrong password shows at
+// the header's check byte, or (one time in 256) as data that does not inflate or check.
+EntryRead ReadEntry(unzFile uf, const unz_file_info64& info, const char* password, std::string& out) {
+  out.clear();
+  int method = 0, level = 0;
+  if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK) return EntryRead::Broken;
+  std::string raw;
+  char buffer[65536];
+  int n = 0;
+  while ((n = unzReadCurrentFile(uf, buffer, sizeof buffer)) > 0) raw.append(buffer, static_cast<size_t>(n));
+  unzCloseCurrentFile(uf);
+  if (n < 0) return EntryRead::Broken;
+  const bool enciphered = (info.flag & 1) != 0;
+  if (enciphered) {
+    if (!password || raw.size() < kCipherHeader) return EntryRead::Broken;
+    ZipCipher cipher(password);
+    for (char& c : raw) c = static_cast<char>(cipher.Decrypt(static_cast<unsigned char>(c)));
+    // With a data descriptor the check byte is the high byte of the file time instead.
+    const unsigned char check = (info.flag & 8) ? static_cast<unsigned char>(info.dosDate >> 8)
+                                                : static_cast<unsigned char>(info.crc >> 24);
+    if (static_cast<unsigned char>(raw[kCipherHeader - 1]) != check) return EntryRead::BadPassword;
+    raw.erase(0, kCipherHeader);
+  }
+  const EntryRead damaged = enciphered ? EntryRead::BadPassword : EntryRead::Broken;
+  if (method == 0) {
+    out = std::move(raw);
+  } else if (method == Z_DEFLATED) {
+    auto inflated = Inflate(raw, info.uncompressed_size);
+    if (!inflated) return damaged;
+    out = std::move(*inflated);
+  } else {
+    return EntryRead::Broken;
+  }
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()),
+                          static_cast<uInt>(out.size()));
+  return crc == info.crc ? EntryRead::Ok : damaged;
+}
+
+}  // namespace
+
+ProtectedRead ReadProtectedDesign(
+    const fs::path& archive, const std::function<std::optional<std::string>(int attempt)>& askPassword,
+    fs::path* design, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return ProtectedRead::Failed;
+  };
+  unzFile uf = unzOpen64(archive.c_str());
+  if (!uf) return fail(archive.string() + " is not a protected design (not a zip archive)");
+  struct Closer {
+    unzFile f;
+    ~Closer() { unzClose(f); }
+  } closer{uf};
+
+  // The design entry: the first entry whose name ends in ".qvr".
+  bool found = false;
+  unz_file_info64 info{};
+  for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
+    char name[1024];
+    if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return fail(archive.string() + " is damaged");
+    const std::string entry = LowerCase(name);
+    if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".qvr") == 0) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return fail(archive.string() + " holds no design");
+
+  std::string content;
+  if ((info.flag & 1) == 0) {
+    if (ReadEntry(uf, info, nullptr, content) != EntryRead::Ok)
+      return fail(archive.string() + " is damaged");
+  } else {
+    bool ok = false;
+    for (int attempt = 1; attempt <= kPasswordTries && !ok; ++attempt) {
+      const std::optional<std::string> password = askPassword ? askPassword(attempt) : std::nullopt;
+      if (!password) return ProtectedRead::Cancelled;
+      switch (ReadEntry(uf, info, password->c_str(), content)) {
+        case EntryRead::Ok:
+          ok = true;
+          break;
+        case EntryRead::BadPassword:
+          break;
+        case EntryRead::Broken:
+          return fail(archive.string() + " is damaged");
+      }
+    }
+    if (!ok) return fail("Wrong password: " + archive.string() + " was not opened");
+  }
+  const fs::path target = DesignOfArchive(archive);
+  if (!WriteFileAtomic(target, content)) return fail("Cannot write " + target.string());
+  if (design) *design = target;
+  return ProtectedRead::Opened;
+}
+
+std::string OfferedPassword(const fs::path& designerFolder, const std::string& developerMarker) {
+  std::error_code ec;
+  if (!fs::exists(designerFolder / developerMarker, ec)) return {};
+  const auto ini = IniFile::FromFile(designerFolder / "qvre.ini");
+  return ini ? ini->ReadString("Protection", "OfferedPassword", "tevor") : std::string("tevor");
+}
+
+}  // namespace qvr

@@ -1,0 +1,185 @@
+// Protected designs, checked with the unzip program: one bare entry, the password, three
+// wrong passwords, hostile entry names and a user's own zip file beside the design.
+#include <gtest/gtest.h>
+
+#include <minizip/zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "designer/file/protecteddesign.h"
+#include "engine/core/files.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder(const std::string& name) {
+  const char* home = std::getenv("QVR_HOME");
+  const fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "protected" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Runs a command and returns its standard output; status gets the exit code.
+std::string Shell(const std::string& command, int* status) {
+  std::string out;
+  FILE* f = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const int rc = pclose(f);
+  *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+const char* kDesign = "[Global]\r\nElement=J001,\r\n[J001]\r\ntype=0\r\ncol=5\r\nrow=5\r\n";
+
+// An archive written by hand, for entry names the designer never writes.
+void WriteZip(const fs::path& zip, const std::vector<std::pair<std::string, std::string>>& entries) {
+  zipFile zf = zipOpen64(zip.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zf, nullptr);
+  for (const auto& [name, content] : entries) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, 6, 0),
+              ZIP_OK);
+    zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size()));
+    zipCloseFileInZip(zf);
+  }
+  zipClose(zf, nullptr);
+}
+
+std::function<std::optional<std::string>(int)> Passwords(std::vector<std::string> given, int* asked) {
+  return [given, asked](int attempt) -> std::optional<std::string> {
+    ++*asked;
+    if (attempt > static_cast<int>(given.size())) return std::nullopt;
+    return given[static_cast<size_t>(attempt - 1)];
+  };
+}
+
+TEST(ProtectedDesign, OneBareEntryReadByUnzipWithThePassword) {
+  if (std::system("unzip -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  const fs::path dir = Folder("unzip");
+  const fs::path design = dir / "exam[2].qvr";
+  Write(design, kDesign);
+  Write(dir / "exam[2].zip", "my own zip");
+  std::string error;
+  ASSERT_TRUE(WriteProtectedDesign(design, "pw", &error)) << error;
+  const fs::path archive = dir / "exam[2].qvrx";
+  ASSERT_TRUE(fs::exists(archive));
+  int status = 0;
+  const std::string listing = Shell("unzip -Z1 " + Quote(archive), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listing, "exam[2].qvr\n");
+  EXPECT_EQ(Shell("unzip -p -P pw " + Quote(archive), &status), kDesign);
+  EXPECT_EQ(status, 0);
+  Shell("unzip -p -P wrong " + Quote(archive), &status);
+  EXPECT_NE(status, 0);
+  // Nothing else was left beside the design; the user's zip is untouched.
+  EXPECT_EQ(ReadFileBytes(dir / "exam[2].zip"), "my own zip");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 3);
+
+  // Without a password any zip tool opens it.
+  ASSERT_TRUE(WriteProtectedDesign(design, "", &error)) << error;
+  EXPECT_EQ(Shell("unzip -p " + Quote(archive), &status), kDesign);
+  EXPECT_EQ(status, 0);
+}
+
+TEST(ProtectedDesign, ReadsTheDesignBackOnlyWithTheRightPassword) {
+  const fs::path dir = Folder("read");
+  const fs::path design = dir / "exam.qvr";
+  Write(design, kDesign);
+  ASSERT_TRUE(WriteProtectedDesign(design, "secret"));
+  const fs::path other = Folder("read_elsewhere");
+  fs::copy_file(dir / "exam.qvrx", other / "exam.qvrx");
+  Write(other / "exam.qvr", "an older design");
+  Write(other / "exam.zip", "someone's zip");
+
+  // Three wrong passwords: given up, nothing written.
+  int asked = 0;
+  fs::path opened;
+  std::string error;
+  EXPECT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({"a", "b", "c", "secret"}, &asked),
+                                &opened, &error),
+            ProtectedRead::Failed);
+  EXPECT_EQ(asked, kPasswordTries);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFileBytes(other / "exam.qvr"), "an older design");
+  // Cancel: nothing written either.
+  asked = 0;
+  EXPECT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({}, &asked), &opened, &error),
+            ProtectedRead::Cancelled);
+  EXPECT_EQ(ReadFileBytes(other / "exam.qvr"), "an older design");
+  // The right one on the second try.
+  asked = 0;
+  ASSERT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({"x", "secret"}, &asked), &opened,
+                                &error),
+            ProtectedRead::Opened)
+      << error;
+  EXPECT_EQ(opened, other / "exam.qvr");
+  EXPECT_EQ(ReadFileBytes(other / "exam.qvr"), kDesign);
+  EXPECT_EQ(ReadFileBytes(other / "exam.zip"), "someone's zip");
+  EXPECT_TRUE(fs::exists(other / "exam.qvrx"));
+}
+
+TEST(ProtectedDesign, OnlyTheDesignEntryIsTakenAndOnlyBesideTheArchive) {
+  const fs::path root = Folder("hostile");
+  const fs::path dir = root / "inside";
+  fs::create_directories(dir);
+  // An entry that climbs out of the folder, and more entries besides it.
+  WriteZip(dir / "exam.qvrx", {{"readme.txt", "hello"}, {"../x.qvr", kDesign}, {"/tmp/y.qvr", "y"}});
+  int asked = 0;
+  fs::path opened;
+  std::string error;
+  ASSERT_EQ(ReadProtectedDesign(dir / "exam.qvrx", Passwords({}, &asked), &opened, &error),
+            ProtectedRead::Opened)
+      << error;
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(opened, dir / "exam.qvr");
+  EXPECT_EQ(ReadFileBytes(dir / "exam.qvr"), kDesign);
+  EXPECT_FALSE(fs::exists(root / "x.qvr"));
+  EXPECT_FALSE(fs::exists(dir / "readme.txt"));
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2);
+
+  // A renamed archive opens its own design under the archive's name.
+  fs::rename(dir / "exam.qvrx", dir / "final.qvrx");
+  ASSERT_EQ(ReadProtectedDesign(dir / "final.qvrx", Passwords({}, &asked), &opened, &error),
+            ProtectedRead::Opened);
+  EXPECT_EQ(ReadFileBytes(dir / "final.qvr"), kDesign);
+
+  // Not an archive, or an archive without a design: a message and nothing written.
+  Write(dir / "text.qvrx", "not a zip");
+  EXPECT_EQ(ReadProtectedDesign(dir / "text.qvrx", Passwords({}, &asked), &opened, &error),
+            ProtectedRead::Failed);
+  EXPECT_NE(error.find("text.qvrx"), std::string::npos);
+  WriteZip(dir / "none.qvrx", {{"readme.txt", "hello"}});
+  EXPECT_EQ(ReadProtectedDesign(dir / "none.qvrx", Passwords({}, &asked), &opened, &error),
+            ProtectedRead::Failed);
+  EXPECT_FALSE(fs::exists(dir / "text.qvr"));
+  EXPECT_FALSE(fs::exists(dir / "none.qvr"));
+}
+
+TEST(ProtectedDesign, OfferedPasswordComesFromTheSettingWithTheDeveloperMarker) {
+  const fs::path dir = Folder("offered");
+  EXPECT_EQ(OfferedPassword(dir, "qvre.dev"), "");
+  Write(dir / "qvre.dev", "");
+  EXPECT_EQ(OfferedPassword(dir, "qvre.dev"), "tevor");
+  Write(dir / "qvre.ini", "[Protection]\r\nOfferedPassword=team\r\n");
+  EXPECT_EQ(OfferedPassword(dir, "qvre.dev"), "team");
+}
+
+}  // namespace
+}  // namespace qvr
