@@ -103,6 +103,13 @@ TEST(FileWindow, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   EXPECT_LE(w.questions.size(), 1u);
   w.reply = Reply::Yes;
 
+  // A design never saved has no file to protect: refused with a message, nothing asked.
+  f.SaveAsqvr1Click();
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_NE(w.messages[0].find("Save the design first"), std::string::npos);
+  EXPECT_TRUE(w.passwordCaptions.empty());
+  w.messages.clear();
+
   // A picture object from a small PNG.
   const fs::path png = dir / "logo.png";
   QImage logo(3, 2, QImage::Format_RGB32);

@@ -90,6 +90,24 @@ TEST(ProtectedDesign, OneBareEntryReadByUnzipWithThePassword) {
   for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 3);
 
+  // An archive made by another zip program with a password opens too.
+  if (std::system("zip -v >/dev/null 2>&1") == 0) {
+    const fs::path made = Folder("unzip_other");
+    Write(made / "sheet.qvr", kDesign);
+    Shell("cd " + Quote(made) + " && zip -q -P other sheet.qvrx sheet.qvr && rm sheet.qvr", &status);
+    int asked = 0;
+    fs::path opened;
+    ASSERT_EQ(ReadProtectedDesign(made / "sheet.qvrx",
+                                  [&](int) -> std::optional<std::string> {
+                                    ++asked;
+                                    return "other";
+                                  },
+                                  &opened, &error),
+              ProtectedRead::Opened)
+        << error;
+    EXPECT_EQ(ReadFileBytes(made / "sheet.qvr"), kDesign);
+  }
+
   // Without a password any zip tool opens it.
   ASSERT_TRUE(WriteProtectedDesign(design, "", &error)) << error;
   EXPECT_EQ(Shell("unzip -p " + Quote(archive), &status), kDesign);
