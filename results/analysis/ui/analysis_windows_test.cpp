@@ -188,6 +188,16 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
             "ID\r\ngroup1\r\nT1\r\nF1\r\nEmpty1\r\nLocal1\r\nScore1\r\n"
             "group2\r\nT2\r\nF2\r\nEmpty2\r\nLocal2\r\nScore2\r\n");
   EXPECT_EQ(w->pcolah->currentIndex(), 1);
+  // The raw grid takes the sub-scores, each sheet its own line.
+  const StringGrid& raw = side.State().sgRAWDATA;
+  int group1 = -1;
+  for (int col = 0; col < raw.ColCount(); ++col) {
+    const std::string& h = raw.Cell(col, 0);
+    if (h.size() > 7 && h.compare(h.size() - 7, 7, "_group1") == 0) group1 = col;
+  }
+  ASSERT_GE(group1, 0);
+  EXPECT_EQ(raw.Cell(1, 1), "0001");
+  EXPECT_EQ(raw.Cell(group1, 1), "AB");
 
   // The group analysis offers the classes while the classification window is shown.
   w->Analyses->Ujiananalisis1->trigger();
