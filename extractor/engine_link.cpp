@@ -13,7 +13,10 @@
 namespace qvr {
 
 struct ExtractorEngine::Reader {
-  Reader(TemplateModel& model, TSensor& sensor, EngineUi& ui) : engine(model, sensor, ui) {}
+  Reader(TemplateModel& model, TSensor& sensor, AnchorSettings& anchors, EngineUi& ui)
+      : engine(model, sensor, ui) {
+    engine.Reference().ShareSettings(&anchors);
+  }
   SheetExtractor engine;
 };
 
@@ -36,6 +39,10 @@ bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& me
     return false;
   }
   Sensor.AutoSensFields = Model.AutoSensFields;
+  // A template with reference markers or corner anchors registers by them.
+  Sensor.VMR_BasedReference1 = Model.Ui.VmrBasedReference;
+  Anchors.LoadTemplate(Model.Reference);
+  if (reader_) reader_->engine.LoadReference(Model.Reference);
   return true;
 }
 
@@ -51,7 +58,7 @@ void ExtractorEngine::DecodeAhead(const fs::path& image) {
 }
 
 SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
-  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
+  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
   SheetExtractor& e = reader_->engine;
   e.ParallelWorker = parallelWorker_;
   e.ExtractRunning = true;
@@ -97,7 +104,7 @@ int ExtractorEngine::PageLabelPixels() const {
 
 void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
   if (parallelWorker_ || !Model.MultiPageMode) return;
-  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, *ui_);
+  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
   reader_->engine.LoadMultipleTemplates(folder);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/engine_ui.h"
 #include "engine/image/bitmap.h"
 #include "engine/options/sensor.h"
+#include "engine/register/blob_anchors.h"
 #include "engine/template/template_model.h"
 #include "extractor/batch.h"
 
@@ -47,6 +48,9 @@ class ExtractorEngine : public BatchEngine {
 
   TemplateModel Model;
   TSensor Sensor;
+  // The anchor settings window's state: filled at every template load, edited by the
+  // operator, read by the blob-anchor registration.
+  AnchorSettings Anchors;
   std::string ChildJobFile;
 
  private:

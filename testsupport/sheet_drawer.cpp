@@ -1,6 +1,7 @@
 #include "testsupport/sheet_drawer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPen>
@@ -12,6 +13,7 @@
 #include "engine/core/tokens.h"
 #include "engine/image/bitmap.h"
 #include "engine/image/picture_file.h"
+#include "designer/render/layout.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
@@ -80,6 +82,18 @@ SheetLayout LayoutOfTemplate(const TemplateModel& model, bool hasCorner) {
   layout.OffsetX = model.OffsetX;
   layout.OffsetY = model.OffsetY;
   layout.HasCorner = hasCorner;
+  const TemplateReference& ref = model.Reference;
+  if (model.Ui.VmrBasedReference && ref.ManualCornerMode && ref.TemplateSize.x > 0 &&
+      ref.TemplateSize.y > 0) {
+    const int G = std::max(1, model.CellWidth);
+    const double fx = (model.FormWidth + 6.0 * G) / ref.TemplateSize.x;
+    const double fy = (model.FormHeight + 6.0 * G) / ref.TemplateSize.y;
+    for (int i = 1; i <= 3; ++i) {
+      const MarkerBox& b = ref.Markers[static_cast<size_t>(i)];
+      const double cx = (b.x + b.w / 2.0) * fx, cy = (b.y + b.h / 2.0) * fy;
+      layout.Blocks.push_back(QRectF(cx - G / 2.0, cy - G / 2.0, G, G));
+    }
+  }
   for (int n = 1; n <= model.ElementCount; ++n) {
     SheetLayout::Element e;
     e.Name = model.ElementName[n];
@@ -183,6 +197,37 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
       square(fr + G - b, fb + G - b, b, Qt::black);
       square(fr - G, fb + G - b, b, Qt::black);
     }
+    }
+
+    // Reference blocks and the page number.
+    if (own) {
+      for (const QRectF& b : layout.Blocks) p.fillRect(b, Qt::black);
+      const MarkMetrics mm = MarkMetricsFor(GridSizeClass(G));
+      const double a = mm.PageCodeHalf;
+      if (layout.PageCode > 0) {
+        const std::vector<bool> bits = PageCodeSquares(layout.PageCode);
+        p.setPen(QPen(Qt::black, std::max(1.0, minPen), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        for (int i = 0; i < 4; ++i) {
+          const double cx = fr - 5 * G + G * i + G / 2;
+          const double cy = G / 2 + ft - G - (G / 2) / 2;
+          p.setBrush(bits[static_cast<size_t>(i)] ? Qt::black : Qt::white);
+          p.drawRect(QRectF(cx - a, cy - a, 2 * a, 2 * a));
+        }
+        p.setBrush(Qt::NoBrush);
+      }
+      if (!layout.PageDigits.empty() && fonts) {
+        QFont f("Courier New");
+        f.setBold(true);
+        f.setPixelSize(RoundHalfEven(20 * 96 / 72.0));
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const QFontMetricsF fm(f);
+        for (size_t i = 0; i < layout.PageDigits.size() && i < 2; ++i) {
+          const double x = fr - 3 * G + G * static_cast<double>(i) + G / 2 - a;
+          const double top = ft - G / 4 - fm.height();
+          p.drawText(QPointF(x, top + fm.ascent()), QString(QChar(layout.PageDigits[i])));
+        }
+      }
     }
 
     // Footer: the design's file name on the left, a date and time ending 2G inside the

@@ -33,6 +33,7 @@
 // QGuiApplication exists; without one the sheet is drawn without its texts.
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,15 @@ struct SheetLayout {
   };
   std::vector<Element> Elements;
 
+  // Solid black blocks in design pixels of the paper: the three reference markers of a
+  // template with vmr1..vmr3, each a cell square at the centre of its search box.
+  std::vector<QRectF> Blocks;
+  // The page number as the designer prints it above the frame's right end: the four code
+  // squares of PageCode (1 to 15; square i filled for bit i, the others outlined), or
+  // PageDigits in bold digits (drawn only when fonts are available).
+  int PageCode = 0;
+  std::string PageDigits;
+
   // Draws the page itself (frame, fixed marks, footer and every object) on a painter whose
   // unit is one design pixel of the paper, the page's top-left at (2G, 2G). The template
   // front sets it to the designer's renderer; without it the drawer draws the frame, the
@@ -81,6 +91,9 @@ struct SheetLayout {
 };
 
 // The layout of a loaded template. hasCorner: the template's [Global] has a "corner" row.
+// A three-marker template (vmr1 given, corner mode manual) gets its marker blocks, placed
+// by the boxes' share of vmrsize on the paper; a page template of a multi-page set (its
+// file name holds "[n]") prints page n, as a code or in digits as the template says.
 SheetLayout LayoutOfTemplate(const TemplateModel& model, bool hasCorner);
 
 // The bubbles to fill. Element names are compared without regard to case.

@@ -1,6 +1,7 @@
 // The drawer's front for template files: kept apart from the drawing itself so that a
 // program which draws from a layout does not need the template reader or the designer.
 #include <QGuiApplication>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/template/template_loader.h"
@@ -19,6 +20,15 @@ DrawnSheet DrawTestSheet(const std::filesystem::path& templatePath, const SheetM
   if (!ini) throw std::runtime_error(error);
   SheetLayout layout = LayoutOfTemplate(model, ini->HasKey("Global", "corner"));
   layout.FooterText = templatePath.filename().string();
+  if (model.MultiPageMode) {
+    const std::string name = templatePath.filename().string();
+    const size_t open = name.find('['), close = name.find(']');
+    if (open != std::string::npos && close != std::string::npos && close > open + 1) {
+      const std::string number = name.substr(open + 1, close - open - 1);
+      if (model.NumericPageLabel) layout.PageDigits = number;
+      else layout.PageCode = std::atoi(number.c_str());
+    }
+  }
 
   // The designer's renderer draws the page as it prints it; it needs fonts.
   if (QGuiApplication::instance() != nullptr) {

@@ -76,6 +76,11 @@ class EngineUi {
                                const std::vector<std::string>& /*elementValues*/) {}
   // The "Move This Page To" menu: one item per page template; an empty list hides it.
   virtual void MovePageMenu(const std::vector<std::string>& /*pageNames*/) {}
+
+  // --- Page-number reading (engine/read) ---
+  // An error the user is told of: a message box in the program's window, a logged line in
+  // unattended runs (the default writes it to the error stream).
+  virtual void ErrorMessage(const std::string& text);
 };
 
 // A shared sink that does nothing.

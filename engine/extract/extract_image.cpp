@@ -216,6 +216,7 @@ StageOutcome<Registration> RegisterPage(const Bitmap& picture, const Tgbr2& bits
   }
   try {
     FrameSearch search(ui);
+    search.UseReferenceMarks(in.Reference);
     search.FindSheetCorners(bits, in.Frame, in.Options, in.PreviousScaleX, trace,
                             r.Corners);
   } catch (const std::exception& e) {
@@ -244,6 +245,17 @@ struct SheetExtractor::Sheet {
 
 SheetExtractor::SheetExtractor(const TemplateModel& model, const TSensor& sensor, EngineUi& ui)
     : model_(model), sensor_(sensor), ui_(ui) {
+  reference_.LoadTemplate(model.Reference);
+  ReadPageCode = [this](const Tgbr2& page, const SheetCorners& corners) {
+    PageNumberInput in;
+    in.P = corners.TR;
+    in.CellWidth = model_.CellWidth;
+    in.Scale = TransformFromCorners(corners, model_.FormWidth, model_.FormHeight).ScaleY;
+    in.PageDigitOffset = model_.Reference.PageDigitOffset;
+    in.NumericPageLabel = model_.NumericPageLabel;
+    in.TraceMode = TraceMode;
+    return ReadPageNumber(page, in, reference_.Digits, ui_);
+  };
   Tags.ReadKoreksiTag = [](const Bitmap& page, ReadSettings& s, SheetCorners& corners) {
     return qvr::ReadKoreksiTag(page, corners, s);
   };
@@ -399,6 +411,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     if (MarkersMoved) in.HandPlaced = MarkerCorners;
     in.LastGood = LastGoodCorners;
     in.PreviousScaleX = lastPageTransform_.ScaleX;
+    in.Reference = &reference_;
     StageOutcome<Registration> reg =
         RegisterPage(sheet.bin.PictureOf(sheet.page), sheet.bin.Bits, in, Tags, sheet.settings,
                      TraceMode, ui_);
@@ -440,6 +453,12 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
         r.Transform =
             TransformFromCorners(r.Corners, sheet.model->FormWidth, sheet.model->FormHeight);
       }
+    } else if (model.MultiPageMode && sheet.settings.VMR_BasedReference1) {
+      // Read on its own, a page of a set is labelled with its page from the file name.
+      const std::string name = r.Template.filename().string();
+      const size_t open = name.find('[');
+      if (open != std::string::npos && open + 1 < name.size())
+        TTripleREF::DrawPageLabel(ui_, name.substr(open + 1, 1));
     }
     if (r.Transform.ScaleX < kMinimumScale || r.Transform.ScaleY < kMinimumScale) {
       r.Error = SheetError{SheetStage::Setup, "The sheet's corners give no usable scale"};
@@ -462,7 +481,9 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
   try {
     if (LowerCase(r.Template.string()).find("omr") != std::string::npos ||
         sheet.settings.VMR_BasedReference1) {
-      r.Reversed = false;  // the three-marker reverse spot is not read yet
+      r.Reversed = reference_.Triple.CheckReverseSpot(
+          sheet.bin.Bits, sheet.judge.Transform, model.HalfCell,
+          sheet.settings.Menu.AreaChecker1, ui_);
     } else {
       FrameSearch search(ui_);
       r.Reversed = search.IsSheetReversed(sheet.bin.Bits, r.Corners.TL, r.Transform.ScaleY,

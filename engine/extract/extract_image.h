@@ -32,6 +32,7 @@
 #include "engine/read/pagereader.h"
 #include "engine/recognise/recogniser_handoff.h"
 #include "engine/register/frame_search.h"
+#include "engine/register/reference_marks.h"
 
 namespace qvr {
 
@@ -111,6 +112,8 @@ struct RegisterInput {
   std::optional<SheetCorners> HandPlaced;   // corners placed by hand on the page view
   std::optional<SheetCorners> LastGood;     // of the last sheet registered in this run
   double PreviousScaleX = 0.0;              // of the last sheet read, 0 before the first
+  // What the marker and anchor methods keep between pages (none: a fresh state per page).
+  ReferenceMarks* Reference = nullptr;
 };
 
 struct Registration {
@@ -161,7 +164,7 @@ class SheetExtractor {
   std::vector<std::string> UrutMultiple;  // page templates in page order
   std::vector<std::string> PageCodeList;  // their [Global] vmrpage
   std::vector<std::string> FL;            // the files of the set's folder
-  // Reads the page code of an image ("[n]"); none yet: every page counts as page 0.
+  // Reads the page number of an image ("[n]", or "[]" when none is read).
   std::function<std::string(const Tgbr2& page, const SheetCorners& corners)> ReadPageCode;
 
   // Reads one image against the template (the model given at construction, loaded from
@@ -170,6 +173,11 @@ class SheetExtractor {
   // The same for a page already decoded from the image file (decoded ahead of time).
   SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath,
                            Bitmap decoded);
+
+  // The marker and anchor state of the run; the template's keys are loaded into it when
+  // the extractor is made, and again by LoadReference after the template is reloaded.
+  ReferenceMarks& Reference() { return reference_; }
+  void LoadReference(const TemplateReference& ref) { reference_.LoadTemplate(ref); }
 
   // The page of the last image read, as loaded and turned; empty when it failed to load.
   const Bitmap& LastPage() const { return lastPage_; }
@@ -206,6 +214,7 @@ class SheetExtractor {
   PageTransform lastPageTransform_;
   const TemplateModel* lastModel_ = nullptr;
   Tgbr2 spareBits_;  // the storage of the last sheet's dark pixels
+  ReferenceMarks reference_;
 };
 
 }  // namespace qvr

@@ -9,6 +9,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
 #include "engine/options/sensor.h"
+#include "engine/register/reference_marks.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
@@ -163,6 +164,7 @@ FrameSearchSettings FrameSettingsOf(const TemplateModel& model) {
   st.MarginTop = model.MarginTop;
   st.MarginBottom = model.MarginBottom;
   st.CornerMode = model.Reference.CornerMode;
+  st.Reference = model.Reference;
   return st;
 }
 
@@ -282,10 +284,7 @@ void FrameSearch::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSetti
   TraceMode = TraceMode || options.FrameTracer1;
 
   if (options.VMR_BasedReference1) {
-    // The three-marker and blob methods are not part of this program yet: such a sheet
-    // is not registered and goes to the frame-error list.
-    corners.CornerNotFound = true;
-    ui_.StatusText("VMR Based Reference is not available: the sheet was not registered");
+    FindReferenceMarks(PageBits, settings, TraceMode, corners);
     return;
   }
 
@@ -315,6 +314,37 @@ void FrameSearch::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSetti
   }
   ComputeCorners(PageBits, lines[0], lines[1], lines[2], lines[3], options, ScaleX, TraceMode,
                  corners);
+}
+
+void FrameSearch::FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+                                     bool TraceMode, SheetCorners& corners) {
+  ReferenceMarks fresh;
+  ReferenceMarks* marks = reference_;
+  if (!marks) {
+    fresh.LoadTemplate(settings.Reference);
+    marks = &fresh;
+  }
+  TTripleREF& triple = marks->Triple;
+  triple.UpdateScale(PageBits.Width(), PageBits.Height());
+  if (settings.CornerMode == "manual") {
+    triple.LocateMarkers(PageBits, TraceMode, ui_);
+    corners.TL = triple.Marks[0];
+    corners.TR = triple.Marks[1];
+    corners.BL = triple.Marks[2];
+  } else {
+    BlobAnchors& blobs = marks->Anchors;
+    blobs.MarginLeft = settings.MarginLeft;
+    blobs.MarginRight = settings.MarginRight;
+    blobs.MarginTop = settings.MarginTop;
+    blobs.MarginBottom = settings.MarginBottom;
+    blobs.DetectAnchorMarks(PageBits, triple, *marks->Settings);
+    if (blobs.CornerNotFound) corners.CornerNotFound = true;
+    corners.TL = blobs.Anchors[BlobAnchors::TL];
+    corners.TR = blobs.Anchors[BlobAnchors::TR];
+    corners.BL = blobs.Anchors[BlobAnchors::BL];
+    corners.BR = blobs.Anchors[BlobAnchors::BR];
+  }
+  if (TraceMode) ui_.DrawLabel(200, 10, RatioText(triple.WidthRatio, triple.HeightRatio), {0, 0, 0});
 }
 
 void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,

@@ -16,6 +16,7 @@
 #include "engine/core/engine_ui.h"
 #include "engine/core/page.h"
 #include "engine/register/corner_snap.h"
+#include "engine/template/template_model.h"
 
 namespace qvr {
 
@@ -30,6 +31,8 @@ struct FrameSearchSettings {
   int MarginTop = 5;
   int MarginBottom = 5;
   std::string CornerMode = "manual";  // [Global] corner, lower-cased and trimmed
+  // The marker and anchor keys, for the three-marker and blob-anchor methods.
+  TemplateReference Reference;
 };
 
 // The options-window check boxes the registration reads.
@@ -57,6 +60,7 @@ struct EdgeLine {
 
 class TSensor;
 class TemplateModel;
+struct ReferenceMarks;
 
 // The frame-search settings of a loaded template. Throws std::invalid_argument when a
 // percent list is not five integers.
@@ -68,6 +72,10 @@ RegistrationOptions RegistrationOptionsOf(const TSensor& sensor);
 class FrameSearch {
  public:
   explicit FrameSearch(EngineUi& ui = NullEngineUi()) : ui_(ui), snap_(ui) {}
+
+  // The state the marker and anchor methods keep between pages. Without it each page is
+  // registered with a fresh state made from the settings' template keys.
+  void UseReferenceMarks(ReferenceMarks* marks) { reference_ = marks; }
 
   // The dispatcher. corners are written in place; CornerNotFound tells a failed search.
   // ScaleX is the horizontal scale of the previously read sheet (0 before the first).
@@ -101,8 +109,12 @@ class FrameSearch {
   CornerSnap& Snap() { return snap_; }
 
  private:
+  void FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+                          bool TraceMode, SheetCorners& corners);
+
   EngineUi& ui_;
   CornerSnap snap_;
+  ReferenceMarks* reference_ = nullptr;
 };
 
 // Picks the two line points of a side from its five probe points: exchange sort, deepest

@@ -324,15 +324,6 @@ TEST_F(FrameSearchTest, TraceGoesToTheSinkAndDoesNotMoveTheCorners) {
   EXPECT_EQ(traced.BR, quiet.BR);
 }
 
-TEST_F(FrameSearchTest, ReferenceMarkerTemplatesAreNotRegisteredYet) {
-  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
-  options.VMR_BasedReference1 = true;
-  SheetCorners c;
-  bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
-  EXPECT_TRUE(c.CornerNotFound);
-  EXPECT_FALSE(ui.status.empty());
-}
-
 TEST_F(FrameSearchTest, ReversedSheetShowsAStrokeAboveTheCorner) {
   const TPoint TL{200, 300};
   Tgbr2 clean(W, H);

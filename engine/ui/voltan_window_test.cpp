@@ -1,0 +1,99 @@
+#include "engine/ui/voltan_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/register/triple_ref.h"
+
+namespace qvr {
+namespace {
+
+void EnsureApp() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "engine_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+TEST(VoltanWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHandlers) {
+  EnsureApp();
+  AnchorSettings settings;
+  std::string status = "1700x2338";
+  TVoltan window(settings, [&] { return status; });
+  EXPECT_EQ(window.windowTitle(), "Voltan");
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  // The form's own values before any template.
+  EXPECT_EQ(window.SpinMinimumArea()->value(), 75);
+  EXPECT_EQ(window.SpinMaxArea()->value(), 300);
+
+  TemplateReference ref;  // no anchor keys: the template defaults
+  ref.AutoBottomRight = 5;
+  ref.Solidity = true;
+  ref.SolidLevel = "60";
+  settings.LoadTemplate(ref);
+  EXPECT_EQ(window.SpinMinimumArea()->value(), 74);
+  EXPECT_EQ(window.SpinMaxArea()->value(), 401);
+  EXPECT_EQ(window.SpinCorner()->value(), 2);
+  EXPECT_EQ(settings.AnchorCorner, 5);  // not taken from the control
+  EXPECT_TRUE(window.PakeRongga1()->isChecked());
+  EXPECT_EQ(window.SpinPorositas()->value(), 60);
+  EXPECT_EQ(window.SpinVmrWidth()->text(), "744");
+
+  // An operator's changes reach the settings the detection reads.
+  window.SpinMinimumArea()->setValue(50);
+  EXPECT_EQ(settings.MinimumArea, 50);
+  window.SpinCorner()->setValue(1);
+  EXPECT_EQ(settings.AnchorCorner, 1);
+  window.PakeRongga1()->setChecked(false);
+  EXPECT_FALSE(settings.Solidity);
+  // Loading the template again restores its values.
+  settings.LoadTemplate(ref);
+  EXPECT_EQ(window.SpinMinimumArea()->value(), 74);
+  EXPECT_EQ(settings.MinimumArea, 74);
+  EXPECT_EQ(settings.AnchorCorner, 5);
+
+  window.SpeedButton2()->click();
+  EXPECT_EQ(window.SpinVmrWidth()->text(), "1700");
+  EXPECT_EQ(window.SpinVmrHeight()->text(), "2338");
+}
+
+TEST(VoltanWindowTest, ShowsTheLastDetection) {
+  EnsureApp();
+  AnchorSettings settings;
+  settings.LoadTemplate(TemplateReference{});
+  TVoltan window(settings, nullptr);
+  Tgbr2 page(744, 1169);
+  for (TPoint c : {TPoint{50, 50}, TPoint{650, 50}, TPoint{50, 850}, TPoint{650, 850}})
+    for (int y = c.y - 8; y < c.y + 8; ++y)
+      for (int x = c.x - 8; x < c.x + 8; ++x) page.Set(x, y, true);
+  TTripleREF triple;
+  triple.UpdateScale(744, 1169);
+  BlobAnchors anchors;
+  anchors.DetectAnchorMarks(page, triple, settings, "sheet.gif");
+  EXPECT_EQ(window.Label4()->text(), "4");
+  EXPECT_TRUE(window.windowTitle().startsWith("sheet.gif["));
+  EXPECT_FALSE(window.Image2()->pixmap().isNull());
+  EXPECT_EQ(window.Image2()->pixmap().width(), 744);
+}
+
+TEST(VoltanWindowTest, TheButtonShowsWithTheMarkerFileOrBoxTracer) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "voltan_marker";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "ngipi");
+  EXPECT_FALSE(ShowsAnchorWindowButton(dir.string(), false));
+  EXPECT_TRUE(ShowsAnchorWindowButton(dir.string(), true));
+  std::ofstream(dir / "ngipi") << "";
+  EXPECT_TRUE(ShowsAnchorWindowButton(dir.string(), false));
+}
+
+}  // namespace
+}  // namespace qvr
