@@ -2,7 +2,9 @@
 // after another on one core. Prints sheets per second, the milliseconds per sheet of each
 // stage of the road (decode, binarise, register, read, write) and the ratio of the whole
 // reading to decoding alone. Then a sheet with one barcode field, read by the own Code 39
-// decoder and by the outside tool zbarimg: sheets per second of each.
+// decoder and by the outside tool zbarimg: sheets per second of each. Then the exam sheets
+// registered by three markers and by corner anchors instead of the frame, and the time of
+// one page-code reading.
 //
 //   qvr_bench [sheets] [dpi] [gif|png|jpg]     (defaults: 50 200 gif)
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
+#include "engine/read/page_code.h"
 #include "engine/read/pagereader.h"
 #include "engine/recognise/code39_fixture_test.h"
 #include "engine/template/template_loader.h"
@@ -74,6 +77,89 @@ void BarcodeBench(const fs::path& folder, int sheets) {
     std::printf("barcode sheets/s:   %.1f with %s (value \"%s\")\n", sheets / seconds,
                 own ? "the own Code 39 decoder" : "zbarimg", value.c_str());
   }
+}
+
+// The exam template registered another way: its [Global] gets `rows`; the sheets are drawn
+// by the drawer itself (markers and anchors sit on the frame's corners). Returns false when
+// a sheet does not read back.
+bool BenchMethod(const char* label, const std::string& rows, const fs::path& folder, int sheets,
+                 int dpi, const std::string& ext) {
+  std::string text =
+      ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "engine/extract/testdata/exam100.qvr").value_or("");
+  text.insert(text.find('\n', text.find("[Global]")) + 1, rows);
+  const std::string name = std::string("exam_") + label;
+  const fs::path templ = folder / (name + ".qvr");
+  WriteFileAtomic(templ, text);
+  TemplateModel model;
+  if (!LoadTemplate(templ, model).ok) return false;
+  std::vector<fs::path> images;
+  std::vector<std::string> expected;
+  for (int i = 0; i < sheets; ++i) {
+    const exam100::Filling filling = exam100::RandomFilling(700 + i);
+    ScanEffects scan;
+    scan.Dpi = dpi;
+    scan.AngleDegrees = (i % 7 - 3) * 0.4;
+    scan.Noise = 0.001;
+    scan.Spots = 50;
+    scan.Seed = 31 + i;
+    const std::string image = "page" + std::to_string(i) + "." + ext;
+    images.push_back(folder / name / image);
+    SaveTestSheet(DrawTestSheet(LayoutOfTemplate(model, true), filling.marks, scan), images.back());
+    expected.push_back(filling.FullLine(image));
+  }
+  TSensor sensor;
+  sensor.VMR_BasedReference1 = model.Ui.VmrBasedReference;
+  // Registration alone, then the whole road.
+  ReferenceMarks marks;
+  marks.LoadTemplate(model.Reference);
+  double registration = 0;
+  for (const fs::path& image : images) {
+    const Bitmap page = LoadPageFile(image);
+    const BinarisedPage bin = BinarisePage(page, model.OutBit);
+    ReadSettings settings = sensor;
+    RegisterInput in;
+    in.Frame = FrameSettingsOf(model);
+    in.Options = RegistrationOptionsOf(settings);
+    in.Reference = &marks;
+    bool trace = false;
+    const auto t = Clock::now();
+    (void)RegisterPage(bin.PictureOf(page), bin.Bits, in, PageTagOperations{}, settings, trace);
+    registration += Since(t);
+  }
+  SheetExtractor engine(model, sensor);
+  engine.ExtractRunning = true;
+  int right = 0;
+  const auto start = Clock::now();
+  for (size_t i = 0; i < images.size(); ++i)
+    if (engine.ExtractImage(images[i], templ).FullLine == expected[i]) ++right;
+  const double whole = Since(start);
+  std::printf("%-18s  %.2f sheets per second, register %.2f ms per sheet (%d of %d read back)\n",
+              label, sheets / whole, 1000 * registration / sheets, right, sheets);
+  return right == sheets;
+}
+
+// The time of one page-code reading on a drawn page.
+void BenchPageCode(int dpi) {
+  SheetLayout layout;
+  layout.FormWidth = 748;
+  layout.FormHeight = 1048;
+  layout.PageCode = 11;
+  ScanEffects scan;
+  scan.Dpi = dpi;
+  const DrawnSheet drawn = DrawTestSheet(layout, SheetMarks{}, scan);
+  const Tgbr2 bits = PageBitsOf(drawn);
+  PageCodeInput in;
+  in.P = drawn.FrameTR;
+  in.Scale = drawn.Scale;
+  const int rounds = 2000;
+  std::string text;
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    PageCodeReader reader;
+    text = reader.ReadPageCode(bits, in);
+  }
+  std::printf("page code %s        %.1f microseconds per reading at %d dpi\n", text.c_str(),
+              1e6 * Since(start) / rounds, dpi);
 }
 
 }  // namespace
@@ -180,7 +266,21 @@ int main(int argc, char** argv) {
   std::printf("whole road:         %.2f ms per sheet\n", 1000 * whole / n);
   std::printf("whole / decode:     %.2f\n", whole / decodeOnly);
   BarcodeBench(folder, sheets);
+
+  std::printf("\nregistration by method (%d sheets at %d dpi):\n", sheets, dpi);
+  std::printf("%-18s  %.2f sheets per second, register %.2f ms per sheet\n", "frame search",
+              n / whole, 1000 * registration / n);
+  bool methods = BenchMethod(
+      "three markers",
+      "corner=manual\nvmr1=23,23,50,50\nvmr2=771,23,50,50\nvmr3=23,1071,50,50\nvmrsize=844,1144\n",
+      folder, sheets, dpi, ext);
+  methods = BenchMethod("anchors vmrcode 0", "corner=auto\nvmrsize=844,1144\n", folder, sheets,
+                        dpi, ext) && methods;
+  methods = BenchMethod("anchors vmrcode 1", "corner=auto\nvmrsize=844,1144\nvmrcode=1\nautobottomright=2\n",
+                        folder, sheets, dpi, ext) && methods;
+  BenchPageCode(dpi);
+
   std::error_code ec;
   fs::remove_all(folder, ec);
-  return right == sheets ? 0 : 2;
+  return right == sheets && methods ? 0 : 2;
 }

@@ -41,6 +41,7 @@
 #include "engine/ui/bitmap_qimage.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
+#include "engine/ui/voltan_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
@@ -226,6 +227,17 @@ void TForm1::BuildWidgets() {
   UseAsDefault = new QCheckBox("Use As Default", this);
   UseAsDefault->setObjectName("UseAsDefault");
   bar->addWidget(UseAsDefault);
+  SpeedVMR = new QToolButton(this);
+  SpeedVMR->setObjectName("SpeedVMR");
+  SpeedVMR->setText("@");
+  speedVmrAction_ = bar->addWidget(SpeedVMR);
+  speedVmrAction_->setVisible(false);
+  connect(SpeedVMR, &QToolButton::clicked, this, [this] {
+    if (!voltan_)
+      voltan_ = new TVoltan(engine_.Anchors, [this] { return StatusPanels[2]->text().toStdString(); }, this);
+    voltan_->show();
+    voltan_->raise();
+  });
 
   pc1 = new QTabWidget(this);
   pc1->setObjectName("pc1");
@@ -506,6 +518,8 @@ DataWindowHost* TForm1::DataHost() { return dataHost_.get(); }
 void TForm1::FirstActivate() {
   if (!FirstActivationPending) return;
   FirstActivationPending = false;
+  if (ShowsAnchorWindowButton(QCoreApplication::applicationDirPath().toStdString(), false))
+    ShowSpeedVMR();
   Close1Click();
   if (DataWindowFactory) {
     if (QWidget* data = DataWindowFactory(Panel2)) Panel2->layout()->addWidget(data);

@@ -222,6 +222,11 @@ class TForm1 : public QMainWindow {
   QLabel* PanelCombo1 = nullptr;
   QCheckBox* UseAsDefault = nullptr;
   QToolButton* Extract_ = nullptr;
+  // "@": opens the anchor settings window (shown for developers, see ShowsAnchorWindowButton).
+  QToolButton* SpeedVMR = nullptr;
+  QAction* speedVmrAction_ = nullptr;
+  QDialog* voltan_ = nullptr;
+  void ShowSpeedVMR() { speedVmrAction_->setVisible(true); }  // once shown, stays shown
   QMenu* PopupMenueXtract = nullptr;
   QAction* Extract2 = nullptr;
   QAction* ExtractLastScan1 = nullptr;

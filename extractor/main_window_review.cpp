@@ -165,6 +165,7 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   // The template model: the picture bits, the ID width and the edit modes it allows.
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
+    if (engine_.Sensor.BoxTracer1) ShowSpeedVMR();
     const TemplateUiState& ui = engine_.Model.Ui;
     TextEditing1->setEnabled(ui.TextEditingEnabled);
     EditableBarcode->setEnabled(ui.EditableBarcodeEnabled);

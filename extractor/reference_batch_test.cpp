@@ -1,0 +1,157 @@
+// qvrX as a program on sheets registered without a frame: a batch of three-marker sheets,
+// a shuffled three-page set chosen by page codes, and a template whose page size is 0.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "engine/extract/testdata/exam_marks.h"
+#include "engine/template/template_loader.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/sheet_drawer.h"
+
+namespace qvr {
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "reference_batch_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+fs::path FreshDir(const std::string& name) {
+  std::random_device rd;
+  fs::path d = fs::temp_directory_path() / ("qvr_refbatch_" + name + std::to_string(rd()));
+  fs::create_directories(d);
+  return d;
+}
+
+std::string ExamWith(const std::string& rows) {
+  std::string text =
+      ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "engine/extract/testdata/exam100.qvr").value_or("");
+  return text.insert(text.find('\n', text.find("[Global]")) + 1, rows);
+}
+
+// Draws a sheet of a template by the drawer's own drawing (the markers, anchors and page
+// codes it places on the frame), at the given scan.
+void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const ScanEffects& scan,
+               const fs::path& image) {
+  TemplateModel model;
+  ASSERT_TRUE(LoadTemplate(tpl, model).ok);
+  SheetLayout layout = LayoutOfTemplate(model, true);
+  const std::string name = tpl.filename().string();
+  const size_t open = name.find('[');
+  if (model.MultiPageMode && open != std::string::npos)
+    layout.PageCode = std::atoi(name.c_str() + open + 1);
+  fs::create_directories(image.parent_path());
+  SaveTestSheet(DrawTestSheet(layout, marks, scan), image);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST(ReferenceBatch, ThreeMarkerSheetsAreCatalogued) {
+  EnsureApp();
+  const fs::path dir = FreshDir("triple");
+  const fs::path tpl = dir / "markers.qvr";
+  ASSERT_TRUE(WriteFileAtomic(
+      tpl, ExamWith("corner=manual\nvmr1=23,23,50,50\nvmr2=771,23,50,50\nvmr3=23,1071,50,50\n"
+                    "vmrsize=844,1144\n")));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 4; ++i) {
+    const exam100::Filling f = exam100::RandomFilling(900 + i);
+    ScanEffects scan;
+    scan.Dpi = i % 2 ? 200 : 150;
+    scan.AngleDegrees = (i - 1.5) * 0.8;
+    scan.Seed = 5 + i;
+    const std::string image = "image00" + std::to_string(i) + ".gif";
+    DrawSheet(tpl, f.marks, scan, dir / "markers" / image);
+    expected.push_back(f.FullLine(image));
+  }
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  const auto full = ReadLines(dir / "markers" / "Full_katalog.txt");
+  ASSERT_TRUE(full);
+  EXPECT_EQ(Sorted(*full), Sorted(expected));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST(ReferenceBatch, AShuffledThreePageSetGoesToItsPageTemplates) {
+  EnsureApp();
+  const fs::path dir = FreshDir("set");
+  const fs::path set = dir / "multiple";
+  fs::create_directories(set);
+  for (int p = 1; p <= 3; ++p) {
+    const std::string element = "P" + std::to_string(p);
+    const std::string text = "[Global]\ncell_width=16\nForm_Width=748\nForm_Height=1048\nElement=" +
+                             element + ",\n\n[" + element + "]\ntype=0\nleft=" +
+                             std::to_string(48 + 128 * p) + "\ntop=" + std::to_string(128 * p) +
+                             "\ncol=5\nrow=10\nhorizontal=1\ntext=ABCDE\n";
+    ASSERT_TRUE(WriteFileAtomic(set / ("quiz[" + std::to_string(p) + "].qvr"), text));
+  }
+  // Pages 3, 1, 2, 3, 2 in the batch folder of the first page.
+  const int order[] = {3, 1, 2, 3, 2};
+  std::vector<std::vector<std::string>> expected(4);
+  for (int i = 0; i < 5; ++i) {
+    const int p = order[i];
+    SheetMarks marks;
+    const std::string answers = i % 2 ? "ABCDEABCDE" : "EDCBAEDCBA";
+    marks.Answers("P" + std::to_string(p), answers);
+    ScanEffects scan;
+    scan.Dpi = 150 + 50 * (i % 3);
+    scan.AngleDegrees = 0.4 * (i - 2);
+    const std::string image = "image00" + std::to_string(i) + ".gif";
+    DrawSheet(set / ("quiz[" + std::to_string(p) + "].qvr"), marks, scan, set / "quiz[1]" / image);
+    expected[static_cast<size_t>(p)].push_back("\"\",\"" + answers + "\",\"" + image + "\",\"Default\"");
+  }
+  const fs::path first = set / "quiz[1].qvr";
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(first.string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  for (int p = 1; p <= 3; ++p) {
+    const fs::path unik = set / ("quiz[" + std::to_string(p) + "]") / "unik";
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(unik, ec)) {
+      const auto kat = ReadLines(e.path());
+      if (kat && !kat->empty()) lines.push_back(kat->front());
+    }
+    EXPECT_EQ(Sorted(lines), Sorted(expected[static_cast<size_t>(p)])) << "page " << p;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST(ReferenceBatch, ATemplatePageSizeOfZeroGivesErrorLinesNotACrash) {
+  EnsureApp();
+  const fs::path dir = FreshDir("zero");
+  const fs::path tpl = dir / "zero.qvr";
+  ASSERT_TRUE(WriteFileAtomic(
+      tpl, ExamWith("corner=manual\nvmr1=23,23,50,50\nvmr2=771,23,50,50\nvmr3=23,1071,50,50\n"
+                    "vmrsize=0,0\n")));
+  for (int i = 0; i < 2; ++i) {
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawSheet(tpl, exam100::RandomFilling(i).marks, scan,
+              dir / "zero" / ("image00" + std::to_string(i) + ".gif"));
+  }
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+  ASSERT_GE(r.ExitCode, 0) << r.StdErr;
+  const auto full = ReadLines(dir / "zero" / "Full_katalog.txt");
+  ASSERT_TRUE(full);
+  ASSERT_EQ(full->size(), 2u);
+  for (const std::string& line : *full) EXPECT_EQ(line, "Error");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace qvr
