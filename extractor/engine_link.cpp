@@ -103,7 +103,9 @@ int ExtractorEngine::PageLabelPixels() const {
 }
 
 void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
-  if (parallelWorker_ || !Model.MultiPageMode) return;
+  // A batch lists the page templates before it loads the template, so the folder's name
+  // (checked by the extractor) says whether this is a multi-page set, not the model.
+  if (parallelWorker_) return;
   if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
   reader_->engine.LoadMultipleTemplates(folder);
 }

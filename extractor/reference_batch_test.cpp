@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <QSpinBox>
+#include <QToolButton>
+
 #include "engine/core/files.h"
+#include "engine/ui/voltan_window.h"
+#include "extractor/command_line.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "results/services/results_services.h"
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/template/template_loader.h"
 #include "testsupport/run_qvrx.h"
@@ -39,12 +47,15 @@ std::string ExamWith(const std::string& rows) {
 }
 
 // Draws a sheet of a template by the drawer's own drawing (the markers, anchors and page
-// codes it places on the frame), at the given scan.
+// codes it places on the frame), at the given scan; a page of a multi-page set prints its
+// page code.
 void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const ScanEffects& scan,
                const fs::path& image) {
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(tpl, model).ok);
-  SheetLayout layout = LayoutOfTemplate(model, true);
+  // Marker and anchor templates get the thin frame with the corner blocks.
+  SheetLayout layout =
+      LayoutOfTemplate(model, model.Ui.VmrBasedReference || !model.Reference.ManualCornerMode);
   const std::string name = tpl.filename().string();
   const size_t open = name.find('[');
   if (model.MultiPageMode && open != std::string::npos)
@@ -91,26 +102,27 @@ TEST(ReferenceBatch, AShuffledThreePageSetGoesToItsPageTemplates) {
   const fs::path set = dir / "multiple";
   fs::create_directories(set);
   for (int p = 1; p <= 3; ++p) {
-    const std::string element = "P" + std::to_string(p);
+    // Answer blocks are named "J...": other names are read as name grids, by columns.
+    const std::string element = "J" + std::to_string(p);
     const std::string text = "[Global]\ncell_width=16\nForm_Width=748\nForm_Height=1048\nElement=" +
                              element + ",\n\n[" + element + "]\ntype=0\nleft=" +
                              std::to_string(48 + 128 * p) + "\ntop=" + std::to_string(128 * p) +
                              "\ncol=5\nrow=10\nhorizontal=1\ntext=ABCDE\n";
     ASSERT_TRUE(WriteFileAtomic(set / ("quiz[" + std::to_string(p) + "].qvr"), text));
   }
-  // Pages 3, 1, 2, 3, 2 in the batch folder of the first page.
+  // Pages 3, 1, 2, 3, 2, scanned into the set's image folder.
   const int order[] = {3, 1, 2, 3, 2};
   std::vector<std::vector<std::string>> expected(4);
   for (int i = 0; i < 5; ++i) {
     const int p = order[i];
     SheetMarks marks;
     const std::string answers = i % 2 ? "ABCDEABCDE" : "EDCBAEDCBA";
-    marks.Answers("P" + std::to_string(p), answers);
+    marks.Answers("J" + std::to_string(p), answers);
     ScanEffects scan;
     scan.Dpi = 150 + 50 * (i % 3);
     scan.AngleDegrees = 0.4 * (i - 2);
     const std::string image = "image00" + std::to_string(i) + ".gif";
-    DrawSheet(set / ("quiz[" + std::to_string(p) + "].qvr"), marks, scan, set / "quiz[1]" / image);
+    DrawSheet(set / ("quiz[" + std::to_string(p) + "].qvr"), marks, scan, set / "multiple" / image);
     expected[static_cast<size_t>(p)].push_back("\"\",\"" + answers + "\",\"" + image + "\",\"Default\"");
   }
   const fs::path first = set / "quiz[1].qvr";
@@ -151,6 +163,22 @@ TEST(ReferenceBatch, ATemplatePageSizeOfZeroGivesErrorLinesNotACrash) {
   for (const std::string& line : *full) EXPECT_EQ(line, "Error");
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+TEST(ReferenceBatch, TheAtButtonOpensTheAnchorSettingsOfTheEngine) {
+  EnsureApp();
+  ExtractorEngine engine;
+  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  auto* at = w.findChild<QToolButton*>("SpeedVMR");
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->text(), "@");
+  EXPECT_FALSE(at->isVisibleTo(&w));  // hidden until a developer marker or Box Tracer
+  emit at->clicked();
+  auto* voltan = w.findChild<TVoltan*>();
+  ASSERT_TRUE(voltan);
+  EXPECT_EQ(voltan->windowTitle(), "Voltan");
+  voltan->SpinMinimumArea()->setValue(120);
+  EXPECT_EQ(engine.Anchors.MinimumArea, 120);
 }
 
 }  // namespace
