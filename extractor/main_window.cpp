@@ -119,6 +119,16 @@ class MainWindowEngineUi : public PageMarkRecorder {
   explicit MainWindowEngineUi(TForm1& w) : w_(w) {}
   void StatusText(const std::string& text) override { w_.SetStatus(0, Q(text)); }
   void StatusPanel(int panel, const std::string& text) override { w_.SetStatus(panel, Q(text)); }
+  // A box for the user at the window; a logged line in runs that close by themselves.
+  void ErrorMessage(const std::string& text) override {
+    if (w_.MessageSink) {
+      w_.MessageSink(text);
+    } else if (w_.HeadlessProgress()) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    } else {
+      QMessageBox::warning(&w_, QApplication::applicationName(), Q(text));
+    }
+  }
   void ProcessEvents() override { QCoreApplication::processEvents(); }
   void SheetListLine(const std::string& imageName, const std::string& katalogLine,
                      bool reExtract, bool multiPage) override {
