@@ -36,6 +36,12 @@ class RecordingOutputs : public DataCommandOutputs {
     exports.push_back(name);
     return true;
   }
+  bool ExportGridToHtml(const StringGrid& grid, const std::string& link, const std::string& pict,
+                        const std::string& name) override {
+    exports.push_back(link + "|" + pict + "|" + name);
+    lastGrid = grid;
+    return true;
+  }
   void SetLandscape(bool on) override { landscape = on; }
   void OpenFile(const std::string& path) override { opened.push_back(path); }
   std::vector<std::string> SheetList() const override { return sheets; }
@@ -360,6 +366,29 @@ TEST(Commands, DivisorChoicesPreviewsAndFolders) {
   EXPECT_EQ(DataCommands::XlhtmFolders("/p/exam.qvr", false).link, "/p/exam/");
   EXPECT_EQ(DataCommands::XlhtmFolders("/p/exam.qvr", false).pict, "/p/exam/pict/");
   EXPECT_EQ(DataCommands::XlhtmFolders("/p/exam.qvr", true).pict, "/p/multiple/pict/");
+
+  // "Send2 XL-Ref" links into the project's folders, or the shared ones of a multi-page run.
+  d.sgRAWDATA.SetSize(2, 2);
+  d.sgRAWDATA.SetCell(1, 0, "image name");
+  ASSERT_TRUE(cmd.XLHTM1Click());
+  EXPECT_EQ(out.exports.back(), "/p/exam/|/p/exam/pict/|ref");
+  EXPECT_EQ(out.lastGrid.Cell(1, 0), "image name");
+  d.CurrentTemplatePath = "/p/Multiple2.qvr";
+  ASSERT_TRUE(cmd.XLHTM1Click());
+  EXPECT_EQ(out.exports.back(), "/p/multiple/|/p/multiple/pict/|ref");
+}
+
+TEST(Commands, InsertNewIdAddsANumberedRowToEveryResultGrid) {
+  DataWindowState d;
+  FillExam(d, {{"A1", "Ann", "1", "0", "50", "", "A"}, {"B2", "Bob", "0", "1", "0", "", "B"}}, "A");
+  DataCommands cmd(d);
+  const int rows = d.sgid.RowCount();
+  cmd.InsertNewID1Click();
+  for (const StringGrid* g : {&d.sgid, &d.sghasil, &d.sgindeks, &d.sgfilter})
+    EXPECT_EQ(g->RowCount(), rows + 1);
+  EXPECT_EQ(d.sgid.Cell(0, rows), std::to_string(rows - 1));
+  EXPECT_EQ(d.sgid.Cell(1, rows), "");
+  EXPECT_EQ(d.sgid.Cell(1, rows - 1), "B2");
 }
 
 // ---- HTML pages ----

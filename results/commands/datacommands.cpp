@@ -303,6 +303,12 @@ std::filesystem::path DataCommands::BuildResultHtml(const std::filesystem::path&
                           data_.Host(), *outputs_);
 }
 
+std::filesystem::path DataCommands::HtmlFolder() const {
+  if (!StartupFolder.empty()) return StartupFolder;
+  std::error_code ec;
+  return std::filesystem::current_path(ec);
+}
+
 std::vector<std::string> DataCommands::DivisorChoices() const {
   std::vector<std::string> out;
   int benar = 0;
@@ -336,6 +342,21 @@ DataCommands::RefFolders DataCommands::XlhtmFolders(const std::string& templateP
   if (!folder.empty()) folder += "/";
   const std::string name = multiPage ? "multiple" : tpl.stem().string();
   return {folder + name + "/", folder + name + "/pict/"};
+}
+
+bool DataCommands::XLHTM1Click() {
+  const bool multiPage = Lower(data_.CurrentTemplatePath).find("multiple") != std::string::npos;
+  const RefFolders f = XlhtmFolders(data_.CurrentTemplatePath, multiPage);
+  return outputs_->ExportGridToHtml(data_.sgRAWDATA, f.link, f.pict, "ref");
+}
+
+void DataCommands::InsertNewID1Click() {
+  const int rows = data_.sgid.RowCount() + 1;
+  for (StringGrid* g : {&data_.sgid, &data_.sghasil, &data_.sgindeks, &data_.sgfilter}) {
+    g->SetRowCount(rows);
+    g->Touch();
+  }
+  data_.sgid.SetCell(0, rows - 1, std::to_string(rows - 2));
 }
 
 // ---- Question answer analysis box ----

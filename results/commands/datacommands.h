@@ -38,6 +38,12 @@ class DataCommandOutputs {
   virtual bool ExportGridToXlsx(const StringGrid& /*grid*/, const std::string& /*fileName*/) {
     return false;
   }
+  // Writes the raw grid as an HTML table whose image names link into the picture folder;
+  // false when not written.
+  virtual bool ExportGridToHtml(const StringGrid& /*grid*/, const std::string& /*linkFolder*/,
+                                const std::string& /*pictureFolder*/, const std::string& /*fileName*/) {
+    return false;
+  }
   // The print preferences' landscape switch.
   virtual void SetLandscape(bool /*on*/) {}
   // Opens a file with the desktop's program for it.
@@ -123,6 +129,11 @@ class DataCommands {
   std::filesystem::path BuildScoreHtml(const std::filesystem::path& folder);
   // "Export  to HTML" of the group popup: the grouped data page.
   std::filesystem::path BuildResultHtml(const std::filesystem::path& folder);
+  // The same into the start-up folder (the folder the program made current at start-up
+  // when StartupFolder is empty).
+  std::filesystem::path BuildScoreHtml() { return BuildScoreHtml(HtmlFolder()); }
+  std::filesystem::path BuildResultHtml() { return BuildResultHtml(HtmlFolder()); }
+  std::filesystem::path StartupFolder;
 
   // ---- Small commands ----
   // The divisor's list: k x the item count for k = 1 up to the whole number in Benar.
@@ -139,6 +150,12 @@ class DataCommands {
     std::string link, pict;
   };
   static RefFolders XlhtmFolders(const std::string& templatePath, bool multiPage);
+  // "Send2 XL-Ref": the raw grid as "ref.html" with links to the sheets' images (a
+  // multi-page project's template path holds "multiple").
+  bool XLHTM1Click();
+  // "Insert New ID": one more row in sgid, sghasil, sgindeks and sgfilter, numbered in
+  // sgid's column 0 with the new row count less 2.
+  void InsertNewID1Click();
 
   // ---- Question answer analysis box ----
   // "Question Analysis": the item numbers into KurenKlas, then the analysis.
@@ -160,6 +177,7 @@ class DataCommands {
  private:
   // sgtemp's columns back into sgid, sgindeks and sghasil.
   void CopyTempBack();
+  std::filesystem::path HtmlFolder() const;
 
   DataWindowState& data_;
   DataCommandOutputs* outputs_;

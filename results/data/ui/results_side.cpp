@@ -23,7 +23,7 @@
 
 namespace qvr {
 
-ResultsSide::ResultsSide(DataWindowHost* host) : state_(host) {}
+ResultsSide::ResultsSide(DataWindowHost* host) : state_(host) { commands_.SetOutputs(&outputs_); }
 
 ResultsSide::~ResultsSide() {
   // The preview (and the preferences inside it) has no parent when the program made it
@@ -32,7 +32,11 @@ ResultsSide::~ResultsSide() {
 }
 
 TForm2* ResultsSide::DataWindow(QWidget* parent) {
-  if (!window_) window_ = new TForm2(state_, parent);
+  if (!window_) {
+    window_ = new TForm2(state_, parent);
+    window_->SetOutputs(&outputs_);
+    window_->SetPreviewAvailable(true);
+  }
   return window_;
 }
 
@@ -73,8 +77,7 @@ DataCommands& ResultsSide::Commands() { return window_ ? window_->Commands() : c
 
 void ResultsSide::BuildScoreHtml() {
   // The page goes to the folder the program works in (the last work's folder).
-  std::error_code ec;
-  Commands().BuildScoreHtml(std::filesystem::current_path(ec));
+  Commands().BuildScoreHtml();
 }
 
 void ResultsSide::ReapplyGridSort() {
@@ -255,7 +258,48 @@ void ResultsSide::ReportLaidOut() {
   w->raise();
 }
 
+void ResultsSide::CommandOutputs::SetReportTemplatePath(const std::string& path) {
+  side_.Report().ReportTemplatePath = path;
+}
+
+void ResultsSide::CommandOutputs::SetReportTitle(const std::string& title) {
+  side_.Report().SetReportTitle(title);
+}
+
+void ResultsSide::CommandOutputs::PreviewGrid(const std::string& layout, const std::string& caption,
+                                              const StringGrid& grid) {
+  side_.Report().PreviewGrid(layout, caption, grid);
+}
+
+void ResultsSide::CommandOutputs::PreviewGridPair(const std::string& caption, const StringGrid& left,
+                                                  const StringGrid& right) {
+  side_.Report().PreviewGridPair(caption, left, right);
+}
+
+bool ResultsSide::CommandOutputs::ExportGridToXlsx(const StringGrid& grid, const std::string& fileName) {
+  return side_.xl_.ExportGridToXlsx(grid, fileName);
+}
+
+bool ResultsSide::CommandOutputs::ExportGridToHtml(const StringGrid& grid, const std::string& linkFolder,
+                                                   const std::string& pictureFolder,
+                                                   const std::string& fileName) {
+  return side_.xl_.ExportGridToHtml(grid, linkFolder, pictureFolder, fileName);
+}
+
+void ResultsSide::CommandOutputs::SetLandscape(bool on) { side_.report_.Prefs.spLand = on; }
+
+void ResultsSide::CommandOutputs::OpenFile(const std::string& path) {
+  side_.messages_.OpenDocument(path);
+}
+
+std::vector<std::string> ResultsSide::CommandOutputs::SheetList() const {
+  return side_.state_.Host().SheetList();
+}
+
+void ResultsSide::CommandOutputs::ShowSheet(int index) { side_.state_.Host().ShowSheet(index); }
+
 bool ResultsSide::MessageHosts::OpenDocument(const std::filesystem::path& path) {
+  if (side_.OpenDocument) return side_.OpenDocument(path);
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
 }

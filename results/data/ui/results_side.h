@@ -1,6 +1,8 @@
 #pragma once
 // The results side as the engine and the extractor reach it: the Data window's state and,
 // once the main window docks it, the window itself.
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "results/commands/datacommands.h"
@@ -78,6 +80,9 @@ class ResultsSide : public ResultsServices {
   TmgWindow* PreviewWindow(QWidget* parent = nullptr);
   // The registration-table side's dBASE export and exporter hand-off for "Export To".
   void SetReportTableExports(ReportTableExports exports);
+  // Opens written pages and workbooks; the desktop's program for the file when not set
+  // (tests record instead).
+  std::function<bool(const std::filesystem::path&)> OpenDocument;
 
  private:
   void Changed();
@@ -97,6 +102,27 @@ class ResultsSide : public ResultsServices {
   // The report's folders and names follow the open project.
   void FollowProject();
 
+  // The Data window's previews go to the report, its workbooks and HTML tables to the
+  // grid exports, its sheet lookups to the main window.
+  class CommandOutputs : public DataCommandOutputs {
+   public:
+    explicit CommandOutputs(ResultsSide& side) : side_(side) {}
+    void SetReportTemplatePath(const std::string& path) override;
+    void SetReportTitle(const std::string& title) override;
+    void PreviewGrid(const std::string& layout, const std::string& caption, const StringGrid& grid) override;
+    void PreviewGridPair(const std::string& caption, const StringGrid& left, const StringGrid& right) override;
+    bool ExportGridToXlsx(const StringGrid& grid, const std::string& fileName) override;
+    bool ExportGridToHtml(const StringGrid& grid, const std::string& linkFolder,
+                          const std::string& pictureFolder, const std::string& fileName) override;
+    void SetLandscape(bool on) override;
+    void OpenFile(const std::string& path) override;
+    std::vector<std::string> SheetList() const override;
+    void ShowSheet(int index) override;
+
+   private:
+    ResultsSide& side_;
+  };
+
   DataWindowState state_;
   DataCommands commands_{state_};
   TForm2* window_ = nullptr;
@@ -104,6 +130,7 @@ class ResultsSide : public ResultsServices {
   MessageHosts messages_{*this};
   Tmg report_{&messages_};
   TXL xl_{&messages_};
+  CommandOutputs outputs_{*this};
   TmgWindow* preview_ = nullptr;
   TmgxWindow* preferences_ = nullptr;
   ReportTableExports tableExports_;

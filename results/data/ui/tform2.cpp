@@ -105,6 +105,7 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   setObjectName("TForm2");
   setWindowTitle("Data");
   BuildWidgets();
+  SetPreviewAvailable(false);
   new DataWindowExports(*this);
   // Columns are fitted with the grid font's own measure.
   state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
@@ -143,6 +144,9 @@ void TForm2::BuildWidgets() {
   LimitButton = new QPushButton("Limit=");
   LimitButton->setObjectName("LimitButton");
   ToolBar2->addWidget(LimitButton);
+  ToolButton1 = ToolBar2->addAction("Answer Key");
+  ToolButton1->setObjectName("ToolButton1");
+  connect(ToolButton1, &QAction::triggered, this, [this] { ToolButton1Click(); });
   dataLayout->addWidget(ToolBar2);
 
   pcDataView = new QTabWidget;
@@ -368,6 +372,7 @@ void TForm2::Refresh() {
   tbPrintx->setEnabled(state_.PrintPreviewEnabled);
   tbHTMLView->setEnabled(state_.HtmlViewEnabled);
   ShowScan1->setEnabled(state_.ShowScan1Enabled);
+  ShowScanImageChecked1->setEnabled(state_.ShowScanImageChecked1Enabled);
   Filter1->setEnabled(state_.Filter1Enabled);
   Filter1->setText(FromBytes(commands_.Filter1Caption));
   QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
@@ -552,14 +557,28 @@ void TForm2::BuildRawPage() {
 void TForm2::BuildMenus() {
   PopupMenuDataView = new QMenu(this);
   PopupMenuDataView->setObjectName("PopupMenuDataView");
+  InsertNewID1 = PopupMenuDataView->addAction("Insert New ID");
+  InsertNewID1->setObjectName("InsertNewID1");
+  InsertNewID1->setVisible(false);
+  connect(InsertNewID1, &QAction::triggered, this, [this] {
+    commands_.InsertNewID1Click();
+    Refresh();
+  });
   ShowScan1 = PopupMenuDataView->addAction("Show Scan Image");
   ShowScan1->setObjectName("ShowScan1");
+  ShowScanImageChecked1 = PopupMenuDataView->addAction("Show Scan Image Checked");
+  ShowScanImageChecked1->setObjectName("ShowScanImageChecked1");
+  ShowScanImageChecked1->setVisible(false);
+  connect(ShowScanImageChecked1, &QAction::triggered, this, [this] { commands_.ShowScanImageChecked1Click(); });
   SaveResultEvaluation1 = PopupMenuDataView->addAction("Save Result Evaluation");
   SaveResultEvaluation1->setObjectName("SaveResultEvaluation1");
   QuestionAnalisys1 = PopupMenuDataView->addAction("Question Analysis");
   QuestionAnalisys1->setObjectName("QuestionAnalisys1");
   Filter1 = PopupMenuDataView->addAction("Filtering For ...");
   Filter1->setObjectName("Filter1");
+  Send2MSexcel1 = PopupMenuDataView->addAction("Send2 MSexcel");
+  Send2MSexcel1->setObjectName("Send2MSexcel1");
+  connect(Send2MSexcel1, &QAction::triggered, this, [this] { commands_.Send2MSexcel1Click(); });
   connect(ShowScan1, &QAction::triggered, this, [this] { ShowScan1Click(); });
   connect(SaveResultEvaluation1, &QAction::triggered, this, [this] {
     state_.SnapshotResultGrids();
@@ -578,6 +597,9 @@ void TForm2::BuildMenus() {
   PopupMenuFilter->setObjectName("PopupMenuFilter");
   QAction* show = PopupMenuFilter->addAction("Show Scan Image");
   show->setObjectName("MenuItem4");
+  MenuItem5 = PopupMenuFilter->addAction("Send2 MSexcel");
+  MenuItem5->setObjectName("MenuItem5");
+  connect(MenuItem5, &QAction::triggered, this, [this] { commands_.MenuItem5Click(); });
   PrintPreview = PopupMenuFilter->addAction("Print Preview");
   PrintPreview->setObjectName("PrintPreview");
   PrintPreview->setVisible(false);
@@ -588,6 +610,12 @@ void TForm2::BuildMenus() {
   PopupMenuRawData->setObjectName("PopupMenuRawData");
   QAction* rawShow = PopupMenuRawData->addAction("Show Scan Image");
   rawShow->setObjectName("MenuItem1");
+  MenuItem3 = PopupMenuRawData->addAction("Send2 XL");
+  MenuItem3->setObjectName("MenuItem3");
+  connect(MenuItem3, &QAction::triggered, this, [this] { commands_.MenuItem3Click(); });
+  XLHTM1 = PopupMenuRawData->addAction("Send2 XL-Ref");
+  XLHTM1->setObjectName("XLHTM1");
+  connect(XLHTM1, &QAction::triggered, this, [this] { commands_.XLHTM1Click(); });
   connect(rawShow, &QAction::triggered, this, [this] { ShowScan1Click(); });
 
   PopupMenuAnalisis = new QMenu(this);
@@ -790,6 +818,7 @@ void TForm2::SetPreviewAvailable(bool on) {
   tbPrintx->setVisible(on);
   Print15->setVisible(on);
   Print25->setVisible(on);
+  for (QAction* a : {Send2MSexcel1, MenuItem5, MenuItem3, XLHTM1}) a->setVisible(on);
 }
 
 void TForm2::Print1Click() {
@@ -798,9 +827,11 @@ void TForm2::Print1Click() {
   commands_.Print1Click(style);
 }
 
-void TForm2::tbHTMLViewClick() {
-  std::error_code ec;
-  commands_.BuildScoreHtml(std::filesystem::current_path(ec));
+void TForm2::tbHTMLViewClick() { commands_.BuildScoreHtml(); }
+
+void TForm2::ToolButton1Click() {
+  TLembarJawabWindow::EditAnswerKey(state_, state_.CurrentTemplatePath, this);
+  Refresh();
 }
 
 void TForm2::ShowScan1Click() { commands_.ShowScan1Click(); }

@@ -63,12 +63,14 @@ class TForm2 : public QWidget {
   void tbHTMLViewClick();
   void ShowScan1Click();
   void QuestionAnalisys1Click();
+  // "Answer Key": the key editor for the open template; the project is shown again after.
+  void ToolButton1Click();
   // The commands' state (popup grid, clicked ID, analysis box, quick filter).
   DataCommands& Commands() { return commands_; }
   // Where previews, workbook exports, the sheet list and opened files go; the window opens
   // files with the desktop and reaches the sheet list through the host by default.
   void SetOutputs(DataCommandOutputs* outputs);
-  // Whether previews are available (their menu items are shown only then).
+  // Whether previews and grid exports are available (their items are shown only then).
   void SetPreviewAvailable(bool on);
   // The main window's item-limit command, run by LimitButton.
   std::function<void()> LimitClick;
@@ -81,6 +83,7 @@ class TForm2 : public QWidget {
   QAction* tbOpenData = nullptr;
   QAction* saveHAS = nullptr;
   QPushButton* LimitButton = nullptr;
+  QAction* ToolButton1 = nullptr;  // "Answer Key"
   QWidget* Panel_DataView = nullptr;
   QTableWidget* sgid = nullptr;
   QTableWidget* sgbobot = nullptr;
@@ -132,7 +135,13 @@ class TForm2 : public QWidget {
   QMenu* PopupMenuRawData = nullptr;
   QMenu* PopupMenuAnalisis = nullptr;
   QMenu* PopupMenupPageKontrol = nullptr;
+  QAction* InsertNewID1 = nullptr;
   QAction* ShowScan1 = nullptr;
+  QAction* ShowScanImageChecked1 = nullptr;
+  QAction* Send2MSexcel1 = nullptr;
+  QAction* MenuItem5 = nullptr;
+  QAction* MenuItem3 = nullptr;
+  QAction* XLHTM1 = nullptr;
   QAction* SaveResultEvaluation1 = nullptr;
   QAction* QuestionAnalisys1 = nullptr;
   QAction* Filter1 = nullptr;

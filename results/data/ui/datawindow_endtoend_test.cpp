@@ -1,0 +1,294 @@
+// The Data window as a new user meets it: the sample project extracted by "qvrX exam.qvr xc",
+// opened in the window, sorted by Score, filtered, shown as an HTML page and printed to PDF
+// through the report; and the window's menus reaching the report, the workbooks and the
+// answer key editor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <map>
+
+#include "engine/core/numbers.h"
+#include "results/data/gridsort.h"
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "results/reports/ui/tmg_window.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+void App() {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// The program's one sorter flips its direction at every sort; each test starts afresh and
+// leaves it so.
+struct FreshSorter {
+  FreshSorter() { TmySort::Instance() = TmySort(); }
+  ~FreshSorter() { TmySort::Instance() = TmySort(); }
+};
+
+class Host : public DataWindowHost {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+std::string RunProgram(QString program, const QStringList& args) {
+  // The system's Python, which has the packages the tests read files with.
+  if (program == "python3" && fs::exists("/usr/bin/python3")) program = "/usr/bin/python3";
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    return "<failed> " + p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
+}
+
+double Number(const std::string& s) {
+  double v = -1;
+  return TryParseDecimal(s, v) ? v : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+// The body rows of a result page as "cell|cell|..." lines, read by Python's own HTML parser.
+std::vector<std::string> HtmlBodyRows(const fs::path& page) {
+  const char* script =
+      "import html.parser,sys\n"
+      "class P(html.parser.HTMLParser):\n"
+      "  def __init__(s):\n"
+      "    super().__init__(); s.rows=[]; s.row=None; s.cell=None\n"
+      "  def handle_starttag(s,t,a):\n"
+      "    a=dict(a)\n"
+      "    if t=='tr' and a.get('class') in ('ganjil','genap'): s.row=[]; s.rows.append(s.row)\n"
+      "    elif t=='tr': s.row=None\n"
+      "    if t=='td' and s.row is not None: s.cell=''\n"
+      "  def handle_endtag(s,t):\n"
+      "    if t=='td' and s.row is not None and s.cell is not None: s.row.append(s.cell); s.cell=None\n"
+      "  def handle_data(s,d):\n"
+      "    if s.cell is not None: s.cell+=d\n"
+      "p=P(); p.feed(open(sys.argv[1],encoding='utf-8',errors='replace').read())\n"
+      "for r in p.rows: print('|'.join(r))\n";
+  return Lines(RunProgram("python3", {"-c", script, QString::fromStdString(page.string())}));
+}
+
+TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
+  App();
+  FreshSorter sorter;
+  TempDir dir;
+  fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
+  const fs::path tpl = dir.path() / "exam.qvr";
+  fs::create_directories(dir.path() / "home");
+  const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
+  ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
+
+  Host host;
+  ResultsSide side(&host);
+  std::vector<fs::path> opened;
+  side.OpenDocument = [&](const fs::path& p) {
+    opened.push_back(p);
+    return true;
+  };
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(tpl.string(), true, false);
+  DataWindowState& s = side.State();
+  const int first = s.sgid.FixedRows();
+  const int sheets = s.sgid.RowCount() - first;
+  ASSERT_GT(sheets, 3);
+
+  // The score list as the program keeps it: ID -> score.
+  ASSERT_TRUE(window->saveHAS->isEnabled());
+  window->saveHAS->trigger();
+  std::map<std::string, std::string> hasScores;
+  for (const std::string& line : Lines(testing::ReadAll(dir.path() / "exam.has"))) {
+    std::vector<std::string> f;
+    size_t at = 0;
+    for (size_t semi; (semi = line.find(';', at)) != std::string::npos; at = semi + 1)
+      f.push_back(line.substr(at, semi - at));
+    ASSERT_GE(f.size(), 4u) << line;
+    hasScores[f[1]] = f[3];
+  }
+  ASSERT_EQ(static_cast<int>(hasScores.size()), sheets);
+
+  // A press on the "Score" heading sorts every grid by the score as a number; each sheet
+  // keeps its own ID and score.
+  ASSERT_EQ(s.sgindeks.Cell(2, 0), "Score");
+  window->GridMouseDown(window->sgindeks, 0, 2, 30, 3);
+  for (int r = first; r < s.sgid.RowCount(); ++r) {
+    EXPECT_EQ(window->sgindeks->item(r, 2)->text().toStdString(), hasScores[s.sgid.Cell(1, r)]);
+    if (r > first) {
+      EXPECT_LE(Number(s.sgindeks.Cell(2, r - 1)), Number(s.sgindeks.Cell(2, r)));
+    }
+  }
+
+  // Score >= 60 as a number keeps exactly the sheets scoring 60 or more.
+  int passing = 0;
+  for (const auto& [id, score] : hasScores) passing += Number(score) >= 60;
+  window->cbfkolom->setEditText("Score");
+  window->cbfop->setCurrentText(">=");
+  window->EfNilai->setEditText("60");
+  window->AsNumber->setChecked(true);
+  window->bbfilterClick();
+  const int scoreColumn = s.sgid.ColCount() + 2;
+  int kept = 0;
+  for (int r = 1; r < s.sgfilter.RowCount(); ++r) {
+    if (s.sgfilter.Cell(1, r).empty()) continue;
+    ++kept;
+    EXPECT_GE(Number(s.sgfilter.Cell(scoreColumn, r)), 60);
+  }
+  EXPECT_EQ(kept, passing);
+
+  // "HTML View": print.html in the start-up folder lists every sheet with its score.
+  const fs::path startup = dir.path() / "start";
+  fs::create_directories(startup);
+  window->Commands().StartupFolder = startup;
+  window->tbHTMLViewClick();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], startup / "print.html");
+  const std::vector<std::string> rows = HtmlBodyRows(startup / "print.html");
+  ASSERT_EQ(static_cast<int>(rows.size()), sheets);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::vector<std::string> cells;
+    size_t at = 0;
+    for (size_t bar; (bar = rows[i].find('|', at)) != std::string::npos; at = bar + 1)
+      cells.push_back(rows[i].substr(at, bar - at));
+    cells.push_back(rows[i].substr(at));
+    ASSERT_EQ(cells.size(), 6u) << rows[i];
+    EXPECT_EQ(cells[0], std::to_string(i + 1));
+    EXPECT_EQ(cells[5], hasScores[cells[1]]) << "sheet " << cells[1];
+  }
+
+  // "Print Preview" lays the IDs and scores out in the report; printed to PDF and read back.
+  ASSERT_TRUE(window->tbPrintx->isVisible());
+  ASSERT_TRUE(window->tbPrintx->isEnabled());
+  window->tbPrintx->trigger();
+  EXPECT_EQ(side.Report().ReportTemplatePath, (dir.path() / "exam" / "default.dtp").string());
+  TmgWindow* preview = side.PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_GE(preview->clb->count(), 1);
+  const fs::path pdf = dir.path() / "scores.pdf";
+  preview->AskPrinter = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    return true;
+  };
+  preview->Button1Click();
+  ASSERT_TRUE(fs::exists(pdf));
+  const QString png = QString::fromStdString((dir.path() / "page").string());
+  RunProgram("pdftoppm", {"-r", "30", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf.string()), png});
+  QImage page(png + "-1.png");
+  ASSERT_FALSE(page.isNull());
+  int dark = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 50);
+  // The lowest score's sheet comes first after the sort and is on page 1.
+  const std::string text = RunProgram("pdftotext", {"-f", "1", "-l", "1", QString::fromStdString(pdf.string()), "-"});
+  EXPECT_NE(text.find(s.sgid.Cell(1, first)), std::string::npos) << text;
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  Host host;
+  ResultsSide side(&host);
+  std::vector<fs::path> opened;
+  side.OpenDocument = [&](const fs::path& f) {
+    opened.push_back(f);
+    return true;
+  };
+  // A bare window has no report to preview into: no dead entries.
+  {
+    DataWindowState alone;
+    TForm2 bare(alone);
+    EXPECT_FALSE(bare.tbPrintx->isVisible());
+    EXPECT_FALSE(bare.Send2MSexcel1->isVisible());
+  }
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  for (QAction* a : {window->tbPrintx, window->Send2MSexcel1, window->MenuItem5, window->MenuItem3,
+                     window->XLHTM1, window->PrintPreviewRaw, window->PrintPreview})
+    EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+  EXPECT_FALSE(window->InsertNewID1->isVisible());
+  EXPECT_FALSE(window->ShowScanImageChecked1->isVisible());
+
+  // "Send2 MSexcel": the three grids side by side as a workbook beside the template.
+  window->Send2MSexcel1->trigger();
+  const fs::path book = p.templatePath + "scan.xlsx";
+  ASSERT_TRUE(fs::exists(book));
+  const std::string cells = RunProgram(
+      "python3", {"-c",
+                  "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "print(ws.cell(row=4,column=2).value, ws.cell(row=4,column=int(sys.argv[2])).value)",
+                  QString::fromStdString(book.string()), QString::number(side.State().sgid.ColCount() + 1)});
+  EXPECT_EQ(cells, "0001 3\n");  // row 2 of the grid is sheet 0001: ID, then True
+
+  // "  Print Preview  " of the raw page previews the raw grid.
+  window->PrintPreviewRaw->trigger();
+  EXPECT_EQ(side.Report().ReportTitle, "Raw Data - " + p.templatePath);
+  EXPECT_EQ(side.Report().BodyRowCount(), 2);
+
+  // "Send2 XL-Ref" writes ref.html in the start-up folder and opens it.
+  const std::string before = fs::current_path().string();
+  window->XLHTM1->trigger();
+  // The catalogue of the fixture holds image names, so the table is written.
+  ASSERT_EQ(opened.size(), 1u) << (host.messages.empty() ? "" : host.messages.back());
+  EXPECT_EQ(opened[0].filename(), "ref.html");
+  fs::remove(opened[0]);
+  EXPECT_EQ(fs::current_path().string(), before);
+
+  // "Insert New ID" (hidden, for scripts): a numbered empty row in the result grids.
+  window->InsertNewID1->trigger();
+  ASSERT_EQ(window->sgid->rowCount(), 5);
+  EXPECT_EQ(window->sgid->item(4, 0)->text(), "3");
+
+  // "Answer Key" opens the key editor for the template; Cancel leaves the key as it was.
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  const std::vector<std::string> key = side.State().sghasil.Row(1);
+  window->ToolButton1->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(side.State().sghasil.Row(1), key);
+}
+
+}  // namespace
+}  // namespace qvr
