@@ -18,6 +18,7 @@
 #include <map>
 
 #include "engine/core/numbers.h"
+#include "results/analysis/ui/tgroupdialog.h"
 #include "results/data/gridsort.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
@@ -288,6 +289,62 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
   window->ToolButton1->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(side.State().sghasil.Row(1), key);
+}
+
+TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
+  App();
+  FreshSorter sorter;
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  Host host;
+  ResultsSide side(&host);
+  std::vector<fs::path> opened;
+  side.OpenDocument = [&](const fs::path& f) {
+    opened.push_back(f);
+    return true;
+  };
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  const StringGrid& raw = side.State().sgRAWDATA;
+  ASSERT_GE(raw.ColCount(), 2);
+
+  // Cancel builds nothing and keeps the group grid hidden.
+  window->GroupDialogShown = [](TGroupDialog& d) { QTimer::singleShot(0, &d, [&d] { d.CancelClick(); }); };
+  window->ToolButton2->trigger();
+  EXPECT_TRUE(window->sgGROUP->isHidden());
+
+  // Every raw column as a group of itself, then OK: numbered rows under the names.
+  std::vector<std::string> listed;
+  window->GroupDialogShown = [&](TGroupDialog& d) {
+    listed = d.State.SrcList;
+    QTimer::singleShot(0, &d, [&d] {
+      d.AddAllClick();
+      d.OKClick();
+    });
+  };
+  window->ToolButton2->trigger();
+  EXPECT_EQ(listed, raw.Row(0));
+  EXPECT_FALSE(window->sgGROUP->isHidden());
+  const StringGrid& groups = side.State().sgGROUP;
+  ASSERT_EQ(groups.RowCount(), raw.RowCount());
+  ASSERT_EQ(groups.ColCount(), raw.ColCount() + 1);
+  EXPECT_EQ(groups.Cell(0, 0), "No.");
+  EXPECT_EQ(groups.Cell(2, 0), raw.Cell(1, 0));
+  EXPECT_EQ(groups.Cell(0, 2), "2");
+  EXPECT_EQ(groups.Cell(2, 2), raw.Cell(1, 2));
+  EXPECT_EQ(window->sgGROUP->item(2, 2)->text().toStdString(), raw.Cell(1, 2));
+
+  // "Export  to HTML" writes the grouped page and opens it; "Preview" lays it out.
+  window->Commands().StartupFolder = p.dir;
+  window->ExporttoHTML1->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], p.dir / "print.html");
+  EXPECT_NE(testing::ReadAll(opened[0]).find("<h4>QVR Result, "), std::string::npos);
+  window->Preview1->trigger();
+  EXPECT_EQ(side.Report().ReportTitle, "Group Data - " + p.templatePath);
+  EXPECT_EQ(side.Report().BodyRowCount(), groups.RowCount() - 1);
 }
 
 }  // namespace

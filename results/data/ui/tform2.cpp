@@ -30,6 +30,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/options/sensor.h"
+#include "results/analysis/ui/tgroupdialog.h"
 #include "results/commands/datafilters.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/dataexports_ui.h"
@@ -345,6 +346,7 @@ void TForm2::Refresh() {
   ShowGrid(sghasil, state_.sghasil);
   ShowGrid(sgindeks, state_.sgindeks);
   ShowGrid(sgRAWDATA, state_.sgRAWDATA);
+  ShowGrid(sgGROUP, state_.sgGROUP);
   PaintAnswers();
   PaintScores();
 
@@ -504,6 +506,9 @@ void TForm2::BuildRawPage() {
   auto* rawLayout = new QVBoxLayout(TabRaw);
   ToolBar1y = new QToolBar;
   ToolBar1y->setObjectName("ToolBar1y");
+  ToolButton2 = ToolBar1y->addAction("Grouping");
+  ToolButton2->setObjectName("ToolButton2");
+  connect(ToolButton2, &QAction::triggered, this, [this] { ToolButton2Click(); });
   PrintPreviewRaw = ToolBar1y->addAction("  Print Preview  ");
   PrintPreviewRaw->setObjectName("PrintPreviewRaw");
   PrintPreviewRaw->setVisible(false);
@@ -518,7 +523,13 @@ void TForm2::BuildRawPage() {
   pcRaw = new QTabWidget;
   pcRaw->setObjectName("pcRaw");
   pcRaw->setTabPosition(QTabWidget::South);
-  rawLayout->addWidget(pcRaw, 1);
+  // The group grid sits below the raw pages, hidden until "Grouping" built it.
+  auto* rawSplit = new QSplitter(Qt::Vertical);
+  rawSplit->addWidget(pcRaw);
+  sgGROUP = NewGrid("sgGROUP", 18);
+  sgGROUP->hide();
+  rawSplit->addWidget(sgGROUP);
+  rawLayout->addWidget(rawSplit, 1);
   sgRAWDATA = NewGrid("sgRAWDATA", 18);
   pcRaw->addTab(sgRAWDATA, "Raw Data");
   auto* page = new QWidget;
@@ -627,6 +638,24 @@ void TForm2::BuildMenus() {
   connect(Print15, &QAction::triggered, this, [this] { commands_.Print15Click(); });
   connect(Print25, &QAction::triggered, this, [this] { commands_.Print25Click(); });
 
+  // The group grid's menu.
+  PopupMenuGroup = new QMenu(this);
+  PopupMenuGroup->setObjectName("PopupMenuGroup");
+  QAction* groupShow = PopupMenuGroup->addAction("Show Scan Image");
+  groupShow->setObjectName("MenuItem2");
+  connect(groupShow, &QAction::triggered, this, [this] { ShowScan1Click(); });
+  Exportto1 = PopupMenuGroup->addMenu("Export to ...");
+  Exportto1->setObjectName("Exportto1");
+  MenuItem8 = Exportto1->addAction("Export to  MS Excel");
+  MenuItem8->setObjectName("MenuItem8");
+  connect(MenuItem8, &QAction::triggered, this, [this] { commands_.MenuItem8Click(); });
+  ExporttoHTML1 = Exportto1->addAction("Export  to HTML");
+  ExporttoHTML1->setObjectName("ExporttoHTML1");
+  connect(ExporttoHTML1, &QAction::triggered, this, [this] { commands_.BuildResultHtml(); });
+  Preview1 = PopupMenuGroup->addAction("Preview");
+  Preview1->setObjectName("Preview1");
+  connect(Preview1, &QAction::triggered, this, [this] { commands_.Preview1Click(); });
+
   PopupMenupPageKontrol = new QMenu(this);
   PopupMenupPageKontrol->setObjectName("PopupMenupPageKontrol");
   const std::pair<const char*, QTabWidget::TabPosition> tabs[4] = {
@@ -647,7 +676,7 @@ void TForm2::BuildMenus() {
 
   const std::pair<QTableWidget*, QMenu*> popups[] = {
       {sgid, PopupMenuDataView},     {sghasil, PopupMenuDataView}, {sgindeks, PopupMenuDataView},
-      {sgfilter, PopupMenuFilter},   {sgFilter1, PopupMenuFilter}, {sgRAWDATA, PopupMenuRawData},
+      {sgfilter, PopupMenuFilter},   {sgFilter1, PopupMenuFilter}, {sgRAWDATA, PopupMenuRawData}, {sgGROUP, PopupMenuGroup},
       {sgAnalis, PopupMenuAnalisis}};
   for (auto [view, menu] : popups) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -657,7 +686,7 @@ void TForm2::BuildMenus() {
 }
 
 void TForm2::LinkGrids() {
-  for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA})
+  for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP})
     view->viewport()->installEventFilter(this);
   // Scrolling one result grid scrolls the others; the weights follow the answers sideways.
   QTableWidget* linked[3] = {sgid, sgindeks, sghasil};
@@ -701,7 +730,7 @@ void TForm2::LinkGrids() {
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-    for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA}) {
+    for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP}) {
       if (watched != view->viewport()) continue;
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint pos = mouse->position().toPoint();
@@ -727,7 +756,7 @@ bool TForm2::GridOf(QTableWidget* view, DataGrid& out) const {
       {sgid, DataGrid::sgid},         {sghasil, DataGrid::sghasil},
       {sgindeks, DataGrid::sgindeks}, {sgfilter, DataGrid::sgfilter},
       {sgFilter1, DataGrid::sgFilter1}, {sgRAWDATA, DataGrid::sgRAWDATA},
-      {sgAnalis, DataGrid::sgAnalis}, {sgbobot, DataGrid::sgbobot}};
+      {sgAnalis, DataGrid::sgAnalis}, {sgbobot, DataGrid::sgbobot}, {sgGROUP, DataGrid::sgGROUP}};
   for (auto [v, g] : grids)
     if (v == view) {
       out = g;
@@ -753,6 +782,14 @@ void TForm2::GridMouseDown(QTableWidget* view, int row, int col, int x, int y) {
   if (grid == DataGrid::sgRAWDATA) {
     commands_.sgRAWDATAMouseDown(col, row);
     if (row == 0) Refresh();
+    return;
+  }
+  if (grid == DataGrid::sgGROUP) {
+    // A heading press sorts the groups by that column as a number.
+    if (row == 0 && col >= 0 && col < state_.sgGROUP.ColCount()) {
+      TmySort::Instance().SortGridByNumber(state_.sgGROUP, col);
+      ShowGrid(sgGROUP, state_.sgGROUP);
+    }
     return;
   }
   if (grid == DataGrid::sgfilter || grid == DataGrid::sgFilter1) {
@@ -818,7 +855,7 @@ void TForm2::SetPreviewAvailable(bool on) {
   tbPrintx->setVisible(on);
   Print15->setVisible(on);
   Print25->setVisible(on);
-  for (QAction* a : {Send2MSexcel1, MenuItem5, MenuItem3, XLHTM1}) a->setVisible(on);
+  for (QAction* a : {Send2MSexcel1, MenuItem5, MenuItem3, XLHTM1, MenuItem8, Preview1}) a->setVisible(on);
 }
 
 void TForm2::Print1Click() {
@@ -828,6 +865,16 @@ void TForm2::Print1Click() {
 }
 
 void TForm2::tbHTMLViewClick() { commands_.BuildScoreHtml(); }
+
+void TForm2::ToolButton2Click() {
+  TGroupDialog dialog(state_, this);
+  dialog.spClearClick();
+  dialog.FillSourceList(state_.sgRAWDATA.Row(0));
+  if (GroupDialogShown) GroupDialogShown(dialog);
+  const bool built = dialog.exec() == QDialog::Accepted;
+  sgGROUP->setVisible(built);
+  ShowGrid(sgGROUP, state_.sgGROUP);
+}
 
 void TForm2::ToolButton1Click() {
   TLembarJawabWindow::EditAnswerKey(state_, state_.CurrentTemplatePath, this);

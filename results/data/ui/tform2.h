@@ -65,6 +65,11 @@ class TForm2 : public QWidget {
   void QuestionAnalisys1Click();
   // "Answer Key": the key editor for the open template; the project is shown again after.
   void ToolButton1Click();
+  // "Grouping": the groups dialog over the raw grid's columns; OK shows the group grid,
+  // Cancel hides it.
+  void ToolButton2Click();
+  // Called with the groups dialog before it runs (tests fill and close it).
+  std::function<void(class TGroupDialog&)> GroupDialogShown;
   // The commands' state (popup grid, clicked ID, analysis box, quick filter).
   DataCommands& Commands() { return commands_; }
   // Where previews, workbook exports, the sheet list and opened files go; the window opens
@@ -121,6 +126,13 @@ class TForm2 : public QWidget {
   QToolBar* ToolBar1y = nullptr;
   QAction* PrintPreviewRaw = nullptr;
   QAction* ToolButton4 = nullptr;
+  QAction* ToolButton2 = nullptr;  // "Grouping"
+  QTableWidget* sgGROUP = nullptr;
+  QMenu* PopupMenuGroup = nullptr;
+  QMenu* Exportto1 = nullptr;
+  QAction* MenuItem8 = nullptr;
+  QAction* ExporttoHTML1 = nullptr;
+  QAction* Preview1 = nullptr;
   QTabWidget* pcRaw = nullptr;
   QComboBox* cbfKolom1 = nullptr;
   QComboBox* cbfOP1x = nullptr;

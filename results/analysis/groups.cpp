@@ -1,0 +1,329 @@
+#include "results/analysis/groups.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An operand as a number: digits and at most one "." (trimmed); anything else counts 0.
+// False for a number with two points, which gives no output.
+bool Operand(const std::string& text, double& out, bool& hasPoint) {
+  const std::string t = Trim(text);
+  hasPoint = false;
+  out = 0;
+  if (t.empty()) return true;
+  int points = 0;
+  for (char c : t) {
+    if (c == '.') {
+      ++points;
+    } else if (c < '0' || c > '9') {
+      return true;  // not a number: 0
+    }
+  }
+  if (points > 1) return false;
+  hasPoint = points == 1;
+  if (t == ".") return true;
+  out = std::strtod(t.c_str(), nullptr);  // digits and "." only: no locale involved
+  return true;
+}
+
+bool Arithmetic(const std::string& value, const std::string& rest, std::string& out) {
+  size_t at = std::string::npos;
+  char op = 0;
+  for (char o : {'+', '-', '*', '/'}) {
+    at = rest.find(o);
+    if (at != std::string::npos) {
+      op = o;
+      break;
+    }
+  }
+  if (!op) {
+    out = value;  // no operator: the value itself
+    return true;
+  }
+  std::string left = Trim(rest.substr(0, at));
+  if (left == "x") left = value;
+  double a = 0, b = 0;
+  bool pointA = false, pointB = false;
+  if (!Operand(left, a, pointA) || !Operand(rest.substr(at + 1), b, pointB)) return false;
+  double r = 0;
+  bool divided = false;
+  switch (op) {
+    case '+': r = a + b; break;
+    case '-': r = a - b; break;
+    case '*': r = a * b; break;
+    default:
+      r = a / (b == 0 ? 1 : b);
+      divided = true;
+  }
+  if (divided || pointB) {
+    out = FormatFloat("0.##", r);
+  } else {
+    const double rounded = std::nearbyint(r);  // the default rounding: halves to even
+    out = FormatFloat("0", rounded);
+  }
+  return true;
+}
+
+bool WholeNumber(const std::string& text, int& out) {
+  const std::string t = Trim(text);
+  if (t.empty() || t.size() > 9) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  out = std::stoi(t);
+  return true;
+}
+
+bool Substring(const std::string& value, const std::string& item, std::string& out) {
+  const size_t dash = item.find('-');
+  int from = 0, count = 0;
+  if (!WholeNumber(item.substr(0, dash), from) || !WholeNumber(item.substr(dash + 1), count)) return false;
+  if (from < 1) from = 1;
+  const size_t start = static_cast<size_t>(from - 1);
+  out = start >= value.size() ? std::string() : value.substr(start, static_cast<size_t>(count));
+  return true;
+}
+
+bool Lookup(const std::string& value, const std::string& item, const fs::path& folder, std::string& out) {
+  const std::string name = Trim(item);
+  if (name.empty() || folder.empty()) return false;
+  const fs::path rel(name);
+  if (rel.is_absolute() || name.find("..") != std::string::npos || name[0] == '/' || name[0] == '\\')
+    return false;
+  const auto file = FindPathNoCase(folder / rel);
+  std::error_code ec;
+  if (!file || !fs::is_regular_file(*file, ec)) return false;
+  const auto lines = ReadLines(*file);
+  if (!lines) return false;
+  const std::string key = value + ",";
+  for (const std::string& line : *lines)
+    if (line.compare(0, key.size(), key) == 0) {
+      out = line.substr(key.size(), 100);
+      return true;
+    }
+  return false;
+}
+
+// Whether a definitions line can be read: every quoted item closed, no more items than the
+// grid holds.
+bool ReadableLine(const std::string& line, int columns) {
+  bool quoted = false;
+  bool itemStart = true;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') ++i;
+        else quoted = false;
+      }
+      continue;
+    }
+    if (itemStart && c == '"') quoted = true;
+    itemStart = c == ',';
+  }
+  if (quoted) return false;
+  return static_cast<int>(SplitCommaText(line).size()) <= columns;
+}
+
+bool LoadLines(const fs::path& file, StringGrid& grid, std::string* error) {
+  const auto lines = ReadLines(file);
+  if (!lines) {
+    if (error) *error = "Cannot read " + file.string();
+    return false;
+  }
+  StringGrid loaded = grid;
+  for (size_t i = 0; i < lines->size() && static_cast<int>(i) < loaded.RowCount(); ++i) {
+    const std::string& line = (*lines)[i];
+    if (!ReadableLine(line, loaded.ColCount())) {
+      if (error) *error = file.string() + ", line " + std::to_string(i + 1) + " cannot be read:\r\n" + line;
+      return false;
+    }
+    std::vector<std::string> cells = SplitCommaText(line);
+    cells.resize(static_cast<size_t>(loaded.ColCount()));
+    loaded.SetRowCells(static_cast<int>(i), cells);
+  }
+  grid = std::move(loaded);
+  return true;
+}
+
+}  // namespace
+
+std::string ApplyCellRule(const std::string& value, const std::string& rule, const fs::path& lookupFolder) {
+  if (Trim(rule).empty()) return value;
+  const std::string v = LowerCase(value);
+  std::string result;
+  for (const std::string& raw : SplitCommaText(rule)) {
+    const std::string item = Trim(raw);
+    if (item.empty()) continue;
+    std::string out;
+    bool produced = false;
+    if (item[0] == '=') produced = Arithmetic(v, item.substr(1), out);
+    else if (item.find('-') != std::string::npos) produced = Substring(v, item, out);
+    else produced = Lookup(v, item, lookupFolder, out);
+    if (produced) result = out;
+  }
+  return result;
+}
+
+GroupDefinitions::GroupDefinitions() : sg(kColumns, kRows), RULE(kColumns, kRows) {}
+
+bool GroupDefinitions::LoadDefinitions(const std::string& templatePath, std::string* error) {
+  if (error) error->clear();
+  const auto groups = FindPathNoCase(GroupFile(templatePath));
+  if (!groups) return false;
+  StringGrid g = sg, r = RULE;
+  if (!LoadLines(*groups, g, error)) return false;
+  if (const auto rules = FindPathNoCase(RuleFile(templatePath)))
+    if (!LoadLines(*rules, r, error)) return false;
+  sg = std::move(g);
+  RULE = std::move(r);
+  sg.Touch();
+  RULE.Touch();
+  Caption = "Groups Dialog: " + templatePath;
+  return true;
+}
+
+bool GroupDefinitions::SaveDefinitions(const std::string& templatePath, std::string* error) const {
+  std::vector<std::string> groups;
+  for (int r = 0; r < sg.RowCount(); ++r) groups.push_back(JoinCommaText(sg.Row(r)));
+  groups.emplace_back();
+  std::vector<std::string> rules;
+  for (int r = 0; r < kRuleFileLines; ++r)
+    rules.push_back(JoinCommaText(r < RULE.RowCount() ? RULE.Row(r)
+                                                      : std::vector<std::string>(kColumns)));
+  const fs::path groupFile = ResolvePathNoCase(GroupFile(templatePath));
+  const fs::path ruleFile = ResolvePathNoCase(RuleFile(templatePath));
+  if (!WriteLinesAtomic(groupFile, groups)) {
+    if (error) *error = "Cannot write " + groupFile.string();
+    return false;
+  }
+  if (!WriteLinesAtomic(ruleFile, rules)) {
+    if (error) *error = "Cannot write " + ruleFile.string();
+    return false;
+  }
+  return true;
+}
+
+void GroupDefinitions::Clear() {
+  sg.ClearCells();
+  sg.Touch();
+}
+
+void GroupDefinitions::AddAll(const std::vector<std::string>& sourceNames) {
+  for (size_t i = 0; i < sourceNames.size() && static_cast<int>(i) < sg.RowCount(); ++i) {
+    sg.SetCell(0, static_cast<int>(i), sourceNames[i]);
+    sg.SetCell(1, static_cast<int>(i), sourceNames[i]);
+  }
+  sg.SetColWidth(1, sg.ColWidth(0));
+  sg.Touch();
+}
+
+int GroupDefinitions::AddSourceName(int row, const std::string& name) {
+  if (row < 0 || row >= sg.RowCount()) return -1;
+  for (int c = 0; c <= 10 && c < sg.ColCount(); ++c)
+    if (Trim(sg.Cell(c, row)).empty()) {
+      sg.SetCell(c, row, name);
+      sg.Touch();
+      return c;
+    }
+  return -1;
+}
+
+int GroupDefinitions::MoveRow(int row, bool up) {
+  const int other = up ? row - 1 : row + 1;
+  if (row < 0 || row >= sg.RowCount() || other < 0 || other >= sg.RowCount()) return row;
+  // A group keeps its rules when it moves.
+  for (StringGrid* g : {&sg, &RULE}) {
+    const std::vector<std::string> a = g->Row(row), b = g->Row(other);
+    g->SetRowCells(row, b);
+    g->SetRowCells(other, a);
+    g->Touch();
+  }
+  return other;
+}
+
+int GroupDefinitions::GroupCount() const {
+  int n = 0;
+  while (n < sg.RowCount() && !Trim(sg.Cell(0, n)).empty()) ++n;
+  return n;
+}
+
+void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, StringGrid& target,
+                                      bool withoutNumber, const fs::path& lookupFolder) {
+  const int groups = GroupCount();
+  struct Part {
+    int code;        // source column, or minus the literal's position
+    char literal;    // the literal character
+    int ruleColumn;  // the part's column in the group grid
+  };
+  std::vector<std::vector<Part>> parts(static_cast<size_t>(groups));
+  LastCodes.assign(static_cast<size_t>(groups), {});
+  for (int g = 0; g < groups; ++g) {
+    std::string literals;
+    for (int c = 1; c < sg.ColCount(); ++c) {
+      const std::string part = Trim(sg.Cell(c, g));
+      if (part.empty()) break;
+      Part p{0, 0, c};
+      if (part.size() == 1) {
+        literals += part;
+        p.literal = part[0];
+        p.code = -static_cast<int>(literals.size());
+      } else {
+        // A name no source column has gives nothing.
+        p.code = kColumns * 1000;
+        for (int s = 0; s < source.ColCount(); ++s)
+          if (source.Cell(s, 0) == part) {
+            p.code = s;
+            break;
+          }
+      }
+      parts[static_cast<size_t>(g)].push_back(p);
+      LastCodes[static_cast<size_t>(g)].push_back(p.code);
+    }
+  }
+
+  const int first = numbered ? 1 : 0;
+  target.SetSize(std::max(1, groups + first), std::max(1, source.RowCount()));
+  target.ClearCells();
+  target.SetFixedRows(1);
+  if (numbered) target.SetCell(0, 0, "No.");
+  for (int g = 0; g < groups; ++g) target.SetCell(g + first, 0, sg.Cell(0, g));
+  for (int k = 1; k < source.RowCount(); ++k) {
+    if (numbered) target.SetCell(0, k, std::to_string(k));
+    for (int g = 0; g < groups; ++g) {
+      std::string text;
+      for (const Part& p : parts[static_cast<size_t>(g)]) {
+        std::string raw;
+        if (p.code < 0) {
+          if (!Trim(text).empty()) raw = std::string(1, p.literal);
+        } else {
+          raw = source.Cell(p.code, k);
+        }
+        text += ApplyCellRule(raw, RULE.Cell(p.ruleColumn, g), lookupFolder);
+      }
+      target.SetCell(g + first, k, text);
+    }
+  }
+  if (withoutNumber && target.ColCount() > 1) {
+    for (int r = 0; r < target.RowCount(); ++r) {
+      std::vector<std::string> row = target.Row(r);
+      row.erase(row.begin());
+      row.emplace_back();
+      target.SetRowCells(r, row);
+    }
+    for (int c = 0; c + 1 < target.ColCount(); ++c) target.SetColWidth(c, target.ColWidth(c + 1));
+    target.SetColCount(target.ColCount() - 1);
+  }
+  target.Touch();
+}
+
+}  // namespace qvr
