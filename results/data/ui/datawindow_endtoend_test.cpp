@@ -18,6 +18,7 @@
 #include <map>
 
 #include "engine/core/numbers.h"
+#include "results/analysis/ui/tautogroup.h"
 #include "results/analysis/ui/tgroupdialog.h"
 #include "results/data/gridsort.h"
 #include "results/data/project_fixture_test.h"
@@ -345,6 +346,28 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   window->Preview1->trigger();
   EXPECT_EQ(side.Report().ReportTitle, "Group Data - " + p.templatePath);
   EXPECT_EQ(side.Report().BodyRowCount(), groups.RowCount() - 1);
+}
+
+TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
+  App();
+  testing::ProjectFixture p("set[2]");
+  p.WriteTemplate("pagetype=1", {{"J1", 4}});
+  p.WriteHeader({"ID", "J1"});
+  testing::WriteText(p.dir / "set[1].qvr", "[Global]\r\n");
+  testing::WriteText(p.dir / "set[1]" / "header_full_katalog.txt", "ID\r\nNAME\r\nJ0\r\n");
+  ResultsSide side;
+  side.State().CurrentTemplatePath = p.templatePath;
+  side.ShowWindow(ResultsWindow::TAutoGroup, true);
+  TAutoGroup* w = side.AutoGroupWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle(), "AutoGroup");
+  ASSERT_EQ(w->sg->rowCount(), 3);
+  EXPECT_EQ(w->sg->item(1, 0)->text(), "set[1]    ");
+  EXPECT_EQ(w->sg->item(1, 3)->text(), "J0");
+  EXPECT_EQ(w->sg->item(2, 2)->text(), "J1");
+  side.ShowWindow(ResultsWindow::TAutoGroup, false);
+  EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace

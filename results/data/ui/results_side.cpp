@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "engine/options/sensor.h"
+#include "results/analysis/ui/tautogroup.h"
 #include "results/reports/data_report.h"
 #include "results/reports/ui/tmg_window.h"
 #include "results/reports/ui/tmgx_window.h"
@@ -29,6 +30,7 @@ ResultsSide::~ResultsSide() {
   // The preview (and the preferences inside it) has no parent when the program made it
   // without one.
   if (preview_ && !preview_->parent()) delete preview_;
+  delete autoGroup_;
 }
 
 TForm2* ResultsSide::DataWindow(QWidget* parent) {
@@ -78,6 +80,17 @@ DataCommands& ResultsSide::Commands() { return window_ ? window_->Commands() : c
 void ResultsSide::BuildScoreHtml() {
   // The page goes to the folder the program works in (the last work's folder).
   Commands().BuildScoreHtml();
+}
+
+void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
+  if (which != ResultsWindow::TAutoGroup) return;
+  if (!visible) {
+    if (autoGroup_) autoGroup_->hide();
+    return;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (!autoGroup_) autoGroup_ = new TAutoGroup;
+  autoGroup_->make1Click(state_.CurrentTemplatePath);
 }
 
 void ResultsSide::ReapplyGridSort() {

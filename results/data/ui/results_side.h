@@ -18,6 +18,7 @@ namespace qvr {
 class TForm2;
 class TmgWindow;
 class TmgxWindow;
+class TAutoGroup;
 class FinalResultLink;
 
 class ResultsSide : public ResultsServices {
@@ -58,6 +59,10 @@ class ResultsSide : public ResultsServices {
   void ChooseFinalConfiguration() override;
   void BuildScoreHtml() override;
   void ReapplyGridSort() override;
+  // "AutoGroup" (the page-folder header overview of the open template's set); other
+  // windows of the list are shown by their own code.
+  void ShowWindow(ResultsWindow which, bool visible) override;
+  TAutoGroup* AutoGroupWindow() { return autoGroup_; }
   // The Data window's commands (the window's own once it exists).
   DataCommands& Commands();
 
@@ -133,6 +138,7 @@ class ResultsSide : public ResultsServices {
   CommandOutputs outputs_{*this};
   TmgWindow* preview_ = nullptr;
   TmgxWindow* preferences_ = nullptr;
+  TAutoGroup* autoGroup_ = nullptr;
   ReportTableExports tableExports_;
 };
 

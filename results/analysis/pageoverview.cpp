@@ -1,0 +1,96 @@
+#include "results/analysis/pageoverview.h"
+
+#include <algorithm>
+
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "results/data/gridsort.h"
+
+namespace qvr {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The set's name before "[" and the page number; false without a whole number in "[n]".
+bool SplitPageName(const std::string& stem, std::string& prefix, int& number) {
+  const size_t open = stem.find('[');
+  if (open == std::string::npos) return false;
+  const size_t close = stem.find(']', open);
+  if (close == std::string::npos) return false;
+  const std::string digits = stem.substr(open + 1, close - open - 1);
+  if (digits.empty() || digits.size() > 6) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  prefix = stem.substr(0, open);
+  number = std::stoi(digits);
+  return true;
+}
+
+std::string Stem(const fs::path& p) {
+  std::string name = p.filename().string();
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") name.resize(name.size() - 4);
+  return name;
+}
+
+}  // namespace
+
+std::vector<int> PageNumbersOfSet(const fs::path& templatePath) {
+  std::string ownPrefix;
+  int ownNumber = 0;
+  if (!SplitPageName(Stem(templatePath), ownPrefix, ownNumber)) return {};
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(templatePath.parent_path().empty() ? fs::path(".") : templatePath.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") names.push_back(name);
+  }
+  // Folder listings come in no set order.
+  std::sort(names.begin(), names.end());
+  std::vector<int> numbers;
+  for (const std::string& name : names) {
+    std::string prefix;
+    int n = 0;
+    if (SplitPageName(Stem(name), prefix, n) && prefix == ownPrefix) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+bool PageHeaderOverview::make1Click(const std::string& templatePath) {
+  fs::path tpl(templatePath);
+  const std::string stem = Stem(tpl);
+  const std::string key = (tpl.parent_path() / stem).string();
+  if (key == LastAutoGroupTemplate) return false;
+  LastAutoGroupTemplate = key;
+  const fs::path folder = tpl.parent_path();
+  const std::vector<int> pages = PageNumbersOfSet(folder / (stem + ".qvr"));
+  std::string prefix;
+  int own = 0;
+  SplitPageName(stem, prefix, own);
+  std::vector<std::vector<std::string>> rows;
+  size_t widest = 0;
+  for (int n : pages) {
+    const std::string page = prefix + "[" + std::to_string(n) + "]";
+    std::vector<std::string> row;
+    if (const auto header = FindPathNoCase(folder / page / "header_full_katalog.txt")) {
+      if (const auto lines = ReadLines(*header)) {
+        row.push_back(page + "    ");
+        for (const std::string& line : *lines)
+          if (!line.empty()) row.push_back(line);
+      }
+    }
+    widest = std::max(widest, row.empty() ? 0 : row.size() - 1);
+    rows.push_back(std::move(row));
+  }
+  sg.SetSize(static_cast<int>(widest) + 1, static_cast<int>(rows.size()) + 1);
+  sg.ClearCells();
+  for (size_t i = 0; i < rows.size(); ++i) sg.SetRowCells(static_cast<int>(i) + 1, rows[i]);
+  TmySort::Instance().FitGridColumns(sg, 0, sg.ColCount() - 1);
+  sg.Touch();
+  return true;
+}
+
+}  // namespace qvr

@@ -1,0 +1,29 @@
+#pragma once
+// The page-folder header overview of a multi-page set: every page of the set has its own
+// template "<name>[n].qvr" in one folder and its own batch folder "<name>[n]"; the overview
+// lists, per page in page-number order, the column names of that page's catalogue.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "results/data/stringgrid.h"
+
+namespace qvr {
+
+// The page numbers of the set the template belongs to, ascending as numbers: the whole
+// numbers between "[" and "]" of the ".qvr" files of its folder whose name before "[" is the
+// template's own. Files without a whole number there, and other sets, are left out.
+std::vector<int> PageNumbersOfSet(const std::filesystem::path& templatePath);
+
+class PageHeaderOverview {
+ public:
+  // Rebuilds the grid for the template (given with or without ".qvr"); nothing is redone
+  // while the template stays the same. True when the grid was rebuilt.
+  bool make1Click(const std::string& templatePath);
+  // Row 0 empty; then one row per page: the page's name and four blanks, then its header
+  // names (empty when the page's batch folder has no header file).
+  StringGrid sg;
+  std::string LastAutoGroupTemplate;
+};
+
+}  // namespace qvr

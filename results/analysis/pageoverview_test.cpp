@@ -1,0 +1,41 @@
+#include "results/analysis/pageoverview.h"
+
+#include <gtest/gtest.h>
+
+#include "results/data/project_fixture_test.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PageOverview, PagesInNumberOrderWithTheirHeaderNames) {
+  TempDir dir;
+  for (const char* name : {"exam[10].qvr", "exam[2].qvr", "exam[1].qvr", "other[5].qvr", "exam[x].qvr",
+                           "exam.qvr", "exam[3].txt"})
+    testing::WriteText(dir.path() / name, "[Global]\r\n");
+  testing::WriteText(dir.path() / "exam[1]" / "header_full_katalog.txt", "ID\r\nIDNAME\r\nJ1\r\n");
+  testing::WriteText(dir.path() / "exam[10]" / "Header_Full_Katalog.txt", "ID\r\nQ\r\n");
+  testing::WriteText(dir.path() / "other[5]" / "header_full_katalog.txt", "X\r\nY\r\nZ\r\nW\r\n");
+
+  EXPECT_EQ(PageNumbersOfSet(dir.path() / "exam[2].qvr"), (std::vector<int>{1, 2, 10}));
+  EXPECT_TRUE(PageNumbersOfSet(dir.path() / "exam.qvr").empty());
+
+  PageHeaderOverview o;
+  ASSERT_TRUE(o.make1Click((dir.path() / "exam[2].qvr").string()));
+  ASSERT_EQ(o.sg.RowCount(), 4);
+  ASSERT_EQ(o.sg.ColCount(), 4);
+  EXPECT_EQ(o.sg.Row(0), (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_EQ(o.sg.Row(1), (std::vector<std::string>{"exam[1]    ", "ID", "IDNAME", "J1"}));
+  EXPECT_EQ(o.sg.Row(2), (std::vector<std::string>{"", "", "", ""}));  // no header file
+  EXPECT_EQ(o.sg.Row(3), (std::vector<std::string>{"exam[10]    ", "ID", "Q", ""}));
+
+  // The same template again is not recomputed; another one is.
+  EXPECT_FALSE(o.make1Click((dir.path() / "exam[2]").string()));
+  EXPECT_TRUE(o.make1Click((dir.path() / "other[5].qvr").string()));
+  EXPECT_EQ(o.sg.Cell(4, 1), "W");
+}
+
+}  // namespace
+}  // namespace qvr
