@@ -64,8 +64,16 @@ int main(int argc, char* argv[]) {
   std::printf("grids: %d sheets x %d items (sgtemp %d columns)\n", sheets, items, d.sgtemp.ColCount());
 
   auto t0 = Clock::now();
-  cmd.GridMouseDown(qvr::DataGrid::sgindeks, 2, 0, 10, 2);
+  d.BuildTempGrid();
   auto t1 = Clock::now();
+  std::printf("  of which the side-by-side copy sgtemp: %.1f ms\n", ms(t0, t1));
+  t0 = Clock::now();
+  qvr::TmySort::Instance().SortGridByColumn(d.sgtemp, 11);
+  t1 = Clock::now();
+  std::printf("  of which the text sort of sgtemp alone: %.1f ms\n", ms(t0, t1));
+  t0 = Clock::now();
+  cmd.GridMouseDown(qvr::DataGrid::sgindeks, 2, 0, 10, 2);
+  t1 = Clock::now();
   std::printf("linked header sort by Score (number): %.1f ms\n", ms(t0, t1));
   t0 = Clock::now();
   cmd.GridMouseDown(qvr::DataGrid::sghasil, 7, 0, 50, 2);
