@@ -376,6 +376,12 @@ void TForm1::BuildMenus() {
   Final1 = results->addAction("Final");
   Final1->setObjectName("Final1");
   connect(Final1, &QAction::triggered, this, [this] { results_.ChooseFinalConfiguration(); });
+  Join1 = results->addAction("Join");
+  Join1->setObjectName("Join1");
+  connect(Join1, &QAction::triggered, this, [this] { results_.ChooseJointConfiguration(); });
+  Multirank1 = results->addAction("Multi Rank");
+  Multirank1->setObjectName("Multirank1");
+  connect(Multirank1, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::TMultiRank, true); });
 
   QMenu* option = menuBar()->addMenu("&Option");
   OptionsWindowHooks hooks;

@@ -275,6 +275,8 @@ class TForm1 : public QMainWindow {
   QAction* WithVerification1 = nullptr;
   QAction* AutosaveChecked1 = nullptr;
   QAction* Final1 = nullptr;
+  QAction* Join1 = nullptr;
+  QAction* Multirank1 = nullptr;
   QAction* IDVerification1 = nullptr;
   QAction* RegVerification1 = nullptr;
 };

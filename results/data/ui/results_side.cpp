@@ -6,6 +6,7 @@
 
 #include "engine/options/sensor.h"
 #include "results/analysis/ui/tautogroup.h"
+#include "results/reports/ui/tjoin.h"
 #include "results/reports/data_report.h"
 #include "results/reports/ui/tmg_window.h"
 #include "results/reports/ui/tmgx_window.h"
@@ -31,6 +32,8 @@ ResultsSide::~ResultsSide() {
   // without one.
   if (preview_ && !preview_->parent()) delete preview_;
   delete autoGroup_;
+  delete joinWindow_;
+  delete rankWindow_;
 }
 
 TForm2* ResultsSide::DataWindow(QWidget* parent) {
@@ -83,6 +86,13 @@ void ResultsSide::BuildScoreHtml() {
 }
 
 void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
+  if (which == ResultsWindow::TMultiRank) {
+    if (TMultiRank* w = MultiRankWindow()) {
+      w->setVisible(visible);
+      if (visible) w->raise();
+    }
+    return;
+  }
   if (which != ResultsWindow::TAutoGroup) return;
   if (!visible) {
     if (autoGroup_) autoGroup_->hide();
@@ -91,6 +101,27 @@ void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   if (!autoGroup_) autoGroup_ = new TAutoGroup;
   autoGroup_->make1Click(state_.CurrentTemplatePath);
+}
+
+TJoin* ResultsSide::JoinWindow() {
+  if (joinWindow_) return joinWindow_;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  join_.ShowMessage = [this](const std::string& text) { state_.Host().ShowMessage(text); };
+  joinWindow_ = new TJoin(join_, Report(), xl_);
+  joinWindow_->GlobalThreshold = [this] { return Final().State().GlobalThreshold; };
+  return joinWindow_;
+}
+
+TMultiRank* ResultsSide::MultiRankWindow() {
+  if (rankWindow_) return rankWindow_;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  rank_.ShowMessage = [this](const std::string& text) { state_.Host().ShowMessage(text); };
+  rankWindow_ = new TMultiRank(rank_, Report(), xl_);
+  return rankWindow_;
+}
+
+void ResultsSide::ChooseJointConfiguration() {
+  if (TJoin* w = JoinWindow()) w->ChooseConfiguration(state_.CurrentTemplatePath);
 }
 
 void ResultsSide::ReapplyGridSort() {

@@ -8,6 +8,7 @@
 #include "results/commands/datacommands.h"
 #include "results/commands/txl.h"
 #include "results/data/datastate.h"
+#include "results/reports/multiproject.h"
 #include "results/reports/tmg.h"
 #include "results/services/results_services.h"
 
@@ -19,6 +20,8 @@ class TForm2;
 class TmgWindow;
 class TmgxWindow;
 class TAutoGroup;
+class TJoin;
+class TMultiRank;
 class FinalResultLink;
 
 class ResultsSide : public ResultsServices {
@@ -63,6 +66,11 @@ class ResultsSide : public ResultsServices {
   // windows of the list are shown by their own code.
   void ShowWindow(ResultsWindow which, bool visible) override;
   TAutoGroup* AutoGroupWindow() { return autoGroup_; }
+  // "Join" (the join window's configuration choice) and the "Multi Rank" window, made on
+  // first use (need a QApplication).
+  void ChooseJointConfiguration() override;
+  TJoin* JoinWindow();
+  TMultiRank* MultiRankWindow();
   // The Data window's commands (the window's own once it exists).
   DataCommands& Commands();
 
@@ -139,6 +147,10 @@ class ResultsSide : public ResultsServices {
   TmgWindow* preview_ = nullptr;
   TmgxWindow* preferences_ = nullptr;
   TAutoGroup* autoGroup_ = nullptr;
+  JoinState join_;
+  MultiRankState rank_;
+  TJoin* joinWindow_ = nullptr;
+  TMultiRank* rankWindow_ = nullptr;
   ReportTableExports tableExports_;
 };
 

@@ -1,0 +1,137 @@
+// Join and Multi Rank as a new user: two projects of drawn sheets read by "qvrX <template>
+// xc", a configuration naming both, the joined and ranked grids, and the joined workbook.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTableWidget>
+#include <map>
+
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "results/data/ui/results_side.h"
+#include "results/reports/multiproject.h"
+#include "results/reports/ui/tjoin.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+void App() {
+  static int argc = 1;
+  static char name[] = "results_reports_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+class Host : public DataWindowHost {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+// A copy of the sample project under another name, read by qvrX; its score list by ID.
+std::map<std::string, std::string> ReadProject(const fs::path& dir, const std::string& name) {
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", dir / (name + ".qvr"));
+  fs::copy(fs::path(QVR_SOURCE_DIR) / "samples" / "exam", dir / name, fs::copy_options::recursive);
+  fs::create_directories(dir / "home");
+  const auto run = testing::RunQvrX({QString::fromStdString((dir / (name + ".qvr")).string()), "xc"}, dir / "home");
+  EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+  // Opening the project writes its score list.
+  ResultsSide side;
+  side.OpenProcessedData((dir / (name + ".qvr")).string(), false, false);
+  std::map<std::string, std::string> scores;
+  const auto lines = ReadLines(dir / (name + ".has"));
+  EXPECT_TRUE(lines);
+  if (!lines) return scores;
+  for (const std::string& l : *lines) {
+    std::vector<std::string> f;
+    size_t at = 0;
+    for (size_t semi; (semi = l.find(';', at)) != std::string::npos; at = semi + 1) f.push_back(l.substr(at, semi - at));
+    if (f.size() >= 4) scores[f[1]] = f[3];
+  }
+  return scores;
+}
+
+TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
+  App();
+  TempDir dir;
+  const auto first = ReadProject(dir.path() / "a", "exam");
+  const auto second = ReadProject(dir.path() / "b", "retake");
+  ASSERT_GT(first.size(), 3u);
+  ASSERT_EQ(first.size(), second.size());
+  const std::string config = (dir.path() / "both.joi").string();
+  std::string error;
+  ASSERT_TRUE(WriteProjectConfig(config,
+                                 {{"A", (dir.path() / "a" / "exam").string(), ""},
+                                  {"B", (dir.path() / "b" / "retake").string(), ""}},
+                                 "global_treshold=60", error));
+
+  Host host;
+  ResultsSide side(&host);
+  side.OpenDocument = [](const fs::path&) { return true; };
+  TJoin* join = side.JoinWindow();
+  ASSERT_NE(join, nullptr);
+  join->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
+  side.ChooseJointConfiguration();
+  EXPECT_TRUE(join->isVisible());
+  ASSERT_EQ(join->sg->rowCount(), static_cast<int>(first.size()) + 1);
+  // Every row: an ID of the first project; the second project's answers beside it.
+  std::map<std::string, int> seen;
+  const int cols = join->sg->columnCount();
+  for (int r = 1; r < join->sg->rowCount(); ++r) {
+    const std::string id = join->sg->item(r, 1)->text().toStdString();
+    EXPECT_TRUE(first.count(id)) << id;
+    ++seen[id];
+    EXPECT_FALSE(join->sg->item(r, cols - 1)->text().isEmpty()) << "row " << r;
+  }
+  EXPECT_EQ(seen.size(), first.size());
+
+  // "Send to MSexcel": join.xlsx beside the configuration, read by openpyxl.
+  join->SendToExcel1Click();
+  QProcess p;
+  ASSERT_TRUE(fs::exists(dir.path() / "join.xlsx"));
+  p.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+          {"-c", "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\nprint(ws.max_row, ws.cell(row=3,column=2).value)",
+           QString::fromStdString((dir.path() / "join.xlsx").string())});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+            std::to_string(first.size() + 2) + " " + join->sg->item(1, 1)->text().toStdString() + "\n")
+      << p.readAllStandardError().toStdString();
+
+  // "Multi Rank" over the same configuration: both classes stacked, each student's score
+  // from its score list; the same sheets in both classes share their global places.
+  side.ShowWindow(ResultsWindow::TMultiRank, true);
+  TMultiRank* rank = side.MultiRankWindow();
+  ASSERT_NE(rank, nullptr);
+  EXPECT_TRUE(rank->isVisible());
+  rank->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
+  rank->LoadConfiguration1Click();
+  rank->Rangking1Click();
+  QTableWidget* g = rank->sg;
+  ASSERT_EQ(g->rowCount(), static_cast<int>(2 * first.size()) + 1);
+  EXPECT_EQ(g->item(0, 8)->text(), "Global Rank");
+  std::map<std::string, std::string> globalOf;
+  for (int r = 1; r < g->rowCount(); ++r) {
+    const std::string id = g->item(r, 1)->text().toStdString();
+    const std::string cls = g->item(r, 5)->text().toStdString();
+    const auto& scores = cls == "exam" ? first : second;
+    ASSERT_TRUE(cls == "exam" || cls == "retake") << cls;
+    EXPECT_EQ(g->item(r, 3)->text().toStdString(), scores.at(id));
+    const std::string place = g->item(r, 8)->text().toStdString();
+    if (globalOf.count(id)) {
+      EXPECT_EQ(globalOf[id], place) << id;
+    }
+    globalOf[id] = place;
+  }
+  EXPECT_EQ(g->item(1, 6)->text(), g->item(g->rowCount() - 1, 6)->text());
+  // The one message: the workbook's name, as every workbook export shows it.
+  EXPECT_EQ(host.messages, std::vector<std::string>{(dir.path() / "join.xlsx").string()});
+}
+
+}  // namespace
+}  // namespace qvr
