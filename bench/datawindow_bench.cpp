@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
   qvr::FillFilterColumnLists(d);
   qvr::BuildFilterHeader(d);
   const QFont font;
-  qvr::TmySort::Instance().TextWidth = [&font](std::string_view s) {
+  d.Sorter.TextWidth = [&font](std::string_view s) {
     return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
   };
   qvr::DataCommands cmd(d);
@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
   auto t1 = Clock::now();
   std::printf("  of which the side-by-side copy sgtemp: %.1f ms\n", ms(t0, t1));
   t0 = Clock::now();
-  qvr::TmySort::Instance().SortGridByColumn(d.sgtemp, 11);
+  d.Sorter.SortGridByColumn(d.sgtemp, 11);
   t1 = Clock::now();
   std::printf("  of which the text sort of sgtemp alone: %.1f ms\n", ms(t0, t1));
   t0 = Clock::now();

@@ -88,7 +88,7 @@ bool PageHeaderOverview::make1Click(const std::string& templatePath) {
   sg.SetSize(static_cast<int>(widest) + 1, static_cast<int>(rows.size()) + 1);
   sg.ClearCells();
   for (size_t i = 0; i < rows.size(); ++i) sg.SetRowCells(static_cast<int>(i) + 1, rows[i]);
-  TmySort::Instance().FitGridColumns(sg, 0, sg.ColCount() - 1);
+  Sorter.FitGridColumns(sg, 0, sg.ColCount() - 1);
   sg.Touch();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "results/data/gridsort.h"
 #include "results/data/stringgrid.h"
 
 namespace qvr {
@@ -24,6 +25,8 @@ class PageHeaderOverview {
   // names (empty when the page's batch folder has no header file).
   StringGrid sg;
   std::string LastAutoGroupTemplate;
+  // Fits the columns (the window sets its font's measure).
+  TmySort Sorter;
 };
 
 }  // namespace qvr

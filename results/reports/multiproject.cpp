@@ -202,7 +202,7 @@ void JoinState::NextJoinSource(const StringGrid& work) {
 }
 
 void JoinState::FitJoinGrid(int from, int to) {
-  TmySort::Instance().FitGridColumns(sg, from, to);
+  Sorter.FitGridColumns(sg, from, to);
   for (int r = 1; r < sg.RowCount(); ++r) sg.SetCell(0, r, std::to_string(r));
 }
 
@@ -259,7 +259,7 @@ void MultiRankState::Proceed() {
     }
   }
   sg.SetFixedRows(1);
-  TmySort::Instance().FitGridColumns(sg, 0, sg.ColCount() - 1);
+  Sorter.FitGridColumns(sg, 0, sg.ColCount() - 1);
   Number();
   sg.Touch();
 }
@@ -355,7 +355,7 @@ bool MultiRankState::RankStackedScores() {
   closeBlock(sg.RowCount());
   for (int r = 1; r < sg.RowCount(); ++r)
     sg.SetCell(8, r, std::to_string(place(global, entries[static_cast<size_t>(r)])));
-  TmySort::Instance().FitGridColumns(sg, 1, 8);
+  Sorter.FitGridColumns(sg, 1, 8);
   Number();
   sg.Touch();
   return true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "results/data/gridsort.h"
 #include "results/data/stringgrid.h"
 
 namespace qvr {
@@ -52,6 +53,7 @@ class JoinState {
   StringGrid sg;   // the joined result
   StringGrid sgh;  // the strip: row 0 "  Code" per project, row 1 its first result column
   int JoinedCols = 0;
+  TmySort Sorter;  // the window's sorter of the result
 
  private:
   void Message(const std::string& text) {
@@ -83,6 +85,7 @@ class MultiRankState {
 
   StringGrid sg;
   int RankedCols = 0;
+  TmySort Sorter;  // the window's sorter of the result
 
  private:
   void Message(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "results/analysis/ui/tautogroup.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QTableWidget>
@@ -25,6 +26,9 @@ TAutoGroup::TAutoGroup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
   sg->verticalHeader()->hide();
   sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout->addWidget(sg);
+  State.Sorter.TextWidth = [font = sg->font()](std::string_view s) {
+    return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  };
 }
 
 void TAutoGroup::make1Click(const std::string& templatePath) {

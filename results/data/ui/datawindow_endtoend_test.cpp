@@ -40,12 +40,6 @@ void App() {
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
-// The program's one sorter flips its direction at every sort; each test starts afresh and
-// leaves it so.
-struct FreshSorter {
-  FreshSorter() { TmySort::Instance() = TmySort(); }
-  ~FreshSorter() { TmySort::Instance() = TmySort(); }
-};
 
 class Host : public DataWindowHost {
  public:
@@ -106,7 +100,6 @@ std::vector<std::string> HtmlBodyRows(const fs::path& page) {
 
 TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   App();
-  FreshSorter sorter;
   TempDir dir;
   fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
   const fs::path tpl = dir.path() / "exam.qvr";
@@ -294,7 +287,6 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
 
 TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   App();
-  FreshSorter sorter;
   testing::ProjectFixture p;
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});

@@ -787,7 +787,7 @@ void TForm2::GridMouseDown(QTableWidget* view, int row, int col, int x, int y) {
   if (grid == DataGrid::sgGROUP) {
     // A heading press sorts the groups by that column as a number.
     if (row == 0 && col >= 0 && col < state_.sgGROUP.ColCount()) {
-      TmySort::Instance().SortGridByNumber(state_.sgGROUP, col);
+      state_.Sorter.SortGridByNumber(state_.sgGROUP, col);
       ShowGrid(sgGROUP, state_.sgGROUP);
     }
     return;

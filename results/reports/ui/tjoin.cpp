@@ -43,9 +43,12 @@ std::string WithoutExtension(const std::string& file) {
 
 }  // namespace
 
-ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& result, Tmg& report,
-                                     TXL& workbooks, QWidget* parent)
-    : QMainWindow(parent), rows_(rows), result_(result), report_(report), workbooks_(workbooks) {
+ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& result, TmySort& sorter,
+                                     Tmg& report, TXL& workbooks, QWidget* parent)
+    : QMainWindow(parent), rows_(rows), result_(result), sorter_(sorter), report_(report), workbooks_(workbooks) {
+  sorter_.TextWidth = [this](std::string_view s) {
+    return fontMetrics().horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  };
   resize(760, 480);
   Top = new QWidget;
   auto* layout = new QVBoxLayout(Top);
@@ -100,7 +103,7 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
   // A heading click sorts by that column; a double click fits the column (+10 pixels).
   connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) {
     if (row != 0 || col < 0 || col >= result_.ColCount()) return;
-    TmySort::Instance().SortGridByColumn(result_, col);
+    sorter_.SortGridByColumn(result_, col);
     Refresh();
   });
   connect(sg, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
@@ -211,7 +214,7 @@ void ProjectListWindow::SendToExcel1Click() {
 // ---- Join ----
 
 TJoin::TJoin(JoinState& state, Tmg& report, TXL& workbooks, QWidget* parent)
-    : ProjectListWindow(state.Rows, state.sg, report, workbooks, parent), state_(state) {
+    : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
   setObjectName("TJoin");
   sgh = new QTableWidget(1, 0);
   sgh->setObjectName("sgh");
@@ -280,7 +283,7 @@ void TJoin::ChooseConfiguration(const std::string& currentTemplatePath) {
 // ---- Multi Rank ----
 
 TMultiRank::TMultiRank(MultiRankState& state, Tmg& report, TXL& workbooks, QWidget* parent)
-    : ProjectListWindow(state.Rows, state.sg, report, workbooks, parent), state_(state) {
+    : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
   setObjectName("TMultiRank");
   connect(menuBar()->addAction("Rank"), &QAction::triggered, this, [this] { Rangking1Click(); });
   Refresh();

@@ -22,8 +22,8 @@ class TXL;
 class ProjectListWindow : public QMainWindow {
   Q_OBJECT
  public:
-  ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& result, Tmg& report, TXL& workbooks,
-                    QWidget* parent);
+  ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& result, TmySort& sorter, Tmg& report,
+                    TXL& workbooks, QWidget* parent);
 
   // "Add" (while the Source_File column is current), "Delete", "..." and a click on Exclude.
   void Add1Click();
@@ -61,6 +61,7 @@ class ProjectListWindow : public QMainWindow {
 
   std::vector<ProjectRow>& rows_;
   StringGrid& result_;
+  TmySort& sorter_;
   Tmg& report_;
   TXL& workbooks_;
   bool showing_ = false;
