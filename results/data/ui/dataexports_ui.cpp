@@ -122,8 +122,11 @@ void DataWindowExports::Install() {
     PopupMenuGroup = new QMenu(&f);
     PopupMenuGroup->setObjectName("PopupMenuGroup");
   }
-  QMenu* group = PopupMenuGroup->addMenu("Export to ...");
-  group->setObjectName("Exportto1");
+  QMenu* group = PopupMenuGroup->findChild<QMenu*>("Exportto1");
+  if (!group) {
+    group = PopupMenuGroup->addMenu("Export to ...");
+    group->setObjectName("Exportto1");
+  }
   on(AddAction(group, "Export to Text", "SavetoText1"), &DataWindowExports::text1Click);
   on(AddAction(group, "Export to DBF", "ExporttoDBF1"), &DataWindowExports::ExporttoDBF1Click);
   on(AddAction(group, "Export  to XML", "ExporttoXML1"), &DataWindowExports::ExporttoXML1Click);

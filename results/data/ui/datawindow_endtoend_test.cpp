@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -328,6 +329,14 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   EXPECT_EQ(groups.Cell(0, 2), "2");
   EXPECT_EQ(groups.Cell(2, 2), raw.Cell(1, 2));
   EXPECT_EQ(window->sgGROUP->item(2, 2)->text().toStdString(), raw.Cell(1, 2));
+
+  // The group menu in its order, its export items from both parts of the window.
+  QStringList top, exports;
+  for (QAction* a : window->PopupMenuGroup->actions()) top << a->text();
+  for (QAction* a : window->Exportto1->actions()) exports << a->text();
+  EXPECT_EQ(top, QStringList({"Show Scan Image", "Export to ...", "Save to ...", "Save as *.HAS", "Preview"}));
+  EXPECT_EQ(exports, QStringList({"Export to Text", "Export to  MS Excel", "Export to DBF", "Export  to XML",
+                                  "Export  to HTML", "Export Custom"}));
 
   // "Export  to HTML" writes the grouped page and opens it; "Preview" lays it out.
   window->Commands().StartupFolder = p.dir;

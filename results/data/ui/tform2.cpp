@@ -108,6 +108,7 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   BuildWidgets();
   SetPreviewAvailable(false);
   new DataWindowExports(*this);
+  OrderGroupMenu();
   // Columns are fitted with the grid font's own measure.
   state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
     return QFontMetrics(font).horizontalAdvance(FromBytes(std::string(s)));
@@ -865,6 +866,21 @@ void TForm2::Print1Click() {
 }
 
 void TForm2::tbHTMLViewClick() { commands_.BuildScoreHtml(); }
+
+void TForm2::OrderGroupMenu() {
+  // The group menu's items stand in one order, whichever part of the window added them.
+  auto order = [](QMenu* menu, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      for (QAction* a : menu->actions())
+        if (a->objectName() == name || (a->menu() && a->menu()->objectName() == name)) {
+          menu->removeAction(a);
+          menu->addAction(a);
+          break;
+        }
+  };
+  order(Exportto1, {"SavetoText1", "MenuItem8", "ExporttoDBF1", "ExporttoXML1", "ExporttoHTML1", "ExportCustom1"});
+  order(PopupMenuGroup, {"MenuItem2", "Exportto1", "Saveto1", "SaveasHAS1", "Preview1"});
+}
 
 void TForm2::ToolButton2Click() {
   TGroupDialog dialog(state_, this);

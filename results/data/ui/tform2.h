@@ -68,6 +68,7 @@ class TForm2 : public QWidget {
   // "Grouping": the groups dialog over the raw grid's columns; OK shows the group grid,
   // Cancel hides it.
   void ToolButton2Click();
+  void OrderGroupMenu();
   // Called with the groups dialog before it runs (tests fill and close it).
   std::function<void(class TGroupDialog&)> GroupDialogShown;
   // The commands' state (popup grid, clicked ID, analysis box, quick filter).
