@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "extractor/scan/scanner.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScanNames, StampAndZeroPad) {
+  EXPECT_EQ(ZeroPad(7, 2), "07");
+  EXPECT_EQ(ZeroPad(123, 2), "123");
+  EXPECT_EQ(ZeroPad(5, 3), "005");
+  EXPECT_EQ(NewImageFileName("image", {2024, 1, 31, 14, 25, 1, 123}, ".gif"), "image20240131142501123.gif");
+  EXPECT_EQ(NewImageFileName("image", {2026, 12, 3, 4, 5, 6, 7}, ".jpg"), "image20261203040506007.jpg");
+}
+
+TEST(ScanNames, APageNameIsNeverReused) {
+  TempDir dir;
+  const ScanStamp t{2024, 1, 31, 23, 59, 59, 999};
+  const fs::path first = FreePageName(dir.path(), "image", t, ".gif");
+  EXPECT_EQ(first.filename(), "image20240131235959999.gif");
+  std::ofstream(first) << "x";
+  // Taken: the stamp moves on by a millisecond, into the next day here.
+  EXPECT_EQ(FreePageName(dir.path(), "image", t, ".gif").filename(), "image20240201000000000.gif");
+}
+
+// Records the options set; offers what it is given.
+class FakeDevice : public ScannerDevice {
+ public:
+  std::map<std::string, std::vector<std::string>> texts{
+      {"mode", {"Lineart", "Gray", "Color"}}, {"source", {"Flatbed", "ADF"}}};
+  std::map<std::string, std::vector<double>> numbers{{"resolution", {75, 150, 300, 600}},
+                                                     {"tl-x", {0, 216}}, {"tl-y", {0, 356}},
+                                                     {"br-x", {0, 216}}, {"br-y", {0, 356}},
+                                                     {"depth", {1, 8, 16}}};
+  std::map<std::string, std::string> set;
+
+  bool HasOption(const std::string& n) const override { return texts.count(n) || numbers.count(n); }
+  std::vector<std::string> Choices(const std::string& n) const override {
+    auto it = texts.find(n);
+    return it == texts.end() ? std::vector<std::string>{} : it->second;
+  }
+  Numbers NumberChoices(const std::string& n) const override {
+    auto it = numbers.find(n);
+    if (it == numbers.end()) return {};
+    return {it->second, n != "resolution" && n != "depth"};
+  }
+  bool SetText(const std::string& n, const std::string& v) override {
+    set[n] = v;
+    return true;
+  }
+  bool SetNumber(const std::string& n, double v) override {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    set[n] = text;
+    return true;
+  }
+  std::optional<Bitmap> ReadPage(const std::atomic<bool>&) override { return std::nullopt; }
+};
+
+TEST(SetupScanner, TableOfChoices) {
+  using Set = std::map<std::string, std::string>;
+  struct Case {
+    ScanChoices choices;
+    bool hasLineart;
+    Set expected;
+  };
+  const Case cases[] = {
+      // A4, line art, 100 dpi asked: the nearest offered, 75.
+      {{0, false, false, false, 100, "Feeder(Autofeeder)"}, true,
+       Set{{"tl-x", "0"}, {"tl-y", "0"}, {"br-x", "210"}, {"br-y", "297"}, {"resolution", "75"},
+           {"source", "ADF"}, {"mode", "Lineart"}}},
+      // A3 is larger than the glass: the area stops at the device's edge.
+      {{3, false, true, false, 300, "Flatbed"}, true,
+       Set{{"tl-x", "0"}, {"tl-y", "0"}, {"br-x", "216"}, {"br-y", "356"}, {"resolution", "300"},
+           {"source", "Flatbed"}, {"mode", "Color"}, {"depth", "8"}}},
+      // No paper for size 8; colour and grey both ticked: grey wins.
+      {{8, false, true, true, 50, ""}, true, Set{{"resolution", "75"}, {"mode", "Gray"}, {"depth", "8"}}},
+      // No line art on the device: grey at depth 1.
+      {{6, false, false, false, 200, ""}, false,
+       Set{{"tl-x", "0"}, {"tl-y", "0"}, {"br-x", "215.9"}, {"br-y", "279.4"}, {"resolution", "150"},
+           {"mode", "Gray"}, {"depth", "1"}}},
+      // "Show Scanner Setting": only the pixel type.
+      {{0, true, false, false, 100, "Flatbed"}, true, Set{{"mode", "Lineart"}}},
+  };
+  for (const Case& c : cases) {
+    FakeDevice d;
+    if (!c.hasLineart) d.texts["mode"] = {"Gray", "Color"};
+    SetupScanner(d, c.choices);
+    EXPECT_EQ(d.set, c.expected) << "form size " << c.choices.FormSize;
+  }
+}
+
+// SANE's own test driver, found through a configuration folder of the test's own.
+class SaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(config.path() / "dll.conf") << "test\n";
+    std::ofstream(config.path() / "test.conf") << "number_of_devices 1\n";
+    setenv("SANE_CONFIG_DIR", config.path().c_str(), 1);
+  }
+  TempDir config;
+};
+
+TEST_F(SaneTest, FeederGivesTenPagesThenRunsEmpty) {
+  auto scanners = MakeSaneScanners();
+  ASSERT_TRUE(scanners->Available());
+  const auto devices = scanners->Devices();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices.front().Name.rfind("test:", 0), 0u) << devices.front().Name;
+  auto device = scanners->Open(devices.front().Name);
+  ScanChoices choices;
+  choices.Source = "Feeder(Autofeeder)";
+  choices.Resolution = 50;
+  choices.FormSize = 5;
+  SetupScanner(*device, choices);
+  std::atomic<bool> cancel{false};
+  int pages = 0;
+  while (auto page = device->ReadPage(cancel)) {
+    ++pages;
+    // Line art: the driver has none, so grey at depth 1 comes back as a 1-bit page.
+    EXPECT_EQ(page->Format(), PixelFormat::pf1bit);
+    EXPECT_GT(page->Width(), 200);
+    EXPECT_GT(page->Height(), 300);
+    ASSERT_LE(pages, 10);
+  }
+  EXPECT_EQ(pages, 10);
+}
+
+TEST_F(SaneTest, FlatbedGivesOnePageInColourOrGrey) {
+  auto scanners = MakeSaneScanners();
+  auto device = scanners->Open(scanners->Devices().front().Name);
+  ScanChoices choices;
+  choices.Source = "Flatbed";
+  choices.Resolution = 25;
+  choices.ScanColor = true;
+  SetupScanner(*device, choices);
+  std::atomic<bool> cancel{false};
+  auto page = device->ReadPage(cancel);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Format(), PixelFormat::pf24bit);
+  EXPECT_FALSE(device->ReadPage(cancel));
+  choices.ScanGrayscale = true;
+  SetupScanner(*device, choices);
+  page = device->ReadPage(cancel);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Format(), PixelFormat::pf8bit);
+  // Cancelled on the way: a clear error, and the device is ready again.
+  cancel = true;
+  EXPECT_THROW(device->ReadPage(cancel), ScanError);
+}
+
+}  // namespace
+}  // namespace qvr
