@@ -355,4 +355,62 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
   return message.empty();
 }
 
+bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome& out) {
+  const fs::path tpl = templatePath;
+  engine_.LoadMultipleTemplates(tpl.parent_path());
+  state_.MultiPageMode = IsMultiPageFolder(tpl);
+  const fs::path batch = ImageFolderOf(tpl);
+  state_.BatchFolder = batch.string();
+  std::error_code ec;
+  if (!fs::is_directory(batch, ec)) {
+    out.Result = BatchOutcome::NoBatchFolder;
+    out.Message = ScannedImageNotFoundMessage(tpl.string());
+    ui_.Message(out.Message);
+    return false;
+  }
+  state_.SheetFormStyle = engine_.FormStyle(tpl);
+  if (state_.SheetFormStyle == "OMR") {
+    out.Result = BatchOutcome::OmrForm;
+    return false;
+  }
+  ui_.StartExtractRow(tpl.filename().string());
+  results_.EmptyResultGrids();
+  state_.Katalog.katalog1.clear();
+  state_.Katalog.FullKatalog.clear();
+  ui_.SheetListReset();
+  state_.CurrentTemplatePath = tpl.string();
+  std::string why;
+  if (!engine_.LoadTemplate(tpl, why)) {
+    out.Result = BatchOutcome::TemplateError;
+    out.Message = why;
+    ui_.Message(why);
+    return false;
+  }
+  state_.ReExtractRunning = engine_.ReExtractRunning = false;
+  fs::create_directories(BatchFolderOf(tpl) / kUnikFolder, ec);
+  return true;
+}
+
+bool BatchRunner::ExtractOne(const fs::path& image, const fs::path& templatePath, BatchOutcome& out) {
+  return ReadOne(image, templatePath, out.Read + out.Failed + 1, out);
+}
+
+void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& out) {
+  const fs::path tpl = templatePath;
+  SyncFileSystem(BatchFolderOf(tpl));
+  if (state_.MultiPageMode) {
+    BuildAllKatalogs(tpl, state_.Katalog);
+    out.CatalogueBuilt = true;
+  } else {
+    out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, ui_.CompileHooks());
+  }
+  results_.ReloadData(tpl.string());
+  if (engine_.PreviewAfterExtract()) {
+    results_.PrintScores();
+    const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
+    results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
+  }
+  if (out.Failed > 0) ui_.Message(std::to_string(out.Failed) + " images could not be read");
+}
+
 }  // namespace qvr

@@ -160,6 +160,17 @@ class BatchRunner {
   // False with a message when it could not be read.
   bool ReExtractSheet(const std::string& imageName, std::string& message);
 
+  // ---- Scan-while-extracting: each page read as soon as the scanner has saved it ----
+  // Before the first page: the template's batch folder (which must exist), its form style
+  // and a fresh sheet list, the extract counter row and the template loaded. False (the
+  // message shown) when the folder is missing, the template is OMR-style or cannot be used.
+  bool PrepareScanExtract(const fs::path& templatePath, BatchOutcome& out);
+  // Reads one scanned page with the template prepared; false when it could not be read.
+  bool ExtractOne(const fs::path& image, const fs::path& templatePath, BatchOutcome& out);
+  // The end of such a batch: the catalogue built from the pages read and the Data window
+  // reloaded (with its preview when asked).
+  void FinishScanExtract(const fs::path& templatePath, BatchOutcome& out);
+
  private:
   void WalkImages(const std::vector<fs::path>& images, const fs::path& tpl,
                   const fs::path& checked, BatchOutcome& out);

@@ -200,7 +200,10 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
   FormCreate();
 }
 
-TForm1::~TForm1() { engine_.SetUi(nullptr); }
+TForm1::~TForm1() {
+  acquisition_.reset();  // the scanner's worker ends before the window goes
+  engine_.SetUi(nullptr);
+}
 
 void TForm1::BuildWidgets() {
   setObjectName("TForm1");
@@ -431,6 +434,7 @@ void TForm1::BuildMenus() {
   connect(MaximumAnswer1, &QAction::triggered, this, &TForm1::MaximumAnswer1Click);
 
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
+  BuildScanMenu();
   BuildReviewControls(file, option);
 }
 
@@ -571,7 +575,7 @@ void TForm1::ApplyCommandLine() {
     ExtractLastScan1Click(nullptr);
   } else if (c.ModeLetter == 's') {
     history(c.StartupTemplate);
-    // Scanning comes with the scanner support; until then the mode only selects.
+    Scan0Click(c.StartupTemplate);
   } else if (c.ModeLetter == 'x') {
     if (c.CloseAfter) move(5000, y());
     try {

@@ -10,6 +10,7 @@
 
 #include "extractor/batch.h"
 #include "extractor/command_line.h"
+#include "extractor/scan/scan_batch.h"
 #include "extractor/sheet_list.h"
 
 class QAction;
@@ -184,6 +185,22 @@ class TForm1 : public QMainWindow {
   // The registration table, its windows and the verification.
   RegistrationWorkflow& Registration() { return *registration_; }
 
+  // ---- Scanning ----
+  // The scan command; a command-line scan names its template.
+  void Scan0Click(const std::string& templatePath = {});
+  void SelectSource1Click();
+  void ScanPreference1Click();
+  bool ScanRunning() const;
+  // The scanner drivers (SANE unless a test sets others) and the device chosen.
+  std::unique_ptr<ScannerSystem> Scanners;
+  std::string SelectedScanner;
+  // "Select Scanner"'s choice among the devices; replaceable in tests (empty: none).
+  std::function<std::string(const std::vector<ScannerInfo>&)> ScannerChoiceSink;
+  int ScanResolution = 100;                     // "Scan Resolution"
+  std::string ScanSource = "Feeder(Autofeeder)";  // the scanner's paper source
+  // Runs when a scan batch has ended.
+  std::function<void()> ScanBatchEnded;
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -197,6 +214,19 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildReviewControls(QMenu* file, QMenu* option);
+  void BuildScanMenu();
+  ScannerSystem& ScannerDrivers();
+  std::string ChooseScanner();
+  void ScanPagesReady();
+  void EndScanBatch(const std::string& why);
+  std::unique_ptr<ScanBatch> scanBatch_;
+  std::unique_ptr<ScanAcquisition> acquisition_;
+  std::string scanError_;
+  bool scanPageBusy_ = false;
+  QAction* SelectSource1 = nullptr;
+  QAction* Scan2 = nullptr;
+  QAction* ItemShowUI = nullptr;
+  QAction* ScanPreference1 = nullptr;
   void SaveOptionsNow();
   // The menu's check marks as the options file set them.
   void ShowOptionChecks();

@@ -10,7 +10,7 @@ PACKAGES=(
   libzint-dev libzbar-dev
   libxlsxwriter-dev libminizip-dev libshp-dev libfreexl-dev libxslt1-dev
   unixodbc unixodbc-dev libsqliteodbc
-  libsane-dev sane-utils
+  libsane-dev libsane1 sane-utils
   fonts-liberation
   libgtest-dev
   locales

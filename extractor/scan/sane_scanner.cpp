@@ -6,12 +6,47 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "engine/core/tokens.h"
 #include "extractor/scan/scanner.h"
 
 namespace qvr {
+
+Bitmap GreyPageFromScanLines(const std::vector<uint8_t>& data, int width, int bytesPerLine, int depth) {
+  // The height may be unknown until the end of the frame: whole rows received count.
+  const int w = width;
+  const int h = bytesPerLine > 0 ? static_cast<int>(data.size() / static_cast<size_t>(bytesPerLine)) : 0;
+  if (depth == 1) {
+    // The scanner's 1 is black; the page's bit 1 is white (palette entry 0 black).
+    Bitmap page = NewBitmap(w, h, PixelFormat::pf1bit);  // row padding stays white
+    page.SetPaletteEntries(kBlack, kWhite);
+    const int bytes = std::min((w + 7) / 8, bytesPerLine);
+    for (int y = 0; y < h && bytes > 0; ++y) {
+      const uint8_t* src = data.data() + static_cast<size_t>(y) * static_cast<size_t>(bytesPerLine);
+      uint8_t* dst = page.ScanLine(y);
+      for (int b = 0; b < bytes; ++b) dst[b] = static_cast<uint8_t>(~src[b]);
+      // Bits past the width stay white, as every 1-bit page keeps them.
+      if (w % 8 && bytes == (w + 7) / 8) dst[bytes - 1] = static_cast<uint8_t>(dst[bytes - 1] | (0xFF >> (w % 8)));
+    }
+    return page;
+  }
+  Bitmap page(w, h, PixelFormat::pf8bit);
+  const bool wide = depth == 16;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = data.data() + static_cast<size_t>(y) * static_cast<size_t>(bytesPerLine);
+    uint8_t* dst = page.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      if (wide) {
+        uint16_t v = 0;  // samples in the machine's byte order
+        std::memcpy(&v, src + 2 * x, 2);
+        dst[x] = static_cast<uint8_t>(v >> 8);
+      } else {
+        dst[x] = src[x];
+      }
+    }
+  }
+  return page;
+}
 
 namespace {
 
@@ -20,36 +55,17 @@ std::string StatusText(SANE_Status s) {
   return t ? t : "unknown scanner status";
 }
 
-// sane_init and sane_exit pair up across every user of the drivers in the program.
+// The drivers start once a process, on first use, and stay loaded until it ends: some
+// drivers list no devices when they are started a second time in one process. Every
+// device is closed when its object goes, which is what frees the scanner for others.
 class SaneLibrary {
  public:
-  static bool Acquire() {
-    std::lock_guard<std::mutex> lock(Mutex());
-    if (Users()++ > 0) return Ready();
-    SANE_Int version = 0;
-    Ready() = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-    return Ready();
-  }
-  static void Release() {
-    std::lock_guard<std::mutex> lock(Mutex());
-    if (--Users() == 0 && Ready()) {
-      sane_exit();
-      Ready() = false;
-    }
-  }
-
- private:
-  static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static int& Users() {
-    static int n = 0;
-    return n;
-  }
-  static bool& Ready() {
-    static bool r = false;
-    return r;
+  static bool Ready() {
+    static const bool ready = [] {
+      SANE_Int version = 0;
+      return sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    }();
+    return ready;
   }
 };
 
@@ -113,6 +129,7 @@ class SaneDevice : public ScannerDevice {
   }
 
   std::optional<Bitmap> ReadPage(const std::atomic<bool>& cancel) override {
+    if (cancel) Fail("Scanning was cancelled.");
     // A flatbed gives one page a scan command; a feeder runs until it is empty.
     if (pages_ > 0 && !Feeder()) return Finish();
     std::vector<uint8_t> planes[3];
@@ -191,29 +208,7 @@ class SaneDevice : public ScannerDevice {
     return static_cast<int>(data.size() / static_cast<size_t>(p.bytes_per_line));
   }
   Bitmap Grey(const std::vector<uint8_t>& data, const SANE_Parameters& p) {
-    const int w = p.pixels_per_line, h = Rows(data, p);
-    if (p.depth == 1) {
-      // SANE's 1 is black; the page's bit 1 is white (palette entry 0 black).
-      Bitmap page(w, h, PixelFormat::pf1bit);
-      page.SetPaletteEntries(kBlack, kWhite);
-      const int bytes = std::min(page.RowBytes(), p.bytes_per_line);
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* src = data.data() + static_cast<size_t>(y) * static_cast<size_t>(p.bytes_per_line);
-        uint8_t* dst = page.ScanLine(y);
-        for (int b = 0; b < bytes; ++b) dst[b] = static_cast<uint8_t>(~src[b]);
-        // Bits past the width stay white, as every 1-bit page keeps them.
-        if (w % 8) dst[bytes - 1] = static_cast<uint8_t>(dst[bytes - 1] | (0xFF >> (w % 8)));
-      }
-      return page;
-    }
-    Bitmap page(w, h, PixelFormat::pf8bit);
-    const int step = p.depth == 16 ? 2 : 1;
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* src = data.data() + static_cast<size_t>(y) * static_cast<size_t>(p.bytes_per_line);
-      uint8_t* dst = page.ScanLine(y);
-      for (int x = 0; x < w; ++x) dst[x] = step == 2 ? static_cast<uint8_t>(reinterpret_cast<const uint16_t*>(src)[x] >> 8) : src[x];
-    }
-    return page;
+    return GreyPageFromScanLines(data, p.pixels_per_line, p.bytes_per_line, p.depth);
   }
   Bitmap Rgb(const std::vector<uint8_t>& data, const SANE_Parameters& p) {
     const int w = p.pixels_per_line, h = Rows(data, p);
@@ -251,13 +246,7 @@ class SaneDevice : public ScannerDevice {
 
 class SaneScanners : public ScannerSystem {
  public:
-  ~SaneScanners() override {
-    if (started_) SaneLibrary::Release();
-  }
-  bool Available() override {
-    if (!started_) started_ = true, ok_ = SaneLibrary::Acquire();
-    return ok_;
-  }
+  bool Available() override { return SaneLibrary::Ready(); }
   std::vector<ScannerInfo> Devices() override {
     std::vector<ScannerInfo> out;
     if (!Available()) return out;
@@ -275,10 +264,6 @@ class SaneScanners : public ScannerSystem {
     if (s != SANE_STATUS_GOOD) throw ScanError("The scanner " + name + " cannot be opened: " + StatusText(s));
     return std::make_unique<SaneDevice>(h);
   }
-
- private:
-  bool started_ = false;
-  bool ok_ = false;
 };
 
 }  // namespace

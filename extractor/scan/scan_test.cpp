@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 
 #include "extractor/scan/scanner.h"
+#include "extractor/scan/sane_test_config.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -28,6 +30,20 @@ TEST(ScanNames, APageNameIsNeverReused) {
   std::ofstream(first) << "x";
   // Taken: the stamp moves on by a millisecond, into the next day here.
   EXPECT_EQ(FreePageName(dir.path(), "image", t, ".gif").filename(), "image20240201000000000.gif");
+}
+
+TEST(ScanLines, LineArtOneIsBlackAndThePaddingWhite) {
+  // Ten pixels a row in two bytes, rows of three bytes: the scanner's first bit set.
+  const Bitmap page = GreyPageFromScanLines({0x80, 0x00, 0xFF, 0x00, 0x40, 0xFF}, 10, 3, 1);
+  ASSERT_EQ(page.Format(), PixelFormat::pf1bit);
+  ASSERT_EQ(page.Height(), 2);
+  EXPECT_EQ(page.Palette()[0], kBlack);
+  EXPECT_EQ(page.ScanLine(0)[0], 0x7F);  // first pixel black
+  EXPECT_EQ(page.ScanLine(0)[1], 0xFF);  // pixels 8 and 9 white, the rest of the byte white
+  EXPECT_EQ(page.ScanLine(1)[0], 0xFF);
+  EXPECT_EQ(page.ScanLine(1)[1], 0xBF);  // pixel 9 black
+  // A frame cut short keeps its whole rows.
+  EXPECT_EQ(GreyPageFromScanLines({1, 2, 3, 4, 5}, 2, 2, 8).Height(), 2);
 }
 
 // Records the options set; offers what it is given.
@@ -100,21 +116,16 @@ TEST(SetupScanner, TableOfChoices) {
 // SANE's own test driver, found through a configuration folder of the test's own.
 class SaneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::ofstream(config.path() / "dll.conf") << "test\n";
-    std::ofstream(config.path() / "test.conf") << "number_of_devices 1\n";
-    setenv("SANE_CONFIG_DIR", config.path().c_str(), 1);
-  }
-  TempDir config;
+  void SetUp() override { UseSaneTestDrivers(); }
 };
 
 TEST_F(SaneTest, FeederGivesTenPagesThenRunsEmpty) {
   auto scanners = MakeSaneScanners();
   ASSERT_TRUE(scanners->Available());
-  const auto devices = scanners->Devices();
-  ASSERT_FALSE(devices.empty());
-  EXPECT_EQ(devices.front().Name.rfind("test:", 0), 0u) << devices.front().Name;
-  auto device = scanners->Open(devices.front().Name);
+  std::vector<std::string> names;
+  for (const ScannerInfo& d : scanners->Devices()) names.push_back(d.Name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "test:0"), names.end());
+  auto device = scanners->Open("test:0");
   ScanChoices choices;
   choices.Source = "Feeder(Autofeeder)";
   choices.Resolution = 50;
@@ -135,7 +146,7 @@ TEST_F(SaneTest, FeederGivesTenPagesThenRunsEmpty) {
 
 TEST_F(SaneTest, FlatbedGivesOnePageInColourOrGrey) {
   auto scanners = MakeSaneScanners();
-  auto device = scanners->Open(scanners->Devices().front().Name);
+  auto device = scanners->Open("test:0");
   ScanChoices choices;
   choices.Source = "Flatbed";
   choices.Resolution = 25;

@@ -59,6 +59,10 @@ class ScannerSystem {
   virtual std::unique_ptr<ScannerDevice> Open(const std::string& name) = 0;
 };
 
+// Grey scan lines (rows of bytesPerLine bytes, depth 1, 8 or 16) as a page. At depth 1 the
+// scanner's bit 1 is black; the page becomes 1-bit with palette entry 0 black.
+Bitmap GreyPageFromScanLines(const std::vector<uint8_t>& data, int width, int bytesPerLine, int depth);
+
 // The system's scanners through SANE.
 std::unique_ptr<ScannerSystem> MakeSaneScanners();
 

@@ -1,0 +1,216 @@
+// The main window's scanning: the Data Scan menu, the scan command and its pages, read as
+// they come when "Do Extract While Scanning" is on. The batch logic is ScanBatch's; the
+// device is read on a worker thread and its pages are handled here one at a time.
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/core/files.h"
+#include "extractor/counter_window.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "results/services/results_services.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+void TForm1::BuildScanMenu() {
+  QMenu* scan = menuBar()->addMenu("Data &Scan");
+  SelectSource1 = scan->addAction("Select Scanner");
+  SelectSource1->setObjectName("SelectSource1");
+  connect(SelectSource1, &QAction::triggered, this, &TForm1::SelectSource1Click);
+  Scan2 = scan->addAction("Scan");
+  Scan2->setObjectName("Scan2");
+  connect(Scan2, &QAction::triggered, this, [this] { Scan0Click(); });
+  ItemShowUI = scan->addAction("Show Scanner Setting");
+  ItemShowUI->setObjectName("ItemShowUI");
+  ItemShowUI->setCheckable(true);
+  ScanPreference1 = scan->addAction("Scan Resolution");
+  ScanPreference1->setObjectName("ScanPreference1");
+  connect(ScanPreference1, &QAction::triggered, this, &TForm1::ScanPreference1Click);
+}
+
+bool TForm1::ScanRunning() const { return acquisition_ != nullptr; }
+
+ScannerSystem& TForm1::ScannerDrivers() {
+  if (!Scanners) Scanners = MakeSaneScanners();
+  return *Scanners;
+}
+
+std::string TForm1::ChooseScanner() {
+  const std::vector<ScannerInfo> devices = ScannerDrivers().Devices();
+  if (ScannerChoiceSink) return ScannerChoiceSink(devices);
+  if (devices.empty()) {
+    ShowMessage("No scanner was found.");
+    return {};
+  }
+  QStringList names;
+  for (const ScannerInfo& d : devices) names << Q(d.Name + "  (" + d.Vendor + " " + d.Model + ")");
+  bool ok = false;
+  const QString picked = QInputDialog::getItem(this, "Select Scanner", "Scanner:", names, 0, false, &ok);
+  if (!ok) return {};
+  return devices[static_cast<size_t>(names.indexOf(picked))].Name;
+}
+
+void TForm1::SelectSource1Click() {
+  // Drivers that cannot start say nothing here; the scan command says it.
+  if (!ScannerDrivers().Available()) return;
+  const std::string chosen = ChooseScanner();
+  if (!chosen.empty()) SelectedScanner = chosen;
+}
+
+void TForm1::ScanPreference1Click() {
+  QDialog dialog(this);
+  dialog.setObjectName("Tresol");
+  dialog.setWindowTitle("Resolution");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* box = new QGroupBox(" Resolution ", &dialog);
+  auto* grid = new QGridLayout(box);
+  auto* group = new QButtonGroup(&dialog);
+  const int values[] = {75, 100, 150, 200, 300, 400};
+  for (int i = 0; i < 6; ++i) {
+    auto* r = new QRadioButton(QString::number(values[i]), box);
+    r->setChecked(values[i] == ScanResolution);
+    group->addButton(r, values[i]);
+    grid->addWidget(r, i % 3, i / 3);
+  }
+  layout->addWidget(box);
+  auto* ok = new QPushButton("OK", &dialog);
+  connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  layout->addWidget(ok);
+  dialog.exec();
+  if (group->checkedId() > 0) ScanResolution = group->checkedId();
+}
+
+void TForm1::Scan0Click(const std::string& templatePath) {
+  if (ScanRunning()) return;
+  // The template: the default one, or the operator's choice.
+  std::string tpl = templatePath;
+  if (tpl.empty() && UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty())
+    tpl = S(ComboBox1x->currentText());
+  if (tpl.empty()) {
+    tpl = OpenFileSink ? OpenFileSink("Open for Scanning")
+                       : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(openDialogFileName_),
+                                                        "QVR File (*.qvr)"));
+  }
+  if (tpl.empty()) return;
+  openDialogFileName_ = tpl;
+  history(tpl);
+  setWindowTitle(QApplication::applicationName() + " - " + Q(tpl));
+
+  int formSize = 0;
+  ScanJob job = ScanJobFor(tpl, &formSize);
+  job.CheckDuplication = engine_.Sensor.CheckDuplicationEnable1;
+  job.ExtractWhileScanning = engine_.Sensor.Scan_and_Extractx;
+  scanBatch_ = std::make_unique<ScanBatch>(state_, Counter, *runner_);
+  std::string message;
+  if (!scanBatch_->Begin(job, message)) {
+    ShowMessage(Q(message));
+    scanBatch_.reset();
+    return;
+  }
+  ScrollBox1->show();
+  PanelScannedx->hide();
+  Panel4xy->show();
+  ResetEditModes();
+  SetStatus(5, Q(job.OutBit));
+
+  // The scanner set-up.
+  if (!ScannerDrivers().Available()) {
+    ShowMessage("Twain is not installed.");
+    scanBatch_.reset();
+    return;
+  }
+  if (SelectedScanner.empty()) SelectedScanner = ChooseScanner();
+  if (SelectedScanner.empty()) {
+    scanBatch_.reset();
+    return;
+  }
+  std::unique_ptr<ScannerDevice> device;
+  try {
+    device = ScannerDrivers().Open(SelectedScanner);
+    ScanChoices choices;
+    choices.FormSize = formSize;
+    choices.ShowScannerSetting = ItemShowUI->isChecked();
+    choices.Resolution = ScanResolution;
+    choices.Source = ScanSource;
+    SetupScanner(*device, choices);
+  } catch (const ScanError& e) {
+    ShowMessage(e.what());
+    scanBatch_.reset();
+    return;
+  }
+  acquisition_ = std::make_unique<ScanAcquisition>(std::move(device), [this] {
+    QMetaObject::invokeMethod(this, [this] { ScanPagesReady(); }, Qt::QueuedConnection);
+  });
+}
+
+void TForm1::ScanPagesReady() {
+  // One page at a time: a page handled while another is read would run the reading twice.
+  if (scanPageBusy_ || !acquisition_) return;
+  scanPageBusy_ = true;
+  while (acquisition_) {
+    std::optional<ScanAcquisition::Event> e = acquisition_->TryNext();
+    if (!e) break;
+    if (!e->Page) {
+      EndScanBatch(scanError_.empty() ? e->Error : scanError_);
+      break;
+    }
+    if (!scanError_.empty()) continue;  // the batch is ending: later pages are not kept
+    std::string why;
+    if (!scanBatch_->PageAcquired(*e->Page, why)) {
+      scanError_ = why;
+      acquisition_->Cancel();
+    }
+    SetStatus(0, Q(scanBatch_->LastScannedImagePath().string()));
+    RefreshCounter();
+  }
+  scanPageBusy_ = false;
+}
+
+void TForm1::EndScanBatch(const std::string& why) {
+  acquisition_.reset();
+  scanError_.clear();
+  const bool extracting = scanBatch_->ExtractWhileScanning();
+  BatchOutcome out;
+  try {
+    out = scanBatch_->FinishScanBatch();
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    out.Failed = 1;
+  }
+  scanBatch_.reset();
+  RefreshCounter();
+  if (extracting) {
+    // The next scan command takes the same template without asking.
+    UseAsDefault->setChecked(true);
+    ShowKatalog();
+  }
+  if (!why.empty()) ShowMessage(Q(why));
+  if (ScanBatchEnded) ScanBatchEnded();
+  if (commandLine_.ModeLetter == 's' && commandLine_.ModeSuffix == "c") {
+    if (!why.empty() || out.Failed > 0) exitCode_ = 1;
+    QTimer::singleShot(0, this, [this] { QMainWindow::close(); });
+  }
+}
+
+}  // namespace qvr

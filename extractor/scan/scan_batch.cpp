@@ -1,0 +1,182 @@
+#include "extractor/scan/scan_batch.h"
+
+#include "engine/core/files.h"
+#include "engine/image/picture_file.h"
+#include "engine/katalog/katalog.h"
+#include "engine/template/template_loader.h"
+
+namespace qvr {
+
+ScanJob ScanJobFor(const fs::path& templatePath, int* formSize) {
+  ScanJob job;
+  job.Template = templatePath;
+  if (formSize) *formSize = 0;
+  if (auto ini = OpenTemplate(templatePath)) {
+    job.Extension = ini->ReadString("Global", "extension", ".gif");
+    job.OutBit = ini->ReadString("Global", "outbit", "1");
+    if (formSize) *formSize = ini->ReadInteger("Global", "Form_Size", 0);
+  }
+  return job;
+}
+
+ScanBatch::ScanBatch(ExtractorState& state, CounterModel& counter, BatchRunner& runner)
+    : state_(state), counter_(counter), runner_(runner) {}
+
+bool ScanBatch::Begin(const ScanJob& job, std::string& message) {
+  job_ = job;
+  // The batch folder keeps the template path's letter case: on this system another case
+  // is another folder, where the reading would never look.
+  state_.MultiPageMode = IsMultiPageFolder(job.Template);
+  batchName_ = state_.MultiPageMode ? "multiple" : BaseNameNoExt(job.Template);
+  folder_ = ImageFolderOf(job.Template);
+  state_.BatchFolder = folder_.string();
+  // The pages of a multi-page set are sorted to their page templates later; reading them
+  // now with the one template chosen for the scan would read every page wrongly.
+  if (state_.MultiPageMode) job_.ExtractWhileScanning = false;
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (!fs::is_directory(folder_, ec)) {
+    message = "Cannot create " + folder_.string();
+    return false;
+  }
+  last_.clear();
+  lastKept_.clear();
+  firstPagePending_ = true;
+  scanExtractActive_ = false;
+  outcome_ = BatchOutcome{};
+  return true;
+}
+
+void ScanBatch::StartScanBatch() {
+  if (!firstPagePending_) return;
+  firstPagePending_ = false;
+  if (job_.ExtractWhileScanning) {
+    // Step '1': a template whose pages cannot be read here still gets its pages saved.
+    scanExtractActive_ = runner_.PrepareScanExtract(job_.Template, outcome_);
+    counter_.StartScanExtractRow(batchName_, false);
+  } else {
+    counter_.StartScanRow(batchName_);
+  }
+}
+
+bool ScanBatch::PageAcquired(const Bitmap& page, std::string& message) {
+  if (page.Height() <= 0 || page.Width() <= 0) return true;
+  std::error_code ec;
+  if (!fs::is_directory(folder_, ec)) {
+    fs::create_directories(folder_, ec);
+    if (!fs::is_directory(folder_, ec)) {
+      message = "Cannot create " + folder_.string();
+      return false;
+    }
+  }
+  last_ = FreePageName(folder_, job_.Prefix, Clock(), job_.Extension);
+  // Line art: the engine's black/white palette; 8-bit when the template asks for it.
+  Bitmap saved = page.Format() == PixelFormat::pf1bit ? page : ConvertBitmap(page, PixelFormat::pf1bit);
+  if (job_.OutBit == "8") saved = ConvertBitmap(saved, PixelFormat::pf8bit);
+  try {
+    SaveImage(last_, saved);
+  } catch (const std::exception& e) {
+    message = e.what();
+    return false;
+  }
+  StartScanBatch();
+  counter_.IncScan();
+  // The new page is compared with the last page kept, so a page repeated three times
+  // keeps only its first copy; a dropped page is not read.
+  if (job_.CheckDuplication && !lastKept_.empty() && counter_.DropDuplicateScan(lastKept_, last_)) return true;
+  lastKept_ = last_;
+  if (scanExtractActive_) {
+    counter_.IncExtractQuiet();
+    runner_.ExtractOne(last_, job_.Template, outcome_);
+    counter_.ShowStepTime();
+  }
+  return true;
+}
+
+BatchOutcome ScanBatch::FinishScanBatch() {
+  // A batch that never got a page started no counter row.
+  if (!firstPagePending_) counter_.UpdateTotals();
+  const bool read = scanExtractActive_;
+  scanExtractActive_ = false;
+  firstPagePending_ = false;
+  if (read) runner_.FinishScanExtract(job_.Template, outcome_);
+  return outcome_;
+}
+
+ScanAcquisition::ScanAcquisition(std::unique_ptr<ScannerDevice> device, std::function<void()> ready)
+    : device_(std::move(device)), ready_(std::move(ready)) {
+  worker_ = std::thread([this] { Run(); });
+}
+
+ScanAcquisition::~ScanAcquisition() {
+  Cancel();
+  if (worker_.joinable()) worker_.join();
+}
+
+void ScanAcquisition::Cancel() {
+  cancel_ = true;
+  changed_.notify_all();
+}
+
+void ScanAcquisition::Run() {
+  for (;;) {
+    Event e;
+    try {
+      e.Page = device_->ReadPage(cancel_);
+    } catch (const std::exception& ex) {
+      e.Error = ex.what();
+    }
+    const bool end = !e.Page;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(e));
+      changed_.notify_all();
+      if (!end) changed_.wait(lock, [this] { return queue_.size() < kAhead || cancel_; });
+    }
+    if (ready_) ready_();
+    if (end) return;
+    if (cancel_) {
+      // The consumer stopped: end the device's job and say so once.
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(Event{std::nullopt, "Scanning was cancelled."});
+      changed_.notify_all();
+      return;
+    }
+  }
+}
+
+ScanAcquisition::Event ScanAcquisition::Next() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !queue_.empty(); });
+  Event e = std::move(queue_.front());
+  queue_.pop_front();
+  changed_.notify_all();
+  return e;
+}
+
+std::optional<ScanAcquisition::Event> ScanAcquisition::TryNext() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (queue_.empty()) return std::nullopt;
+  Event e = std::move(queue_.front());
+  queue_.pop_front();
+  changed_.notify_all();
+  return e;
+}
+
+std::string RunScanBatch(ScanBatch& batch, ScanAcquisition& acquisition, BatchOutcome* outcome) {
+  std::string why;
+  for (;;) {
+    ScanAcquisition::Event e = acquisition.Next();
+    if (!e.Page) {
+      if (why.empty()) why = e.Error;
+      break;
+    }
+    if (!why.empty()) continue;  // cancelled: the pages still coming are dropped
+    if (!batch.PageAcquired(*e.Page, why)) acquisition.Cancel();
+  }
+  BatchOutcome out = batch.FinishScanBatch();
+  if (outcome) *outcome = out;
+  return why;
+}
+
+}  // namespace qvr
