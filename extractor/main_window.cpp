@@ -178,6 +178,10 @@ class MainWindowDataHost : public DataWindowHost {
   TSensor* Sensor() override { return &engine_.Sensor; }
   std::vector<std::string> SheetList() const override { return w_.State().Katalog.katalog1; }
   void ShowSheet(int index) override { w_.SelectSheet(index); }
+  void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
+                      const std::vector<std::string>& keys) override {
+    if (w_.Daftarjelek) w_.Daftarjelek->ShowVerify(column, values, keys);
+  }
 
  private:
   TForm1& w_;

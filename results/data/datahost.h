@@ -53,6 +53,10 @@ class DataWindowHost {
   virtual std::vector<std::string> SheetList() const { return {}; }
   // Selects line index of the sheet list, shows that sheet and the sheet-list panel.
   virtual void ShowSheet(int /*index*/) {}
+  // "Verify" of the raw page: one column's values with their sheets' review keys into the
+  // review window's Verify tab, captioned after the column.
+  virtual void ShowVerifyList(const std::string& /*column*/, const std::vector<std::string>& /*values*/,
+                              const std::vector<std::string>& /*keys*/) {}
 };
 
 // A shared host that does nothing.

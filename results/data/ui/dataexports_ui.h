@@ -69,7 +69,7 @@ class DataWindowExports : public QObject {
   std::function<std::string(const FileAsk&)> ChooseFile;
   // The average's column choice; false is Cancel. Default: the AverageSelection window.
   std::function<bool(const std::vector<std::string>& names, std::vector<bool>& ticked)> ChooseColumns;
-  // The review window's Verify list. Without one the list is kept in LastVerifyList only.
+  // Where the Verify list goes; by default the host's review window.
   std::function<void(const VerifyList&)> ShowVerifyList;
   std::optional<VerifyList> LastVerifyList;
   // The rectangle of the raw grid's selection (left column, top and bottom rows).

@@ -175,10 +175,22 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   fs::remove(ExeFolder() / "qvrx.su");
 }
 
+// Records the Verify list handed to the review window.
+class VerifyHost : public testing::RecordingHost {
+ public:
+  void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
+                      const std::vector<std::string>& keys) override {
+    shown = values;
+    shown.push_back(column);
+    shownKeys = keys;
+  }
+  std::vector<std::string> shown, shownKeys;
+};
+
 TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
   App();
   Project project;
-  testing::RecordingHost host;
+  VerifyHost host;
   ResultsSide side(&host);
   TForm2* w = side.DataWindow();
   side.OpenProcessedData(project.p.templatePath, false, false);
@@ -201,17 +213,16 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
   EXPECT_EQ(raw.Cell(scoreCol, raw.RowCount() - 1), "75.0");  // (75 + 100 + 50) / 3
 
   // Verify the ID column of sheets 1-2 into the review window's list.
-  std::vector<std::string> shown;
   exports->RawSelection = [](int& col, int& top, int& bottom) {
     col = 1;
     top = 1;
     bottom = 2;
   };
-  exports->ShowVerifyList = [&](const VerifyList& v) { shown = v.lv; shown.push_back(v.Caption); };
   Trigger(w, "ToolButton9");
-  EXPECT_EQ(shown, (std::vector<std::string>{"0001", "0002", "Verify ID (2)"}));
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"0001", "0002", "ID"}));
+  EXPECT_EQ(host.shownKeys, (std::vector<std::string>{"image2", "image3"}));
   ASSERT_TRUE(exports->LastVerifyList);
-  EXPECT_EQ(exports->LastVerifyList->lb, (std::vector<std::string>{"image2", "image3"}));
+  EXPECT_EQ(exports->LastVerifyList->Caption, "Verify ID (2)");
 }
 
 }  // namespace
