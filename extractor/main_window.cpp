@@ -182,6 +182,11 @@ class MainWindowDataHost : public DataWindowHost {
                       const std::vector<std::string>& keys) override {
     if (w_.Daftarjelek) w_.Daftarjelek->ShowVerify(column, values, keys);
   }
+  bool ReExtractSheet(int index) override {
+    w_.SelectSheet(index);
+    w_.ReExtract1Click();
+    return true;
+  }
 
  private:
   TForm1& w_;

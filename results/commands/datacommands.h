@@ -53,6 +53,8 @@ class DataCommandOutputs {
   // Selects line index of the main window's sheet list, shows that sheet's image and
   // brings the sheet-list panel forward.
   virtual void ShowSheet(int /*index*/) {}
+  // Reads the sheet of line index of the sheet list again; false when it was not read.
+  virtual bool ReExtractSheet(int /*index*/) { return false; }
 };
 
 // A do-nothing instance.

@@ -57,6 +57,9 @@ class DataWindowHost {
   // review window's Verify tab, captioned after the column.
   virtual void ShowVerifyList(const std::string& /*column*/, const std::vector<std::string>& /*values*/,
                               const std::vector<std::string>& /*keys*/) {}
+  // Reads the sheet of line index of the sheet list again (the main window's re-extract);
+  // false when it was not read.
+  virtual bool ReExtractSheet(int /*index*/) { return false; }
 };
 
 // A shared host that does nothing.

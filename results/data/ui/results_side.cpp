@@ -1,5 +1,7 @@
 #include "results/data/ui/results_side.h"
 
+#include "results/analysis/answer_lists.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
@@ -222,6 +224,14 @@ bool ResultsSide::HasCodeColumn(const ResultGridData& grid) const {
   return LowerCase(JoinCommaText(grid.cells[0])).find("code") != std::string::npos;
 }
 
+std::vector<std::string> ResultsSide::QueueEmptyAnswerImages() {
+  return qvr::QueueEmptyAnswerImages(state_.sgRAWDATA, state_.sgid, state_.sghasil);
+}
+
+std::optional<std::vector<std::string>> ResultsSide::QueueMultipleAnswerImages() {
+  return qvr::QueueMultipleAnswerImages(state_.sgRAWDATA, state_.sgid, state_.sghasil);
+}
+
 void ResultsSide::ClearRememberedSort() { state_.Sorter.ForgetGridSort(); }
 
 FinalResultLink& ResultsSide::Final() {
@@ -341,6 +351,8 @@ std::vector<std::string> ResultsSide::CommandOutputs::SheetList() const {
 }
 
 void ResultsSide::CommandOutputs::ShowSheet(int index) { side_.state_.Host().ShowSheet(index); }
+
+bool ResultsSide::CommandOutputs::ReExtractSheet(int index) { return side_.state_.Host().ReExtractSheet(index); }
 
 bool ResultsSide::MessageHosts::OpenDocument(const std::filesystem::path& path) {
   if (side_.OpenDocument) return side_.OpenDocument(path);

@@ -71,6 +71,8 @@ class ResultsSide : public ResultsServices {
   void ChooseJointConfiguration() override;
   TJoin* JoinWindow();
   TMultiRank* MultiRankWindow();
+  std::vector<std::string> QueueEmptyAnswerImages() override;
+  std::optional<std::vector<std::string>> QueueMultipleAnswerImages() override;
   // The Data window's commands (the window's own once it exists).
   DataCommands& Commands();
 
@@ -131,6 +133,7 @@ class ResultsSide : public ResultsServices {
     void OpenFile(const std::string& path) override;
     std::vector<std::string> SheetList() const override;
     void ShowSheet(int index) override;
+    bool ReExtractSheet(int index) override;
 
    private:
     ResultsSide& side_;

@@ -1,5 +1,8 @@
 #include "results/data/ui/tform2.h"
 
+#include "results/analysis/ui/list_windows.h"
+#include "engine/core/files.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -78,6 +81,7 @@ class WindowOutputs : public DataCommandOutputs {
   }
   std::vector<std::string> SheetList() const override { return state_.Host().SheetList(); }
   void ShowSheet(int index) override { state_.Host().ShowSheet(index); }
+  bool ReExtractSheet(int index) override { return state_.Host().ReExtractSheet(index); }
 
  private:
   DataWindowState& state_;
@@ -597,6 +601,37 @@ void TForm2::BuildMenus() {
     state_.SaveResultEvaluation1Click();
   });
   connect(QuestionAnalisys1, &QAction::triggered, this, [this] { QuestionAnalisys1Click(); });
+  // Statistics, lists, subject verification and questionnaires open windows of their own.
+  analysis_ = std::make_unique<AnalysisCommands>(state_, commands_, ExeFolder());
+  listWindows_ = std::make_unique<ResultListWindows>(*analysis_, this);
+  const std::pair<const char*, const char*> analysisItems[] = {
+      {"Remedial1", "Remedial"},
+      {"FullEmpty1", "Empty Answer"},
+      {"MultipleAnswerCount1", "Multiple Answer Count"},
+      {"WrongSubject1", "Subject Verification"},
+      {"Statistik1", "Statistics"}};
+  ResultListWindows& views = *listWindows_;
+  const std::function<void()> analysisRuns[] = {
+      [&views] { views.Remedial1Click(); }, [&views] { views.FullEmpty1Click(); },
+      [&views] { views.MultipleAnswerCount1Click(); }, [&views] { views.WrongSubject1Click(); },
+      [&views] { views.Statistik1Click(); }};
+  for (size_t i = 0; i < std::size(analysisItems); ++i) {
+    QAction* item = PopupMenuDataView->addAction(analysisItems[i].second);
+    item->setObjectName(analysisItems[i].first);
+    connect(item, &QAction::triggered, this, analysisRuns[i]);
+  }
+  QMenu* questionnaires = PopupMenuDataView->addMenu("Advance Analysis Questionaire");
+  questionnaires->setObjectName("AdvanceAnalysisQuestionaire2");
+  const std::pair<const char*, const char*> patternItems[] = {
+      {"Pattern1", "Pattern 1"}, {"Pattern2", "Pattern 2"}, {"WEK1", "Pattern 3"}};
+  const std::function<void()> patternRuns[] = {[&views] { views.Pattern1Click(); },
+                                               [&views] { views.Pattern2Click(); },
+                                               [&views] { views.WEK1Click(); }};
+  for (size_t i = 0; i < std::size(patternItems); ++i) {
+    QAction* item = questionnaires->addAction(patternItems[i].second);
+    item->setObjectName(patternItems[i].first);
+    connect(item, &QAction::triggered, this, patternRuns[i]);
+  }
   connect(Filter1, &QAction::triggered, this, [this] {
     commands_.Filter1Click();
     RefreshFilters();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "results/analysis/analysis_commands.h"
 #include "results/commands/datacommands.h"
 #include "results/data/datastate.h"
 
@@ -25,6 +26,7 @@ class QSplitter;
 namespace qvr {
 
 class AnalysisLink;
+class ResultListWindows;
 
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -163,6 +165,9 @@ class TForm2 : public QWidget {
   QAction* Print25 = nullptr;
   // The item analyses and answer classes, with their menu items.
   AnalysisLink* Analyses = nullptr;
+  // Statistics, answer lists, subject verification and questionnaires, and their windows.
+  AnalysisCommands& Analysis() { return *analysis_; }
+  ResultListWindows& ListViews() { return *listWindows_; }
 
  signals:
   // The window showed its state again (items added by other files follow it).
@@ -189,6 +194,8 @@ class TForm2 : public QWidget {
   DataWindowState& state_;
   DataCommands commands_;
   std::unique_ptr<DataCommandOutputs> defaultOutputs_;
+  std::unique_ptr<AnalysisCommands> analysis_;
+  std::unique_ptr<ResultListWindows> listWindows_;
   bool refreshing_ = false;
   bool previewAvailable_ = false;
 };

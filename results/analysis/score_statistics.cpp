@@ -1,0 +1,86 @@
+#include "results/analysis/score_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+void TStatistik::CopyResultColumns(const StringGrid& idGrid, const StringGrid& scoreGrid) {
+  AnalisSTAT.SetSize(6, idGrid.RowCount());
+  AnalisSTAT.ClearCells();
+  for (int r = 0; r < idGrid.RowCount(); ++r)
+    for (int c = 0; c < 3; ++c) {
+      if (c < idGrid.ColCount()) AnalisSTAT.SetCell(c, r, idGrid.Cell(c, r));
+      if (c < scoreGrid.ColCount() && r < scoreGrid.RowCount()) AnalisSTAT.SetCell(3 + c, r, scoreGrid.Cell(c, r));
+    }
+  for (int c = 0; c < 3; ++c) {
+    if (c < idGrid.ColCount()) AnalisSTAT.SetColWidth(c, idGrid.ColWidth(c));
+    if (c < scoreGrid.ColCount()) AnalisSTAT.SetColWidth(3 + c, scoreGrid.ColWidth(c));
+  }
+  if (AnalisSTAT.RowCount() > 2) AnalisSTAT.SetFixedRows(2);
+}
+
+bool TStatistik::ScoreStatistics(const StringGrid& idGrid, const StringGrid& scoreGrid, std::string* error) {
+  CopyResultColumns(idGrid, scoreGrid);
+  std::vector<double> scores;
+  std::vector<std::string> texts;
+  double sum = 0, minimum = 9999, maximum = -9999;
+  for (int r = scoreGrid.FixedRows(); r < scoreGrid.RowCount(); ++r) {
+    const std::string text = scoreGrid.Cell(2, r);
+    double v = 0;
+    if (!TryParseDecimal(text, v)) {
+      if (error) *error = "'" + text + "' is not a valid score (row " + std::to_string(r) + ")";
+      return false;
+    }
+    scores.push_back(v);
+    texts.push_back(text);
+    sum += v;
+    if (v < minimum) minimum = v;
+    if (v > maximum) maximum = v;
+  }
+
+  std::string minText, maxText, meanText, medianText, modeText, devText;
+  const size_t n = scores.size();
+  if (n > 0) {
+    const double mean = sum / static_cast<double>(n);
+    // The mode: equal texts count together; the earliest first occurrence wins a tie.
+    size_t best = 0;
+    int bestCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const int count = static_cast<int>(std::count(texts.begin(), texts.end(), texts[i]));
+      if (count > bestCount) {
+        bestCount = count;
+        best = i;
+      }
+    }
+    std::vector<double> ordered = scores;
+    std::sort(ordered.begin(), ordered.end());
+    const double median = n % 2 ? ordered[n / 2] : (ordered[n / 2 - 1] + ordered[n / 2]) / 2;
+    double squares = 0;
+    for (double v : scores) squares += (v - mean) * (v - mean);
+    minText = FormatFloat("#0.000", minimum);
+    maxText = FormatFloat("#0.000", maximum);
+    meanText = FormatFloat("#0.000", mean);
+    medianText = FormatFloat("#0.00", median);
+    modeText = texts[best];
+    devText = FormatFloat("#0.000", std::sqrt(squares / static_cast<double>(n)));
+  }
+
+  const int first = AnalisSTAT.RowCount();
+  AnalisSTAT.SetRowCount(first + 9);
+  AnalisSTAT.SetCell(2, first + 2, "STATISTICS");
+  const std::pair<const char*, std::string> rows[6] = {
+      {"Minimum=", minText}, {"Maximum=", maxText}, {"Average=", meanText},
+      {"Median=", medianText}, {"Mode=", modeText}, {"StDev=", devText}};
+  for (int i = 0; i < 6; ++i) {
+    AnalisSTAT.SetCell(2, first + 3 + i, rows[i].first);
+    AnalisSTAT.SetCell(5, first + 3 + i, rows[i].second);
+  }
+  return true;
+}
+
+}  // namespace qvr

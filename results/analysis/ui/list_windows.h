@@ -1,0 +1,72 @@
+#pragma once
+// The windows of the statistics, answer lists, subject verification and questionnaires:
+// thin views over AnalysisCommands. Each shows its grid(s) with a caption and a popup menu
+// ("Print", "Send2 MSexcel", and "Show Scan Image" or the corrections where they belong).
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/analysis/analysis_commands.h"
+
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QTableWidget;
+
+namespace qvr {
+
+// One analysis window: a caption line and up to two grids.
+class AnalysisGridWindow : public QWidget {
+ public:
+  AnalysisGridWindow(const char* objectName, const char* caption, QWidget* parent);
+  // Adds a grid; its popup menu, when items are given, offers them for the clicked row.
+  QTableWidget* AddGrid(const char* objectName);
+  QMenu* PopupOf(QTableWidget* grid);
+  void ShowGrid(QTableWidget* view, const StringGrid& grid);
+  void SetCaption(const std::string& caption);
+  // The row the popup was opened on (or last clicked), -1 when none.
+  int PopupRow = -1;
+  QLabel* CaptionLabel = nullptr;
+
+ private:
+  std::vector<std::pair<QTableWidget*, QMenu*>> grids_;
+};
+
+class ResultListWindows {
+ public:
+  ResultListWindows(AnalysisCommands& commands, QWidget* parent);
+
+  // The Data window's commands: run, then show the window.
+  void Statistik1Click();
+  void Remedial1Click();
+  void FullEmpty1Click();
+  void MultipleAnswerCount1Click();
+  void WrongSubject1Click();
+  void Pattern1Click();
+  void Pattern2Click();
+  void WEK1Click();
+  // The matrix of right/wrong patterns (shown after scoring only with the marker file).
+  void ShowRightWrongMatrix();
+
+  AnalysisGridWindow* Statistik;
+  AnalysisGridWindow* Remedial;
+  AnalysisGridWindow* FullEmpty;
+  AnalysisGridWindow* MultipleAnswer;
+  AnalysisGridWindow* WrongSubject;
+  AnalysisGridWindow* Q_AnalisisNew;
+  AnalysisGridWindow* Q_AnalisisNew_Global;
+  AnalysisGridWindow* Q_analisisWEK;
+  AnalysisGridWindow* benarsalah;
+  QRadioButton* IncludeEmptyAnswer = nullptr;
+  QRadioButton* ExcludeEmptyAnswer = nullptr;
+
+ private:
+  void AddOutputs(AnalysisGridWindow* window, QTableWidget* grid, AnalysisGrid which);
+  void Show(AnalysisGridWindow* window);
+
+  AnalysisCommands& commands_;
+  QWidget* parent_;
+};
+
+}  // namespace qvr
