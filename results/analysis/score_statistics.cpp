@@ -31,6 +31,8 @@ bool TStatistik::ScoreStatistics(const StringGrid& idGrid, const StringGrid& sco
   double sum = 0, minimum = 9999, maximum = -9999;
   for (int r = scoreGrid.FixedRows(); r < scoreGrid.RowCount(); ++r) {
     const std::string text = scoreGrid.Cell(2, r);
+    // A project without sheets shows only its key row, which has no score.
+    if (r < 2 && Trim(text).empty()) continue;
     double v = 0;
     if (!TryParseDecimal(text, v)) {
       if (error) *error = "'" + text + "' is not a valid score (row " + std::to_string(r) + ")";

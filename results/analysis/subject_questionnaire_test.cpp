@@ -55,7 +55,7 @@ TEST(SubjectCheck, ListsWrongAndEmptySubjectsWithTheirImages) {
 
   // "Correction Catalog" writes the folder subject everywhere; nothing is listed after.
   ASSERT_TRUE(check.CorrectCatalogue(b.tpl));
-  EXPECT_EQ(ReadAll(b.batch / "Full_katalog.txt").substr(0, 31), "000,math_xii,ABCD,image0.gif,op\r");
+  EXPECT_EQ(ReadLines(b.batch / "Full_katalog.txt")->front(), "000,math_xii,ABCD,image0.gif,op");
   ASSERT_EQ(check.CheckSubjects(b.tpl), TWrongSubject::Check::Done);
   EXPECT_TRUE(check.ResultLines.empty());
   EXPECT_TRUE(check.CorrectionImages.empty());

@@ -103,6 +103,8 @@ QStringList ToList(const std::vector<std::string>& items) {
 
 }  // namespace
 
+TForm2::~TForm2() = default;
+
 TForm2::TForm2(DataWindowState& state, QWidget* parent)
     : QWidget(parent), state_(state), commands_(state) {
   defaultOutputs_ = std::make_unique<WindowOutputs>(state_);

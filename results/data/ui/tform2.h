@@ -33,6 +33,7 @@ class TForm2 : public QWidget {
 
  public:
   explicit TForm2(DataWindowState& state, QWidget* parent = nullptr);
+  ~TForm2() override;
 
   DataWindowState& State() { return state_; }
   // Shows the state again after it changed outside the window.

@@ -1,0 +1,99 @@
+// End to end as a new user: sheets of the sample layout drawn with some empty and some
+// doubly marked items, read by the built program ("qvrX <template> xc"), then opened in the
+// Data window: "Empty Answer", "Multiple Answer Count" and "Statistics" list exactly the
+// drawn sheets, and the review queues name their images.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTableWidget>
+
+#include "engine/core/files.h"
+#include "results/analysis/ui/list_windows.h"
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+void App() {
+  static int argc = 1;
+  static char name[] = "results_analysis_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+const std::string kKey = "ABCDEABCDEABCDEABCDE";
+
+TEST(AnalysisEndToEnd, ListsAndQueuesNameExactlyTheDrawnSheets) {
+  App();
+  TempDir dir;
+  std::string tpl = *ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr");
+  tpl.insert(tpl.find('\n') + 1, "pagetype=1\r\nIDKEY=00000\r\n");
+  const fs::path tplPath = dir.path() / "exam.qvr";
+  ASSERT_TRUE(WriteFileAtomic(tplPath, tpl));
+  const fs::path batch = dir.path() / "exam";
+  fs::create_directories(batch);
+
+  // image1: the key; image2: items 3 and 7 left empty; image3: item 5 marked twice;
+  // image4: every item right.
+  std::string empty = kKey;
+  empty[2] = empty[6] = ' ';
+  const std::vector<SheetMarks> sheets = {
+      SheetMarks().Answers("ID", "00000").Answers("J1", kKey),
+      SheetMarks().Answers("ID", "11111").Answers("IDNAME", "ANN").Answers("J1", empty),
+      SheetMarks().Answers("ID", "22222").Answers("IDNAME", "BOB").Answers("J1", kKey).Mark("J1", 5, 'A'),
+      SheetMarks().Answers("ID", "33333").Answers("IDNAME", "CYD").Answers("J1", kKey)};
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = 7 + static_cast<unsigned>(i);
+    DrawTestSheetFile(tplPath, sheets[i], scan, batch / ("image" + std::to_string(i + 1) + ".gif"));
+  }
+  const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tplPath.string()), "xc"});
+  ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
+
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  side.OpenProcessedData(tplPath.string(), true, false);
+  side.State().CurrentTemplatePath = tplPath.string();
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0];
+  TForm2* w = side.DataWindow();
+  AnalysisCommands& a = w->Analysis();
+
+  w->findChild<QAction*>("FullEmpty1")->trigger();
+  ASSERT_EQ(a.FullEmpty.sg.RowCount(), 2);
+  EXPECT_EQ(a.FullEmpty.sg.Cell(1, 1), "11111");
+  EXPECT_EQ(a.FullEmpty.sg.Cell(3, 1), "3,7");
+  EXPECT_TRUE(w->ListViews().FullEmpty->isVisible());
+  EXPECT_EQ(w->ListViews().FullEmpty->findChild<QTableWidget*>("sg")->item(1, 3)->text(), "3,7");
+
+  w->findChild<QAction*>("MultipleAnswerCount1")->trigger();
+  ASSERT_EQ(a.MultipleAnswer.sg.RowCount(), 2);
+  EXPECT_EQ(a.MultipleAnswer.sg.Cell(1, 1), "22222");
+  EXPECT_EQ(a.MultipleAnswer.sg.Cell(3, 1), "5");
+
+  w->findChild<QAction*>("Remedial1")->trigger();
+  EXPECT_EQ(a.Remedial.sg.Cell(3, 2), " 3, 7");  // sheet 1: the two empty items
+  EXPECT_EQ(a.Remedial.sg.Cell(3, 3), " 5");     // sheet 2: the doubly marked item is wrong
+
+  w->findChild<QAction*>("Statistik1")->trigger();
+  const StringGrid& stats = a.Statistik.AnalisSTAT;
+  ASSERT_EQ(stats.RowCount(), 5 + 9);
+  EXPECT_EQ(stats.Cell(2, 7), "STATISTICS");
+  EXPECT_EQ(stats.Cell(2, 8) + stats.Cell(5, 8), "Minimum=90.000");
+  EXPECT_EQ(stats.Cell(2, 9) + stats.Cell(5, 9), "Maximum=100.000");
+
+  // The review queues of the main window: the images of exactly those sheets.
+  EXPECT_EQ(side.QueueEmptyAnswerImages(), (std::vector<std::string>{"image2"}));
+  EXPECT_EQ(side.QueueMultipleAnswerImages(), (std::vector<std::string>{"image3"}));
+}
+
+}  // namespace
+}  // namespace qvr
