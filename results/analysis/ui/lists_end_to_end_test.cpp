@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QProcess>
 #include <QTableWidget>
 
 #include "engine/core/files.h"
@@ -89,6 +90,18 @@ TEST(AnalysisEndToEnd, ListsAndQueuesNameExactlyTheDrawnSheets) {
   EXPECT_EQ(stats.Cell(2, 7), "STATISTICS");
   EXPECT_EQ(stats.Cell(2, 8) + stats.Cell(5, 8), "Minimum=90.000");
   EXPECT_EQ(stats.Cell(2, 9) + stats.Cell(5, 9), "Maximum=100.000");
+  // "Send2 MSexcel": the template's name followed by "statistics", as a workbook that
+  // openpyxl reads (the grid from its second row).
+  ASSERT_TRUE(a.SendToWorkbook(AnalysisGrid::Statistics));
+  const fs::path book = tplPath.string() + "statistics.xlsx";
+  ASSERT_TRUE(fs::exists(book));
+  QProcess py;
+  py.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+           {"-c", "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "print(ws.cell(row=2+8,column=3).value, ws.cell(row=2+8,column=6).value)",
+            QString::fromStdString(book.string())});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "Minimum= 90.000\n") << py.readAllStandardError().toStdString();
 
   // The review queues of the main window: the images of exactly those sheets.
   EXPECT_EQ(side.QueueEmptyAnswerImages(), (std::vector<std::string>{"image2"}));
