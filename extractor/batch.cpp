@@ -218,30 +218,34 @@ void BatchRunner::WalkJobList(const fs::path& batch, const fs::path& tpl, BatchO
   }
 }
 
-BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
-  BatchOutcome out;
-  const fs::path tpl = templatePath;
-  const fs::path dir = tpl.parent_path();
-  engine_.LoadMultipleTemplates(dir);
+bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
+  engine_.LoadMultipleTemplates(tpl.parent_path());
   state_.MultiPageMode = IsMultiPageFolder(tpl);
   const fs::path batch = ImageFolderOf(tpl);
   state_.BatchFolder = batch.string();
-
   std::error_code ec;
   if (!fs::is_directory(batch, ec)) {
     out.Result = BatchOutcome::NoBatchFolder;
     out.Message = ScannedImageNotFoundMessage(tpl.string());
     ui_.Message(out.Message);
-    return out;
+    return false;
   }
   state_.SheetFormStyle = engine_.FormStyle(tpl);
   if (state_.SheetFormStyle == "OMR") {
     out.Result = BatchOutcome::OmrForm;
-    return out;
+    return false;
   }
-
   ui_.StartExtractRow(tpl.filename().string());
   results_.EmptyResultGrids();
+  return true;
+}
+
+BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
+  BatchOutcome out;
+  const fs::path tpl = templatePath;
+  if (!OpenBatch(tpl, out)) return out;
+  const fs::path batch = ImageFolderOf(tpl);
+  std::error_code ec;
   if (state_.AppendMode) {
     auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kKatalogFile));
     auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullKatalogFile));
@@ -357,24 +361,8 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
 
 bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome& out) {
   const fs::path tpl = templatePath;
-  engine_.LoadMultipleTemplates(tpl.parent_path());
-  state_.MultiPageMode = IsMultiPageFolder(tpl);
-  const fs::path batch = ImageFolderOf(tpl);
-  state_.BatchFolder = batch.string();
+  if (!OpenBatch(tpl, out)) return false;
   std::error_code ec;
-  if (!fs::is_directory(batch, ec)) {
-    out.Result = BatchOutcome::NoBatchFolder;
-    out.Message = ScannedImageNotFoundMessage(tpl.string());
-    ui_.Message(out.Message);
-    return false;
-  }
-  state_.SheetFormStyle = engine_.FormStyle(tpl);
-  if (state_.SheetFormStyle == "OMR") {
-    out.Result = BatchOutcome::OmrForm;
-    return false;
-  }
-  ui_.StartExtractRow(tpl.filename().string());
-  results_.EmptyResultGrids();
   state_.Katalog.katalog1.clear();
   state_.Katalog.FullKatalog.clear();
   ui_.SheetListReset();

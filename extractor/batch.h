@@ -172,6 +172,11 @@ class BatchRunner {
   void FinishScanExtract(const fs::path& templatePath, BatchOutcome& out);
 
  private:
+  // The first steps of every batch of a template: the set's page templates, the batch
+  // folder (which must exist), the form style (an OMR-style template is not read here),
+  // the extract counter row and empty result grids. False, out saying why, when the batch
+  // cannot be read.
+  bool OpenBatch(const fs::path& tpl, BatchOutcome& out);
   void WalkImages(const std::vector<fs::path>& images, const fs::path& tpl,
                   const fs::path& checked, BatchOutcome& out);
   void WalkJobList(const fs::path& batch, const fs::path& tpl, BatchOutcome& out);
