@@ -28,13 +28,6 @@ namespace qvr {
 
 namespace {
 
-QString FromBytes(const std::string& s) {
-  // Files made on Windows may hold Windows-1252 text; show it as Latin-1 when not UTF-8.
-  QString u = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-  if (u.contains(QChar::ReplacementCharacter)) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-  return u;
-}
-
 std::string ToBytes(const QString& s) { return s.toUtf8().toStdString(); }
 
 QTableWidget* NewGrid(const char* name) {
@@ -56,29 +49,6 @@ QAction* AddItem(QMenu* menu, const char* caption, const char* name) {
 }
 
 }  // namespace
-
-void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
-  view->clearContents();
-  view->setColumnCount(grid.ColCount());
-  view->setRowCount(grid.RowCount());
-  QFont bold = view->font();
-  bold.setBold(true);
-  for (int r = 0; r < grid.RowCount(); ++r) {
-    for (int c = 0; c < grid.ColCount(); ++c) {
-      auto* item = new QTableWidgetItem(FromBytes(grid.Cell(c, r)));
-      if (r < grid.FixedRows()) {
-        item->setBackground(view->palette().button());
-        if (r == 0) item->setFont(bold);
-      }
-      view->setItem(r, c, item);
-    }
-  }
-  for (int c = 0; c < grid.ColCount(); ++c) {
-    const int w = grid.ColWidth(c);
-    view->setColumnHidden(c, w <= 0);
-    if (w > 0) view->setColumnWidth(c, w);
-  }
-}
 
 // ---------------------------------------------------------------------------------------
 // Advance Analysis
@@ -161,7 +131,7 @@ void TAnalisis_CBT::Timer1Timer() {
   TKLAS* k = Classifier ? Classifier() : nullptr;
   if (!k || !state_.Timer1Timer(k->State().sg, k->isVisible())) return;
   Listgo->clear();
-  for (const std::string& name : state_.Listgo) Listgo->addItem(FromBytes(name));
+  for (const std::string& name : state_.Listgo) Listgo->addItem(CatalogueText(name));
   Listgo->setFixedWidth(std::max(40, state_.ListgoWidth));
   Listgo->setVisible(state_.ListgoVisible);
 }
@@ -211,7 +181,7 @@ void TFormQuestionAnalysis::ShowAnalysis() {
 }
 
 void TFormQuestionAnalysis::Refresh() {
-  setWindowTitle(FromBytes(state_.Caption.empty() ? (state_.Sukar() ? "Question Analysis_Diff" : "Question Analysis")
+  setWindowTitle(CatalogueText(state_.Caption.empty() ? (state_.Sukar() ? "Question Analysis_Diff" : "Question Analysis")
                                                   : state_.Caption));
   ShowStringGrid(sgAnalis, state_.sgAnalis);
 }
@@ -309,15 +279,15 @@ TKLAS::TKLAS(ClassificationState& state, QWidget* parent) : QMainWindow(parent),
 void TKLAS::Refresh() {
   ShowStringGrid(sg, state_.sg);
   sg->setEnabled(state_.GridEnabled);
-  Panel0->setText(FromBytes(state_.StatusPanel0));
-  Panel1->setText(FromBytes(state_.StatusPanel1));
+  Panel0->setText(CatalogueText(state_.StatusPanel0));
+  Panel1->setText(CatalogueText(state_.StatusPanel1));
 }
 
 int TKLAS::CurrentCol() const { return std::max(0, sg->currentColumn()); }
 
 void TKLAS::InsertClassClick() {
   const int col = std::max(1, CurrentCol());
-  auto name = InputBox("Add on Last CLass", "Name", FromBytes(ClassificationState::InsertClassProposal(col)));
+  auto name = InputBox("Add on Last CLass", "Name", CatalogueText(ClassificationState::InsertClassProposal(col)));
   if (!name) return;
   state_.InsertClass(col, *name);
   Refresh();
@@ -325,7 +295,7 @@ void TKLAS::InsertClassClick() {
 
 void TKLAS::AddClassClick() {
   const int col = CurrentCol();
-  auto name = InputBox("Add Class", "Name", FromBytes(ClassificationState::AddClassProposal(col)));
+  auto name = InputBox("Add Class", "Name", CatalogueText(ClassificationState::AddClassProposal(col)));
   if (!name) return;
   state_.AddClass(col, *name);
   Refresh();
@@ -339,14 +309,14 @@ void TKLAS::DeleteClassClick() {
 void TKLAS::RenameClassClick() {
   const int col = CurrentCol();
   if (col < 1) return;
-  auto name = InputBox("Change Name", "New Name", FromBytes(state_.sg.Cell(col, 0)));
+  auto name = InputBox("Change Name", "New Name", CatalogueText(state_.sg.Cell(col, 0)));
   if (!name) return;
   state_.RenameClass(col, *name);
   Refresh();
 }
 
 void TKLAS::OpenClick() {
-  const std::string file = FileDialog(FromBytes(state_.ClassFile), false);
+  const std::string file = FileDialog(CatalogueText(state_.ClassFile), false);
   if (file.empty()) return;
   state_.LoadClassFile(file);
   Refresh();
@@ -355,7 +325,7 @@ void TKLAS::OpenClick() {
 void TKLAS::SaveClick() {
   std::filesystem::path proposal(state_.ClassFile);
   if (!proposal.empty()) proposal.replace_extension(".cls");
-  std::string file = FileDialog(FromBytes(proposal.string()), true);
+  std::string file = FileDialog(CatalogueText(proposal.string()), true);
   if (file.empty()) return;
   if (std::filesystem::path(file).extension().empty()) file += ".cls";
   state_.SaveClassFile(file);
@@ -384,7 +354,7 @@ bool TKLAS::eventFilter(QObject* watched, QEvent* event) {
         }
       } else {
         state_.MouseMove(col, row);
-        Panel0->setText(FromBytes(state_.StatusPanel0));
+        Panel0->setText(CatalogueText(state_.StatusPanel0));
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "results/analysis/classification.h"
+#include "results/data/ui/gridview.h"
 #include "results/analysis/groupanalysis.h"
 #include "results/analysis/questionanalysis.h"
 
@@ -27,9 +28,6 @@ namespace qvr {
 
 class TForm2;
 class TKLAS;
-
-// Shows a string grid in a table (hidden columns for widths of 0 or less).
-void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 
 class TAnalisis_CBT : public QWidget {
   Q_OBJECT

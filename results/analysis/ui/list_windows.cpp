@@ -11,18 +11,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "results/data/ui/gridview.h"
+
 namespace qvr {
-
-namespace {
-
-QString Text(const std::string& s) {
-  // Catalogues made on Windows may hold Windows-1252 text; such text shows as Latin-1.
-  QString u = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-  if (u.contains(QChar::ReplacementCharacter)) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-  return u;
-}
-
-}  // namespace
 
 AnalysisGridWindow::AnalysisGridWindow(const char* objectName, const char* caption, QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -60,28 +51,11 @@ QMenu* AnalysisGridWindow::PopupOf(QTableWidget* grid) {
   return nullptr;
 }
 
-void AnalysisGridWindow::ShowGrid(QTableWidget* view, const StringGrid& grid) {
-  view->clearContents();
-  view->setColumnCount(grid.ColCount());
-  view->setRowCount(grid.RowCount());
-  QFont bold = view->font();
-  bold.setBold(true);
-  for (int r = 0; r < grid.RowCount(); ++r)
-    for (int c = 0; c < grid.ColCount(); ++c) {
-      auto* item = new QTableWidgetItem(Text(grid.Cell(c, r)));
-      if (r < grid.FixedRows()) {
-        item->setBackground(palette().button());
-        item->setFont(bold);
-      }
-      view->setItem(r, c, item);
-    }
-  for (int c = 0; c < grid.ColCount(); ++c)
-    if (grid.ColWidth(c) > 0) view->setColumnWidth(c, grid.ColWidth(c));
-}
+void AnalysisGridWindow::ShowGrid(QTableWidget* view, const StringGrid& grid) { ShowStringGrid(view, grid); }
 
 void AnalysisGridWindow::SetCaption(const std::string& caption) {
-  setWindowTitle(Text(caption));
-  CaptionLabel->setText(Text(caption));
+  setWindowTitle(CatalogueText(caption));
+  CaptionLabel->setText(CatalogueText(caption));
 }
 
 ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent)

@@ -37,19 +37,13 @@
 #include "results/commands/datafilters.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/dataexports_ui.h"
+#include "results/data/ui/gridview.h"
 #include "results/data/ui/keydialogs.h"
 #include "results/analysis/ui/analysis_windows.h"
 
 namespace qvr {
 
 namespace {
-
-QString FromBytes(const std::string& s) {
-  // Files made on Windows may hold Windows-1252 text; show it as Latin-1 when not UTF-8.
-  QString u = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-  if (u.contains(QChar::ReplacementCharacter)) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-  return u;
-}
 
 QTableWidget* NewGrid(const char* name, int rowHeight) {
   auto* t = new QTableWidget;
@@ -97,7 +91,7 @@ QComboBox* NewList(const char* name, const QStringList& items, bool editable) {
 
 QStringList ToList(const std::vector<std::string>& items) {
   QStringList out;
-  for (const auto& i : items) out << FromBytes(i);
+  for (const auto& i : items) out << CatalogueText(i);
   return out;
 }
 
@@ -117,7 +111,7 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   OrderGroupMenu();
   // Columns are fitted with the grid font's own measure.
   state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
-    return QFontMetrics(font).horizontalAdvance(FromBytes(std::string(s)));
+    return QFontMetrics(font).horizontalAdvance(CatalogueText(std::string(s)));
   };
   Refresh();
 }
@@ -289,30 +283,7 @@ StringGrid* TForm2::ModelOf(QTableWidget* view) {
   return nullptr;
 }
 
-void TForm2::ShowGrid(QTableWidget* view, const StringGrid& grid) {
-  view->clearContents();
-  view->setColumnCount(grid.ColCount());
-  view->setRowCount(grid.RowCount());
-  QFont bold = view->font();
-  bold.setBold(true);
-  for (int r = 0; r < grid.RowCount(); ++r) {
-    view->setRowHeight(r, grid.RowHeight(r));
-    view->setRowHidden(r, grid.RowHeight(r) == 0);
-    for (int c = 0; c < grid.ColCount(); ++c) {
-      auto* item = new QTableWidgetItem(FromBytes(grid.Cell(c, r)));
-      if (r < grid.FixedRows()) {
-        item->setBackground(palette().button());
-        if (r == 0) item->setFont(bold);
-      }
-      view->setItem(r, c, item);
-    }
-  }
-  for (int c = 0; c < grid.ColCount(); ++c) {
-    const int w = grid.ColWidth(c);
-    view->setColumnHidden(c, w <= 0);
-    if (w > 0) view->setColumnWidth(c, w);
-  }
-}
+void TForm2::ShowGrid(QTableWidget* view, const StringGrid& grid) { ShowStringGrid(view, grid); }
 
 void TForm2::PaintAnswers() {
   const bool weightSum = !state_.PageType.empty() && state_.PageType[0] == '0';
@@ -342,7 +313,7 @@ void TForm2::PaintScores() {
   for (int r : state_.ScoreFailedRows)
     if (auto* item = sgindeks->item(r, column)) {
       item->setBackground(QColor(255, 120, 120));
-      item->setToolTip(FromBytes(state_.LastScoreError));
+      item->setToolTip(CatalogueText(state_.LastScoreError));
     }
 }
 
@@ -374,16 +345,16 @@ void TForm2::Refresh() {
   LimitButton->setText(QString::fromStdString(state_.LimitButtonCaption));
   saveHAS->setEnabled(state_.SaveHasEnabled);
   Hidekeys1->setChecked(!state_.ShowKeyRows);
-  ebbenar->setEditText(FromBytes(state_.ebbenar));
-  ebsalah->setEditText(FromBytes(state_.ebsalah));
-  enMaks->setEditText(FromBytes(state_.enMaks));
+  ebbenar->setEditText(CatalogueText(state_.ebbenar));
+  ebsalah->setEditText(CatalogueText(state_.ebsalah));
+  enMaks->setEditText(CatalogueText(state_.enMaks));
   pcolah->setTabVisible(1, state_.TabRawVisible);
   tbPrintx->setEnabled(state_.PrintPreviewEnabled);
   tbHTMLView->setEnabled(state_.HtmlViewEnabled);
   ShowScan1->setEnabled(state_.ShowScan1Enabled);
   ShowScanImageChecked1->setEnabled(state_.ShowScanImageChecked1Enabled);
   Filter1->setEnabled(state_.Filter1Enabled);
-  Filter1->setText(FromBytes(commands_.Filter1Caption));
+  Filter1->setText(CatalogueText(commands_.Filter1Caption));
   QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
   {
     const QString column = cbfkolom->currentText();
@@ -754,9 +725,9 @@ void TForm2::LinkGrids() {
       DataGrid grid;
       if (!GridOf(view, grid)) return;
       commands_.QuickFilterCell(grid, col, row);
-      Filter1->setText(FromBytes(commands_.Filter1Caption));
-      cbfkolom->setEditText(FromBytes(state_.Filters.cbfkolom));
-      EfNilai->setEditText(FromBytes(state_.Filters.EfNilai));
+      Filter1->setText(CatalogueText(commands_.Filter1Caption));
+      cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
+      EfNilai->setEditText(CatalogueText(state_.Filters.EfNilai));
     });
   connect(sgfilter, &QTableWidget::cellDoubleClicked, this, [this] { bbfilterClick(); });
   connect(sgAnalis, &QTableWidget::cellClicked, this, [this](int row, int col) {
