@@ -327,23 +327,7 @@ bool ClassificationState::WriteClassCatalogue() {
   for (int k = 1; k <= classes; ++k)
     for (const char* n : {"group", "T", "F", "Empty", "Local", "Score"}) names.push_back(n + std::to_string(k));
 
-  const fs::path folder = DataWindowState::BatchFolderOf(data_.DataFilePath);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  const fs::path catalogue = ResolvePathNoCase(folder / "cbt_katalog.txt");
-  const fs::path header = ResolvePathNoCase(folder / "header_cbt_katalog.txt");
-  // With "," as the separator the header holds one name per line.
-  if (!WriteLinesAtomic(catalogue, lines) || !WriteLinesAtomic(header, names)) {
-    data_.Host().ShowMessage("Cannot create file \"" + catalogue.string() + "\"");
-    return false;
-  }
-
-  // The raw grid loses the columns appended before, then takes the sub-scores.
-  if (data_.Tsabar.sgx.ColCount() > 0) data_.sgRAWDATA.SetColCount(data_.Tsabar.sgx.ColCount());
-  if (AppendCatalogueByOrder) AppendCatalogueByOrder(catalogue);
-  if (AppendScoresByOrder) AppendScoresByOrder();
-  RawPageShown = true;
-  return true;
+  return WriteCbtCatalogue(data_.DataFilePath, lines, names, false);
 }
 
 bool ClassificationState::WriteClassSums() {
@@ -373,17 +357,28 @@ bool ClassificationState::WriteClassSums() {
     names.push_back("group" + std::to_string(k));
     names.push_back("sum" + std::to_string(k));
   }
-  const fs::path folder = DataWindowState::BatchFolderOf(data_.CurrentTemplatePath);
+  return WriteCbtCatalogue(data_.CurrentTemplatePath, lines, names, true);
+}
+
+bool ClassificationState::WriteCbtCatalogue(const fs::path& templatePath, const std::vector<std::string>& lines,
+                                            const std::vector<std::string>& names, bool appendById) {
+  const fs::path folder = DataWindowState::BatchFolderOf(templatePath);
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path catalogue = ResolvePathNoCase(folder / "cbt_katalog.txt");
   const fs::path header = ResolvePathNoCase(folder / "header_cbt_katalog.txt");
+  // With "," as the separator the header holds one name per line.
   if (!WriteLinesAtomic(catalogue, lines) || !WriteLinesAtomic(header, names)) {
     data_.Host().ShowMessage("Cannot create file \"" + catalogue.string() + "\"");
     return false;
   }
+  // The raw grid loses the columns appended before, then takes the sub-scores.
   if (data_.Tsabar.sgx.ColCount() > 0) data_.sgRAWDATA.SetColCount(data_.Tsabar.sgx.ColCount());
-  if (AppendCatalogueById) AppendCatalogueById(catalogue);
+  if (appendById) {
+    if (AppendCatalogueById) AppendCatalogueById(catalogue);
+  } else if (AppendCatalogueByOrder) {
+    AppendCatalogueByOrder(catalogue);
+  }
   if (AppendScoresByOrder) AppendScoresByOrder();
   RawPageShown = true;
   return true;

@@ -101,6 +101,10 @@ class ClassificationState {
  private:
   bool IsMember(int col, int row) const;
   void SetClassFile(const std::filesystem::path& file);
+  // Writes cbt_katalog.txt and its header into the batch folder of `templatePath`, then hands
+  // the catalogue to the raw grid (by ID or by scanning order) with the scores after it.
+  bool WriteCbtCatalogue(const std::filesystem::path& templatePath, const std::vector<std::string>& lines,
+                         const std::vector<std::string>& names, bool appendById);
 
   DataWindowState& data_;
 };
