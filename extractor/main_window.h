@@ -226,6 +226,8 @@ class TForm1 : public QMainWindow {
   QAction* SelectSource1 = nullptr;
   QAction* Scan2 = nullptr;
   QAction* ItemShowUI = nullptr;
+  QAction* ScanColor1 = nullptr;
+  QAction* ScanGrayscale1 = nullptr;
   QAction* ScanPreference1 = nullptr;
   void SaveOptionsNow();
   // The menu's check marks as the options file set them.

@@ -44,6 +44,13 @@ void TForm1::BuildScanMenu() {
   ItemShowUI = scan->addAction("Show Scanner Setting");
   ItemShowUI->setObjectName("ItemShowUI");
   ItemShowUI->setCheckable(true);
+  // Two independent checks; grey wins when both are ticked.
+  ScanColor1 = scan->addAction("Scan Color");
+  ScanColor1->setObjectName("ScanColor1");
+  ScanColor1->setCheckable(true);
+  ScanGrayscale1 = scan->addAction("Scan Grayscale");
+  ScanGrayscale1->setObjectName("ScanGrayscale1");
+  ScanGrayscale1->setCheckable(true);
   ScanPreference1 = scan->addAction("Scan Resolution");
   ScanPreference1->setObjectName("ScanPreference1");
   connect(ScanPreference1, &QAction::triggered, this, &TForm1::ScanPreference1Click);
@@ -121,6 +128,15 @@ void TForm1::Scan0Click(const std::string& templatePath) {
   ScanJob job = ScanJobFor(tpl, &formSize);
   job.CheckDuplication = engine_.Sensor.CheckDuplicationEnable1;
   job.ExtractWhileScanning = engine_.Sensor.Scan_and_Extractx;
+  ScanChoices choices;
+  choices.FormSize = formSize;
+  choices.ShowScannerSetting = ItemShowUI->isChecked();
+  choices.ScanColor = ScanColor1->isChecked();
+  choices.ScanGrayscale = ScanGrayscale1->isChecked();
+  choices.Resolution = ScanResolution;
+  choices.Source = ScanSource;
+  job.Pixels = PixelsOf(choices);
+  if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(tpl, engine_.Sensor);
   scanBatch_ = std::make_unique<ScanBatch>(state_, Counter, *runner_);
   std::string message;
   if (!scanBatch_->Begin(job, message)) {
@@ -148,11 +164,6 @@ void TForm1::Scan0Click(const std::string& templatePath) {
   std::unique_ptr<ScannerDevice> device;
   try {
     device = ScannerDrivers().Open(SelectedScanner);
-    ScanChoices choices;
-    choices.FormSize = formSize;
-    choices.ShowScannerSetting = ItemShowUI->isChecked();
-    choices.Resolution = ScanResolution;
-    choices.Source = ScanSource;
     SetupScanner(*device, choices);
   } catch (const ScanError& e) {
     ShowMessage(e.what());
@@ -182,6 +193,9 @@ void TForm1::ScanPagesReady() {
       acquisition_->Cancel();
     }
     SetStatus(0, Q(scanBatch_->LastScannedImagePath().string()));
+    // "Color Source ..." serves the colour copies, so it is on exactly when they exist.
+    if (ColorSource1 && !scanBatch_->LastColourCopyPath().empty())
+      ColorSource1->setEnabled(fs::is_directory(scanBatch_->BatchFolder() / "sourceedit"));
     RefreshCounter();
   }
   scanPageBusy_ = false;

@@ -157,6 +157,23 @@ TEST(PictureFile, JpegQualityKeepsPagesSharp) {
   EXPECT_LE(MaxChannelDiff(src, LoadPictureFile(dir / "q.jpg")), 40);
 }
 
+TEST(PictureFile, JpegAtAChosenQuality) {
+  // A noisy picture: a lower quality must give a smaller file, grey stays one component.
+  const fs::path dir = FreshTestDir("qvr_image_chosen_quality");
+  std::mt19937 rng(3);
+  Bitmap grey(96, 96, PixelFormat::pf8bit);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) grey.ScanLine(y)[x] = static_cast<uint8_t>(rng() % 256);
+  SaveJpegFile(grey, dir / "q90.jpg", 90);
+  SaveJpegFile(grey, dir / "q30.jpg", 30);
+  EXPECT_LT(fs::file_size(dir / "q30.jpg"), fs::file_size(dir / "q90.jpg"));
+  EXPECT_EQ(LoadPictureFile(dir / "q90.jpg").Format(), PixelFormat::pf8bit);
+  Bitmap colour = ConvertBitmap(grey, PixelFormat::pf24bit);
+  colour.SetPixel(5, 5, RgbColor{255, 0, 0});
+  SaveJpegFile(colour, dir / "c.jpg", 90);
+  EXPECT_EQ(LoadPictureFile(dir / "c.jpg").Format(), PixelFormat::pf24bit);
+}
+
 TEST(PictureFile, BadFilesGiveClearErrorsAndLoseNothing) {
   const fs::path dir = FreshTestDir("qvr_image_bad");
   EXPECT_THROW(LoadPictureFile(dir / "missing.gif"), ImageError);

@@ -5,6 +5,7 @@
 #include <jerror.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +107,7 @@ Bitmap DecodeJpeg(const std::string& bytes, const std::string& name, bool toGrey
 }
 
 // pic is 8-bit grey or 24-bit.
-std::string EncodeJpegRaw(const Bitmap* const pic) {
+std::string EncodeJpegRaw(const Bitmap* const pic, int quality = kJpegSaveQuality) {
   jpeg_compress_struct cinfo;
   JpegError err;
   std::memset(&cinfo, 0, sizeof cinfo);
@@ -128,7 +129,7 @@ std::string EncodeJpegRaw(const Bitmap* const pic) {
   cinfo.input_components = isGrey ? 1 : 3;
   cinfo.in_color_space = isGrey ? JCS_GRAYSCALE : JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, kJpegSaveQuality, TRUE);
+  jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(pic->ScanLine(static_cast<int>(cinfo.next_scanline)));
@@ -141,10 +142,10 @@ std::string EncodeJpegRaw(const Bitmap* const pic) {
   return out;
 }
 
-std::string EncodeJpeg(const Bitmap& source) {
-  if (source.Format() != PixelFormat::pf1bit) return EncodeJpegRaw(&source);
+std::string EncodeJpeg(const Bitmap& source, int quality = kJpegSaveQuality) {
+  if (source.Format() != PixelFormat::pf1bit) return EncodeJpegRaw(&source, quality);
   const Bitmap grey = ConvertBitmap(source, PixelFormat::pf8bit);
-  return EncodeJpegRaw(&grey);
+  return EncodeJpegRaw(&grey, quality);
 }
 
 // ---------------------------------------------------------------- PNG
@@ -646,6 +647,12 @@ void SavePictureFile(const Bitmap& picture, const std::filesystem::path& path) {
                      " cannot be saved: only .jpg, .jpeg, .png, .gif and .bmp files are known.");
   const std::string bytes = EncodePicture(picture, kind);
   if (!WriteFileAtomic(path, bytes))
+    throw ImageError("The picture " + path.string() + " cannot be written.");
+}
+
+void SaveJpegFile(const Bitmap& picture, const std::filesystem::path& path, int quality) {
+  if (picture.Empty()) throw ImageError("An empty picture cannot be saved.");
+  if (!WriteFileAtomic(path, EncodeJpeg(picture, std::clamp(quality, 1, 100))))
     throw ImageError("The picture " + path.string() + " cannot be written.");
 }
 

@@ -55,6 +55,11 @@ inline void SaveImage(const std::filesystem::path& path, const Bitmap& picture) 
 
 inline constexpr int kJpegSaveQuality = 92;
 
+// SaveJpegFile: writes the picture as JPEG at the given quality (1..100), whatever the
+// path's extension, replacing an existing file atomically: 8-bit pictures as one grey
+// component, 1-bit as grey, others as colour.
+void SaveJpegFile(const Bitmap& picture, const std::filesystem::path& path, int quality);
+
 // The largest picture that is read: an A3 page at 600 dpi (7016 x 9922 pixels) with room to
 // spare. A file that declares more is refused from its header, before any pixel memory is
 // taken, so a damaged or hostile file cannot make a reader take gigabytes.

@@ -4,6 +4,7 @@
 #include "engine/image/picture_file.h"
 #include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
+#include "engine/template/template_model.h"
 
 namespace qvr {
 
@@ -17,6 +18,22 @@ ScanJob ScanJobFor(const fs::path& templatePath, int* formSize) {
     if (formSize) *formSize = ini->ReadInteger("Global", "Form_Size", 0);
   }
   return job;
+}
+
+DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const TSensor& sensor) {
+  TSensor options = sensor;
+  TemplateModel model;
+  if (!LoadTemplate(templatePath, model).ok) {
+    DropOutSettings d;
+    d.SpinColor1 = sensor.SpinColor1;
+    d.DropColor = sensor.DropColor;
+    d.BlackFrame1 = sensor.BlackFrame1;
+    d.VMR_BasedReference1 = sensor.VMR_BasedReference1;
+    return d;
+  }
+  // As when the template is opened for reading: its reference decides this option.
+  options.VMR_BasedReference1 = model.Ui.VmrBasedReference;
+  return DropOutSettingsOf(model, options);
 }
 
 ScanBatch::ScanBatch(ExtractorState& state, CounterModel& counter, BatchRunner& runner)
@@ -41,6 +58,7 @@ bool ScanBatch::Begin(const ScanJob& job, std::string& message) {
   }
   last_.clear();
   lastKept_.clear();
+  lastCopy_.clear();
   firstPagePending_ = true;
   scanExtractActive_ = false;
   outcome_ = BatchOutcome{};
@@ -69,7 +87,29 @@ bool ScanBatch::PageAcquired(const Bitmap& page, std::string& message) {
       return false;
     }
   }
+  if (!(job_.Pixels == ScanPixels::Lineart ? SaveLineArt(page, message) : SaveColour(page, message)))
+    return false;
+  StartScanBatch();
+  counter_.IncScan();
+  // The new page is compared with the last page kept, so a page repeated three times
+  // keeps only its first copy; a dropped page is not read.
+  if (job_.CheckDuplication && !lastKept_.empty() && counter_.DropDuplicateScan(lastKept_, last_)) {
+    // A dropped page leaves no colour copy behind either.
+    if (!lastCopy_.empty()) fs::remove(lastCopy_, ec);
+    return true;
+  }
+  lastKept_ = last_;
+  if (scanExtractActive_) {
+    counter_.IncExtractQuiet();
+    runner_.ExtractOne(last_, job_.Template, outcome_);
+    counter_.ShowStepTime();
+  }
+  return true;
+}
+
+bool ScanBatch::SaveLineArt(const Bitmap& page, std::string& message) {
   last_ = FreePageName(folder_, job_.Prefix, Clock(), job_.Extension);
+  lastCopy_.clear();
   // Line art: the engine's black/white palette; 8-bit when the template asks for it.
   Bitmap saved = page.Format() == PixelFormat::pf1bit ? page : ConvertBitmap(page, PixelFormat::pf1bit);
   if (job_.OutBit == "8") saved = ConvertBitmap(saved, PixelFormat::pf8bit);
@@ -79,16 +119,31 @@ bool ScanBatch::PageAcquired(const Bitmap& page, std::string& message) {
     message = e.what();
     return false;
   }
-  StartScanBatch();
-  counter_.IncScan();
-  // The new page is compared with the last page kept, so a page repeated three times
-  // keeps only its first copy; a dropped page is not read.
-  if (job_.CheckDuplication && !lastKept_.empty() && counter_.DropDuplicateScan(lastKept_, last_)) return true;
-  lastKept_ = last_;
-  if (scanExtractActive_) {
-    counter_.IncExtractQuiet();
-    runner_.ExtractOne(last_, job_.Template, outcome_);
-    counter_.ShowStepTime();
+  return true;
+}
+
+bool ScanBatch::SaveColour(const Bitmap& page, std::string& message) {
+  const fs::path sources = folder_ / "sourceedit";
+  std::error_code ec;
+  fs::create_directories(sources, ec);
+  if (!fs::is_directory(sources, ec)) {
+    message = "Cannot create " + sources.string();
+    return false;
+  }
+  // The page is the .gif the drop-out writes; its colour copy must be free as well, or an
+  // older page's copy would be overwritten.
+  const fs::path name = FreePageName(folder_, job_.Prefix, Clock(), ".gif", [&](const fs::path& p) {
+    return ExistsNoCase(p) || ExistsNoCase(sources / (BaseNameNoExt(p) + ".jpg"));
+  });
+  lastCopy_ = sources / (BaseNameNoExt(name) + ".jpg");
+  try {
+    const PixelFormat copyFormat = job_.Pixels == ScanPixels::Gray ? PixelFormat::pf8bit : PixelFormat::pf24bit;
+    Bitmap copy = page.Format() == copyFormat ? page : ConvertBitmap(page, copyFormat);
+    SaveJpegFile(copy, lastCopy_, kColourCopyQuality);
+    last_ = ColourDropOut(job_.DropOut).DropOutAndSave(copy, name);
+  } catch (const std::exception& e) {
+    message = e.what();
+    return false;
   }
   return true;
 }

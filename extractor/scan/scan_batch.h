@@ -13,7 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/extract/colour_dropout.h"
 #include "engine/image/bitmap.h"
+#include "engine/options/sensor.h"
 #include "extractor/batch.h"
 #include "extractor/scan/scanner.h"
 #include "extractor/sheet_list.h"
@@ -27,11 +29,21 @@ struct ScanJob {
   std::string OutBit = "1";        // "8": line-art pages are saved as 8-bit pictures
   bool CheckDuplication = false;
   bool ExtractWhileScanning = false;
+  // Colour or grey pages keep a JPEG copy in the batch's sourceedit folder and are
+  // dropped out to a black-and-white .gif page with the template's drop-out settings.
+  ScanPixels Pixels = ScanPixels::Lineart;
+  DropOutSettings DropOut;
 };
+
+// The quality of the colour copies kept in sourceedit.
+inline constexpr int kColourCopyQuality = 90;
 
 // The template's [Global] extension (".gif" when missing) and outbit ("1"), and its paper
 // (Form_Size); a template that cannot be opened keeps the defaults.
 ScanJob ScanJobFor(const fs::path& templatePath, int* formSize = nullptr);
+// The colour drop-out settings of a template with the options given; a template that
+// cannot be loaded gives the options with the drop-out's own defaults.
+DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const TSensor& sensor);
 
 class ScanBatch {
  public:
@@ -42,6 +54,8 @@ class ScanBatch {
   // while scanning: each page needs its own page template.
   bool Begin(const ScanJob& job, std::string& message);
   // One page: saved, counted, checked against the last page kept and read when asked.
+  // A colour or grey page is first kept as a JPEG in sourceedit and then dropped out to
+  // the black-and-white .gif that is counted, compared and read.
   // False with the message when the page could not be saved; the acquisition then stops.
   bool PageAcquired(const Bitmap& page, std::string& message);
   // The end of the batch: the totals and, when pages were read, the catalogue.
@@ -53,11 +67,15 @@ class ScanBatch {
   bool ScanExtractActive() const { return scanExtractActive_; }
   bool ExtractWhileScanning() const { return job_.ExtractWhileScanning; }
   const fs::path& LastScannedImagePath() const { return last_; }
+  // The colour copy of the last page (empty for a line-art page).
+  const fs::path& LastColourCopyPath() const { return lastCopy_; }
   // Replaceable in tests.
   std::function<ScanStamp()> Clock = StampNow;
 
  private:
   void StartScanBatch();
+  bool SaveLineArt(const Bitmap& page, std::string& message);
+  bool SaveColour(const Bitmap& page, std::string& message);
 
   ExtractorState& state_;
   CounterModel& counter_;
@@ -65,7 +83,7 @@ class ScanBatch {
   ScanJob job_;
   std::string batchName_;
   fs::path folder_;
-  fs::path last_, lastKept_;
+  fs::path last_, lastKept_, lastCopy_;
   bool firstPagePending_ = false;
   bool scanExtractActive_ = false;
   BatchOutcome outcome_;

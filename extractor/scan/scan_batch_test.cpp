@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -95,7 +96,8 @@ class SaneFeeder : public ::testing::Test {
  protected:
   void SetUp() override { UseSaneTestDrivers(); }
   // The test driver's feeder: ten identical pages, then empty.
-  std::string Run(ScanRig& r, const ScanJob& job, BatchOutcome* out = nullptr) {
+  std::string Run(ScanRig& r, const ScanJob& job, BatchOutcome* out = nullptr,
+                  ScanPixels pixels = ScanPixels::Lineart) {
     std::string message;
     EXPECT_TRUE(r.batch.Begin(job, message)) << message;
     auto scanners = MakeSaneScanners();
@@ -104,6 +106,8 @@ class SaneFeeder : public ::testing::Test {
     ScanChoices choices;
     choices.Source = "Feeder(Autofeeder)";
     choices.Resolution = 25;
+    choices.ScanColor = pixels == ScanPixels::Color;
+    choices.ScanGrayscale = pixels == ScanPixels::Gray;
     SetupScanner(*device, choices);
     ScanAcquisition acquisition(std::move(device));
     return RunScanBatch(r.batch, acquisition, out);
@@ -162,6 +166,122 @@ TEST_F(SaneFeeder, DuplicatesKeepOnlyTheFirstOfTenIdenticalPages) {
   EXPECT_EQ(r.engine.read, std::vector<std::string>{"image20240131142501000.gif"});
   EXPECT_EQ(r.KatFiles(), 1u);
   EXPECT_TRUE(r.ui.messages.empty());  // no "Not Found"
+}
+
+TEST_F(SaneFeeder, ColourAndGreyPagesKeepAJpegCopyAndAreReadAsDroppedOutGifs) {
+  const struct {
+    ScanPixels pixels;
+    PixelFormat copy;  // three components for colour, one for grey
+  } cases[] = {{ScanPixels::Color, PixelFormat::pf24bit}, {ScanPixels::Gray, PixelFormat::pf8bit}};
+  for (const auto& c : cases) {
+    ScanRig r;
+    ScanJob job;
+    job.Template = r.tpl;
+    job.Extension = ".jpg";  // the page read is the drop-out's .gif all the same
+    job.ExtractWhileScanning = true;
+    job.Pixels = c.pixels;
+    BatchOutcome out;
+    EXPECT_EQ(Run(r, job, &out, c.pixels), "");
+    const auto pages = r.Pages();
+    ASSERT_EQ(pages.size(), 10u);
+    EXPECT_EQ(pages.front(), "image20240131142501000.gif");
+    EXPECT_EQ(r.engine.read, pages);
+    EXPECT_EQ(r.counter.Label1, "10");
+    EXPECT_EQ(out.Read, 10);
+    for (const std::string& page : {pages.front(), pages.back()}) {
+      EXPECT_EQ(LoadPictureFile(r.batch.BatchFolder() / page).Format(), PixelFormat::pf1bit);
+      const fs::path copy = r.batch.BatchFolder() / "sourceedit" / (BaseNameNoExt(page) + ".jpg");
+      EXPECT_EQ(LoadPictureFile(copy).Format(), c.copy) << copy;
+    }
+    EXPECT_TRUE(r.ui.messages.empty());
+  }
+}
+
+// A white colour page with a dark square (at left) and a pale red square.
+Bitmap ColourPage(int left = 40) {
+  Bitmap b(200, 160, PixelFormat::pf24bit);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const bool dark = x >= left && x < left + 40 && y >= 40 && y < 80;
+      const bool pale = x >= 120 && x < 160 && y >= 40 && y < 80;
+      b.SetPixel(x, y, dark ? RgbColor{30, 30, 30}
+                       : pale ? RgbColor{255, 190, 190} : RgbColor{255, 255, 255});
+    }
+  return b;
+}
+
+TEST(ScanBatchPages, AColourPageIsDroppedOutAndARepeatLeavesNoCopy) {
+  ScanRig r;
+  ScanJob job;
+  job.Template = r.tpl;
+  job.Pixels = ScanPixels::Color;
+  job.CheckDuplication = true;
+  job.DropOut.ManualCornerMode = false;  // the channel drop-out
+  job.DropOut.VMR_BasedReference1 = true;
+  std::string message;
+  ASSERT_TRUE(r.batch.Begin(job, message));
+  ASSERT_TRUE(r.batch.PageAcquired(ColourPage(), message)) << message;
+  const fs::path first = r.batch.LastScannedImagePath();
+  EXPECT_EQ(first.filename(), "image20240131142501000.gif");
+  EXPECT_EQ(r.batch.LastColourCopyPath(), r.batch.BatchFolder() / "sourceedit" / "image20240131142501000.jpg");
+  const Bitmap page = LoadPictureFile(first);
+  ASSERT_EQ(page.Format(), PixelFormat::pf1bit);
+  EXPECT_EQ(page.Pixel(60, 60), kBlack);   // the pencil-dark square stays
+  EXPECT_EQ(page.Pixel(140, 60), kWhite);  // the printed pale colour drops out
+  EXPECT_EQ(page.Pixel(10, 10), kWhite);
+  const Bitmap copy = LoadPictureFile(r.batch.LastColourCopyPath());
+  ASSERT_EQ(copy.Format(), PixelFormat::pf24bit);
+  EXPECT_GT(copy.Pixel(140, 60).r, 230);  // the copy keeps the colour
+  EXPECT_LT(copy.Pixel(140, 60).g, 210);
+
+  // The same page again: dropped, and its colour copy with it. A different page is kept.
+  ASSERT_TRUE(r.batch.PageAcquired(ColourPage(), message));
+  ASSERT_TRUE(r.batch.PageAcquired(ColourPage(30), message));
+  EXPECT_EQ(r.Pages(), (std::vector<std::string>{"image20240131142501000.gif", "image20240131142501002.gif"}));
+  std::vector<std::string> copies;
+  for (const auto& e : fs::directory_iterator(r.batch.BatchFolder() / "sourceedit"))
+    copies.push_back(e.path().filename().string());
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"image20240131142501000.jpg", "image20240131142501002.jpg"}));
+  EXPECT_EQ(r.counter.Label1, "2");
+}
+
+TEST(ScanBatchPages, AColourCopyLeftFromEarlierKeepsItsName) {
+  ScanRig r;
+  ScanJob job;
+  job.Template = r.tpl;
+  job.Pixels = ScanPixels::Gray;
+  std::string message;
+  ASSERT_TRUE(r.batch.Begin(job, message));
+  // A copy whose page was deleted: the next page must not take over its name.
+  fs::create_directories(r.batch.BatchFolder() / "sourceedit");
+  std::ofstream(r.batch.BatchFolder() / "sourceedit" / "image20240131142501000.jpg") << "old";
+  ASSERT_TRUE(r.batch.PageAcquired(ConvertBitmap(ColourPage(), PixelFormat::pf8bit), message)) << message;
+  EXPECT_EQ(r.batch.LastScannedImagePath().filename(), "image20240131142501001.gif");
+  EXPECT_EQ(LoadPictureFile(r.batch.LastColourCopyPath()).Format(), PixelFormat::pf8bit);
+  EXPECT_EQ(*ReadFileBytes(r.batch.BatchFolder() / "sourceedit" / "image20240131142501000.jpg"), "old");
+}
+
+TEST(ScanBatchPages, DropOutSettingsComeFromTheScannedTemplate) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  std::string text = *ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr");
+  text.insert(text.find("\n") + 1, "corner=auto\r\nleftmargin=9\r\nscancolormode=2\r\n");
+  ASSERT_TRUE(WriteFileAtomic(tpl, text));
+  TSensor sensor;
+  sensor.SpinColor1 = 180;
+  sensor.VMR_BasedReference1 = false;
+  const DropOutSettings d = ScanDropOutSettings(tpl, sensor);
+  EXPECT_FALSE(d.ManualCornerMode);
+  EXPECT_TRUE(d.VMR_BasedReference1);  // an automatic corner means marker-based reference
+  EXPECT_EQ(d.MarginLeft, 9);
+  EXPECT_EQ(d.ScanColorMode, 2);
+  EXPECT_EQ(d.SpinColor1, 180);
+  // A template that cannot be loaded: the drop-out's defaults with the options.
+  const DropOutSettings none = ScanDropOutSettings(dir.path() / "missing.qvr", sensor);
+  EXPECT_TRUE(none.ManualCornerMode);
+  EXPECT_EQ(none.MarginLeft, DropOutSettings{}.MarginLeft);
+  EXPECT_EQ(none.SpinColor1, 180);
 }
 
 TEST(ScanBatchPages, RepeatedPagesAreComparedWithTheLastPageKept) {

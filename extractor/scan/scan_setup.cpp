@@ -142,11 +142,12 @@ std::chrono::system_clock::time_point TimeOf(const ScanStamp& s) {
 ScanStamp StampNow() { return StampOf(std::chrono::system_clock::now()); }
 
 std::filesystem::path FreePageName(const std::filesystem::path& folder, const std::string& prefix,
-                                   ScanStamp stamp, const std::string& extension) {
+                                   ScanStamp stamp, const std::string& extension,
+                                   const std::function<bool(const std::filesystem::path&)>& taken) {
   // Two pages within one millisecond must not share a name: the later one moves on.
   for (;;) {
     const std::filesystem::path p = folder / NewImageFileName(prefix, stamp, extension);
-    if (!ExistsNoCase(p)) return p;
+    if (!(taken ? taken(p) : ExistsNoCase(p))) return p;
     stamp = StampOf(TimeOf(stamp) + std::chrono::milliseconds(1));
   }
 }

@@ -103,7 +103,9 @@ struct ScanStamp {
 std::string NewImageFileName(const std::string& prefix, const ScanStamp& stamp, const std::string& extension);
 ScanStamp StampNow();
 // A page name not yet used in folder: the stamp moves on by a millisecond until it is free.
+// taken says whether a name is used (by default: a file of that name exists, in any case).
 std::filesystem::path FreePageName(const std::filesystem::path& folder, const std::string& prefix,
-                                   ScanStamp stamp, const std::string& extension);
+                                   ScanStamp stamp, const std::string& extension,
+                                   const std::function<bool(const std::filesystem::path&)>& taken = {});
 
 }  // namespace qvr
