@@ -330,6 +330,7 @@ void TForm1::BuildWidgets() {
   ScrollBox1->setWidget(Image1);
   ScrollBox1->setWidgetResizable(true);
   row->addWidget(ScrollBox1, 3);
+  row->addWidget(BuildScanPreview(scan), 3);
   PanelBadStatusx = new QWidget(scan);
   PanelBadStatusx->setObjectName("PanelBadStatusx");
   auto* review = new QVBoxLayout(PanelBadStatusx);
@@ -651,6 +652,7 @@ BatchOutcome TForm1::ExtractBatch(const std::string& templatePath) {
   ScrollBox1->show();
   Panel4xy->show();
   BatchOutcome out = runner_->ExtractBatch(templatePath);
+  if (out.Result == BatchOutcome::OmrForm) OmrFormFound(templatePath);
   history(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
   ShowKatalog();
   if (out.CatalogueBuilt) {

@@ -22,6 +22,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -200,6 +201,11 @@ class TForm1 : public QMainWindow {
   std::string ScanSource = "Feeder(Autofeeder)";  // the scanner's paper source
   // Runs when a scan batch has ended.
   std::function<void()> ScanBatchEnded;
+  // The "Scan OMR Form" page: "Scan_First" scans for a template chosen in the open dialog
+  // (FRS_OMRClick, then FRS_SCAN); StartOmrFormScan scans for a template already chosen.
+  void FRS_OMRClick();
+  void FRS_SCAN();
+  void StartOmrFormScan(const std::string& templatePath);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -215,6 +221,24 @@ class TForm1 : public QMainWindow {
  private:
   void BuildReviewControls(QMenu* file, QMenu* option);
   void BuildScanMenu();
+  // The scan preview Image0, placed beside the page view.
+  QWidget* BuildScanPreview(QWidget* parent);
+  void BuildOmrFormTab();
+  // An extraction that met an OMR-style template: its page opens and a scan starts.
+  void OmrFormFound(const std::string& templatePath);
+  void ShowOmrFormPage();
+  ScanChoices CurrentScanChoices(int formSize) const;
+  // Opens the chosen device, sets it up and starts reading pages into scanBatch_; false
+  // (the batch dropped) when there are no drivers, no device chosen or the device fails.
+  bool StartAcquisition(const ScanChoices& choices);
+  void ShowScanPreview(const Bitmap& page);
+  // The image word, extension and bits of the last scan command (the OMR page keeps them).
+  ScanJob lastScanJob_;
+  QLabel* Image0 = nullptr;
+  QWidget* OmrFormPage = nullptr;
+  QPushButton* Scan_First = nullptr;
+  QStatusBar* sbo = nullptr;
+  QLabel* sboPanels[2] = {};
   ScannerSystem& ScannerDrivers();
   std::string ChooseScanner();
   void ScanPagesReady();

@@ -1,6 +1,7 @@
 // The main window's scanning: the Data Scan menu, the scan command and its pages, read as
-// they come when "Do Extract While Scanning" is on. The batch logic is ScanBatch's; the
-// device is read on a worker thread and its pages are handled here one at a time.
+// they come when "Do Extract While Scanning" is on, the scan preview and the "Scan OMR
+// Form" page. The batch logic is ScanBatch's; the device is read on a worker thread and
+// its pages are handled here one at a time.
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,13 +15,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/core/files.h"
+#include "engine/ui/bitmap_qimage.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -54,6 +59,44 @@ void TForm1::BuildScanMenu() {
   ScanPreference1 = scan->addAction("Scan Resolution");
   ScanPreference1->setObjectName("ScanPreference1");
   connect(ScanPreference1, &QAction::triggered, this, &TForm1::ScanPreference1Click);
+  BuildOmrFormTab();
+}
+
+QWidget* TForm1::BuildScanPreview(QWidget* parent) {
+  Image0 = new QLabel(parent);
+  Image0->setObjectName("Image0");
+  Image0->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  Image0->setMinimumSize(120, 160);
+  Image0->hide();
+  return Image0;
+}
+
+void TForm1::BuildOmrFormTab() {
+  // The page has no tab of its own until an OMR-style template brings it forward.
+  OmrFormPage = new QWidget;
+  OmrFormPage->setObjectName("OmrFormPage");
+  auto* layout = new QVBoxLayout(OmrFormPage);
+  Scan_First = new QPushButton("Scan_First", OmrFormPage);
+  Scan_First->setObjectName("Scan_First");
+  connect(Scan_First, &QPushButton::clicked, this, &TForm1::FRS_OMRClick);
+  layout->addWidget(Scan_First, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  sbo = new QStatusBar(OmrFormPage);
+  sbo->setObjectName("sbo");
+  for (QLabel*& panel : sboPanels) {
+    panel = new QLabel(sbo);
+    sbo->addWidget(panel, 1);
+  }
+  layout->addWidget(sbo);
+  const int index = pc1->addTab(OmrFormPage, "Scan OMR Form");
+  pc1->setTabVisible(index, false);
+}
+
+void TForm1::ShowOmrFormPage() {
+  if (isMaximized() || isMinimized()) showNormal();
+  const int index = pc1->indexOf(OmrFormPage);
+  pc1->setTabVisible(index, true);
+  pc1->setCurrentIndex(index);
 }
 
 bool TForm1::ScanRunning() const { return acquisition_ != nullptr; }
@@ -108,6 +151,17 @@ void TForm1::ScanPreference1Click() {
   if (group->checkedId() > 0) ScanResolution = group->checkedId();
 }
 
+ScanChoices TForm1::CurrentScanChoices(int formSize) const {
+  ScanChoices choices;
+  choices.FormSize = formSize;
+  choices.ShowScannerSetting = ItemShowUI->isChecked();
+  choices.ScanColor = ScanColor1->isChecked();
+  choices.ScanGrayscale = ScanGrayscale1->isChecked();
+  choices.Resolution = ScanResolution;
+  choices.Source = ScanSource;
+  return choices;
+}
+
 void TForm1::Scan0Click(const std::string& templatePath) {
   if (ScanRunning()) return;
   // The template: the default one, or the operator's choice.
@@ -128,15 +182,10 @@ void TForm1::Scan0Click(const std::string& templatePath) {
   ScanJob job = ScanJobFor(tpl, &formSize);
   job.CheckDuplication = engine_.Sensor.CheckDuplicationEnable1;
   job.ExtractWhileScanning = engine_.Sensor.Scan_and_Extractx;
-  ScanChoices choices;
-  choices.FormSize = formSize;
-  choices.ShowScannerSetting = ItemShowUI->isChecked();
-  choices.ScanColor = ScanColor1->isChecked();
-  choices.ScanGrayscale = ScanGrayscale1->isChecked();
-  choices.Resolution = ScanResolution;
-  choices.Source = ScanSource;
+  const ScanChoices choices = CurrentScanChoices(formSize);
   job.Pixels = PixelsOf(choices);
   if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(tpl, engine_.Sensor);
+  lastScanJob_ = job;
   scanBatch_ = std::make_unique<ScanBatch>(state_, Counter, *runner_);
   std::string message;
   if (!scanBatch_->Begin(job, message)) {
@@ -144,22 +193,76 @@ void TForm1::Scan0Click(const std::string& templatePath) {
     scanBatch_.reset();
     return;
   }
+  // A template read while scanning may turn out to be an OMR-style form.
+  scanBatch_->OmrFormFound = [this] { ShowOmrFormPage(); };
   ScrollBox1->show();
   PanelScannedx->hide();
   Panel4xy->show();
   ResetEditModes();
   SetStatus(5, Q(job.OutBit));
+  if (!StartAcquisition(choices)) return;
+  Image0->show();
+  Image1->hide();
+}
 
-  // The scanner set-up.
+void TForm1::FRS_OMRClick() { FRS_SCAN(); }
+
+void TForm1::FRS_SCAN() {
+  if (ScanRunning()) return;
+  sboPanels[1]->clear();
+  const std::string tpl =
+      OpenFileSink ? OpenFileSink("Open for Scanning")
+                   : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(openDialogFileName_),
+                                                    "QVR File (*.qvr)"));
+  if (tpl.empty()) return;
+  openDialogFileName_ = tpl;
+  StartOmrFormScan(tpl);
+}
+
+void TForm1::StartOmrFormScan(const std::string& templatePath) {
+  if (ScanRunning()) return;
+  setWindowTitle(QApplication::applicationName() + " - " + Q(templatePath));
+  // The image word, extension and bits stay those of the last scan command; the paper is
+  // this form's.
+  int formSize = 0;
+  const ScanJob own = ScanJobFor(templatePath, &formSize);
+  ScanJob job = lastScanJob_;
+  job.Template = own.Template;
+  job.CheckDuplication = engine_.Sensor.CheckDuplicationEnable1;
+  job.ExtractWhileScanning = false;
+  const ScanChoices choices = CurrentScanChoices(formSize);
+  job.Pixels = PixelsOf(choices);
+  if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(templatePath, engine_.Sensor);
+  scanBatch_ = std::make_unique<ScanBatch>(state_, Counter, *runner_);
+  std::string message;
+  if (!scanBatch_->BeginOmrForm(job, message)) {
+    ShowMessage(Q(message));
+    scanBatch_.reset();
+    return;
+  }
+  RefreshCounter();
+  Image1->hide();
+  Panel4xy->hide();
+  StartAcquisition(choices);
+}
+
+void TForm1::OmrFormFound(const std::string& templatePath) {
+  // A run that closes when done, and a worker, never start a scanner.
+  if (commandLine_.CloseAfter || commandLine_.IsWorker || ScanRunning()) return;
+  ShowOmrFormPage();
+  StartOmrFormScan(templatePath);
+}
+
+bool TForm1::StartAcquisition(const ScanChoices& choices) {
   if (!ScannerDrivers().Available()) {
     ShowMessage("Twain is not installed.");
     scanBatch_.reset();
-    return;
+    return false;
   }
   if (SelectedScanner.empty()) SelectedScanner = ChooseScanner();
   if (SelectedScanner.empty()) {
     scanBatch_.reset();
-    return;
+    return false;
   }
   std::unique_ptr<ScannerDevice> device;
   try {
@@ -168,11 +271,20 @@ void TForm1::Scan0Click(const std::string& templatePath) {
   } catch (const ScanError& e) {
     ShowMessage(e.what());
     scanBatch_.reset();
-    return;
+    return false;
   }
   acquisition_ = std::make_unique<ScanAcquisition>(std::move(device), [this] {
     QMetaObject::invokeMethod(this, [this] { ScanPagesReady(); }, Qt::QueuedConnection);
   });
+  return true;
+}
+
+void TForm1::ShowScanPreview(const Bitmap& page) {
+  // The whole page, fitted into the preview's room.
+  QSize room = Image0->size();
+  if (room.width() < 120 || room.height() < 160) room = QSize(480, 640);
+  const QPixmap picture = QPixmap::fromImage(BitmapToQImage(page));
+  Image0->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TForm1::ScanPagesReady() {
@@ -187,10 +299,19 @@ void TForm1::ScanPagesReady() {
       break;
     }
     if (!scanError_.empty()) continue;  // the batch is ending: later pages are not kept
+    // The preview shows the page as scanned while the pages are not read.
+    const bool preview = !scanBatch_->ScanExtractActive();
+    Image0->setVisible(preview);
+    if (preview) ShowScanPreview(*e->Page);
     std::string why;
     if (!scanBatch_->PageAcquired(*e->Page, why)) {
       scanError_ = why;
       acquisition_->Cancel();
+    }
+    if (scanBatch_->ScanExtractActive()) {
+      // The page read is shown in the page view.
+      Image0->hide();
+      Image1->show();
     }
     SetStatus(0, Q(scanBatch_->LastScannedImagePath().string()));
     // "Color Source ..." serves the colour copies, so it is on exactly when they exist.
@@ -204,7 +325,7 @@ void TForm1::ScanPagesReady() {
 void TForm1::EndScanBatch(const std::string& why) {
   acquisition_.reset();
   scanError_.clear();
-  const bool extracting = scanBatch_->ExtractWhileScanning();
+  const bool extracting = scanBatch_->ExtractWhileScanning() && !scanBatch_->OmrForm();
   BatchOutcome out;
   try {
     out = scanBatch_->FinishScanBatch();
@@ -213,6 +334,8 @@ void TForm1::EndScanBatch(const std::string& why) {
     out.Failed = 1;
   }
   scanBatch_.reset();
+  Image0->hide();
+  Image1->show();
   RefreshCounter();
   if (extracting) {
     // The next scan command takes the same template without asking.

@@ -4,8 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 
@@ -111,6 +116,130 @@ TEST_F(MainWindowScan, ColourAndGreyChecksKeepAJpegCopyOfTheFlatbedPage) {
     EXPECT_EQ(LoadPictureFile(copy).Format(), c.copy);
     EXPECT_EQ(w.Counter.Label1, "1");
     EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+}
+
+// A window set up to scan one flatbed page from the test driver, recording its messages.
+struct FlatbedWindow {
+  ExtractorEngine engine;
+  TForm1 w{ParseCommandLine({}), engine, NullResultsServices()};
+  std::vector<std::string> messages;
+  FlatbedWindow() {
+    w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string("test:0"); };
+    w.ScanResolution = 75;
+    w.ScanSource = "Flatbed";
+    QCoreApplication::processEvents();
+  }
+  void Wait() {
+    QElapsedTimer clock;
+    clock.start();
+    while (w.ScanRunning() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(w.ScanRunning());
+  }
+  QWidget* OmrPage() { return w.findChild<QWidget*>("OmrFormPage"); }
+  QTabWidget* Pages() { return w.findChild<QTabWidget*>("pc1"); }
+  bool OmrPageActive() { return Pages()->currentWidget() == OmrPage() && Pages()->isTabVisible(Pages()->indexOf(OmrPage())); }
+};
+
+// A scanner that gives two small pages, slowly, so the window handles each on its own.
+class SlowScanners : public ScannerSystem {
+ public:
+  class Device : public ScannerDevice {
+   public:
+    int left = 2;
+    bool HasOption(const std::string&) const override { return false; }
+    std::vector<std::string> Choices(const std::string&) const override { return {}; }
+    Numbers NumberChoices(const std::string&) const override { return {}; }
+    bool SetText(const std::string&, const std::string&) override { return false; }
+    bool SetNumber(const std::string&, double) override { return false; }
+    std::optional<Bitmap> ReadPage(const std::atomic<bool>&) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (left-- <= 0) return std::nullopt;
+      return NewBitmap(80, 100, PixelFormat::pf1bit);
+    }
+  };
+  bool Available() override { return true; }
+  std::vector<ScannerInfo> Devices() override { return {{"slow:0", "", "", ""}}; }
+  std::unique_ptr<ScannerDevice> Open(const std::string&) override { return std::make_unique<Device>(); }
+};
+
+TEST_F(MainWindowScan, ThePreviewShowsThePageWhileTheBatchRuns) {
+  FlatbedWindow f;
+  f.w.Scanners = std::make_unique<SlowScanners>();
+  f.w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string("slow:0"); };
+  auto* preview = f.w.findChild<QLabel*>("Image0");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(preview->isVisibleTo(&f.w));
+  f.w.Scan0Click(tpl.string());
+  bool shown = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (f.w.ScanRunning() && clock.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    shown = shown || (preview->isVisibleTo(&f.w) && !preview->pixmap().isNull());
+  }
+  EXPECT_TRUE(shown);
+  // The batch has ended: the preview goes, the page view returns.
+  EXPECT_FALSE(preview->isVisibleTo(&f.w));
+  EXPECT_TRUE(f.w.findChild<QLabel*>("Image1")->isVisibleTo(&f.w));
+  // The OMR page stays out of sight for a normal template.
+  EXPECT_FALSE(f.Pages()->isTabVisible(f.Pages()->indexOf(f.OmrPage())));
+}
+
+TEST_F(MainWindowScan, AnOmrFormOpensItsPageAndScansWithoutReading) {
+  const fs::path omr = dir.path() / "Omr Form.qvr";
+  std::ofstream(omr) << "[Global]\r\nform_style=omr\r\nextension=.bmp\r\n";
+  // Extract on an OMR-style form: the page comes forward and its scan starts at once.
+  {
+    FlatbedWindow f;
+    fs::create_directories(dir.path() / "Omr Form");
+    const BatchOutcome out = f.w.ExtractBatch(omr.string());
+    EXPECT_EQ(out.Result, BatchOutcome::OmrForm);
+    EXPECT_TRUE(f.OmrPageActive());
+    EXPECT_TRUE(f.w.ScanRunning());
+    f.Wait();
+    EXPECT_EQ(FindBatchImages(dir.path() / "Omr Form").size(), 1u);
+    EXPECT_FALSE(fs::exists(dir.path() / "Omr Form" / "unik"));
+    EXPECT_EQ(f.w.Counter.Rows[f.w.Counter.CounterRow].Name, "Omr Form.qvr");
+    EXPECT_EQ(f.w.Counter.Rows[f.w.Counter.CounterRow].ScanCount, "1");
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+  }
+  // "Scan_First": the template from the open dialog; the image extension stays that of
+  // the last scan command. A cancelled dialog starts nothing.
+  {
+    FlatbedWindow f;
+    std::ofstream(tpl) << "[Global]\r\nextension=.png\r\n";
+    f.w.Scan0Click(tpl.string());
+    f.Wait();
+    std::string answer;
+    f.w.OpenFileSink = [&](const std::string& title) {
+      EXPECT_EQ(title, "Open for Scanning");
+      return answer;
+    };
+    f.w.findChild<QPushButton*>("Scan_First")->click();
+    EXPECT_FALSE(f.w.ScanRunning());
+    answer = omr.string();
+    fs::remove_all(dir.path() / "Omr Form");
+    f.w.findChild<QPushButton*>("Scan_First")->click();
+    f.Wait();
+    const auto pages = FindBatchImages(dir.path() / "Omr Form");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].extension(), ".png");
+  }
+  // Read while scanning: the first page finds the form OMR-style; its page comes forward
+  // and the batch goes on saving pages only.
+  {
+    FlatbedWindow f;
+    fs::remove_all(dir.path() / "Omr Form");
+    f.engine.Sensor.Scan_and_Extractx = true;
+    f.w.Scan0Click(omr.string());
+    f.Wait();
+    EXPECT_TRUE(f.OmrPageActive());
+    EXPECT_EQ(FindBatchImages(dir.path() / "Omr Form").size(), 1u);
+    EXPECT_FALSE(fs::exists(dir.path() / "Omr Form" / "katalog.txt"));
+    EXPECT_EQ(f.w.Counter.Rows[f.w.Counter.CounterRow].ScanCount, "1");
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
   }
 }
 

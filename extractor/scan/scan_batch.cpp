@@ -61,7 +61,32 @@ bool ScanBatch::Begin(const ScanJob& job, std::string& message) {
   lastCopy_.clear();
   firstPagePending_ = true;
   scanExtractActive_ = false;
+  omrForm_ = false;
   outcome_ = BatchOutcome{};
+  return true;
+}
+
+bool ScanBatch::BeginOmrForm(const ScanJob& job, std::string& message) {
+  job_ = job;
+  job_.ExtractWhileScanning = false;
+  batchName_ = job.Template.filename().string();
+  folder_ = job.Template.parent_path() / BaseNameNoExt(job.Template);
+  state_.BatchFolder = folder_.string();
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (!fs::is_directory(folder_, ec)) {
+    message = "Cannot create " + folder_.string();
+    return false;
+  }
+  last_.clear();
+  lastKept_.clear();
+  lastCopy_.clear();
+  // The counter row opens now; there is no first-page work.
+  firstPagePending_ = false;
+  scanExtractActive_ = false;
+  omrForm_ = true;
+  outcome_ = BatchOutcome{};
+  counter_.StartScanRow(batchName_);
   return true;
 }
 
@@ -71,6 +96,13 @@ void ScanBatch::StartScanBatch() {
   if (job_.ExtractWhileScanning) {
     // Step '1': a template whose pages cannot be read here still gets its pages saved.
     scanExtractActive_ = runner_.PrepareScanExtract(job_.Template, outcome_);
+    if (outcome_.Result == BatchOutcome::OmrForm) {
+      // Such a form is not read here: the batch goes on saving its pages only.
+      omrForm_ = true;
+      counter_.StartScanRow(batchName_);
+      if (OmrFormFound) OmrFormFound();
+      return;
+    }
     counter_.StartScanExtractRow(batchName_, false);
   } else {
     counter_.StartScanRow(batchName_);

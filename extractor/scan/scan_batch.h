@@ -53,6 +53,10 @@ class ScanBatch {
   // message when the folder cannot be created. In a multi-page set the pages are not read
   // while scanning: each page needs its own page template.
   bool Begin(const ScanJob& job, std::string& message);
+  // Prepares a batch of an OMR-style form: its folder is the template's folder and name
+  // (no multi-page rule), its counter row is named by the template's file name and
+  // opened at once, and its pages are saved but never read here.
+  bool BeginOmrForm(const ScanJob& job, std::string& message);
   // One page: saved, counted, checked against the last page kept and read when asked.
   // A colour or grey page is first kept as a JPEG in sourceedit and then dropped out to
   // the black-and-white .gif that is counted, compared and read.
@@ -66,6 +70,10 @@ class ScanBatch {
   bool FirstPagePending() const { return firstPagePending_; }
   bool ScanExtractActive() const { return scanExtractActive_; }
   bool ExtractWhileScanning() const { return job_.ExtractWhileScanning; }
+  // The batch's template turned out to be an OMR-style form: its pages are saved only.
+  bool OmrForm() const { return omrForm_; }
+  // Called once when the first page finds an OMR-style template to be read while scanning.
+  std::function<void()> OmrFormFound;
   const fs::path& LastScannedImagePath() const { return last_; }
   // The colour copy of the last page (empty for a line-art page).
   const fs::path& LastColourCopyPath() const { return lastCopy_; }
@@ -86,6 +94,7 @@ class ScanBatch {
   fs::path last_, lastKept_, lastCopy_;
   bool firstPagePending_ = false;
   bool scanExtractActive_ = false;
+  bool omrForm_ = false;
   BatchOutcome outcome_;
 };
 
