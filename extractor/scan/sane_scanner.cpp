@@ -122,6 +122,8 @@ class SaneDevice : public ScannerDevice {
       w = SANE_FIX(value);
     } else if (d->type == SANE_TYPE_INT) {
       w = static_cast<SANE_Word>(value + (value < 0 ? -0.5 : 0.5));
+    } else if (d->type == SANE_TYPE_BOOL) {
+      w = value != 0 ? SANE_TRUE : SANE_FALSE;
     } else {
       return false;
     }

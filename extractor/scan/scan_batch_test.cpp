@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/core/commatext.h"
 #include "engine/core/files.h"
+#include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
 #include "results/services/results_services.h"
+#include "extractor/engine_link.h"
 #include "extractor/scan/sane_test_config.h"
+#include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -282,6 +286,67 @@ TEST(ScanBatchPages, DropOutSettingsComeFromTheScannedTemplate) {
   EXPECT_TRUE(none.ManualCornerMode);
   EXPECT_EQ(none.MarginLeft, DropOutSettings{}.MarginLeft);
   EXPECT_EQ(none.SpinColor1, 180);
+}
+
+TEST_F(SaneFeeder, ADrawnSheetScannedFromThePnmDriverIsReadAsDrawn) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  SheetMarks marks;
+  marks.Answers("ID", "40213").Answers("IDNAME", "ANNA").Answers("J1", "ABCDEEDCBAACEBDDBECA");
+  ScanEffects effects;
+  effects.Dpi = 150;
+  effects.AngleDegrees = 0.5;
+  effects.Noise = 0.001;
+  effects.Seed = 11;
+  const DrawnSheet sheet = DrawTestSheet(tpl, marks, effects);
+  // The scanner's picture: the drawn page as a grey PGM file.
+  const QImage& img = sheet.Image;
+  ASSERT_EQ(img.format(), QImage::Format_Grayscale8);
+  std::string pgm = "P5\n" + std::to_string(img.width()) + " " + std::to_string(img.height()) + "\n255\n";
+  for (int y = 0; y < img.height(); ++y)
+    pgm.append(reinterpret_cast<const char*>(img.constScanLine(y)), static_cast<size_t>(img.width()));
+  ASSERT_TRUE(WriteFileAtomic(dir.path() / "sheet.pgm", pgm));
+
+  ExtractorState state;
+  ExtractorEngine engine;
+  ResultsServices results;
+  RecordingUi ui;
+  CounterModel counter;
+  BatchRunner runner{state, engine, results, ui};
+  ScanBatch batch{state, counter, runner};
+  ScanJob job = ScanJobFor(tpl);
+  job.ExtractWhileScanning = true;
+  std::string message;
+  ASSERT_TRUE(batch.Begin(job, message)) << message;
+  auto device = MakeSaneScanners()->Open("pnm:0");
+  ASSERT_TRUE(device->SetText("filename", (dir.path() / "sheet.pgm").string()));
+  ScanChoices choices;
+  choices.Source = "Flatbed";
+  SetupScanner(*device, choices);
+  ScanAcquisition acquisition(std::move(device));
+  BatchOutcome out;
+  EXPECT_EQ(RunScanBatch(batch, acquisition, &out), "");
+  EXPECT_EQ(out.Read, 1);
+  EXPECT_EQ(out.Failed, 0);
+  EXPECT_TRUE(out.CatalogueBuilt);
+  EXPECT_EQ(counter.Label1, "1");
+  const auto pages = FindBatchImages(dir.path() / "exam");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(LoadPictureFile(pages[0]).Format(), PixelFormat::pf1bit);
+  const auto full = ReadLines(dir.path() / "exam" / "Full_katalog.txt");
+  ASSERT_TRUE(full);
+  ASSERT_EQ(full->size(), 1u);
+  const auto values = SplitCommaText(full->front());
+  ASSERT_EQ(values.size(), 5u) << full->front();
+  EXPECT_EQ(values[0], "40213");
+  EXPECT_EQ(Trim(values[1]), "ANNA");
+  EXPECT_EQ(values[2], "ABCDEEDCBAACEBDDBECA");
+  EXPECT_EQ(values[3], pages[0].filename().string());
+  const auto katalog = ReadLines(dir.path() / "exam" / "katalog.txt");
+  ASSERT_TRUE(katalog && katalog->size() == 1u);
+  EXPECT_EQ(katalog->front().rfind("40213-ANNA", 0), 0u) << katalog->front();
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
 TEST(ScanBatchPages, RepeatedPagesAreComparedWithTheLastPageKept) {

@@ -167,5 +167,53 @@ TEST_F(SaneTest, FlatbedGivesOnePageInColourOrGrey) {
   EXPECT_THROW(device->ReadPage(cancel), ScanError);
 }
 
+// The pnm driver scans a picture file: the file's bytes are what the scanner sends.
+std::optional<Bitmap> ScanFile(const std::string& header, const std::string& pixels,
+                               const std::map<std::string, int>& switches = {}) {
+  TempDir dir;
+  const fs::path file = dir.path() / "page.pnm";
+  std::ofstream(file, std::ios::binary) << header << pixels;
+  auto device = MakeSaneScanners()->Open("pnm:0");
+  EXPECT_TRUE(device->SetText("filename", file.string()));
+  for (const auto& [name, on] : switches) EXPECT_TRUE(device->SetNumber(name, on)) << name;
+  std::atomic<bool> cancel{false};
+  auto page = device->ReadPage(cancel);
+  // A flatbed: one page a command.
+  EXPECT_FALSE(device->ReadPage(cancel));
+  return page;
+}
+
+TEST_F(SaneTest, PictureLayoutsThroughThePnmDriver) {
+  // Line art: the driver's 1 is black; the first byte 0x80 makes the first pixel black.
+  auto lineArt = ScanFile("P4\n16 2\n", std::string("\x80\x01\xff\x00", 4));
+  ASSERT_TRUE(lineArt);
+  ASSERT_EQ(lineArt->Format(), PixelFormat::pf1bit);
+  EXPECT_EQ(lineArt->Palette()[0], kBlack);
+  const char* rows[] = {"X..............X", "XXXXXXXX........"};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(lineArt->Pixel(x, y), rows[y][x] == 'X' ? kBlack : kWhite) << x << "," << y;
+
+  // Colour, as one frame, as three frames (green, blue, red) and with the height unknown
+  // until the end: the same picture every time, in the page's blue-green-red order.
+  const std::string rgb = std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff", 9) +
+                          std::string("\x10\x20\x30\xfe\xfd\xfc\x80\x40\x01", 9);
+  const RgbColor expected[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                   {{0x10, 0x20, 0x30}, {0xfe, 0xfd, 0xfc}, {0x80, 0x40, 0x01}}};
+  const std::map<std::string, int> ways[] = {{}, {{"three-pass", 1}}, {{"hand-scanner", 1}}};
+  for (const auto& way : ways) {
+    auto colour = ScanFile("P6\n3 2\n255\n", rgb, way);
+    ASSERT_TRUE(colour);
+    ASSERT_EQ(colour->Format(), PixelFormat::pf24bit);
+    ASSERT_EQ(colour->Height(), 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(colour->Pixel(x, y), expected[y][x]) << way.size() << ": " << x << "," << y;
+  }
+  auto grey = ScanFile("P5\n3 1\n255\n", std::string("\x00\x7f\xff", 3));
+  ASSERT_TRUE(grey);
+  ASSERT_EQ(grey->Format(), PixelFormat::pf8bit);
+  EXPECT_EQ(grey->ScanLine(0)[1], 0x7f);
+}
+
 }  // namespace
 }  // namespace qvr

@@ -41,7 +41,7 @@ class ScannerDevice {
     bool Range = false;
   };
   virtual Numbers NumberChoices(const std::string& name) const = 0;
-  // False when the device refuses the value.
+  // False when the device refuses the value. A switch takes a number: 0 off, else on.
   virtual bool SetText(const std::string& name, const std::string& value) = 0;
   virtual bool SetNumber(const std::string& name, double value) = 0;
   // Scans the next page. nullopt when the feeder is empty (or, for a flatbed, when its one
