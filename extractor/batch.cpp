@@ -277,7 +277,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     stopRequested_ = false;
     state_.ReExtractRunning = false;
     RunningGuard guard(running_, ui_);
-    if (JobList.empty()) {
+    if (!WorkerWalk) {
       WalkImages(FindBatchImages(batch), tpl, checked, out);
     } else {
       WalkJobList(batch, tpl, out);
@@ -288,7 +288,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   // together here, before the catalogue is built from them.
   SyncFileSystem(BatchFolderOf(tpl));
 
-  if (!JobList.empty()) return out;  // a worker's master builds the catalogue
+  if (WorkerWalk) return out;  // a worker's master builds the catalogue
   if (state_.MultiPageMode) {
     BuildAllKatalogs(tpl, state_.Katalog);
     out.CatalogueBuilt = true;
@@ -309,7 +309,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   if (out.SkippedEmpty > 0)
     notes.push_back(std::to_string(out.SkippedEmpty) +
                     " empty image files were skipped (a scanner may still be writing them)");
-  if (out.Read == 0 && !out.Stopped && JobList.empty() && !state_.AppendMode)
+  if (out.Read == 0 && !out.Stopped && !state_.AppendMode)
     notes.push_back("No readable image was found in " + batch.string());
   if (!notes.empty()) {
     out.Message.clear();

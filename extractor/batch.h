@@ -153,7 +153,9 @@ class BatchRunner {
   void RequestStop() { stopRequested_ = true; }
   bool Running() const { return running_; }
 
-  // Worker job list (the lines of the job file); empty in a normal process.
+  // A worker of a parallel batch walks only its job list (the lines of its job file, which
+  // may be empty) and builds no catalogue: its master does.
+  bool WorkerWalk = false;
   std::vector<std::string> JobList;
 
   // Re-reads one image of the current template and recompiles its catalogue row.

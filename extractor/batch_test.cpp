@@ -224,12 +224,24 @@ TEST(BatchRun, WorkerReadsItsJobListOnlyAndBuildsNoCatalogue) {
   Rig r;
   Touch(r.batch / "p1.gif");
   Touch(r.batch / "p2.gif");
+  r.runner.WorkerWalk = true;
   r.runner.JobList = {"p2.gif", "missing.gif", "../exam.qvr"};
   BatchOutcome out = r.runner.ExtractBatch(r.tpl);
   EXPECT_EQ(r.engine.read, std::vector<std::string>{"exam/p2.gif"});
   EXPECT_FALSE(out.CatalogueBuilt);
   EXPECT_FALSE(fs::exists(r.batch / "katalog.txt"));
   EXPECT_EQ(r.results.reloads, 0);
+
+  // A worker with an empty job list (fewer images than workers) reads nothing at all,
+  // not the whole batch, and says nothing.
+  Rig empty;
+  Touch(empty.batch / "p1.gif");
+  empty.runner.WorkerWalk = true;
+  out = empty.runner.ExtractBatch(empty.tpl);
+  EXPECT_TRUE(empty.engine.read.empty());
+  EXPECT_FALSE(out.CatalogueBuilt);
+  EXPECT_FALSE(fs::exists(empty.batch / "katalog.txt"));
+  EXPECT_TRUE(empty.ui.messages.empty());
 }
 
 TEST(CheckedImages, EachImageReadIsSavedAsShownIntoTheCheckedFolder) {
@@ -262,6 +274,7 @@ TEST(CheckedImages, EachImageReadIsSavedAsShownIntoTheCheckedFolder) {
   Rig worker;
   worker.state.AutosaveChecked = true;
   Touch(worker.batch / "p1.gif");
+  worker.runner.WorkerWalk = true;
   worker.runner.JobList = {"p1.gif"};
   worker.runner.ExtractBatch(worker.tpl);
   EXPECT_EQ(worker.engine.read.size(), 1u);

@@ -60,6 +60,12 @@ TCacah::TCacah(CounterModel& model, QWidget* parent)
   buttons->addWidget(PanelStop1x);
   buttons->addWidget(Reset2);
   layout->addLayout(buttons);
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  auto* pageLayout = new QVBoxLayout(Panel2);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  Panel2->hide();
+  layout->addWidget(Panel2, 1);
   connect(PanelStop1x, &QPushButton::clicked, this, [this] {
     if (StopRequested) StopRequested();
     model_.StopVisible = false;

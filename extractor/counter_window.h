@@ -38,6 +38,8 @@ class TCacah : public QWidget {
   QTableWidget* jumlah = nullptr;
   QPushButton* PanelStop1x = nullptr;
   QPushButton* Reset2 = nullptr;
+  // The lower panel, hidden unless a worker shows its current page in it.
+  QWidget* Panel2 = nullptr;
 
  private:
   CounterModel& model_;

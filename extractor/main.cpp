@@ -16,6 +16,7 @@
 #include "extractor/engine_link.h"
 #include "extractor/headless_batch.h"
 #include "extractor/main_window.h"
+#include "extractor/parallel.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ int main(int argc, char* argv[]) {
     qvr::ResultsSide results;
     return qvr::RunHeadlessBatch(commandLine, engine, results);
   }
+
+  // A worker of a parallel batch runs on its own processor. Pinned before any thread is
+  // made, so every thread of the process stays there; a refused pin is no error.
+  if (commandLine.Error.empty() && commandLine.IsWorker) qvr::PinToProcessor(commandLine.WorkerIndex);
 
   QApplication app(argc, argv);
   std::vector<std::string> args;

@@ -79,12 +79,17 @@ class MainWindowBatchUi : public BatchUi {
     w_.SetStatus(1, QString("Extr %1 / %2").arg(read).arg(total));
     w_.Counter.IncExtract();
     w_.RefreshCounter();
+    if (w_.IsWorker()) w_.ShowWorkerPage(image);
     if (w_.HeadlessProgress()) {
       std::fprintf(stderr, "[%d/%d] %s\n", read, total, image.filename().string().c_str());
     }
   }
   void ImageFailed(const fs::path& image, const std::string& why) override {
-    if (w_.HeadlessProgress()) {
+    // A worker's window is hidden: a message box there would hold up the worker, and
+    // with it its master, so it writes the failure out and goes on.
+    if (w_.IsWorker()) {
+      std::fprintf(stderr, "Extract Error at %s: %s\n", image.string().c_str(), why.c_str());
+    } else if (w_.HeadlessProgress()) {
       std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
     }
   }
@@ -231,6 +236,8 @@ void TForm1::BuildWidgets() {
   connect(Extract_, &QToolButton::clicked, this, [this] {
     if (Extract_->text() == "Extract Last Scanned") {
       ExtractLastScan1Click(Extract_);
+    } else if (Extract_->text() == "Extract Parallel") {
+      ExtractParallelClick(Extract_);
     } else {
       myExtract_Click(Extract_);
     }
@@ -376,7 +383,8 @@ void TForm1::BuildMenus() {
   QAction* exit = file->addAction("E&xit");
   connect(exit, &QAction::triggered, this, [this] { QMainWindow::close(); });
 
-  QMenu* extract = menuBar()->addMenu("&Extract");
+  ExtractMenu = menuBar()->addMenu("&Extract");
+  QMenu* extract = ExtractMenu;
   QAction* e = extract->addAction("Extract");
   connect(e, &QAction::triggered, this, [this, e] { myExtract_Click(e); });
   QAction* last = extract->addAction("Extract Last Scanned");
@@ -446,6 +454,7 @@ void TForm1::BuildMenus() {
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
   BuildScanMenu();
   BuildReviewControls(file, option);
+  BuildParallelControls(findChild<QToolBar*>("ToolBarBego"));
 }
 
 void TForm1::ConnectRegistration(QMenu* dataProcess) {
@@ -473,7 +482,7 @@ void TForm1::ConnectRegistration(QMenu* dataProcess) {
     katalog1->setCurrentRow(row);
   };
   r.Exam.hooks.ReExtract = [this, rowOfImage](const std::string& image, std::string& message) {
-    if (runner_->Running()) {
+    if (runner_->Running() || ParallelRunning()) {
       message = "Extraction is running";
       return false;
     }
@@ -574,6 +583,7 @@ void TForm1::ApplyCommandLine() {
   if (c.IsWorker) {
     showMinimized();
     QCoreApplication::processEvents();
+    PlaceWorkerCounter();
     state_.ChildJobFile = c.ChildJobFile;
     engine_.ChildJobFile = c.ChildJobFile;
     OpenForReview(c.StartupTemplate);
@@ -591,6 +601,7 @@ void TForm1::ApplyCommandLine() {
     try {
       if (c.IsWorker) {
         auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile));
+        runner_->WorkerWalk = true;
         runner_->JobList = lines ? *lines : std::vector<std::string>{};
       }
       BatchOutcome out = ExtractBatch(c.StartupTemplate);
@@ -673,6 +684,8 @@ void TForm1::myExtract_Click(QObject* sender) {
     Extract_->setText(kExtractCaption);
     return;
   }
+  // Workers are reading this batch: a second batch would write the same result files.
+  if (ParallelRunning()) return;
   if (sender != Extract_) Extract_->setText("Extract");
   Extract_Click_do();
   results_.RunPostProcessing();
@@ -708,7 +721,7 @@ void TForm1::Extract_Click_do() {
 }
 
 void TForm1::ExtractLastScan1Click(QObject* sender) {
-  if (runner_->Running()) return;
+  if (runner_->Running() || ParallelRunning()) return;
   if (sender != Extract_ && sender != nullptr) Extract_->setText("Extract Last Scanned");
   state_.AppendMode = true;
   Extract_Click_do();
@@ -716,7 +729,7 @@ void TForm1::ExtractLastScan1Click(QObject* sender) {
 }
 
 void TForm1::ReExtract1Click() {
-  if (runner_->Running()) return;
+  if (runner_->Running() || ParallelRunning()) return;
   const int row = katalog1->currentRow();
   if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) {
     ShowMessage("Select One Item to be ReExtract in List");
@@ -740,7 +753,7 @@ void TForm1::ReExtract1Click() {
 }
 
 void TForm1::AutosenseClick() {
-  if (runner_->Running()) return;
+  if (runner_->Running() || ParallelRunning()) return;
   if (katalog1->currentRow() < 0 && katalog1->count() > 0) katalog1->setCurrentRow(0);
   AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
                   [this](int v) {
@@ -903,6 +916,12 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (ParallelRunning()) {
+    // The workers cannot be stopped half way; the window closes once they have ended.
+    QTimer::singleShot(500, this, [this] { QMainWindow::close(); });
+    event->ignore();
+    return;
+  }
   if (runner_->Running()) {
     // Closing during a batch stops it first; the window closes when the walk has ended.
     runner_->RequestStop();

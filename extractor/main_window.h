@@ -38,6 +38,7 @@ class TSensorWindow;
 class DataWindowHost;
 class MainWindowDataHost;
 class TCacah;
+class TTheThread;
 class RegistrationWorkflow;
 class TDaftarjelek;
 class TboxError;
@@ -207,6 +208,17 @@ class TForm1 : public QMainWindow {
   void FRS_SCAN();
   void StartOmrFormScan(const std::string& templatePath);
 
+  // ---- Parallel extraction by worker processes ----
+  // "Extract Parallel": the popup item becomes the big Extract button's command.
+  void ExtractParallelClick(QObject* sender);
+  void ExtractParallelClick_do();
+  // The master's workers and their watch.
+  TTheThread* TheThread = nullptr;
+  // True from the dispatch until no worker is left.
+  bool ParallelRunning() const;
+  // In a worker: the page just read, in the counter's page view.
+  void ShowWorkerPage(const fs::path& image);
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -220,6 +232,15 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildReviewControls(QMenu* file, QMenu* option);
+  void BuildParallelControls(QToolBar* bar);
+  // While workers run, every command that reads the batch or changes the template is off.
+  void SetParallelRunning(bool running);
+  // A worker shows its counter as one tile of a row across the screen, its page inside.
+  void PlaceWorkerCounter();
+  QAction* ExtractParallel = nullptr;
+  QToolButton* ExtractParalel = nullptr;
+  bool parallelBusy_ = false;
+  QMenu* ExtractMenu = nullptr;
   void BuildScanMenu();
   // The scan preview Image0, placed beside the page view.
   QWidget* BuildScanPreview(QWidget* parent);

@@ -1,0 +1,201 @@
+// The main window's parallel extraction: "Extract Parallel" shares the images of a batch
+// among worker processes (the program itself) and builds the catalogue once every worker
+// has ended; in a worker, its counter tile with the page being read. The share-out, the
+// files and the watch are TTheThread's and parallel.h's.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "engine/katalog/katalog.h"
+#include "engine/ui/bitmap_qimage.h"
+#include "extractor/counter_window.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/parallel.h"
+#include "extractor/parallel_master.h"
+#include "results/services/results_services.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+const char* kParallelCaption = "Extract Parallel";
+}  // namespace
+
+void TForm1::BuildParallelControls(QToolBar* bar) {
+  TheThread = new TTheThread(engine_.Sensor, this);
+  TheThread->FormCreate();
+  TheThread->StatusText = [this](const std::string& text) { SetStatus(4, Q(text)); };
+  TheThread->WatchEnded = [this](int ticks) {
+    Counter.Caption = std::to_string(ticks);
+    RefreshCounter();
+  };
+  ExtractParallel = PopupMenueXtract->addAction(kParallelCaption);
+  ExtractParallel->setObjectName("ExtractParallel");
+  connect(ExtractParallel, &QAction::triggered, this,
+          [this] { ExtractParallelClick(ExtractParallel); });
+  if (bar) {
+    ExtractParalel = new QToolButton(this);
+    ExtractParalel->setObjectName("ExtractParalel");
+    ExtractParalel->setText(kParallelCaption);
+    bar->insertWidget(bar->actions().value(1), ExtractParalel);
+    connect(ExtractParalel, &QToolButton::clicked, this,
+            [this] { ExtractParallelClick(ExtractParalel); });
+  }
+  if (ExtractMenu) {
+    QAction* item = ExtractMenu->addAction(kParallelCaption);
+    connect(item, &QAction::triggered, this, [this, item] { ExtractParallelClick(item); });
+  }
+}
+
+bool TForm1::ParallelRunning() const { return parallelBusy_; }
+
+void TForm1::ExtractParallelClick(QObject* sender) {
+  // Clicked in the popup (not on a tool button), the item becomes the big button's command.
+  if (sender != Extract_ && sender != ExtractParalel && !runner_->Running())
+    Extract_->setText(kParallelCaption);
+  ExtractParallelClick_do();
+}
+
+void TForm1::SetParallelRunning(bool running) {
+  parallelBusy_ = running;
+  const bool on = !running;
+  Extract_->setEnabled(on);
+  if (ExtractParalel) ExtractParalel->setEnabled(on);
+  if (ExtractMenu) ExtractMenu->setEnabled(on);
+  if (Scan2) Scan2->setEnabled(on);
+  if (ToolBar3) ToolBar3->setEnabled(on);
+  if (Openimage0) Openimage0->setEnabled(on);
+  ComboBox1x->setEnabled(on);
+  katalog1->setEnabled(on);
+  ReExtract->setEnabled(on);
+  Autosense->setEnabled(on);
+  if (running) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TForm1::ExtractParallelClick_do() {
+  if (ParallelRunning()) return;
+  state_.ExtractRunning = true;
+  // A single-process batch that runs is stopped instead (the Extract caption is its stop
+  // request); the command ends there.
+  if (runner_->Running()) {
+    runner_->RequestStop();
+    Extract_->setText("Extract");
+    return;
+  }
+  std::string tpl;
+  if (UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty()) {
+    tpl = S(ComboBox1x->currentText());
+  } else {
+    tpl = OpenFileSink ? OpenFileSink("Open for Extract")
+                       : S(QFileDialog::getOpenFileName(this, "Open for Extract",
+                                                        Q(openDialogFileName_), "QVR File (*.qvr)"));
+  }
+  if (tpl.empty()) {
+    state_.ExtractRunning = false;
+    return;
+  }
+  // The workers read single pages from the batch folder beside the template; the pages of
+  // a multi-page set lie elsewhere, so nothing would be read.
+  state_.MultiPageMode = IsMultiPageFolder(tpl);
+  if (state_.MultiPageMode) {
+    ShowMessage("Extract Parallel reads single-page sheets only. Use Extract for the pages of "
+                "a multi-page set.");
+    state_.ExtractRunning = false;
+    return;
+  }
+  openDialogFileName_ = tpl;
+  state_.CurrentTemplatePath = tpl;
+  history(tpl);
+  engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
+  ShowOptionChecks();
+  ResetEditModes();
+  state_.Katalog.Lists.BadID.clear();
+  state_.Katalog.Lists.Ceker.clear();
+  state_.Katalog.Lists.gawat.clear();
+  // The catalogue is built here from the workers' results with this template's settings.
+  std::string why;
+  if (!engine_.LoadTemplate(tpl, why)) {
+    ShowMessage(Q(why));
+    state_.ExtractRunning = false;
+    return;
+  }
+
+  SetParallelRunning(true);
+  std::string message;
+  const TTheThread::Dispatch d = TheThread->DispatchParallelJobs(tpl, message);
+  if (d == TTheThread::Dispatch::Started) {
+    QEventLoop wait;
+    connect(TheThread, &TTheThread::JobsEnded, &wait, &QEventLoop::quit);
+    if (TheThread->JobsRunning) wait.exec();
+  }
+  SetParallelRunning(false);
+  if (d == TTheThread::Dispatch::NoBatchFolder || d == TTheThread::Dispatch::CannotWrite) {
+    ShowMessage(Q(message));
+    state_.ExtractRunning = false;
+    return;
+  }
+
+  // The catalogue from every .kat file of the batch, as a single-process batch builds it.
+  try {
+    BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, CompileHooks());
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+  Counter.ShowExtractedCount(CountKatFiles(BatchFolderOf(tpl)));
+  RefreshCounter();
+  OpenForReview(tpl);
+  state_.ExtractRunning = false;
+  results_.ShowWindow(ResultsWindow::TVerificator, WithVerification1->isChecked());
+  // What went wrong is said once, after the catalogue: failed workers, or a batch folder
+  // without images.
+  std::string report;
+  for (const std::string& f : TheThread->Failures) report += (report.empty() ? "" : "\n") + f;
+  if (d == TTheThread::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
+  if (!report.empty()) ShowMessage(Q(report));
+}
+
+void TForm1::PlaceWorkerCounter() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->geometry().width() : 1024;
+  const WorkerTile tile =
+      WorkerCounterTile(screenWidth, commandLine_.WorkerIndex, commandLine_.WorkerCount);
+  Cacah->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
+  Cacah->Reset2->hide();
+  // The page view moves into the counter's lower panel: each worker shows its own page.
+  Cacah->Panel2->layout()->addWidget(ScrollBox1);
+  Cacah->Panel2->show();
+  ScrollBox1->show();
+}
+
+void TForm1::ShowWorkerPage(const fs::path& image) {
+  const Bitmap* page = engine_.PagePicture(image);
+  if (!page || !ScrollBox1->isVisible()) return;
+  const QSize room = ScrollBox1->viewport()->size();
+  if (room.width() < 2 || room.height() < 2) return;
+  const QImage picture = BitmapToQImage(*page);
+  Image1->setPixmap(QPixmap::fromImage(
+      picture.scaled(room, Qt::KeepAspectRatio, Qt::FastTransformation)));
+}
+
+}  // namespace qvr
