@@ -243,6 +243,48 @@ TEST_F(MainWindowScan, AnOmrFormOpensItsPageAndScansWithoutReading) {
   }
 }
 
+// Records the close requests a window receives.
+class CloseWatch : public QObject {
+ public:
+  int closes = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Close) ++closes;
+    return false;
+  }
+};
+
+TEST_F(MainWindowScan, ScanAndCloseEndsTheProgramWhetherPagesAreReadOrNot) {
+  const fs::path exam = dir.path() / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", exam);
+  for (const bool read : {false, true}) {
+    fs::remove_all(dir.path() / "exam");
+    ExtractorEngine engine;
+    TForm1 w(ParseCommandLine({exam.string(), "sc"}), engine, NullResultsServices());
+    std::vector<std::string> messages;
+    w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+    w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string("test:0"); };
+    w.ScanResolution = 75;
+    w.ScanSource = "Flatbed";
+    engine.Sensor.Scan_and_Extractx = read;
+    CloseWatch watch;
+    w.installEventFilter(&watch);
+    int ended = 0;
+    w.ScanBatchEnded = [&] { ++ended; };
+    // The first activation runs the command line: the scan starts, and the window closes
+    // once its batch has ended.
+    w.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (watch.closes == 0 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ended, 1) << read;
+    EXPECT_EQ(watch.closes, 1) << read;
+    EXPECT_EQ(FindBatchImages(dir.path() / "exam").size(), 1u);
+    // Pages read while scanning are catalogued before the program ends.
+    EXPECT_EQ(fs::exists(dir.path() / "exam" / "katalog.txt"), read);
+    w.removeEventFilter(&watch);
+  }
+}
+
 TEST_F(MainWindowScan, NoDriversOrNoDeviceChosen) {
   ExtractorEngine engine;
   {
