@@ -403,12 +403,14 @@ void TForm1::BuildMenus() {
   Multirank1 = results->addAction("Multi Rank");
   Multirank1->setObjectName("Multirank1");
   connect(Multirank1, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::TMultiRank, true); });
+  BuildResultsItems(results);
 
   QMenu* option = menuBar()->addMenu("&Option");
   OptionsWindowHooks hooks;
   hooks.CurrentTemplatePath = [this] { return fs::path(state_.CurrentTemplatePath); };
   hooks.MarkerBox = [this] { return engine_.Model.MarkerBoxMode; };
   hooks.ReExtract = [this] { ReExtract1Click(); };
+  hooks.EditPostProcessScript = [this] { results_.EditScript(); };
   // Options that change how the open project is scored re-score it at once; each call
   // acts only on the page type it belongs to.
   hooks.ScoreWeightSum = [this] {
@@ -455,6 +457,7 @@ void TForm1::BuildMenus() {
   BuildScanMenu();
   BuildReviewControls(file, option);
   BuildParallelControls(findChild<QToolBar*>("ToolBarBego"));
+  ConnectResultsCommands();
 }
 
 void TForm1::ConnectRegistration(QMenu* dataProcess) {

@@ -288,6 +288,12 @@ class TForm1 : public QMainWindow {
   TSensorWindow* Sensor = nullptr;  // the options window
   std::unique_ptr<RegistrationWorkflow> registration_;
   void ConnectRegistration(QMenu* dataProcess);
+  // The results items of the menu, and what the results side reaches through this window.
+  void BuildResultsItems(QMenu* results);
+  void ConnectResultsCommands();
+  QAction* PostProcess2 = nullptr;
+  QAction* ReportQuicker1 = nullptr;
+  QAction* ReportSpeedDial1 = nullptr;
   std::unique_ptr<BatchRunner> runner_;
   bool FirstActivationPending = true;
   bool exitSaved_ = false;

@@ -148,6 +148,7 @@ void TDaftarjelek::UpdateTabs() {
 bool TDaftarjelek::IsVerifyActive() const { return pages->currentWidget() == Verify; }
 
 void TDaftarjelek::ClearVerify() {
+  DockVerify();
   Verify->SetEntries({}, {});
   pages->setTabText(pages->indexOf(Verify), "Verify");
   pages->setCurrentWidget(Ranger);
@@ -169,10 +170,31 @@ Teditraw::Teditraw(QWidget* parent) : QWidget(parent) {
 
 void TDaftarjelek::ShowVerify(const std::string& column, const std::vector<std::string>& values,
                               const std::vector<std::string>& keys) {
+  DockVerify();
   Verify->SetEntries(values, keys);
   pages->setTabText(pages->indexOf(Verify),
                     Q("Verify " + column + " (" + std::to_string(values.size()) + ")"));
   pages->setCurrentWidget(Verify);
+  show();
+}
+
+void TDaftarjelek::DockVerify() {
+  if (pages->indexOf(Verify) >= 0) return;
+  pages->insertTab(pages->indexOf(KCode), Verify, "Verify");
+}
+
+void TDaftarjelek::ShowKcode(const std::vector<std::string>& keys) {
+  Verify->SetEntries(keys, keys);
+  const int at = pages->indexOf(Verify);
+  if (at >= 0) {
+    pages->removeTab(at);
+    auto* layout = KCode->layout() ? KCode->layout() : new QVBoxLayout(KCode);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Verify);
+    Verify->show();
+  }
+  SetKCodeCaption("KCode  (" + std::to_string(keys.size()) + ")");
+  pages->setCurrentWidget(KCode);
   show();
 }
 

@@ -67,8 +67,13 @@ class TDaftarjelek : public QWidget {
   QListWidget* lv = nullptr;   // its visible value list
   QWidget* KCode = nullptr;    // the KCode tab (TabSheet8)
   void SetKCodeCaption(const std::string& caption);
+  // The Kcode check's sheets: their review keys in both lists of the Verify list, which
+  // moves into the KCode tab, captioned "KCode  (<count>)" and made the active page.
+  void ShowKcode(const std::vector<std::string>& keys);
 
  private:
+  // The Verify list back in its own tab (after it showed the Kcode check).
+  void DockVerify();
   ReviewLists& lists_;
 };
 

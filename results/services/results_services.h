@@ -4,6 +4,7 @@
 // the windows the main window shows on request). The results program part derives from
 // ResultsServices and overrides what it provides; every call has a default that does
 // nothing, so the engine, the extractor and the tests run without it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,28 @@ enum class ResultsWindow {
   TVerificator,  // "Verification Speed Dial"
   TAutoGroup,    // "AutoGroup"
   Tsoleh,        // "Full Catalog Verification"
+};
+
+// The main window's state and commands that the results side's post-processing script,
+// speed dials and verification windows use. The main window fills them in; an unset one
+// does nothing (or reads as empty).
+struct MainWindowCommands {
+  // The current template (CurrentTemplatePath) and the recent-templates box's text.
+  std::function<std::string()> CurrentTemplatePath;
+  std::function<std::string()> CurrentTemplateText;
+  std::function<bool()> MultiPageMode;
+  // The answer codes of the batch's Answer.txt (comma text).
+  std::function<std::string()> AnswerCodes;
+  // The export menu's commands, as the user chooses them there.
+  std::function<void()> ExportText, ExportExcel, ExportDbf, ExportXml, ExportCustom;
+  // The registration-table verifications, and hiding their windows.
+  std::function<void()> VerifyUnknownIds, VerifyAbsentees, DoubleVerifyUnknownIds;
+  std::function<void()> HideRegistrationWindows;
+  // The full-catalogue verification grid of the current template.
+  std::function<void()> KoreksiKatalog;
+  // Sheets' review keys into the review window's KCode tab (both lists), that tab shown
+  // and the main window turned to its first page.
+  std::function<void(const std::vector<std::string>& keys)> ShowKcodeList;
 };
 
 class ResultsServices {
@@ -122,6 +145,9 @@ class ResultsServices {
   virtual void SetKcodeVerificationEnabled(bool /*enabled*/) {}
   // Fills the "Full Catalog Verification" grid (row 0 the column names) and shows it.
   virtual void ShowFullCatalogue(const ResultGridData& /*grid*/) {}
+
+  // The main window hands over its commands once, at start-up.
+  virtual void SetMainWindowCommands(MainWindowCommands /*commands*/) {}
 
   // ---- Post-processing script ----
   // Runs each ticked action of the template's postpro.txt in list order.

@@ -24,6 +24,8 @@
 #include "results/data/ui/tform2.h"
 #include "results/data/ui/txml_window.h"
 #include "results/reports/ui/final_link.h"
+#include "results/commands/ui/results_link.h"
+#include "results/commands/ui/verification_windows.h"
 
 namespace qvr {
 
@@ -88,6 +90,12 @@ void ResultsSide::BuildScoreHtml() {
 }
 
 void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
+  if (which == ResultsWindow::TQuicker) return Link().ShowQuicker(visible);
+  if (which == ResultsWindow::TVerificator) return Link().ShowVerificator(visible);
+  if (which == ResultsWindow::Tsoleh) {
+    if (!visible && Link().FullCatalogueWindow()) Link().FullCatalogueWindow()->hide();
+    return;
+  }
   if (which == ResultsWindow::TMultiRank) {
     if (TMultiRank* w = MultiRankWindow()) {
       w->setVisible(visible);
@@ -232,7 +240,27 @@ std::optional<std::vector<std::string>> ResultsSide::QueueMultipleAnswerImages()
   return qvr::QueueMultipleAnswerImages(state_.sgRAWDATA, state_.sgid, state_.sghasil);
 }
 
-void ResultsSide::ClearRememberedSort() { state_.Sorter.ForgetGridSort(); }
+ResultsCommandLink& ResultsSide::Link() {
+  if (!link_) link_ = std::make_unique<ResultsCommandLink>(*this);
+  return *link_;
+}
+
+void ResultsSide::SetMainWindowCommands(MainWindowCommands commands) {
+  Link().SetMainWindowCommands(std::move(commands));
+}
+
+void ResultsSide::RunPostProcessing() { Link().RunPostProcessing(); }
+
+bool ResultsSide::EditScript() { return Link().EditScript(); }
+
+void ResultsSide::SetKcodeVerificationEnabled(bool enabled) { Link().SetKcodeVerificationEnabled(enabled); }
+
+void ResultsSide::ShowFullCatalogue(const ResultGridData& grid) { Link().ShowFullCatalogue(grid); }
+
+void ResultsSide::ClearRememberedSort() {
+  state_.Sorter.ForgetGridSort();
+  Link().Sorter.ForgetGridSort();
+}
 
 FinalResultLink& ResultsSide::Final() {
   if (!final_) final_ = std::make_unique<FinalResultLink>(*this, state_);

@@ -23,6 +23,7 @@ class TAutoGroup;
 class TJoin;
 class TMultiRank;
 class FinalResultLink;
+class ResultsCommandLink;
 
 class ResultsSide : public ResultsServices {
  public:
@@ -35,6 +36,8 @@ class ResultsSide : public ResultsServices {
   // The Data window, created on first use inside the given parent (the main window's
   // dock panel). Needs a QApplication.
   TForm2* DataWindow(QWidget* parent = nullptr);
+  // The Data window when it has been made, else null.
+  TForm2* ExistingDataWindow() const { return window_; }
   // The final result ("Final Result" window and its state).
   FinalResultLink& Final();
 
@@ -71,6 +74,13 @@ class ResultsSide : public ResultsServices {
   void ChooseJointConfiguration() override;
   TJoin* JoinWindow();
   TMultiRank* MultiRankWindow();
+  // The post-processing script, the speed dials and the verification windows.
+  ResultsCommandLink& Link();
+  void SetMainWindowCommands(MainWindowCommands commands) override;
+  void RunPostProcessing() override;
+  bool EditScript() override;
+  void SetKcodeVerificationEnabled(bool enabled) override;
+  void ShowFullCatalogue(const ResultGridData& grid) override;
   std::vector<std::string> QueueEmptyAnswerImages() override;
   std::optional<std::vector<std::string>> QueueMultipleAnswerImages() override;
   // The Data window's commands (the window's own once it exists).
@@ -155,6 +165,7 @@ class ResultsSide : public ResultsServices {
   TJoin* joinWindow_ = nullptr;
   TMultiRank* rankWindow_ = nullptr;
   ReportTableExports tableExports_;
+  std::unique_ptr<ResultsCommandLink> link_;
 };
 
 }  // namespace qvr

@@ -1,0 +1,57 @@
+#include "results/commands/ui/postprocess_window.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "results/commands/postprocess.h"
+
+namespace qvr {
+
+TPostProcessWindow::TPostProcessWindow(TPostProcess& script, QWidget* parent)
+    : QDialog(parent, Qt::Tool), script_(script) {
+  setObjectName("TPostProcess");
+  setWindowTitle("Post Processing Script");
+  setSizeGripEnabled(true);
+  resize(320, 420);
+  auto* layout = new QVBoxLayout(this);
+  cl = new QListWidget(this);
+  cl->setObjectName("cl");
+  for (const ScriptItem& item : script_.cl) {
+    auto* row = new QListWidgetItem(QString::fromStdString(item.Text), cl);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(item.Ticked ? Qt::Checked : Qt::Unchecked);
+  }
+  layout->addWidget(cl, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OKButton = new QPushButton("OK", this);
+  OKButton->setObjectName("OKButton");
+  OKButton->setDefault(true);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("CancelButton");
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+  // Centred on the desktop, whatever window opened it.
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TPostProcessWindow::OKButtonClick() {
+  for (int i = 0; i < cl->count() && i < static_cast<int>(script_.cl.size()); ++i)
+    script_.cl[static_cast<size_t>(i)].Ticked = cl->item(i)->checkState() == Qt::Checked;
+  if (script_.OKClick()) accept();
+}
+
+bool TPostProcessWindow::Edit(TPostProcess& script, QWidget* parent) {
+  TPostProcessWindow window(script, parent);
+  return window.exec() == QDialog::Accepted;
+}
+
+}  // namespace qvr

@@ -1,0 +1,403 @@
+#include "results/commands/ui/results_link.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "results/analysis/ui/analysis_windows.h"
+#include "results/analysis/ui/list_windows.h"
+#include "results/analysis/ui/tgroupdialog.h"
+#include "results/commands/ui/postprocess_window.h"
+#include "results/commands/ui/speed_dials.h"
+#include "results/commands/ui/verification_windows.h"
+#include "results/commands/verification.h"
+#include "engine/core/files.h"
+#include "results/data/ui/dataexports_ui.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "results/reports/data_report.h"
+#include "results/reports/ui/final_link.h"
+#include "results/reports/ui/tgabung.h"
+#include "results/reports/ui/tmg_window.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Run(const std::function<void()>& f) {
+  if (f) f();
+}
+
+bool HasDisplay() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
+
+ResultsCommandLink::ResultsCommandLink(ResultsSide& side) : side_(side) {
+  script_.CurrentTemplatePath = [this] { return CurrentTemplatePath(); };
+  script_.ShowMessage = [this](const std::string& text) { side_.State().Host().ShowMessage(text); };
+  script_.ShowEditor = [](TPostProcess& script) {
+    if (!HasDisplay()) return false;
+    return TPostProcessWindow::Edit(script);
+  };
+  FillScriptCommands();
+}
+
+ResultsCommandLink::~ResultsCommandLink() = default;
+
+void ResultsCommandLink::SetMainWindowCommands(MainWindowCommands commands) { main_ = std::move(commands); }
+
+std::string ResultsCommandLink::CurrentTemplatePath() const {
+  if (main_.CurrentTemplatePath) return main_.CurrentTemplatePath();
+  return side_.State().CurrentTemplatePath;
+}
+
+TForm2* ResultsCommandLink::Form() const { return side_.ExistingDataWindow(); }
+
+void ResultsCommandLink::Tell(const std::string& text) const { side_.State().Host().ShowMessage(text); }
+
+void ResultsCommandLink::FillScriptCommands() {
+  PostProcessCommands& c = script_.Commands;
+  const std::vector<std::string>& a = PostProcessActions();
+  // The main window's exports, as chosen from its export menu.
+  c.Add(a[0], [this] { Run(main_.ExportText); });
+  c.Add(a[1], [this] { Run(main_.ExportExcel); });
+  c.Add(a[2], [this] { Run(main_.ExportDbf); });
+  c.Add(a[3], [this] { Run(main_.ExportXml); });
+  c.Add(a[4], [this] { Run(main_.ExportCustom); });
+  // The Data window's commands.
+  c.Add(a[5], [this] { SaveResultEvaluation(); });
+  c.Add(a[6], [this] { SaveIdFinalScore(); });
+  c.Add(a[7], [this] { SaveQuestionAnalysis(false); });
+  c.Add(a[8], [this] { SaveQuestionAnalysis(true); });
+  c.Add(a[9], [this] { ShowQuestionAnalysis(1); });
+  c.Add(a[10], [this] { ShowQuestionAnalysis(2); });
+  c.Add(a[11], [this] { ShowAdvanceAnalysis(); });
+  c.Add(a[12], [this] { ShowQuestionnaire(1); });
+  c.Add(a[13], [this] { ShowQuestionnaire(2); });
+  c.Add(a[14], [this] { ShowQuestionnaire(3); });
+  c.Add(a[15], [this] { ShowStatistics(); });
+  c.Add(a[16], [this] { ShowRangeGroup(); });
+  c.Add(a[17], [this] { ShowClassification(); });
+  c.Add(a[18], [this] { ShowRemedial(); });
+  c.Add(a[19], [this] { SaveGrouping(false); });
+  c.Add(a[20], [this] { SaveGrouping(true); });
+}
+
+void ResultsCommandLink::SaveResultEvaluation() {
+  TForm2* f = Form();
+  if (!f) return;
+  f->State().SnapshotResultGrids();
+  f->State().SaveResultEvaluation1Click();
+}
+
+void ResultsCommandLink::SaveIdFinalScore() {
+  if (TForm2* f = Form())
+    if (auto* e = f->findChild<DataWindowExports*>()) e->SaveIDFinalScore1Click();
+}
+
+void ResultsCommandLink::SaveQuestionAnalysis(bool custom) {
+  TForm2* f = Form();
+  if (!f) return;
+  f->QuestionAnalisys1Click();
+  auto* e = f->findChild<DataWindowExports*>();
+  if (!e) return;
+  if (custom) {
+    e->ExportCustom2Click();
+  } else {
+    e->SavetoText2Click();
+  }
+}
+
+void ResultsCommandLink::ShowQuestionAnalysis(int which) {
+  TForm2* f = Form();
+  if (!f || !f->Analyses) return;
+  if (which == 1) {
+    f->Analyses->newqueionanalys1Click();
+  } else {
+    f->Analyses->newqueionanalys2Click();
+  }
+}
+
+void ResultsCommandLink::ShowAdvanceAnalysis() {
+  if (TForm2* f = Form(); f && f->Analyses) f->Analyses->Ujiananalisis1Click();
+}
+
+void ResultsCommandLink::ShowQuestionnaire(int which) {
+  TForm2* f = Form();
+  if (!f) return;
+  if (which == 1) f->ListViews().Pattern1Click();
+  if (which == 2) f->ListViews().Pattern2Click();
+  if (which == 3) f->ListViews().WEK1Click();
+}
+
+void ResultsCommandLink::ShowStatistics() {
+  if (TForm2* f = Form()) f->ListViews().Statistik1Click();
+}
+
+void ResultsCommandLink::ShowRangeGroup() {
+  if (TForm2* f = Form())
+    if (auto* e = f->findChild<DataWindowExports*>()) e->Rangetruefalse1Click();
+}
+
+void ResultsCommandLink::ShowClassification() {
+  if (TForm2* f = Form(); f && f->Analyses) f->Analyses->ApplyClassification1Click();
+}
+
+void ResultsCommandLink::ShowRemedial() {
+  if (TForm2* f = Form()) f->ListViews().Remedial1Click();
+}
+
+void ResultsCommandLink::SaveGrouping(bool custom) {
+  TForm2* f = Form();
+  if (!f) return;
+  auto* e = f->findChild<DataWindowExports*>();
+  if (!e) return;
+  {
+    // "Grouping" opens the dialog on the raw columns; its "Load" reads the template's
+    // groups and its "OK" builds the group grid. The dialog closes again unseen.
+    TGroupDialog dialog(f->State(), f);
+    dialog.spClearClick();
+    dialog.FillSourceList(f->State().sgRAWDATA.Row(0));
+    dialog.spLoadClick();
+    dialog.OKClick();
+  }
+  f->sgGROUP->setVisible(true);
+  f->Refresh();
+  if (custom) {
+    e->ExportCustom1Click();
+  } else {
+    e->text1Click();
+  }
+}
+
+// ---- Speed dials ----
+
+TQuicker* ResultsCommandLink::Quicker() {
+  if (!quicker_ && HasDisplay()) {
+    quicker_ = std::make_unique<TQuicker>();
+    quicker_->Pressed = [this](int n) { QuickerButton(n); };
+    // Button 8 works only on a multi-page project.
+    quicker_->Activated = [this] {
+      quicker_->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
+    };
+  }
+  return quicker_.get();
+}
+
+TVerificator* ResultsCommandLink::Verificator() {
+  if (!verificator_ && HasDisplay()) {
+    verificator_ = std::make_unique<TVerificator>();
+    verificator_->Pressed = [this](int n) { VerificatorButton(n); };
+    verificator_->Button(8)->setEnabled(kcodeEnabled_);
+  }
+  return verificator_.get();
+}
+
+void ResultsCommandLink::ShowQuicker(bool visible) {
+  if (!visible) {
+    if (quicker_) quicker_->hide();
+    return;
+  }
+  if (TQuicker* q = Quicker()) {
+    q->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
+    q->show();
+    q->raise();
+  }
+}
+
+void ResultsCommandLink::ShowVerificator(bool visible) {
+  if (!visible) {
+    if (verificator_) verificator_->hide();
+    return;
+  }
+  if (TVerificator* v = Verificator()) {
+    v->show();
+    v->raise();
+  }
+}
+
+void ResultsCommandLink::SetKcodeVerificationEnabled(bool enabled) {
+  kcodeEnabled_ = enabled;
+  if (verificator_) verificator_->Button(8)->setEnabled(enabled);
+}
+
+void ResultsCommandLink::ShowDataPage(int page) {
+  TForm2* f = Form();
+  if (!f) return;
+  f->ShowPage(page);
+  // The first page inside: the data grids, or the raw grid.
+  QTabWidget* inner = page == 0 ? f->pcDataView : f->pcRaw;
+  if (inner) inner->setCurrentIndex(0);
+}
+
+void ResultsCommandLink::HideReportWindows() {
+  if (TGabung* g = side_.Final().Window(); g && HasDisplay()) g->hide();
+  if (TmgWindow* preview = side_.PreviewWindow()) preview->hide();
+  Run(main_.HideRegistrationWindows);
+  TForm2* f = Form();
+  if (!f) return;
+  if (f->Analyses)
+    if (QWidget* w = f->Analyses->AnalysisWindow()) w->hide();
+  f->ListViews().Statistik->hide();
+  f->Commands().Button2Click();
+  f->BoxAnalis->hide();
+}
+
+void ResultsCommandLink::HideVerificationWindows() {
+  HideReportWindows();
+  if (TForm2* f = Form()) {
+    f->ListViews().MultipleAnswer->hide();
+    f->ListViews().FullEmpty->hide();
+    f->ListViews().WrongSubject->hide();
+  }
+}
+
+void ResultsCommandLink::QuickerButton(int n) {
+  TQuicker* q = Quicker();
+  const std::string tpl = CurrentTemplatePath();
+  TForm2* f = Form();
+  if (n == 8) {
+    // Works on the recent-templates box's template, open or not.
+    if (!main_.CurrentTemplateText) return;
+    ShowDataPage(1);
+    side_.OpenProcessedData(main_.CurrentTemplateText(), true, false);
+    if (f) f->sgRAWDATA->show();
+    Run(ShowSiblingCatalogues);
+    return;
+  }
+  if (tpl.empty()) return;
+  if (n == 6) {
+    TGabung* g = HasDisplay() ? side_.Final().Window() : nullptr;
+    if (g && g->isVisible()) g->Incomplete1Click();
+    return;
+  }
+  HideReportWindows();
+  switch (n) {
+    case 1:
+      if (!f) break;
+      ShowDataPage(1);
+      if (auto* e = f->findChild<DataWindowExports*>()) e->byOrder1Click();
+      f->sgRAWDATA->setCurrentCell(std::max(0, f->sgRAWDATA->currentRow()),
+                                   std::max(0, side_.State().sgRAWDATA.ColCount() - 2));
+      if (q && q->Ticked(1)) {
+        Tmg& report = side_.Report();
+        report.SetReportTitle("Raw Data - " + tpl);
+        report.PreviewGrid("rawdata.dtp", "Raw Data", side_.State().sgRAWDATA);
+      }
+      break;
+    case 2:
+      if (!f) break;
+      ShowDataPage(0);
+      f->QuestionAnalisys1Click();
+      if (q && q->Ticked(2)) f->Commands().Print25Click();
+      break;
+    case 3:
+      if (!f) break;
+      ShowDataPage(0);
+      f->ListViews().Statistik1Click();
+      if (q && q->Ticked(3)) f->Analysis().Print(AnalysisGrid::Statistics);
+      break;
+    case 4:
+      if (!f || !f->Analyses) break;
+      ShowDataPage(0);
+      f->Analyses->Ujiananalisis1Click();
+      if (q && q->Ticked(4)) f->Analyses->Group.PrintClick();
+      break;
+    case 5: {
+      FinalResultLink& fin = side_.Final();
+      if (TGabung* g = HasDisplay() ? fin.Window() : nullptr) g->show();
+      const fs::path gab = ResolvePathNoCase(fs::path(tpl).parent_path() / "tmp.gab");
+      if (fs::exists(gab)) {
+        fin.State().SetEvaluation(true);
+        fin.OpenConfiguration(gab.string());
+      } else {
+        Tell("File gab: \r\n" + gab.string() + "\r\n" + "Not Found !");
+      }
+      break;
+    }
+    case 7:
+      Run(main_.VerifyAbsentees);
+      break;
+    default:
+      return;
+  }
+  if (q) q->BringToFront();
+}
+
+void ResultsCommandLink::VerificatorButton(int n) {
+  const std::string tpl = CurrentTemplatePath();
+  if (n == 7) {
+    Run(main_.KoreksiKatalog);
+    return;
+  }
+  if (tpl.empty()) return;
+  if (n == 8) {
+    ShowKcodeVerification(tpl);
+    return;
+  }
+  HideVerificationWindows();
+  TForm2* f = Form();
+  switch (n) {
+    case 1: Run(main_.VerifyUnknownIds); break;
+    case 2: Run(main_.VerifyAbsentees); break;
+    case 3: Run(main_.DoubleVerifyUnknownIds); break;
+    case 4:
+    case 5:
+    case 6:
+      if (!f) break;
+      ShowDataPage(0);
+      if (n == 4) f->ListViews().WrongSubject1Click();
+      if (n == 5) f->ListViews().MultipleAnswerCount1Click();
+      if (n == 6) f->ListViews().FullEmpty1Click();
+      break;
+    default:
+      return;
+  }
+  if (verificator_) verificator_->BringToFront();
+}
+
+// ---- Verification grid windows ----
+
+Tsoleh* ResultsCommandLink::FullCatalogueWindow() {
+  if (!soleh_ && HasDisplay()) {
+    soleh_ = std::make_unique<Tsoleh>(Sorter);
+    soleh_->ShowMessage = [this](const std::string& text) { Tell(text); };
+    soleh_->ShowVerifyList = [this](const VerifyList& list, const std::string& column) {
+      side_.State().Host().ShowVerifyList(column, list.lv, list.lb);
+    };
+  }
+  return soleh_.get();
+}
+
+Tsukur* ResultsCommandLink::KcodeWindow() {
+  if (!sukur_ && HasDisplay()) {
+    sukur_ = std::make_unique<Tsukur>(Sorter);
+    sukur_->ShowMessage = [this](const std::string& text) { Tell(text); };
+    sukur_->AnswerCodes = [this] { return main_.AnswerCodes ? main_.AnswerCodes() : std::string("1"); };
+    sukur_->ShowKcodeList = [this](const std::vector<std::string>& keys) {
+      if (main_.ShowKcodeList) main_.ShowKcodeList(keys);
+    };
+  }
+  return sukur_.get();
+}
+
+void ResultsCommandLink::ShowFullCatalogue(const ResultGridData& grid) {
+  if (Tsoleh* w = FullCatalogueWindow()) w->ShowCatalogue(GridFromRows(grid.cells, grid.fixedRows, grid.colWidths));
+}
+
+void ResultsCommandLink::ShowKcodeVerification(const std::string& templatePath) {
+  Tsukur* w = KcodeWindow();
+  if (!w) return;
+  std::string error;
+  const auto grid = FullCatalogueOf(templatePath, error);
+  if (!grid) {
+    Tell(error);
+    return;
+  }
+  w->ShowCatalogue(*grid);
+}
+
+}  // namespace qvr

@@ -1,0 +1,118 @@
+#include "results/commands/ui/verification_windows.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "results/analysis/ui/analysis_windows.h"
+#include "results/commands/verification.h"
+
+namespace qvr {
+
+CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* caption, const char* button,
+                                         TmySort& sorter, QWidget* parent)
+    : QWidget(parent, Qt::Window), sorter_(sorter) {
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  resize(640, 420);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  SpeedButton1 = new QPushButton(button, this);
+  SpeedButton1->setObjectName("SpeedButton1");
+  layout->addWidget(SpeedButton1);
+  sgx = new QTableWidget(this);
+  sgx->setObjectName("sgx");
+  sgx->verticalHeader()->hide();
+  sgx->horizontalHeader()->hide();
+  sgx->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgx->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  layout->addWidget(sgx, 1);
+  // The header is row 0 of the grid: a press on it sorts.
+  connect(sgx, &QTableWidget::cellPressed, this, [this](int row, int col) {
+    if (row == 0 && grid_.FixedRows() > 0) HeaderPress(col);
+  });
+}
+
+void CatalogueGridWindow::Tell(const std::string& text) const {
+  if (ShowMessage) ShowMessage(text);
+}
+
+void CatalogueGridWindow::Refresh() { ShowStringGrid(sgx, grid_); }
+
+void CatalogueGridWindow::ShowCatalogue(const StringGrid& grid) {
+  grid_ = grid;
+  grid_.SetFixedRows(0);
+  const QFontMetrics metrics(sgx->font());
+  TmySort measure;
+  measure.TextWidth = [&](std::string_view t) {
+    return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<int>(t.size())));
+  };
+  measure.FitGridColumns(grid_, 0, grid_.ColCount() - 1);
+  grid_.SetFixedRows(grid_.RowCount() > 1 ? 1 : 0);
+  show();
+  raise();
+  if (grid_.FixedRows() > 0 && sorter_.RememberedSort) sorter_.ReapplyGridSort(grid_);
+  Refresh();
+}
+
+void CatalogueGridWindow::HeaderPress(int col) {
+  if (col < 0 || col >= grid_.ColCount()) return;
+  sorter_.SortGridByColumn(grid_, col);
+  Refresh();
+}
+
+void CatalogueGridWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Leaving the window remembers the sort of its grid.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && sorter_.SortedGrid == &grid_)
+    sorter_.RememberGridSort();
+}
+
+Tsukur::Tsukur(TmySort& sorter, QWidget* parent)
+    : CatalogueGridWindow("Tsukur", "KCode Verification", "Verify Kcode", sorter, parent) {
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void Tsukur::SpeedButton1Click() {
+  std::string error;
+  const auto check = VerifyKcode(grid_, AnswerCodes ? AnswerCodes() : std::string("1"), error);
+  if (!check) {
+    Tell(error);
+    return;
+  }
+  sgx->setCurrentCell(std::max(0, sgx->currentRow()), check->CodeColumn);
+  if (ShowKcodeList) ShowKcodeList(check->Keys);
+}
+
+Tsoleh::Tsoleh(TmySort& sorter, QWidget* parent)
+    : CatalogueGridWindow("Tsoleh", "Full Catalog Verification", "Verify Catalog", sorter, parent) {
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void Tsoleh::SpeedButton1Click() {
+  int col = sgx->currentColumn(), top = sgx->currentRow(), bottom = top;
+  if (Selection) {
+    Selection(col, top, bottom);
+  } else {
+    const auto ranges = sgx->selectedRanges();
+    if (!ranges.isEmpty()) {
+      col = ranges.front().leftColumn();
+      top = ranges.front().topRow();
+      bottom = ranges.front().bottomRow();
+    }
+  }
+  if (col < 0) return;
+  std::string error;
+  auto list = GridVerifyList(grid_, col, top, bottom, error);
+  if (!list) {
+    Tell(error);
+    return;
+  }
+  LastVerifyList = list;
+  if (ShowVerifyList) ShowVerifyList(*list, grid_.Cell(col, 0));
+}
+
+}  // namespace qvr

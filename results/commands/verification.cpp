@@ -1,0 +1,104 @@
+#include "results/commands/verification.h"
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "engine/template/template_loader.h"
+
+namespace qvr {
+
+namespace {
+
+int ImageColumnOf(const StringGrid& grid) {
+  for (int c = 0; c < grid.ColCount(); ++c)
+    if (LowerCase(grid.Cell(c, 0)) == "image name") return c;
+  return -1;
+}
+
+std::string WithoutExtension(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
+  return name.substr(0, dot);
+}
+
+}  // namespace
+
+std::optional<StringGrid> FullCatalogueOf(const std::string& templatePath, std::string& error) {
+  const std::filesystem::path folder = std::filesystem::path(templatePath).replace_extension();
+  auto read = [&](const char* name) {
+    const std::filesystem::path path = ResolvePathNoCase(folder / name);
+    auto lines = ReadLines(path);
+    if (!lines) error = "Cannot open file \"" + path.string() + "\"";
+    return lines;
+  };
+  auto header = read("header_Full_katalog.txt");
+  if (!header) return std::nullopt;
+  const auto lines = read("Full_katalog.txt");
+  if (!lines) return std::nullopt;
+  header->insert(header->begin(), "U.");
+  header->push_back("image name");
+  const int cols = static_cast<int>(header->size());
+  StringGrid g(cols, static_cast<int>(lines->size()) + 1);
+  g.SetRowCells(0, *header);
+  for (size_t i = 0; i < lines->size(); ++i) {
+    std::vector<std::string> row = SplitCommaText(std::to_string(i + 1) + "," + (*lines)[i]);
+    row.resize(static_cast<size_t>(cols));
+    g.SetRowCells(static_cast<int>(i) + 1, row);
+  }
+  g.SetFixedRows(lines->empty() ? 0 : 1);
+  return g;
+}
+
+std::string KcodeReviewKey(const std::string& imageName) {
+  const std::string base = WithoutExtension(imageName);
+  if (base.size() <= 10) return {};
+  return base.substr(10, 20);
+}
+
+bool IsAnswerCode(const std::string& code, const std::string& answerCodes) {
+  const std::string c = Trim(code);
+  if (c.empty()) return false;
+  for (const std::string& a : SplitCommaText(answerCodes))
+    if (Trim(a) == c) return true;
+  return false;
+}
+
+std::optional<KcodeCheck> VerifyKcode(const StringGrid& grid, const std::string& answerCodes,
+                                      std::string& error) {
+  KcodeCheck k;
+  k.CodeColumn = KcodeColumn(grid.Row(0));
+  k.ImageColumn = ImageColumnOf(grid);
+  if (k.CodeColumn < 0) {
+    error = "No KCODE column in the catalogue";
+    return std::nullopt;
+  }
+  if (k.ImageColumn < 0) {
+    error = "No column \"image name\" in the catalogue";
+    return std::nullopt;
+  }
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (IsAnswerCode(grid.Cell(k.CodeColumn, r), answerCodes)) continue;
+    k.Keys.push_back(KcodeReviewKey(grid.Cell(k.ImageColumn, r)));
+  }
+  return k;
+}
+
+std::optional<VerifyList> GridVerifyList(const StringGrid& grid, int column, int top, int bottom,
+                                         std::string& error) {
+  const int image = ImageColumnOf(grid);
+  if (image < 0) {
+    error = "No column \"image name\" in the catalogue";
+    return std::nullopt;
+  }
+  VerifyList v;
+  v.VerifyValueColumn = column;
+  for (int r = std::max(top, 1); r <= bottom && r < grid.RowCount(); ++r) {
+    v.lb.push_back(VerifyKeyOf(grid.Cell(image, r)));
+    v.lv.push_back(grid.Cell(column, r));
+  }
+  v.Caption = "Verify " + grid.Cell(column, 0) + " (" + std::to_string(v.lv.size()) + ")";
+  return v;
+}
+
+}  // namespace qvr
