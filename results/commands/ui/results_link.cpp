@@ -234,7 +234,8 @@ void ResultsCommandLink::ShowDataPage(int page) {
 }
 
 void ResultsCommandLink::HideReportWindows() {
-  if (TGabung* g = side_.Final().Window(); g && HasDisplay()) g->hide();
+  if (!HasDisplay()) return;
+  side_.Final().Window()->hide();
   if (TmgWindow* preview = side_.PreviewWindow()) preview->hide();
   Run(main_.HideRegistrationWindows);
   TForm2* f = Form();

@@ -94,13 +94,9 @@ TEST(PostProcessingWithTheRealCommands, ScriptLeavesTheFilesOfTheDataWindowsComm
   EXPECT_NE(std::find(tf->begin(), tf->end(), annLine), tf->end());
   const auto scores = ReadLines(ResolvePathNoCase(project.batch / "id_score.txt"));
   ASSERT_TRUE(scores) << "id_score.txt";
-  ASSERT_GE(scores->size(), 2u);
-  bool ann = false, bob = false;
-  for (const std::string& l : *scores) {
-    ann = ann || l.rfind("\"11111\",\"ANN\"", 0) == 0;
-    bob = bob || l.rfind("\"22222\",\"BOB\"", 0) == 0;
-  }
-  EXPECT_TRUE(ann && bob) << (*scores)[0];
+  // ID, name, right, wrong and the score out of 100 of every sheet.
+  EXPECT_NE(std::find(scores->begin(), scores->end(), "\"11111\",\"ANN   \",\"18\",\"2\",\"90.00\""), scores->end());
+  EXPECT_NE(std::find(scores->begin(), scores->end(), "\"22222\",\"BOB   \",\"20\",\"0\",\"100.00\""), scores->end());
   const auto ranges = ReadLines(project.batch / "Range_katalog.txt");
   ASSERT_TRUE(ranges);
   EXPECT_EQ(ranges->size(), static_cast<size_t>(side.State().sgid.RowCount() - side.State().sgid.FixedRows()));
