@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "results/analysis/ui/analysis_windows.h"
+#include "results/data/ui/gridview.h"
 #include "results/commands/verification.h"
 
 namespace qvr {
