@@ -15,6 +15,8 @@
 
 namespace qvr {
 
+class SheetExtractor;
+
 class ExtractorEngine : public BatchEngine {
  public:
   explicit ExtractorEngine(bool parallelWorker = false);
@@ -42,6 +44,10 @@ class ExtractorEngine : public BatchEngine {
   // The pixel height of the text the readers write over that page: the page view's font
   // follows the sheet's height (points of a 96 dpi screen).
   int PageLabelPixels() const;
+
+  // The reading engine itself (made on first use): the corners placed by hand, the last
+  // good corners and where the last page lay, for the tools on the page view.
+  SheetExtractor& Reading();
 
   // Pages whose reading used the decode started ahead (a page decoded twice is not counted).
   int PagesDecodedAhead = 0;

@@ -154,6 +154,15 @@ class MainWindowEngineUi : public PageMarkRecorder {
                        const std::vector<std::string>& elementValues) override {
     w_.VerifyValueRead(imagePath, elementValues);
   }
+  void MarkerShapes(int tlx, int tly, int trx, int try_, int blx, int bly, int brx,
+                    int bry) override {
+    SheetCorners c;
+    c.TL = {tlx, tly};
+    c.TR = {trx, try_};
+    c.BL = {blx, bly};
+    c.BR = {brx, bry};
+    w_.MarkerShapesRead(c);
+  }
 
  private:
   TForm1& w_;
@@ -411,6 +420,7 @@ void TForm1::BuildMenus() {
   hooks.MarkerBox = [this] { return engine_.Model.MarkerBoxMode; };
   hooks.ReExtract = [this] { ReExtract1Click(); };
   hooks.EditPostProcessScript = [this] { results_.EditScript(); };
+  hooks.DefaultTripleMarkers = [this] { default_tiga_serangkai(); };
   // Options that change how the open project is scored re-score it at once; each call
   // acts only on the page type it belongs to.
   hooks.ScoreWeightSum = [this] {
@@ -458,6 +468,7 @@ void TForm1::BuildMenus() {
   BuildReviewControls(file, option);
   BuildParallelControls(findChild<QToolBar*>("ToolBarBego"));
   ConnectResultsCommands();
+  BuildCorrectionTools(option);
 }
 
 void TForm1::ConnectRegistration(QMenu* dataProcess) {
@@ -733,7 +744,10 @@ void TForm1::ExtractLastScan1Click(QObject* sender) {
 
 void TForm1::ReExtract1Click() {
   if (runner_->Running() || ParallelRunning()) return;
-  const int row = katalog1->currentRow();
+  int row = katalog1->currentRow();
+  // A re-read from the marker shapes takes the last sheet when none is selected.
+  if (row < 0 && state_.ReExtractOrigin == "ureddblclick")
+    row = static_cast<int>(state_.Katalog.katalog1.size()) - 1;
   if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) {
     ShowMessage("Select One Item to be ReExtract in List");
     return;
@@ -752,6 +766,7 @@ void TForm1::ReExtract1Click() {
     katalog1->setCurrentRow(again >= 0 ? again : row);
   }
   SetStatus(5, Q(engine_.Model.OutBit));
+  SheetReRead();
   if (!ok && !message.empty()) SetStatus(0, Q(message));
 }
 
@@ -876,6 +891,7 @@ void TForm1::ShowOptionChecks() {
   AutoReverse1->setChecked(m.AutoReverse1);
   ClickAutoReeXtract1->setChecked(m.ClickAutoReeXtract1);
   WithVerification1->setChecked(m.WithVerification1);
+  ShowEditingTools(m.EditingEnable1);
 }
 
 void TForm1::SaveOptionsNow() {

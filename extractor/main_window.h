@@ -10,11 +10,16 @@
 
 #include "extractor/batch.h"
 #include "extractor/command_line.h"
+#include "extractor/manual_entries.h"
+#include "extractor/marker_tools.h"
 #include "extractor/scan/scan_batch.h"
 #include "extractor/sheet_list.h"
 
 class QAction;
 class QCheckBox;
+class QColor;
+class QFont;
+class QSize;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +49,8 @@ class TDaftarjelek;
 class TboxError;
 class TDouble1;
 class TSecondaryID;
+class CorrectionTools;
+class TEntryOverlay;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -187,6 +194,49 @@ class TForm1 : public QMainWindow {
   // The registration table, its windows and the verification.
   RegistrationWorkflow& Registration() { return *registration_; }
 
+  // ---- Correcting a sheet on its image; manual entries (main_window_correct.cpp) ----
+  // "Triple Marker && Stamp": the marker shapes and the stamp on or off, saved at once.
+  void EditingEnable1Click();
+  // The menu check and the shapes as the options file has them.
+  void ShowEditingTools(bool on);
+  bool EditingToolsOn() const;
+  // The shapes at their default places ("show  default triple markers").
+  void default_tiga_serangkai();
+  // CorrectionMarkers as top-left, top-right, bottom-right, bottom-left.
+  void getkoreksimarker(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const;
+  // The four shapes onto CurrentCorners, sized to the page.
+  void setkoreksimarker();
+  // The last good corners of the reading engine (kept there, not copied).
+  void StoreLastCorners();
+  void LoadPukorLast();
+  // The engine placed the shapes on the corners it used (top-left, top-right, bottom-left,
+  // bottom-right).
+  void MarkerShapesRead(const SheetCorners& corners);
+  // Right-click on a shape: the sheet read again with the four shapes as its corners.
+  void uredDblClick();
+  // The page view's mouse: a stamp while the tools are on; the pointer on status panel 1.
+  void Image1MouseDown(int x, int y, int button);
+  void Image1MouseMove(int x, int y);
+  void SaveChange1Click();
+  void CancelChange1Click();
+  void Reuse1Click();
+  void Reverse1Click();
+  // After a single sheet was read again: the page shown again with its row labels.
+  void SheetReRead();
+  void marker_baris();
+  void angka_kotak();
+  // A sheet was shown: an open stamp series ends.
+  void SheetShownForCorrection();
+  // The selected sheet recompiled with its entries, then the next sheet shown.
+  void FinishEntrySheet(EntryKind kind);
+  TEntryOverlay* EntryWindow(EntryKind kind) const;
+  SheetCorners CurrentCorners;           // the corners shown by the shapes
+  CornerMarkers CorrectionMarkers{};     // the shapes at the last right-click
+  StampSeries Stamps;
+  std::vector<PageText> RowLabelsShown;
+  std::vector<PageText> BubbleLettersShown;
+  CorrectionTools* Correction = nullptr;
+
   // ---- Scanning ----
   // The scan command; a command-line scan names its template.
   void Scan0Click(const std::string& templatePath = {});
@@ -241,6 +291,12 @@ class TForm1 : public QMainWindow {
   QToolButton* ExtractParalel = nullptr;
   bool parallelBusy_ = false;
   QMenu* ExtractMenu = nullptr;
+  void BuildCorrectionTools(QMenu* option);
+  void BuildEntryOverlays();
+  QSize PageViewSize() const;
+  void PaintOnPageView(const std::vector<StampSquare>& squares);
+  void WriteOnPageView(const std::vector<PageText>& texts, QFont font, int pixels,
+                       const QColor& colour);
   void BuildScanMenu();
   // The scan preview Image0, placed beside the page view.
   QWidget* BuildScanPreview(QWidget* parent);

@@ -377,6 +377,7 @@ void TForm1::katalog1Click() {
     return;
   {
     FlagGuard busy(SheetShowBusy);
+    SheetShownForCorrection();
     katalog1->setEnabled(false);
     SetStatus(5, Q(engine_.Model.OutBit));
     Image1->show();

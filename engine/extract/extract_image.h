@@ -188,6 +188,8 @@ class SheetExtractor {
   void ForgetLastPage();
   // Page point of an element's first cell on the last page read (the on-image tools).
   TPoint FieldOrigin(int element) const;
+  // Where the template lay on the last page read: its top-left corner and scales.
+  const PageTransform& LastPageTransform() const { return lastPageTransform_; }
   // The page template for an image of a multi-page set.
   fs::path ChooseTemplateForPage(const Tgbr2& bits, const SheetCorners& corners,
                                  const fs::path& templatePath);

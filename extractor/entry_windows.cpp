@@ -1,0 +1,353 @@
+#include "extractor/entry_windows.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include <algorithm>
+
+#include "engine/core/tokens.h"
+#include "engine/template/template_model.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+QFont EntryFont() {
+  QFont f("Arial");
+  f.setBold(true);
+  f.setPixelSize(13);
+  return f;
+}
+
+// The number window is a dialog, the others tool windows; number and ID entry stay on top.
+Qt::WindowFlags EntryWindowFlags(EntryKind kind) {
+  Qt::WindowFlags flags = kind == EntryKind::Number ? Qt::Dialog : Qt::Tool;
+  if (kind == EntryKind::Number || kind == EntryKind::Id) flags |= Qt::WindowStaysOnTopHint;
+  return flags;
+}
+
+void Place(QWidget* w, const ViewRect& r) { w->setGeometry(r.Left, r.Top, r.Width, r.Height); }
+
+}  // namespace
+
+// ---- Manual Entry ----
+
+Tkoreksi::Tkoreksi(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setObjectName("koreksi");
+  setWindowTitle("Manual Entry");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel("Editable ID", this));
+  ListLmak = new QListWidget(this);
+  ListLmak->setObjectName("Lmak");
+  layout->addWidget(ListLmak, 1);
+  layout->addWidget(new QLabel("Text Editing", this));
+  ListLmal = new QListWidget(this);
+  ListLmal->setObjectName("lmal");
+  layout->addWidget(ListLmal, 2);
+  resize(220, 320);
+  // At the right edge of the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().width() - width() - 24, 80);
+}
+
+void Tkoreksi::Refresh() {
+  auto fill = [](QListWidget* view, const EntryList& list) {
+    view->clear();
+    for (const std::string& line : list.Lines) view->addItem(Q(line));
+  };
+  fill(ListLmak, Lmak);
+  fill(ListLmal, lmal);
+}
+
+void Tkoreksi::HideIfIdle() {
+  if (!AnyEntryWindowVisible || !AnyEntryWindowVisible()) hide();
+}
+
+// ---- Entry overlays ----
+
+TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, Tkoreksi& manual,
+                             QWidget* parent)
+    : QWidget(parent, EntryWindowFlags(kind)),
+      Kind(kind),
+      host_(host),
+      manual_(manual) {
+  static const char* names[] = {"Malaya", "Makasar", "Makobar", "Makonum"};
+  setObjectName(names[static_cast<int>(kind)]);
+  setBackgroundRole(QPalette::Highlight);
+  setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  auto* row = new QHBoxLayout;
+  Edit1x = new QLineEdit(this);
+  Edit1x->setObjectName("Edit1x");
+  Edit1x->setFont(EntryFont());
+  Edit1x->installEventFilter(this);
+  SpeedButton1 = new QPushButton("OK", this);
+  SpeedButton1->setObjectName("SpeedButton1");
+  row->addWidget(Edit1x, 1);
+  row->addWidget(SpeedButton1);
+  layout->addLayout(row);
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { StoreEntry(Current + 1); });
+  if (kind != EntryKind::Number) {
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setObjectName("TrackBar1");
+    TrackBar1->setRange(0, 10);
+    TrackBar1->setValue(5);
+    layout->addWidget(TrackBar1);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TEntryOverlay::TrackBar1Change);
+  }
+}
+
+EntryList& TEntryOverlay::List() {
+  return Kind == EntryKind::Text || Kind == EntryKind::Number ? manual_.lmal : manual_.Lmak;
+}
+
+void TEntryOverlay::TrackBar1Change(int position) {
+  setWindowOpacity(EntryOpacity(position) / 255.0);
+}
+
+void TEntryOverlay::BuildOverlays() {
+  ClearOverlays();
+  if (Checked && !Checked()) return;
+  Current = 0;
+  const TemplateModel* model = host_.Model ? host_.Model() : nullptr;
+  if (!model || !host_.Page) return;
+  Fields = OverlayFields(*model, Kind);
+  const PageTransform t = host_.Transform ? host_.Transform() : PageTransform{};
+  for (size_t i = 0; i < Fields.size(); ++i) {
+    const EntryField& f = Fields[i];
+    const TPoint p = CellToViewPoint(f.FirstCell, t.ScaleX, t.ScaleY, t.TL);
+    const ViewRect r = MarkerLabelRect(Kind, p, f.Size, model->CellWidth, t.ScaleX);
+    auto* frame = new QFrame(host_.Page);
+    frame->setObjectName(Q("frame_" + f.Name));
+    frame->setStyleSheet("QFrame { border: 1px solid #FF00FF; background: transparent; }");
+    Place(frame, MarkerFrameRect(r));
+    auto* label = new QLabel(host_.Page);
+    label->setObjectName(Q(f.Name));
+    label->setFont(EntryFont());
+    label->setStyleSheet("QLabel { color: #FF00FF; background: transparent; }");
+    label->setProperty("tag", static_cast<int>(i));
+    Place(label, r);
+    for (QWidget* w : {static_cast<QWidget*>(frame), static_cast<QWidget*>(label)}) {
+      w->setProperty("position", static_cast<int>(i));
+      w->installEventFilter(this);
+      w->show();
+      w->raise();
+    }
+    Labels.push_back(label);
+    Frames.push_back(frame);
+  }
+  if (Labels.empty()) return;
+  manual_.show();
+  show();
+  setWindowOpacity(kEntryOpacityAtBuild / 255.0);
+  LoadEntries();
+}
+
+void TEntryOverlay::LoadEntries() {
+  EntryList& list = List();
+  const fs::path& file = EntryFile;
+  switch (Kind) {
+    case EntryKind::Text:
+      list.Lines = TextSeed(Labels.size());
+      list.Load(file);
+      break;
+    case EntryKind::Number:
+      if (!list.Load(file)) list.Lines = NumberSeed(Fields, host_.RawRow ? host_.RawRow() : std::vector<std::string>{});
+      break;
+    case EntryKind::Id:
+      if (!list.Load(file)) list.Lines = IdSeed(host_.KatalogLine ? host_.KatalogLine() : "");
+      break;
+    case EntryKind::Barcode:
+      if (!list.Load(file))
+        list.Lines = BarcodeSeed(host_.KatalogLine ? host_.KatalogLine() : "",
+                                 host_.IdWidth ? host_.IdWidth() : 12);
+      break;
+  }
+  for (size_t i = 0; i < Labels.size() && i < Fields.size(); ++i)
+    Labels[i]->setText(Q(Trim(list.Value(Fields[i].Name))));
+  manual_.Refresh();
+  ShowEntry(0);
+}
+
+void TEntryOverlay::ShowEntry(int position) {
+  if (Labels.empty()) return;
+  show();
+  if (position >= static_cast<int>(Labels.size())) {
+    FinishSheet();
+    position = 0;
+    // Finishing shows the next sheet, which may take the markers away.
+    if (Labels.empty()) return;
+  }
+  position = std::max(0, position);
+  Current = position;
+  QLabel* label = Labels[position];
+  const QPoint at = label->mapToGlobal(QPoint(0, 0));
+  const ViewRect r = EntryWindowRect({at.x(), at.y(), label->width(), label->height()},
+                                     height());
+  move(r.Left, r.Top);
+  resize(r.Width, height());
+  setProperty("tag", position);
+  const EntryField& f = Fields[position];
+  const bool idLike = Kind == EntryKind::Id || Kind == EntryKind::Barcode;
+  Edit1x->setMaxLength(idLike && f.Size.x > 0 ? f.Size.x : 32767);
+  Edit1x->setText(Q(List().Value(f.Name)));
+  setWindowTitle(Q(EntryCaption(Kind, position, f.Name, f.Size.x)));
+  Edit1x->setFocus();
+  Edit1x->selectAll();
+}
+
+void TEntryOverlay::StoreEntry(int next) {
+  if (Labels.empty() || Current < 0 || Current >= static_cast<int>(Fields.size())) return;
+  const std::string text = S(Edit1x->text());
+  const EntryField& f = Fields[Current];
+  EntryList& list = List();
+  if (Kind == EntryKind::Id || Kind == EntryKind::Barcode) {
+    const std::string problem = IdEntryProblem(text);
+    if (!problem.empty()) {
+      if (host_.Message) host_.Message(problem);
+      return;
+    }
+    list.StoreAt(Current, f.Name, text);
+  } else {
+    list.StoreByName(Current, f.Name, text);
+  }
+  Labels[Current]->setText(Q(Trim(text)));
+  manual_.Refresh();
+  if (!list.Save(EntryFile)) {
+    if (host_.Message) host_.Message("Cannot write " + EntryFile.string());
+    return;
+  }
+  ShowEntry(next);
+}
+
+void TEntryOverlay::FinishSheet() {
+  if (host_.FinishSheet) host_.FinishSheet(Kind);
+}
+
+void TEntryOverlay::ClearOverlays() {
+  for (QLabel* l : Labels) delete l;
+  for (QFrame* f : Frames) delete f;
+  Labels.clear();
+  Frames.clear();
+  Fields.clear();
+  hide();
+  manual_.HideIfIdle();
+}
+
+void TEntryOverlay::closeEvent(QCloseEvent* event) {
+  ClearOverlays();
+  event->accept();
+}
+
+bool TEntryOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1x && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      StoreEntry(property("tag").toInt() + 1);
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress && watched != Edit1x) {
+    const QVariant position = watched->property("position");
+    if (position.isValid()) {
+      StoreEntry(position.toInt());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- Number entry and its digit pad ----
+
+TMakonum::TMakonum(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+    : TEntryOverlay(EntryKind::Number, host, manual, parent) {
+  Pad = new TMakonumAsisten(*this, parent);
+}
+
+void TMakonum::BuildOverlays() {
+  TEntryOverlay::BuildOverlays();
+  // The pad is there whenever number entry is on, also without a number field.
+  if (Checked && Checked()) {
+    const ViewRect window{x(), y(), width(), frameGeometry().height()};
+    const TPoint at = DigitPadPlace(window);
+    Pad->move(at.x, at.y);
+    Pad->show();
+  }
+}
+
+void TMakonum::ClearOverlays() {
+  TEntryOverlay::ClearOverlays();
+  if (Pad) Pad->hide();
+}
+
+bool TMakonum::ManualValue(const std::string& fieldName, std::string& value) const {
+  value = manual_.lmal.Value(fieldName);
+  return !value.empty();
+}
+
+TMakonumAsisten::TMakonumAsisten(TMakonum& entry, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      entry_(entry) {
+  setObjectName("MakonumAsisten");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setFlow(QListView::TopToBottom);
+  ListBox1->setWrapping(true);
+  ListBox1->setGridSize(QSize(28, 24));
+  for (const char* item : kDigitPadItems) ListBox1->addItem(item);
+  ListBox1->setFixedSize(4 * 28 + 6, 3 * 24 + 6);
+  layout->addWidget(ListBox1);
+  SpeedButton1 = new QPushButton("OK", this);
+  SpeedButton1->setObjectName("SpeedButton1");
+  layout->addWidget(SpeedButton1);
+  TrackBar1 = new QSlider(Qt::Horizontal, this);
+  TrackBar1->setObjectName("TrackBar1");
+  TrackBar1->setRange(0, 10);
+  TrackBar1->setValue(6);
+  layout->addWidget(TrackBar1);
+  connect(ListBox1, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+    if (entry_.HasLabels()) entry_.StoreEntry(entry_.Current + 1);
+  });
+  // The slider sets the number-entry window's opacity, not the pad's.
+  connect(TrackBar1, &QSlider::valueChanged, this,
+          [this](int v) { entry_.TrackBar1Change(v); });
+}
+
+void TMakonumAsisten::ListBox1Click(int row) {
+  QListWidgetItem* item = ListBox1->item(row);
+  if (!item) return;
+  QLineEdit* edit = entry_.Edit1x;
+  EditBoxState box;
+  box.Text = S(edit->text());
+  if (edit->hasSelectedText()) {
+    box.SelStart = edit->selectionStart();
+    box.SelLength = static_cast<int>(edit->selectedText().size());
+  } else {
+    box.SelStart = edit->cursorPosition();
+  }
+  const EditBoxState after = DigitPadPress(box, S(item->text()));
+  edit->setText(Q(after.Text));
+  edit->setCursorPosition(after.SelStart);
+  edit->setFocus();
+}
+
+}  // namespace qvr

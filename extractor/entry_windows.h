@@ -1,0 +1,160 @@
+#pragma once
+// The manual-entry windows over the page view: four entry overlays (text fields, the ID
+// and name, the editable barcode, handwritten numbers), each with its fuchsia field
+// markers on the page and a small entry window that goes from field to field; the digit
+// pad of the number overlay; and the "Manual Entry" window listing both entry lists.
+// Thin views over extractor/manual_entries.h.
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/read/markjudge.h"
+#include "extractor/manual_entries.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSlider;
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+class TemplateModel;
+
+// What the overlays need of the main window.
+struct EntryOverlayHost {
+  // The page view: the markers are its children, in its pixels.
+  QWidget* Page = nullptr;
+  std::function<const TemplateModel*()> Model;
+  // Where the template lay on the page at the last reading.
+  std::function<PageTransform()> Transform;
+  // The selected sheet's catalogue line and its row of the raw grid (column = element).
+  std::function<std::string()> KatalogLine;
+  std::function<std::vector<std::string>()> RawRow;
+  std::function<int()> IdWidth;
+  // Recompiles the selected sheet and goes on to the next one.
+  std::function<void(EntryKind)> FinishSheet;
+  std::function<void(const std::string&)> Message;
+};
+
+// "Manual Entry": the ID entries (Lmak) and the text and number entries (lmal).
+class Tkoreksi : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Tkoreksi(QWidget* parent = nullptr);
+  EntryList lmal;
+  EntryList Lmak;
+  // Shows both lists as they are now.
+  void Refresh();
+  // Hidden when none of the entry windows is visible.
+  void HideIfIdle();
+  std::function<bool()> AnyEntryWindowVisible;
+  QListWidget* ListLmak = nullptr;
+  QListWidget* ListLmal = nullptr;
+};
+
+class TMakonumAsisten;
+
+// One entry overlay; TMalaya, TMakonum, TMakasar and TMakobar name the four.
+class TEntryOverlay : public QWidget {
+  Q_OBJECT
+
+ public:
+  TEntryOverlay(EntryKind kind, EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent);
+  const EntryKind Kind;
+  // The menu item that switches the overlay on.
+  std::function<bool()> Checked;
+
+  void PointAt(const fs::path& entryFile) { EntryFile = entryFile; }
+  bool HasLabels() const { return !Labels.empty(); }
+  // Markers for every field of the overlay on the page; the windows shown and the
+  // selected sheet's entries loaded.
+  virtual void BuildOverlays();
+  // The selected sheet's entries (its file, else the seeds) into the list and the
+  // markers, then the first field.
+  void LoadEntries();
+  // The entry window over marker `position`; past the last marker the sheet is finished
+  // first and the first field shown.
+  void ShowEntry(int position);
+  // The edit box stored as the current field's entry and saved, then field `next`.
+  void StoreEntry(int next);
+  void FinishSheet();
+  // Markers freed, the entry window hidden.
+  virtual void ClearOverlays();
+  // The entry list this overlay types into (lmal or Lmak).
+  EntryList& List();
+  // The opacity slider: 100 + 15 per step.
+  void TrackBar1Change(int position);
+
+  fs::path EntryFile;
+  std::vector<EntryField> Fields;
+  std::vector<QLabel*> Labels;
+  std::vector<QFrame*> Frames;
+  int Current = 0;
+  QLineEdit* Edit1x = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QSlider* TrackBar1 = nullptr;  // none in the number overlay (its pad has it)
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  EntryOverlayHost& host_;
+  Tkoreksi& manual_;
+};
+
+class TMalaya : public TEntryOverlay {
+  Q_OBJECT
+ public:
+  TMalaya(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+      : TEntryOverlay(EntryKind::Text, host, manual, parent) {}
+};
+
+class TMakasar : public TEntryOverlay {
+  Q_OBJECT
+ public:
+  TMakasar(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+      : TEntryOverlay(EntryKind::Id, host, manual, parent) {}
+  static void DeleteEntryFile(const fs::path& path) { qvr::DeleteEntryFile(path); }
+};
+
+class TMakobar : public TEntryOverlay {
+  Q_OBJECT
+ public:
+  TMakobar(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+      : TEntryOverlay(EntryKind::Barcode, host, manual, parent) {}
+};
+
+class TMakonum : public TEntryOverlay {
+  Q_OBJECT
+ public:
+  TMakonum(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent);
+  void BuildOverlays() override;
+  void ClearOverlays() override;
+  // The typed number of a field, when one was typed.
+  bool ManualValue(const std::string& fieldName, std::string& value) const;
+  TMakonumAsisten* Pad = nullptr;
+};
+
+// The digit pad beside the number-entry window.
+class TMakonumAsisten : public QWidget {
+  Q_OBJECT
+ public:
+  TMakonumAsisten(TMakonum& entry, QWidget* parent);
+  // A pad item pressed: the digit goes into the entry window's edit box.
+  void ListBox1Click(int row);
+  QListWidget* ListBox1 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QSlider* TrackBar1 = nullptr;
+
+ private:
+  TMakonum& entry_;
+};
+
+}  // namespace qvr

@@ -1,0 +1,259 @@
+// Correcting sheets in the main window, offscreen: typed IDs and names over a sheet of the
+// bundled sample, the digit pad, the stamp with "Save Changes", and the marker shapes'
+// re-read that stores the corners in the page.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/extract/extract_image.h"
+#include "engine/image/picture_file.h"
+#include "engine/options/sensor.h"
+#include "engine/tags/image_tags.h"
+#include "extractor/engine_link.h"
+#include "extractor/entry_windows.h"
+#include "extractor/main_window.h"
+#include "extractor/startup_files.h"
+#include "results/services/results_services.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "main_window_correct_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  return *qApp;
+}
+
+// The bundled sample's template and three of its sheets, read once.
+class CorrectSample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    fs::remove(ExeFolder() / kRecentsFile);
+    fs::remove(ExeFolder() / kLastWorkFile);
+    tpl = dir.path() / "exam.qvr";
+    folder = dir.path() / "exam";
+    const fs::path samples = fs::path(QVR_SOURCE_DIR) / "samples";
+    fs::copy_file(samples / "exam.qvr", tpl);
+    fs::create_directories(folder);
+    for (const char* img : {"image001.gif", "image002.gif", "image003.gif"})
+      fs::copy_file(samples / "exam" / img, folder / img);
+  }
+  std::unique_ptr<TForm1> Open(ExtractorEngine& engine, bool extract) {
+    auto w = std::make_unique<TForm1>(ParseCommandLine({}), engine, NullResultsServices());
+    w->MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    if (extract) {
+      EXPECT_EQ(w->ExtractBatch(tpl.string()).Read, 3);
+    }
+    w->OpenForReview(tpl.string());
+    return w;
+  }
+  // The line of a catalogue file that names the image.
+  std::string LineOf(const char* file, const std::string& image) {
+    for (const std::string& l : ReadLines(folder / file).value_or(std::vector<std::string>{}))
+      if (l.find(image) != std::string::npos) return l;
+    return {};
+  }
+  TempDir dir;
+  fs::path tpl, folder;
+  std::vector<std::string> messages;
+};
+
+TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndStay) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->count(), 3);
+  list->setCurrentRow(1);
+  w->findChild<QAction*>("EditableID")->trigger();
+  TEntryOverlay* id = w->EntryWindow(EntryKind::Id);
+  ASSERT_TRUE(id);
+  ASSERT_EQ(id->Labels.size(), 2u);
+  EXPECT_FALSE(id->isHidden());
+  EXPECT_NEAR(id->windowOpacity(), 160 / 255.0, 0.01);
+  id->TrackBar1->setValue(10);
+  EXPECT_NEAR(id->windowOpacity(), 250 / 255.0, 0.01);
+  EXPECT_EQ(id->windowTitle().toStdString(), "1. " + id->Fields[0].Name + "  [" +
+                                                  std::to_string(id->Fields[0].Size.x) + "]");
+  const fs::path tid = folder / "unik" / "image002.tid";
+  EXPECT_FALSE(fs::exists(tid));
+
+  id->Edit1x->setText("98765");
+  QTest::keyClick(id->Edit1x, Qt::Key_Return);
+  EXPECT_EQ(id->Current, 1);
+  ASSERT_TRUE(fs::exists(tid));
+  EXPECT_EQ(ReadLines(tid)->at(0), id->Fields[0].Name + "=98765");
+  id->Edit1x->setText("BUDI");
+  id->SpeedButton1->click();
+  // The sheet was compiled and the next one is shown with its own (seeded) entries.
+  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(ReadLines(tid).value_or(std::vector<std::string>{}),
+            (std::vector<std::string>{id->Fields[0].Name + "=98765",
+                                      id->Fields[1].Name + "=BUDI"}));
+  auto check = [&] {
+    EXPECT_EQ(LineOf("katalog.txt", "image002").rfind("98765-BUDI" + std::string(34, ' ') + ",", 0),
+              0u);
+    const auto full = SplitCommaText(LineOf("Full_katalog.txt", "image002"));
+    ASSERT_GE(full.size(), 2u);
+    EXPECT_EQ(full[0], "98765");
+    EXPECT_EQ(full[1], "BUDI");
+  };
+  check();
+
+  // A comma would split the catalogue's columns: refused, nothing written.
+  list->setCurrentRow(0);
+  ASSERT_EQ(id->Current, 0);
+  id->Edit1x->setText("1,2");
+  id->SpeedButton1->click();
+  EXPECT_FALSE(fs::exists(folder / "unik" / "image001.tid"));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("comma"), std::string::npos);
+
+  // Switched off: markers gone, both windows hidden.
+  w->findChild<QAction*>("EditableID")->trigger();
+  EXPECT_TRUE(id->Labels.empty());
+  EXPECT_TRUE(id->isHidden());
+  EXPECT_TRUE(w->findChild<QWidget*>("koreksi")->isHidden());
+
+  // Read again, and after a restart.
+  list->setCurrentRow(1);
+  w->ReExtract1Click();
+  check();
+  w.reset();
+  ExtractorEngine again;
+  auto w2 = Open(again, false);
+  EXPECT_NE(w2->State().Katalog.katalog1.at(1).find("98765-BUDI"), std::string::npos);
+  check();
+}
+
+TEST_F(CorrectSample, DigitPadAloneWithoutANumberField) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  auto* num = w->findChild<QAction*>("EditableNum");
+  num->setEnabled(true);  // the sample has no handwritten-number field
+  num->trigger();
+  auto* entry = static_cast<TMakonum*>(w->EntryWindow(EntryKind::Number));
+  ASSERT_TRUE(entry && entry->Pad);
+  EXPECT_TRUE(entry->Labels.empty());
+  EXPECT_FALSE(entry->Pad->isHidden());
+  entry->Pad->SpeedButton1->click();  // nothing to store
+  EXPECT_FALSE(fs::exists(folder / "unik" / "image001.ted"));
+  // The pad edits the number window's box.
+  entry->Edit1x->setText("12");
+  entry->Edit1x->selectAll();
+  auto row = [&](const char* item) {
+    return entry->Pad->ListBox1->row(
+        entry->Pad->ListBox1->findItems(item, Qt::MatchExactly).value(0));
+  };
+  entry->Pad->ListBox1Click(row("-"));
+  EXPECT_EQ(entry->Edit1x->text().toStdString(), "");
+  entry->Pad->ListBox1Click(row("7"));
+  EXPECT_EQ(entry->Edit1x->text().toStdString(), "7");
+  num->trigger();
+  EXPECT_TRUE(entry->Pad->isHidden());
+}
+
+TEST_F(CorrectSample, StampsGoIntoTheBatchPageAndTheSheetIsReadAgain) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->currentRow(), 0);
+  auto* tools = w->findChild<QAction*>("EditingEnable1");
+  ASSERT_TRUE(tools);
+  // Off: a press paints nothing.
+  w->Image1MouseDown(300, 300, 1);
+  EXPECT_EQ(w->Stamps.Count, 0);
+  tools->trigger();
+  EXPECT_TRUE(w->EditingToolsOn());
+  EXPECT_FALSE(w->findChild<QWidget*>("uredx")->isHidden());
+  TSensor saved;
+  saved.LoadOptions(tpl);
+  EXPECT_TRUE(saved.Menu.EditingEnable1);
+
+  auto* panel = w->findChild<QWidget*>("Savechange");
+  w->Image1MouseDown(200, 3, 1);  // on the image tags
+  EXPECT_TRUE(panel->isHidden());
+  w->Image1MouseDown(300, 300, 1);
+  w->Image1MouseDown(340, 300, 2);
+  EXPECT_FALSE(panel->isHidden());
+  EXPECT_EQ(w->Stamps.Count, 2);
+  ASSERT_TRUE(WriteLinesAtomic(folder / "unik" / "image001.tid", {"id=1", "idname=A"}));
+  const PixelFormat before = LoadPictureFile(folder / "image001.gif").Format();
+  w->findChild<QPushButton*>("SaveChange1")->click();
+  EXPECT_TRUE(panel->isHidden());
+  const Bitmap page = LoadPictureFile(folder / "image001.gif");
+  EXPECT_EQ(page.Format(), before);
+  EXPECT_EQ(page.Pixel(300, 300), kBlack);
+  EXPECT_EQ(page.Pixel(340, 300), kWhite);
+  EXPECT_FALSE(fs::exists(folder / "unik" / "image001.tid"));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  // The next stamp opens a new series; "Cancel" drops it.
+  w->Image1MouseDown(320, 320, 1);
+  EXPECT_EQ(w->Stamps.Count, 1);
+  w->findChild<QPushButton*>("CancelChange1")->click();
+  EXPECT_TRUE(panel->isHidden());
+  w->Reuse1Click();
+  EXPECT_EQ(w->Stamps.Count, 2);
+}
+
+TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  w->findChild<QAction*>("EditingEnable1")->trigger();
+  // The reading placed the shapes on the corners it found.
+  auto* red = w->findChild<QWidget*>("uredx");
+  auto* green = w->findChild<QWidget*>("ugreen");
+  auto* blue = w->findChild<QWidget*>("ubluex");
+  auto* yellow = w->findChild<QWidget*>("uYellow");
+  ASSERT_TRUE(red && green && blue && yellow);
+  w->ReExtract1Click();
+  EXPECT_EQ(red->pos(), QPoint(w->CurrentCorners.TL.x, w->CurrentCorners.TL.y));
+  EXPECT_EQ(blue->pos(), QPoint(w->CurrentCorners.BR.x, w->CurrentCorners.BR.y));
+  EXPECT_FALSE(w->RowLabelsShown.empty());
+
+  red->move(10, 20);
+  green->move(500, 22);
+  blue->move(505, 700);
+  yellow->move(12, 698);
+  // While a review jump runs the click is ignored.
+  w->ReviewJumpBusy = true;
+  QTest::mouseClick(red, Qt::RightButton);
+  EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kKoreksiTagRow, kKoreksiTagByte)
+                .rfind("koreksi,10,20,500,22,12,698,505,700,s,", 0),
+            std::string::npos);
+  w->ReviewJumpBusy = false;
+  QTest::mouseClick(yellow, Qt::RightButton);
+  EXPECT_FALSE(w->ReviewJumpBusy);
+  EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kKoreksiTagRow, kKoreksiTagByte)
+                .rfind("koreksi,10,20,500,22,12,698,505,700,s,", 0),
+            0u);
+  TPoint tl, tr, br, bl;
+  w->getkoreksimarker(tl, tr, br, bl);
+  EXPECT_EQ(br, (TPoint{505, 700}));
+  EXPECT_EQ(bl, (TPoint{12, 698}));
+  EXPECT_EQ(yellow->pos(), QPoint(12, 698));
+  EXPECT_FALSE(engine.Reading().MarkersMoved);
+
+  // The last good corners live in the engine: stored and loaded back.
+  w->CurrentCorners = CornersFromMarkers({TPoint{1, 2}, TPoint{3, 4}, TPoint{5, 6}, TPoint{7, 8}});
+  w->StoreLastCorners();
+  w->CurrentCorners = SheetCorners{};
+  w->LoadPukorLast();
+  EXPECT_EQ(w->CurrentCorners.BL, (TPoint{7, 8}));
+  EXPECT_EQ(w->CurrentCorners.BR, (TPoint{5, 6}));
+  EXPECT_EQ(blue->pos(), QPoint(5, 6));
+}
+
+}  // namespace
+}  // namespace qvr
