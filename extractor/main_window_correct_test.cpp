@@ -3,7 +3,10 @@
 // re-read that stores the corners in the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,6 +138,54 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   auto w2 = Open(again, false);
   EXPECT_NE(w2->State().Katalog.katalog1.at(1).find("98765-BUDI"), std::string::npos);
   check();
+}
+
+TEST_F(CorrectSample, TwoTextFieldsConfirmedInTurnCompileTheSheetAndGoOn) {
+  // The sample with two free-text fields below its answers (in element order NOTEEDIT,
+  // then REMARKEDIT).
+  std::string qvr = ReadFileBytes(tpl).value_or("");
+  const size_t element = qvr.find("Element=Title001,ID,IDNAME,J1,");
+  ASSERT_NE(element, std::string::npos);
+  qvr.insert(element + 30, "REMARKEDIT,NOTEEDIT,");
+  for (const char* name : {"REMARKEDIT", "NOTEEDIT"}) {
+    qvr += std::string("\r\n[") + name +
+           "]\r\ntype=0\r\nsubtype=0\r\nlayer=0\r\ntop=" +
+           (std::string(name) == "NOTEEDIT" ? "480" : "440") +
+           "\r\nleft=352\r\nwidth=97\r\nheight=17\r\nborder=0\r\ncol=6\r\nrow=1\r\n"
+           "horizontal=1\r\ntext=ABCDE\r\nfont=Arial;8;0;000\r\ncustom=\r\nrange=\r\n"
+           "number=21\r\nitemvalue=\r\n";
+  }
+  ASSERT_TRUE(WriteFileAtomic(tpl, qvr));
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  auto* text = w->findChild<QAction*>("TextEditing1");
+  ASSERT_TRUE(text->isEnabled());
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->currentRow(), 0);
+  text->trigger();
+  TEntryOverlay* entry = w->EntryWindow(EntryKind::Text);
+  ASSERT_EQ(entry->Labels.size(), 2u);
+  EXPECT_EQ(entry->windowTitle().toStdString(), "1. NOTEEDIT");
+  const fs::path ted = folder / "unik" / "image001.ted";
+  entry->Edit1x->setText("good job");
+  QTest::keyClick(entry->Edit1x, Qt::Key_Tab);
+  EXPECT_EQ(ReadFileBytes(ted).value_or(""), "NOTEEDIT=good job\r\n\r\n");
+  EXPECT_EQ(entry->Labels[0]->text().toStdString(), "good job");
+  EXPECT_EQ(entry->windowTitle().toStdString(), "2. REMARKEDIT");
+  entry->Edit1x->setText("fine");
+  QTest::keyClick(entry->Edit1x, Qt::Key_Return);
+  EXPECT_EQ(ReadLines(ted).value_or(std::vector<std::string>{}),
+            (std::vector<std::string>{"NOTEEDIT=good job", "REMARKEDIT=fine"}));
+  // Compiled, and the next sheet shows its own (empty) entries.
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(entry->Labels[0]->text().toStdString(), "");
+  const auto& header = engine.Model.myHeaderXX;
+  const auto remark = std::find(header.begin(), header.end(), "REMARKEDIT") - header.begin();
+  const auto note = std::find(header.begin(), header.end(), "NOTEEDIT") - header.begin();
+  const auto full = SplitCommaText(LineOf("Full_katalog.txt", "image001"));
+  ASSERT_GT(full.size(), static_cast<size_t>(std::max(remark, note)));
+  EXPECT_EQ(full[note], "good job");
+  EXPECT_EQ(full[remark], "fine");
 }
 
 TEST_F(CorrectSample, DigitPadAloneWithoutANumberField) {
