@@ -469,6 +469,7 @@ void TForm1::BuildMenus() {
   BuildParallelControls(findChild<QToolBar*>("ToolBarBego"));
   ConnectResultsCommands();
   BuildCorrectionTools(option);
+  BuildServiceControls();
 }
 
 void TForm1::ConnectRegistration(QMenu* dataProcess) {
@@ -584,6 +585,7 @@ void TForm1::FirstActivate() {
   state_.CurrentUserName = "Default";
   state_.ChildJobFile.clear();
   registration_->Page.FirstActivate();
+  StartServices();
   ApplyCommandLine();
 }
 

@@ -31,6 +31,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class QUrl;
 class QWidget;
 
 namespace qvr {
@@ -44,6 +45,7 @@ class DataWindowHost;
 class MainWindowDataHost;
 class TCacah;
 class TTheThread;
+class TSERVER;
 class RegistrationWorkflow;
 class TDaftarjelek;
 class TboxError;
@@ -269,6 +271,17 @@ class TForm1 : public QMainWindow {
   // In a worker: the page just read, in the counter's page view.
   void ShowWorkerPage(const fs::path& image);
 
+  // ---- Request files, desktop registration and help ----
+  // The request-file server (polls from the first activation; never in a worker).
+  TSERVER* SERVER = nullptr;
+  // Registers the sheet template type with the desktop (at the first activation).
+  void RegisterSheetFileType();
+  // Help > "Content": the help's table of contents in the desktop's browser; a missing
+  // page is named in a message. False when nothing was opened.
+  bool Content1Click();
+  std::filesystem::path HelpPath;
+  std::function<bool(const QUrl&)> HelpOpener;
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -283,6 +296,10 @@ class TForm1 : public QMainWindow {
  private:
   void BuildReviewControls(QMenu* file, QMenu* option);
   void BuildParallelControls(QToolBar* bar);
+  void BuildServiceControls();
+  // At the first activation, outside workers: the request poll and the registration.
+  void StartServices();
+  QAction* Content1 = nullptr;
   // While workers run, every command that reads the batch or changes the template is off.
   void SetParallelRunning(bool running);
   // A worker shows its counter as one tile of a row across the screen, its page inside.

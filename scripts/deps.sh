@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev
   locales
   zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc unzip
+  desktop-file-utils
 )
 
 # Fuzzing (scripts/fuzz.sh) needs clang for libFuzzer.

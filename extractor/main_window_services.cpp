@@ -1,0 +1,87 @@
+// The main window's small services: the request-file server (another program drives qvrX
+// through request files), the desktop registration of the sheet template type and the
+// help's table of contents.
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include "engine/core/files.h"
+#include "extractor/main_window.h"
+#include "extractor/request_server.h"
+#include "extractor/shell_registration.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+void TForm1::BuildServiceControls() {
+  SERVER = new TSERVER(this);
+  // Requests wait in their folder while anything reads or scans, so a request never
+  // stops or redirects a batch the operator started.
+  SERVER->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
+  SERVER->SelectTemplate = [this](const std::string& tpl) {
+    history(tpl);
+    UseAsDefault->setChecked(true);
+  };
+  SERVER->RunCommand = [this](char command) {
+    if (command == 'l') {
+      ExtractLastScan1Click(nullptr);
+    } else if (command == 's') {
+      Scan0Click();
+    } else if (command == 'x') {
+      myExtract_Click(nullptr);
+    }
+  };
+  SERVER->Message = [this](const std::string& m) { ShowMessage(Q(m)); };
+  // A worker takes no request: it would stop its own walk, or lose the request when it
+  // ends.
+  if (!commandLine_.IsWorker) SERVER->FormCreate();
+
+  HelpPath = ShippedFile("help/index.html");
+  HelpOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  QMenu* help = menuBar()->addMenu("&Help");
+  Content1 = help->addAction("Content");
+  Content1->setObjectName("Content1");
+  connect(Content1, &QAction::triggered, this, &TForm1::Content1Click);
+}
+
+void TForm1::StartServices() {
+  if (commandLine_.IsWorker) return;
+  SERVER->Timer1->start();
+  RegisterSheetFileType();
+}
+
+void TForm1::RegisterSheetFileType() {
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  // The desktop databases are brought up to date when their tools exist; whatever they
+  // or the writing say is no reason to stop the start.
+  qvr::RegisterSheetFileType(program, UserDataHome(),
+                             [](const std::string& tool, const std::vector<std::string>& args) {
+                               const QString path = QStandardPaths::findExecutable(Q(tool));
+                               if (path.isEmpty()) return;
+                               QStringList list;
+                               for (const std::string& a : args) list << Q(a);
+                               QProcess::startDetached(path, list);
+                             });
+}
+
+bool TForm1::Content1Click() {
+  std::error_code ec;
+  if (!fs::is_regular_file(HelpPath, ec)) {
+    ShowMessage(Q("The help page " + HelpPath.string() + " was not found"));
+    return false;
+  }
+  if (HelpOpener) HelpOpener(QUrl::fromLocalFile(Q(HelpPath.string())));
+  return true;
+}
+
+}  // namespace qvr

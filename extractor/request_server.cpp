@@ -1,0 +1,120 @@
+#include "extractor/request_server.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTimer>
+
+#include <cerrno>
+#include <system_error>
+
+#include "engine/core/files.h"
+#include "engine/katalog/katalog.h"
+
+namespace qvr {
+
+namespace {
+
+// Switches the poll on again however a poll ends (a command that throws included), so
+// one bad request never silences the server.
+class RearmGuard {
+ public:
+  explicit RearmGuard(QTimer* timer) : timer_(timer) {}
+  ~RearmGuard() {
+    if (timer_) timer_->start();
+  }
+
+ private:
+  QTimer* timer_;
+};
+
+}  // namespace
+
+Request ParseRequest(const std::vector<std::string>& lines) {
+  Request r;
+  if (lines.empty()) return r;
+  r.TemplatePath = lines[0];
+  if (lines.size() >= 2 && !lines[1].empty()) {
+    const char c = lines[1][0];
+    if (c == 'l' || c == 's' || c == 'x') r.Command = c;
+  }
+  return r;
+}
+
+fs::path DefaultRequestFolder() {
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  return temp / "QVR.buf";
+}
+
+bool PrepareRequestFolder(const fs::path& folder, std::string& message) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    message = "The request folder \"" + folder.string() + "\" cannot be created";
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    message = "The request folder \"" + folder.string() +
+              "\" is not a private folder of this user; no request is taken from it";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ListRequests(const fs::path& folder) {
+  return ListFilesByExt(folder, ".req");
+}
+
+std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
+                                                     const std::vector<std::string>& listed) {
+  for (const std::string& name : listed) {
+    const fs::path file = folder / name;
+    const fs::path claimed =
+        folder / (name + ".claimed-" + std::to_string(static_cast<long>(::getpid())));
+    std::error_code ec;
+    // The rename either gives this process the file or fails because another one has it.
+    fs::rename(file, claimed, ec);
+    if (ec) continue;
+    auto lines = ReadLines(claimed);
+    fs::remove(claimed, ec);
+    if (!lines) continue;
+    return lines;
+  }
+  return std::nullopt;
+}
+
+TSERVER::TSERVER(QObject* parent) : QObject(parent), Folder(DefaultRequestFolder()) {
+  setObjectName("TSERVER");
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TSERVER::Timer1Timer);
+}
+
+void TSERVER::FormCreate() {
+  std::error_code ec;
+  if (fs::exists(ExeFolder() / "qvr_server", ec)) Timer1->start();
+}
+
+void TSERVER::Timer1Timer() {
+  Timer1->stop();
+  RearmGuard rearm(Timer1);
+  if (Busy && Busy()) return;
+  std::string problem;
+  if (!PrepareRequestFolder(Folder, problem)) {
+    if (!folderProblemShown_ && Message) Message(problem);
+    folderProblemShown_ = true;
+    return;
+  }
+  auto lines = ClaimRequest(Folder, ListRequests(Folder));
+  if (!lines) return;
+  const Request r = ParseRequest(*lines);
+  if (r.TemplatePath.empty()) return;  // a request without a template asks for nothing
+  lb.push_back(r.TemplatePath);
+  if (SelectTemplate) SelectTemplate(r.TemplatePath);
+  if (r.Command && RunCommand) RunCommand(r.Command);
+}
+
+}  // namespace qvr
