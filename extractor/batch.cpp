@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "results/services/results_services.h"
+#include "extractor/multipage.h"
 #include "extractor/startup_files.h"
 
 namespace qvr {
@@ -114,6 +115,10 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
   return rereads;
 }
 
+PageKatalogSettings BatchRunner::PageSettings() const {
+  return [this](const fs::path& page) { return engine_.PageCatalogueSettings(page); };
+}
+
 BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServices& results,
                          BatchUi& ui)
     : state_(state), engine_(engine), results_(results), ui_(ui) {}
@@ -164,6 +169,11 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
   std::set<std::string> listed;
   if (state_.AppendMode) {
     for (const auto& line : state_.Katalog.katalog1) listed.insert(ImageNameOfKatalogLine(line));
+    // The pages of a set share one image folder: a page already in any page's catalogue
+    // (also one moved there by hand) is not read again.
+    if (state_.MultiPageMode) {
+      for (const std::string& name : SetCatalogueImages(tpl)) listed.insert(name);
+    }
   }
   const int total = static_cast<int>(images.size());
   // The images that are read, in walk order: empty files and, when appending, images
@@ -290,7 +300,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
 
   if (WorkerWalk) return out;  // a worker's master builds the catalogue
   if (state_.MultiPageMode) {
-    BuildAllKatalogs(tpl, state_.Katalog);
+    BuildAllKatalogs(tpl, state_.Katalog, PageSettings());
     out.CatalogueBuilt = true;
   } else {
     out.CatalogueBuilt =
@@ -387,7 +397,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
   const fs::path tpl = templatePath;
   SyncFileSystem(BatchFolderOf(tpl));
   if (state_.MultiPageMode) {
-    BuildAllKatalogs(tpl, state_.Katalog);
+    BuildAllKatalogs(tpl, state_.Katalog, PageSettings());
     out.CatalogueBuilt = true;
   } else {
     out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, ui_.CompileHooks());

@@ -34,6 +34,11 @@ class BatchEngine {
   virtual void DecodeAhead(const fs::path& /*image*/) {}
   // The catalogue settings of the template last loaded, with the options.
   virtual KatalogSettings CatalogueSettings() const = 0;
+  // The catalogue settings of one page template of a multi-page set, with the options
+  // (the template last loaded's when it cannot be read on its own).
+  virtual KatalogSettings PageCatalogueSettings(const fs::path& /*pageTemplate*/) const {
+    return CatalogueSettings();
+  }
   // The template's [Global] form_style, upper-cased ("QVR" when missing).
   virtual std::string FormStyle(const fs::path& templatePath) const = 0;
   // Lists and orders the page templates of a multi-page set in a folder.
@@ -189,6 +194,8 @@ class BatchRunner {
   // Saves the page of an image as shown into the checked folder; the error text when the
   // copy could not be written, empty otherwise.
   std::string SaveChecked(const fs::path& image, const fs::path& checked);
+  // Each page template's own catalogue settings, for the rebuild of a set.
+  PageKatalogSettings PageSettings() const;
 
   ExtractorState& state_;
   BatchEngine& engine_;

@@ -57,11 +57,38 @@ void ExtractorEngine::DecodeAhead(const fs::path& image) {
   ahead_.push_back({image, std::async(std::launch::async, [image] { return LoadPageFile(image); })});
 }
 
-SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
-  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
+SheetExtractor& ExtractorEngine::Engine() {
+  if (!reader_) {
+    reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
+    reader_->engine.Reference().Digits.ListPages(pageList_);
+  }
+  return reader_->engine;
+}
+
+void ExtractorEngine::ListPages(const std::vector<int>& pages) {
+  pageList_ = pages;
+  if (reader_) reader_->engine.Reference().Digits.ListPages(pageList_);
+}
+
+std::string ExtractorEngine::ReadLastPageCode() {
+  if (!reader_ || !lastRegistered_) return {};
   SheetExtractor& e = reader_->engine;
+  if (e.LastPage().Empty() || !e.ReadPageCode) return {};
+  try {
+    const BinarisedPage bin = BinarisePage(e.LastPage(), Model.OutBit);
+    return e.ReadPageCode(bin.Bits, lastCorners_);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path& templatePath) {
+  SheetExtractor& e = Engine();
   e.ParallelWorker = parallelWorker_;
-  e.ExtractRunning = true;
+  // A batch (the Extract command, headless or scanning) files each page of a set under the
+  // page its printed code names; a sheet read again stays with the page it is shown on,
+  // and the page view offers the move when its code names another page.
+  e.ExtractRunning = !ReExtractRunning;
   e.ReExtractRunning = ReExtractRunning;
   // A page that cannot be loaded must not leave the previous page standing for it, nor
   // the marks drawn over that page.
@@ -81,6 +108,9 @@ SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path&
     ahead_.erase(ahead_.begin(), mine + 1);
   }
   SheetResult r = e.ExtractImage(image, templatePath, std::move(decoded));
+  lastCorners_ = r.Corners;
+  lastRegistered_ = !r.Error || (r.Error->Stage != SheetStage::Load &&
+                                  r.Error->Stage != SheetStage::Register);
   // A page that could not be loaded or registered still gets its "Error" line in the
   // catalogue, but the batch counts it and says so.
   if (r.Error && r.Error->Message.empty())
@@ -111,11 +141,12 @@ void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
   // A batch lists the page templates before it loads the template, so the folder's name
   // (checked by the extractor) says whether this is a multi-page set, not the model.
   if (parallelWorker_) return;
-  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
-  reader_->engine.LoadMultipleTemplates(folder);
+  Engine().LoadMultipleTemplates(folder);
 }
 
-KatalogSettings ExtractorEngine::CatalogueSettings() const {
+namespace {
+
+KatalogSettings SettingsOf(const TemplateModel& Model, const TSensor& Sensor) {
   KatalogSettings s;
   s.Header = Model.myHeaderXX;
   s.IdWidth = Model.IdWidth;
@@ -136,6 +167,18 @@ KatalogSettings ExtractorEngine::CatalogueSettings() const {
   s.MultipleAnswerSymbol = Sensor.Edit1;
   s.MultipleIdSymbol = Sensor.Edit2;
   return s;
+}
+
+}  // namespace
+
+KatalogSettings ExtractorEngine::CatalogueSettings() const { return SettingsOf(Model, Sensor); }
+
+KatalogSettings ExtractorEngine::PageCatalogueSettings(const fs::path& pageTemplate) const {
+  TemplateModel page;
+  LoadTemplateOptions options;
+  options.parallelWorker = parallelWorker_;
+  if (!qvr::LoadTemplate(pageTemplate, page, options).ok) return CatalogueSettings();
+  return SettingsOf(page, Sensor);
 }
 
 std::string ExtractorEngine::FormStyle(const fs::path& templatePath) const {

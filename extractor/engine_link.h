@@ -5,8 +5,10 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine_ui.h"
+#include "engine/core/page.h"
 #include "engine/image/bitmap.h"
 #include "engine/options/sensor.h"
 #include "engine/register/blob_anchors.h"
@@ -29,6 +31,7 @@ class ExtractorEngine : public BatchEngine {
   // with its image; the reading of an image takes its own decode and drops older ones.
   void DecodeAhead(const fs::path& image) override;
   KatalogSettings CatalogueSettings() const override;
+  KatalogSettings PageCatalogueSettings(const fs::path& pageTemplate) const override;
   std::string FormStyle(const fs::path& templatePath) const override;
   bool PreviewAfterExtract() const override { return Sensor.PreviewAfterExtract; }
   bool RawDataFirst() const override { return Sensor.rawdatafirst; }
@@ -37,6 +40,12 @@ class ExtractorEngine : public BatchEngine {
 
   // Where the engine's status text and drawing go (the main window, or nothing).
   void SetUi(EngineUi* ui);
+
+  // The page numbers of the set on show, kept by the page-number reader.
+  void ListPages(const std::vector<int>& pages);
+  // The page code printed on the sheet last read ("[2]"), read from its page as loaded
+  // with its corners; "[]" when none is read, empty when no page of it is at hand.
+  std::string ReadLastPageCode();
 
   // The page picture of the image last read, as loaded and turned; nullptr when that
   // image is not the one given or its picture could not be loaded.
@@ -70,6 +79,11 @@ class ExtractorEngine : public BatchEngine {
   std::deque<Ahead> ahead_;
   bool parallelWorker_ = false;
   EngineUi* ui_ = &NullEngineUi();
+  std::vector<int> pageList_;
+  SheetCorners lastCorners_;
+  bool lastRegistered_ = false;
+  // Makes the reader when there is none yet (it keeps the page list).
+  SheetExtractor& Engine();
 };
 
 

@@ -8,6 +8,7 @@
 #include "engine/katalog/katalog.h"
 #include "engine/options/sensor.h"
 #include "extractor/engine_link.h"
+#include "extractor/multipage.h"
 #include "extractor/startup_files.h"
 #include "results/data/ui/results_side.h"
 
@@ -77,6 +78,9 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   BatchRunner runner(state, engine, results, ui);
   int exitCode = 0;
   try {
+    // A batch of a multi-page set starts over as the Extract command does: every page's
+    // results go first (a template outside a set loses nothing).
+    ClearPageResults(c.StartupTemplate);
     const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
     // The exit code counts the sheets that could not be read (at most 100); any other
     // failure, a batch without one readable image included, gives 1.

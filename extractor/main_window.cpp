@@ -48,6 +48,7 @@
 #include "extractor/database/database_windows.h"
 #include "extractor/review_windows.h"
 #include "extractor/engine_link.h"
+#include "extractor/multipage_windows.h"
 #include "extractor/startup_files.h"
 
 namespace qvr {
@@ -220,6 +221,7 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
   runner_ = std::make_unique<BatchRunner>(state_, engine_, results_, *batchUi_);
   BuildWidgets();
   BuildMenus();
+  BuildPageView();
   FormCreate();
 }
 
@@ -430,6 +432,7 @@ void TForm1::BuildMenus() {
     results_.RescoreFinal();
     results_.ApplySectionConversion();
   };
+  hooks.ShowPageView = [this] { ShowPageView(); };
   hooks.AutoSense = [this] {
     if (katalog1->count() == 0) return false;
     AutosenseClick();
@@ -619,6 +622,9 @@ void TForm1::ApplyCommandLine() {
         auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile));
         runner_->WorkerWalk = true;
         runner_->JobList = lines ? *lines : std::vector<std::string>{};
+      } else {
+        // A headless batch of a set starts over as the Extract command does.
+        ClearPageResults(c.StartupTemplate);
       }
       BatchOutcome out = ExtractBatch(c.StartupTemplate);
       if (out.Result != BatchOutcome::Done || out.Failed > 0) exitCode_ = 1;
@@ -703,8 +709,10 @@ void TForm1::myExtract_Click(QObject* sender) {
   // Workers are reading this batch: a second batch would write the same result files.
   if (ParallelRunning()) return;
   if (sender != Extract_) Extract_->setText("Extract");
+  if (PageNumberView) PageNumberView->ClearEntries();
   Extract_Click_do();
   results_.RunPostProcessing();
+  RefreshPageView();
 }
 
 void TForm1::Extract_Click_do() {
@@ -724,6 +732,8 @@ void TForm1::Extract_Click_do() {
   }
   engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
+  // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.
+  if (!state_.AppendMode) ClearPageResults(tpl);
   state_.Katalog.Lists.BadID.clear();
   state_.Katalog.Lists.gawat.clear();
   try {
@@ -770,6 +780,7 @@ void TForm1::ReExtract1Click() {
   SetStatus(5, Q(engine_.Model.OutBit));
   SheetReRead();
   if (!ok && !message.empty()) SetStatus(0, Q(message));
+  if (state_.MultiPageMode) ShowRecognisedPage();
 }
 
 void TForm1::AutosenseClick() {
@@ -840,6 +851,7 @@ void TForm1::ComboBox1xChange(int index) {
   } else {
     EmptyAnswer1Click();
   }
+  HideJoinWindow();
 }
 
 void TForm1::HandleDroppedFile(const QStringList& files) {

@@ -21,6 +21,7 @@ class QColor;
 class QFont;
 class QSize;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -53,6 +54,8 @@ class TDouble1;
 class TSecondaryID;
 class CorrectionTools;
 class TEntryOverlay;
+class TPageNumberView;
+class TAutoJoin;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -238,6 +241,32 @@ class TForm1 : public QMainWindow {
   std::vector<PageText> RowLabelsShown;
   std::vector<PageText> BubbleLettersShown;
   CorrectionTools* Correction = nullptr;
+  // ---- Multi-page sets ----
+  // Before a full extraction of a set: the engine lists the set's page templates, every
+  // page's results are deleted (nothing for a template outside a set), the join window
+  // hides and the page list is emptied.
+  void ClearPageResults(const std::string& templatePath);
+  // The page view "Multiple", docked at the left and shown only in multi-page mode, and
+  // the "Join By ID" window.
+  TPageNumberView* PageNumberView = nullptr;
+  TAutoJoin* AutoJoin = nullptr;
+  // Rebuilds the page view for the current template (the entries only when they changed).
+  void RefreshPageView();
+  // A click on a page entry: that page's template becomes the main window's.
+  void clbaClick();
+  // After a sheet of a set was read again with "Get " ticked: offers the page its printed
+  // code names.
+  void ShowRecognisedPage();
+  // "Move": the selected sheet goes to the page in Edit3.
+  void Mover1Click();
+  // "Join by ID": runs the join of the checked pages (or shows the last one) in the window.
+  void join1Click(bool runJoin);
+  // The options window's "Page View".
+  void ShowPageView();
+  void HideJoinWindow();
+  // The "Join By ID" window's "Print" and "Send2 MSexcel".
+  void PrintJoin();
+  void SendJoinToWorkbook();
 
   // ---- Scanning ----
   // The scan command; a command-line scan names its template.
@@ -314,6 +343,8 @@ class TForm1 : public QMainWindow {
   void PaintOnPageView(const std::vector<StampSquare>& squares);
   void WriteOnPageView(const std::vector<PageText>& texts, QFont font, int pixels,
                        const QColor& colour);
+  void BuildPageView();
+  QDockWidget* PageViewDock = nullptr;
   void BuildScanMenu();
   // The scan preview Image0, placed beside the page view.
   QWidget* BuildScanPreview(QWidget* parent);

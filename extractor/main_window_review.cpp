@@ -190,6 +190,7 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   Panel4xy->show();
   engine_.Sensor.UpdateColorSourceTab(templatePath);
   Kcode_enabler();
+  RefreshPageView();
 }
 
 void TForm1::Openimage0Click() {
@@ -224,6 +225,7 @@ void TForm1::OpenScannedImage(const std::string& path) {
   Daftarjelek->UpdateTabs();
   UpdateReviewPanel();
   Kcode_enabler();
+  HideJoinWindow();
   results_.ShowWindow(ResultsWindow::TAutoGroup, false);
 }
 
@@ -527,6 +529,7 @@ void TForm1::MovingPage(const std::string& page) {
   }
   Image1->hide();
   ShowKatalog();
+  RefreshPageView();
 }
 
 void TForm1::ShowMovePageMenu(int pageCount) {

@@ -334,7 +334,8 @@ bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& tem
   return true;
 }
 
-void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model) {
+void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model,
+                      const PageKatalogSettings& settingsOf) {
   const fs::path dir = templatePath.parent_path();
   for (const std::string& qvr : ListFilesByExt(dir, ".qvr")) {
     const fs::path batch = ResolvePathNoCase(dir / BaseNameNoExt(fs::path(qvr)));
@@ -342,11 +343,16 @@ void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model) {
     if (!unik) continue;
     model.katalog1.clear();
     model.FullKatalog.clear();
+    // Typed corrections belong to the catalogue of every compile, also a set's rebuild.
+    const KatalogSettings settings = settingsOf ? settingsOf(dir / qvr) : KatalogSettings{};
+    const bool idEntries = HasTidFiles(*unik);
     for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
-      auto file = ReadKatFile(*unik / name);
+      const fs::path katPath = *unik / name;
+      auto file = ReadKatFile(katPath);
       if (!file) continue;
-      model.FullKatalog.push_back(file->FullKatalogLine);
-      model.katalog1.push_back(file->KatalogLine);
+      const CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
+      model.FullKatalog.push_back(s.FullLine);
+      model.katalog1.push_back(s.KatalogLine);
     }
     SaveLinesOrThrow(BatchFile(batch, kKatalogFile), model.katalog1);
     SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), model.FullKatalog);

@@ -160,10 +160,17 @@ bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& tem
                         std::string_view imageFileName, const KatalogSettings& settings,
                         KatalogModel& model, const KatalogHooks& hooks = {});
 
+// The catalogue settings of one page template of a set (its header list, ID width and
+// editable fields, with the options).
+using PageKatalogSettings = std::function<KatalogSettings(const fs::path& pageTemplate)>;
+
 // For every template of the template's folder (a multi-page set), rebuilds its batch's two
-// catalogue files from lines 1 and 2 of its .kat files. No entries are merged and no
-// review list is touched; the model holds the last batch afterwards.
-void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model);
+// catalogue files from lines 1 and 2 of its .kat files, each sheet's .ted and .tid entries
+// merged as BuildKatalog does, with that page template's settings (default settings when
+// settingsOf is empty: then only the ID entries apply). No review list is touched; the
+// model holds the last batch afterwards.
+void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model,
+                      const PageKatalogSettings& settingsOf = {});
 
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.

@@ -314,11 +314,35 @@ TEST(BuildAllKatalogs, EveryPageBatchGetsItsOwnCatalogue) {
   WriteRaw(dir.path() / "set[2]" / "unik" / "p2.kat", "\"B\",\"p2.gif\"\r\nB, p2.gif, 0\r\n");
   KatalogModel model;
   BuildAllKatalogs(dir.path() / "set[1].qvr", model);
-  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "katalog.txt"), "A, p1.gif, 0\r\n");
-  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "Full_katalog.txt"), "\"A\",\"p1.gif\"\r\n");
+  // The ID entry of page 1's sheet is laid over its lines, as every compile does.
+  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "katalog.txt"), "Z" + Blanks(34) + ", p1.gif, 0\r\n");
+  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "Full_katalog.txt"), "Z,p1.gif\r\n");
   EXPECT_EQ(ReadRaw(dir.path() / "set[2]" / "katalog.txt"), "B, p2.gif, 0\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "set[3]"));
   EXPECT_EQ(model.katalog1, std::vector<std::string>{"B, p2.gif, 0"});
+}
+
+TEST(BuildAllKatalogs, EachPageMergesItsTextEntriesWithItsOwnTemplateSettings) {
+  TempDir dir;
+  WriteRaw(dir.path() / "set[1].qvr", "");
+  WriteRaw(dir.path() / "set[2].qvr", "");
+  // Both pages have a sheet with a typed remark; only page 2's template has the field.
+  WriteRaw(dir.path() / "set[1]" / "unik" / "p1.kat", "A,x,p1.gif\r\nA, p1.gif, 0\r\n");
+  WriteRaw(dir.path() / "set[1]" / "unik" / "p1.ted", "remark=seen\r\n");
+  WriteRaw(dir.path() / "set[2]" / "unik" / "p2.kat", "B,x,p2.gif\r\nB, p2.gif, 0\r\n");
+  WriteRaw(dir.path() / "set[2]" / "unik" / "p2.ted", "remark=late entry\r\n");
+  std::vector<std::string> asked;
+  KatalogModel model;
+  BuildAllKatalogs(dir.path() / "set[1].qvr", model, [&](const fs::path& page) {
+    asked.push_back(page.filename().string());
+    KatalogSettings s;
+    s.Header = {"ID", "remark", "image"};
+    if (page.filename() == "set[2].qvr") s.EditableFieldNames = {"remark"};
+    return s;
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"set[1].qvr", "set[2].qvr"}));
+  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "Full_katalog.txt"), "A,x,p1.gif\r\n");
+  EXPECT_EQ(ReadRaw(dir.path() / "set[2]" / "Full_katalog.txt"), "B,\"late entry\",p2.gif\r\n");
 }
 
 TEST(ReviewLists, SaveAndLoadRoundTrip) {

@@ -1,0 +1,329 @@
+// Multi-page sets in the main window, on drawn sheets: a shuffled three-page set extracted
+// headless and in the window, the page view's counts, a sheet moved by hand and offered
+// back after its re-read, "Extract Last Scanned", and the join by ID with its jump.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/template/template_loader.h"
+#include "extractor/command_line.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/multipage.h"
+#include "extractor/multipage_windows.h"
+#include "results/services/results_services.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "main_window_multipage_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// Page p of the set: the ID (four digits) and ten answers at a place of its own; page 2
+// also has a text field for typed entries.
+std::string PageTemplate(int p) {
+  const std::string j = "J" + std::to_string(p);
+  std::string text = "[Global]\ncell_width=16\nForm_Width=748\nForm_Height=1048\nElement=ID," + j +
+                     (p == 2 ? ",REMARKEDIT," : ",") +
+                     "\n\n[ID]\ntype=6\nleft=32\ntop=64\ncol=4\nrow=10\nhorizontal=0\n"
+                     "text=0123456789\n\n[" + j + "]\ntype=0\nleft=" + std::to_string(48 + 160 * p) +
+                     "\ntop=400\ncol=5\nrow=10\nhorizontal=1\ntext=ABCDE\n";
+  if (p == 2) text += "\n[REMARKEDIT]\ntype=0\nleft=48\ntop=900\ncol=8\nrow=1\nhorizontal=1\ntext=A\n";
+  return text;
+}
+
+bool Put(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  return WriteFileAtomic(file, text);
+}
+
+const char* const kIds[] = {"1001", "2002", "3003"};
+
+std::string AnswersOf(int student, int page) {
+  const std::string a[] = {"ABCDEABCDE", "EDCBAEDCBA", "AACCEEBBDD"};
+  std::string s = a[(student + page) % 3];
+  return s;
+}
+
+// Draws the page of a student as a scanner saves it into the set's image folder, with the
+// page code the page template prints.
+void DrawPage(const fs::path& set, int student, int page, int n) {
+  const fs::path tpl = set / ("quiz[" + std::to_string(page) + "].qvr");
+  TemplateModel model;
+  ASSERT_TRUE(LoadTemplate(tpl, model).ok);
+  SheetLayout layout =
+      LayoutOfTemplate(model, model.Ui.VmrBasedReference || !model.Reference.ManualCornerMode);
+  layout.PageCode = page;
+  SheetMarks marks;
+  marks.Answers("ID", kIds[student]);
+  marks.Answers("J" + std::to_string(page), AnswersOf(student, page));
+  ScanEffects scan;
+  scan.Dpi = 150 + 25 * (n % 3);
+  scan.AngleDegrees = 0.3 * ((n % 4) - 1.5);
+  scan.Seed = 11 + n;
+  const fs::path image = set / "multiple" / ("image00" + std::to_string(n) + ".gif");
+  fs::create_directories(image.parent_path());
+  SaveTestSheet(DrawTestSheet(layout, marks, scan), image);
+}
+
+// Two students' three pages, scanned in shuffled order, drawn once for every test.
+class DrawnSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureApp();
+    pristine_ = FreshTestDir("multipage_pristine") / "exam multiple";
+    fs::create_directories(pristine_);
+    for (int p = 1; p <= 3; ++p)
+      ASSERT_TRUE(WriteFileAtomic(pristine_ / ("quiz[" + std::to_string(p) + "].qvr"), PageTemplate(p)));
+    const int order[][2] = {{0, 3}, {1, 1}, {0, 2}, {1, 3}, {0, 1}, {1, 2}};
+    int n = 0;
+    for (const auto& [student, page] : order) DrawPage(pristine_, student, page, n++);
+    // Drawing a template loads it, which makes its batch folder: a fresh set has none.
+    for (int p = 1; p <= 3; ++p) fs::remove_all(pristine_ / ("quiz[" + std::to_string(p) + "]"));
+  }
+  void SetUp() override {
+    fs::copy(pristine_, set_, fs::copy_options::recursive);
+  }
+  fs::path Page(int p) const { return set_ / ("quiz[" + std::to_string(p) + "].qvr"); }
+  fs::path Batch(int p) const { return set_ / ("quiz[" + std::to_string(p) + "]"); }
+  // The IDs of a page's catalogue, sorted.
+  Lines IdsOf(int p) const {
+    Lines ids;
+    for (const std::string& line : ReadLines(Batch(p) / "Full_katalog.txt").value_or(Lines{}))
+      ids.push_back(SplitCommaText(line).at(0));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+
+  static fs::path pristine_;
+  TempDir dir_;
+  fs::path set_ = dir_.path() / "exam multiple";
+};
+
+fs::path DrawnSetTest::pristine_;
+
+// The results side as far as the join uses it.
+class RecordingResults : public ResultsServices {
+ public:
+  void SetReportTitle(const std::string& title) override { Title = title; }
+  void PreviewGrid(const std::string& layout, const std::string& caption,
+                   const ResultGridData& grid) override {
+    Layout = layout;
+    Caption = caption;
+    Previewed = grid.cells;
+  }
+  bool ExportGridToXlsx(const ResultGridData& grid, const std::string& name) override {
+    Workbook = name;
+    Exported = grid.cells;
+    return true;
+  }
+  std::string Title, Layout, Caption = "?", Workbook;
+  std::vector<Lines> Previewed, Exported;
+};
+
+struct Window {
+  ExtractorEngine engine;
+  RecordingResults results;
+  TForm1 w{ParseCommandLine({}), engine, results};
+  Lines messages;
+  Window() {
+    w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    w.ConfirmSink = [](const std::string&) { return true; };
+  }
+  // The Extract command on a template, as with "Use As Default".
+  void Extract(const fs::path& tpl, bool lastScanned = false) {
+    w.history(tpl.string());
+    w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+    if (lastScanned) {
+      w.ExtractLastScan1Click(nullptr);
+    } else {
+      w.myExtract_Click(nullptr);
+    }
+  }
+  TPageNumberView& View() { return *w.PageNumberView; }
+  Lines Entries() { return View().EntryTexts(); }
+  int RowOfEntry(const std::string& page) {
+    const Lines e = Entries();
+    for (size_t i = 0; i < e.size(); ++i)
+      if (PageOfEntry(e[i]) == page) return static_cast<int>(i);
+    return -1;
+  }
+  void GoToPage(const std::string& page) {
+    View().clba->setCurrentRow(RowOfEntry(page));
+    w.clbaClick();
+  }
+  QListWidget& Sheets() { return *w.findChild<QListWidget*>("katalog1"); }
+  int RowOfImage(const std::string& image) { return w.State().Katalog.FindRowByImage(image); }
+};
+
+TEST_F(DrawnSetTest, HeadlessExtractionGivesEachPageItsOwnCatalogue) {
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(Page(1).string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(IdsOf(p), (Lines{"1001", "2002"})) << "page " << p;
+  EXPECT_EQ(PageEntryTexts(PageEntries(Page(1))), (Lines{"0=0", "1=2", "2=2", "3=2"}));
+  // A second headless run starts over: what a page held before is gone.
+  ASSERT_TRUE(Put(Batch(3) / "unik" / "stale.kat", "x\r\n"));
+  ASSERT_TRUE(Put(set_ / "quiz[0]" / "unik" / "old.kat", "x\r\n"));
+  const testing::QvrXRun again = testing::RunQvrX({QString::fromStdString(Page(2).string()), "xc"});
+  ASSERT_EQ(again.ExitCode, 0) << again.StdErr;
+  EXPECT_EQ(PageEntryTexts(PageEntries(Page(1))), (Lines{"0=0", "1=2", "2=2", "3=2"}));
+  EXPECT_EQ(IdsOf(3), (Lines{"1001", "2002"}));
+}
+
+TEST_F(DrawnSetTest, TheWindowExtractsTheSetAndShowsItsPages) {
+  EnsureApp();
+  // Results of an earlier extraction, which a full Extract clears first.
+  ASSERT_TRUE(Put(Batch(3) / "unik" / "image000.ted", "REMARKEDIT=old\r\n"));
+  ASSERT_TRUE(Put(set_ / "quiz[0]" / "unik" / "old.kat", "x\r\n"));
+  Window win;
+  win.Extract(Page(1));
+  EXPECT_TRUE(win.w.findChild<QDockWidget*>("PageViewDock")->isVisibleTo(&win.w));
+  EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
+  EXPECT_EQ(win.View().SelectedEntry(), "1=2");
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(IdsOf(p), (Lines{"1001", "2002"})) << "page " << p;
+  EXPECT_EQ(win.w.State().Katalog.katalog1.size(), 2u);
+
+  // The inverting check box leaves page 0 alone.
+  win.View().CheckBox1Click();
+  const auto entries = win.View().Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_FALSE(entries[0].Checked);
+  EXPECT_TRUE(entries[1].Checked && entries[2].Checked && entries[3].Checked);
+
+  // Switching to page 3 shows its sheets.
+  win.GoToPage("3");
+  EXPECT_EQ(win.w.State().CurrentTemplatePath, Page(3).string());
+  EXPECT_EQ(win.View().SelectedEntry(), "3=2");
+  EXPECT_EQ(win.Sheets().count(), 2);
+  // An ordinary template hides the view and clears nothing of the set.
+  const fs::path single = dir_.path() / "single.qvr";
+  ASSERT_TRUE(WriteFileAtomic(single, PageTemplate(1)));
+  fs::create_directories(dir_.path() / "single");
+  win.w.OpenScannedImage(single.string());
+  EXPECT_FALSE(win.w.findChild<QDockWidget*>("PageViewDock")->isVisibleTo(&win.w));
+  win.w.ClearPageResults(single.string());
+  EXPECT_EQ(UnikFileCount(Batch(3)), 2);
+}
+
+TEST_F(DrawnSetTest, ASheetMovedByHandIsOfferedBackAfterItsReRead) {
+  EnsureApp();
+  Window win;
+  win.Extract(Page(1));
+  win.GoToPage("3");
+  // image003 is student 2's page 3; the operator files it under page 2 by mistake.
+  int row = win.RowOfImage("image003.gif");
+  ASSERT_GE(row, 0);
+  win.Sheets().setCurrentRow(row);
+  win.w.MovingPage("2");
+  EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=3", "3=1"}));
+  win.GoToPage("2");
+  row = win.RowOfImage("image003.gif");
+  ASSERT_GE(row, 0);
+  win.Sheets().setCurrentRow(row);
+  win.w.ReExtract1Click();
+  // Read again with page 2's template, it stays on page 2 and its code offers page 3.
+  EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=3", "3=1"}));
+  EXPECT_EQ(win.View().Edit3->text().toStdString(), "3");
+  EXPECT_TRUE(win.View().Mover1->isEnabled());
+  win.w.Mover1Click();
+  EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
+  EXPECT_TRUE(win.View().Edit3->text().isEmpty());
+  EXPECT_FALSE(win.View().Mover1->isEnabled());
+  EXPECT_EQ(IdsOf(3), (Lines{"1001", "2002"}));
+
+  // A sheet on its own page is offered no move; an empty Edit3 moves nothing.
+  row = win.RowOfImage("image002.gif");
+  ASSERT_GE(row, 0);
+  win.Sheets().setCurrentRow(row);
+  win.w.ReExtract1Click();
+  EXPECT_EQ(win.View().Edit3->text().toStdString(), "2");
+  EXPECT_FALSE(win.View().Mover1->isEnabled());
+  win.View().Edit3->clear();
+  win.w.Mover1Click();
+  EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
+}
+
+TEST_F(DrawnSetTest, ExtractLastScannedAddsToTheSetAndKeepsTypedEntries) {
+  EnsureApp();
+  Window win;
+  win.Extract(Page(1));
+  // A typed remark for student 1's page 2, then a third student's page 2 is scanned.
+  ASSERT_TRUE(Put(Batch(2) / "unik" / "image002.ted", "REMARKEDIT=late entry\r\n"));
+  DrawPage(set_, 2, 2, 6);
+  win.Extract(Page(1), true);
+  EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=4", "3=2"}));
+  // Every sheet read before keeps its result file.
+  const std::pair<int, const char*> kats[] = {{1, "image001.kat"}, {1, "image004.kat"},
+                                              {2, "image002.kat"}, {2, "image005.kat"},
+                                              {2, "image006.kat"}, {3, "image000.kat"},
+                                              {3, "image003.kat"}};
+  for (const auto& [page, kat] : kats) EXPECT_TRUE(fs::exists(Batch(page) / "unik" / kat)) << kat;
+  EXPECT_EQ(IdsOf(2), (Lines{"1001", "2002", "3003"}));
+  const std::string full = ReadFileBytes(Batch(2) / "Full_katalog.txt").value_or("");
+  EXPECT_NE(full.find("\"late entry\""), std::string::npos) << full;
+}
+
+TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
+  EnsureApp();
+  Window win;
+  win.Extract(Page(1));
+  win.View().SetChecked(win.RowOfEntry("1"), true);
+  win.View().SetChecked(win.RowOfEntry("3"), true);
+  win.w.join1Click(true);
+  ASSERT_TRUE(win.w.AutoJoin->isVisible());
+  const JoinTable& t = win.w.AutoJoin->Table();
+  EXPECT_EQ(t.Cells[0], (Lines{"", "1", "-", "", "3", "-", ""}));
+  EXPECT_EQ(t.Cells[1], (Lines{"", "ID", "IDNAME", "J1", "ID", "IDNAME", "J3"}));
+  EXPECT_EQ(t.Cells[2],
+            (Lines{"1001", "1001", "", AnswersOf(0, 1), "1001", "", AnswersOf(0, 3)}));
+  EXPECT_EQ(t.Cells[3],
+            (Lines{"2002", "2002", "", AnswersOf(1, 1), "2002", "", AnswersOf(1, 3)}));
+  EXPECT_EQ(win.w.AutoJoin->GridCells(), t.Cells);
+  EXPECT_EQ(win.w.AutoJoin->findChild<QTabBar*>("TabSet1")->count(), 2);
+
+  // "Print" and "Send2 MSexcel" of the join, beside the current page's results.
+  win.w.PrintJoin();
+  EXPECT_EQ(win.results.Title, Page(1).string());
+  EXPECT_EQ(win.results.Layout, (Batch(1) / "ajoi.dtp").string());
+  EXPECT_EQ(win.results.Caption, "");
+  EXPECT_EQ(win.results.Previewed, t.Cells);
+  win.w.SendJoinToWorkbook();
+  EXPECT_EQ(win.results.Workbook, (Batch(1) / "ajoi.csv").string());
+  EXPECT_EQ(win.results.Exported, t.Cells);
+
+  // A press on student 2's ID in page 3's block shows that sheet of page 3.
+  win.w.AutoJoin->sgMouseDown(3, 4);
+  EXPECT_EQ(win.w.State().CurrentTemplatePath, Page(3).string());
+  const int row = win.Sheets().currentRow();
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(win.w.State().Katalog.katalog1[row].substr(0, 4), "2002");
+  // The split button's right part shows the last join again.
+  win.w.join1Click(false);
+  EXPECT_TRUE(win.w.AutoJoin->isVisible());
+  EXPECT_EQ(win.w.AutoJoin->Table().Cells, t.Cells);
+}
+
+}  // namespace
+}  // namespace qvr
