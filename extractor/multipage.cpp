@@ -146,6 +146,9 @@ std::vector<std::string> PageEntryTexts(const std::vector<PageEntry>& entries) {
 
 int ClearPageResults(const fs::path& templatePath) {
   if (!IsMultiPageFolder(templatePath)) return 0;
+  // Without scanned pages the extraction cannot run: the results read before stay.
+  std::error_code ec;
+  if (!fs::is_directory(ImageFolderOf(templatePath), ec)) return 0;
   const fs::path folder = templatePath.parent_path();
   int deleted = 0;
   for (const std::string& file : SetPageTemplates(folder)) {

@@ -59,8 +59,9 @@ std::vector<std::string> PageEntryTexts(const std::vector<PageEntry>& entries);
 
 // Before a full extraction of a set: deletes every file in each page's unik folder (entry
 // files included) and each page's Full_katalog.txt and header_Full_katalog.txt, and every
-// file in page 0's unik folder; katalog.txt stays. A template outside a set folder
-// deletes nothing. Returns the number of files deleted.
+// file in page 0's unik folder; katalog.txt stays. A template outside a set folder, or a
+// set without its image folder "multiple" (nothing could be read again), deletes nothing.
+// Returns the number of files deleted.
 int ClearPageResults(const fs::path& templatePath);
 
 // The image names in the catalogues (katalog.txt) of every page of a set.

@@ -117,6 +117,13 @@ TEST(ClearPageResults, RemovesEveryPagesResultsButKeepsTheCatalogue) {
   EXPECT_TRUE(fs::exists(set / "t[10].qvr"));
 }
 
+TEST(ClearPageResults, ASetWithoutScannedPagesKeepsItsResults) {
+  TempDir dir;
+  const fs::path set = MakeSet(dir.path());
+  EXPECT_EQ(ClearPageResults(set / "t[1].qvr"), 0);
+  EXPECT_EQ(UnikFileCount(set / "t[1]"), 3);
+}
+
 TEST(ClearPageResults, ATemplateOutsideASetDeletesNothing) {
   TempDir dir;
   const fs::path folder = dir.path() / "exams";
