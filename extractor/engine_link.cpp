@@ -118,10 +118,7 @@ SheetResult ExtractorEngine::ExtractImage(const fs::path& image, const fs::path&
   return r;
 }
 
-SheetExtractor& ExtractorEngine::Reading() {
-  if (!reader_) reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
-  return reader_->engine;
-}
+SheetExtractor& ExtractorEngine::Reading() { return Engine(); }
 
 const Bitmap* ExtractorEngine::PagePicture(const fs::path& image) const {
   if (!reader_) return nullptr;
