@@ -51,13 +51,13 @@ function(qvr_tests root)
     target_compile_definitions(${name}_tests PRIVATE
       QVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QVR_TEST_DIR="${d}")
     add_test(NAME ${name} COMMAND ${name}_tests)
-    # Each test program gets temporary and home folders of its own in the build tree, so
-    # test programs, and test runs in other checkouts, never share scratch files; a qvrX
-    # started by a test registers the template type there, not in the user's data folder.
+    # Each test program gets temporary, home and settings folders of its own in the build
+    # tree, so test programs, and test runs in other checkouts, never share scratch files; a
+    # qvrX started by a test registers the template type there, not in the user's data folder.
     set(tmp ${PROJECT_BINARY_DIR}/testtmp/${name})
     file(MAKE_DIRECTORY ${tmp})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVR_HOME=${PROJECT_BINARY_DIR}/testhome/${name};TMPDIR=${tmp};TEST_TMPDIR=${tmp};XDG_DATA_HOME=${tmp}/xdg-data;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QVR_HOME=${PROJECT_BINARY_DIR}/testhome/${name};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/testhome/${name}/config;TMPDIR=${tmp};TEST_TMPDIR=${tmp};XDG_DATA_HOME=${tmp}/xdg-data;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
       TIMEOUT 900)
   endforeach()
 endfunction()

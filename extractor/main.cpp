@@ -10,8 +10,10 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/core/files.h"
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/tform2.h"
+#include "extractor/accounts/accounts.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/headless_batch.h"
@@ -63,6 +65,18 @@ int main(int argc, char* argv[]) {
   qvr::ExtractorEngine engine(commandLine.IsWorker);
   qvr::ResultsSide results;
   qvr::TForm1 window(commandLine, engine, results);
+  // The account file, before the window shows; a worker leaves it to the program that
+  // started it. A file that cannot be made is reported and start-up goes on.
+  if (!commandLine.IsWorker) {
+    const std::string error =
+        window.Tpass.LoadUsers(qvr::ConfigFolder(), qvr::ExeFolder() / qvr::kAccountSettingsFile);
+    if (!error.empty()) {
+      std::fprintf(stderr, "qvrX: %s\n", error.c_str());
+      const QString platform = QGuiApplication::platformName();
+      if (platform != "offscreen" && platform != "minimal")
+        QMessageBox::warning(nullptr, "qvrX", QString::fromStdString(error));
+    }
+  }
   results.SetHost(window.DataHost());
   window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
     qvr::TForm2* data = results.DataWindow(parent);

@@ -198,10 +198,12 @@ class MainWindowDataHost : public DataWindowHost {
     if (w_.Daftarjelek) w_.Daftarjelek->ShowVerify(column, values, keys);
   }
   bool ReExtractSheet(int index) override {
+    if (!w_.Tpass.HasRight("Extract")) return false;
     w_.SelectSheet(index);
     w_.ReExtract1Click();
     return true;
   }
+  bool HasRight(const std::string& right) const override { return w_.Tpass.HasRight(right); }
 
  private:
   TForm1& w_;
@@ -403,14 +405,17 @@ void TForm1::BuildMenus() {
   QAction* re = extract->addAction("ReExtract");
   connect(re, &QAction::triggered, this, &TForm1::ReExtract1Click);
 
-  // The user-rights check ("Final") comes with the user accounts; until then every user may.
   QMenu* results = menuBar()->addMenu("&Results");
   Final1 = results->addAction("Final");
   Final1->setObjectName("Final1");
-  connect(Final1, &QAction::triggered, this, [this] { results_.ChooseFinalConfiguration(); });
+  connect(Final1, &QAction::triggered, this, [this] {
+    if (Tpass.HasRight("Final")) results_.ChooseFinalConfiguration();
+  });
   Join1 = results->addAction("Join");
   Join1->setObjectName("Join1");
-  connect(Join1, &QAction::triggered, this, [this] { results_.ChooseJointConfiguration(); });
+  connect(Join1, &QAction::triggered, this, [this] {
+    if (Tpass.HasRight("Final")) results_.ChooseJointConfiguration();
+  });
   Multirank1 = results->addAction("Multi Rank");
   Multirank1->setObjectName("Multirank1");
   connect(Multirank1, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::TMultiRank, true); });
@@ -585,7 +590,8 @@ void TForm1::FirstActivate() {
   std::string message;
   engine_.Sensor.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
   ShowOptionChecks();
-  state_.CurrentUserName = "Default";
+  Tpass.SignInDefault();
+  state_.CurrentUserName = Tpass.CurrentUserName;
   state_.ChildJobFile.clear();
   registration_->Page.FirstActivate();
   StartServices();
@@ -716,6 +722,7 @@ void TForm1::myExtract_Click(QObject* sender) {
 }
 
 void TForm1::Extract_Click_do() {
+  if (!Tpass.HasRight("Extract")) return;
   ResetEditModes();
   state_.ExtractRunning = true;
   std::string tpl;
@@ -756,6 +763,7 @@ void TForm1::ExtractLastScan1Click(QObject* sender) {
 
 void TForm1::ReExtract1Click() {
   if (runner_->Running() || ParallelRunning()) return;
+  if (!Tpass.HasRight("Extract")) return;
   int row = katalog1->currentRow();
   // A re-read from the marker shapes takes the last sheet when none is selected.
   if (row < 0 && state_.ReExtractOrigin == "ureddblclick")

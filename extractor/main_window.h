@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "extractor/accounts/accounts.h"
 #include "extractor/batch.h"
 #include "extractor/command_line.h"
 #include "extractor/manual_entries.h"
@@ -68,6 +69,10 @@ class TForm1 : public QMainWindow {
   // The process exit code once a closing mode ("lc", "xc") has run.
   int ExitCode() const { return exitCode_; }
   ExtractorState& State() { return state_; }
+
+  // The user accounts and the one rights check every results-changing command asks
+  // (Tpass.HasRight("Extract"), ...). main() loads the account file before the window shows.
+  TPass Tpass;
 
   // ---- Handlers (the names the issues and menus refer to) ----
   void FormCreate();

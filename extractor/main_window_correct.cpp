@@ -291,6 +291,12 @@ void TForm1::FinishEntrySheet(EntryKind kind) {
 void TForm1::EditingEnable1Click() {
   if (!Correction) return;
   const bool on = Correction->EditingEnable1->isChecked();
+  // Without the right the menu's check goes back and nothing changes.
+  if (!Tpass.HasRight("Edit")) {
+    QSignalBlocker block(Correction->EditingEnable1);
+    Correction->EditingEnable1->setChecked(!on);
+    return;
+  }
   Image1->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
   for (MarkerShape* s : {Correction->uredx, Correction->ugreen, Correction->uYellow})
     s->setVisible(on);

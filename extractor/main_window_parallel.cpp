@@ -95,6 +95,7 @@ void TForm1::SetParallelRunning(bool running) {
 
 void TForm1::ExtractParallelClick_do() {
   if (ParallelRunning()) return;
+  if (!Tpass.HasRight("Extract")) return;
   state_.ExtractRunning = true;
   // A single-process batch that runs is stopped instead (the Extract caption is its stop
   // request); the command ends there.

@@ -164,6 +164,7 @@ ScanChoices TForm1::CurrentScanChoices(int formSize) const {
 
 void TForm1::Scan0Click(const std::string& templatePath) {
   if (ScanRunning()) return;
+  if (!Tpass.HasRight("Scan")) return;
   // The template: the default one, or the operator's choice.
   std::string tpl = templatePath;
   if (tpl.empty() && UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty())
@@ -209,6 +210,7 @@ void TForm1::FRS_OMRClick() { FRS_SCAN(); }
 
 void TForm1::FRS_SCAN() {
   if (ScanRunning()) return;
+  if (!Tpass.HasRight("Scan")) return;
   sboPanels[1]->clear();
   const std::string tpl =
       OpenFileSink ? OpenFileSink("Open for Scanning")

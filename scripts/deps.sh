@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev libshp-dev libfreexl-dev libxslt1-dev
   unixodbc unixodbc-dev libsqliteodbc
   libsane-dev libsane1 sane-utils
+  libcrypt-dev
   fonts-liberation
   libgtest-dev
   locales

@@ -15,6 +15,9 @@ class DataWindowHost {
 
   // A message box for the user.
   virtual void ShowMessage(const std::string& /*text*/) {}
+  // Whether the signed-in user holds a right ("Print", ...). Runs without the main window
+  // work as the default user, who holds every right.
+  virtual bool HasRight(const std::string& /*right*/) const { return true; }
 
   // Reads the options file of the template's folder into the options window; sets the
   // Data window's AntiMinus box without re-scoring.

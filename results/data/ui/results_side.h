@@ -117,6 +117,7 @@ class ResultsSide : public ResultsServices {
    public:
     explicit MessageHosts(ResultsSide& side) : side_(side) {}
     void ShowMessage(const std::string& text) override { side_.state_.Host().ShowMessage(text); }
+    bool HasRight(const std::string& right) override { return side_.state_.Host().HasRight(right); }
     bool OpenDocument(const std::filesystem::path& path) override;
     void ReportLaidOut() override { side_.ReportLaidOut(); }
 
