@@ -35,6 +35,7 @@
 #include "engine/options/sensor.h"
 #include "results/analysis/ui/tgroupdialog.h"
 #include "results/commands/datafilters.h"
+#include "results/commands/ui/tadd_katalog.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/gridview.h"
@@ -898,6 +899,16 @@ void TForm2::ToolButton2Click() {
   const bool built = dialog.exec() == QDialog::Accepted;
   sgGROUP->setVisible(built);
   ShowGrid(sgGROUP, state_.sgGROUP);
+}
+
+void TForm2::ShowSiblingCatalogues() { AddKatalog()->ShowForProject(); }
+
+TAdd_Katalog* TForm2::AddKatalog() {
+  if (!addKatalog_) {
+    addKatalog_ = new TAdd_Katalog(state_, this);
+    addKatalog_->RawGridChanged = [this] { Refresh(); };
+  }
+  return addKatalog_;
 }
 
 void TForm2::ToolButton1Click() {

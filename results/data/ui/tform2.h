@@ -27,6 +27,7 @@ namespace qvr {
 
 class AnalysisLink;
 class ResultListWindows;
+class TAdd_Katalog;
 
 class TForm2 : public QWidget {
   Q_OBJECT
@@ -72,6 +73,11 @@ class TForm2 : public QWidget {
   // Cancel hides it.
   void ToolButton2Click();
   void OrderGroupMenu();
+  // "Add_Katalog Multiple" for the open project: the other pages of its multi-page set,
+  // ticked to add their catalogues to the raw grid, which is shown again after OK. The
+  // window is made on first use and keeps its ticks while the project stays the same.
+  void ShowSiblingCatalogues();
+  TAdd_Katalog* AddKatalog();
   // Called with the groups dialog before it runs (tests fill and close it).
   std::function<void(class TGroupDialog&)> GroupDialogShown;
   // The commands' state (popup grid, clicked ID, analysis box, quick filter).
@@ -199,6 +205,7 @@ class TForm2 : public QWidget {
   std::unique_ptr<ResultListWindows> listWindows_;
   bool refreshing_ = false;
   bool previewAvailable_ = false;
+  TAdd_Katalog* addKatalog_ = nullptr;
 };
 
 }  // namespace qvr

@@ -1,0 +1,148 @@
+#include "results/commands/siblings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> QvrFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") names.push_back(name);
+  }
+  // Folder listings come in no set order.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CannotOpen(const fs::path& file) {
+  std::error_code ec;
+  return "Cannot open file \"" + file.string() + "\". " +
+         std::strerror(fs::exists(file, ec) ? EACCES : ENOENT);
+}
+
+}  // namespace
+
+bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, std::string& message) {
+  message.clear();
+  if (LowerCase(currentTemplatePath).find("multiple") == std::string::npos) {
+    message = "This qvr project is not MULTIPLE Project";
+    return false;
+  }
+  if (currentTemplatePath == LastSiblingProject) return true;
+  LastSiblingProject = currentTemplatePath;
+  clb.clear();
+  const std::vector<std::string> files = QvrFiles(fs::path(currentTemplatePath).parent_path());
+  for (size_t i = 1; i <= files.size(); ++i) {
+    const std::string page = "[" + std::to_string(i) + "]";
+    for (const std::string& f : files)
+      if (f.find(page) != std::string::npos) {
+        clb.push_back({f, true});
+        break;
+      }
+  }
+  // The open page is not its own sibling.
+  std::erase_if(clb, [&](const Item& item) { return currentTemplatePath.find(item.file) != std::string::npos; });
+  return true;
+}
+
+void SiblingCatalogues::CheckBox1Click() {
+  for (Item& item : clb) item.checked = !item.checked;
+}
+
+bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string& currentTemplatePath,
+                                              TmySort& sorter, std::string& message) {
+  message.clear();
+  const fs::path folder = fs::path(currentTemplatePath).parent_path();
+  int lastR = -1, lastN = 0;
+  std::vector<std::string> skipped;
+  for (const Item& item : clb) {
+    if (!item.checked) continue;
+    const fs::path batch = folder / fs::path(item.file).replace_extension();
+    const fs::path headerPath = ResolvePathNoCase(batch / "header_Full_katalog.txt");
+    const auto header = ReadLines(headerPath);
+    if (!header) {
+      message = CannotOpen(headerPath);
+      return false;
+    }
+    const fs::path cataloguePath = ResolvePathNoCase(batch / "Full_katalog.txt");
+    const auto lines = ReadLines(cataloguePath);
+    if (!lines) {
+      message = CannotOpen(cataloguePath);
+      return false;
+    }
+    const int R = raw.ColCount();
+    const int N = static_cast<int>(header->size());
+    // The key column among the grid's own columns: an image name or a time stamp.
+    int c = -1;
+    for (int col = 1; col < R && c < 0; ++col) {
+      const std::string name = LowerCase(raw.Cell(col, 0));
+      if (name.find("image") != std::string::npos || name.find("timestamp") != std::string::npos) c = col;
+    }
+    raw.SetColCount(R + N);
+    for (int i = 0; i < N; ++i) raw.SetCell(R + i, 0, std::to_string(R) + "_" + (*header)[static_cast<size_t>(i)]);
+    if (c < 0) {
+      message = "No column \"image\" on grid";
+      return false;
+    }
+    const std::vector<std::string> first = lines->empty() ? std::vector<std::string>() : SplitCommaText(lines->front());
+    int k = -1;
+    for (size_t f = 1; f < first.size() && k < 0; ++f)
+      if (first[f].find("image") != std::string::npos || LowerCase(first[f]).find("timestamp") != std::string::npos)
+        k = static_cast<int>(f);
+    if (k < 0) {
+      message = "No column \"image\" on source Katalog";
+      return false;
+    }
+    if (raw.RowCount() < 2) {
+      message = "The raw data has no sheet row to add " + item.file + " to.";
+      return false;
+    }
+    const size_t point = first[static_cast<size_t>(k)].find('.');
+    const int L = point == std::string::npos ? 0 : static_cast<int>(point) - 5;
+    raw.SetColCount(R + N + 1);
+    const bool timestamps = LowerCase(raw.Cell(c, 0)).find("timestamp") != std::string::npos;
+    for (const std::string& line : *lines) {
+      if (Trim(line).empty()) continue;
+      const std::vector<std::string> fields = SplitCommaText(line);
+      std::string key = static_cast<size_t>(k) < fields.size() ? fields[static_cast<size_t>(k)] : std::string();
+      // "image" + time stamp + extension: the time stamp alone.
+      if (timestamps && key.find("image") != std::string::npos)
+        key = key.size() > 5 ? key.substr(5, static_cast<size_t>(std::max(0, L))) : std::string();
+      // The last sheet row scanned before the line.
+      int row = 1;
+      while (row < raw.RowCount() && !(raw.Cell(c, row) > key)) ++row;
+      const int target = row - 1;
+      if (target < 1) {
+        skipped.push_back(key);
+        continue;
+      }
+      for (size_t i = 0; i < fields.size() && static_cast<int>(i) < N + 1; ++i)
+        raw.SetCell(R + static_cast<int>(i), target, fields[i]);
+    }
+    lastR = R;
+    lastN = N;
+  }
+  if (lastR >= 0 && lastN > 0) sorter.FitGridColumns(raw, lastR, lastR + lastN - 1);
+  raw.Touch();
+  if (!skipped.empty()) {
+    message = "Lines scanned before the first sheet were left out:";
+    for (const std::string& key : skipped) message += "\r\n" + key;
+  }
+  return true;
+}
+
+}  // namespace qvr
