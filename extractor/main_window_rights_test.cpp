@@ -95,7 +95,12 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
        [](const Window& x) {
          return x.messages == std::vector<std::string>{"dialog Open for Scanning"};
        }},
-      {"Edit", [](Window& x) { x.Trigger("EditingEnable1"); },
+      {"Edit",
+       [&](Window& x) {
+         // The switch saves the options beside the current template, not in the program folder.
+         x.w.State().CurrentTemplatePath = (dir.path() / "t.qvr").string();
+         x.Trigger("EditingEnable1");
+       },
        [](const Window& x) {
          return x.w.findChild<QAction*>("EditingEnable1")->isChecked();
        }},
