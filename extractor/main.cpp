@@ -78,6 +78,8 @@ int main(int argc, char* argv[]) {
     }
   }
   results.SetHost(window.DataHost());
+  // The report window's DBF export and exporter hand-off go through the registration table.
+  results.SetReportTableExports(window.ReportExports());
   window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
     qvr::TForm2* data = results.DataWindow(parent);
     // The Data window's limit button runs the main window's Maximum Answer.

@@ -45,7 +45,10 @@
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
+#include "engine/database/dbf_export.h"
 #include "extractor/database/database_windows.h"
+#include "extractor/main_exports.h"
+#include "extractor/popup_tool_button.h"
 #include "extractor/review_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/multipage_windows.h"
@@ -58,7 +61,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-const char* kExtractCaption = "Extract";
 const char* kStopCaption = "STOP Extract";
 
 }  // namespace
@@ -221,6 +223,7 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
   engine_.SetUi(engineUi_.get());
   dataHost_ = std::make_unique<MainWindowDataHost>(*this, engine_);
   runner_ = std::make_unique<BatchRunner>(state_, engine_, results_, *batchUi_);
+  Programs = std::make_unique<OutsidePrograms>();
   BuildWidgets();
   BuildMenus();
   BuildPageView();
@@ -236,28 +239,15 @@ void TForm1::BuildWidgets() {
   setObjectName("TForm1");
   auto* bar = addToolBar("ToolBarBego");
   bar->setObjectName("ToolBarBego");
-  Extract_ = new QToolButton(this);
-  Extract_->setObjectName("Extract_");
-  Extract_->setText(kExtractCaption);
-  Extract_->setPopupMode(QToolButton::MenuButtonPopup);
-  PopupMenueXtract = new QMenu(Extract_);
-  Extract2 = PopupMenueXtract->addAction("Extract");
-  ExtractLastScan1 = PopupMenueXtract->addAction("Extract Last Scanned");
-  Extract_->setMenu(PopupMenueXtract);
-  bar->addWidget(Extract_);
   // The big button runs the command it currently stands for.
-  connect(Extract_, &QToolButton::clicked, this, [this] {
-    if (Extract_->text() == "Extract Last Scanned") {
-      ExtractLastScan1Click(Extract_);
-    } else if (Extract_->text() == "Extract Parallel") {
-      ExtractParallelClick(Extract_);
-    } else {
-      myExtract_Click(Extract_);
-    }
-  });
-  connect(Extract2, &QAction::triggered, this, [this] { myExtract_Click(Extract2); });
-  connect(ExtractLastScan1, &QAction::triggered, this,
-          [this] { ExtractLastScan1Click(ExtractLastScan1); });
+  ExtractButton = new PopupToolButton("Extract_", "PopupMenueXtract", this);
+  Extract_ = ExtractButton->Button();
+  PopupMenueXtract = ExtractButton->Menu();
+  Extract2 = ExtractButton->AddItem("Extract2", "Extract", [this](QObject* s) { myExtract_Click(s); });
+  ExtractLastScan1 = ExtractButton->AddItem("ExtractLastScan1", "Extract Last Scanned",
+                                            [this](QObject* s) { ExtractLastScan1Click(s); });
+  ExtractButton->Adopt("Extract2");
+  BuildCommandButtons(bar, bar->addWidget(Extract_));
 
   ComboBox1x = new QComboBox(this);
   ComboBox1x->setObjectName("ComboBox1x");
@@ -620,7 +610,7 @@ void TForm1::ApplyCommandLine() {
     ExtractLastScan1Click(nullptr);
   } else if (c.ModeLetter == 's') {
     history(c.StartupTemplate);
-    Scan0Click(c.StartupTemplate);
+    Scan3Click_do(c.StartupTemplate);
   } else if (c.ModeLetter == 'x') {
     if (c.CloseAfter) move(5000, y());
     try {
@@ -669,7 +659,7 @@ void TForm1::SetStatus(int panel, const QString& text) {
 }
 
 void TForm1::SetRunning(bool running) {
-  Extract_->setText(running ? kStopCaption : kExtractCaption);
+  ExtractButton->ShowInstead(running ? kStopCaption : QString());
   katalog1->setEnabled(!running);
   ReExtract->setEnabled(!running);
   Autosense->setEnabled(!running);
@@ -687,6 +677,7 @@ void TForm1::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
 
 BatchOutcome TForm1::ExtractBatch(const std::string& templatePath) {
   openDialogFileName_ = templatePath;
+  EnableResultButtons();
   PanelScannedx->hide();
   ScrollBox1->show();
   Panel4xy->show();
@@ -709,12 +700,12 @@ void TForm1::myExtract_Click(QObject* sender) {
   // A stop click only stops the walk; the batch that runs finishes on its own.
   if (runner_->Running()) {
     runner_->RequestStop();
-    Extract_->setText(kExtractCaption);
+    ExtractButton->ShowInstead(QString());
     return;
   }
   // Workers are reading this batch: a second batch would write the same result files.
   if (ParallelRunning()) return;
-  if (sender != Extract_) Extract_->setText("Extract");
+  AdoptPopupItem(*ExtractButton, "Extract2", sender);
   if (PageNumberView) PageNumberView->ClearEntries();
   Extract_Click_do();
   results_.RunPostProcessing();
@@ -754,11 +745,17 @@ void TForm1::Extract_Click_do() {
 }
 
 void TForm1::ExtractLastScan1Click(QObject* sender) {
-  if (runner_->Running() || ParallelRunning()) return;
-  if (sender != Extract_ && sender != nullptr) Extract_->setText("Extract Last Scanned");
+  // While a batch runs the big button is its stop request, whatever it stands for.
+  if (runner_->Running()) {
+    if (SourceOf(sender) == ClickSource::ToolButton) myExtract_Click(Extract_);
+    return;
+  }
+  if (ParallelRunning()) return;
+  AdoptPopupItem(*ExtractButton, "ExtractLastScan1", sender);
   state_.AppendMode = true;
   Extract_Click_do();
   state_.AppendMode = false;
+  EnableResultButtons();
 }
 
 void TForm1::ReExtract1Click() {

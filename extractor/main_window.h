@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "extractor/accounts/accounts.h"
@@ -57,6 +58,10 @@ class CorrectionTools;
 class TEntryOverlay;
 class TPageNumberView;
 class TAutoJoin;
+class PopupToolButton;
+class OutsidePrograms;
+struct ReportTableExports;
+struct DbfExportResult;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -316,6 +321,62 @@ class TForm1 : public QMainWindow {
   std::filesystem::path HelpPath;
   std::function<bool(const QUrl&)> HelpOpener;
 
+  // ---- Tool-bar commands: scan, verify and export ----
+  // The big button takes over the item of its menu unless the click came from a tool
+  // button (a null sender is code, which adopts).
+  void AdoptPopupItem(PopupToolButton& button, const char* item, QObject* sender);
+  // Verify and Export follow a template with results.
+  void EnableResultButtons();
+  void Scan3Click(QObject* sender = nullptr);
+  void Scan3Click_do(const std::string& templatePath = {});
+  void OpenScannedClick(QObject* sender = nullptr);
+  void OpenScannedClick_do();
+  void Verify1Click(QObject* sender = nullptr);
+  void Verify1Click_do();
+  void Check1Click(QObject* sender = nullptr);
+  void Check1Click_do();
+  void Empty1Click(QObject* sender = nullptr);
+  void Empty1Click_do();
+  void Multiple1Click(QObject* sender = nullptr);
+  void Multiple1Click_do();
+  void Warning1Click(QObject* sender = nullptr);
+  void Warning1Click_do();
+  void BadID1Click(QObject* sender = nullptr);
+  void BadID1Click_do();
+  void Doublex1Click(QObject* sender = nullptr);
+  void Doublex1Click_do();
+  void InvalidID1Click(QObject* sender = nullptr);
+  void InvalidID1Click_do();
+  void UnRegisterID1Click(QObject* sender = nullptr);
+  void UnRegisterID1Click_do();
+  void excel1Click(QObject* sender = nullptr);
+  void Excel1Click_do();
+  void text1Click(QObject* sender = nullptr);
+  void Text1Click_do();
+  void DBF1Click(QObject* sender = nullptr);
+  void DBF1Click_do();
+  void ODBC1Click(QObject* sender = nullptr);
+  void ODBC1Click_do();
+  void ExportToXML1Click(QObject* sender = nullptr);
+  void ExportToXML1Click_do();
+  void ExportHTML1Click(QObject* sender = nullptr);
+  void ExportCustom1Click(QObject* sender = nullptr);
+  void ExportCustom1Click_do();
+  // Opens the table the last DBF export wrote (the table viewer beside the program, else
+  // the desktop's program for it).
+  void DBF_Browse();
+  // The DBF export and the exporter hand-off that the report window and the results side
+  // use, done by the registration table.
+  ReportTableExports ReportExports();
+  // Outside programs that exports hand files to; tests put their own in place.
+  std::unique_ptr<OutsidePrograms> Programs;
+  // The table viewer beside the program; tests set it (nullopt: look beside the program).
+  std::function<std::optional<fs::path>()> TableViewer;
+  PopupToolButton* ScanButton = nullptr;
+  PopupToolButton* ExtractButton = nullptr;
+  PopupToolButton* VerifyButton = nullptr;
+  PopupToolButton* ExportButton = nullptr;
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -350,6 +411,12 @@ class TForm1 : public QMainWindow {
                        const QColor& colour);
   void BuildPageView();
   QDockWidget* PageViewDock = nullptr;
+  void BuildCommandButtons(QToolBar* bar, QAction* extractAction);
+  // Shows the review panel and window, on a page when one is given.
+  void ShowReviewPage(QWidget* page);
+  // The current template; false (with a message) when none is open.
+  bool ExportTemplate(std::string& templatePath);
+  std::unique_ptr<DbfExportResult> lastTableExport_;
   void BuildScanMenu();
   // The scan preview Image0, placed beside the page view.
   QWidget* BuildScanPreview(QWidget* parent);
@@ -414,6 +481,9 @@ class TForm1 : public QMainWindow {
   QLabel* PanelCombo1 = nullptr;
   QCheckBox* UseAsDefault = nullptr;
   QToolButton* Extract_ = nullptr;
+  QToolButton* Scan_ = nullptr;
+  QToolButton* Verify_ = nullptr;
+  QToolButton* EXPORT1 = nullptr;
   // "@": opens the anchor settings window (shown for developers, see ShowsAnchorWindowButton).
   QToolButton* SpeedVMR = nullptr;
   QAction* speedVmrAction_ = nullptr;

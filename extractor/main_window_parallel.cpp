@@ -28,6 +28,7 @@
 #include "extractor/main_window.h"
 #include "extractor/parallel.h"
 #include "extractor/parallel_master.h"
+#include "extractor/popup_tool_button.h"
 #include "results/services/results_services.h"
 
 namespace qvr {
@@ -46,15 +47,18 @@ void TForm1::BuildParallelControls(QToolBar* bar) {
     Counter.Caption = std::to_string(ticks);
     RefreshCounter();
   };
-  ExtractParallel = PopupMenueXtract->addAction(kParallelCaption);
-  ExtractParallel->setObjectName("ExtractParallel");
-  connect(ExtractParallel, &QAction::triggered, this,
-          [this] { ExtractParallelClick(ExtractParallel); });
+  ExtractParallel = ExtractButton->AddItem("ExtractParallel", kParallelCaption,
+                                           [this](QObject* sender) { ExtractParallelClick(sender); });
   if (bar) {
     ExtractParalel = new QToolButton(this);
     ExtractParalel->setObjectName("ExtractParalel");
     ExtractParalel->setText(kParallelCaption);
-    bar->insertWidget(bar->actions().value(1), ExtractParalel);
+    // Right after the big Extract button.
+    QAction* next = nullptr;
+    const QList<QAction*> actions = bar->actions();
+    for (int i = 0; i < actions.size(); ++i)
+      if (bar->widgetForAction(actions[i]) == Extract_) next = actions.value(i + 1);
+    bar->insertWidget(next, ExtractParalel);
     connect(ExtractParalel, &QToolButton::clicked, this,
             [this] { ExtractParallelClick(ExtractParalel); });
   }
@@ -68,8 +72,7 @@ bool TForm1::ParallelRunning() const { return parallelBusy_; }
 
 void TForm1::ExtractParallelClick(QObject* sender) {
   // Clicked in the popup (not on a tool button), the item becomes the big button's command.
-  if (sender != Extract_ && sender != ExtractParalel && !runner_->Running())
-    Extract_->setText(kParallelCaption);
+  if (!runner_->Running()) AdoptPopupItem(*ExtractButton, "ExtractParallel", sender);
   ExtractParallelClick_do();
 }
 
@@ -101,7 +104,7 @@ void TForm1::ExtractParallelClick_do() {
   // request); the command ends there.
   if (runner_->Running()) {
     runner_->RequestStop();
-    Extract_->setText("Extract");
+    ExtractButton->ShowInstead(QString());
     return;
   }
   std::string tpl;

@@ -188,6 +188,7 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   Daftarjelek->LoadLists(templatePath);
   UpdateReviewPanel();
   Panel4xy->show();
+  EnableResultButtons();
   engine_.Sensor.UpdateColorSourceTab(templatePath);
   Kcode_enabler();
   RefreshPageView();

@@ -121,7 +121,8 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
 
 void DataWindowState::ReloadData(const std::string& path) {
   if (host_->SheetListEmpty()) return;
-  DataFilePath = path;
+  // The batch's template is the current one: the report's export names follow it.
+  DataFilePath = CurrentTemplatePath = path;
   RescoreProject(path);
   FillFilterColumnLists(*this);
   BuildFilterHeader(*this);

@@ -162,6 +162,11 @@ class ResultsServices {
                            const ResultGridData& /*grid*/) {}
   // Exports the result grids to an ODBC data source (Export_ODBCClick).
   virtual void ExportToOdbc() {}
+  // Writes the report last laid out (its header and body grids under its export name) as
+  // a dBASE table through the registration side's export.
+  virtual void ExportReportToDbf() {}
+  // Hides the report window (a report laid out only to be exported).
+  virtual void HideReportWindow() {}
   // Writes the grid as a workbook named like fileName with the extension ".xlsx".
   // False when nothing was written.
   virtual bool ExportGridToXlsx(const ResultGridData& /*grid*/, const std::string& /*fileName*/) {

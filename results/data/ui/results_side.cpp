@@ -311,6 +311,14 @@ void ResultsSide::ExportToOdbc() {
   if (tableExports_.HandOffToExporter) tableExports_.HandOffToExporter(report_.gj, report_.g, report_.ExportName);
 }
 
+void ResultsSide::ExportReportToDbf() {
+  if (tableExports_.ExportGridToDbf) tableExports_.ExportGridToDbf(report_.gj, report_.g, report_.ExportName);
+}
+
+void ResultsSide::HideReportWindow() {
+  if (preview_) preview_->hide();
+}
+
 TmgWindow* ResultsSide::PreviewWindow(QWidget* parent) {
   if (preview_) return preview_;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;

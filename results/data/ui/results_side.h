@@ -101,6 +101,9 @@ class ResultsSide : public ResultsServices {
   void PrintScores() override;
   // The exporter hand-off of the report last laid out.
   void ExportToOdbc() override;
+  // The dBASE table of the report last laid out.
+  void ExportReportToDbf() override;
+  void HideReportWindow() override;
   // The "Preview" window, created on first use (needs a QApplication); every layout shows it.
   TmgWindow* PreviewWindow(QWidget* parent = nullptr);
   // The registration-table side's dBASE export and exporter hand-off for "Export To".
