@@ -84,6 +84,9 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
     DrawTestSheetFile(tpl, marks, scan, dir / "exam" / ("image00" + std::to_string(i + 1) + ".gif"));
   }
 
+  // The post-processing script hands the catalogue to the text viewer after each batch.
+  ASSERT_TRUE(WriteFileAtomic(dir / "postpro.txt", "-Export to Text\r\nExport to Excel\r\n"));
+
   // The program as main() puts it together.
   ExtractorEngine engine;
   ResultsSide results;
@@ -107,6 +110,11 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   ASSERT_EQ(w.State().Katalog.katalog1.size(), ids.size());
   QToolButton* exportButton = w.findChild<QToolButton*>("EXPORT1");
   ASSERT_TRUE(exportButton->isEnabled());
+  // The script's text export came without sender: the Export button took it over.
+  EXPECT_EQ(opened.opened, std::vector<fs::path>{dir / "exam" / "Full_katalog.txt"});
+  EXPECT_TRUE(fs::exists(dir / "exam" / "Full_katalog.txt"));
+  EXPECT_EQ(exportButton->text().toStdString(), "Export To Text");
+  opened.opened.clear();
   messages.clear();
 
   // "Export To DBF": the raw data as a table in the export folder, opened when written.

@@ -41,6 +41,13 @@ void TForm1::ConnectResultsCommands() {
     if (registration_->Databis) registration_->Databis->hide();
   };
   c.KoreksiKatalog = [this] { KoreksiKatalogClick(); };
+  // The script's exports: text and workbook as code without sender (the Export button
+  // takes them over), the other three through their work alone.
+  c.ExportText = [this] { text1Click(nullptr); };
+  c.ExportExcel = [this] { excel1Click(nullptr); };
+  c.ExportDbf = [this] { DBF1Click_do(); };
+  c.ExportXml = [this] { ExportToXML1Click_do(); };
+  c.ExportCustom = [this] { ExportCustom1Click_do(); };
   c.ShowKcodeList = [this](const std::vector<std::string>& keys) {
     Daftarjelek->ShowKcode(keys);
     UpdateReviewPanel();
