@@ -43,6 +43,10 @@ ResultsCommandLink::ResultsCommandLink(ResultsSide& side) : side_(side) {
     return TPostProcessWindow::Edit(script);
   };
   FillScriptCommands();
+  // Report button 8 opens the sibling-page catalogues of the Data window it has just filled.
+  ShowSiblingCatalogues = [this] {
+    if (TForm2* f = Form()) f->ShowSiblingCatalogues();
+  };
 }
 
 ResultsCommandLink::~ResultsCommandLink() = default;
