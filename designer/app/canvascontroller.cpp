@@ -300,7 +300,10 @@ void CanvasController::FrameDown(int sender, int x, int y, bool shiftOrCtrl) {
   if (S.SingleSelection() && sender == 0 && delta > 0 && delta < 1000 &&
       DownPoint == ViewPoint{x, y}) {
     capture_ = Target::None;
+    // The press that completed a double click starts no new one: the press Qt repeats for
+    // the double click, or one soon after the editor closed, is a first click again.
     if (DoubleClickObject) DoubleClickObject(S.FirstSelected());
+    lastClickTime_ = Clock() - 1000;
     return;
   }
   if (sender == 0 && S.MultiSelection() && shiftOrCtrl) {

@@ -119,14 +119,14 @@ void TGrid::ShowGrid() {
   }
 }
 
-std::string TGrid::EditChecklistGrid(const std::string& memoText, const tgambar& checklist,
-                                     QWidget* hide) {
+std::string TGrid::EditChecklistGrid(const std::string& memoText, const tgambar& checklist) {
   State.LayoutText(memoText, checklist);
   ShowGrid();
   sg->setCurrentCell(1, 1);
-  if (hide) hide->hide();
+  // The grid runs over the long-text editor, which stays open: hiding a window that is
+  // inside its own modal loop ends that loop, and the editor shown again afterwards would
+  // be a stray modal window that blocks the main window with nothing left to close it.
   exec();
-  if (hide) hide->show();
   return State.ChecklistText;
 }
 
@@ -225,7 +225,7 @@ void TlongTxt::OKmemoClick() {
 
 void TlongTxt::Grid1Click() {
   if (!GridObject) return;
-  const std::string text = Grid->EditChecklistGrid(MemoText(), *GridObject, this);
+  const std::string text = Grid->EditChecklistGrid(MemoText(), *GridObject);
   if (text.empty()) return;
   SetMemoText(text);
   if (Grid->State.Direct) OKmemoClick();

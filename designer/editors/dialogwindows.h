@@ -42,11 +42,9 @@ class TGrid : public QDialog {
   QAction* DelCol = nullptr;
   QAction* OK_direct = nullptr;
 
-  // Lays memoText out over the checklist's positions and shows the editor modally while
-  // `hide` (the long-text editor) is hidden. Returns the composed text, empty when
-  // cancelled.
-  std::string EditChecklistGrid(const std::string& memoText, const tgambar& checklist,
-                                QWidget* hide = nullptr);
+  // Lays memoText out over the checklist's positions and shows the editor modally over the
+  // long-text editor. Returns the composed text, empty when cancelled.
+  std::string EditChecklistGrid(const std::string& memoText, const tgambar& checklist);
   // Shows the model's grid.
   void ShowGrid();
   void sgClick(int col, int row);

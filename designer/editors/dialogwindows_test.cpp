@@ -79,7 +79,7 @@ TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
     // The long-text editor is up; its "Grid" opens the grid editor.
     WhenModal([&](QWidget* grid) {
       EXPECT_EQ(grid, dlg.Grid);
-      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.Grid->sg->item(1, 1)->text(), "Yes");
       // Column 2, row 1 never had a text.
       QTest::mouseClick(dlg.Grid->sg->viewport(), Qt::LeftButton, {},

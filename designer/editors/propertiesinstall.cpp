@@ -120,6 +120,14 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
     form3->SetObjectNames(names, currentName());
   };
   hooks.SetVisible = [form3](bool visible) { form3->setVisible(visible); };
+  // Whatever changed the selection (a click, a band, undo, redo, a pasted copy),
+  // the list shows the one selected object, or nothing, so a value typed there goes to the
+  // object it shows.
+  state.SelectionChangedHooks.push_back([&state, form3] {
+    const bool single = state.SingleSelection() && state.ObjectAt(state.FirstSelected());
+    form3->FollowSelection(single ? state.FirstSelected() : -1);
+    form3->setVisible(single);
+  });
   auto refill = [&state] {
     if (state.Properties.FillObjectCombo) state.Properties.FillObjectCombo(state.ObjectComboNames());
     if (state.HasSelection() && state.Properties.ShowObjectProperties)

@@ -196,11 +196,33 @@ void Tform3::ShowRows() {
 
 void Tform3::ObjectToGrid(int index) {
   if (index < 0) return;
+  ShownIndex = index;
   State.ObjectToGrid(host_, index);
   ShowRows();
   const auto& objects = host_.Design().ObjectList;
   if (index < static_cast<int>(objects.size()))
     PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
+}
+
+void Tform3::DropOpenEditors() {
+  for (QTableWidget* list : vl) {
+    // The open editors are the children of the viewport.
+    for (QWidget* editor : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!editor->isHidden())
+        emit list->itemDelegateForColumn(1)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void Tform3::FollowSelection(int index) {
+  DropOpenEditors();
+  if (index < 0) {
+    ShownIndex = -1;
+    return;
+  }
+  const bool muted = State.PropertiesMuted;
+  State.PropertiesMuted = true;
+  ObjectToGrid(index);
+  State.PropertiesMuted = muted;
 }
 
 void Tform3::FocusDefaultRow() {
@@ -209,6 +231,11 @@ void Tform3::FocusDefaultRow() {
 }
 
 void Tform3::RowEdited(int row, const std::string& value) {
+  // A value goes to the object the list shows, or nowhere.
+  if (ShownIndex < 0 || ShownIndex != host_.FirstSelected()) {
+    FollowSelection(host_.FirstSelected());
+    return;
+  }
   // Qt commits a value when the row is left or Enter is pressed: the change and the
   // check of leaving the row come together.
   State.vlStringsChange(host_, row, value);

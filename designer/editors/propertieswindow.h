@@ -35,6 +35,11 @@ class Tform3 : public QWidget {
 
   // Shows object index (-1: nothing) in its type's list; applies nothing.
   void ObjectToGrid(int index);
+  // The selection changed: shows index (-1: nothing). A value still open in its editor
+  // belonged to the object shown before and is dropped, never given to the new one.
+  void FollowSelection(int index);
+  // The object the list shows; -1 before any.
+  int ShownIndex = -1;
   void FocusDefaultRow();
   void peTextDblClick();
   // Fills the combo with the names, sorted, and shows the current one in the name panel.
@@ -50,6 +55,7 @@ class Tform3 : public QWidget {
   void RowEdited(int row, const std::string& value);
 
  private:
+  void DropOpenEditors();
   PropertyHost& host_;
   bool filling_ = false;
 };

@@ -236,6 +236,11 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
   const int G = d.GridSize;
   const int layerBefore = o.Layer;
   const std::string before = Signature(rows, o);
+  // These rows take whole numbers only; a text that is none leaves the object as it is,
+  // and leaving the row shows the message and puts the object's value back.
+  if ((key == "top" || key == "left" || key == "columns" || key == "rows" || key == "number") &&
+      !IsInteger(value))
+    return;
 
   if (Has(key, "name")) {
     // Only a name that passed ValidateRow reaches here; anything else keeps the old one.
@@ -246,9 +251,8 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     const int typed = SafeStrToInt(value);
     const int n = cols ? FitCellCount(typed, o.DesignLeft, d.DesignPage.Width, G)
                        : FitCellCount(typed, o.DesignTop, d.DesignPage.Height, G);
-    // A number that had to change is shown as taken; a text that is no number keeps
-    // standing until the row is left, where its message is shown.
-    if (n != typed || (typed < 1 && IsInteger(value))) value = std::to_string(n);
+    // A number that had to change is shown as taken.
+    if (n != typed) value = std::to_string(n);
     if (cols) {
       o.SetCols(n);
       o.SetDesignWidth(n * G);

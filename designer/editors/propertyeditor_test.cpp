@@ -94,7 +94,6 @@ TEST(PropertyEditor, ColumnsAndRowsStayOnThePage) {
   } cases[] = {
       {"columns", "0", 160, 1, "1"},
       {"columns", "-4", 160, 1, "1"},
-      {"columns", "x", 160, 1, "x"},  // the message waits for leaving the row
       {"columns", "12", 160, 12, "12"},
       {"columns", "40", 600, 9, "9"},   // (748 - 600) / 16 = 9.25 -> 9
       {"columns", "40", 692, 3, "3"},   // 3.5 cells left: 3, never past the limit
@@ -119,21 +118,30 @@ TEST(PropertyEditor, ColumnsAndRowsStayOnThePage) {
   }
 }
 
-TEST(PropertyEditor, NumberMessageOnLeavingTheRow) {
-  PropertyEditor pe;
-  FakeHost host;
-  host.Add(otAnswer, "J001");
-  Type(pe, host, "columns", "x");
-  EXPECT_EQ(host.Messages, std::vector<std::string>{"columns must be a  \"number\""});
-  EXPECT_EQ(pe.ValueOf("columns"), "1");
-  EXPECT_EQ(host.Doc.ObjectList[0]->Cols, 1);
-  for (const char* key : {"top", "left", "rows", "number"}) {
-    host.Messages.clear();
-    Type(pe, host, key, "abc");
+TEST(PropertyEditor, ARefusedNumberKeepsTheObjectAsItWas) {
+  for (const char* key : {"columns", "rows", "top", "left", "number"}) {
+    PropertyEditor pe;
+    FakeHost host;
+    tgambar& o = host.Add(otAnswer, "J001", 160, 192, 5, 30);
+    o.Number = 7;
+    const std::string shownBefore = RowValueFor(key, o);
+    const int widthBefore = o.DesignWidth, heightBefore = o.DesignHeight;
+    // Typed and committed: nothing is applied while the text is no number ...
+    Type(pe, host, key, "abc", false);
+    EXPECT_EQ(pe.ValueOf(key), "abc") << key;
+    EXPECT_TRUE(host.Messages.empty()) << key;
+    // ... and leaving the row shows the message and puts the object's value back.
+    pe.ValidateRow(host, pe.RowOf(key));
     EXPECT_EQ(host.Messages, std::vector<std::string>{std::string(key) + " must be a  \"number\""});
-    // The row gets a sound integer back, and nothing but the forgiving 1 was applied.
-    int n = 0;
-    EXPECT_TRUE(TryParseInt(pe.ValueOf(key), n)) << key;
+    EXPECT_EQ(pe.ValueOf(key), shownBefore) << key;
+    EXPECT_EQ(o.Cols, 5) << key;
+    EXPECT_EQ(o.Rows, 30) << key;
+    EXPECT_EQ(o.DesignLeft, 160) << key;
+    EXPECT_EQ(o.DesignTop, 192) << key;
+    EXPECT_EQ(o.DesignWidth, widthBefore) << key;
+    EXPECT_EQ(o.DesignHeight, heightBefore) << key;
+    EXPECT_EQ(o.Number, 7) << key;
+    EXPECT_TRUE(host.Snapshots.empty()) << key;
   }
 }
 
