@@ -1,104 +1,141 @@
-// Data window speed: the result grids filled with 5,000 sheets x 200 items, then a linked
-// header sort (by the score as a number, and by an item as text), a column fit measured with
-// the grid font, and data view filters.
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
+// Data window speed and memory on a big project: `datawindow_bench [sheets] [items]`
+// (5,000 x 200 by default). An examination project of that size is written to a temporary
+// folder (a template, the catalogue header and a catalogue with one key sheet), then timed
+// through the window: opening it (catalogue read, scoring, grids shown), a linked header
+// sort by the score and by an item, a column fit, data view filters, the question answer
+// analysis box, a re-score after the right score changed, the statistics, the option and
+// group analyses, the workbook export of the side-by-side grid, and the peak resident size.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "results/commands/datacommands.h"
-#include "results/commands/datafilters.h"
-#include "results/data/datastate.h"
-#include "results/data/gridsort.h"
+#include "results/analysis/ui/analysis_windows.h"
+#include "results/analysis/ui/list_windows.h"
+#include "results/commands/txl.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+long PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+template <typename F>
+void Time(const char* what, F&& run) {
+  const auto a = Clock::now();
+  run();
+  const auto b = Clock::now();
+  std::printf("%-58s %9.1f ms\n", what, Ms(a, b));
+  std::fflush(stdout);
+}
+
+// The template, header and catalogue of an examination: one ID field, items answered from
+// "ABCDE", a key sheet "000" first; answers drawn from a fixed seed.
+void WriteProject(const fs::path& dir, int sheets, int items) {
+  fs::create_directories(dir / "exam");
+  std::ofstream tpl(dir / "exam.qvr", std::ios::binary);
+  tpl << "[Global]\r\npagetype=1\r\nIDKEY=000\r\nElement=ID,J1,\r\n"
+      << "[ID]\r\ntype=6\r\ncol=6\r\n"
+      << "[J1]\r\ntype=0\r\nhorizontal=1\r\nrow=" << items << "\r\ncol=5\r\ntext=ABCDE\r\n";
+  std::ofstream header(dir / "exam" / "header_Full_katalog.txt", std::ios::binary);
+  header << "ID\r\nIDNAME\r\nJ1\r\n";
+  std::ofstream cat(dir / "exam" / "Full_katalog.txt", std::ios::binary);
+  const char letters[] = "ABCDE";
+  std::string key;
+  for (int c = 0; c < items; ++c) key += letters[(c * 7) % 5];
+  cat << "\"000\",\"\",\"" << key << "\",key.gif,Default\r\n";
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::string answers(static_cast<size_t>(items), ' ');
+  for (int s = 1; s <= sheets; ++s) {
+    const int skill = static_cast<int>(next() % 100);
+    for (int c = 0; c < items; ++c) {
+      const unsigned roll = next() % 100;
+      answers[static_cast<size_t>(c)] = roll < static_cast<unsigned>(skill) ? key[static_cast<size_t>(c)]
+                                        : roll % 17 == 0                    ? ' '
+                                                                            : letters[roll % 5];
+    }
+    cat << "\"" << 100000 + next() % 900000 << "\",\"Name " << s << "\",\"" << answers << "\",image" << s
+        << ".gif,Default\r\n";
+  }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const int sheets = 5000, items = 200, fixed = 2, rows = fixed + sheets;
-  qvr::DataWindowState d;
-  d.sgid.SetSize(4, rows);
-  d.sgid.SetFixedRows(fixed);
-  d.sgid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
-  d.sgindeks.SetSize(5, rows);
-  d.sgindeks.SetFixedRows(fixed);
-  d.sgindeks.SetRowCells(0, {"True", "False", "Score", "Code", "Empty"});
-  d.sghasil.SetSize(items, rows);
-  d.sghasil.SetFixedRows(fixed);
-  const char letters[] = "ABCDE";
-  for (int c = 0; c < items; ++c) {
-    d.sghasil.SetCell(c, 0, std::to_string(c + 1));
-    d.sghasil.SetCell(c, 1, std::string(1, letters[c % 5]));
-  }
-  unsigned seed = 12345;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  for (int r = fixed; r < rows; ++r) {
-    const int n = r - fixed + 1;
-    int right = 0;
-    for (int c = 0; c < items; ++c) {
-      const char a = letters[next() % 5];
-      right += a == letters[c % 5];
-      d.sghasil.SetCell(c, r, std::string(1, a));
-    }
-    d.sgid.SetRowCells(r, {std::to_string(n), "ID" + std::to_string(100000 + next() % 900000),
-                           "Name " + std::to_string(n), "image" + std::to_string(n) + ".jpg"});
-    d.sgindeks.SetRowCells(r, {std::to_string(right), std::to_string(items - right),
-                               std::to_string(right * 100 / items) + ".00", "", "0"});
-  }
-  d.PageType = "1";
-  d.BuildTempGrid();
-  qvr::FillFilterColumnLists(d);
-  qvr::BuildFilterHeader(d);
-  const QFont font;
-  d.Sorter.TextWidth = [&font](std::string_view s) {
-    return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
-  };
-  qvr::DataCommands cmd(d);
+  const int sheets = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+  const int items = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
 
-  using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-  };
-  std::printf("grids: %d sheets x %d items (sgtemp %d columns)\n", sheets, items, d.sgtemp.ColCount());
+  const fs::path dir = fs::temp_directory_path() / ("qvr_datawindow_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  WriteProject(dir, sheets, items);
+  const std::string templatePath = (dir / "exam.qvr").string();
+  std::printf("project: %d sheets x %d items (resident before opening: %ld MB)\n", sheets, items,
+              PeakMegabytes());
 
-  auto t0 = Clock::now();
-  d.BuildTempGrid();
-  auto t1 = Clock::now();
-  std::printf("  of which the side-by-side copy sgtemp: %.1f ms\n", ms(t0, t1));
-  t0 = Clock::now();
-  d.Sorter.SortGridByColumn(d.sgtemp, 11);
-  t1 = Clock::now();
-  std::printf("  of which the text sort of sgtemp alone: %.1f ms\n", ms(t0, t1));
-  t0 = Clock::now();
-  cmd.GridMouseDown(qvr::DataGrid::sgindeks, 2, 0, 10, 2);
-  t1 = Clock::now();
-  std::printf("linked header sort by Score (number): %.1f ms\n", ms(t0, t1));
-  t0 = Clock::now();
-  cmd.GridMouseDown(qvr::DataGrid::sghasil, 7, 0, 50, 2);
-  t1 = Clock::now();
-  std::printf("linked header sort by item 8 (text): %.1f ms\n", ms(t0, t1));
-  t0 = Clock::now();
-  cmd.GridMouseDown(qvr::DataGrid::sgid, 2, 5, 80, 90);
-  cmd.GridMouseDown(qvr::DataGrid::sgid, 2, 5, 80, 90);
-  t1 = Clock::now();
-  std::printf("column fit of Secondary_ID (%d cells measured): %.1f ms\n", rows, ms(t0, t1));
+  qvr::ResultsSide side;
+  qvr::TForm2* w = side.DataWindow();
+  w->resize(1200, 800);
+  w->show();
+  Time("open the project into the Data window", [&] { side.OpenProcessedData(templatePath, false, false); });
+  qvr::DataWindowState& d = side.State();
+  std::printf("  grids: sgid %d rows, sghasil %d columns, sgtemp %d columns\n", d.sgid.RowCount(),
+              d.sghasil.ColCount(), d.sgtemp.ColCount());
+  Time("linked header sort by Score (number)", [&] { w->GridMouseDown(w->sgindeks, 0, 2, 40, 4); });
+  Time("linked header sort by item 8 (text)", [&] { w->GridMouseDown(w->sghasil, 0, 7, 50, 4); });
+  Time("column fit of Secondary_ID (double press)", [&] {
+    w->GridMouseDown(w->sgid, 5, 2, 80, 90);
+    w->GridMouseDown(w->sgid, 5, 2, 80, 90);
+  });
 
   auto filter = [&](const char* column, const char* op, const char* value, bool number) {
-    d.Filters.cbfkolom = column;
-    d.Filters.cbfop = op;
-    d.Filters.EfNilai = value;
-    d.Filters.AsNumber = number;
-    const auto a = Clock::now();
-    qvr::bbfilterClick(d);
-    const auto b = Clock::now();
-    std::printf("data view filter %s %s %s (%s): %.1f ms, %d rows\n", column, op, value,
-                number ? "Number" : "Text", ms(a, b), d.sgfilter.RowCount() - 1);
+    w->cbfkolom->setEditText(column);
+    w->cbfop->setCurrentText(op);
+    w->EfNilai->setEditText(value);
+    (number ? static_cast<QRadioButton*>(w->AsNumber) : w->AsText)->setChecked(true);
+    const std::string what = std::string("data view filter ") + column + " " + op + " " + value +
+                             (number ? " (Number)" : " (Text)");
+    Time(what.c_str(), [&] { w->bbfilterClick(); });
+    std::printf("  %d rows\n", d.sgfilter.RowCount() - 1);
   };
   filter("Score", ">=", "60", true);
-  filter("Score", ">=", "20", true);
   filter("3", "=", "a", false);
   filter("ID", "like", "12", false);
+  Time("question answer analysis box", [&] { w->QuestionAnalisys1Click(); });
+  Time("re-score after the right score changed to 2", [&] { w->ebbenar->setEditText("2"); });
+  Time("statistics window", [&] { w->ListViews().Statistik1Click(); });
+  Time("option analysis (Question Analysis 1)", [&] { w->Analyses->newqueionanalys1->trigger(); });
+  Time("group analysis (Advance Analysis)", [&] { w->Analyses->Ujiananalisis1->trigger(); });
+  Time("workbook export of the side-by-side grid", [&] {
+    qvr::TXL xl;
+    xl.ExportGridToXlsx(d.sgtemp, (dir / "export.xlsx").string());
+  });
+  std::printf("peak resident size: %ld MB\n", PeakMegabytes());
+  fs::remove_all(dir);
   return 0;
 }
