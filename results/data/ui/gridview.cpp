@@ -1,7 +1,10 @@
 #include "results/data/ui/gridview.h"
 
-#include <QFont>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <unordered_map>
 
 #include "results/data/stringgrid.h"
 
@@ -13,6 +16,189 @@ QString CatalogueText(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return u;
 }
+
+// ---- StringGridModel
+
+StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void StringGridModel::Attach(const StringGrid* grid) {
+  beginResetModel();
+  grid_ = grid;
+  writable_ = nullptr;
+  rows_ = grid ? grid->RowCount() : 0;
+  cols_ = grid ? grid->ColCount() : 0;
+  endResetModel();
+}
+
+void StringGridModel::Attach(StringGrid* grid) {
+  Attach(static_cast<const StringGrid*>(grid));
+  writable_ = grid;
+}
+
+void StringGridModel::SetLooks(const QFont& font, const QBrush& fixedRows) {
+  bold_ = font;
+  bold_.setBold(true);
+  fixedBrush_ = fixedRows;
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int StringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const {
+  if (!grid_ || !index.isValid()) return {};
+  const int r = index.row(), c = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return CatalogueText(grid_->Cell(c, r));
+    case Qt::BackgroundRole: {
+      if (Background) {
+        const QColor own = Background(r, c);
+        if (own.isValid()) return QBrush(own);
+      }
+      if (r < grid_->FixedRows()) return fixedBrush_;
+      return {};
+    }
+    case Qt::FontRole:
+      if (r == 0 && grid_->FixedRows() > 0) return bold_;
+      return {};
+    case Qt::ToolTipRole:
+      if (ToolTip) {
+        const QString tip = ToolTip(r, c);
+        if (!tip.isEmpty()) return tip;
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!writable_ || !index.isValid() || role != Qt::EditRole) return false;
+  writable_->SetCell(index.column(), index.row(), value.toString().toStdString());
+  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  return true;
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (writable_) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+void StringGridModel::CellsChanged() {
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+}
+
+// ---- GridCell
+
+QString GridCell::text() const { return index_.isValid() ? model_->data(index_, Qt::DisplayRole).toString() : QString(); }
+
+QBrush GridCell::background() const {
+  return index_.isValid() ? qvariant_cast<QBrush>(model_->data(index_, Qt::BackgroundRole)) : QBrush();
+}
+
+QFont GridCell::font() const {
+  return index_.isValid() ? qvariant_cast<QFont>(model_->data(index_, Qt::FontRole)) : QFont();
+}
+
+QString GridCell::toolTip() const {
+  return index_.isValid() ? model_->data(index_, Qt::ToolTipRole).toString() : QString();
+}
+
+// ---- GridView
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
+  setModel(model_);
+  connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) { emit cellPressed(i.row(), i.column()); });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column()); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& now, const QModelIndex& before) {
+            emit currentCellChanged(now.isValid() ? now.row() : -1, now.isValid() ? now.column() : -1,
+                                    before.isValid() ? before.row() : -1, before.isValid() ? before.column() : -1);
+          });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    // Only an edit through the view changes one cell; a wider change is a repaint.
+    if (from == to) emit cellChanged(from.row(), from.column());
+  });
+}
+
+void GridView::setCurrentCell(int row, int col) {
+  const QModelIndex i = model_->index(row, col);
+  if (i.isValid()) setCurrentIndex(i);
+}
+
+QList<QTableWidgetSelectionRange> GridView::selectedRanges() const {
+  QList<QTableWidgetSelectionRange> out;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    out.append(QTableWidgetSelectionRange(r.top(), r.left(), r.bottom(), r.right()));
+  return out;
+}
+
+namespace {
+
+void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
+  // The user's place in the grid is kept over a new showing, as long as it still fits.
+  const QModelIndex current = view->currentIndex();
+  const int currentRow = current.isValid() ? current.row() : -1;
+  const int currentCol = current.isValid() ? current.column() : -1;
+  const QList<QTableWidgetSelectionRange> selected = view->selectedRanges();
+
+  StringGridModel* model = view->GridModel();
+  model->SetLooks(view->font(), view->palette().button());
+  if (writable)
+    model->Attach(writable);
+  else
+    model->Attach(&grid);
+
+  // Rows take the height most of them have as the default, so only the others are sized
+  // one by one (sizing every row of a big grid is slow).
+  const int rows = grid.RowCount();
+  QHeaderView* header = view->verticalHeader();
+  if (rows > 0) {
+    std::unordered_map<int, int> counts;
+    int common = grid.RowHeight(rows - 1), best = 0;
+    for (int r = 0; r < rows; ++r) {
+      const int h = grid.RowHeight(r);
+      if (h <= 0) continue;
+      const int n = ++counts[h];
+      if (n > best) best = n, common = h;
+    }
+    if (common > 0 && header->defaultSectionSize() != common) header->setDefaultSectionSize(common);
+  }
+  for (int r = 0; r < rows; ++r) {
+    const int h = grid.RowHeight(r);
+    const bool hide = h == 0;
+    if (view->isRowHidden(r) != hide) view->setRowHidden(r, hide);
+    if (h > 0 && view->rowHeight(r) != h) view->setRowHeight(r, h);
+  }
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    const int w = grid.ColWidth(c);
+    view->setColumnHidden(c, w <= 0);
+    if (w > 0) view->setColumnWidth(c, w);
+  }
+
+  QItemSelectionModel* selection = view->selectionModel();
+  const QSignalBlocker block(selection);
+  if (currentRow >= 0 && currentRow < rows && currentCol < grid.ColCount())
+    selection->setCurrentIndex(model->index(currentRow, currentCol), QItemSelectionModel::NoUpdate);
+  for (const QTableWidgetSelectionRange& r : selected)
+    if (r.bottomRow() < rows && r.rightColumn() < grid.ColCount())
+      selection->select(QItemSelection(model->index(r.topRow(), r.leftColumn()),
+                                       model->index(r.bottomRow(), r.rightColumn())),
+                        QItemSelectionModel::Select);
+  view->viewport()->update();
+}
+
+}  // namespace
+
+void ShowStringGrid(GridView* view, const StringGrid& grid) { ShowGridIn(view, grid, nullptr); }
+
+void ShowStringGrid(GridView* view, StringGrid& grid) { ShowGridIn(view, grid, &grid); }
 
 void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
   view->clearContents();

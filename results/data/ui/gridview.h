@@ -1,10 +1,21 @@
 #pragma once
 // Screen helpers shared by the results windows: catalogue text as screen text, and a grid
 // shown in a table view.
+//
+// A result grid may hold tens of thousands of sheets by hundreds of items, so the windows
+// show it through a model over the grid itself: nothing is copied, and only the cells in
+// sight are ever turned into screen text.
 
+#include <functional>
 #include <string>
 
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QString>
+#include <QTableView>
+#include <QTableWidgetSelectionRange>
 
 class QTableWidget;
 
@@ -17,9 +28,102 @@ class StringGrid;
 // turned into a replacement mark.
 QString CatalogueText(const std::string& bytes);
 
-// Fills a view from a grid: every cell, the row heights (a row of height 0 hidden), the fixed
-// rows shaded with the first one bold, and the column widths (a column of width 0 or less
-// hidden, as in the grid itself).
+// The cells of a grid as a table model: the text of each cell, the fixed rows shaded with
+// the first one bold, and the colours and tips a window lays over single cells. The grid
+// must outlive the model or be replaced by the next Attach. Row and column counts are taken
+// at Attach; a cell read later is read from the grid as it is then.
+class StringGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit StringGridModel(QObject* parent = nullptr);
+
+  // Shows a grid; a writable grid takes edits made through the view.
+  void Attach(const StringGrid* grid);
+  void Attach(StringGrid* grid);
+  const StringGrid* Grid() const { return grid_; }
+
+  // Looks of the shown grid: the font whose bold form the first fixed row takes, and the
+  // brush of the fixed rows.
+  void SetLooks(const QFont& font, const QBrush& fixedRows);
+  // A background of its own for a cell; an invalid colour keeps the default.
+  std::function<QColor(int row, int col)> Background;
+  // A tip for a cell; empty for none.
+  std::function<QString(int row, int col)> ToolTip;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Tells the views that the colours or texts changed without a change of size.
+  void CellsChanged();
+
+ private:
+  const StringGrid* grid_ = nullptr;
+  StringGrid* writable_ = nullptr;
+  int rows_ = 0;
+  int cols_ = 0;
+  QFont bold_;
+  QBrush fixedBrush_;
+};
+
+// One cell of a grid view as its callers read it (text, colours, font, tip). Used like a
+// pointer: view->item(row, col)->text().
+class GridCell {
+ public:
+  GridCell(const QAbstractItemModel* model, const QModelIndex& index) : model_(model), index_(index) {}
+  const GridCell* operator->() const { return this; }
+  explicit operator bool() const { return index_.isValid(); }
+
+  QString text() const;
+  QBrush background() const;
+  QFont font() const;
+  QString toolTip() const;
+
+ private:
+  const QAbstractItemModel* model_;
+  QModelIndex index_;
+};
+
+// A table view over a string grid, with the cell signals and calls the windows use.
+class GridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit GridView(QWidget* parent = nullptr);
+
+  StringGridModel* GridModel() const { return model_; }
+
+  int rowCount() const { return model_->rowCount(); }
+  int columnCount() const { return model_->columnCount(); }
+  GridCell item(int row, int col) const { return GridCell(model_, model_->index(row, col)); }
+  int currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+  int currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+  void setCurrentCell(int row, int col);
+  QList<QTableWidgetSelectionRange> selectedRanges() const;
+
+ signals:
+  void cellPressed(int row, int col);
+  void cellClicked(int row, int col);
+  void cellDoubleClicked(int row, int col);
+  void currentCellChanged(int row, int col, int previousRow, int previousCol);
+  // A cell was edited through the view (its text is in the grid already).
+  void cellChanged(int row, int col);
+
+ private:
+  StringGridModel* model_;
+};
+
+// Shows a grid in a view: the grid's cells through the view's model, the row heights (a row
+// of height 0 hidden), the fixed rows shaded with the first one bold, and the column widths
+// (a column of width 0 or less hidden, as in the grid itself). The current cell and the
+// selection stay where they were when they still fit.
+void ShowStringGrid(GridView* view, const StringGrid& grid);
+void ShowStringGrid(GridView* view, StringGrid& grid);
+
+// The same for a table of items, for small grids of windows that edit their items.
 void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 
 }  // namespace qvr

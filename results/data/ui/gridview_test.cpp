@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTableWidget>
+#include <QTest>
 
 #include "results/data/stringgrid.h"
 
@@ -48,6 +49,119 @@ TEST(ShowStringGrid, HidesRowsAndColumnsOfSizeZero) {
   EXPECT_TRUE(view.item(0, 0)->font().bold());
   EXPECT_FALSE(view.item(2, 1)->font().bold());
   EXPECT_EQ(view.item(2, 1)->text(), QString::fromUtf8("\xC3\xA9"));
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+void NeedApp() {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// A grid as the result grids hold one: two fixed rows, a hidden column, a hidden row, a row
+// of its own height, and text in both encodings.
+StringGrid ResultLikeGrid(int sheets) {
+  StringGrid grid(4, 2 + sheets);
+  grid.SetFixedRows(2);
+  grid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
+  grid.SetRowCells(1, {" ", "Key", " ", " "});
+  for (int s = 0; s < sheets; ++s)
+    grid.SetRowCells(2 + s, {std::to_string(s + 1), "Jos\xE9" + std::to_string(s), "M\xC3\xBCller", "img.gif"});
+  grid.SetColWidth(0, 18);
+  grid.SetColWidth(1, 80);
+  grid.SetColWidth(2, 160);
+  grid.SetColWidth(3, -1);
+  grid.SetRowHeight(1, 0);
+  grid.SetRowHeight(3, 33);
+  return grid;
+}
+
+TEST(GridView, ShowsAGridAsTheItemTableShowedIt) {
+  NeedApp();
+  StringGrid grid = ResultLikeGrid(5);
+  QTableWidget items;
+  ShowStringGrid(&items, grid);
+  GridView view;
+  view.GridModel()->Background = [](int r, int c) { return r == 4 && c == 1 ? QColor(255, 210, 233) : QColor(); };
+  items.item(4, 1)->setBackground(QColor(255, 210, 233));
+  ShowStringGrid(&view, grid);
+
+  ASSERT_EQ(view.rowCount(), items.rowCount());
+  ASSERT_EQ(view.columnCount(), items.columnCount());
+  for (int r = 0; r < items.rowCount(); ++r) {
+    EXPECT_EQ(view.isRowHidden(r), items.isRowHidden(r)) << r;
+    if (!items.isRowHidden(r)) EXPECT_EQ(view.rowHeight(r), items.rowHeight(r)) << r;
+    for (int c = 0; c < items.columnCount(); ++c) {
+      EXPECT_EQ(view.item(r, c)->text(), items.item(r, c)->text()) << r << "," << c;
+      EXPECT_EQ(view.item(r, c)->background(), items.item(r, c)->background()) << r << "," << c;
+      EXPECT_EQ(view.item(r, c)->font().bold(), items.item(r, c)->font().bold()) << r << "," << c;
+    }
+  }
+  for (int c = 0; c < items.columnCount(); ++c) {
+    EXPECT_EQ(view.isColumnHidden(c), items.isColumnHidden(c)) << c;
+    if (!items.isColumnHidden(c)) EXPECT_EQ(view.columnWidth(c), items.columnWidth(c)) << c;
+  }
+  EXPECT_TRUE(view.isColumnHidden(3));
+  EXPECT_TRUE(view.isRowHidden(1));
+  EXPECT_EQ(view.rowHeight(3), 33);
+  EXPECT_EQ(view.item(2, 1)->text(), QString::fromUtf8("Jos\xC3\xA9" "0"));
+  EXPECT_EQ(view.item(4, 1)->background().color(), QColor(255, 210, 233));
+  EXPECT_FALSE(view.item(9, 0));  // outside the grid
+
+  // Shown again with other sizes: nothing of the first showing is left over.
+  StringGrid other(2, 3);
+  other.SetFixedRows(1);
+  other.SetCell(0, 2, "x");
+  ShowStringGrid(&view, other);
+  EXPECT_EQ(view.rowCount(), 3);
+  EXPECT_EQ(view.columnCount(), 2);
+  EXPECT_FALSE(view.isRowHidden(1));
+  EXPECT_FALSE(view.isColumnHidden(1));
+  EXPECT_EQ(view.rowHeight(1), 20);
+  EXPECT_EQ(view.item(2, 0)->text(), "x");
+}
+
+TEST(GridView, AnEditThroughTheViewReachesTheGridAndItsHandler) {
+  NeedApp();
+  StringGrid grid(3, 2);
+  grid.SetRowCells(0, {"1", "1", "1"});
+  GridView view;
+  view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  ShowStringGrid(&view, grid);
+  view.resize(300, 120);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  std::vector<std::pair<int, int>> changed;
+  QObject::connect(&view, &GridView::cellChanged, [&](int r, int c) { changed.emplace_back(r, c); });
+
+  view.activateWindow();
+  const QModelIndex at = view.GridModel()->index(0, 1);
+  const QRect cell = view.visualRect(at);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QWidget* editor = view.indexWidget(at);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "2.5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the delegate commits after the key
+  EXPECT_EQ(grid.Cell(1, 0), "2.5");
+  EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 1}}));
+  EXPECT_EQ(view.item(0, 1)->text(), "2.5");
+
+  // A grid shown for reading only keeps its cells.
+  const StringGrid& readOnly = grid;
+  ShowStringGrid(&view, readOnly);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(view.indexWidget(at), nullptr);
+  EXPECT_EQ(grid.Cell(1, 0), "2.5");
 }
 
 }  // namespace

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,8 +45,8 @@ namespace qvr {
 
 namespace {
 
-QTableWidget* NewGrid(const char* name, int rowHeight) {
-  auto* t = new QTableWidget;
+GridView* NewGrid(const char* name, int rowHeight) {
+  auto* t = new GridView;
   t->setObjectName(name);
   t->horizontalHeader()->hide();
   t->verticalHeader()->hide();
@@ -114,6 +113,9 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
     return QFontMetrics(font).horizontalAdvance(CatalogueText(std::string(s)));
   };
+  // A byte never draws wider than the font's widest character (a character of several
+  // bytes is narrower than that many of them).
+  state_.Sorter.WidestChar = QFontMetrics(sgRAWDATA->font()).maxWidth();
   Refresh();
 }
 
@@ -239,6 +241,8 @@ void TForm2::BuildWidgets() {
   pcolah->addTab(TabRaw, "Raw");
   BuildMenus();
   LinkGrids();
+  PaintAnswers();
+  PaintScores();
 
   connect(tbOpenData, &QAction::triggered, this, [this] { bbbukaClick(); });
   connect(saveHAS, &QAction::triggered, this, [this] { saveHASClick(); });
@@ -262,20 +266,19 @@ void TForm2::BuildWidgets() {
     RefreshAnalysis();
   });
   // A weight typed into the weight grid is kept in the template and re-scores at once.
-  connect(sgbobot, &QTableWidget::cellChanged, this, [this](int row, int col) {
+  connect(sgbobot, &GridView::cellChanged, this, [this] {
     if (refreshing_) return;
-    state_.sgbobot.SetCell(col, row, sgbobot->item(row, col)->text().toStdString());
     sgbobotCommit();
   });
-  connect(sgbobot, &QTableWidget::currentCellChanged, this, [this] {
+  connect(sgbobot, &GridView::currentCellChanged, this, [this] {
     if (!refreshing_) sgbobotCommit();
   });
-  connect(sgbobot, &QTableWidget::cellPressed, this, [this](int, int col) {
+  connect(sgbobot, &GridView::cellPressed, this, [this](int, int col) {
     if (!refreshing_) sgbobotMouseDown(col, QGuiApplication::mouseButtons() & Qt::RightButton);
   });
 }
 
-StringGrid* TForm2::ModelOf(QTableWidget* view) {
+StringGrid* TForm2::ModelOf(GridView* view) {
   if (view == sgid) return &state_.sgid;
   if (view == sghasil) return &state_.sghasil;
   if (view == sgindeks) return &state_.sgindeks;
@@ -284,50 +287,53 @@ StringGrid* TForm2::ModelOf(QTableWidget* view) {
   return nullptr;
 }
 
-void TForm2::ShowGrid(QTableWidget* view, const StringGrid& grid) { ShowStringGrid(view, grid); }
+void TForm2::ShowGrid(GridView* view, const StringGrid& grid) { ShowStringGrid(view, grid); }
 
 void TForm2::PaintAnswers() {
-  const bool weightSum = !state_.PageType.empty() && state_.PageType[0] == '0';
-  for (int c = 0; c < state_.sghasil.ColCount(); ++c) {
-    if (state_.sghasil.FixedRows() >= 2) {
+  // Colours are looked up when a cell comes into sight: the key row by the item's mark,
+  // a sheet's answer by the right/wrong matrix.
+  sghasil->GridModel()->Background = [this](int r, int c) -> QColor {
+    if (r == 1 && state_.sghasil.FixedRows() >= 2) {
       const std::string& mark = state_.sgbobot.Cell(c, 1);
       const bool special = mark.find_first_of("bc") != std::string::npos;
-      if (auto* item = sghasil->item(1, c))
-        item->setBackground(special ? QColor(255, 255, 0) : QColor(217, 232, 249));
+      return special ? QColor(255, 255, 0) : QColor(217, 232, 249);
     }
-    if (weightSum) continue;
-    for (int r = 2; r < state_.sghasil.RowCount(); ++r) {
-      int number = 1;
-      if (!TryParseInt(state_.sgid.Cell(0, r), number)) number = 1;
-      const size_t index = static_cast<size_t>(number - 1);
-      if (number < 1 || index >= state_.RightWrongPatterns.size()) continue;
-      const std::string& pattern = state_.RightWrongPatterns[index];
-      if (static_cast<size_t>(c) < pattern.size() && pattern[static_cast<size_t>(c)] == '0')
-        if (auto* item = sghasil->item(r, c)) item->setBackground(QColor(255, 210, 233));
-    }
-  }
+    const bool weightSum = !state_.PageType.empty() && state_.PageType[0] == '0';
+    if (weightSum || r < 2) return {};
+    int number = 1;
+    if (!TryParseInt(state_.sgid.Cell(0, r), number)) number = 1;
+    const size_t index = static_cast<size_t>(number - 1);
+    if (number < 1 || index >= state_.RightWrongPatterns.size()) return {};
+    const std::string& pattern = state_.RightWrongPatterns[index];
+    if (static_cast<size_t>(c) < pattern.size() && pattern[static_cast<size_t>(c)] == '0')
+      return QColor(255, 210, 233);
+    return {};
+  };
 }
 
 void TForm2::PaintScores() {
   // The score column: the Total of a weight-sum project, else "Score".
-  const int column = state_.PageType.rfind('0', 0) == 0 ? 0 : 2;
-  for (int r : state_.ScoreFailedRows)
-    if (auto* item = sgindeks->item(r, column)) {
-      item->setBackground(QColor(255, 120, 120));
-      item->setToolTip(CatalogueText(state_.LastScoreError));
-    }
+  auto failed = [this](int r, int c) {
+    const int column = state_.PageType.rfind('0', 0) == 0 ? 0 : 2;
+    return c == column && state_.ScoreFailedRows.count(r) > 0;
+  };
+  sgindeks->GridModel()->Background = [failed](int r, int c) {
+    return failed(r, c) ? QColor(255, 120, 120) : QColor();
+  };
+  sgindeks->GridModel()->ToolTip = [this, failed](int r, int c) {
+    return failed(r, c) ? CatalogueText(state_.LastScoreError) : QString();
+  };
 }
 
 void TForm2::Refresh() {
   refreshing_ = true;
   ShowGrid(sgid, state_.sgid);
-  ShowGrid(sgbobot, state_.sgbobot);
+  // The weights are typed in place: an edit goes into the grid itself.
+  ShowStringGrid(sgbobot, state_.sgbobot);
   ShowGrid(sghasil, state_.sghasil);
   ShowGrid(sgindeks, state_.sgindeks);
   ShowGrid(sgRAWDATA, state_.sgRAWDATA);
   ShowGrid(sgGROUP, state_.sgGROUP);
-  PaintAnswers();
-  PaintScores();
 
   Panel_DataView->setVisible(state_.PanelDataViewVisible);
   sgbobot->setVisible(state_.sgbobotVisible);
@@ -684,7 +690,7 @@ void TForm2::BuildMenus() {
   connect(pcolah->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenupPageKontrol->popup(pcolah->tabBar()->mapToGlobal(pos)); });
 
-  const std::pair<QTableWidget*, QMenu*> popups[] = {
+  const std::pair<GridView*, QMenu*> popups[] = {
       {sgid, PopupMenuDataView},     {sghasil, PopupMenuDataView}, {sgindeks, PopupMenuDataView},
       {sgfilter, PopupMenuFilter},   {sgFilter1, PopupMenuFilter}, {sgRAWDATA, PopupMenuRawData}, {sgGROUP, PopupMenuGroup},
       {sgAnalis, PopupMenuAnalisis}};
@@ -696,22 +702,22 @@ void TForm2::BuildMenus() {
 }
 
 void TForm2::LinkGrids() {
-  for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP})
+  for (GridView* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP})
     view->viewport()->installEventFilter(this);
   // Scrolling one result grid scrolls the others; the weights follow the answers sideways.
-  QTableWidget* linked[3] = {sgid, sgindeks, sghasil};
-  for (QTableWidget* view : linked) {
+  GridView* linked[3] = {sgid, sgindeks, sghasil};
+  for (GridView* view : linked) {
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view, linked](int v) {
-      for (QTableWidget* other : linked) {
+      for (GridView* other : linked) {
         if (other == view) continue;
         QSignalBlocker block(other->verticalScrollBar());
         other->verticalScrollBar()->setValue(v);
       }
     });
     // Selecting a row selects it in the other two, their own handlers held meanwhile.
-    connect(view, &QTableWidget::currentCellChanged, this, [this, view, linked](int row) {
+    connect(view, &GridView::currentCellChanged, this, [this, view, linked](int row) {
       if (row < 0) return;
-      for (QTableWidget* other : linked) {
+      for (GridView* other : linked) {
         if (other == view) continue;
         QSignalBlocker block(other);
         other->setCurrentCell(row, std::max(0, other->currentColumn()));
@@ -721,8 +727,8 @@ void TForm2::LinkGrids() {
   connect(sghasil->horizontalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int v) { sgbobot->horizontalScrollBar()->setValue(v); });
   // Quick filter: a cell of the answers or of the filter result.
-  for (QTableWidget* view : {sghasil, sgfilter})
-    connect(view, &QTableWidget::cellClicked, this, [this, view](int row, int col) {
+  for (GridView* view : {sghasil, sgfilter})
+    connect(view, &GridView::cellClicked, this, [this, view](int row, int col) {
       DataGrid grid;
       if (!GridOf(view, grid)) return;
       commands_.QuickFilterCell(grid, col, row);
@@ -730,8 +736,8 @@ void TForm2::LinkGrids() {
       cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
       EfNilai->setEditText(CatalogueText(state_.Filters.EfNilai));
     });
-  connect(sgfilter, &QTableWidget::cellDoubleClicked, this, [this] { bbfilterClick(); });
-  connect(sgAnalis, &QTableWidget::cellClicked, this, [this](int row, int col) {
+  connect(sgfilter, &GridView::cellDoubleClicked, this, [this] { bbfilterClick(); });
+  connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) {
     commands_.sgAnalisClick(col, row);
     RefreshFilters();
     pcDataView->setCurrentIndex(1);
@@ -740,7 +746,7 @@ void TForm2::LinkGrids() {
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-    for (QTableWidget* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP}) {
+    for (GridView* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP}) {
       if (watched != view->viewport()) continue;
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint pos = mouse->position().toPoint();
@@ -761,8 +767,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool TForm2::GridOf(QTableWidget* view, DataGrid& out) const {
-  const std::pair<QTableWidget*, DataGrid> grids[] = {
+bool TForm2::GridOf(GridView* view, DataGrid& out) const {
+  const std::pair<GridView*, DataGrid> grids[] = {
       {sgid, DataGrid::sgid},         {sghasil, DataGrid::sghasil},
       {sgindeks, DataGrid::sgindeks}, {sgfilter, DataGrid::sgfilter},
       {sgFilter1, DataGrid::sgFilter1}, {sgRAWDATA, DataGrid::sgRAWDATA},
@@ -775,7 +781,7 @@ bool TForm2::GridOf(QTableWidget* view, DataGrid& out) const {
   return false;
 }
 
-void TForm2::ContextPopup(QTableWidget* view, QMenu* menu, const QPoint& pos) {
+void TForm2::ContextPopup(GridView* view, QMenu* menu, const QPoint& pos) {
   DataGrid grid;
   if (!GridOf(view, grid)) return;
   const QModelIndex index = view->indexAt(pos);
@@ -786,7 +792,7 @@ void TForm2::ContextPopup(QTableWidget* view, QMenu* menu, const QPoint& pos) {
   menu->popup(view->viewport()->mapToGlobal(pos));
 }
 
-void TForm2::GridMouseDown(QTableWidget* view, int row, int col, int x, int y) {
+void TForm2::GridMouseDown(GridView* view, int row, int col, int x, int y) {
   DataGrid grid;
   if (!GridOf(view, grid)) return;
   if (grid == DataGrid::sgRAWDATA) {
@@ -811,7 +817,7 @@ void TForm2::GridMouseDown(QTableWidget* view, int row, int col, int x, int y) {
   if (press == DataCommands::Press::Sorted || press == DataCommands::Press::Fitted) Refresh();
 }
 
-void TForm2::sghasilMouseUp(QTableWidget* view) {
+void TForm2::sghasilMouseUp(GridView* view) {
   if (view != sghasil) return;
   for (int c = 0; c < sghasil->columnCount() && c < sgbobot->columnCount(); ++c)
     sgbobot->setColumnWidth(c, sghasil->columnWidth(c));

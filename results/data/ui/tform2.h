@@ -8,13 +8,13 @@
 #include "results/analysis/analysis_commands.h"
 #include "results/commands/datacommands.h"
 #include "results/data/datastate.h"
+#include "results/data/ui/gridview.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QToolBar;
 class QAction;
 class QGroupBox;
@@ -55,13 +55,13 @@ class TForm2 : public QWidget {
   void Hidekeys1Click();
   void ScoreInputChanged(QComboBox* box);
   // A mouse press on a grid (header sort, column fit, raw-grid sort, filter-grid sort).
-  void GridMouseDown(QTableWidget* view, int row, int col, int x, int y);
+  void GridMouseDown(GridView* view, int row, int col, int x, int y);
   void bbfilterClick();
   void FilterRawdata1Click();
   void pcolahChange();
   void tbScoreClick();
   void CheckBox1tamrelClick();
-  void sghasilMouseUp(QTableWidget* view);
+  void sghasilMouseUp(GridView* view);
   // Result pages and previews.
   void Print1Click();
   void tbHTMLViewClick();
@@ -100,11 +100,11 @@ class TForm2 : public QWidget {
   QPushButton* LimitButton = nullptr;
   QAction* ToolButton1 = nullptr;  // "Answer Key"
   QWidget* Panel_DataView = nullptr;
-  QTableWidget* sgid = nullptr;
-  QTableWidget* sgbobot = nullptr;
-  QTableWidget* sghasil = nullptr;
-  QTableWidget* sgindeks = nullptr;
-  QTableWidget* sgRAWDATA = nullptr;
+  GridView* sgid = nullptr;
+  GridView* sgbobot = nullptr;
+  GridView* sghasil = nullptr;
+  GridView* sgindeks = nullptr;
+  GridView* sgRAWDATA = nullptr;
   QCheckBox* Scored = nullptr;
   QCheckBox* AntiMInus = nullptr;
   QCheckBox* ByKode1 = nullptr;
@@ -127,17 +127,17 @@ class TForm2 : public QWidget {
   QRadioButton* AsText = nullptr;
   QRadioButton* AsNumber = nullptr;
   QPushButton* bbfilter = nullptr;
-  QTableWidget* sgfilter = nullptr;
+  GridView* sgfilter = nullptr;
   QSplitter* Splitter3 = nullptr;
   QWidget* BoxAnalis = nullptr;
-  QTableWidget* sgAnalis = nullptr;
+  GridView* sgAnalis = nullptr;
   QPushButton* Button2 = nullptr;
   // Raw page: its tool bar, pages and filter.
   QToolBar* ToolBar1y = nullptr;
   QAction* PrintPreviewRaw = nullptr;
   QAction* ToolButton4 = nullptr;
   QAction* ToolButton2 = nullptr;  // "Grouping"
-  QTableWidget* sgGROUP = nullptr;
+  GridView* sgGROUP = nullptr;
   QMenu* PopupMenuGroup = nullptr;
   QMenu* Exportto1 = nullptr;
   QAction* MenuItem8 = nullptr;
@@ -150,7 +150,7 @@ class TForm2 : public QWidget {
   QRadioButton* rgTypeText = nullptr;
   QRadioButton* rgTypeNumber = nullptr;
   QPushButton* FilterRawdata1 = nullptr;
-  QTableWidget* sgFilter1 = nullptr;
+  GridView* sgFilter1 = nullptr;
   // Popup menus and the items whose state changes.
   QMenu* PopupMenuDataView = nullptr;
   QMenu* PopupMenuFilter = nullptr;
@@ -185,16 +185,16 @@ class TForm2 : public QWidget {
 
  private:
   void BuildWidgets();
-  void ShowGrid(QTableWidget* view, const StringGrid& grid);
+  void ShowGrid(GridView* view, const StringGrid& grid);
   void PaintAnswers();
   void PaintScores();
-  StringGrid* ModelOf(QTableWidget* view);
-  bool GridOf(QTableWidget* view, DataGrid& out) const;
+  StringGrid* ModelOf(GridView* view);
+  bool GridOf(GridView* view, DataGrid& out) const;
   void BuildFilterPage(QWidget* page);
   void BuildRawPage();
   void BuildMenus();
   void LinkGrids();
-  void ContextPopup(QTableWidget* view, QMenu* menu, const QPoint& pos);
+  void ContextPopup(GridView* view, QMenu* menu, const QPoint& pos);
   void RefreshFilters();
   void RefreshAnalysis();
 
