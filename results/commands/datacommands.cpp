@@ -27,12 +27,6 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-int MeasureText(const TmySort& sorter, std::string_view text) {
-  const auto& measure = sorter.TextWidth;
-  if (measure) return measure(text);
-  return static_cast<int>(text.size()) * 7;
-}
-
 // The file name part of a path written with "/" or "\".
 std::string_view FileNamePart(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
@@ -195,7 +189,7 @@ void DataCommands::LinkedHeaderSort(DataGrid grid, int col) {
   } else {
     sorter.SortGridByColumn(data_.sgtemp, column);
   }
-  CopyTempBack();
+  FollowTempSort();
   sorter.PlaceSortMarker(GridOf(grid), col);
 }
 
@@ -212,18 +206,31 @@ void DataCommands::CopyTempBack() {
   }
 }
 
+void DataCommands::FollowTempSort() {
+  // The ID, score and answer grids take the side-by-side grid's new row order: their rows
+  // move, nothing is copied. Grids whose rows do not match it take its cells instead.
+  const StringGrid& t = data_.sgtemp;
+  const std::vector<int>& order = data_.Sorter.LastOrder;
+  StringGrid* linked[] = {&data_.sgid, &data_.sgindeks, &data_.sghasil};
+  for (StringGrid* g : linked)
+    if (g->RowCount() != t.RowCount() || g->FixedRows() != t.FixedRows() ||
+        order.size() != static_cast<size_t>(t.RowCount() - t.FixedRows())) {
+      CopyTempBack();
+      return;
+    }
+  for (StringGrid* g : linked) g->PermuteRows(t.FixedRows(), order);
+}
+
 void DataCommands::ReapplyGridSort() {
   TmySort& sorter = data_.Sorter;
   if (!sorter.RememberedSort) return;
   data_.BuildTempGrid();
   sorter.ReapplyGridSort(data_.sgtemp);
-  CopyTempBack();
+  FollowTempSort();
 }
 
 void DataCommands::FitColumn(StringGrid& grid, int col) {
-  int widest = 0;
-  for (int r = FitToggle ? 1 : 0; r < grid.RowCount(); ++r)
-    widest = std::max(widest, MeasureText(data_.Sorter, grid.Cell(col, r)));
+  const int widest = data_.Sorter.WidestText(grid, col, FitToggle ? 1 : 0);
   FitToggle = !FitToggle;
   grid.SetColWidth(col, widest + 10);
 }

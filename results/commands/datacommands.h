@@ -179,6 +179,8 @@ class DataCommands {
  private:
   // sgtemp's columns back into sgid, sgindeks and sghasil.
   void CopyTempBack();
+  // sgid, sgindeks and sghasil put in the order sgtemp was just sorted into.
+  void FollowTempSort();
   std::filesystem::path HtmlFolder() const;
 
   DataWindowState& data_;

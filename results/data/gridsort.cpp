@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/numbers.h"
@@ -17,45 +18,68 @@ std::string RightAlign20(const std::string& text) {
   return std::string(20 - text.size(), ' ') + text;
 }
 
-// The row's cells as they follow the key in a sort entry: each cell and ";".
-std::string RowTail(const StringGrid& grid, int row) {
-  std::string s;
-  for (int c = 0; c < grid.ColCount(); ++c) {
-    s += grid.Cell(c, row);
-    s += ';';
+// A sort entry is the row's key, ";", then each cell of the row followed by ";" (the tail
+// alone for the number sorts), compared as one text ignoring case. The entry is walked in
+// place, piece by piece, so no row is ever copied to sort it.
+class EntryText {
+ public:
+  EntryText(const StringGrid& grid, int row, const std::string* key)
+      : grid_(grid), row_(row), key_(key), piece_(key ? 0 : 2), end_(2 + 2 * grid.ColCount()) {
+    Load();
   }
-  return s;
+  // The next character, or -1 at the end of the entry.
+  int Next() {
+    while (pos_ >= text_.size()) {
+      if (++piece_ >= end_) return -1;
+      Load();
+    }
+    return static_cast<unsigned char>(text_[pos_++]);
+  }
+
+ private:
+  void Load() {
+    pos_ = 0;
+    if (piece_ >= end_) text_ = {};
+    else if (piece_ == 0) text_ = *key_;
+    else if (piece_ % 2 == 1) text_ = ";";
+    else text_ = grid_.Cell(piece_ / 2 - 1, row_);
+  }
+  const StringGrid& grid_;
+  int row_;
+  const std::string* key_;
+  int piece_;
+  int end_;
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+int Upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }
+
+// CompareText over two entries.
+int CompareEntries(EntryText a, EntryText b) {
+  for (;;) {
+    const int x = a.Next(), y = b.Next();
+    if (x < 0 || y < 0) return x < 0 && y < 0 ? 0 : (x < 0 ? -1 : 1);
+    const int ux = Upper(x), uy = Upper(y);
+    if (ux != uy) return ux < uy ? -1 : 1;
+  }
 }
 
-// Writes the rows below the fixed rows in the given order (indexes of the old rows).
-void ApplyOrder(StringGrid& grid, const std::vector<int>& order) {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(order.size());
-  for (int r : order) rows.push_back(grid.Row(r));
-  int target = grid.FixedRows();
-  for (auto& cells : rows) grid.SetRowCells(target++, cells);
+int CompareTails(const StringGrid& grid, int a, int b) {
+  return CompareEntries(EntryText(grid, a, nullptr), EntryText(grid, b, nullptr));
 }
 
 // Orders the rows below the fixed rows by a less-than over row indexes, stably, and
-// writes them back in ascending or descending order.
+// moves them into ascending or descending order. Returns the order (old row indexes).
 template <typename Less>
-void SortRows(StringGrid& grid, bool descending, Less less) {
+std::vector<int> SortRows(StringGrid& grid, bool descending, Less less) {
   std::vector<int> order;
+  order.reserve(static_cast<size_t>(std::max(0, grid.RowCount() - grid.FixedRows())));
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) order.push_back(r);
   std::stable_sort(order.begin(), order.end(), less);
   if (descending) std::reverse(order.begin(), order.end());
-  ApplyOrder(grid, order);
-}
-
-// Sorts by text entries "key;cell;cell;..." compared ignoring case.
-void SortByEntries(StringGrid& grid, bool descending, const std::vector<std::string>& keys) {
-  const int fixed = grid.FixedRows();
-  std::vector<std::string> entries(static_cast<size_t>(grid.RowCount()));
-  for (int r = fixed; r < grid.RowCount(); ++r)
-    entries[static_cast<size_t>(r)] = keys[static_cast<size_t>(r - fixed)] + ";" + RowTail(grid, r);
-  SortRows(grid, descending, [&](int a, int b) {
-    return CompareText(entries[static_cast<size_t>(a)], entries[static_cast<size_t>(b)]) < 0;
-  });
+  grid.PermuteRows(grid.FixedRows(), order);
+  return order;
 }
 
 }  // namespace
@@ -63,9 +87,12 @@ void SortByEntries(StringGrid& grid, bool descending, const std::vector<std::str
 void TmySort::SortGridByColumn(StringGrid& grid, int col) {
   FdownVisible = !FdownVisible;
   const bool descending = !FdownVisible;
-  std::vector<std::string> keys;
-  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) keys.push_back(RightAlign20(grid.Cell(col, r)));
-  SortByEntries(grid, descending, keys);
+  std::vector<std::string> keys(static_cast<size_t>(grid.RowCount()));
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) keys[static_cast<size_t>(r)] = RightAlign20(grid.Cell(col, r));
+  LastOrder = SortRows(grid, descending, [&](int a, int b) {
+    return CompareEntries(EntryText(grid, a, &keys[static_cast<size_t>(a)]),
+                          EntryText(grid, b, &keys[static_cast<size_t>(b)])) < 0;
+  });
   SortColumn = col;
   PlaceSortMarker(grid, col);
 }
@@ -82,12 +109,10 @@ bool TmySort::SortGridByNumber(StringGrid& grid, int col) {
   }
   FdownVisible = !FdownVisible;
   const bool descending = !FdownVisible;
-  std::vector<std::string> tails(static_cast<size_t>(grid.RowCount()));
-  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) tails[static_cast<size_t>(r)] = RowTail(grid, r);
-  SortRows(grid, descending, [&](int a, int b) {
+  LastOrder = SortRows(grid, descending, [&](int a, int b) {
     const long long va = hundredths[static_cast<size_t>(a)], vb = hundredths[static_cast<size_t>(b)];
     if (va != vb) return va > vb;
-    return CompareText(tails[static_cast<size_t>(a)], tails[static_cast<size_t>(b)]) < 0;
+    return CompareTails(grid, a, b) < 0;
   });
   SortColumn = col;
   PlaceSortMarker(grid, col);
@@ -98,16 +123,14 @@ void TmySort::SortGridByRowNumber(StringGrid& grid) {
   // Running numbers in number order with the rows that hold no number after them; as
   // text of a fixed width a row "x" would land between 9 and 10.
   std::vector<long long> keys(static_cast<size_t>(grid.RowCount()), 0);
-  std::vector<std::string> tails(static_cast<size_t>(grid.RowCount()));
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
     int n = 0;
     keys[static_cast<size_t>(r)] = TryParseInt(grid.Cell(0, r), n) ? n : (1LL << 40);
-    tails[static_cast<size_t>(r)] = RowTail(grid, r);
   }
-  SortRows(grid, false, [&](int a, int b) {
+  LastOrder = SortRows(grid, false, [&](int a, int b) {
     const long long ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];
     if (ka != kb) return ka < kb;
-    return CompareText(tails[static_cast<size_t>(a)], tails[static_cast<size_t>(b)]) < 0;
+    return CompareTails(grid, a, b) < 0;
   });
 }
 
@@ -142,12 +165,33 @@ int TmySort::MeasureText(std::string_view text) const {
   return static_cast<int>(text.size()) * 7;
 }
 
-void TmySort::FitGridColumns(StringGrid& grid, int fromCol, int toCol) const {
-  for (int c = std::max(0, fromCol); c <= toCol && c < grid.ColCount(); ++c) {
-    int widest = 0;
-    for (int r = 0; r < grid.RowCount(); ++r) widest = std::max(widest, MeasureText(grid.Cell(c, r)));
-    grid.SetColWidth(c, widest + 6);
+int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
+  // Rows by the length of their text, longest first (a counting sort).
+  const int first = std::max(0, fromRow), rows = grid.RowCount();
+  if (first >= rows) return 0;
+  size_t longest = 0;
+  for (int r = first; r < rows; ++r) longest = std::max(longest, grid.Cell(col, r).size());
+  std::vector<int> start(longest + 2, 0);
+  for (int r = first; r < rows; ++r) ++start[longest - grid.Cell(col, r).size() + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<int> byLength(static_cast<size_t>(rows - first));
+  for (int r = first; r < rows; ++r) byLength[static_cast<size_t>(start[longest - grid.Cell(col, r).size()]++)] = r;
+
+  const long long perByte = std::max(1, WidestChar);
+  int widest = 0;
+  std::unordered_set<std::string_view> measured;
+  for (int r : byLength) {
+    const std::string& text = grid.Cell(col, r);
+    if (static_cast<long long>(text.size()) * perByte <= widest && widest > 0) break;
+    if (!measured.insert(text).second) continue;
+    widest = std::max(widest, MeasureText(text));
   }
+  return widest;
+}
+
+void TmySort::FitGridColumns(StringGrid& grid, int fromCol, int toCol) const {
+  for (int c = std::max(0, fromCol); c <= toCol && c < grid.ColCount(); ++c)
+    grid.SetColWidth(c, WidestText(grid, c) + 6);
   if (grid.RowCount() > 1) grid.SetFixedRows(1);
 }
 

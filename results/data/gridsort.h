@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "results/data/stringgrid.h"
 
@@ -39,9 +40,19 @@ class TmySort {
   // Each column in [fromCol, toCol] gets the width of its widest text plus 6 pixels; a
   // grid of more than one row then has exactly one fixed row.
   void FitGridColumns(StringGrid& grid, int fromCol, int toCol) const;
+  // The width of the widest text of a column from row fromRow down. Texts are measured
+  // longest first, each different text once, until no shorter text can be wider (a text of
+  // n bytes is at most n x WidestChar wide), so a column of many sheets costs few measures.
+  int WidestText(const StringGrid& grid, int col, int fromRow = 0) const;
   // How wide a text is drawn; the windows set their font's measure, headless runs use an
   // estimate of the grid font.
   std::function<int(std::string_view)> TextWidth;
+  // The widest character of that measure (7 for the estimate).
+  int WidestChar = 7;
+
+  // The rows below the fixed rows of the grid sorted last, in their new order, as the row
+  // indexes they had before; grids shown side by side follow the sort with it.
+  std::vector<int> LastOrder;
 
   // State of the sorter, as the windows read it.
   const StringGrid* SortedGrid = nullptr;

@@ -2,6 +2,12 @@
 
 #include "results/data/gridsort.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
 namespace qvr {
 namespace {
 
@@ -122,6 +128,106 @@ TEST(GridFit, WidestTextPlusSixAndOneFixedRow) {
   StringGrid single(2, 1);
   sorter.FitGridColumns(single, 0, 1);
   EXPECT_EQ(single.FixedRows(), 0);
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// The order the sorts have always given, worked out the plain way: each row's entry text
+// is built whole (the key, ";", then every cell followed by ";") and the entries are
+// compared as text ignoring case; the number sort compares values first, then the rows'
+// cells. Returns the rows below the fixed rows in their sorted order.
+std::vector<std::vector<std::string>> PlainOrder(const StringGrid& g, int col, bool number, bool descending) {
+  std::vector<int> rows;
+  std::vector<std::string> tails(static_cast<size_t>(g.RowCount())), keys(tails.size());
+  std::vector<long long> values(tails.size(), 0);
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    rows.push_back(r);
+    for (const std::string& cell : g.Row(r)) tails[static_cast<size_t>(r)] += cell + ";";
+    const std::string& cell = g.Cell(col, r);
+    keys[static_cast<size_t>(r)] = std::string(cell.size() < 20 ? 20 - cell.size() : 0, ' ') + cell;
+    double v = 0;
+    const std::string trimmed = Trim(cell);
+    if (!trimmed.empty()) TryParseDecimal(trimmed, v);
+    values[static_cast<size_t>(r)] = std::llround(std::nearbyint(v * 100.0));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+    const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+    if (number) {
+      if (values[i] != values[j]) return values[i] > values[j];
+      return CompareText(tails[i], tails[j]) < 0;
+    }
+    return CompareText(keys[i] + ";" + tails[i], keys[j] + ";" + tails[j]) < 0;
+  });
+  if (descending) std::reverse(rows.begin(), rows.end());
+  std::vector<std::vector<std::string>> out;
+  for (int r : rows) out.push_back(g.Row(r));
+  return out;
+}
+
+std::vector<std::vector<std::string>> SheetRows(const StringGrid& g) {
+  std::vector<std::vector<std::string>> out;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) out.push_back(g.Row(r));
+  return out;
+}
+
+// Score lists as they come: many equal scores, blanks, scores written differently, answers
+// in both cases, IDs that differ only in case or in characters that sort below ";".
+StringGrid TiedScoreList() {
+  const std::vector<std::string> ids = {"001", "1", "01", "x;y", "X", "x", "1 ", "0", " ", ""};
+  const std::vector<std::string> scores = {"", " ", "10.00", "9.50", "100.00", "9.5", "075.00", "75.00", "75"};
+  const std::vector<std::string> answers = {"A", "a", "B", " ", "*", "b", "AB", ";", "0", "!"};
+  StringGrid g(5, 2 + 120);
+  g.SetFixedRows(2);
+  g.SetRowCells(0, {"ID", "Score", "1", "2", "3"});
+  g.SetRowCells(1, {"Key", " ", "A", "B", "C"});
+  unsigned seed = 7;
+  auto pick = [&seed](const std::vector<std::string>& from) {
+    seed = seed * 1103515245u + 12345u;
+    return from[(seed >> 16) % from.size()];
+  };
+  for (int r = 2; r < g.RowCount(); ++r)
+    g.SetRowCells(r, {pick(ids), pick(scores), pick(answers), pick(answers), pick(answers)});
+  return g;
+}
+
+TEST(GridSort, SameOrderAsWholeEntryTextsForScoresAndItemsBothWays) {
+  struct Case {
+    const char* what;
+    int col;
+    bool number;
+  } cases[] = {{"score as number", 1, true}, {"score as text", 1, false}, {"item", 2, false}, {"ID", 0, false}};
+  for (const Case& c : cases) {
+    TmySort sorter;
+    StringGrid g = TiedScoreList();
+    const StringGrid fixedRows = g;
+    for (bool expectDescending : {false, true}) {
+      const auto expected = PlainOrder(g, c.col, c.number, expectDescending);
+      if (c.number)
+        ASSERT_TRUE(sorter.SortGridByNumber(g, c.col)) << c.what;
+      else
+        sorter.SortGridByColumn(g, c.col);
+      EXPECT_EQ(sorter.FdownVisible, !expectDescending) << c.what;
+      EXPECT_EQ(SheetRows(g), expected) << c.what << (expectDescending ? " descending" : " ascending");
+      EXPECT_EQ(g.Row(0), fixedRows.Row(0));
+      EXPECT_EQ(g.Row(1), fixedRows.Row(1));
+    }
+  }
+}
+
+TEST(GridSort, LastOrderNamesTheRowsAsTheyWere) {
+  TmySort sorter;
+  StringGrid g = GridOf({{"1", "b"}, {"2", "c"}, {"3", "a"}});
+  g.SetRowHeight(2, 0);
+  sorter.SortGridByColumn(g, 1);
+  EXPECT_EQ(sorter.LastOrder, (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(g.RowHeight(2), 0);  // heights stay with their places
+  sorter.SortGridByRowNumber(g);
+  EXPECT_EQ(sorter.LastOrder, (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 }  // namespace

@@ -10,10 +10,18 @@ namespace {
 const std::string kEmpty;
 }
 
+StringGrid::Cells& StringGrid::Writable(int row) {
+  std::shared_ptr<Cells>& cells = cells_[static_cast<size_t>(row)];
+  if (cells.use_count() > 1) cells = std::make_shared<Cells>(*cells);
+  return *cells;
+}
+
 void StringGrid::SetColCount(int n) {
   n = std::max(0, n);
+  const bool changed = n != cols_;
   cols_ = n;
-  for (auto& row : cells_) row.resize(static_cast<size_t>(n));
+  if (changed)
+    for (int r = 0; r < rows_; ++r) Writable(r).resize(static_cast<size_t>(n));
   colWidths_.resize(static_cast<size_t>(n), 64);
   ++revision_;
 }
@@ -21,7 +29,9 @@ void StringGrid::SetColCount(int n) {
 void StringGrid::SetRowCount(int n) {
   n = std::max(0, n);
   rows_ = n;
-  cells_.resize(static_cast<size_t>(n), std::vector<std::string>(static_cast<size_t>(cols_)));
+  const size_t had = cells_.size();
+  cells_.resize(static_cast<size_t>(n));
+  for (size_t r = had; r < cells_.size(); ++r) cells_[r] = std::make_shared<Cells>(static_cast<size_t>(cols_));
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
   if (fixedRows_ > std::max(0, rows_ - 1)) fixedRows_ = std::max(0, rows_ - 1);
   ++revision_;
@@ -39,18 +49,18 @@ void StringGrid::SetFixedRows(int n) {
 
 const std::string& StringGrid::Cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return kEmpty;
-  return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  return (*cells_[static_cast<size_t>(row)])[static_cast<size_t>(col)];
 }
 
 void StringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  cells_[static_cast<size_t>(row)][static_cast<size_t>(col)].assign(text);
+  Writable(row)[static_cast<size_t>(col)].assign(text);
   ++revision_;
 }
 
 std::vector<std::string> StringGrid::Row(int row) const {
   if (row < 0 || row >= rows_) return {};
-  return cells_[static_cast<size_t>(row)];
+  return *cells_[static_cast<size_t>(row)];
 }
 
 std::string StringGrid::RowText(int row) const { return JoinCommaText(Row(row)); }
@@ -61,7 +71,7 @@ void StringGrid::SetRowText(int row, std::string_view line) {
 
 void StringGrid::SetRowItems(int row, const std::vector<std::string>& items) {
   if (row < 0 || row >= rows_) return;
-  auto& cells = cells_[static_cast<size_t>(row)];
+  auto& cells = Writable(row);
   for (auto& c : cells) c.clear();
   const size_t n = std::min(items.size(), cells.size());
   for (size_t i = 0; i < n; ++i) cells[i] = items[i].empty() ? std::string(" ") : items[i];
@@ -70,15 +80,33 @@ void StringGrid::SetRowItems(int row, const std::vector<std::string>& items) {
 
 void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
   if (row < 0 || row >= rows_) return;
-  auto& cells = cells_[static_cast<size_t>(row)];
+  auto& cells = Writable(row);
   const size_t n = std::min(values.size(), cells.size());
   for (size_t i = 0; i < n; ++i) cells[i] = values[i];
   ++revision_;
 }
 
+void StringGrid::PermuteRows(int first, const std::vector<int>& order) {
+  if (first < 0 || first + static_cast<long long>(order.size()) != rows_) return;
+  std::vector<char> seen(order.size(), 0);
+  for (int r : order) {
+    if (r < first || r >= rows_ || seen[static_cast<size_t>(r - first)]) return;
+    seen[static_cast<size_t>(r - first)] = 1;
+  }
+  std::vector<std::shared_ptr<Cells>> moved;
+  moved.reserve(order.size());
+  for (int r : order) moved.push_back(std::move(cells_[static_cast<size_t>(r)]));
+  std::move(moved.begin(), moved.end(), cells_.begin() + first);
+  ++revision_;
+}
+
 void StringGrid::ClearCells() {
-  for (auto& row : cells_)
-    for (auto& c : row) c.clear();
+  for (auto& cells : cells_) {
+    if (cells.use_count() > 1)
+      cells = std::make_shared<Cells>(static_cast<size_t>(cols_));
+    else
+      for (auto& c : *cells) c.clear();
+  }
   ++revision_;
 }
 

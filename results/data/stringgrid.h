@@ -5,6 +5,7 @@
 // count keeps the cells that still fit and gives new cells an empty text. Fixed rows are
 // the header rows at the top; there is always at least one ordinary row below them, as a
 // grid on screen requires, so the fixed-row count is cut to RowCount() - 1.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ class StringGrid {
   // Sets the cells from the left without the blank rule (fields beyond the grid dropped).
   void SetRowCells(int row, const std::vector<std::string>& cells);
 
+  // Puts the rows from row `first` on in a new order: row first + i takes the cells of the
+  // row order[i] (an index into the grid as it was). The cells move, nothing is copied; row
+  // heights stay where they are. Ignored unless order names each of those rows once.
+  void PermuteRows(int first, const std::vector<int>& order);
+
   // Every cell emptied; sizes kept.
   void ClearCells();
 
@@ -63,7 +69,11 @@ class StringGrid {
   void Touch() { ++revision_; }
 
  private:
-  std::vector<std::vector<std::string>> cells_;  // [row][col]
+  using Cells = std::vector<std::string>;
+  // The row's cells, made its own first when another grid shares them.
+  Cells& Writable(int row);
+
+  std::vector<std::shared_ptr<Cells>> cells_;  // [row][col]
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;
   int cols_ = 0;
