@@ -63,7 +63,9 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   Analis.ClearCells();
   Analis.SetRowCount(idRows);
   if (idRows > 2) Analis.SetFixedRows(2);
-  Analis.SetColCount(std::max(1000, items + 5));
+  // Only the item columns, the count and the percentage are ever filled; a wider grid
+  // would be cut back to them below anyway.
+  Analis.SetColCount(items + 5);
   // The sheet rows follow the two heading rows (header and key).
   const int fixed = std::min(2, idRows);
   const int n = std::max(0, idRows - fixed);
@@ -97,6 +99,8 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   const size_t idLength = idGrid.Cell(1, idLengthRow).size();
 
   lb = *lines;
+  std::vector<char> selected(static_cast<size_t>(items) + 1, 0);
+  for (int i = 1; i <= items; ++i) selected[static_cast<size_t>(i)] = IsItemSelected(i);
   const size_t counters = static_cast<size_t>(items) + 5;
   UpperRight.assign(counters, 0);
   LowerRight.assign(counters, 0);
@@ -115,7 +119,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
     int right = 0, counted = 0;
     for (size_t p = 0; p < marks.size(); ++p) {
       const int i = static_cast<int>(p) + 1;
-      if (i > items || !IsItemSelected(i)) continue;
+      if (i > items || !selected[static_cast<size_t>(i)]) continue;
       ++counted;
       const char ch = marks[p];
       const char* cell = "0";
@@ -143,7 +147,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   for (int k = 1; k <= n; ++k) {
     const int row = fixed + k - 1;
     for (int j = 1; j <= items; ++j) {
-      if (!IsItemSelected(j) || Analis.Cell(j + 2, row) != "1") continue;
+      if (!selected[static_cast<size_t>(j)] || Analis.Cell(j + 2, row) != "1") continue;
       const size_t at = static_cast<size_t>(j);
       ++TotalRight[at];
       // With G >= N - G + 1 a sheet counts in both groups.

@@ -106,7 +106,9 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
     for (int r = first; r < last; ++r) {
       const std::string& cell = answerGrid.Cell(i - 1, r);
       if (cell.empty()) continue;
-      const size_t at = letters.find(UpperCase(cell.substr(0, 1))[0]);
+      char first = cell[0];
+      if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+      const size_t at = letters.find(first);
       if (at != std::string::npos) ++count[at];
     }
     const int best = DominantOption(count);

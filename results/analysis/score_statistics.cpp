@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/numbers.h"
@@ -50,10 +52,12 @@ bool TStatistik::ScoreStatistics(const StringGrid& idGrid, const StringGrid& sco
   if (n > 0) {
     const double mean = sum / static_cast<double>(n);
     // The mode: equal texts count together; the earliest first occurrence wins a tie.
+    std::unordered_map<std::string_view, int> counts;
+    for (const std::string& t : texts) ++counts[t];
     size_t best = 0;
     int bestCount = 0;
     for (size_t i = 0; i < n; ++i) {
-      const int count = static_cast<int>(std::count(texts.begin(), texts.end(), texts[i]));
+      const int count = counts[texts[i]];
       if (count > bestCount) {
         bestCount = count;
         best = i;

@@ -1,6 +1,7 @@
 // Examination scoring: collecting the answer keys, judging every sheet item by item,
 // the score formula or conversion table, and the score files .has and TrueFalse.txt.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -25,6 +26,14 @@ std::string JoinPlain(const std::vector<std::string>& items, const char* sep) {
     s += items[i];
   }
   return s;
+}
+
+// Trim without a copy: the text without the blanks and control bytes around it.
+std::string_view TrimmedView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
 }
 
 }  // namespace
@@ -436,13 +445,17 @@ fs::path DataWindowState::TrueFalsePath() const {
 bool DataWindowState::SaveResultEvaluation1Click() {
   // Own list: the catalogue lines in tmp are still needed after this.
   std::vector<std::string> lines;
+  // Items without a weight are ones that everybody gets right: they show the key's letter.
+  const int items = ReportAnswerGrid.ColCount();
+  std::vector<char> keyOnly(static_cast<size_t>(std::max(0, items)));
+  for (int c = 0; c < items; ++c) keyOnly[static_cast<size_t>(c)] = TrimmedView(sgbobot.Cell(c, 0)).empty();
   for (int row = ReportIdGrid.FixedRows(); row < ReportIdGrid.RowCount(); ++row) {
     std::string line = ReportIdGrid.Cell(1, row);
-    for (int c = 0; c < ReportAnswerGrid.ColCount(); ++c) {
-      // Items that everybody gets right show the key's letter.
-      const std::string& cell = Trim(sgbobot.Cell(c, 0)).empty() ? ReportAnswerGrid.Cell(c, 1)
-                                                                   : ReportAnswerGrid.Cell(c, row);
-      const std::string t = Trim(cell);
+    line.reserve(line.size() + static_cast<size_t>(std::max(0, items)));
+    for (int c = 0; c < items; ++c) {
+      const std::string& cell = keyOnly[static_cast<size_t>(c)] ? ReportAnswerGrid.Cell(c, 1)
+                                                                : ReportAnswerGrid.Cell(c, row);
+      const std::string_view t = TrimmedView(cell);
       if (t.size() == 1)
         line += t;
       else if (t.size() > 1)
