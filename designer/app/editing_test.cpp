@@ -89,6 +89,12 @@ TEST(View, ScrollBars) {
   EXPECT_EQ(ScrollBarMoveTo(half, -5), 0);
   // A tiny view still gets a thumb that can be taken.
   EXPECT_EQ(ScrollBarFor(0, 10, 1080, 500).Thumb, 16);
+  // The whole page fits but was left scrolled down: the bar stays, and taking it anywhere
+  // brings the page's start back.
+  ScrollBarState back = ScrollBarFor(400, 1600, 1080, 500);
+  EXPECT_TRUE(back.Shown);
+  EXPECT_EQ(back.Thumb, 500);
+  EXPECT_EQ(ScrollBarMoveTo(back, 0), 0);
 }
 
 TEST(View, RulerLabelsPerUnit) {
@@ -101,6 +107,7 @@ TEST(View, RulerLabelsPerUnit) {
   };
   using L = std::vector<std::pair<int, std::string>>;
   EXPECT_EQ(labels("cm  ", 1.0, 90), (L{{0, "0"}, {40, "10"}, {80, "20"}}));  // millimetres
+  EXPECT_EQ(labels("mm", 1.0, 90), (L{{0, "0"}, {40, "10"}, {80, "20"}}));
   EXPECT_EQ(labels("cm", 1.0, 90), (L{{0, "0"}, {40, "1"}, {80, "2"}}));
   EXPECT_EQ(labels("p", 1.0, 250), (L{{0, "0"}, {100, "100"}, {200, "200"}}));
   EXPECT_EQ(labels("p", 2.0, 250), (L{{0, "0"}, {200, "100"}}));
@@ -111,6 +118,7 @@ TEST(View, RulerLabelsPerUnit) {
   EXPECT_LE(far.size(), 2u);
   EXPECT_GE(far.front().pos, 50000);
   EXPECT_EQ(NextRulerUnit("cm  "), "i");
+  EXPECT_EQ(NextRulerUnit("mm"), "i");
   EXPECT_EQ(NextRulerUnit("i"), "p");
   EXPECT_EQ(NextRulerUnit("p"), "cm");
   EXPECT_EQ(PixelsPerMm(0), 96 / 25.4);

@@ -73,6 +73,8 @@ void TForm1::BuildFileCommands(QMenu* file) {
   connect(Openzip1, &QAction::triggered, this, [this] { Openzip1Click(); });
   Save1 = new QAction("&Save", this);
   Save1->setObjectName("Save1");
+  Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addAction(Save1);  // Ctrl+S wherever the keyboard is in the window
   connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   SaveAs1 = new QMenu("Save As", this);
   SaveAs1->setObjectName("SaveAs1");

@@ -1,5 +1,7 @@
 #include "designer/app/mainwindow.h"
 
+#include <tuple>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -131,14 +133,14 @@ class Tlog : public QDialog {
   }
   void ToggleWindow() {
     setVisible(!isVisible());
-    form_.Panellog->setVisible(!isVisible());
+    form_.ShowUndoPanel(!isVisible());
   }
   QListWidget* lbx = nullptr;
   QCheckBox* undo_aftersave = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* e) override {
-    form_.Panellog->show();
+    form_.ShowUndoPanel(true);
     QDialog::closeEvent(e);
   }
 
@@ -520,7 +522,9 @@ void TForm1::BuildLayout() {
   tbText = tool("tbText", "Text");
   tbTitle = tool("tbTitle", "Title");
   tbTanggal = tool("tbTanggal", "Date");
-  tbTanggal->setVisible(false);
+  for (QAction* a : ToolBar2->actions())
+    if (ToolBar2->widgetForAction(a) == tbTanggal) tbTanggalAction = a;
+  tbTanggalAction->setVisible(false);
   for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal})
     b->setCheckable(true);
 
@@ -544,10 +548,13 @@ void TForm1::BuildLayout() {
   speedlog1 = new QPushButton("Undo-Redo", Panellog);
   speedlog1->setObjectName("speedlog1");
   logRow->addWidget(speedlog1);
-  Panel7->addWidget(Panellog);
+  // The undo panel shows once the undo list is started afresh by New or Open.
+  PanellogAction = Panel7->addWidget(Panellog);
+  PanellogAction->setVisible(false);
   LihatLog = new QPushButton("Log", Panel7);
   LihatLog->setObjectName("LihatLog");
-  Panel7->addWidget(LihatLog);
+  LihatLogAction = Panel7->addWidget(LihatLog);
+  LihatLogAction->setVisible(false);
   connect(PanelCombobox1, &QPushButton::clicked, this, [this] { ComboBox1->showPopup(); });
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1CloseUp(); });
 
@@ -569,7 +576,7 @@ void TForm1::BuildLayout() {
   auto* grid = new QGridLayout(Panel12);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  SpeedButton1x = new QPushButton("cm  ", Panel12);
+  SpeedButton1x = new QPushButton(Q(RulerUnit), Panel12);
   SpeedButton1x->setObjectName("SpeedButton1x");
   SpeedButton1x->setFixedSize(28, 20);
   connect(SpeedButton1x, &QPushButton::clicked, this, [this] { SpeedButton1xClick(); });
@@ -590,8 +597,44 @@ void TForm1::BuildLayout() {
   grid->addWidget(Panel18, 0, 2);
   grid->addWidget(pVER, 1, 0);
   grid->addWidget(Panel10, 1, 1);
-  grid->addWidget(PanelV, 1, 2);
-  grid->addWidget(PanelH, 2, 1);
+  auto arrow = [this](const char* caption, const char* name) {
+    auto* b = new QToolButton(Panel12);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setFixedSize(14, 14);
+    b->setAutoRepeat(true);
+    return b;
+  };
+  spvtop = arrow("^", "spvtop");
+  SpvBottom = arrow("v", "SpvBottom");
+  SpeedButton2 = arrow("<", "SpeedButton2");
+  SpeedButton1 = arrow(">", "SpeedButton1");
+  auto* vertical = new QVBoxLayout;
+  vertical->setSpacing(0);
+  vertical->addWidget(spvtop);
+  vertical->addWidget(PanelV, 1);
+  vertical->addWidget(SpvBottom);
+  auto* horizontal = new QHBoxLayout;
+  horizontal->setSpacing(0);
+  horizontal->addWidget(SpeedButton2);
+  horizontal->addWidget(PanelH, 1);
+  horizontal->addWidget(SpeedButton1);
+  grid->addLayout(vertical, 1, 2);
+  grid->addLayout(horizontal, 2, 1);
+  // An arrow moves the thumb by 20 track pixels.
+  for (auto [button, vertically, step] : {std::tuple{spvtop, true, -20}, std::tuple{SpvBottom, true, 20},
+                                          std::tuple{SpeedButton2, false, -20},
+                                          std::tuple{SpeedButton1, false, 20}}) {
+    const bool v = vertically;
+    const int by = step;
+    connect(button, &QToolButton::clicked, this, [this, v, by] {
+      if (v)
+        ScrollVertTo(PanelV->Bar.ThumbPos + by);
+      else
+        ScrollHorzTo(PanelH->Bar.ThumbPos + by);
+      ApplyZoom();
+    });
+  }
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(1, 1);
   designLayout->addWidget(Panel12);
@@ -733,6 +776,11 @@ void TForm1::BuildMenus() {
   Redo1 = Object1->addAction("&Redo", this, [this] { RedoClick(); });
   Redo1->setObjectName("Redo1");
   canvasKey(Redo1, QKeySequence(Qt::CTRL | Qt::Key_A));
+  Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // Right after Enter on a value the keyboard is in the Properties list; undo and redo
+  // answer there too. An open value editor keeps these keys for its own text.
+  Panel2->addAction(Undelete1);
+  Panel2->addAction(Redo1);
   Object1->addSeparator();
   Copy1 = Object1->addAction("&Copy", this, [this] { Copy1Click(); });
   Copy1->setObjectName("Copy1");
@@ -808,7 +856,7 @@ void TForm1::FormCreate() {
     PixelsPerMmY = PixelsPerMm(screen->physicalDotsPerInchY());
   }
   const bool developer = fs::exists(folder / kDeveloperMarker);
-  LihatLog->setVisible(developer);
+  LihatLogAction->setVisible(developer);
   Normal1->setVisible(developer);
   setWindowTitle(Q(State.Design.ApplicationTitle));
   setWindowState(windowState() | Qt::WindowMaximized);
@@ -1118,6 +1166,8 @@ void TForm1::SetPendingTypeSub(int type, int subtype) {
 
 void TForm1::WireCanvas() {
   State.RepaintObject = [this](int i) {
+    // The renderer draws in the view the canvas has now (a resize changes it without a zoom).
+    SyncRenderer();
     if (State.ObjectShown(i)) DrawObject(myGambar, i);
     Panel10->update();
   };
@@ -1127,7 +1177,8 @@ void TForm1::WireCanvas() {
     if (Log) Log->Refresh();
   };
   State.Log.OnEmptiedByOpen = [this] {
-    if (Panellog && !(Log && Log->isVisible() && Panellog->isVisible())) Panellog->show();
+    if (PanellogAction && !(Log && Log->isVisible() && PanellogAction->isVisible()))
+      ShowUndoPanel(true);
   };
   Canvas.Changed = [this] { Panel10->update(); };
   connect(speedlog1, &QPushButton::clicked, this, [this] { Log->ToggleWindow(); });
@@ -1157,6 +1208,10 @@ void TForm1::WireCanvas() {
     Panel10->setCursor(Qt::ArrowCursor);
     UpdateCommands();
   };
+}
+
+void TForm1::ShowUndoPanel(bool on) {
+  if (PanellogAction) PanellogAction->setVisible(on);
 }
 
 void TForm1::RepaintObject(int i) {
@@ -1319,12 +1374,13 @@ void TForm1::RedoClick() {
 
 void TForm1::ChooseObjectPicture(int i) {
   if (!State.ObjectAt(i)) return;
-  const QString file = QFileDialog::getOpenFileName(
-      this, "Open Image", QString(),
-      "All Image Type (*.jpg *.bmp *.png *.gif);;JPEG (*.jpg);;Bitmaps (*.bmp)");
-  if (file.isEmpty()) return;
+  const std::string file =
+      ChooseOpenFile ? ChooseOpenFile("Open Image",
+                                      "All Image Type (*.jpg *.bmp *.png *.gif);;JPEG (*.jpg);;Bitmaps (*.bmp)")
+                     : std::string();
+  if (file.empty()) return;
   std::string error;
-  if (!SetObjectPicture(i, file.toStdString(), &error)) {
+  if (!SetObjectPicture(i, file, &error)) {
     ShowMessage(error);
     return;
   }

@@ -220,6 +220,11 @@ class TForm1 : public QMainWindow {
   QPushButton* Panel18 = nullptr;        // "*": the navigator
   TScrollTrack* PanelV = nullptr;
   TScrollTrack* PanelH = nullptr;
+  // The arrow buttons at the ends of the tracks: "^", "v", "<" and ">".
+  QToolButton* spvtop = nullptr;
+  QToolButton* SpvBottom = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
   QComboBox* ComboBox2 = nullptr;        // the zoom list; its text is the zoom text
   QLabel* Tarea = nullptr;               // the size tip
   QToolButton* tbNew = nullptr;
@@ -230,6 +235,11 @@ class TForm1 : public QMainWindow {
   QToolButton* tbTitle = nullptr;
   QToolButton* tbTanggal = nullptr;
   QWidget* Panellog = nullptr;
+  // Widgets on a tool bar are shown and hidden through the actions that hold them there.
+  QAction* tbTanggalAction = nullptr;
+  QAction* PanellogAction = nullptr;
+  QAction* LihatLogAction = nullptr;
+  void ShowUndoPanel(bool on);
   QPushButton* speedlog1 = nullptr;
   QPushButton* LihatLog = nullptr;
   QMenu* Object1 = nullptr;
@@ -261,7 +271,7 @@ class TForm1 : public QMainWindow {
   CanvasController Canvas{State};
   double PixelsPerMmX = 96 / 25.4;
   double PixelsPerMmY = 96 / 25.4;
-  std::string RulerUnit = "cm  ";
+  std::string RulerUnit = "mm";
   QWidget* Panel6 = nullptr;
   QWidget* Panel9 = nullptr;
   QWidget* Panel2 = nullptr;

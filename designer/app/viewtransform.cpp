@@ -91,8 +91,10 @@ ScrollBarState ScrollBarFor(int lo, int hi, int pageLength, int track) {
   if (pageLength <= 0 || track <= 0) return bar;
   const double visible = static_cast<double>(hi - lo) / pageLength;
   const int thumb = RoundHalfEven(track * visible);
-  bar.Thumb = std::max(thumb, 16);
-  bar.Shown = visible < 0.99;
+  bar.Thumb = std::min(std::max(thumb, 16), std::max(track, 16));
+  // A page that fits is still scrolled while its start lies out of view (a zoom back to
+  // 100 % after scrolling down): the bar stays, and moving it brings the start back.
+  bar.Shown = visible < 0.99 || lo > 0;
   // The scale is only needed, and only defined, while part of the page lies out of view.
   const int range = pageLength - (hi - lo);
   if (bar.Shown && range > 0) {
@@ -112,7 +114,8 @@ int ScrollBarMoveTo(ScrollBarState& bar, int pos) {
 
 std::string NextRulerUnit(std::string_view caption) {
   const std::string c = LowerCase(Trim(caption));
-  if (c == "cm") return "i";
+  // "mm", the caption at start, counts millimetres; "cm" counts centimetres.
+  if (c == "cm" || c == "mm") return "i";
   if (c == "i") return "p";
   return "cm";
 }

@@ -5,7 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -14,11 +22,17 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "designer/app/mainwindow.h"
+#include "designer/app/viewtransform.h"
 #include "designer/editors/dialogwindows.h"
+#include "designer/editors/generate.h"
+#include "designer/editors/preview.h"
 #include "designer/editors/propertieswindow.h"
+#include "designer/file/builtintemplates.h"
+#include "designer/render/layout.h"
 
 namespace qvr {
 namespace {
@@ -72,6 +86,15 @@ void ClickMenu(QMainWindow& w, const std::vector<QString>& path) {
   QApplication::processEvents();
 }
 
+// Menus and the size tip take the activation away under the offscreen platform; keys go
+// to the focused widget of the active window.
+void Focus(QWidget* w) {
+  w->window()->activateWindow();
+  QApplication::setActiveWindow(w->window());
+  w->setFocus();
+  QApplication::processEvents();
+}
+
 void Drag(QWidget* w, QPoint from, QPoint to) {
   QTest::mousePress(w, Qt::LeftButton, {}, from);
   QTest::mouseMove(w, (from + to) / 2);
@@ -88,7 +111,7 @@ QPoint Center(const DesignerState& s, int i) {
 struct Designer {
   explicit Designer(const std::string& name) : dir(Folder(name)), f(dir, dir, "qvrE") {
     f.show();
-    f.resize(1400, 1200);
+    f.resize(1400, 1500);
     f.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
     f.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
@@ -109,12 +132,14 @@ struct Designer {
   void ExpectClicksSelect(int i, const char* where) {
     SCOPED_TRACE(where);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, {700, 1000});
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, Empty());
     EXPECT_FALSE(f.State.HasSelection());
     QTest::mouseClick(canvas, Qt::LeftButton, {}, Center(f.State, i));
     EXPECT_EQ(f.State.SelectedIndices(), std::vector<int>{i});
   }
   Tform3* Properties() const { return f.findChild<Tform3*>("form3"); }
+  // A point of the empty page near the canvas's far corner.
+  QPoint Empty() const { return {canvas->width() - 24, canvas->height() - 24}; }
   TlongTxt* LongText() const { return f.findChild<TlongTxt*>("longTxt"); }
 
   fs::path dir;
@@ -126,7 +151,7 @@ struct Designer {
 // A double click on object i as the canvas counts it: two presses on the same point
 // within a second, starting from an empty selection.
 void DoubleClick(Designer& d, int i) {
-  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, {700, 1000});
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
   QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, i));
   QTest::qWait(20);
   QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, i));
@@ -201,6 +226,470 @@ TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
     }
     d.ExpectClicksSelect(list, way.name);
   }
+}
+
+// Clicks the value cell of key in the Properties list, types text over what it holds and
+// presses Enter, as a user does.
+void TypeInRow(Designer& d, const std::string& key, const QString& text) {
+  Tform3* p = d.Properties();
+  ASSERT_TRUE(p && p->isVisible()) << key;
+  QTableWidget* list = p->ShownList();
+  const int row = p->State.RowOf(key);
+  ASSERT_GE(row, 0) << key;
+  Focus(list);
+  list->scrollTo(list->model()->index(row, 1));
+  const QRect cell = list->visualRect(list->model()->index(row, 1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  // A click on the current cell opens its editor after the double-click time.
+  QLineEdit* line = nullptr;
+  for (int wait = 0; wait < 100 && !line; ++wait) {
+    QTest::qWait(10);
+    for (QLineEdit* e : list->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) line = e;
+  }
+  ASSERT_NE(line, nullptr) << "no editor for " << key;
+  Focus(line);
+  QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);  // select what it holds
+  QTest::keyClicks(line, text);
+  QTest::keyClick(line, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+// The Properties list shows object i, every row as the object holds it, or, for -1,
+// nothing.
+void ExpectPropertiesShow(Designer& d, int i) {
+  Tform3* p = d.Properties();
+  if (i < 0) {
+    EXPECT_FALSE(p->isVisible());
+    return;
+  }
+  ASSERT_TRUE(p->isVisible());
+  const tgambar& o = *d.f.State.ObjectAt(i);
+  EXPECT_EQ(p->PanelCombobox3->text().toStdString(), o.Name + "  ");
+  EXPECT_EQ(p->State.ShownType, o.ObjectType);
+  QTableWidget* list = p->ShownList();
+  for (int r = 0; r < list->rowCount(); ++r) {
+    const std::string key = list->item(r, 0)->text().toStdString();
+    EXPECT_EQ(list->item(r, 1)->text().toStdString(), RowValueFor(key, o)) << o.Name << " " << key;
+  }
+}
+
+// The selected object, or -1 when not exactly one is selected.
+int Shown(const Designer& d) {
+  return d.f.State.SingleSelection() ? d.f.State.FirstSelected() : -1;
+}
+
+// A band dragged from the empty page around the objects.
+void Band(Designer& d, const std::vector<int>& objects) {
+  int l = 100000, t = 100000, r = 0, b = 0;
+  for (int i : objects) {
+    const SizeRect o = d.f.State.ObjectCanvasRect(i);
+    l = std::min(l, o.left), t = std::min(t, o.top);
+    r = std::max(r, o.left + o.width), b = std::max(b, o.top + o.height);
+  }
+  Drag(d.canvas, {l - 6, t - 6}, {r + 6, b + 6});
+}
+
+TEST(WindowInput, PropertiesFollowTheSelectionAndEditWhatTheyShow) {
+  Designer d("follow");
+  const int id = d.Make("ID", {64, 64}, {170, 80});
+  const int name = d.Make("Name ", {240, 64}, {380, 80});
+  const int block = d.Make("Answer", {64, 540}, {144, 570});
+  ASSERT_EQ(d.f.State.ObjectCount(), 3);
+  ExpectPropertiesShow(d, block);
+
+  // A click on the empty page: nothing selected, nothing shown.
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+  ExpectPropertiesShow(d, -1);
+  // A band around the ID grid shows it; a band around two shows nothing.
+  Band(d, {id});
+  ASSERT_EQ(d.f.State.SelectedIndices(), std::vector<int>{id});
+  ExpectPropertiesShow(d, id);
+  Band(d, {id, name});
+  ASSERT_EQ(d.f.State.SelectedIndices().size(), 2u);
+  ExpectPropertiesShow(d, -1);
+
+  // An edit of the block, then undo twice with the keyboard still in the Properties list.
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
+  TypeInRow(d, "rows", "12");
+  ASSERT_EQ(d.f.State.ObjectAt(block)->Rows, 12);
+  ExpectPropertiesShow(d, block);
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_TRUE(keys && d.Properties()->isAncestorOf(keys)) << (keys ? keys->metaObject()->className() : "none");
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(d.f.State.ObjectAt(block)->Rows, 12);
+  ExpectPropertiesShow(d, Shown(d));
+  keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(d.f.State.ObjectCount(), 2) << "the block's creation is undone";
+  ExpectPropertiesShow(d, Shown(d));
+  // An edit now goes to the object shown, and to no other.
+  if (Shown(d) < 0) QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, name));
+  const int edited = Shown(d);
+  ASSERT_GE(edited, 0);
+  const std::string otherBefore = d.f.State.ObjectAt(1 - edited)->Name;
+  TypeInRow(d, "top", "400");
+  EXPECT_EQ(d.f.State.ObjectAt(edited)->DesignTop, 400);
+  EXPECT_NE(d.f.State.ObjectAt(1 - edited)->DesignTop, 400);
+  EXPECT_EQ(d.f.State.ObjectAt(1 - edited)->Name, otherBefore);
+  ExpectPropertiesShow(d, edited);
+  // Ctrl+Z and Ctrl+A (redo) from the list, Ctrl+Y as well.
+  keys = QApplication::focusWidget();
+  ASSERT_TRUE(keys && d.Properties()->isAncestorOf(keys));
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(d.f.State.ObjectAt(edited)->DesignTop, 400);
+  ExpectPropertiesShow(d, Shown(d));
+  keys = QApplication::focusWidget();
+  QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(d.f.State.ObjectAt(edited)->DesignTop, 400);
+  ExpectPropertiesShow(d, Shown(d));
+  keys = QApplication::focusWidget();
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  keys = QApplication::focusWidget();
+  QTest::keyClick(keys, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(d.f.State.ObjectAt(edited)->DesignTop, 400);
+  ExpectPropertiesShow(d, Shown(d));
+  d.ExpectClicksSelect(id, "after the edits");
+}
+
+TEST(WindowInput, ARefusedNumberLeavesTheObjectAsItWas) {
+  Designer d("refused");
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  const tgambar& o = *d.f.State.ObjectAt(block);
+  const int cols = o.Cols, rows = o.Rows, left = o.DesignLeft, top = o.DesignTop, number = o.Number;
+  const size_t steps = d.f.State.Log.lbx.size();
+  for (const char* key : {"rows", "columns", "left", "top", "number"}) {
+    SCOPED_TRACE(key);
+    std::string shown;
+    WhenModal([&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      shown = message->text().toStdString();
+      message->accept();
+    });
+    TypeInRow(d, key, "abc");
+    EXPECT_EQ(shown, std::string(key) + " must be a  \"number\"");
+    EXPECT_EQ(o.Cols, cols);
+    EXPECT_EQ(o.Rows, rows);
+    EXPECT_EQ(o.DesignLeft, left);
+    EXPECT_EQ(o.DesignTop, top);
+    EXPECT_EQ(o.Number, number);
+    ExpectPropertiesShow(d, block);
+  }
+  EXPECT_EQ(d.f.State.Log.lbx.size(), steps);
+  d.ExpectClicksSelect(block, "after the messages");
+}
+
+TEST(WindowInput, ChoicesAreTakenAsTypedAndSizeTheBlockTheirWay) {
+  Designer d("choices");
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  tgambar& o = *d.f.State.ObjectAt(block);
+  for (const char* horizontal : {"true", "false"}) {
+    SCOPED_TRACE(horizontal);
+    TypeInRow(d, "horizontal", horizontal);
+    ASSERT_EQ(o.Horizontal, std::string(horizontal) == "true");
+    TypeInRow(d, "text", "ABCDE");
+    const int cols = o.Cols, rows = o.Rows;
+    TypeInRow(d, "text", "ABCD");
+    EXPECT_EQ(o.ObjectText, "ABCD");
+    if (o.Horizontal) {
+      // The choices run along the row: four choices and the number make five columns.
+      EXPECT_EQ(o.Cols, 5);
+      EXPECT_EQ(o.Rows, rows);
+    } else {
+      EXPECT_EQ(o.Rows, 5);
+      EXPECT_EQ(o.Cols, cols);
+    }
+    // The canvas shows the block as it now is.
+    // (The picture takes the cell lines of both edges: one pixel more.)
+    const SizeRect r = d.f.State.ObjectCanvasRect(block);
+    EXPECT_LE(std::abs(o.Picture.width() - r.width), 1) << o.Picture.width() << " " << r.width;
+    EXPECT_LE(std::abs(o.Picture.height() - r.height), 1) << o.Picture.height() << " " << r.height;
+    ExpectPropertiesShow(d, block);
+  }
+  d.ExpectClicksSelect(block, "after the choices");
+}
+
+TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
+  Designer d("picture");
+  QImage logo(24, 24, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  const fs::path file = d.dir / "logo.png";
+  ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+  QTest::mouseClick(d.f.tbPicture, Qt::LeftButton, {}, QPoint(8, 8));
+  Drag(d.canvas, {200, 300}, {300, 380});
+  const int pic = d.f.State.ObjectCount() - 1;
+  ASSERT_EQ(d.f.State.ObjectAt(pic)->ObjectType, otPicture);
+  std::string caption;
+  d.f.ChooseOpenFile = [&](const std::string& c, const std::string&) {
+    caption = c;
+    return file.string();
+  };
+  Tform3* p = d.Properties();
+  QTableWidget* list = p->ShownList();
+  const int row = p->State.RowOf("picture");
+  ASSERT_GE(row, 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(list->model()->index(row, 1)).center());
+  QApplication::processEvents();
+  QToolButton* dots = nullptr;
+  for (QToolButton* b : list->viewport()->findChildren<QToolButton*>("EditButton"))
+    if (b->isVisible()) dots = b;
+  ASSERT_NE(dots, nullptr);
+  QTest::mouseClick(dots, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(caption, "Open Image");
+  EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "logo.bmp");
+  ExpectPropertiesShow(d, pic);
+  d.ExpectClicksSelect(pic, "after the chooser");
+}
+
+TEST(WindowInput, DoubleClickOnABarcodeOpensBarcodeDesign) {
+  Designer d("barcode");
+  QAction* barcode = nullptr;
+  for (QAction* a : d.f.tbText->menu()->actions())
+    if (a->text() == "Barcode") barcode = a;
+  ASSERT_NE(barcode, nullptr);
+  barcode->trigger();
+  WhenModal([&](QWidget* dialog) {
+    auto* form = dynamic_cast<TFormBarcode*>(dialog);
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  });
+  Drag(d.canvas, {200, 300}, {400, 360});
+  const int code = d.f.State.ObjectCount() - 1;
+  ASSERT_GE(code, 0);
+  ASSERT_EQ(d.f.State.ObjectAt(code)->ObjectType, otBarcode);
+  const std::string text = d.f.State.ObjectAt(code)->ObjectText;
+  std::string offered;
+  WhenModal([&](QWidget* dialog) {
+    auto* form = dynamic_cast<TFormBarcode*>(dialog);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Barcode Design");
+    offered = form->Edit1->text().toStdString();
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, "7890");
+    QTest::mouseClick(form->OKButton, Qt::LeftButton);
+  });
+  DoubleClick(d, code);
+  EXPECT_EQ(offered, text);
+  EXPECT_EQ(d.f.State.ObjectAt(code)->ObjectText, "7890");
+  EXPECT_TRUE(d.f.State.Design.Modified);
+  ExpectPropertiesShow(d, code);
+  d.ExpectClicksSelect(code, "after Barcode Design");
+}
+
+TEST(WindowInput, SavedWithCtrlSGifGoesToTheBatchFolderAndPdfSaysWhere) {
+  Designer d("outputs");
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  const fs::path design = d.dir / "fresh.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
+  Focus(d.canvas);
+  QTest::keyClick(d.canvas, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(fs::exists(design));
+  EXPECT_FALSE(d.f.State.Design.Modified);
+  const fs::path batch = d.dir / "fresh";
+  ASSERT_FALSE(fs::exists(batch));
+
+  d.f.Preview1->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(d.f.Preview, nullptr);
+  bool folderThere = false;
+  d.f.Preview->AskSavePath = [&](const QString& folder, const QString& name) {
+    folderThere = fs::is_directory(folder.toStdString());
+    EXPECT_EQ(fs::path(folder.toStdString()), batch);
+    return folder + "/" + name;
+  };
+  d.f.Preview->SaveToTmpbmp1->trigger();
+  EXPECT_TRUE(folderThere);
+  EXPECT_TRUE(fs::exists(batch / "image0000.GIF"));
+  ASSERT_FALSE(d.messages.empty());
+  EXPECT_EQ(d.messages.back(), (batch / "image0000.GIF").string() + "\nis saved");
+
+  QString opened;
+  d.f.OpenDocument = [&](const QString& path) { opened = path; };
+  d.f.PDFFile1->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(opened.toStdString(), (d.dir / "fresh.pdf").string());
+  EXPECT_NE(d.f.sbar[0]->text().toStdString().find((d.dir / "fresh.pdf").string()), std::string::npos)
+      << d.f.sbar[0]->text().toStdString();
+  d.f.PageControl1x->setCurrentWidget(d.f.TabSheet1);
+  d.ExpectClicksSelect(block, "after the outputs");
+}
+
+TEST(WindowInput, RulerUnitAndChoiceButton) {
+  Designer d("ruler");
+  // The ruler counts millimetres at start, and its button says so.
+  EXPECT_EQ(d.f.SpeedButton1x->text(), "mm");
+  std::vector<std::string> labels;
+  for (const RulerTick& t : RulerTicks(d.f.SpeedButton1x->text().toStdString(), 4.0, 1.0, 400, 0, 400))
+    if (!t.label.empty()) labels.push_back(t.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60", "70", "80",
+                                              "90", "100"}));
+  QTest::mouseClick(d.f.SpeedButton1x, Qt::LeftButton);
+  EXPECT_EQ(d.f.SpeedButton1x->text(), "i");
+
+  // The Choice button stays down while armed and rises once its object is made.
+  QTest::mouseClick(d.f.tbChoice, Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_TRUE(d.f.tbChoice->isChecked());
+  Drag(d.canvas, {200, 300}, {280, 440});
+  ASSERT_EQ(d.f.State.ObjectCount(), 1);
+  EXPECT_FALSE(d.f.tbChoice->isChecked());
+  d.ExpectClicksSelect(0, "after making");
+}
+
+TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
+  Designer d("generator");
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  const fs::path design = d.dir / "gen.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  d.f.Save1->trigger();
+  ASSERT_TRUE(fs::exists(design));
+  d.f.MakeFormAnswer1->trigger();
+  QApplication::processEvents();
+  TGenerate* g = d.f.Generate;
+  ASSERT_TRUE(g && g->isVisible());
+  ASSERT_EQ(g->sg->rowCount(), 1);
+  QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {}, g->sg->visualItemRect(g->sg->item(0, 3)).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(g->EntryWindow->isVisible());
+  // The entry window has the keyboard: letters typed go to the items one after another,
+  // even a letter that an item higher up already holds.
+  EXPECT_EQ(QApplication::focusWidget(), g->StringGrid3);
+  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : g->StringGrid3;
+  for (Qt::Key k : {Qt::Key_C, Qt::Key_A, Qt::Key_C, Qt::Key_B}) QTest::keyClick(keys, k);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(g->StringGrid3->item(i, 1)->text().toStdString(), std::string(1, "CACB"[i])) << i;
+  EXPECT_EQ(g->StringGrid3->currentRow(), 4);
+  QTest::mouseClick(g->OK, Qt::LeftButton);
+  EXPECT_EQ(g->sg->item(0, 4)->text().left(4), "CACB");
+
+  // "Ok Print": the print dialog comes above the generator; cancelled, the preview shows
+  // the filled sheet again.
+  QWidget* dialogParent = nullptr;
+  WhenModal([&](QWidget* dialog) {
+    dialogParent = dialog->parentWidget();
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  QTest::mouseClick(g->OKE, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogParent, g);
+  const QImage& page = d.f.Preview->Page();
+  ASSERT_FALSE(page.isNull());
+  int dark = 0;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 100) << "the preview is blank";
+  g->hide();
+  d.f.PageControl1x->setCurrentWidget(d.f.TabSheet1);
+  d.ExpectClicksSelect(block, "after the generator");
+}
+
+void TypeZoom(Designer& d, const QString& text) {
+  QComboBox* zoom = d.f.ComboBox2;
+  zoom->setFocus();
+  zoom->lineEdit()->selectAll();
+  QTest::keyClicks(zoom->lineEdit(), text);
+  QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
+  Designer d("scroll");
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  for (QToolButton* b : {d.f.spvtop, d.f.SpvBottom, d.f.SpeedButton2, d.f.SpeedButton1}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+  }
+  TypeZoom(d, "200 %");
+  ASSERT_TRUE(d.f.PanelV->Bar.Shown);
+  for (int k = 0; k < 5; ++k) QTest::mouseClick(d.f.SpvBottom, Qt::LeftButton);
+  const int down = d.f.State.View.WorldWindow.top;
+  EXPECT_GT(down, 0);
+  QTest::mouseClick(d.f.spvtop, Qt::LeftButton);
+  EXPECT_LT(d.f.State.View.WorldWindow.top, down);
+  QTest::mouseClick(d.f.SpeedButton1, Qt::LeftButton);
+  EXPECT_GT(d.f.State.View.WorldWindow.left, 0);
+  QTest::mouseClick(d.f.SpeedButton2, Qt::LeftButton);
+  EXPECT_EQ(d.f.State.View.WorldWindow.left, 0);
+  QTest::mouseClick(d.f.SpvBottom, Qt::LeftButton);
+  TypeZoom(d, "100 %");
+  // Back at 100 % the page's start can be brought into view.
+  for (int k = 0; k < 40 && d.f.State.View.WorldWindow.top > 0; ++k)
+    QTest::mouseClick(d.f.spvtop, Qt::LeftButton);
+  EXPECT_EQ(d.f.State.View.WorldWindow.top, 0);
+  d.ExpectClicksSelect(block, "after scrolling");
+}
+
+// On every built-in sheet each checklist label ends before the next option's bubble, at
+// the screen's size of its font (the printed and PDF pages draw it no larger).
+TEST(WindowInput, BuiltInChecklistLabelsKeepClearOfTheNextOption) {
+  const int G = 16;
+  int checked = 0;
+  for (int k = 0; k < static_cast<int>(BuiltinTemplateNames().size()); ++k) {
+    DesignDocument doc;
+    std::string error;
+    ASSERT_TRUE(DoOpenLOG(doc, BuiltinTemplateLines(k), false, &error)) << error;
+    for (const auto& o : doc.ObjectList) {
+      if (o->ObjectType != otChecklist || o->Cols <= 1) continue;
+      QFont font(QString::fromStdString(o->Font.Name));
+      font.setPointSize(o->BaseFontSize > 0 ? o->BaseFontSize : 8);
+      font.setBold(o->Font.Bold);
+      const QFontMetrics metrics(font);
+      const std::vector<std::string> options = DecodeLineBreakLines(o->ObjectText);
+      const std::vector<GridCell> places =
+          ChecklistPlaces(o->Cols, o->Rows, o->SpaceX, o->SpaceY, o->Horizontal);
+      for (size_t n = 0; n + 1 < places.size() && n < options.size(); ++n) {
+        if (places[n + 1].r != places[n].r) continue;
+        const size_t dot = options[n].find('.');
+        const QString label = QString::fromStdString(
+            dot == std::string::npos ? options[n] : options[n].substr(dot + 1));
+        const int labelEnd = G / 2 + G * (places[n].c + 1) - 1 + metrics.horizontalAdvance(label);
+        EXPECT_LT(labelEnd, G * places[n + 1].c + 2)
+            << BuiltinTemplateNames()[k] << " " << o->Name << " " << label.toStdString();
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The action through which a tool bar holds widget w.
+QAction* ActionOf(QToolBar* bar, QWidget* w) {
+  for (QAction* a : bar->actions())
+    if (bar->widgetForAction(a) == w) return a;
+  return nullptr;
+}
+
+TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
+  {
+    Designer d("plain");
+    for (auto [bar, w] : {std::pair{d.f.Panel7, static_cast<QWidget*>(d.f.LihatLog)},
+                          std::pair{d.f.ToolBar2, static_cast<QWidget*>(d.f.tbTanggal)}}) {
+      QAction* a = ActionOf(bar, w);
+      ASSERT_NE(a, nullptr) << w->objectName().toStdString();
+      EXPECT_FALSE(a->isVisible()) << w->objectName().toStdString();
+      EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    }
+    // The undo panel is not there until New from the tool button starts the list afresh.
+    QAction* undoPanel = ActionOf(d.f.Panel7, d.f.Panellog);
+    ASSERT_NE(undoPanel, nullptr);
+    EXPECT_FALSE(undoPanel->isVisible());
+    d.f.New3->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(undoPanel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(d.f.Panellog->isVisible(), 1000);
+  }
+  const fs::path dir = Folder("developer");
+  std::ofstream(dir / kDeveloperMarker) << "";
+  TForm1 f(dir, dir, "qvrE");
+  f.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(ActionOf(f.Panel7, f.LihatLog)->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(f.LihatLog->isVisible(), 1000);
 }
 
 }  // namespace

@@ -203,8 +203,11 @@ TEST(PropertiesWindow, TypedValuesReachTheObject) {
   const int rowsRow = form.State.RowOf("text");
   list->item(rowsRow, 1)->setText("ABCD");
   EXPECT_EQ(o.ObjectText, "ABCD");
-  EXPECT_EQ(o.Rows, 5);
-  EXPECT_EQ(list->item(form.State.RowOf("rows"), 1)->text(), "5");
+  // A horizontal block has its choices, after the number, as its columns.
+  ASSERT_TRUE(o.Horizontal);
+  EXPECT_EQ(o.Cols, 5);
+  EXPECT_EQ(o.Rows, 4);
+  EXPECT_EQ(list->item(form.State.RowOf("columns"), 1)->text(), "5");
 
   list->item(form.State.RowOf("horizontal"), 1)->setText("yes");
   EXPECT_EQ(host.Messages, std::vector<std::string>{"Horizontal must be in  \"true\" or \"false\""});

@@ -4,6 +4,7 @@
 // output fails, so the design canvas looks as before.
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -78,7 +79,9 @@ constexpr const char* kNoObject = "no object available";
 
 void TForm1::BuildOutputCommands(QMenu* file) {
   ExecPrintDialog = [this](QPrinter& printer) {
-    QPrintDialog dialog(&printer, this);
+    // Above the generator, which stays on top of the main window.
+    QWidget* over = Generate && Generate->isVisible() ? static_cast<QWidget*>(Generate) : this;
+    QPrintDialog dialog(&printer, over);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection);
     dialog.setMinMax(1, 1);
     dialog.setFromTo(1, 1);
@@ -222,6 +225,8 @@ bool TForm1::ExportPdf() {
     ShowMessage(error);
     return false;
   }
+  // Where the file went, should no program open it.
+  sbar[0]->setText(QString::fromStdString(target.string() + " is saved"));
   OpenDocument(QString::fromStdString(target.string()));
   return true;
 }

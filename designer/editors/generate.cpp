@@ -161,7 +161,11 @@ void TGenerate::PrevClick() {
 void TGenerate::OKEClick() {
   form_.Preview->ClearPage();
   QPrinter printer(QPrinter::HighResolution);
-  if (!form_.SetupGeneratorPrinter(printer)) return;
+  if (!form_.SetupGeneratorPrinter(printer)) {
+    // Nothing printed: the preview shows the filled sheet again.
+    PrevClick();
+    return;
+  }
   printer.setDocName(QString::fromStdString(form_.OutputDesignPath().string()));
   ApplyAnswers();
   form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
@@ -192,6 +196,9 @@ void TGenerate::OpenEntry(int row) {
   StringGrid3->setCurrentCell(0, 1);
   EntryWindow->resize(std::max(EntryWindow->width(), 120), 18 * (StringGrid3->rowCount() + 1) + 110);
   EntryWindow->show();
+  // The keys go straight to the items.
+  EntryWindow->raise();
+  EntryWindow->activateWindow();
   StringGrid3->setFocus();
 }
 
@@ -208,14 +215,23 @@ void TGenerate::OkClick() {
 void TGenerate::CloseEntryClick() { EntryWindow->hide(); }
 
 bool TGenerate::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == StringGrid3 && event->type() == QEvent::KeyRelease) {
+  const bool press = event->type() == QEvent::KeyPress;
+  if (watched == StringGrid3 && (press || event->type() == QEvent::KeyRelease)) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const char c = AnswerEntryKey(key->key(), key->modifiers() & Qt::KeypadModifier);
     const int row = StringGrid3->currentRow();
-    if (c != 0 && row >= 0) {
-      StringGrid3->setItem(row, 1, Cell(std::string(1, c), true));
+    // A choice key sets the current item and goes on to the next one. Other letters and
+    // digits do nothing: the grid would otherwise jump to a row whose text begins with
+    // them.
+    if (plain && c != 0 && row >= 0) {
+      if (press) {
+        StringGrid3->setItem(row, 1, Cell(std::string(1, c), true));
+        if (row + 1 < StringGrid3->rowCount()) StringGrid3->setCurrentCell(row + 1, 1);
+      }
       return true;
     }
+    if (plain && !key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -37,8 +37,8 @@ int RowOf(TGenerate& g, const std::string& name) {
   return -1;
 }
 
-// The entry window: a press on the row's name, one key per item (Down between items; a
-// blank skips the item; digits 1 to 5 on the number pad), then OK.
+// The entry window: a press on the row's name, one key per item (each key moves on to the
+// next item; a blank skips the item with Down; digits 1 to 5 on the number pad), then OK.
 void TypeInEntryWindow(TGenerate& g, const std::string& name, const std::string& keys) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
@@ -51,7 +51,8 @@ void TypeInEntryWindow(TGenerate& g, const std::string& name, const std::string&
       QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k), Qt::KeypadModifier);
     else if (k != ' ')
       QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k));
-    QTest::keyClick(g.StringGrid3, Qt::Key_Down);
+    else
+      QTest::keyClick(g.StringGrid3, Qt::Key_Down);
   }
   QTest::mouseClick(g.OK, Qt::LeftButton);
 }

@@ -21,7 +21,12 @@ bool THelpCHM::doHELPClick() {
     if (ShowMessage) ShowMessage("The help file " + file.string() + " was not found");
     return false;
   }
-  if (Opener) Opener(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  if (Opener && !Opener(QUrl::fromLocalFile(QString::fromStdString(file.string())))) {
+    // Without a program for HTML pages nothing would open and nothing would say why.
+    if (ShowMessage)
+      ShowMessage("No program to show HTML pages was found; the help is in " + file.string());
+    return false;
+  }
   return true;
 }
 

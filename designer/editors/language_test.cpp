@@ -222,6 +222,12 @@ TEST(Help, ContentsOpensTheShippedTableOfContents) {
   EXPECT_TRUE(help.doHELPClick());
   EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString(shipped.string())));
   EXPECT_TRUE(message.empty());
+  // No program takes HTML pages: the user is told, and told where the help is.
+  help.Opener = [&](const QUrl&) { return false; };
+  EXPECT_FALSE(help.doHELPClick());
+  EXPECT_NE(message.find("No program to show HTML pages"), std::string::npos) << message;
+  EXPECT_NE(message.find(shipped.string()), std::string::npos) << message;
+  message.clear();
   // A missing file gives a message and opens nothing.
   opened.clear();
   help.HelpPath = FreshDir("nohelp") / "help" / "index.html";

@@ -388,7 +388,8 @@ void TypeAnswer(TGenerate& g, const std::string& name, const std::string& keys) 
       QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k), Qt::KeypadModifier);
     else if (k != ' ')
       QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k));
-    QTest::keyClick(g.StringGrid3, Qt::Key_Down);
+    else
+      QTest::keyClick(g.StringGrid3, Qt::Key_Down);  // a choice key moves on by itself
   }
   QTest::mouseClick(g.OK, Qt::LeftButton);
   EXPECT_FALSE(g.EntryWindow->isVisible());

@@ -131,8 +131,12 @@ void TPreview::Image1Click() {
 }
 
 void TPreview::SaveToTmpbmp1Click() {
-  const QString chosen =
-      AskSavePath(QString::fromStdString(DesignBatchFolder().string()), "image0000.GIF");
+  // The extractor reads the sheets in the design's batch folder: the dialog opens there,
+  // so the folder is made first (a dialog offered a missing folder opens somewhere else).
+  const fs::path folder = DesignBatchFolder();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+  const QString chosen = AskSavePath(QString::fromStdString(folder.string()), "image0000.GIF");
   if (chosen.isEmpty()) return;
   const GifSaveResult r = SavePreviewGif(page_, Landscape(), fs::path(chosen.toStdString()));
   ShowMessage(r.Message);

@@ -51,7 +51,13 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   // The "..." of a font row: the font dialog for every selected object.
   host.EditButton = [&form, &state](char kind) {
     tgambar* first = state.ObjectAt(state.FirstSelected());
-    if (!first || kind != 'f') return;
+    if (!first) return;
+    // The "..." of a picture row: the picture chooser for the object.
+    if (kind == 'g') {
+      form.ChooseObjectPicture(state.FirstSelected());
+      return;
+    }
+    if (kind != 'f') return;
     ObjectFont base = first->Font;
     base.Size = first->BaseFontSize;
     bool ok = false;
@@ -81,9 +87,29 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   layout->addWidget(form3);
   form3->setWindowOpacity(0.95);
 
+  // A barcode is created with the text and symbology chosen in the Barcode Design dialog.
+  TFormBarcode* barcodeDialog = parts.FormBarcode;
+  // A double click on a barcode opens the same dialog on its text and symbology.
+  auto ChangeBarcode = [&state, &form, form3, barcodeDialog](int i) {
+    const tgambar* o = state.ObjectAt(i);
+    if (!o) return;
+    barcodeDialog->AskBarcode(o->ObjectText, o->BarcodeKind);
+    tgambar* b = state.ObjectAt(i);
+    if (!barcodeDialog->State.OK || !b) return;
+    const std::string& text = barcodeDialog->State.EditText;
+    const std::string& kind = barcodeDialog->State.KindText;
+    if (text == b->ObjectText && kind == b->BarcodeKind) return;
+    b->SetObjectText(text);
+    b->SetBarcodeKind(kind);
+    state.Design.Modified = true;
+    form3->FollowSelection(state.FirstSelected());
+    if (state.RepaintObject) state.RepaintObject(i);
+    form.Canvas.PlaceAndShowHandles();
+    state.TakeSnapshot("Barcode");
+  };
   // Double clicks on text, checklist and title objects edit their text.
   auto previousDoubleClick = form.Canvas.DoubleClickObject;
-  form.Canvas.DoubleClickObject = [&state, form3, previousDoubleClick](int i) {
+  form.Canvas.DoubleClickObject = [&state, form3, previousDoubleClick, ChangeBarcode](int i) {
     const tgambar* o = state.ObjectAt(i);
     if (o && (o->ObjectType == otText || o->ObjectType == otChecklist || o->ObjectType == otTitle)) {
       form3->State.PropertiesMuted = true;
@@ -92,10 +118,12 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
       form3->peTextDblClick();
       return;
     }
+    if (o && o->ObjectType == otBarcode) {
+      ChangeBarcode(i);
+      return;
+    }
     if (previousDoubleClick) previousDoubleClick(i);
   };
-  // A barcode is created with the text and symbology chosen in the Barcode Design dialog.
-  TFormBarcode* barcodeDialog = parts.FormBarcode;
   form.Canvas.AskBarcode = [barcodeDialog](std::string& text, std::string& kind) {
     barcodeDialog->AskBarcode("", "");
     if (!barcodeDialog->State.OK) return false;

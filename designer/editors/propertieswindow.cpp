@@ -58,6 +58,9 @@ class ValueDelegate : public QStyledItemDelegate {
     if (picks.find('|') != std::string::npos) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
+      // What is typed is taken as typed: "ABCD" must not be completed to a longer item of
+      // the list when Enter is pressed.
+      combo->setCompleter(nullptr);
       for (const std::string& p : explode("|", picks)) combo->addItem(Q(p));
       return combo;
     }

@@ -312,8 +312,16 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     }
   } else if (Has(key, "text")) {
     o.SetObjectText(value);
-    if (o.ObjectType != otText && o.ObjectType != otChecklist && o.ObjectType != otTitle)
-      o.SetRows(static_cast<int>(value.size()) + 1);
+    const int cells = static_cast<int>(value.size()) + 1;
+    if (o.ObjectType == otAnswer && o.Horizontal) {
+      // A horizontal block has its choices along each row, after the number: they are its
+      // columns, and its rows stay its questions.
+      const int n = FitCellCount(cells, o.DesignLeft, d.DesignPage.Width, G);
+      o.SetCols(n);
+      o.SetDesignWidth(n * G);
+    } else if (o.ObjectType != otText && o.ObjectType != otChecklist && o.ObjectType != otTitle) {
+      o.SetRows(cells);
+    }
   } else if (Has(key, "custom")) {
     o.SetCustom(value);
   } else if (Has(key, "range")) {

@@ -146,18 +146,25 @@ TEST(PropertyEditor, ARefusedNumberKeepsTheObjectAsItWas) {
 }
 
 TEST(PropertyEditor, TextEditSetsRowsExceptForTextTypes) {
+  // A horizontal answer block has its choices along the row: they set its columns.
   struct Case {
     int type;
+    bool horizontal;
     int rowsAfter;
-  } cases[] = {{otAnswer, 5}, {otText, 3}, {otChecklist, 3}, {otTitle, 3}, {otId, 5}};
+    int colsAfter;
+  } cases[] = {{otAnswer, false, 5, 4}, {otAnswer, true, 3, 5}, {otText, false, 3, 4},
+               {otChecklist, false, 3, 4}, {otTitle, false, 3, 4},  {otId, false, 5, 4}};
   for (const Case& c : cases) {
     PropertyEditor pe;
     FakeHost host;
-    host.Add(c.type, "X1", 160, 160, 5, 3);
+    host.Add(c.type, "X1", 160, 160, 4, 3).Horizontal = c.horizontal;
     Type(pe, host, "text", "ABCD");
-    EXPECT_EQ(host.Doc.ObjectList[0]->ObjectText, "ABCD");
-    EXPECT_EQ(host.Doc.ObjectList[0]->Rows, c.rowsAfter) << c.type;
+    const tgambar& o = *host.Doc.ObjectList[0];
+    EXPECT_EQ(o.ObjectText, "ABCD");
+    EXPECT_EQ(o.Rows, c.rowsAfter) << c.type << " " << c.horizontal;
+    EXPECT_EQ(o.Cols, c.colsAfter) << c.type << " " << c.horizontal;
     EXPECT_EQ(pe.ValueOf("rows").empty() ? c.rowsAfter : std::stoi(pe.ValueOf("rows")), c.rowsAfter);
+    if (c.horizontal) EXPECT_EQ(o.DesignWidth, 5 * 16);
   }
 }
 

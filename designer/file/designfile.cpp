@@ -583,20 +583,27 @@ bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string*
       if (error) *error = path.string() + " is not a sheet template (it has no [Global] section)";
       return false;
     }
-    // A file cut short (a copy or a download broken off) ends in the middle of a line and
-    // lists objects it no longer holds; opened, it would be saved back without them.
-    if (!bytes->empty() && bytes->back() != '\n' && bytes->back() != '\r') {
+    // A file cut short (a copy or a download broken off) lists objects it no longer holds;
+    // opened, it would be saved back without them. The sections follow the list, so a cut
+    // loses the list's last objects: a file that ends in the middle of a line, or whose
+    // list ends in names without a section, is refused. A stray name amid sections that are
+    // all there is skipped.
+    {
+      std::vector<std::string> names;
       std::string rest = read.ReadString(kGlobal, "Element", "");
       while (!rest.empty()) {
         std::string token;
         PopToken(',', token, rest);
-        const std::string name = Trim(token);
-        if (!name.empty() && !read.HasSection(name)) {
-          if (error)
-            *error = path.string() + " is incomplete: it ends in the middle of a line and object " +
-                     name + " is missing";
-          return false;
-        }
+        if (!Trim(token).empty()) names.push_back(Trim(token));
+      }
+      const bool midLine = !bytes->empty() && bytes->back() != '\n' && bytes->back() != '\r';
+      size_t lastHeld = 0;
+      for (size_t k = 0; k < names.size(); ++k)
+        if (read.HasSection(names[k])) lastHeld = k + 1;
+      for (size_t k = 0; k < names.size(); ++k) {
+        if (read.HasSection(names[k]) || (!midLine && k < lastHeld)) continue;
+        if (error) *error = path.string() + " is incomplete: object " + names[k] + " is missing";
+        return false;
       }
     }
     ini = std::move(read);

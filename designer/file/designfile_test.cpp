@@ -462,6 +462,33 @@ TEST(DesignFile, LongElementListsAreReadWhole) {
   EXPECT_EQ(OpenOk(DesignFile(dir, "long.qvr", lines)).ObjectList.size(), 1720u);
 }
 
+TEST(DesignFile, ACutFileIsRefusedWhereverTheCutFell) {
+  const fs::path dir = TestFolder("cut");
+  DesignDocument whole;
+  BuildSampleDesign(whole);
+  ASSERT_TRUE(dosave(whole, dir / "whole.qvr"));
+  const std::string text = Bytes(dir / "whole.qvr");
+  // The last object's section, cut at the end of one of its lines and in the middle of one.
+  const tgambar& last = *whole.ObjectList.back();
+  const size_t section = text.rfind("[" + last.Name + "]");
+  ASSERT_NE(section, std::string::npos);
+  struct Case {
+    const char* name;
+    size_t keep;
+  } cases[] = {{"at a line end", section}, {"in a line", section + 3}};
+  for (const Case& c : cases) {
+    const fs::path p = dir / "cut.qvr";
+    WriteText(p, text.substr(0, c.keep));
+    DesignDocument doc;
+    BuildSampleDesign(doc);
+    doc.CurrentDesignPath = "/work/exam.qvr";
+    std::string error;
+    EXPECT_FALSE(doOpen(doc, p, &error)) << c.name;
+    EXPECT_EQ(error, p.string() + " is incomplete: object " + last.Name + " is missing") << c.name;
+    EXPECT_EQ(doc.CurrentDesignPath, "/work/exam.qvr") << c.name;
+  }
+}
+
 TEST(DesignFile, ABrokenFileLeavesTheCurrentDesign) {
   const fs::path dir = TestFolder("broken");
   struct Case {

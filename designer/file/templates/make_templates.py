@@ -101,7 +101,9 @@ def exam1():
     s.id_grid("ID", 2, 8, 12, mask="99 999 999 :29")
     s.name_grid("IDNAME", 15, 8, 20, 27, LETTERS)
     s.date("IDate001", 36, 8)
-    s.checklist("IDCek001", 2, 37, 19, 1, SUBJECTS, spacex=3, horizontal=1)
+    # Seven cells between the options keep the longest label ("Bahasa Indonesia") clear of
+    # the next option's bubble.
+    s.checklist("IDCek001", 2, 37, 40, 1, SUBJECTS, spacex=7, horizontal=1)
     for k in range(10):
         s.answer("J%03d" % (k + 1), 2 + (k % 5) * 9, 41 + (k // 5) * 7, 5, 5, 1 + 5 * k)
     s.picture("Pic001", 40, 2, 6, 4)
@@ -159,8 +161,8 @@ def exam3():
     for k, name in enumerate(["ID", "ID001", "ID002", "ID003"]):
         s.id_grid(name, 23 + 6 * k, 8, 6, mask="999999")
     s.name_grid("IDNAME", 2, 8, 20, 27, LETTERS)
-    s.checklist("IDCek001", 23, 21, 12, 1, ["S.Science", "H.Humanities", "L.Languages"],
-                spacex=3, horizontal=1)
+    s.checklist("IDCek001", 23, 21, 19, 1, ["S.Science", "H.Humanities", "L.Languages"],
+                spacex=5, horizontal=1)
     for k in range(7):
         s.answer("J%03d" % (k + 1), 2 + 6 * k, 37, 25, 6, 1 + 25 * k)
     s.picture("Pic001", 40, 2, 6, 4)
