@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -33,6 +34,7 @@
 #include "designer/editors/propertieswindow.h"
 #include "designer/file/builtintemplates.h"
 #include "designer/render/layout.h"
+#include "engine/core/files.h"
 
 namespace qvr {
 namespace {
@@ -622,6 +624,154 @@ TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
     QTest::mouseClick(d.f.spvtop, Qt::LeftButton);
   EXPECT_EQ(d.f.State.View.WorldWindow.top, 0);
   d.ExpectClicksSelect(block, "after scrolling");
+}
+
+fs::path Program(const char* name) {
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / name;
+}
+
+// Runs a program of this build with the offscreen platform; its exit code, -1 when it did
+// not end normally.
+int RunProgram(const QString& program, const QStringList& args, const fs::path& home, std::string* err) {
+  QProcess p;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QVR_HOME", QString::fromStdString(home.string()));
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForStarted(30000)) return -1;
+  p.waitForFinished(300000);
+  *err = p.readAllStandardError().toStdString();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A new user's whole road through the window: a sheet made with the mouse, its choices
+// typed, the checklist grid opened and cancelled, two undos and an edit of the block then
+// shown, saved with Ctrl+S, printed by the program, two forms filled with the generator and
+// saved from the preview into the batch folder, and both read by the extractor as filled.
+TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
+  for (const char* p : {"qvrE", "qvrX"})
+    if (!fs::exists(Program(p))) GTEST_SKIP() << p << " is not built";
+  Designer d("newuser");
+  const int id = d.Make("ID", {64, 64}, {160, 80});
+  const int name = d.Make("Name ", {224, 64}, {352, 80});
+  const int list = d.Make("Checklist", {64, 280}, {200, 310});
+  const int block = d.Make("Answer", {64, 400}, {144, 430});
+  ASSERT_EQ(d.f.State.ObjectCount(), 4);
+  EditThroughGrid(
+      d, list, [](TGrid& grid) { grid.Cancel->trigger(); },
+      [](TlongTxt& editor) { QTest::mouseClick(editor.OKmemo, Qt::LeftButton); });
+  d.ExpectClicksSelect(block, "after the grid");
+  TypeInRow(d, "rows", "12");
+  TypeInRow(d, "text", "ABCD");
+  ASSERT_EQ(d.f.State.ObjectAt(block)->ObjectText, "ABCD");
+  // Two undos with the keyboard in the Properties list take both edits back; the block is
+  // shown and edited again.
+  for (int k = 0; k < 2; ++k) {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  }
+  ASSERT_EQ(Shown(d), block);
+  ExpectPropertiesShow(d, block);
+  TypeInRow(d, "horizontal", "true");
+  TypeInRow(d, "text", "ABCD");
+  TypeInRow(d, "rows", "30");
+  const tgambar& b = *d.f.State.ObjectAt(block);
+  ASSERT_EQ(b.ObjectText, "ABCD");
+  ASSERT_EQ(b.Rows, 30);
+  ASSERT_EQ(b.Cols, 5);
+  ASSERT_TRUE(b.Horizontal);
+  const int idCols = d.f.State.ObjectAt(id)->Cols;
+  const int nameCols = d.f.State.ObjectAt(name)->Cols;
+
+  const fs::path design = d.dir / "fresh.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  Focus(d.canvas);
+  QTest::keyClick(d.canvas, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(fs::exists(design));
+
+  std::string err;
+  const fs::path home = d.dir / "home";
+  fs::create_directories(home);
+  ASSERT_EQ(RunProgram(QString::fromStdString(Program("qvrE").string()),
+                {"--render", QString::fromStdString(design.string()),
+                 QString::fromStdString((d.dir / "fresh.pdf").string())},
+                home, &err),
+            0)
+      << err;
+  EXPECT_GT(fs::file_size(d.dir / "fresh.pdf"), 1000u);
+
+  // Two forms through the generator, each saved from the preview as the next picture.
+  struct Form {
+    std::string id, name, answers;
+  };
+  std::string id1 = "123456789012", id2 = "987654321098";
+  const std::string ans1 = "ABCDABCDABCDDCBADCBAABCDABCDAB", ans2 = "DDCCBBAAABCDDCBAABCDDCBAABCDDC";
+  const Form forms[] = {{id1.substr(0, idCols), std::string("ANNA").substr(0, nameCols), ans1},
+                        {id2.substr(0, idCols), std::string("BUDI").substr(0, nameCols), ans2}};
+  const fs::path batch = d.dir / "fresh";
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const Form& form = forms[k];
+    d.f.MakeFormAnswer1->trigger();
+    QApplication::processEvents();
+    TGenerate* g = d.f.Generate;
+    ASSERT_TRUE(g && g->isVisible());
+    auto rowOf = [&](const std::string& n) {
+      for (int r = 0; r < g->sg->rowCount(); ++r)
+        if (g->sg->item(r, 3)->text().toStdString() == n) return r;
+      return -1;
+    };
+    for (const auto& [object, value] : {std::pair{std::string("ID"), form.id},
+                                        std::pair{std::string("IDNAME"), form.name}}) {
+      const int r = rowOf(object);
+      ASSERT_GE(r, 0) << object;
+      Focus(g->sg);
+      QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {},
+                        g->sg->visualItemRect(g->sg->item(r, 4)).center());
+      QLineEdit* line = nullptr;
+      for (int wait = 0; wait < 100 && !line; ++wait) {
+        QTest::qWait(10);
+        for (QLineEdit* e : g->sg->viewport()->findChildren<QLineEdit*>())
+          if (e->isVisible()) line = e;
+        if (!line) QTest::keyClick(g->sg, Qt::Key_F2);
+      }
+      ASSERT_NE(line, nullptr) << object;
+      line->selectAll();
+      QTest::keyClicks(line, QString::fromStdString(value));
+      QTest::keyClick(line, Qt::Key_Return);
+    }
+    const int r = rowOf(b.Name);
+    ASSERT_GE(r, 0);
+    QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {},
+                      g->sg->visualItemRect(g->sg->item(r, 3)).center());
+    ASSERT_TRUE(g->EntryWindow->isVisible());
+    Focus(g->StringGrid3);
+    for (char c : form.answers) QTest::keyClick(g->StringGrid3, static_cast<Qt::Key>(c));
+    QTest::mouseClick(g->OK, Qt::LeftButton);
+    ASSERT_EQ(g->sg->item(r, 4)->text().left(30).toStdString(), form.answers);
+    QTest::mouseClick(g->Prev, Qt::LeftButton);
+    QApplication::processEvents();
+    const QString file = QString("image000%1.GIF").arg(k);
+    d.f.Preview->AskSavePath = [&](const QString& folder, const QString&) { return folder + "/" + file; };
+    d.f.Preview->SaveToTmpbmp1->trigger();
+    ASSERT_TRUE(fs::exists(batch / file.toStdString()));
+    g->hide();
+  }
+  d.f.PageControl1x->setCurrentWidget(d.f.TabSheet1);
+  d.ExpectClicksSelect(block, "after the generator");
+
+  ASSERT_EQ(RunProgram(QString::fromStdString(Program("qvrX").string()),
+                {QString::fromStdString(design.string()), "xc"}, home, &err),
+            0)
+      << err;
+  const std::string katalog = ReadFileBytes(batch / "Full_katalog.txt").value_or("");
+  for (const Form& form : forms) {
+    EXPECT_NE(katalog.find("\"" + form.id + "\""), std::string::npos) << form.id << "\n" << katalog;
+    EXPECT_NE(katalog.find(form.name), std::string::npos) << form.name << "\n" << katalog;
+    EXPECT_NE(katalog.find("\"" + form.answers + "\""), std::string::npos) << form.answers << "\n" << katalog;
+  }
 }
 
 // On every built-in sheet each checklist label ends before the next option's bubble, at
