@@ -81,6 +81,10 @@ class ZipCipher {
 
 constexpr size_t kCipherHeader = 12;
 
+// A design is kilobytes; an entry that declares or inflates to more than this is no design
+// and is refused before it is written anywhere.
+constexpr uint64_t kMaxDesignBytes = 64u << 20;
+
 // Raw deflate of the bytes (no zlib wrapper), as zip entries hold them.
 std::optional<std::string> Deflate(const std::string& bytes) {
   z_stream z{};
@@ -98,11 +102,14 @@ std::optional<std::string> Deflate(const std::string& bytes) {
   return out;
 }
 
-std::optional<std::string> Inflate(const std::string& packed, uint64_t expectedSize) {
+// Inflates no more than the entry declares (at most kMaxDesignBytes): data that inflates
+// past that is damaged and is refused (nullopt) as soon as it does.
+std::optional<std::string> Inflate(const std::string& packed, uint64_t declaredSize) {
+  const uint64_t limit = std::min<uint64_t>(declaredSize, kMaxDesignBytes);
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
   std::string out;
-  out.reserve(static_cast<size_t>(std::min<uint64_t>(expectedSize, 64u << 20)));
+  out.reserve(static_cast<size_t>(limit));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
   z.avail_in = static_cast<uInt>(packed.size());
   char buffer[65536];
@@ -112,6 +119,10 @@ std::optional<std::string> Inflate(const std::string& packed, uint64_t expectedS
     z.avail_out = sizeof buffer;
     rc = inflate(&z, Z_NO_FLUSH);
     out.append(buffer, sizeof buffer - z.avail_out);
+    if (out.size() > limit) {
+      rc = Z_DATA_ERROR;
+      break;
+    }
     if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
   }
   inflateEnd(&z);
@@ -202,19 +213,27 @@ bool WriteProtectedDesign(const fs::path& design, const std::string& password, s
 
 namespace {
 
-enum class EntryRead { Ok, BadPassword, Broken };
+enum class EntryRead { Ok, BadPassword, Broken, TooLarge };
 
 // Reads the current entry whole: raw from the archive, deciphered with the password when
 // it is enciphered, inflated, and checked against its checksum. A wrong password shows at
 // the header's check byte, or (one time in 256) as data that does not inflate or check.
 EntryRead ReadEntry(unzFile uf, const unz_file_info64& info, const char* password, std::string& out) {
   out.clear();
+  if (info.uncompressed_size > kMaxDesignBytes || info.compressed_size > kMaxDesignBytes + kCipherHeader)
+    return EntryRead::TooLarge;
   int method = 0, level = 0;
   if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK) return EntryRead::Broken;
   std::string raw;
   char buffer[65536];
   int n = 0;
-  while ((n = unzReadCurrentFile(uf, buffer, sizeof buffer)) > 0) raw.append(buffer, static_cast<size_t>(n));
+  while ((n = unzReadCurrentFile(uf, buffer, sizeof buffer)) > 0) {
+    raw.append(buffer, static_cast<size_t>(n));
+    if (raw.size() > kMaxDesignBytes + kCipherHeader) {
+      unzCloseCurrentFile(uf);
+      return EntryRead::TooLarge;
+    }
+  }
   unzCloseCurrentFile(uf);
   if (n < 0) return EntryRead::Broken;
   const bool enciphered = (info.flag & 1) != 0;
@@ -263,8 +282,13 @@ ProtectedRead ReadProtectedDesign(
   bool found = false;
   unz_file_info64 info{};
   for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
-    char name[1024];
-    if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+    // The name is read at its stored length (at most 65,535 bytes), so it always ends
+    // inside its buffer.
+    if (unzGetCurrentFileInfo64(uf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return fail(archive.string() + " is damaged");
+    std::string name(info.size_filename, '\0');
+    if (unzGetCurrentFileInfo64(uf, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
       return fail(archive.string() + " is damaged");
     const std::string entry = LowerCase(name);
     if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".qvr") == 0) {
@@ -274,10 +298,15 @@ ProtectedRead ReadProtectedDesign(
   }
   if (!found) return fail(archive.string() + " holds no design");
 
+  const std::string tooLarge = archive.string() + " holds a design of more than " +
+                               std::to_string(kMaxDesignBytes >> 20) + " MB; it is not opened";
+  if (info.uncompressed_size > kMaxDesignBytes || info.compressed_size > kMaxDesignBytes + kCipherHeader)
+    return fail(tooLarge);
   std::string content;
   if ((info.flag & 1) == 0) {
-    if (ReadEntry(uf, info, nullptr, content) != EntryRead::Ok)
-      return fail(archive.string() + " is damaged");
+    const EntryRead read = ReadEntry(uf, info, nullptr, content);
+    if (read == EntryRead::TooLarge) return fail(tooLarge);
+    if (read != EntryRead::Ok) return fail(archive.string() + " is damaged");
   } else {
     bool ok = false;
     for (int attempt = 1; attempt <= kPasswordTries && !ok; ++attempt) {
@@ -291,6 +320,8 @@ ProtectedRead ReadProtectedDesign(
           break;
         case EntryRead::Broken:
           return fail(archive.string() + " is damaged");
+        case EntryRead::TooLarge:
+          return fail(tooLarge);
       }
     }
     if (!ok) return fail("Wrong password: " + archive.string() + " was not opened");

@@ -10,6 +10,7 @@
 
 #include "designer/file/protecteddesign.h"
 #include "engine/core/files.h"
+#include "testsupport/alloc_meter.h"
 
 namespace qvr {
 namespace {
@@ -197,6 +198,58 @@ TEST(ProtectedDesign, OfferedPasswordComesFromTheSettingWithTheDeveloperMarker) 
   EXPECT_EQ(OfferedPassword(dir, "qvre.dev"), "tevor");
   Write(dir / "qvre.ini", "[Protection]\r\nOfferedPassword=team\r\n");
   EXPECT_EQ(OfferedPassword(dir, "qvre.dev"), "team");
+}
+
+// The bytes of an archive with the uncompressed size its central directory declares for
+// the first entry replaced.
+std::string WithDeclaredSize(std::string zip, uint32_t size) {
+  const size_t at = zip.find("PK\1\2");
+  if (at == std::string::npos) return zip;
+  for (int i = 0; i < 4; ++i) zip[at + 24 + static_cast<size_t>(i)] = static_cast<char>(size >> (8 * i));
+  return zip;
+}
+
+// Archives made to hurt: long entry names are read whole, and an entry larger than any
+// design, declared or when inflated, is refused with nothing written and no more memory
+// held than a small multiple of the archive.
+TEST(ProtectedDesign, LongNamesAndHugeEntriesAreHandledSafely) {
+  const fs::path dir = Folder("huge");
+  const std::string longName = std::string(1500, 'n') + ".qvr";
+  WriteZip(dir / "long.qvrx", {{std::string(1100, 'x') + ".txt", "x"}, {longName, kDesign}});
+  int asked = 0;
+  fs::path opened;
+  std::string error;
+  ASSERT_EQ(ReadProtectedDesign(dir / "long.qvrx", Passwords({}, &asked), &opened, &error),
+            ProtectedRead::Opened)
+      << error;
+  EXPECT_EQ(ReadFileBytes(dir / "long.qvr"), kDesign);
+
+  const std::string zeros((64u << 20) + 1, '\0');
+  WriteZip(dir / "big.qvrx", {{"big.qvr", zeros}});
+  WriteZip(dir / "bomb.qvrx", {{"bomb.qvr", std::string(8u << 20, '\0')}});
+  ASSERT_TRUE(WriteFileAtomic(dir / "bomb.qvrx", WithDeclaredSize(*ReadFileBytes(dir / "bomb.qvrx"), 100)));
+  const struct {
+    const char* archive;
+    const char* message;
+  } cases[] = {
+      {"big.qvrx", "holds a design of more than 64 MB; it is not opened"},
+      {"bomb.qvrx", "is damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const fs::path archive = dir / c.archive;
+    const auto size = static_cast<long long>(fs::file_size(archive));
+    ProtectedRead read = ProtectedRead::Opened;
+    const long long peak = testing::PeakAllocatedBytes(
+        [&] { read = ReadProtectedDesign(archive, Passwords({}, &asked), &opened, &error); });
+    EXPECT_EQ(read, ProtectedRead::Failed);
+    EXPECT_EQ(error, archive.string() + " " + c.message);
+    EXPECT_FALSE(fs::exists(DesignOfArchive(archive)));
+    EXPECT_LT(peak, 8 * size + (1 << 20)) << "bytes held at once";
+  }
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 4) << "the three archives and the one design opened";
 }
 
 }  // namespace

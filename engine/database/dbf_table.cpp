@@ -24,26 +24,46 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// shapelib opens nearly any file of 32 bytes or more; a table is only taken when its header
-// says dBASE and its sizes fit the file.
-bool LooksLikeDbf(const fs::path& path) {
+// shapelib opens nearly any file of 32 bytes or more, and reads every record of every field
+// its header announces. A table is only taken when its header says dBASE, every field is at
+// least one byte wide, the fields fit the record and the header and records fit the file;
+// then the table in memory is never more than a small multiple of the file. Empty when the
+// table can be read, else what is wrong with it.
+std::string DbfHeaderFault(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   unsigned char h[32];
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return "it is too short";
   static const unsigned char kVersions[] = {0x02, 0x03, 0x30, 0x31, 0x32, 0x43, 0x63,
                                             0x83, 0x8B, 0xCB, 0xF5, 0xFB};
   if (std::find(std::begin(kVersions), std::end(kVersions), h[0]) == std::end(kVersions))
-    return false;
+    return "its header is no dBASE header";
   const uint64_t records = h[4] | (h[5] << 8) | (h[6] << 16) | (uint64_t(h[7]) << 24);
   const uint64_t headerLength = h[8] | (h[9] << 8);
   const uint64_t recordLength = h[10] | (h[11] << 8);
-  if (headerLength < 33 || recordLength < 1 || (headerLength - 1) % 32 != 0) return false;
+  if (headerLength < 33 || recordLength < 1 || (headerLength - 1) % 32 != 0)
+    return "its header sizes are broken";
   std::error_code ec;
   const uint64_t size = fs::file_size(path, ec);
-  if (ec) return false;
-  return headerLength + records * recordLength <= size;
+  if (ec) return "its size cannot be read";
+  if (headerLength + records * recordLength > size)
+    return "its header and records do not fit the file's size";
+  // The field descriptors, 32 bytes each, up to the end mark (0x0D) or the header's end;
+  // widths as shapelib takes them (numbers one byte, other fields two).
+  uint64_t widths = 0;
+  for (uint64_t at = 32; at + 32 <= headerLength; at += 32) {
+    unsigned char f[32];
+    if (!in.read(reinterpret_cast<char*>(f), 1)) return "its header is cut short";
+    if (f[0] == 0x0D) break;
+    if (!in.read(reinterpret_cast<char*>(f) + 1, 31)) return "its header is cut short";
+    const bool number = f[11] == 'N' || f[11] == 'F';
+    const unsigned width = number ? f[16] : f[16] | (f[17] << 8);
+    if (width == 0)
+      return "field " + std::to_string((at - 32) / 32 + 1) + " has a width of 0";
+    widths += width;
+  }
+  if (widths + 1 > recordLength) return "its fields do not fit its records";
+  return {};
 }
-
 // A temporary name beside the target; shapelib always writes "<base>.dbf".
 fs::path TemporaryBeside(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
@@ -82,8 +102,8 @@ std::optional<DbfTable> DbfTable::Open(const fs::path& path, std::string& error)
     error = "Table \"" + path.string() + "\" not found";
     return std::nullopt;
   }
-  if (!LooksLikeDbf(path)) {
-    error = "\"" + path.string() + "\" is not a dBASE table";
+  if (const std::string fault = DbfHeaderFault(path); !fault.empty()) {
+    error = "\"" + path.string() + "\" is not a dBASE table: " + fault;
     return std::nullopt;
   }
   DBFHandle h = DBFOpen(path.c_str(), "rb");
@@ -189,8 +209,8 @@ bool WriteDbfFile(const fs::path& path, const std::vector<DbfField>& fields,
 
 bool AppendDbfRecords(const fs::path& path, const std::vector<std::vector<std::string>>& rows,
                       std::string& error) {
-  if (!LooksLikeDbf(path)) {
-    error = "\"" + path.string() + "\" is not a dBASE table";
+  if (const std::string fault = DbfHeaderFault(path); !fault.empty()) {
+    error = "\"" + path.string() + "\" is not a dBASE table: " + fault;
     return false;
   }
   DBFHandle h = DBFOpen(path.c_str(), "rb+");

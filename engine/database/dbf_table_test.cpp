@@ -8,6 +8,7 @@
 
 #include "engine/core/files.h"
 #include "engine/database/dbf_export.h"
+#include "testsupport/alloc_meter.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -124,6 +125,82 @@ TEST(DbfTable, WriteAppendAndBadFiles) {
   EXPECT_FALSE(DbfTable::Open(dir.path() / "missing.dbf", error));
   EXPECT_NE(error.find("not found"), std::string::npos) << error;
   EXPECT_FALSE(AppendDbfRecords(text, {{"x"}}, error));
+}
+
+// A dBASE header written byte by byte: version 3, record count, header and record length,
+// then one 32-byte descriptor per field (name, type, width) and the end mark.
+std::string DbfBytes(uint32_t records, int recordLength, const std::vector<std::pair<char, int>>& fields,
+                     size_t recordBytes, int headerLength = -1) {
+  std::string b(32, '\0');
+  b[0] = 0x03;
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>(records >> (8 * i));
+  if (headerLength < 0) headerLength = 32 + 32 * static_cast<int>(fields.size()) + 1;
+  b[8] = static_cast<char>(headerLength & 0xff);
+  b[9] = static_cast<char>(headerLength >> 8);
+  b[10] = static_cast<char>(recordLength & 0xff);
+  b[11] = static_cast<char>(recordLength >> 8);
+  int n = 0;
+  for (const auto& [type, width] : fields) {
+    std::string d(32, '\0');
+    const std::string name = "F" + std::to_string(++n);
+    d.replace(0, name.size(), name);
+    d[11] = type;
+    d[16] = static_cast<char>(width & 0xff);
+    d[17] = static_cast<char>(type == 'C' ? width >> 8 : 0);
+    b += d;
+  }
+  b += '\x0d';
+  b.resize(static_cast<size_t>(headerLength), '\0');
+  b += std::string(recordBytes, ' ');
+  return b;
+}
+
+// Headers that promise more than the file holds are refused before anything is read into
+// memory, with the reason; the file stays as it was.
+TEST(DbfTable, HeadersThatDoNotFitTheFileAreRefused) {
+  const std::vector<std::pair<char, int>> manyEmpty(2046, {'C', 0});
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* fault;
+  } cases[] = {
+      {"2,046 fields of width 0 and 60,000 records", DbfBytes(60000, 1, manyEmpty, 60000, 32 + 32 * 2046 + 1),
+       "field 1 has a width of 0"},
+      {"one numeric field of width 0", DbfBytes(1, 1, {{'N', 0}}, 1), "field 1 has a width of 0"},
+      {"fields wider than the record", DbfBytes(2, 3, {{'C', 10}}, 6), "its fields do not fit its records"},
+      {"records beyond the file", DbfBytes(1000000, 11, {{'C', 10}}, 11),
+       "its header and records do not fit the file's size"},
+      {"a header longer than the file", DbfBytes(0, 11, {{'C', 10}}, 0, 32 * 2000 + 1).substr(0, 100),
+       "do not fit the file's size"},
+      {"a cut header length", DbfBytes(1, 11, {{'C', 10}}, 11, 40), "its header sizes are broken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path t = dir.path() / "reg.dbf";
+    ASSERT_TRUE(WriteFileAtomic(t, c.bytes));
+    std::string error;
+    std::optional<DbfTable> table;
+    const long long peak = testing::PeakAllocatedBytes([&] { table = DbfTable::Open(t, error); });
+    EXPECT_FALSE(table);
+    EXPECT_NE(error.find("\"" + t.string() + "\" is not a dBASE table: " + c.fault), std::string::npos)
+        << error;
+    EXPECT_LT(peak, 8 * static_cast<long long>(c.bytes.size()) + 65536) << "bytes held at once";
+    EXPECT_FALSE(AppendDbfRecords(t, {{"x"}}, error));
+    EXPECT_EQ(ReadFileBytes(t).value_or(""), c.bytes) << "nothing written";
+  }
+  // The same layout with sound widths reads, and holds a small multiple of the file.
+  TempDir dir;
+  const fs::path t = dir.path() / "reg.dbf";
+  const std::string sound = DbfBytes(3, 11, {{'C', 4}, {'N', 6}}, 33);
+  ASSERT_TRUE(WriteFileAtomic(t, sound));
+  std::string error;
+  std::optional<DbfTable> table;
+  const long long peak = testing::PeakAllocatedBytes([&] { table = DbfTable::Open(t, error); });
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->RecordCount(), 3);
+  EXPECT_EQ(table->FieldNames(), (std::vector<std::string>{"F1", "F2"}));
+  EXPECT_LT(peak, 64 * static_cast<long long>(sound.size()) + 65536);
 }
 
 TEST(HandOff, FilesStayInTheirFolders) {

@@ -412,6 +412,20 @@ std::optional<IniFile> OpenTemplate(const std::filesystem::path& path, std::stri
     if (error) *error = "Error OpenIni " + real->string();
     return std::nullopt;
   }
+  // Every reader of a template builds grids of an element's rows and columns (the extractor
+  // its cells, the results side its items and weights), so an element too large for any
+  // sheet is refused here, once, for all of them: a few bytes must not ask for gigabytes.
+  for (const IniFile::Section& section : ini->Sections()) {
+    const int col = ini->ReadInteger(section.name, "col", 1);
+    const int row = ini->ReadInteger(section.name, "row", 1);
+    if (col > kMaxObjectCells || col < -kMaxObjectCells || row > kMaxObjectCells || row < -kMaxObjectCells) {
+      if (error)
+        *error = "The template " + path.string() + " cannot be used: element " + section.name + " has " +
+                 std::to_string(col) + " columns and " + std::to_string(row) +
+                 " rows; a sheet holds at most " + std::to_string(kMaxObjectCells) + " of either.";
+      return std::nullopt;
+    }
+  }
   if (resolved) *resolved = *real;
   return ini;
 }

@@ -1,6 +1,7 @@
 #include "results/analysis/rangeeditors.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -16,7 +17,11 @@ int ScaleValue(int position, int maximum) {
 
 int ScalePosition(double value, int maximum) {
   if (maximum <= 0) return 0;
-  return RoundHalfEven(value * (100.0 / maximum) * 5.0);
+  // Clamped before it becomes an int: a number beyond the strip (as a file may hold) is a
+  // marker at the strip's end, and a conversion of a value beyond int would be undefined.
+  const double p = value * (100.0 / maximum) * 5.0;
+  if (!(p > 0)) return 0;
+  return RoundHalfEven(std::min(p, static_cast<double>(kScaleWidth)));
 }
 
 std::string ScaleCaption(int value, int maximum) {
@@ -52,9 +57,15 @@ void MarkerScale::Remove(int index) {
 
 void MarkerScale::AddFromText(const std::string& numberText, const std::string& name) {
   double v = 0;
-  if (!TryParseDecimal(numberText, v)) v = 0;
+  if (!TryParseDecimal(numberText, v)) {
+    // Digits too many for a double are a number beyond the strip; anything else reads as 0.
+    const bool digitsOnly = numberText.find_first_of("0123456789") != std::string::npos &&
+                            numberText.find_first_not_of("0123456789.") == std::string::npos &&
+                            std::count(numberText.begin(), numberText.end(), '.') <= 1;
+    v = digitsOnly ? std::numeric_limits<double>::infinity() : 0;
+  }
   ScaleMarker m;
-  m.Position = std::clamp(ScalePosition(v, Maximum), 0, kScaleWidth);
+  m.Position = ScalePosition(v, Maximum);
   m.Caption = numberText;
   m.Name = name;
   Markers.push_back(m);

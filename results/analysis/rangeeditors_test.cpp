@@ -87,5 +87,44 @@ TEST(RangeEditors, ClassFileRoundTripAndNames) {
   fs::remove_all(dir);
 }
 
+// Numbers beyond any strip in a range or class file put their marker at the strip's end
+// (never a conversion beyond int), and keep their text as the caption.
+TEST(RangeEditors, NumbersBeyondTheStripLandAtItsEnd) {
+  const fs::path dir = fs::temp_directory_path() / ("qvr_rangehuge_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string huge(400, '9');  // beyond double's range as well as int's
+  const struct {
+    const char* what;
+    bool classes;
+    std::string text;
+    std::vector<int> positions;
+    std::string secondCaption;
+  } cases[] = {
+      {"ranges past int", false, "01,99999999999,05\r\n", {12, 500, 62}, "99999999999"},
+      {"ranges past double", false, huge + ",2147483648\r\n", {500, 500}, "2147483648"},
+      {"classes past int", true, "99999999999.5;Top\r\n40;Mid\r\n", {500, 200}, ""},
+      {"classes past double", true, huge + ";Top\r\n.;Dot\r\n", {500, 0}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / (c.classes ? "std.rak" : "exam.rag");
+    testing::WriteText(file, c.text);
+    std::vector<int> positions;
+    if (c.classes) {
+      RangeClassEditor e;
+      ASSERT_TRUE(e.Open(file));
+      for (const auto& m : e.Scale.Markers) positions.push_back(m.Position);
+    } else {
+      RangeGroupEditor e;
+      e.Scale.Maximum = 40;
+      ASSERT_TRUE(e.Open(file));
+      for (const auto& m : e.Scale.Markers) positions.push_back(m.Position);
+      EXPECT_EQ(e.Scale.Markers[1].Caption, c.secondCaption);
+    }
+    EXPECT_EQ(positions, c.positions);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qvr

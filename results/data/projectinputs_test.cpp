@@ -2,6 +2,7 @@
 
 #include "results/data/datastate.h"
 #include "results/data/project_fixture_test.h"
+#include "testsupport/alloc_meter.h"
 
 namespace qvr {
 namespace {
@@ -229,6 +230,44 @@ TEST_F(Inputs, ReloadDoesNothingWhileTheSheetListIsEmpty) {
   host.sheetListEmpty = false;
   data.ReloadData(p.templatePath);
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;0001;X;100.00;\r\n");
+}
+
+// A template of a few bytes whose element asks for more rows or columns than any sheet
+// holds is refused by the Data window's opening and by a scoring run alike, with the same
+// message as the extractor's, and nothing the size of that element is made.
+TEST(TemplateSize, ElementsBeyondASheetAreRefusedOnEveryResultsPath) {
+  const struct {
+    const char* what;
+    const char* section;
+  } cases[] = {
+      {"sixty million rows", "[J1]\r\ntype=0\r\nhorizontal=1\r\nrow=60000000\r\ncol=6\r\n"},
+      {"columns across", "[J1]\r\ntype=0\r\nhorizontal=0\r\nrow=1\r\ncol=10001\r\n"},
+      {"negative rows", "[J1]\r\ntype=0\r\nrow=-20000\r\n"},
+      {"the ID element", "[ID]\r\ntype=6\r\ncol=99999\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectFixture p;
+    WriteText(p.templatePath, std::string("[Global]\r\npagetype=1\r\nElement=ID,J1,\r\n") + c.section);
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    p.WriteCatalogue({{"0000", "", "ABCDE"}, {"0001", "", "ABCDA"}});
+    WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=A\r\n[A]\r\nKCODE=A\r\nJ1=ABCDE\r\n");
+    const std::string before = ReadAll(p.templatePath);
+
+    RecordingHost host;
+    DataWindowState opened(&host);
+    const long long peak = testing::PeakAllocatedBytes([&] {
+      opened.OpenProcessedData(p.templatePath, false, false);
+      DataWindowState batch(&host);
+      batch.RescoreProject(p.templatePath);
+    });
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages[0].find("cannot be used: element"), std::string::npos) << host.messages[0];
+    EXPECT_NE(host.messages[0].find("a sheet holds at most 10000 of either"), std::string::npos)
+        << host.messages[0];
+    EXPECT_LT(peak, 64 << 20) << "bytes held at once";
+    EXPECT_EQ(ReadAll(p.templatePath), before);
+  }
 }
 
 }  // namespace

@@ -148,9 +148,22 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const Tmgx& curr
   int m = 0;
   if (!c.Int(m)) return fail("the number of column headers is missing or not a number");
   if (!c.Lines(m, headers)) return fail("the file holds fewer column headers than it announces");
+  // A value beyond its range is refused with its name: sums of margins, rows and font
+  // sizes of 2e9 would overflow when the page is laid out.
+  std::string outOfRange;
+  const auto within = [&](const char* what, int v, int low, int high) {
+    if (v >= low && v <= high) return true;
+    if (outOfRange.empty())
+      outOfRange = what + std::string(" ") + std::to_string(v) + " is out of range (" + std::to_string(low) +
+                   " to " + std::to_string(high) + ")";
+    return false;
+  };
   if (!c.Font(s.TitleFont)) return fail("the title font is incomplete");
+  if (!within("the title font size", s.TitleFont.size, 1, kMaxFontSize)) return fail(outOfRange);
   if (!c.Font(s.HeaderFont)) return fail("the header font is incomplete");
+  if (!within("the header font size", s.HeaderFont.size, 1, kMaxFontSize)) return fail(outOfRange);
   if (!c.Font(s.BodyFont)) return fail("the body font is incomplete");
+  if (!within("the body font size", s.BodyFont.size, 1, kMaxFontSize)) return fail(outOfRange);
   int lpp = 0;
   if (!c.Int(lpp)) return fail("lines per page is missing or not a number");
   s.SpinEdit1 = ClampLinesPerPage(lpp);
@@ -161,9 +174,9 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const Tmgx& curr
   // From here a missing or unreadable value ends the reading, keeping what was read.
   [&] {
     int v = 0;
-    if (!c.Int(v)) return;
+    if (!c.Int(v) || !within("the left margin", std::max(v, kMinLeftMargin), kMinLeftMargin, kMaxMargin)) return;
     s.LEFTMARGIN = std::max(v, kMinLeftMargin);
-    if (!c.Int(v)) return;
+    if (!c.Int(v) || !within("the top margin", std::max(v, kMinTopMargin), kMinTopMargin, kMaxMargin)) return;
     s.TOPMARGIN = std::max(v, kMinTopMargin);
     if (!c.Int(v)) return;
     s.BodyColor = v;
@@ -171,7 +184,7 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const Tmgx& curr
     bool border = false;
     if (!c.Line(line) || !ReadBorder(line, border)) return;
     s.Border = border;
-    if (!c.Int(v)) return;
+    if (!c.Int(v) || !within("the row height", v, 1, kMaxRowHeight)) return;
     s.RowHeight = v;
     int k = 0;
     if (!c.Int(k)) return;
@@ -181,10 +194,13 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const Tmgx& curr
       if (!c.Line(line)) return;
       s.MemoEkor.push_back(line);
     }
-    if (!c.Font(s.ClosingFont)) return;
+    ReportFont closing;
+    if (!c.Font(closing) || !within("the closing font size", closing.size, 1, kMaxFontSize)) return;
+    s.ClosingFont = closing;
     if (!c.Int(v)) return;
     s.ClosingAlignment = std::clamp(v, 0, 2);
   }();
+  if (!outOfRange.empty()) return fail(outOfRange);
 
   out.settings = s;
   out.headers = std::move(headers);

@@ -55,6 +55,11 @@ struct Tmgx {
 // The bounds the window's controls hold their values to.
 constexpr int kMinLinesPerPage = 20, kMaxLinesPerPage = 60;
 constexpr int kMinLeftMargin = 30, kMinTopMargin = 50;
+// What a report template may hold, so that no layout sum overflows: margins within the
+// window's range, a row and a font no taller than a page.
+constexpr int kMaxMargin = 600;
+constexpr int kMaxRowHeight = 1000;
+constexpr int kMaxFontSize = 400;
 int ClampLinesPerPage(int lines);
 
 // The next title or closing alignment on a double click: left, centre, right, left...
@@ -78,7 +83,9 @@ struct ReportTemplateRead {
 // fonts, lines per page and title alignment must be there: a file that ends early there, a
 // count beyond the lines left or a number that does not read gives false with the reason in
 // error and changes nothing. From the left margin on, a missing line or a value that does not
-// read ends the reading quietly, keeping what was read.
+// read ends the reading quietly, keeping what was read. A margin above kMaxMargin, a row
+// height outside 1..kMaxRowHeight or a font size outside 1..kMaxFontSize anywhere gives false
+// with the value's name and changes nothing.
 bool ParseReportTemplate(const std::vector<std::string>& lines, const Tmgx& current,
                          ReportTemplateRead& out, std::string& error);
 

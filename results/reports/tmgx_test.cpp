@@ -167,6 +167,57 @@ TEST(ReportTemplate, BrokenFilesAreReportedAndChangeNothing) {
   EXPECT_EQ(tmg.ReportTemplatePath, (dir.path() / "bad.dtp").string());
 }
 
+// Values that would overflow the layout are refused with their name; the layout stays.
+TEST(ReportTemplate, ValuesBeyondAPageAreRefusedByName) {
+  const struct {
+    size_t line;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {8, "2000000000", "the title font size 2000000000 is out of range (1 to 400)"},
+      {12, "0", "the header font size 0 is out of range (1 to 400)"},
+      {16, "-5", "the body font size -5 is out of range (1 to 400)"},
+      {21, "2000000000", "the left margin 2000000000 is out of range (30 to 600)"},
+      {22, "601", "the top margin 601 is out of range (50 to 600)"},
+      {25, "2147483647", "the row height 2147483647 is out of range (1 to 1000)"},
+      {25, "0", "the row height 0 is out of range (1 to 1000)"},
+      {28, "1000000", "the closing font size 1000000 is out of range (1 to 400)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto lines = kDefaultLines;
+    lines[c.line] = c.value;
+    ReportTemplateRead read;
+    std::string error;
+    EXPECT_FALSE(ParseReportTemplate(lines, Tmgx{}, read, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+
+    TempDir dir;
+    ASSERT_TRUE(WriteLinesAtomic(dir.path() / "big.dtp", lines));
+    RecordingHost host;
+    Tmg tmg(&host);
+    tmg.StartupFolder = dir.path();
+    const Tmgx before = tmg.Prefs;
+    tmg.LoadReportTemplate("big.dtp");
+    EXPECT_EQ(tmg.Prefs, before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find(c.message), std::string::npos) << host.messages[0];
+  }
+  // The ends of each range still read; a margin below its least is raised to it.
+  auto lines = kDefaultLines;
+  lines[8] = "400";
+  lines[21] = "600";
+  lines[22] = "10";
+  lines[25] = "1000";
+  ReportTemplateRead read;
+  std::string error;
+  ASSERT_TRUE(ParseReportTemplate(lines, Tmgx{}, read, error)) << error;
+  EXPECT_EQ(read.settings.TitleFont.size, 400);
+  EXPECT_EQ(read.settings.LEFTMARGIN, 600);
+  EXPECT_EQ(read.settings.TOPMARGIN, kMinTopMargin);
+  EXPECT_EQ(read.settings.RowHeight, 1000);
+}
+
 TEST(ReportTemplate, TemplateNamesResolveInTheirFolders) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "start");

@@ -88,9 +88,9 @@ TmgxWindow::TmgxWindow(Tmg& tmg, QWidget* parent) : QDialog(parent), tmg_(tmg) {
   SpinEdit1 = new QSpinBox(this);
   SpinEdit1->setRange(kMinLinesPerPage, kMaxLinesPerPage);
   LEFTMARGIN = new QSpinBox(this);
-  LEFTMARGIN->setRange(kMinLeftMargin, 600);
+  LEFTMARGIN->setRange(kMinLeftMargin, kMaxMargin);
   TOPMARGIN = new QSpinBox(this);
-  TOPMARGIN->setRange(kMinTopMargin, 600);
+  TOPMARGIN->setRange(kMinTopMargin, kMaxMargin);
   for (QWidget* w : {static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
                      static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedPotret),
                      static_cast<QWidget*>(spLand), static_cast<QWidget*>(Border)})
