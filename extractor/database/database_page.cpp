@@ -1,5 +1,7 @@
 #include "extractor/database/database_page.h"
 
+#include <QCoreApplication>
+
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
 
@@ -148,16 +150,26 @@ bool DatabasePageState::OpenTableSettings(const fs::path& file) {
   return true;
 }
 
+fs::path DefaultWorkbookImportProgram() {
+  return fs::path(QCoreApplication::applicationDirPath().toStdString()) / kWorkbookImportProgram;
+}
+
 bool ReadexcelState::Load(const fs::path& workbook, std::string& message) {
   OpenFileName = workbook.string();
   Result.clear();
-  const WorkbookSheet sheet = ReadFirstWorksheet(workbook);
-  if (!sheet.Ok) {
-    message = "Action Failed: " + sheet.Message;
+  // A legacy .xls is read by a library in a helper process of its own, so a crafted file
+  // cannot take this program and its unsaved work down with it.
+  WorkbookImport done = IsLegacyWorkbook(workbook)
+                            ? ImportWorkbookInHelper(workbook, ImportProgram.empty()
+                                                                   ? DefaultWorkbookImportProgram()
+                                                                   : ImportProgram)
+                            : ImportWorkbookHere(workbook);
+  if (!done.Sheet.Ok) {
+    message = "Action Failed: " + done.Sheet.Message;
     return false;
   }
-  sgx = sheet.Cells;
-  Table = GridToDbf(sgx, workbook);
+  sgx = std::move(done.Sheet.Cells);
+  Table = std::move(done.Table);
   if (!Table.Ok) {
     message = "ada error: " + Table.Message;
     return false;

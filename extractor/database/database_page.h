@@ -79,8 +79,14 @@ class DatabasePageState {
   std::array<std::string, 4> labels_ = {"Province [key,name]", "City", "School", "Student"};
 };
 
+// The helper program that imports legacy .xls workbooks, installed beside qvrX.
+inline constexpr const char* kWorkbookImportProgram = "qvrX-xls";
+fs::path DefaultWorkbookImportProgram();
+
 // The workbook import window (Treadexcel) without its widgets.
 struct ReadexcelState {
+  // The .xls import helper; empty: kWorkbookImportProgram beside the running program.
+  inline static fs::path ImportProgram;
   TextGrid sgx;             // the first sheet as read
   std::string Caption = "Import Data Kependudukan";
   std::string OpenFileName;  // the workbook

@@ -4,7 +4,9 @@
 #include <minizip/unzip.h>
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -24,6 +26,15 @@ namespace {
 
 // No sheet part of a registration list comes near this; a larger one is not read.
 constexpr uLong kMaxPartBytes = 256u * 1024 * 1024;
+
+// The largest sheet a workbook may address: 1,048,576 rows by 16,384 columns (XFD).
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetColumns = 16384;
+// The used range becomes a grid of rows x columns; a few stray cells far outside the list
+// would make that grid gigabytes of empty cells. A list is dense, so the grid may hold at
+// most this many cells per value present (plus a small base); a larger one is refused.
+constexpr size_t kGridCellsPerValue = 64;
+constexpr size_t kGridBaseCells = 65536;
 
 std::string NumberText(double v) {
   if (!std::isfinite(v)) return "";
@@ -108,18 +119,19 @@ std::vector<std::string> SharedStrings(const QByteArray& xml) {
 // "BC12" -> row 11, column 54 (both from 0); false when it is no cell reference.
 bool ParseCellRef(const QString& ref, int& row, int& col) {
   int c = 0, r = 0, i = 0;
-  while (i < ref.size() && ref[i].isLetter()) {
-    c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-    if (c > 16384) return false;
+  while (i < ref.size() && ref[i].toUpper().unicode() >= u'A' && ref[i].toUpper().unicode() <= u'Z') {
+    c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+    if (c > kSheetColumns) return false;
     ++i;
   }
   const int letters = i;
-  while (i < ref.size() && ref[i].isDigit()) {
+  while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9') {
     r = r * 10 + (ref[i].unicode() - '0');
-    if (r > 1048576) return false;
+    if (r > kSheetRows) return false;
     ++i;
   }
-  if (letters == 0 || i == letters || i != ref.size()) return false;
+  // Rows count from 1: "A0" is no cell.
+  if (letters == 0 || i == letters || i != ref.size() || r < 1) return false;
   row = r - 1;
   col = c - 1;
   return true;
@@ -154,6 +166,19 @@ std::optional<std::string> FirstSheetPart(ZipReader& zip) {
   return std::nullopt;
 }
 
+// The grid of the used range from the cells that hold a value, or a reason it is refused.
+std::optional<std::string> MakeGrid(std::map<std::pair<int, int>, std::string>& cells,
+                                    size_t usedRows, size_t usedCols, TextGrid& grid) {
+  if (usedRows * usedCols > kGridBaseCells + kGridCellsPerValue * cells.size())
+    return "its used range of " + std::to_string(usedRows) + " rows by " + std::to_string(usedCols) +
+           " columns holds only " + std::to_string(cells.size()) +
+           " values; remove the stray cells outside the list";
+  grid.assign(usedRows, std::vector<std::string>(usedCols));
+  for (auto& [rc, v] : cells)
+    grid[static_cast<size_t>(rc.first)][static_cast<size_t>(rc.second)] = std::move(v);
+  return std::nullopt;
+}
+
 WorkbookSheet ReadXlsx(const fs::path& path) {
   WorkbookSheet out;
   ZipReader zip(path);
@@ -177,16 +202,25 @@ WorkbookSheet ReadXlsx(const fs::path& path) {
     x.readNext();
     if (!x.isStartElement()) continue;
     if (x.name() == u"row") {
-      bool ok = false;
-      const int r = x.attributes().value("r").toInt(&ok);
-      row = ok && r > 0 ? r - 1 : row + 1;
+      const QStringView number = x.attributes().value("r");
+      if (number.isEmpty()) {
+        row = row + 1;
+      } else {
+        bool ok = false;
+        const int r = number.toInt(&ok);
+        if (!ok || r < 1 || r > kSheetRows) return fail("a row number is out of range");
+        row = r - 1;
+      }
+      if (row >= kSheetRows) return fail("it has more than " + std::to_string(kSheetRows) + " rows");
       col = -1;
     } else if (x.name() == u"c") {
       const QString ref = x.attributes().value("r").toString();
       const QString type = x.attributes().value("t").toString();
-      int r = row, c = col + 1;
-      if (!ref.isEmpty() && !ParseCellRef(ref, r, c)) return fail("a cell reference is broken");
-      row = std::max(r, 0);
+      int r = std::max(row, 0), c = col + 1;
+      if (!ref.isEmpty() && !ParseCellRef(ref, r, c))
+        return fail("the cell reference \"" + ref.left(32).toStdString() + "\" is broken");
+      if (c >= kSheetColumns) return fail("a row has more than " + std::to_string(kSheetColumns) + " cells");
+      row = r;
       col = c;
       std::string stored, inlineText;
       bool hasInline = false;
@@ -224,8 +258,8 @@ WorkbookSheet ReadXlsx(const fs::path& path) {
     }
   }
   if (x.hasError()) return fail("its worksheet XML is broken");
-  out.Cells.assign(usedRows, std::vector<std::string>(usedCols));
-  for (auto& [rc, v] : cells) out.Cells[rc.first][rc.second] = std::move(v);
+  if (const auto tooLarge = MakeGrid(cells, static_cast<size_t>(usedRows), static_cast<size_t>(usedCols), out.Cells))
+    return fail(*tooLarge);
   out.Ok = true;
   return out;
 }
@@ -252,7 +286,7 @@ WorkbookSheet ReadXls(const fs::path& path) {
   unsigned rows = 0;
   unsigned short cols = 0;
   if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) return fail("its size is unknown");
-  TextGrid grid(rows, std::vector<std::string>(cols));
+  std::map<std::pair<int, int>, std::string> cells;
   size_t usedRows = 0, usedCols = 0;
   for (unsigned r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
@@ -272,13 +306,11 @@ WorkbookSheet ReadXls(const fs::path& path) {
       if (!text.empty()) {
         usedRows = std::max<size_t>(usedRows, r + 1);
         usedCols = std::max<size_t>(usedCols, c + 1u);
-        grid[r][c] = std::move(text);
+        cells[{static_cast<int>(r), static_cast<int>(c)}] = std::move(text);
       }
     }
   }
-  grid.resize(usedRows);
-  for (auto& row : grid) row.resize(usedCols);
-  out.Cells = std::move(grid);
+  if (const auto tooLarge = MakeGrid(cells, usedRows, usedCols, out.Cells)) return fail(*tooLarge);
   out.Ok = true;
   return out;
 }
@@ -337,6 +369,147 @@ ImportedTable GridToDbf(const TextGrid& grid, const fs::path& workbook) {
   if (!WriteDbfFile(out.TablePath, fields, rows, out.Message)) return out;
   out.Records = static_cast<int>(rows.size());
   out.Ok = true;
+  return out;
+}
+
+WorkbookImport ImportWorkbookHere(const fs::path& workbook) {
+  WorkbookImport out;
+  out.Sheet = ReadFirstWorksheet(workbook);
+  if (out.Sheet.Ok) out.Table = GridToDbf(out.Sheet.Cells, workbook);
+  return out;
+}
+
+bool IsLegacyWorkbook(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char magic[4] = {};
+  return in.read(reinterpret_cast<char*>(magic), 4) && magic[0] == 0xD0 && magic[1] == 0xCF &&
+         magic[2] == 0x11 && magic[3] == 0xE0;
+}
+
+namespace {
+
+// The helper's report on its output: a status line ("sheet" when the sheet could not be
+// read, "table" when the table could not be written, "ok"), then counted fields: the
+// message, and on "ok" the grid's rows and columns and every cell row by row. A field is
+// its length in bytes, a newline and the bytes.
+void PutField(std::string& out, const std::string& bytes) {
+  out += std::to_string(bytes.size());
+  out += '\n';
+  out += bytes;
+}
+
+class FieldReader {
+ public:
+  explicit FieldReader(const QByteArray& bytes) : bytes_(bytes) {}
+  std::optional<std::string> Field() {
+    const qsizetype end = bytes_.indexOf('\n', at_);
+    if (end < 0 || end - at_ > 12) return std::nullopt;
+    size_t n = 0;
+    const char* b = bytes_.constData() + at_;
+    const auto r = std::from_chars(b, bytes_.constData() + end, n);
+    if (r.ec != std::errc() || r.ptr != bytes_.constData() + end) return std::nullopt;
+    at_ = end + 1;
+    if (n > static_cast<size_t>(bytes_.size() - at_)) return std::nullopt;
+    std::string field(bytes_.constData() + at_, n);
+    at_ += static_cast<qsizetype>(n);
+    return field;
+  }
+  std::optional<size_t> Count() {
+    const auto f = Field();
+    size_t n = 0;
+    if (!f || std::from_chars(f->data(), f->data() + f->size(), n).ec != std::errc()) return std::nullopt;
+    return n;
+  }
+  // Each field takes at least two bytes, so no count may promise more than that.
+  size_t FieldsLeft() const { return static_cast<size_t>(bytes_.size() - at_) / 2; }
+
+ private:
+  const QByteArray& bytes_;
+  qsizetype at_ = 0;
+};
+
+}  // namespace
+
+int RunWorkbookImportHelper(const fs::path& workbook, std::FILE* out) {
+  const WorkbookImport done = ImportWorkbookHere(workbook);
+  std::string report;
+  if (!done.Sheet.Ok) {
+    report = "sheet\n";
+    PutField(report, done.Sheet.Message);
+  } else if (!done.Table.Ok) {
+    report = "table\n";
+    PutField(report, done.Table.Message);
+  } else {
+    report = "ok\n";
+    PutField(report, "");
+    const TextGrid& g = done.Sheet.Cells;
+    PutField(report, std::to_string(g.size()));
+    PutField(report, std::to_string(g.empty() ? 0 : g[0].size()));
+    for (const auto& row : g)
+      for (const auto& cell : row) PutField(report, cell);
+  }
+  const bool written = std::fwrite(report.data(), 1, report.size(), out) == report.size() &&
+                       std::fflush(out) == 0;
+  return written ? 0 : 1;
+}
+
+WorkbookImport ImportWorkbookInHelper(const fs::path& workbook, const fs::path& importProgram) {
+  WorkbookImport out;
+  const auto fail = [&](const std::string& why) {
+    out.Sheet = WorkbookSheet();
+    out.Sheet.Message = "\"" + workbook.filename().string() + "\" cannot be read as a workbook: " + why;
+    return out;
+  };
+  // A sheet of 65,536 rows by 256 columns reads in seconds; a helper that takes minutes has hung.
+  constexpr int kHelperMilliseconds = 300000;
+  QProcess helper;
+  helper.setProcessChannelMode(QProcess::SeparateChannels);
+  helper.start(QString::fromStdString(importProgram.string()),
+               QStringList{QString::fromStdString(workbook.string())});
+  if (!helper.waitForStarted(30000))
+    return fail("the import helper \"" + importProgram.string() + "\" cannot be started");
+  if (!helper.waitForFinished(kHelperMilliseconds)) {
+    helper.kill();
+    helper.waitForFinished(5000);
+    return fail("its reading did not end within " + std::to_string(kHelperMilliseconds / 60000) +
+                " minutes and was stopped");
+  }
+  if (helper.exitStatus() != QProcess::NormalExit)
+    return fail("its reading stopped on a fault (the file may be damaged or made to harm); nothing was imported");
+  if (helper.exitCode() != 0)
+    return fail("the import helper ended with code " + std::to_string(helper.exitCode()));
+  const QByteArray report = helper.readAllStandardOutput();
+  const qsizetype line = report.indexOf('\n');
+  const QByteArray status = report.left(line < 0 ? 0 : line);
+  FieldReader r(report.mid(line + 1));
+  const auto broken = [&] { return fail("the import helper's answer is broken"); };
+  const auto message = r.Field();
+  if (line < 0 || !message) return broken();
+  if (status == "sheet") {
+    out.Sheet.Message = *message;
+    return out;
+  }
+  out.Sheet.Ok = true;
+  out.Table.TablePath = ImportedTablePath(workbook);
+  if (status == "table") {
+    out.Table.Message = *message;
+    return out;
+  }
+  if (status != "ok") return broken();
+  const auto rows = r.Count();
+  const auto cols = r.Count();
+  if (!rows || !cols || (*cols > 0 && *rows > r.FieldsLeft() / *cols)) return broken();
+  out.Sheet.Cells.assign(*rows, std::vector<std::string>(*cols));
+  for (auto& row : out.Sheet.Cells)
+    for (auto& cell : row) {
+      auto value = r.Field();
+      if (!value) return broken();
+      cell = std::move(*value);
+    }
+  if (out.Sheet.Cells.empty() || out.Sheet.Cells[0].empty()) return broken();
+  out.Table.Ok = true;
+  out.Table.FieldNames = ImportFieldNames(out.Sheet.Cells[0]);
+  out.Table.Records = static_cast<int>(out.Sheet.Cells.size()) - 1;
   return out;
 }
 

@@ -11,6 +11,7 @@
 // over date cells as ISO text ("2024-03-01").
 // The used range is the largest used row by the largest used column: a cell counts as used
 // when it holds a non-empty value, so formatting alone does not widen the grid.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +42,32 @@ struct ImportedTable {
   std::vector<std::string> FieldNames;
   int Records = 0;
 };
+
+// What an import gives: the sheet as read and the table written, or the message of the
+// step that failed (Sheet.Ok false: the workbook could not be read; Table.Ok false: the
+// table could not be written).
+struct WorkbookImport {
+  WorkbookSheet Sheet;
+  ImportedTable Table;
+};
+
+// Reads the workbook and writes its table in this process (ReadFirstWorksheet, GridToDbf).
+WorkbookImport ImportWorkbookHere(const std::filesystem::path& workbook);
+
+// True when the file is a compound document, the container of legacy .xls workbooks.
+bool IsLegacyWorkbook(const std::filesystem::path& path);
+
+// The import of a legacy .xls workbook: the library that reads .xls files runs in a
+// short-lived helper program (importProgram, given the workbook as its one argument),
+// which reads the sheet, writes the table and hands the sheet back on its output. A fault of
+// the library on a crafted file ends the helper, never the program that asked: a helper
+// that cannot start, fails, dies or hangs gives a message naming the workbook.
+WorkbookImport ImportWorkbookInHelper(const std::filesystem::path& workbook,
+                                      const std::filesystem::path& importProgram);
+
+// The helper's side: imports the workbook here and writes the result for
+// ImportWorkbookInHelper on out. The exit code to end with.
+int RunWorkbookImportHelper(const std::filesystem::path& workbook, std::FILE* out);
 
 // The table file of a workbook: beside it, its name with the extension ".dbf".
 std::filesystem::path ImportedTablePath(const std::filesystem::path& workbook);

@@ -7,7 +7,11 @@
 
 #include "engine/core/files.h"
 #include "engine/database/dbf_table.h"
+#include "extractor/database/database_page.h"
+#include "testsupport/alloc_meter.h"
+#include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
+#include "testsupport/zip_writer.h"
 
 namespace qvr {
 namespace {
@@ -96,6 +100,51 @@ TEST(Workbook, XlsImportsLikeItsXlsxTwin) {
   const WorkbookSheet sheet = ReadFirstWorksheet(book);
   ASSERT_TRUE(sheet.Ok) << sheet.Message;
   EXPECT_EQ(sheet.Cells, kExpected);
+
+  // The import reads it in the helper process and shows the same sheet and table.
+  ReadexcelState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
+  ReadexcelState state;
+  std::string message;
+  ASSERT_TRUE(state.Load(book, message)) << message;
+  EXPECT_EQ(state.sgx, kExpected);
+  EXPECT_EQ(state.Table.FieldNames,
+            (std::vector<std::string>{"StudentID", "FirstName", "Class_Room", "Last_First", "F5"}));
+  EXPECT_EQ(state.Table.Records, 3);
+  std::string error;
+  const auto table = DbfTable::Open(dir.path() / "students.dbf", error);
+  ASSERT_TRUE(table) << error;
+  EXPECT_EQ(table->Record(0)[1], "Ana Dédé");
+
+  // A helper that dies (as on a fault inside the library) or cannot start gives a message;
+  // this program goes on, the table of the last good import stays, and the next import works.
+  const std::string tableBefore = ReadFileBytes(dir.path() / "students.dbf").value_or("");
+  const struct {
+    const char* what;
+    bool aborts;
+    fs::path program;
+    const char* message;
+  } faults[] = {
+      {"helper dies", true, testing::BuiltProgram(kWorkbookImportProgram),
+       "Action Failed: \"students.xls\" cannot be read as a workbook: its reading stopped on a fault"},
+      {"helper missing", false, dir.path() / "no-such-helper",
+       "Action Failed: \"students.xls\" cannot be read as a workbook: the import helper"},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.what);
+    if (f.aborts) ::setenv("QVR_TEST_IMPORT_HELPER_ABORTS", "1", 1);
+    ReadexcelState::ImportProgram = f.program;
+    ReadexcelState failed;
+    EXPECT_FALSE(failed.Load(book, message));
+    ::unsetenv("QVR_TEST_IMPORT_HELPER_ABORTS");
+    EXPECT_EQ(message.rfind(f.message, 0), 0u) << message;
+    EXPECT_TRUE(failed.sgx.empty());
+    EXPECT_EQ(ReadFileBytes(dir.path() / "students.dbf").value_or(""), tableBefore);
+  }
+  ReadexcelState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
+  ReadexcelState again;
+  ASSERT_TRUE(again.Load(book, message)) << message;
+  EXPECT_EQ(again.sgx, kExpected);
+  ReadexcelState::ImportProgram.clear();
 }
 
 TEST(Workbook, NoWorkbookGivesAMessage) {
@@ -114,6 +163,68 @@ TEST(Workbook, NoWorkbookGivesAMessage) {
   EXPECT_FALSE(ReadFirstWorksheet(dir.path() / "missing.xlsx").Ok);
   EXPECT_FALSE(GridToDbf({}, zip).Ok);
   EXPECT_FALSE(fs::exists(dir.path() / "list.dbf"));
+}
+
+// Hostile worksheets in sound zips: each is refused with a message naming the file and the
+// fault, writes no table, and allocates no more than a small multiple of the file.
+TEST(Workbook, BrokenReferencesAndHugeRangesAreRefusedSmall) {
+  const struct {
+    const char* what;
+    std::string rows;
+    const char* message;
+  } cases[] = {
+      {"row 0", "<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>", "the cell reference \"A0\" is broken"},
+      {"a column past XFD", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>", "\"XFE1\" is broken"},
+      {"a row past the sheet", "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>", "is broken"},
+      {"a non-ASCII digit", "<row r=\"1\"><c r=\"A\xd9\xa1\"><v>1</v></c></row>", "is broken"},
+      {"one cell in the last corner",
+       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ID</t></is></c></row>"
+       "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>",
+       "1048576 rows by 16384 columns holds only 2 values"},
+      {"a stray cell below a short list",
+       "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+       "<row r=\"200000\"><c r=\"Z200000\"><v>3</v></c></row>",
+       "200000 rows by 26 columns"},
+      {"the largest row number", "<row r=\"2147483647\"><c><v>1</v></c></row><row><c><v>2</v></c></row>",
+       "a row number is out of range"},
+      {"a row number of 0", "<row r=\"0\"><c><v>1</v></c></row>", "a row number is out of range"},
+      {"an unnumbered row after the last", "<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>",
+       "more than 1048576 rows"},
+      {"a cell after XFD", "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>",
+       "more than 16384 cells"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path book = dir.path() / "list.xlsx";
+    ASSERT_TRUE(testing::WriteZipArchive(
+        book, testing::WorkbookParts("<worksheet><sheetData>" + c.rows + "</sheetData></worksheet>")));
+    const auto size = static_cast<long long>(fs::file_size(book));
+    ReadexcelState state;
+    std::string message;
+    bool loaded = true;
+    const long long peak = testing::PeakAllocatedBytes([&] { loaded = state.Load(book, message); });
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(message.find("\"list.xlsx\" cannot be read as a workbook"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(dir.path() / "list.dbf"));
+    EXPECT_LT(peak, 64 * size + (4 << 20)) << "bytes held at once";
+  }
+}
+
+// A sound list addressed by references in any case, with rows given and left out.
+TEST(Workbook, ReferencesAndRowNumbersWithinTheSheetAreRead) {
+  TempDir dir;
+  const fs::path book = dir.path() / "list.xlsx";
+  ASSERT_TRUE(testing::WriteZipArchive(
+      book, testing::WorkbookParts("<worksheet><sheetData>"
+                                   "<row r=\"1\"><c r=\"a1\" t=\"s\"><v>0</v></c><c><v>7</v></c></row>"
+                                   "<row><c r=\"B2\"><v>8</v></c></row>"
+                                   "</sheetData></worksheet>",
+                                   "<sst><si><t>ID</t></si></sst>")));
+  const WorkbookSheet sheet = ReadFirstWorksheet(book);
+  ASSERT_TRUE(sheet.Ok) << sheet.Message;
+  EXPECT_EQ(sheet.Cells, (TextGrid{{"ID", "7"}, {"", "8"}}));
 }
 
 }  // namespace
