@@ -8,6 +8,8 @@ BUILD=${QVR_TEST_BUILD:-build-test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DQVR_SANITIZE=ON -DQVR_TESTS=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$BUILD" -j"${QVR_JOBS:-$(nproc)}"
+# The whole suite (no test selected) also checks that clang compiles every source.
+if [ $# -eq 0 ]; then ./scripts/clang-check.sh; fi
 # A private German locale (comma as the decimal mark), so the tests can show that numbers in
 # files are read the same whatever the user's locale, without changing the machine's locales.
 if [ ! -d "$BUILD/locale/de_DE.UTF-8" ] && command -v localedef >/dev/null 2>&1; then

@@ -17,10 +17,8 @@ PACKAGES=(
   locales
   zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc unzip
   desktop-file-utils
+  clang
 )
-
-# Fuzzing (scripts/fuzz.sh) needs clang for libFuzzer.
-if [ "${QVR_WITH_FUZZING:-0}" = 1 ]; then PACKAGES+=(clang); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

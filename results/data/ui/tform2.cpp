@@ -694,7 +694,10 @@ void TForm2::BuildMenus() {
       {sgid, PopupMenuDataView},     {sghasil, PopupMenuDataView}, {sgindeks, PopupMenuDataView},
       {sgfilter, PopupMenuFilter},   {sgFilter1, PopupMenuFilter}, {sgRAWDATA, PopupMenuRawData}, {sgGROUP, PopupMenuGroup},
       {sgAnalis, PopupMenuAnalisis}};
-  for (auto [view, menu] : popups) {
+  for (const auto& popup : popups) {
+    // Plain copies: clang 14 cannot capture a structured binding in a lambda.
+    QTableWidget* const view = popup.first;
+    QMenu* const menu = popup.second;
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view, menu](const QPoint& pos) { ContextPopup(view, menu, pos); });
