@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,15 +116,27 @@ TEST(WorkbookExport, AFailedWriteKeepsTheOldWorkbook) {
 
 // Runs the export as a user who cannot write the folder: the folder is made read-only and,
 // when the tests run as root (who may write anyway), the export runs in a child process
-// that gives up root first. The child's exit code tells what it saw.
+// that gives up root first. The child's exit code tells what it saw. The scratch folder is
+// made under the system's temporary folder and opened to every user: the build tree may lie
+// under a private folder that the unprivileged user cannot enter.
 TEST(WorkbookExport, AnUnwritableFolderKeepsTheOldWorkbook) {
-  TempDir dir;
-  const auto folder = dir.path() / "locked";
+  std::string pattern = (std::filesystem::path(P_tmpdir) / "qvr_locked_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot make a folder in " << P_tmpdir;
+  const std::filesystem::path dir = pattern;
+  struct Remover {
+    std::filesystem::path dir;
+    ~Remover() {
+      ::chmod((dir / "locked").c_str(), 0755);
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } remover{dir};
+  const auto folder = dir / "locked";
   std::filesystem::create_directories(folder);
   const auto target = folder / "exam.qvrscan.xlsx";
   ASSERT_TRUE(WriteFileAtomic(target, "old workbook"));
   ::chmod(folder.c_str(), 0555);
-  ::chmod(dir.path().c_str(), 0755);
+  ::chmod(dir.c_str(), 0755);
   auto run = [&]() -> int {
     RecordingHost host;
     TXL xl(&host);
@@ -131,6 +145,7 @@ TEST(WorkbookExport, AnUnwritableFolderKeepsTheOldWorkbook) {
     if (host.messages.empty() || host.messages.back() != "Please close XL.application  first") return 2;
     return 0;
   };
+  constexpr int kCannotEnter = 5;
   int result = 0;
   if (::geteuid() != 0) {
     result = run();
@@ -139,13 +154,15 @@ TEST(WorkbookExport, AnUnwritableFolderKeepsTheOldWorkbook) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      if (::access(folder.c_str(), R_OK | X_OK) != 0) ::_exit(kCannotEnter);
       ::_exit(run());
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     result = WIFEXITED(status) ? WEXITSTATUS(status) : 4;
   }
-  ::chmod(folder.c_str(), 0755);
+  if (result == kCannotEnter)
+    GTEST_SKIP() << "the unprivileged user 65534 cannot enter " << folder << " (a folder above it is closed)";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(*ReadFileBytes(target), "old workbook");
 }
