@@ -171,7 +171,7 @@ TEST(DbfTable, HeadersThatDoNotFitTheFileAreRefused) {
       {"records beyond the file", DbfBytes(1000000, 11, {{'C', 10}}, 11),
        "its header and records do not fit the file's size"},
       {"a header longer than the file", DbfBytes(0, 11, {{'C', 10}}, 0, 32 * 2000 + 1).substr(0, 100),
-       "do not fit the file's size"},
+       "its header and records do not fit the file's size"},
       {"a cut header length", DbfBytes(1, 11, {{'C', 10}}, 11, 40), "its header sizes are broken"},
   };
   for (const auto& c : cases) {

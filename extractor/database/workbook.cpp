@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "engine/database/dbf_table.h"
 
@@ -400,7 +401,7 @@ void PutField(std::string& out, const std::string& bytes) {
 
 class FieldReader {
  public:
-  explicit FieldReader(const QByteArray& bytes) : bytes_(bytes) {}
+  explicit FieldReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
   std::optional<std::string> Field() {
     const qsizetype end = bytes_.indexOf('\n', at_);
     if (end < 0 || end - at_ > 12) return std::nullopt;
@@ -424,7 +425,7 @@ class FieldReader {
   size_t FieldsLeft() const { return static_cast<size_t>(bytes_.size() - at_) / 2; }
 
  private:
-  const QByteArray& bytes_;
+  const QByteArray bytes_;
   qsizetype at_ = 0;
 };
 
