@@ -98,7 +98,8 @@ std::string CutToBytes(std::string_view text, int maxBytes) {
 }
 
 std::optional<DbfTable> DbfTable::Open(const fs::path& path, std::string& error) {
-  if (!fs::is_regular_file(path)) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {  // a name too long for the system is not found either
     error = "Table \"" + path.string() + "\" not found";
     return std::nullopt;
   }

@@ -201,6 +201,10 @@ TEST(DbfTable, HeadersThatDoNotFitTheFileAreRefused) {
   EXPECT_EQ(table->RecordCount(), 3);
   EXPECT_EQ(table->FieldNames(), (std::vector<std::string>{"F1", "F2"}));
   EXPECT_LT(peak, 64 * static_cast<long long>(sound.size()) + 65536);
+  // A name longer than the system takes (as a settings file may hold) is a table not found.
+  const fs::path tooLong = dir.path() / (std::string(300, 'n') + ".dbf");
+  EXPECT_FALSE(DbfTable::Open(tooLong, error));
+  EXPECT_EQ(error, "Table \"" + tooLong.string() + "\" not found");
 }
 
 TEST(HandOff, FilesStayInTheirFolders) {
