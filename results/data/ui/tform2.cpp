@@ -696,8 +696,8 @@ void TForm2::BuildMenus() {
       {sgAnalis, PopupMenuAnalisis}};
   for (const auto& popup : popups) {
     // Plain copies: clang 14 cannot capture a structured binding in a lambda.
-    QTableWidget* const view = popup.first;
-    QMenu* const menu = popup.second;
+    auto* const view = popup.first;
+    auto* const menu = popup.second;
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view, menu](const QPoint& pos) { ContextPopup(view, menu, pos); });
