@@ -1,6 +1,7 @@
 #include "results/data/gridsort.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <unordered_set>
@@ -166,25 +167,37 @@ int TmySort::MeasureText(std::string_view text) const {
 }
 
 int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
-  // Rows by the length of their text, longest first (a counting sort).
   const int first = std::max(0, fromRow), rows = grid.RowCount();
   if (first >= rows) return 0;
-  size_t longest = 0;
-  for (int r = first; r < rows; ++r) longest = std::max(longest, grid.Cell(col, r).size());
-  std::vector<int> start(longest + 2, 0);
-  for (int r = first; r < rows; ++r) ++start[longest - grid.Cell(col, r).size() + 1];
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int> byLength(static_cast<size_t>(rows - first));
-  for (int r = first; r < rows; ++r) byLength[static_cast<size_t>(start[longest - grid.Cell(col, r).size()]++)] = r;
-
-  const long long perByte = std::max(1, WidestChar);
-  int widest = 0;
-  std::unordered_set<std::string_view> measured;
-  for (int r : byLength) {
+  // A text is never wider than the sum of its characters' advances (a run of sixteen of a
+  // character, measured once, gives its advance with the fractions that rounding hides),
+  // plus two pixels for rounding; a byte outside ASCII counts as the widest character.
+  std::array<double, 256> perByte;
+  perByte.fill(-1);
+  auto bound = [&](const std::string& text) {
+    double b = 2;
+    for (unsigned char ch : text) {
+      double& w = perByte[ch];
+      if (w < 0)
+        w = ch < 0x80 ? (MeasureText(std::string(16, static_cast<char>(ch))) + 1) / 16.0 : std::max(1, WidestChar) + 1;
+      b += w;
+    }
+    return static_cast<int>(std::min(b, 1e9));
+  };
+  // The text that may be widest is measured first; then only texts whose bound is above
+  // the widest found so far, each different text once.
+  std::vector<int> bounds(static_cast<size_t>(rows - first));
+  int top = first;
+  for (int r = first; r < rows; ++r) {
+    bounds[static_cast<size_t>(r - first)] = bound(grid.Cell(col, r));
+    if (bounds[static_cast<size_t>(r - first)] > bounds[static_cast<size_t>(top - first)]) top = r;
+  }
+  int widest = MeasureText(grid.Cell(col, top));
+  std::unordered_set<std::string_view> measured = {grid.Cell(col, top)};
+  for (int r = first; r < rows; ++r) {
+    if (bounds[static_cast<size_t>(r - first)] <= widest) continue;
     const std::string& text = grid.Cell(col, r);
-    if (static_cast<long long>(text.size()) * perByte <= widest && widest > 0) break;
-    if (!measured.insert(text).second) continue;
-    widest = std::max(widest, MeasureText(text));
+    if (measured.insert(text).second) widest = std::max(widest, MeasureText(text));
   }
   return widest;
 }

@@ -41,8 +41,9 @@ class TmySort {
   // grid of more than one row then has exactly one fixed row.
   void FitGridColumns(StringGrid& grid, int fromCol, int toCol) const;
   // The width of the widest text of a column from row fromRow down. Texts are measured
-  // longest first, each different text once, until no shorter text can be wider (a text of
-  // n bytes is at most n x WidestChar wide), so a column of many sheets costs few measures.
+  // widest-looking first, each different text once, until no other text can be wider (a
+  // text is at most as wide as its characters drawn one by one, a byte outside ASCII at
+  // most WidestChar), so a column of many sheets costs few measures.
   int WidestText(const StringGrid& grid, int col, int fromRow = 0) const;
   // How wide a text is drawn; the windows set their font's measure, headless runs use an
   // estimate of the grid font.

@@ -232,3 +232,45 @@ TEST(GridSort, LastOrderNamesTheRowsAsTheyWere) {
 
 }  // namespace
 }  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(GridFit, WidestTextIsTheWidestOfAllTheColumnsTexts) {
+  // A proportional measure with a kerned pair and bytes beyond ASCII, as a real font has.
+  auto measure = [](std::string_view s) {
+    int w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      w += c == 'W' ? 13 : c == 'i' ? 3 : c >= 0x80 ? 6 : 7;
+      if (i > 0 && s[i - 1] == 'A' && c == 'V') w -= 2;
+    }
+    return w;
+  };
+  TmySort sorter;
+  sorter.TextWidth = measure;
+  sorter.WidestChar = 13;
+  const std::vector<std::string> pieces = {"W", "i", "AV", "7", "\xC3\xA9", " ", "", "iiii", "WW"};
+  unsigned seed = 3;
+  StringGrid g(3, 300);
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < 3; ++c) {
+      std::string text;
+      const int parts = r % (4 + c);
+      for (int p = 0; p < parts; ++p) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % pieces.size()];
+      }
+      g.SetCell(c, r, text);
+    }
+  for (int c = 0; c < 3; ++c)
+    for (int from : {0, 1, 299}) {
+      int brute = 0;
+      for (int r = from; r < g.RowCount(); ++r) brute = std::max(brute, measure(g.Cell(c, r)));
+      EXPECT_EQ(sorter.WidestText(g, c, from), brute) << c << " from " << from;
+    }
+  EXPECT_EQ(sorter.WidestText(g, 0, 300), 0);
+}
+
+}  // namespace
+}  // namespace qvr

@@ -206,11 +206,16 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
   view->setRowCount(grid.RowCount());
   QFont bold = view->font();
   bold.setBold(true);
+  // Equal cells share one screen text.
+  std::unordered_map<std::string_view, QString> texts;
   for (int r = 0; r < grid.RowCount(); ++r) {
     view->setRowHeight(r, grid.RowHeight(r));
     view->setRowHidden(r, grid.RowHeight(r) == 0);
     for (int c = 0; c < grid.ColCount(); ++c) {
-      auto* item = new QTableWidgetItem(CatalogueText(grid.Cell(c, r)));
+      const std::string& cell = grid.Cell(c, r);
+      auto known = texts.find(cell);
+      if (known == texts.end()) known = texts.emplace(cell, CatalogueText(cell)).first;
+      auto* item = new QTableWidgetItem(known->second);
       if (r < grid.FixedRows()) {
         item->setBackground(view->palette().button());
         if (r == 0) item->setFont(bold);
