@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-liberation
   libgtest-dev
   locales
-  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc unzip
+  zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc libxml2-utils unzip
   desktop-file-utils
   clang
 )

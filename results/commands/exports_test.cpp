@@ -146,6 +146,7 @@ TEST_F(ExportsTest, XmlAndStyleSheetGoldenBytes) {
   g.SetRowCells(1, {"1", "A&B", ""});
   g.SetRowCells(2, {"2", "<x>", "70"});
   g.SetColWidth(0, 18);
+  const std::string oddName = "Ren\xe9\x01 \xc3\xa9";  // a Latin-1 byte, a control character, UTF-8
   g.SetColWidth(1, 80);
   g.SetColWidth(2, 64);
   const fs::path exported = dir / "exported";
@@ -162,7 +163,8 @@ TEST_F(ExportsTest, XmlAndStyleSheetGoldenBytes) {
             "solid;   BACKGROUND-COLOR: #ffffcc}\r\n"
             "x0{width:18;}\r\nx1{width:80;}\r\nx2{width:64;}\r\n");
   EXPECT_EQ(ReadAll(r.XmlFilePath),
-            "<?XML:stylesheet type=\"text/css\" href=\"xmlqvr_group.css\"?>\r\n"
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<?xml-stylesheet type=\"text/css\" href=\"xmlqvr_group.css\"?>\r\n"
             "<scanner>\r\n"
             "  <data>\r\n    <x0>No</x0>\r\n    <x1>ID</x1>\r\n    <x2>Score</x2>\r\n  </data>\r\n"
             "  <data>\r\n    <x0>1</x0>\r\n    <x1>A&amp;B</x1>\r\n    <x2>-</x2>\r\n  </data>\r\n"
@@ -180,14 +182,21 @@ TEST_F(ExportsTest, XmlAndStyleSheetGoldenBytes) {
   EXPECT_EQ(copy.CssFilePath, dir / "xmlqvr_mine.css");
   EXPECT_EQ(ReadAll(copy.CssFilePath), firstCss);
   const std::string mine = ReadAll(dir / "mine.xml");
-  EXPECT_EQ(mine.substr(0, mine.find("\r\n")), "<?XML:stylesheet type=\"text/css\" href=\"xmlqvr_mine.css\"?>");
-  EXPECT_EQ(mine.substr(mine.find("\r\n")), firstXml.substr(firstXml.find("\r\n")));
+  const auto Lines3 = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0, next; out.size() < 3 && (next = text.find("\r\n", at)) != std::string::npos; at = next + 2)
+      out.push_back(text.substr(at, next - at));
+    return out;
+  };
+  EXPECT_EQ(Lines3(mine), (std::vector<std::string>{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                                    "<?xml-stylesheet type=\"text/css\" href=\"xmlqvr_mine.css\"?>",
+                                                    "<scanner>"}));
+  EXPECT_EQ(mine.substr(mine.find("<scanner>")), firstXml.substr(firstXml.find("<scanner>")));
   EXPECT_EQ(ReadAll(r.XmlFilePath), firstXml);
   EXPECT_EQ(ReadAll(r.CssFilePath), firstCss);
 
   // The program's XSL turns it into a table; xsltproc with the same XSL agrees, and
-  // python's xml.etree reads the cells back (through a parser without namespace rules,
-  // which the style sheet's processing instruction needs).
+  // python's ElementTree and xmllint read the whole file as it stands.
   std::string error;
   auto html = XmlToHtml(r.XmlFilePath, error);
   ASSERT_TRUE(html) << error;
@@ -199,16 +208,27 @@ TEST_F(ExportsTest, XmlAndStyleSheetGoldenBytes) {
                                                   QString::fromStdString(r.XmlFilePath.string())});
   EXPECT_NE(byXsltproc.find("<td>&lt;x&gt;</td>"), std::string::npos) << byXsltproc;
   const char* script =
-      "import sys, xml.parsers.expat, xml.etree.ElementTree as ET\n"
-      "b = ET.TreeBuilder(); p = xml.parsers.expat.ParserCreate()\n"
-      "p.StartElementHandler = lambda n, a: b.start(n, a)\n"
-      "p.EndElementHandler = lambda n: b.end(n)\n"
-      "p.CharacterDataHandler = lambda d: b.data(d)\n"
-      "p.Parse(open(sys.argv[1], 'rb').read(), True)\n"
-      "root = b.close()\n"
-      "print('|'.join(','.join((c.text or '') for c in d) for d in root.iter('data')))\n";
-  const std::string rows = RunProgram(Python(), {"-c", script, QString::fromStdString(r.XmlFilePath.string())});
-  EXPECT_EQ(rows, "No,ID,Score|1,A&B,-|2,<x>,70\n");
+      "import sys, xml.etree.ElementTree as ET\n"
+      "for f in sys.argv[1:]:\n"
+      "  root = ET.parse(f).getroot()\n"
+      "  print('|'.join(','.join((c.text or '') for c in d) for d in root.iter('data')))\n";
+  // A cell with a byte of a one-byte code page and a control character still gives a readable file.
+  g.SetCell(1, 2, oddName);
+  XmlExportResult odd = ExportGridXml(g, (dir / "odd.xml").string());
+  ASSERT_TRUE(odd.Ok) << odd.Message;
+  const std::string rows =
+      RunProgram(Python(), {"-c", script, QString::fromStdString(r.XmlFilePath.string()),
+                            QString::fromStdString((dir / "mine.xml").string()),
+                            QString::fromStdString(odd.XmlFilePath.string())});
+  EXPECT_EQ(rows, "No,ID,Score|1,A&B,-|2,<x>,70\n"
+                  "No,ID,Score|1,A&B,-|2,<x>,70\n"
+                  "No,ID,Score|1,A&B,-|2,Ren\xc3\xa9 \xc3\xa9,70\n");
+  for (const fs::path& f : {r.XmlFilePath, dir / "mine.xml", odd.XmlFilePath}) {
+    QProcess lint;
+    lint.start("xmllint", {"--noout", QString::fromStdString(f.string())});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << f << lint.readAllStandardError().toStdString();
+  }
 }
 
 TEST_F(ExportsTest, GroupDbfReadBackWithDbfread) {

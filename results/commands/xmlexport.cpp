@@ -21,19 +21,51 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = b(i);
+  size_t n = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+  if (lead == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
+  if (lead == 0xED && b(i + 1) >= 0xA0) return 0;  // surrogate
+  if (lead == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
+  if (lead == 0xF4 && b(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
+  return n;
+}
+
+// The file declares UTF-8, so a cell must become well-formed character data whatever it holds:
+// markup characters are escaped, control characters XML cannot carry are dropped, and a byte that
+// is not part of a UTF-8 sequence (a catalogue written in a one-byte code page) is taken as Latin-1.
 std::string Escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+          if (c >= 0x20 || c == '\t') out += static_cast<char>(c);
+      }
+      ++i;
+    } else if (size_t n = Utf8SequenceAt(text, i)) {
+      out.append(text, i, n);
+      i += n;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      ++i;
     }
   }
   return out;
 }
+
+constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 void AppendRow(std::string& out, const StringGrid& grid, int row, bool dashForEmpty) {
   out += "  <data>";
@@ -67,7 +99,7 @@ std::string XmlCssName(const fs::path& xmlPath) {
 }
 
 std::string XmlStylesheetLine(const std::string& cssName) {
-  return "<?XML:stylesheet type=\"text/css\" href=\"" + cssName + "\"?>";
+  return "<?xml-stylesheet type=\"text/css\" href=\"" + Escaped(cssName) + "\"?>";
 }
 
 std::string XmlCssText(const StringGrid& grid) {
@@ -88,7 +120,9 @@ std::string XmlCssText(const StringGrid& grid) {
 }
 
 std::string XmlText(const StringGrid& grid, const std::string& cssName) {
-  std::string out = XmlStylesheetLine(cssName) + kEol + "<scanner>" + kEol;
+  // The declaration comes first and the style sheet link in its standard form, so that every XML
+  // reader accepts the file; a browser still lays it out through the style sheet.
+  std::string out = std::string(kXmlDeclaration) + kEol + XmlStylesheetLine(cssName) + kEol + "<scanner>" + kEol;
   if (grid.RowCount() > 0) AppendRow(out, grid, 0, false);
   for (int r = std::max(1, grid.FixedRows()); r < grid.RowCount(); ++r) AppendRow(out, grid, r, true);
   out += "</scanner>";
@@ -135,8 +169,19 @@ XmlExportResult SaveXmlCopy(const fs::path& xmlPath, const fs::path& cssPath, co
   const std::string cssName = XmlCssName(newXmlPath);
   r.CssFilePath = newXmlPath.parent_path() / cssName;
   r.XmlFilePath = newXmlPath;
-  if (xml->empty()) xml->push_back("");
-  xml->front() = XmlStylesheetLine(cssName);
+  // The copy points at its own style sheet: the link line is replaced where it stands (after the
+  // declaration); a file without one gets the declaration and the link in front.
+  auto link = std::find_if(xml->begin(), xml->end(), [](const std::string& line) {
+    const std::string t = Trim(line);
+    return t.rfind("<?xml-stylesheet", 0) == 0 || t.rfind("<?XML:stylesheet", 0) == 0;
+  });
+  if (link != xml->end()) {
+    *link = XmlStylesheetLine(cssName);
+  } else {
+    const bool declared = !xml->empty() && Trim(xml->front()).rfind("<?xml ", 0) == 0;
+    xml->insert(xml->begin() + (declared ? 1 : 0), XmlStylesheetLine(cssName));
+    if (!declared) xml->insert(xml->begin(), kXmlDeclaration);
+  }
   if (!WriteFileAtomic(r.CssFilePath, *css)) {
     r.Message = "Cannot create file " + r.CssFilePath.string();
     return r;

@@ -154,13 +154,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   ASSERT_TRUE(fs::exists(xml));
   EXPECT_TRUE(fs::exists(p.dir / "EXPORTED" / "xmlqvr_exam.css"));
   const std::string count = RunProgram("/usr/bin/python3", {"-c",
-                                                     "import sys, xml.parsers.expat, xml.etree.ElementTree as ET\n"
-                                                     "b = ET.TreeBuilder(); p = xml.parsers.expat.ParserCreate()\n"
-                                                     "p.StartElementHandler = lambda n, a: b.start(n, a)\n"
-                                                     "p.EndElementHandler = lambda n: b.end(n)\n"
-                                                     "p.CharacterDataHandler = lambda d: b.data(d)\n"
-                                                     "p.Parse(open(sys.argv[1], 'rb').read(), True)\n"
-                                                     "print(len(list(b.close().iter('data'))))",
+                                                     "import sys, xml.etree.ElementTree as ET\n"
+                                                     "print(len(list(ET.parse(sys.argv[1]).getroot().iter('data'))))",
                                                      QString::fromStdString(xml.string())});
   EXPECT_EQ(count, "4\n");  // the header block and three sheets
   TXML& viewer = exports->XmlWindow();
@@ -179,7 +174,7 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 class VerifyHost : public testing::RecordingHost {
  public:
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
-                      const std::vector<std::string>& keys) override {
+                      const std::vector<std::string>& keys, bool /*toScanPage*/) override {
     shown = values;
     shown.push_back(column);
     shownKeys = keys;
