@@ -336,14 +336,23 @@ std::optional<std::vector<std::string>> FinalResultState::SourceLines(const std:
 }
 
 int FinalResultState::StudentRowOf(const std::string& id, const std::string& name,
-                                   bool byName) const {
+                                   bool byName, int column) const {
   const std::string key = Trim(id);
   for (int r = 2; r < sg.RowCount(); ++r)
     if (SameText(Trim(sg.Cell(1, r)), key)) return r;
+  // A name stands for one student only when it is unambiguous: exactly one row carries it and
+  // that row has no score from this source yet. Two students of one name, or a second line of
+  // the same source with that name, get rows of their own instead of overwriting a score.
   const std::string n = Trim(name);
   if (byName && FindByName1 && !n.empty()) {
-    for (int r = 2; r < sg.RowCount(); ++r)
-      if (Trim(sg.Cell(2, r)) == n) return r;
+    int found = -1;
+    for (int r = 2; r < sg.RowCount(); ++r) {
+      if (!SameText(Trim(sg.Cell(2, r)), n)) continue;
+      if (found >= 0) return -1;
+      found = r;
+    }
+    if (found >= 0 && column >= 0 && !Trim(sg.Cell(column, found)).empty()) return -1;
+    return found;
   }
   return -1;
 }
@@ -379,7 +388,7 @@ void FinalResultState::MergeSource(const std::vector<std::string>& lines, int co
     const ScoreLine s = SplitScoreLine(line);
     const std::string id = Trim(s.Id);
     if (id.empty() || SameText(id, "key")) continue;
-    int row = StudentRowOf(s.Id, s.Name, true);
+    int row = StudentRowOf(s.Id, s.Name, true, column);
     if (row < 0) row = AppendStudentRow(s.Id, s.Name);
     sg.SetCell(column, row, s.Score);
   }

@@ -178,7 +178,9 @@ class FinalResultState {
   void EvaluatePassFail();
   // Components the evaluation and the filters look at, in table order.
   std::vector<ComponentColumn> CollectEvaluatedComponents() const;
-  int StudentRowOf(const std::string& id, const std::string& name, bool byName) const;
+  // The row of a student of a source: by ID, else (byName) by an unambiguous name whose row has
+  // nothing yet in column (-1: no such check).
+  int StudentRowOf(const std::string& id, const std::string& name, bool byName, int column = -1) const;
   int AppendStudentRow(const std::string& id, const std::string& name);
   void EnsureColumns(int n);
   void SetSourceOfRow(int row, const std::string& file, bool adding);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
 #include "engine/core/files.h"
+#include "engine/core/tokens.h"
 #include "results/reports/scorefile.h"
 #include "testsupport/testdirs.h"
 
@@ -122,6 +124,42 @@ TEST_F(FinalFixture, MergingByIdNameAndLetters) {
   f.SetFindByName(false);
   EXPECT_EQ(Cell("x99", "B"), "40");
   EXPECT_EQ(Cell("002", "B"), "");
+}
+
+// "Find By Name" joins rows only on a name that is unambiguous; every score of every source
+// stays in the result and no student disappears.
+TEST_F(FinalFixture, FindByNameNeverMergesDifferentStudents) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> a, b;
+    std::vector<std::string> rows;  // "ID:A score:B score" for every result row, by ID
+  };
+  const Case cases[] = {
+      {"two students of one name in both sources, one only in the second",
+       {"001;BRUNO;70", "002;BRUNO;80", "003;Cy;60"},
+       {"101;BRUNO;75", "102;Bruno ;85", "003;Cy;65", "004;Dee;90"},
+       {"001:70:", "002:80:", "003:60:65", "004::90", "101::75", "102::85"}},
+      {"a unique name found once, ignoring case; a second line of that name gets its own row",
+       {"001;Ann;50", "002;Bo;40"},
+       {"x1;ann;60", "x2;ANN;70", "002;Bo;45"},
+       {"001:50:60", "002:40:45", "x2::70"}},
+      {"the name is taken once only, even when its first line came by ID",
+       {"001;Ann;50"},
+       {"001;Ann;55", "x7;Ann;65"},
+       {"001:50:55", "x7::65"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Row(1, "A", Has("a", c.a), "1");
+    Row(2, "B", Has("b", c.b), "1");
+    f.ComposeFinalResult();
+    std::vector<std::string> rows;
+    for (int r = 2; r < f.sg.RowCount(); ++r)
+      rows.push_back(f.sg.Cell(1, r) + ":" + Trim(Cell(f.sg.Cell(1, r), "A")) + ":" +
+                     Trim(Cell(f.sg.Cell(1, r), "B")));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 TEST_F(FinalFixture, IdsMatchIgnoringCase) {
