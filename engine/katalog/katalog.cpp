@@ -184,6 +184,11 @@ void DeleteIdEntries(const fs::path& imagePath) {
   }
 }
 
+bool IsUnreadSheetId(std::string_view firstField) {
+  const std::string id = Trim(firstField);
+  return id == "Error" || id == "Error6";
+}
+
 bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings) {
   if (settings.IdIsBarcode) return false;
   const int width = std::max(0, settings.IdWidth);

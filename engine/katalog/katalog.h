@@ -92,6 +92,10 @@ void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::p
 // Deletes <folder of the image>/unik/<image name>.tid when it exists.
 void DeleteIdEntries(const fs::path& imagePath);
 
+// A sheet that could not be read: its catalogue line holds the word "Error" or "Error6" where
+// the ID stands. It has no answers, so it gets no score and takes no part in any analysis.
+bool IsUnreadSheetId(std::string_view firstField);
+
 // The review criteria for one sheet.
 bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings);
 bool IsWarning(std::string_view fullLine, const KatalogSettings& settings);

@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 #include "engine/options/sensor.h"
 #include "engine/template/template_loader.h"
 #include "results/commands/catalogue_separator.h"
@@ -310,6 +311,7 @@ bool ClassificationState::WriteClassCatalogue() {
 
   std::vector<std::string> lines;
   for (int r = data_.sghasil.FixedRows(); r < data_.sghasil.RowCount(); ++r) {
+    if (IsUnreadSheetId(data_.sgid.Cell(1, r))) continue;  // nothing read, nothing to classify
     std::string line = Quoted(data_.sgid.Cell(1, r));
     for (int k = 1; k <= classes; ++k) {
       ClassSubScoreResult sub;
@@ -337,6 +339,7 @@ bool ClassificationState::WriteClassSums() {
   const std::string s(1, kCatalogueListSeparator);
   std::vector<std::string> lines;
   for (int r = data_.sghasil.FixedRows(); r < data_.sghasil.RowCount(); ++r) {
+    if (IsUnreadSheetId(data_.sgid.Cell(1, r))) continue;  // nothing read, nothing to classify
     std::string line = Quoted(data_.sgid.Cell(1, r));
     for (int k = 1; k <= classes; ++k) {
       std::string answers;

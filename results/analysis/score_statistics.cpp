@@ -8,6 +8,7 @@
 
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 
 namespace qvr {
 
@@ -35,6 +36,8 @@ bool TStatistik::ScoreStatistics(const StringGrid& idGrid, const StringGrid& sco
     const std::string text = scoreGrid.Cell(2, r);
     // A project without sheets shows only its key row, which has no score.
     if (r < 2 && Trim(text).empty()) continue;
+    // An unread sheet has no score and is no student of the statistics.
+    if (IsUnreadSheetId(idGrid.Cell(1, r))) continue;
     double v = 0;
     if (!TryParseDecimal(text, v)) {
       if (error) *error = "'" + text + "' is not a valid score (row " + std::to_string(r) + ")";

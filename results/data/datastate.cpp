@@ -249,15 +249,17 @@ void DataWindowState::SnapshotResultGrids() {
   ReportGridsCreated = true;
   const std::pair<const StringGrid*, StringGrid*> pairs[3] = {
       {&sgid, &ReportIdGrid}, {&sghasil, &ReportAnswerGrid}, {&sgindeks, &ReportScoreGrid}};
-  if (!ByKode1Checked) {
-    for (auto& [from, to] : pairs) to->AssignCells(*from);
-    return;
-  }
-  // Only the chosen code's sheets, packed below the headings, the same rows in all three.
+  // The sheets the reports count, packed below the headings, the same rows in all three:
+  // unread sheets never (they have no answers), and with "By Code" only the chosen code's.
   std::vector<int> rows;
   for (int r = 0; r < sgid.FixedRows(); ++r) rows.push_back(r);
   for (int r = sgid.FixedRows(); r < sgid.RowCount(); ++r)
-    if (sgindeks.Cell(3, r) == SelectedCode) rows.push_back(r);
+    if (!IsUnreadSheetId(sgid.Cell(1, r)) && (!ByKode1Checked || sgindeks.Cell(3, r) == SelectedCode))
+      rows.push_back(r);
+  if (rows.size() == static_cast<size_t>(sgid.RowCount())) {
+    for (auto& [from, to] : pairs) to->AssignCells(*from);
+    return;
+  }
   for (auto& [from, to] : pairs) {
     to->SetSize(from->ColCount(), static_cast<int>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) to->SetRowCells(static_cast<int>(i), from->Row(rows[i]));

@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "results/data/datastate.h"
 #include "results/data/sensorlink.h"
@@ -277,6 +278,17 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
     sgid.SetCell(2, R, sgx.Cell(1, row));
     sgid.SetCell(3, R, sgx.Cell(ImageColumn(), row));
 
+    if (IsUnreadSheetId(sgx.Cell(0, row))) {
+      // Nothing was read on this sheet: it keeps its row, marked by its ID, with no answers
+      // and no score, and its right/wrong pattern leaves every item out.
+      for (int i = 0; i < n; ++i) sghasil.SetCell(i, R, " ");
+      for (int c = 0; c < sgindeks.ColCount(); ++c) sgindeks.SetCell(c, R, "");
+      RightWrongPatterns.push_back(std::string(static_cast<size_t>(n), ' '));
+      RightWrongImages.push_back(row - 1);
+      ++r;
+      continue;
+    }
+
     const SheetAnswer sheet = SheetAnswerString(row);
     std::string code = sheet.code;
     if (codeHeader && Trim(code).empty()) code = "----";
@@ -360,6 +372,7 @@ bool DataWindowState::RescoreFinal(std::string* error) {
   const int extra = AntiMInus ? sghasil.ColCount() : 0;
   ScoreFailedRows.clear();
   for (int r = sghasil.FixedRows(); r < sghasil.RowCount(); ++r) {
+    if (IsUnreadSheetId(sgid.Cell(1, r))) continue;  // no answers, no score
     int counts[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
       const std::string t = Trim(sgindeks.Cell(c, r));
@@ -426,6 +439,8 @@ bool DataWindowState::WriteHasFile() {
   for (int r = 1; r < sgid.RowCount(); ++r) {
     const std::string& id = sgid.Cell(1, r);
     if (LowerCase(id).rfind("key", 0) == 0) continue;
+    // The score list feeds the final result and the ranks: an unread sheet has no score there.
+    if (r >= sgid.FixedRows() && IsUnreadSheetId(id)) continue;
     ++n;
     lines.push_back(std::to_string(n) + ";" + id + ";" + sgid.Cell(2, r) + ";" +
                     (sgindeks.ColCount() > 2 ? sgindeks.Cell(scoreCol, r) : std::string()) + ";");

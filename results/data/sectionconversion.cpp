@@ -4,6 +4,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
+#include "engine/katalog/katalog.h"
 #include "results/data/datastate.h"
 
 namespace qvr {
@@ -115,10 +116,16 @@ bool DataWindowState::RunSectionConversion() {
     return false;
   }
   sgindeks.SetColCount(Toefl.SectionColumns);
-  const int fixed = sgindeks.FixedRows();
-  for (int j = 0; j < Toefl.sgToefl.RowCount(); ++j) {
-    if (j + fixed >= sgindeks.RowCount()) break;
-    sgindeks.SetRowCells(j + fixed, Toefl.sgToefl.Row(j));
+  // The converted rows follow the score list, which holds no unread sheet: those keep an
+  // empty row and the others take the converted rows in turn.
+  int j = 0;
+  for (int r = sgindeks.FixedRows(); r < sgindeks.RowCount(); ++r) {
+    if (IsUnreadSheetId(sgid.Cell(1, r))) {
+      sgindeks.SetRowCells(r, std::vector<std::string>(static_cast<size_t>(sgindeks.ColCount()), ""));
+      continue;
+    }
+    if (j >= Toefl.sgToefl.RowCount()) break;
+    sgindeks.SetRowCells(r, Toefl.sgToefl.Row(j++));
   }
   sgindeks.SetRowText(0, Toefl.SectionHeader);
   BuildTempGrid();

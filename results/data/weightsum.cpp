@@ -5,6 +5,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "results/data/datastate.h"
 #include "results/data/sensorlink.h"
@@ -60,6 +61,12 @@ bool DataWindowState::ScoreWeightSum() {
   const std::string multiple = Options.MultipleMark;
 
   for (int r = sghasil.FixedRows(); r < sghasil.RowCount(); ++r) {
+    if (IsUnreadSheetId(sgid.Cell(1, r))) {
+      // Nothing was read on this sheet: no values and no total, the row itself stays.
+      for (int i = 0; i < n; ++i) sghasil.SetCell(i, r, "");
+      sgindeks.SetCell(0, r, "");
+      continue;
+    }
     auto raw = rawRowOf.find(Trim(sgid.Cell(0, r)));
     bool ok = raw != rawRowOf.end();
     if (!ok) error = "Sheet " + sgid.Cell(0, r) + " is not in the raw data";

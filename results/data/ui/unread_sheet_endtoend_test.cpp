@@ -1,0 +1,129 @@
+// A batch in which one page could not be read, as a new user meets it in the Data window:
+// the unread sheet keeps its row without a score, the statistics and the score list count
+// only the read sheets, and the XML export is a file every XML reader accepts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QTableWidget>
+#include <map>
+
+#include "engine/core/files.h"
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+#include "results/analysis/score_statistics.h"
+#include "results/analysis/ui/list_windows.h"
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/dataexports_ui.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+void App() {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+class Host : public DataWindowHost {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+std::string Python(const std::string& script, const fs::path& file) {
+  QProcess p;
+  p.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+          {"-c", QString::fromStdString(script), QString::fromStdString(file.string())});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return "<failed> " + p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
+}
+
+TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
+  App();
+  TempDir dir;
+  fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
+  const fs::path tpl = dir.path() / "exam.qvr";
+  // A page that is no picture at all stands among the drawn sheets.
+  ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / "image007b.gif", "not a picture"));
+  fs::create_directories(dir.path() / "home");
+  const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
+  ASSERT_NE(run.StdErr.find("1 images could not be read"), std::string::npos) << run.StdErr;
+
+  Host host;
+  ResultsSide side(&host);
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(tpl.string(), true, false);
+  const DataWindowState& s = side.State();
+
+  // The unread sheet: one row, marked by its ID, every score cell empty in the window.
+  std::vector<int> unread;
+  for (int r = s.sgid.FixedRows(); r < s.sgid.RowCount(); ++r)
+    if (Trim(window->sgid->item(r, 1)->text().toStdString()) == "Error") unread.push_back(r);
+  ASSERT_EQ(unread.size(), 1u);
+  for (int c = 0; c < window->sgindeks->columnCount(); ++c)
+    EXPECT_EQ(Trim(window->sgindeks->item(unread[0], c)->text().toStdString()), "") << "column " << c;
+  const int sheets = s.sgid.RowCount() - s.sgid.FixedRows();
+
+  // The score list holds the read sheets only.
+  std::vector<double> scores;
+  const auto hasLines = ReadLines(dir.path() / "exam.has");
+  ASSERT_TRUE(hasLines);
+  for (const std::string& line : *hasLines) {
+    std::vector<std::string> f;
+    size_t at = 0;
+    for (size_t semi; (semi = line.find(';', at)) != std::string::npos; at = semi + 1) f.push_back(line.substr(at, semi - at));
+    ASSERT_GE(f.size(), 4u) << line;
+    EXPECT_NE(Trim(f[1]), "Error");
+    double v = -1;
+    ASSERT_TRUE(TryParseDecimal(f[3], v)) << line;
+    scores.push_back(v);
+  }
+  ASSERT_EQ(static_cast<int>(scores.size()), sheets - 1);
+
+  // "Statistics" from the data view's menu: minimum and average of the read sheets.
+  QAction* statistics = window->findChild<QAction*>("Statistik1");
+  ASSERT_NE(statistics, nullptr);
+  statistics->trigger();
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  auto* statWindow = window->findChild<AnalysisGridWindow*>("TStatistik");
+  ASSERT_NE(statWindow, nullptr);
+  EXPECT_TRUE(statWindow->isVisible());
+  std::map<std::string, std::string> shown;
+  for (QTableWidget* grid : statWindow->findChildren<QTableWidget*>())
+    for (int r = 0; r < grid->rowCount(); ++r)
+      if (grid->item(r, 2) && grid->item(r, 5)) shown[grid->item(r, 2)->text().toStdString()] = grid->item(r, 5)->text().toStdString();
+  double sum = 0, minimum = 1e9;
+  for (double v : scores) {
+    sum += v;
+    minimum = std::min(minimum, v);
+  }
+  EXPECT_EQ(shown["Minimum="], FormatFloat("#0.000", minimum));
+  EXPECT_EQ(shown["Average="], FormatFloat("#0.000", sum / static_cast<double>(scores.size())));
+
+  // "Save XML": every sheet, the unread one with "-" for its score; ElementTree reads it.
+  auto* exports = window->findChild<DataWindowExports*>();
+  ASSERT_NE(exports, nullptr);
+  const fs::path xml = dir.path() / "exported" / "exam.xml";
+  exports->ChooseFile = [&](const DataWindowExports::FileAsk&) { return xml.string(); };
+  window->findChild<QAction*>("tbSaveXML")->trigger();
+  ASSERT_TRUE(fs::exists(xml));
+  const std::string rows = Python(
+      "import sys, xml.etree.ElementTree as ET\n"
+      "rows = list(ET.parse(sys.argv[1]).getroot().iter('data'))\n"
+      "print(len(rows) - 1)\n"
+      "print(','.join(c.text for r in rows for c in r if c.text.strip() == 'Error'))\n",
+      xml);
+  EXPECT_EQ(rows, std::to_string(sheets) + "\nError\n");
+}
+
+}  // namespace
+}  // namespace qvr
