@@ -188,6 +188,7 @@ class MainWindowDataHost : public DataWindowHost {
     w_.LoadKatalog(templatePath, loadOptions);
   }
   void EnableDuplicate() override { w_.SetDuplicateEnabled(true); }
+  void ShowDataTab() override { w_.ShowDataTab(); }
   void History(const std::string& templatePath) override { w_.history(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
@@ -196,8 +197,8 @@ class MainWindowDataHost : public DataWindowHost {
   std::vector<std::string> SheetList() const override { return w_.State().Katalog.katalog1; }
   void ShowSheet(int index) override { w_.SelectSheet(index); }
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
-                      const std::vector<std::string>& keys) override {
-    if (w_.Daftarjelek) w_.Daftarjelek->ShowVerify(column, values, keys);
+                      const std::vector<std::string>& keys, bool toScanPage) override {
+    w_.ShowVerifyList(column, values, keys, toScanPage);
   }
   bool ReExtractSheet(int index) override {
     if (!w_.Tpass.HasRight("Extract")) return false;

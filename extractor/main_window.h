@@ -147,6 +147,14 @@ class TForm1 : public QMainWindow {
   EntryOverlays Overlays;
   // Tab change of pc1.
   void pc1Change(int index);
+  // Brings the "Data Process" page forward for a command that has already put the results
+  // there (an open with its data page asked for, a speed dial): the page change then
+  // neither opens the project again nor drops what the command added to the grids.
+  void ShowDataTab();
+  // A Verify list of the results side in the review panel's Verify tab, the panel shown;
+  // toScanPage turns to the scan page, where the panel is.
+  void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
+                      const std::vector<std::string>& keys, bool toScanPage);
   // "hapus": every sheet of the list deleted (the menu item needs the marker ngipi).
   void hapus1Click();
   // "Clear Setting" > "For Reference" / "For Correction" on the selected sheet.
@@ -202,6 +210,7 @@ class TForm1 : public QMainWindow {
   TCacah* Cacah = nullptr;
   // While set, a click on the sheet list does not show another sheet.
   bool SheetShowBusy = false;
+  bool dataTabShownByCommand_ = false;
   // Set by a review-list click while it jumps to a sheet.
   bool ReviewJumpBusy = false;
   int CurrentSheetIndex = -1;

@@ -247,12 +247,27 @@ void TForm1::ResetEditModes() {
   ClearAllOverlays(Overlays);
 }
 
+void TForm1::ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
+                            const std::vector<std::string>& keys, bool toScanPage) {
+  if (!Daftarjelek) return;
+  Daftarjelek->ShowVerify(column, values, keys);
+  UpdateReviewPanel();
+  if (toScanPage) pc1->setCurrentIndex(0);
+}
+
+void TForm1::ShowDataTab() {
+  if (pc1->currentIndex() == 1) return;
+  dataTabShownByCommand_ = true;
+  pc1->setCurrentIndex(1);
+  dataTabShownByCommand_ = false;
+}
+
 void TForm1::pc1Change(int index) {
   if (state_.CurrentTemplatePath.empty() || SheetShowBusy || runner_->Running()) return;
   if (index == 0) {
     Edit1->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
     SearchClick();
-  } else if (index == 1 && !ComboBox1x->currentText().isEmpty()) {
+  } else if (index == 1 && !dataTabShownByCommand_ && !ComboBox1x->currentText().isEmpty()) {
     results_.ShowDataWindow();
     results_.OpenProcessedData(S(ComboBox1x->currentText()), true, true);
   }

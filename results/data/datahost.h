@@ -56,10 +56,11 @@ class DataWindowHost {
   virtual std::vector<std::string> SheetList() const { return {}; }
   // Selects line index of the sheet list, shows that sheet and the sheet-list panel.
   virtual void ShowSheet(int /*index*/) {}
-  // "Verify" of the raw page: one column's values with their sheets' review keys into the
-  // review window's Verify tab, captioned after the column.
+  // "Verify" of the raw page or of the catalogue window: one column's values with their
+  // sheets' review keys into the review window's Verify tab, captioned after the column, the
+  // review panel shown; toScanPage turns the main window to its scan page as well.
   virtual void ShowVerifyList(const std::string& /*column*/, const std::vector<std::string>& /*values*/,
-                              const std::vector<std::string>& /*keys*/) {}
+                              const std::vector<std::string>& /*keys*/, bool /*toScanPage*/) {}
   // Reads the sheet of line index of the sheet list again (the main window's re-extract);
   // false when it was not read.
   virtual bool ReExtractSheet(int /*index*/) { return false; }

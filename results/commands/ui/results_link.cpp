@@ -231,6 +231,8 @@ void ResultsCommandLink::SetKcodeVerificationEnabled(bool enabled) {
 void ResultsCommandLink::ShowDataPage(int page) {
   TForm2* f = Form();
   if (!f) return;
+  // The main window's "Data Process" page comes forward with the results shown in it.
+  side_.State().Host().ShowDataTab();
   f->ShowPage(page);
   // The first page inside: the data grids, or the raw grid.
   QTabWidget* inner = page == 0 ? f->pcDataView : f->pcRaw;
@@ -371,7 +373,8 @@ Tsoleh* ResultsCommandLink::FullCatalogueWindow() {
     soleh_ = std::make_unique<Tsoleh>(Sorter);
     soleh_->ShowMessage = [this](const std::string& text) { Tell(text); };
     soleh_->ShowVerifyList = [this](const VerifyList& list, const std::string& column) {
-      side_.State().Host().ShowVerifyList(column, list.lv, list.lb);
+      // The catalogue window's list leaves the main window's page as it is.
+      side_.State().Host().ShowVerifyList(column, list.lv, list.lb, false);
     };
   }
   return soleh_.get();

@@ -39,13 +39,15 @@ void App() {
 class VerifyHost : public testing::RecordingHost {
  public:
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
-                      const std::vector<std::string>& keys) override {
+                      const std::vector<std::string>& keys, bool /*toScanPage*/) override {
     verifyColumn = column;
     verifyValues = values;
     verifyKeys = keys;
   }
+  void ShowDataTab() override { ++dataTabShown; }
   std::string verifyColumn;
   std::vector<std::string> verifyValues, verifyKeys;
+  int dataTabShown = 0;
 };
 
 // A scored project of three sheets and a key, open in the Data window, with the main
@@ -130,6 +132,8 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
     side.Link().Verificator()->Press(n);
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"KoreksiKatalog", "ShowSiblingCatalogues"}));
+  // Report 8 brings the main window's data page forward with the catalogues it opens.
+  EXPECT_GE(host.dataTabShown, 1);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(w->ListViews().Statistik->isVisible());
   EXPECT_EQ(side.Link().KcodeWindow()->isVisible(), false);

@@ -28,6 +28,7 @@ CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* cap
   sgx->verticalHeader()->hide();
   sgx->horizontalHeader()->hide();
   sgx->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgx->setSelectionMode(QAbstractItemView::ContiguousSelection);
   sgx->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   layout->addWidget(sgx, 1);
   // The header is row 0 of the grid: a press on it sorts.

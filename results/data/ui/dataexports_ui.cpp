@@ -251,7 +251,7 @@ void DataWindowExports::ToolButton9Click() {
   if (!list) return;
   LastVerifyList = list;
   if (ShowVerifyList) ShowVerifyList(*list);
-  else form_.State().Host().ShowVerifyList(form_.State().sgRAWDATA.Cell(col, 0), list->lv, list->lb);
+  else form_.State().Host().ShowVerifyList(form_.State().sgRAWDATA.Cell(col, 0), list->lv, list->lb, true);
 }
 
 void DataWindowExports::Average1Click() {

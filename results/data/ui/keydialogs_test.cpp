@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "engine/core/inifile.h"
@@ -29,6 +31,13 @@ QApplication& App() {
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) app = new QApplication(argc, argv);
   return *app;
+}
+
+// A press and release on a cell of a grid, as the user clicks it.
+void ClickCell(QTableWidget* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+  const QModelIndex at = grid->model()->index(row, col);
+  grid->scrollTo(at);
+  QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(at).center());
 }
 
 void Type(QWidget* to, int key, const char* text) {
@@ -87,16 +96,21 @@ TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
 
 TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   EXPECT_EQ(side.State().sgindeks.Cell(2, 3), "66.67");  // B: item 3 wrong
+  window->resize(900, 600);
+  window->show();
+  QTest::mouseClick(window->Scored, Qt::LeftButton);
+  ASSERT_TRUE(window->Scored->isChecked());
+  ASSERT_TRUE(window->sgbobot->isVisible());
   WhenShown<TGetPilihanScoringWindow>([](TGetPilihanScoringWindow* w) {
     EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
     ASSERT_EQ(w->sg->rowCount(), 4);
     EXPECT_EQ(w->sg->item(2, 1)->text(), "C");
     // Bonus for B.
-    emit w->sg->cellPressed(2, 2);
+    ClickCell(w->sg, 2, 2);
     EXPECT_EQ(w->sg->item(2, 2)->text(), "v");
     w->Ok1->click();
   });
-  window->sgbobotMouseDown(2, false);
+  ClickCell(window->sgbobot, 0, 2);
   EXPECT_EQ(side.State().sgbobot.Cell(2, 1), ".b.");
   EXPECT_EQ(window->sgindeks->item(3, 2)->text(), "100.00");
   auto tpl = IniFile::FromFile(p.templatePath);
@@ -105,12 +119,14 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
 
   // Closed by its close box: nothing changes. A right press opens nothing.
   WhenShown<TGetPilihanScoringWindow>([](TGetPilihanScoringWindow* w) {
-    emit w->sg->cellPressed(1, 3);
+    ClickCell(w->sg, 1, 3);
     w->reject();
   });
-  window->sgbobotMouseDown(2, false);
+  ClickCell(window->sgbobot, 0, 2);
   EXPECT_EQ(side.State().sgbobot.Cell(2, 1), ".b.");
-  window->sgbobotMouseDown(2, true);
+  ClickCell(window->sgbobot, 0, 2, Qt::RightButton);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  window->PopupMenubOBOT->hide();
 }
 
 TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {

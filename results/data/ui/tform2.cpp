@@ -183,6 +183,12 @@ void TForm2::BuildWidgets() {
 
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel("ID"));
+  // While the weight row shows above the answers, a spacer of its height on either side
+  // keeps every sheet's ID, answers and score on one line.
+  sbidon1 = new QWidget;
+  sbidon1->setObjectName("sbidon1");
+  sbidon1->hide();
+  left->addWidget(sbidon1);
   sgid = NewGrid("sgid", 20);
   left->addWidget(sgid, 1);
   panels->addLayout(left, 2);
@@ -190,7 +196,9 @@ void TForm2::BuildWidgets() {
   auto* middle = new QVBoxLayout;
   middle->addWidget(new QLabel("        Scanning Result             "));
   sgbobot = NewGrid("sgbobot", 20);
-  sgbobot->setMaximumHeight(26);
+  // The weights scroll sideways with the answers; no scroll bar of their own takes their room.
+  sgbobot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sgbobot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   sgbobot->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   middle->addWidget(sgbobot);
   sghasil = NewGrid("sghasil", 20);
@@ -217,6 +225,10 @@ void TForm2::BuildWidgets() {
   stindeks = new QLabel(" Final Score");
   stindeks->setObjectName("stindeks");
   right->addWidget(stindeks);
+  sbidon1Score = new QWidget;
+  sbidon1Score->setObjectName("sbidon1Score");
+  sbidon1Score->hide();
+  right->addWidget(sbidon1Score);
   sgindeks = NewGrid("sgindeks", 20);
   right->addWidget(sgindeks, 1);
   sbidon2 = new QWidget;
@@ -273,9 +285,8 @@ void TForm2::BuildWidgets() {
   connect(sgbobot, &GridView::currentCellChanged, this, [this] {
     if (!refreshing_) sgbobotCommit();
   });
-  connect(sgbobot, &GridView::cellPressed, this, [this](int, int col) {
-    if (!refreshing_) sgbobotMouseDown(col, QGuiApplication::mouseButtons() & Qt::RightButton);
-  });
+  // A press on a weight cell (the Scoring Manager of a project with codes): see eventFilter.
+  sgbobot->viewport()->installEventFilter(this);
 }
 
 StringGrid* TForm2::ModelOf(GridView* view) {
@@ -337,6 +348,7 @@ void TForm2::Refresh() {
 
   Panel_DataView->setVisible(state_.PanelDataViewVisible);
   sgbobot->setVisible(state_.sgbobotVisible);
+  FitWeightRows();
   sbidon2->setVisible(state_.sbidon2Visible && state_.ScoreInputsVisible);
   Scored->setVisible(state_.ScoredVisible);
   Scored->setChecked(state_.Scored);
@@ -516,6 +528,8 @@ void TForm2::BuildRawPage() {
   rawSplit->addWidget(sgGROUP);
   rawLayout->addWidget(rawSplit, 1);
   sgRAWDATA = NewGrid("sgRAWDATA", 18);
+  // "Verify" lists the sheets of a block of rows: the grid takes a selection of several.
+  sgRAWDATA->setSelectionMode(QAbstractItemView::ContiguousSelection);
   pcRaw->addTab(sgRAWDATA, "Raw Data");
   auto* page = new QWidget;
   page->setObjectName("pgRawFilter");
@@ -672,6 +686,24 @@ void TForm2::BuildMenus() {
   Preview1->setObjectName("Preview1");
   connect(Preview1, &QAction::triggered, this, [this] { commands_.Preview1Click(); });
 
+  // The weight grid's menu: "Proceed" scores again; "Save Score / No" (hidden) keeps the
+  // weights and score inputs in the template.
+  PopupMenubOBOT = new QMenu(this);
+  PopupMenubOBOT->setObjectName("PopupMenubOBOT");
+  SaveScoreNo1 = PopupMenubOBOT->addAction("Save Score / No");
+  SaveScoreNo1->setObjectName("SaveScoreNo1");
+  SaveScoreNo1->setVisible(false);
+  connect(SaveScoreNo1, &QAction::triggered, this, [this] { state_.SaveScoreNo1Click(); });
+  Proceed1 = PopupMenubOBOT->addAction("Proceed");
+  Proceed1->setObjectName("Proceed1");
+  connect(Proceed1, &QAction::triggered, this, [this] {
+    state_.bbhitungClick();
+    Refresh();
+  });
+  sgbobot->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sgbobot, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenubOBOT->popup(sgbobot->viewport()->mapToGlobal(pos)); });
+
   PopupMenupPageKontrol = new QMenu(this);
   PopupMenupPageKontrol->setObjectName("PopupMenupPageKontrol");
   const std::pair<const char*, QTabWidget::TabPosition> tabs[4] = {
@@ -748,6 +780,11 @@ void TForm2::LinkGrids() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == sgbobot->viewport() && event->type() == QEvent::MouseButtonPress && !refreshing_) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = sgbobot->indexAt(mouse->position().toPoint());
+    if (index.isValid()) sgbobotMouseDown(index.column(), mouse->button() == Qt::RightButton);
+  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     for (GridView* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP}) {
       if (watched != view->viewport()) continue;
@@ -858,9 +895,22 @@ void TForm2::pcolahChange() {
 
 void TForm2::tbScoreClick() { Panel5->setVisible(!Panel5->isVisible()); }
 
-void TForm2::CheckBox1tamrelClick() {
+void TForm2::CheckBox1tamrelClick() { FitWeightRows(); }
+
+
+void TForm2::FitWeightRows() {
+  // The weight row (all rows with the hidden box ticked) shown whole, the spacers as high.
   const int rows = CheckBox1tamrel->isChecked() ? std::max(1, sgbobot->rowCount()) : 1;
-  sgbobot->setMaximumHeight(rows * (sgbobot->verticalHeader()->defaultSectionSize() + 1));
+  int height = 2 * sgbobot->frameWidth();
+  for (int r = 0; r < rows; ++r)
+    height += r < sgbobot->rowCount() && sgbobot->isRowHidden(r) ? 0
+              : r < sgbobot->rowCount()                          ? sgbobot->rowHeight(r)
+                                                                 : sgbobot->verticalHeader()->defaultSectionSize();
+  sgbobot->setFixedHeight(height);
+  for (QWidget* spacer : {sbidon1, sbidon1Score}) {
+    spacer->setFixedHeight(height);
+    spacer->setVisible(sgbobot->isVisibleTo(this));
+  }
 }
 
 void TForm2::SetOutputs(DataCommandOutputs* outputs) {

@@ -61,6 +61,8 @@ class TForm2 : public QWidget {
   void pcolahChange();
   void tbScoreClick();
   void CheckBox1tamrelClick();
+  // Gives the weight grid the height of its shown rows, and the spacers beside it the same.
+  void FitWeightRows();
   void sghasilMouseUp(GridView* view);
   // Result pages and previews.
   void Print1Click();
@@ -111,6 +113,11 @@ class TForm2 : public QWidget {
   QCheckBox* Hidekeys1 = nullptr;
   QLabel* stindeks = nullptr;
   QWidget* sbidon2 = nullptr;
+  QWidget* sbidon1 = nullptr;       // spacer above sgid while the weight row shows
+  QWidget* sbidon1Score = nullptr;  // spacer above sgindeks likewise
+  QMenu* PopupMenubOBOT = nullptr;
+  QAction* SaveScoreNo1 = nullptr;
+  QAction* Proceed1 = nullptr;
   QComboBox* ebbenar = nullptr;
   QComboBox* ebsalah = nullptr;
   QComboBox* enMaks = nullptr;

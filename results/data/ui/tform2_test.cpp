@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
+#include "engine/core/inifile.h"
 
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
@@ -112,6 +119,122 @@ TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
   window->ebbenar->setEditText("2");
   ASSERT_EQ(window->enMaks->count(), 2);
   EXPECT_EQ(window->enMaks->itemText(1), "8");
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// The top of a cell in the window's coordinates.
+int CellTop(QWidget* window, QTableWidget* grid, int row) {
+  return grid->viewport()->mapTo(window, grid->visualRect(grid->model()->index(row, 0)).topLeft()).y();
+}
+
+// Without version codes the weights are typed into the weight grid: begun by a double-click,
+// by a digit or by F2, and Enter keeps the weight in the template and scores again.
+TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
+  App();
+  struct Case {
+    const char* how;
+    std::string weight;
+  };
+  for (const Case& c : {Case{"double-click", "3"}, Case{"digit", "2"}, Case{"F2", "4"}}) {
+    SCOPED_TRACE(c.how);
+    testing::ProjectFixture p;
+    p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "DDDD"}});
+    ResultsSide side;
+    TForm2* window = side.DataWindow();
+    side.OpenProcessedData(p.templatePath, false, false);
+    window->resize(900, 600);
+    window->show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window->Scored, Qt::LeftButton);
+    ASSERT_TRUE(window->sgbobot->isVisible());
+    QCoreApplication::processEvents();
+
+    // The weight row shows whole, and each sheet's ID, answers and score stay on one line.
+    QTableWidget* weights = window->sgbobot;
+    EXPECT_GE(weights->viewport()->height(), weights->rowHeight(0));
+    for (int row : {0, 2, 3}) {
+      EXPECT_EQ(CellTop(window, window->sgid, row), CellTop(window, window->sghasil, row)) << row;
+      EXPECT_EQ(CellTop(window, window->sgindeks, row), CellTop(window, window->sghasil, row)) << row;
+    }
+
+    const std::string before = window->sgindeks->item(2, 2)->text().toStdString();
+    const QModelIndex first = weights->model()->index(0, 0);
+    const QPoint at = weights->visualRect(first).center();
+    if (std::string(c.how) == "double-click") {
+      QTest::mouseClick(weights->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(weights->viewport(), Qt::LeftButton, {}, at);
+    } else {
+      QTest::mouseClick(weights->viewport(), Qt::LeftButton, {}, at);
+      if (std::string(c.how) == "F2") QTest::keyClick(weights, Qt::Key_F2);
+    }
+    // The cell editor the view opened (a typed digit opens it with the digit in it).
+    auto OpenEditor = [&]() -> QLineEdit* {
+      for (QLineEdit* e : weights->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+      return nullptr;
+    };
+    QLineEdit* editor = nullptr;
+    if (std::string(c.how) == "digit") {
+      QTest::keyClicks(weights, QString::fromStdString(c.weight));
+      editor = OpenEditor();
+    } else {
+      editor = OpenEditor();
+      ASSERT_NE(editor, nullptr) << "no editor open";
+      editor->selectAll();
+      QTest::keyClicks(editor, QString::fromStdString(c.weight));
+    }
+    ASSERT_NE(editor, nullptr) << "no editor open";
+    EXPECT_EQ(editor->text().toStdString(), c.weight);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(side.State().sgbobot.Cell(0, 0), c.weight);
+    auto tpl = IniFile::FromFile(p.templatePath);
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(tpl->ReadString("Bobot", "Bobot").substr(0, 2), c.weight + ",");
+    EXPECT_NE(window->sgindeks->item(2, 2)->text().toStdString(), before) << "not scored again";
+    EXPECT_EQ(weights->item(0, 0)->text().toStdString(), c.weight);
+  }
+}
+
+// The weight grid's menu: "Proceed" and the hidden "Save Score / No".
+TEST(DataWindow, WeightGridMenu) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}});
+  ResultsSide side;
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  QTest::mouseClick(window->Scored, Qt::LeftButton);
+  QTableWidget* weights = window->sgbobot;
+  const QPoint at = weights->visualRect(weights->model()->index(0, 1)).center();
+  QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, weights->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(weights->viewport(), &menuAsked);
+  QMenu* menu = window->PopupMenubOBOT;
+  ASSERT_TRUE(menu->isVisible());
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text() + (a->isVisible() ? "" : " (hidden)");
+  EXPECT_EQ(texts, QStringList({"Save Score / No (hidden)", "Proceed"}));
+  menu->hide();
+
+  // "Proceed" reads the weights of the grid into the template and scores with them.
+  side.State().sgbobot.SetCell(3, 0, "0");  // item 4 (wrong) left out
+  window->Proceed1->trigger();
+  auto tpl = IniFile::FromFile(p.templatePath);
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,1,1,0");
+  EXPECT_EQ(window->sgindeks->item(2, 1)->text(), "0");  // no wrong item any more
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// The main window's "Data Process" page as a new user meets it with the sample batch: a
+// speed dial pressed on the scan page brings the page forward with its results, and a
+// click on the page's tab afterwards keeps what the speed dial added to the raw grid; the
+// Verify lists of the results side appear in the review panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "engine/core/files.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/review_windows.h"
+#include "results/commands/ui/results_link.h"
+#include "results/commands/ui/speed_dials.h"
+#include "results/commands/ui/verification_windows.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample batch read by "qvrX exam.qvr xc", in the program's main window with its
+// results side, the template picked from the recent box.
+class SampleInMainWindow : public ::testing::Test {
+ protected:
+  // The application exists before the fixture's windows are made.
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "data_process_page";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
+    tpl = dir.path() / "exam.qvr";
+    fs::create_directories(dir.path() / "home");
+    const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
+    ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
+    results.SetHost(w.DataHost());
+    w.DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.DataWindow(parent); };
+    w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    w.show();
+    QCoreApplication::processEvents();
+    pages = w.findChild<QTabWidget*>("pc1");
+    ASSERT_NE(pages, nullptr);
+    w.history(tpl.string());
+    w.OpenForReview(tpl.string());
+  }
+  void ClickTab(int index) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+  // Presses on the cell and shift-presses on another, as a user selects a block.
+  static void SelectBlock(QTableWidget* grid, int column, int top, int bottom) {
+    grid->scrollTo(grid->model()->index(top, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(top, column)).center());
+    grid->scrollTo(grid->model()->index(bottom, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid->visualRect(grid->model()->index(bottom, column)).center());
+  }
+
+  TempDir dir;
+  fs::path tpl;
+  ExtractorEngine engine;
+  ResultsSide results;
+  TForm1 w{ParseCommandLine({}), engine, results};
+  std::vector<std::string> messages;
+  QTabWidget* pages = nullptr;
+};
+
+TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColumns) {
+  // The data opened once on "Data Process".
+  ClickTab(1);
+  ASSERT_EQ(pages->currentIndex(), 1);
+  TForm2* data = results.DataWindow();
+  const int own = data->sgRAWDATA->columnCount();
+  ASSERT_GT(data->sgRAWDATA->rowCount(), 1);
+  ClickTab(0);
+  ASSERT_EQ(pages->currentIndex(), 0);
+
+  // Speed dial 1 on the scan page: the results come forward with the added columns.
+  w.findChild<QAction*>("ReportQuicker1")->trigger();
+  SpeedDialWindow* dials = results.Link().Quicker();
+  ASSERT_NE(dials, nullptr);
+  QTest::mouseClick(dials->Button(1), Qt::LeftButton);
+  EXPECT_EQ(pages->currentIndex(), 1);
+  const int added = data->sgRAWDATA->columnCount();
+  EXPECT_GT(added, own);
+  // A click on "Data Process" (already in front) leaves them there.
+  ClickTab(1);
+  EXPECT_EQ(data->sgRAWDATA->columnCount(), added);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// "Verify" of the raw page and "Verify Catalog" of the catalogue window list the sheets of
+// the selected rows in the review panel's Verify tab.
+TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
+  ClickTab(1);
+  TForm2* data = results.DataWindow();
+  QTableWidget* raw = data->sgRAWDATA;
+  ASSERT_GT(raw->rowCount(), 4);
+  SelectBlock(raw, 1, 2, 4);
+  data->findChild<QAction*>("ToolButton9")->trigger();
+  const std::string idHeader = results.State().sgRAWDATA.Cell(1, 0);
+  EXPECT_EQ(pages->currentIndex(), 0);  // back on the scan page, where the panel is
+  EXPECT_TRUE(w.PanelBadStatusx->isVisible());
+  QTabWidget* review = w.Daftarjelek->pages;
+  EXPECT_TRUE(review->isVisible());
+  EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
+  EXPECT_EQ(review->tabText(review->currentIndex()).toStdString(), "Verify " + idHeader + " (3)");
+  ASSERT_EQ(w.Daftarjelek->Verify->lv->count(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(w.Daftarjelek->Verify->lv->item(i)->text().toStdString(), results.State().sgRAWDATA.Cell(1, 2 + i));
+
+  // "Full Catalog Verification" from the verification speed dial, two rows of it verified.
+  w.PanelBadStatusx->hide();
+  w.findChild<QAction*>("ReportSpeedDial1")->trigger();
+  QTest::mouseClick(results.Link().Verificator()->Button(7), Qt::LeftButton);
+  Tsoleh* catalogue = results.Link().FullCatalogueWindow();
+  ASSERT_NE(catalogue, nullptr);
+  ASSERT_TRUE(catalogue->isVisible());
+  ASSERT_GT(catalogue->sgx->rowCount(), 3);
+  SelectBlock(catalogue->sgx, 1, 1, 2);
+  QTest::mouseClick(catalogue->SpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(w.PanelBadStatusx->isVisible());
+  EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
+  EXPECT_EQ(w.Daftarjelek->Verify->lv->count(), 2);
+  EXPECT_NE(review->tabText(review->currentIndex()).toStdString().find(" (2)"), std::string::npos);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+}  // namespace
+}  // namespace qvr
