@@ -13,8 +13,13 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 
 #include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "engine/database/dbf_table.h"
+#include "extractor/database/database_windows.h"
+#include "results/reports/ui/final_link.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
 #include "extractor/review_windows.h"
@@ -63,7 +68,7 @@ class SampleInMainWindow : public ::testing::Test {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
   }
   // Presses on the cell and shift-presses on another, as a user selects a block.
-  static void SelectBlock(QTableWidget* grid, int column, int top, int bottom) {
+  static void SelectBlock(QTableView* grid, int column, int top, int bottom) {
     grid->scrollTo(grid->model()->index(top, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(top, column)).center());
     grid->scrollTo(grid->model()->index(bottom, column));
@@ -109,7 +114,7 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
 TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   ClickTab(1);
   TForm2* data = results.DataWindow();
-  QTableWidget* raw = data->sgRAWDATA;
+  GridView* raw = data->sgRAWDATA;
   ASSERT_GT(raw->rowCount(), 4);
   SelectBlock(raw, 1, 2, 4);
   data->findChild<QAction*>("ToolButton9")->trigger();
@@ -138,6 +143,34 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
   EXPECT_EQ(w.Daftarjelek->Verify->lv->count(), 2);
   EXPECT_NE(review->tabText(review->currentIndex()).toStdString().find(" (2)"), std::string::npos);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The final result takes the students' names from the registration table open in the program.
+TEST_F(SampleInMainWindow, FinalResultNamesComeFromTheRegistrationTable) {
+  ClickTab(1);  // opens, scores and writes the score list
+  const auto scores = ReadLines(dir.path() / "exam.has");
+  ASSERT_TRUE(scores && scores->size() >= 2);
+  auto IdOf = [](const std::string& line) { return Trim(line.substr(line.find(';') + 1, line.find(';', line.find(';') + 1) - line.find(';') - 1)); };
+  const std::string first = IdOf((*scores)[0]), second = IdOf((*scores)[1]);
+  const fs::path table = dir.path() / "students.dbf";
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(table, {{"KEY", 12}, {"NAME", 20}}, {{first, "REGISTERED ONE"}}, error)) << error;
+  RegistrationWorkflow& reg = w.Registration();
+  reg.Fields.RegKeyField = "KEY";
+  reg.Fields.RegNameField = "NAME";
+  ASSERT_TRUE(reg.Exam.OpenRegistrationTable(table));
+
+  const fs::path gab = dir.path() / "final.gab";
+  ASSERT_TRUE(WriteLinesAtomic(gab, {"EXAM," + (dir.path() / "exam").string() + ",100"}));
+  FinalResultLink& final = results.Final();
+  final.OpenConfiguration(gab.string());
+  const StringGrid& sg = final.State().sg;
+  std::map<std::string, std::string> names;
+  for (int r = 2; r < sg.RowCount(); ++r) names[Trim(sg.Cell(1, r))] = Trim(sg.Cell(2, r));
+  EXPECT_EQ(names[first], "REGISTERED ONE");
+  EXPECT_NE(names[second], "REGISTERED ONE");  // not in the table: the score file's name stays
+  ASSERT_TRUE(names.count(second));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -189,6 +189,7 @@ class MainWindowDataHost : public DataWindowHost {
   }
   void EnableDuplicate() override { w_.SetDuplicateEnabled(true); }
   void ShowDataTab() override { w_.ShowDataTab(); }
+  std::optional<std::string> RegisteredName(const std::string& id) const override { return w_.RegisteredName(id); }
   void History(const std::string& templatePath) override { w_.history(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
@@ -567,6 +568,20 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 DataWindowHost* TForm1::DataHost() { return dataHost_.get(); }
+
+std::optional<std::string> TForm1::RegisteredName(const std::string& id) const {
+  const DbfTable* table = registration_ ? registration_->Db.Table() : nullptr;
+  if (!table) return std::nullopt;
+  const int key = table->FieldIndex(registration_->Fields.RegKeyField);
+  const int name = table->FieldIndex(registration_->Fields.RegNameField);
+  if (key < 0 || name < 0) return std::nullopt;
+  // dBASE pads its values with blanks: the key is compared without them.
+  const std::string wanted = Trim(id);
+  for (const std::vector<std::string>& record : table->Records())
+    if (static_cast<size_t>(std::max(key, name)) < record.size() && Trim(record[key]) == wanted)
+      return Trim(record[name]);
+  return std::nullopt;
+}
 
 void TForm1::FirstActivate() {
   if (!FirstActivationPending) return;

@@ -151,6 +151,8 @@ class TForm1 : public QMainWindow {
   // there (an open with its data page asked for, a speed dial): the page change then
   // neither opens the project again nor drops what the command added to the grids.
   void ShowDataTab();
+  // The name the open registration table holds for an ID (the final result's names).
+  std::optional<std::string> RegisteredName(const std::string& id) const;
   // A Verify list of the results side in the review panel's Verify tab, the panel shown;
   // toScanPage turns to the scan page, where the panel is.
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,

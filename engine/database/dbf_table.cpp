@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -169,6 +170,19 @@ std::vector<std::string> MakeDbfFieldNames(const std::vector<std::string>& wante
   return out;
 }
 
+namespace {
+
+// The header's date of last change: the day the table is written (the library would
+// otherwise leave a fixed date of its own there).
+void StampToday(DBFHandle h) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  DBFSetLastModifiedDate(h, local.tm_year, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace
+
 int DbfFieldWidth(const std::vector<std::vector<std::string>>& rows, int column) {
   size_t width = 1;
   for (const auto& row : rows)
@@ -189,6 +203,7 @@ bool WriteDbfFile(const fs::path& path, const std::vector<DbfField>& fields,
     error = "Table \"" + path.string() + "\" cannot be created";
     return false;
   }
+  StampToday(h);
   std::vector<int> widths;
   bool ok = true;
   for (const DbfField& f : fields) {
@@ -219,6 +234,7 @@ bool AppendDbfRecords(const fs::path& path, const std::vector<std::vector<std::s
     error = "Table \"" + path.string() + "\" cannot be opened for writing";
     return false;
   }
+  StampToday(h);
   const int fields = DBFGetFieldCount(h);
   std::vector<int> widths;
   for (int f = 0; f < fields; ++f) {

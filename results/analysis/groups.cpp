@@ -1,5 +1,7 @@
 #include "results/analysis/groups.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <fstream>
 
@@ -93,12 +95,16 @@ bool Substring(const std::string& value, const std::string& item, std::string& o
   return true;
 }
 
-bool Lookup(const std::string& value, const std::string& item, const fs::path& folder, std::string& out) {
+bool Lookup(const std::string& value, const std::string& item, const fs::path& folder, std::string& out,
+            bool& refused) {
   const std::string name = Trim(item);
   if (name.empty() || folder.empty()) return false;
   const fs::path rel(name);
-  if (rel.is_absolute() || name.find("..") != std::string::npos || name[0] == '/' || name[0] == '\\')
+  if (rel.is_absolute() || name.find("..") != std::string::npos || name[0] == '/' || name[0] == '\\' ||
+      name.find(':') != std::string::npos) {
+    refused = true;
     return false;
+  }
   const auto file = FindPathNoCase(folder / rel);
   std::error_code ec;
   if (!file || !fs::is_regular_file(*file, ec)) return false;
@@ -157,7 +163,8 @@ bool LoadLines(const fs::path& file, StringGrid& grid, std::string* error) {
 
 }  // namespace
 
-std::string ApplyCellRule(const std::string& value, const std::string& rule, const fs::path& lookupFolder) {
+std::string ApplyCellRule(const std::string& value, const std::string& rule, const fs::path& lookupFolder,
+                          std::vector<std::string>* refused) {
   if (Trim(rule).empty()) return value;
   const std::string v = LowerCase(value);
   std::string result;
@@ -168,7 +175,11 @@ std::string ApplyCellRule(const std::string& value, const std::string& rule, con
     bool produced = false;
     if (item[0] == '=') produced = Arithmetic(v, item.substr(1), out);
     else if (item.find('-') != std::string::npos) produced = Substring(v, item, out);
-    else produced = Lookup(v, item, lookupFolder, out);
+    else {
+      bool outside = false;
+      produced = Lookup(v, item, lookupFolder, out, outside);
+      if (outside && refused) refused->push_back(item);
+    }
     if (produced) result = out;
   }
   return result;
@@ -267,6 +278,7 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
   };
   std::vector<std::vector<Part>> parts(static_cast<size_t>(groups));
   LastCodes.assign(static_cast<size_t>(groups), {});
+  RefusedLookups.clear();
   for (int g = 0; g < groups; ++g) {
     std::string literals;
     for (int c = 1; c < sg.ColCount(); ++c) {
@@ -308,7 +320,15 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
         } else {
           raw = source.Cell(p.code, k);
         }
-        text += ApplyCellRule(raw, RULE.Cell(p.ruleColumn, g), lookupFolder);
+        std::vector<std::string> refused;
+        text += ApplyCellRule(raw, RULE.Cell(p.ruleColumn, g), lookupFolder, &refused);
+        for (const std::string& file : refused) {
+          const std::string message = "The rule \"" + RULE.Cell(p.ruleColumn, g) + "\" of \"" + sg.Cell(0, g) +
+                                      "\" reads \"" + file +
+                                      "\": only a file in the template's folder can be read; the value stays empty.";
+          if (std::find(RefusedLookups.begin(), RefusedLookups.end(), message) == RefusedLookups.end())
+            RefusedLookups.push_back(message);
+        }
       }
       target.SetCell(g + first, k, text);
     }

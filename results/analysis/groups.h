@@ -30,8 +30,10 @@ namespace qvr {
 //           gives the text after the comma (at most 100 characters). Only files in
 //           lookupFolder count; an absolute name or one holding ".." is no lookup, so a rule
 //           file that travels with a template cannot read other files.
+//           Such a refused name is added to refused (when given), for the user to be told.
 std::string ApplyCellRule(const std::string& value, const std::string& rule,
-                          const std::filesystem::path& lookupFolder);
+                          const std::filesystem::path& lookupFolder,
+                          std::vector<std::string>* refused = nullptr);
 
 class GroupDefinitions {
  public:
@@ -75,6 +77,9 @@ class GroupDefinitions {
   // The resolved part codes of the last build, one list per group: a source column's index,
   // or minus a literal's position in the group's literal buffer.
   std::vector<std::vector<int>> LastCodes;
+  // One message per rule of the last build that named a lookup file outside the template's
+  // folder (such a file is not read), naming the rule and the file.
+  std::vector<std::string> RefusedLookups;
 
   StringGrid sg;    // the groups
   StringGrid RULE;  // the rules, sized like the groups so no part's rule is lost

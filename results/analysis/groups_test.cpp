@@ -56,6 +56,30 @@ StringGrid Source() {
   return s;
 }
 
+// A rule naming a file outside the template's folder reads nothing and says so, once per
+// rule, naming the rule and the file.
+TEST(GroupGrid, RefusedLookupFileIsTold) {
+  TempDir dir;
+  GroupDefinitions d;
+  d.sg.SetRowCells(0, {"Name", "name"});
+  d.RULE.SetCell(1, 0, "/etc/hostname");
+  d.sg.SetRowCells(1, {"Class", "kelas"});
+  d.RULE.SetCell(1, 1, "../grades.txt");
+  StringGrid target;
+  d.BuildGroupGrid(false, Source(), target, false, dir.path());
+  EXPECT_EQ(target.Cell(0, 1), "");
+  ASSERT_EQ(d.RefusedLookups.size(), 2u);
+  EXPECT_EQ(d.RefusedLookups[0],
+            "The rule \"/etc/hostname\" of \"Name\" reads \"/etc/hostname\": only a file in the template's folder "
+            "can be read; the value stays empty.");
+  EXPECT_NE(d.RefusedLookups[1].find("\"../grades.txt\""), std::string::npos);
+  // A rule within the folder is no refusal.
+  d.RULE.SetCell(1, 0, "=x");
+  d.RULE.SetCell(1, 1, "");
+  d.BuildGroupGrid(false, Source(), target, false, dir.path());
+  EXPECT_TRUE(d.RefusedLookups.empty());
+}
+
 TEST(GroupGrid, JoinsColumnsAndLiteralsThatNeverLead) {
   GroupDefinitions d;
   d.sg.SetRowCells(0, {"Class", "kelas", "-", "no"});

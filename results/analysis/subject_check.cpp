@@ -9,7 +9,15 @@ namespace qvr {
 
 namespace {
 
-constexpr const char* kSubjectField = "IDCek01";
+// The subject field: the first checklist named "IDCek" followed by the number 1, however the
+// designer padded it with zeros ("IDCek1", "IDCek01", "IDCek001").
+bool IsSubjectField(const std::string& headerLine) {
+  const std::string name = Trim(headerLine);
+  if (name.size() < 6 || !SameText(name.substr(0, 5), "IDCek")) return false;
+  const std::string number = name.substr(5);
+  if (number.find_first_not_of('0') != number.size() - 1) return false;
+  return number.back() == '1';
+}
 
 struct Catalogue {
   std::vector<std::string> header;
@@ -30,7 +38,7 @@ TWrongSubject::Check ReadCatalogue(const std::filesystem::path& templatePath, Ca
   }
   cat.header = *header;
   for (size_t i = 0; i < cat.header.size() && cat.subjectColumn < 0; ++i)
-    if (SameText(Trim(cat.header[i]), kSubjectField)) cat.subjectColumn = static_cast<int>(i);
+    if (IsSubjectField(cat.header[i])) cat.subjectColumn = static_cast<int>(i);
   if (cat.subjectColumn < 0) return TWrongSubject::Check::NoSubjectType;
   cat.path = ResolvePathNoCase(batch / kFullKatalogFile);
   auto lines = ReadLines(cat.path);

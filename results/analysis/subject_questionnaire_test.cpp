@@ -21,16 +21,37 @@ struct SubjectBatch {
   TempDir dir;
   fs::path tpl = dir.path() / "Math_XII.qvr";
   fs::path batch = dir.path() / "Math_XII";
-  explicit SubjectBatch(const std::vector<std::string>& subjects, bool withSubject = true) {
+  explicit SubjectBatch(const std::vector<std::string>& subjects, bool withSubject = true,
+                        const std::string& subjectField = "idcek01") {
     fs::create_directories(batch);
     std::ofstream(tpl) << "[Global]\r\n";
     std::ofstream(batch / "header_Full_katalog.txt")
-        << "ID\r\n" << (withSubject ? "idcek01" : "NAME") << "\r\nJ1\r\nimage\r\nuser\r\n";
+        << "ID\r\n" << (withSubject ? subjectField : "NAME") << "\r\nJ1\r\nimage\r\nuser\r\n";
     std::ofstream cat(batch / "Full_katalog.txt");
     for (size_t i = 0; i < subjects.size(); ++i)
       cat << "00" << i << "," << subjects[i] << ",ABCD,image" << i << ".gif,op\r\n";
   }
 };
+
+// The subject field is the checklist "IDCek" numbered 1, however the designer padded the
+// number; other numbers or names are no subject field.
+TEST(SubjectCheck, FindsTheSubjectFieldInAnyZeroPadding) {
+  const std::pair<const char*, bool> cases[] = {
+      {"IDCek01", true},  {"IDCek001", true}, {"IDCek1", true},   {"idcek0001", true},
+      {"IDCek02", false}, {"IDCek10", false}, {"IDCek011", false}, {"IDCek", false}, {"IDCekA1", false}};
+  for (const auto& [field, found] : cases) {
+    SCOPED_TRACE(field);
+    SubjectBatch b({"bio"}, true, field);
+    TWrongSubject check;
+    std::string message;
+    EXPECT_EQ(check.CheckSubjects(b.tpl, &message),
+              found ? TWrongSubject::Check::Done : TWrongSubject::Check::NoSubjectType);
+    if (found)
+      EXPECT_EQ(check.ResultLines.front(), "\"Error Placement\",000,bio,ABCD,image0.gif,op");
+    else
+      EXPECT_EQ(message, "The Template Does Not Contain Subject Type");
+  }
+}
 
 TEST(SubjectCheck, ListsWrongAndEmptySubjectsWithTheirImages) {
   SubjectBatch b({"MATH", "bio", "", "*", "math_xii"});

@@ -238,12 +238,14 @@ TEST_F(ExportsTest, GroupDbfReadBackWithDbfread) {
   ASSERT_TRUE(table) << (host.messages.empty() ? "" : host.messages.back());
   EXPECT_EQ(table->parent_path(), dir / "Exported");
   const char* script =
-      "import sys, dbfread\n"
+      "import sys, datetime, dbfread\n"
       "t = dbfread.DBF(sys.argv[1], encoding='utf-8', char_decode_errors='replace')\n"
+      "print(t.date == datetime.date.today())\n"
       "print('|'.join(t.field_names))\n"
       "for r in t: print('|'.join(str(v).strip() for v in r.values()))\n";
+  // The header carries the day the table was written.
   EXPECT_EQ(RunProgram(Python(), {"-c", script, QString::fromStdString(table->string())}),
-            "no|id|name\n1|12|Ann\n2|7|\n");
+            "True\nno|id|name\n1|12|Ann\n2|7|\n");
 }
 
 TEST_F(ExportsTest, CustomProgramGetsThePathAsItsOneArgument) {

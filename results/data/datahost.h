@@ -2,6 +2,7 @@
 // What the Data window asks of the program around it: the main window's sheet list,
 // options file, menus and messages. The extractor fills these in; headless runs and tests
 // use the do-nothing defaults or a recording host.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class DataWindowHost {
   // review panel shown; toScanPage turns the main window to its scan page as well.
   virtual void ShowVerifyList(const std::string& /*column*/, const std::vector<std::string>& /*values*/,
                               const std::vector<std::string>& /*keys*/, bool /*toScanPage*/) {}
+  // The registration table: the name registered for an ID, when a table is open and a
+  // record's key field equals the ID.
+  virtual std::optional<std::string> RegisteredName(const std::string& /*id*/) const { return std::nullopt; }
   // Reads the sheet of line index of the sheet list again (the main window's re-extract);
   // false when it was not read.
   virtual bool ReExtractSheet(int /*index*/) { return false; }

@@ -164,6 +164,7 @@ void TGroupDialog::spSaveClick() {
 void TGroupDialog::OKClick() {
   const std::filesystem::path folder = std::filesystem::path(data_.CurrentTemplatePath).parent_path();
   State.BuildGroupGrid(true, data_.sgRAWDATA, data_.sgGROUP, WithoutNumber->isChecked(), folder);
+  for (const std::string& message : State.RefusedLookups) data_.Host().ShowMessage(message);
   data_.Sorter.FitGridColumns(data_.sgGROUP, 0, data_.sgGROUP.ColCount() - 1);
   accept();
 }

@@ -301,17 +301,20 @@ void DataWindowExports::AddMultiplebytimevalue1Click() {
 }
 
 void DataWindowExports::AutoGroupIDxxxClick() {
-  if (!SiblingCatalogues) return;
-  for (const fs::path& k : SiblingCatalogues())
-    if (fs::exists(k)) Tools.AppendCatalogueColumnsById(k);
+  if (SiblingCatalogues)
+    for (const fs::path& k : SiblingCatalogues())
+      if (fs::exists(k)) Tools.AppendCatalogueColumnsById(k);
   form_.Refresh();
+  // The pages' column names, for the user to see what each page added.
+  if (ShowPageOverview) ShowPageOverview();
 }
 
 void DataWindowExports::SpeedButton1xxxClick() {
-  if (!SiblingCatalogues) return;
-  for (const fs::path& k : SiblingCatalogues())
-    if (fs::exists(k)) Tools.AppendCatalogueByTime(k);
+  if (SiblingCatalogues)
+    for (const fs::path& k : SiblingCatalogues())
+      if (fs::exists(k)) Tools.AppendCatalogueByTime(k);
   form_.Refresh();
+  if (ShowPageOverview) ShowPageOverview();
 }
 
 void DataWindowExports::SetKlasifikasi1Click() {

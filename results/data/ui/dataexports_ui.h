@@ -57,6 +57,8 @@ class DataWindowExports : public QObject {
   // The page lists of a multi-page set for the hidden auto-group buttons: the catalogues of
   // the later ticked pages. The multi-page view fills this in; nothing happens without it.
   std::function<std::vector<std::filesystem::path>()> SiblingCatalogues;
+  // Shows the page-folder overview (the auto-group commands end with it).
+  std::function<void()> ShowPageOverview;
   void AutoGroupIDxxxClick();
   void SpeedButton1xxxClick();
 

@@ -357,8 +357,14 @@ TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
   testing::WriteText(p.dir / "set[1].qvr", "[Global]\r\n");
   testing::WriteText(p.dir / "set[1]" / "header_full_katalog.txt", "ID\r\nNAME\r\nJ0\r\n");
   ResultsSide side;
+  p.WriteCatalogue({{"0001", "ABCD"}});
+  side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
   side.State().CurrentTemplatePath = p.templatePath;
-  side.ShowWindow(ResultsWindow::TAutoGroup, true);
+  // "Auto Group by ID" of the raw page ends with the overview of the set's pages.
+  QAction* autoGroup = side.DataWindow()->findChild<QAction*>("AutoGroupIDxxx");
+  ASSERT_NE(autoGroup, nullptr);
+  autoGroup->trigger();
   TAutoGroup* w = side.AutoGroupWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());

@@ -1,10 +1,14 @@
 #include "results/data/ui/gridview.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "results/data/stringgrid.h"
 
@@ -141,6 +145,40 @@ QList<QTableWidgetSelectionRange> GridView::selectedRanges() const {
 
 namespace {
 
+// The one column fitting of the results grids: each shown column at least as wide as its
+// widest text in the font it is drawn in (the first fixed row bold), plus the margins the
+// item delegate keeps on either side of a text (the focus frame's width + 1) and the grid
+// line. A column already wider stays so; the user can widen any column further. Texts of
+// less than half the longest one's length cannot be the widest and are not measured, and
+// each text is measured once.
+void FitShownColumns(QTableView* view, const StringGrid& grid) {
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  const int padding = 2 * margin + (view->showGrid() ? 1 : 0);
+  QFont boldFont = view->font();
+  boldFont.setBold(true);
+  const QFontMetrics plain(view->font()), bold(boldFont);
+  std::unordered_set<std::string> measured;
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    if (view->isColumnHidden(c)) continue;
+    size_t longest = 0;
+    for (int r = 0; r < grid.RowCount(); ++r)
+      if (grid.RowHeight(r) != 0) longest = std::max(longest, grid.Cell(c, r).size());
+    if (longest == 0) continue;
+    int widest = 0;
+    measured.clear();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+      const std::string& cell = grid.Cell(c, r);
+      if (grid.RowHeight(r) == 0 || cell.empty() || 2 * cell.size() < longest) continue;
+      const bool inBold = r == 0 && grid.FixedRows() > 0;
+      if (!inBold && !measured.insert(cell).second) continue;
+      widest = std::max(widest, (inBold ? bold : plain).horizontalAdvance(CatalogueText(cell)));
+    }
+    const int need = widest + padding;
+    if (view->columnWidth(c) < need) view->setColumnWidth(c, need);
+  }
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
 void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
   // The user's place in the grid is kept over a new showing, as long as it still fits.
   const QModelIndex current = view->currentIndex();
@@ -181,6 +219,7 @@ void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
     view->setColumnHidden(c, w <= 0);
     if (w > 0) view->setColumnWidth(c, w);
   }
+  FitShownColumns(view, grid);
 
   QItemSelectionModel* selection = view->selectionModel();
   const QSignalBlocker block(selection);
@@ -228,6 +267,7 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
     view->setColumnHidden(c, w <= 0);
     if (w > 0) view->setColumnWidth(c, w);
   }
+  FitShownColumns(view, grid);
 }
 
 }  // namespace qvr

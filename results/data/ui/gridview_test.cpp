@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -49,6 +51,33 @@ TEST(ShowStringGrid, HidesRowsAndColumnsOfSizeZero) {
   EXPECT_TRUE(view.item(0, 0)->font().bold());
   EXPECT_FALSE(view.item(2, 1)->font().bold());
   EXPECT_EQ(view.item(2, 1)->text(), QString::fromUtf8("\xC3\xA9"));
+}
+
+// Every column at least as wide as each of its texts in the font it is drawn in.
+TEST(FitColumns, EveryTextWholeAndWiderColumnsKept) {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  StringGrid grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(3);
+  grid.SetFixedRows(1);
+  grid.SetRowCells(0, {"Number", "TK Atas", "Daya Pembeda", "W"});
+  grid.SetRowCells(1, {"12345678", "100.00", "81.82", "W"});
+  grid.SetRowCells(2, {"7", "   UnKnown", "", "M"});
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 16);
+  grid.SetColWidth(3, 200);
+  QTableWidget view;
+  ShowStringGrid(&view, grid);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) {
+      const QTableWidgetItem* item = view.item(r, c);
+      EXPECT_GE(view.columnWidth(c), QFontMetrics(item->font()).horizontalAdvance(item->text()) + 2)
+          << item->text().toStdString();
+    }
+  EXPECT_EQ(view.columnWidth(3), 200);  // wide enough already: left as the grid says
+  EXPECT_EQ(view.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 }  // namespace

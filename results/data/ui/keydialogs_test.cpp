@@ -34,7 +34,7 @@ QApplication& App() {
 }
 
 // A press and release on a cell of a grid, as the user clicks it.
-void ClickCell(QTableWidget* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+void ClickCell(QTableView* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
   const QModelIndex at = grid->model()->index(row, col);
   grid->scrollTo(at);
   QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(at).center());
@@ -64,6 +64,12 @@ struct CodedProject : ::testing::Test {
                       {"001", "X", "A", "ABA"}, {"002", "Y", "B", "ABA"}, {"003", "Z", "C", "ABA"}});
     window = side.DataWindow();
     side.OpenProcessedData(p.templatePath, false, false);
+  }
+  // A window a test showed is hidden, its events handled, before the project goes.
+  void TearDown() override {
+    window->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
   }
   ProjectFixture p;
   testing::RecordingHost host;

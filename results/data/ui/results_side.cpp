@@ -45,6 +45,8 @@ TForm2* ResultsSide::DataWindow(QWidget* parent) {
     window_ = new TForm2(state_, parent);
     window_->SetOutputs(&outputs_);
     window_->SetPreviewAvailable(true);
+    if (auto* exports = window_->findChild<DataWindowExports*>())
+      exports->ShowPageOverview = [this] { ShowWindow(ResultsWindow::TAutoGroup, true); };
   }
   return window_;
 }

@@ -340,8 +340,18 @@ void TForm2::Refresh() {
   refreshing_ = true;
   ShowGrid(sgid, state_.sgid);
   // The weights are typed in place: an edit goes into the grid itself.
-  ShowStringGrid(sgbobot, state_.sgbobot);
+  // Selecting a weight cell scores again while its press is still being handled: a weight
+  // grid of the same size is only drawn again, so the pressed cell stays and a double-click
+  // or a key goes on to edit it.
+  if (sgbobot->GridModel()->Grid() == &state_.sgbobot && sgbobot->rowCount() == state_.sgbobot.RowCount() &&
+      sgbobot->columnCount() == state_.sgbobot.ColCount())
+    sgbobot->GridModel()->CellsChanged();
+  else
+    ShowStringGrid(sgbobot, state_.sgbobot);
   ShowGrid(sghasil, state_.sghasil);
+  // The weights stand over their items: the answers' widths, fitted or widened.
+  for (int c = 0; c < sghasil->columnCount() && c < sgbobot->columnCount(); ++c)
+    sgbobot->setColumnWidth(c, sghasil->columnWidth(c));
   ShowGrid(sgindeks, state_.sgindeks);
   ShowGrid(sgRAWDATA, state_.sgRAWDATA);
   ShowGrid(sgGROUP, state_.sgGROUP);
@@ -616,6 +626,7 @@ void TForm2::BuildMenus() {
   }
   QMenu* questionnaires = PopupMenuDataView->addMenu("Advance Analysis Questionaire");
   questionnaires->setObjectName("AdvanceAnalysisQuestionaire2");
+  AdvanceAnalysisQuestionaire2 = questionnaires;
   const std::pair<const char*, const char*> patternItems[] = {
       {"Pattern1", "Pattern 1"}, {"Pattern2", "Pattern 2"}, {"WEK1", "Pattern 3"}};
   const std::function<void()> patternRuns[] = {[&views] { views.Pattern1Click(); },
@@ -774,6 +785,10 @@ void TForm2::LinkGrids() {
   connect(sgfilter, &GridView::cellDoubleClicked, this, [this] { bbfilterClick(); });
   connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) {
     commands_.sgAnalisClick(col, row);
+    // The filter boxes show the filter applied, so "Filter" repeats it.
+    cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
+    cbfop->setCurrentText(CatalogueText(state_.Filters.cbfop));
+    EfNilai->setEditText(CatalogueText(state_.Filters.EfNilai));
     RefreshFilters();
     pcDataView->setCurrentIndex(1);
   });
@@ -828,6 +843,8 @@ void TForm2::ContextPopup(GridView* view, QMenu* menu, const QPoint& pos) {
   commands_.ContextPopup(grid, index.isValid() ? index.column() : -1, index.isValid() ? index.row() : -1,
                          pcolah->currentIndex());
   QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
+  // The questionnaire analyses serve questionnaires (page type "0") only.
+  AdvanceAnalysisQuestionaire2->menuAction()->setEnabled(commands_.AdvanceAnalysisQuestionaireEnabled);
   RefreshAnalysis();
   menu->popup(view->viewport()->mapToGlobal(pos));
 }
@@ -948,6 +965,22 @@ void TForm2::OrderGroupMenu() {
   };
   order(Exportto1, {"SavetoText1", "MenuItem8", "ExporttoDBF1", "ExporttoXML1", "ExporttoHTML1", "ExportCustom1"});
   order(PopupMenuGroup, {"MenuItem2", "Exportto1", "Saveto1", "SaveasHAS1", "Preview1"});
+  // The data view's menu likewise; the list reports go in "Special Report".
+  Analysis1 = new QMenu("Special Report", PopupMenuDataView);
+  Analysis1->setObjectName("Analysis1");
+  for (const char* name : {"FullEmpty1", "MultipleAnswerCount1", "WrongSubject1"})
+    for (QAction* a : PopupMenuDataView->actions())
+      if (a->objectName() == name) {
+        PopupMenuDataView->removeAction(a);
+        Analysis1->addAction(a);
+        break;
+      }
+  PopupMenuDataView->addMenu(Analysis1);
+  order(PopupMenuDataView,
+        {"InsertNewID1", "ShowScan1", "ShowScanImageChecked1", "SaveResultEvaluation1", "SaveIDFinalScore1",
+         "QuestionAnalisys1", "newqueionanalys1", "newqueionanalys2", "Remedial1", "Analysis1", "Filter1",
+         "Send2MSexcel1", "set_range", "Rangetruefalse1", "JumlahGRoupKuesioner1", "Ujiananalisis1",
+         "AdvanceAnalysisQuestionaire2", "Statistik1", "CBT1"});
 }
 
 void TForm2::ToolButton2Click() {

@@ -160,6 +160,8 @@ class TForm2 : public QWidget {
   GridView* sgFilter1 = nullptr;
   // Popup menus and the items whose state changes.
   QMenu* PopupMenuDataView = nullptr;
+  QMenu* Analysis1 = nullptr;                     // "Special Report"
+  QMenu* AdvanceAnalysisQuestionaire2 = nullptr;  // "Advance Analysis Questionaire"
   QMenu* PopupMenuFilter = nullptr;
   QMenu* PopupMenuRawData = nullptr;
   QMenu* PopupMenuAnalisis = nullptr;

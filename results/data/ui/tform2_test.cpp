@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,17 @@
 
 namespace qvr {
 namespace {
+
+// A window shown by a test is hidden again, and its events handled, before it goes: later
+// tests then meet no leftovers of it.
+struct HiddenAtEnd {
+  QWidget* window;
+  ~HiddenAtEnd() {
+    window->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+};
 
 QApplication& App() {
   static int argc = 1;
@@ -128,7 +140,7 @@ namespace qvr {
 namespace {
 
 // The top of a cell in the window's coordinates.
-int CellTop(QWidget* window, QTableWidget* grid, int row) {
+int CellTop(QWidget* window, QTableView* grid, int row) {
   return grid->viewport()->mapTo(window, grid->visualRect(grid->model()->index(row, 0)).topLeft()).y();
 }
 
@@ -151,13 +163,14 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
     side.OpenProcessedData(p.templatePath, false, false);
     window->resize(900, 600);
     window->show();
+    const HiddenAtEnd hidden{window};
     QCoreApplication::processEvents();
     QTest::mouseClick(window->Scored, Qt::LeftButton);
     ASSERT_TRUE(window->sgbobot->isVisible());
     QCoreApplication::processEvents();
 
     // The weight row shows whole, and each sheet's ID, answers and score stay on one line.
-    QTableWidget* weights = window->sgbobot;
+    GridView* weights = window->sgbobot;
     EXPECT_GE(weights->viewport()->height(), weights->rowHeight(0));
     for (int row : {0, 2, 3}) {
       EXPECT_EQ(CellTop(window, window->sgid, row), CellTop(window, window->sghasil, row)) << row;
@@ -216,8 +229,9 @@ TEST(DataWindow, WeightGridMenu) {
   side.OpenProcessedData(p.templatePath, false, false);
   window->resize(900, 600);
   window->show();
+  const HiddenAtEnd hidden{window};
   QTest::mouseClick(window->Scored, Qt::LeftButton);
-  QTableWidget* weights = window->sgbobot;
+  GridView* weights = window->sgbobot;
   const QPoint at = weights->visualRect(weights->model()->index(0, 1)).center();
   QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, weights->viewport()->mapToGlobal(at));
   QApplication::sendEvent(weights->viewport(), &menuAsked);
@@ -235,6 +249,150 @@ TEST(DataWindow, WeightGridMenu) {
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,1,1,0");
   EXPECT_EQ(window->sgindeks->item(2, 1)->text(), "0");  // no wrong item any more
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// Asks for a grid's menu over a cell, as a right click does.
+void MenuOver(QTableView* grid, int row, int col) {
+  const QPoint at = grid->visualRect(grid->model()->index(row, col)).center();
+  QContextMenuEvent asked(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &asked);
+}
+
+QStringList Names(const QMenu* menu) {
+  QStringList names;
+  for (QAction* a : menu->actions()) names << (a->menu() ? a->menu()->objectName() : a->objectName());
+  return names;
+}
+
+TEST(DataWindow, DataViewMenuInOrderWithQuestionnairesForPageTypeZeroOnly) {
+  App();
+  for (const char* pageType : {"0", "1"}) {
+    SCOPED_TRACE(pageType);
+    testing::ProjectFixture p;
+    p.WriteTemplate(std::string("pagetype=") + pageType + "\r\nIDKEY=000", {{"J1", 4}});
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+    ResultsSide side;
+    TForm2* window = side.DataWindow();
+    side.OpenProcessedData(p.templatePath, false, false);
+    window->resize(900, 600);
+    window->show();
+    const HiddenAtEnd hidden{window};
+    MenuOver(window->sgid, window->sgid->rowCount() - 1, 1);
+    QMenu* menu = window->PopupMenuDataView;
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(window->AdvanceAnalysisQuestionaire2->menuAction()->isEnabled(), std::string(pageType) == "0");
+    menu->hide();
+    EXPECT_EQ(Names(menu), QStringList({"InsertNewID1", "ShowScan1", "ShowScanImageChecked1", "SaveResultEvaluation1",
+                                        "SaveIDFinalScore1", "QuestionAnalisys1", "newqueionanalys1",
+                                        "newqueionanalys2", "Remedial1", "Analysis1", "Filter1", "Send2MSexcel1",
+                                        "set_range", "Rangetruefalse1", "JumlahGRoupKuesioner1", "Ujiananalisis1",
+                                        "AdvanceAnalysisQuestionaire2", "Statistik1", "CBT1"}));
+    EXPECT_EQ(window->Analysis1->title(), "Special Report");
+    EXPECT_EQ(Names(window->Analysis1), QStringList({"FullEmpty1", "MultipleAnswerCount1", "WrongSubject1"}));
+  }
+}
+
+// A click on a count of the question answer analysis filters by it and leaves the filter in
+// the boxes, so that "Filter" gives the same sheets again.
+TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABBA"}, {"0002", "Y", "ABCD"}, {"0003", "Z", "CCBC"}});
+  ResultsSide side;
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  window->QuestionAnalisys1->trigger();
+  ASSERT_TRUE(window->BoxAnalis->isVisible());
+  // Item 3, letter B (rows: Number, Key, Dominant, Count, then A, B, ...).
+  GridView* box = window->sgAnalis;
+  const QModelIndex count = box->model()->index(5, 4);
+  box->scrollTo(count);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(count).center());
+  EXPECT_EQ(window->cbfkolom->currentText(), "3");
+  EXPECT_EQ(window->EfNilai->currentText(), "B");
+  auto Ids = [&] {
+    QStringList ids;
+    for (int r = 1; r < window->sgfilter->rowCount(); ++r)
+      if (window->sgfilter->item(r, 1) && !window->sgfilter->item(r, 1)->text().isEmpty())
+        ids << window->sgfilter->item(r, 1)->text();
+    return ids;
+  };
+  const QStringList first = Ids();
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_FALSE(first.contains("0002"));  // its answer to item 3 is C
+  QTest::mouseClick(window->bbfilter, Qt::LeftButton);
+  EXPECT_EQ(Ids(), first);
+  for (int r = 0; r < window->sgfilter->rowCount(); ++r)
+    for (int c = 0; c < window->sgfilter->columnCount(); ++c)
+      EXPECT_FALSE(window->sgfilter->item(r, c)->text().contains("UnKnown"));
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// The texts of a grid window shown whole: each column at least as wide as its texts.
+void ExpectWhole(const QTableView* view) {
+  const QAbstractItemModel* model = view->model();
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (view->isColumnHidden(c)) continue;
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QModelIndex at = model->index(r, c);
+      const QString text = model->data(at).toString();
+      if (view->isRowHidden(r) || text.isEmpty()) continue;
+      const QVariant font = model->data(at, Qt::FontRole);
+      EXPECT_GE(view->columnWidth(c),
+                QFontMetrics(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text))
+          << view->objectName().toStdString() << " row " << r << " column " << c << " \"" << text.toStdString()
+          << "\"";
+    }
+  }
+}
+
+TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"12345678", "WWWWWWWW", "ABCD"}, {"87654321", "MMMM", "ABCA"}});
+  ResultsSide side;
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  ASSERT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
+  for (const QTableView* grid : {window->sgid, window->sghasil, window->sgindeks, window->sgRAWDATA})
+    ExpectWhole(grid);
+  // The weights stand over their items.
+  for (int c = 0; c < window->sghasil->columnCount(); ++c)
+    EXPECT_EQ(window->sgbobot->columnWidth(c), window->sghasil->columnWidth(c));
+
+  // The windows of the data view's menu: statistics and the lists.
+  for (const char* name : {"Statistik1", "Remedial1", "FullEmpty1", "MultipleAnswerCount1"}) {
+    QAction* item = window->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+  }
+  for (const char* name : {"TStatistik", "TRemedial", "TFullEmpty", "TMultipleAnswer"}) {
+    QWidget* shown = window->findChild<QWidget*>(name);
+    ASSERT_NE(shown, nullptr) << name;
+    for (const QTableView* grid : shown->findChildren<QTableView*>()) ExpectWhole(grid);
+  }
 }
 
 }  // namespace

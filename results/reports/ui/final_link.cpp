@@ -19,6 +19,10 @@ void FinalResultLink::ShowMessage(const std::string& text) { data_.Host().ShowMe
 
 std::string FinalResultLink::CurrentTemplatePath() const { return data_.CurrentTemplatePath; }
 
+std::optional<std::string> FinalResultLink::RegisteredName(const std::string& id) {
+  return data_.Host().RegisteredName(id);
+}
+
 bool FinalResultLink::ScoreSourceProject(const std::string& templatePath) {
   return ScoreProjectApart(templatePath, *this, data_.Host().Sensor());
 }

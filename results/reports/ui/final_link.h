@@ -23,6 +23,7 @@ class FinalResultLink : public FinalResultHost {
   void ShowMessage(const std::string& text) override;
   std::string CurrentTemplatePath() const override;
   bool ScoreSourceProject(const std::string& templatePath) override;
+  std::optional<std::string> RegisteredName(const std::string& id) override;
   ResultsServices& Reports() override { return reports_; }
 
   FinalResultState& State() { return state_; }

@@ -2,6 +2,10 @@
 // xc", a configuration naming both, the joined and ranked grids, and the joined workbook.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QTimer>
+
 #include <QApplication>
 #include <QProcess>
 #include <QTableWidget>
@@ -76,7 +80,13 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   side.OpenDocument = [](const fs::path&) { return true; };
   TJoin* join = side.JoinWindow();
   ASSERT_NE(join, nullptr);
-  join->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
+  // "Open for Joint Processing": the existing configuration chosen in the dialog.
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(config));
+    static_cast<QDialog*>(dialog)->accept();
+  });
   side.ChooseJointConfiguration();
   EXPECT_TRUE(join->isVisible());
   ASSERT_EQ(join->sg->rowCount(), static_cast<int>(first.size()) + 1);
@@ -131,6 +141,38 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   EXPECT_EQ(g->item(1, 6)->text(), g->item(g->rowCount() - 1, 6)->text());
   // The one message: the workbook's name, as every workbook export shows it.
   EXPECT_EQ(host.messages, std::vector<std::string>{(dir.path() / "join.xlsx").string()});
+}
+
+// A name that does not exist yet (the proposed "<template>1") starts a configuration from
+// the current template.
+TEST(JoinWindow, ANewConfigurationStartsFromTheCurrentTemplate) {
+  App();
+  TempDir dir;
+  fs::create_directories(dir.path() / "a" / "exam");
+  WriteFileAtomic(dir.path() / "a" / "exam.qvr", "[Global]\r\n");
+  WriteFileAtomic(dir.path() / "a" / "exam" / "header_full_katalog.txt", "ID\r\nJ1\r\n");
+  WriteFileAtomic(dir.path() / "a" / "exam" / "full_katalog.txt", "\"001\",\"AB\"\r\n\"002\",\"CD\"\r\n");
+  Host host;
+  ResultsSide side(&host);
+  side.State().CurrentTemplatePath = (dir.path() / "a" / "exam.qvr").string();
+  TJoin* join = side.JoinWindow();
+  std::string proposed;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+    proposed = dialog->selectedFiles().first().toStdString();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  side.ChooseJointConfiguration();
+  EXPECT_EQ(proposed, (dir.path() / "a" / "exam1").string());
+  ASSERT_TRUE(join->isVisible());
+  EXPECT_TRUE(join->gb->isVisible());
+  ASSERT_GE(join->Sgab->rowCount(), 1);
+  EXPECT_EQ(join->Sgab->item(0, 0)->text(), "exam");
+  ASSERT_EQ(join->sg->rowCount(), 3);  // the header and the two sheets of the template
+  EXPECT_EQ(join->sg->item(1, 1)->text(), "001");
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
 }  // namespace

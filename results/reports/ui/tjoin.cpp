@@ -256,7 +256,16 @@ void TJoin::sghClick(int col) {
 void TJoin::ChooseConfiguration(const std::string& currentTemplatePath) {
   std::string proposed = "New";
   if (!currentTemplatePath.empty()) proposed = WithoutExtension(currentTemplatePath) + "1";
-  const std::string file = FileDialog("Open for Joint Processing", kConfigFilter, QString::fromStdString(proposed), false);
+  // The chooser takes an existing configuration or a new name (the proposal among them), as
+  // the final result's does: a new name starts a configuration from the current template.
+  QFileDialog dialog(this, "Open for Joint Processing");
+  dialog.setNameFilter(kConfigFilter);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDirectory(QString::fromStdString(fs::path(proposed).parent_path().string()));
+  dialog.selectFile(QString::fromStdString(proposed));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string file = dialog.selectedFiles().first().toStdString();
   if (file.empty()) return;
   state_.JoinConfigPath = WithJoiExtension(file);
   state_.sg.SetSize(3, 3);
