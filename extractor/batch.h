@@ -65,6 +65,8 @@ class BatchUi {
   virtual void StartExtractRow(const std::string& /*templateFileName*/) {}
   // One image was read (the counter's Extr count); total is the number of images walked.
   virtual void ImageRead(const fs::path& /*image*/, int /*read*/, int /*total*/) {}
+  // An image was read at the last good corners, its own not being found (a "Frame Error").
+  virtual void ImageReadAtLastCorners(const fs::path& /*image*/) {}
   // An image could not be read.
   virtual void ImageFailed(const fs::path& /*image*/, const std::string& /*why*/) {}
   // The counter's totals at the end of a walk.

@@ -22,6 +22,11 @@ void ConsoleBatchUi::ImageFailed(const fs::path& image, const std::string& why) 
   std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
 }
 
+void ConsoleBatchUi::ImageReadAtLastCorners(const fs::path& image) {
+  std::fprintf(stderr, "Frame Error: %s: its corners were not found; read at the last good corners\n",
+               image.filename().string().c_str());
+}
+
 void ConsoleBatchUi::Message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 void HeadlessDataHost::ShowMessage(const std::string& text) {

@@ -49,8 +49,10 @@ std::string ExamWith(const std::string& rows) {
 // Draws a sheet of a template by the drawer's own drawing (the markers, anchors and page
 // codes it places on the frame), at the given scan; a page of a multi-page set prints its
 // page code.
+// whiteOut: the index of a reference marker whose search box was painted over with
+// correction fluid (the marker and whatever else the box held), or -1.
 void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const ScanEffects& scan,
-               const fs::path& image) {
+               const fs::path& image, int whiteOut = -1) {
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(tpl, model).ok);
   // Marker and anchor templates get the thin frame with the corner blocks.
@@ -60,8 +62,17 @@ void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const ScanEffects& 
   const size_t open = name.find('[');
   if (model.MultiPageMode && open != std::string::npos)
     layout.PageCode = std::atoi(name.c_str() + open + 1);
+  DrawnSheet drawn = DrawTestSheet(layout, marks, scan);
+  if (whiteOut >= 0) {
+    ASSERT_LT(static_cast<size_t>(whiteOut), layout.Blocks.size());
+    // The box is 50 template pixels square around the marker; a little more is painted.
+    const QPointF centre = layout.Blocks[static_cast<size_t>(whiteOut)].center();
+    const QRectF box = drawn.DesignToImage.mapRect(QRectF(centre - QPointF(28, 28), QSizeF(56, 56)));
+    DrawPencilStroke(drawn, QPointF(box.left(), box.center().y()),
+                     QPointF(box.right(), box.center().y()), 255, box.height());
+  }
   fs::create_directories(image.parent_path());
-  SaveTestSheet(DrawTestSheet(layout, marks, scan), image);
+  SaveTestSheet(drawn, image);
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -94,6 +105,72 @@ TEST(ReferenceBatch, ThreeMarkerSheetsAreCatalogued) {
   EXPECT_EQ(Sorted(*full), Sorted(expected));
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// A marker box that holds no marker is no reference: the sheet is read at the last good
+// corners and named as a frame error; the first sheet of a run has none and is not read.
+TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
+  EnsureApp();
+  struct Case {
+    const char* what;
+    int missingSheet;  // the sheet (0..2) drawn without a marker
+    int marker;        // which marker it lacks
+  };
+  const Case cases[] = {{"second sheet, top-right marker", 1, 1},
+                        {"last sheet, bottom-left marker", 2, 2},
+                        {"first sheet, top-left marker", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = FreshDir("missing");
+    const fs::path tpl = dir / "markers.qvr";
+    ASSERT_TRUE(WriteFileAtomic(
+        tpl, ExamWith("corner=manual\nvmr1=23,23,50,50\nvmr2=771,23,50,50\nvmr3=23,1071,50,50\n"
+                      "vmrsize=844,1144\n")));
+    std::vector<std::string> expected;
+    std::string missingName;
+    for (int i = 0; i < 3; ++i) {
+      const exam100::Filling f = exam100::RandomFilling(700 + i);
+      ScanEffects scan;
+      scan.Dpi = 150;
+      scan.Seed = 3 + i;
+      const std::string image = "image00" + std::to_string(i) + ".gif";
+      DrawSheet(tpl, f.marks, scan, dir / "markers" / image, i == c.missingSheet ? c.marker : -1);
+      if (i == c.missingSheet) missingName = image;
+      else expected.push_back(f.FullLine(image));
+    }
+    const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+    const auto full = ReadLines(dir / "markers" / "Full_katalog.txt");
+    ASSERT_TRUE(full) << r.StdErr;
+    ASSERT_EQ(full->size(), 3u);
+    std::vector<std::string> others;
+    std::string missingLine;
+    for (const std::string& line : *full) {
+      if (line.find(missingName) != std::string::npos || line == "Error") missingLine = line;
+      else others.push_back(line);
+    }
+    EXPECT_EQ(Sorted(others), Sorted(expected));
+    if (c.missingSheet == 0) {
+      // Nothing to fall back on: the sheet is not read and the run says so.
+      EXPECT_NE(r.ExitCode, 0) << r.StdErr;
+      EXPECT_EQ(missingLine, "Error");
+      EXPECT_NE(r.StdErr.find("cannot read"), std::string::npos) << r.StdErr;
+      EXPECT_NE(r.StdErr.find(missingName), std::string::npos) << r.StdErr;
+    } else {
+      EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
+      EXPECT_NE(r.StdErr.find("Frame Error: " + missingName + ": its corners were not found; "
+                              "read at the last good corners"),
+                std::string::npos)
+          << r.StdErr;
+    }
+    // Only the sheet without its marker is named.
+    for (int i = 0; i < 3; ++i) {
+      const std::string image = "image00" + std::to_string(i) + ".gif";
+      if (image != missingName)
+        EXPECT_EQ(r.StdErr.find("Frame Error: " + image), std::string::npos) << r.StdErr;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
 }
 
 TEST(ReferenceBatch, AShuffledThreePageSetGoesToItsPageTemplates) {

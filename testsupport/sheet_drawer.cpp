@@ -319,6 +319,14 @@ Tgbr2 PageBitsOf(const DrawnSheet& sheet) {
   return bits;
 }
 
+void DrawPencilStroke(DrawnSheet& sheet, QPointF from, QPointF to, int grey, double width) {
+  QPainter p(&sheet.Image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const int g = std::clamp(grey, 0, 255);
+  p.setPen(QPen(QColor(g, g, g), width, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(from, to);
+}
+
 void SaveTestSheet(const DrawnSheet& sheet, const std::filesystem::path& path,
                    PageColours colours) {
   if (colours == PageColours::Auto)

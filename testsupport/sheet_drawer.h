@@ -151,6 +151,10 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
 // The binarised page of a drawn sheet (dark below grey 128), for tests that skip the file.
 Tgbr2 PageBitsOf(const DrawnSheet& sheet);
 
+// A pencil line drawn on the scanned page from one image point to another: grey level 0
+// (black) to 255, width in image pixels, no smoothing so every pixel of it has that grey.
+void DrawPencilStroke(DrawnSheet& sheet, QPointF from, QPointF to, int grey, double width);
+
 // Saves the page through the engine's picture writer; the extension chooses GIF, PNG,
 // JPEG or BMP. Throws the writer's ImageError when the file cannot be written.
 void SaveTestSheet(const DrawnSheet& sheet, const std::filesystem::path& path,

@@ -168,6 +168,42 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   EXPECT_EQ(ui.frameErrors.size(), 1u);
 }
 
+// A pencil line drawn across the frame's right side just below its top-right corner, out
+// past the frame. The corner snap judges the page as loaded, dark below grey 104: a light
+// line stays apart from the corner and every field reads as drawn; a dark one joins the
+// corner's shape, which then reaches to the line's end (the test's proof that the line
+// lies where it would matter).
+TEST_F(DrawnSheets, ALightPencilLineAtAFrameCornerDoesNotMoveTheCorner) {
+  struct Case {
+    int grey;
+    bool cornerStays;
+  };
+  for (const Case c : {Case{110, true}, Case{120, true}, Case{103, false}, Case{60, false}}) {
+    SCOPED_TRACE("pencil grey " + std::to_string(c.grey));
+    const exam100::Filling filling = exam100::RandomFilling(300 + c.grey);
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = 11;
+    DrawnSheet sheet = DrawTestSheet(template_, filling.marks, scan);
+    const double x = sheet.FrameTR.x, y = sheet.FrameTR.y + 5;
+    DrawPencilStroke(sheet, QPointF(x - 12, y), QPointF(x + 16, y), c.grey, 2);
+    const std::string name = "pencil" + std::to_string(c.grey) + ".png";
+    const fs::path image = folder_ / "exam100" / name;
+    fs::create_directories(image.parent_path());
+    SaveTestSheet(sheet, image, PageColours::Grey);
+    const SheetResult r = engine_.ExtractImage(image, template_);
+    ASSERT_FALSE(r.Error) << r.Error->Message;
+    const int moved = std::max(std::abs(r.Corners.TR.x - sheet.FrameTR.x),
+                               std::abs(r.Corners.TR.y - sheet.FrameTR.y));
+    if (c.cornerStays) {
+      EXPECT_LE(moved, 2) << r.Corners.TR.x << "," << r.Corners.TR.y;
+      EXPECT_EQ(r.FullLine, filling.FullLine(name));
+    } else {
+      EXPECT_GE(moved, 10) << r.Corners.TR.x << "," << r.Corners.TR.y;
+    }
+  }
+}
+
 TEST_F(DrawnSheets, ImageLockedReplaysTheStoredValuesAndWritesNoFile) {
   exam100::Filling filling = exam100::RandomFilling(82);
   const std::string first = ReadBack(filling, ScanEffects{}, "locked.gif");

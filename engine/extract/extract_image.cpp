@@ -217,6 +217,7 @@ StageOutcome<Registration> RegisterPage(const Bitmap& picture, const Tgbr2& bits
   try {
     FrameSearch search(ui);
     search.UseReferenceMarks(in.Reference);
+    search.UsePagePicture(&picture);
     search.FindSheetCorners(bits, in.Frame, in.Options, in.PreviousScaleX, trace,
                             r.Corners);
   } catch (const std::exception& e) {

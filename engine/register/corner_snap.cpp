@@ -139,15 +139,33 @@ TPoint FindWindowCorner(SnapBitmap& bitmap) {
   return R;
 }
 
-TPoint CornerSnap::SnapCorner(const Tgbr2& page, TPoint P, bool show) {
+TPoint CornerSnap::SnapCorner(const Tgbr2& page, TPoint P, bool show, const Bitmap* picture) {
   TPoint Q = P;
   SnapBitmap& bmp = image3_;
   bmp.Fill(255, 255, 255);
   const int ox = P.x - bmp.W / 2;
   const int oy = P.y - bmp.H / 2;
-  for (int y = 0; y < bmp.H; ++y)
-    for (int x = 0; x < bmp.W; ++x)
-      if (page.Get(ox + x, oy + y)) bmp.SetPixel(x, y, 0, 0, 0);
+  const bool fromPicture = picture && !picture->Empty() &&
+                           picture->Format() != PixelFormat::pf1bit &&
+                           picture->Width() == page.Width() && picture->Height() == page.Height();
+  if (fromPicture) {
+    // Each channel cut to the 5 bits of a 15-bit pixel and widened again.
+    auto five = [](uint8_t c) { return static_cast<uint8_t>(c & 0xF8); };
+    for (int y = 0; y < bmp.H; ++y) {
+      const int py = oy + y;
+      if (py < 0 || py >= picture->Height()) continue;
+      for (int x = 0; x < bmp.W; ++x) {
+        const int px = ox + x;
+        if (px < 0 || px >= picture->Width()) continue;
+        const RgbColor c = picture->Pixel(px, py);
+        bmp.SetPixel(x, y, five(c.b), five(c.g), five(c.r));
+      }
+    }
+  } else {
+    for (int y = 0; y < bmp.H; ++y)
+      for (int x = 0; x < bmp.W; ++x)
+        if (page.Get(ox + x, oy + y)) bmp.SetPixel(x, y, 0, 0, 0);
+  }
 
   TPoint R = FindWindowCorner(bmp);
   if (R.x >= 0 || R.y >= 0) Q = {P.x + R.x - bmp.W / 2, P.y + R.y - bmp.H / 2};

@@ -12,6 +12,7 @@
 
 #include "engine/core/engine_ui.h"
 #include "engine/core/page.h"
+#include "engine/image/bitmap.h"
 
 namespace qvr {
 
@@ -38,10 +39,17 @@ class CornerSnap {
   explicit CornerSnap(EngineUi& ui = NullEngineUi()) : ui_(ui) {}
 
   // P is a corner in page pixels; returns the snapped corner, or P when nothing is found.
-  // The search reads the binarised page, never the page view, so developer trace marks
-  // drawn there cannot move a corner. Pixels outside the page count as white.
+  // The search reads the page, never the page view, so developer trace marks drawn there
+  // cannot move a corner. Pixels outside the page count as white.
   // show: the option "Show" (AjustShow); the window is shown when it is on, hidden when off.
-  TPoint SnapCorner(const Tgbr2& page, TPoint P, bool show);
+  //
+  // picture: the page picture as loaded (grey or colour). The window then holds the page at
+  // 15 bits per pixel and a pixel is dark when its red is below 100 there, that is below
+  // 104 on the page: a light pencil line (grey 104 and above) touching the frame is not
+  // part of the corner's shape, while the page's binarised copy (dark below 128) would make
+  // it one and move the corner. Without a picture, or for a 1-bit page, the binarised page
+  // is drawn black and white.
+  TPoint SnapCorner(const Tgbr2& page, TPoint P, bool show, const Bitmap* picture = nullptr);
 
   const SnapBitmap& Image3() const { return image3_; }
   const std::string& Caption() const { return caption_; }

@@ -331,6 +331,9 @@ void FrameSearch::FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSet
     corners.TL = triple.Marks[0];
     corners.TR = triple.Marks[1];
     corners.BL = triple.Marks[2];
+    // A box without its marker would register the sheet at the box centre, reading every
+    // field from the wrong place: the search fails instead, as a frame search does.
+    if (!triple.AllMarksFound) corners.CornerNotFound = true;
   } else {
     BlobAnchors& blobs = marks->Anchors;
     blobs.MarginLeft = settings.MarginLeft;
@@ -353,7 +356,7 @@ void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, con
                               SheetCorners& corners) {
   EdgeWalker search(PageBits, ui_, TraceMode);
   auto snap = [&](TPoint p) {
-    return options.CornerAjusment ? snap_.SnapCorner(PageBits, p, options.AjustShow) : p;
+    return options.CornerAjusment ? snap_.SnapCorner(PageBits, p, options.AjustShow, picture_) : p;
   };
 
   TPoint TL = corners.TL;

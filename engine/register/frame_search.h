@@ -76,6 +76,9 @@ class FrameSearch {
   // The state the marker and anchor methods keep between pages. Without it each page is
   // registered with a fresh state made from the settings' template keys.
   void UseReferenceMarks(ReferenceMarks* marks) { reference_ = marks; }
+  // The page picture as loaded, which the corner snap judges (never the page view, never
+  // the binarised page). Without it the snap looks at the binarised page.
+  void UsePagePicture(const Bitmap* picture) { picture_ = picture; }
 
   // The dispatcher. corners are written in place; CornerNotFound tells a failed search.
   // ScaleX is the horizontal scale of the previously read sheet (0 before the first).
@@ -115,6 +118,7 @@ class FrameSearch {
   EngineUi& ui_;
   CornerSnap snap_;
   ReferenceMarks* reference_ = nullptr;
+  const Bitmap* picture_ = nullptr;
 };
 
 // Picks the two line points of a side from its five probe points: exchange sort, deepest

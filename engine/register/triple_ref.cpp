@@ -72,10 +72,13 @@ std::string RatioText(double widthRatio, double heightRatio) {
 void TTripleREF::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& ui) {
   UpdateScale(PageBits.Width(), PageBits.Height());
   if (TraceMode) ui.DrawLabel(200, 10, RatioText(WidthRatio, HeightRatio), kBlack);
+  AllMarksFound = true;
   for (int i = 1; i <= 3; ++i) {
     const MarkerBox& b = MarkerBoxes[static_cast<size_t>(i)];
+    bool found = false;
     Marks[static_cast<size_t>(i - 1)] =
-        LocateMarkerInBox(PageBits, b.x, b.y, b.x + b.w, b.y + b.h, TraceMode, ui);
+        LocateMarkerInBox(PageBits, b.x, b.y, b.x + b.w, b.y + b.h, TraceMode, ui, &found);
+    if (!found) AllMarksFound = false;
   }
   if (TraceMode) {
     const TPoint m1 = Marks[0];
@@ -91,7 +94,7 @@ void TTripleREF::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& 
 }
 
 TPoint TTripleREF::LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int x1, int y1,
-                                     bool TraceMode, EngineUi& ui) const {
+                                     bool TraceMode, EngineUi& ui, bool* found) const {
   x0 = Scaled(x0, WidthRatio);
   x1 = Scaled(x1, WidthRatio);
   y0 = Scaled(y0, HeightRatio);
@@ -146,6 +149,7 @@ TPoint TTripleREF::LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int 
     }
   }
   const int cx = count > 0 ? static_cast<int>(sum / count) : (x0 + x1) / 2;
+  if (found) *found = count > 0;
   return {cx, cy};
 }
 

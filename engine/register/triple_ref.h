@@ -35,6 +35,9 @@ class TTripleREF {
   double WidthRatio = 0.0;   // page pixels per template pixel
   double HeightRatio = 0.0;
   std::array<TPoint, 3> Marks{};  // marks 1, 2, 3 in page pixels
+  // False when a box held no dark pixel once cleaned: that mark is missing (a torn or
+  // whited-out corner) and its box centre is no position to register a sheet by.
+  bool AllMarksFound = true;
 
   void SetFrom(const TemplateReference& ref);
 
@@ -44,13 +47,15 @@ class TTripleREF {
   void UpdateScale(int pageWidth, int pageHeight);
 
   // Finds the three marks on the page. The noise cleaning works on a copy of each box, so
-  // the page the fields are read from is never changed by registering it.
+  // the page the fields are read from is never changed by registering it. AllMarksFound
+  // tells whether every box held a mark.
   void LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& ui);
 
   // The search inside one box: template pixels in (both ends included once scaled), page
-  // pixels out. A box without dark pixels gives its centre.
+  // pixels out. A box without dark pixels gives its centre, and found (when given) is set
+  // to whether the box held any.
   TPoint LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int x1, int y1,
-                           bool TraceMode, EngineUi& ui) const;
+                           bool TraceMode, EngineUi& ui, bool* found = nullptr) const;
 
   // True when the printed reverse spot is missing where the registered sheet should show
   // it. HalfCell is the template's half cell (the window is 2 HalfCell + 1 page pixels
