@@ -46,7 +46,7 @@ void TForm1::BuildServiceControls() {
   // ends.
   if (!commandLine_.IsWorker) SERVER->FormCreate();
 
-  HelpPath = ShippedFile("help/index.html");
+  HelpPath = ShippedFile("help/qvrx.html");
   HelpOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   QMenu* help = menuBar()->addMenu("&Help");
   Content1 = help->addAction("Content");

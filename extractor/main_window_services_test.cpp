@@ -1,6 +1,8 @@
 // Help > "Content" of the main window.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <QApplication>
 #include <QUrl>
 
@@ -31,14 +33,24 @@ TEST(HelpContent, OpensTheShippedContentsAndNamesAMissingPage) {
     opened.push_back(url);
     return true;
   };
-  // The contents are shipped with the program and lead to the extractor's pages.
+  // The contents are shipped with the program and are qvrX's own: a page for each task,
+  // every one of them there.
   const fs::path shipped = w.HelpPath;
   ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
-  EXPECT_EQ(shipped.filename(), "index.html");
-  EXPECT_NE(ReadFileBytes(shipped)->find("extractor.html"), std::string::npos);
-  EXPECT_TRUE(fs::is_regular_file(shipped.parent_path() / "extractor.html"));
-  EXPECT_TRUE(fs::is_regular_file(shipped.parent_path() / "extractor-requests.html"));
-  EXPECT_TRUE(w.Content1Click());
+  EXPECT_EQ(shipped.filename(), "qvrx.html");
+  const std::string contents = ReadFileBytes(shipped).value_or("");
+  for (const char* page : {"qvrx-extract.html", "qvrx-review.html", "qvrx-keys.html",
+                           "qvrx-data.html", "qvrx-analyses.html", "qvrx-exports.html",
+                           "qvrx-final.html", "qvrx-scan.html", "qvrx-parallel.html",
+                           "qvrx-registration.html", "extractor-requests.html",
+                           "qvrx-commandline.html"}) {
+    EXPECT_NE(contents.find(std::string("href=\"") + page + "\""), std::string::npos) << page;
+    EXPECT_TRUE(fs::is_regular_file(shipped.parent_path() / page)) << page;
+  }
+  // Help > Content opens them.
+  QAction* content = w.findChild<QAction*>("Content1");
+  ASSERT_TRUE(content);
+  content->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(shipped.string())));
   EXPECT_TRUE(messages.empty());
