@@ -75,22 +75,7 @@ TCacah::TCacah(CounterModel& model, QWidget* parent)
     model_.Reset();
     Refresh();
   });
-  EndScanTimer = new QTimer(this);
-  EndScanTimer->setObjectName("EndScanTimer");
-  EndScanTimer->setInterval(2000);
-  connect(EndScanTimer, &QTimer::timeout, this, &TCacah::EndScanTimerTimer);
   resize(320, 220);
-}
-
-void TCacah::StartEndScanWatch() {
-  model_.WatchOn = true;
-  EndScanTimer->start();
-}
-
-void TCacah::EndScanTimerTimer() {
-  if (!model_.EndScanTick()) return;
-  EndScanTimer->stop();
-  if (FinishScanBatch) FinishScanBatch();
 }
 
 void TCacah::Refresh() {

@@ -25,12 +25,6 @@ class TCacah : public QWidget {
   void Refresh();
   // The stop request of a running extraction.
   std::function<void()> StopRequested;
-  // The end-of-scan watch: every two seconds while on, a scan count that has not changed
-  // since the last tick ends the scan batch (FinishScanBatch runs once).
-  void StartEndScanWatch();
-  void EndScanTimerTimer();
-  std::function<void()> FinishScanBatch;
-  QTimer* EndScanTimer = nullptr;
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

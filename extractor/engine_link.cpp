@@ -43,6 +43,7 @@ bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& me
   Sensor.VMR_BasedReference1 = Model.Ui.VmrBasedReference;
   Anchors.LoadTemplate(Model.Reference);
   if (reader_) reader_->engine.LoadReference(Model.Reference);
+  if (TemplateLoaded) TemplateLoaded();
   return true;
 }
 

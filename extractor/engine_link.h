@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The reading engine as the workflow uses it: the template model of the current template,
 // the options, and the per-image extraction, behind the BatchEngine calls.
 #include <deque>
@@ -40,6 +41,9 @@ class ExtractorEngine : public BatchEngine {
 
   // Where the engine's status text and drawing go (the main window, or nothing).
   void SetUi(EngineUi* ui);
+  // Runs after every template load (a batch, a re-read, a review), so what follows the
+  // template's fields in the window follows the template last loaded.
+  std::function<void()> TemplateLoaded;
 
   // The page numbers of the set on show, kept by the page-number reader.
   void ListPages(const std::vector<int>& pages);

@@ -47,6 +47,11 @@ std::string OpenInViewer(OutsidePrograms& programs, const fs::path& file) {
   return "Cannot open \"" + file.string() + "\"";
 }
 
+bool CustomExportProgramChosen(const std::string& program) {
+  const std::string p = LowerCase(Trim(program));
+  return !p.empty() && p != "notepad.exe" && p != "excel.exe";
+}
+
 std::string StartCustomExport(OutsidePrograms& programs, const std::string& program,
                               const fs::path& file) {
   const std::string p = Trim(program);

@@ -46,6 +46,10 @@ class OutsidePrograms {
   virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args);
 };
 
+// Whether a custom export program was chosen: not empty and not one of the names the
+// options start with ("notepad.exe", "excel.exe"), which are programs of another system.
+bool CustomExportProgramChosen(const std::string& program);
+
 // Each returns the message for the operator, empty when all went well.
 // "Export To Text": the file opened in the desktop's text viewer.
 std::string OpenInViewer(OutsidePrograms& programs, const fs::path& file);

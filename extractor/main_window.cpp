@@ -37,10 +37,12 @@
 
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "engine/extract/extract_image.h"
 #include "engine/image/picture_file.h"
 #include "engine/ui/bitmap_qimage.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
+#include "engine/ui/peb_ujung_window.h"
 #include "engine/ui/voltan_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
@@ -70,7 +72,14 @@ const char* kStopCaption = "STOP Extract";
 class MainWindowBatchUi : public BatchUi {
  public:
   explicit MainWindowBatchUi(TForm1& w) : w_(w) {}
-  void RunningChanged(bool running) override { w_.SetRunning(running); }
+  void RunningChanged(bool running) override {
+    w_.SetRunning(running);
+    // The stop panel belongs to a running walk only.
+    if (!running) {
+      w_.Counter.StopVisible = false;
+      w_.RefreshCounter();
+    }
+  }
   void ProcessEvents() override { QCoreApplication::processEvents(); }
   void StartExtractRow(const std::string& name) override {
     w_.SetStatus(0, Q("Extract " + name));
@@ -79,6 +88,7 @@ class MainWindowBatchUi : public BatchUi {
     w_.boxError->ClearList();
   }
   void ImageRead(const fs::path& image, int read, int total) override {
+    w_.KeepReadMarks(image);
     w_.SetStatus(1, QString("Extr %1 / %2").arg(read).arg(total));
     w_.Counter.IncExtract();
     w_.RefreshCounter();
@@ -157,6 +167,12 @@ class MainWindowEngineUi : public PageMarkRecorder {
                        const std::vector<std::string>& elementValues) override {
     w_.VerifyValueRead(imagePath, elementValues);
   }
+  // The corner snap's window, while "Show" is ticked under Corner Adjustment.
+  void ApplyMenuStyle(bool oldMenuStyle) override { w_.ApplyMenuStyle(oldMenuStyle); }
+  void CornerSnapWindow(const std::vector<uint8_t>& bgr, int width, int height,
+                        const std::string& caption, bool show) override {
+    w_.ShowCornerSnap(bgr, width, height, caption, show);
+  }
   void MarkerShapes(int tlx, int tly, int trx, int try_, int blx, int bly, int brx,
                     int bry) override {
     SheetCorners c;
@@ -223,6 +239,7 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
   batchUi_ = std::make_unique<MainWindowBatchUi>(*this);
   engineUi_ = std::make_unique<MainWindowEngineUi>(*this);
   engine_.SetUi(engineUi_.get());
+  engine_.TemplateLoaded = [this] { FollowTemplateFields(); };
   dataHost_ = std::make_unique<MainWindowDataHost>(*this, engine_);
   runner_ = std::make_unique<BatchRunner>(state_, engine_, results_, *batchUi_);
   Programs = std::make_unique<OutsidePrograms>();
@@ -234,6 +251,7 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
 
 TForm1::~TForm1() {
   acquisition_.reset();  // the scanner's worker ends before the window goes
+  engine_.TemplateLoaded = nullptr;
   engine_.SetUi(nullptr);
 }
 
@@ -321,7 +339,7 @@ void TForm1::BuildWidgets() {
   }
   katalog1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(katalog1, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    MovePageMultipleItem->setVisible(state_.MultiPageMode && MovePageCount > 0);
+    PrepareSheetListMenu();
     PopupKatalog->popup(katalog1->viewport()->mapToGlobal(at));
   });
   auto* buttons = new QHBoxLayout;
@@ -359,7 +377,8 @@ void TForm1::BuildWidgets() {
   Double1->Jump = [this](const std::string& id) { JumpToId(id); };
   row->addWidget(PanelBadStatusx, 1);
   scanLayout->addLayout(row, 1);
-  PanelScannedx = new QLabel("Open a template (File, Open) or drop a .qvr file here.", scan);
+  PanelScannedx = new QLabel(
+      "Open a template (File, Open Scanned Image) or drop a .qvr file here.", scan);
   PanelScannedx->setObjectName("PanelScannedx");
   PanelScannedx->setAlignment(Qt::AlignCenter);
   scanLayout->addWidget(PanelScannedx);
@@ -430,6 +449,10 @@ void TForm1::BuildMenus() {
     results_.ApplySectionConversion();
   };
   hooks.ShowPageView = [this] { ShowPageView(); };
+  hooks.ApplyMenuStyle = [this] { ApplyMenuStyle(engine_.Sensor.OldMenuStyle1); };
+  hooks.HideCornerSnap = [this] {
+    if (cornerSnap_) cornerSnap_->hide();
+  };
   hooks.AutoSense = [this] {
     if (katalog1->count() == 0) return false;
     AutosenseClick();
@@ -470,6 +493,13 @@ void TForm1::BuildMenus() {
   ConnectResultsCommands();
   BuildCorrectionTools(option);
   BuildServiceControls();
+  auto menuNamed = [this](const QString& title) -> QMenu* {
+    for (QAction* a : menuBar()->actions())
+      if (a->text() == title) return a->menu();
+    return nullptr;
+  };
+  BuildViewCommands(file, menuNamed("Data &Process"), menuNamed("Re&view"), menuNamed("&Help"));
+  BuildOldToolBar();
 }
 
 void TForm1::ConnectRegistration(QMenu* dataProcess) {
@@ -515,6 +545,19 @@ void TForm1::ConnectRegistration(QMenu* dataProcess) {
     if (refresh) refresh();
     IDVerification1->setEnabled(registration_->Exam.IDVerification1Enabled);
     RegVerification1->setEnabled(registration_->Exam.RegVerification1Enabled);
+  };
+  // "Print" previews a page's grid with the template's "<name>verif.dtp" layout; the
+  // DoubleID page prints the ID Verification grid, as its own grid has no layout.
+  r.RegisterExam->Print = [this](int page) {
+    const std::string tpl = state_.CurrentTemplatePath;
+    const std::string layout = (fs::path(tpl).parent_path() / fs::path(tpl).stem()).string() + "verif.dtp";
+    const bool reg = page == 1;
+    ResultGridData grid;
+    grid.cells = reg ? registration_->Exam.sgx : registration_->Exam.sg;
+    results_.SetReportTitle((reg ? "Reg Verification for " : "ID Verification for ") + tpl);
+    results_.PreviewGrid(layout,
+                         (reg ? "Reg Verification :  " : "ID Verification :  ") + UpperCase(layout),
+                         grid);
   };
   IDVerification1 = dataProcess->addAction("ID Verification");
   IDVerification1->setObjectName("IDVerification1");
@@ -586,7 +629,8 @@ std::optional<std::string> TForm1::RegisteredName(const std::string& id) const {
 void TForm1::FirstActivate() {
   if (!FirstActivationPending) return;
   FirstActivationPending = false;
-  if (ShowsAnchorWindowButton(QCoreApplication::applicationDirPath().toStdString(), false))
+  // The "ngipi" marker is looked for in the program folder, as every marker file.
+  if (ShowsAnchorWindowButton(ExeFolder().string(), false))
     ShowSpeedVMR();
   Close1Click();
   if (DataWindowFactory) {
@@ -736,13 +780,22 @@ void TForm1::Extract_Click_do() {
   if (UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty()) {
     tpl = S(ComboBox1x->currentText());
   } else {
-    QString path = QFileDialog::getOpenFileName(this, "Open for Extract",
-                                                Q(openDialogFileName_), "QVR File (*.qvr)");
-    if (path.isEmpty()) {
+    tpl = OpenFileSink ? OpenFileSink("Open for Extract")
+                       : S(QFileDialog::getOpenFileName(this, "Open for Extract",
+                                                        Q(openDialogFileName_),
+                                                        "QVR File (*.qvr)"));
+    if (tpl.empty()) {
       state_.ExtractRunning = false;
       return;
     }
-    tpl = S(path);
+  }
+  // A template without scanned images is refused before anything is loaded, cleared or
+  // created, so the project on show and every file stay as they were.
+  std::error_code ec;
+  if (!fs::is_directory(ImageFolderOf(tpl), ec)) {
+    batchUi_->Message(ScannedImageNotFoundMessage(tpl));
+    state_.ExtractRunning = false;
+    return;
   }
   engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
@@ -790,6 +843,7 @@ void TForm1::ReExtract1Click() {
   katalog1->setEnabled(false);
   std::string message;
   const bool ok = runner_->ReExtractSheet(name, message);
+  if (ok) KeepReadMarks(fs::path(name));
   ReExtract->setEnabled(true);
   katalog1->setEnabled(true);
   ShowKatalog();
@@ -847,6 +901,33 @@ void TForm1::SheetListLine(const std::string& imageName, const std::string& kata
   if (QListWidgetItem* item = katalog1->item(row)) katalog1->scrollToItem(item);
   // Paint now, so each sheet shows up as it is read; clicks wait for the walk's own pause.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
+                            const std::string& caption, bool show) {
+  if (commandLine_.IsWorker || HeadlessProgress()) return;
+  if (!cornerSnap_) {
+    if (!show) return;
+    cornerSnap_ = new TPeb_ujungWindow(this);
+    cornerSnap_->setObjectName("TPeb_ujung");
+  }
+  cornerSnap_->ShowSnap(bgr, width, height, caption, show);
+}
+
+void TForm1::KeepReadMarks(const fs::path& image) {
+  if (commandLine_.IsWorker) return;
+  if (ReadSheetsTemplate != state_.CurrentTemplatePath) {
+    ReadSheets.clear();
+    ReadSheetsTemplate = state_.CurrentTemplatePath;
+  }
+  ReadSheets[LowerCase(image.filename().string())] = {
+      engineUi_->Marks, engine_.Reading().LastPageTransform(), CurrentCorners};
+}
+
+const TForm1::SheetRead* TForm1::ReadSheetOf(const std::string& path) const {
+  if (path.empty() || ReadSheetsTemplate != state_.CurrentTemplatePath) return nullptr;
+  auto it = ReadSheets.find(LowerCase(fs::path(path).filename().string()));
+  return it == ReadSheets.end() ? nullptr : &it->second;
 }
 
 bool TForm1::SaveShownPage(const fs::path& image, const fs::path& target) {
@@ -927,6 +1008,7 @@ void TForm1::ShowOptionChecks() {
   ClickAutoReeXtract1->setChecked(m.ClickAutoReeXtract1);
   WithVerification1->setChecked(m.WithVerification1);
   ShowEditingTools(m.EditingEnable1);
+  ApplyMenuStyle(engine_.Sensor.OldMenuStyle1);
 }
 
 void TForm1::SaveOptionsNow() {
@@ -946,6 +1028,7 @@ void TForm1::Close1Click() {
   }
   PanelCombo1->clear();
   ScrollBox1->hide();
+  if (HtmlViewPage) pc1->setTabVisible(pc1->indexOf(HtmlViewPage), false);
   ReExtract->setEnabled(true);
   Final1->setEnabled(true);
   Duplicate1->setEnabled(false);

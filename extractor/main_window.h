@@ -5,12 +5,16 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/core/page.h"
+#include "engine/read/markjudge.h"
 #include "extractor/accounts/accounts.h"
 #include "extractor/batch.h"
+#include "extractor/checked_page.h"
 #include "extractor/command_line.h"
 #include "extractor/manual_entries.h"
 #include "extractor/marker_tools.h"
@@ -30,6 +34,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QTextBrowser;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
@@ -60,6 +65,7 @@ class TPageNumberView;
 class TAutoJoin;
 class PopupToolButton;
 class OutsidePrograms;
+class TPeb_ujungWindow;
 struct ReportTableExports;
 struct DbfExportResult;
 
@@ -168,6 +174,7 @@ class TForm1 : public QMainWindow {
   // "EA" and "MA": the empty- and multiple-answer lists from the Data window.
   void EmptyAnswer1Click();
   void MultipleAnwer1Click();
+  std::string ReviewTemplate() const;
   // The catalogue compile's calls into the review windows.
   KatalogHooks CompileHooks();
   // The review panel is shown while any of its windows is.
@@ -175,7 +182,8 @@ class TForm1 : public QMainWindow {
   // "Secondary ID": whether the Data window shows the Secondary_ID column.
   void SecondaryID1Click();
   std::unique_ptr<TSecondaryID> SecondaryID;
-  // The file dialog of "Open Scanned Image"; replaceable in tests (empty: cancelled).
+  // The file dialogs of "Open Scanned Image" and "Open for Extract"; replaceable in tests
+  // (empty: cancelled).
   std::function<std::string(const std::string& title)> OpenFileSink;
   // The values of a sheet just read: an active Verify list takes its column's value.
   void VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values);
@@ -184,7 +192,38 @@ class TForm1 : public QMainWindow {
   // Shows the selected sheet's page.
   void katalog1Click();
   // Shows an image file in the page view; "<path>  Not Found" when it is missing.
-  void lihatimage(const std::string& path);
+  // Shows a page file; with the marks the readers drew on it when it was read (marks of the
+  // sheet's own page only, never over a checked copy that carries them already).
+  void lihatimage(const std::string& path, bool withReadMarks = false);
+  // Keeps what the readers drew on the page just read, so the page view shows it whenever
+  // that sheet is shown again; kept for the sheets of the template open now.
+  void KeepReadMarks(const fs::path& image);
+  // The entry-mode items a template's fields allow, after any template load.
+  void FollowTemplateFields();
+  // Places the counter window at the main window's top right.
+  void PlaceCounter();
+  // Sets the sheet list's pop-up menu up for the open template.
+  void PrepareSheetListMenu();
+  // "Open Stored XML Report...", "Open HTML", "Open Data File", "PageView", "Code Page" and
+  // "About", and the "HTML View" page the stored reports are shown on.
+  void BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* review, QMenu* help);
+  std::string ChooseStoredReport(const std::string& title, const std::string& filter);
+  void ShowStoredReport(const std::string& path, bool html);
+  QWidget* HtmlViewPage = nullptr;
+  QLabel* HtmlViewLabel = nullptr;
+  QTextBrowser* WebBrowser1 = nullptr;
+  QAction* OpenXML1 = nullptr;
+  QToolButton* ToolButton2 = nullptr;
+  QAction* OpenData1 = nullptr;
+  QWidget* PageCodeWindow = nullptr;
+  // "Old Menu Style": the plain tool bar shown in place of the big buttons.
+  void BuildOldToolBar();
+  void ApplyMenuStyle(bool oldMenuStyle);
+  QToolBar* ToolBar1y = nullptr;
+  // The corner snap window (made at the first snap to be shown).
+  void ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
+                      const std::string& caption, bool show);
+  TPeb_ujungWindow* cornerSnap_ = nullptr;
   // The next row (after the selected one) holding the text of Edit1.
   void SearchClick();
   // Review-list jumps: the first row of that review key, or of that ID.
@@ -217,6 +256,18 @@ class TForm1 : public QMainWindow {
   bool ReviewJumpBusy = false;
   int CurrentSheetIndex = -1;
   std::string CurrentImagePath;
+  // What was read on each page of the current template's batch in this run, by lower-cased
+  // file name: the marks the readers drew, the registration and the corners, so a sheet
+  // shown again shows its own reading and places its overlays by its own registration.
+  struct SheetRead {
+    std::vector<PageMark> Marks;
+    PageTransform Transform;
+    SheetCorners Corners;
+  };
+  std::map<std::string, SheetRead> ReadSheets;
+  std::string ReadSheetsTemplate;
+  // The reading kept for a page file, or nullptr.
+  const SheetRead* ReadSheetOf(const std::string& path) const;
   // The registration table, its windows and the verification.
   RegistrationWorkflow& Registration() { return *registration_; }
 

@@ -205,7 +205,11 @@ void TForm1::BuildEntryOverlays() {
   EntryOverlayHost& h = c.Host;
   h.Page = Image1;
   h.Model = [this] { return &engine_.Model; };
-  h.Transform = [this] { return engine_.Reading().LastPageTransform(); };
+  // The overlays stand where the shown sheet was read, not where the last page read lay.
+  h.Transform = [this] {
+    const SheetRead* read = ReadSheetOf(CurrentImagePath);
+    return read ? read->Transform : engine_.Reading().LastPageTransform();
+  };
   h.KatalogLine = [this] {
     const auto& lines = state_.Katalog.katalog1;
     return CurrentSheetIndex >= 0 && CurrentSheetIndex < static_cast<int>(lines.size())
@@ -499,7 +503,15 @@ void TForm1::SheetReRead() {
   // The page as the reading left it (turned, tagged), then the labels over it.
   if (!CurrentImagePath.empty() && fs::exists(CurrentImagePath)) {
     try {
-      Image1->setPixmap(QPixmap::fromImage(BitmapToQImage(LoadPictureFile(CurrentImagePath))));
+      Bitmap page = LoadPictureFile(CurrentImagePath);
+      // The marks just read go over the sheet's own page (a checked copy or an entry
+      // picture on show is left as it is).
+      const bool ownPage = !ShowChecked1->isChecked() && !TextEditing1->isChecked() &&
+                           !EditableID->isChecked() && !EditableBarcode->isChecked();
+      const SheetRead* read = ReadSheetOf(CurrentImagePath);
+      if (ownPage && read && !read->Marks.empty())
+        page = ShownPage(page, read->Marks, engine_.PageLabelPixels());
+      Image1->setPixmap(QPixmap::fromImage(BitmapToQImage(page)));
     } catch (const std::exception&) {
       // A page that cannot be read keeps the picture on show.
     }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "engine/database/dbf_export.h"
+#include "engine/ui/options_window.h"
 #include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_exports.h"
@@ -223,6 +224,9 @@ void TForm1::DBF_Browse() {
   // The table the export wrote, so the one opened is the one written whatever the letter
   // case of the folder; nothing when the export failed (it has said why).
   if (!lastTableExport_ || !lastTableExport_->Ok) return;
+  // Said in the status line as well, so an export that no program opens still tells
+  // where it went.
+  SetStatus(0, QString::fromStdString("Written: " + lastTableExport_->TablePath.string()));
   const std::optional<fs::path> viewer = TableViewer ? TableViewer() : TableViewerProgram();
   const std::string message = BrowseTable(*Programs, lastTableExport_->TablePath, viewer);
   if (!message.empty()) ShowMessage(Q(message));
@@ -268,6 +272,14 @@ void TForm1::ExportCustom1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   // The program comes only from the user's own options (never from a template's folder).
+  // The names the options start with are programs of another system: one is to be
+  // chosen first.
+  if (!CustomExportProgramChosen(engine_.Sensor.customExport)) {
+    ShowMessage("No program for Export Custom is chosen yet: choose one with \"Browse\" on "
+                "the Processor page of the options.");
+    Sensor->ChooseCustomExport();
+    return;
+  }
   const std::string message =
       StartCustomExport(*Programs, engine_.Sensor.customExport, ExportPathsFor(tpl).FullKatalog);
   if (!message.empty()) ShowMessage(Q(message));

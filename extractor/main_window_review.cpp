@@ -166,11 +166,6 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
     if (engine_.Sensor.BoxTracer1) ShowSpeedVMR();
-    const TemplateUiState& ui = engine_.Model.Ui;
-    TextEditing1->setEnabled(ui.TextEditingEnabled);
-    EditableBarcode->setEnabled(ui.EditableBarcodeEnabled);
-    EditableNum->setEnabled(ui.EditableNumEnabled);
-    SecondaryID1->setEnabled(ui.SecondaryIdEnabled);
     if (engine_.Model.HasSecondaryId) SecondaryID->SetYes(true);
   }
   LoadKatalog(templatePath, false);
@@ -192,6 +187,14 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   engine_.Sensor.UpdateColorSourceTab(templatePath);
   Kcode_enabler();
   RefreshPageView();
+}
+
+void TForm1::FollowTemplateFields() {
+  const TemplateUiState& ui = engine_.Model.Ui;
+  if (TextEditing1) TextEditing1->setEnabled(ui.TextEditingEnabled);
+  if (EditableBarcode) EditableBarcode->setEnabled(ui.EditableBarcodeEnabled);
+  if (EditableNum) EditableNum->setEnabled(ui.EditableNumEnabled);
+  if (SecondaryID1) SecondaryID1->setEnabled(ui.SecondaryIdEnabled);
 }
 
 void TForm1::Openimage0Click() {
@@ -281,8 +284,15 @@ void TForm1::pc1Change(int index) {
     results_.ShowPage(ResultsPage::Raw);
 }
 
+// The lists come from the data of the template open now; the recent-templates combo may
+// still name another one (a template chosen in the open dialog is not selected there).
+std::string TForm1::ReviewTemplate() const {
+  return state_.CurrentTemplatePath.empty() ? S(ComboBox1x->currentText())
+                                            : state_.CurrentTemplatePath;
+}
+
 void TForm1::EmptyAnswer1Click() {
-  const std::string tpl = S(ComboBox1x->currentText());
+  const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
   state_.Katalog.Lists.EAx = results_.QueueEmptyAnswerImages();
   if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
@@ -292,7 +302,7 @@ void TForm1::EmptyAnswer1Click() {
 }
 
 void TForm1::MultipleAnwer1Click() {
-  const std::string tpl = S(ComboBox1x->currentText());
+  const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
   if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
   Daftarjelek->UpdateTabs();
@@ -384,7 +394,21 @@ void TForm1::ShowFullCatalogueGrid(const std::string& templatePath) {
 
 void TForm1::RefreshCounter() {
   // A closing command-line run has no windows to show.
-  if (Cacah && !HeadlessProgress()) Cacah->Refresh();
+  if (!Cacah || HeadlessProgress()) return;
+  const bool showing = !Cacah->isVisible();
+  Cacah->Refresh();
+  if (showing && Cacah->isVisible() && !commandLine_.IsWorker) PlaceCounter();
+}
+
+// The counter sits at the top right of the main window, just below its menu bar so it
+// never covers a menu: 10 pixels lower and flush with the right edge when the program
+// was started with a template, 120 pixels in from the right edge when started bare.
+void TForm1::PlaceCounter() {
+  const QRect frame = frameGeometry();
+  const QPoint belowMenus = mapToGlobal(QPoint(0, menuBar()->geometry().bottom() + 1));
+  const bool bare = commandLine_.Args.empty();
+  const int right = frame.right() + 1 - (bare ? 120 : 0);
+  Cacah->move(right - Cacah->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
 }
 
 void TForm1::katalog1Click() {
@@ -407,7 +431,8 @@ void TForm1::katalog1Click() {
         const bool checked = ShowChecked1->isChecked();
         const bool entryMode = TextEditing1->isChecked() || EditableID->isChecked() ||
                                EditableBarcode->isChecked();
-        lihatimage(SheetPicturePath(tpl, image, checked, entryMode).string());
+        lihatimage(SheetPicturePath(tpl, image, checked, entryMode).string(),
+                   !checked && !entryMode);
         // The checked copy carries no entries: the overlays stay as they are.
         if (!checked) {
           PointOverlays(Overlays, UnikFolder(tpl), image);
@@ -426,13 +451,19 @@ void TForm1::katalog1Click() {
     ReExtract1Click();
 }
 
-void TForm1::lihatimage(const std::string& path) {
+void TForm1::lihatimage(const std::string& path, bool withReadMarks) {
   if (!fs::exists(path)) {
     ShowMessage(Q(path + "  Not Found"));
     return;
   }
   try {
-    const QImage picture = BitmapToQImage(LoadPictureFile(path));
+    Bitmap page = LoadPictureFile(path);
+    const SheetRead* read = ReadSheetOf(path);
+    if (withReadMarks && read && !read->Marks.empty())
+      page = ShownPage(page, read->Marks, engine_.PageLabelPixels());
+    // The marker shapes stand on this sheet's own corners.
+    if (read) MarkerShapesRead(read->Corners);
+    const QImage picture = BitmapToQImage(page);
     CurrentImagePath = path;
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->adjustSize();
@@ -554,6 +585,21 @@ void TForm1::ShowMovePageMenu(int pageCount) {
   for (int i = 0; i < static_cast<int>(MovePageItems.size()); ++i)
     MovePageItems[i]->setVisible(i < shown);
   MovePageMultipleItem->setVisible(true);
+}
+
+// "Move This Page To" follows the set the open template belongs to, counted from its
+// folder, however the template was opened.
+void TForm1::PrepareSheetListMenu() {
+  const fs::path tpl = state_.CurrentTemplatePath;
+  int pages = 0;
+  if (!tpl.empty() && IsMultiPageFolder(tpl)) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(tpl.parent_path(), ec))
+      if (entry.is_regular_file(ec) && UpperCase(entry.path().extension().string()) == ".QVR")
+        ++pages;
+  }
+  if (pages > 0) ShowMovePageMenu(pages);
+  else HideMovePageMenu();
 }
 
 void TForm1::HideMovePageMenu() {

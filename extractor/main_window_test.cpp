@@ -638,22 +638,5 @@ TEST_F(MainWindowTest, MovePageItemsFollowThePagesOfTheSet) {
   EXPECT_FALSE(item("Move This Page To  ")->isVisible());
 }
 
-TEST_F(MainWindowTest, CounterWatchEndsTheScanBatchOnce) {
-  CounterModel model;
-  TCacah counter(model);
-  int finished = 0;
-  counter.FinishScanBatch = [&] { ++finished; };
-  model.StartScanRow("exam.qvr");
-  counter.StartEndScanWatch();
-  EXPECT_TRUE(counter.EndScanTimer->isActive());
-  EXPECT_EQ(counter.EndScanTimer->interval(), 2000);
-  for (const char* count : {"0", "scan", "5", "7", "7"}) {
-    model.Label1 = count;
-    counter.EndScanTimerTimer();
-  }
-  EXPECT_EQ(finished, 1);
-  EXPECT_FALSE(counter.EndScanTimer->isActive());
-}
-
 }  // namespace
 }  // namespace qvr

@@ -1,6 +1,10 @@
 #include "extractor/multipage_windows.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,6 +107,16 @@ bool TPageNumberView::SetEntries(const std::vector<std::string>& entries) {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
+  // Each cell holds its check box and the widest entry whole ("12=345"), and the window
+  // widens to keep two columns of such cells.
+  const QFontMetrics fm(clba->font());
+  int widest = 0;
+  for (const std::string& e : entries) widest = std::max(widest, fm.horizontalAdvance(Q(e)));
+  const int box = clba->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, clba) + 10;
+  const int cell = std::max(46, widest + box + 6);
+  clba->setGridSize(QSize(cell, std::max(18, fm.height() + 4)));
+  const int scroll = clba->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clba);
+  setFixedWidth(std::max(100, 2 * cell + 2 * clba->frameWidth() + scroll + 4 + 4));
   return true;
 }
 

@@ -492,8 +492,6 @@ void CounterModel::StartScanRow(const std::string& name) {
   CounterRow = NextRow(1);
   Rows[CounterRow].Name = name;
   StartMs = StepMs = Clock();
-  // A new batch must not end at its first tick on the last batch's count.
-  LastSeenScanCount = "?";
   Visible = true;
 }
 
@@ -514,7 +512,6 @@ void CounterModel::StartScanExtractRow(const std::string& name, bool worker) {
   CounterRow = NextRow(1);
   Rows[CounterRow].Name = name;
   StartMs = Clock();
-  LastSeenScanCount = "?";
   Visible = true;
 }
 
@@ -576,17 +573,6 @@ void CounterModel::Reset() {
   Rows.assign(1, Row{});
   ScanTotal.clear();
   ExtractTotal.clear();
-}
-
-bool CounterModel::EndScanTick() {
-  const std::string s = LowerCase(Trim(Label1));
-  if (s == "0" || s == "scan") return false;
-  if (s != LastSeenScanCount) {
-    LastSeenScanCount = s;
-    return false;
-  }
-  WatchOn = false;
-  return true;
 }
 
 bool CounterModel::DropDuplicateScan(const fs::path& previous, const fs::path& fresh) {

@@ -180,10 +180,8 @@ class CounterModel {
   std::string Caption = "Counter";
   int CounterMode = 0;
   int CounterRow = 0;  // index into Rows
-  std::string LastSeenScanCount = "?";
   bool StopVisible = false;
   bool Visible = false;
-  bool WatchOn = false;
 
   // Adds a row when the last row's cell of column col (1 scan, 2 extract) is filled.
   int NextRow(int col);
@@ -198,8 +196,6 @@ class CounterModel {
   // The extract count set from the number of result files.
   void ShowExtractedCount(int katFiles);
   void Reset();
-  // One tick of the end-of-scan watch; true when the scan batch has ended now.
-  bool EndScanTick();
   // Drops a new scan page that equals the previous one; true when it was dropped.
   bool DropDuplicateScan(const fs::path& previous, const fs::path& fresh);
 

@@ -375,22 +375,6 @@ TEST(Counter, StepTimesFromTheClockWhateverTheLocale) {
   EXPECT_EQ(CounterModel::Seconds(0), "0");
 }
 
-TEST(Counter, EndScanWatchFinishesOnceAndEachScanStartsAfresh) {
-  CounterModel c;
-  c.StartScanRow("s.qvr");
-  std::vector<bool> ended;
-  for (const char* s : {"0", "scan", "5", "7", "7"}) {
-    c.Label1 = s;
-    ended.push_back(c.EndScanTick());
-  }
-  EXPECT_EQ(ended, (std::vector<bool>{false, false, false, false, true}));
-  // Seven pages again in the next batch's first two seconds: not the end yet.
-  c.StartScanRow("s2.qvr");
-  c.Label1 = "7";
-  EXPECT_FALSE(c.EndScanTick());
-  EXPECT_TRUE(c.EndScanTick());
-}
-
 TEST(Counter, DropDuplicateScanDeletesTheNewPageAndUncountsIt) {
   TempDir tmp;
   Put(tmp.path() / "p1.jpg", std::string(7000, 'q'));

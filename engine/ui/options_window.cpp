@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
@@ -381,8 +382,9 @@ void TSensorWindow::Build() {
         custom->setCurrentText(Q(state_.customExport));
     });
     button(browseRow, "Browse", "Browse", [this] {
-      const QString file = QFileDialog::getOpenFileName(this, "Custom Export", QString(),
-                                                        "Programs (*)");
+      const QString file = ProgramFileSink ? ProgramFileSink()
+                                           : QFileDialog::getOpenFileName(
+                                                 this, "Custom Export", QString(), "Programs (*)");
       if (file.isEmpty()) return;
       if (!QFileInfo(file).isExecutable()) {
         QMessageBox::warning(this, "Options", "\"" + file + "\" is not a program.");
@@ -398,7 +400,9 @@ void TSensorWindow::Build() {
       close();
     });
     check(page, "Locked", "Image Locked", &TSensor::Locked);
-    check(page, "OldMenuStyle1", "Old Menu Style", &TSensor::OldMenuStyle1);
+    check(page, "OldMenuStyle1", "Old Menu Style", &TSensor::OldMenuStyle1, [this] {
+      if (hooks_.ApplyMenuStyle) hooks_.ApplyMenuStyle();
+    });
     check(page, "export_after_save_rawdata", "Export Custom After Save Rawdata",
           &TSensor::export_after_save_rawdata);
     check(page, "CornerAjusment", "Corner Adjustment", &TSensor::CornerAjusment, [this] {
@@ -460,6 +464,12 @@ void TSensorWindow::ShowState() {
 }
 
 int TSensorWindow::CurrentPage() const { return PageControl1_->currentIndex(); }
+
+void TSensorWindow::ChooseCustomExport() {
+  if (auto* browse = findChild<QPushButton*>("Browse"))
+    QTimer::singleShot(0, browse, &QPushButton::click);
+  ShowPage(9);
+}
 
 void TSensorWindow::ShowPage(int n) {
   ShowState();

@@ -35,6 +35,8 @@ struct OptionsWindowHooks {
   std::function<void()> ToggleBadStatus;
   // "Corner Adjustment" switched off: hide the corner snap window.
   std::function<void()> HideCornerSnap;
+  // "Old Menu Style" changed: the main window shows the tool bar it asks for.
+  std::function<void()> ApplyMenuStyle;
   std::function<void()> EditPostProcessScript;
   std::function<void()> ShowPageView;
 };
@@ -47,6 +49,10 @@ class TSensorWindow : public QDialog {
   // Opens the window on page n (0..10), remembering what "Cancel" puts back; modeless when
   // "Options Always on Top" is checked, modal otherwise.
   void ShowPage(int n);
+  // The Processor page with its "Browse" for the custom export program opened at once.
+  void ChooseCustomExport();
+  // The file dialog of that "Browse"; replaceable in tests (empty: cancelled).
+  std::function<QString()> ProgramFileSink;
   // Shows the state's current values in the controls.
   void ShowState();
   int CurrentPage() const;

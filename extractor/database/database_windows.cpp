@@ -287,6 +287,13 @@ TRegister_Exam::TRegister_Exam(RegisterExamState& state, QWidget* parent)
     grid = NewGrid(gridName, w);
     l->addWidget(grid, 1);
     auto* buttons = new QHBoxLayout;
+    auto* print = new QPushButton("Print", w);
+    print->setObjectName(QString("Print%1").arg(Pages->count()));
+    buttons->addWidget(print);
+    const int pageIndex = Pages->count();
+    connect(print, &QPushButton::clicked, this, [this, pageIndex] {
+      if (Print) Print(pageIndex);
+    });
     auto* save = new QPushButton("Save", w);
     buttons->addWidget(save);
     connect(save, &QPushButton::clicked, this, [this] { state_.SaveResultFiles(); });

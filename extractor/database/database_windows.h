@@ -87,6 +87,8 @@ class TRegister_Exam : public QWidget {
   QPushButton* Correction0 = nullptr;
   QPushButton* Correction2 = nullptr;
   std::function<void()> ShowDatabase;
+  // "Print" on a page (0 ID, 1 Register, 2 DoubleID Verification).
+  std::function<void(int page)> Print;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -310,6 +310,15 @@ std::filesystem::path DataCommands::BuildResultHtml(const std::filesystem::path&
                           data_.Host(), *outputs_);
 }
 
+std::filesystem::path DataCommands::ScoreHtmlFolder() const {
+  if (!data_.CurrentTemplatePath.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(data_.CurrentTemplatePath).parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  return HtmlFolder();
+}
+
 std::filesystem::path DataCommands::HtmlFolder() const {
   if (!StartupFolder.empty()) return StartupFolder;
   std::error_code ec;

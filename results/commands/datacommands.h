@@ -131,11 +131,13 @@ class DataCommands {
   std::filesystem::path BuildScoreHtml(const std::filesystem::path& folder);
   // "Export  to HTML" of the group popup: the grouped data page.
   std::filesystem::path BuildResultHtml(const std::filesystem::path& folder);
-  // The same into the start-up folder (the folder the program made current at start-up
-  // when StartupFolder is empty).
-  std::filesystem::path BuildScoreHtml() { return BuildScoreHtml(HtmlFolder()); }
+  // "HTML View" writes beside the template open (so each project keeps its own page);
+  // the group page, and the score page when no template is open, go into the start-up
+  // folder (the folder the program made current at start-up when StartupFolder is empty).
+  std::filesystem::path BuildScoreHtml() { return BuildScoreHtml(ScoreHtmlFolder()); }
   std::filesystem::path BuildResultHtml() { return BuildResultHtml(HtmlFolder()); }
   std::filesystem::path StartupFolder;
+  std::filesystem::path ScoreHtmlFolder() const;
 
   // ---- Small commands ----
   // The divisor's list: k x the item count for k = 1 up to the whole number in Benar.

@@ -164,14 +164,16 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   }
   EXPECT_EQ(kept, passing);
 
-  // "HTML View": print.html in the start-up folder lists every sheet with its score.
+  // "HTML View": print.html beside the template (never in the start-up folder) lists
+  // every sheet with its score.
   const fs::path startup = dir.path() / "start";
   fs::create_directories(startup);
   window->Commands().StartupFolder = startup;
   window->tbHTMLViewClick();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], startup / "print.html");
-  const std::vector<std::string> rows = HtmlBodyRows(startup / "print.html");
+  EXPECT_EQ(opened[0], dir.path() / "print.html");
+  EXPECT_FALSE(fs::exists(startup / "print.html"));
+  const std::vector<std::string> rows = HtmlBodyRows(dir.path() / "print.html");
   ASSERT_EQ(static_cast<int>(rows.size()), sheets);
   for (size_t i = 0; i < rows.size(); ++i) {
     std::vector<std::string> cells;

@@ -1,0 +1,484 @@
+// As a new user in the main window, with the results side wired as the program wires it:
+// Extract a drawn batch, click a sheet in the Empty list and see what was read drawn on its
+// page; Extract a second batch and see its own lists; an Extract of a template without
+// scanned images leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTest>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QDialog>
+
+#include <set>
+
+#include "engine/core/files.h"
+#include "engine/image/picture_file.h"
+#include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/options_window.h"
+#include "extractor/batch.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/multipage_windows.h"
+#include "extractor/review_windows.h"
+#include "extractor/startup_files.h"
+#include "results/data/ui/results_side.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+void App() {
+  static int argc = 1;
+  static char name[] = "main_window_current_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+struct Program {
+  explicit Program(const std::vector<std::string>& args = {}) {
+    App();
+    fs::remove(ExeFolder() / kRecentsFile);
+    fs::remove(ExeFolder() / kLastWorkFile);
+    fs::remove(ExeFolder() / kOptionsFileName);
+    window = std::make_unique<TForm1>(ParseCommandLine(args), engine, results);
+    results.SetHost(window->DataHost());
+    results.DataWindow();
+    window->MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    // The "Open for Extract" dialog answers with the template the test chose.
+    window->OpenFileSink = [this](const std::string& title) {
+      titles.push_back(title);
+      return chosen;
+    };
+    window->resize(1200, 800);
+    window->show();
+  }
+  // Extract from the Extract menu, the template chosen in the open dialog.
+  void Extract(const fs::path& tpl) {
+    chosen = tpl.string();
+    window->findChild<QCheckBox*>("UseAsDefault")->setChecked(false);
+    for (QAction* top : window->menuBar()->actions())
+      if (top->text() == "&Extract" && top->menu())
+        for (QAction* a : top->menu()->actions())
+          if (a->text() == "Extract") a->trigger();
+  }
+  ExtractorEngine engine;
+  ResultsSide results;
+  std::unique_ptr<TForm1> window;
+  std::vector<std::string> messages;
+  std::vector<std::string> titles;
+  std::string chosen;
+};
+
+// The sample template copied under a new name, with sheets drawn for it: every J1 item
+// answered except on the sheets named in `gaps`, whose item 7 is left blank.
+fs::path Batch(const fs::path& dir, const std::string& name, int sheets,
+               const std::set<int>& gaps) {
+  const fs::path tpl = dir / (name + ".qvr");
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  for (int i = 1; i <= sheets; ++i) {
+    std::string answers = "ABCDEABCDEABCDEABCDE";
+    if (gaps.count(i)) answers[6] = ' ';
+    SheetMarks marks;
+    marks.Answers("ID", std::to_string(10000 + i)).Answers("J1", answers);
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = static_cast<unsigned>(i);
+    DrawTestSheetFile(tpl, marks, scan, dir / name / (name + "0" + std::to_string(i) + ".gif"));
+  }
+  return tpl;
+}
+
+std::vector<std::string> Entries(QListWidget* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+  return out;
+}
+
+int ColouredPixels(const QPixmap& pm) {
+  const QImage img = pm.toImage().convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) ++n;
+    }
+  return n;
+}
+
+void ClickEntry(QListWidget* list, int row) {
+  QListWidgetItem* item = list->item(row);
+  ASSERT_TRUE(item);
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
+  TempDir dir;
+  const fs::path first = Batch(dir.path(), "alpha", 3, {2});
+  const fs::path second = Batch(dir.path(), "beta", 3, {1, 3});
+  Program p;
+  TForm1& w = *p.window;
+  TDaftarjelek* review = w.Daftarjelek;
+
+  p.Extract(first);
+  ASSERT_EQ(w.State().Katalog.katalog1.size(), 3u);
+  EXPECT_EQ(p.titles, std::vector<std::string>{"Open for Extract"});
+  EXPECT_EQ(Entries(review->EAx), std::vector<std::string>{"alpha02"});
+  EXPECT_EQ(review->pages->tabText(review->pages->indexOf(review->EAx)).toStdString(),
+            "Empty (1)");
+
+  // The entry shows its sheet with what the readers drew over it (in colour; the page
+  // itself is black and white).
+  review->pages->setCurrentWidget(review->EAx);
+  ClickEntry(review->EAx, 0);
+  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "alpha02.gif");
+  const QPixmap shown = w.findChild<QLabel*>("Image1")->pixmap();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_GT(ColouredPixels(shown), 100);
+
+  // ReExtract keeps the read values on the page.
+  w.findChild<QPushButton*>("ReExtract")->click();
+  EXPECT_GT(ColouredPixels(w.findChild<QLabel*>("Image1")->pixmap()), 100);
+
+  // The second batch brings its own lists.
+  p.Extract(second);
+  ASSERT_EQ(w.State().Katalog.katalog1.size(), 3u);
+  EXPECT_EQ(Entries(review->EAx), (std::vector<std::string>{"beta01", "beta03"}));
+  EXPECT_EQ(review->pages->tabText(review->pages->indexOf(review->EAx)).toStdString(),
+            "Empty (2)");
+  ClickEntry(review->EAx, 1);
+  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "beta03.gif");
+  EXPECT_GT(ColouredPixels(w.findChild<QLabel*>("Image1")->pixmap()), 100);
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// The counter comes up at the main window's top right, below the menus, and its stop
+// panel goes when the walk has ended.
+TEST(MainWindowCurrentViews, CounterSitsTopRightBelowTheMenusAndLosesItsStopPanel) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
+  for (bool bare : {true, false}) {
+    SCOPED_TRACE(bare ? "started without arguments" : "started with a template");
+    Program p(bare ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()});
+    TForm1& w = *p.window;
+    QApplication::processEvents();
+    p.Extract(tpl);
+    auto* counter = w.findChild<QWidget*>("TCacah");
+    ASSERT_TRUE(counter);
+    ASSERT_TRUE(counter->isVisible());
+    const QRect c = counter->frameGeometry();
+    const QRect main = w.frameGeometry();
+    EXPECT_EQ(c.right(), main.right() - (bare ? 120 : 0));
+    const int menusEnd = w.menuBar()->mapToGlobal(QPoint(0, w.menuBar()->height())).y();
+    EXPECT_GE(c.top(), menusEnd);
+    EXPECT_LE(c.top(), menusEnd + 10);
+    EXPECT_FALSE(counter->findChild<QPushButton*>("PanelStop1x")->isVisible());
+  }
+}
+
+// "Export Custom" before any program was chosen says so and opens the Processor page with
+// its "Browse" for the program, instead of trying to start a program of another system.
+TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
+  Program p;
+  TForm1& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(p.engine.Sensor.customExport, "notepad.exe");
+  auto* options = w.findChild<TSensorWindow*>();
+  ASSERT_TRUE(options);
+  int browsed = 0;
+  options->ProgramFileSink = [&] {
+    ++browsed;
+    return QString();
+  };
+  int page = -1;
+  QTimer look;
+  look.setSingleShot(true);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    page = options->CurrentPage();
+    options->findChild<QPushButton*>("Batal")->click();
+  });
+  look.start(200);
+  p.messages.clear();
+  w.findChild<QAction*>("ExportCustom1")->trigger();
+  QTest::qWaitFor([&] { return page >= 0; }, 5000);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_NE(p.messages[0].find("No program for Export Custom is chosen yet"), std::string::npos);
+  EXPECT_EQ(page, 9);
+  EXPECT_EQ(browsed, 1);
+}
+
+// Every file below a folder with its bytes, to see that nothing was written.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    out[rel] = e.is_regular_file() ? ReadFileBytes(e.path()).value_or("?") : "<dir>";
+  }
+  return out;
+}
+
+TEST(MainWindowCurrentViews, ARefusedExtractChangesNothing) {
+  TempDir dir;
+  const fs::path done = Batch(dir.path(), "alpha", 2, {});
+  Program p;
+  TForm1& w = *p.window;
+  p.Extract(done);
+  ASSERT_EQ(w.State().Katalog.katalog1.size(), 2u);
+  const std::vector<std::string> listed = Entries(w.findChild<QListWidget*>("katalog1"));
+
+  // A template whose sheets were never scanned.
+  const fs::path unscanned = dir.path() / "gamma.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", unscanned);
+  const auto before = Snapshot(dir.path());
+  p.messages.clear();
+  p.Extract(unscanned);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0], ScannedImageNotFoundMessage(unscanned.string()));
+  EXPECT_EQ(Snapshot(dir.path()), before);
+  // The sheets on show are still those of the batch read before.
+  EXPECT_EQ(Entries(w.findChild<QListWidget*>("katalog1")), listed);
+  EXPECT_EQ(w.State().CurrentTemplatePath, done.string());
+}
+
+// Ticks a check box of the options window's Processor page and presses OK, as a user does
+// in the window the "Processor" item opens (modal or not, as the options say).
+void TickOnProcessorPage(TForm1& w, const char* box) {
+  QAction* processor = nullptr;
+  for (QAction* top : w.menuBar()->actions())
+    if (top->text() == "&Option")
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == "Processor") processor = a;
+  ASSERT_TRUE(processor);
+  bool done = false;
+  QTimer act;
+  act.setSingleShot(true);
+  QObject::connect(&act, &QTimer::timeout, [&] {
+    auto* options = w.findChild<TSensorWindow*>();
+    ASSERT_TRUE(options && options->isVisible());
+    auto* check = options->findChild<QCheckBox*>(box);
+    ASSERT_TRUE(check && check->isVisible() && check->isEnabled()) << box;
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+    EXPECT_TRUE(check->isChecked());
+    options->findChild<QPushButton*>("OK")->click();
+    done = true;
+  });
+  act.start(0);
+  processor->trigger();
+  QTest::qWaitFor([&] { return done; }, 5000);
+  EXPECT_TRUE(done);
+}
+
+TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {
+  TempDir dir;
+  // A frame sheet: the corner snap refines each frame corner.
+  const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
+  Program p;
+  TForm1& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.State().Katalog.katalog1.size(), 1u);
+  EXPECT_EQ(w.findChild<QWidget*>("TPeb_ujung"), nullptr);
+
+  TickOnProcessorPage(w, "AjustShow");
+  p.Extract(tpl);
+  auto* snap = w.findChild<QWidget*>("TPeb_ujung");
+  ASSERT_TRUE(snap);
+  EXPECT_TRUE(snap->isVisible());
+  // Its caption: the corner found by the lines and where the snap put it in its window.
+  EXPECT_EQ(snap->windowTitle().split(' ').size(), 4) << snap->windowTitle().toStdString();
+}
+
+TEST(MainWindowCurrentViews, OldMenuStyleSwapsTheToolBars) {
+  Program p;
+  TForm1& w = *p.window;
+  auto* big = w.findChild<QToolBar*>("ToolBarBego");
+  auto* old = w.findChild<QToolBar*>("ToolBar1y");
+  ASSERT_TRUE(big && old);
+  QApplication::processEvents();
+  EXPECT_TRUE(big->isVisible());
+  EXPECT_FALSE(old->isVisible());
+  TickOnProcessorPage(w, "OldMenuStyle1");
+  EXPECT_FALSE(big->isVisible());
+  ASSERT_TRUE(old->isVisible());
+  // Every command of the big buttons has its own button, and it runs that command.
+  QStringList captions;
+  for (QAction* a : old->actions())
+    if (!a->isSeparator()) captions << a->text();
+  for (const char* c : {"Extract", "Extract Last Scanned", "Export Custom"})
+    EXPECT_TRUE(captions.contains(c)) << c << " in " << captions.join(", ").toStdString();
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
+  p.chosen = tpl.string();
+  for (QAction* a : old->actions())
+    if (a->text() == "Extract") QTest::mouseClick(old->widgetForAction(a), Qt::LeftButton);
+  EXPECT_EQ(w.State().Katalog.katalog1.size(), 1u);
+}
+
+TEST(MainWindowCurrentViews, AtButtonFollowsTheMarkerFileOfTheProgramFolder) {
+  for (bool marker : {false, true}) {
+    SCOPED_TRACE(marker ? "with ngipi" : "without ngipi");
+    const fs::path file = ExeFolder() / "ngipi";
+    if (marker) WriteFileAtomic(file, "");
+    else fs::remove(file);
+    Program p;
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* at = p.window->findChild<QToolButton*>("SpeedVMR");
+    auto* bar = p.window->findChild<QToolBar*>("ToolBarBego");
+    ASSERT_TRUE(at && bar);
+    // Its place on the tool bar (a narrow window may move the button into the bar's
+    // overflow menu, which still offers it).
+    QAction* place = nullptr;
+    for (QAction* a : bar->actions())
+      if (bar->widgetForAction(a) == at) place = a;
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->isVisible(), marker);
+    fs::remove(file);
+  }
+}
+
+TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
+  TempDir dir;
+  const fs::path html = dir.path() / "report.html";
+  const fs::path xml = dir.path() / "report.xml";
+  WriteFileAtomic(html, "<html><body><p>Class 7B scores</p></body></html>");
+  WriteFileAtomic(xml, "<?xml version=\"1.0\"?><rows><row id=\"12345\"/></rows>");
+  Program p;
+  TForm1& w = *p.window;
+  auto* pc1 = w.findChild<QTabWidget*>("pc1");
+  const int page = [&] {
+    for (int i = 0; i < pc1->count(); ++i)
+      if (pc1->tabText(i) == "HTML View") return i;
+    return -1;
+  }();
+  ASSERT_GE(page, 0);
+  EXPECT_FALSE(pc1->isTabVisible(page));
+
+  p.chosen = html.string();
+  QTest::mouseClick(w.findChild<QToolButton*>("ToolButton2"), Qt::LeftButton);
+  EXPECT_EQ(p.titles.back(), "Open HTML");
+  EXPECT_TRUE(pc1->isTabVisible(page));
+  EXPECT_EQ(pc1->currentIndex(), page);
+  auto* browser = pc1->widget(page)->findChild<QTextBrowser*>();
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->toPlainText().contains("Class 7B scores"));
+  EXPECT_EQ(w.findChild<QLabel*>("HtmlViewLabel")->text().toStdString(), "   " + html.string());
+
+  p.chosen = xml.string();
+  w.findChild<QAction*>("OpenXML1")->trigger();
+  EXPECT_EQ(p.titles.back(), "Open Stored XML Report");
+  EXPECT_TRUE(browser->toPlainText().contains("<row id=\"12345\"/>"));
+  // A cancelled dialog changes nothing.
+  p.chosen.clear();
+  w.findChild<QAction*>("OpenXML1")->trigger();
+  EXPECT_TRUE(browser->toPlainText().contains("<row id=\"12345\"/>"));
+  // "Close" puts the page away.
+  for (QAction* top : w.menuBar()->actions())
+    if (top->text() == "&File")
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == "Close") a->trigger();
+  EXPECT_FALSE(pc1->isTabVisible(page));
+}
+
+TEST(MainWindowCurrentViews, CodePageAboutAndPageViewItemsOpenTheirWindows) {
+  Program p;
+  TForm1& w = *p.window;
+  w.findChild<QAction*>("CodePage1")->trigger();
+  auto* code = w.findChild<QWidget*>("PageCode");
+  ASSERT_TRUE(code);
+  EXPECT_TRUE(code->isVisible());
+  EXPECT_EQ(code->windowTitle(), "PageCode");
+
+  p.messages.clear();
+  w.findChild<QAction*>("About1")->trigger();
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_NE(p.messages[0].find("reads scanned answer sheets"), std::string::npos);
+
+  QAction* pageView = w.findChild<QAction*>("PageView1x");
+  ASSERT_TRUE(pageView);
+  pageView->trigger();
+  QAction* openData = w.findChild<QAction*>("OpenData1");
+  ASSERT_TRUE(openData);
+  EXPECT_TRUE(openData->isEnabled());
+}
+
+// A page of a three-page set opened from the command line, never listed by an extraction
+// in this run: the sheet list's pop-up offers to move a sheet to any page of the set.
+TEST(MainWindowCurrentViews, MovePageItemsFollowTheSetOfTheOpenedTemplate) {
+  TempDir dir;
+  const fs::path set = dir.path() / "multiple";
+  fs::create_directories(set);
+  for (int page = 1; page <= 3; ++page)
+    fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr",
+                  set / ("exam[" + std::to_string(page) + "].qvr"));
+  const fs::path second = set / "exam[2].qvr";
+  Program p({second.string()});
+  TForm1& w = *p.window;
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_EQ(w.State().CurrentTemplatePath, second.string());
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+  QCoreApplication::sendEvent(list, &menuKey);
+  QMenu* popup = nullptr;
+  QAction* move = nullptr;
+  for (QMenu* m : list->findChildren<QMenu*>())
+    for (QAction* a : m->actions())
+      if (a->text() == "Move This Page To  ") {
+        popup = m;
+        move = a;
+      }
+  ASSERT_TRUE(move);
+  EXPECT_TRUE(move->isVisible());
+  int pages = 0;
+  for (QAction* a : move->menu()->actions()) pages += a->isVisible();
+  EXPECT_EQ(pages, 3);
+  popup->hide();
+
+  // A template outside a set has no such item.
+  TempDir other;
+  const fs::path single = Batch(other.path(), "alpha", 1, {});
+  p.Extract(single);
+  QCoreApplication::sendEvent(list, &menuKey);
+  EXPECT_FALSE(move->isVisible());
+  popup->hide();
+}
+
+// The page view's entries ("page=count") are shown whole beside their check boxes, two
+// columns of them.
+TEST(MainWindowCurrentViews, PageViewEntriesAreReadableWhole) {
+  App();
+  TPageNumberView view;
+  const std::vector<std::string> entries = {"0=4", "1=128", "2=1024", "12=1024", "15=7"};
+  view.SetEntries(entries);
+  view.show();
+  QApplication::processEvents();
+  const QFontMetrics fm(view.clba->font());
+  const int box = view.clba->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  for (int i = 0; i < view.clba->count(); ++i) {
+    const QRect cell = view.clba->visualItemRect(view.clba->item(i));
+    EXPECT_GE(cell.width(), fm.horizontalAdvance(QString::fromStdString(entries[i])) + box)
+        << entries[i];
+  }
+  // Two columns fit side by side in the window.
+  EXPECT_GE(view.clba->viewport()->width(), 2 * view.clba->gridSize().width());
+}
+
+}  // namespace
+}  // namespace qvr

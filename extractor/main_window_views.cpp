@@ -1,0 +1,169 @@
+// The main window's viewing commands: a stored report (XML or HTML) shown on the "HTML
+// View" page, the "Code Page" and "About" windows, the page view, and the Data window's
+// "Open Data File" from the main menu.
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "extractor/main_window.h"
+#include "extractor/popup_tool_button.h"
+#include "results/services/results_services.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The page codes as the sheets print them above the frame's right end: four squares, square
+// i filled when bit i of the page number is set, for pages 1 to 15.
+QPixmap PageCodePicture() {
+  const int cell = 14, gap = 4, rowHeight = 22;
+  QPixmap pm(60 + 4 * (cell + gap), 15 * rowHeight + 8);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  for (int page = 1; page <= 15; ++page) {
+    const int y = 4 + (page - 1) * rowHeight;
+    p.drawText(QRect(4, y, 50, cell), Qt::AlignLeft | Qt::AlignVCenter,
+               QString("Page %1").arg(page));
+    for (int bit = 0; bit < 4; ++bit) {
+      const QRect square(60 + bit * (cell + gap), y, cell, cell);
+      p.fillRect(square, (page >> bit) & 1 ? Qt::black : Qt::white);
+      p.drawRect(square);
+    }
+  }
+  return pm;
+}
+
+}  // namespace
+
+void TForm1::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* review, QMenu* help) {
+  HtmlViewPage = new QWidget;
+  HtmlViewPage->setObjectName("HtmlViewPage");
+  auto* layout = new QVBoxLayout(HtmlViewPage);
+  HtmlViewLabel = new QLabel(HtmlViewPage);
+  HtmlViewLabel->setObjectName("HtmlViewLabel");
+  layout->addWidget(HtmlViewLabel);
+  WebBrowser1 = new QTextBrowser(HtmlViewPage);
+  WebBrowser1->setObjectName("WebBrowser1");
+  layout->addWidget(WebBrowser1, 1);
+  pc1->addTab(HtmlViewPage, "HTML View");
+  pc1->setTabVisible(pc1->indexOf(HtmlViewPage), false);
+
+  OpenXML1 = new QAction("Open Stored XML Report...", this);
+  OpenXML1->setObjectName("OpenXML1");
+  file->insertAction(Duplicate1, OpenXML1);
+  connect(OpenXML1, &QAction::triggered, this, [this] {
+    const std::string path = ChooseStoredReport("Open Stored XML Report", "XML File (*.xml)");
+    if (!path.empty()) ShowStoredReport(path, false);
+  });
+  ToolButton2 = new QToolButton(this);
+  ToolButton2->setObjectName("ToolButton2");
+  ToolButton2->setText("Open HTML");
+  ToolBar3->addWidget(ToolButton2);
+  connect(ToolButton2, &QToolButton::clicked, this, [this] {
+    const std::string path = ChooseStoredReport("Open HTML", "HTML File (*.html)");
+    if (!path.empty()) ShowStoredReport(path, true);
+  });
+
+  OpenData1 = dataProcess->addAction("Open Data File");
+  OpenData1->setObjectName("OpenData1");
+  connect(OpenData1, &QAction::triggered, this, [this] {
+    ResetEditModes();
+    results_.OpenDataFile();
+    results_.ShowWindow(ResultsWindow::TQuicker, true);
+  });
+
+  QAction* pageView = review->addAction("PageView");
+  pageView->setObjectName("PageView1x");
+  connect(pageView, &QAction::triggered, this, [this] { ShowPageView(); });
+  QAction* codePage = review->addAction("Code Page");
+  codePage->setObjectName("CodePage1");
+  connect(codePage, &QAction::triggered, this, [this] {
+    if (!PageCodeWindow) {
+      PageCodeWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+      PageCodeWindow->setObjectName("PageCode");
+      PageCodeWindow->setWindowTitle("PageCode");
+      auto* l = new QVBoxLayout(PageCodeWindow);
+      auto* picture = new QLabel(PageCodeWindow);
+      picture->setPixmap(PageCodePicture());
+      l->addWidget(picture);
+      PageCodeWindow->adjustSize();
+    }
+    PageCodeWindow->move(PageCodeWindow->x(), -10);
+    PageCodeWindow->show();
+    PageCodeWindow->raise();
+  });
+
+  QAction* about = help->addAction("About");
+  about->setObjectName("About1");
+  connect(about, &QAction::triggered, this, [this] {
+    const QString text =
+        QApplication::applicationName() +
+        " reads scanned answer sheets by their sheet templates, checks and corrects what "
+        "was read, scores the sheets and reports the results.";
+    // A modal box, or the message sink where one replaces the boxes.
+    if (MessageSink) MessageSink(text.toStdString());
+    else QMessageBox::about(this, "About", text);
+  });
+}
+
+// The old menu style: one plain button per command of the four big buttons, in the order of
+// their menus, in place of the big buttons with their drop-down menus.
+void TForm1::BuildOldToolBar() {
+  ToolBar1y = new QToolBar("ToolBar1y", this);
+  ToolBar1y->setObjectName("ToolBar1y");
+  insertToolBar(findChild<QToolBar*>("ToolBarBego"), ToolBar1y);
+  for (PopupToolButton* big : {ScanButton, ExtractButton, VerifyButton, ExportButton}) {
+    if (!big) continue;
+    if (!ToolBar1y->actions().isEmpty()) ToolBar1y->addSeparator();
+    for (QAction* item : big->Menu()->actions()) {
+      if (item->isSeparator()) continue;
+      QAction* plain = ToolBar1y->addAction(item->text());
+      plain->setObjectName("Old" + item->objectName());
+      connect(plain, &QAction::triggered, item, &QAction::trigger);
+    }
+  }
+  ToolBar1y->hide();
+}
+
+void TForm1::ApplyMenuStyle(bool oldMenuStyle) {
+  QToolBar* big = findChild<QToolBar*>("ToolBarBego");
+  if (!ToolBar1y || !big) return;
+  ToolBar1y->setVisible(oldMenuStyle);
+  big->setVisible(!oldMenuStyle);
+}
+
+std::string TForm1::ChooseStoredReport(const std::string& title, const std::string& filter) {
+  if (OpenFileSink) return OpenFileSink(title);
+  return QFileDialog::getOpenFileName(this, Q(title), ".", Q(filter)).toStdString();
+}
+
+void TForm1::ShowStoredReport(const std::string& path, bool html) {
+  if (html) {
+    WebBrowser1->setSource(QUrl::fromLocalFile(Q(path)));
+  } else {
+    // The stored report's XML is shown as it stands.
+    QFile f(Q(path));
+    WebBrowser1->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                          : QString());
+  }
+  HtmlViewLabel->setText(Q("   " + path));
+  pc1->setTabVisible(pc1->indexOf(HtmlViewPage), true);
+  pc1->setCurrentWidget(HtmlViewPage);
+}
+
+}  // namespace qvr
