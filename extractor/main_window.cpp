@@ -194,6 +194,7 @@ class MainWindowDataHost : public DataWindowHost {
   void ShowMessage(const std::string& text) override {
     w_.ShowMessage(Q(text));
   }
+  void ShowStatus(const std::string& text) override { w_.SetStatus(0, Q(text)); }
   void LoadOptions(const std::string& templatePath) override {
     engine_.Sensor.LoadOptions(templatePath, w_.State().ChildJobFile, nullptr);
   }

@@ -225,6 +225,31 @@ TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
   EXPECT_EQ(browsed, 1);
 }
 
+// A template with a typed-text field read by "qvrX <template> x": the entry-mode items
+// follow that template although it was never opened for review.
+TEST(MainWindowCurrentViews, EntryModeItemsFollowTheTemplateOfACommandLineBatch) {
+  TempDir dir;
+  std::string text =
+      ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr").value_or("");
+  const size_t j1 = text.find("[J1]");
+  ASSERT_NE(j1, std::string::npos);
+  std::string note = text.substr(j1);
+  note.replace(0, 4, "[NOTE]");
+  note.replace(note.find("type=0"), 6, "type=101");
+  note.replace(note.find("left=352"), 8, "left=512");
+  text.replace(text.find("Element=Title001,ID,IDNAME,J1,"), 30, "Element=Title001,ID,IDNAME,J1,NOTE,");
+  text += "\r\n" + note;
+  const fs::path tpl = dir.path() / "notes.qvr";
+  ASSERT_TRUE(WriteFileAtomic(tpl, text));
+  fs::create_directories(dir.path() / "notes");
+  Program p({tpl.string(), "x"});
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  TForm1& w = *p.window;
+  EXPECT_TRUE(w.findChild<QAction*>("TextEditing1")->isEnabled());
+  EXPECT_FALSE(w.findChild<QAction*>("EditableBarcode")->isEnabled());
+  EXPECT_FALSE(w.findChild<QAction*>("EditableNum")->isEnabled());
+}
+
 // Every file below a folder with its bytes, to see that nothing was written.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> out;

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "engine/core/files.h"
@@ -54,7 +56,8 @@ class RecordingResults : public ResultsServices {
   void BuildScoreHtml() override { log.push_back("BuildScoreHtml"); }
   void SetReportTitle(const std::string& title) override { log.push_back("SetReportTitle " + title); }
   void PreviewGrid(const std::string& layout, const std::string& caption, const ResultGridData& grid) override {
-    log.push_back("PreviewGrid " + layout + " " + caption + " " + grid.cells.at(0).at(0));
+    log.push_back("PreviewGrid " + layout + " " + caption + " " +
+                  (grid.cells.empty() || grid.cells[0].empty() ? "" : grid.cells[0][0]));
   }
   void HideReportWindow() override { log.push_back("HideReportWindow"); }
   void ExportReportToDbf() override { log.push_back("ExportReportToDbf"); }
@@ -262,6 +265,28 @@ TEST_F(ToolbarTest, ProgramsThatCannotRunAndNoTemplateGiveMessages) {
   Item("excel1")->trigger();
   EXPECT_EQ(messages_, std::vector<std::string>{"Open a template first"});
   EXPECT_TRUE(results_.log.empty());
+}
+
+// Each page of the Register-Exam window prints its grid with the template's verification
+// layout; the DoubleID page prints the ID Verification grid.
+TEST_F(ToolbarTest, RegisterExamPagesPrintTheirGrids) {
+  w_->State().CurrentTemplatePath = "/d/my exam.qvr";
+  auto* exam = w_->findChild<QWidget*>("Register_Exam");
+  ASSERT_TRUE(exam);
+  exam->show();
+  results_.log.clear();
+  for (const char* name : {"Print0", "Print1", "Print2"}) {
+    auto* print = exam->findChild<QPushButton*>(name);
+    ASSERT_TRUE(print) << name;
+    QTest::mouseClick(print, Qt::LeftButton);
+  }
+  const std::string id = "SetReportTitle ID Verification for /d/my exam.qvr";
+  const std::string idGrid = "PreviewGrid /d/my examverif.dtp ID Verification :  /D/MY EXAMVERIF.DTP ";
+  EXPECT_EQ(results_.log,
+            (std::vector<std::string>{
+                id, idGrid, "SetReportTitle Reg Verification for /d/my exam.qvr",
+                "PreviewGrid /d/my examverif.dtp Reg Verification :  /D/MY EXAMVERIF.DTP ", id,
+                idGrid}));
 }
 
 TEST_F(ToolbarTest, ExtractButtonFollowsTheSameRule) {

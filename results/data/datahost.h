@@ -16,6 +16,8 @@ class DataWindowHost {
 
   // A message box for the user.
   virtual void ShowMessage(const std::string& /*text*/) {}
+  // A line in the status bar (where a page was written that no program opened).
+  virtual void ShowStatus(const std::string& /*text*/) {}
   // Whether the signed-in user holds a right ("Print", ...). Runs without the main window
   // work as the default user, who holds every right.
   virtual bool HasRight(const std::string& /*right*/) const { return true; }

@@ -45,7 +45,9 @@ void App() {
 class Host : public DataWindowHost {
  public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   std::vector<std::string> messages;
+  std::vector<std::string> statuses;
 };
 
 std::string RunProgram(QString program, const QStringList& args) {
@@ -173,6 +175,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], dir.path() / "print.html");
   EXPECT_FALSE(fs::exists(startup / "print.html"));
+  EXPECT_TRUE(host.statuses.empty());
   const std::vector<std::string> rows = HtmlBodyRows(dir.path() / "print.html");
   ASSERT_EQ(static_cast<int>(rows.size()), sheets);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -185,6 +188,14 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
     EXPECT_EQ(cells[0], std::to_string(i + 1));
     EXPECT_EQ(cells[5], hasScores[cells[1]]) << "sheet " << cells[1];
   }
+  // Where no program opens the page, the status bar says where it was written.
+  side.OpenDocument = [](const fs::path&) { return false; };
+  window->tbHTMLView->trigger();
+  EXPECT_EQ(host.statuses, std::vector<std::string>{"Written: " + (dir.path() / "print.html").string()});
+  side.OpenDocument = [&](const fs::path& p) {
+    opened.push_back(p);
+    return true;
+  };
 
   // "Print Preview" lays the IDs and scores out in the report; printed to PDF and read back.
   ASSERT_TRUE(window->tbPrintx->isVisible());

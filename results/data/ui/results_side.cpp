@@ -381,7 +381,8 @@ bool ResultsSide::CommandOutputs::ExportGridToHtml(const StringGrid& grid, const
 void ResultsSide::CommandOutputs::SetLandscape(bool on) { side_.report_.Prefs.spLand = on; }
 
 void ResultsSide::CommandOutputs::OpenFile(const std::string& path) {
-  side_.messages_.OpenDocument(path);
+  // A page that no program opens is not a silent success: the status bar names it.
+  if (!side_.messages_.OpenDocument(path)) side_.state_.Host().ShowStatus("Written: " + path);
 }
 
 std::vector<std::string> ResultsSide::CommandOutputs::SheetList() const {
