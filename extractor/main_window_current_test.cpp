@@ -233,11 +233,11 @@ TEST(MainWindowCurrentViews, EntryModeItemsFollowTheTemplateOfACommandLineBatch)
       ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr").value_or("");
   const size_t j1 = text.find("[J1]");
   ASSERT_NE(j1, std::string::npos);
+  // A field whose name holds "EDIT" is read as typed text.
   std::string note = text.substr(j1);
-  note.replace(0, 4, "[NOTE]");
-  note.replace(note.find("type=0"), 6, "type=101");
+  note.replace(0, 4, "[EDIT1]");
   note.replace(note.find("left=352"), 8, "left=512");
-  text.replace(text.find("Element=Title001,ID,IDNAME,J1,"), 30, "Element=Title001,ID,IDNAME,J1,NOTE,");
+  text.replace(text.find("Element=Title001,ID,IDNAME,J1,"), 30, "Element=Title001,ID,IDNAME,J1,EDIT1,");
   text += "\r\n" + note;
   const fs::path tpl = dir.path() / "notes.qvr";
   ASSERT_TRUE(WriteFileAtomic(tpl, text));
