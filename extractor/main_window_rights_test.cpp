@@ -76,8 +76,11 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
          combo->setCurrentIndex(combo->count() - 1);
          x.w.Extract_Click_do();
        },
+       // A batch folder that is missing: the command refuses with its message and goes no
+       // further.
        [](const Window& x) {
-         return !x.results.calls.empty() && x.results.calls.back() == "extract ended";
+         return x.messages.size() == 1 &&
+                x.messages[0].find("Please do \"Scan\"  first.") != std::string::npos;
        }},
       {"Extract", [](Window& x) { x.w.ReExtract1Click(); },
        [](const Window& x) {
