@@ -218,7 +218,7 @@ TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
   look.start(200);
   p.messages.clear();
   w.findChild<QAction*>("ExportCustom1")->trigger();
-  QTest::qWaitFor([&] { return page >= 0; }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page >= 0; }, 5000));
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_NE(p.messages[0].find("No program for Export Custom is chosen yet"), std::string::npos);
   EXPECT_EQ(page, 9);
@@ -307,8 +307,7 @@ void TickOnProcessorPage(TForm1& w, const char* box) {
   });
   act.start(0);
   processor->trigger();
-  QTest::qWaitFor([&] { return done; }, 5000);
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
 }
 
 TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {

@@ -165,8 +165,9 @@ TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
     // Only the sheet without its marker is named.
     for (int i = 0; i < 3; ++i) {
       const std::string image = "image00" + std::to_string(i) + ".gif";
-      if (image != missingName)
+      if (image != missingName) {
         EXPECT_EQ(r.StdErr.find("Frame Error: " + image), std::string::npos) << r.StdErr;
+      }
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
