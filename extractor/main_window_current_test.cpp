@@ -458,7 +458,7 @@ TEST(MainWindowCurrentViews, MovePageItemsFollowTheSetOfTheOpenedTemplate) {
   QApplication::processEvents();
   ASSERT_EQ(w.State().CurrentTemplatePath, second.string());
   auto* list = w.findChild<QListWidget*>("katalog1");
-  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
   QCoreApplication::sendEvent(list, &menuKey);
   QMenu* popup = nullptr;
   QAction* move = nullptr;
