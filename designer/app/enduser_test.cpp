@@ -19,6 +19,7 @@
 #include <QProcess>
 
 #include "designer/app/mainwindow.h"
+#include "designer/app/window_driver_test.h"
 #include "engine/core/files.h"
 #include "engine/register/frame_search.h"
 #include "testsupport/frame_corners.h"
@@ -29,62 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Folder(const std::string& name) {
-  const char* home = std::getenv("QVR_HOME");
-  const fs::path dir = fs::path(home ? home : fs::temp_directory_path().string()) / "enduser" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path Folder(const std::string& name) { return windowdriver::Folder("enduser", name); }
 
-// Opens the menu bar entry and walks the captions down to the command, clicking each.
-void ClickMenu(QMainWindow& w, const std::vector<QString>& path) {
-  QMenuBar* bar = w.menuBar();
-  QAction* top = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->text() == path[0]) top = a;
-  ASSERT_NE(top, nullptr) << path[0].toStdString();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-  QMenu* menu = top->menu();
-  for (size_t k = 1; k < path.size(); ++k) {
-    ASSERT_TRUE(menu && menu->isVisible()) << path[k].toStdString();
-    QAction* item = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->text() == path[k]) item = a;
-    ASSERT_NE(item, nullptr) << path[k].toStdString();
-    const QPoint at = menu->actionGeometry(item).center();
-    if (item->menu()) {
-      QTest::mouseMove(menu, at);
-      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-      QTest::qWait(20);
-      menu = item->menu();
-    } else {
-      QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-    }
-  }
-  QApplication::processEvents();
-}
-
-// Menus and the size tip take the activation away under the offscreen platform; keys go
-// to the focused widget of the active window.
-void Focus(QWidget* w) {
-  w->window()->activateWindow();
-  QApplication::setActiveWindow(w->window());
-  w->setFocus();
-  QApplication::processEvents();
-}
-
-void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
-  QTest::mousePress(w, Qt::LeftButton, mods, from);
-  QTest::mouseMove(w, (from + to) / 2);
-  QTest::mouseMove(w, to);
-  QTest::mouseRelease(w, Qt::LeftButton, mods, to);
-}
-
-QPoint Center(const DesignerState& s, int i) {
-  const SizeRect r = s.ObjectCanvasRect(i);
-  return {r.left + r.width / 2, r.top + r.height / 2};
-}
+using windowdriver::Center;
+using windowdriver::ClickMenu;
+using windowdriver::Drag;
+using windowdriver::Focus;
 
 TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   const fs::path dir = Folder("first");
