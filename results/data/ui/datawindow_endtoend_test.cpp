@@ -19,6 +19,7 @@
 #include <map>
 
 #include "engine/core/numbers.h"
+#include "testsupport/results_window_app.h"
 #include "results/analysis/ui/tautogroup.h"
 #include "results/analysis/ui/tgroupdialog.h"
 #include "results/data/gridsort.h"
@@ -34,21 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void App() {
-  static int argc = 1;
-  static char name[] = "results_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+void App() { testsupport::StartResultsApp("results_ui_tests"); }
 
 
-class Host : public DataWindowHost {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-  std::vector<std::string> messages;
-  std::vector<std::string> statuses;
-};
+using Host = testsupport::RecordingDataHost;
 
 std::string RunProgram(QString program, const QStringList& args) {
   // The system's Python, which has the packages the tests read files with.

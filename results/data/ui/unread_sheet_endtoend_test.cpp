@@ -12,6 +12,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "testsupport/results_window_app.h"
 #include "results/analysis/score_statistics.h"
 #include "results/analysis/ui/list_windows.h"
 #include "results/data/project_fixture_test.h"
@@ -26,18 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void App() {
-  static int argc = 1;
-  static char name[] = "results_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+void App() { testsupport::StartResultsApp("results_ui_tests"); }
 
-class Host : public DataWindowHost {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
+using Host = testsupport::RecordingDataHost;
 
 std::string Python(const std::string& script, const fs::path& file) {
   QProcess p;

@@ -13,6 +13,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
+#include "testsupport/results_window_app.h"
 #include "results/data/ui/results_side.h"
 #include "results/reports/multiproject.h"
 #include "results/reports/ui/tjoin.h"
@@ -24,18 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void App() {
-  static int argc = 1;
-  static char name[] = "results_reports_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+void App() { testsupport::StartResultsApp("results_reports_ui_tests"); }
 
-class Host : public DataWindowHost {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
+using Host = testsupport::RecordingDataHost;
 
 // A copy of the sample project under another name, read by qvrX; its score list by ID.
 std::map<std::string, std::string> ReadProject(const fs::path& dir, const std::string& name) {

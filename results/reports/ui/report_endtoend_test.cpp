@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "engine/core/files.h"
+#include "testsupport/results_window_app.h"
 #include "results/data/ui/results_side.h"
 #include "results/reports/ui/tmg_window.h"
 #include "testsupport/testdirs.h"
@@ -18,18 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // One application for the whole test program, which other test files share.
-void App() {
-  static int argc = 1;
-  static char name[] = "results_reports_ui_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+void App() { testsupport::StartResultsApp("results_reports_ui_tests"); }
 
-class Host : public DataWindowHost {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
+using Host = testsupport::RecordingDataHost;
 
 TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
   App();
