@@ -39,17 +39,12 @@ DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const TSensor&
 ScanBatch::ScanBatch(ExtractorState& state, CounterModel& counter, BatchRunner& runner)
     : state_(state), counter_(counter), runner_(runner) {}
 
-bool ScanBatch::Begin(const ScanJob& job, std::string& message) {
+bool ScanBatch::OpenBatch(const ScanJob& job, const fs::path& folder, std::string batchName,
+                          std::string& message) {
   job_ = job;
-  // The batch folder keeps the template path's letter case: on this system another case
-  // is another folder, where the reading would never look.
-  state_.MultiPageMode = IsMultiPageFolder(job.Template);
-  batchName_ = state_.MultiPageMode ? "multiple" : BaseNameNoExt(job.Template);
-  folder_ = ImageFolderOf(job.Template);
+  batchName_ = std::move(batchName);
+  folder_ = folder;
   state_.BatchFolder = folder_.string();
-  // The pages of a multi-page set are sorted to their page templates later; reading them
-  // now with the one template chosen for the scan would read every page wrongly.
-  if (state_.MultiPageMode) job_.ExtractWhileScanning = false;
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (!fs::is_directory(folder_, ec)) {
@@ -59,33 +54,34 @@ bool ScanBatch::Begin(const ScanJob& job, std::string& message) {
   last_.clear();
   lastKept_.clear();
   lastCopy_.clear();
-  firstPagePending_ = true;
+  firstPagePending_ = false;
   scanExtractActive_ = false;
   omrForm_ = false;
   outcome_ = BatchOutcome{};
   return true;
 }
 
-bool ScanBatch::BeginOmrForm(const ScanJob& job, std::string& message) {
-  job_ = job;
-  job_.ExtractWhileScanning = false;
-  batchName_ = job.Template.filename().string();
-  folder_ = job.Template.parent_path() / BaseNameNoExt(job.Template);
-  state_.BatchFolder = folder_.string();
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (!fs::is_directory(folder_, ec)) {
-    message = "Cannot create " + folder_.string();
+bool ScanBatch::Begin(const ScanJob& job, std::string& message) {
+  // The batch folder keeps the template path's letter case: on this system another case
+  // is another folder, where the reading would never look.
+  state_.MultiPageMode = IsMultiPageFolder(job.Template);
+  if (!OpenBatch(job, ImageFolderOf(job.Template),
+                 state_.MultiPageMode ? "multiple" : BaseNameNoExt(job.Template), message))
     return false;
-  }
-  last_.clear();
-  lastKept_.clear();
-  lastCopy_.clear();
+  // The pages of a multi-page set are sorted to their page templates later; reading them
+  // now with the one template chosen for the scan would read every page wrongly.
+  if (state_.MultiPageMode) job_.ExtractWhileScanning = false;
+  firstPagePending_ = true;
+  return true;
+}
+
+bool ScanBatch::BeginOmrForm(const ScanJob& job, std::string& message) {
+  if (!OpenBatch(job, job.Template.parent_path() / BaseNameNoExt(job.Template),
+                 job.Template.filename().string(), message))
+    return false;
+  job_.ExtractWhileScanning = false;
   // The counter row opens now; there is no first-page work.
-  firstPagePending_ = false;
-  scanExtractActive_ = false;
   omrForm_ = true;
-  outcome_ = BatchOutcome{};
   counter_.StartScanRow(batchName_);
   return true;
 }

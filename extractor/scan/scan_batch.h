@@ -81,6 +81,9 @@ class ScanBatch {
   std::function<ScanStamp()> Clock = StampNow;
 
  private:
+  // Takes the job, makes the batch folder and clears what the last batch left.
+  bool OpenBatch(const ScanJob& job, const fs::path& folder, std::string batchName,
+                 std::string& message);
   void StartScanBatch();
   bool SaveLineArt(const Bitmap& page, std::string& message);
   bool SaveColour(const Bitmap& page, std::string& message);
