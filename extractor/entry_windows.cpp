@@ -127,21 +127,16 @@ void TEntryOverlay::BuildOverlays() {
   const TemplateModel* model = host_.Model ? host_.Model() : nullptr;
   if (!model || !host_.Page) return;
   Fields = OverlayFields(*model, Kind);
-  const PageTransform t = host_.Transform ? host_.Transform() : PageTransform{};
   for (size_t i = 0; i < Fields.size(); ++i) {
     const EntryField& f = Fields[i];
-    const TPoint p = CellToViewPoint(f.FirstCell, t.ScaleX, t.ScaleY, t.TL);
-    const ViewRect r = MarkerLabelRect(Kind, p, f.Size, model->CellWidth, t.ScaleX);
     auto* frame = new QFrame(host_.Page);
     frame->setObjectName(Q("frame_" + f.Name));
     frame->setStyleSheet("QFrame { border: 1px solid #FF00FF; background: transparent; }");
-    Place(frame, MarkerFrameRect(r));
     auto* label = new QLabel(host_.Page);
     label->setObjectName(Q(f.Name));
     label->setFont(EntryFont());
     label->setStyleSheet("QLabel { color: #FF00FF; background: transparent; }");
     label->setProperty("tag", static_cast<int>(i));
-    Place(label, r);
     for (QWidget* w : {static_cast<QWidget*>(frame), static_cast<QWidget*>(label)}) {
       w->setProperty("position", static_cast<int>(i));
       w->installEventFilter(this);
@@ -158,7 +153,22 @@ void TEntryOverlay::BuildOverlays() {
   LoadEntries();
 }
 
+void TEntryOverlay::PlaceMarkers() {
+  const TemplateModel* model = host_.Model ? host_.Model() : nullptr;
+  if (!model) return;
+  // Every sheet lies on its page in its own way: the markers follow the one on show.
+  const PageTransform t = host_.Transform ? host_.Transform() : PageTransform{};
+  for (size_t i = 0; i < Fields.size() && i < Labels.size() && i < Frames.size(); ++i) {
+    const EntryField& f = Fields[i];
+    const TPoint p = CellToViewPoint(f.FirstCell, t.ScaleX, t.ScaleY, t.TL);
+    const ViewRect r = MarkerLabelRect(Kind, p, f.Size, model->CellWidth, t.ScaleX);
+    Place(Frames[i], MarkerFrameRect(r));
+    Place(Labels[i], r);
+  }
+}
+
 void TEntryOverlay::LoadEntries() {
+  PlaceMarkers();
   EntryList& list = List();
   const fs::path& file = EntryFile;
   switch (Kind) {

@@ -78,8 +78,10 @@ class TEntryOverlay : public QWidget {
   // selected sheet's entries loaded.
   virtual void BuildOverlays();
   // The selected sheet's entries (its file, else the seeds) into the list and the
-  // markers, then the first field.
+  // markers, the markers moved onto that sheet's fields, then the first field.
   void LoadEntries();
+  // Each marker onto its field as the shown sheet lies on its page.
+  void PlaceMarkers();
   // The entry window over marker `position`; past the last marker the sheet is finished
   // first and the first field shown.
   void ShowEntry(int position);

@@ -915,21 +915,42 @@ void TForm1::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int heig
   cornerSnap_->ShowSnap(bgr, width, height, caption, show);
 }
 
+namespace {
+// A sheet is known by its page's name without extension, as its .kat file is, so its
+// colour copy (sourceedit/<name>.jpg) and its checked copy find the same reading.
+std::string SheetKey(const fs::path& path) { return LowerCase(path.stem().string()); }
+}  // namespace
+
 void TForm1::KeepReadMarks(const fs::path& image) {
   if (commandLine_.IsWorker) return;
   if (ReadSheetsTemplate != state_.CurrentTemplatePath) {
     ReadSheets.clear();
     ReadSheetsTemplate = state_.CurrentTemplatePath;
   }
-  ReadSheets[LowerCase(image.filename().string())] = {
-      engineUi_->Marks, engine_.Reading().LastPageTransform(), CurrentCorners};
+  ReadSheets[SheetKey(image)] = {engineUi_->Marks, engine_.Reading().LastPageTransform(),
+                                 CurrentCorners};
 }
 
 const TForm1::SheetRead* TForm1::ReadSheetOf(const std::string& path) const {
   if (path.empty() || ReadSheetsTemplate != state_.CurrentTemplatePath) return nullptr;
-  auto it = ReadSheets.find(LowerCase(fs::path(path).filename().string()));
+  auto it = ReadSheets.find(SheetKey(path));
   return it == ReadSheets.end() ? nullptr : &it->second;
 }
+
+void TForm1::RegisterShownSheet(const fs::path& page) {
+  if (commandLine_.IsWorker || ReadSheetOf(page.string())) return;
+  // Not read in this run: the page is registered again as its reading registered it, so
+  // what stands on it follows its own corners, never those of the page read last.
+  const auto shown = engine_.Reading().RegisterShownPage(page);
+  if (!shown) return;
+  if (ReadSheetsTemplate != state_.CurrentTemplatePath) {
+    ReadSheets.clear();
+    ReadSheetsTemplate = state_.CurrentTemplatePath;
+  }
+  ReadSheets[SheetKey(page)] = {{}, shown->Transform, shown->Corners};
+}
+
+void TForm1::ForgetSheetRegistration(const fs::path& page) { ReadSheets.erase(SheetKey(page)); }
 
 bool TForm1::SaveShownPage(const fs::path& image, const fs::path& target) {
   const Bitmap* page = engine_.PagePicture(image);

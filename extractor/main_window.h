@@ -266,8 +266,12 @@ class TForm1 : public QMainWindow {
   };
   std::map<std::string, SheetRead> ReadSheets;
   std::string ReadSheetsTemplate;
-  // The reading kept for a page file, or nullptr.
+  // The reading kept for a page file (or its colour or checked copy), or nullptr.
   const SheetRead* ReadSheetOf(const std::string& path) const;
+  // Keeps the registration of a page shown but not read in this run.
+  void RegisterShownSheet(const fs::path& page);
+  // A page turned or its correction tag wiped: found again when next shown.
+  void ForgetSheetRegistration(const fs::path& page);
   // The registration table, its windows and the verification.
   RegistrationWorkflow& Registration() { return *registration_; }
 

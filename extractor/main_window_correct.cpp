@@ -493,6 +493,8 @@ void TForm1::Reverse1Click() {
     ShowMessage(Q(e.what()));
     return;
   }
+  // The turned page lies otherwise: its corners are found again as it is shown.
+  ForgetSheetRegistration(*page);
   katalog1Click();
 }
 

@@ -32,6 +32,7 @@
 #include "engine/ui/options_window.h"
 #include "extractor/batch.h"
 #include "extractor/engine_link.h"
+#include "extractor/entry_windows.h"
 #include "extractor/main_window.h"
 #include "extractor/multipage_windows.h"
 #include "extractor/review_windows.h"
@@ -165,6 +166,70 @@ TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
   ClickEntry(review->EAx, 1);
   EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "beta03.gif");
   EXPECT_GT(ColouredPixels(w.findChild<QLabel*>("Image1")->pixmap()), 100);
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Two sheets that lay differently on the scanner, read in one run and shown in the next
+// (a new main window, nothing read in it): each sheet's entry markers and corner shapes
+// stand on that sheet's own fields and corners, as the drawer placed them, not where the
+// other sheet's fields lie.
+TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields) {
+  TempDir dir;
+  const fs::path tpl = dir.path() / "gamma.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  std::vector<DrawnSheet> drawn;
+  const double shifts[2][2] = {{-40, -30}, {45, 40}};
+  for (int i = 0; i < 2; ++i) {
+    SheetMarks marks;
+    marks.Answers("ID", std::to_string(20001 + i)).Answers("J1", "ABCDEABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.ShiftX = shifts[i][0];
+    scan.ShiftY = shifts[i][1];
+    scan.Seed = static_cast<unsigned>(i + 1);
+    drawn.push_back(DrawTestSheetFile(tpl, marks, scan,
+                                      dir.path() / "gamma" / ("gamma0" + std::to_string(i + 1) + ".gif")));
+  }
+  {
+    Program first;
+    first.Extract(tpl);
+    ASSERT_EQ(first.window->State().Katalog.katalog1.size(), 2u);
+  }
+
+  Program p;
+  TForm1& w = *p.window;
+  p.chosen = tpl.string();
+  w.findChild<QAction*>("Open1")->trigger();
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->count(), 2);
+  w.findChild<QAction*>("EditableID")->trigger();
+  TEntryOverlay* id = w.EntryWindow(EntryKind::Id);
+  ASSERT_TRUE(id);
+  QWidget* red = w.findChild<QWidget*>("uredx");
+  QWidget* blue = w.findChild<QWidget*>("ubluex");
+  ASSERT_TRUE(red && blue);
+  auto near = [](QPoint at, QPointF want, int tolerance) {
+    return std::abs(at.x() - want.x()) <= tolerance && std::abs(at.y() - want.y()) <= tolerance;
+  };
+  for (int row : {0, 1, 0}) {
+    ClickEntry(list, row);
+    ASSERT_EQ(fs::path(w.CurrentImagePath).filename(), "gamma0" + std::to_string(row + 1) + ".gif");
+    const DrawnSheet& sheet = drawn[row];
+    EXPECT_TRUE(near(red->pos(), QPointF(sheet.FrameTL.x, sheet.FrameTL.y), 4))
+        << "row " << row << ": red at " << red->x() << "," << red->y();
+    EXPECT_TRUE(near(blue->pos(), QPointF(sheet.FrameBR.x, sheet.FrameBR.y), 4))
+        << "row " << row << ": blue at " << blue->x() << "," << blue->y();
+    ASSERT_EQ(id->Labels.size(), 2u);
+    for (size_t f = 0; f < id->Labels.size(); ++f) {
+      // The ID markers stand 6 px left of and 22 px below the field's first bubble.
+      const TPoint cell = id->Fields[f].FirstCell;
+      const QPointF bubble = sheet.TemplateToImage(cell.x, cell.y);
+      EXPECT_TRUE(near(id->Labels[f]->pos(), bubble + QPointF(-6, 22), 5))
+          << "row " << row << " field " << f << ": marker at " << id->Labels[f]->x() << ","
+          << id->Labels[f]->y() << ", bubble at " << bubble.x() << "," << bubble.y();
+      EXPECT_TRUE(id->Labels[f]->isVisible());
+    }
+  }
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

@@ -431,6 +431,7 @@ void TForm1::katalog1Click() {
         const bool checked = ShowChecked1->isChecked();
         const bool entryMode = TextEditing1->isChecked() || EditableID->isChecked() ||
                                EditableBarcode->isChecked();
+        RegisterShownSheet(SheetPicturePath(tpl, image, false, false));
         lihatimage(SheetPicturePath(tpl, image, checked, entryMode).string(),
                    !checked && !entryMode);
         // The checked copy carries no entries: the overlays stay as they are.

@@ -168,6 +168,54 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   EXPECT_EQ(ui.frameErrors.size(), 1u);
 }
 
+// A page read before is found again, in a later run, where its own reading found it: two
+// pages lying differently on the scanner each get their own corners, a page read at the
+// last good corners gets those from its correction tag, and a page with neither a frame
+// nor a tag gives nothing rather than another page's corners.
+TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
+  const exam100::Filling filling = exam100::RandomFilling(45);
+  std::vector<SheetResult> read;
+  const double shifts[2][2] = {{-30, -25}, {40, 35}};
+  for (int i = 0; i < 2; ++i) {
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.ShiftX = shifts[i][0];
+    scan.ShiftY = shifts[i][1];
+    scan.AngleDegrees = i ? 0.8 : -0.5;
+    const fs::path image = folder_ / "exam100" / ("shifted" + std::to_string(i) + ".gif");
+    DrawTestSheetFile(template_, filling.marks, scan, image);
+    read.push_back(engine_.ExtractImage(image, template_));
+    ASSERT_FALSE(read.back().Error);
+  }
+  const Bitmap blankPage(read[0].Corners.BR.x + 60, read[0].Corners.BR.y + 60, PixelFormat::pf1bit);
+  const fs::path tagged = folder_ / "exam100" / "noframe.gif";
+  SavePictureFile(blankPage, tagged);
+  const SheetResult lastGood = engine_.ExtractImage(tagged, template_);
+  ASSERT_TRUE(lastGood.Corners.CornerNotFound);
+
+  SheetExtractor later(model_, sensor_);
+  for (int i = 0; i < 2; ++i) {
+    const auto shown = later.RegisterShownPage(read[i].Image);
+    ASSERT_TRUE(shown) << i;
+    EXPECT_EQ(shown->Corners.TL, read[i].Corners.TL) << i;
+    EXPECT_EQ(shown->Corners.BR, read[i].Corners.BR) << i;
+    EXPECT_EQ(shown->Transform.TL, read[i].Corners.TL) << i;
+    EXPECT_DOUBLE_EQ(shown->Transform.ScaleX, read[i].Transform.ScaleX) << i;
+    EXPECT_DOUBLE_EQ(shown->Transform.SinA, read[i].Transform.SinA) << i;
+  }
+  const auto fromTag = later.RegisterShownPage(tagged);
+  ASSERT_TRUE(fromTag);
+  EXPECT_EQ(fromTag->Corners.TL, lastGood.Corners.TL);
+  EXPECT_EQ(fromTag->Corners.BR, lastGood.Corners.BR);
+
+  const fs::path untagged = folder_ / "exam100" / "untagged.gif";
+  SavePictureFile(blankPage, untagged);
+  EXPECT_FALSE(later.RegisterShownPage(untagged));
+  EXPECT_FALSE(later.RegisterShownPage(folder_ / "exam100" / "missing.gif"));
+  // Nothing of the run moved: the next sheet still has no last good corners to fall on.
+  EXPECT_FALSE(later.LastGoodCorners);
+}
+
 // A pencil line drawn across the frame's right side just below its top-right corner, out
 // past the frame. The corner snap judges the page as loaded, dark below grey 104: a light
 // line stays apart from the corner and every field reads as drawn; a dark one joins the

@@ -307,6 +307,44 @@ TPoint SheetExtractor::FieldOrigin(int element) const {
   return TemplateToImage(lastPageTransform_, cell.X, cell.Y);
 }
 
+std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPage(
+    const fs::path& image) const {
+  try {
+    const TemplateModel& model = model_;
+    ReadSettings settings = sensor_;
+    const Bitmap page = LoadPageFile(image);
+    const BinarisedPage bin = BinarisePage(page, model.OutBit);
+    // A state of its own for the marker and anchor search, so the run's is left as it is.
+    ReferenceMarks reference;
+    reference.LoadTemplate(model.Reference);
+    reference.ShareSettings(reference_.Settings);
+    RegisterInput in;
+    in.Frame = FrameSettingsOf(model);
+    in.Options = RegistrationOptionsOf(settings);
+    in.UseCorrectionTag = !settings.ALWAYS_USE_BORDER;
+    in.Reference = &reference;
+    PageTagOperations tags;
+    tags.ReadKoreksiTag = Tags.ReadKoreksiTag;
+    bool trace = false;
+    const StageOutcome<Registration> reg =
+        RegisterPage(bin.PictureOf(page), bin.Bits, in, tags, settings, trace);
+    if (!reg.ok() || reg.value().Corners.CornerNotFound) return std::nullopt;
+    ShownRegistration out;
+    out.Corners = reg.value().Corners;
+    if (!settings.AllowTripleMarkerOutside) {
+      if (out.Corners.TR.x > page.Width()) out.Corners.TR.x = page.Width() - model.CellWidth;
+      if (out.Corners.BL.y > page.Height()) out.Corners.BL.y = page.Height() - model.CellWidth;
+    }
+    RegistrationTransform t = TransformFromCorners(out.Corners, model.FormWidth, model.FormHeight);
+    if (t.ScaleX < kMinimumScale || t.ScaleY < kMinimumScale) return std::nullopt;
+    t.SinA += static_cast<double>(model.AngleTerm) / t.h;
+    out.Transform = PageTransform{out.Corners.TL, t.ScaleX, t.ScaleY, t.SinA, t.CosA};
+    return out;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   PageCodeList.clear();
   UrutMultiple.clear();

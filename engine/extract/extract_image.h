@@ -190,6 +190,16 @@ class SheetExtractor {
   TPoint FieldOrigin(int element) const;
   // Where the template lay on the last page read: its top-left corner and scales.
   const PageTransform& LastPageTransform() const { return lastPageTransform_; }
+  // Where a page read before (in an earlier run, say) lies, found as its reading found it:
+  // the corners of its correction tag, else those of the frame or marker search on the
+  // page as stored (already turned upright by that reading). Nothing is written and
+  // nothing the next sheet relies on changes. None when the corners are not found there
+  // (that reading took another page's corners) or the page cannot be loaded.
+  struct ShownRegistration {
+    SheetCorners Corners;
+    PageTransform Transform;
+  };
+  std::optional<ShownRegistration> RegisterShownPage(const fs::path& image) const;
   // The page template for an image of a multi-page set.
   fs::path ChooseTemplateForPage(const Tgbr2& bits, const SheetCorners& corners,
                                  const fs::path& templatePath);
