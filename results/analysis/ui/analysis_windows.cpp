@@ -16,10 +16,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
 #include "results/commands/datacommands.h"
 #include "results/data/ui/tform2.h"
@@ -30,8 +30,8 @@ namespace {
 
 std::string ToBytes(const QString& s) { return s.toUtf8().toStdString(); }
 
-QTableWidget* NewGrid(const char* name) {
-  auto* t = new QTableWidget;
+GridView* NewGrid(const char* name) {
+  auto* t = new GridView;
   t->setObjectName(name);
   t->horizontalHeader()->hide();
   t->verticalHeader()->hide();
@@ -107,7 +107,7 @@ TAnalisis_CBT::TAnalisis_CBT(GroupAnalysisState& state, QWidget* parent) : QWidg
 
 void TAnalisis_CBT::Refresh() {
   spintopclass->setValue(state_.spintopclass);
-  ShowStringGrid(Analis, state_.Analis);
+  ShowStringGrid(Analis, std::as_const(state_.Analis));
   Listgo->setVisible(state_.ListgoVisible);
 }
 
@@ -169,7 +169,7 @@ TFormQuestionAnalysis::TFormQuestionAnalysis(QuestionAnalysisState& state, QWidg
   connect(print, &QAction::triggered, this, [this] { state_.PrintClick(); });
   connect(sgAnalis, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu->popup(sgAnalis->viewport()->mapToGlobal(pos)); });
-  connect(sgAnalis, &QTableWidget::cellClicked, this, [this](int row, int col) { sgAnalisClick(row, col); });
+  connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) { sgAnalisClick(row, col); });
   resize(800, 500);
 }
 
@@ -183,7 +183,7 @@ void TFormQuestionAnalysis::ShowAnalysis() {
 void TFormQuestionAnalysis::Refresh() {
   setWindowTitle(CatalogueText(state_.Caption.empty() ? (state_.Sukar() ? "Question Analysis_Diff" : "Question Analysis")
                                                   : state_.Caption));
-  ShowStringGrid(sgAnalis, state_.sgAnalis);
+  ShowStringGrid(sgAnalis, std::as_const(state_.sgAnalis));
 }
 
 void TFormQuestionAnalysis::sgAnalisClick(int row, int col) {
@@ -277,7 +277,7 @@ TKLAS::TKLAS(ClassificationState& state, QWidget* parent) : QMainWindow(parent),
 }
 
 void TKLAS::Refresh() {
-  ShowStringGrid(sg, state_.sg);
+  ShowStringGrid(sg, std::as_const(state_.sg));
   sg->setEnabled(state_.GridEnabled);
   Panel0->setText(CatalogueText(state_.StatusPanel0));
   Panel1->setText(CatalogueText(state_.StatusPanel1));

@@ -20,7 +20,6 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
 class QTimer;
 class QLabel;
 
@@ -48,7 +47,7 @@ class TAnalisis_CBT : public QWidget {
   QPushButton* NoClass1 = nullptr;
   QPushButton* Class1 = nullptr;
   QListWidget* Listgo = nullptr;
-  QTableWidget* Analis = nullptr;
+  GridView* Analis = nullptr;
   QMenu* PopupMenu = nullptr;
   QTimer* Timer1 = nullptr;
 
@@ -71,7 +70,7 @@ class TFormQuestionAnalysis : public QWidget {
   void sgAnalisClick(int row, int col);
   std::function<void()> AfterFilter;
 
-  QTableWidget* sgAnalis = nullptr;
+  GridView* sgAnalis = nullptr;
   QMenu* PopupMenu = nullptr;
 
  protected:
@@ -116,7 +115,7 @@ class TKLAS : public QMainWindow {
       InputBox;
   std::function<std::string(const QString& start, bool save)> FileDialog;
 
-  QTableWidget* sg = nullptr;
+  GridView* sg = nullptr;
   QMenu* PopupMenu = nullptr;
   QLabel* Panel0 = nullptr;
   QLabel* Panel1 = nullptr;

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
-#include <QTableWidget>
+#include "results/data/ui/gridview.h"
 #include <filesystem>
 
 #include "results/commands/txl.h"
@@ -51,10 +51,7 @@ QAction* Item(QWidget* window, const char* name) {
   return nullptr;
 }
 
-std::string Text(QTableWidget* t, int row, int col) {
-  const QTableWidgetItem* item = t->item(row, col);
-  return item ? item->text().toStdString() : std::string();
-}
+std::string Text(GridView* t, int row, int col) { return t->item(row, col)->text().toStdString(); }
 
 // The workbook's cells as openpyxl reads them, one line per row, cells joined by "|".
 std::string ReadWorkbook(const std::filesystem::path& path) {

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "results/data/ui/gridview.h"
@@ -26,8 +25,8 @@ AnalysisGridWindow::AnalysisGridWindow(const char* objectName, const char* capti
   resize(720, 480);
 }
 
-QTableWidget* AnalysisGridWindow::AddGrid(const char* objectName) {
-  auto* view = new QTableWidget(this);
+GridView* AnalysisGridWindow::AddGrid(const char* objectName) {
+  auto* view = new GridView(this);
   view->setObjectName(objectName);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->horizontalHeader()->hide();
@@ -39,19 +38,19 @@ QTableWidget* AnalysisGridWindow::AddGrid(const char* objectName) {
     PopupRow = at.isValid() ? at.row() : -1;
     if (!menu->actions().isEmpty()) menu->exec(view->viewport()->mapToGlobal(pos));
   });
-  QObject::connect(view, &QTableWidget::cellClicked, view, [this](int row, int) { PopupRow = row; });
+  QObject::connect(view, &GridView::cellClicked, view, [this](int row, int) { PopupRow = row; });
   layout()->addWidget(view);
   grids_.emplace_back(view, menu);
   return view;
 }
 
-QMenu* AnalysisGridWindow::PopupOf(QTableWidget* grid) {
+QMenu* AnalysisGridWindow::PopupOf(GridView* grid) {
   for (auto& [view, menu] : grids_)
     if (view == grid) return menu;
   return nullptr;
 }
 
-void AnalysisGridWindow::ShowGrid(QTableWidget* view, const StringGrid& grid) { ShowStringGrid(view, grid); }
+void AnalysisGridWindow::ShowGrid(GridView* view, const StringGrid& grid) { ShowStringGrid(view, grid); }
 
 void AnalysisGridWindow::SetCaption(const std::string& caption) {
   setWindowTitle(CatalogueText(caption));
@@ -87,17 +86,17 @@ ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent
   MultipleAnswer = new AnalysisGridWindow("TMultipleAnswer", "Multiple Answer", parent);
   for (const auto& [window, which] : lists) {
     AnalysisGridWindow* w = *window;
-    QTableWidget* grid = w->AddGrid("sg");
+    GridView* grid = w->AddGrid("sg");
     const AnalysisGrid list = which;
     QAction* show = w->PopupOf(grid)->addAction("Show Scan Image");
     QObject::connect(show, &QAction::triggered, w, [this, w, list] { commands_.ShowListedScan(list, w->PopupRow); });
-    QObject::connect(grid, &QTableWidget::cellClicked, w,
+    QObject::connect(grid, &GridView::cellClicked, w,
                      [this, list](int row, int) { commands_.ShowListedScan(list, row); });
     AddOutputs(w, grid, which);
   }
 
   WrongSubject = new AnalysisGridWindow("TWrongSubject", "Subject Verification", parent);
-  QTableWidget* subjects = WrongSubject->AddGrid("sg");
+  GridView* subjects = WrongSubject->AddGrid("sg");
   QMenu* subjectMenu = WrongSubject->PopupOf(subjects);
   QAction* correction = subjectMenu->addAction("Correction Catalog");
   correction->setObjectName("Correction1");
@@ -129,7 +128,7 @@ ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent
   benarsalah->AddGrid("bs");
 }
 
-void ResultListWindows::AddOutputs(AnalysisGridWindow* window, QTableWidget* grid, AnalysisGrid which) {
+void ResultListWindows::AddOutputs(AnalysisGridWindow* window, GridView* grid, AnalysisGrid which) {
   QMenu* menu = window->PopupOf(grid);
   QAction* print = menu->addAction("Print");
   QObject::connect(print, &QAction::triggered, window, [this, which] { commands_.Print(which); });
@@ -143,7 +142,7 @@ void ResultListWindows::Show(AnalysisGridWindow* window) {
 }
 
 namespace {
-QTableWidget* Grid(AnalysisGridWindow* w, const char* name) { return w->findChild<QTableWidget*>(name); }
+GridView* Grid(AnalysisGridWindow* w, const char* name) { return w->findChild<GridView*>(name); }
 }  // namespace
 
 void ResultListWindows::Statistik1Click() {

@@ -12,25 +12,26 @@
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QTableWidget;
 
 namespace qvr {
+
+class GridView;
 
 // One analysis window: a caption line and up to two grids.
 class AnalysisGridWindow : public QWidget {
  public:
   AnalysisGridWindow(const char* objectName, const char* caption, QWidget* parent);
   // Adds a grid; its popup menu, when items are given, offers them for the clicked row.
-  QTableWidget* AddGrid(const char* objectName);
-  QMenu* PopupOf(QTableWidget* grid);
-  void ShowGrid(QTableWidget* view, const StringGrid& grid);
+  GridView* AddGrid(const char* objectName);
+  QMenu* PopupOf(GridView* grid);
+  void ShowGrid(GridView* view, const StringGrid& grid);
   void SetCaption(const std::string& caption);
   // The row the popup was opened on (or last clicked), -1 when none.
   int PopupRow = -1;
   QLabel* CaptionLabel = nullptr;
 
  private:
-  std::vector<std::pair<QTableWidget*, QMenu*>> grids_;
+  std::vector<std::pair<GridView*, QMenu*>> grids_;
 };
 
 class ResultListWindows {
@@ -62,7 +63,7 @@ class ResultListWindows {
   QRadioButton* ExcludeEmptyAnswer = nullptr;
 
  private:
-  void AddOutputs(AnalysisGridWindow* window, QTableWidget* grid, AnalysisGrid which);
+  void AddOutputs(AnalysisGridWindow* window, GridView* grid, AnalysisGrid which);
   void Show(AnalysisGridWindow* window);
 
   AnalysisCommands& commands_;

@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
-#include <QTableWidget>
+#include "results/data/ui/gridview.h"
 
 #include "engine/core/files.h"
 #include "results/analysis/ui/list_windows.h"
@@ -73,7 +73,7 @@ TEST(AnalysisEndToEnd, ListsAndQueuesNameExactlyTheDrawnSheets) {
   EXPECT_EQ(a.FullEmpty.sg.Cell(1, 1), "11111");
   EXPECT_EQ(a.FullEmpty.sg.Cell(3, 1), "3,7");
   EXPECT_TRUE(w->ListViews().FullEmpty->isVisible());
-  EXPECT_EQ(w->ListViews().FullEmpty->findChild<QTableWidget*>("sg")->item(1, 3)->text(), "3,7");
+  EXPECT_EQ(w->ListViews().FullEmpty->findChild<GridView*>("sg")->item(1, 3)->text(), "3,7");
 
   w->findChild<QAction*>("MultipleAnswerCount1")->trigger();
   ASSERT_EQ(a.MultipleAnswer.sg.RowCount(), 2);

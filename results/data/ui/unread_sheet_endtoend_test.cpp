@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
-#include <QTableWidget>
+#include "results/data/ui/gridview.h"
 #include <map>
 
 #include "engine/core/files.h"
@@ -90,9 +90,9 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
   ASSERT_NE(statWindow, nullptr);
   EXPECT_TRUE(statWindow->isVisible());
   std::map<std::string, std::string> shown;
-  for (QTableWidget* grid : statWindow->findChildren<QTableWidget*>())
+  for (GridView* grid : statWindow->findChildren<GridView*>())
     for (int r = 0; r < grid->rowCount(); ++r)
-      if (grid->item(r, 2) && grid->item(r, 5)) shown[grid->item(r, 2)->text().toStdString()] = grid->item(r, 5)->text().toStdString();
+      if (grid->columnCount() > 5) shown[grid->item(r, 2)->text().toStdString()] = grid->item(r, 5)->text().toStdString();
   double sum = 0, minimum = 1e9;
   for (double v : scores) {
     sum += v;
