@@ -14,6 +14,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/tform2.h"
+#include "testsupport/grid_checks.h"
 
 namespace qvr {
 namespace {
@@ -113,6 +114,7 @@ TEST_F(DataWindowAnalyses, AdvanceAnalysisPrintsAndExports) {
   const int summary = w->Analyses->Group.SummaryRow;
   EXPECT_EQ(Text(a->Analis, summary + 3, 2), "TK Soal");
   EXPECT_EQ(Text(a->Analis, summary + 3, 3), "0.80");  // item 1 right on 4 of 5 sheets
+  testsupport::ExpectWholeTexts(a->Analis);  // "TK Atas", "Daya Pembeda", "100.00" whole
 
   Item(a, "Print1")->trigger();
   ASSERT_EQ(out.layouts.size(), 1u);
@@ -140,6 +142,7 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
   EXPECT_EQ(Text(q1->sgAnalis, 2, 5), "2");  // B
   EXPECT_EQ(Text(q1->sgAnalis, 2, 7), "1");  // D
   EXPECT_EQ(Text(q1->sgAnalis, 2, 9), "100.00 %");
+  testsupport::ExpectWholeTexts(q1->sgAnalis);
   Item(q1, "Print1")->trigger();
   EXPECT_EQ(out.layouts.back(), "QuestionAnalysis.dtp");
   EXPECT_EQ(out.captions.back(), "Question Analysis");
@@ -152,6 +155,7 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
   EXPECT_EQ(Text(q2->sgAnalis, 1, 9), "0.80");
   EXPECT_EQ(Text(q2->sgAnalis, 1, 10), "Mudah");
   EXPECT_EQ(Text(q2->sgAnalis, 1, 4), "80.00");
+  testsupport::ExpectWholeTexts(q2->sgAnalis);
 
   // A click on item 2's "A" filters the data view to the sheets that chose it.
   q2->sgAnalisClick(2, 4);
@@ -175,6 +179,7 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   classes.MouseUp(2, 4);
   k->Refresh();
   EXPECT_EQ(k->sg->item(4, 2)->text().toStdString(), "  4");
+  testsupport::ExpectWholeTexts(k->sg);
 
   side.State().enMaks = "4";
   w->Analyses->ApplyClassification1->trigger();

@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "results/data/ui/gridview.h"
+
 namespace qvr {
 
 TAutoGroup::TAutoGroup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
@@ -38,14 +40,7 @@ void TAutoGroup::make1Click(const std::string& templatePath) {
 }
 
 void TAutoGroup::Show() {
-  const StringGrid& g = State.sg;
-  sg->clearContents();
-  sg->setRowCount(g.RowCount());
-  sg->setColumnCount(g.ColCount());
-  for (int r = 0; r < g.RowCount(); ++r)
-    for (int c = 0; c < g.ColCount(); ++c)
-      sg->setItem(r, c, new QTableWidgetItem(QString::fromStdString(g.Cell(c, r))));
-  for (int c = 0; c < g.ColCount(); ++c) sg->setColumnWidth(c, std::max(8, g.ColWidth(c)));
+  ShowStringGrid(sg, State.sg);
 }
 
 }  // namespace qvr

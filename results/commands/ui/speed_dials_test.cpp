@@ -22,6 +22,7 @@
 #include "results/data/ui/tform2.h"
 #include "results/reports/ui/final_link.h"
 #include "results/reports/ui/tgabung.h"
+#include "testsupport/grid_checks.h"
 
 namespace qvr {
 namespace {
@@ -209,6 +210,7 @@ TEST_F(DialFixture, KcodeVerificationListsTheSheetsWithoutAnAnswerCode) {
   EXPECT_EQ(k->Grid().RowCount(), 5);
   EXPECT_EQ(k->Grid().FixedRows(), 1);
   EXPECT_GT(k->Grid().ColWidth(5), k->Grid().ColWidth(0));  // fitted
+  testsupport::ExpectWholeTexts(k->sgx);
   k->SpeedButton1->click();
   // Codes "12" and "" are no answer codes; the image names are too short for a key.
   EXPECT_EQ(kcodeKeys, (std::vector<std::string>{"", ""}));
@@ -226,6 +228,7 @@ TEST_F(DialFixture, FullCatalogVerificationSortsAndListsTheSelection) {
   ASSERT_TRUE(s->isVisible());
   EXPECT_EQ(s->windowTitle(), "Full Catalog Verification");
   EXPECT_EQ(s->sgx->item(0, 1)->text(), "ID");
+  testsupport::ExpectWholeTexts(s->sgx);
   s->HeaderPress(1);
   EXPECT_EQ(s->sgx->item(1, 1)->text(), "0001");
   EXPECT_EQ(s->sgx->item(3, 1)->text(), "0003");

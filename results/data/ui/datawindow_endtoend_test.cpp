@@ -19,6 +19,7 @@
 #include <map>
 
 #include "engine/core/numbers.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/results_window_app.h"
 #include "results/analysis/ui/tautogroup.h"
 #include "results/analysis/ui/tgroupdialog.h"
@@ -358,7 +359,7 @@ TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
   p.WriteTemplate("pagetype=1", {{"J1", 4}});
   p.WriteHeader({"ID", "J1"});
   testing::WriteText(p.dir / "set[1].qvr", "[Global]\r\n");
-  testing::WriteText(p.dir / "set[1]" / "header_full_katalog.txt", "ID\r\nNAME\r\nJ0\r\n");
+  testing::WriteText(p.dir / "set[1]" / "header_full_katalog.txt", "ID\r\nNAME\r\nJ0\r\nDaya Pembeda\r\n");
   ResultsSide side;
   p.WriteCatalogue({{"0001", "ABCD"}});
   side.DataWindow();
@@ -376,6 +377,7 @@ TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
   EXPECT_EQ(w->sg->item(1, 0)->text(), "set[1]    ");
   EXPECT_EQ(w->sg->item(1, 3)->text(), "J0");
   EXPECT_EQ(w->sg->item(2, 2)->text(), "J1");
+  testsupport::ExpectWholeTexts(w->sg);
   side.ShowWindow(ResultsWindow::TAutoGroup, false);
   EXPECT_FALSE(w->isVisible());
 }

@@ -2,11 +2,15 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QEvent>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -145,6 +149,115 @@ QList<QTableWidgetSelectionRange> GridView::selectedRanges() const {
 
 namespace {
 
+// How near (in pixels) to a column edge a press in the fixed rows takes hold of it.
+constexpr int kEdgeGrip = 3;
+// The narrowest a dragged column gets.
+constexpr int kNarrowestDragged = 4;
+const char* const kFixedRowsProperty = "qvrFixedRows";
+const char* const kEdgeDragName = "qvrColumnEdgeDrag";
+
+// Dragging a column edge in the fixed rows of a view whose header is hidden: the pointer
+// shows the split cursor over an edge, a press there takes the edge, moving sets the width
+// of the column on its left and the release lets go. The press, moves and release over an
+// edge go no further, so they neither sort nor select.
+class ColumnEdgeDrag : public QObject {
+ public:
+  explicit ColumnEdgeDrag(QTableView* view) : QObject(view), view_(view), viewport_(view->viewport()) {
+    setObjectName(kEdgeDragName);
+  }
+
+  // The widths the user dragged, put back when the view shows a grid of as many columns.
+  void Reapply() {
+    const int cols = view_->model() ? view_->model()->columnCount() : 0;
+    if (cols != cols_) {
+      dragged_.clear();
+      return;
+    }
+    for (const auto& [col, width] : dragged_)
+      if (!view_->isColumnHidden(col)) view_->setColumnWidth(col, width);
+  }
+
+  // Only the viewport's mouse events are looked at (others come also while the view is
+  // being taken down).
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != viewport_) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint pos = mouse->position().toPoint();
+        const int edge = EdgeAt(pos);
+        if (edge < 0) return false;
+        col_ = edge;
+        startX_ = pos.x();
+        startWidth_ = view_->columnWidth(edge);
+        return true;
+      }
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        if (col_ >= 0) {
+          view_->setColumnWidth(col_, std::max(kNarrowestDragged, startWidth_ + pos.x() - startX_));
+          return true;
+        }
+        const bool over = mouse->buttons() == Qt::NoButton && EdgeAt(pos) >= 0;
+        if (over && !cursorSet_) viewport_->setCursor(Qt::SplitHCursor);
+        if (!over && cursorSet_) viewport_->unsetCursor();
+        cursorSet_ = over;
+        return false;
+      }
+      case QEvent::MouseButtonRelease:
+        if (col_ < 0) return false;
+        dragged_[col_] = view_->columnWidth(col_);
+        cols_ = view_->model() ? view_->model()->columnCount() : 0;
+        col_ = -1;
+        return true;
+      case QEvent::Leave:
+        if (cursorSet_) viewport_->unsetCursor();
+        cursorSet_ = false;
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // The column whose right edge lies at pos, when pos is in a fixed row; else -1.
+  int EdgeAt(const QPoint& pos) const {
+    const QVariant fixed = view_->property(kFixedRowsProperty);
+    const int fixedRows = std::max(1, fixed.isValid() ? fixed.toInt() : 1);
+    const int row = view_->rowAt(pos.y());
+    if (row < 0 || row >= fixedRows || !view_->model()) return -1;
+    const int cols = view_->model()->columnCount();
+    int nearest = -1, distance = kEdgeGrip;
+    for (int c = std::max(0, view_->columnAt(pos.x()) - 1); c < cols; ++c) {
+      if (view_->isColumnHidden(c)) continue;
+      const int left = view_->columnViewportPosition(c);
+      if (left > pos.x() + kEdgeGrip) break;
+      const int d = std::abs(left + view_->columnWidth(c) - pos.x());
+      if (d <= distance) nearest = c, distance = d;
+    }
+    return nearest;
+  }
+
+  QTableView* view_;
+  QWidget* viewport_;
+  int col_ = -1, startX_ = 0, startWidth_ = 0;
+  bool cursorSet_ = false;
+  int cols_ = -1;
+  std::map<int, int> dragged_;
+};
+
+ColumnEdgeDrag* EdgeDragOf(QTableView* view) {
+  auto* drag = view->findChild<ColumnEdgeDrag*>(kEdgeDragName, Qt::FindDirectChildrenOnly);
+  if (!drag) drag = new ColumnEdgeDrag(view);
+  view->viewport()->setMouseTracking(true);
+  // Installed again, it is asked first, before the window's own filters on the viewport.
+  view->viewport()->installEventFilter(drag);
+  return drag;
+}
+
 // The one column fitting of the results grids: each shown column at least as wide as its
 // widest text in the font it is drawn in (the first fixed row bold), plus the margins the
 // item delegate keeps on either side of a text (the focus frame's width + 1) and the grid
@@ -177,6 +290,8 @@ void FitShownColumns(QTableView* view, const StringGrid& grid) {
     if (view->columnWidth(c) < need) view->setColumnWidth(c, need);
   }
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  view->setProperty(kFixedRowsProperty, grid.FixedRows());
+  EdgeDragOf(view)->Reapply();
 }
 
 void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
@@ -269,5 +384,112 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
   }
   FitShownColumns(view, grid);
 }
+
+void LetColumnEdgesBeDragged(QTableView* view) { EdgeDragOf(view); }
+
+namespace {
+
+// The view over the left columns and what keeps it level with the main view.
+class FrozenColumns : public QObject {
+ public:
+  FrozenColumns(QTableView* view, int count) : QObject(view), view_(view), count_(count) {
+    frozen_ = new QTableView(view);
+    frozen_->setObjectName(view->objectName() + "Frozen");
+    frozen_->setModel(view->model());
+    frozen_->setSelectionModel(view->selectionModel());
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->horizontalHeader()->hide();
+    frozen_->verticalHeader()->hide();
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(view->verticalScrollMode());
+    frozen_->setEditTriggers(view->editTriggers());
+    frozen_->setSelectionMode(view->selectionMode());
+    frozen_->setSelectionBehavior(view->selectionBehavior());
+    frozen_->horizontalHeader()->setMinimumSectionSize(1);
+    frozen_->verticalHeader()->setMinimumSectionSize(1);
+    frozen_->setStyleSheet("QTableView { border-right: 1px solid palette(mid); }");
+    // The other columns slide under the frozen ones pixel by pixel.
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    LetColumnEdgesBeDragged(frozen_);
+
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
+      const bool hide = c >= count_ || w <= 0;
+      if (frozen_->isColumnHidden(c) != hide) frozen_->setColumnHidden(c, hide);
+      if (hide) return;
+      frozen_->setColumnWidth(c, w);
+      Place();
+    });
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
+      if (c < count_ && w > 0 && view_->columnWidth(c) != w) view_->setColumnWidth(c, w);
+    });
+    connect(view->verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int h) {
+      frozen_->setRowHidden(r, view_->isRowHidden(r));
+      if (h > 0) frozen_->setRowHeight(r, h);
+    });
+    QAbstractItemModel* model = view->model();
+    // A table of items resets its model also while it is being taken down: that reset is
+    // looked at later, when this is gone with the view.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { Sync(); }, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { Sync(); });
+    connect(model, &QAbstractItemModel::columnsInserted, this, [this] { Sync(); });
+    connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { Sync(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { Sync(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { Sync(); });
+    view->installEventFilter(this);
+    Sync();
+  }
+
+  QTableView* Frozen() const { return frozen_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) Place();
+    return false;
+  }
+
+ private:
+  void Sync() {
+    const int cols = view_->model()->columnCount();
+    for (int c = 0; c < cols; ++c) {
+      const bool hide = c >= count_ || view_->isColumnHidden(c);
+      frozen_->setColumnHidden(c, hide);
+      if (!hide) frozen_->setColumnWidth(c, view_->columnWidth(c));
+    }
+    const int rows = view_->model()->rowCount();
+    frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    for (int r = 0; r < rows; ++r) {
+      frozen_->setRowHidden(r, view_->isRowHidden(r));
+      if (!view_->isRowHidden(r)) frozen_->setRowHeight(r, view_->rowHeight(r));
+    }
+    frozen_->setProperty(kFixedRowsProperty, view_->property(kFixedRowsProperty));
+    Place();
+  }
+
+  // Over the main view's left columns, as high as its viewport; shown only when there are
+  // columns beyond the frozen ones.
+  void Place() {
+    const int cols = view_->model()->columnCount();
+    int width = 0;
+    for (int c = 0; c < count_ && c < cols; ++c)
+      if (!view_->isColumnHidden(c)) width += view_->columnWidth(c);
+    const QRect vp = view_->viewport()->geometry();
+    frozen_->setGeometry(vp.left(), vp.top(), std::min(width + 1, vp.width()), vp.height());
+    frozen_->setVisible(cols > count_ && width > 0);
+    frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+  }
+
+  QTableView* view_;
+  QTableView* frozen_;
+  int count_;
+};
+
+}  // namespace
+
+QTableView* FreezeLeftColumns(QTableView* view, int count) { return (new FrozenColumns(view, count))->Frozen(); }
 
 }  // namespace qvr

@@ -126,4 +126,16 @@ void ShowStringGrid(GridView* view, StringGrid& grid);
 // The same for a table of items, for small grids of windows that edit their items.
 void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 
+// The results grids show their column names in their first (fixed) rows, not in a header
+// of the view; there the edge between two columns can be dragged to widen or narrow the
+// column on its left, as on a header. ShowStringGrid arranges it for every view it shows;
+// a width the user dragged stays over later showings of a grid of as many columns.
+void LetColumnEdgesBeDragged(QTableView* view);
+
+// Keeps the first `count` columns of a view in sight when it scrolls sideways: a second view
+// over the same model and selection lies over the view's left side and shows only those
+// columns, scrolling up and down with it; the widths stay the same in both. Returns that
+// view, whose clicks the caller connects as the main view's.
+QTableView* FreezeLeftColumns(QTableView* view, int count);
+
 }  // namespace qvr

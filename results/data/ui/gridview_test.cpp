@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
 #include "results/data/stringgrid.h"
+#include "testsupport/grid_checks.h"
 
 namespace qvr {
 namespace {
@@ -191,6 +193,104 @@ TEST(GridView, AnEditThroughTheViewReachesTheGridAndItsHandler) {
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
   EXPECT_EQ(view.indexWidget(at), nullptr);
   EXPECT_EQ(grid.Cell(1, 0), "2.5");
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// The column edges in a grid's first row are dragged as a header's are: the column on the
+// left gets wider or narrower, no cell is clicked on the way, and the width stays when the
+// same grid is shown again.
+TEST(ColumnEdges, DraggedInTheFirstRowOfEveryKindOfGridView) {
+  NeedApp();
+  StringGrid grid(3, 4);
+  grid.SetFixedRows(1);
+  grid.SetRowCells(0, {"No", "Score", "Empty"});
+  grid.SetRowCells(1, {"1", "81.82", "3"});
+  GridView model;
+  QTableWidget items;
+  for (QTableView* view : {static_cast<QTableView*>(&model), static_cast<QTableView*>(&items)}) {
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->resize(500, 200);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    if (view == &model) {
+      ShowStringGrid(&model, grid);
+    } else {
+      ShowStringGrid(&items, grid);
+    }
+    int clicks = 0;
+    QObject::connect(view, &QAbstractItemView::clicked, [&] { ++clicks; });
+    QObject::connect(view, &QAbstractItemView::pressed, [&] { ++clicks; });
+    const int before = view->columnWidth(1);
+    testsupport::DragColumnEdge(view, 1, 40);
+    EXPECT_EQ(view->columnWidth(1), before + 40);
+    testsupport::DragColumnEdge(view, 0, -5);
+    EXPECT_EQ(clicks, 0) << "a drag is not a click";
+    // Over an edge the pointer says the edge can be dragged; in a sheet's row nothing does.
+    const int y0 = view->rowViewportPosition(0) + 2;
+    const int edgeX = view->columnViewportPosition(2) - 1;
+    auto hover = [&](QPoint at) {
+      QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &move);
+    };
+    hover(QPoint(edgeX, y0));
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::SplitHCursor);
+    const QPoint inRow(edgeX, view->rowViewportPosition(1) + 2);
+    hover(inRow);
+    EXPECT_NE(view->viewport()->cursor().shape(), Qt::SplitHCursor);
+    const int widened = view->columnWidth(1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inRow);
+    EXPECT_EQ(view->columnWidth(1), widened) << "a press in a sheet's row is a click";
+    EXPECT_GT(clicks, 0);
+    if (view == &model) {
+      ShowStringGrid(&model, grid);
+    } else {
+      ShowStringGrid(&items, grid);
+    }
+    EXPECT_EQ(view->columnWidth(1), widened);
+  }
+}
+
+// A view whose first two columns stay: scrolled sideways, the frozen view over its left side
+// still shows them, as wide as in the main view, and an edge dragged there widens both.
+TEST(FrozenColumns, TheFirstTwoStayInSightAndFollowTheirWidths) {
+  NeedApp();
+  StringGrid grid(30, 5);
+  grid.SetFixedRows(1);
+  for (int c = 0; c < 30; ++c) grid.SetCell(c, 0, "Column" + std::to_string(c));
+  for (int r = 1; r < 5; ++r) grid.SetRowCells(r, {std::to_string(r), "1234567" + std::to_string(r)});
+  QTableWidget view;
+  view.horizontalHeader()->hide();
+  view.verticalHeader()->hide();
+  QTableView* frozen = FreezeLeftColumns(&view, 2);
+  view.resize(400, 200);
+  view.show();
+  ShowStringGrid(&view, grid);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_TRUE(frozen->isVisible());
+  EXPECT_FALSE(frozen->isColumnHidden(1));
+  EXPECT_TRUE(frozen->isColumnHidden(2));
+  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1) + 1);
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+  EXPECT_GT(view.horizontalScrollBar()->value(), 0);
+  // What the user sees at the left: the frozen view's cells, the number and the ID.
+  const QPoint idCell(frozen->columnViewportPosition(1) + 3, frozen->rowViewportPosition(2) + 3);
+  EXPECT_EQ(frozen->geometry().topLeft(), view.viewport()->geometry().topLeft());
+  EXPECT_EQ(frozen->indexAt(idCell).data().toString(), "12345672");
+  testsupport::DragColumnEdge(frozen, 1, 30);
+  EXPECT_EQ(frozen->columnWidth(1), view.columnWidth(1));
+  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1) + 1);
+  // A grid of two columns needs nothing frozen.
+  StringGrid narrow(2, 3);
+  narrow.SetFixedRows(1);
+  ShowStringGrid(&view, narrow);
+  EXPECT_FALSE(frozen->isVisible());
 }
 
 }  // namespace

@@ -772,6 +772,10 @@ void TForm2::LinkGrids() {
   }
   connect(sghasil->horizontalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int v) { sgbobot->horizontalScrollBar()->setValue(v); });
+  // A weight stays over its item when the user drags the item's column edge.
+  connect(sghasil->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
+    if (c < sgbobot->columnCount() && w > 0) sgbobot->setColumnWidth(c, w);
+  });
   // Quick filter: a cell of the answers or of the filter result.
   for (GridView* view : {sghasil, sgfilter})
     connect(view, &GridView::cellClicked, this, [this, view](int row, int col) {

@@ -19,6 +19,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/tform2.h"
+#include "testsupport/grid_checks.h"
 
 namespace qvr {
 namespace {
@@ -381,6 +382,18 @@ TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
   // The weights stand over their items.
   for (int c = 0; c < window->sghasil->columnCount(); ++c)
     EXPECT_EQ(window->sgbobot->columnWidth(c), window->sghasil->columnWidth(c));
+  // The user widens a column by dragging its edge in the heading row: the sheets keep their
+  // order (no sort), and a weight stays over its item.
+  std::vector<QString> ids;
+  for (int r = 0; r < window->sgid->rowCount(); ++r) ids.push_back(window->sgid->item(r, 1)->text());
+  const int scoreWidth = window->sgindeks->columnWidth(2);
+  testsupport::DragColumnEdge(window->sgindeks, 2, 30);
+  EXPECT_EQ(window->sgindeks->columnWidth(2), scoreWidth + 30);
+  for (int r = 0; r < window->sgid->rowCount(); ++r) EXPECT_EQ(window->sgid->item(r, 1)->text(), ids[r]);
+  const int itemWidth = window->sghasil->columnWidth(0);
+  testsupport::DragColumnEdge(window->sghasil, 0, 25);
+  EXPECT_EQ(window->sghasil->columnWidth(0), itemWidth + 25);
+  EXPECT_EQ(window->sgbobot->columnWidth(0), itemWidth + 25);
 
   // The windows of the data view's menu: statistics and the lists.
   for (const char* name : {"Statistik1", "Remedial1", "FullEmpty1", "MultipleAnswerCount1"}) {

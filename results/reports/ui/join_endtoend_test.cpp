@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/results_window_app.h"
 #include "results/data/ui/results_side.h"
 #include "results/reports/multiproject.h"
@@ -164,6 +167,84 @@ TEST(JoinWindow, ANewConfigurationStartsFromTheCurrentTemplate) {
   EXPECT_EQ(join->Sgab->item(0, 0)->text(), "exam");
   ASSERT_EQ(join->sg->rowCount(), 3);  // the header and the two sheets of the template
   EXPECT_EQ(join->sg->item(1, 1)->text(), "001");
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// The joined result as a user reads it: every ID, value and heading whole; the number and
+// the ID stay at the left while the other columns scroll sideways; a click on the strip
+// brings a project's first column beside them; a heading clicked there sorts; a column
+// edge in the heading row is dragged wider.
+TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
+  App();
+  TempDir dir;
+  auto project = [&](const std::string& name, const std::string& prefix) {
+    fs::create_directories(dir.path() / name);
+    WriteFileAtomic(dir.path() / (name + ".qvr"), "[Global]\r\n");
+    std::string header = "ID\r\n", lines;
+    for (int i = 1; i <= 12; ++i) header += prefix + std::to_string(i) + (i == 3 ? " Daya Pembeda" : "") + "\r\n";
+    for (const char* id : {"20240017", "20240003", "20240101"}) {
+      lines += std::string("\"") + id + "\"";
+      for (int i = 1; i <= 12; ++i) lines += i == 2 ? ",\"100.00\"" : ",\"81.82\"";
+      lines += "\r\n";
+    }
+    WriteFileAtomic(dir.path() / name / "header_full_katalog.txt", header);
+    WriteFileAtomic(dir.path() / name / "full_katalog.txt", lines);
+  };
+  project("exam", "TK Atas ");
+  project("retake", "R");
+  const std::string config = (dir.path() / "both.joi").string();
+  std::string error;
+  ASSERT_TRUE(WriteProjectConfig(config,
+                                 {{"A", (dir.path() / "exam").string(), ""}, {"B", (dir.path() / "retake").string(), ""}},
+                                 "global_treshold=60", error));
+  Host host;
+  ResultsSide side(&host);
+  TJoin* join = side.JoinWindow();
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(config));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  side.ChooseJointConfiguration();
+  ASSERT_TRUE(join->isVisible());
+  join->resize(600, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(join));
+  QTableWidget* sg = join->sg;
+  ASSERT_EQ(sg->rowCount(), 4);
+  ASSERT_EQ(sg->columnCount(), 2 + 12 + 1 + 12);
+  testsupport::ExpectWholeTexts(sg);
+
+  // Scrolled to the far right, the frozen view still shows the number and the ID.
+  QTableView* fixed = join->sgFixed;
+  ASSERT_NE(fixed, nullptr);
+  sg->horizontalScrollBar()->setValue(sg->horizontalScrollBar()->maximum());
+  EXPECT_GT(sg->horizontalScrollBar()->value(), 0);
+  ASSERT_TRUE(fixed->isVisible());
+  EXPECT_EQ(fixed->geometry().left(), sg->viewport()->geometry().left());
+  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1) + 1);
+  const QPoint idCell(fixed->columnViewportPosition(1) + 4, fixed->rowViewportPosition(1) + 4);
+  EXPECT_EQ(fixed->indexAt(idCell).data().toString(), "20240017");
+
+  // The strip's second project: its first column right beside the fixed two.
+  ASSERT_EQ(join->sgh->columnCount(), 2);
+  const QRect second = join->sgh->visualRect(join->sgh->model()->index(0, 1));
+  QTest::mouseClick(join->sgh->viewport(), Qt::LeftButton, {}, second.center());
+  const int start = 14;  // after the number, the first project's ID and 12 values
+  EXPECT_EQ(sg->columnViewportPosition(start), sg->columnWidth(0) + sg->columnWidth(1));
+
+  // A click on the ID heading, where the user sees it (the frozen view), sorts by ID.
+  const QPoint idHeading(fixed->columnViewportPosition(1) + 4, fixed->rowViewportPosition(0) + 4);
+  QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, idHeading);
+  QStringList ids;
+  for (int r = 1; r < sg->rowCount(); ++r) ids << sg->item(r, 1)->text();
+  EXPECT_EQ(ids, QStringList({"20240003", "20240017", "20240101"}));
+
+  // The user widens the ID column by its edge in the frozen heading row; both views follow.
+  const int idWidth = sg->columnWidth(1);
+  testsupport::DragColumnEdge(fixed, 1, 20);
+  EXPECT_EQ(sg->columnWidth(1), idWidth + 20);
+  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1) + 1);
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 

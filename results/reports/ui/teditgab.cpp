@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "results/data/ui/gridview.h"
+
 namespace qvr {
 
 TEditgab::TEditgab(ScoreFileEditorState& state, QWidget* parent)
@@ -34,15 +36,12 @@ void TEditgab::Refresh() {
   filling_ = true;
   setWindowTitle(QString::fromStdString(state_.Caption));
   const StringGrid& g = state_.sg;
-  sg->setColumnCount(g.ColCount());
-  sg->setRowCount(g.RowCount());
-  for (int c = 0; c < g.ColCount(); ++c) sg->setColumnWidth(c, g.ColWidth(c));
+  ShowStringGrid(sg, g);
   for (int r = 0; r < g.RowCount(); ++r)
     for (int c = 0; c < g.ColCount(); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(g.Cell(c, r)));
+      QTableWidgetItem* item = sg->item(r, c);
       if (!ScoreFileEditorState::IsEditable(c)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       if (r < 2) item->setBackground(palette().button());
-      sg->setItem(r, c, item);
     }
   filling_ = false;
 }

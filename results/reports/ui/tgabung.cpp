@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/tokens.h"
+#include "results/data/ui/gridview.h"
 #include "results/reports/scorefileeditor.h"
 #include "results/reports/ui/gradeslider.h"
 #include "results/reports/ui/teditgab.h"
@@ -278,7 +279,7 @@ void TGabung::Refresh() {
   Sgab->setColumnWidth(kTarget, 1);
   for (int r = 0; r < Sgab->rowCount(); ++r)
     if (auto* item = Sgab->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  FillTable(sg, state_.sg, 2);
+  ShowStringGrid(sg, state_.sg);
   gb->setVisible(state_.Configure1);
   Configure1->setChecked(state_.Configure1);
   Evaluation1->setChecked(state_.Evaluation1);

@@ -14,6 +14,7 @@
 #include "results/reports/ui/final_link.h"
 #include "results/reports/ui/gradeslider.h"
 #include "results/reports/ui/tgabung.h"
+#include "testsupport/grid_checks.h"
 
 namespace qvr {
 namespace {
@@ -87,6 +88,8 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   Mouse(s, QEvent::MouseButtonRelease, x + 60);
   EXPECT_EQ(f.Bands.Band(2).Text, "52");
   EXPECT_EQ(f.sg.Cell(8, 3), "F");
+  // Every ID, score, heading and grade of the result shows whole.
+  testsupport::ExpectWholeTexts(w->ResultTable());
 
   // "Edit New Configurationn Entry": typed and saved beside the first source.
   w->RunEditor = [](ScoreFileEditorState& e) {

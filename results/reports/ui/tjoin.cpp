@@ -15,6 +15,7 @@
 #include "engine/core/tokens.h"
 #include "results/commands/txl.h"
 #include "results/data/gridsort.h"
+#include "results/data/ui/gridview.h"
 #include "results/reports/finalresult.h"
 #include "results/reports/tmg.h"
 
@@ -26,16 +27,6 @@ namespace fs = std::filesystem;
 
 const char* kConfigFilter = "Configuration File (*.joi)";
 const char* kQvrFilter = "QVR File (*.qvr)";
-
-void ShowGrid(QTableWidget* view, const StringGrid& g) {
-  view->clearContents();
-  view->setRowCount(g.RowCount());
-  view->setColumnCount(g.ColCount());
-  for (int r = 0; r < g.RowCount(); ++r)
-    for (int c = 0; c < g.ColCount(); ++c)
-      view->setItem(r, c, new QTableWidgetItem(QString::fromStdString(g.Cell(c, r))));
-  for (int c = 0; c < g.ColCount(); ++c) view->setColumnWidth(c, std::max(8, g.ColWidth(c)));
-}
 
 std::string WithoutExtension(const std::string& file) {
   return fs::path(file).replace_extension().string();
@@ -143,7 +134,7 @@ void ProjectListWindow::Refresh() {
     for (int c = 0; c < 3; ++c)
       Sgab->setItem(static_cast<int>(i), c, new QTableWidgetItem(QString::fromStdString(cells[c])));
   }
-  ShowGrid(sg, result_);
+  ShowStringGrid(sg, result_);
   showing_ = false;
 }
 
@@ -224,6 +215,13 @@ TJoin::TJoin(JoinState& state, Tmg& report, TXL& workbooks, QWidget* parent)
   sgh->setEditTriggers(QAbstractItemView::NoEditTriggers);
   static_cast<QVBoxLayout*>(Top->layout())->insertWidget(1, sgh);
   connect(sgh, &QTableWidget::cellClicked, this, [this](int, int col) { sghClick(col); });
+  // The number and the ID stay in sight when the result scrolls sideways; a click on them
+  // is a click on the result.
+  sgFixed = FreezeLeftColumns(sg, 2);
+  connect(sgFixed, &QTableView::clicked, sg,
+          [this](const QModelIndex& at) { emit sg->cellClicked(at.row(), at.column()); });
+  connect(sgFixed, &QTableView::doubleClicked, sg,
+          [this](const QModelIndex& at) { emit sg->cellDoubleClicked(at.row(), at.column()); });
   Refresh();
 }
 
@@ -243,14 +241,16 @@ void TJoin::Refresh() {
     sgh->setItem(0, c, new QTableWidgetItem(QString::fromStdString(state_.sgh.Cell(c, 0))));
     sgh->setColumnWidth(c, 80);
   }
-  // The first two columns stay in view when the result scrolls sideways.
   sg->horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void TJoin::sghClick(int col) {
   int start = 0;
   if (!TryParseInt(state_.sgh.Cell(col, 1), start)) return;
-  if (start >= 0 && start < sg->columnCount()) sg->scrollToItem(sg->item(0, start), QAbstractItemView::PositionAtTop);
+  if (start < 2 || start >= sg->columnCount()) return;
+  // The project's first column right beside the two that stay.
+  QHeaderView* columns = sg->horizontalHeader();
+  sg->horizontalScrollBar()->setValue(columns->sectionPosition(start) - columns->sectionPosition(2));
 }
 
 void TJoin::ChooseConfiguration(const std::string& currentTemplatePath) {

@@ -11,6 +11,7 @@
 class QAction;
 class QGroupBox;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace qvr {
@@ -82,6 +83,8 @@ class TJoin : public ProjectListWindow {
   std::function<std::string()> GlobalThreshold;
 
   QTableWidget* sgh = nullptr;
+  // The view over the result's first two columns that stays when it scrolls sideways.
+  QTableView* sgFixed = nullptr;
 
  protected:
   std::string& ConfigPath() override { return state_.JoinConfigPath; }
