@@ -1,6 +1,7 @@
 #include "results/data/stringgrid.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/commatext.h"
 
@@ -8,6 +9,11 @@ namespace qvr {
 
 namespace {
 const std::string kEmpty;
+}
+
+void StringGrid::NewTexts() {
+  static std::atomic<unsigned long long> stamps{0};
+  textsStamp_ = ++stamps;
 }
 
 StringGrid::Cells& StringGrid::Writable(int row) {
@@ -24,6 +30,7 @@ void StringGrid::SetColCount(int n) {
     for (int r = 0; r < rows_; ++r) Writable(r).resize(static_cast<size_t>(n));
   colWidths_.resize(static_cast<size_t>(n), 64);
   ++revision_;
+  NewTexts();
 }
 
 void StringGrid::SetRowCount(int n) {
@@ -35,6 +42,7 @@ void StringGrid::SetRowCount(int n) {
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
   if (fixedRows_ > std::max(0, rows_ - 1)) fixedRows_ = std::max(0, rows_ - 1);
   ++revision_;
+  NewTexts();
 }
 
 void StringGrid::SetSize(int colCount, int rowCount) {
@@ -45,6 +53,7 @@ void StringGrid::SetSize(int colCount, int rowCount) {
 void StringGrid::SetFixedRows(int n) {
   fixedRows_ = std::clamp(n, 0, std::max(0, rows_ - 1));
   ++revision_;
+  NewTexts();
 }
 
 const std::string& StringGrid::Cell(int col, int row) const {
@@ -56,6 +65,7 @@ void StringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
   Writable(row)[static_cast<size_t>(col)].assign(text);
   ++revision_;
+  NewTexts();
 }
 
 std::vector<std::string> StringGrid::Row(int row) const {
@@ -76,6 +86,7 @@ void StringGrid::SetRowItems(int row, const std::vector<std::string>& items) {
   const size_t n = std::min(items.size(), cells.size());
   for (size_t i = 0; i < n; ++i) cells[i] = items[i].empty() ? std::string(" ") : items[i];
   ++revision_;
+  NewTexts();
 }
 
 void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
@@ -84,6 +95,7 @@ void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
   const size_t n = std::min(values.size(), cells.size());
   for (size_t i = 0; i < n; ++i) cells[i] = values[i];
   ++revision_;
+  NewTexts();
 }
 
 void StringGrid::PermuteRows(int first, const std::vector<int>& order) {
@@ -98,6 +110,8 @@ void StringGrid::PermuteRows(int first, const std::vector<int>& order) {
   for (int r : order) moved.push_back(std::move(cells_[static_cast<size_t>(r)]));
   std::move(moved.begin(), moved.end(), cells_.begin() + first);
   ++revision_;
+  // Heights stay with their places: a hidden place now hides other texts.
+  if (std::find(rowHeights_.begin() + first, rowHeights_.end(), 0) != rowHeights_.end()) NewTexts();
 }
 
 void StringGrid::ClearCells() {
@@ -108,6 +122,7 @@ void StringGrid::ClearCells() {
       for (auto& c : *cells) c.clear();
   }
   ++revision_;
+  NewTexts();
 }
 
 int StringGrid::ColWidth(int col) const {
@@ -128,7 +143,10 @@ int StringGrid::RowHeight(int row) const {
 
 void StringGrid::SetRowHeight(int row, int height) {
   if (row < 0 || row >= rows_) return;
-  rowHeights_[static_cast<size_t>(row)] = height;
+  int& h = rowHeights_[static_cast<size_t>(row)];
+  // Only a row hidden or shown changes which texts are on show.
+  if ((h == 0) != (height == 0)) NewTexts();
+  h = height;
   ++revision_;
 }
 
@@ -137,6 +155,7 @@ void StringGrid::AssignCells(const StringGrid& other) {
   cells_ = other.cells_;
   fixedRows_ = other.fixedRows_;
   ++revision_;
+  NewTexts();
 }
 
 }  // namespace qvr

@@ -66,12 +66,21 @@ class StringGrid {
 
   // Bumped on every change, so a view can tell when to refresh.
   unsigned Revision() const { return revision_; }
-  void Touch() { ++revision_; }
+  void Touch() {
+    ++revision_;
+    NewTexts();
+  }
+  // Names the grid's shown texts: which texts stand in which column, in which shown rows,
+  // and which rows are fixed. It changes with any of them, but not when a sort only puts
+  // shown rows in another order, and no other grid ever had it unless it holds the same
+  // texts; so a view may keep what it measured of a column while the stamp stays.
+  unsigned long long TextsStamp() const { return textsStamp_; }
 
  private:
   using Cells = std::vector<std::string>;
   // The row's cells, made its own first when another grid shares them.
   Cells& Writable(int row);
+  void NewTexts();
 
   std::vector<std::shared_ptr<Cells>> cells_;  // [row][col]
   std::vector<int> colWidths_;
@@ -81,6 +90,7 @@ class StringGrid {
   int fixedRows_ = 0;
   int defaultRowHeight_ = 20;
   unsigned revision_ = 0;
+  unsigned long long textsStamp_ = 0;
 };
 
 }  // namespace qvr

@@ -264,30 +264,71 @@ ColumnEdgeDrag* EdgeDragOf(QTableView* view) {
 // line. A column already wider stays so; the user can widen any column further. Texts of
 // less than half the longest one's length cannot be the widest and are not measured, and
 // each text is measured once.
-void FitShownColumns(QTableView* view, const StringGrid& grid) {
+// The width a column's texts need: the widest one measured, plus the padding; 0 for a column
+// without text.
+int ColumnNeed(const StringGrid& grid, int c, const QFontMetrics& plain, const QFontMetrics& bold, int padding) {
+  const int rows = grid.RowCount();
+  size_t longest = 0;
+  for (int r = 0; r < rows; ++r)
+    if (grid.RowHeight(r) != 0) longest = std::max(longest, grid.Cell(c, r).size());
+  if (longest == 0) return 0;
+  int widest = 0;
+  // Columns of answers hold a handful of different texts: those are looked for in a short
+  // list before a set is needed.
+  std::vector<std::string_view> few;
+  std::unordered_set<std::string_view> measured;
+  auto firstSeen = [&](std::string_view cell) {
+    if (!measured.empty()) return measured.insert(cell).second;
+    if (std::find(few.begin(), few.end(), cell) != few.end()) return false;
+    if (few.size() < 16) {
+      few.push_back(cell);
+    } else {
+      measured.insert(few.begin(), few.end());
+      measured.insert(cell);
+    }
+    return true;
+  };
+  const bool boldFirst = grid.FixedRows() > 0;
+  for (int r = 0; r < rows; ++r) {
+    const std::string& cell = grid.Cell(c, r);
+    if (cell.empty() || 2 * cell.size() < longest || grid.RowHeight(r) == 0) continue;
+    const bool inBold = r == 0 && boldFirst;
+    if (!inBold && !firstSeen(cell)) continue;
+    widest = std::max(widest, (inBold ? bold : plain).horizontalAdvance(CatalogueText(cell)));
+  }
+  return widest + padding;
+}
+
+// The one column fitting of the results grids: each shown column at least as wide as its
+// widest text in the font it is drawn in (the first fixed row bold), plus the margins the
+// item delegate keeps on either side of a text (the focus frame's width + 1) and the grid
+// line. A column already wider stays so; the user can widen any column further. Texts of
+// less than half the longest one's length cannot be the widest and are not measured, and
+// each text is measured once. With a cache, a column whose texts are measured already for
+// the grid's texts stamp and the font is not measured again.
+void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedTexts* cache = nullptr) {
   const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
   const int padding = 2 * margin + (view->showGrid() ? 1 : 0);
   QFont boldFont = view->font();
   boldFont.setBold(true);
   const QFontMetrics plain(view->font()), bold(boldFont);
-  std::unordered_set<std::string> measured;
+  if (cache) {
+    const QString font = view->font().key() + '/' + QString::number(padding);
+    if (cache->stamp != grid.TextsStamp() || cache->font != font ||
+        cache->need.size() != static_cast<size_t>(grid.ColCount())) {
+      cache->stamp = grid.TextsStamp();
+      cache->font = font;
+      cache->need.assign(static_cast<size_t>(grid.ColCount()), -1);
+    }
+  }
   for (int c = 0; c < grid.ColCount(); ++c) {
     if (view->isColumnHidden(c)) continue;
-    size_t longest = 0;
-    for (int r = 0; r < grid.RowCount(); ++r)
-      if (grid.RowHeight(r) != 0) longest = std::max(longest, grid.Cell(c, r).size());
-    if (longest == 0) continue;
-    int widest = 0;
-    measured.clear();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-      const std::string& cell = grid.Cell(c, r);
-      if (grid.RowHeight(r) == 0 || cell.empty() || 2 * cell.size() < longest) continue;
-      const bool inBold = r == 0 && grid.FixedRows() > 0;
-      if (!inBold && !measured.insert(cell).second) continue;
-      widest = std::max(widest, (inBold ? bold : plain).horizontalAdvance(CatalogueText(cell)));
+    int need = cache ? cache->need[static_cast<size_t>(c)] : -1;
+    if (need < 0) {
+      need = ColumnNeed(grid, c, plain, bold, padding);
+      if (cache) cache->need[static_cast<size_t>(c)] = need;
     }
-    const int need = widest + padding;
-    if (view->columnWidth(c) < need) view->setColumnWidth(c, need);
+    if (need > 0 && view->columnWidth(c) < need) view->setColumnWidth(c, need);
   }
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view->setProperty(kFixedRowsProperty, grid.FixedRows());
@@ -334,7 +375,7 @@ void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
     view->setColumnHidden(c, w <= 0);
     if (w > 0) view->setColumnWidth(c, w);
   }
-  FitShownColumns(view, grid);
+  FitShownColumns(view, grid, &view->Fitted());
 
   QItemSelectionModel* selection = view->selectionModel();
   const QSignalBlocker block(selection);

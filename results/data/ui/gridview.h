@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -112,8 +113,20 @@ class GridView : public QTableView {
   // A cell was edited through the view (its text is in the grid already).
   void cellChanged(int row, int col);
 
+ public:
+  // What the column fitting measured of the shown grid's texts: the width each column needs
+  // (-1 not measured yet), for the texts of one stamp in one font. A sort keeps the stamp,
+  // so a new showing after it measures nothing again.
+  struct FittedTexts {
+    unsigned long long stamp = 0;
+    QString font;
+    std::vector<int> need;
+  };
+  FittedTexts& Fitted() { return fitted_; }
+
  private:
   StringGridModel* model_;
+  FittedTexts fitted_;
 };
 
 // Shows a grid in a view: the grid's cells through the view's model, the row heights (a row
