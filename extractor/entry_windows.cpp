@@ -209,17 +209,19 @@ void TEntryOverlay::ShowEntry(int position) {
   const QPoint at = label->mapToGlobal(QPoint(0, 0));
   const ViewRect r = EntryWindowRect({at.x(), at.y(), label->width(), label->height()},
                                      height());
+  resize(r.Width, height());
   // Beside its field, but whole on the screen: a field near the page view's edge (or
   // scrolled out of it) would otherwise put the entry box where nobody can type in it.
+  // The window is measured as it now stands, border included: its buttons may make it
+  // wider than asked.
   int left = r.Left, top = r.Top;
   if (const QScreen* s = label->screen()) {
     const QRect area = s->availableGeometry();
-    const int w = std::min(r.Width, area.width()), h = std::min(frameGeometry().height(), area.height());
-    left = std::clamp(left, area.left(), area.right() + 1 - w);
-    top = std::clamp(top, area.top(), area.bottom() + 1 - h);
+    const QSize frame = frameGeometry().size();
+    left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
   }
   move(left, top);
-  resize(r.Width, height());
   setProperty("tag", position);
   const EntryField& f = Fields[position];
   const bool idLike = Kind == EntryKind::Id || Kind == EntryKind::Barcode;

@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QContextMenuEvent>
@@ -231,6 +234,58 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
     }
   }
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// With the main window against the screen's right edge, the "Editable ID" entry window
+// opens whole on the screen beside each field it serves.
+TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "delta", 2, {});
+  Program p;
+  TForm1& w = *p.window;
+  const QRect area = w.screen()->availableGeometry();
+  // Out of the maximised state the program starts in (the platform reports it late).
+  QCoreApplication::processEvents();
+  w.showNormal();
+  QCoreApplication::processEvents();
+  w.resize(area.width() * 3 / 4, area.height() * 3 / 4);
+  w.move(area.right() + 1 - w.frameGeometry().width(), area.top());
+  QCoreApplication::processEvents();
+  p.Extract(tpl);
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->count(), 2);
+  ClickEntry(list, 1);
+  w.findChild<QAction*>("EditableID")->trigger();
+  TEntryOverlay* id = w.EntryWindow(EntryKind::Id);
+  ASSERT_TRUE(id && id->isVisible());
+  ASSERT_EQ(id->Labels.size(), 2u);
+  auto inside = [&](const std::string& what) {
+    QCoreApplication::processEvents();
+    const QRect frame = id->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << what << ": window " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height() << " on " << area.x() << "," << area.y() << " " << area.width()
+        << "x" << area.height();
+  };
+  for (int field = 0; field < 2; ++field) {
+    if (field == 1) QTest::keyClick(id->Edit1x, Qt::Key_Tab);
+    ASSERT_EQ(id->Current, field);
+    inside("flush, field " + std::to_string(field));
+  }
+  // Made narrow against the edge, so the fields themselves lie past it: the window stays
+  // on the screen, as near its field as it can.
+  w.resize(420, w.height());
+  w.move(area.right() + 1 - w.frameGeometry().width(), area.top() + 40);
+  w.findChild<QScrollArea*>("ScrollBox1")->horizontalScrollBar()->setValue(0);
+  QCoreApplication::processEvents();
+  ASSERT_GT(id->Labels[1]->mapToGlobal(QPoint(id->Labels[1]->width(), 0)).x(), area.right());
+  ClickEntry(list, 0);
+  for (int field = 0; field < 2; ++field) {
+    if (field == 1) QTest::keyClick(id->Edit1x, Qt::Key_Tab);
+    ASSERT_EQ(id->Current, field);
+    inside("past the edge, field " + std::to_string(field));
+    EXPECT_EQ(id->frameGeometry().right(), area.right());
+  }
 }
 
 // The counter comes up at the main window's top right, below the menus, and its stop
