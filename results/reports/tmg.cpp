@@ -2,12 +2,16 @@
 
 #include <QDate>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -121,6 +125,7 @@ bool Tmg::PreviewGrid(const std::string& templateName, const std::string& captio
   Memouser = {caption};
   if (!templateName.empty()) LoadReportTemplate(templateName);
   ExportName = WithoutExtension(CurrentTemplatePath) + "_" + WithoutExtension(templateName);
+  WidenColumnsToTexts();
   return LayoutReport();
 }
 
@@ -154,10 +159,49 @@ bool Tmg::PreviewGridPair(const std::string& caption, const StringGrid& grid1, c
   Memouser.clear();
   if (!caption.empty()) Memouser = {caption, " "};
   ExportName = WithoutExtension(CurrentTemplatePath) + "_qvr";
+  WidenColumnsToTexts();
   return LayoutReport();
 }
 
 bool Tmg::ApplyLayout() { return LayoutReport(); }
+
+void Tmg::WidenColumnsToTexts() {
+  // Texts are measured in the report's fonts at the preview's resolution, which needs the
+  // program's screen side; without it the columns keep the widths they were given.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QImage page(1, 1, QImage::Format_RGB32);
+  page.setDotsPerMeterX(static_cast<int>(kPreviewDpi / 0.0254 + 0.5));
+  page.setDotsPerMeterY(static_cast<int>(kPreviewDpi / 0.0254 + 0.5));
+  const QFontMetrics header(QFont(ReportQFont(Prefs.HeaderFont), &page));
+  const QFontMetrics body(QFont(ReportQFont(Prefs.BodyFont), &page));
+  auto width = [](const QFontMetrics& m, std::string_view s) {
+    return m.horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  };
+  std::unordered_set<std::string_view> measured;
+  for (int c = 0; c < gj.ColCount(); ++c) {
+    // A column of 16 or less is a hidden one and is never drawn.
+    if (gj.ColWidth(c) <= 16) continue;
+    int widest = width(header, gj.Cell(c, 1));
+    if (c == 0) {
+      // Column 0 prints the running row number.
+      widest = std::max(widest, width(body, std::to_string(std::max(1, g.RowCount()))));
+    } else {
+      // Texts of less than half the longest one's length cannot be the widest.
+      size_t longest = 0;
+      for (int r = 0; r < g.RowCount(); ++r) longest = std::max(longest, g.Cell(c, r).size());
+      measured.clear();
+      for (int r = 0; r < g.RowCount(); ++r) {
+        const std::string& cell = g.Cell(c, r);
+        if (cell.empty() || 2 * cell.size() < longest || !measured.insert(cell).second) continue;
+        widest = std::max(widest, width(body, cell));
+      }
+    }
+    // On a printer the columns grow by 0.93 of its scale and the texts by all of it; two
+    // pixels more keep neighbouring texts apart.
+    const int need = static_cast<int>(std::ceil(widest / 0.93)) + 2;
+    if (gj.ColWidth(c) < need) gj.SetColWidth(c, need);
+  }
+}
 
 // ---------------------------------------------------------------------------------------
 // Layout

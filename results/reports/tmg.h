@@ -154,6 +154,8 @@ class Tmg {
   bool Printing = false;               // drawing onto a printer or PDF
 
  private:
+  // Each drawn column at least as wide as its header and its widest cell in their fonts.
+  void WidenColumnsToTexts();
   int MapX(int x) const;
   int MapRow(int r, int lh, int curY) const;
   int Scaled(double v, double scale) const;

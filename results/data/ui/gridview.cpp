@@ -426,7 +426,10 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
   FitShownColumns(view, grid);
 }
 
-void LetColumnEdgesBeDragged(QTableView* view) { EdgeDragOf(view); }
+void LetColumnEdgesBeDragged(QTableView* view, int headingRows) {
+  if (headingRows > 0) view->setProperty(kFixedRowsProperty, headingRows);
+  EdgeDragOf(view);
+}
 
 namespace {
 

@@ -142,8 +142,9 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 // The results grids show their column names in their first (fixed) rows, not in a header
 // of the view; there the edge between two columns can be dragged to widen or narrow the
 // column on its left, as on a header. ShowStringGrid arranges it for every view it shows;
-// a width the user dragged stays over later showings of a grid of as many columns.
-void LetColumnEdgesBeDragged(QTableView* view);
+// a width the user dragged stays over later showings of a grid of as many columns. A view
+// shown otherwise names its heading rows (the edges are taken in its first `headingRows`).
+void LetColumnEdgesBeDragged(QTableView* view, int headingRows = 0);
 
 // Keeps the first `count` columns of a view in sight when it scrolls sideways: a second view
 // over the same model and selection lies over the view's left side and shows only those

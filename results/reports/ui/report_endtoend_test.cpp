@@ -70,6 +70,22 @@ TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(fs::exists(dir.path() / "page-1.png"));
   }
+  {
+    // Read back as text: each heading and each ID a word of its own, none run into the next.
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-f", "1", "-l", "1", QString::fromStdString(pdf.string()), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QStringList words;
+    for (const QString& line : text.split('\n')) words << line.split(' ', Qt::SkipEmptyParts);
+    for (const char* heading : {"True", "False", "Score", "Empty"})
+      EXPECT_TRUE(words.contains(heading)) << heading << "\n" << text.toStdString();
+    for (int r = ids.fixedRows; r < ids.RowCount() && r < ids.fixedRows + 40; ++r) {
+      const std::string& id = ids.cells[static_cast<size_t>(r)][1];
+      EXPECT_TRUE(words.contains(QString::fromStdString(id))) << id << "\n" << text.toStdString();
+    }
+  }
 
   // "Send2 MSexcel": every sheet of the sample is a row of the workbook.
   preview->SendtoMSEXEL1Click();

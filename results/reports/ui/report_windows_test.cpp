@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QMouseEvent>
+#include <QTest>
 
 #include "engine/core/files.h"
 #include "results/commands/txl.h"
@@ -210,6 +213,74 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
   EXPECT_EQ(again.Prefs.SpinEdit1, 25);
   EXPECT_EQ(again.gj.Cell(1, 1), "Renamed");
   EXPECT_TRUE(host.messages.empty());
+}
+
+// The header row of the preferences is read and typed in whole: the spacer above it stays
+// a few pixels high, whatever font the headers take, and a column edge dragged in it sets
+// the column's width in the report.
+TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
+  App();
+  TempDir dir;
+  Messages host;
+  Tmg tmg(&host);
+  tmg.StartupFolder = dir.path();
+  StringGrid grid = MakeGrid(3, 5);
+  grid.SetRowCells(0, {"No", "Score", "Empty"});
+  ASSERT_TRUE(tmg.PreviewGrid("", "", grid));
+  TmgxWindow p(tmg);
+  p.PickFont = [](const QFont&, QFont& chosen) {
+    chosen = QFont("Liberation Serif", 14);
+    return true;
+  };
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  QTableWidget* gj = p.gj;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_LE(gj->rowHeight(0), 4) << "round " << round;
+    const QRect cell = gj->visualRect(gj->model()->index(1, 1));
+    EXPECT_GE(cell.height(), QFontMetrics(gj->font()).height()) << "round " << round;
+    EXPECT_GE(cell.top(), 0);
+    EXPECT_LE(cell.bottom(), gj->viewport()->height() - 1) << "round " << round;
+    // Right click: the header font (the font dialog answered with 14 points).
+    QTest::mouseClick(gj->viewport(), Qt::RightButton, {}, cell.center());
+  }
+  EXPECT_EQ(tmg.Prefs.HeaderFont.size, 14);
+
+  // Typed over: a double click, the text, Enter.
+  const QRect score = gj->visualRect(gj->model()->index(1, 1));
+  QTest::mouseClick(gj->viewport(), Qt::LeftButton, {}, score.center());
+  QTest::mouseDClick(gj->viewport(), Qt::LeftButton, {}, score.center());
+  QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, score.center());
+  auto* editor = gj->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->isVisible());
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "Nilai");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the editor hands its text over once back in the loop
+  EXPECT_EQ(tmg.gj.Cell(1, 1), "Nilai");
+
+  // The edge between "Nilai" and "Empty" dragged 30 pixels to the right.
+  const int before = gj->columnWidth(1);
+  const QPoint edge(gj->columnViewportPosition(1) + before - 1, score.center().y());
+  QTest::mousePress(gj->viewport(), Qt::LeftButton, {}, edge);
+  QMouseEvent move(QEvent::MouseMove, edge + QPoint(30, 0), gj->viewport()->mapToGlobal(edge + QPoint(30, 0)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(gj->viewport(), &move);
+  QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+  EXPECT_EQ(gj->columnWidth(1), before + 30);
+  EXPECT_EQ(tmg.gj.ColWidth(1), before + 30);
+  EXPECT_EQ(p.g->columnWidth(1), before + 30);
+  EXPECT_TRUE(host.messages.empty());
+
+  // The window closed while a header is still being typed: the text goes with it.
+  const QRect empty = gj->visualRect(gj->model()->index(1, 2));
+  QTest::mouseClick(gj->viewport(), Qt::LeftButton, {}, empty.center());
+  QTest::mouseDClick(gj->viewport(), Qt::LeftButton, {}, empty.center());
+  QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, empty.center());
+  auto* open = gj->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(open, nullptr);
+  QTest::keyClicks(open, "Kosong");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "results/data/ui/gridview.h"
 #include "results/reports/report_style.h"
 
 namespace qvr {
@@ -113,6 +114,9 @@ TmgxWindow::TmgxWindow(Tmg& tmg, QWidget* parent) : QDialog(parent), tmg_(tmg) {
   gj->horizontalHeader()->hide();
   gj->verticalHeader()->hide();
   gj->setToolTip("Right click: header font; drag the column edges for widths");
+  // The spacer above the header texts keeps the few pixels it is given.
+  gj->verticalHeader()->setMinimumSectionSize(1);
+  LetColumnEdgesBeDragged(gj, 2);
   g = new QTableWidget(5, 1, this);
   g->setObjectName("g");
   g->horizontalHeader()->hide();
@@ -197,6 +201,14 @@ TmgxWindow::TmgxWindow(Tmg& tmg, QWidget* parent) : QDialog(parent), tmg_(tmg) {
     return f.toStdString();
   };
   LoadFromReport();
+}
+
+TmgxWindow::~TmgxWindow() {
+  filling_ = true;
+  for (QObject* sender : {static_cast<QObject*>(gj), static_cast<QObject*>(gj->horizontalHeader()),
+                          static_cast<QObject*>(cg->verticalHeader()), static_cast<QObject*>(MemoJud),
+                          static_cast<QObject*>(MemoEkor)})
+    sender->disconnect(this);
 }
 
 void TmgxWindow::SetPreferencesCaption(const std::string& path) {

@@ -25,6 +25,9 @@ class TmgxWindow : public QDialog {
 
  public:
   explicit TmgxWindow(Tmg& tmg, QWidget* parent = nullptr);
+  // A header text still being typed when the window goes is not handed to a window that is
+  // no longer there.
+  ~TmgxWindow() override;
 
   // Shows the report's current settings and texts.
   void LoadFromReport();
