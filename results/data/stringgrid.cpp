@@ -151,8 +151,12 @@ void StringGrid::SetRowHeight(int row, int height) {
 }
 
 void StringGrid::AssignCells(const StringGrid& other) {
-  SetSize(other.cols_, other.rows_);
+  // The rows are shared as they are: none is made only to be replaced.
+  cols_ = other.cols_;
+  rows_ = other.rows_;
   cells_ = other.cells_;
+  colWidths_.resize(static_cast<size_t>(cols_), 64);
+  rowHeights_.resize(static_cast<size_t>(rows_), defaultRowHeight_);
   fixedRows_ = other.fixedRows_;
   ++revision_;
   NewTexts();

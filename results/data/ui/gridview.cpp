@@ -25,6 +25,29 @@ QString CatalogueText(const std::string& bytes) {
   return u;
 }
 
+// ---- TextWidths
+
+TextWidths::TextWidths(const QFont& font) : metrics_(font) {}
+
+int TextWidths::Width(std::string_view text) {
+  auto known = known_.find(text);
+  if (known != known_.end()) return known->second;
+  // Enough for the IDs, names and image names of several big projects.
+  if (known_.size() >= 500'000) known_.clear();
+  const std::string bytes(text);
+  const int width = metrics_.horizontalAdvance(CatalogueText(bytes));
+  known_.emplace(bytes, width);
+  return width;
+}
+
+std::shared_ptr<TextWidths> TextWidths::Of(const QFont& font) {
+  // A program draws its grids in a few fonts.
+  static std::unordered_map<QString, std::shared_ptr<TextWidths>> fonts;
+  std::shared_ptr<TextWidths>& widths = fonts[font.key()];
+  if (!widths) widths = std::make_shared<TextWidths>(font);
+  return widths;
+}
+
 // ---- StringGridModel
 
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -266,7 +289,7 @@ ColumnEdgeDrag* EdgeDragOf(QTableView* view) {
 // each text is measured once.
 // The width a column's texts need: the widest one measured, plus the padding; 0 for a column
 // without text.
-int ColumnNeed(const StringGrid& grid, int c, const QFontMetrics& plain, const QFontMetrics& bold, int padding) {
+int ColumnNeed(const StringGrid& grid, int c, TextWidths& plain, TextWidths& bold, int padding) {
   const int rows = grid.RowCount();
   size_t longest = 0;
   for (int r = 0; r < rows; ++r)
@@ -294,7 +317,7 @@ int ColumnNeed(const StringGrid& grid, int c, const QFontMetrics& plain, const Q
     if (cell.empty() || 2 * cell.size() < longest || grid.RowHeight(r) == 0) continue;
     const bool inBold = r == 0 && boldFirst;
     if (!inBold && !firstSeen(cell)) continue;
-    widest = std::max(widest, (inBold ? bold : plain).horizontalAdvance(CatalogueText(cell)));
+    widest = std::max(widest, (inBold ? bold : plain).Width(cell));
   }
   return widest + padding;
 }
@@ -311,7 +334,7 @@ void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedT
   const int padding = 2 * margin + (view->showGrid() ? 1 : 0);
   QFont boldFont = view->font();
   boldFont.setBold(true);
-  const QFontMetrics plain(view->font()), bold(boldFont);
+  const std::shared_ptr<TextWidths> plain = TextWidths::Of(view->font()), bold = TextWidths::Of(boldFont);
   if (cache) {
     const QString font = view->font().key() + '/' + QString::number(padding);
     if (cache->stamp != grid.TextsStamp() || cache->font != font ||
@@ -325,7 +348,7 @@ void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedT
     if (view->isColumnHidden(c)) continue;
     int need = cache ? cache->need[static_cast<size_t>(c)] : -1;
     if (need < 0) {
-      need = ColumnNeed(grid, c, plain, bold, padding);
+      need = ColumnNeed(grid, c, *plain, *bold, padding);
       if (cache) cache->need[static_cast<size_t>(c)] = need;
     }
     if (need > 0 && view->columnWidth(c) < need) view->setColumnWidth(c, need);

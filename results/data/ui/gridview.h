@@ -7,13 +7,17 @@
 // sight are ever turned into screen text.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <QTableView>
 #include <QTableWidgetSelectionRange>
@@ -23,6 +27,26 @@ class QTableWidget;
 namespace qvr {
 
 class StringGrid;
+
+// How wide catalogue texts are drawn in one font. A big project's columns hold tens of
+// thousands of IDs and names, fitted again after each scoring: each different text is
+// measured once for the life of the program (all are forgotten when too many are known),
+// so the same texts cost a lookup the next time.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& font);
+  int Width(std::string_view text);
+  // The one measure of a font, shared by every grid drawn in it.
+  static std::shared_ptr<TextWidths> Of(const QFont& font);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  QFontMetrics metrics_;
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> known_;
+};
 
 // Catalogue and key files made on Windows may hold Windows-1252 text, others UTF-8. Bytes that
 // are valid UTF-8 are read as such; anything else is shown as Latin-1, so no byte is lost or

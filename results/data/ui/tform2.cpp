@@ -110,8 +110,8 @@ TForm2::TForm2(DataWindowState& state, QWidget* parent)
   new DataWindowExports(*this);
   OrderGroupMenu();
   // Columns are fitted with the grid font's own measure.
-  state_.Sorter.TextWidth = [font = sgRAWDATA->font()](std::string_view s) {
-    return QFontMetrics(font).horizontalAdvance(CatalogueText(std::string(s)));
+  state_.Sorter.TextWidth = [widths = TextWidths::Of(sgRAWDATA->font())](std::string_view s) {
+    return widths->Width(s);
   };
   // A byte never draws wider than the font's widest character (a character of several
   // bytes is narrower than that many of them).
