@@ -80,7 +80,12 @@ bool TForm1::Content1Click() {
     ShowMessage(Q("The help page " + HelpPath.string() + " was not found"));
     return false;
   }
-  if (HelpOpener) HelpOpener(QUrl::fromLocalFile(Q(HelpPath.string())));
+  // Without a browser on the desktop nothing would show: the page is named instead, so
+  // it can be opened by hand.
+  if (HelpOpener && !HelpOpener(QUrl::fromLocalFile(Q(HelpPath.string())))) {
+    ShowMessage(Q("No program opened the help page " + HelpPath.string()));
+    return false;
+  }
   return true;
 }
 

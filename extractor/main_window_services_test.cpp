@@ -62,6 +62,17 @@ TEST(HelpContent, OpensTheShippedContentsAndNamesAMissingPage) {
   EXPECT_EQ(opened.size(), 1u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(w.HelpPath.string()), std::string::npos);
+
+  // A desktop without a browser: the page is named, so it can be opened by hand.
+  w.HelpPath = shipped;
+  w.HelpOpener = [&](const QUrl& url) {
+    opened.push_back(url);
+    return false;
+  };
+  content->trigger();
+  EXPECT_EQ(opened.size(), 2u);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "No program opened the help page " + shipped.string());
 }
 
 }  // namespace
