@@ -12,13 +12,13 @@
 
 #include "engine/core/files.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
 #include "extractor/accounts/accounts.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/headless_batch.h"
 #include "extractor/main_window.h"
 #include "extractor/parallel.h"
+#include "extractor/program_window.h"
 
 namespace {
 
@@ -77,15 +77,7 @@ int main(int argc, char* argv[]) {
         QMessageBox::warning(nullptr, "qvrX", QString::fromStdString(error));
     }
   }
-  results.SetHost(window.DataHost());
-  // The report window's DBF export and exporter hand-off go through the registration table.
-  results.SetReportTableExports(window.ReportExports());
-  window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
-    qvr::TForm2* data = results.DataWindow(parent);
-    // The Data window's limit button runs the main window's Maximum Answer.
-    data->LimitClick = [&window] { window.MaximumAnswer1Click(); };
-    return data;
-  };
+  qvr::ConnectResultsSide(window, results);
   window.show();
   const int rc = app.exec();
   return rc != 0 ? rc : window.ExitCode();

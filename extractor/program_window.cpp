@@ -1,0 +1,21 @@
+#include "extractor/program_window.h"
+
+#include "extractor/main_window.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+
+namespace qvr {
+
+void ConnectResultsSide(TForm1& window, ResultsSide& results) {
+  results.SetHost(window.DataHost());
+  // The report window's DBF export and exporter hand-off go through the registration table.
+  results.SetReportTableExports(window.ReportExports());
+  window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
+    TForm2* data = results.DataWindow(parent);
+    // The Data window's limit button runs the main window's Maximum Answer.
+    data->LimitClick = [&window] { window.MaximumAnswer1Click(); };
+    return data;
+  };
+}
+
+}  // namespace qvr

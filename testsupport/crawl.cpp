@@ -1,0 +1,829 @@
+#include "testsupport/crawl.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <system_error>
+
+namespace qvr::testing {
+
+namespace fs = std::filesystem;
+
+struct Crawl::Item {
+  std::string Path;
+  QPointer<QAction> Action;          // a menu item, triggered
+  QPointer<QAbstractButton> Button;  // a tool button, clicked
+  bool Shown = true;
+  bool Enabled = true;
+};
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+// A caption as the user reads it: without the accelerator marks and the shortcut tab.
+std::string Caption(QString text) {
+  text = text.section('\t', 0, 0);
+  text.replace("&&", "\x01");
+  text.remove('&');
+  text.replace("\x01", "&");
+  text = text.simplified();
+  return S(text);
+}
+
+std::string ButtonCaption(QAbstractButton* b) {
+  std::string c = Caption(b->text());
+  if (c.empty()) {
+    if (auto* t = qobject_cast<QToolButton*>(b); t && t->defaultAction()) c = Caption(t->defaultAction()->text());
+  }
+  if (c.empty()) c = Caption(b->toolTip());
+  if (c.empty()) c = S(b->objectName());
+  if (c.empty()) c = "(unnamed button)";
+  return c;
+}
+
+std::string WindowName(QWidget* w) {
+  std::string t = S(w->windowTitle());
+  if (t.empty()) t = S(w->objectName());
+  if (t.empty()) t = w->metaObject()->className();
+  return t;
+}
+
+bool IsPlainWindow(QWidget* w) {
+  if (!w || !w->isVisible() || !w->isWindow()) return false;
+  if (qobject_cast<QMenu*>(w)) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+std::vector<QWidget*> VisibleWindows() {
+  std::vector<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (IsPlainWindow(w)) out.push_back(w);
+  return out;
+}
+
+// What a user can see of a window's controls, one value per control.
+using States = std::map<std::string, std::string>;
+
+std::string ModelText(QAbstractItemView* v) {
+  QAbstractItemModel* m = v->model();
+  if (!m) return "no model";
+  std::size_t h = 0;
+  std::hash<std::string> hs;
+  const int rows = std::min(m->rowCount(), 400), cols = std::min(m->columnCount(), 60);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const QModelIndex i = m->index(r, c);
+      h = h * 131 + hs(S(m->data(i).toString()) + "|" + S(m->data(i, Qt::CheckStateRole).toString()));
+    }
+  for (int c = 0; c < cols; ++c) h = h * 131 + hs(S(m->headerData(c, Qt::Horizontal).toString()));
+  std::ostringstream s;
+  s << m->rowCount() << "x" << m->columnCount() << " #" << h << " at " << v->currentIndex().row() << ","
+    << v->currentIndex().column();
+  return s.str();
+}
+
+void AddStates(QWidget* window, States& out) {
+  const std::string win = WindowName(window) + " / ";
+  std::map<std::string, int> seen;
+  auto key = [&](QObject* o, const char* kind) {
+    std::string n = S(o->objectName());
+    if (n.empty()) n = o->metaObject()->className();
+    const int k = seen[n]++;
+    return win + kind + " " + n + (k ? "#" + std::to_string(k) : "");
+  };
+  out[win + "title"] = S(window->windowTitle());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->isWindow() || w->objectName().startsWith("qt_")) continue;
+    const bool shown = w->isVisibleTo(window);
+    if (!w->objectName().isEmpty()) out[key(w, "shown")] = shown ? "1" : "0";
+    if (!shown) continue;
+    if (auto* v = qobject_cast<QAbstractItemView*>(w)) out[key(w, "grid/list")] = ModelText(v);
+    else if (auto* l = qobject_cast<QLabel*>(w)) out[key(w, "label")] = S(l->text());
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) out[key(w, "text box")] = S(e->text());
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) out[key(w, "text")] = S(t->toPlainText());
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) out[key(w, "text")] = S(p->toPlainText());
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+      out[key(w, "list box")] = S(c->currentText()) + "/" + std::to_string(c->count());
+    else if (auto* tw = qobject_cast<QTabWidget*>(w)) out[key(w, "tabs")] = std::to_string(tw->currentIndex());
+    else if (auto* sw = qobject_cast<QStackedWidget*>(w)) out[key(w, "pages")] = std::to_string(sw->currentIndex());
+    else if (auto* sb = qobject_cast<QStatusBar*>(w)) out[key(w, "status line")] = S(sb->currentMessage());
+    else if (auto* pb = qobject_cast<QProgressBar*>(w)) out[key(w, "progress")] = std::to_string(pb->value());
+    else if (auto* sl = qobject_cast<QAbstractSlider*>(w)) out[key(w, "slider")] = std::to_string(sl->value());
+    else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) out[key(w, "number box")] = S(sp->text());
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      out[key(w, "button")] = ButtonCaption(b) + (b->isCheckable() ? (b->isChecked() ? " [x]" : " [ ]") : "");
+  }
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->isCheckable() || !a->objectName().isEmpty())
+      out[key(a, "item")] = Caption(a->text()) + (a->isChecked() ? " [x]" : "") + (a->isVisible() ? "" : " hidden");
+}
+
+struct Snapshot {
+  std::map<std::string, std::pair<std::uintmax_t, long long>> Files;
+  std::vector<QPointer<QWidget>> Windows;
+  States Controls;
+  std::map<QWidget*, std::size_t> Pictures;
+  std::string Clipboard;
+};
+
+std::size_t PictureOf(QWidget* w) {
+  const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  std::size_t h = static_cast<std::size_t>(img.width()) * 7919 + static_cast<std::size_t>(img.height());
+  const auto* bits = reinterpret_cast<const unsigned char*>(img.constBits());
+  const qsizetype n = img.sizeInBytes();
+  for (qsizetype i = 0; i < n; i += 4) h = h * 1000003u ^ (bits[i] | bits[i + 1] << 8 | bits[i + 2] << 16);
+  return h;
+}
+
+Snapshot Take(const fs::path& folder) {
+  Snapshot s;
+  std::error_code ec;
+  if (!folder.empty() && fs::exists(folder, ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      const auto size = it->file_size(ec);
+      const auto time = it->last_write_time(ec).time_since_epoch().count();
+      s.Files[fs::relative(it->path(), folder, ec).string()] = {size, static_cast<long long>(time)};
+    }
+  }
+  for (QWidget* w : VisibleWindows()) {
+    s.Windows.emplace_back(w);
+    AddStates(w, s.Controls);
+    s.Pictures[w] = PictureOf(w);
+  }
+  if (QClipboard* c = QApplication::clipboard()) s.Clipboard = S(c->text());
+  return s;
+}
+
+std::string Shorten(std::string s, std::size_t n = 70) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  if (s.size() > n) s = s.substr(0, n) + "...";
+  return s;
+}
+
+// What changed between two snapshots that a user could see.
+std::vector<std::string> Differences(const Snapshot& a, const Snapshot& b) {
+  std::vector<std::string> out;
+  for (const auto& [name, info] : b.Files) {
+    auto it = a.Files.find(name);
+    if (it == a.Files.end()) out.push_back("file written: " + name);
+    else if (it->second != info) out.push_back("file changed: " + name);
+  }
+  for (const auto& [name, info] : a.Files)
+    if (!b.Files.count(name)) out.push_back("file removed: " + name);
+  for (const auto& [k, v] : b.Controls) {
+    auto it = a.Controls.find(k);
+    if (it != a.Controls.end() && it->second != v) out.push_back(k + " changed");
+  }
+  if (a.Clipboard != b.Clipboard) out.push_back("clipboard changed");
+  if (out.empty()) {
+    for (const auto& [w, pic] : b.Pictures) {
+      auto it = a.Pictures.find(w);
+      if (it != a.Pictures.end() && it->second != pic) out.push_back("picture of " + WindowName(w) + " changed");
+    }
+  }
+  return out;
+}
+
+// A click posted to a window, noticed (and eaten) when it arrives.
+class ClickProbe : public QObject {
+ public:
+  explicit ClickProbe(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~ClickProbe() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const auto t = e->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) &&
+        o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_) {
+      if (t == QEvent::MouseButtonPress) Reached = true;
+      return true;
+    }
+    return false;
+  }
+  bool Reached = false;
+
+ private:
+  QWidget* window_;
+};
+
+QAbstractButton* ButtonWithRole(QWidget* dialog, bool accept) {
+  const auto roles = accept ? std::vector<QDialogButtonBox::ButtonRole>{QDialogButtonBox::AcceptRole, QDialogButtonBox::YesRole,
+                                                                        QDialogButtonBox::ApplyRole}
+                            : std::vector<QDialogButtonBox::ButtonRole>{QDialogButtonBox::RejectRole, QDialogButtonBox::NoRole};
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+    for (QDialogButtonBox::ButtonRole role : roles)
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == role && b->isVisible() && b->isEnabled()) return b;
+  static const QStringList yes = {"ok", "yes", "save", "open", "apply", "select", "done", "close"};
+  static const QStringList no = {"cancel", "no", "close", "exit", "abort"};
+  for (const QString& word : accept ? yes : no)
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->isVisible() && b->isEnabled() && QString::fromStdString(Caption(b->text())).toLower() == word) return b;
+  if (accept)
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->isVisible() && b->isEnabled() && b->isDefault()) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+// Answers the dialogs of one press of an item, checked every few milliseconds while the
+// item runs (also inside the loops of the dialogs it opens) and while it settles.
+class DialogScript : public QObject {
+ public:
+  DialogScript(Crawl& crawl, Crawl::Answer answer, CrawlEntry& entry, int limitSeconds)
+      : crawl_(crawl), answer_(answer), entry_(entry), limitMs_(limitSeconds * 1000) {
+    clock_.start();
+    timer_.setInterval(25);
+    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    timer_.start();
+  }
+  void Stop() { timer_.stop(); }
+  bool Asked = false;
+  bool Frozen = false;
+
+ private:
+  void Tick() {
+    if (busy_) return;
+    busy_ = true;
+    const std::string seen = crawl_.AnswerTop(answer_, entry_);
+    if (!seen.empty() && seen != "pop-up") Asked = true;
+    if (!seen.empty()) clock_.restart();
+    if (!Frozen && clock_.elapsed() > limitMs_) {
+      Frozen = true;
+      entry_.Faults.push_back("did not come back within " + std::to_string(limitMs_ / 1000) +
+                              " s: a loop runs with nothing left to answer");
+      // Ends every loop the item runs, so the report can still be written.
+      crawl_.aborted_ = true;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isModal() && w->isVisible()) w->hide();
+      QCoreApplication::exit(1);
+    }
+    busy_ = false;
+  }
+  Crawl& crawl_;
+  Crawl::Answer answer_;
+  CrawlEntry& entry_;
+  int limitMs_;
+  QElapsedTimer clock_;
+  QTimer timer_;
+  bool busy_ = false;
+};
+
+Crawl::Crawl(CrawlSetup setup) : setup_(std::move(setup)) {
+  for (const char* scheme : {"file", "http", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "OpenUrl");
+}
+
+Crawl::~Crawl() {
+  for (const char* scheme : {"file", "http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void Crawl::Note(const std::string& effect) {
+  if (current_) current_->Effects.push_back(effect);
+}
+
+void Crawl::OpenUrl(const QUrl& url) {
+  std::string shown = S(url.isLocalFile() ? url.toLocalFile() : url.toString());
+  std::error_code ec;
+  if (url.isLocalFile() && !setup_.ProjectFolder.empty()) {
+    const fs::path rel = fs::relative(fs::path(shown), setup_.ProjectFolder, ec);
+    if (!ec && !rel.empty() && !rel.string().starts_with("..")) shown = rel.string();
+  }
+  Note("handed to the desktop: " + shown);
+}
+
+std::string Crawl::SkipReason(const std::string& path) const {
+  for (const auto& [key, why] : setup_.Skip) {
+    if (path == key) return why;
+    if (path.size() > key.size() && path.compare(path.size() - key.size(), key.size(), key) == 0) {
+      const std::string before = path.substr(0, path.size() - key.size());
+      if (before.ends_with("> ") || before.ends_with("| ")) return why;
+    }
+  }
+  return {};
+}
+
+std::string Crawl::KnownFault(const std::string& path) const {
+  auto it = setup_.Known.find(path);
+  return it == setup_.Known.end() ? std::string() : it->second;
+}
+
+std::vector<Crawl::Item> Crawl::ItemsOf(QWidget* window, const std::string& name) {
+  std::vector<Item> items;
+  std::set<QMenu*> walked;
+  std::set<QAbstractButton*> buttons;
+  std::function<void(QMenu*, const std::string&, bool, bool)> addMenu = [&](QMenu* m, const std::string& prefix,
+                                                                           bool shown, bool enabled) {
+    if (!m || !walked.insert(m).second) return;
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator()) continue;
+      const std::string path = prefix + " > " + Caption(a->text());
+      const bool visible = shown && a->isVisible();
+      const bool on = enabled && a->isEnabled();
+      if (a->menu()) {
+        addMenu(a->menu(), path, visible, on);
+      } else {
+        items.push_back({path, a, nullptr, visible, on});
+      }
+    }
+  };
+  const std::string prefix = name + " | ";
+  // Windows kept as children of this one are walked when they are shown, not here.
+  auto mine = [window](QWidget* w) { return w && w->window() == window; };
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+    if (!mine(bar)) continue;
+    const bool barShown = bar->isVisibleTo(window) || (bar == window->findChild<QMenuBar*>() && !bar->isHidden());
+    const std::string owner = bar->parentWidget() && bar->parentWidget() != window
+                                  ? WindowName(bar->parentWidget()) + ": "
+                                  : std::string();
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      const std::string path = prefix + owner + Caption(a->text());
+      if (a->menu()) addMenu(a->menu(), path, barShown && a->isVisible(), a->isEnabled());
+      else items.push_back({path, a, nullptr, barShown && a->isVisible(), a->isEnabled()});
+    }
+  }
+  auto addButton = [&](QAbstractButton* b, const std::string& path, bool shown) {
+    if (!buttons.insert(b).second) return;
+    const auto* t = qobject_cast<QToolButton*>(b);
+    // A button that only opens its menu is walked through the menu's items.
+    if (!(t && t->menu() && t->popupMode() == QToolButton::InstantPopup))
+      items.push_back({path, nullptr, b, shown, b->isEnabled()});
+    QMenu* menu = t ? t->menu() : nullptr;
+    if (!menu) if (auto* p = qobject_cast<QPushButton*>(b)) menu = p->menu();
+    if (menu) addMenu(menu, path + " (drop-down)", shown, b->isEnabled());
+  };
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (!mine(bar)) continue;
+    const bool barShown = bar->isVisibleTo(window);
+    std::string title = Caption(bar->windowTitle());
+    if (title.empty()) title = S(bar->objectName());
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      auto* b = qobject_cast<QAbstractButton*>(bar->widgetForAction(a));
+      if (!b) continue;
+      addButton(b, prefix + "tool bar " + title + " > " + ButtonCaption(b), barShown && a->isVisible());
+    }
+  }
+  for (QToolButton* b : window->findChildren<QToolButton*>()) {
+    if (!mine(b)) continue;
+    if (b->objectName().startsWith("qt_") || qobject_cast<QTabBar*>(b->parentWidget()) ||
+        qobject_cast<QMenuBar*>(b->parentWidget()) || qobject_cast<QDockWidget*>(b->parentWidget()) ||
+        qobject_cast<QAbstractSpinBox*>(b->parentWidget()) || qobject_cast<QToolBar*>(b->parentWidget()))
+      continue;
+    addButton(b, prefix + "button " + ButtonCaption(b), b->isVisibleTo(window));
+  }
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (mine(b) && b->menu()) addButton(b, prefix + "button " + ButtonCaption(b), b->isVisibleTo(window));
+  // Pop-up menus: menus the window keeps that no bar or button above reaches.
+  for (QMenu* m : window->findChildren<QMenu*>()) {
+    if (walked.count(m) || !mine(m->parentWidget())) continue;
+    bool reached = false;
+    for (QMenu* w : walked)
+      for (QAction* a : w->actions()) reached = reached || a->menu() == m;
+    if (reached) continue;
+    std::string title = Caption(m->title());
+    if (title.empty()) title = S(m->objectName());
+    if (title.empty()) title = "(untitled)";
+    addMenu(m, prefix + "pop-up " + title, true, true);
+  }
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!mine(w) || w->contextMenuPolicy() != Qt::ActionsContextMenu || w->actions().isEmpty()) continue;
+    std::string owner = S(w->objectName());
+    if (owner.empty()) owner = w->metaObject()->className();
+    for (QAction* a : w->actions()) {
+      if (a->isSeparator() || a->menu()) continue;
+      items.push_back({prefix + "pop-up of " + owner + " > " + Caption(a->text()), a, nullptr,
+                       w->isVisibleTo(window) && a->isVisible(), a->isEnabled()});
+    }
+  }
+  // Two items of one caption in one place are told apart by their order.
+  std::map<std::string, int> count;
+  for (Item& i : items)
+    if (const int n = ++count[i.Path]; n > 1) i.Path += " #" + std::to_string(n);
+  return items;
+}
+
+void Crawl::Walk(QWidget* mainWindow, const std::string& name) {
+  main_ = mainWindow;
+  if (!mainWindow->isVisible()) mainWindow->show();
+  QApplication::processEvents();
+  WalkWindow(mainWindow, name, 0);
+  // Items never tried come last, with why.
+  for (const std::string& path : notTriedOrder_) {
+    auto it = notTried_.find(path);
+    if (it != notTried_.end()) entries_.push_back(it->second);
+  }
+  notTried_.clear();
+  notTriedOrder_.clear();
+}
+
+void Crawl::WalkWindow(QWidget* window, const std::string& name, int depth) {
+  walkedWindows_.insert(std::string(window->metaObject()->className()) + "/" + name);
+  QPointer<QWidget> guard(window);
+  // Items an earlier item made (a panel built on first use) or turned on are tried in a
+  // further round.
+  for (int round = 0; round < 4; ++round) {
+    bool tried = false;
+    for (const Item& item : ItemsOf(window, name)) {
+      if (aborted_ || !guard) return;
+      if (window != main_ && !window->isVisible()) return;  // an item closed it
+      if (seenItems_.count(item.Path)) continue;
+      RunItem(window, name, item, depth);
+      tried = tried || seenItems_.count(item.Path);
+    }
+    if (!tried) break;
+  }
+}
+
+void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& item, int depth) {
+  (void)windowName;
+  (void)depth;
+  CrawlEntry entry;
+  entry.Path = item.Path;
+  const bool present = item.Action || item.Button;
+  if (!present) {
+    entry.NotTried = "gone before its turn";
+  } else if (!item.Shown || (item.Action && !item.Action->isVisible()) ||
+             (item.Button && !item.Button->isVisibleTo(window))) {
+    entry.NotTried = "hidden";
+  } else if (!item.Enabled || (item.Action && !item.Action->isEnabled()) ||
+             (item.Button && !item.Button->isEnabled())) {
+    entry.NotTried = "disabled";
+  } else if (std::string why = SkipReason(item.Path); !why.empty()) {
+    entry.NotTried = why;
+  }
+  if (!entry.NotTried.empty()) {
+    if (notTried_.emplace(item.Path, entry).second) notTriedOrder_.push_back(item.Path);
+    return;
+  }
+  seenItems_.insert(item.Path);
+  notTried_.erase(item.Path);
+  entry.Tried = true;
+  const std::size_t index = entries_.size();
+  entries_.push_back(entry);
+  bool asked = false;
+  std::vector<QWidget*> opened;
+  CrawlEntry work = entry;
+  if (Press(window, item, Answer::Cancel, work, asked, opened) && asked && !aborted_) {
+    bool again = false;
+    Press(window, item, Answer::Accept, work, again, opened);
+  }
+  if (!KnownFault(item.Path).empty() && !work.Faults.empty()) work.KnownFault = true;
+  entries_[index] = work;
+}
+
+bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& entry, bool& asked,
+                  std::vector<QWidget*>& opened) {
+  (void)opened;
+  const Snapshot before = Take(setup_.ProjectFolder);
+  const std::size_t effectsBefore = entry.Effects.size();
+  int depth = 0;
+  for (QWidget* p = window; p && p != main_; p = p->parentWidget()) ++depth;
+  CrawlEntry* outer = current_;
+  current_ = &entry;
+  {
+    DialogScript script(*this, answer, entry, setup_.ItemSeconds);
+    if (item.Action) {
+      item.Action->trigger();
+    } else if (item.Button) {
+      QTest::mouseClick(item.Button, Qt::LeftButton);
+    }
+    QElapsedTimer settle;
+    settle.start();
+    while (!aborted_ && (settle.elapsed() < setup_.SettleMs || (QApplication::activeModalWidget() &&
+                                                                 settle.elapsed() < 3000)))
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    script.Stop();
+    asked = script.Asked;
+  }
+  current_ = outer;
+  if (aborted_) return false;
+  const char* pass = answer == Answer::Accept ? "(answered OK) " : "";
+  if (QWidget* m = QApplication::activeModalWidget()) {
+    entry.Faults.push_back(std::string(pass) + "a modal window \"" + WindowName(m) + "\" is left open");
+    m->hide();
+  }
+  if (QWidget* p = QApplication::activePopupWidget()) {
+    entry.Faults.push_back(std::string(pass) + "a pop-up is left open");
+    p->close();
+  }
+  if (main_ && main_->isVisible() && !TakesInput(main_))
+    entry.Faults.push_back(std::string(pass) + "the main window does not take a click within a second");
+  const Snapshot after = Take(setup_.ProjectFolder);
+  for (std::string& d : Differences(before, after)) entry.Effects.push_back(pass + d);
+  for (const QPointer<QWidget>& w : before.Windows)
+    if (w && !w->isVisible()) entry.Effects.push_back(std::string(pass) + "window closed: " + WindowName(w));
+  std::vector<QWidget*> fresh;
+  for (const QPointer<QWidget>& w : after.Windows) {
+    bool had = false;
+    for (const QPointer<QWidget>& b : before.Windows) had = had || b == w;
+    if (!had && w) fresh.push_back(w);
+  }
+  for (QWidget* w : fresh) {
+    QPointer<QWidget> guard(w);
+    const std::string name = WindowName(w);
+    entry.Effects.push_back(std::string(pass) + "window shown: " + name);
+    const std::string key = std::string(w->metaObject()->className()) + "/" + name;
+    if (depth < setup_.MaxDepth && !walkedWindows_.count(key)) {
+      // The window's own items come in the report after this one.
+      CrawlEntry mine = entry;
+      WalkWindow(w, name, depth + 1);
+      entry = mine;
+    }
+    if (guard && guard->isVisible()) CloseWindow(guard, name, entry);
+  }
+  // Effects recorded twice (the same message in both passes) are kept once.
+  (void)effectsBefore;
+  return !aborted_;
+}
+
+void Crawl::CloseWindow(QWidget* w, const std::string& name, CrawlEntry& entry) {
+  QPointer<QWidget> guard(w);
+  for (Answer a : {Answer::Cancel, Answer::Accept}) {
+    if (!guard || !guard->isVisible()) return;
+    CrawlEntry closing;
+    {
+      DialogScript script(*this, a, closing, setup_.ItemSeconds);
+      guard->close();
+      QElapsedTimer settle;
+      settle.start();
+      while (!aborted_ && settle.elapsed() < setup_.SettleMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      script.Stop();
+    }
+    for (const std::string& f : closing.Faults) entry.Faults.push_back("closing " + name + ": " + f);
+  }
+  if (guard && guard->isVisible()) {
+    entry.Faults.push_back("window \"" + name + "\" does not close through its close box");
+    guard->hide();
+  }
+}
+
+std::string Crawl::AnswerFileDialog(QWidget* w, Answer answer) {
+  auto* fd = static_cast<QFileDialog*>(w);
+  const std::string title = S(fd->windowTitle());
+  if (answer == Answer::Cancel) {
+    fd->reject();
+    return "file dialog \"" + title + "\" cancelled";
+  }
+  std::error_code ec;
+  if (fd->fileMode() == QFileDialog::Directory) {
+    fs::create_directories(setup_.SaveFolder, ec);
+    fd->setDirectory(QString::fromStdString(setup_.SaveFolder.string()));
+    fd->selectFile(QString::fromStdString(setup_.SaveFolder.string()));
+    static_cast<QDialog*>(fd)->accept();
+    return "folder dialog \"" + title + "\" answered " + setup_.SaveFolder.filename().string();
+  }
+  QStringList patterns;
+  QStringList filters = fd->nameFilters();
+  filters.removeAll(fd->selectedNameFilter());
+  filters.prepend(fd->selectedNameFilter());
+  for (const QString& f : filters) {
+    const QRegularExpression inParens(R"(\(([^)]*)\))");
+    const auto m = inParens.match(f);
+    for (const QString& p : (m.hasMatch() ? m.captured(1) : f).split(' ', Qt::SkipEmptyParts)) patterns << p;
+  }
+  if (patterns.isEmpty()) patterns << "*";
+  if (fd->acceptMode() == QFileDialog::AcceptSave) {
+    QString ext;
+    for (const QString& p : patterns)
+      if (p.startsWith("*.") && p.size() > 2 && p.indexOf('*', 1) < 0) {
+        ext = p.mid(1);
+        break;
+      }
+    if (ext.isEmpty()) ext = fd->defaultSuffix().isEmpty() ? QString(".txt") : "." + fd->defaultSuffix();
+    fs::create_directories(setup_.SaveFolder, ec);
+    const fs::path file = setup_.SaveFolder / ("crawl" + std::to_string(++saved_) + S(ext));
+    fd->selectFile(QString::fromStdString(file.string()));
+    static_cast<QDialog*>(fd)->accept();
+    return "save dialog \"" + title + "\" answered " + file.filename().string();
+  }
+  std::vector<fs::path> candidates;
+  for (auto it = fs::recursive_directory_iterator(setup_.ProjectFolder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) candidates.push_back(it->path());
+  std::sort(candidates.begin(), candidates.end());
+  for (const QString& p : patterns) {
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
+                                QRegularExpression::CaseInsensitiveOption);
+    for (const fs::path& c : candidates) {
+      if (!re.match(QString::fromStdString(c.filename().string())).hasMatch()) continue;
+      fd->selectFile(QString::fromStdString(c.string()));
+      static_cast<QDialog*>(fd)->accept();
+      if (fd->isVisible()) continue;  // refused: try the next
+      return "open dialog \"" + title + "\" answered " + fs::relative(c, setup_.ProjectFolder, ec).string();
+    }
+  }
+  fd->reject();
+  return "open dialog \"" + title + "\": no fixture file fits " + S(patterns.join(' ')) + ", cancelled";
+}
+
+std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
+  if (QWidget* p = QApplication::activePopupWidget()) {
+    p->close();
+    return "pop-up";
+  }
+  QWidget* m = QApplication::activeModalWidget();
+  if (!m || !m->isVisible()) return {};
+  if (qobject_cast<QProgressDialog*>(m)) return {};  // work under way: it ends by itself
+  const bool ok = answer == Answer::Accept;
+  const std::string title = WindowName(m);
+  std::string seen;
+  if (auto* mb = qobject_cast<QMessageBox*>(m)) {
+    seen = "message \"" + Shorten(S(mb->text())) + "\"";
+    QAbstractButton* b = nullptr;
+    for (QAbstractButton* x : mb->buttons()) {
+      const auto role = mb->buttonRole(x);
+      if (ok ? (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole)
+             : (role == QMessageBox::RejectRole || role == QMessageBox::NoRole)) {
+        b = x;
+        break;
+      }
+    }
+    if (!b) b = ok ? mb->defaultButton() : mb->escapeButton();
+    if (!b && !mb->buttons().isEmpty()) b = mb->buttons().first();
+    if (b) b->click();
+    else mb->close();
+  } else if (qobject_cast<QFileDialog*>(m)) {
+    seen = AnswerFileDialog(m, answer);
+  } else if (auto* in = qobject_cast<QInputDialog*>(m)) {
+    seen = "input box \"" + Shorten(S(in->labelText())) + "\"";
+    if (ok) {
+      if (in->inputMode() == QInputDialog::TextInput && in->textValue().isEmpty()) in->setTextValue("1");
+      in->accept();
+    } else {
+      in->reject();
+    }
+  } else if (auto* pd = qobject_cast<QPrintDialog*>(m)) {
+    seen = "print dialog";
+    if (ok) {
+      std::error_code ec;
+      fs::create_directories(setup_.SaveFolder, ec);
+      const fs::path pdf = setup_.SaveFolder / ("print" + std::to_string(++saved_) + ".pdf");
+      pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+      pd->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
+      pd->accept();
+      pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+      pd->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
+    } else {
+      pd->reject();
+    }
+  } else if (auto* pp = qobject_cast<QPrintPreviewDialog*>(m)) {
+    seen = "print preview";
+    pp->reject();
+  } else {
+    // A dialog of the program's own: walked once like a window, then closed the way a user
+    // closes it (Escape or its Cancel button; OK or Return for the accepting answer; the close box).
+    for (auto it = tries_.begin(); it != tries_.end();) it = it->second.Dialog ? std::next(it) : tries_.erase(it);
+    auto& tries = tries_[m];
+    tries.Dialog = m;
+    const std::string key = std::string(m->metaObject()->className()) + "/" + title;
+    if (tries.Count == 0) {
+      tries.Clock.start();
+      seen = "dialog shown \"" + title + "\"";
+      int depth = 0;
+      for (QWidget* p = m; p && p != main_; p = p->parentWidget()) ++depth;
+      if (!walkedWindows_.count(key) && depth <= setup_.MaxDepth) {
+        CrawlEntry mine = entry;
+        WalkWindow(m, title, std::max(depth, 1));
+        entry = mine;
+      }
+      if (!m->isVisible()) {
+        entry.Effects.push_back(seen);
+        return seen;
+      }
+    } else {
+      seen = "dialog \"" + title + "\"";
+    }
+    ++tries.Count;
+    if (tries.Clock.elapsed() > 3000) {
+      entry.Faults.push_back("dialog \"" + title + "\" does not close by Escape, Cancel, OK or its close box");
+      m->hide();
+    } else if (tries.Count % 3 == 1) {
+      if (QAbstractButton* b = ButtonWithRole(m, ok)) b->click();
+      else QTest::keyClick(m, ok ? Qt::Key_Return : Qt::Key_Escape);
+    } else if (tries.Count % 3 == 2) {
+      QTest::keyClick(m, Qt::Key_Escape);
+    } else {
+      m->close();
+    }
+    if (tries.Count > 1) return seen;  // only the first sight is an effect
+  }
+  if (!seen.empty()) entry.Effects.push_back(seen);
+  return seen;
+}
+
+bool Crawl::TakesInput(QWidget* window, int waitMs) {
+  if (!window || !window->isVisible() || !window->windowHandle()) return false;
+  ClickProbe probe(window);
+  QWidget* target = window;
+  if (auto* bar = window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly); bar && bar->isVisible())
+    target = bar;
+  const QPoint at = target->mapTo(window, QPoint(target->width() / 2, target->height() / 2));
+  QPointer<QWidget> w(window);
+  QTimer::singleShot(0, window, [w, at] {
+    if (w && w->windowHandle()) QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (!probe.Reached && clock.elapsed() < waitMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return probe.Reached;
+}
+
+std::vector<std::string> Crawl::Faults() const {
+  std::vector<std::string> out;
+  for (const CrawlEntry& e : entries_)
+    if (!e.KnownFault)
+      for (const std::string& f : e.Faults) out.push_back(e.Path + ": " + f);
+  return out;
+}
+
+int Crawl::Tried() const {
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const CrawlEntry& e) { return e.Tried; }));
+}
+
+int Crawl::WithEffect() const {
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                        [](const CrawlEntry& e) { return e.Tried && !e.Effects.empty(); }));
+}
+
+std::string Crawl::Report(const std::string& title) const {
+  std::ostringstream out;
+  const int tried = Tried(), effect = WithEffect();
+  out << "=== Crawl of " << title << ": " << entries_.size() << " items, " << tried << " tried, " << effect
+      << " with a visible effect, " << (tried - effect) << " without ===\n";
+  for (const CrawlEntry& e : entries_) {
+    if (!e.Tried) continue;
+    out << (e.Effects.empty() ? "  [nothing] " : "  [seen]    ") << e.Path << "\n";
+    std::set<std::string> shown;
+    int n = 0;
+    for (const std::string& f : e.Effects) {
+      if (!shown.insert(f).second) continue;
+      if (++n > 6) {
+        out << "              ... and more\n";
+        break;
+      }
+      out << "              " << Shorten(f, 110) << "\n";
+    }
+    for (const std::string& f : e.Faults) out << (e.KnownFault ? "   known:   " : "   FAULT:   ") << f << "\n";
+  }
+  out << "--- Items with no visible effect:\n";
+  for (const CrawlEntry& e : entries_)
+    if (e.Tried && e.Effects.empty()) out << "  " << e.Path << "\n";
+  out << "--- Items not tried:\n";
+  for (const CrawlEntry& e : entries_)
+    if (!e.Tried) out << "  " << e.Path << " (" << e.NotTried << ")\n";
+  const auto faults = Faults();
+  out << "--- Faults: " << faults.size() << "\n";
+  for (const std::string& f : faults) out << "  " << f << "\n";
+  for (const auto& [path, why] : setup_.Known) out << "  known, mended by a pending change: " << path << ": " << why << "\n";
+  return out.str();
+}
+
+}  // namespace qvr::testing

@@ -1,0 +1,128 @@
+#pragma once
+// A crawl of a program's windows, tried as a new user would try them: every menu item,
+// sub-menu item, tool button, drop-down item and pop-up menu item of a window and of every
+// window it opens is triggered in turn. The dialogs an item opens are answered by a script
+// the way a user answers them: Cancel (or Escape) first, then, when the item asked
+// anything, once more with an accepting answer (OK, Yes, a file of the fixture in an open
+// dialog, a new file in a save dialog, a PDF file in a print dialog).
+//
+// After each item the crawl checks what a user would notice: no modal dialog is left that
+// cannot be closed, no dialog loop still runs, and the main window takes a click again
+// within one second. Every window the item opened is walked in turn and closed through its
+// own close path before the next item. It records what each item did that a user could
+// see (a window or dialog shown, a message, a file written in the project folder, a grid,
+// list, text or status line changed, a window's picture changed) and prints a report.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class QAction;
+class QUrl;
+class QMenu;
+class QWidget;
+
+namespace qvr::testing {
+
+struct CrawlSetup {
+  // Files written here count as an effect; open dialogs are answered with files found here.
+  std::filesystem::path ProjectFolder;
+  // Where save and print dialogs put what they write (inside the project folder is fine).
+  std::filesystem::path SaveFolder;
+  // Items left out, by their report path ("Window | Menu > Item") or by the text after the
+  // last " | " or "> ", with the reason the report gives.
+  std::map<std::string, std::string> Skip;
+  // Faults known and mended by a change not yet landed: the item's path and the fault. They
+  // are reported but do not fail the crawl.
+  std::map<std::string, std::string> Known;
+  // How deep windows opened by opened windows are walked (the main window is depth 0).
+  int MaxDepth = 2;
+  // An item that has not come back after this long, with nothing left to answer, is frozen.
+  int ItemSeconds = 60;
+  // How long events run after an item before its effects are looked at.
+  int SettleMs = 120;
+};
+
+struct CrawlEntry {
+  std::string Path;
+  bool Tried = false;
+  std::string NotTried;  // why not: hidden, disabled, a skip reason
+  std::vector<std::string> Effects;
+  std::vector<std::string> Faults;
+  bool KnownFault = false;
+};
+
+class Crawl : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Crawl(CrawlSetup setup);
+  ~Crawl() override;
+
+  // Walks a main window (shown first when it is not) and every window it opens.
+  void Walk(QWidget* mainWindow, const std::string& name);
+
+  const std::vector<CrawlEntry>& Entries() const { return entries_; }
+  // Faults not on the known list (empty when the crawl passed).
+  std::vector<std::string> Faults() const;
+  int Tried() const;
+  int WithEffect() const;
+  std::string Report(const std::string& title) const;
+  bool Aborted() const { return aborted_; }
+
+  // Adds what a hook of the program saw (a document handed to the desktop, a process
+  // started) to the effects of the item being tried.
+  void Note(const std::string& effect);
+
+  // Whether a click posted to the window reaches it within a second (no modal dialog or
+  // pop-up holds the program and the event loop runs).
+  static bool TakesInput(QWidget* window, int waitMs = 1000);
+
+ public slots:
+  // Documents and web pages the program hands to the desktop are noted, not opened.
+  void OpenUrl(const QUrl& url);
+
+ private:
+  friend class DialogScript;
+  struct Item;
+  enum class Answer { Cancel, Accept };
+
+  std::vector<Item> ItemsOf(QWidget* window, const std::string& name);
+  void WalkWindow(QWidget* window, const std::string& name, int depth);
+  void RunItem(QWidget* window, const std::string& windowName, const Item& item, int depth);
+  // One press of the item with the dialogs answered one way; false when the crawl must stop.
+  bool Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& entry, bool& asked,
+             std::vector<QWidget*>& opened);
+  void CloseWindow(QWidget* w, const std::string& name, CrawlEntry& entry);
+  // Answers the top modal dialog or pop-up once; returns what it saw (empty: nothing).
+  std::string AnswerTop(Answer answer, CrawlEntry& entry);
+  std::string AnswerFileDialog(QWidget* w, Answer answer);
+  std::string SkipReason(const std::string& path) const;
+  std::string KnownFault(const std::string& path) const;
+
+  struct Tries {
+    QPointer<QWidget> Dialog;
+    int Count = 0;
+    QElapsedTimer Clock;
+  };
+
+  CrawlSetup setup_;
+  QPointer<QWidget> main_;
+  std::map<QWidget*, Tries> tries_;  // answers given to each dialog of the program's own
+  std::vector<CrawlEntry> entries_;
+  std::set<std::string> walkedWindows_;
+  std::set<std::string> seenItems_;  // items tried
+  std::map<std::string, CrawlEntry> notTried_;
+  std::vector<std::string> notTriedOrder_;
+  CrawlEntry* current_ = nullptr;  // the item being pressed
+  int saved_ = 0;
+  bool aborted_ = false;
+};
+
+}  // namespace qvr::testing

@@ -1,0 +1,195 @@
+// The crawl helper on a small window of known items: what it reports for each, and that a
+// modal dialog that cannot be closed, or a window that stays blocked, fails the crawl.
+#include "testsupport/crawl.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <fstream>
+
+#include "testsupport/testdirs.h"
+
+namespace qvr::testing {
+namespace {
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "crawl_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// A dialog that a user cannot leave: Escape, Cancel and the close box do nothing.
+class StuckDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void reject() override {}
+  void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+// A window with one item of each kind the crawl tells apart.
+struct SampleWindow {
+  QMainWindow w;
+  QLabel* label = new QLabel("start");
+  std::filesystem::path folder;
+  explicit SampleWindow(const std::filesystem::path& project) : folder(project) {
+    w.setWindowTitle("Sample");
+    w.setCentralWidget(label);
+    w.statusBar()->showMessage("ready");
+    QMenu* file = w.menuBar()->addMenu("&File");
+    file->addAction("&Hello", &w, [this] { QMessageBox::information(&w, "Sample", "Hello there"); });
+    file->addAction("&Open...", &w, [this] {
+      const QString f = QFileDialog::getOpenFileName(&w, "Open a list", {}, "Lists (*.lst)");
+      if (!f.isEmpty()) label->setText(f);
+    });
+    file->addAction("&Write", &w, [this] { std::ofstream(folder / "written.txt") << "x"; });
+    QMenu* more = file->addMenu("&More");
+    more->addAction("&Nothing", &w, [] {});
+    more->addAction("&Status", &w, [this] { w.statusBar()->showMessage("done"); });
+    QAction* hidden = file->addAction("Hidden", &w, [] {});
+    hidden->setVisible(false);
+    QAction* off = file->addAction("Off", &w, [] {});
+    off->setEnabled(false);
+    QToolBar* bar = w.addToolBar("Tools");
+    bar->addAction("Window", &w, [this] {
+      auto* other = new QMainWindow(&w, Qt::Window);
+      other->setAttribute(Qt::WA_DeleteOnClose);
+      other->setWindowTitle("Other");
+      auto* text = new QLabel("a", other);
+      text->setObjectName("otherText");
+      other->setCentralWidget(text);
+      other->menuBar()->addMenu("&Edit")->addAction("&Change", other, [text] { text->setText("b"); });
+      other->show();
+    });
+    auto* popup = new QMenu("Rows", &w);
+    popup->setObjectName("RowsPopup");
+    popup->addAction("Clear rows", &w, [this] { label->setText("cleared"); });
+  }
+  // A test-only item that opens a modal dialog and never lets it close.
+  void AddStuckModal() {
+    w.menuBar()->addMenu("&Debug")->addAction("Stuck", &w, [this] {
+      auto* d = new StuckDialog(&w);
+      d->setWindowTitle("Stuck");
+      d->setModal(true);
+      d->show();
+    });
+  }
+  // The same, run in its own loop: the item never comes back until the dialog goes.
+  void AddStuckLoop() {
+    w.menuBar()->addMenu("&Debug")->addAction("Loop", &w, [this] {
+      StuckDialog d(&w);
+      d.setWindowTitle("Loop");
+      d.exec();
+    });
+  }
+};
+
+const CrawlEntry* Find(const Crawl& c, const std::string& path) {
+  for (const CrawlEntry& e : c.Entries())
+    if (e.Path == path) return &e;
+  return nullptr;
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& part) {
+  return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+}
+
+TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
+  EnsureApp();
+  TempDir dir;
+  std::ofstream(dir.path() / "names.lst") << "a\n";
+  SampleWindow s(dir.path());
+  CrawlSetup setup;
+  setup.ProjectFolder = dir.path();
+  setup.SaveFolder = dir.path() / "out";
+  Crawl crawl(setup);
+  crawl.Walk(&s.w, "Sample");
+  const std::string report = crawl.Report("sample");
+  SCOPED_TRACE(report);
+  EXPECT_TRUE(crawl.Faults().empty());
+
+  const CrawlEntry* hello = Find(crawl, "Sample | File > Hello");
+  ASSERT_TRUE(hello);
+  EXPECT_TRUE(hello->Tried);
+  EXPECT_TRUE(Has(hello->Effects, "message \"Hello there\""));
+  const CrawlEntry* open = Find(crawl, "Sample | File > Open...");
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(Has(open->Effects, "file dialog \"Open a list\" cancelled"));
+  EXPECT_TRUE(Has(open->Effects, "answered names.lst"));
+  EXPECT_EQ(s.label->text().toStdString(), (dir.path() / "names.lst").string());
+  EXPECT_TRUE(Has(Find(crawl, "Sample | File > Write")->Effects, "file written: written.txt"));
+  EXPECT_TRUE(Find(crawl, "Sample | File > More > Nothing")->Effects.empty());
+  EXPECT_TRUE(Has(Find(crawl, "Sample | File > More > Status")->Effects, "status line"));
+  EXPECT_EQ(Find(crawl, "Sample | File > Hidden")->NotTried, "hidden");
+  EXPECT_EQ(Find(crawl, "Sample | File > Off")->NotTried, "disabled");
+  EXPECT_TRUE(Has(Find(crawl, "Sample | pop-up Rows > Clear rows")->Effects, "label"));
+  // The tool button's window is shown, walked, and closed through its close box.
+  const CrawlEntry* window = Find(crawl, "Sample | tool bar Tools > Window");
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(Has(window->Effects, "window shown: Other"));
+  const CrawlEntry* change = Find(crawl, "Other | Edit > Change");
+  ASSERT_TRUE(change);
+  EXPECT_TRUE(Has(change->Effects, "otherText changed"));
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Other");
+  EXPECT_NE(report.find("--- Items with no visible effect:\n  Sample | File > More > Nothing\n"), std::string::npos);
+  EXPECT_TRUE(Crawl::TakesInput(&s.w));
+}
+
+TEST(Crawl, AModalThatNeverClosesFailsTheCrawl) {
+  EnsureApp();
+  TempDir dir;
+  for (bool loop : {false, true}) {
+    SampleWindow s(dir.path());
+    loop ? s.AddStuckLoop() : s.AddStuckModal();
+    CrawlSetup setup;
+    setup.ProjectFolder = dir.path();
+    setup.SaveFolder = dir.path() / "out";
+    Crawl crawl(setup);
+    crawl.Walk(&s.w, "Sample");
+    const std::string item = loop ? "Sample | Debug > Loop" : "Sample | Debug > Stuck";
+    ASSERT_FALSE(crawl.Faults().empty()) << crawl.Report("stuck");
+    EXPECT_TRUE(Has(crawl.Faults(), item + ": ")) << crawl.Report("stuck");
+    // The crawl goes on after the fault and leaves the window taking input.
+    EXPECT_TRUE(Crawl::TakesInput(&s.w));
+
+    // Listed as a known fault it is reported but no longer fails the crawl.
+    SampleWindow again(dir.path());
+    loop ? again.AddStuckLoop() : again.AddStuckModal();
+    setup.Known[item] = "the dialog cannot be left";
+    Crawl known(setup);
+    known.Walk(&again.w, "Sample");
+    EXPECT_TRUE(known.Faults().empty()) << known.Report("known");
+    EXPECT_NE(known.Report("known").find("   known:   "), std::string::npos);
+  }
+}
+
+TEST(Crawl, ABlockedMainWindowIsNoticed) {
+  EnsureApp();
+  QMainWindow w;
+  w.show();
+  EXPECT_TRUE(Crawl::TakesInput(&w));
+  QDialog modal(&w);
+  modal.setModal(true);
+  modal.show();
+  EXPECT_FALSE(Crawl::TakesInput(&w, 300));
+  modal.hide();
+  EXPECT_TRUE(Crawl::TakesInput(&w));
+}
+
+}  // namespace
+}  // namespace qvr::testing
