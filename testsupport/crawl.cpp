@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -133,14 +134,15 @@ void AddStates(QWidget* window, States& out) {
   auto key = [&](QObject* o, const char* kind) {
     std::string n = S(o->objectName());
     if (n.empty()) n = o->metaObject()->className();
-    const int k = seen[n]++;
+    const int k = seen[std::string(kind) + " " + n]++;
     return win + kind + " " + n + (k ? "#" + std::to_string(k) : "");
   };
   out[win + "title"] = S(window->windowTitle());
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (w->isWindow() || w->objectName().startsWith("qt_")) continue;
+    if (w->window() != window || w->objectName().startsWith("qt_")) continue;
     const bool shown = w->isVisibleTo(window);
     if (!w->objectName().isEmpty()) out[key(w, "shown")] = shown ? "1" : "0";
+    if (shown && w->testAttribute(Qt::WA_SetCursor)) out[key(w, "mouse pointer over")] = std::to_string(w->cursor().shape());
     if (!shown) continue;
     if (auto* v = qobject_cast<QAbstractItemView*>(w)) out[key(w, "grid/list")] = ModelText(v);
     else if (auto* l = qobject_cast<QLabel*>(w)) out[key(w, "label")] = S(l->text());
@@ -159,17 +161,24 @@ void AddStates(QWidget* window, States& out) {
       out[key(w, "button")] = ButtonCaption(b) + (b->isCheckable() ? (b->isChecked() ? " [x]" : " [ ]") : "");
   }
   for (QAction* a : window->findChildren<QAction*>())
-    if (a->isCheckable() || !a->objectName().isEmpty())
+    if (auto* owner = qobject_cast<QWidget*>(a->parent()); owner && owner->window() != window && !qobject_cast<QMenu*>(owner)) continue;
+    else if (a->isCheckable() || !a->objectName().isEmpty())
       out[key(a, "item")] = Caption(a->text()) + (a->isChecked() ? " [x]" : "") + (a->isVisible() ? "" : " hidden");
 }
 
-struct Snapshot {
+}  // namespace
+
+struct CrawlSnapshot {
   std::map<std::string, std::pair<std::uintmax_t, long long>> Files;
   std::vector<QPointer<QWidget>> Windows;
   States Controls;
   std::map<QWidget*, std::size_t> Pictures;
   std::string Clipboard;
 };
+
+namespace {
+
+using Snapshot = CrawlSnapshot;
 
 std::size_t PictureOf(QWidget* w) {
   const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -324,6 +333,17 @@ Crawl::~Crawl() {
   for (const char* scheme : {"file", "http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
 }
 
+bool Crawl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide) {
+    auto it = tries_.find(static_cast<QWidget*>(watched));
+    if (it != tries_.end() && it->second.Dialog == watched) {
+      watched->removeEventFilter(this);
+      tries_.erase(it);
+    }
+  }
+  return false;
+}
+
 void Crawl::Note(const std::string& effect) {
   if (current_) current_->Effects.push_back(effect);
 }
@@ -338,14 +358,32 @@ void Crawl::OpenUrl(const QUrl& url) {
   Note("handed to the desktop: " + shown);
 }
 
-std::string Crawl::SkipReason(const std::string& path) const {
-  for (const auto& [key, why] : setup_.Skip) {
-    if (path == key) return why;
-    if (path.size() > key.size() && path.compare(path.size() - key.size(), key.size(), key) == 0) {
-      const std::string before = path.substr(0, path.size() - key.size());
-      if (before.ends_with("> ") || before.ends_with("| ")) return why;
-    }
+void Crawl::ShowPageOf(QWidget* w, QWidget* window) {
+  for (QWidget* child = w, *p = w->parentWidget(); p && child != window; child = p, p = p->parentWidget()) {
+    auto* tabs = qobject_cast<QTabWidget*>(p ? p->parentWidget() : nullptr);
+    if (!tabs || !qobject_cast<QStackedWidget*>(p)) continue;
+    const int index = tabs->indexOf(child);
+    if (index < 0 || index == tabs->currentIndex() || !tabs->isTabEnabled(index) || !tabs->isTabVisible(index)) continue;
+    if (!tabs->isVisibleTo(window)) ShowPageOf(tabs, window);
+    if (!tabs->isVisibleTo(window)) return;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QApplication::processEvents();
+    last_.reset();
   }
+}
+
+bool Crawl::Matches(const std::string& path, const std::string& key) {
+  if (path == key) return true;
+  if (path.size() > key.size() && path.compare(path.size() - key.size(), key.size(), key) == 0) {
+    return path[path.size() - key.size() - 1] == ' ';
+  }
+  return false;
+}
+
+std::string Crawl::SkipReason(const std::string& path) const {
+  for (const auto& [key, why] : setup_.Skip)
+    if (Matches(path, key)) return why;
   return {};
 }
 
@@ -467,18 +505,30 @@ void Crawl::Walk(QWidget* mainWindow, const std::string& name) {
 void Crawl::WalkWindow(QWidget* window, const std::string& name, int depth) {
   walkedWindows_.insert(std::string(window->metaObject()->className()) + "/" + name);
   QPointer<QWidget> guard(window);
+  walking_.push_back(window);
+  struct Pop {
+    std::vector<QWidget*>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{walking_};
   // Items an earlier item made (a panel built on first use) or turned on are tried in a
   // further round.
-  for (int round = 0; round < 4; ++round) {
+  auto last = [&](const std::string& path) {
+    if (window != main_) return false;
+    for (const std::string& key : setup_.Last)
+      if (Matches(path, key)) return true;
+    return false;
+  };
+  for (int round = 0; round < 5; ++round) {
     bool tried = false;
+    const bool closing = round == 4;
     for (const Item& item : ItemsOf(window, name)) {
       if (aborted_ || !guard) return;
       if (window != main_ && !window->isVisible()) return;  // an item closed it
-      if (seenItems_.count(item.Path)) continue;
+      if (seenItems_.count(item.Path) || last(item.Path) != closing) continue;
       RunItem(window, name, item, depth);
       tried = tried || seenItems_.count(item.Path);
     }
-    if (!tried) break;
+    if (!tried && round < 3) round = 3;
   }
 }
 
@@ -488,9 +538,12 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   CrawlEntry entry;
   entry.Path = item.Path;
   const bool present = item.Action || item.Button;
+  // A button on a page of tabs that is not in front: the user first clicks that page's tab.
+  if (item.Button && !item.Button->isVisibleTo(window)) ShowPageOf(item.Button, window);
+  const bool shown = item.Shown || (item.Button && item.Button->isVisibleTo(window));
   if (!present) {
     entry.NotTried = "gone before its turn";
-  } else if (!item.Shown || (item.Action && !item.Action->isVisible()) ||
+  } else if (!shown || (item.Action && !item.Action->isVisible()) ||
              (item.Button && !item.Button->isVisibleTo(window))) {
     entry.NotTried = "hidden";
   } else if (!item.Enabled || (item.Action && !item.Action->isEnabled()) ||
@@ -498,6 +551,12 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
     entry.NotTried = "disabled";
   } else if (std::string why = SkipReason(item.Path); !why.empty()) {
     entry.NotTried = why;
+  } else if (QAction* a = item.Action ? item.Action.data()
+                                      : qobject_cast<QToolButton*>(item.Button.data())
+                                            ? static_cast<QToolButton*>(item.Button.data())->defaultAction()
+                                            : nullptr;
+             a && triedActions_.count(a) && !a->isCheckable()) {
+    entry.NotTried = "the same command as " + triedActions_[a];
   }
   if (!entry.NotTried.empty()) {
     if (notTried_.emplace(item.Path, entry).second) notTriedOrder_.push_back(item.Path);
@@ -505,29 +564,35 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   }
   seenItems_.insert(item.Path);
   notTried_.erase(item.Path);
+  if (item.Action) triedActions_.emplace(item.Action, item.Path);
   entry.Tried = true;
   const std::size_t index = entries_.size();
   entries_.push_back(entry);
   bool asked = false;
   std::vector<QWidget*> opened;
   CrawlEntry work = entry;
-  if (Press(window, item, Answer::Cancel, work, asked, opened) && asked && !aborted_) {
+  QElapsedTimer clock;
+  clock.start();
+  if (Press(window, item, Answer::Cancel, work, asked, opened) && asked && !aborted_ && work.Faults.empty()) {
     bool again = false;
     Press(window, item, Answer::Accept, work, again, opened);
   }
   if (!KnownFault(item.Path).empty() && !work.Faults.empty()) work.KnownFault = true;
+  work.Ms = clock.elapsed();
   entries_[index] = work;
 }
 
 bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& entry, bool& asked,
                   std::vector<QWidget*>& opened) {
   (void)opened;
-  const Snapshot before = Take(setup_.ProjectFolder);
+  const Snapshot before = last_ ? std::move(*last_) : Take(setup_.ProjectFolder);
+  last_.reset();
   const std::size_t effectsBefore = entry.Effects.size();
   int depth = 0;
   for (QWidget* p = window; p && p != main_; p = p->parentWidget()) ++depth;
   CrawlEntry* outer = current_;
   current_ = &entry;
+  bool toggled = false;
   {
     DialogScript script(*this, answer, entry, setup_.ItemSeconds);
     if (item.Action) {
@@ -535,18 +600,27 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     } else if (item.Button) {
       QTest::mouseClick(item.Button, Qt::LeftButton);
     }
+    toggled = item.Action && item.Action->isCheckable();
     QElapsedTimer settle;
     settle.start();
-    while (!aborted_ && (settle.elapsed() < setup_.SettleMs || (QApplication::activeModalWidget() &&
-                                                                 settle.elapsed() < 3000)))
+    auto waiting = [this] {
+    QWidget* m = QApplication::activeModalWidget();
+    return m && std::find(walking_.begin(), walking_.end(), m) == walking_.end();
+  };
+  while (!aborted_ && (settle.elapsed() < setup_.SettleMs || (waiting() && settle.elapsed() < 4000)))
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     script.Stop();
     asked = script.Asked;
   }
   current_ = outer;
   if (aborted_) return false;
+  const Snapshot after = Take(setup_.ProjectFolder);
   const char* pass = answer == Answer::Accept ? "(answered OK) " : "";
-  if (QWidget* m = QApplication::activeModalWidget()) {
+  // Inside the walk of a modal dialog, that dialog is the window that must take input.
+  QWidget* host = main_;
+  for (QWidget* w : walking_)
+    if (w && w->isModal() && w->isVisible()) host = w;
+  if (QWidget* m = QApplication::activeModalWidget(); m && m != host) {
     entry.Faults.push_back(std::string(pass) + "a modal window \"" + WindowName(m) + "\" is left open");
     m->hide();
   }
@@ -554,9 +628,9 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     entry.Faults.push_back(std::string(pass) + "a pop-up is left open");
     p->close();
   }
-  if (main_ && main_->isVisible() && !TakesInput(main_))
-    entry.Faults.push_back(std::string(pass) + "the main window does not take a click within a second");
-  const Snapshot after = Take(setup_.ProjectFolder);
+  if (host && host->isVisible() && !TakesInput(host))
+    entry.Faults.push_back(std::string(pass) + (host == main_ ? "the main window" : "\"" + WindowName(host) + "\"") +
+                           " does not take a click within a second");
   for (std::string& d : Differences(before, after)) entry.Effects.push_back(pass + d);
   for (const QPointer<QWidget>& w : before.Windows)
     if (w && !w->isVisible()) entry.Effects.push_back(std::string(pass) + "window closed: " + WindowName(w));
@@ -579,13 +653,25 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     }
     if (guard && guard->isVisible()) CloseWindow(guard, name, entry);
   }
-  // Effects recorded twice (the same message in both passes) are kept once.
   (void)effectsBefore;
+  if (!asked && fresh.empty() && !toggled && !aborted_) last_ = std::make_unique<Snapshot>(after);
+  // A switch is switched back, so the items after it meet the window as it was.
+  if (toggled && item.Action && !aborted_) {
+    CrawlEntry back;
+    DialogScript script(*this, Answer::Cancel, back, setup_.ItemSeconds);
+    item.Action->trigger();
+    QElapsedTimer settle;
+    settle.start();
+    while (!aborted_ && settle.elapsed() < setup_.SettleMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    script.Stop();
+    for (const std::string& f : back.Faults) entry.Faults.push_back("switching back: " + f);
+  }
   return !aborted_;
 }
 
 void Crawl::CloseWindow(QWidget* w, const std::string& name, CrawlEntry& entry) {
   QPointer<QWidget> guard(w);
+  last_.reset();
   for (Answer a : {Answer::Cancel, Answer::Accept}) {
     if (!guard || !guard->isVisible()) return;
     CrawlEntry closing;
@@ -671,7 +757,9 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
   }
   QWidget* m = QApplication::activeModalWidget();
   if (!m || !m->isVisible()) return {};
-  if (qobject_cast<QProgressDialog*>(m)) return {};  // work under way: it ends by itself
+  if (qobject_cast<QProgressDialog*>(m)) return {};
+  // A dialog whose own items are being tried stays open until its walk ends.
+  if (std::find(walking_.begin(), walking_.end(), m) != walking_.end()) return {};  // work under way: it ends by itself
   const bool ok = answer == Answer::Accept;
   const std::string title = WindowName(m);
   std::string seen;
@@ -721,11 +809,19 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
     // A dialog of the program's own: walked once like a window, then closed the way a user
     // closes it (Escape or its Cancel button; OK or Return for the accepting answer; the close box).
     for (auto it = tries_.begin(); it != tries_.end();) it = it->second.Dialog ? std::next(it) : tries_.erase(it);
-    auto& tries = tries_[m];
-    tries.Dialog = m;
+    QPointer<QWidget> guard(m);
+    // The entry is looked up again after anything that runs events: hiding the dialog ends it.
+    auto entryOf = [this, m]() -> Tries& {
+      Tries& t = tries_[m];
+      if (!t.Dialog) {
+        m->installEventFilter(this);  // a dialog hidden again is met afresh
+        t.Dialog = m;
+        t.Clock.start();
+      }
+      return t;
+    };
     const std::string key = std::string(m->metaObject()->className()) + "/" + title;
-    if (tries.Count == 0) {
-      tries.Clock.start();
+    if (entryOf().Count == 0) {
       seen = "dialog shown \"" + title + "\"";
       int depth = 0;
       for (QWidget* p = m; p && p != main_; p = p->parentWidget()) ++depth;
@@ -734,26 +830,28 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
         WalkWindow(m, title, std::max(depth, 1));
         entry = mine;
       }
-      if (!m->isVisible()) {
+      if (!guard || !m->isVisible()) {
         entry.Effects.push_back(seen);
         return seen;
       }
     } else {
       seen = "dialog \"" + title + "\"";
     }
-    ++tries.Count;
-    if (tries.Clock.elapsed() > 3000) {
+    Tries& t = entryOf();
+    const int count = ++t.Count;
+    const bool late = t.Clock.elapsed() > 3000;
+    if (late) {
       entry.Faults.push_back("dialog \"" + title + "\" does not close by Escape, Cancel, OK or its close box");
       m->hide();
-    } else if (tries.Count % 3 == 1) {
+    } else if (count % 3 == 1) {
       if (QAbstractButton* b = ButtonWithRole(m, ok)) b->click();
       else QTest::keyClick(m, ok ? Qt::Key_Return : Qt::Key_Escape);
-    } else if (tries.Count % 3 == 2) {
+    } else if (count % 3 == 2) {
       QTest::keyClick(m, Qt::Key_Escape);
     } else {
       m->close();
     }
-    if (tries.Count > 1) return seen;  // only the first sight is an effect
+    if (count > 1) return seen;  // only the first sight is an effect
   }
   if (!seen.empty()) entry.Effects.push_back(seen);
   return seen;
@@ -800,7 +898,7 @@ std::string Crawl::Report(const std::string& title) const {
       << " with a visible effect, " << (tried - effect) << " without ===\n";
   for (const CrawlEntry& e : entries_) {
     if (!e.Tried) continue;
-    out << (e.Effects.empty() ? "  [nothing] " : "  [seen]    ") << e.Path << "\n";
+    out << (e.Effects.empty() ? "  [nothing] " : "  [seen]    ") << e.Path << "  (" << e.Ms << " ms)\n";
     std::set<std::string> shown;
     int n = 0;
     for (const std::string& f : e.Effects) {

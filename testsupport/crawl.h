@@ -19,25 +19,32 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class QAction;
+class QEvent;
 class QUrl;
 class QMenu;
 class QWidget;
 
 namespace qvr::testing {
 
+struct CrawlSnapshot;
+
 struct CrawlSetup {
   // Files written here count as an effect; open dialogs are answered with files found here.
   std::filesystem::path ProjectFolder;
   // Where save and print dialogs put what they write (inside the project folder is fine).
   std::filesystem::path SaveFolder;
-  // Items left out, by their report path ("Window | Menu > Item") or by the text after the
-  // last " | " or "> ", with the reason the report gives.
+  // Items left out, with the reason the report gives: by their report path ("Window | Menu >
+  // Item") or by its end after a space ("File > Exit", "Exit").
   std::map<std::string, std::string> Skip;
+  // Items of the main window tried after all others (closing the project, starting anew),
+  // matched as Skip matches them.
+  std::set<std::string> Last;
   // Faults known and mended by a change not yet landed: the item's path and the fault. They
   // are reported but do not fail the crawl.
   std::map<std::string, std::string> Known;
@@ -56,6 +63,7 @@ struct CrawlEntry {
   std::vector<std::string> Effects;
   std::vector<std::string> Faults;
   bool KnownFault = false;
+  long long Ms = 0;  // time the item took, its windows' walks included
 };
 
 class Crawl : public QObject {
@@ -84,6 +92,9 @@ class Crawl : public QObject {
   // pop-up holds the program and the event loop runs).
   static bool TakesInput(QWidget* window, int waitMs = 1000);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  public slots:
   // Documents and web pages the program hands to the desktop are noted, not opened.
   void OpenUrl(const QUrl& url);
@@ -99,11 +110,14 @@ class Crawl : public QObject {
   // One press of the item with the dialogs answered one way; false when the crawl must stop.
   bool Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& entry, bool& asked,
              std::vector<QWidget*>& opened);
+  // Brings the page of tabs holding w to the front by clicking its tab.
+  void ShowPageOf(QWidget* w, QWidget* window);
   void CloseWindow(QWidget* w, const std::string& name, CrawlEntry& entry);
   // Answers the top modal dialog or pop-up once; returns what it saw (empty: nothing).
   std::string AnswerTop(Answer answer, CrawlEntry& entry);
   std::string AnswerFileDialog(QWidget* w, Answer answer);
   std::string SkipReason(const std::string& path) const;
+  static bool Matches(const std::string& path, const std::string& key);
   std::string KnownFault(const std::string& path) const;
 
   struct Tries {
@@ -114,13 +128,17 @@ class Crawl : public QObject {
 
   CrawlSetup setup_;
   QPointer<QWidget> main_;
-  std::map<QWidget*, Tries> tries_;  // answers given to each dialog of the program's own
+  std::map<QWidget*, Tries> tries_;
+  std::vector<QWidget*> walking_;  // windows whose items are being tried, innermost last  // answers given to each dialog of the program's own
   std::vector<CrawlEntry> entries_;
   std::set<std::string> walkedWindows_;
   std::set<std::string> seenItems_;  // items tried
   std::map<std::string, CrawlEntry> notTried_;
   std::vector<std::string> notTriedOrder_;
   CrawlEntry* current_ = nullptr;  // the item being pressed
+  // What the last quiet item left: the next item starts from it instead of a new look.
+  std::unique_ptr<CrawlSnapshot> last_;
+  std::map<QAction*, std::string> triedActions_;
   int saved_ = 0;
   bool aborted_ = false;
 };

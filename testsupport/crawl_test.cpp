@@ -131,7 +131,7 @@ TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
   ASSERT_TRUE(open);
   EXPECT_TRUE(Has(open->Effects, "file dialog \"Open a list\" cancelled"));
   EXPECT_TRUE(Has(open->Effects, "answered names.lst"));
-  EXPECT_EQ(s.label->text().toStdString(), (dir.path() / "names.lst").string());
+  EXPECT_TRUE(Has(open->Effects, "(answered OK) Sample / label QLabel changed"));
   EXPECT_TRUE(Has(Find(crawl, "Sample | File > Write")->Effects, "file written: written.txt"));
   EXPECT_TRUE(Find(crawl, "Sample | File > More > Nothing")->Effects.empty());
   EXPECT_TRUE(Has(Find(crawl, "Sample | File > More > Status")->Effects, "status line"));

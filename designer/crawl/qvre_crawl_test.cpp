@@ -54,7 +54,7 @@ TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
   ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.jpg").string())));
   TForm1 w(dir, dir, "qvrE");
   w.show();
-  w.resize(1200, 900);
+  w.resize(1900, 1000);  // wide enough for every tool button of the bar
   ASSERT_TRUE(w.ApplyTemplate(0));
   ASSERT_GT(w.State.ObjectCount(), 0);
   w.SelectObjectByName(w.State.ObjectAt(0)->Name);
@@ -63,6 +63,10 @@ TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
   setup.ProjectFolder = dir;
   setup.SaveFolder = dir / "saved";
   setup.Skip = Skipped();
+  // Opening another design, starting anew and closing come last, so the items before them
+  // work on the template and its selected object.
+  setup.Last = {"File > Open", "File > Open Protected", "File > New", "File > Close", "ToolBar2 > Open",
+                "ToolBar2 > New", "ToolBar2 > Close", "New (drop-down) > New", "New (drop-down) > New From Template"};
   setup.Known = KnownFaults();
   testing::Crawl crawl(setup);
   crawl.Walk(&w, "qvrE");

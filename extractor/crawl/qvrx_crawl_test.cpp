@@ -132,6 +132,8 @@ void RunCrawl(const fs::path& project, const fs::path& tpl, const std::string& t
   setup.ProjectFolder = project;
   setup.SaveFolder = project / "saved";
   setup.Skip = Skipped();
+  // Closing the project comes last, so the items before it work on the batch.
+  setup.Last = {"File > Close"};
   setup.Known = KnownFaults();
   testing::Crawl crawl(setup);
   crawl.Walk(&program.w, "qvrX");
