@@ -540,6 +540,17 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   const bool present = item.Action || item.Button;
   // A button on a page of tabs that is not in front: the user first clicks that page's tab.
   if (item.Button && !item.Button->isVisibleTo(window)) ShowPageOf(item.Button, window);
+  // A tool button that does not fit its bar: the user opens the bar's extension first.
+  if (auto* bar = item.Button ? qobject_cast<QToolBar*>(item.Button->parentWidget()) : nullptr;
+      bar && !item.Button->isVisibleTo(window) && bar->isVisibleTo(window)) {
+    for (QAction* a : bar->actions())
+      if (bar->widgetForAction(a) == item.Button && a->isVisible())
+        if (auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button"); more && more->isVisible()) {
+          QTest::mouseClick(more, Qt::LeftButton);
+          QApplication::processEvents();
+          last_.reset();
+        }
+  }
   const bool shown = item.Shown || (item.Button && item.Button->isVisibleTo(window));
   if (!present) {
     entry.NotTried = "gone before its turn";
