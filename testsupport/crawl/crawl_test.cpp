@@ -1,5 +1,6 @@
 // The crawl helper on a small window of known items: what it reports for each, and that a
-// modal dialog that cannot be closed, or a window that stays blocked, fails the crawl.
+// modal dialog that cannot be closed, or a window that stays blocked, fails the crawl. A test
+// program of its own: the crawl needs a widget application, the drawer tests need none.
 #include "testsupport/crawl.h"
 
 #include <gtest/gtest.h>
