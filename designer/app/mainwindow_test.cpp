@@ -10,6 +10,9 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <fstream>
@@ -146,6 +149,29 @@ TEST(MainWindow, HeadlessStartShowsAnEmptyPage) {
   EXPECT_FALSE(f.OMR->isVisible());
   EXPECT_TRUE(f.sbar[4]->text().isEmpty());
   EXPECT_FALSE(f.LayerBar1->isEnabled());
+}
+
+TEST(MainWindow, TheHiddenDateToolButtonStaysOffTheBar) {
+  App();
+  const fs::path dir = Folder("datebutton");
+  Window w(dir);
+  TForm1& f = w.form;
+  // A bar shows its buttons by their actions: the Date button's action is the one hidden.
+  QAction* date = nullptr;
+  for (QAction* a : f.ToolBar2->actions())
+    if (f.ToolBar2->widgetForAction(a) == f.tbTanggal) date = a;
+  ASSERT_NE(date, nullptr);
+  EXPECT_FALSE(date->isVisible());
+  // In a narrow window the bar's last buttons wait behind its extension; opening it shows
+  // them, and still not Date.
+  f.resize(360, 500);
+  App().processEvents();
+  auto* more = f.ToolBar2->findChild<QToolButton*>("qt_toolbar_ext_button");
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->isVisible());
+  QTest::mouseClick(more, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.tbTitle->isVisible(); }, 2000));
+  EXPECT_FALSE(f.tbTanggal->isVisible());
 }
 
 TEST(MainWindow, SecondActivationRepeatsNothing) {
