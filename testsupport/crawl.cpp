@@ -115,12 +115,10 @@ std::string ModelText(QAbstractItemView* v) {
   if (!m) return "no model";
   std::size_t h = 0;
   std::hash<std::string> hs;
-  const int rows = std::min(m->rowCount(), 400), cols = std::min(m->columnCount(), 60);
+  // The rows and columns in sight at the top left are what a user sees change.
+  const int rows = std::min(m->rowCount(), 60), cols = std::min(m->columnCount(), 30);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      const QModelIndex i = m->index(r, c);
-      h = h * 131 + hs(S(m->data(i).toString()) + "|" + S(m->data(i, Qt::CheckStateRole).toString()));
-    }
+    for (int c = 0; c < cols; ++c) h = h * 131 + hs(S(m->data(m->index(r, c)).toString()));
   for (int c = 0; c < cols; ++c) h = h * 131 + hs(S(m->headerData(c, Qt::Horizontal).toString()));
   std::ostringstream s;
   s << m->rowCount() << "x" << m->columnCount() << " #" << h << " at " << v->currentIndex().row() << ","

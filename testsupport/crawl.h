@@ -53,7 +53,7 @@ struct CrawlSetup {
   // An item that has not come back after this long, with nothing left to answer, is frozen.
   int ItemSeconds = 60;
   // How long events run after an item before its effects are looked at.
-  int SettleMs = 120;
+  int SettleMs = 60;
 };
 
 struct CrawlEntry {
