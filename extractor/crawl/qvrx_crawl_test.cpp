@@ -126,7 +126,7 @@ struct ProgramWindow {
   }
 };
 
-void RunCrawl(const fs::path& project, const fs::path& tpl, const std::string& title) {
+void RunCrawl(const fs::path& project, const fs::path& tpl, const std::string& title, int depth) {
   ProgramWindow program(tpl);
   testing::CrawlSetup setup;
   setup.ProjectFolder = project;
@@ -135,6 +135,7 @@ void RunCrawl(const fs::path& project, const fs::path& tpl, const std::string& t
   // Closing the project comes last, so the items before it work on the batch.
   setup.Last = {"File > Close"};
   setup.Known = KnownFaults();
+  setup.MaxDepth = depth;
   testing::Crawl crawl(setup);
   crawl.Walk(&program.w, "qvrX");
   const std::string report = crawl.Report(title);
@@ -149,7 +150,7 @@ TEST(QvrXCrawl, EveryCommandOnAKeyedBatch) {
   UseSaneTestDrivers();
   const fs::path dir = FreshTestDir("crawl_keyed");
   const fs::path tpl = DrawKeyedBatch(dir);
-  RunCrawl(dir, tpl, "qvrX on a keyed batch");
+  RunCrawl(dir, tpl, "qvrX on a keyed batch", 2);
 }
 
 TEST(QvrXCrawl, EveryCommandOnAMultiPageSet) {
@@ -158,7 +159,9 @@ TEST(QvrXCrawl, EveryCommandOnAMultiPageSet) {
   const fs::path dir = FreshTestDir("crawl_multipage") / "exam multiple";
   fs::create_directories(dir);
   const fs::path tpl = DrawMultiPageSet(dir);
-  RunCrawl(dir, tpl, "qvrX on a multi-page set");
+  // The windows the main window opens are walked on the keyed batch; here the main window's
+  // own items meet a set of pages.
+  RunCrawl(dir, tpl, "qvrX on a multi-page set", 0);
 }
 
 }  // namespace
