@@ -32,12 +32,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QBackingStore>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,6 +49,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace qvr::testing {
@@ -178,16 +181,40 @@ namespace {
 
 using Snapshot = CrawlSnapshot;
 
+// The window's picture as it stands on the screen, as a number that changes when it does.
 std::size_t PictureOf(QWidget* w) {
-  const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The window's own backing image is read where it lies: a copy of a large window costs
+  // more than all else the crawl looks at.
+  QImage grabbed;
+  const QImage* shown = nullptr;
+  if (QBackingStore* store = w->backingStore())
+    if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image)
+      shown = static_cast<const QImage*>(device);
+  if (!shown || shown->isNull()) {
+    grabbed = w->grab().toImage();
+    shown = &grabbed;
+  }
+  const QImage& img = *shown;
+  // Every third line: a change a user sees spans more lines than that.
   std::size_t h = static_cast<std::size_t>(img.width()) * 7919 + static_cast<std::size_t>(img.height());
-  const auto* bits = reinterpret_cast<const unsigned char*>(img.constBits());
-  const qsizetype n = img.sizeInBytes();
-  for (qsizetype i = 0; i < n; i += 4) h = h * 1000003u ^ (bits[i] | bits[i + 1] << 8 | bits[i + 2] << 16);
+  for (int y = 0; y < img.height(); y += 3) {
+    const std::string_view line(reinterpret_cast<const char*>(img.constScanLine(y)), static_cast<std::size_t>(img.bytesPerLine()));
+    h = h * 1000003u ^ std::hash<std::string_view>{}(line);
+  }
   return h;
 }
 
+// Where the crawl's own time goes, for its report.
+long long g_takeMs = 0, g_probeMs = 0, g_settleMs = 0, g_pictureMs = 0;
+struct Stopwatch {
+  long long& total;
+  QElapsedTimer c;
+  explicit Stopwatch(long long& t) : total(t) { c.start(); }
+  ~Stopwatch() { total += c.elapsed(); }
+};
+
 Snapshot Take(const fs::path& folder) {
+  Stopwatch sw(g_takeMs);
   Snapshot s;
   std::error_code ec;
   if (!folder.empty() && fs::exists(folder, ec)) {
@@ -202,6 +229,7 @@ Snapshot Take(const fs::path& folder) {
   for (QWidget* w : VisibleWindows()) {
     s.Windows.emplace_back(w);
     AddStates(w, s.Controls);
+    Stopwatch pw(g_pictureMs);
     s.Pictures[w] = PictureOf(w);
   }
   if (QClipboard* c = QApplication::clipboard()) s.Clipboard = S(c->text());
@@ -280,51 +308,115 @@ QAbstractButton* ButtonWithRole(QWidget* dialog, bool accept) {
 
 }  // namespace
 
-// Answers the dialogs of one press of an item, checked every few milliseconds while the
-// item runs (also inside the loops of the dialogs it opens) and while it settles.
-class DialogScript : public QObject {
+// The answering of the dialogs of one press of an item. Scripts nest (a dialog walked as a
+// window presses its own items); the innermost one answers. The crawl's answer timer looks
+// at the top modal dialog or pop-up every few milliseconds and posts its answer as an event
+// of its own, so the timer is free again at once: a dialog that the answer itself opens (an
+// open dialog's OK that shows a message box) is answered in turn from inside that answer.
+class DialogScript {
  public:
-  DialogScript(Crawl& crawl, Crawl::Answer answer, CrawlEntry& entry, int limitSeconds)
-      : crawl_(crawl), answer_(answer), entry_(entry), limitMs_(limitSeconds * 1000) {
+  DialogScript(Crawl& crawl, Crawl::Answer answer, CrawlEntry& entry)
+      : crawl_(crawl), answer_(answer), entry_(entry) {
     clock_.start();
-    timer_.setInterval(25);
-    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-    timer_.start();
+    crawl_.scripts_.push_back(this);
   }
-  void Stop() { timer_.stop(); }
+  ~DialogScript() { Stop(); }
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
+  void Stop() {
+    auto& s = crawl_.scripts_;
+    if (auto it = std::find(s.begin(), s.end(), this); it != s.end()) {
+      s.erase(it);
+      // The script around this one waited while this one ran: its clock starts again.
+      if (!s.empty()) s.back()->clock_.restart();
+    }
+  }
   bool Asked = false;
-  bool Frozen = false;
 
  private:
-  void Tick() {
-    if (busy_) return;
-    busy_ = true;
-    const std::string seen = crawl_.AnswerTop(answer_, entry_);
-    if (!seen.empty() && seen != "pop-up") Asked = true;
-    if (!seen.empty()) clock_.restart();
-    if (!Frozen && clock_.elapsed() > limitMs_) {
-      Frozen = true;
-      entry_.Faults.push_back("did not come back within " + std::to_string(limitMs_ / 1000) +
-                              " s: a loop runs with nothing left to answer");
-      // Ends every loop the item runs, so the report can still be written.
-      crawl_.aborted_ = true;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isModal() && w->isVisible()) w->hide();
-      QCoreApplication::exit(1);
-    }
-    busy_ = false;
-  }
+  friend class Crawl;
   Crawl& crawl_;
   Crawl::Answer answer_;
   CrawlEntry& entry_;
-  int limitMs_;
-  QElapsedTimer clock_;
-  QTimer timer_;
-  bool busy_ = false;
+  QElapsedTimer clock_;  // since the last answer
 };
 
 Crawl::Crawl(CrawlSetup setup) : setup_(std::move(setup)) {
   for (const char* scheme : {"file", "http", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "OpenUrl");
+  g_takeMs = g_probeMs = g_settleMs = g_pictureMs = 0;
+  answerTimer_ = new QTimer(this);
+  answerTimer_->setInterval(10);
+  connect(answerTimer_, &QTimer::timeout, this, [this] { Tick(); });
+  answerTimer_->start();
+  qApp->installEventFilter(this);
+}
+
+QWidget* Crawl::ToAnswer() const {
+  if (QWidget* p = QApplication::activePopupWidget()) return p;
+  QWidget* m = QApplication::activeModalWidget();
+  if (!m || !m->isVisible() || qobject_cast<QProgressDialog*>(m)) return nullptr;
+  // A dialog whose own items are being tried stays open until its walk ends.
+  if (std::find(walking_.begin(), walking_.end(), m) != walking_.end()) return nullptr;
+  return m;
+}
+
+void Crawl::Tick() {
+  if (scripts_.empty() || aborted_) return;
+  DialogScript* script = scripts_.back();
+  QWidget* top = ToAnswer();
+  if (top && !answering_.count(top)) {
+    answering_.insert(top);
+    ++posted_;
+    script->clock_.restart();
+    QPointer<QWidget> guard(top);
+    QTimer::singleShot(0, this, [this, top, guard] {
+      --posted_;
+      if (guard && guard == ToAnswer() && !scripts_.empty() && !aborted_) {
+        DialogScript* s = scripts_.back();
+        ++answers_;
+        const std::string seen = AnswerTop(s->answer_, s->entry_);
+        if (!seen.empty() && seen != "pop-up") s->Asked = true;
+        if (!scripts_.empty()) scripts_.back()->clock_.restart();
+      }
+      answering_.erase(top);
+    });
+    return;
+  }
+  const int limitMs = setup_.ItemSeconds * 1000;
+  // Between items nothing of the program runs: only a press can be frozen.
+  if (script != base_.get() && script->clock_.elapsed() > limitMs) {
+    script->entry_.Faults.push_back("did not come back within " + std::to_string(setup_.ItemSeconds) +
+                                    " s: a loop runs with nothing left to answer");
+    // Ends every loop the item runs, so the report can still be written.
+    aborted_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isModal() && w->isVisible()) w->hide();
+    QCoreApplication::exit(1);
+  }
+}
+
+// How long the program must stay without events to count as idle: work handed to a thread
+// or another process reports back within it.
+constexpr int kQuietMs = 12;
+
+void Crawl::Settle(int maxMs) {
+  Stopwatch sw(g_settleMs);
+  // Events run until the program is idle: a few passes in a row that deliver nothing and
+  // leave no dialog waiting for its answer.
+  QElapsedTimer clock, quiet;
+  clock.start();
+  quiet.start();
+  while (!aborted_ && clock.elapsed() < maxMs) {
+    events_ = 0;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A dialog whose answer runs further out ends when that answer goes on, not here.
+    QWidget* top = ToAnswer();
+    const bool waiting = (top && !answering_.count(top)) || posted_ > 0;
+    if (events_ != 0 || waiting) quiet.restart();
+    else if (quiet.elapsed() >= kQuietMs) break;
+    QThread::msleep(1);
+  }
 }
 
 Crawl::~Crawl() {
@@ -332,7 +424,11 @@ Crawl::~Crawl() {
 }
 
 bool Crawl::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Hide) {
+  // A timer that fires again and again (an answer timer, a clock) is no sign of work.
+  if (event->type() != QEvent::Timer || !qobject_cast<QTimer*>(watched) ||
+      static_cast<QTimer*>(watched)->isSingleShot())
+    ++events_;
+  if (event->type() == QEvent::Hide && watched->isWidgetType()) {
     auto it = tries_.find(static_cast<QWidget*>(watched));
     if (it != tries_.end() && it->second.Dialog == watched) {
       watched->removeEventFilter(this);
@@ -340,6 +436,13 @@ bool Crawl::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return false;
+}
+
+void Crawl::FlushLate(CrawlEntry& entry) {
+  for (const std::string& e : late_.Effects) entry.Effects.push_back("later: " + e);
+  for (const std::string& f : late_.Faults) entry.Faults.push_back("later: " + f);
+  late_.Effects.clear();
+  late_.Faults.clear();
 }
 
 void Crawl::Note(const std::string& effect) {
@@ -486,11 +589,24 @@ std::vector<Crawl::Item> Crawl::ItemsOf(QWidget* window, const std::string& name
   return items;
 }
 
+std::string Crawl::WindowKey(QWidget* window) {
+  // A window of the same kind with the same items (the preview of another report, a list
+  // shown again) is walked once: its items do the same there.
+  std::string key = window->metaObject()->className();
+  const std::string prefix = WindowName(window) + " | ";
+  for (const Item& i : ItemsOf(window, WindowName(window))) key += "\n" + i.Path.substr(prefix.size());
+  return key;
+}
+
 void Crawl::Walk(QWidget* mainWindow, const std::string& name) {
   main_ = mainWindow;
   if (!mainWindow->isVisible()) mainWindow->show();
   QApplication::processEvents();
+  // Dialogs that show when no item is pressed (the end of work left running in the
+  // background) are cancelled and credited to the item pressed last.
+  base_ = std::make_unique<DialogScript>(*this, Answer::Cancel, late_);
   WalkWindow(mainWindow, name, 0);
+  base_.reset();
   // Items never tried come last, with why.
   for (const std::string& path : notTriedOrder_) {
     auto it = notTried_.find(path);
@@ -501,7 +617,7 @@ void Crawl::Walk(QWidget* mainWindow, const std::string& name) {
 }
 
 void Crawl::WalkWindow(QWidget* window, const std::string& name, int depth) {
-  walkedWindows_.insert(std::string(window->metaObject()->className()) + "/" + name);
+  walkedWindows_.insert(WindowKey(window));
   QPointer<QWidget> guard(window);
   walking_.push_back(window);
   struct Pop {
@@ -594,6 +710,7 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
 bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& entry, bool& asked,
                   std::vector<QWidget*>& opened) {
   (void)opened;
+  FlushLate(entry);
   const Snapshot before = last_ ? std::move(*last_) : Take(setup_.ProjectFolder);
   last_.reset();
   const std::size_t effectsBefore = entry.Effects.size();
@@ -603,21 +720,14 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
   current_ = &entry;
   bool toggled = false;
   {
-    DialogScript script(*this, answer, entry, setup_.ItemSeconds);
+    DialogScript script(*this, answer, entry);
     if (item.Action) {
       item.Action->trigger();
     } else if (item.Button) {
       QTest::mouseClick(item.Button, Qt::LeftButton);
     }
     toggled = item.Action && item.Action->isCheckable();
-    QElapsedTimer settle;
-    settle.start();
-    auto waiting = [this] {
-    QWidget* m = QApplication::activeModalWidget();
-    return m && std::find(walking_.begin(), walking_.end(), m) == walking_.end();
-  };
-  while (!aborted_ && (settle.elapsed() < setup_.SettleMs || (waiting() && settle.elapsed() < 4000)))
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle(4000);
     script.Stop();
     asked = script.Asked;
   }
@@ -637,7 +747,16 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     entry.Faults.push_back(std::string(pass) + "a pop-up is left open");
     p->close();
   }
-  if (host && host->isVisible() && !TakesInput(host))
+  // A dialog of work still running may show during the look; once answered, the look is
+  // made again.
+  bool takes = !host || !host->isVisible();
+  for (int look = 0; look < 3 && !takes; ++look) {
+    const int answered = answers_;
+    takes = TakesInput(host);
+    if (answers_ == answered) break;
+  }
+  FlushLate(entry);
+  if (!takes)
     entry.Faults.push_back(std::string(pass) + (host == main_ ? "the main window" : "\"" + WindowName(host) + "\"") +
                            " does not take a click within a second");
   for (std::string& d : Differences(before, after)) entry.Effects.push_back(pass + d);
@@ -653,7 +772,7 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     QPointer<QWidget> guard(w);
     const std::string name = WindowName(w);
     entry.Effects.push_back(std::string(pass) + "window shown: " + name);
-    const std::string key = std::string(w->metaObject()->className()) + "/" + name;
+    const std::string key = WindowKey(w);
     if (depth < setup_.MaxDepth && !walkedWindows_.count(key)) {
       // The window's own items come in the report after this one.
       CrawlEntry mine = entry;
@@ -667,11 +786,9 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
   // A switch is switched back, so the items after it meet the window as it was.
   if (toggled && item.Action && !aborted_) {
     CrawlEntry back;
-    DialogScript script(*this, Answer::Cancel, back, setup_.ItemSeconds);
+    DialogScript script(*this, Answer::Cancel, back);
     item.Action->trigger();
-    QElapsedTimer settle;
-    settle.start();
-    while (!aborted_ && settle.elapsed() < setup_.SettleMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle(2000);
     script.Stop();
     for (const std::string& f : back.Faults) entry.Faults.push_back("switching back: " + f);
   }
@@ -685,11 +802,9 @@ void Crawl::CloseWindow(QWidget* w, const std::string& name, CrawlEntry& entry) 
     if (!guard || !guard->isVisible()) return;
     CrawlEntry closing;
     {
-      DialogScript script(*this, a, closing, setup_.ItemSeconds);
+      DialogScript script(*this, a, closing);
       guard->close();
-      QElapsedTimer settle;
-      settle.start();
-      while (!aborted_ && settle.elapsed() < setup_.SettleMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      Settle(2000);
       script.Stop();
     }
     for (const std::string& f : closing.Faults) entry.Faults.push_back("closing " + name + ": " + f);
@@ -708,10 +823,16 @@ std::string Crawl::AnswerFileDialog(QWidget* w, Answer answer) {
     return "file dialog \"" + title + "\" cancelled";
   }
   std::error_code ec;
+  // A file is chosen as a user types its whole path into the dialog's name box.
+  auto type = [fd](const fs::path& file) {
+    const QString path = QString::fromStdString(file.string());
+    if (auto* box = fd->findChild<QLineEdit*>("fileNameEdit")) box->setText(path);
+    else fd->selectFile(path);
+  };
   if (fd->fileMode() == QFileDialog::Directory) {
     fs::create_directories(setup_.SaveFolder, ec);
     fd->setDirectory(QString::fromStdString(setup_.SaveFolder.string()));
-    fd->selectFile(QString::fromStdString(setup_.SaveFolder.string()));
+    type(setup_.SaveFolder);
     static_cast<QDialog*>(fd)->accept();
     return "folder dialog \"" + title + "\" answered " + setup_.SaveFolder.filename().string();
   }
@@ -735,7 +856,7 @@ std::string Crawl::AnswerFileDialog(QWidget* w, Answer answer) {
     if (ext.isEmpty()) ext = fd->defaultSuffix().isEmpty() ? QString(".txt") : "." + fd->defaultSuffix();
     fs::create_directories(setup_.SaveFolder, ec);
     const fs::path file = setup_.SaveFolder / ("crawl" + std::to_string(++saved_) + S(ext));
-    fd->selectFile(QString::fromStdString(file.string()));
+    type(file);
     static_cast<QDialog*>(fd)->accept();
     return "save dialog \"" + title + "\" answered " + file.filename().string();
   }
@@ -749,7 +870,7 @@ std::string Crawl::AnswerFileDialog(QWidget* w, Answer answer) {
                                 QRegularExpression::CaseInsensitiveOption);
     for (const fs::path& c : candidates) {
       if (!re.match(QString::fromStdString(c.filename().string())).hasMatch()) continue;
-      fd->selectFile(QString::fromStdString(c.string()));
+      type(c);
       static_cast<QDialog*>(fd)->accept();
       if (fd->isVisible()) continue;  // refused: try the next
       return "open dialog \"" + title + "\" answered " + fs::relative(c, setup_.ProjectFolder, ec).string();
@@ -829,7 +950,7 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
       }
       return t;
     };
-    const std::string key = std::string(m->metaObject()->className()) + "/" + title;
+    const std::string key = WindowKey(m);
     if (entryOf().Count == 0) {
       seen = "dialog shown \"" + title + "\"";
       int depth = 0;
@@ -838,6 +959,8 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
         CrawlEntry mine = entry;
         WalkWindow(m, title, std::max(depth, 1));
         entry = mine;
+        // The time allowed to close it starts once its walk is done.
+        if (guard && m->isVisible()) entryOf().Clock.restart();
       }
       if (!guard || !m->isVisible()) {
         entry.Effects.push_back(seen);
@@ -848,7 +971,7 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
     }
     Tries& t = entryOf();
     const int count = ++t.Count;
-    const bool late = t.Clock.elapsed() > 3000;
+    const bool late = t.Clock.elapsed() > 1000;
     if (late) {
       entry.Faults.push_back("dialog \"" + title + "\" does not close by Escape, Cancel, OK or its close box");
       m->hide();
@@ -867,6 +990,7 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
 }
 
 bool Crawl::TakesInput(QWidget* window, int waitMs) {
+  Stopwatch sw(g_probeMs);
   if (!window || !window->isVisible() || !window->windowHandle()) return false;
   ClickProbe probe(window);
   QWidget* target = window;
@@ -903,6 +1027,8 @@ int Crawl::WithEffect() const {
 std::string Crawl::Report(const std::string& title) const {
   std::ostringstream out;
   const int tried = Tried(), effect = WithEffect();
+  out << "(the crawl's own time: looks at the windows " << g_takeMs << " ms, of which pictures " << g_pictureMs
+      << " ms; waiting for the program to be idle " << g_settleMs << " ms; input probes " << g_probeMs << " ms)\n";
   out << "=== Crawl of " << title << ": " << entries_.size() << " items, " << tried << " tried, " << effect
       << " with a visible effect, " << (tried - effect) << " without ===\n";
   for (const CrawlEntry& e : entries_) {

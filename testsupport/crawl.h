@@ -25,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QTimer;
 class QEvent;
 class QUrl;
 class QMenu;
@@ -33,6 +34,7 @@ class QWidget;
 namespace qvr::testing {
 
 struct CrawlSnapshot;
+class DialogScript;
 
 struct CrawlSetup {
   // Files written here count as an effect; open dialogs are answered with files found here.
@@ -52,8 +54,6 @@ struct CrawlSetup {
   int MaxDepth = 2;
   // An item that has not come back after this long, with nothing left to answer, is frozen.
   int ItemSeconds = 60;
-  // How long events run after an item before its effects are looked at.
-  int SettleMs = 60;
 };
 
 struct CrawlEntry {
@@ -105,6 +105,8 @@ class Crawl : public QObject {
   enum class Answer { Cancel, Accept };
 
   std::vector<Item> ItemsOf(QWidget* window, const std::string& name);
+  // What tells a window apart from those walked before: its kind and its items.
+  std::string WindowKey(QWidget* window);
   void WalkWindow(QWidget* window, const std::string& name, int depth);
   void RunItem(QWidget* window, const std::string& windowName, const Item& item, int depth);
   // One press of the item with the dialogs answered one way; false when the crawl must stop.
@@ -119,6 +121,14 @@ class Crawl : public QObject {
   std::string SkipReason(const std::string& path) const;
   static bool Matches(const std::string& path, const std::string& key);
   std::string KnownFault(const std::string& path) const;
+  // The modal dialog or pop-up that waits for an answer, if any.
+  QWidget* ToAnswer() const;
+  // Looks for a dialog to answer (the answer timer's tick).
+  void Tick();
+  // Runs events until the program is idle and no dialog waits for its answer.
+  void Settle(int maxMs);
+  // Hands what showed between presses to the entry of the item pressed.
+  void FlushLate(CrawlEntry& entry);
 
   struct Tries {
     QPointer<QWidget> Dialog;
@@ -129,7 +139,15 @@ class Crawl : public QObject {
   CrawlSetup setup_;
   QPointer<QWidget> main_;
   std::map<QWidget*, Tries> tries_;
-  std::vector<QWidget*> walking_;  // windows whose items are being tried, innermost last  // answers given to each dialog of the program's own
+  std::vector<QWidget*> walking_;  // windows whose items are being tried, innermost last
+  std::vector<DialogScript*> scripts_;  // the answering of each press under way, innermost last
+  std::set<QWidget*> answering_;        // dialogs whose answer runs
+  int posted_ = 0;                      // answers posted, not yet begun
+  QTimer* answerTimer_ = nullptr;
+  long long events_ = 0;  // events delivered, counted while settling
+  int answers_ = 0;       // dialogs answered so far
+  std::unique_ptr<DialogScript> base_;  // answers what shows between presses
+  CrawlEntry late_;                     // what it saw
   std::vector<CrawlEntry> entries_;
   std::set<std::string> walkedWindows_;
   std::set<std::string> seenItems_;  // items tried

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -77,6 +78,19 @@ struct SampleWindow {
       other->menuBar()->addMenu("&Edit")->addAction("&Change", other, [text] { text->setText("b"); });
       other->show();
     });
+    // A dialog whose OK asks once more before it closes: the question opens while the
+    // answer to the dialog is still under way.
+    file->addAction("&Confirm...", &w, [this] {
+      QDialog d(&w);
+      d.setWindowTitle("Confirm");
+      auto* ok = new QPushButton("OK", &d);
+      QObject::connect(ok, &QPushButton::clicked, &d, [&d] {
+        if (QMessageBox::question(&d, "Confirm", "Really?") == QMessageBox::Yes) d.accept();
+      });
+      auto* cancel = new QPushButton("Cancel", &d);
+      QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+      if (d.exec() == QDialog::Accepted) label->setText("confirmed");
+    });
     auto* popup = new QMenu("Rows", &w);
     popup->setObjectName("RowsPopup");
     popup->addAction("Clear rows", &w, [this] { label->setText("cleared"); });
@@ -133,6 +147,11 @@ TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
   EXPECT_TRUE(Has(open->Effects, "file dialog \"Open a list\" cancelled"));
   EXPECT_TRUE(Has(open->Effects, "answered names.lst"));
   EXPECT_TRUE(Has(open->Effects, "(answered OK) Sample / label QLabel changed"));
+  // The question asked by the dialog's OK is answered too, from inside that answer.
+  const CrawlEntry* confirm = Find(crawl, "Sample | File > Confirm...");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(Has(confirm->Effects, "message \"Really?\""));
+  EXPECT_TRUE(Has(confirm->Effects, "(answered OK) Sample / label QLabel changed"));
   EXPECT_TRUE(Has(Find(crawl, "Sample | File > Write")->Effects, "file written: written.txt"));
   EXPECT_TRUE(Find(crawl, "Sample | File > More > Nothing")->Effects.empty());
   EXPECT_TRUE(Has(Find(crawl, "Sample | File > More > Status")->Effects, "status line"));
