@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,12 +43,22 @@ long PeakMegabytes() {
   return u.ru_maxrss / 1024;
 }
 
+// The program's own processor time, in ms: on a machine shared with other work the wall
+// time also counts the waits for a core.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 template <typename F>
 void Time(const char* what, F&& run) {
   const auto a = Clock::now();
+  const double cpuA = CpuMs();
   run();
+  const double cpuB = CpuMs();
   const auto b = Clock::now();
-  std::printf("%-58s %9.1f ms\n", what, Ms(a, b));
+  std::printf("%-58s %9.1f ms  (processor %9.1f ms)\n", what, Ms(a, b), cpuB - cpuA);
   std::fflush(stdout);
 }
 

@@ -132,7 +132,7 @@ bool bbfilterClick(DataWindowState& data) {
     if (!MatchFilter(data.sgtemp.Cell(column, r), f.EfNilai, f.cbfop, f.AsNumber)) continue;
     if (data.ByKode1Checked && f.RowCode != data.SelectedCode) continue;
     out.SetRowCount(k + 1);
-    out.SetRowCells(k, data.sgtemp.Row(r));
+    out.SetRowCells(k, data.sgtemp, r);
     out.SetCell(0, k, std::to_string(k));
     ++k;
   }
@@ -164,7 +164,7 @@ bool FilterRawdata1Click(DataWindowState& data) {
     if (data.ByKode1Checked && codeColumn >= 0 && raw.Cell(codeColumn, r) != data.SelectedCode)
       continue;
     out.SetRowCount(k + 1);
-    out.SetRowCells(k, raw.Row(r));
+    out.SetRowCells(k, raw, r);
     out.SetCell(0, k, std::to_string(k));
     ++k;
   }

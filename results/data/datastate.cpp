@@ -268,6 +268,15 @@ void DataWindowState::SnapshotResultGrids() {
 }
 
 void DataWindowState::BuildTempGrid() {
+  auto from = [this] {
+    std::array<std::pair<unsigned, unsigned long long>, 4> f;
+    const StringGrid* grids[4] = {&sgid, &sgindeks, &sghasil, &sgtemp};
+    for (size_t i = 0; i < 4; ++i) f[i] = {grids[i]->Revision(), grids[i]->TextsStamp()};
+    return f;
+  };
+  // A filter or a showing asks for it again and again; over many sheets a copy of every
+  // cell is worth saving when nothing changed.
+  if (tempBuiltFrom_ == from() && sgtemp.RowCount() == sgid.RowCount() && sgid.RowCount() > 0) return;
   const int cols = 4 + sgindeks.ColCount() + sghasil.ColCount();
   sgtemp.SetSize(cols, sgid.RowCount());
   sgtemp.SetFixedRows(sgid.FixedRows());
@@ -279,6 +288,7 @@ void DataWindowState::BuildTempGrid() {
     for (int c = 0; c < sghasil.ColCount(); ++c) cells.push_back(sghasil.Cell(c, r));
     sgtemp.SetRowCells(r, cells);
   }
+  tempBuiltFrom_ = from();
 }
 
 }  // namespace qvr

@@ -2,6 +2,7 @@
 // The Data window's state: the open project's result grids, its inputs (page type, key ID,
 // catalogue, weights), the answer keys and the score settings, and the steps that open,
 // reload and score a project. The window (TForm2) shows and edits this; it runs headless.
+#include <array>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -59,6 +60,8 @@ class DataWindowState {
   void RescoreProject(const std::string& path);
   void BuildResultGrids(int fixedRows, int itemCount, int rowCount);
   void SnapshotResultGrids();
+  // The side-by-side grid: ID, score and answer columns of each row. Built again only when
+  // one of the three grids (or the side-by-side grid itself) changed since it was built.
   void BuildTempGrid();
   // Empties the result grids (no project shown).
   void ClearResultGrids();
@@ -150,6 +153,8 @@ class DataWindowState {
 
   // ---- Grids ----
   StringGrid sgid, sghasil, sgindeks, sgbobot, sgRAWDATA, sgGROUP, sgtemp, sgfilter, sgFilter1;
+  // What sgtemp was built from: each grid's revision and texts stamp, sgtemp's last.
+  std::array<std::pair<unsigned, unsigned long long>, 4> tempBuiltFrom_{};
   StringGrid ReportIdGrid, ReportAnswerGrid, ReportScoreGrid;
   bool ReportGridsCreated = false;
   FullCatalogueHolder Tsabar;

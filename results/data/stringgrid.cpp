@@ -38,7 +38,11 @@ void StringGrid::SetRowCount(int n) {
   rows_ = n;
   const size_t had = cells_.size();
   cells_.resize(static_cast<size_t>(n));
-  for (size_t r = had; r < cells_.size(); ++r) cells_[r] = std::make_shared<Cells>(static_cast<size_t>(cols_));
+  // New rows share one empty row until they are written.
+  if (had < cells_.size()) {
+    const auto blank = std::make_shared<Cells>(static_cast<size_t>(cols_));
+    for (size_t r = had; r < cells_.size(); ++r) cells_[r] = blank;
+  }
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
   if (fixedRows_ > std::max(0, rows_ - 1)) fixedRows_ = std::max(0, rows_ - 1);
   ++revision_;
@@ -98,6 +102,17 @@ void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
   NewTexts();
 }
 
+void StringGrid::SetRowCells(int row, const StringGrid& other, int otherRow) {
+  if (row < 0 || row >= rows_ || otherRow < 0 || otherRow >= other.rows_) return;
+  if (other.cols_ != cols_ || &other == this) {
+    SetRowCells(row, other.Row(otherRow));
+    return;
+  }
+  cells_[static_cast<size_t>(row)] = other.cells_[static_cast<size_t>(otherRow)];
+  ++revision_;
+  NewTexts();
+}
+
 void StringGrid::PermuteRows(int first, const std::vector<int>& order) {
   if (first < 0 || first + static_cast<long long>(order.size()) != rows_) return;
   std::vector<char> seen(order.size(), 0);
@@ -115,11 +130,14 @@ void StringGrid::PermuteRows(int first, const std::vector<int>& order) {
 }
 
 void StringGrid::ClearCells() {
+  std::shared_ptr<Cells> blank;
   for (auto& cells : cells_) {
-    if (cells.use_count() > 1)
-      cells = std::make_shared<Cells>(static_cast<size_t>(cols_));
-    else
+    if (cells.use_count() > 1) {
+      if (!blank) blank = std::make_shared<Cells>(static_cast<size_t>(cols_));
+      cells = blank;
+    } else {
       for (auto& c : *cells) c.clear();
+    }
   }
   ++revision_;
   NewTexts();

@@ -43,6 +43,8 @@ class StringGrid {
   void SetRowItems(int row, const std::vector<std::string>& items);
   // Sets the cells from the left without the blank rule (fields beyond the grid dropped).
   void SetRowCells(int row, const std::vector<std::string>& cells);
+  // The same with another grid's row; the cells are shared until either grid changes them.
+  void SetRowCells(int row, const StringGrid& other, int otherRow);
 
   // Puts the rows from row `first` on in a new order: row first + i takes the cells of the
   // row order[i] (an index into the grid as it was). The cells move, nothing is copied; row

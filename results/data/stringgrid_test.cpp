@@ -4,6 +4,7 @@
 #include "results/data/stringgrid.h"
 
 #include <functional>
+#include <set>
 
 namespace qvr {
 namespace {
@@ -77,6 +78,16 @@ TEST(StringGrid, CopiesNeverSeeEachOthersChanges) {
       {"columns", [](StringGrid& g) { g.SetColCount(1); }},
       {"rows", [](StringGrid& g) { g.SetRowCount(2); }},
       {"emptied", [](StringGrid& g) { g.ClearCells(); }},
+      {"grown, then a new row written", [](StringGrid& g) {
+         g.SetRowCount(6);
+         g.SetCell(0, 5, "new");
+       }},
+      {"another grid's row", [](StringGrid& g) {
+         StringGrid other(3, 2);
+         other.SetRowText(1, "x,y,z");
+         g.SetRowCells(2, other, 1);
+         other.SetCell(0, 1, "changed after");
+       }},
   };
   for (const Case& c : cases) {
     StringGrid original(3, 4);
@@ -97,6 +108,64 @@ TEST(StringGrid, CopiesNeverSeeEachOthersChanges) {
     c.change(original);
     EXPECT_EQ(AllRows(keep), before) << c.what;
   }
+}
+
+TEST(StringGrid, NewRowsAreEmptyAndEachTakesItsOwnText) {
+  StringGrid g(2, 1);
+  g.SetRowCount(4);
+  g.SetCell(1, 2, "b");
+  g.SetRowText(3, "c,d");
+  EXPECT_EQ(AllRows(g), (std::vector<std::vector<std::string>>{{"", ""}, {"", ""}, {"", "b"}, {"c", "d"}}));
+  StringGrid other(2, 2);
+  other.SetRowText(1, "p,q");
+  g.SetRowCells(1, other, 1);
+  g.SetCell(0, 1, "r");
+  EXPECT_EQ(g.Row(1), (std::vector<std::string>{"r", "q"}));
+  EXPECT_EQ(other.Row(1), (std::vector<std::string>{"p", "q"}));
+}
+
+// A view keeps what it measured of a grid while the texts stamp stays: a sort of shown
+// rows keeps it; anything that changes which texts are shown gives a stamp no grid had.
+TEST(StringGrid, TextsStampStaysOverASortOnlyAndNeverRepeats) {
+  auto filled = [] {
+    StringGrid g(2, 4);
+    g.SetFixedRows(1);
+    for (int r = 0; r < 4; ++r) g.SetRowText(r, std::to_string(r) + ",x");
+    return g;
+  };
+  StringGrid g = filled();
+  const auto first = g.TextsStamp();
+  g.PermuteRows(1, {3, 1, 2});
+  g.SetColWidth(0, 99);
+  EXPECT_EQ(g.TextsStamp(), first);
+  StringGrid copy = g;
+  EXPECT_EQ(copy.TextsStamp(), first);  // the same texts
+
+  std::set<unsigned long long> seen{first};
+  const std::function<void(StringGrid&)> changes[] = {
+      [](StringGrid& x) { x.SetCell(1, 2, "y"); },
+      [](StringGrid& x) { x.SetRowHeight(2, 0); },
+      [](StringGrid& x) { x.SetFixedRows(0); },
+      [](StringGrid& x) { x.SetRowCount(5); },
+      [](StringGrid& x) { x.SetColCount(3); },
+      [](StringGrid& x) { x.ClearCells(); },
+      [](StringGrid& x) { x.Touch(); },
+  };
+  for (const auto& change : changes) {
+    StringGrid x = filled();
+    change(x);
+    EXPECT_TRUE(seen.insert(x.TextsStamp()).second);
+  }
+  // With a hidden row among the sorted ones, a sort hides other texts.
+  StringGrid hidden = filled();
+  hidden.SetRowHeight(2, 0);
+  const auto before = hidden.TextsStamp();
+  hidden.PermuteRows(1, {3, 1, 2});
+  EXPECT_NE(hidden.TextsStamp(), before);
+  // A height change that hides or shows nothing keeps it.
+  const auto shown = hidden.TextsStamp();
+  hidden.SetRowHeight(1, 40);
+  EXPECT_EQ(hidden.TextsStamp(), shown);
 }
 
 TEST(StringGrid, PermuteRowsIgnoresAnOrderThatIsNotOneOfTheRows) {
