@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -218,6 +220,45 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
   EXPECT_EQ(host.shownKeys, (std::vector<std::string>{"image2", "image3"}));
   ASSERT_TRUE(exports->LastVerifyList);
   EXPECT_EQ(exports->LastVerifyList->Caption, "Verify ID (2)");
+}
+
+// The names in the raw grid's first row, as the raw page shows them.
+std::vector<std::string> ShownRawNames(const TForm2* w) {
+  std::vector<std::string> names;
+  for (int c = 0; c < w->sgRAWDATA->columnCount(); ++c)
+    names.push_back(w->sgRAWDATA->item(0, c) ? w->sgRAWDATA->item(0, c)->text().toStdString() : std::string());
+  return names;
+}
+
+// "Reset" of the raw page drops the columns appended to the catalogue's own (the scores
+// added from the data view here); with nothing appended the grid stays as it is.
+TEST(DataWindowExports, ResetDropsTheColumnsAppendedToTheRawPage) {
+  App();
+  Project project;
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  TForm2* w = side.DataWindow();
+  side.OpenProcessedData(project.p.templatePath, false, false);
+  QAction* reset = w->findChild<QAction*>("ToolButton4");
+  ASSERT_NE(reset, nullptr);
+  ASSERT_EQ(reset->text(), "Reset");
+  ASSERT_TRUE(reset->isVisible() && reset->isEnabled());
+  const std::vector<std::string> own = ShownRawNames(w);
+  ASSERT_FALSE(own.empty());
+  const int rows = w->sgRAWDATA->rowCount();
+
+  reset->trigger();
+  EXPECT_EQ(ShownRawNames(w), own);
+
+  Trigger(w, "AddResultFromDataVie1");
+  const std::vector<std::string> appended = ShownRawNames(w);
+  ASSERT_GT(appended.size(), own.size());
+  EXPECT_NE(std::find(appended.begin(), appended.end(), "Score"), appended.end());
+  reset->trigger();
+  EXPECT_EQ(ShownRawNames(w), own);
+  EXPECT_EQ(w->sgRAWDATA->rowCount(), rows);
+  EXPECT_EQ(w->sgRAWDATA->item(1, 1)->text().toStdString(), side.State().sgRAWDATA.Cell(1, 1));
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // a source scored apart from the open project, the band slider and the score file editor.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolButton>
@@ -36,6 +39,29 @@ void Mouse(QWidget* w, QEvent::Type type, int x) {
                 type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                 Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
+}
+
+// The item of the window's menu bar reached through its menus' captions, as a user opens them.
+QAction* MenuItem(QMainWindow* w, const std::vector<QString>& path) {
+  QList<QAction*> actions = w->menuBar()->actions();
+  for (size_t i = 0; i < path.size(); ++i) {
+    QAction* found = nullptr;
+    for (QAction* a : actions)
+      if (a->text() == path[i]) found = a;
+    if (!found) return nullptr;
+    if (i + 1 == path.size()) return found;
+    if (!found->menu()) return nullptr;
+    actions = found->menu()->actions();
+  }
+  return nullptr;
+}
+
+// The IDs in the result table's student rows, top to bottom.
+std::vector<std::string> ShownIds(QTableWidget* t, int firstRow) {
+  std::vector<std::string> ids;
+  for (int r = firstRow; r < t->rowCount(); ++r)
+    ids.push_back(t->item(r, 1) ? t->item(r, 1)->text().toStdString() : std::string());
+  return ids;
 }
 
 TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
@@ -159,6 +185,49 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   EXPECT_EQ(asked.back(), "Change Source File");
   EXPECT_EQ(f.Sgab.Cell(kSourceFile, 1), (p.dir / "b").string());
   EXPECT_TRUE(fs::exists(p.dir / "tmp.gab"));
+}
+
+// "Report" narrows the result to the students with a score in every evaluated component, or
+// to those missing one; "All Records" brings every student back. With no narrowing before,
+// "All Records" shows the same rows again.
+TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
+  App();
+  testing::ProjectFixture p;
+  testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n3;003;Cy;70;\r\n");
+  testing::WriteText(p.dir / "b.has", "1;001;Ann;90;\r\n2;003;Cy;40;\r\n");
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultLink& link = side.Final();
+  FinalResultState& f = link.State();
+  f.Sgab.SetRowCount(3);
+  const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
+                                                      {"B", (p.dir / "b").string(), "1"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) f.Sgab.SetCell(c, r + 1, rows[r][c]);
+  TGabung* w = link.Window();
+  w->show();
+  QAction* incomplete = MenuItem(w, {"View", "Report", "Incomplete Record"});
+  QAction* complete = MenuItem(w, {"View", "Report", "Complete Records"});
+  QAction* all = MenuItem(w, {"View", "Report", "All Records"});
+  ASSERT_TRUE(incomplete && complete && all);
+  MenuItem(w, {"View", "Evaluation"})->trigger();
+  ASSERT_EQ(f.sg.Cell(f.sg.ColCount() - 1, 0), "FINAL");
+  QTableWidget* t = w->ResultTable();
+  // The two rows above the students hold the headings and the thresholds.
+  const std::vector<std::string> everyone{"001", "002", "003"};
+  ASSERT_EQ(ShownIds(t, 2), everyone);
+
+  all->trigger();
+  EXPECT_EQ(ShownIds(t, 2), everyone);
+  incomplete->trigger();
+  EXPECT_EQ(ShownIds(t, 2), std::vector<std::string>{"002"});
+  all->trigger();
+  EXPECT_EQ(ShownIds(t, 2), everyone);
+  complete->trigger();
+  EXPECT_EQ(ShownIds(t, 2), (std::vector<std::string>{"001", "003"}));
+  all->trigger();
+  EXPECT_EQ(ShownIds(t, 2), everyone);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The print preview's "Preferences" reached from the Data window's "Print Preview": the page
+// orientation chosen there turns the preview's page, and "Portrait" turns it back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/tform2.h"
+#include "results/reports/ui/tmg_window.h"
+#include "results/reports/ui/tmgx_window.h"
+#include "testsupport/results_window_app.h"
+
+namespace qvr {
+namespace {
+
+// Opens the preferences through the preview's own menu item and lets `answer` work in the
+// window while it is shown modally, as a user would, before it closes.
+bool InPreferences(TmgWindow* preview, const std::function<void(TmgxWindow*)>& answer) {
+  bool reached = false;
+  QTimer::singleShot(0, preview, [&] {
+    auto* prefs = qobject_cast<TmgxWindow*>(QApplication::activeModalWidget());
+    if (!prefs) return;
+    reached = true;
+    answer(prefs);
+    if (prefs->isVisible()) prefs->reject();
+  });
+  preview->Preference1->trigger();
+  return reached;
+}
+
+TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
+  testsupport::StartResultsApp("results_ui_tests");
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  testsupport::RecordingDataHost host;
+  ResultsSide side(&host);
+  TForm2* w = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  ASSERT_TRUE(w->tbPrintx->isEnabled());
+  w->tbPrintx->trigger();
+  TmgWindow* preview = side.PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->isVisible());
+  const QSize portrait(869, 1116);
+  ASSERT_EQ(preview->Image1->pixmap().size(), portrait);
+
+  // "Portrait" on a portrait page: the button was down already; the page stays.
+  ASSERT_TRUE(InPreferences(preview, [](TmgxWindow* prefs) {
+    EXPECT_TRUE(prefs->SpeedPotret->isChecked());
+    QTest::mouseClick(prefs->SpeedPotret, Qt::LeftButton);
+    EXPECT_TRUE(prefs->SpeedPotret->isChecked());
+    EXPECT_FALSE(prefs->spLand->isChecked());
+    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+  }));
+  EXPECT_EQ(preview->Image1->pixmap().size(), portrait);
+
+  ASSERT_TRUE(InPreferences(preview, [](TmgxWindow* prefs) {
+    QTest::mouseClick(prefs->spLand, Qt::LeftButton);
+    EXPECT_FALSE(prefs->SpeedPotret->isChecked());
+    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+  }));
+  EXPECT_EQ(preview->Image1->pixmap().size(), portrait.transposed());
+
+  // Back to portrait; the window shows the orientation the report has.
+  ASSERT_TRUE(InPreferences(preview, [](TmgxWindow* prefs) {
+    EXPECT_TRUE(prefs->spLand->isChecked());
+    QTest::mouseClick(prefs->SpeedPotret, Qt::LeftButton);
+    EXPECT_TRUE(prefs->SpeedPotret->isChecked());
+    EXPECT_FALSE(prefs->spLand->isChecked());
+    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+  }));
+  EXPECT_EQ(preview->Image1->pixmap().size(), portrait);
+
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+}  // namespace
+}  // namespace qvr
