@@ -191,6 +191,9 @@ class TForm1 : public QMainWindow {
   void SetDuplicateEnabled(bool on);
   // Shows the selected sheet's page.
   void katalog1Click();
+  // Shows the selected row's sheet; with readAgain the "Click Auto ReExtract" option may
+  // read it again, as a click on the row does.
+  void ShowSelectedSheet(bool readAgain);
   // Shows an image file in the page view; "<path>  Not Found" when it is missing.
   // Shows a page file; with the marks the readers drew on it when it was read (marks of the
   // sheet's own page only, never over a checked copy that carries them already).

@@ -493,9 +493,11 @@ void TForm1::Reverse1Click() {
     ShowMessage(Q(e.what()));
     return;
   }
-  // The turned page lies otherwise: its corners are found again as it is shown.
+  // The turned page lies otherwise: its corners are found again at its next read. It is
+  // shown without reading it at once: with "AutoReverse" on, that read would find the page
+  // upside down and turn it straight back, and the command would seem to do nothing.
   ForgetSheetRegistration(*page);
-  katalog1Click();
+  ShowSelectedSheet(false);
 }
 
 // ---- After a re-read ----

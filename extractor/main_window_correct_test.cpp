@@ -6,10 +6,12 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include "engine/image/picture_file.h"
 #include "engine/options/sensor.h"
 #include "engine/tags/image_tags.h"
+#include "engine/ui/bitmap_qimage.h"
 #include "extractor/engine_link.h"
 #include "extractor/entry_windows.h"
 #include "extractor/main_window.h"
@@ -304,6 +307,158 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
   EXPECT_EQ(w->CurrentCorners.BL, (TPoint{7, 8}));
   EXPECT_EQ(w->CurrentCorners.BR, (TPoint{5, 6}));
   EXPECT_EQ(blue->pos(), QPoint(5, 6));
+}
+
+// An item of the sheet list's pop-up menu, reached through the captions a user reads.
+QAction* SheetListItem(TForm1& w, const std::vector<QString>& path) {
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  QMenu* popup = list ? list->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!popup) return nullptr;
+  QList<QAction*> actions = popup->actions();
+  for (size_t i = 0; i < path.size(); ++i) {
+    QAction* found = nullptr;
+    for (QAction* a : actions)
+      if (a->text() == path[i]) found = a;
+    if (!found) return nullptr;
+    if (i + 1 == path.size()) return found;
+    if (!found->menu()) return nullptr;
+    actions = found->menu()->actions();
+  }
+  return nullptr;
+}
+
+QImage Shown(TForm1& w) {
+  return w.findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// "Reverse" turns the sheet on show half a turn, in its file and on the screen. Showing the
+// turned sheet must not read it again at once: with "Click Auto ReExtract" and "AutoReverse"
+// on, that read would turn it straight back.
+TEST_F(CorrectSample, ReverseTurnsTheSheetOnShowAndTheTurnStays) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  w->show();
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->currentRow(), 0);
+  // With both options on, a click on a row reads the sheet again and turns a sheet found
+  // upside down.
+  for (const char* option : {"ClickAutoReeXtract1", "AutoReverse1"}) {
+    QAction* a = w->findChild<QAction*>(option);
+    if (!a->isChecked()) a->trigger();
+    ASSERT_TRUE(a->isChecked()) << option;
+  }
+  const Bitmap before = LoadPictureFile(folder / "image001.gif");
+  QAction* reverse = SheetListItem(*w, {"Reverse"});
+  ASSERT_TRUE(reverse && reverse->isVisible() && reverse->isEnabled());
+  reverse->trigger();
+  const Bitmap after = LoadPictureFile(folder / "image001.gif");
+  ASSERT_EQ(after.Width(), before.Width());
+  ASSERT_EQ(after.Height(), before.Height());
+  int same = 0, tried = 0;
+  for (int y = 0; y < before.Height(); y += 37)
+    for (int x = 0; x < before.Width(); x += 41) {
+      ++tried;
+      same += after.Pixel(before.Width() - 1 - x, before.Height() - 1 - y) == before.Pixel(x, y);
+    }
+  EXPECT_EQ(same, tried);
+  // The screen shows the turned page, not the page as it was.
+  const QImage shown = Shown(*w);
+  EXPECT_EQ(shown, BitmapToQImage(after).convertToFormat(QImage::Format_RGB32));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// "Set multiple Select" lets the user pick several rows with Ctrl and switches "Delete
+// Multiple" on; the rows picked go, and the list is back to one row at a time.
+TEST_F(CorrectSample, SetMultipleSelectThenDeleteMultipleRemovesThePickedSheets) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  w->show();
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->count(), 3);
+  QAction* multi = SheetListItem(*w, {"MultipleDelete", "Set multiple Select"});
+  QAction* remove = SheetListItem(*w, {"MultipleDelete", "Delete Multiple"});
+  ASSERT_TRUE(multi && remove);
+  EXPECT_FALSE(remove->isEnabled());
+  QAction* autoRead = w->findChild<QAction*>("ClickAutoReeXtract1");
+  if (!autoRead->isChecked()) autoRead->trigger();
+  ASSERT_TRUE(autoRead->isChecked());
+
+  multi->trigger();
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_TRUE(remove->isEnabled());
+  EXPECT_FALSE(autoRead->isChecked());
+  // Picked with the mouse: the first row, then the third with Ctrl held.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(list->item(2)).center());
+  ASSERT_EQ(list->selectedItems().size(), 2);
+
+  std::vector<std::string> asked;
+  bool yes = false;
+  w->ConfirmSink = [&](const std::string& q) {
+    asked.push_back(q);
+    return yes;
+  };
+  remove->trigger();  // No: nothing goes, several rows can still be picked
+  EXPECT_EQ(asked, std::vector<std::string>{"Surely to Delete \"2 items ?\""});
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  yes = true;
+  remove->trigger();
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_NE(list->item(0)->text().toStdString().find("image002"), std::string::npos);
+  EXPECT_EQ(ReadLines(folder / "katalog.txt")->size(), 1u);
+  EXPECT_FALSE(fs::exists(folder / "image001.gif"));
+  EXPECT_TRUE(fs::exists(folder / "image002.gif"));
+  EXPECT_FALSE(fs::exists(folder / "image003.gif"));
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_FALSE(remove->isEnabled());
+  EXPECT_TRUE(autoRead->isChecked());
+}
+
+// "Clear Setting" undoes a sheet's corrections in its file: "For Reference" the corners
+// placed by hand, "For Correction" the ID chosen for it. The next read goes by the page.
+TEST_F(CorrectSample, ClearSettingUndoesTheSheetsCorrectionsAtTheNextRead) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  w->show();
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->currentRow(), 0);
+  const fs::path page = folder / "image001.gif";
+  QAction* reference = SheetListItem(*w, {"Clear Setting", "For Reference"});
+  QAction* correction = SheetListItem(*w, {"Clear Setting", "For Correction"});
+  ASSERT_TRUE(reference && correction);
+  auto* reread = w->findChild<QPushButton*>("ReExtract");
+  ASSERT_TRUE(reread);
+
+  // Corners placed by hand with the marker shapes, stored in the page by the re-read.
+  w->findChild<QAction*>("EditingEnable1")->trigger();
+  auto* red = w->findChild<QWidget*>("uredx");
+  const QPoint found = red->pos();
+  red->move(found + QPoint(30, 25));
+  QTest::mouseClick(red, Qt::RightButton);
+  ASSERT_EQ(ReadTagText(LoadPictureFile(page), kKoreksiTagRow, kKoreksiTagByte).rfind("koreksi,", 0), 0u);
+  QTest::mouseClick(reread, Qt::LeftButton);
+  EXPECT_EQ(red->pos(), found + QPoint(30, 25));
+  reference->trigger();
+  EXPECT_EQ(ReadTagText(LoadPictureFile(page), kKoreksiTagRow, kKoreksiTagByte).rfind("koreksi,", 0),
+            std::string::npos);
+  QTest::mouseClick(reread, Qt::LeftButton);
+  EXPECT_EQ(red->pos(), found);
+
+  // An ID chosen for the sheet: in the page and in its entry file.
+  const std::string plain = list->item(0)->text().toStdString();
+  WriteIdTag(page, "55555", "TAGGED");
+  ASSERT_TRUE(WriteLinesAtomic(folder / "unik" / "image001.tid", {"id=55555", "idname=TAGGED"}));
+  QTest::mouseClick(reread, Qt::LeftButton);
+  ASSERT_EQ(list->item(0)->text().toStdString().rfind("55555", 0), 0u);
+  correction->trigger();
+  EXPECT_FALSE(fs::exists(folder / "unik" / "image001.tid"));
+  std::string id, name;
+  EXPECT_FALSE(ReadIdTag(LoadPictureFile(page), id, name));
+  QTest::mouseClick(reread, Qt::LeftButton);
+  EXPECT_EQ(list->item(0)->text().toStdString(), plain);
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace

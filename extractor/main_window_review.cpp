@@ -411,7 +411,9 @@ void TForm1::PlaceCounter() {
   Cacah->move(right - Cacah->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
 }
 
-void TForm1::katalog1Click() {
+void TForm1::katalog1Click() { ShowSelectedSheet(true); }
+
+void TForm1::ShowSelectedSheet(bool readAgain) {
   if (commandLine_.IsWorker) return;
   CurrentSheetIndex = katalog1->currentRow();
   if (SheetShowBusy || CurrentSheetIndex < 0 ||
@@ -445,10 +447,15 @@ void TForm1::katalog1Click() {
       // A page or entry file that cannot be read leaves the view as it was.
     }
     QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(CurrentSheetIndex);
+    // Between "Set multiple Select" and "Delete Multiple" the rows picked so far stay picked:
+    // only the row on show is made current again.
+    if (katalog1->selectionMode() == QAbstractItemView::SingleSelection)
+      katalog1->setCurrentRow(CurrentSheetIndex);
+    else
+      katalog1->setCurrentRow(CurrentSheetIndex, QItemSelectionModel::NoUpdate);
   }
   katalog1->setEnabled(true);
-  if (ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
+  if (readAgain && ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
     ReExtract1Click();
 }
 
