@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QDesktopServices>
@@ -57,11 +58,27 @@ namespace qvr::testing {
 namespace fs = std::filesystem;
 
 struct Crawl::Item {
+  Item(std::string path, QAction* action, QAbstractButton* button, bool shown, bool enabled)
+      : Path(std::move(path)), Action(action), Button(button), Shown(shown), Enabled(enabled) {}
   std::string Path;
   QPointer<QAction> Action;          // a menu item, triggered
-  QPointer<QAbstractButton> Button;  // a tool button, clicked
+  QPointer<QAbstractButton> Button;  // a tool or push button, clicked
   bool Shown = true;
   bool Enabled = true;
+  std::string NotTried;  // why it is left out whatever its state
+  // An item of the pop-up menu a grid or list shows for its first row: the row is
+  // right-clicked and the item chosen in the menu by its captions (sub-menus first).
+  QPointer<QAbstractItemView> Rows;
+  std::vector<std::string> MenuPath;
+  QPointer<QAction> Reached;  // the menu's own action, when the menu is one the window keeps
+  bool Late = false;          // tried from the second round on
+};
+
+struct Crawl::MenuEntry {
+  std::vector<std::string> Path;
+  bool Shown = true;
+  bool Enabled = true;
+  QPointer<QAction> Action;
 };
 
 namespace {
@@ -164,7 +181,21 @@ void AddStates(QWidget* window, States& out) {
   for (QAction* a : window->findChildren<QAction*>())
     if (auto* owner = qobject_cast<QWidget*>(a->parent()); owner && owner->window() != window && !qobject_cast<QMenu*>(owner)) continue;
     else if (a->isCheckable() || !a->objectName().isEmpty())
-      out[key(a, "item")] = Caption(a->text()) + (a->isChecked() ? " [x]" : "") + (a->isVisible() ? "" : " hidden");
+      out[key(a, "item")] = Caption(a->text()) + (a->isChecked() ? " [x]" : "") + (a->isVisible() ? "" : " hidden") +
+                            (a->isEnabled() ? "" : " greyed");
+}
+
+// A button whose work is to close its window: OK, Cancel, Close and their kin.
+bool ClosesItsWindow(QAbstractButton* b) {
+  for (QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+    if (auto* box = qobject_cast<QDialogButtonBox*>(p)) {
+      const auto role = box->buttonRole(b);
+      return role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::RejectRole ||
+             role == QDialogButtonBox::YesRole || role == QDialogButtonBox::NoRole ||
+             role == QDialogButtonBox::DestructiveRole;
+    }
+  static const QStringList closing = {"ok", "cancel", "close", "exit", "yes", "no", "quit"};
+  return closing.contains(QString::fromStdString(Caption(b->text())).toLower());
 }
 
 }  // namespace
@@ -493,6 +524,39 @@ std::string Crawl::KnownFault(const std::string& path) const {
   return it == setup_.Known.end() ? std::string() : it->second;
 }
 
+void Crawl::RightClick(QAbstractItemView* view, QPoint at) {
+  // The press makes the cell the current one and asks for the menu, as the mouse does; where
+  // the platform asks on the release, or not at all, the menu is asked for by its event.
+  const int seen = popups_;
+  QWidget* area = view->viewport();
+  QTest::mousePress(area, Qt::RightButton, {}, at);
+  Settle(1000);
+  if (area) QTest::mouseRelease(area, Qt::RightButton, {}, at);
+  Settle(1000);
+  if (popups_ == seen) {
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &asked);
+    Settle(1000);
+  }
+}
+
+std::vector<Crawl::MenuEntry> Crawl::ProbeRowMenu(QAbstractItemView* view, QWidget* window) {
+  (void)window;
+  QAbstractItemModel* m = view->model();
+  QPoint at;
+  for (int c = 0; c < m->columnCount() && at.isNull(); ++c) {
+    const QRect r = view->visualRect(m->index(0, c));
+    if (r.isValid() && view->viewport()->rect().intersects(r)) at = r.center();
+  }
+  if (at.isNull()) return {};
+  probing_ = true;
+  probed_.clear();
+  RightClick(view, at);
+  probing_ = false;
+  last_.reset();
+  return std::move(probed_);
+}
+
 std::vector<Crawl::Item> Crawl::ItemsOf(QWidget* window, const std::string& name) {
   std::vector<Item> items;
   std::set<QMenu*> walked;
@@ -558,8 +622,48 @@ std::vector<Crawl::Item> Crawl::ItemsOf(QWidget* window, const std::string& name
       continue;
     addButton(b, prefix + "button " + ButtonCaption(b), b->isVisibleTo(window));
   }
-  for (QPushButton* b : window->findChildren<QPushButton*>())
-    if (mine(b) && b->menu()) addButton(b, prefix + "button " + ButtonCaption(b), b->isVisibleTo(window));
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (!mine(b) || b->objectName().startsWith("qt_")) continue;
+    if (b->menu()) {
+      addButton(b, prefix + "button " + ButtonCaption(b), b->isVisibleTo(window));
+    } else if (buttons.insert(b).second) {
+      Item i{prefix + "button " + ButtonCaption(b), nullptr, b, b->isVisibleTo(window), b->isEnabled()};
+      if (ClosesItsWindow(b)) i.NotTried = "closes its window: pressed as the answer to it";
+      items.push_back(i);
+    }
+  }
+  // The pop-up menus of the rows of grids and lists in sight.
+  for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+    if (!mine(v) || v->isHidden() || !v->model() || v->model()->rowCount() == 0) continue;
+    const Qt::ContextMenuPolicy policy = v->contextMenuPolicy();
+    if (policy != Qt::CustomContextMenu && policy != Qt::DefaultContextMenu) continue;
+    auto cached = rowMenus_.find(v);
+    if (cached == rowMenus_.end()) {
+      // A grid on a page of tabs not in front: its tab is clicked for the look, and the
+      // pages are put back as they were.
+      std::vector<std::pair<QPointer<QTabWidget>, int>> pages;
+      for (QWidget* p = v->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) pages.emplace_back(tabs, tabs->currentIndex());
+      if (!v->isVisibleTo(window)) ShowPageOf(v, window);
+      cached = rowMenus_.emplace(v, v->isVisibleTo(window) ? ProbeRowMenu(v, window) : std::vector<MenuEntry>()).first;
+      for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+        if (it->first && it->first->currentIndex() != it->second) it->first->setCurrentIndex(it->second);
+    }
+    std::string owner = S(v->objectName());
+    if (owner.empty()) owner = v->metaObject()->className();
+    for (const MenuEntry& e : cached->second) {
+      std::string path = prefix + "pop-up of a row of " + owner;
+      for (const std::string& c : e.Path) path += " > " + c;
+      Item i{path, nullptr, nullptr, e.Shown, e.Enabled};
+      i.Rows = v;
+      i.MenuPath = e.Path;
+      i.Reached = e.Action;
+      items.push_back(i);
+      if (e.Action)
+        for (QObject* o = e.Action->parent(); o; o = o->parent())
+          if (auto* kept = qobject_cast<QMenu*>(o)) walked.insert(kept);
+    }
+  }
   // Pop-up menus: menus the window keeps that no bar or button above reaches.
   for (QMenu* m : window->findChildren<QMenu*>()) {
     if (walked.count(m) || !mine(m->parentWidget())) continue;
@@ -570,7 +674,11 @@ std::vector<Crawl::Item> Crawl::ItemsOf(QWidget* window, const std::string& name
     std::string title = Caption(m->title());
     if (title.empty()) title = S(m->objectName());
     if (title.empty()) title = "(untitled)";
+    // Tried after a first round: the items before may fill the grid whose rows show this
+    // menu, and a right click on a row reaches it as a user does.
+    const std::size_t first = items.size();
     addMenu(m, prefix + "pop-up " + title, true, true);
+    for (std::size_t i = first; i < items.size(); ++i) items[i].Late = true;
   }
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!mine(w) || w->contextMenuPolicy() != Qt::ActionsContextMenu || w->actions().isEmpty()) continue;
@@ -633,12 +741,15 @@ void Crawl::WalkWindow(QWidget* window, const std::string& name, int depth) {
     return false;
   };
   for (int round = 0; round < 5; ++round) {
+    // Later rounds read the rows' menus again: an item may have changed what they offer.
+    if (round > 0)
+      for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) rowMenus_.erase(v);
     bool tried = false;
     const bool closing = round == 4;
     for (const Item& item : ItemsOf(window, name)) {
       if (aborted_ || !guard) return;
       if (window != main_ && !window->isVisible()) return;  // an item closed it
-      if (seenItems_.count(item.Path) || last(item.Path) != closing) continue;
+      if (seenItems_.count(item.Path) || last(item.Path) != closing || (item.Late && round == 0)) continue;
       RunItem(window, name, item, depth);
       tried = tried || seenItems_.count(item.Path);
     }
@@ -651,9 +762,10 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   (void)depth;
   CrawlEntry entry;
   entry.Path = item.Path;
-  const bool present = item.Action || item.Button;
+  const bool present = item.Action || item.Button || item.Rows;
   // A button on a page of tabs that is not in front: the user first clicks that page's tab.
   if (item.Button && !item.Button->isVisibleTo(window)) ShowPageOf(item.Button, window);
+  if (item.Rows && !item.Rows->isVisibleTo(window)) ShowPageOf(item.Rows, window);
   // A tool button that does not fit its bar: the user opens the bar's extension first.
   if (auto* bar = item.Button ? qobject_cast<QToolBar*>(item.Button->parentWidget()) : nullptr;
       bar && !item.Button->isVisibleTo(window) && bar->isVisibleTo(window)) {
@@ -666,22 +778,25 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
         }
   }
   const bool shown = item.Shown || (item.Button && item.Button->isVisibleTo(window));
-  if (!present) {
+  QAction* command = item.Action ? item.Action.data()
+                     : item.Reached ? item.Reached.data()
+                     : qobject_cast<QToolButton*>(item.Button.data())
+                         ? static_cast<QToolButton*>(item.Button.data())->defaultAction()
+                         : nullptr;
+  if (!item.NotTried.empty()) {
+    entry.NotTried = item.NotTried;
+  } else if (!present) {
     entry.NotTried = "gone before its turn";
   } else if (!shown || (item.Action && !item.Action->isVisible()) ||
-             (item.Button && !item.Button->isVisibleTo(window))) {
+             (item.Button && !item.Button->isVisibleTo(window)) || (item.Rows && !item.Rows->isVisibleTo(window))) {
     entry.NotTried = "hidden";
   } else if (!item.Enabled || (item.Action && !item.Action->isEnabled()) ||
              (item.Button && !item.Button->isEnabled())) {
     entry.NotTried = "disabled";
   } else if (std::string why = SkipReason(item.Path); !why.empty()) {
     entry.NotTried = why;
-  } else if (QAction* a = item.Action ? item.Action.data()
-                                      : qobject_cast<QToolButton*>(item.Button.data())
-                                            ? static_cast<QToolButton*>(item.Button.data())->defaultAction()
-                                            : nullptr;
-             a && triedActions_.count(a) && !a->isCheckable()) {
-    entry.NotTried = "the same command as " + triedActions_[a];
+  } else if (command && triedActions_.count(command) && !command->isCheckable()) {
+    entry.NotTried = "the same command as " + triedActions_[command];
   }
   if (!entry.NotTried.empty()) {
     if (notTried_.emplace(item.Path, entry).second) notTriedOrder_.push_back(item.Path);
@@ -689,7 +804,7 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   }
   seenItems_.insert(item.Path);
   notTried_.erase(item.Path);
-  if (item.Action) triedActions_.emplace(item.Action, item.Path);
+  if (command) triedActions_.emplace(command, item.Path);
   entry.Tried = true;
   const std::size_t index = entries_.size();
   entries_.push_back(entry);
@@ -725,9 +840,21 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
       item.Action->trigger();
     } else if (item.Button) {
       QTest::mouseClick(item.Button, Qt::LeftButton);
+    } else if (QAbstractItemView* v = item.Rows; v && v->model() && v->model()->rowCount() > 0) {
+      QPoint at;
+      for (int c = 0; c < v->model()->columnCount() && at.isNull(); ++c) {
+        const QRect r = v->visualRect(v->model()->index(0, c));
+        if (r.isValid() && v->viewport()->rect().intersects(r)) at = r.center();
+      }
+      rowTarget_ = item.MenuPath;
+      RightClick(v, at);
     }
-    toggled = item.Action && item.Action->isCheckable();
+    toggled = (item.Action && item.Action->isCheckable()) || (item.Reached && item.Reached->isCheckable());
     Settle(4000);
+    if (!rowTarget_.empty()) {
+      entry.Effects.push_back("the row's pop-up menu did not show it");
+      rowTarget_.clear();
+    }
     script.Stop();
     asked = script.Asked;
   }
@@ -784,10 +911,10 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
   (void)effectsBefore;
   if (!asked && fresh.empty() && !toggled && !aborted_) last_ = std::make_unique<Snapshot>(after);
   // A switch is switched back, so the items after it meet the window as it was.
-  if (toggled && item.Action && !aborted_) {
+  if (toggled && !aborted_) {
     CrawlEntry back;
     DialogScript script(*this, Answer::Cancel, back);
-    item.Action->trigger();
+    (item.Action ? item.Action : item.Reached)->trigger();
     Settle(2000);
     script.Stop();
     for (const std::string& f : back.Faults) entry.Faults.push_back("switching back: " + f);
@@ -882,6 +1009,55 @@ std::string Crawl::AnswerFileDialog(QWidget* w, Answer answer) {
 
 std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
   if (QWidget* p = QApplication::activePopupWidget()) {
+    auto* menu = qobject_cast<QMenu*>(p);
+    if (menu) ++popups_;
+    if (menu && probing_) {
+      // The menu a row shows is read, sub-menus too, and closed again.
+      std::function<void(QMenu*, std::vector<std::string>, bool, bool)> read = [&](QMenu* m, std::vector<std::string> at,
+                                                                                  bool shown, bool on) {
+        for (QAction* a : m->actions()) {
+          if (a->isSeparator()) continue;
+          std::vector<std::string> path = at;
+          path.push_back(Caption(a->text()));
+          if (a->menu()) read(a->menu(), path, shown && a->isVisible(), on && a->isEnabled());
+          else probed_.push_back({path, shown && a->isVisible(), on && a->isEnabled(), a});
+        }
+      };
+      read(menu, {}, true, true);
+      probing_ = false;
+      menu->close();
+      return "pop-up";
+    }
+    if (menu && !rowTarget_.empty()) {
+      // The item is chosen as a user chooses it: highlighted, sub-menus opened by the
+      // right arrow key, and taken by Return.
+      const std::vector<std::string> path = std::move(rowTarget_);
+      rowTarget_.clear();
+      QMenu* at = menu;
+      for (std::size_t i = 0; i < path.size(); ++i) {
+        QAction* found = nullptr;
+        for (QAction* a : at->actions())
+          if (!a->isSeparator() && a->isVisible() && Caption(a->text()) == path[i]) found = a;
+        if (!found || !found->isEnabled()) {
+          entry.Effects.push_back("the row's pop-up menu did not offer it");
+          menu->close();
+          break;
+        }
+        at->setActiveAction(found);
+        if (i + 1 == path.size()) {
+          QTest::keyClick(at, Qt::Key_Return);
+          break;
+        }
+        QTest::keyClick(at, Qt::Key_Right);
+        if (!found->menu() || !found->menu()->isVisible()) {
+          entry.Effects.push_back("the row's pop-up sub-menu did not open");
+          menu->close();
+          break;
+        }
+        at = found->menu();
+      }
+      return "pop-up";
+    }
     p->close();
     return "pop-up";
   }

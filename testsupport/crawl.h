@@ -24,12 +24,14 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
 class QTimer;
 class QEvent;
 class QUrl;
 class QMenu;
 class QWidget;
+class QPoint;
 
 namespace qvr::testing {
 
@@ -102,9 +104,14 @@ class Crawl : public QObject {
  private:
   friend class DialogScript;
   struct Item;
+  struct MenuEntry;
   enum class Answer { Cancel, Accept };
 
   std::vector<Item> ItemsOf(QWidget* window, const std::string& name);
+  // Right-clicks a grid's or list's first row and reads the pop-up menu it shows.
+  std::vector<MenuEntry> ProbeRowMenu(QAbstractItemView* view, QWidget* window);
+  // A right click on a cell of a grid or list, as the mouse gives it.
+  void RightClick(QAbstractItemView* view, QPoint at);
   // What tells a window apart from those walked before: its kind and its items.
   std::string WindowKey(QWidget* window);
   void WalkWindow(QWidget* window, const std::string& name, int depth);
@@ -148,6 +155,12 @@ class Crawl : public QObject {
   int answers_ = 0;       // dialogs answered so far
   std::unique_ptr<DialogScript> base_;  // answers what shows between presses
   CrawlEntry late_;                     // what it saw
+  // The pop-up menus of rows: read (probing_) or an item chosen in them (rowTarget_).
+  bool probing_ = false;
+  int popups_ = 0;  // pop-up menus met
+  std::vector<MenuEntry> probed_;
+  std::vector<std::string> rowTarget_;
+  std::map<QObject*, std::vector<MenuEntry>> rowMenus_;
   std::vector<CrawlEntry> entries_;
   std::set<std::string> walkedWindows_;
   std::set<std::string> seenItems_;  // items tried

@@ -71,6 +71,8 @@ fs::path DrawKeyedBatch(const fs::path& dir) {
   }
   const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
   EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
+  // A post-processing script of one ticked action, so that Post Process has work to show.
+  EXPECT_TRUE(WriteFileAtomic(dir / "postpro.txt", "-Save ID+Final Score\r\n"));
   return tpl;
 }
 

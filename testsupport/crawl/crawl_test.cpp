@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,10 +50,29 @@ class StuckDialog : public QDialog {
 struct SampleWindow {
   QMainWindow w;
   QLabel* label = new QLabel("start");
+  QTableWidget* grid = nullptr;
   std::filesystem::path folder;
   explicit SampleWindow(const std::filesystem::path& project) : folder(project) {
     w.setWindowTitle("Sample");
-    w.setCentralWidget(label);
+    auto* centre = new QWidget;
+    auto* layout = new QVBoxLayout(centre);
+    layout->addWidget(label);
+    // A grid whose rows have a menu of their own, built afresh at each right click.
+    grid = new QTableWidget(2, 2);
+    grid->setObjectName("rowsGrid");
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this](const QPoint& pos) {
+      const int row = grid->indexAt(pos).row();
+      QMenu menu;
+      menu.addAction("Mark row", [this, row] { label->setText("marked " + QString::number(row)); });
+      menu.addMenu("More")->addAction("Deep", [this] { label->setText("deep"); });
+      menu.exec(grid->viewport()->mapToGlobal(pos));
+    });
+    layout->addWidget(grid);
+    auto* apply = new QPushButton("Apply");
+    QObject::connect(apply, &QPushButton::clicked, &w, [this] { w.statusBar()->showMessage("applied"); });
+    layout->addWidget(apply);
+    w.setCentralWidget(centre);
     w.statusBar()->showMessage("ready");
     QMenu* file = w.menuBar()->addMenu("&File");
     file->addAction("&Hello", &w, [this] { QMessageBox::information(&w, "Sample", "Hello there"); });
@@ -158,6 +179,17 @@ TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
   EXPECT_EQ(Find(crawl, "Sample | File > Hidden")->NotTried, "hidden");
   EXPECT_EQ(Find(crawl, "Sample | File > Off")->NotTried, "disabled");
   EXPECT_TRUE(Has(Find(crawl, "Sample | pop-up Rows > Clear rows")->Effects, "label"));
+  // Push buttons are clicked; the rows' menus are opened by a right click on the first row
+  // and their items chosen there, sub-menus too.
+  EXPECT_TRUE(Has(Find(crawl, "Sample | button Apply")->Effects, "status line"));
+  const CrawlEntry* mark = Find(crawl, "Sample | pop-up of a row of rowsGrid > Mark row");
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(Has(mark->Effects, "label QLabel changed"));
+  const CrawlEntry* deep = Find(crawl, "Sample | pop-up of a row of rowsGrid > More > Deep");
+  ASSERT_TRUE(deep);
+  EXPECT_TRUE(Has(deep->Effects, "label QLabel changed"));
+  // The right click made the row's first cell the current one, as the mouse does.
+  EXPECT_EQ(s.grid->currentIndex(), s.grid->model()->index(0, 0));
   // The tool button's window is shown, walked, and closed through its close box.
   const CrawlEntry* window = Find(crawl, "Sample | tool bar Tools > Window");
   ASSERT_TRUE(window);
