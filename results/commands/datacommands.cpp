@@ -1,6 +1,7 @@
 #include "results/commands/datacommands.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 
@@ -406,14 +407,27 @@ void DataCommands::BuildAnswerAnalysis() {
   }
 
   const StringGrid& answers = data_.sghasil;
-  for (int j = 0; j < answers.ColCount(); ++j) {
-    std::vector<int> counts(letters.size(), 0);
-    for (int r = data_.sgid.FixedRows(); r < data_.sgid.RowCount(); ++r) {
-      const std::string& cell = answers.Cell(j, r);
-      const char first = cell.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(cell[0])));
-      const size_t at = letters.find(first);
-      if (first != ' ' && at != std::string::npos) ++counts[at];
+  // Counted a row at a time, all items of a sheet together: over tens of thousands of sheets
+  // going down one item's column at a time would visit every sheet's row once per item.
+  // The letter of each byte is looked up once.
+  std::array<int, 256> letterAt;
+  letterAt.fill(-1);
+  for (int b = 0; b < 256; ++b) {
+    const char first = static_cast<char>(std::toupper(b));
+    const size_t at = letters.find(first);
+    if (first != ' ' && at != std::string::npos) letterAt[static_cast<size_t>(b)] = static_cast<int>(at);
+  }
+  const size_t items = static_cast<size_t>(std::max(0, answers.ColCount()));
+  std::vector<std::vector<int>> countsOf(items, std::vector<int>(letters.size(), 0));
+  for (int r = data_.sgid.FixedRows(); r < data_.sgid.RowCount(); ++r)
+    for (size_t j = 0; j < items; ++j) {
+      const std::string& cell = answers.Cell(static_cast<int>(j), r);
+      if (cell.empty()) continue;
+      const int at = letterAt[static_cast<unsigned char>(cell[0])];
+      if (at >= 0) ++countsOf[j][static_cast<size_t>(at)];
     }
+  for (int j = 0; j < answers.ColCount(); ++j) {
+    const std::vector<int>& counts = countsOf[static_cast<size_t>(j)];
     const int col = j + 2;
     if (col >= g.ColCount()) continue;
     size_t best = 0;

@@ -38,11 +38,7 @@ void StringGrid::SetRowCount(int n) {
   rows_ = n;
   const size_t had = cells_.size();
   cells_.resize(static_cast<size_t>(n));
-  // New rows share one empty row until they are written.
-  if (had < cells_.size()) {
-    const auto blank = std::make_shared<Cells>(static_cast<size_t>(cols_));
-    for (size_t r = had; r < cells_.size(); ++r) cells_[r] = blank;
-  }
+  for (size_t r = had; r < cells_.size(); ++r) cells_[r] = std::make_shared<Cells>(static_cast<size_t>(cols_));
   rowHeights_.resize(static_cast<size_t>(n), defaultRowHeight_);
   if (fixedRows_ > std::max(0, rows_ - 1)) fixedRows_ = std::max(0, rows_ - 1);
   ++revision_;
