@@ -300,6 +300,45 @@ TEST(DataWindow, DataViewMenuInOrderWithQuestionnairesForPageTypeZeroOnly) {
   }
 }
 
+// The page tabs' pop-up menu moves the tabs of the result pages to the side chosen, as the
+// user sees the tab bar move there.
+TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  ResultsSide side;
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  QTabWidget* pages = window->pcolah;
+  QWidget* bar = pages->tabBar();
+  auto where = [&] {
+    QCoreApplication::processEvents();
+    QWidget* shown = pages->currentWidget();
+    const QRect b(bar->mapTo(pages, QPoint(0, 0)), bar->size());
+    const QRect page(shown->mapTo(pages, QPoint(0, 0)), shown->size());
+    if (b.bottom() <= page.top()) return std::string("top");
+    if (b.top() >= page.bottom()) return std::string("bottom");
+    if (b.right() <= page.left()) return std::string("left");
+    if (b.left() >= page.right()) return std::string("right");
+    return std::string("over");
+  };
+  const std::pair<QString, std::string> items[] = {
+      {"Left Tab", "left"}, {"Top Tab", "top"}, {"Right Tab", "right"}, {"Bottom Tab", "bottom"}};
+  for (const auto& [caption, side] : items) {
+    QAction* item = nullptr;
+    for (QAction* a : window->PopupMenupPageKontrol->actions())
+      if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr) << caption.toStdString();
+    item->trigger();
+    EXPECT_EQ(where(), side) << caption.toStdString();
+  }
+}
+
 // A click on a count of the question answer analysis filters by it and leaves the filter in
 // the boxes, so that "Filter" gives the same sheets again.
 TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
