@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QKeyEvent>
 #include <QTest>
@@ -172,6 +173,54 @@ TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
   EXPECT_TRUE(TLembarJawabWindow::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"), "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCA\r\n");
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;100.00;\r\n");
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+}
+
+// The sheets sorted by score and filtered to scores above 50 stay sorted and filtered when
+// a key changed in "Answer Key" scores them again.
+TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
+  App();
+  ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"001", "X", "ABCA"}, {"002", "Y", "AAAA"}, {"003", "Z", "ABCD"}});
+  testing::RecordingHost host;
+  ResultsSide side{&host};
+  TForm2* window = side.DataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto column = [](QTableView* grid, int col, int from) {
+    QStringList texts;
+    for (int r = from; r < grid->model()->rowCount(); ++r) {
+      const QString t = grid->model()->index(r, col).data().toString().trimmed();
+      if (!t.isEmpty()) texts << t;
+    }
+    return texts;
+  };
+  // A click on the "Score" heading: the best first.
+  ClickCell(window->sgindeks, 0, 2);
+  ASSERT_EQ(column(window->sgid, 1, 2), QStringList({"003", "001", "002"}));
+  // Score > 50, as a number.
+  window->cbfkolom->setEditText("Score");
+  window->cbfop->setCurrentText(">");
+  window->EfNilai->setEditText("50");
+  window->AsNumber->setChecked(true);
+  QTest::mouseClick(window->bbfilter, Qt::LeftButton);
+  ASSERT_EQ(column(window->sgfilter, 1, 1), QStringList({"003", "001"}));
+
+  // Item 4's key D becomes A: 001 now 100, 002 50, 003 75.
+  WhenShown<TLembarJawabWindow>([](TLembarJawabWindow* w) {
+    w->sg->setFocus();
+    w->sg->setCurrentCell(4, 2);
+    Type(w->sg, Qt::Key_A, "a");
+    w->OK1->click();
+  });
+  window->ToolButton1->trigger();
+  EXPECT_EQ(column(window->sgindeks, 2, 2), QStringList({"100.00", "75.00", "50.00"}));
+  EXPECT_EQ(column(window->sgid, 1, 2), QStringList({"001", "003", "002"}));
+  EXPECT_EQ(column(window->sgfilter, 1, 1), QStringList({"001", "003"}));
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
 }
 

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "engine/core/tokens.h"
 #include "engine/options/sensor.h"
@@ -1008,8 +1009,32 @@ TAdd_Katalog* TForm2::AddKatalog() {
 }
 
 void TForm2::ToolButton1Click() {
-  TLembarJawabWindow::EditAnswerKey(state_, state_.CurrentTemplatePath, this);
+  // New keys score every sheet again from the catalogue; the order the user sorted the
+  // sheets in and the filter they applied come back over the new scores.
+  const TmySort& sorter = state_.Sorter;
+  std::optional<DataGrid> sorted;
+  if (sorter.MarkerVisible) {
+    if (sorter.SortedGrid == &state_.sgid) sorted = DataGrid::sgid;
+    if (sorter.SortedGrid == &state_.sghasil) sorted = DataGrid::sghasil;
+    if (sorter.SortedGrid == &state_.sgindeks) sorted = DataGrid::sgindeks;
+  }
+  const int sortedColumn = sorter.SortedColumn;
+  const bool wasDown = sorter.FdownVisible;
+  bool filtered = false;
+  for (int r = 1; r < state_.sgfilter.RowCount() && !filtered; ++r)
+    for (int c = 0; c < state_.sgfilter.ColCount() && !filtered; ++c)
+      filtered = !Trim(state_.sgfilter.Cell(c, r)).empty();
+
+  if (TLembarJawabWindow::EditAnswerKey(state_, state_.CurrentTemplatePath, this)) {
+    if (sorted) {
+      // The sort flips the direction: set the opposite first to land on the same one.
+      state_.Sorter.FdownVisible = !wasDown;
+      commands_.LinkedHeaderSort(*sorted, sortedColumn);
+    }
+    if (filtered) qvr::bbfilterClick(state_);
+  }
   Refresh();
+  RefreshFilters();
 }
 
 void TForm2::ShowScan1Click() { commands_.ShowScan1Click(); }
