@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <map>
 
@@ -111,6 +113,26 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
 
 // "Verify" of the raw page and "Verify Catalog" of the catalogue window list the sheets of
 // the selected rows in the review panel's Verify tab.
+// Results > Join and Results > Final, with the template open on the scan page and the data
+// page never opened: each chooser proposes a new configuration named after that template.
+TEST_F(SampleInMainWindow, JoinAndFinalProposeTheOpenTemplatesName) {
+  for (const char* item : {"Join1", "Final1"}) {
+    std::string proposed;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+      proposed = fs::path(dialog->selectedFiles().first().toStdString()).stem().string();
+      dialog->reject();
+    });
+    QAction* action = w.findChild<QAction*>(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+    EXPECT_EQ(proposed, "exam1") << item;
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   ClickTab(1);
   TForm2* data = results.DataWindow();

@@ -6,18 +6,25 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
 namespace qvr::testsupport {
 
-// Each shown column at least as wide as each of its texts in the font the text is drawn in.
+// Each shown column at least as wide as each of its texts in the font the text is drawn in,
+// with the margins the cell keeps on either side of its text (else the text is cut short).
 inline void ExpectWholeTexts(const QTableView* view) {
   const QAbstractItemModel* model = view->model();
   ASSERT_NE(model, nullptr);
+  // The cell keeps a margin on either side of its text and draws its grid line inside.
+  const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+                      (view->showGrid() ? 1 : 0);
   for (int c = 0; c < model->columnCount(); ++c) {
     if (view->isColumnHidden(c)) continue;
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -25,8 +32,9 @@ inline void ExpectWholeTexts(const QTableView* view) {
       const QString text = model->data(at).toString();
       if (view->isRowHidden(r) || text.isEmpty()) continue;
       const QVariant font = model->data(at, Qt::FontRole);
-      EXPECT_GE(view->columnWidth(c),
-                QFontMetrics(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text))
+      // The text is laid out at fractions of a pixel.
+      const double advance = QFontMetricsF(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text);
+      EXPECT_GE(view->columnWidth(c), std::ceil(advance) + margins)
           << view->objectName().toStdString() << " row " << r << " column " << c << " \"" << text.toStdString()
           << "\"";
     }

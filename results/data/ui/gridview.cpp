@@ -1,6 +1,7 @@
 #include "results/data/ui/gridview.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,7 +37,8 @@ int TextWidths::Width(std::string_view text) {
   // Enough for the IDs, names and image names of several big projects.
   if (known_.size() >= 500'000) known_.clear();
   const std::string bytes(text);
-  const int width = metrics_.horizontalAdvance(CatalogueText(bytes));
+  // A cell lays its text out at fractions of a pixel: a width rounded down cuts it short.
+  const int width = static_cast<int>(std::ceil(metrics_.horizontalAdvance(CatalogueText(bytes))));
   known_.emplace(bytes, width);
   return width;
 }
@@ -476,7 +479,6 @@ class FrozenColumns : public QObject {
     frozen_->setSelectionBehavior(view->selectionBehavior());
     frozen_->horizontalHeader()->setMinimumSectionSize(1);
     frozen_->verticalHeader()->setMinimumSectionSize(1);
-    frozen_->setStyleSheet("QTableView { border-right: 1px solid palette(mid); }");
     // The other columns slide under the frozen ones pixel by pixel.
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     LetColumnEdgesBeDragged(frozen_);
@@ -545,7 +547,7 @@ class FrozenColumns : public QObject {
     for (int c = 0; c < count_ && c < cols; ++c)
       if (!view_->isColumnHidden(c)) width += view_->columnWidth(c);
     const QRect vp = view_->viewport()->geometry();
-    frozen_->setGeometry(vp.left(), vp.top(), std::min(width + 1, vp.width()), vp.height());
+    frozen_->setGeometry(vp.left(), vp.top(), std::min(width, vp.width()), vp.height());
     frozen_->setVisible(cols > count_ && width > 0);
     frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
   }

@@ -17,6 +17,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFontMetrics>
 #include <QString>
 #include <QTableView>
@@ -44,7 +45,7 @@ class TextWidths {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  QFontMetrics metrics_;
+  QFontMetricsF metrics_;
   std::unordered_map<std::string, int, Hash, std::equal_to<>> known_;
 };
 

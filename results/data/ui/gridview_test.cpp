@@ -276,7 +276,7 @@ TEST(FrozenColumns, TheFirstTwoStayInSightAndFollowTheirWidths) {
   EXPECT_TRUE(frozen->isVisible());
   EXPECT_FALSE(frozen->isColumnHidden(1));
   EXPECT_TRUE(frozen->isColumnHidden(2));
-  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1) + 1);
+  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1));
   view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
   EXPECT_GT(view.horizontalScrollBar()->value(), 0);
   // What the user sees at the left: the frozen view's cells, the number and the ID.
@@ -285,7 +285,7 @@ TEST(FrozenColumns, TheFirstTwoStayInSightAndFollowTheirWidths) {
   EXPECT_EQ(frozen->indexAt(idCell).data().toString(), "12345672");
   testsupport::DragColumnEdge(frozen, 1, 30);
   EXPECT_EQ(frozen->columnWidth(1), view.columnWidth(1));
-  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1) + 1);
+  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1));
   // A grid of two columns needs nothing frozen.
   StringGrid narrow(2, 3);
   narrow.SetFixedRows(1);

@@ -190,6 +190,15 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
   side.OpenProcessedData(p.templatePath, false, false);
   window->resize(900, 600);
   window->show();
+  // Hidden again, its events handled, before the project goes.
+  struct HiddenAtEnd {
+    QWidget* window;
+    ~HiddenAtEnd() {
+      window->hide();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+    }
+  } hidden{window};
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   auto column = [](QTableView* grid, int col, int from) {
     QStringList texts;

@@ -133,7 +133,8 @@ TMultiRank* ResultsSide::MultiRankWindow() {
 }
 
 void ResultsSide::ChooseJointConfiguration() {
-  if (TJoin* w = JoinWindow()) w->ChooseConfiguration(state_.CurrentTemplatePath);
+  // The proposal follows the template open in the main window, read or not yet.
+  if (TJoin* w = JoinWindow()) w->ChooseConfiguration(Link().CurrentTemplatePath());
 }
 
 void ResultsSide::ReapplyGridSort() {
@@ -265,7 +266,10 @@ void ResultsSide::ClearRememberedSort() {
 }
 
 FinalResultLink& ResultsSide::Final() {
-  if (!final_) final_ = std::make_unique<FinalResultLink>(*this, state_);
+  if (!final_) {
+    final_ = std::make_unique<FinalResultLink>(*this, state_);
+    final_->TemplatePath = [this] { return Link().CurrentTemplatePath(); };
+  }
   return *final_;
 }
 

@@ -17,7 +17,10 @@ FinalResultLink::~FinalResultLink() {
 
 void FinalResultLink::ShowMessage(const std::string& text) { data_.Host().ShowMessage(text); }
 
-std::string FinalResultLink::CurrentTemplatePath() const { return data_.CurrentTemplatePath; }
+std::string FinalResultLink::CurrentTemplatePath() const {
+  const std::string open = TemplatePath ? TemplatePath() : std::string();
+  return open.empty() ? data_.CurrentTemplatePath : open;
+}
 
 std::optional<std::string> FinalResultLink::RegisteredName(const std::string& id) {
   return data_.Host().RegisteredName(id);

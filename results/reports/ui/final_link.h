@@ -2,6 +2,7 @@
 // The final result as the results side holds it: its state for the run, its window made on
 // first use, and what it asks of the program (messages and the open project through the
 // Data window's host, printing and workbooks through the report services).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ class FinalResultLink : public FinalResultHost {
   ResultsServices& Reports() override { return reports_; }
 
   FinalResultState& State() { return state_; }
+  // The template open in the program (the Data window's when not set or empty).
+  std::function<std::string()> TemplatePath;
   // The window, made on first use. Needs a QApplication.
   TGabung* Window(QWidget* parent = nullptr);
   // "Open for Final Processing": the configuration dialog, then the window.

@@ -214,6 +214,8 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   ASSERT_EQ(sg->rowCount(), 4);
   ASSERT_EQ(sg->columnCount(), 2 + 12 + 1 + 12);
   testsupport::ExpectWholeTexts(sg);
+  ASSERT_NE(join->sgFixed, nullptr);
+  testsupport::ExpectWholeTexts(join->sgFixed);
 
   // Scrolled to the far right, the frozen view still shows the number and the ID.
   QTableView* fixed = join->sgFixed;
@@ -222,7 +224,7 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   EXPECT_GT(sg->horizontalScrollBar()->value(), 0);
   ASSERT_TRUE(fixed->isVisible());
   EXPECT_EQ(fixed->geometry().left(), sg->viewport()->geometry().left());
-  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1) + 1);
+  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1));
   const QPoint idCell(fixed->columnViewportPosition(1) + 4, fixed->rowViewportPosition(1) + 4);
   EXPECT_EQ(fixed->indexAt(idCell).data().toString(), "20240017");
 
@@ -244,7 +246,7 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   const int idWidth = sg->columnWidth(1);
   testsupport::DragColumnEdge(fixed, 1, 20);
   EXPECT_EQ(sg->columnWidth(1), idWidth + 20);
-  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1) + 1);
+  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1));
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
