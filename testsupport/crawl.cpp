@@ -540,14 +540,22 @@ void Crawl::RightClick(QAbstractItemView* view, QPoint at) {
   }
 }
 
+// Where a row is right-clicked: the first cell in sight of the second row, or of the only
+// one. Many grids keep their headings in the first row; the second is the first of data.
+static QPoint RowSpot(QAbstractItemView* view) {
+  QAbstractItemModel* m = view->model();
+  if (!m || m->rowCount() == 0) return {};
+  const int row = std::min(1, m->rowCount() - 1);
+  for (int c = 0; c < m->columnCount(); ++c) {
+    const QRect r = view->visualRect(m->index(row, c));
+    if (r.isValid() && view->viewport()->rect().intersects(r)) return r.center();
+  }
+  return {};
+}
+
 std::vector<Crawl::MenuEntry> Crawl::ProbeRowMenu(QAbstractItemView* view, QWidget* window) {
   (void)window;
-  QAbstractItemModel* m = view->model();
-  QPoint at;
-  for (int c = 0; c < m->columnCount() && at.isNull(); ++c) {
-    const QRect r = view->visualRect(m->index(0, c));
-    if (r.isValid() && view->viewport()->rect().intersects(r)) at = r.center();
-  }
+  const QPoint at = RowSpot(view);
   if (at.isNull()) return {};
   probing_ = true;
   probed_.clear();
@@ -840,14 +848,9 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
       item.Action->trigger();
     } else if (item.Button) {
       QTest::mouseClick(item.Button, Qt::LeftButton);
-    } else if (QAbstractItemView* v = item.Rows; v && v->model() && v->model()->rowCount() > 0) {
-      QPoint at;
-      for (int c = 0; c < v->model()->columnCount() && at.isNull(); ++c) {
-        const QRect r = v->visualRect(v->model()->index(0, c));
-        if (r.isValid() && v->viewport()->rect().intersects(r)) at = r.center();
-      }
+    } else if (QAbstractItemView* v = item.Rows; v && !RowSpot(v).isNull()) {
       rowTarget_ = item.MenuPath;
-      RightClick(v, at);
+      RightClick(v, RowSpot(v));
     }
     toggled = (item.Action && item.Action->isCheckable()) || (item.Reached && item.Reached->isCheckable());
     Settle(4000);

@@ -188,8 +188,9 @@ TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
   const CrawlEntry* deep = Find(crawl, "Sample | pop-up of a row of rowsGrid > More > Deep");
   ASSERT_TRUE(deep);
   EXPECT_TRUE(Has(deep->Effects, "label QLabel changed"));
-  // The right click made the row's first cell the current one, as the mouse does.
-  EXPECT_EQ(s.grid->currentIndex(), s.grid->model()->index(0, 0));
+  // The right click made the cell under it the current one, as the mouse does: the first of
+  // the second row, the first of data in grids that keep their headings in the first.
+  EXPECT_EQ(s.grid->currentIndex(), s.grid->model()->index(1, 0));
   // The tool button's window is shown, walked, and closed through its close box.
   const CrawlEntry* window = Find(crawl, "Sample | tool bar Tools > Window");
   ASSERT_TRUE(window);
