@@ -168,6 +168,28 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// With no cell chosen in the raw grid (as it stands after it was filled again), "Verify"
+// lists the first sheet by the first column rather than doing nothing.
+TEST_F(SampleInMainWindow, VerifyWithNoCellChosenListsTheFirstSheet) {
+  ClickTab(1);
+  TForm2* data = results.DataWindow();
+  GridView* raw = data->sgRAWDATA;
+  ASSERT_GT(raw->rowCount(), 1);
+  raw->clearSelection();
+  raw->setCurrentIndex(QModelIndex());
+  ASSERT_EQ(raw->currentColumn(), -1);
+  data->findChild<QAction*>("ToolButton9")->trigger();
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_TRUE(w.PanelBadStatusx->isVisible());
+  QTabWidget* review = w.Daftarjelek->pages;
+  EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
+  const StringGrid& grid = results.State().sgRAWDATA;
+  EXPECT_EQ(review->tabText(review->currentIndex()).toStdString(), "Verify " + grid.Cell(0, 0) + " (1)");
+  ASSERT_EQ(w.Daftarjelek->Verify->lv->count(), 1);
+  EXPECT_EQ(w.Daftarjelek->Verify->lv->item(0)->text().toStdString(), grid.Cell(0, 1));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // The final result takes the students' names from the registration table open in the program.
 TEST_F(SampleInMainWindow, FinalResultNamesComeFromTheRegistrationTable) {
   ClickTab(1);  // opens, scores and writes the score list

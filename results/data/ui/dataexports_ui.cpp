@@ -240,6 +240,12 @@ void DataWindowExports::ToolButton9Click() {
     const auto ranges = form_.sgRAWDATA->selectedRanges();
     col = form_.sgRAWDATA->currentColumn();
     top = bottom = form_.sgRAWDATA->currentRow();
+    // A grid freshly filled has no cell chosen; its resting cell then counts, the first
+    // column of the first sheet row, so "Verify" still lists a sheet instead of doing nothing.
+    if (col < 0 && ranges.isEmpty()) {
+      col = 0;
+      top = bottom = 1;
+    }
     if (!ranges.isEmpty()) {
       col = ranges.front().leftColumn();
       top = ranges.front().topRow();
