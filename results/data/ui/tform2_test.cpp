@@ -385,24 +385,6 @@ TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
 namespace qvr {
 namespace {
 
-// The texts of a grid window shown whole: each column at least as wide as its texts.
-void ExpectWhole(const QTableView* view) {
-  const QAbstractItemModel* model = view->model();
-  for (int c = 0; c < model->columnCount(); ++c) {
-    if (view->isColumnHidden(c)) continue;
-    for (int r = 0; r < model->rowCount(); ++r) {
-      const QModelIndex at = model->index(r, c);
-      const QString text = model->data(at).toString();
-      if (view->isRowHidden(r) || text.isEmpty()) continue;
-      const QVariant font = model->data(at, Qt::FontRole);
-      EXPECT_GE(view->columnWidth(c),
-                QFontMetrics(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text))
-          << view->objectName().toStdString() << " row " << r << " column " << c << " \"" << text.toStdString()
-          << "\"";
-    }
-  }
-}
-
 TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
   App();
   testing::ProjectFixture p;
@@ -417,7 +399,7 @@ TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
   const HiddenAtEnd hidden{window};
   ASSERT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
   for (const QTableView* grid : {window->sgid, window->sghasil, window->sgindeks, window->sgRAWDATA})
-    ExpectWhole(grid);
+    testsupport::ExpectWholeTexts(grid);
   // The weights stand over their items.
   for (int c = 0; c < window->sghasil->columnCount(); ++c)
     EXPECT_EQ(window->sgbobot->columnWidth(c), window->sghasil->columnWidth(c));
@@ -443,7 +425,7 @@ TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
   for (const char* name : {"TStatistik", "TRemedial", "TFullEmpty", "TMultipleAnswer"}) {
     QWidget* shown = window->findChild<QWidget*>(name);
     ASSERT_NE(shown, nullptr) << name;
-    for (const QTableView* grid : shown->findChildren<QTableView*>()) ExpectWhole(grid);
+    for (const QTableView* grid : shown->findChildren<QTableView*>()) testsupport::ExpectWholeTexts(grid);
   }
 }
 
