@@ -210,6 +210,7 @@ void DataCommands::CopyTempBack() {
 void DataCommands::FollowTempSort() {
   // The ID, score and answer grids take the side-by-side grid's new row order: their rows
   // move, nothing is copied. Grids whose rows do not match it take its cells instead.
+  // Rows moved alike leave the side-by-side grid holding their rows: it needs no new building.
   const StringGrid& t = data_.sgtemp;
   const std::vector<int>& order = data_.Sorter.LastOrder;
   StringGrid* linked[] = {&data_.sgid, &data_.sgindeks, &data_.sghasil};
@@ -220,6 +221,7 @@ void DataCommands::FollowTempSort() {
       return;
     }
   for (StringGrid* g : linked) g->PermuteRows(t.FixedRows(), order);
+  data_.TempGridKept();
 }
 
 void DataCommands::ReapplyGridSort() {
@@ -233,7 +235,10 @@ void DataCommands::ReapplyGridSort() {
 void DataCommands::FitColumn(StringGrid& grid, int col) {
   const int widest = data_.Sorter.WidestText(grid, col, FitToggle ? 1 : 0);
   FitToggle = !FitToggle;
+  // A width is no part of the side-by-side grid: a grid current before stays so.
+  const bool current = data_.TempGridCurrent();
   grid.SetColWidth(col, widest + 10);
+  if (current) data_.TempGridKept();
 }
 
 void DataCommands::sgfilterMouseDown(DataGrid grid, int col, int row) {

@@ -267,6 +267,19 @@ void DataWindowState::SnapshotResultGrids() {
   }
 }
 
+std::array<std::pair<unsigned, unsigned long long>, 4> DataWindowState::TempSources() const {
+  std::array<std::pair<unsigned, unsigned long long>, 4> f;
+  const StringGrid* grids[4] = {&sgid, &sgindeks, &sghasil, &sgtemp};
+  for (size_t i = 0; i < 4; ++i) f[i] = {grids[i]->Revision(), grids[i]->TextsStamp()};
+  return f;
+}
+
+bool DataWindowState::TempGridCurrent() const {
+  return tempBuiltFrom_ == TempSources() && sgtemp.RowCount() == sgid.RowCount() && sgid.RowCount() > 0;
+}
+
+void DataWindowState::TempGridKept() { tempBuiltFrom_ = TempSources(); }
+
 void DataWindowState::BuildTempGrid() {
   auto from = [this] {
     std::array<std::pair<unsigned, unsigned long long>, 4> f;

@@ -63,6 +63,11 @@ class DataWindowState {
   // The side-by-side grid: ID, score and answer columns of each row. Built again only when
   // one of the three grids (or the side-by-side grid itself) changed since it was built.
   void BuildTempGrid();
+  // True while the side-by-side grid holds the three grids' rows as they stand.
+  bool TempGridCurrent() const;
+  // The side-by-side grid is taken as current again: called after a change that left it
+  // holding the same rows as the three grids (a sort all four followed, a column width).
+  void TempGridKept();
   // Empties the result grids (no project shown).
   void ClearResultGrids();
 
@@ -155,6 +160,7 @@ class DataWindowState {
   StringGrid sgid, sghasil, sgindeks, sgbobot, sgRAWDATA, sgGROUP, sgtemp, sgfilter, sgFilter1;
   // What sgtemp was built from: each grid's revision and texts stamp, sgtemp's last.
   std::array<std::pair<unsigned, unsigned long long>, 4> tempBuiltFrom_{};
+  std::array<std::pair<unsigned, unsigned long long>, 4> TempSources() const;
   StringGrid ReportIdGrid, ReportAnswerGrid, ReportScoreGrid;
   bool ReportGridsCreated = false;
   FullCatalogueHolder Tsabar;

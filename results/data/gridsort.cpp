@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <unordered_set>
 #include <vector>
@@ -66,9 +67,46 @@ int CompareEntries(EntryText a, EntryText b) {
   }
 }
 
-int CompareTails(const StringGrid& grid, int a, int b) {
-  return CompareEntries(EntryText(grid, a, nullptr), EntryText(grid, b, nullptr));
-}
+// The first bytes of every row's entry, upper-cased, so most comparisons of a sort are
+// settled by one memcmp over bytes at hand instead of a walk through two rows' cells; only
+// entries whose kept bytes are all alike are walked whole. Ties are many when a column
+// holds a few answers, and their order rests on the cells that follow the key.
+class EntryPrefixes {
+ public:
+  EntryPrefixes(const StringGrid& grid, const std::vector<std::string>* keys) : grid_(grid), keys_(keys) {
+    const int rows = grid.RowCount();
+    bytes_.assign(static_cast<size_t>(rows) * kKept, 0);
+    lengths_.assign(static_cast<size_t>(rows), 0);
+    for (int r = grid.FixedRows(); r < rows; ++r) {
+      EntryText entry = Entry(r);
+      unsigned char* out = &bytes_[static_cast<size_t>(r) * kKept];
+      int n = 0;
+      for (int ch; n < kKept && (ch = entry.Next()) >= 0; ++n) out[n] = static_cast<unsigned char>(Upper(ch));
+      lengths_[static_cast<size_t>(r)] = static_cast<unsigned char>(n);
+    }
+  }
+  // CompareEntries of the two rows' entries.
+  int Compare(int a, int b) const {
+    const int la = lengths_[static_cast<size_t>(a)], lb = lengths_[static_cast<size_t>(b)];
+    const int c = std::memcmp(&bytes_[static_cast<size_t>(a) * kKept], &bytes_[static_cast<size_t>(b) * kKept],
+                              static_cast<size_t>(std::min(la, lb)));
+    if (c != 0) return c < 0 ? -1 : 1;
+    // An entry shorter than the kept bytes ended there: it comes first, or both are equal.
+    if (la != lb) return la < lb ? -1 : 1;
+    if (la < kKept) return 0;
+    return CompareEntries(Entry(a), Entry(b));
+  }
+
+ private:
+  static constexpr int kKept = 48;
+  EntryText Entry(int r) const {
+    return EntryText(grid_, r, keys_ ? &(*keys_)[static_cast<size_t>(r)] : nullptr);
+  }
+  const StringGrid& grid_;
+  const std::vector<std::string>* keys_;
+  std::vector<unsigned char> bytes_;
+  std::vector<unsigned char> lengths_;
+};
 
 // Orders the rows below the fixed rows by a less-than over row indexes, stably, and
 // moves them into ascending or descending order. Returns the order (old row indexes).
@@ -90,10 +128,8 @@ void TmySort::SortGridByColumn(StringGrid& grid, int col) {
   const bool descending = !FdownVisible;
   std::vector<std::string> keys(static_cast<size_t>(grid.RowCount()));
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) keys[static_cast<size_t>(r)] = RightAlign20(grid.Cell(col, r));
-  LastOrder = SortRows(grid, descending, [&](int a, int b) {
-    return CompareEntries(EntryText(grid, a, &keys[static_cast<size_t>(a)]),
-                          EntryText(grid, b, &keys[static_cast<size_t>(b)])) < 0;
-  });
+  const EntryPrefixes entries(grid, &keys);
+  LastOrder = SortRows(grid, descending, [&](int a, int b) { return entries.Compare(a, b) < 0; });
   SortColumn = col;
   PlaceSortMarker(grid, col);
 }
@@ -110,10 +146,11 @@ bool TmySort::SortGridByNumber(StringGrid& grid, int col) {
   }
   FdownVisible = !FdownVisible;
   const bool descending = !FdownVisible;
+  const EntryPrefixes tails(grid, nullptr);
   LastOrder = SortRows(grid, descending, [&](int a, int b) {
     const long long va = hundredths[static_cast<size_t>(a)], vb = hundredths[static_cast<size_t>(b)];
     if (va != vb) return va > vb;
-    return CompareTails(grid, a, b) < 0;
+    return tails.Compare(a, b) < 0;
   });
   SortColumn = col;
   PlaceSortMarker(grid, col);
@@ -128,10 +165,11 @@ void TmySort::SortGridByRowNumber(StringGrid& grid) {
     int n = 0;
     keys[static_cast<size_t>(r)] = TryParseInt(grid.Cell(0, r), n) ? n : (1LL << 40);
   }
+  const EntryPrefixes tails(grid, nullptr);
   LastOrder = SortRows(grid, false, [&](int a, int b) {
     const long long ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];
     if (ka != kb) return ka < kb;
-    return CompareTails(grid, a, b) < 0;
+    return tails.Compare(a, b) < 0;
   });
 }
 

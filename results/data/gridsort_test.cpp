@@ -218,6 +218,35 @@ TEST(GridSort, SameOrderAsWholeEntryTextsForScoresAndItemsBothWays) {
   }
 }
 
+TEST(GridSort, EntriesAlikeForTheirFirstFiftyBytesOrderByTheRest) {
+  // Long IDs and names alike for many bytes, that differ (or end) only far along the
+  // entry, in case as well; ties on the score and on the item.
+  const std::string alike(40, 'n');
+  const std::vector<std::string> ids = {alike + "b", alike + "B", alike + "a", alike, alike + "a;", alike + "aa", "1"};
+  const std::vector<std::string> names = {"", "z", "Z", alike + "y", alike + "x"};
+  StringGrid g(4, 1 + 80);
+  g.SetFixedRows(1);
+  g.SetRowCells(0, {"ID", "Name", "Score", "1"});
+  unsigned seed = 11;
+  auto pick = [&seed](const std::vector<std::string>& from) {
+    seed = seed * 1103515245u + 12345u;
+    return from[(seed >> 16) % from.size()];
+  };
+  for (int r = 1; r < g.RowCount(); ++r)
+    g.SetRowCells(r, {pick(ids), pick(names), pick({"50.00", "50", "7.5"}), pick({"A", "a", "B"})});
+  for (const auto& [col, number] : {std::pair{2, true}, std::pair{3, false}, std::pair{0, false}}) {
+    TmySort sorter;
+    for (bool expectDescending : {false, true}) {
+      const auto expected = PlainOrder(g, col, number, expectDescending);
+      if (number)
+        ASSERT_TRUE(sorter.SortGridByNumber(g, col));
+      else
+        sorter.SortGridByColumn(g, col);
+      EXPECT_EQ(SheetRows(g), expected) << col << (expectDescending ? " descending" : " ascending");
+    }
+  }
+}
+
 TEST(GridSort, LastOrderNamesTheRowsAsTheyWere) {
   TmySort sorter;
   StringGrid g = GridOf({{"1", "b"}, {"2", "c"}, {"3", "a"}});
