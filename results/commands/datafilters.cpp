@@ -53,6 +53,37 @@ void StartResult(StringGrid& out, const StringGrid& source) {
   for (int c = 0; c < out.ColCount(); ++c) out.SetCell(c, 1, "");
 }
 
+// Rows 1.. of a result just started take the cells of the given rows of the source, in
+// that order, shared until written. The source is taken whole and its rows put in that
+// order, so no row is made only to be replaced (a grid grown a row at a time makes an
+// empty row for each, which over many sheets costs more than the filter itself).
+void TakeRows(StringGrid& out, const StringGrid& source, const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  const int sourceRows = source.RowCount();
+  const bool whole = out.ColCount() == source.ColCount() &&
+                     std::all_of(rows.begin(), rows.end(), [&](int r) { return r >= 1 && r < sourceRows; });
+  if (!whole) {
+    int k = 1;
+    for (int r : rows) {
+      out.SetRowCount(k + 1);
+      out.SetRowCells(k++, source, r);
+    }
+    return;
+  }
+  std::vector<char> taken(static_cast<size_t>(sourceRows), 0);
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(sourceRows - 1));
+  for (int r : rows) {
+    taken[static_cast<size_t>(r)] = 1;
+    order.push_back(r);
+  }
+  for (int r = 1; r < sourceRows; ++r)
+    if (!taken[static_cast<size_t>(r)]) order.push_back(r);
+  out.AssignCells(source);
+  out.PermuteRows(1, order);
+  out.SetRowCount(static_cast<int>(rows.size()) + 1);
+}
+
 }  // namespace
 
 const std::vector<std::string>& DataFilterOperators() {
@@ -126,16 +157,15 @@ bool bbfilterClick(DataWindowState& data) {
     if (Lower(data.sgtemp.Cell(c, 0)) == "code") codeColumn = c;
   f.FilterPageShown = true;
 
-  int k = 1;
+  std::vector<int> rows;
   for (int r = data.sghasil.FixedRows(); r < data.sghasil.RowCount(); ++r) {
     f.RowCode = codeColumn >= 0 ? data.sgtemp.Cell(codeColumn, r) : std::string();
     if (!MatchFilter(data.sgtemp.Cell(column, r), f.EfNilai, f.cbfop, f.AsNumber)) continue;
     if (data.ByKode1Checked && f.RowCode != data.SelectedCode) continue;
-    out.SetRowCount(k + 1);
-    out.SetRowCells(k, data.sgtemp, r);
-    out.SetCell(0, k, std::to_string(k));
-    ++k;
+    rows.push_back(r);
   }
+  TakeRows(out, data.sgtemp, rows);
+  for (int k = 1; k <= static_cast<int>(rows.size()); ++k) out.SetCell(0, k, std::to_string(k));
   if (out.RowCount() > 1) out.SetFixedRows(1);
   out.Touch();
   return true;
@@ -158,16 +188,15 @@ bool FilterRawdata1Click(DataWindowState& data) {
   // The code choice is honoured through the raw grid's own code column; without one there
   // is no code to test, and a row is judged by its value alone.
   const int codeColumn = KcodeColumn(raw.Row(0));
-  int k = 1;
+  std::vector<int> rows;
   for (int r = std::max(1, raw.FixedRows()); r < raw.RowCount(); ++r) {
     if (!MatchFilter(raw.Cell(column, r), f.EfNilai1, f.cbfOP1x, f.RawAsNumber)) continue;
     if (data.ByKode1Checked && codeColumn >= 0 && raw.Cell(codeColumn, r) != data.SelectedCode)
       continue;
-    out.SetRowCount(k + 1);
-    out.SetRowCells(k, raw, r);
-    out.SetCell(0, k, std::to_string(k));
-    ++k;
+    rows.push_back(r);
   }
+  TakeRows(out, raw, rows);
+  for (int k = 1; k <= static_cast<int>(rows.size()); ++k) out.SetCell(0, k, std::to_string(k));
   if (out.RowCount() > 1) out.SetFixedRows(1);
   out.Touch();
   return true;
