@@ -27,6 +27,74 @@ QString CatalogueText(const std::string& bytes) {
   return u;
 }
 
+namespace {
+
+// Fingerprints of the given columns' shown texts. What a column needs rests on which texts
+// it shows, not on their order, so a sort keeps it: the texts below the first row are
+// summed, each hashed on its own; the first row is kept apart, as it may be bold (a fixed
+// row), and so is whether it is shown. Read in one walk down the rows, as a row's cells lie
+// together and a column's are spread over every row.
+std::vector<unsigned long long> ColumnPrints(const StringGrid& grid, const std::vector<int>& cols) {
+  auto hash = [](std::string_view text, unsigned long long h) {
+    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ULL;
+    // Mixed well, so a sum of many hashes tells sets of texts apart.
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+  };
+  constexpr unsigned long long kBasis = 14695981039346656037ULL;
+  std::vector<unsigned long long> prints(cols.size(), 0);
+  const int rows = grid.RowCount();
+  const bool boldFirst = grid.FixedRows() > 0;
+  for (int r = 0; r < rows; ++r) {
+    const bool shown = grid.RowHeight(r) != 0;
+    if (r == 0) {
+      for (size_t i = 0; i < cols.size(); ++i)
+        prints[i] = shown ? hash(grid.Cell(cols[i], 0), kBasis ^ (boldFirst ? 1 : 2)) : kBasis ^ 3;
+      continue;
+    }
+    if (!shown) continue;
+    for (size_t i = 0; i < cols.size(); ++i) prints[i] += hash(grid.Cell(cols[i], r), kBasis);
+  }
+  return prints;
+}
+
+// A grid whose texts changed somewhere may hold the same texts as before in most columns:
+// a re-score builds the IDs and the answers anew, alike. Each shown column's texts are
+// fingerprinted when the texts stamp changes; a column whose fingerprint is the one it was
+// measured with keeps its width, the others are measured again. Columns hidden now are
+// forgotten, as are all when the font changes.
+void KeepSameColumns(QTableView* view, const StringGrid& grid, GridView::FittedTexts& cache, const QString& font) {
+  const size_t cols = static_cast<size_t>(grid.ColCount());
+  const bool sameLook = cache.font == font && cache.need.size() == cols && cache.prints.size() == cols;
+  if (sameLook && cache.stamp == grid.TextsStamp()) return;
+  if (!sameLook) {
+    cache.font = font;
+    cache.need.assign(cols, -1);
+    cache.prints.assign(cols, 0);
+  }
+  std::vector<int> shown;
+  for (size_t c = 0; c < cols; ++c) {
+    if (!view->isColumnHidden(static_cast<int>(c))) {
+      shown.push_back(static_cast<int>(c));
+    } else {
+      cache.need[c] = -1;
+      cache.prints[c] = 0;
+    }
+  }
+  const std::vector<unsigned long long> prints = ColumnPrints(grid, shown);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const size_t c = static_cast<size_t>(shown[i]);
+    if (cache.prints[c] != prints[i]) cache.need[c] = -1;
+    cache.prints[c] = prints[i];
+  }
+  cache.stamp = grid.TextsStamp();
+}
+
+}  // namespace
+
 // ---- TextWidths
 
 TextWidths::TextWidths(const QFont& font) : metrics_(font) {}
@@ -338,6 +406,7 @@ void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedT
   QFont boldFont = view->font();
   boldFont.setBold(true);
   const std::shared_ptr<TextWidths> plain = TextWidths::Of(view->font()), bold = TextWidths::Of(boldFont);
+  if (cache) KeepSameColumns(view, grid, *cache, view->font().key() + '/' + QString::number(padding));
   if (cache) {
     const QString font = view->font().key() + '/' + QString::number(padding);
     if (cache->stamp != grid.TextsStamp() || cache->font != font ||

@@ -140,12 +140,15 @@ class GridView : public QTableView {
 
  public:
   // What the column fitting measured of the shown grid's texts: the width each column needs
-  // (-1 not measured yet), for the texts of one stamp in one font. A sort keeps the stamp,
-  // so a new showing after it measures nothing again.
+  // (-1 not measured yet), for the texts of one stamp in one font, and a fingerprint of the
+  // texts each column was measured for. A sort keeps the stamp, so a new showing after it
+  // measures nothing again; a grid built anew with the same texts in a column is read
+  // again, but the column is not measured again.
   struct FittedTexts {
     unsigned long long stamp = 0;
     QString font;
     std::vector<int> need;
+    std::vector<unsigned long long> prints;
   };
   FittedTexts& Fitted() { return fitted_; }
 

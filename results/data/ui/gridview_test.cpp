@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -156,6 +158,55 @@ TEST(GridView, ShowsAGridAsTheItemTableShowedIt) {
   EXPECT_FALSE(view.isColumnHidden(1));
   EXPECT_EQ(view.rowHeight(1), 20);
   EXPECT_EQ(view.item(2, 0)->text(), "x");
+}
+
+// One view shows a grid again and again as it is rebuilt, sorted, and its rows hidden or
+// shown (what it measured before is kept where the texts are the same); after each showing
+// its columns are exactly as wide as a new view makes them.
+TEST(FitColumns, AViewShownAgainFitsAsANewViewDoes) {
+  NeedApp();
+  StringGrid grid(3, 6);
+  auto fill = [&grid](const std::vector<std::vector<std::string>>& rows) {
+    grid.SetRowCount(static_cast<int>(rows.size()));
+    grid.SetFixedRows(1);
+    for (size_t r = 0; r < rows.size(); ++r) grid.SetRowCells(static_cast<int>(r), rows[r]);
+    for (int c = 0; c < grid.ColCount(); ++c) grid.SetColWidth(c, 8);
+  };
+  const std::vector<std::vector<std::string>> first = {
+      {"No", "ID", "1"}, {"1", "Ana", "A"}, {"2", "Budi", "b"}, {"3", "Ci", "C"}, {"4", "Dewi", "A"}, {"5", "E", "B"}};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"first showing", [&] { fill(first); }},
+      {"built anew alike", [&] { fill(first); }},
+      {"built anew in another order", [&] { fill({first[0], first[3], first[1], first[5], first[2], first[4]}); }},
+      {"a longer ID", [&] { grid.SetCell(1, 2, "Bartholomew Wijayakusuma"); }},
+      {"the longer ID's row hidden", [&] { grid.SetRowHeight(2, 0); }},
+      {"built anew without it", [&] { fill(first); }},
+      {"an answer written wider", [&] { grid.SetCell(2, 5, "WWW"); }},
+      {"the heading row hidden", [&] { grid.SetRowHeight(0, 0); }},
+      {"the heading row shown, no fixed rows", [&] {
+         grid.SetRowHeight(0, 20);
+         grid.SetFixedRows(0);
+       }},
+      {"a column hidden and changed", [&] {
+         grid.SetColWidth(1, 0);
+         grid.SetCell(1, 1, "Anastasia Kusumawardhani");
+       }},
+      {"shown again", [&] { grid.SetColWidth(1, 8); }},
+  };
+  GridView again;
+  for (Step& step : steps) {
+    step.change();
+    ShowStringGrid(&again, grid);
+    GridView fresh;
+    ShowStringGrid(&fresh, grid);
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      EXPECT_EQ(again.isColumnHidden(c), fresh.isColumnHidden(c)) << step.what << ", column " << c;
+      if (!fresh.isColumnHidden(c)) EXPECT_EQ(again.columnWidth(c), fresh.columnWidth(c)) << step.what << ", column " << c;
+    }
+  }
 }
 
 TEST(GridView, AnEditThroughTheViewReachesTheGridAndItsHandler) {
