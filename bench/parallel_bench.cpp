@@ -94,18 +94,18 @@ int main(int argc, char** argv) {
     sensor.SetJumlahProcessor = true;
     sensor.JumlahProcessor = n;
     sensor.Delay = delay;
-    TTheThread master(sensor);
+    ParallelMaster master(sensor);
     master.FormCreate();
     master.Program = QString::fromStdString(qvrX.string());
     const auto start = Clock::now();
     std::string message;
-    if (master.DispatchParallelJobs(templ.string(), message) != TTheThread::Dispatch::Started) {
+    if (master.DispatchParallelJobs(templ.string(), message) != ParallelMaster::Dispatch::Started) {
       std::fprintf(stderr, "%s\n", message.c_str());
       return 1;
     }
     const auto started = Clock::now();
     QEventLoop wait;
-    QObject::connect(&master, &TTheThread::JobsEnded, &wait, &QEventLoop::quit);
+    QObject::connect(&master, &ParallelMaster::JobsEnded, &wait, &QEventLoop::quit);
     if (master.JobsRunning) wait.exec();
     // The catalogue, as the master builds it at the end.
     ExtractorEngine engine;

@@ -23,7 +23,7 @@ void SetCell(QTableWidget* t, int row, int col, const std::string& text) {
 }
 }  // namespace
 
-TCacah::TCacah(CounterModel& model, QWidget* parent)
+CounterWindow::CounterWindow(CounterModel& model, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model) {
   setObjectName("TCacah");
   setWindowTitle("Counter");
@@ -78,7 +78,7 @@ TCacah::TCacah(CounterModel& model, QWidget* parent)
   resize(320, 220);
 }
 
-void TCacah::Refresh() {
+void CounterWindow::Refresh() {
   Label1->setText(Q(model_.Label1));
   Label2->setText(Q(model_.Label2));
   if (model_.Caption != "Counter" || windowTitle().isEmpty()) setWindowTitle(Q(model_.Caption));

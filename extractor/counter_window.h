@@ -15,11 +15,11 @@ class QTimer;
 
 namespace qvr {
 
-class TCacah : public QWidget {
+class CounterWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TCacah(CounterModel& model, QWidget* parent = nullptr);
+  explicit CounterWindow(CounterModel& model, QWidget* parent = nullptr);
 
   // Shows the model as it is now (and the window once a row was started).
   void Refresh();

@@ -82,7 +82,7 @@ class SampleInMainWindow : public ::testing::Test {
   fs::path tpl;
   ExtractorEngine engine;
   ResultsSide results;
-  TForm1 w{ParseCommandLine({}), engine, results};
+  MainWindow w{ParseCommandLine({}), engine, results};
   std::vector<std::string> messages;
   QTabWidget* pages = nullptr;
 };

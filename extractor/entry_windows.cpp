@@ -46,7 +46,7 @@ void Place(QWidget* w, const ViewRect& r) { w->setGeometry(r.Left, r.Top, r.Widt
 
 // ---- Manual Entry ----
 
-Tkoreksi::Tkoreksi(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+ManualEntryWindow::ManualEntryWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("koreksi");
   setWindowTitle("Manual Entry");
   auto* layout = new QVBoxLayout(this);
@@ -64,7 +64,7 @@ Tkoreksi::Tkoreksi(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStays
     move(screen->geometry().width() - width() - 24, 80);
 }
 
-void Tkoreksi::Refresh() {
+void ManualEntryWindow::Refresh() {
   auto fill = [](QListWidget* view, const EntryList& list) {
     view->clear();
     for (const std::string& line : list.Lines) view->addItem(Q(line));
@@ -73,13 +73,13 @@ void Tkoreksi::Refresh() {
   fill(ListLmal, lmal);
 }
 
-void Tkoreksi::HideIfIdle() {
+void ManualEntryWindow::HideIfIdle() {
   if (!AnyEntryWindowVisible || !AnyEntryWindowVisible()) hide();
 }
 
 // ---- Entry overlays ----
 
-TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, Tkoreksi& manual,
+TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual,
                              QWidget* parent)
     : QWidget(parent, EntryWindowFlags(kind)),
       Kind(kind),
@@ -295,12 +295,12 @@ bool TEntryOverlay::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Number entry and its digit pad ----
 
-TMakonum::TMakonum(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+NumberEntryOverlay::NumberEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
     : TEntryOverlay(EntryKind::Number, host, manual, parent) {
-  Pad = new TMakonumAsisten(*this, parent);
+  Pad = new DigitPadWindow(*this, parent);
 }
 
-void TMakonum::BuildOverlays() {
+void NumberEntryOverlay::BuildOverlays() {
   TEntryOverlay::BuildOverlays();
   // The pad is there whenever number entry is on, also without a number field.
   if (Checked && Checked()) {
@@ -311,17 +311,17 @@ void TMakonum::BuildOverlays() {
   }
 }
 
-void TMakonum::ClearOverlays() {
+void NumberEntryOverlay::ClearOverlays() {
   TEntryOverlay::ClearOverlays();
   if (Pad) Pad->hide();
 }
 
-bool TMakonum::ManualValue(const std::string& fieldName, std::string& value) const {
+bool NumberEntryOverlay::ManualValue(const std::string& fieldName, std::string& value) const {
   value = manual_.lmal.Value(fieldName);
   return !value.empty();
 }
 
-TMakonumAsisten::TMakonumAsisten(TMakonum& entry, QWidget* parent)
+DigitPadWindow::DigitPadWindow(NumberEntryOverlay& entry, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       entry_(entry) {
   setObjectName("MakonumAsisten");
@@ -353,7 +353,7 @@ TMakonumAsisten::TMakonumAsisten(TMakonum& entry, QWidget* parent)
           [this](int v) { entry_.TrackBar1Change(v); });
 }
 
-void TMakonumAsisten::ListBox1Click(int row) {
+void DigitPadWindow::ListBox1Click(int row) {
   QListWidgetItem* item = ListBox1->item(row);
   if (!item) return;
   QLineEdit* edit = entry_.Edit1x;

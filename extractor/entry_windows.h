@@ -44,11 +44,11 @@ struct EntryOverlayHost {
 };
 
 // "Manual Entry": the ID entries (Lmak) and the text and number entries (lmal).
-class Tkoreksi : public QWidget {
+class ManualEntryWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Tkoreksi(QWidget* parent = nullptr);
+  explicit ManualEntryWindow(QWidget* parent = nullptr);
   EntryList lmal;
   EntryList Lmak;
   // Shows both lists as they are now.
@@ -60,14 +60,14 @@ class Tkoreksi : public QWidget {
   QListWidget* ListLmal = nullptr;
 };
 
-class TMakonumAsisten;
+class DigitPadWindow;
 
 // One entry overlay; TMalaya, TMakonum, TMakasar and TMakobar name the four.
 class TEntryOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  TEntryOverlay(EntryKind kind, EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent);
+  TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent);
   const EntryKind Kind;
   // The menu item that switches the overlay on.
   std::function<bool()> Checked;
@@ -108,47 +108,47 @@ class TEntryOverlay : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   EntryOverlayHost& host_;
-  Tkoreksi& manual_;
+  ManualEntryWindow& manual_;
 };
 
-class TMalaya : public TEntryOverlay {
+class TextEntryOverlay : public TEntryOverlay {
   Q_OBJECT
  public:
-  TMalaya(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+  TextEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
       : TEntryOverlay(EntryKind::Text, host, manual, parent) {}
 };
 
-class TMakasar : public TEntryOverlay {
+class IdEntryOverlay : public TEntryOverlay {
   Q_OBJECT
  public:
-  TMakasar(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+  IdEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
       : TEntryOverlay(EntryKind::Id, host, manual, parent) {}
   static void DeleteEntryFile(const fs::path& path) { qvr::DeleteEntryFile(path); }
 };
 
-class TMakobar : public TEntryOverlay {
+class BarcodeEntryOverlay : public TEntryOverlay {
   Q_OBJECT
  public:
-  TMakobar(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent)
+  BarcodeEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
       : TEntryOverlay(EntryKind::Barcode, host, manual, parent) {}
 };
 
-class TMakonum : public TEntryOverlay {
+class NumberEntryOverlay : public TEntryOverlay {
   Q_OBJECT
  public:
-  TMakonum(EntryOverlayHost& host, Tkoreksi& manual, QWidget* parent);
+  NumberEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent);
   void BuildOverlays() override;
   void ClearOverlays() override;
   // The typed number of a field, when one was typed.
   bool ManualValue(const std::string& fieldName, std::string& value) const;
-  TMakonumAsisten* Pad = nullptr;
+  DigitPadWindow* Pad = nullptr;
 };
 
 // The digit pad beside the number-entry window.
-class TMakonumAsisten : public QWidget {
+class DigitPadWindow : public QWidget {
   Q_OBJECT
  public:
-  TMakonumAsisten(TMakonum& entry, QWidget* parent);
+  DigitPadWindow(NumberEntryOverlay& entry, QWidget* parent);
   // A pad item pressed: the digit goes into the entry window's edit box.
   void ListBox1Click(int row);
   QListWidget* ListBox1 = nullptr;
@@ -156,7 +156,7 @@ class TMakonumAsisten : public QWidget {
   QSlider* TrackBar1 = nullptr;
 
  private:
-  TMakonum& entry_;
+  NumberEntryOverlay& entry_;
 };
 
 }  // namespace qvr

@@ -90,7 +90,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   // The program as main() puts it together.
   ExtractorEngine engine;
   ResultsSide results;
-  TForm1 w(ParseCommandLine({}), engine, results);
+  MainWindow w(ParseCommandLine({}), engine, results);
   results.SetHost(w.DataHost());
   results.SetReportTableExports(w.ReportExports());
   w.DataWindowFactory = [&results](QWidget* parent) -> QWidget* { return results.DataWindow(parent); };

@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
   qvr::ResolveAgainstStartFolder(commandLine, startFolder);
   qvr::ExtractorEngine engine(commandLine.IsWorker);
   qvr::ResultsSide results;
-  qvr::TForm1 window(commandLine, engine, results);
+  qvr::MainWindow window(commandLine, engine, results);
   // The account file, before the window shows; a worker leaves it to the program that
   // started it. A file that cannot be made is reported and start-up goes on.
   if (!commandLine.IsWorker) {

@@ -71,7 +71,7 @@ const char* kStopCaption = "STOP Extract";
 // gets one line on standard error, so a long headless batch shows its progress.
 class MainWindowBatchUi : public BatchUi {
  public:
-  explicit MainWindowBatchUi(TForm1& w) : w_(w) {}
+  explicit MainWindowBatchUi(MainWindow& w) : w_(w) {}
   void RunningChanged(bool running) override {
     w_.SetRunning(running);
     // The stop panel belongs to a running walk only.
@@ -126,7 +126,7 @@ class MainWindowBatchUi : public BatchUi {
   }
 
  private:
-  TForm1& w_;
+  MainWindow& w_;
 };
 
 // What the engine shows while it reads: status text, the status bar's panels, each
@@ -134,7 +134,7 @@ class MainWindowBatchUi : public BatchUi {
 // (kept for the checked copies).
 class MainWindowEngineUi : public PageMarkRecorder {
  public:
-  explicit MainWindowEngineUi(TForm1& w) : w_(w) {}
+  explicit MainWindowEngineUi(MainWindow& w) : w_(w) {}
   void StatusText(const std::string& text) override { w_.SetStatus(0, Q(text)); }
   void StatusPanel(int panel, const std::string& text) override { w_.SetStatus(panel, Q(text)); }
   // A box for the user at the window; a logged line in runs that close by themselves.
@@ -184,13 +184,13 @@ class MainWindowEngineUi : public PageMarkRecorder {
   }
 
  private:
-  TForm1& w_;
+  MainWindow& w_;
 };
 
 // What the Data window asks of the main window.
 class MainWindowDataHost : public DataWindowHost {
  public:
-  MainWindowDataHost(TForm1& w, ExtractorEngine& engine) : w_(w), engine_(engine) {}
+  MainWindowDataHost(MainWindow& w, ExtractorEngine& engine) : w_(w), engine_(engine) {}
   void ShowMessage(const std::string& text) override {
     w_.ShowMessage(Q(text));
   }
@@ -227,11 +227,11 @@ class MainWindowDataHost : public DataWindowHost {
   bool HasRight(const std::string& right) const override { return w_.Tpass.HasRight(right); }
 
  private:
-  TForm1& w_;
+  MainWindow& w_;
   ExtractorEngine& engine_;
 };
 
-TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
+MainWindow::MainWindow(ExtractorCommandLine commandLine, ExtractorEngine& engine,
                ResultsServices& results, QWidget* parent)
     : QMainWindow(parent),
       commandLine_(std::move(commandLine)),
@@ -250,13 +250,13 @@ TForm1::TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine,
   FormCreate();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   acquisition_.reset();  // the scanner's worker ends before the window goes
   engine_.TemplateLoaded = nullptr;
   engine_.SetUi(nullptr);
 }
 
-void TForm1::BuildWidgets() {
+void MainWindow::BuildWidgets() {
   setObjectName("TForm1");
   auto* bar = addToolBar("ToolBarBego");
   bar->setObjectName("ToolBarBego");
@@ -276,7 +276,7 @@ void TForm1::BuildWidgets() {
   ComboBox1x->setMaxVisibleItems(24);
   ComboBox1x->setMinimumContentsLength(40);
   bar->addWidget(ComboBox1x);
-  connect(ComboBox1x, qOverload<int>(&QComboBox::activated), this, &TForm1::ComboBox1xChange);
+  connect(ComboBox1x, qOverload<int>(&QComboBox::activated), this, &MainWindow::ComboBox1xChange);
   UseAsDefault = new QCheckBox("Use As Default", this);
   UseAsDefault->setObjectName("UseAsDefault");
   bar->addWidget(UseAsDefault);
@@ -313,8 +313,8 @@ void TForm1::BuildWidgets() {
   searchRow->addWidget(Edit1, 1);
   searchRow->addWidget(Search);
   listLayout->addLayout(searchRow);
-  connect(Search, &QPushButton::clicked, this, &TForm1::SearchClick);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::SearchClick);
+  connect(Search, &QPushButton::clicked, this, &MainWindow::SearchClick);
+  connect(Edit1, &QLineEdit::returnPressed, this, &MainWindow::SearchClick);
   katalog1 = new QListWidget(Panel4xy);
   katalog1->setObjectName("katalog1");
   katalog1->setFont(QFont("Arial", 8));
@@ -322,13 +322,13 @@ void TForm1::BuildWidgets() {
   connect(katalog1, &QListWidget::currentRowChanged, this, [this](int) { katalog1Click(); });
   PopupKatalog = new QMenu(katalog1);
   d1 = PopupKatalog->addAction("Delete");
-  connect(d1, &QAction::triggered, this, &TForm1::d1Click);
+  connect(d1, &QAction::triggered, this, &MainWindow::d1Click);
   QMenu* multiple = PopupKatalog->addMenu("MultipleDelete");
   SetmultipleSelect1 = multiple->addAction("Set multiple Select");
   DeleteMultiple1 = multiple->addAction("Delete Multiple");
   DeleteMultiple1->setEnabled(false);
-  connect(SetmultipleSelect1, &QAction::triggered, this, &TForm1::SetmultipleSelect1Click);
-  connect(DeleteMultiple1, &QAction::triggered, this, &TForm1::DeleteMultiple1Click);
+  connect(SetmultipleSelect1, &QAction::triggered, this, &MainWindow::SetmultipleSelect1Click);
+  connect(DeleteMultiple1, &QAction::triggered, this, &MainWindow::DeleteMultiple1Click);
   MovePageMultiple = PopupKatalog->addMenu("Move This Page To  ");
   MovePageMultipleItem = MovePageMultiple->menuAction();
   MovePageMultipleItem->setVisible(false);
@@ -351,8 +351,8 @@ void TForm1::BuildWidgets() {
   buttons->addWidget(ReExtract);
   buttons->addWidget(Autosense);
   listLayout->addLayout(buttons);
-  connect(ReExtract, &QPushButton::clicked, this, &TForm1::ReExtract1Click);
-  connect(Autosense, &QPushButton::clicked, this, &TForm1::AutosenseClick);
+  connect(ReExtract, &QPushButton::clicked, this, &MainWindow::ReExtract1Click);
+  connect(Autosense, &QPushButton::clicked, this, &MainWindow::AutosenseClick);
   row->addWidget(Panel4xy, 1);
   ScrollBox1 = new QScrollArea(scan);
   ScrollBox1->setObjectName("ScrollBox1");
@@ -366,9 +366,9 @@ void TForm1::BuildWidgets() {
   PanelBadStatusx->setObjectName("PanelBadStatusx");
   auto* review = new QVBoxLayout(PanelBadStatusx);
   review->setContentsMargins(0, 0, 0, 0);
-  Daftarjelek = new TDaftarjelek(state_.Katalog.Lists, PanelBadStatusx);
-  boxError = new TboxError(PanelBadStatusx);
-  Double1 = new TDouble1(PanelBadStatusx);
+  Daftarjelek = new ReviewWindow(state_.Katalog.Lists, PanelBadStatusx);
+  boxError = new FrameErrorWindow(PanelBadStatusx);
+  Double1 = new DoubleIdWindow(PanelBadStatusx);
   review->addWidget(Daftarjelek, 2);
   review->addWidget(boxError, 1);
   review->addWidget(Double1, 1);
@@ -397,13 +397,13 @@ void TForm1::BuildWidgets() {
   setAcceptDrops(true);
 }
 
-void TForm1::BuildMenus() {
+void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   Duplicate1 = file->addAction("Duplicate QVR");
   Duplicate1->setObjectName("Duplicate1");
-  connect(Duplicate1, &QAction::triggered, this, &TForm1::Duplicate1Click);
+  connect(Duplicate1, &QAction::triggered, this, &MainWindow::Duplicate1Click);
   QAction* close = file->addAction("Close");
-  connect(close, &QAction::triggered, this, &TForm1::Close1Click);
+  connect(close, &QAction::triggered, this, &MainWindow::Close1Click);
   file->addSeparator();
   QAction* exit = file->addAction("E&xit");
   connect(exit, &QAction::triggered, this, [this] { QMainWindow::close(); });
@@ -415,7 +415,7 @@ void TForm1::BuildMenus() {
   QAction* last = extract->addAction("Extract Last Scanned");
   connect(last, &QAction::triggered, this, [this, last] { ExtractLastScan1Click(last); });
   QAction* re = extract->addAction("ReExtract");
-  connect(re, &QAction::triggered, this, &TForm1::ReExtract1Click);
+  connect(re, &QAction::triggered, this, &MainWindow::ReExtract1Click);
 
   QMenu* results = menuBar()->addMenu("&Results");
   Final1 = results->addAction("Final");
@@ -485,7 +485,7 @@ void TForm1::BuildMenus() {
   MaximumAnswer1 = option->addAction("Maximum Answer");
   MaximumAnswer1->setObjectName("MaximumAnswer1");
   MaximumAnswer1->setVisible(false);
-  connect(MaximumAnswer1, &QAction::triggered, this, &TForm1::MaximumAnswer1Click);
+  connect(MaximumAnswer1, &QAction::triggered, this, &MainWindow::MaximumAnswer1Click);
 
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
   BuildScanMenu();
@@ -503,7 +503,7 @@ void TForm1::BuildMenus() {
   BuildOldToolBar();
 }
 
-void TForm1::ConnectRegistration(QMenu* dataProcess) {
+void MainWindow::ConnectRegistration(QMenu* dataProcess) {
   registration_ = std::make_unique<RegistrationWorkflow>(this);
   RegistrationWorkflow& r = *registration_;
   r.InstallPage(Sensor->DatabasePage());
@@ -570,12 +570,12 @@ void TForm1::ConnectRegistration(QMenu* dataProcess) {
   connect(RegVerification1, &QAction::triggered, this, [this] { registration_->Exam.VerifyAbsentees(); });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
   const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   QApplication::setApplicationName(title);
   setWindowTitle(title);
   PanelScannedx->setVisible(!commandLine_.IsWorker);
-  Cacah = new TCacah(Counter, this);
+  Cacah = new CounterWindow(Counter, this);
   Cacah->StopRequested = [this] {
     if (runner_->Running()) myExtract_Click(Cacah);
   };
@@ -598,22 +598,22 @@ void TForm1::FormCreate() {
   }
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    QTimer::singleShot(0, this, &TForm1::FirstActivate);
+    QTimer::singleShot(0, this, &MainWindow::FirstActivate);
   }
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Without a window manager (offscreen, minimised workers) there may be no activation.
-  QTimer::singleShot(0, this, &TForm1::FirstActivate);
+  QTimer::singleShot(0, this, &MainWindow::FirstActivate);
 }
 
-DataWindowHost* TForm1::DataHost() { return dataHost_.get(); }
+DataWindowHost* MainWindow::DataHost() { return dataHost_.get(); }
 
-std::optional<std::string> TForm1::RegisteredName(const std::string& id) const {
+std::optional<std::string> MainWindow::RegisteredName(const std::string& id) const {
   const DbfTable* table = registration_ ? registration_->Db.Table() : nullptr;
   if (!table) return std::nullopt;
   const int key = table->FieldIndex(registration_->Fields.RegKeyField);
@@ -627,7 +627,7 @@ std::optional<std::string> TForm1::RegisteredName(const std::string& id) const {
   return std::nullopt;
 }
 
-void TForm1::FirstActivate() {
+void MainWindow::FirstActivate() {
   if (!FirstActivationPending) return;
   FirstActivationPending = false;
   // The "ngipi" marker is looked for in the program folder, as every marker file.
@@ -649,7 +649,7 @@ void TForm1::FirstActivate() {
   ApplyCommandLine();
 }
 
-void TForm1::ApplyCommandLine() {
+void MainWindow::ApplyCommandLine() {
   const ExtractorCommandLine& c = commandLine_;
   if (c.Interactive()) {
     showMaximized();
@@ -706,7 +706,7 @@ void TForm1::ApplyCommandLine() {
   engine_.ChildJobFile.clear();
 }
 
-void TForm1::history(const std::string& path) {
+void MainWindow::history(const std::string& path) {
   state_.RecentIndex = History(state_.Recents, path);
   QSignalBlocker block(ComboBox1x);
   if (ComboBox1x->count() < static_cast<int>(state_.Recents.size())) {
@@ -715,11 +715,11 @@ void TForm1::history(const std::string& path) {
   ComboBox1x->setCurrentIndex(state_.RecentIndex);
 }
 
-void TForm1::SetStatus(int panel, const QString& text) {
+void MainWindow::SetStatus(int panel, const QString& text) {
   if (panel >= 0 && panel < 6) StatusPanels[panel]->setText(text);
 }
 
-void TForm1::SetRunning(bool running) {
+void MainWindow::SetRunning(bool running) {
   ExtractButton->ShowInstead(running ? kStopCaption : QString());
   katalog1->setEnabled(!running);
   ReExtract->setEnabled(!running);
@@ -734,9 +734,9 @@ void TForm1::SetRunning(bool running) {
   }
 }
 
-void TForm1::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
+void MainWindow::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
 
-BatchOutcome TForm1::ExtractBatch(const std::string& templatePath) {
+BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
   openDialogFileName_ = templatePath;
   EnableResultButtons();
   PanelScannedx->hide();
@@ -757,7 +757,7 @@ BatchOutcome TForm1::ExtractBatch(const std::string& templatePath) {
   return out;
 }
 
-void TForm1::myExtract_Click(QObject* sender) {
+void MainWindow::myExtract_Click(QObject* sender) {
   // A stop click only stops the walk; the batch that runs finishes on its own.
   if (runner_->Running()) {
     runner_->RequestStop();
@@ -773,7 +773,7 @@ void TForm1::myExtract_Click(QObject* sender) {
   RefreshPageView();
 }
 
-void TForm1::Extract_Click_do() {
+void MainWindow::Extract_Click_do() {
   if (!Tpass.HasRight("Extract")) return;
   ResetEditModes();
   state_.ExtractRunning = true;
@@ -814,7 +814,7 @@ void TForm1::Extract_Click_do() {
   results_.ShowWindow(ResultsWindow::TVerificator, WithVerification1->isChecked());
 }
 
-void TForm1::ExtractLastScan1Click(QObject* sender) {
+void MainWindow::ExtractLastScan1Click(QObject* sender) {
   // While a batch runs the big button is its stop request, whatever it stands for.
   if (runner_->Running()) {
     if (SourceOf(sender) == ClickSource::ToolButton) myExtract_Click(Extract_);
@@ -828,7 +828,7 @@ void TForm1::ExtractLastScan1Click(QObject* sender) {
   EnableResultButtons();
 }
 
-void TForm1::ReExtract1Click() {
+void MainWindow::ReExtract1Click() {
   if (runner_->Running() || ParallelRunning()) return;
   if (!Tpass.HasRight("Extract")) return;
   int row = katalog1->currentRow();
@@ -859,7 +859,7 @@ void TForm1::ReExtract1Click() {
   if (state_.MultiPageMode) ShowRecognisedPage();
 }
 
-void TForm1::AutosenseClick() {
+void MainWindow::AutosenseClick() {
   if (runner_->Running() || ParallelRunning()) return;
   if (katalog1->currentRow() < 0 && katalog1->count() > 0) katalog1->setCurrentRow(0);
   AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
@@ -874,19 +874,19 @@ void TForm1::AutosenseClick() {
                   });
 }
 
-void TForm1::SelectSheet(int index) {
+void MainWindow::SelectSheet(int index) {
   if (index < 0 || index >= katalog1->count()) return;
   katalog1->setCurrentRow(index);
   Panel4xy->show();
 }
 
-void TForm1::ShowKatalog() {
+void MainWindow::ShowKatalog() {
   QSignalBlocker block(katalog1);
   katalog1->clear();
   for (const auto& line : state_.Katalog.katalog1) katalog1->addItem(Q(line));
 }
 
-void TForm1::SheetListLine(const std::string& imageName, const std::string& katalogLine,
+void MainWindow::SheetListLine(const std::string& imageName, const std::string& katalogLine,
                            bool reExtract, bool multiPage) {
   const int before = static_cast<int>(state_.Katalog.katalog1.size());
   const int row =
@@ -904,7 +904,7 @@ void TForm1::SheetListLine(const std::string& imageName, const std::string& kata
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm1::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
+void MainWindow::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
                             const std::string& caption, bool show) {
   if (commandLine_.IsWorker || HeadlessProgress()) return;
   if (!cornerSnap_) {
@@ -921,7 +921,7 @@ namespace {
 std::string SheetKey(const fs::path& path) { return LowerCase(path.stem().string()); }
 }  // namespace
 
-void TForm1::KeepReadMarks(const fs::path& image) {
+void MainWindow::KeepReadMarks(const fs::path& image) {
   if (commandLine_.IsWorker) return;
   if (ReadSheetsTemplate != state_.CurrentTemplatePath) {
     ReadSheets.clear();
@@ -931,13 +931,13 @@ void TForm1::KeepReadMarks(const fs::path& image) {
                                  CurrentCorners};
 }
 
-const TForm1::SheetRead* TForm1::ReadSheetOf(const std::string& path) const {
+const MainWindow::SheetRead* MainWindow::ReadSheetOf(const std::string& path) const {
   if (path.empty() || ReadSheetsTemplate != state_.CurrentTemplatePath) return nullptr;
   auto it = ReadSheets.find(SheetKey(path));
   return it == ReadSheets.end() ? nullptr : &it->second;
 }
 
-void TForm1::RegisterShownSheet(const fs::path& page) {
+void MainWindow::RegisterShownSheet(const fs::path& page) {
   if (commandLine_.IsWorker || ReadSheetOf(page.string())) return;
   // Not read in this run: the page is registered again as its reading registered it, so
   // what stands on it follows its own corners, never those of the page read last.
@@ -950,16 +950,16 @@ void TForm1::RegisterShownSheet(const fs::path& page) {
   ReadSheets[SheetKey(page)] = {{}, shown->Transform, shown->Corners};
 }
 
-void TForm1::ForgetSheetRegistration(const fs::path& page) { ReadSheets.erase(SheetKey(page)); }
+void MainWindow::ForgetSheetRegistration(const fs::path& page) { ReadSheets.erase(SheetKey(page)); }
 
-bool TForm1::SaveShownPage(const fs::path& image, const fs::path& target) {
+bool MainWindow::SaveShownPage(const fs::path& image, const fs::path& target) {
   const Bitmap* page = engine_.PagePicture(image);
   if (!page) return false;
   SavePictureFile(ShownPage(*page, engineUi_->Marks, engine_.PageLabelPixels()), target);
   return true;
 }
 
-void TForm1::ComboBox1xChange(int index) {
+void MainWindow::ComboBox1xChange(int index) {
   if (index < 0 || index >= ComboBox1x->count()) return;
   const std::string path = S(ComboBox1x->itemText(index));
   std::error_code ec;
@@ -978,7 +978,7 @@ void TForm1::ComboBox1xChange(int index) {
   HideJoinWindow();
 }
 
-void TForm1::HandleDroppedFile(const QStringList& files) {
+void MainWindow::HandleDroppedFile(const QStringList& files) {
   if (files.size() >= 2) {
     ShowMessage("You can drop only one QVR file at a time!");
     return;
@@ -994,11 +994,11 @@ void TForm1::HandleDroppedFile(const QStringList& files) {
   }
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   QStringList files;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) files << url.toLocalFile();
@@ -1007,7 +1007,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void TForm1::OptionToggleClick(QAction* item, bool apply) {
+void MainWindow::OptionToggleClick(QAction* item, bool apply) {
   OptionsMenuChecks& m = engine_.Sensor.Menu;
   m.AreaChecker1 = AreaChecker1->isChecked();
   m.AutoReverse1 = AutoReverse1->isChecked();
@@ -1023,7 +1023,7 @@ void TForm1::OptionToggleClick(QAction* item, bool apply) {
   SaveOptionsNow();
 }
 
-void TForm1::ShowOptionChecks() {
+void MainWindow::ShowOptionChecks() {
   const OptionsMenuChecks& m = engine_.Sensor.Menu;
   AreaChecker1->setChecked(m.AreaChecker1);
   AutoReverse1->setChecked(m.AutoReverse1);
@@ -1033,7 +1033,7 @@ void TForm1::ShowOptionChecks() {
   ApplyMenuStyle(engine_.Sensor.OldMenuStyle1);
 }
 
-void TForm1::SaveOptionsNow() {
+void MainWindow::SaveOptionsNow() {
   // Into the current template's folder, or the program folder when none is current.
   const fs::path where = state_.CurrentTemplatePath.empty()
                              ? fs::path()
@@ -1041,7 +1041,7 @@ void TForm1::SaveOptionsNow() {
   engine_.Sensor.SaveOptions("menu", where, state_.ChildJobFile, nullptr);
 }
 
-void TForm1::Close1Click() {
+void MainWindow::Close1Click() {
   Panel4xy->hide();
   if (!commandLine_.IsWorker) PanelScannedx->show();
   {
@@ -1058,12 +1058,12 @@ void TForm1::Close1Click() {
   PanelBadStatusx->hide();
 }
 
-void TForm1::SetResultCommandsOn(bool on) {
+void MainWindow::SetResultCommandsOn(bool on) {
   // A raw-data project has no scores to combine into a final result.
   Final1->setEnabled(on);
 }
 
-void TForm1::Exit1Click() {
+void MainWindow::Exit1Click() {
   if (exitSaved_) return;
   exitSaved_ = true;
   if (commandLine_.IsWorker) return;
@@ -1074,7 +1074,7 @@ void TForm1::Exit1Click() {
   WriteLastWork(home / kLastWorkFile, state_.CurrentTemplatePath, results_.DataFilePath);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (ParallelRunning()) {
     // The workers cannot be stopped half way; the window closes once they have ended.
     QTimer::singleShot(500, this, [this] { QMainWindow::close(); });

@@ -51,31 +51,31 @@ class MainWindowEngineUi;
 class TSensorWindow;
 class DataWindowHost;
 class MainWindowDataHost;
-class TCacah;
-class TTheThread;
-class TSERVER;
+class CounterWindow;
+class ParallelMaster;
+class RequestServer;
 class RegistrationWorkflow;
-class TDaftarjelek;
-class TboxError;
-class TDouble1;
-class TSecondaryID;
+class ReviewWindow;
+class FrameErrorWindow;
+class DoubleIdWindow;
+class SecondaryIdSetting;
 class CorrectionTools;
 class TEntryOverlay;
-class TPageNumberView;
-class TAutoJoin;
+class MultiPageView;
+class JoinByIdWindow;
 class PopupToolButton;
 class OutsidePrograms;
 class TPeb_ujungWindow;
 struct ReportTableExports;
 struct DbfExportResult;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  TForm1(ExtractorCommandLine commandLine, ExtractorEngine& engine, ResultsServices& results,
+  MainWindow(ExtractorCommandLine commandLine, ExtractorEngine& engine, ResultsServices& results,
          QWidget* parent = nullptr);
-  ~TForm1() override;
+  ~MainWindow() override;
 
   // The process exit code once a closing mode ("lc", "xc") has run.
   int ExitCode() const { return exitCode_; }
@@ -83,7 +83,7 @@ class TForm1 : public QMainWindow {
 
   // The user accounts and the one rights check every results-changing command asks
   // (Tpass.HasRight("Extract"), ...). main() loads the account file before the window shows.
-  TPass Tpass;
+  UserAccounts Tpass;
 
   // ---- Handlers (the names the issues and menus refer to) ----
   void FormCreate();
@@ -181,7 +181,7 @@ class TForm1 : public QMainWindow {
   void UpdateReviewPanel();
   // "Secondary ID": whether the Data window shows the Secondary_ID column.
   void SecondaryID1Click();
-  std::unique_ptr<TSecondaryID> SecondaryID;
+  std::unique_ptr<SecondaryIdSetting> SecondaryID;
   // The file dialogs of "Open Scanned Image" and "Open for Extract"; replaceable in tests
   // (empty: cancelled).
   std::function<std::string(const std::string& title)> OpenFileSink;
@@ -244,14 +244,14 @@ class TForm1 : public QMainWindow {
   CounterModel Counter;
   void RefreshCounter();
   // The review lists docked in PanelBadStatusx.
-  TDaftarjelek* Daftarjelek = nullptr;
-  TboxError* boxError = nullptr;
-  TDouble1* Double1 = nullptr;
+  ReviewWindow* Daftarjelek = nullptr;
+  FrameErrorWindow* boxError = nullptr;
+  DoubleIdWindow* Double1 = nullptr;
   QWidget* PanelBadStatusx = nullptr;
   // "Double?": the double-ID list, shown also when it is empty.
   void DoubletesClick();
   bool IsWorker() const { return commandLine_.IsWorker; }
-  TCacah* Cacah = nullptr;
+  CounterWindow* Cacah = nullptr;
   // While set, a click on the sheet list does not show another sheet.
   bool SheetShowBusy = false;
   bool dataTabShownByCommand_ = false;
@@ -327,8 +327,8 @@ class TForm1 : public QMainWindow {
   void ClearPageResults(const std::string& templatePath);
   // The page view "Multiple", docked at the left and shown only in multi-page mode, and
   // the "Join By ID" window.
-  TPageNumberView* PageNumberView = nullptr;
-  TAutoJoin* AutoJoin = nullptr;
+  MultiPageView* PageNumberView = nullptr;
+  JoinByIdWindow* AutoJoin = nullptr;
   // Rebuilds the page view for the current template (the entries only when they changed).
   void RefreshPageView();
   // A click on a page entry: that page's template becomes the main window's.
@@ -373,7 +373,7 @@ class TForm1 : public QMainWindow {
   void ExtractParallelClick(QObject* sender);
   void ExtractParallelClick_do();
   // The master's workers and their watch.
-  TTheThread* TheThread = nullptr;
+  ParallelMaster* TheThread = nullptr;
   // True from the dispatch until no worker is left.
   bool ParallelRunning() const;
   // In a worker: the page just read, in the counter's page view.
@@ -381,7 +381,7 @@ class TForm1 : public QMainWindow {
 
   // ---- Request files, desktop registration and help ----
   // The request-file server (polls from the first activation; never in a worker).
-  TSERVER* SERVER = nullptr;
+  RequestServer* SERVER = nullptr;
   // Registers the sheet template type with the desktop (at the first activation).
   void RegisterSheetFileType();
   // Help > "Content": the help's table of contents in the desktop's browser; a missing

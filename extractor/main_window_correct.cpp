@@ -101,8 +101,8 @@ class MarkerShape : public QWidget {
 // The widgets of the correction tools, owned by the main window.
 class CorrectionTools : public QObject {
  public:
-  CorrectionTools(TForm1& w) : QObject(&w), w_(w) {}
-  TForm1& w_;
+  CorrectionTools(MainWindow& w) : QObject(&w), w_(w) {}
+  MainWindow& w_;
   QAction* EditingEnable1 = nullptr;
   QAction* Reuse1 = nullptr;
   QAction* Reverse1 = nullptr;
@@ -112,11 +112,11 @@ class CorrectionTools : public QObject {
   MarkerShape* ubluex = nullptr;
   QWidget* Savechange = nullptr;
   EntryOverlayHost Host;
-  Tkoreksi* koreksi = nullptr;
-  TMalaya* Malaya = nullptr;
-  TMakasar* Makasar = nullptr;
-  TMakobar* Makobar = nullptr;
-  TMakonum* Makonum = nullptr;
+  ManualEntryWindow* koreksi = nullptr;
+  TextEntryOverlay* Malaya = nullptr;
+  IdEntryOverlay* Makasar = nullptr;
+  BarcodeEntryOverlay* Makobar = nullptr;
+  NumberEntryOverlay* Makonum = nullptr;
 
   std::array<MarkerShape*, 4> Shapes() const { return {uredx, ugreen, ubluex, uYellow}; }
 
@@ -150,23 +150,23 @@ struct BusyFlag {
 
 }  // namespace
 
-void TForm1::BuildCorrectionTools(QMenu* option) {
+void MainWindow::BuildCorrectionTools(QMenu* option) {
   auto* c = new CorrectionTools(*this);
   Correction = c;
   c->EditingEnable1 = option->addAction("Triple Marker && Stamp");
   c->EditingEnable1->setObjectName("EditingEnable1");
   c->EditingEnable1->setCheckable(true);
-  connect(c->EditingEnable1, &QAction::triggered, this, &TForm1::EditingEnable1Click);
+  connect(c->EditingEnable1, &QAction::triggered, this, &MainWindow::EditingEnable1Click);
   QMenu* tools = menuBar()->addMenu("Reuse");
   c->Reuse1 = tools->menuAction();
   QAction* reuse = tools->addAction("Reuse");
   reuse->setObjectName("Reuse1");
-  connect(reuse, &QAction::triggered, this, &TForm1::Reuse1Click);
+  connect(reuse, &QAction::triggered, this, &MainWindow::Reuse1Click);
   // For developers only, under the marker file "reuse" in the program folder.
   c->Reuse1->setVisible(MarkerFileExists("reuse"));
   c->Reverse1 = PopupKatalog->addAction("Reverse");
   c->Reverse1->setObjectName("Reverse1");
-  connect(c->Reverse1, &QAction::triggered, this, &TForm1::Reverse1Click);
+  connect(c->Reverse1, &QAction::triggered, this, &MainWindow::Reverse1Click);
 
   // The page view shows the page at its own size from its top-left corner, so a point of
   // the view is a point of the page.
@@ -194,13 +194,13 @@ void TForm1::BuildCorrectionTools(QMenu* option) {
   row->addWidget(cancel);
   statusBar()->addPermanentWidget(c->Savechange);
   c->Savechange->hide();
-  connect(save, &QPushButton::clicked, this, &TForm1::SaveChange1Click);
-  connect(cancel, &QPushButton::clicked, this, &TForm1::CancelChange1Click);
+  connect(save, &QPushButton::clicked, this, &MainWindow::SaveChange1Click);
+  connect(cancel, &QPushButton::clicked, this, &MainWindow::CancelChange1Click);
 
   BuildEntryOverlays();
 }
 
-void TForm1::BuildEntryOverlays() {
+void MainWindow::BuildEntryOverlays() {
   CorrectionTools& c = *Correction;
   EntryOverlayHost& h = c.Host;
   h.Page = Image1;
@@ -226,11 +226,11 @@ void TForm1::BuildEntryOverlays() {
   h.FinishSheet = [this](EntryKind kind) { FinishEntrySheet(kind); };
   h.Message = [this](const std::string& m) { ShowMessage(Q(m)); };
 
-  c.koreksi = new Tkoreksi(this);
-  c.Malaya = new TMalaya(h, *c.koreksi, this);
-  c.Makasar = new TMakasar(h, *c.koreksi, this);
-  c.Makobar = new TMakobar(h, *c.koreksi, this);
-  c.Makonum = new TMakonum(h, *c.koreksi, this);
+  c.koreksi = new ManualEntryWindow(this);
+  c.Malaya = new TextEntryOverlay(h, *c.koreksi, this);
+  c.Makasar = new IdEntryOverlay(h, *c.koreksi, this);
+  c.Makobar = new BarcodeEntryOverlay(h, *c.koreksi, this);
+  c.Makonum = new NumberEntryOverlay(h, *c.koreksi, this);
   c.Malaya->Checked = [this] { return TextEditing1->isChecked(); };
   c.Makasar->Checked = [this] { return EditableID->isChecked(); };
   c.Makobar->Checked = [this] { return EditableBarcode->isChecked(); };
@@ -253,7 +253,7 @@ void TForm1::BuildEntryOverlays() {
   }
 }
 
-TEntryOverlay* TForm1::EntryWindow(EntryKind kind) const {
+TEntryOverlay* MainWindow::EntryWindow(EntryKind kind) const {
   if (!Correction) return nullptr;
   switch (kind) {
     case EntryKind::Text: return Correction->Malaya;
@@ -264,7 +264,7 @@ TEntryOverlay* TForm1::EntryWindow(EntryKind kind) const {
   return nullptr;
 }
 
-void TForm1::FinishEntrySheet(EntryKind kind) {
+void MainWindow::FinishEntrySheet(EntryKind kind) {
   const int row = CurrentSheetIndex;
   const auto& lines = state_.Katalog.katalog1;
   if (row < 0 || row >= static_cast<int>(lines.size())) return;
@@ -292,7 +292,7 @@ void TForm1::FinishEntrySheet(EntryKind kind) {
 
 // ---- Marker shapes ----
 
-void TForm1::EditingEnable1Click() {
+void MainWindow::EditingEnable1Click() {
   if (!Correction) return;
   const bool on = Correction->EditingEnable1->isChecked();
   // Without the right the menu's check goes back and nothing changes.
@@ -312,7 +312,7 @@ void TForm1::EditingEnable1Click() {
   engine_.Sensor.SaveOptions("TForm1.EditingEnable1Click", where, state_.ChildJobFile, nullptr);
 }
 
-void TForm1::ShowEditingTools(bool on) {
+void MainWindow::ShowEditingTools(bool on) {
   if (!Correction) return;
   Correction->EditingEnable1->setChecked(on);
   Image1->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
@@ -320,16 +320,16 @@ void TForm1::ShowEditingTools(bool on) {
     s->setVisible(on);
 }
 
-bool TForm1::EditingToolsOn() const {
+bool MainWindow::EditingToolsOn() const {
   return Correction && Correction->EditingEnable1->isChecked();
 }
 
-QSize TForm1::PageViewSize() const {
+QSize MainWindow::PageViewSize() const {
   const QPixmap pm = Image1->pixmap();
   return pm.isNull() ? QSize(0, 0) : pm.size();
 }
 
-void TForm1::default_tiga_serangkai() {
+void MainWindow::default_tiga_serangkai() {
   if (!Correction) return;
   const QSize page = PageViewSize();
   const TPoint at[4] = {{70, 60}, {page.width(), 60}, {page.width(), page.height()},
@@ -345,14 +345,14 @@ void TForm1::default_tiga_serangkai() {
   CurrentCorners = CornersFromMarkers(placed);
 }
 
-void TForm1::getkoreksimarker(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const {
+void MainWindow::getkoreksimarker(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const {
   tl = CorrectionMarkers[kRedTopLeft];
   tr = CorrectionMarkers[kGreenTopRight];
   br = CorrectionMarkers[kBlueBottomRight];
   bl = CorrectionMarkers[kYellowBottomLeft];
 }
 
-void TForm1::setkoreksimarker() {
+void MainWindow::setkoreksimarker() {
   if (!Correction) return;
   const Bitmap& last = engine_.Reading().LastPage();
   const QSize view = PageViewSize();
@@ -368,20 +368,20 @@ void TForm1::setkoreksimarker() {
   }
 }
 
-void TForm1::StoreLastCorners() { engine_.Reading().LastGoodCorners = CurrentCorners; }
+void MainWindow::StoreLastCorners() { engine_.Reading().LastGoodCorners = CurrentCorners; }
 
-void TForm1::LoadPukorLast() {
+void MainWindow::LoadPukorLast() {
   const auto& last = engine_.Reading().LastGoodCorners;
   if (last) CurrentCorners = *last;
   setkoreksimarker();
 }
 
-void TForm1::MarkerShapesRead(const SheetCorners& corners) {
+void MainWindow::MarkerShapesRead(const SheetCorners& corners) {
   CurrentCorners = corners;
   setkoreksimarker();
 }
 
-void TForm1::uredDblClick() {
+void MainWindow::uredDblClick() {
   if (!Correction || ReviewJumpBusy) return;
   const auto shapes = Correction->Shapes();
   {
@@ -401,7 +401,7 @@ void TForm1::uredDblClick() {
 
 // ---- Page view and stamps ----
 
-void TForm1::Image1MouseDown(int x, int y, int button) {
+void MainWindow::Image1MouseDown(int x, int y, int button) {
   if (!EditingToolsOn()) return;
   const QSize page = PageViewSize();
   if (page.isEmpty()) return;
@@ -419,11 +419,11 @@ void TForm1::Image1MouseDown(int x, int y, int button) {
   }
 }
 
-void TForm1::Image1MouseMove(int x, int y) {
+void MainWindow::Image1MouseMove(int x, int y) {
   SetStatus(1, QString("(%1,%2)").arg(x).arg(y));
 }
 
-void TForm1::PaintOnPageView(const std::vector<StampSquare>& squares) {
+void MainWindow::PaintOnPageView(const std::vector<StampSquare>& squares) {
   QPixmap pm = Image1->pixmap();
   if (pm.isNull()) return;
   {
@@ -435,7 +435,7 @@ void TForm1::PaintOnPageView(const std::vector<StampSquare>& squares) {
   Image1->setPixmap(pm);
 }
 
-void TForm1::SaveChange1Click() {
+void MainWindow::SaveChange1Click() {
   if (!Correction) return;
   Correction->Savechange->hide();
   const int row = katalog1->currentRow() >= 0 ? katalog1->currentRow() : CurrentSheetIndex;
@@ -457,24 +457,24 @@ void TForm1::SaveChange1Click() {
   ReExtract1Click();
 }
 
-void TForm1::CancelChange1Click() {
+void MainWindow::CancelChange1Click() {
   if (Correction) Correction->Savechange->hide();
   katalog1Click();
 }
 
-void TForm1::Reuse1Click() {
+void MainWindow::Reuse1Click() {
   if (!Correction) return;
   Stamps.Reuse();
   Correction->Savechange->show();
   PaintOnPageView(Stamps.Squares());
 }
 
-void TForm1::SheetShownForCorrection() {
+void MainWindow::SheetShownForCorrection() {
   // Another sheet on show ends the stamp series.
   if (Correction) Correction->Savechange->hide();
 }
 
-void TForm1::Reverse1Click() {
+void MainWindow::Reverse1Click() {
   const int row = katalog1->currentRow();
   const auto& lines = state_.Katalog.katalog1;
   if (row < 0 || row >= static_cast<int>(lines.size()) || state_.CurrentTemplatePath.empty())
@@ -502,7 +502,7 @@ void TForm1::Reverse1Click() {
 
 // ---- After a re-read ----
 
-void TForm1::SheetReRead() {
+void MainWindow::SheetReRead() {
   if (commandLine_.IsWorker) return;
   // The page as the reading left it (turned, tagged), then the labels over it.
   if (!CurrentImagePath.empty() && fs::exists(CurrentImagePath)) {
@@ -523,7 +523,7 @@ void TForm1::SheetReRead() {
   marker_baris();
 }
 
-void TForm1::marker_baris() {
+void MainWindow::marker_baris() {
   SheetExtractor& e = engine_.Reading();
   const PageTransform t = e.LastPageTransform();
   auto toPage = [&t](int x, int y) { return TemplateToImage(t, x, y); };
@@ -532,7 +532,7 @@ void TForm1::marker_baris() {
   angka_kotak();
 }
 
-void TForm1::angka_kotak() {
+void MainWindow::angka_kotak() {
   BubbleLettersShown.clear();
   if (!AreaChecker1 || !AreaChecker1->isChecked()) return;
   const PageTransform t = engine_.Reading().LastPageTransform();
@@ -543,7 +543,7 @@ void TForm1::angka_kotak() {
   WriteOnPageView(BubbleLettersShown, font, 0, Qt::black);
 }
 
-void TForm1::WriteOnPageView(const std::vector<PageText>& texts, QFont font, int pixels,
+void MainWindow::WriteOnPageView(const std::vector<PageText>& texts, QFont font, int pixels,
                              const QColor& colour) {
   if (texts.empty()) return;
   QPixmap pm = Image1->pixmap();

@@ -56,8 +56,8 @@ class CorrectSample : public ::testing::Test {
     for (const char* img : {"image001.gif", "image002.gif", "image003.gif"})
       fs::copy_file(samples / "exam" / img, folder / img);
   }
-  std::unique_ptr<TForm1> Open(ExtractorEngine& engine, bool extract) {
-    auto w = std::make_unique<TForm1>(ParseCommandLine({}), engine, NullResultsServices());
+  std::unique_ptr<MainWindow> Open(ExtractorEngine& engine, bool extract) {
+    auto w = std::make_unique<MainWindow>(ParseCommandLine({}), engine, NullResultsServices());
     w->MessageSink = [this](const std::string& m) { messages.push_back(m); };
     if (extract) {
       EXPECT_EQ(w->ExtractBatch(tpl.string()).Read, 3);
@@ -197,7 +197,7 @@ TEST_F(CorrectSample, DigitPadAloneWithoutANumberField) {
   auto* num = w->findChild<QAction*>("EditableNum");
   num->setEnabled(true);  // the sample has no handwritten-number field
   num->trigger();
-  auto* entry = static_cast<TMakonum*>(w->EntryWindow(EntryKind::Number));
+  auto* entry = static_cast<NumberEntryOverlay*>(w->EntryWindow(EntryKind::Number));
   ASSERT_TRUE(entry && entry->Pad);
   EXPECT_TRUE(entry->Labels.empty());
   EXPECT_FALSE(entry->Pad->isHidden());
@@ -310,7 +310,7 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
 }
 
 // An item of the sheet list's pop-up menu, reached through the captions a user reads.
-QAction* SheetListItem(TForm1& w, const std::vector<QString>& path) {
+QAction* SheetListItem(MainWindow& w, const std::vector<QString>& path) {
   auto* list = w.findChild<QListWidget*>("katalog1");
   QMenu* popup = list ? list->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   if (!popup) return nullptr;
@@ -327,7 +327,7 @@ QAction* SheetListItem(TForm1& w, const std::vector<QString>& path) {
   return nullptr;
 }
 
-QImage Shown(TForm1& w) {
+QImage Shown(MainWindow& w) {
   return w.findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 

@@ -60,7 +60,7 @@ struct Program {
     fs::remove(ExeFolder() / kRecentsFile);
     fs::remove(ExeFolder() / kLastWorkFile);
     fs::remove(ExeFolder() / kOptionsFileName);
-    window = std::make_unique<TForm1>(ParseCommandLine(args), engine, results);
+    window = std::make_unique<MainWindow>(ParseCommandLine(args), engine, results);
     results.SetHost(window->DataHost());
     results.DataWindow();
     window->MessageSink = [this](const std::string& m) { messages.push_back(m); };
@@ -83,7 +83,7 @@ struct Program {
   }
   ExtractorEngine engine;
   ResultsSide results;
-  std::unique_ptr<TForm1> window;
+  std::unique_ptr<MainWindow> window;
   std::vector<std::string> messages;
   std::vector<std::string> titles;
   std::string chosen;
@@ -137,8 +137,8 @@ TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
   const fs::path first = Batch(dir.path(), "alpha", 3, {2});
   const fs::path second = Batch(dir.path(), "beta", 3, {1, 3});
   Program p;
-  TForm1& w = *p.window;
-  TDaftarjelek* review = w.Daftarjelek;
+  MainWindow& w = *p.window;
+  ReviewWindow* review = w.Daftarjelek;
 
   p.Extract(first);
   ASSERT_EQ(w.State().Katalog.katalog1.size(), 3u);
@@ -200,7 +200,7 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
   }
 
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   p.chosen = tpl.string();
   w.findChild<QAction*>("Open1")->trigger();
   auto* list = w.findChild<QListWidget*>("katalog1");
@@ -242,7 +242,7 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "delta", 2, {});
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   const QRect area = w.screen()->availableGeometry();
   // Out of the maximised state the program starts in (the platform reports it late).
   QCoreApplication::processEvents();
@@ -296,7 +296,7 @@ TEST(MainWindowCurrentViews, CounterSitsTopRightBelowTheMenusAndLosesItsStopPane
   for (bool bare : {true, false}) {
     SCOPED_TRACE(bare ? "started without arguments" : "started with a template");
     Program p(bare ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()});
-    TForm1& w = *p.window;
+    MainWindow& w = *p.window;
     QApplication::processEvents();
     p.Extract(tpl);
     auto* counter = w.findChild<QWidget*>("TCacah");
@@ -318,7 +318,7 @@ TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   p.Extract(tpl);
   ASSERT_EQ(p.engine.Sensor.customExport, "notepad.exe");
   auto* options = w.findChild<TSensorWindow*>();
@@ -364,7 +364,7 @@ TEST(MainWindowCurrentViews, EntryModeItemsFollowTheTemplateOfACommandLineBatch)
   fs::create_directories(dir.path() / "notes");
   Program p({tpl.string(), "x"});
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   EXPECT_TRUE(w.findChild<QAction*>("TextEditing1")->isEnabled());
   EXPECT_FALSE(w.findChild<QAction*>("EditableBarcode")->isEnabled());
   EXPECT_FALSE(w.findChild<QAction*>("EditableNum")->isEnabled());
@@ -384,7 +384,7 @@ TEST(MainWindowCurrentViews, ARefusedExtractChangesNothing) {
   TempDir dir;
   const fs::path done = Batch(dir.path(), "alpha", 2, {});
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   p.Extract(done);
   ASSERT_EQ(w.State().Katalog.katalog1.size(), 2u);
   const std::vector<std::string> listed = Entries(w.findChild<QListWidget*>("katalog1"));
@@ -405,7 +405,7 @@ TEST(MainWindowCurrentViews, ARefusedExtractChangesNothing) {
 
 // Ticks a check box of the options window's Processor page and presses OK, as a user does
 // in the window the "Processor" item opens (modal or not, as the options say).
-void TickOnProcessorPage(TForm1& w, const char* box) {
+void TickOnProcessorPage(MainWindow& w, const char* box) {
   QAction* processor = nullptr;
   for (QAction* top : w.menuBar()->actions())
     if (top->text() == "&Option")
@@ -435,7 +435,7 @@ TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {
   // A frame sheet: the corner snap refines each frame corner.
   const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   p.Extract(tpl);
   ASSERT_EQ(w.State().Katalog.katalog1.size(), 1u);
   EXPECT_EQ(w.findChild<QWidget*>("TPeb_ujung"), nullptr);
@@ -451,7 +451,7 @@ TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {
 
 TEST(MainWindowCurrentViews, OldMenuStyleSwapsTheToolBars) {
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   auto* big = w.findChild<QToolBar*>("ToolBarBego");
   auto* old = w.findChild<QToolBar*>("ToolBar1y");
   ASSERT_TRUE(big && old);
@@ -504,7 +504,7 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
   WriteFileAtomic(html, "<html><body><p>Class 7B scores</p></body></html>");
   WriteFileAtomic(xml, "<?xml version=\"1.0\"?><rows><row id=\"12345\"/></rows>");
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   auto* pc1 = w.findChild<QTabWidget*>("pc1");
   const int page = [&] {
     for (int i = 0; i < pc1->count(); ++i)
@@ -542,7 +542,7 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
 
 TEST(MainWindowCurrentViews, CodePageAboutAndPageViewItemsOpenTheirWindows) {
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   w.findChild<QAction*>("CodePage1")->trigger();
   auto* code = w.findChild<QWidget*>("PageCode");
   ASSERT_TRUE(code);
@@ -573,7 +573,7 @@ TEST(MainWindowCurrentViews, MovePageItemsFollowTheSetOfTheOpenedTemplate) {
                   set / ("exam[" + std::to_string(page) + "].qvr"));
   const fs::path second = set / "exam[2].qvr";
   Program p({second.string()});
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   QApplication::processEvents();
   QApplication::processEvents();
   ASSERT_EQ(w.State().CurrentTemplatePath, second.string());
@@ -608,7 +608,7 @@ TEST(MainWindowCurrentViews, MovePageItemsFollowTheSetOfTheOpenedTemplate) {
 // columns of them.
 TEST(MainWindowCurrentViews, PageViewEntriesAreReadableWhole) {
   App();
-  TPageNumberView view;
+  MultiPageView view;
   const std::vector<std::string> entries = {"0=4", "1=128", "2=1024", "12=1024", "15=7"};
   view.SetEntries(entries);
   view.show();

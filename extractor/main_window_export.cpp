@@ -31,72 +31,72 @@ TextGrid Rows(const StringGrid& grid) {
 }
 }  // namespace
 
-void TForm1::BuildCommandButtons(QToolBar* bar, QAction* extractAction) {
-  using Click = void (TForm1::*)(QObject*);
+void MainWindow::BuildCommandButtons(QToolBar* bar, QAction* extractAction) {
+  using Click = void (MainWindow::*)(QObject*);
   auto add = [this](PopupToolButton* button, const char* name, const char* caption, Click click) {
     button->AddItem(name, caption, [this, click](QObject* sender) { (this->*click)(sender); });
   };
 
   ScanButton = new PopupToolButton("Scan_", "PopupMenuScan", this);
   Scan_ = ScanButton->Button();
-  add(ScanButton, "Scan3", "Scan", &TForm1::Scan3Click);
-  add(ScanButton, "OpenScanned", "Open Scanned Image", &TForm1::OpenScannedClick);
+  add(ScanButton, "Scan3", "Scan", &MainWindow::Scan3Click);
+  add(ScanButton, "OpenScanned", "Open Scanned Image", &MainWindow::OpenScannedClick);
   ScanButton->Adopt("Scan3");
   bar->insertWidget(extractAction, Scan_);
 
   VerifyButton = new PopupToolButton("Verify_", "PopupMenuVerify", this);
   Verify_ = VerifyButton->Button();
-  add(VerifyButton, "Verify1", "Verify", &TForm1::Verify1Click);
-  add(VerifyButton, "Check1", "Check", &TForm1::Check1Click);
-  add(VerifyButton, "Empty1", "Empty", &TForm1::Empty1Click);
-  add(VerifyButton, "Multiple1", "Multiple", &TForm1::Multiple1Click);
-  add(VerifyButton, "Warning1", "Warning", &TForm1::Warning1Click);
-  add(VerifyButton, "BadID1", "Bad ID", &TForm1::BadID1Click);
-  add(VerifyButton, "Doublex1", "Double", &TForm1::Doublex1Click);
-  add(VerifyButton, "InvalidID1", "Invalid ID", &TForm1::InvalidID1Click);
-  add(VerifyButton, "UnRegisterID1", "Un Registered ID", &TForm1::UnRegisterID1Click);
+  add(VerifyButton, "Verify1", "Verify", &MainWindow::Verify1Click);
+  add(VerifyButton, "Check1", "Check", &MainWindow::Check1Click);
+  add(VerifyButton, "Empty1", "Empty", &MainWindow::Empty1Click);
+  add(VerifyButton, "Multiple1", "Multiple", &MainWindow::Multiple1Click);
+  add(VerifyButton, "Warning1", "Warning", &MainWindow::Warning1Click);
+  add(VerifyButton, "BadID1", "Bad ID", &MainWindow::BadID1Click);
+  add(VerifyButton, "Doublex1", "Double", &MainWindow::Doublex1Click);
+  add(VerifyButton, "InvalidID1", "Invalid ID", &MainWindow::InvalidID1Click);
+  add(VerifyButton, "UnRegisterID1", "Un Registered ID", &MainWindow::UnRegisterID1Click);
   VerifyButton->Adopt("Verify1");
   Verify_->setEnabled(false);
   bar->addWidget(Verify_);
 
   ExportButton = new PopupToolButton("EXPORT1", "PopupMenuExport", this);
   EXPORT1 = ExportButton->Button();
-  add(ExportButton, "excel1", "Export To Excel", &TForm1::excel1Click);
-  add(ExportButton, "text1", "Export To Text", &TForm1::text1Click);
-  add(ExportButton, "DBF1", "Export To DBF", &TForm1::DBF1Click);
-  add(ExportButton, "ODBC1", "Export To ODBC", &TForm1::ODBC1Click);
-  add(ExportButton, "ExportToXML1", "Export To XML", &TForm1::ExportToXML1Click);
-  add(ExportButton, "ExportHTML1", "Export To HTML", &TForm1::ExportHTML1Click);
-  add(ExportButton, "ExportCustom1", "Export Custom", &TForm1::ExportCustom1Click);
+  add(ExportButton, "excel1", "Export To Excel", &MainWindow::excel1Click);
+  add(ExportButton, "text1", "Export To Text", &MainWindow::text1Click);
+  add(ExportButton, "DBF1", "Export To DBF", &MainWindow::DBF1Click);
+  add(ExportButton, "ODBC1", "Export To ODBC", &MainWindow::ODBC1Click);
+  add(ExportButton, "ExportToXML1", "Export To XML", &MainWindow::ExportToXML1Click);
+  add(ExportButton, "ExportHTML1", "Export To HTML", &MainWindow::ExportHTML1Click);
+  add(ExportButton, "ExportCustom1", "Export Custom", &MainWindow::ExportCustom1Click);
   ExportButton->Adopt("excel1");
   EXPORT1->setEnabled(false);
   bar->addWidget(EXPORT1);
 }
 
-void TForm1::AdoptPopupItem(PopupToolButton& button, const char* item, QObject* sender) {
+void MainWindow::AdoptPopupItem(PopupToolButton& button, const char* item, QObject* sender) {
   button.AdoptFrom(sender, item);
 }
 
-void TForm1::EnableResultButtons() {
+void MainWindow::EnableResultButtons() {
   Verify_->setEnabled(true);
   EXPORT1->setEnabled(true);
 }
 
 // ---------------------------------------------------------------- Scan
 
-void TForm1::Scan3Click(QObject* sender) {
+void MainWindow::Scan3Click(QObject* sender) {
   AdoptPopupItem(*ScanButton, "Scan3", sender);
   Scan3Click_do();
 }
 
-void TForm1::Scan3Click_do(const std::string& templatePath) { Scan0Click(templatePath); }
+void MainWindow::Scan3Click_do(const std::string& templatePath) { Scan0Click(templatePath); }
 
-void TForm1::OpenScannedClick(QObject* sender) {
+void MainWindow::OpenScannedClick(QObject* sender) {
   AdoptPopupItem(*ScanButton, "OpenScanned", sender);
   OpenScannedClick_do();
 }
 
-void TForm1::OpenScannedClick_do() {
+void MainWindow::OpenScannedClick_do() {
   Openimage0Click();
   // A cancelled choice leaves the buttons as they were when no template is open.
   if (!state_.CurrentTemplatePath.empty()) EnableResultButtons();
@@ -104,111 +104,111 @@ void TForm1::OpenScannedClick_do() {
 
 // ---------------------------------------------------------------- Verify
 
-void TForm1::ShowReviewPage(QWidget* page) {
+void MainWindow::ShowReviewPage(QWidget* page) {
   PanelBadStatusx->show();
   Daftarjelek->show();
   if (page) Daftarjelek->pages->setCurrentWidget(page);
 }
 
-void TForm1::Verify1Click(QObject* sender) {
+void MainWindow::Verify1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "Verify1", sender);
   Verify1Click_do();
 }
 
-void TForm1::Verify1Click_do() {
+void MainWindow::Verify1Click_do() {
   if (!state_.CurrentTemplatePath.empty())
     results_.OpenProcessedData(state_.CurrentTemplatePath, false, false);
   ShowReviewPage(Daftarjelek->Ranger);
 }
 
-void TForm1::Check1Click(QObject* sender) {
+void MainWindow::Check1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "Check1", sender);
   Check1Click_do();
 }
-void TForm1::Check1Click_do() { ShowReviewPage(Daftarjelek->Ceker); }
+void MainWindow::Check1Click_do() { ShowReviewPage(Daftarjelek->Ceker); }
 
-void TForm1::Empty1Click(QObject* sender) {
+void MainWindow::Empty1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "Empty1", sender);
   Empty1Click_do();
 }
-void TForm1::Empty1Click_do() { ShowReviewPage(Daftarjelek->EAx); }
+void MainWindow::Empty1Click_do() { ShowReviewPage(Daftarjelek->EAx); }
 
-void TForm1::Multiple1Click(QObject* sender) {
+void MainWindow::Multiple1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "Multiple1", sender);
   Multiple1Click_do();
 }
-void TForm1::Multiple1Click_do() { ShowReviewPage(Daftarjelek->MA); }
+void MainWindow::Multiple1Click_do() { ShowReviewPage(Daftarjelek->MA); }
 
-void TForm1::Warning1Click(QObject* sender) {
+void MainWindow::Warning1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "Warning1", sender);
   Warning1Click_do();
 }
-void TForm1::Warning1Click_do() { ShowReviewPage(Daftarjelek->gawat); }
+void MainWindow::Warning1Click_do() { ShowReviewPage(Daftarjelek->gawat); }
 
-void TForm1::BadID1Click(QObject* sender) {
+void MainWindow::BadID1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "BadID1", sender);
   BadID1Click_do();
 }
-void TForm1::BadID1Click_do() { ShowReviewPage(Daftarjelek->BadID); }
+void MainWindow::BadID1Click_do() { ShowReviewPage(Daftarjelek->BadID); }
 
-void TForm1::Doublex1Click(QObject* sender) {
+void MainWindow::Doublex1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "Doublex1", sender);
   Doublex1Click_do();
 }
-void TForm1::Doublex1Click_do() { ShowReviewPage(nullptr); }
+void MainWindow::Doublex1Click_do() { ShowReviewPage(nullptr); }
 
-void TForm1::InvalidID1Click(QObject* sender) {
+void MainWindow::InvalidID1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "InvalidID1", sender);
   InvalidID1Click_do();
 }
-void TForm1::InvalidID1Click_do() { ShowReviewPage(nullptr); }
+void MainWindow::InvalidID1Click_do() { ShowReviewPage(nullptr); }
 
-void TForm1::UnRegisterID1Click(QObject* sender) {
+void MainWindow::UnRegisterID1Click(QObject* sender) {
   AdoptPopupItem(*VerifyButton, "UnRegisterID1", sender);
   UnRegisterID1Click_do();
 }
 // The button only takes the item over; no list is opened.
-void TForm1::UnRegisterID1Click_do() {}
+void MainWindow::UnRegisterID1Click_do() {}
 
 // ---------------------------------------------------------------- Export
 
-bool TForm1::ExportTemplate(std::string& templatePath) {
+bool MainWindow::ExportTemplate(std::string& templatePath) {
   templatePath = state_.CurrentTemplatePath;
   if (!templatePath.empty()) return true;
   ShowMessage("Open a template first");
   return false;
 }
 
-void TForm1::excel1Click(QObject* sender) {
+void MainWindow::excel1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "excel1", sender);
   Excel1Click_do();
 }
 
-void TForm1::Excel1Click_do() {
+void MainWindow::Excel1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   // The workbook export names the workbook and reports its path itself.
   results_.ExportGridToXlsx(results_.Grid(ResultGrid::sgtemp), ExportPathsFor(tpl).WorkbookName.string());
 }
 
-void TForm1::text1Click(QObject* sender) {
+void MainWindow::text1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "text1", sender);
   Text1Click_do();
 }
 
-void TForm1::Text1Click_do() {
+void MainWindow::Text1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   const std::string message = OpenInViewer(*Programs, ExportPathsFor(tpl).FullKatalog);
   if (!message.empty()) ShowMessage(Q(message));
 }
 
-void TForm1::DBF1Click(QObject* sender) {
+void MainWindow::DBF1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "DBF1", sender);
   DBF1Click_do();
 }
 
-void TForm1::DBF1Click_do() {
+void MainWindow::DBF1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   // The raw-data report is laid out only for its grids and export name, then written.
@@ -220,7 +220,7 @@ void TForm1::DBF1Click_do() {
   DBF_Browse();
 }
 
-void TForm1::DBF_Browse() {
+void MainWindow::DBF_Browse() {
   // The table the export wrote, so the one opened is the one written whatever the letter
   // case of the folder; nothing when the export failed (it has said why).
   if (!lastTableExport_ || !lastTableExport_->Ok) return;
@@ -232,12 +232,12 @@ void TForm1::DBF_Browse() {
   if (!message.empty()) ShowMessage(Q(message));
 }
 
-void TForm1::ODBC1Click(QObject* sender) {
+void MainWindow::ODBC1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "ODBC1", sender);
   ODBC1Click_do();
 }
 
-void TForm1::ODBC1Click_do() {
+void MainWindow::ODBC1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   results_.ReloadData(tpl);
@@ -246,29 +246,29 @@ void TForm1::ODBC1Click_do() {
   results_.ExportToOdbc();
 }
 
-void TForm1::ExportToXML1Click(QObject* sender) {
+void MainWindow::ExportToXML1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "ExportToXML1", sender);
   ExportToXML1Click_do();
 }
 
-void TForm1::ExportToXML1Click_do() {
+void MainWindow::ExportToXML1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   results_.OpenProcessedData(tpl, false, false);
   results_.ExportGridXml(results_.Grid(ResultGrid::sgtemp), ExportPathsFor(tpl).Xml.string());
 }
 
-void TForm1::ExportHTML1Click(QObject* sender) {
+void MainWindow::ExportHTML1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "ExportHTML1", sender);
   results_.BuildScoreHtml();
 }
 
-void TForm1::ExportCustom1Click(QObject* sender) {
+void MainWindow::ExportCustom1Click(QObject* sender) {
   AdoptPopupItem(*ExportButton, "ExportCustom1", sender);
   ExportCustom1Click_do();
 }
 
-void TForm1::ExportCustom1Click_do() {
+void MainWindow::ExportCustom1Click_do() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   // The program comes only from the user's own options (never from a template's folder).
@@ -285,7 +285,7 @@ void TForm1::ExportCustom1Click_do() {
   if (!message.empty()) ShowMessage(Q(message));
 }
 
-ReportTableExports TForm1::ReportExports() {
+ReportTableExports MainWindow::ReportExports() {
   ReportTableExports e;
   e.ExportGridToDbf = [this](const StringGrid& header, const StringGrid& body, const std::string& name) {
     RegistrationWorkflow& r = Registration();
@@ -297,7 +297,7 @@ ReportTableExports TForm1::ReportExports() {
   };
   e.DBF_Browse = [this] { DBF_Browse(); };
   e.HandOffToExporter = [this](const StringGrid& header, const StringGrid& body, const std::string& name) {
-    TDatabis* databis = Registration().Databis;
+    RegistrationTableWindow* databis = Registration().Databis;
     if (!databis) return;
     if (!InputSink) {
       databis->HandOffToExporter(Rows(header), Rows(body), name, state_.CurrentTemplatePath);

@@ -108,7 +108,7 @@ class ToolbarTest : public ::testing::Test {
   void SetUp() override {
     App();
     fs::remove(ExeFolder() / kOptionsFileName);
-    w_ = std::make_unique<TForm1>(ParseCommandLine({}), engine_, results_);
+    w_ = std::make_unique<MainWindow>(ParseCommandLine({}), engine_, results_);
     w_->MessageSink = [this](const std::string& m) { messages_.push_back(m); };
     auto programs = std::make_unique<RecordingPrograms>(launched_);
     programs_ = programs.get();
@@ -119,7 +119,7 @@ class ToolbarTest : public ::testing::Test {
 
   ExtractorEngine engine_;
   RecordingResults results_;
-  std::unique_ptr<TForm1> w_;
+  std::unique_ptr<MainWindow> w_;
   RecordingPrograms* programs_ = nullptr;
   std::vector<std::string> launched_;
   std::vector<std::string> messages_;
@@ -155,7 +155,7 @@ TEST_F(ToolbarTest, ButtonsStartOnTheirOwnItemHiddenInTheirMenus) {
 
 TEST_F(ToolbarTest, VerifyItemsOpenTheirReviewPagesAndTheButtonKeepsTheChoice) {
   QToolButton* verify = Button("Verify_");
-  TDaftarjelek* review = w_->Daftarjelek;
+  ReviewWindow* review = w_->Daftarjelek;
   const struct {
     const char* item;
     QWidget* page;  // nullptr: the page is left as it was

@@ -38,18 +38,18 @@ ResultGridData GridOf(const JoinTable& table) {
 }
 }  // namespace
 
-void TForm1::BuildPageView() {
+void MainWindow::BuildPageView() {
   PageViewDock = new QDockWidget("Multiple", this);
   PageViewDock->setObjectName("PageViewDock");
   PageViewDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  PageNumberView = new TPageNumberView(PageViewDock);
+  PageNumberView = new MultiPageView(PageViewDock);
   PageViewDock->setWidget(PageNumberView);
   addDockWidget(Qt::LeftDockWidgetArea, PageViewDock);
   PageViewDock->hide();
   PageNumberView->clbaClick = [this] { clbaClick(); };
   PageNumberView->Mover1Click = [this] { Mover1Click(); };
   PageNumberView->join1Click = [this](bool run) { join1Click(run); };
-  AutoJoin = new TAutoJoin(this);
+  AutoJoin = new JoinByIdWindow(this);
   AutoJoin->hide();
   AutoJoin->Jump = [this](const JoinJump& jump) {
     // The page first (the sheet list then holds that page's sheets), then its sheet.
@@ -61,7 +61,7 @@ void TForm1::BuildPageView() {
   AutoJoin->MenuItem2Click = [this] { SendJoinToWorkbook(); };
 }
 
-void TForm1::ClearPageResults(const std::string& templatePath) {
+void MainWindow::ClearPageResults(const std::string& templatePath) {
   if (templatePath.empty()) return;
   const fs::path tpl(templatePath);
   engine_.LoadMultipleTemplates(tpl.parent_path());
@@ -71,7 +71,7 @@ void TForm1::ClearPageResults(const std::string& templatePath) {
   if (PageNumberView) PageNumberView->ClearEntries();
 }
 
-void TForm1::RefreshPageView() {
+void MainWindow::RefreshPageView() {
   if (!PageNumberView || commandLine_.IsWorker) return;
   const std::string tpl = openDialogFileName_;
   const bool multiPage = !tpl.empty() && IsTemplateFileName(tpl) && IsMultiPageFolder(tpl);
@@ -93,7 +93,7 @@ void TForm1::RefreshPageView() {
   PageNumberView->SelectPage(PageNumberView->CurrentPage);
 }
 
-void TForm1::clbaClick() {
+void MainWindow::clbaClick() {
   const std::string entry = PageNumberView->SelectedEntry();
   if (entry.empty()) return;
   const std::string page = PageOfEntry(entry);
@@ -117,7 +117,7 @@ void TForm1::clbaClick() {
   PageNumberView->Mover1->setEnabled(false);
 }
 
-void TForm1::ShowRecognisedPage() {
+void MainWindow::ShowRecognisedPage() {
   if (!PageNumberView || !PageNumberView->GetPage->isChecked()) return;
   const MoveOffer offer =
       RecognisedPageOffer(engine_.ReadLastPageCode(), fs::path(state_.CurrentTemplatePath));
@@ -128,7 +128,7 @@ void TForm1::ShowRecognisedPage() {
   ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
-void TForm1::Mover1Click() {
+void MainWindow::Mover1Click() {
   const std::string page = Trim(S(PageNumberView->Edit3->text()));
   if (page.empty()) return;
   MovingPage(page);
@@ -137,7 +137,7 @@ void TForm1::Mover1Click() {
   RefreshPageView();
 }
 
-void TForm1::join1Click(bool runJoin) {
+void MainWindow::join1Click(bool runJoin) {
   if (!PageNumberView) return;
   if (runJoin) {
     AutoJoin->ShowTable(JoinById(PageNumberView->CurrentTemplate, PageNumberView->Entries(),
@@ -147,23 +147,23 @@ void TForm1::join1Click(bool runJoin) {
   AutoJoin->raise();
 }
 
-void TForm1::ShowPageView() {
+void MainWindow::ShowPageView() {
   RefreshPageView();
   if (PageViewDock && PageViewDock->isVisible()) PageViewDock->raise();
 }
 
-void TForm1::HideJoinWindow() {
+void MainWindow::HideJoinWindow() {
   if (AutoJoin) AutoJoin->hide();
 }
 
-void TForm1::PrintJoin() {
+void MainWindow::PrintJoin() {
   const std::string tpl = state_.CurrentTemplatePath;
   if (tpl.empty()) return;
   results_.SetReportTitle(tpl);
   results_.PreviewGrid((BatchFolderOf(tpl) / "ajoi.dtp").string(), "", GridOf(AutoJoin->Table()));
 }
 
-void TForm1::SendJoinToWorkbook() {
+void MainWindow::SendJoinToWorkbook() {
   const std::string tpl = state_.CurrentTemplatePath;
   if (tpl.empty()) return;
   // The export writes the workbook under the name with ".xlsx" in place of ".csv".

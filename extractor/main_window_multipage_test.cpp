@@ -146,7 +146,7 @@ class RecordingResults : public ResultsServices {
 struct Window {
   ExtractorEngine engine;
   RecordingResults results;
-  TForm1 w{ParseCommandLine({}), engine, results};
+  MainWindow w{ParseCommandLine({}), engine, results};
   Lines messages;
   Window() {
     w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
@@ -162,7 +162,7 @@ struct Window {
       w.myExtract_Click(nullptr);
     }
   }
-  TPageNumberView& View() { return *w.PageNumberView; }
+  MultiPageView& View() { return *w.PageNumberView; }
   Lines Entries() { return View().EntryTexts(); }
   int RowOfEntry(const std::string& page) {
     const Lines e = Entries();

@@ -39,8 +39,8 @@ std::string S(const QString& s) { return s.toStdString(); }
 const char* kParallelCaption = "Extract Parallel";
 }  // namespace
 
-void TForm1::BuildParallelControls(QToolBar* bar) {
-  TheThread = new TTheThread(engine_.Sensor, this);
+void MainWindow::BuildParallelControls(QToolBar* bar) {
+  TheThread = new ParallelMaster(engine_.Sensor, this);
   TheThread->FormCreate();
   TheThread->StatusText = [this](const std::string& text) { SetStatus(4, Q(text)); };
   TheThread->WatchEnded = [this](int ticks) {
@@ -68,15 +68,15 @@ void TForm1::BuildParallelControls(QToolBar* bar) {
   }
 }
 
-bool TForm1::ParallelRunning() const { return parallelBusy_; }
+bool MainWindow::ParallelRunning() const { return parallelBusy_; }
 
-void TForm1::ExtractParallelClick(QObject* sender) {
+void MainWindow::ExtractParallelClick(QObject* sender) {
   // Clicked in the popup (not on a tool button), the item becomes the big button's command.
   if (!runner_->Running()) AdoptPopupItem(*ExtractButton, "ExtractParallel", sender);
   ExtractParallelClick_do();
 }
 
-void TForm1::SetParallelRunning(bool running) {
+void MainWindow::SetParallelRunning(bool running) {
   parallelBusy_ = running;
   const bool on = !running;
   Extract_->setEnabled(on);
@@ -96,7 +96,7 @@ void TForm1::SetParallelRunning(bool running) {
   }
 }
 
-void TForm1::ExtractParallelClick_do() {
+void MainWindow::ExtractParallelClick_do() {
   if (ParallelRunning()) return;
   if (!Tpass.HasRight("Extract")) return;
   state_.ExtractRunning = true;
@@ -147,14 +147,14 @@ void TForm1::ExtractParallelClick_do() {
 
   SetParallelRunning(true);
   std::string message;
-  const TTheThread::Dispatch d = TheThread->DispatchParallelJobs(tpl, message);
-  if (d == TTheThread::Dispatch::Started) {
+  const ParallelMaster::Dispatch d = TheThread->DispatchParallelJobs(tpl, message);
+  if (d == ParallelMaster::Dispatch::Started) {
     QEventLoop wait;
-    connect(TheThread, &TTheThread::JobsEnded, &wait, &QEventLoop::quit);
+    connect(TheThread, &ParallelMaster::JobsEnded, &wait, &QEventLoop::quit);
     if (TheThread->JobsRunning) wait.exec();
   }
   SetParallelRunning(false);
-  if (d == TTheThread::Dispatch::NoBatchFolder || d == TTheThread::Dispatch::CannotWrite) {
+  if (d == ParallelMaster::Dispatch::NoBatchFolder || d == ParallelMaster::Dispatch::CannotWrite) {
     ShowMessage(Q(message));
     state_.ExtractRunning = false;
     return;
@@ -175,11 +175,11 @@ void TForm1::ExtractParallelClick_do() {
   // without images.
   std::string report;
   for (const std::string& f : TheThread->Failures) report += (report.empty() ? "" : "\n") + f;
-  if (d == TTheThread::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
+  if (d == ParallelMaster::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
   if (!report.empty()) ShowMessage(Q(report));
 }
 
-void TForm1::PlaceWorkerCounter() {
+void MainWindow::PlaceWorkerCounter() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int screenWidth = screen ? screen->geometry().width() : 1024;
   const WorkerTile tile =
@@ -192,7 +192,7 @@ void TForm1::PlaceWorkerCounter() {
   ScrollBox1->show();
 }
 
-void TForm1::ShowWorkerPage(const fs::path& image) {
+void MainWindow::ShowWorkerPage(const fs::path& image) {
   const Bitmap* page = engine_.PagePicture(image);
   if (!page || !ScrollBox1->isVisible()) return;
   const QSize room = ScrollBox1->viewport()->size();

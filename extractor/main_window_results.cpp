@@ -13,7 +13,7 @@
 
 namespace qvr {
 
-void TForm1::BuildResultsItems(QMenu* results) {
+void MainWindow::BuildResultsItems(QMenu* results) {
   PostProcess2 = results->addAction("Post Process");
   PostProcess2->setObjectName("PostProcess2");
   connect(PostProcess2, &QAction::triggered, this, [this] { results_.RunPostProcessing(); });
@@ -27,7 +27,7 @@ void TForm1::BuildResultsItems(QMenu* results) {
           [this] { results_.ShowWindow(ResultsWindow::TVerificator, true); });
 }
 
-void TForm1::ConnectResultsCommands() {
+void MainWindow::ConnectResultsCommands() {
   MainWindowCommands c;
   c.CurrentTemplatePath = [this] { return state_.CurrentTemplatePath; };
   c.CurrentTemplateText = [this] { return ComboBox1x->currentText().toStdString(); };

@@ -47,7 +47,7 @@ struct FlagGuard {
   FlagGuard& operator=(const FlagGuard&) = delete;
 };
 
-bool AskYesNo(TForm1* w, const std::function<bool(const std::string&)>& sink,
+bool AskYesNo(MainWindow* w, const std::function<bool(const std::string&)>& sink,
               const std::string& question) {
   if (sink) return sink(question);
   return QMessageBox::question(w, QApplication::applicationName(), Q(question),
@@ -55,14 +55,14 @@ bool AskYesNo(TForm1* w, const std::function<bool(const std::string&)>& sink,
 }
 }  // namespace
 
-void TForm1::BuildReviewControls(QMenu* file, QMenu* option) {
+void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
   ToolBar3 = addToolBar("ToolBar3");
   ToolBar3->setObjectName("ToolBar3");
   Openimage0 = new QToolButton(this);
   Openimage0->setObjectName("Openimage0");
   Openimage0->setText("Open Scanned Image");
   ToolBar3->addWidget(Openimage0);
-  connect(Openimage0, &QToolButton::clicked, this, &TForm1::Openimage0Click);
+  connect(Openimage0, &QToolButton::clicked, this, &MainWindow::Openimage0Click);
   ShowChecked1 = new QToolButton(this);
   ShowChecked1->setObjectName("ShowChecked1");
   ShowChecked1->setText("Checked");
@@ -74,12 +74,12 @@ void TForm1::BuildReviewControls(QMenu* file, QMenu* option) {
   Open1 = new QAction("Open Scanned Image", this);
   Open1->setObjectName("Open1");
   file->insertAction(file->actions().value(0), Open1);
-  connect(Open1, &QAction::triggered, this, &TForm1::Openimage0Click);
+  connect(Open1, &QAction::triggered, this, &MainWindow::Openimage0Click);
   Duplicate1->setEnabled(false);
   hapus1 = file->addAction("hapus");
   hapus1->setObjectName("hapus1");
   hapus1->setVisible(MarkerFileExists("ngipi"));
-  connect(hapus1, &QAction::triggered, this, &TForm1::hapus1Click);
+  connect(hapus1, &QAction::triggered, this, &MainWindow::hapus1Click);
 
   for (QAction* a : option->actions())
     if (a->text() == "Color Source ...") ColorSource1 = a;
@@ -101,30 +101,30 @@ void TForm1::BuildReviewControls(QMenu* file, QMenu* option) {
   SecondaryID1->setObjectName("SecondaryID1");
   SecondaryID1->setCheckable(true);
   SecondaryID1->setChecked(true);
-  connect(SecondaryID1, &QAction::triggered, this, &TForm1::SecondaryID1Click);
-  SecondaryID = std::make_unique<TSecondaryID>();
+  connect(SecondaryID1, &QAction::triggered, this, &MainWindow::SecondaryID1Click);
+  SecondaryID = std::make_unique<SecondaryIdSetting>();
 
   QMenu* review = menuBar()->addMenu("Re&view");
   Doubletes = review->addAction("Double?");
   Doubletes->setObjectName("Doubletes");
-  connect(Doubletes, &QAction::triggered, this, &TForm1::DoubletesClick);
+  connect(Doubletes, &QAction::triggered, this, &MainWindow::DoubletesClick);
   EmptyAnswer1 = review->addAction("EA");
   EmptyAnswer1->setObjectName("EmptyAnswer1");
-  connect(EmptyAnswer1, &QAction::triggered, this, &TForm1::EmptyAnswer1Click);
+  connect(EmptyAnswer1, &QAction::triggered, this, &MainWindow::EmptyAnswer1Click);
   MultipleAnwer1 = review->addAction("MA");
   MultipleAnwer1->setObjectName("MultipleAnwer1");
-  connect(MultipleAnwer1, &QAction::triggered, this, &TForm1::MultipleAnwer1Click);
+  connect(MultipleAnwer1, &QAction::triggered, this, &MainWindow::MultipleAnwer1Click);
 
   QMenu* clear = new QMenu("Clear Setting", PopupKatalog);
   PopupKatalog->insertMenu(MovePageMultipleItem, clear);
   QAction* reference = clear->addAction("For Reference");
   reference->setObjectName("Clearsetting1");
-  connect(reference, &QAction::triggered, this, &TForm1::Clearsetting1Click);
+  connect(reference, &QAction::triggered, this, &MainWindow::Clearsetting1Click);
   QAction* correction = clear->addAction("For Correction");
   correction->setObjectName("ClearSettingReference1");
-  connect(correction, &QAction::triggered, this, &TForm1::ClearSettingReference1Click);
+  connect(correction, &QAction::triggered, this, &MainWindow::ClearSettingReference1Click);
 
-  connect(pc1, &QTabWidget::currentChanged, this, &TForm1::pc1Change);
+  connect(pc1, &QTabWidget::currentChanged, this, &MainWindow::pc1Change);
   // The review window's "x" takes the whole panel away; the other two close alone.
   Daftarjelek->Closed = [this] { PanelBadStatusx->hide(); };
   boxError->Closed = [this] { UpdateReviewPanel(); };
@@ -134,7 +134,7 @@ void TForm1::BuildReviewControls(QMenu* file, QMenu* option) {
   };
 }
 
-void TForm1::LoadKatalog(const std::string& templatePath, bool loadOptions) {
+void MainWindow::LoadKatalog(const std::string& templatePath, bool loadOptions) {
   if (commandLine_.IsWorker) return;
   if (loadOptions) {
     engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
@@ -151,7 +151,7 @@ void TForm1::LoadKatalog(const std::string& templatePath, bool loadOptions) {
   ShowKatalog();
 }
 
-void TForm1::OpenForReview(const std::string& templatePath) {
+void MainWindow::OpenForReview(const std::string& templatePath) {
   if (templatePath.empty()) return;
   Daftarjelek->ClearVerify();
   state_.Katalog.VerifyActive = false;
@@ -189,7 +189,7 @@ void TForm1::OpenForReview(const std::string& templatePath) {
   RefreshPageView();
 }
 
-void TForm1::FollowTemplateFields() {
+void MainWindow::FollowTemplateFields() {
   const TemplateUiState& ui = engine_.Model.Ui;
   if (TextEditing1) TextEditing1->setEnabled(ui.TextEditingEnabled);
   if (EditableBarcode) EditableBarcode->setEnabled(ui.EditableBarcodeEnabled);
@@ -197,7 +197,7 @@ void TForm1::FollowTemplateFields() {
   if (SecondaryID1) SecondaryID1->setEnabled(ui.SecondaryIdEnabled);
 }
 
-void TForm1::Openimage0Click() {
+void MainWindow::Openimage0Click() {
   std::string path;
   if (OpenFileSink) {
     path = OpenFileSink("Open Scanned Image");
@@ -208,7 +208,7 @@ void TForm1::Openimage0Click() {
   if (!path.empty()) OpenScannedImage(path);
 }
 
-void TForm1::OpenScannedImage(const std::string& path) {
+void MainWindow::OpenScannedImage(const std::string& path) {
   if (LowerCase(path).find(".qvr") == std::string::npos) {
     ShowMessage("Unsupported QVR file");
     return;
@@ -233,7 +233,7 @@ void TForm1::OpenScannedImage(const std::string& path) {
   results_.ShowWindow(ResultsWindow::TAutoGroup, false);
 }
 
-void TForm1::Kcode_enabler() {
+void MainWindow::Kcode_enabler() {
   if (state_.CurrentTemplatePath.empty()) return;
   const KcodeState k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodeList);
   AnswerCodeList = k.answerCodeList;
@@ -241,16 +241,16 @@ void TForm1::Kcode_enabler() {
   Daftarjelek->SetKCodeCaption("KCode");
 }
 
-void TForm1::EnableMultiPageList(const std::string& templatePath) {
+void MainWindow::EnableMultiPageList(const std::string& templatePath) {
   results_.SetMultiPageListEnabled(MultiPageListFor(templatePath));
 }
 
-void TForm1::ResetEditModes() {
+void MainWindow::ResetEditModes() {
   for (QAction* a : {TextEditing1, EditableID, EditableBarcode, EditableNum}) a->setChecked(false);
   ClearAllOverlays(Overlays);
 }
 
-void TForm1::ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
+void MainWindow::ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
                             const std::vector<std::string>& keys, bool toScanPage) {
   if (!Daftarjelek) return;
   Daftarjelek->ShowVerify(column, values, keys);
@@ -258,14 +258,14 @@ void TForm1::ShowVerifyList(const std::string& column, const std::vector<std::st
   if (toScanPage) pc1->setCurrentIndex(0);
 }
 
-void TForm1::ShowDataTab() {
+void MainWindow::ShowDataTab() {
   if (pc1->currentIndex() == 1) return;
   dataTabShownByCommand_ = true;
   pc1->setCurrentIndex(1);
   dataTabShownByCommand_ = false;
 }
 
-void TForm1::pc1Change(int index) {
+void MainWindow::pc1Change(int index) {
   if (state_.CurrentTemplatePath.empty() || SheetShowBusy || runner_->Running()) return;
   if (index == 0) {
     Edit1->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
@@ -286,12 +286,12 @@ void TForm1::pc1Change(int index) {
 
 // The lists come from the data of the template open now; the recent-templates combo may
 // still name another one (a template chosen in the open dialog is not selected there).
-std::string TForm1::ReviewTemplate() const {
+std::string MainWindow::ReviewTemplate() const {
   return state_.CurrentTemplatePath.empty() ? S(ComboBox1x->currentText())
                                             : state_.CurrentTemplatePath;
 }
 
-void TForm1::EmptyAnswer1Click() {
+void MainWindow::EmptyAnswer1Click() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
   state_.Katalog.Lists.EAx = results_.QueueEmptyAnswerImages();
@@ -301,7 +301,7 @@ void TForm1::EmptyAnswer1Click() {
   pc1->setCurrentIndex(0);
 }
 
-void TForm1::MultipleAnwer1Click() {
+void MainWindow::MultipleAnwer1Click() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
   if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
@@ -310,7 +310,7 @@ void TForm1::MultipleAnwer1Click() {
   pc1->setCurrentIndex(0);
 }
 
-KatalogHooks TForm1::CompileHooks() {
+KatalogHooks MainWindow::CompileHooks() {
   KatalogHooks hooks;
   hooks.EmptyAnswer = [this] {
     const int ma = Daftarjelek->MA->currentRow();
@@ -328,13 +328,13 @@ KatalogHooks TForm1::CompileHooks() {
   return hooks;
 }
 
-void TForm1::UpdateReviewPanel() {
+void MainWindow::UpdateReviewPanel() {
   PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx) ||
                               Double1->isVisibleTo(PanelBadStatusx) ||
                               boxError->isVisibleTo(PanelBadStatusx));
 }
 
-void TForm1::SecondaryID1Click() {
+void MainWindow::SecondaryID1Click() {
   SecondaryID->SetYes(SecondaryID1->isChecked());
   const ResultGridData sgid = results_.Grid(ResultGrid::sgid);
   const bool dotted = sgid.RowCount() > 2 && sgid.cells[2].size() > 2 &&
@@ -342,15 +342,15 @@ void TForm1::SecondaryID1Click() {
   if (!dotted) results_.SetSecondaryIdColumnWidth(SecondaryID->Yes() ? 160 : 0);
 }
 
-void TForm1::VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values) {
+void MainWindow::VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values) {
   const int element = results_.VerifyElement;
   if (element <= 0 || element >= static_cast<int>(values.size())) return;
   Daftarjelek->Verify->TakeValue(imagePath, values[element]);
 }
 
-void TForm1::SetDuplicateEnabled(bool on) { Duplicate1->setEnabled(on); }
+void MainWindow::SetDuplicateEnabled(bool on) { Duplicate1->setEnabled(on); }
 
-void TForm1::hapus1Click() {
+void MainWindow::hapus1Click() {
   const int count = katalog1->count();
   if (count == 0) return;
   if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(count))) return;
@@ -366,7 +366,7 @@ void TForm1::hapus1Click() {
 }
 
 namespace {
-void ClearSetting(TForm1& w, QListWidget* list, const std::string& tpl,
+void ClearSetting(MainWindow& w, QListWidget* list, const std::string& tpl,
                   const std::vector<std::string>& lines, bool forCorrection) {
   const int row = list->currentRow();
   if (row < 0 || row >= static_cast<int>(lines.size()) || tpl.empty()) return;
@@ -375,24 +375,24 @@ void ClearSetting(TForm1& w, QListWidget* list, const std::string& tpl,
 }
 }  // namespace
 
-void TForm1::Clearsetting1Click() {
+void MainWindow::Clearsetting1Click() {
   ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, false);
 }
 
-void TForm1::ClearSettingReference1Click() {
+void MainWindow::ClearSettingReference1Click() {
   ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, true);
 }
 
-void TForm1::KoreksiKatalogClick() {
+void MainWindow::KoreksiKatalogClick() {
   if (!state_.CurrentTemplatePath.empty()) ShowFullCatalogueGrid(state_.CurrentTemplatePath);
 }
 
-void TForm1::ShowFullCatalogueGrid(const std::string& templatePath) {
+void MainWindow::ShowFullCatalogueGrid(const std::string& templatePath) {
   results_.ShowFullCatalogue(FullCatalogueGrid(templatePath));
 }
 
 
-void TForm1::RefreshCounter() {
+void MainWindow::RefreshCounter() {
   // A closing command-line run has no windows to show.
   if (!Cacah || HeadlessProgress()) return;
   const bool showing = !Cacah->isVisible();
@@ -403,7 +403,7 @@ void TForm1::RefreshCounter() {
 // The counter sits at the top right of the main window, just below its menu bar so it
 // never covers a menu: 10 pixels lower and flush with the right edge when the program
 // was started with a template, 120 pixels in from the right edge when started bare.
-void TForm1::PlaceCounter() {
+void MainWindow::PlaceCounter() {
   const QRect frame = frameGeometry();
   const QPoint belowMenus = mapToGlobal(QPoint(0, menuBar()->geometry().bottom() + 1));
   const bool bare = commandLine_.Args.empty();
@@ -411,9 +411,9 @@ void TForm1::PlaceCounter() {
   Cacah->move(right - Cacah->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
 }
 
-void TForm1::katalog1Click() { ShowSelectedSheet(true); }
+void MainWindow::katalog1Click() { ShowSelectedSheet(true); }
 
-void TForm1::ShowSelectedSheet(bool readAgain) {
+void MainWindow::ShowSelectedSheet(bool readAgain) {
   if (commandLine_.IsWorker) return;
   CurrentSheetIndex = katalog1->currentRow();
   if (SheetShowBusy || CurrentSheetIndex < 0 ||
@@ -459,7 +459,7 @@ void TForm1::ShowSelectedSheet(bool readAgain) {
     ReExtract1Click();
 }
 
-void TForm1::lihatimage(const std::string& path, bool withReadMarks) {
+void MainWindow::lihatimage(const std::string& path, bool withReadMarks) {
   if (!fs::exists(path)) {
     ShowMessage(Q(path + "  Not Found"));
     return;
@@ -486,7 +486,7 @@ void TForm1::lihatimage(const std::string& path, bool withReadMarks) {
   SetStatus(0, Q(path));
 }
 
-void TForm1::SearchClick() {
+void MainWindow::SearchClick() {
   // Cleared however the search ends, so a failed search cannot block later review clicks.
   struct Clear {
     bool& flag;
@@ -502,7 +502,7 @@ void TForm1::SearchClick() {
   katalog1Click();
 }
 
-void TForm1::JumpToReviewKey(const std::string& key) {
+void MainWindow::JumpToReviewKey(const std::string& key) {
   if (ReviewJumpBusy) return;
   FlagGuard busy(ReviewJumpBusy);
   Edit1->setText(Q(key));
@@ -516,14 +516,14 @@ void TForm1::JumpToReviewKey(const std::string& key) {
   katalog1Click();
 }
 
-void TForm1::DoubletesClick() {
+void MainWindow::DoubletesClick() {
   Double1->FindDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth);
   // Shown also when no ID occurs twice, so the operator sees the check ran.
   Double1->show();
   PanelBadStatusx->show();
 }
 
-void TForm1::JumpToId(const std::string& id) {
+void MainWindow::JumpToId(const std::string& id) {
   Edit1->setText(Q(id));
   const int row = FindRowById(state_.Katalog.katalog1, id, engine_.CatalogueSettings().IdWidth);
   if (row < 0) return;
@@ -535,7 +535,7 @@ void TForm1::JumpToId(const std::string& id) {
 }
 
 
-void TForm1::d1Click() {
+void MainWindow::d1Click() {
   if (katalog1->selectionMode() != QAbstractItemView::SingleSelection) {
     katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
     DeleteMultiple1->setEnabled(false);
@@ -551,14 +551,14 @@ void TForm1::d1Click() {
   ShowKatalog();
 }
 
-void TForm1::SetmultipleSelect1Click() {
+void MainWindow::SetmultipleSelect1Click() {
   katalog1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DeleteMultiple1->setEnabled(true);
   SavedAutoReExtract = ClickAutoReeXtract1->isChecked();
   ClickAutoReeXtract1->setChecked(false);
 }
 
-void TForm1::DeleteMultiple1Click() {
+void MainWindow::DeleteMultiple1Click() {
   std::vector<int> rows;
   for (QListWidgetItem* item : katalog1->selectedItems()) rows.push_back(katalog1->row(item));
   if (rows.empty()) return;
@@ -574,7 +574,7 @@ void TForm1::DeleteMultiple1Click() {
   ShowKatalog();
 }
 
-void TForm1::MovingPage(const std::string& page) {
+void MainWindow::MovingPage(const std::string& page) {
   const int row = katalog1->currentRow();
   if (row < 0) return;
   std::string message;
@@ -587,7 +587,7 @@ void TForm1::MovingPage(const std::string& page) {
   RefreshPageView();
 }
 
-void TForm1::ShowMovePageMenu(int pageCount) {
+void MainWindow::ShowMovePageMenu(int pageCount) {
   MovePageCount = pageCount;
   const int shown = VisibleMovePageItems(pageCount);
   for (int i = 0; i < static_cast<int>(MovePageItems.size()); ++i)
@@ -597,7 +597,7 @@ void TForm1::ShowMovePageMenu(int pageCount) {
 
 // "Move This Page To" follows the set the open template belongs to, counted from its
 // folder, however the template was opened.
-void TForm1::PrepareSheetListMenu() {
+void MainWindow::PrepareSheetListMenu() {
   const fs::path tpl = state_.CurrentTemplatePath;
   int pages = 0;
   if (!tpl.empty() && IsMultiPageFolder(tpl)) {
@@ -610,12 +610,12 @@ void TForm1::PrepareSheetListMenu() {
   else HideMovePageMenu();
 }
 
-void TForm1::HideMovePageMenu() {
+void MainWindow::HideMovePageMenu() {
   MovePageCount = 0;
   MovePageMultipleItem->setVisible(false);
 }
 
-void TForm1::MaximumAnswer1Click() {
+void MainWindow::MaximumAnswer1Click() {
   if (state_.CurrentTemplatePath.empty()) return;
   std::string value = std::to_string(results_.ReadItemLimit(state_.CurrentTemplatePath));
   if (InputSink) {
@@ -636,7 +636,7 @@ void TForm1::MaximumAnswer1Click() {
   results_.SetLimitCaption("Limit=" + value);
 }
 
-void TForm1::Duplicate1Click() {
+void MainWindow::Duplicate1Click() {
   if (state_.CurrentTemplatePath.empty()) return;
   const std::string name = fs::path(state_.CurrentTemplatePath).filename().string();
   std::string value = name;

@@ -49,7 +49,7 @@ struct Window {
   bool appMade = (RightsApp(), true);
   RecordingResults results;
   ExtractorEngine engine;
-  TForm1 w;
+  MainWindow w;
   std::vector<std::string> messages;
 };
 

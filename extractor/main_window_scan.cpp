@@ -38,11 +38,11 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 }  // namespace
 
-void TForm1::BuildScanMenu() {
+void MainWindow::BuildScanMenu() {
   QMenu* scan = menuBar()->addMenu("Data &Scan");
   SelectSource1 = scan->addAction("Select Scanner");
   SelectSource1->setObjectName("SelectSource1");
-  connect(SelectSource1, &QAction::triggered, this, &TForm1::SelectSource1Click);
+  connect(SelectSource1, &QAction::triggered, this, &MainWindow::SelectSource1Click);
   Scan2 = scan->addAction("Scan");
   Scan2->setObjectName("Scan2");
   connect(Scan2, &QAction::triggered, this, [this] { Scan0Click(); });
@@ -58,11 +58,11 @@ void TForm1::BuildScanMenu() {
   ScanGrayscale1->setCheckable(true);
   ScanPreference1 = scan->addAction("Scan Resolution");
   ScanPreference1->setObjectName("ScanPreference1");
-  connect(ScanPreference1, &QAction::triggered, this, &TForm1::ScanPreference1Click);
+  connect(ScanPreference1, &QAction::triggered, this, &MainWindow::ScanPreference1Click);
   BuildOmrFormTab();
 }
 
-QWidget* TForm1::BuildScanPreview(QWidget* parent) {
+QWidget* MainWindow::BuildScanPreview(QWidget* parent) {
   Image0 = new QLabel(parent);
   Image0->setObjectName("Image0");
   Image0->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -71,14 +71,14 @@ QWidget* TForm1::BuildScanPreview(QWidget* parent) {
   return Image0;
 }
 
-void TForm1::BuildOmrFormTab() {
+void MainWindow::BuildOmrFormTab() {
   // The page has no tab of its own until an OMR-style template brings it forward.
   OmrFormPage = new QWidget;
   OmrFormPage->setObjectName("OmrFormPage");
   auto* layout = new QVBoxLayout(OmrFormPage);
   Scan_First = new QPushButton("Scan_First", OmrFormPage);
   Scan_First->setObjectName("Scan_First");
-  connect(Scan_First, &QPushButton::clicked, this, &TForm1::FRS_OMRClick);
+  connect(Scan_First, &QPushButton::clicked, this, &MainWindow::FRS_OMRClick);
   layout->addWidget(Scan_First, 0, Qt::AlignLeft);
   layout->addStretch(1);
   sbo = new QStatusBar(OmrFormPage);
@@ -92,21 +92,21 @@ void TForm1::BuildOmrFormTab() {
   pc1->setTabVisible(index, false);
 }
 
-void TForm1::ShowOmrFormPage() {
+void MainWindow::ShowOmrFormPage() {
   if (isMaximized() || isMinimized()) showNormal();
   const int index = pc1->indexOf(OmrFormPage);
   pc1->setTabVisible(index, true);
   pc1->setCurrentIndex(index);
 }
 
-bool TForm1::ScanRunning() const { return acquisition_ != nullptr; }
+bool MainWindow::ScanRunning() const { return acquisition_ != nullptr; }
 
-ScannerSystem& TForm1::ScannerDrivers() {
+ScannerSystem& MainWindow::ScannerDrivers() {
   if (!Scanners) Scanners = MakeSaneScanners();
   return *Scanners;
 }
 
-std::string TForm1::ChooseScanner() {
+std::string MainWindow::ChooseScanner() {
   const std::vector<ScannerInfo> devices = ScannerDrivers().Devices();
   if (ScannerChoiceSink) return ScannerChoiceSink(devices);
   if (devices.empty()) {
@@ -121,14 +121,14 @@ std::string TForm1::ChooseScanner() {
   return devices[static_cast<size_t>(names.indexOf(picked))].Name;
 }
 
-void TForm1::SelectSource1Click() {
+void MainWindow::SelectSource1Click() {
   // Drivers that cannot start say nothing here; the scan command says it.
   if (!ScannerDrivers().Available()) return;
   const std::string chosen = ChooseScanner();
   if (!chosen.empty()) SelectedScanner = chosen;
 }
 
-void TForm1::ScanPreference1Click() {
+void MainWindow::ScanPreference1Click() {
   QDialog dialog(this);
   dialog.setObjectName("Tresol");
   dialog.setWindowTitle("Resolution");
@@ -151,7 +151,7 @@ void TForm1::ScanPreference1Click() {
   if (group->checkedId() > 0) ScanResolution = group->checkedId();
 }
 
-ScanChoices TForm1::CurrentScanChoices(int formSize) const {
+ScanChoices MainWindow::CurrentScanChoices(int formSize) const {
   ScanChoices choices;
   choices.FormSize = formSize;
   choices.ShowScannerSetting = ItemShowUI->isChecked();
@@ -162,7 +162,7 @@ ScanChoices TForm1::CurrentScanChoices(int formSize) const {
   return choices;
 }
 
-void TForm1::Scan0Click(const std::string& templatePath) {
+void MainWindow::Scan0Click(const std::string& templatePath) {
   if (ScanRunning()) return;
   if (!Tpass.HasRight("Scan")) return;
   // The template: the default one, or the operator's choice.
@@ -206,9 +206,9 @@ void TForm1::Scan0Click(const std::string& templatePath) {
   Image1->hide();
 }
 
-void TForm1::FRS_OMRClick() { FRS_SCAN(); }
+void MainWindow::FRS_OMRClick() { FRS_SCAN(); }
 
-void TForm1::FRS_SCAN() {
+void MainWindow::FRS_SCAN() {
   if (ScanRunning()) return;
   if (!Tpass.HasRight("Scan")) return;
   sboPanels[1]->clear();
@@ -221,7 +221,7 @@ void TForm1::FRS_SCAN() {
   StartOmrFormScan(tpl);
 }
 
-void TForm1::StartOmrFormScan(const std::string& templatePath) {
+void MainWindow::StartOmrFormScan(const std::string& templatePath) {
   if (ScanRunning()) return;
   setWindowTitle(QApplication::applicationName() + " - " + Q(templatePath));
   // The image word, extension and bits stay those of the last scan command; the paper is
@@ -248,14 +248,14 @@ void TForm1::StartOmrFormScan(const std::string& templatePath) {
   StartAcquisition(choices);
 }
 
-void TForm1::OmrFormFound(const std::string& templatePath) {
+void MainWindow::OmrFormFound(const std::string& templatePath) {
   // A run that closes when done, and a worker, never start a scanner.
   if (commandLine_.CloseAfter || commandLine_.IsWorker || ScanRunning()) return;
   ShowOmrFormPage();
   StartOmrFormScan(templatePath);
 }
 
-bool TForm1::StartAcquisition(const ScanChoices& choices) {
+bool MainWindow::StartAcquisition(const ScanChoices& choices) {
   if (!ScannerDrivers().Available()) {
     ShowMessage("Twain is not installed.");
     scanBatch_.reset();
@@ -281,7 +281,7 @@ bool TForm1::StartAcquisition(const ScanChoices& choices) {
   return true;
 }
 
-void TForm1::ShowScanPreview(const Bitmap& page) {
+void MainWindow::ShowScanPreview(const Bitmap& page) {
   // The whole page, fitted into the preview's room.
   QSize room = Image0->size();
   if (room.width() < 120 || room.height() < 160) room = QSize(480, 640);
@@ -289,7 +289,7 @@ void TForm1::ShowScanPreview(const Bitmap& page) {
   Image0->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void TForm1::ScanPagesReady() {
+void MainWindow::ScanPagesReady() {
   // One page at a time: a page handled while another is read would run the reading twice.
   if (scanPageBusy_ || !acquisition_) return;
   scanPageBusy_ = true;
@@ -324,7 +324,7 @@ void TForm1::ScanPagesReady() {
   scanPageBusy_ = false;
 }
 
-void TForm1::EndScanBatch(const std::string& why) {
+void MainWindow::EndScanBatch(const std::string& why) {
   acquisition_.reset();
   scanError_.clear();
   const bool extracting = scanBatch_->ExtractWhileScanning() && !scanBatch_->OmrForm();

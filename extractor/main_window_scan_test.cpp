@@ -53,7 +53,7 @@ class MainWindowScan : public ::testing::Test {
 
 TEST_F(MainWindowScan, FeederPagesArriveOneAtATimeAndTheBatchEndsOnce) {
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   std::vector<std::string> offered;
@@ -80,7 +80,7 @@ TEST_F(MainWindowScan, FeederPagesArriveOneAtATimeAndTheBatchEndsOnce) {
 }
 
 // Runs a scan command for the template and waits for its batch to end.
-void ScanAndWait(TForm1& w, const fs::path& tpl) {
+void ScanAndWait(MainWindow& w, const fs::path& tpl) {
   w.Scan0Click(tpl.string());
   QElapsedTimer clock;
   clock.start();
@@ -98,7 +98,7 @@ TEST_F(MainWindowScan, ColourAndGreyChecksKeepAJpegCopyOfTheFlatbedPage) {
     const fs::path t = here.path() / "Quiz.qvr";
     std::ofstream(t) << "[Global]\r\nextension=.png\r\n";
     ExtractorEngine engine;
-    TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+    MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
     std::vector<std::string> messages;
     w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
     w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string("test:0"); };
@@ -122,7 +122,7 @@ TEST_F(MainWindowScan, ColourAndGreyChecksKeepAJpegCopyOfTheFlatbedPage) {
 // A window set up to scan one flatbed page from the test driver, recording its messages.
 struct FlatbedWindow {
   ExtractorEngine engine;
-  TForm1 w{ParseCommandLine({}), engine, NullResultsServices()};
+  MainWindow w{ParseCommandLine({}), engine, NullResultsServices()};
   std::vector<std::string> messages;
   FlatbedWindow() {
     w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
@@ -259,7 +259,7 @@ TEST_F(MainWindowScan, ScanAndCloseEndsTheProgramWhetherPagesAreReadOrNot) {
   for (const bool read : {false, true}) {
     fs::remove_all(dir.path() / "exam");
     ExtractorEngine engine;
-    TForm1 w(ParseCommandLine({exam.string(), "sc"}), engine, NullResultsServices());
+    MainWindow w(ParseCommandLine({exam.string(), "sc"}), engine, NullResultsServices());
     std::vector<std::string> messages;
     w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
     w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string("test:0"); };
@@ -288,7 +288,7 @@ TEST_F(MainWindowScan, ScanAndCloseEndsTheProgramWhetherPagesAreReadOrNot) {
 TEST_F(MainWindowScan, NoDriversOrNoDeviceChosen) {
   ExtractorEngine engine;
   {
-    TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+    MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
     std::vector<std::string> messages;
     w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
     w.Scanners = std::make_unique<NoDrivers>();
@@ -297,7 +297,7 @@ TEST_F(MainWindowScan, NoDriversOrNoDeviceChosen) {
     EXPECT_FALSE(w.ScanRunning());
   }
   {
-    TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+    MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
     std::vector<std::string> messages;
     w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
     w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string(); };

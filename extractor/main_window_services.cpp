@@ -23,8 +23,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-void TForm1::BuildServiceControls() {
-  SERVER = new TSERVER(this);
+void MainWindow::BuildServiceControls() {
+  SERVER = new RequestServer(this);
   // Requests wait in their folder while anything reads or scans, so a request never
   // stops or redirects a batch the operator started.
   SERVER->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
@@ -51,16 +51,16 @@ void TForm1::BuildServiceControls() {
   QMenu* help = menuBar()->addMenu("&Help");
   Content1 = help->addAction("Content");
   Content1->setObjectName("Content1");
-  connect(Content1, &QAction::triggered, this, &TForm1::Content1Click);
+  connect(Content1, &QAction::triggered, this, &MainWindow::Content1Click);
 }
 
-void TForm1::StartServices() {
+void MainWindow::StartServices() {
   if (commandLine_.IsWorker) return;
   SERVER->Timer1->start();
   RegisterSheetFileType();
 }
 
-void TForm1::RegisterSheetFileType() {
+void MainWindow::RegisterSheetFileType() {
   const std::string program = QCoreApplication::applicationFilePath().toStdString();
   // The desktop databases are brought up to date when their tools exist; whatever they
   // or the writing say is no reason to stop the start.
@@ -74,7 +74,7 @@ void TForm1::RegisterSheetFileType() {
                              });
 }
 
-bool TForm1::Content1Click() {
+bool MainWindow::Content1Click() {
   std::error_code ec;
   if (!fs::is_regular_file(HelpPath, ec)) {
     ShowMessage(Q("The help page " + HelpPath.string() + " was not found"));

@@ -25,7 +25,7 @@ void App() {
 TEST(HelpContent, OpensTheShippedContentsAndNamesAMissingPage) {
   App();
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   std::vector<QUrl> opened;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };

@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, RecentTemplatesComeFromTheLastTwentyLinesAndGoBackWhole) 
   for (int i = 1; i <= 25; ++i) lines.push_back("/t/" + std::to_string(i) + ".qvr");
   ASSERT_TRUE(WriteLinesAtomic(home_ / kRecentsFile, lines));
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   auto* combo = w.findChild<QComboBox*>("ComboBox1x");
   ASSERT_TRUE(combo);
   ASSERT_EQ(combo->count(), 20);
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, RecentTemplatesComeFromTheLastTwentyLinesAndGoBackWhole) 
 
 TEST_F(MainWindowTest, FinalIsOffForARawDataProjectAndBackAtClose) {
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   auto* final = w.findChild<QAction*>("Final1");
   ASSERT_NE(final, nullptr);
   EXPECT_EQ(final->text(), "Final");
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, FinalIsOffForARawDataProjectAndBackAtClose) {
 
 TEST_F(MainWindowTest, DroppedFilesAndAWorkerWritesNothingAtExit) {
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   w.HandleDroppedFile({"/a/one.qvr", "/a/two.qvr"});
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, DroppedFilesAndAWorkerWritesNothingAtExit) {
                                                 "Unsupported QVR file"}));
 
   ExtractorEngine workerEngine(true);
-  TForm1 worker(ParseCommandLine({"/t/a.qvr", "xc", "/t/a/job_0.txt", "0", "2"}), workerEngine,
+  MainWindow worker(ParseCommandLine({"/t/a.qvr", "xc", "/t/a/job_0.txt", "0", "2"}), workerEngine,
                 NullResultsServices());
   worker.history("/t/a.qvr");
   worker.Exit1Click();
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, SheetsAppearInTheListAsTheyAreReadAndCheckedCopiesAreSave
   fs::remove(home_ / kOptionsFileName);
 
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   auto* list = w.findChild<QListWidget*>("katalog1");
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, ReviewJumpShowsTheRightSheetAndDeleteDropsIt) {
   }
   fs::remove(home_ / kOptionsFileName);
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   auto* list = w.findChild<QListWidget*>("katalog1");
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, ReviewJumpShowsTheRightSheetAndDeleteDropsIt) {
 
 TEST_F(MainWindowTest, ReviewWindowCountsItsListsAndJumpsByKey) {
   ReviewLists lists;
-  TDaftarjelek w(lists);
+  ReviewWindow w(lists);
   std::vector<std::string> jumps;
   w.Jump = [&](const std::string& key) { jumps.push_back(key); };
   w.UpdateTabs();
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, ReviewWindowCountsItsListsAndJumpsByKey) {
   EXPECT_FALSE(w.IsVerifyActive());
   EXPECT_EQ(w.pages->currentWidget(), w.Ranger);
 
-  TDouble1 d;
+  DoubleIdWindow d;
   d.FindDuplicates({"007  , a.gif, 0", "008  , b.gif, 0", "007  , c.gif, 0"}, 3);
   ASSERT_EQ(d.Lb->count(), 1);
   EXPECT_EQ(d.Lb->item(0)->text().toStdString(), "007");
@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   ReviewFixture f;
   RecordingResults results;
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, results);
+  MainWindow w(ParseCommandLine({}), engine, results);
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   std::string chosen = (f.dir.path() / "notes.txt").string();
@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
 TEST_F(MainWindowTest, EditModesChooseThePictureAndDriveTheOverlays) {
   ReviewFixture f;
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> log;
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i);
@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, NewUserExtractsTheSampleAndClicksABadIdEntry) {
   fs::remove(home_ / kOptionsFileName);
 
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   auto* list = w.findChild<QListWidget*>("katalog1");
@@ -544,7 +544,7 @@ TEST_F(MainWindowTest, NewUserExtractsTheSampleAndClicksABadIdEntry) {
 
 TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   ReviewLists lists;
-  TDaftarjelek w(lists);
+  ReviewWindow w(lists);
   std::vector<std::string> jumps;
   w.Jump = [&](const std::string& key) { jumps.push_back(key); };
   lists.MA = {"k1", "k2"};
@@ -604,7 +604,7 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   w.findChild<QToolButton*>("x")->click();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(closed, 1);
-  TDouble1 d;
+  DoubleIdWindow d;
   d.FindDuplicates({"007 , a.gif, 0", "007 , b.gif, 0"}, 3);
   EXPECT_TRUE(d.isVisibleTo(nullptr));
   d.findChild<QToolButton*>("x")->click();
@@ -618,7 +618,7 @@ TEST_F(MainWindowTest, MovePageItemsFollowThePagesOfTheSet) {
   for (const char* name : {"exam[1].qvr", "exam[2].qvr", "exam[3].qvr"})
     fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", set / name);
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   auto item = [&](const char* caption) -> QAction* {
     for (QAction* a : w.findChildren<QAction*>())
       if (a->text() == caption) return a;

@@ -50,7 +50,7 @@ QPixmap PageCodePicture() {
 
 }  // namespace
 
-void TForm1::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* review, QMenu* help) {
+void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* review, QMenu* help) {
   HtmlViewPage = new QWidget;
   HtmlViewPage->setObjectName("HtmlViewPage");
   auto* layout = new QVBoxLayout(HtmlViewPage);
@@ -123,7 +123,7 @@ void TForm1::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* review, Q
 
 // The old menu style: one plain button per command of the four big buttons, in the order of
 // their menus, in place of the big buttons with their drop-down menus.
-void TForm1::BuildOldToolBar() {
+void MainWindow::BuildOldToolBar() {
   ToolBar1y = new QToolBar("ToolBar1y", this);
   ToolBar1y->setObjectName("ToolBar1y");
   insertToolBar(findChild<QToolBar*>("ToolBarBego"), ToolBar1y);
@@ -140,19 +140,19 @@ void TForm1::BuildOldToolBar() {
   ToolBar1y->hide();
 }
 
-void TForm1::ApplyMenuStyle(bool oldMenuStyle) {
+void MainWindow::ApplyMenuStyle(bool oldMenuStyle) {
   QToolBar* big = findChild<QToolBar*>("ToolBarBego");
   if (!ToolBar1y || !big) return;
   ToolBar1y->setVisible(oldMenuStyle);
   big->setVisible(!oldMenuStyle);
 }
 
-std::string TForm1::ChooseStoredReport(const std::string& title, const std::string& filter) {
+std::string MainWindow::ChooseStoredReport(const std::string& title, const std::string& filter) {
   if (OpenFileSink) return OpenFileSink(title);
   return QFileDialog::getOpenFileName(this, Q(title), ".", Q(filter)).toStdString();
 }
 
-void TForm1::ShowStoredReport(const std::string& path, bool html) {
+void MainWindow::ShowStoredReport(const std::string& path, bool html) {
   if (html) {
     WebBrowser1->setSource(QUrl::fromLocalFile(Q(path)));
   } else {

@@ -49,7 +49,7 @@ void SplitPressButton::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- TPageNumberView
 
-TPageNumberView::TPageNumberView(QWidget* parent) : QWidget(parent) {
+MultiPageView::MultiPageView(QWidget* parent) : QWidget(parent) {
   setObjectName("TPageNumberView");
   setWindowTitle("Multiple");
   auto* layout = new QVBoxLayout(this);
@@ -98,7 +98,7 @@ TPageNumberView::TPageNumberView(QWidget* parent) : QWidget(parent) {
   setFixedWidth(100);
 }
 
-bool TPageNumberView::SetEntries(const std::vector<std::string>& entries) {
+bool MultiPageView::SetEntries(const std::vector<std::string>& entries) {
   if (EntryTexts() == entries) return false;
   QSignalBlocker block(clba);
   clba->clear();
@@ -120,30 +120,30 @@ bool TPageNumberView::SetEntries(const std::vector<std::string>& entries) {
   return true;
 }
 
-std::vector<std::string> TPageNumberView::EntryTexts() const {
+std::vector<std::string> MultiPageView::EntryTexts() const {
   std::vector<std::string> out;
   for (int i = 0; i < clba->count(); ++i) out.push_back(S(clba->item(i)->text()));
   return out;
 }
 
-std::vector<CheckedEntry> TPageNumberView::Entries() const {
+std::vector<CheckedEntry> MultiPageView::Entries() const {
   std::vector<CheckedEntry> out;
   for (int i = 0; i < clba->count(); ++i)
     out.push_back({S(clba->item(i)->text()), clba->item(i)->checkState() == Qt::Checked});
   return out;
 }
 
-void TPageNumberView::SetChecked(int row, bool checked) {
+void MultiPageView::SetChecked(int row, bool checked) {
   if (QListWidgetItem* item = clba->item(row))
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TPageNumberView::ClearEntries() {
+void MultiPageView::ClearEntries() {
   QSignalBlocker block(clba);
   clba->clear();
 }
 
-bool TPageNumberView::SelectPage(const std::string& page) {
+bool MultiPageView::SelectPage(const std::string& page) {
   QSignalBlocker block(clba);
   for (int i = 0; i < clba->count(); ++i) {
     if (PageOfEntry(S(clba->item(i)->text())) == page) {
@@ -155,12 +155,12 @@ bool TPageNumberView::SelectPage(const std::string& page) {
   return false;
 }
 
-std::string TPageNumberView::SelectedEntry() const {
+std::string MultiPageView::SelectedEntry() const {
   const QListWidgetItem* item = clba->currentItem();
   return item ? S(item->text()) : std::string();
 }
 
-void TPageNumberView::CheckBox1Click() {
+void MultiPageView::CheckBox1Click() {
   for (int i = 1; i < clba->count(); ++i) {
     QListWidgetItem* item = clba->item(i);
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -212,7 +212,7 @@ void JoinBandDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 // ---------------------------------------------------------------- TAutoJoin
 
-TAutoJoin::TAutoJoin(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TAutoJoin");
   setWindowTitle("Join By ID");
   auto* layout = new QVBoxLayout(this);
@@ -249,7 +249,7 @@ TAutoJoin::TAutoJoin(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
   resize(640, 400);
 }
 
-void TAutoJoin::ShowTable(const JoinTable& table) {
+void JoinByIdWindow::ShowTable(const JoinTable& table) {
   table_ = table;
   sg->clear();
   sg->setRowCount(table.RowCount());
@@ -264,7 +264,7 @@ void TAutoJoin::ShowTable(const JoinTable& table) {
   for (const std::string& tab : table.Tabs) TabSet1->addTab(Q(tab));
 }
 
-std::vector<std::vector<std::string>> TAutoJoin::GridCells() const {
+std::vector<std::vector<std::string>> JoinByIdWindow::GridCells() const {
   std::vector<std::vector<std::string>> out(static_cast<size_t>(sg->rowCount()));
   for (int r = 0; r < sg->rowCount(); ++r)
     for (int c = 0; c < sg->columnCount(); ++c) {
@@ -274,18 +274,18 @@ std::vector<std::vector<std::string>> TAutoJoin::GridCells() const {
   return out;
 }
 
-void TAutoJoin::TabSet1Click(int index) {
+void JoinByIdWindow::TabSet1Click(int index) {
   if (index < 0 || index >= static_cast<int>(table_.PageStartColumns.size())) return;
   // Per-item scrolling: the bar's value is the grid's left column.
   sg->horizontalScrollBar()->setValue(table_.PageStartColumns[index]);
 }
 
-void TAutoJoin::sgMouseDown(int row, int col) {
+void JoinByIdWindow::sgMouseDown(int row, int col) {
   const auto jump = JumpFromCell(table_, row, col);
   if (jump && Jump) Jump(*jump);
 }
 
-int TAutoJoin::TextWidth(const std::string& text) const {
+int JoinByIdWindow::TextWidth(const std::string& text) const {
   return sg->fontMetrics().horizontalAdvance(Q(text));
 }
 

@@ -36,10 +36,10 @@ class SplitPressButton : public QPushButton {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TPageNumberView : public QWidget {
+class MultiPageView : public QWidget {
   Q_OBJECT
  public:
-  explicit TPageNumberView(QWidget* parent = nullptr);
+  explicit MultiPageView(QWidget* parent = nullptr);
 
   // The check list of page entries ("0=2", "1=3", ...).
   QListWidget* clba = nullptr;
@@ -83,10 +83,10 @@ class JoinBandDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override;
 };
 
-class TAutoJoin : public QWidget {
+class JoinByIdWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TAutoJoin(QWidget* parent = nullptr);
+  explicit JoinByIdWindow(QWidget* parent = nullptr);
 
   QTableWidget* sg = nullptr;
   QTabBar* TabSet1 = nullptr;

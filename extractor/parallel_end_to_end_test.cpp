@@ -47,7 +47,7 @@ fs::path DrawBatch(const fs::path& dir, int n, const std::string& ext) {
 // The main window as the master of a parallel batch, with two workers of the built program.
 struct Master {
   ExtractorEngine engine;
-  TForm1 w;
+  MainWindow w;
   std::vector<std::string> messages;
   Master() : w(ParseCommandLine({}), engine, NullResultsServices()) {
     w.MessageSink = [this](const std::string& m) { messages.push_back(m); };

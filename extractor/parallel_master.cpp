@@ -15,15 +15,15 @@
 
 namespace qvr {
 
-TTheThread::TTheThread(TSensor& sensor, QObject* parent) : QObject(parent), sensor_(sensor) {
+ParallelMaster::ParallelMaster(TSensor& sensor, QObject* parent) : QObject(parent), sensor_(sensor) {
   setObjectName("TTheThread");
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TTheThread::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &ParallelMaster::Timer1Timer);
 }
 
-TTheThread::~TTheThread() {
+ParallelMaster::~ParallelMaster() {
   // The window waits for its workers before it closes; any still running here are ended
   // with it rather than left writing into a batch nobody catalogues.
   for (QProcess* p : workers_) {
@@ -35,7 +35,7 @@ TTheThread::~TTheThread() {
   }
 }
 
-void TTheThread::FormCreate() {
+void ParallelMaster::FormCreate() {
   Program = QCoreApplication::applicationFilePath();
   ExeFileName = QFileInfo(Program).fileName().toStdString();
   const fs::path preset = ExeFolder() / "jeda";
@@ -47,12 +47,12 @@ void TTheThread::FormCreate() {
   }
 }
 
-int TTheThread::EffectiveProcessorCount() const {
+int ParallelMaster::EffectiveProcessorCount() const {
   return qvr::EffectiveProcessorCount(AllowedProcessorCount(), sensor_.SetJumlahProcessor,
                                       sensor_.JumlahProcessor);
 }
 
-TTheThread::Dispatch TTheThread::DispatchParallelJobs(const std::string& templatePath,
+ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string& templatePath,
                                                       std::string& message) {
   const fs::path tpl = templatePath;
   const fs::path batch = ParallelBatchFolder(tpl);
@@ -88,7 +88,7 @@ TTheThread::Dispatch TTheThread::DispatchParallelJobs(const std::string& templat
   return Dispatch::Started;
 }
 
-bool TTheThread::StartChildExtractor(const QStringList& arguments, int index) {
+bool ParallelMaster::StartChildExtractor(const QStringList& arguments, int index) {
   // Read again before every start: the options may change it while workers start.
   StartDelayMs = StartDelayFromText(sensor_.Delay, StartDelayMs);
   auto* p = new QProcess(this);
@@ -126,14 +126,14 @@ bool TTheThread::StartChildExtractor(const QStringList& arguments, int index) {
   return !failed_.count(index);
 }
 
-void TTheThread::WorkerFailed(int index) {
+void ParallelMaster::WorkerFailed(int index) {
   if (!failed_.insert(index).second) return;
   Failures.push_back("Worker " + std::to_string(index) + " failed");
   // Its marker would keep the watch waiting for ever.
   RemoveMarker(template_, index);
 }
 
-void TTheThread::Timer1Timer() {
+void ParallelMaster::Timer1Timer() {
   const int n = MarkersLeft(template_, count_);
   JobsRunning = n > 0;
   ++JobTickCount;

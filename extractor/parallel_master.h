@@ -19,12 +19,12 @@ namespace qvr {
 
 class TSensor;
 
-class TTheThread : public QObject {
+class ParallelMaster : public QObject {
   Q_OBJECT
 
  public:
-  explicit TTheThread(TSensor& sensor, QObject* parent = nullptr);
-  ~TTheThread() override;
+  explicit ParallelMaster(TSensor& sensor, QObject* parent = nullptr);
+  ~ParallelMaster() override;
 
   // At program start: the program's own path and name, and the start delay preset by the
   // file "jeda" of the program folder (its first line becomes the options' Start Delay).

@@ -164,7 +164,7 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   sensor.SetJumlahProcessor = true;
   sensor.JumlahProcessor = 2;
   sensor.Delay = "1000";  // the wait after a start ends early when the start fails
-  TTheThread watch(sensor);
+  ParallelMaster watch(sensor);
   watch.FormCreate();
   // Workers that cannot start are reported, and their markers no longer hold the watch.
   watch.Program = QString::fromStdString((dir.path() / "no-such-program").string());
@@ -173,7 +173,7 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   watch.StatusText = [&](const std::string& t) { texts.push_back(t); };
   watch.WatchEnded = [&](int ticks) { endedAt = ticks; };
   std::string message;
-  ASSERT_EQ(watch.DispatchParallelJobs(tpl.string(), message), TTheThread::Dispatch::Started);
+  ASSERT_EQ(watch.DispatchParallelJobs(tpl.string(), message), ParallelMaster::Dispatch::Started);
   const int n = watch.EffectiveProcessorCount();
   std::vector<std::string> failures;
   for (int i = 0; i < n; ++i) failures.push_back("Worker " + std::to_string(i) + " failed");
@@ -203,11 +203,11 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   // Nothing to share out: nothing is started and the batch walk's reasons are given.
   fs::remove(dir.path() / "exam" / "a.gif");
   fs::remove(dir.path() / "exam" / "b.gif");
-  EXPECT_EQ(watch.DispatchParallelJobs(tpl.string(), message), TTheThread::Dispatch::NoImages);
+  EXPECT_EQ(watch.DispatchParallelJobs(tpl.string(), message), ParallelMaster::Dispatch::NoImages);
   EXPECT_EQ(message, "No readable image was found in " + (dir.path() / "exam").string());
   fs::remove_all(dir.path() / "exam");
   EXPECT_EQ(watch.DispatchParallelJobs(tpl.string(), message),
-            TTheThread::Dispatch::NoBatchFolder);
+            ParallelMaster::Dispatch::NoBatchFolder);
   EXPECT_NE(message.find("Not Found."), std::string::npos);
 }
 

@@ -48,14 +48,14 @@ fs::path CopySample(const fs::path& dir) {
 struct Program {
   Program() {
     App();
-    window = std::make_unique<TForm1>(ParseCommandLine({}), engine, results);
+    window = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
     results.SetHost(window->DataHost());
     results.DataWindow();
     window->MessageSink = [this](const std::string& m) { messages.push_back(m); };
   }
   ExtractorEngine engine;
   ResultsSide results;
-  std::unique_ptr<TForm1> window;
+  std::unique_ptr<MainWindow> window;
   std::vector<std::string> messages;
 };
 
@@ -66,7 +66,7 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
   ASSERT_TRUE(WriteFileAtomic(dir.path() / "postpro.txt",
                               "-Save ID+Final Score\r\nShow Remedial\r\n-Show Statistics\r\n"));
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   w.history(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
   w.myExtract_Click(nullptr);
@@ -102,7 +102,7 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   TempDir dir;
   const fs::path tpl = CopySample(dir.path());
   Program p;
-  TForm1& w = *p.window;
+  MainWindow& w = *p.window;
   w.findChild<QAction*>("ReportQuicker1")->trigger();
   w.findChild<QAction*>("ReportSpeedDial1")->trigger();
   ResultsCommandLink& link = p.results.Link();
@@ -132,7 +132,7 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   withCode.SetCell(withCode.ColCount() - 1, 2, "7");
   k->ShowCatalogue(withCode);
   k->SpeedButton1->click();
-  TDaftarjelek* review = w.Daftarjelek;
+  ReviewWindow* review = w.Daftarjelek;
   EXPECT_EQ(review->pages->currentWidget(), review->KCode);
   EXPECT_EQ(review->pages->tabText(review->pages->indexOf(review->KCode)).toStdString(), "KCode  (11)");
   EXPECT_EQ(review->Verify->lb->count(), 11);

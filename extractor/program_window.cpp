@@ -6,7 +6,7 @@
 
 namespace qvr {
 
-void ConnectResultsSide(TForm1& window, ResultsSide& results) {
+void ConnectResultsSide(MainWindow& window, ResultsSide& results) {
   results.SetHost(window.DataHost());
   // The report window's DBF export and exporter hand-off go through the registration table.
   results.SetReportTableExports(window.ReportExports());

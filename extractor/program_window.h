@@ -5,8 +5,8 @@
 namespace qvr {
 
 class ResultsSide;
-class TForm1;
+class MainWindow;
 
-void ConnectResultsSide(TForm1& window, ResultsSide& results);
+void ConnectResultsSide(MainWindow& window, ResultsSide& results);
 
 }  // namespace qvr

@@ -246,7 +246,7 @@ TEST(ReferenceBatch, ATemplatePageSizeOfZeroGivesErrorLinesNotACrash) {
 TEST(ReferenceBatch, TheAtButtonOpensTheAnchorSettingsOfTheEngine) {
   EnsureApp();
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   auto* at = w.findChild<QToolButton*>("SpeedVMR");
   ASSERT_TRUE(at);
   EXPECT_EQ(at->text(), "@");

@@ -85,20 +85,20 @@ std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
   return std::nullopt;
 }
 
-TSERVER::TSERVER(QObject* parent) : QObject(parent), Folder(DefaultRequestFolder()) {
+RequestServer::RequestServer(QObject* parent) : QObject(parent), Folder(DefaultRequestFolder()) {
   setObjectName("TSERVER");
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TSERVER::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &RequestServer::Timer1Timer);
 }
 
-void TSERVER::FormCreate() {
+void RequestServer::FormCreate() {
   std::error_code ec;
   if (fs::exists(ExeFolder() / "qvr_server", ec)) Timer1->start();
 }
 
-void TSERVER::Timer1Timer() {
+void RequestServer::Timer1Timer() {
   Timer1->stop();
   RearmGuard rearm(Timer1);
   if (Busy && Busy()) return;

@@ -50,11 +50,11 @@ std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
                                                      const std::vector<std::string>& listed);
 
 // The server: its poll timer, the log of templates taken and what it asks of the window.
-class TSERVER : public QObject {
+class RequestServer : public QObject {
   Q_OBJECT
 
  public:
-  explicit TSERVER(QObject* parent = nullptr);
+  explicit RequestServer(QObject* parent = nullptr);
 
   // At creation: the poll starts at once when the marker file "qvr_server" is in the
   // program folder (otherwise it starts with the main window).

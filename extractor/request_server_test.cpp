@@ -76,7 +76,7 @@ TEST(RequestFile, AClaimPassesOverARequestAnotherProcessTookFirst) {
 
 struct Server {
   TempDir dir;
-  TSERVER server;
+  RequestServer server;
   std::vector<std::string> events;
   bool busy = false;
   Server() {
@@ -145,7 +145,7 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
   App();
   TempDir dir;
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   w.SERVER->Folder = dir.path() / "QVR.buf";

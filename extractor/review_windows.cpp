@@ -44,7 +44,7 @@ void AddCaption(QWidget* w, QVBoxLayout* layout, const char* caption,
 }
 }  // namespace
 
-TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
+ReviewWindow::ReviewWindow(ReviewLists& lists, QWidget* parent)
     : QWidget(parent), lists_(lists) {
   setObjectName("TDaftarjelek");
   setWindowTitle("Bad");
@@ -75,7 +75,7 @@ TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
   MA = add("MA", "Multiple (0)");
   EAx = add("EAx", "Empty (0)");
   Ranger = add("Ranger", "Out of Range (0)");
-  Verify = new Teditraw(pages);
+  Verify = new VerifyListView(pages);
   lv = Verify->lv;
   pages->addTab(Verify, "Verify");
   Verify->Jump = [this](const std::string& key) {
@@ -107,24 +107,24 @@ TDaftarjelek::TDaftarjelek(ReviewLists& lists, QWidget* parent)
   hide();
 }
 
-void TDaftarjelek::SetKCodeCaption(const std::string& caption) {
+void ReviewWindow::SetKCodeCaption(const std::string& caption) {
   pages->setTabText(pages->indexOf(KCode), Q(caption));
 }
 
-void TDaftarjelek::LoadLists(const std::string& templatePath) {
+void ReviewWindow::LoadLists(const std::string& templatePath) {
   LoadReviewLists(templatePath, lists_);
   UpdateTabs();
   LMA.clear();
   LEA.clear();
 }
 
-bool TDaftarjelek::SaveLists(const std::string& templatePath) {
+bool ReviewWindow::SaveLists(const std::string& templatePath) {
   const bool ok = SaveReviewLists(templatePath, lists_);
   UpdateTabs();
   return ok;
 }
 
-void TDaftarjelek::MarkVisited() {
+void ReviewWindow::MarkVisited() {
   if (LastReviewList == "ma") {
     qvr::MarkVisited(lists_.MA, LMA, LastMultipleKey);
   } else if (LastReviewList == "ea") {
@@ -133,7 +133,7 @@ void TDaftarjelek::MarkVisited() {
   UpdateTabs();
 }
 
-void TDaftarjelek::UpdateTabs() {
+void ReviewWindow::UpdateTabs() {
   Fill(BadID, lists_.BadID);
   Fill(gawat, lists_.gawat);
   Fill(Ceker, lists_.Ceker);
@@ -145,16 +145,16 @@ void TDaftarjelek::UpdateTabs() {
   setVisible(ReviewWindowVisible(lists_));
 }
 
-bool TDaftarjelek::IsVerifyActive() const { return pages->currentWidget() == Verify; }
+bool ReviewWindow::IsVerifyActive() const { return pages->currentWidget() == Verify; }
 
-void TDaftarjelek::ClearVerify() {
+void ReviewWindow::ClearVerify() {
   DockVerify();
   Verify->SetEntries({}, {});
   pages->setTabText(pages->indexOf(Verify), "Verify");
   pages->setCurrentWidget(Ranger);
 }
 
-Teditraw::Teditraw(QWidget* parent) : QWidget(parent) {
+VerifyListView::VerifyListView(QWidget* parent) : QWidget(parent) {
   setObjectName("Teditraw");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +168,7 @@ Teditraw::Teditraw(QWidget* parent) : QWidget(parent) {
           [this](QListWidgetItem* item) { lvClick(lv->row(item)); });
 }
 
-void TDaftarjelek::ShowVerify(const std::string& column, const std::vector<std::string>& values,
+void ReviewWindow::ShowVerify(const std::string& column, const std::vector<std::string>& values,
                               const std::vector<std::string>& keys) {
   DockVerify();
   Verify->SetEntries(values, keys);
@@ -178,12 +178,12 @@ void TDaftarjelek::ShowVerify(const std::string& column, const std::vector<std::
   show();
 }
 
-void TDaftarjelek::DockVerify() {
+void ReviewWindow::DockVerify() {
   if (pages->indexOf(Verify) >= 0) return;
   pages->insertTab(pages->indexOf(KCode), Verify, "Verify");
 }
 
-void TDaftarjelek::ShowKcode(const std::vector<std::string>& keys) {
+void ReviewWindow::ShowKcode(const std::vector<std::string>& keys) {
   Verify->SetEntries(keys, keys);
   const int at = pages->indexOf(Verify);
   if (at >= 0) {
@@ -198,13 +198,13 @@ void TDaftarjelek::ShowKcode(const std::vector<std::string>& keys) {
   show();
 }
 
-void Teditraw::SetEntries(const std::vector<std::string>& values,
+void VerifyListView::SetEntries(const std::vector<std::string>& values,
                           const std::vector<std::string>& keys) {
   Fill(lv, values);
   Fill(lb, keys);
 }
 
-void Teditraw::lvClick(int row) {
+void VerifyListView::lvClick(int row) {
   if (row < 0 || row >= lb->count()) return;
   lb->setCurrentRow(row);
   VerifyKey = lb->item(row)->text().toStdString();
@@ -215,7 +215,7 @@ void Teditraw::lvClick(int row) {
   }
 }
 
-bool Teditraw::TakeValue(const std::string& imagePath, const std::string& value) {
+bool VerifyListView::TakeValue(const std::string& imagePath, const std::string& value) {
   if (VerifyKey.empty() || imagePath.find(VerifyKey) == std::string::npos) return false;
   const int row = lb->currentRow();
   if (row < 0 || row >= lv->count()) return false;
@@ -223,7 +223,7 @@ bool Teditraw::TakeValue(const std::string& imagePath, const std::string& value)
   return true;
 }
 
-TboxError::TboxError(QWidget* parent) : QWidget(parent) {
+FrameErrorWindow::FrameErrorWindow(QWidget* parent) : QWidget(parent) {
   setObjectName("TboxError");
   setWindowTitle("Frame Error");
   auto* layout = new QVBoxLayout(this);
@@ -240,17 +240,17 @@ TboxError::TboxError(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void TboxError::ClearList() {
+void FrameErrorWindow::ClearList() {
   lb->clear();
   hide();
 }
 
-void TboxError::Add(const std::string& key) {
+void FrameErrorWindow::Add(const std::string& key) {
   lb->addItem(Q(key));
   show();
 }
 
-TDouble1::TDouble1(QWidget* parent) : QWidget(parent) {
+DoubleIdWindow::DoubleIdWindow(QWidget* parent) : QWidget(parent) {
   setObjectName("TDouble1");
   setWindowTitle("Double Check");
   auto* layout = new QVBoxLayout(this);
@@ -267,13 +267,13 @@ TDouble1::TDouble1(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void TDouble1::FindDuplicates(const std::vector<std::string>& katalog1, int idWidth) {
+void DoubleIdWindow::FindDuplicates(const std::vector<std::string>& katalog1, int idWidth) {
   if (katalog1.empty()) return;
   Fill(Lb, qvr::FindDuplicates(katalog1, idWidth));
   show();
 }
 
-void TDouble1::CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth,
+void DoubleIdWindow::CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth,
                                bool verifyActive) {
   if (verifyActive) return;
   FindDuplicates(katalog1, idWidth);

@@ -16,13 +16,13 @@ class QTabWidget;
 
 namespace qvr {
 
-class Teditraw;
+class VerifyListView;
 
-class TDaftarjelek : public QWidget {
+class ReviewWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TDaftarjelek(ReviewLists& lists, QWidget* parent = nullptr);
+  explicit ReviewWindow(ReviewLists& lists, QWidget* parent = nullptr);
   // Shows the lists and the counted captions; the window is visible when any list has an
   // entry.
   void UpdateTabs();
@@ -63,7 +63,7 @@ class TDaftarjelek : public QWidget {
   QListWidget* MA = nullptr;
   QListWidget* EAx = nullptr;
   QListWidget* Ranger = nullptr;
-  Teditraw* Verify = nullptr;  // the Verify list, inside the Verify tab
+  VerifyListView* Verify = nullptr;  // the Verify list, inside the Verify tab
   QListWidget* lv = nullptr;   // its visible value list
   QWidget* KCode = nullptr;    // the KCode tab (TabSheet8)
   void SetKCodeCaption(const std::string& caption);
@@ -79,11 +79,11 @@ class TDaftarjelek : public QWidget {
 
 // The Verify list: for each listed sheet the value of one column (lv) with the sheet's
 // review key in the hidden parallel list lb.
-class Teditraw : public QWidget {
+class VerifyListView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Teditraw(QWidget* parent = nullptr);
+  explicit VerifyListView(QWidget* parent = nullptr);
   // Fills both lists: values[i] belongs to the sheet of keys[i].
   void SetEntries(const std::vector<std::string>& values, const std::vector<std::string>& keys);
   // A click on a value: its key becomes VerifyKey and the sheet is shown.
@@ -100,7 +100,7 @@ class Teditraw : public QWidget {
 
 // "Secondary ID": never shown; its " IDNAME" choice ("Yes", "No") says whether the
 // Data window shows the Secondary_ID column.
-class TSecondaryID {
+class SecondaryIdSetting {
  public:
   bool Yes() const { return itemIndex_ == 0; }
   void SetYes(bool yes) { itemIndex_ = yes ? 0 : 1; }
@@ -111,11 +111,11 @@ class TSecondaryID {
 };
 
 // "Frame Error": review keys of the sheets whose frame was not found.
-class TboxError : public QWidget {
+class FrameErrorWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TboxError(QWidget* parent = nullptr);
+  explicit FrameErrorWindow(QWidget* parent = nullptr);
   void ClearList();
   void Add(const std::string& key);
   std::function<void(const std::string& key)> Jump;
@@ -125,11 +125,11 @@ class TboxError : public QWidget {
 };
 
 // "Double Check": IDs found on more than one sheet.
-class TDouble1 : public QWidget {
+class DoubleIdWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TDouble1(QWidget* parent = nullptr);
+  explicit DoubleIdWindow(QWidget* parent = nullptr);
   void FindDuplicates(const std::vector<std::string>& katalog1, int idWidth);
   // Unless the Verify tab is active: the list again, the window shown only with entries.
   void CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth, bool verifyActive);

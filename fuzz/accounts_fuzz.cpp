@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvr::ReadDefaultPasswords(file);
     return 0;
   }
-  qvr::TPass pass;
+  qvr::UserAccounts pass;
   pass.LoadUsers(dir, dir / qvr::kAccountSettingsFile);
   for (const auto& account : pass.Accounts) qvr::UserLine(account);
   pass.HasRight("Print");

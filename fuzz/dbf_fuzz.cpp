@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto file = qvr::fuzz::WriteInput(dir, "regdbf.ini", data, size);
   qvr::RegistrationFields fields;
-  qvr::DatabisState db{fields};
-  qvr::RegisterExamState exam{db, fields};
+  qvr::RegistrationTableState db{fields};
+  qvr::RegistrationCheckState exam{db, fields};
   qvr::DatabasePageState page{fields, db, exam};
   page.hooks.Message = [](const std::string&) {};
   exam.hooks.Message = [](const std::string&) {};

@@ -121,17 +121,17 @@ DefaultPasswords ReadDefaultPasswords(const std::filesystem::path& settingsFile)
   return p;
 }
 
-void TPass::SignInDefault() {
+void UserAccounts::SignInDefault() {
   CurrentUserName = std::string(kDefaultUserName);
   RightsString = std::string(kAllRights);
 }
 
-bool TPass::HasRight(std::string_view name) const {
+bool UserAccounts::HasRight(std::string_view name) const {
   const int number = RightNumber(name);
   return number >= 0 && RightsString.find(static_cast<char>('0' + number)) != std::string::npos;
 }
 
-std::string TPass::LoadUsers(const std::filesystem::path& folder,
+std::string UserAccounts::LoadUsers(const std::filesystem::path& folder,
                              const std::filesystem::path& settingsFile) {
   Accounts.clear();
   std::error_code ec;

@@ -62,7 +62,7 @@ struct DefaultPasswords {
 // The settings file's passwords; a missing file or key keeps the default.
 DefaultPasswords ReadDefaultPasswords(const std::filesystem::path& settingsFile);
 
-class TPass {
+class UserAccounts {
  public:
   // The signed-in user and the rights string it holds; set by SignInDefault.
   std::string CurrentUserName{kDefaultUserName};

@@ -31,7 +31,7 @@ TEST(Rights, NumbersFollowTheListAndHasRightReadsTheRightsString) {
       {"012345", "edit", false},   {"012345", "Delete", false}, {"012345", "", false},
   };
   for (const Case& c : cases) {
-    TPass pass;
+    UserAccounts pass;
     pass.RightsString = c.rights;
     EXPECT_EQ(pass.HasRight(c.name), c.granted) << c.rights << " " << c.name;
   }
@@ -41,7 +41,7 @@ TEST(Rights, NumbersFollowTheListAndHasRightReadsTheRightsString) {
 }
 
 TEST(Rights, TheDefaultUserHoldsEveryRight) {
-  TPass pass;
+  UserAccounts pass;
   pass.CurrentUserName = "someone";
   pass.RightsString = "";
   pass.SignInDefault();
@@ -96,7 +96,7 @@ TEST(Passwords, AStoredHashVerifiesOnlyItsOwnPassword) {
 TEST(UserFile, AMissingFileIsCreatedWithTheTwoAccountsAndAllOfItIsRead) {
   TempDir dir;
   const fs::path folder = dir.path() / "config" / "qvr";
-  TPass pass;
+  UserAccounts pass;
   EXPECT_EQ(pass.LoadUsers(folder, dir.path() / "accounts.ini"), "");
   const fs::path file = folder / "kvn.txt";
   EXPECT_EQ(pass.UserFile, file);
@@ -133,7 +133,7 @@ TEST(UserFile, TheSettingsFileChoosesTheDefaultPasswords) {
   TempDir dir;
   WriteBytes(dir.path() / "accounts.ini",
              "[Accounts]\r\nsupervisor=first one\r\nAdministrator=second\r\n");
-  TPass pass;
+  UserAccounts pass;
   ASSERT_EQ(pass.LoadUsers(dir.path() / "cfg", dir.path() / "accounts.ini"), "");
   ASSERT_EQ(pass.Accounts.size(), 2u);
   EXPECT_TRUE(PasswordMatches("first one", pass.Accounts[0].Password));
@@ -151,7 +151,7 @@ TEST(UserFile, AnExistingFileIsReadAndLeftByteForByte) {
   TempDir dir;
   const std::string bytes = "boss,$y$abc,012345,\r\nclerk,$y$def,01\nodd\r\n";
   WriteBytes(dir.path() / "kvn.txt", bytes);
-  TPass pass;
+  UserAccounts pass;
   EXPECT_EQ(pass.LoadUsers(dir.path(), {}), "");
   EXPECT_EQ(*ReadFileBytes(dir.path() / "kvn.txt"), bytes);
   ASSERT_EQ(pass.Accounts.size(), 3u);
@@ -175,7 +175,7 @@ TEST(UserFile, AnExistingFileIsReadAndLeftByteForByte) {
 TEST(UserFile, AFolderThatCannotHoldTheFileGivesAMessageAndNoAccounts) {
   TempDir dir;
   WriteBytes(dir.path() / "plainfile", "x");
-  TPass pass;
+  UserAccounts pass;
   pass.Accounts.push_back({"left", "over", "0"});
   const std::string error = pass.LoadUsers(dir.path() / "plainfile" / "qvr", {});
   EXPECT_NE(error.find("Cannot create file"), std::string::npos) << error;

@@ -116,7 +116,7 @@ fs::path DrawMultiPageSet(const fs::path& set) {
 struct ProgramWindow {
   ExtractorEngine engine;
   ResultsSide results;
-  TForm1 w{ParseCommandLine({}), engine, results};
+  MainWindow w{ParseCommandLine({}), engine, results};
   explicit ProgramWindow(const fs::path& tpl) {
     w.Tpass.LoadUsers(ConfigFolder(), ExeFolder() / kAccountSettingsFile);
     ConnectResultsSide(w, results);

@@ -154,7 +154,7 @@ fs::path DefaultWorkbookImportProgram() {
   return fs::path(QCoreApplication::applicationDirPath().toStdString()) / kWorkbookImportProgram;
 }
 
-bool ReadexcelState::Load(const fs::path& workbook, std::string& message) {
+bool WorkbookImportState::Load(const fs::path& workbook, std::string& message) {
   OpenFileName = workbook.string();
   Result.clear();
   // A legacy .xls is read by a library in a helper process of its own, so a crafted file

@@ -27,7 +27,7 @@ bool IsWorkbookName(const fs::path& path);
 
 class DatabasePageState {
  public:
-  DatabasePageState(RegistrationFields& fields, DatabisState& db, RegisterExamState& exam)
+  DatabasePageState(RegistrationFields& fields, RegistrationTableState& db, RegistrationCheckState& exam)
       : fields_(fields), db_(db), exam_(exam) {}
 
   struct Hooks {
@@ -72,8 +72,8 @@ class DatabasePageState {
   void Notify() const;
 
   RegistrationFields& fields_;
-  DatabisState& db_;
-  RegisterExamState& exam_;
+  RegistrationTableState& db_;
+  RegistrationCheckState& exam_;
   std::array<std::string, 3> keys_, names_;
   std::array<std::optional<std::vector<std::string>>, 4> tableFields_;
   std::array<std::string, 4> labels_ = {"Province [key,name]", "City", "School", "Student"};
@@ -84,7 +84,7 @@ inline constexpr const char* kWorkbookImportProgram = "qvrX-xls";
 fs::path DefaultWorkbookImportProgram();
 
 // The workbook import window (Treadexcel) without its widgets.
-struct ReadexcelState {
+struct WorkbookImportState {
   // The .xls import helper; empty: kWorkbookImportProgram beside the running program.
   inline static fs::path ImportProgram;
   TextGrid sgx;             // the first sheet as read

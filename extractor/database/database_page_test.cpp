@@ -12,8 +12,8 @@ namespace {
 struct Page {
   TempDir dir;
   RegistrationFields fields;
-  DatabisState db{fields};
-  RegisterExamState exam{db, fields};
+  RegistrationTableState db{fields};
+  RegistrationCheckState exam{db, fields};
   DatabasePageState page{fields, db, exam};
   std::vector<std::string> messages;
   std::optional<std::string> chosen;
@@ -36,7 +36,7 @@ struct Page {
     };
     page.hooks.ImportWorkbook = [this](const fs::path& book) {
       ++imports;
-      ReadexcelState r;
+      WorkbookImportState r;
       std::string m;
       if (!r.Load(book, m)) {
         messages.push_back(m);

@@ -68,7 +68,7 @@ void ShowTable(QTableWidget* grid, const DbfTable* t, const std::vector<int>& ro
 
 // ---------------------------------------------------------------- TDatabis
 
-TDatabis::TDatabis(DatabisState& state, QWidget* parent)
+RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool), state_(state) {
   setObjectName("Databis");
   setWindowTitle("DataBase");
@@ -110,9 +110,9 @@ TDatabis::TDatabis(DatabisState& state, QWidget* parent)
   top->addLayout(body, 1);
   resize(760, 420);
 
-  connect(search, &QPushButton::clicked, this, &TDatabis::search1Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TDatabis::search1Click);
-  connect(filter, &QPushButton::clicked, this, &TDatabis::FilterClick);
+  connect(search, &QPushButton::clicked, this, &RegistrationTableWindow::search1Click);
+  connect(Edit1, &QLineEdit::returnPressed, this, &RegistrationTableWindow::search1Click);
+  connect(filter, &QPushButton::clicked, this, &RegistrationTableWindow::FilterClick);
   connect(ComboBox1, &QComboBox::textActivated, this, [this](const QString& f) {
     state_.ChooseFilterField(S(f));
     Refresh();
@@ -126,16 +126,16 @@ TDatabis::TDatabis(DatabisState& state, QWidget* parent)
     OkButton->setEnabled(false);
     if (CandidateOk) CandidateOk();
   });
-  connect(cancel, &QPushButton::clicked, this, &TDatabis::CancelClick);
+  connect(cancel, &QPushButton::clicked, this, &RegistrationTableWindow::CancelClick);
   Refresh();
 }
 
-void TDatabis::Say(const std::string& text) {
+void RegistrationTableWindow::Say(const std::string& text) {
   if (MessageSink) MessageSink(text);
   else QMessageBox::information(this, "DataBase", Q(text));
 }
 
-void TDatabis::Refresh() {
+void RegistrationTableWindow::Refresh() {
   refreshing_ = true;
   setWindowTitle(Q(state_.Caption));
   Edit1->setText(Q(state_.Edit1));
@@ -171,7 +171,7 @@ void TDatabis::Refresh() {
   refreshing_ = false;
 }
 
-void TDatabis::search1Click() {
+void RegistrationTableWindow::search1Click() {
   state_.Edit1 = S(Edit1->text());
   std::string message;
   if (!state_.SearchRecord(state_.Edit1, message)) {
@@ -183,19 +183,19 @@ void TDatabis::search1Click() {
   raise();
 }
 
-void TDatabis::FilterClick() {
+void RegistrationTableWindow::FilterClick() {
   std::string message;
   if (!state_.ApplyFilter(S(ComboBox1->currentText()), S(cb2->currentText()), message))
     Say(message);
   Refresh();
 }
 
-void TDatabis::CancelClick() {
+void RegistrationTableWindow::CancelClick() {
   state_.HideCandidates();
   Refresh();
 }
 
-void TDatabis::HandOffToExporter(const TextGrid& headerGrid, const TextGrid& dataGrid,
+void RegistrationTableWindow::HandOffToExporter(const TextGrid& headerGrid, const TextGrid& dataGrid,
                                  const std::string& name, const std::string& templatePath,
                                  const std::string* answer) {
   std::string chosen;
@@ -215,7 +215,7 @@ void TDatabis::HandOffToExporter(const TextGrid& headerGrid, const TextGrid& dat
   if (!files.TextFile.empty() && fs::exists(files.TextFile)) StartExporter();
 }
 
-void TDatabis::StartExporter() {
+void RegistrationTableWindow::StartExporter() {
   // One exporter at a time: the one started earlier takes the new job from its folder.
   if (exporter_ && exporter_->state() != QProcess::NotRunning) return;
   const std::string program =
@@ -233,7 +233,7 @@ void TDatabis::StartExporter() {
 
 // ---------------------------------------------------------------- Tdbkeyname
 
-Tdbkeyname::Tdbkeyname(QWidget* parent) : QDialog(parent) {
+KeyNameFieldsDialog::KeyNameFieldsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("dbkeyname");
   setWindowTitle("Input Key & Name");
   auto* top = new QVBoxLayout(this);
@@ -250,7 +250,7 @@ Tdbkeyname::Tdbkeyname(QWidget* parent) : QDialog(parent) {
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool Tdbkeyname::go(const std::vector<std::string>& fields, std::string& key, std::string& name) {
+bool KeyNameFieldsDialog::go(const std::vector<std::string>& fields, std::string& key, std::string& name) {
   cbkey->clear();
   cbname->clear();
   for (const auto& f : fields) {
@@ -267,7 +267,7 @@ bool Tdbkeyname::go(const std::vector<std::string>& fields, std::string& key, st
 
 // ---------------------------------------------------------------- TRegister_Exam
 
-TRegister_Exam::TRegister_Exam(RegisterExamState& state, QWidget* parent)
+RegistrationCheckWindow::RegistrationCheckWindow(RegistrationCheckState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state) {
   setObjectName("Register_Exam");
   setWindowTitle("Register-Exam");
@@ -330,14 +330,14 @@ TRegister_Exam::TRegister_Exam(RegisterExamState& state, QWidget* parent)
   connect(Correction2, &QPushButton::clicked, this, [this] { state_.SuggestDoubleIdCorrections(); });
 }
 
-bool TRegister_Exam::eventFilter(QObject* watched, QEvent* event) {
+bool RegistrationCheckWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && ShowDatabase &&
       (watched == Panel5 || watched->objectName() == "RegLabel"))
     ShowDatabase();
   return QWidget::eventFilter(watched, event);
 }
 
-void TRegister_Exam::Refresh() {
+void RegistrationCheckWindow::Refresh() {
   refreshing_ = true;
   Panel5->setText(Q(state_.Panel5));
   Pages->setCurrentIndex(state_.Page);
@@ -353,7 +353,7 @@ void TRegister_Exam::Refresh() {
 
 // ---------------------------------------------------------------- Treadexcel
 
-Treadexcel::Treadexcel(QWidget* parent) : QDialog(parent) {
+WorkbookImportDialog::WorkbookImportDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("readexcel");
   setWindowTitle("Import Data Kependudukan");
   auto* top = new QVBoxLayout(this);
@@ -382,8 +382,8 @@ Treadexcel::Treadexcel(QWidget* parent) : QDialog(parent) {
   });
 }
 
-bool Treadexcel::ImportWorkbook(const fs::path& workbook) {
-  State = ReadexcelState();
+bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook) {
+  State = WorkbookImportState();
   std::string message;
   if (!State.Load(workbook, message)) {
     if (MessageSink) MessageSink(message);
@@ -480,10 +480,10 @@ void DatabasePageView::Refresh() {
 // ---------------------------------------------------------------- RegistrationWorkflow
 
 RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
-  Databis = new TDatabis(Db, mainWindow);
-  RegisterExam = new TRegister_Exam(Exam, mainWindow);
-  Readexcel = new Treadexcel(mainWindow);
-  Dbkeyname = new Tdbkeyname(mainWindow);
+  Databis = new RegistrationTableWindow(Db, mainWindow);
+  RegisterExam = new RegistrationCheckWindow(Exam, mainWindow);
+  Readexcel = new WorkbookImportDialog(mainWindow);
+  Dbkeyname = new KeyNameFieldsDialog(mainWindow);
   auto say = [this](const std::string& m) {
     if (MessageSink) MessageSink(m);
     else QMessageBox::information(nullptr, "qvrX", Q(m));

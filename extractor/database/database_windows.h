@@ -25,10 +25,10 @@ class QTableWidget;
 
 namespace qvr {
 
-class TDatabis : public QWidget {
+class RegistrationTableWindow : public QWidget {
   Q_OBJECT
  public:
-  TDatabis(DatabisState& state, QWidget* parent = nullptr);
+  RegistrationTableWindow(RegistrationTableState& state, QWidget* parent = nullptr);
   // Shows the state.
   void Refresh();
   void search1Click();
@@ -57,27 +57,27 @@ class TDatabis : public QWidget {
  private:
   void Say(const std::string& text);
   void StartExporter();
-  DatabisState& state_;
+  RegistrationTableState& state_;
   QProcess* exporter_ = nullptr;
   bool refreshing_ = false;
 };
 
 // The key-and-name picker: both lists get fields; key and name change only when it is
 // closed with "Close".
-class Tdbkeyname : public QDialog {
+class KeyNameFieldsDialog : public QDialog {
   Q_OBJECT
  public:
-  Tdbkeyname(QWidget* parent = nullptr);
+  KeyNameFieldsDialog(QWidget* parent = nullptr);
   bool go(const std::vector<std::string>& fields, std::string& key, std::string& name);
   QComboBox* cbkey = nullptr;
   QComboBox* cbname = nullptr;
   QPushButton* CloseButton = nullptr;
 };
 
-class TRegister_Exam : public QWidget {
+class RegistrationCheckWindow : public QWidget {
   Q_OBJECT
  public:
-  TRegister_Exam(RegisterExamState& state, QWidget* parent = nullptr);
+  RegistrationCheckWindow(RegistrationCheckState& state, QWidget* parent = nullptr);
   void Refresh();
   QLabel* Panel5 = nullptr;
   QTabWidget* Pages = nullptr;
@@ -94,21 +94,21 @@ class TRegister_Exam : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  RegisterExamState& state_;
+  RegistrationCheckState& state_;
   bool refreshing_ = false;
 };
 
 // The import window: the sheet read, the table written, "OK" and "Close".
-class Treadexcel : public QDialog {
+class WorkbookImportDialog : public QDialog {
   Q_OBJECT
  public:
-  Treadexcel(QWidget* parent = nullptr);
+  WorkbookImportDialog(QWidget* parent = nullptr);
   // The whole import; true when it was closed with "OK". Messages go to the sink.
   bool ImportWorkbook(const fs::path& workbook);
-  ReadexcelState State;
+  WorkbookImportState State;
   std::function<void(const std::string&)> MessageSink;
   // Tests answer the modal window here instead of a person; nullptr shows it.
-  std::function<void(Treadexcel&)> AnswerModal;
+  std::function<void(WorkbookImportDialog&)> AnswerModal;
   QTableWidget* sgx = nullptr;
   QTableWidget* DBGrid1 = nullptr;
   QPushButton* Button1 = nullptr;  // "OK"
@@ -139,13 +139,13 @@ class RegistrationWorkflow {
   explicit RegistrationWorkflow(QWidget* mainWindow);
   ~RegistrationWorkflow();
   RegistrationFields Fields;
-  DatabisState Db{Fields};
-  RegisterExamState Exam{Db, Fields};
+  RegistrationTableState Db{Fields};
+  RegistrationCheckState Exam{Db, Fields};
   DatabasePageState Page{Fields, Db, Exam};
-  TDatabis* Databis = nullptr;
-  TRegister_Exam* RegisterExam = nullptr;
-  Treadexcel* Readexcel = nullptr;
-  Tdbkeyname* Dbkeyname = nullptr;
+  RegistrationTableWindow* Databis = nullptr;
+  RegistrationCheckWindow* RegisterExam = nullptr;
+  WorkbookImportDialog* Readexcel = nullptr;
+  KeyNameFieldsDialog* Dbkeyname = nullptr;
   DatabasePageView* PageView = nullptr;
   // Puts the page's widgets into the options window's Database page.
   void InstallPage(QWidget* databasePage);

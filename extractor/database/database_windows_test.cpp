@@ -27,7 +27,7 @@ QApplication& App() {
 
 TEST(DatabaseWindows, PickerCommitsOnlyWithClose) {
   App();
-  Tdbkeyname picker;
+  KeyNameFieldsDialog picker;
   std::string key = "NIM", name = "NAMA";
   QTimer::singleShot(0, &picker, [&] {
     picker.cbkey->setCurrentText("NAMA");
@@ -54,11 +54,11 @@ TEST(DatabaseWindows, ImportWindowOkAndClose) {
   worksheet_write_string(s, 0, 0, "ID", nullptr);
   worksheet_write_string(s, 1, 0, "A01", nullptr);
   ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
-  Treadexcel w;
+  WorkbookImportDialog w;
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   int shown = 0;
-  w.AnswerModal = [&](Treadexcel& window) {
+  w.AnswerModal = [&](WorkbookImportDialog& window) {
     ++shown;
     EXPECT_EQ(window.DBGrid1->rowCount(), 1);
     EXPECT_EQ(window.windowTitle().toStdString(), (dir.path() / "list.dbf").string());
@@ -66,7 +66,7 @@ TEST(DatabaseWindows, ImportWindowOkAndClose) {
   };
   EXPECT_FALSE(w.ImportWorkbook(book));
   EXPECT_TRUE(fs::exists(dir.path() / "list.dbf")) << "the table stays, the caller ignores it";
-  w.AnswerModal = [&](Treadexcel& window) {
+  w.AnswerModal = [&](WorkbookImportDialog& window) {
     ++shown;
     window.Button1->click();
   };
@@ -84,8 +84,8 @@ TEST(DatabaseWindows, HandOffWithoutAndWithTheExporter) {
   App();
   TempDir dir;
   RegistrationFields fields;
-  DatabisState state{fields};
-  TDatabis w(state);
+  RegistrationTableState state{fields};
+  RegistrationTableWindow w(state);
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   w.ExporterProgram = (dir.path() / "bin" / "Qvr_exporter").string();

@@ -46,7 +46,7 @@ std::pair<std::string, std::string> SplitEntry(const std::string& entry) {
 
 // ---------------------------------------------------------------- DatabisState
 
-bool DatabisState::SelectTable(const fs::path& path, std::string& message, bool reload) {
+bool RegistrationTableState::SelectTable(const fs::path& path, std::string& message, bool reload) {
   if (!reload && table_ && table_->Path() == path) return true;
   auto t = DbfTable::Open(path, message);
   if (!t) return false;
@@ -57,7 +57,7 @@ bool DatabisState::SelectTable(const fs::path& path, std::string& message, bool 
   return true;
 }
 
-bool DatabisState::SearchRecord(std::string_view text, std::string& message) {
+bool RegistrationTableState::SearchRecord(std::string_view text, std::string& message) {
   const std::string wanted = Upper(Trim(text));
   if (wanted.empty()) return false;
   if (!table_) {
@@ -81,7 +81,7 @@ bool DatabisState::SearchRecord(std::string_view text, std::string& message) {
   return true;
 }
 
-void DatabisState::ChooseFilterField(std::string_view field) {
+void RegistrationTableState::ChooseFilterField(std::string_view field) {
   cb2.clear();
   if (!table_) return;
   const int f = table_->FieldIndex(field);
@@ -95,7 +95,7 @@ void DatabisState::ChooseFilterField(std::string_view field) {
   }
 }
 
-bool DatabisState::ApplyFilter(std::string_view field, std::string_view value, std::string& message) {
+bool RegistrationTableState::ApplyFilter(std::string_view field, std::string_view value, std::string& message) {
   if (!table_) {
     message = "No registration table is open";
     return false;
@@ -113,7 +113,7 @@ bool DatabisState::ApplyFilter(std::string_view field, std::string_view value, s
   return true;
 }
 
-std::vector<int> DatabisState::ShownRecords() const {
+std::vector<int> RegistrationTableState::ShownRecords() const {
   std::vector<int> out;
   if (!table_) return out;
   for (int r = 0; r < table_->RecordCount(); ++r)
@@ -121,7 +121,7 @@ std::vector<int> DatabisState::ShownRecords() const {
   return out;
 }
 
-DbfExportResult DatabisState::ExportGridToDbf(const TextGrid& headerGrid, const TextGrid& dataGrid,
+DbfExportResult RegistrationTableState::ExportGridToDbf(const TextGrid& headerGrid, const TextGrid& dataGrid,
                                              std::string_view name, const fs::path& templatePath) {
   DbfExportResult r = qvr::ExportGridToDbf(headerGrid, dataGrid, name, templatePath);
   ComboBox1 = r.ColumnNames;
@@ -129,14 +129,14 @@ DbfExportResult DatabisState::ExportGridToDbf(const TextGrid& headerGrid, const 
   return r;
 }
 
-DbfExportResult DatabisState::ExportSingleGridToDbf(const TextGrid& grid, std::string_view name,
+DbfExportResult RegistrationTableState::ExportSingleGridToDbf(const TextGrid& grid, std::string_view name,
                                                    const fs::path& templatePath) {
   DbfExportResult r = qvr::ExportSingleGridToDbf(grid, name, templatePath);
   if (r.Ok) Caption = r.TablePath.string();
   return r;
 }
 
-void DatabisState::SelectCandidate(int index) {
+void RegistrationTableState::SelectCandidate(int index) {
   SelectedCandidate = index >= 0 && index < static_cast<int>(calon.size()) ? index : -1;
   OkEnabled = SelectedCandidate >= 0;
 }
@@ -211,23 +211,23 @@ TextGrid VerificationGrid(const std::vector<std::string>& entries, const std::ve
 
 // ---------------------------------------------------------------- RegisterExamState
 
-void RegisterExamState::Say(const std::string& text) {
+void RegistrationCheckState::Say(const std::string& text) {
   if (hooks.Message) hooks.Message(text);
 }
 
-void RegisterExamState::Notify() {
+void RegistrationCheckState::Notify() {
   if (hooks.Changed) hooks.Changed();
 }
 
-std::vector<std::string> RegisterExamState::KatalogLines() const {
+std::vector<std::string> RegistrationCheckState::KatalogLines() const {
   return hooks.Katalog ? hooks.Katalog() : std::vector<std::string>{};
 }
 
-fs::path RegisterExamState::TemplateFile() const {
+fs::path RegistrationCheckState::TemplateFile() const {
   return hooks.TemplatePath ? fs::path(hooks.TemplatePath()) : fs::path();
 }
 
-bool RegisterExamState::OpenRegistrationTable(const fs::path& path) {
+bool RegistrationCheckState::OpenRegistrationTable(const fs::path& path) {
   Panel5 = path.string() + "  ";
   db_reference.clear();
   std::string message;
@@ -250,7 +250,7 @@ bool RegisterExamState::OpenRegistrationTable(const fs::path& path) {
   return true;
 }
 
-void RegisterExamState::VerifyUnknownIds() {
+void RegistrationCheckState::VerifyUnknownIds() {
   const auto lines = KatalogLines();
   if (lines.empty()) return;
   const VerificationValues v = ReadVerificationValues(TemplateFile());
@@ -271,7 +271,7 @@ void RegisterExamState::VerifyUnknownIds() {
   Notify();
 }
 
-void RegisterExamState::VerifyAbsentees() {
+void RegistrationCheckState::VerifyAbsentees() {
   const auto lines = KatalogLines();
   if (lines.empty()) return;
   if (hooks.ShowWindow) hooks.ShowWindow();
@@ -308,7 +308,7 @@ void RegisterExamState::VerifyAbsentees() {
   Notify();
 }
 
-void RegisterExamState::DoubleVerifyUnknownIds() {
+void RegistrationCheckState::DoubleVerifyUnknownIds() {
   const auto lines = KatalogLines();
   if (lines.empty()) return;
   const VerificationValues v = ReadVerificationValues(TemplateFile());
@@ -337,13 +337,13 @@ void RegisterExamState::DoubleVerifyUnknownIds() {
   Notify();
 }
 
-void RegisterExamState::PageChanged(int page) {
+void RegistrationCheckState::PageChanged(int page) {
   if (page == 0) VerifyUnknownIds();
   else if (page == 1) VerifyAbsentees();
   else if (page == 2) DoubleVerifyUnknownIds();
 }
 
-void RegisterExamState::RowClicked(int page, int row) {
+void RegistrationCheckState::RowClicked(int page, int row) {
   if (page == 1) {
     if (row < 1 || row >= static_cast<int>(sgx.size())) return;
     const std::string key = sgx[row][1];
@@ -364,7 +364,7 @@ void RegisterExamState::RowClicked(int page, int row) {
   Notify();
 }
 
-void RegisterExamState::SuggestIdCorrections() {
+void RegistrationCheckState::SuggestIdCorrections() {
   CorrectionEnabled[0] = false;
   const int row = SelectedRow[0];
   if (row < 1 || row >= static_cast<int>(sg.size())) return Notify();
@@ -382,7 +382,7 @@ void RegisterExamState::SuggestIdCorrections() {
   Notify();
 }
 
-void RegisterExamState::SuggestDoubleIdCorrections() {
+void RegistrationCheckState::SuggestDoubleIdCorrections() {
   CorrectionEnabled[2] = false;
   const int row = SelectedRow[2];
   if (row < 1 || row >= static_cast<int>(sgd.size())) return Notify();
@@ -399,22 +399,22 @@ void RegisterExamState::SuggestDoubleIdCorrections() {
   Notify();
 }
 
-bool RegisterExamState::ApplySelectedCandidate() {
+bool RegistrationCheckState::ApplySelectedCandidate() {
   if (db_.SelectedCandidate < 0) return false;
   db_.OkEnabled = false;
   const std::string candidate = db_.calon[db_.SelectedCandidate];
   return Page == 0 ? ApplyIdCorrection(candidate) : ApplyDoubleIdCorrection(candidate);
 }
 
-bool RegisterExamState::ApplyIdCorrection(const std::string& candidate) {
+bool RegistrationCheckState::ApplyIdCorrection(const std::string& candidate) {
   return ApplyCorrection(candidate, 0);
 }
 
-bool RegisterExamState::ApplyDoubleIdCorrection(const std::string& candidate) {
+bool RegistrationCheckState::ApplyDoubleIdCorrection(const std::string& candidate) {
   return ApplyCorrection(candidate, 2);
 }
 
-bool RegisterExamState::ApplyCorrection(const std::string& candidate, int page) {
+bool RegistrationCheckState::ApplyCorrection(const std::string& candidate, int page) {
   db_.HideCandidates();
   const auto& images = page == 0 ? LbImage : lbdImage;
   const int row = SelectedRow[page];
@@ -461,19 +461,19 @@ bool RegisterExamState::ApplyCorrection(const std::string& candidate, int page) 
   return ok;
 }
 
-fs::path RegisterExamState::IdVerificationFile(const fs::path& templatePath) {
+fs::path RegistrationCheckState::IdVerificationFile(const fs::path& templatePath) {
   fs::path p = templatePath;
   p.replace_extension();
   return p.string() + "_IDVerification.txt";
 }
 
-fs::path RegisterExamState::RegVerificationFile(const fs::path& templatePath) {
+fs::path RegistrationCheckState::RegVerificationFile(const fs::path& templatePath) {
   fs::path p = templatePath;
   p.replace_extension();
   return p.string() + "_RegVerification.txt";
 }
 
-bool RegisterExamState::SaveResultFiles() {
+bool RegistrationCheckState::SaveResultFiles() {
   const fs::path tpl = TemplateFile();
   if (tpl.empty()) return false;
   const fs::path a = IdVerificationFile(tpl), b = RegVerificationFile(tpl);

@@ -27,9 +27,9 @@ struct RegistrationFields {
   std::string RegNameField;
 };
 
-class DatabisState {
+class RegistrationTableState {
  public:
-  explicit DatabisState(RegistrationFields& fields) : fields_(fields) {}
+  explicit RegistrationTableState(RegistrationFields& fields) : fields_(fields) {}
 
   // Switches to the table at path (when it is not the one open already, or always with
   // reload). False with a message when it is no table; the table open before stays open.
@@ -110,9 +110,9 @@ std::vector<std::string> IdCorrectionCandidates(const DbfTable& table, int keyFi
 std::vector<std::string> DoubleIdCandidates(const DbfTable& table, int keyField, int nameField,
                                             std::string_view sheetName);
 
-class RegisterExamState {
+class RegistrationCheckState {
  public:
-  RegisterExamState(DatabisState& db, RegistrationFields& fields) : db_(db), fields_(fields) {}
+  RegistrationCheckState(RegistrationTableState& db, RegistrationFields& fields) : db_(db), fields_(fields) {}
 
   // What the verification needs of the main window.
   struct Hooks {
@@ -176,7 +176,7 @@ class RegisterExamState {
   std::vector<std::string> KatalogLines() const;
   fs::path TemplateFile() const;
 
-  DatabisState& db_;
+  RegistrationTableState& db_;
   RegistrationFields& fields_;
   // The image of the catalogue line that gave each entry of Lb and lbd.
   std::vector<std::string> LbImage, lbdImage;

@@ -53,7 +53,7 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 
   ExtractorEngine engine;
-  TForm1 w(ParseCommandLine({}), engine, NullResultsServices());
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   ASSERT_EQ(w.ExtractBatch(tpl.string()).Read, 3);
@@ -65,7 +65,7 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
 
   // The Database page: "..." of the Student row, the workbook, "OK", then the picker.
   reg.Page.hooks.ChooseTable = [&](const std::string&) { return std::optional<std::string>(book.string()); };
-  reg.Readexcel->AnswerModal = [](Treadexcel& x) { x.Button1->click(); };
+  reg.Readexcel->AnswerModal = [](WorkbookImportDialog& x) { x.Button1->click(); };
   QTimer::singleShot(0, reg.Dbkeyname, [&] {
     reg.Dbkeyname->cbkey->setCurrentText("StudentID");
     reg.Dbkeyname->cbname->setCurrentText("FullName");

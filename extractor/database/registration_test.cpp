@@ -30,8 +30,8 @@ struct Fixture {
   fs::path tpl = dir.path() / "exam.qvr";
   fs::path table = dir.path() / "reg.dbf";
   RegistrationFields fields;
-  DatabisState db{fields};
-  RegisterExamState exam{db, fields};
+  RegistrationTableState db{fields};
+  RegistrationCheckState exam{db, fields};
   std::vector<std::string> katalog;
   std::vector<std::string> messages;
   int reExtracts = 0;
@@ -262,7 +262,7 @@ namespace {
 TEST(Registration, ExportsThroughTheDataBaseWindowShowTheirTable) {
   TempDir dir;
   RegistrationFields fields;
-  DatabisState db{fields};
+  RegistrationTableState db{fields};
   const DbfExportResult r =
       db.ExportGridToDbf({{}, {"ID", "Score"}}, {{"A01", "9"}}, "final", dir.path() / "t.qvr");
   ASSERT_TRUE(r.Ok) << r.Message;

@@ -102,8 +102,8 @@ TEST(Workbook, XlsImportsLikeItsXlsxTwin) {
   EXPECT_EQ(sheet.Cells, kExpected);
 
   // The import reads it in the helper process and shows the same sheet and table.
-  ReadexcelState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
-  ReadexcelState state;
+  WorkbookImportState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
+  WorkbookImportState state;
   std::string message;
   ASSERT_TRUE(state.Load(book, message)) << message;
   EXPECT_EQ(state.sgx, kExpected);
@@ -132,19 +132,19 @@ TEST(Workbook, XlsImportsLikeItsXlsxTwin) {
   for (const auto& f : faults) {
     SCOPED_TRACE(f.what);
     if (f.aborts) ::setenv("QVR_TEST_IMPORT_HELPER_ABORTS", "1", 1);
-    ReadexcelState::ImportProgram = f.program;
-    ReadexcelState failed;
+    WorkbookImportState::ImportProgram = f.program;
+    WorkbookImportState failed;
     EXPECT_FALSE(failed.Load(book, message));
     ::unsetenv("QVR_TEST_IMPORT_HELPER_ABORTS");
     EXPECT_EQ(message.rfind(f.message, 0), 0u) << message;
     EXPECT_TRUE(failed.sgx.empty());
     EXPECT_EQ(ReadFileBytes(dir.path() / "students.dbf").value_or(""), tableBefore);
   }
-  ReadexcelState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
-  ReadexcelState again;
+  WorkbookImportState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
+  WorkbookImportState again;
   ASSERT_TRUE(again.Load(book, message)) << message;
   EXPECT_EQ(again.sgx, kExpected);
-  ReadexcelState::ImportProgram.clear();
+  WorkbookImportState::ImportProgram.clear();
 }
 
 TEST(Workbook, NoWorkbookGivesAMessage) {
@@ -200,7 +200,7 @@ TEST(Workbook, BrokenReferencesAndHugeRangesAreRefusedSmall) {
     ASSERT_TRUE(testing::WriteZipArchive(
         book, testing::WorkbookParts("<worksheet><sheetData>" + c.rows + "</sheetData></worksheet>")));
     const auto size = static_cast<long long>(fs::file_size(book));
-    ReadexcelState state;
+    WorkbookImportState state;
     std::string message;
     bool loaded = true;
     const long long peak = testing::PeakAllocatedBytes([&] { loaded = state.Load(book, message); });
