@@ -293,13 +293,11 @@ void DataWindowState::BuildTempGrid() {
   const int cols = 4 + sgindeks.ColCount() + sghasil.ColCount();
   sgtemp.SetSize(cols, sgid.RowCount());
   sgtemp.SetFixedRows(sgid.FixedRows());
+  // The texts are shared with the three grids, not copied.
   for (int r = 0; r < sgid.RowCount(); ++r) {
-    std::vector<std::string> cells;
-    cells.reserve(static_cast<size_t>(cols));
-    for (int c = 0; c < 4; ++c) cells.push_back(sgid.Cell(c, r));
-    for (int c = 0; c < sgindeks.ColCount(); ++c) cells.push_back(sgindeks.Cell(c, r));
-    for (int c = 0; c < sghasil.ColCount(); ++c) cells.push_back(sghasil.Cell(c, r));
-    sgtemp.SetRowCells(r, cells);
+    sgtemp.CopyCells(r, 0, sgid, r, 0, 4);
+    sgtemp.CopyCells(r, 4, sgindeks, r, 0, sgindeks.ColCount());
+    sgtemp.CopyCells(r, 4 + sgindeks.ColCount(), sghasil, r, 0, sghasil.ColCount());
   }
   tempBuiltFrom_ = from();
 }

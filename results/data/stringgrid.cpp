@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "engine/core/commatext.h"
 
@@ -9,11 +10,83 @@ namespace qvr {
 
 namespace {
 const std::string kEmpty;
+constexpr unsigned kForever = std::numeric_limits<unsigned>::max();
+}  // namespace
+
+// ---- Text
+
+struct StringGrid::Text::Block {
+  std::string text;
+  unsigned shares;  // the cells that hold it; kForever for the one-byte texts
+};
+
+namespace {
+
+// The one-byte texts, shared by every cell that holds one; never freed.
+StringGrid::Text::Block* ByteTexts();
+
+}  // namespace
+
+const std::string& StringGrid::Text::Get() const { return block_ ? block_->text : kEmpty; }
+
+void StringGrid::Text::Share() const {
+  if (block_ && block_->shares != kForever) ++block_->shares;
 }
 
-void StringGrid::NewTexts() {
+void StringGrid::Text::Release() {
+  if (block_ && block_->shares != kForever && --block_->shares == 0) delete block_;
+  block_ = nullptr;
+}
+
+StringGrid::Text& StringGrid::Text::operator=(const Text& other) {
+  if (block_ != other.block_) {
+    other.Share();
+    Release();
+    block_ = other.block_;
+  }
+  return *this;
+}
+
+StringGrid::Text& StringGrid::Text::operator=(Text&& other) noexcept {
+  std::swap(block_, other.block_);
+  return *this;
+}
+
+void StringGrid::Text::Assign(std::string_view text) {
+  // A text of the cell's own is changed where it is (text may be a view of it).
+  if (block_ && block_->shares == 1) {
+    block_->text.assign(text);
+    return;
+  }
+  Block* made = text.empty()         ? nullptr
+                : text.size() == 1   ? &ByteTexts()[static_cast<unsigned char>(text[0])]
+                                     : new Block{std::string(text), 1};
+  Release();
+  block_ = made;
+}
+
+namespace {
+
+StringGrid::Text::Block* ByteTexts() {
+  static StringGrid::Text::Block* const bytes = [] {
+    auto* b = new StringGrid::Text::Block[256];
+    for (int i = 0; i < 256; ++i) b[i] = {std::string(1, static_cast<char>(i)), kForever};
+    return b;
+  }();
+  return bytes;
+}
+
+}  // namespace
+
+// ---- StringGrid
+
+unsigned long long StringGrid::TextsStamp() const {
   static std::atomic<unsigned long long> stamps{0};
-  textsStamp_ = ++stamps;
+  if (textsChanged_) {
+    textsStamp_ = ++stamps;
+    textsChanged_ = false;
+  }
+  return textsStamp_;
 }
 
 StringGrid::Cells& StringGrid::Writable(int row) {
@@ -58,19 +131,23 @@ void StringGrid::SetFixedRows(int n) {
 
 const std::string& StringGrid::Cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return kEmpty;
-  return (*cells_[static_cast<size_t>(row)])[static_cast<size_t>(col)];
+  return (*cells_[static_cast<size_t>(row)])[static_cast<size_t>(col)].Get();
 }
 
 void StringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  Writable(row)[static_cast<size_t>(col)].assign(text);
+  Writable(row)[static_cast<size_t>(col)].Assign(text);
   ++revision_;
   NewTexts();
 }
 
 std::vector<std::string> StringGrid::Row(int row) const {
   if (row < 0 || row >= rows_) return {};
-  return *cells_[static_cast<size_t>(row)];
+  const Cells& cells = *cells_[static_cast<size_t>(row)];
+  std::vector<std::string> out;
+  out.reserve(cells.size());
+  for (const Text& t : cells) out.push_back(t.Get());
+  return out;
 }
 
 std::string StringGrid::RowText(int row) const { return JoinCommaText(Row(row)); }
@@ -82,9 +159,9 @@ void StringGrid::SetRowText(int row, std::string_view line) {
 void StringGrid::SetRowItems(int row, const std::vector<std::string>& items) {
   if (row < 0 || row >= rows_) return;
   auto& cells = Writable(row);
-  for (auto& c : cells) c.clear();
   const size_t n = std::min(items.size(), cells.size());
-  for (size_t i = 0; i < n; ++i) cells[i] = items[i].empty() ? std::string(" ") : items[i];
+  for (size_t i = 0; i < n; ++i) cells[i].Assign(items[i].empty() ? std::string_view(" ") : std::string_view(items[i]));
+  for (size_t i = n; i < cells.size(); ++i) cells[i].Assign({});
   ++revision_;
   NewTexts();
 }
@@ -93,7 +170,7 @@ void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
   if (row < 0 || row >= rows_) return;
   auto& cells = Writable(row);
   const size_t n = std::min(values.size(), cells.size());
-  for (size_t i = 0; i < n; ++i) cells[i] = values[i];
+  for (size_t i = 0; i < n; ++i) cells[i].Assign(values[i]);
   ++revision_;
   NewTexts();
 }
@@ -105,6 +182,23 @@ void StringGrid::SetRowCells(int row, const StringGrid& other, int otherRow) {
     return;
   }
   cells_[static_cast<size_t>(row)] = other.cells_[static_cast<size_t>(otherRow)];
+  ++revision_;
+  NewTexts();
+}
+
+void StringGrid::CopyCells(int row, int col, const StringGrid& other, int otherRow, int otherCol, int count) {
+  if (row < 0 || row >= rows_ || count <= 0) return;
+  const bool inOther = otherRow >= 0 && otherRow < other.rows_;
+  // The other row as it is before this one changes (the two may be one row).
+  const Cells* from = inOther ? other.cells_[static_cast<size_t>(otherRow)].get() : nullptr;
+  Cells snapshot;
+  if (from && &other == this && otherRow == row) from = &(snapshot = *from);
+  Cells& to = Writable(row);
+  for (int i = 0; i < count; ++i) {
+    const int c = col + i, o = otherCol + i;
+    if (c < 0 || c >= cols_) continue;
+    to[static_cast<size_t>(c)] = from && o >= 0 && o < other.cols_ ? (*from)[static_cast<size_t>(o)] : Text();
+  }
   ++revision_;
   NewTexts();
 }
@@ -132,7 +226,7 @@ void StringGrid::ClearCells() {
       if (!blank) blank = std::make_shared<Cells>(static_cast<size_t>(cols_));
       cells = blank;
     } else {
-      for (auto& c : *cells) c.clear();
+      for (auto& c : *cells) c = Text();
     }
   }
   ++revision_;

@@ -5,6 +5,9 @@
 // count keeps the cells that still fit and gives new cells an empty text. Fixed rows are
 // the header rows at the top; there is always at least one ordinary row below them, as a
 // grid on screen requires, so the fixed-row count is cut to RowCount() - 1.
+//
+// A big project holds millions of cells, most of them one letter: a cell is one pointer, to
+// a shared text of one byte or to a counted text of its own that copies of the cell share.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +48,10 @@ class StringGrid {
   void SetRowCells(int row, const std::vector<std::string>& cells);
   // The same with another grid's row; the cells are shared until either grid changes them.
   void SetRowCells(int row, const StringGrid& other, int otherRow);
+  // Cells col.. col + count - 1 of the row take the texts of another grid's row from otherCol
+  // on, shared, not copied; a cell outside the other grid gives an empty text, as Cell reads
+  // it, and cells outside this grid are left out.
+  void CopyCells(int row, int col, const StringGrid& other, int otherRow, int otherCol, int count);
 
   // Puts the rows from row `first` on in a new order: row first + i takes the cells of the
   // row order[i] (an index into the grid as it was). The cells move, nothing is copied; row
@@ -76,13 +83,34 @@ class StringGrid {
   // and which rows are fixed. It changes with any of them, but not when a sort only puts
   // shown rows in another order, and no other grid ever had it unless it holds the same
   // texts; so a view may keep what it measured of a column while the stamp stays.
-  unsigned long long TextsStamp() const { return textsStamp_; }
+  unsigned long long TextsStamp() const;
+
+  // One cell's text. Empty, one byte, or a counted text of its own; a copy shares the
+  // counted text, and a text no other cell shares is changed in place, so a reference to
+  // it stays good as long as the cell does.
+  class Text {
+   public:
+    Text() = default;
+    Text(const Text& other) : block_(other.block_) { Share(); }
+    Text(Text&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    Text& operator=(const Text& other);
+    Text& operator=(Text&& other) noexcept;
+    ~Text() { Release(); }
+    const std::string& Get() const;
+    void Assign(std::string_view text);
+    struct Block;
+
+   private:
+    void Share() const;
+    void Release();
+    Block* block_ = nullptr;  // nullptr: the empty text
+  };
 
  private:
-  using Cells = std::vector<std::string>;
+  using Cells = std::vector<Text>;
   // The row's cells, made its own first when another grid shares them.
   Cells& Writable(int row);
-  void NewTexts();
+  void NewTexts() { textsChanged_ = true; }
 
   std::vector<std::shared_ptr<Cells>> cells_;  // [row][col]
   std::vector<int> colWidths_;
@@ -92,7 +120,10 @@ class StringGrid {
   int fixedRows_ = 0;
   int defaultRowHeight_ = 20;
   unsigned revision_ = 0;
-  unsigned long long textsStamp_ = 0;
+  // A new stamp is drawn when it is next asked for after a change: a grid filled cell by
+  // cell draws one, not one per cell.
+  mutable unsigned long long textsStamp_ = 0;
+  mutable bool textsChanged_ = true;
 };
 
 }  // namespace qvr

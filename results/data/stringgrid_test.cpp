@@ -78,6 +78,7 @@ TEST(StringGrid, CopiesNeverSeeEachOthersChanges) {
       {"columns", [](StringGrid& g) { g.SetColCount(1); }},
       {"rows", [](StringGrid& g) { g.SetRowCount(2); }},
       {"emptied", [](StringGrid& g) { g.ClearCells(); }},
+      {"cells of another row", [](StringGrid& g) { g.CopyCells(1, 0, g, 2, 1, 2); }},
       {"grown, then a new row written", [](StringGrid& g) {
          g.SetRowCount(6);
          g.SetCell(0, 5, "new");
@@ -166,6 +167,38 @@ TEST(StringGrid, TextsStampStaysOverASortOnlyAndNeverRepeats) {
   const auto shown = hidden.TextsStamp();
   hidden.SetRowHeight(1, 40);
   EXPECT_EQ(hidden.TextsStamp(), shown);
+}
+
+// Cells copied from another grid share its texts: neither grid sees the other's later
+// changes, a cell outside the other grid copies as empty, and a row copied onto itself with
+// an overlap takes the texts it had.
+TEST(StringGrid, CopiedCellsShareTextsButNotChanges) {
+  StringGrid from(3, 2);
+  from.SetRowText(1, "\"long text one\",b,\"long text three\"");
+  StringGrid to(6, 3);
+  to.SetRowText(2, "p,q,r,s,t,u");
+  to.CopyCells(2, 1, from, 1, 1, 4);  // from columns 1..4: two texts, then two outside
+  EXPECT_EQ(to.Row(2), (std::vector<std::string>{"p", "b", "long text three", "", "", "u"}));
+  to.CopyCells(2, 4, from, 1, -1, 3);  // column -1 is outside: empty, then columns 0 and 1
+  EXPECT_EQ(to.Row(2), (std::vector<std::string>{"p", "b", "long text three", "", "", "long text one"}));
+  to.CopyCells(2, 0, from, 7, 0, 1);  // a row outside the other grid
+  EXPECT_EQ(to.Cell(0, 2), "");
+
+  from.SetCell(2, 1, "changed");
+  EXPECT_EQ(to.Cell(2, 2), "long text three");
+  to.SetCell(5, 2, "mine");
+  EXPECT_EQ(from.Cell(0, 1), "long text one");
+
+  // Overlapping ranges of one row.
+  to.SetRowText(1, "a,bb,ccc,dddd,e,f");
+  to.CopyCells(1, 1, to, 1, 0, 4);
+  EXPECT_EQ(to.Row(1), (std::vector<std::string>{"a", "a", "bb", "ccc", "dddd", "f"}));
+
+  // A reference to a cell's text of its own follows the cell's changes, as it always did.
+  const std::string& held = to.Cell(4, 1);
+  to.SetCell(4, 1, "x");
+  to.SetCell(4, 1, "longer than sixteen bytes of text");
+  EXPECT_EQ(held, to.Cell(4, 1));
 }
 
 TEST(StringGrid, PermuteRowsIgnoresAnOrderThatIsNotOneOfTheRows) {
