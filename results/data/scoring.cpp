@@ -266,6 +266,37 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
   const bool codeHeader = HasCodeColumn(sgindeks);
   const int lastCol = sgindeks.ColCount() - 1;
 
+  // What each item's weight and bonus/cancel marks say, read once for all the sheets; each
+  // key's answers parsed once for all the sheets scored against it.
+  struct ItemRule {
+    std::string mark;
+    bool blankWeight = false;
+    bool zeroWeight = false;
+    double weight = 1;
+  };
+  std::vector<ItemRule> rules(static_cast<size_t>(std::max(0, n)));
+  for (int i = 0; i < n; ++i) {
+    ItemRule& rule = rules[static_cast<size_t>(i)];
+    rule.mark = sgbobot.Cell(i, 1);
+    const std::string& weight = sgbobot.Cell(i, 0);
+    rule.blankWeight = Trim(weight).empty();
+    rule.zeroWeight = weight == "0";
+    if (!TryParseDecimal(weight, rule.weight)) rule.weight = 1;
+  }
+  static const std::string kNoKey;
+  std::vector<std::pair<std::string, std::vector<std::string>>> parsedKeys;
+  auto keySlotsOf = [&parsedKeys](int keyIndex, const std::string& key) -> const std::vector<std::string>& {
+    const size_t at = static_cast<size_t>(keyIndex + 1);
+    if (parsedKeys.size() <= at) parsedKeys.resize(at + 1);
+    auto& [text, slots] = parsedKeys[at];
+    if (slots.empty() || text != key) {
+      text = key;
+      slots = ParseKeyAnswers(key);
+    }
+    return slots;
+  };
+  std::vector<std::string> cells(static_cast<size_t>(std::max(0, n)));
+
   int r = 1;
   for (int row = 1; row < sgx.RowCount(); ++row) {
     if (sgx.Cell(1, row) == kKeySheetMark) continue;
@@ -292,47 +323,48 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
     const SheetAnswer sheet = SheetAnswerString(row);
     std::string code = sheet.code;
     if (codeHeader && Trim(code).empty()) code = "----";
-    const std::string key = KeyForCode(code);
     const int keyIndex = KeyIndexForCode(code);
+    const std::string& key = keyIndex < 0 ? kNoKey : Keys.Slot(keyIndex).Answer;
     sgindeks.SetCell(3, R, code);
 
-    const std::vector<std::string> keySlots = ParseKeyAnswers(key);
+    const std::vector<std::string>& keySlots = keySlotsOf(keyIndex, key);
     const std::vector<std::string> answers = ParseKeyAnswers(sheet.answer);
     int right = 0, wrong = 0, empty = 0;
     double sum = 0;
     std::string pattern;
+    pattern.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       const std::string& a = ItemSlot(answers, i);
-      sghasil.SetCell(i, R, a);
-      std::string mark = sgbobot.Cell(i, 1);
+      std::string& cell = cells[static_cast<size_t>(i)];
+      cell = a;
+      const ItemRule& rule = rules[static_cast<size_t>(i)];
+      std::string_view mark = rule.mark;
       if (!mark.empty() && keyIndex >= 0)
-        mark = static_cast<size_t>(keyIndex) < mark.size() ? std::string(1, mark[static_cast<size_t>(keyIndex)])
-                                                           : std::string();
-      const std::string& weight = sgbobot.Cell(i, 0);
-      if (mark == "b" || Trim(weight).empty()) {
+        mark = static_cast<size_t>(keyIndex) < mark.size() ? mark.substr(static_cast<size_t>(keyIndex), 1)
+                                                           : std::string_view();
+      if (mark == "b" || rule.blankWeight) {
         ++right;
         sum += 1;
         pattern += '1';
-      } else if (mark == "c" || weight == "0") {
+      } else if (mark == "c" || rule.zeroWeight) {
         pattern += ' ';
       } else if (a == " ") {
         ++empty;
         pattern += '.';
       } else if (!key.empty() && a != ItemSlot(keySlots, i)) {
         ++wrong;
-        sghasil.SetCell(i, R, LowerCase(a));
+        cell = LowerCase(a);
         pattern += '0';
       } else if (!key.empty()) {
         ++right;
-        double w = 1;
-        if (!TryParseDecimal(weight, w)) w = 1;
-        sum += w;
+        sum += rule.weight;
         pattern += '1';
       } else {
-        sghasil.SetCell(i, R, LowerCase(a));
+        cell = LowerCase(a);
         pattern += '0';
       }
     }
+    sghasil.SetRowCells(R, cells);
     RightWrongPatterns.push_back(pattern);
     RightWrongImages.push_back(row - 1);
 
