@@ -1,0 +1,234 @@
+// The main window's extraction: the batch walk, the Extract commands (the big button, the
+// last scan, reading one sheet again, auto-sense), the sheet list's lines as the engine
+// reads them, and the reading kept for each sheet shown.
+#include "extractor/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "engine/core/files.h"
+#include "engine/core/tokens.h"
+#include "engine/extract/extract_image.h"
+#include "engine/image/picture_file.h"
+#include "engine/ui/bitmap_qimage.h"
+#include "results/services/results_services.h"
+#include "engine/ui/options_window.h"
+#include "engine/ui/peb_ujung_window.h"
+#include "engine/ui/voltan_window.h"
+#include "results/data/datahost.h"
+#include "extractor/checked_page.h"
+#include "extractor/counter_window.h"
+#include "engine/database/dbf_export.h"
+#include "extractor/database/database_windows.h"
+#include "extractor/main_exports.h"
+#include "extractor/popup_tool_button.h"
+#include "extractor/review_windows.h"
+#include "extractor/engine_link.h"
+#include "extractor/multipage_windows.h"
+#include "extractor/startup_files.h"
+
+namespace qvr {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// A sheet is known by its page's name without extension, as its .kat file is, so its
+// colour copy (sourceedit/<name>.jpg) and its checked copy find the same reading.
+std::string SheetKey(const fs::path& path) { return LowerCase(path.stem().string()); }
+
+}  // namespace
+
+BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
+  openDialogFileName_ = templatePath;
+  EnableResultButtons();
+  PanelScannedx->hide();
+  ScrollBox1->show();
+  Panel4xy->show();
+  BatchOutcome out = runner_->ExtractBatch(templatePath);
+  if (out.Result == BatchOutcome::OmrForm) OmrFormFound(templatePath);
+  history(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
+  ShowKatalog();
+  if (out.CatalogueBuilt) {
+    Daftarjelek->UpdateTabs();
+    Double1->CheckDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth,
+                             Daftarjelek->IsVerifyActive());
+    PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx) ||
+                                Double1->isVisibleTo(PanelBadStatusx) ||
+                                boxError->isVisibleTo(PanelBadStatusx));
+  }
+  return out;
+}
+
+void MainWindow::myExtract_Click(QObject* sender) {
+  // A stop click only stops the walk; the batch that runs finishes on its own.
+  if (runner_->Running()) {
+    runner_->RequestStop();
+    ExtractButton->ShowInstead(QString());
+    return;
+  }
+  // Workers are reading this batch: a second batch would write the same result files.
+  if (ParallelRunning()) return;
+  AdoptPopupItem(*ExtractButton, "Extract2", sender);
+  if (PageNumberView) PageNumberView->ClearEntries();
+  Extract_Click_do();
+  results_.RunPostProcessing();
+  RefreshPageView();
+}
+
+void MainWindow::ExtractLastScan1Click(QObject* sender) {
+  // While a batch runs the big button is its stop request, whatever it stands for.
+  if (runner_->Running()) {
+    if (SourceOf(sender) == ClickSource::ToolButton) myExtract_Click(Extract_);
+    return;
+  }
+  if (ParallelRunning()) return;
+  AdoptPopupItem(*ExtractButton, "ExtractLastScan1", sender);
+  state_.AppendMode = true;
+  Extract_Click_do();
+  state_.AppendMode = false;
+  EnableResultButtons();
+}
+
+void MainWindow::ReExtract1Click() {
+  if (runner_->Running() || ParallelRunning()) return;
+  if (!Tpass.HasRight("Extract")) return;
+  int row = katalog1->currentRow();
+  // A re-read from the marker shapes takes the last sheet when none is selected.
+  if (row < 0 && state_.ReExtractOrigin == "ureddblclick")
+    row = static_cast<int>(state_.Katalog.katalog1.size()) - 1;
+  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) {
+    ShowMessage("Select One Item to be ReExtract in List");
+    return;
+  }
+  const std::string name = ReExtractImageName(state_.Katalog.katalog1[row]);
+  ReExtract->setEnabled(false);
+  katalog1->setEnabled(false);
+  std::string message;
+  const bool ok = runner_->ReExtractSheet(name, message);
+  if (ok) KeepReadMarks(fs::path(name));
+  ReExtract->setEnabled(true);
+  katalog1->setEnabled(true);
+  ShowKatalog();
+  const int again = state_.Katalog.FindRowByImage(name);
+  {
+    QSignalBlocker block(katalog1);
+    katalog1->setCurrentRow(again >= 0 ? again : row);
+  }
+  SetStatus(5, Q(engine_.Model.OutBit));
+  SheetReRead();
+  if (!ok && !message.empty()) SetStatus(0, Q(message));
+  if (state_.MultiPageMode) ShowRecognisedPage();
+}
+
+void MainWindow::AutosenseClick() {
+  if (runner_->Running() || ParallelRunning()) return;
+  if (katalog1->currentRow() < 0 && katalog1->count() > 0) katalog1->setCurrentRow(0);
+  AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
+                  [this](int v) {
+                    engine_.Sensor.TrackBar1 = v;
+                    engine_.Sensor.UpdateSensitivity();
+                    ReExtract1Click();
+                    const int r = katalog1->currentRow();
+                    return r >= 0 && r < static_cast<int>(state_.Katalog.katalog1.size())
+                               ? state_.Katalog.katalog1[r]
+                               : std::string();
+                  });
+}
+
+void MainWindow::SelectSheet(int index) {
+  if (index < 0 || index >= katalog1->count()) return;
+  katalog1->setCurrentRow(index);
+  Panel4xy->show();
+}
+
+void MainWindow::ShowKatalog() {
+  QSignalBlocker block(katalog1);
+  katalog1->clear();
+  for (const auto& line : state_.Katalog.katalog1) katalog1->addItem(Q(line));
+}
+
+void MainWindow::SheetListLine(const std::string& imageName, const std::string& katalogLine,
+                           bool reExtract, bool multiPage) {
+  const int before = static_cast<int>(state_.Katalog.katalog1.size());
+  const int row =
+      PutSheetListLine(state_.Katalog.katalog1, imageName, katalogLine, reExtract, multiPage);
+  QSignalBlocker block(katalog1);
+  if (static_cast<int>(state_.Katalog.katalog1.size()) != before + 1 || row != before ||
+      katalog1->count() != before) {
+    // A replaced row or list, or a view that no longer matches: show the list again.
+    ShowKatalog();
+  } else {
+    katalog1->addItem(Q(katalogLine));
+  }
+  if (QListWidgetItem* item = katalog1->item(row)) katalog1->scrollToItem(item);
+  // Paint now, so each sheet shows up as it is read; clicks wait for the walk's own pause.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
+                            const std::string& caption, bool show) {
+  if (commandLine_.IsWorker || HeadlessProgress()) return;
+  if (!cornerSnap_) {
+    if (!show) return;
+    cornerSnap_ = new TPeb_ujungWindow(this);
+    cornerSnap_->setObjectName("TPeb_ujung");
+  }
+  cornerSnap_->ShowSnap(bgr, width, height, caption, show);
+}
+
+const MainWindow::SheetRead* MainWindow::ReadSheetOf(const std::string& path) const {
+  if (path.empty() || ReadSheetsTemplate != state_.CurrentTemplatePath) return nullptr;
+  auto it = ReadSheets.find(SheetKey(path));
+  return it == ReadSheets.end() ? nullptr : &it->second;
+}
+
+void MainWindow::RegisterShownSheet(const fs::path& page) {
+  if (commandLine_.IsWorker || ReadSheetOf(page.string())) return;
+  // Not read in this run: the page is registered again as its reading registered it, so
+  // what stands on it follows its own corners, never those of the page read last.
+  const auto shown = engine_.Reading().RegisterShownPage(page);
+  if (!shown) return;
+  if (ReadSheetsTemplate != state_.CurrentTemplatePath) {
+    ReadSheets.clear();
+    ReadSheetsTemplate = state_.CurrentTemplatePath;
+  }
+  ReadSheets[SheetKey(page)] = {{}, shown->Transform, shown->Corners};
+}
+
+void MainWindow::ForgetSheetRegistration(const fs::path& page) { ReadSheets.erase(SheetKey(page)); }
+
+}  // namespace qvr
