@@ -1,7 +1,7 @@
 #pragma once
-// The counter window: a small stay-on-top tool window over CounterModel with the scan and
-// extract counts per batch, their totals, the step times in its caption and the
-// "S T O P" panel of a running extraction.
+// The counter window (formerly TCacah): a small stay-on-top tool window over CounterModel with the
+// scan and extract counts per batch, their totals, the step times in its caption and the "S T O P"
+// panel of a running extraction.
 #include <QWidget>
 
 #include <functional>

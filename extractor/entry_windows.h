@@ -3,7 +3,9 @@
 // and name, the editable barcode, handwritten numbers), each with its fuchsia field
 // markers on the page and a small entry window that goes from field to field; the digit
 // pad of the number overlay; and the "Manual Entry" window listing both entry lists.
-// Thin views over extractor/manual_entries.h.
+// Thin views over extractor/manual_entries.h. The "Manual Entry" window was formerly Tkoreksi,
+// the digit pad formerly TMakonumAsisten; the text, ID, barcode and number overlays were
+// formerly TMalaya, TMakasar, TMakobar and TMakonum.
 #include <QWidget>
 
 #include <filesystem>
@@ -62,7 +64,7 @@ class ManualEntryWindow : public QWidget {
 
 class DigitPadWindow;
 
-// One entry overlay; TMalaya, TMakonum, TMakasar and TMakobar name the four.
+// One entry overlay; the four kinds below derive from it.
 class TEntryOverlay : public QWidget {
   Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
-// The qvrX main window: the recent-templates box, the big Extract button that doubles as
-// the stop request, the sheet list and the page image, and the host panel of the Data
+// The qvrX main window, formerly TForm1: the recent-templates box, the big Extract button that
+// doubles as the stop request, the sheet list and the page image, and the host panel of the Data
 // window. A thin view over ExtractorState and BatchRunner.
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 // The main window's parallel extraction: "Extract Parallel" shares the images of a batch
 // among worker processes (the program itself) and builds the catalogue once every worker
 // has ended; in a worker, its counter tile with the page being read. The share-out, the
-// files and the watch are TTheThread's and parallel.h's.
+// files and the watch are ParallelMaster's and parallel.h's.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -47,7 +47,7 @@ void SplitPressButton::keyPressEvent(QKeyEvent* event) {
   QPushButton::keyPressEvent(event);
 }
 
-// ---------------------------------------------------------------- TPageNumberView
+// ---------------------------------------------------------------- MultiPageView
 
 MultiPageView::MultiPageView(QWidget* parent) : QWidget(parent) {
   setObjectName("TPageNumberView");
@@ -210,7 +210,7 @@ void JoinBandDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   QStyledItemDelegate::paint(painter, option, index);
 }
 
-// ---------------------------------------------------------------- TAutoJoin
+// ---------------------------------------------------------------- JoinByIdWindow
 
 JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TAutoJoin");

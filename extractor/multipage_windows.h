@@ -3,7 +3,7 @@
 // number of files each has collected, the page offered for a move, the split "Join by ID"
 // button) and the "Join By ID" window. Thin views: the main window runs their commands
 // (extractor/main_window_multipage.cpp) over the plain rules of multipage.h and
-// join_by_id.h.
+// join_by_id.h. The page view was formerly TPageNumberView, the join window formerly TAutoJoin.
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
-// The master of a parallel batch: it writes the job lists and markers, starts one worker
-// process per list (the program itself, "<template> xc <job list> <i> <N>") and watches
-// the markers once a second until every worker has deleted its own. A worker that cannot
-// start, or that ends while its marker still exists, is reported and no longer waited for.
+// The master of a parallel batch (formerly TTheThread): it writes the job lists and markers, starts
+// one worker process per list (the program itself, "<template> xc <job list> <i> <N>") and watches
+// the markers once a second until every worker has deleted its own. A worker that cannot start, or
+// that ends while its marker still exists, is reported and no longer waited for.
 #include <QObject>
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
-// The request-file server: another program drives a running qvrX by dropping request files
-// into the folder "QVR.buf" of the user's temporary folder. Once a second the first
-// "*.req" file (in name order) is taken, its template becomes the selected recent template
-// with "Use As Default" ticked, and the command of its second line runs.
+// The request-file server (formerly TSERVER): another program drives a running qvrX by dropping
+// request files into the folder "QVR.buf" of the user's temporary folder. Once a second the first
+// "*.req" file (in name order) is taken, its template becomes the selected recent template with
+// "Use As Default" ticked, and the command of its second line runs.
 //
 // The request file, plain text:
 //   line 1   the full path of a sheet template (.qvr)

@@ -2,7 +2,9 @@
 // The review lists docked beside the sheet list: the review window with its counted tabs
 // (Bad ID, Warning, Check, Multiple, Empty, Out of Range, Verify, KCode), the frame-error
 // list and the double-ID list. Thin views over ReviewLists; a click on an entry asks the
-// main window to show that sheet.
+// main window to show that sheet. The review window was formerly TDaftarjelek, the Verify
+// list formerly Teditraw, the Secondary ID setting formerly TSecondaryID, the frame-error
+// list formerly TboxError and the double-ID list formerly TDouble1.
 #include <QWidget>
 
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
-// User accounts and rights. Every operator command that changes or produces results names
-// a right and asks TPass::HasRight before it goes on; that is the one place where rights
-// are checked. Nobody signs in: the program runs as the user "Default", who holds all six
-// rights, so every command proceeds. The account file (kvn.txt in the user's settings
-// folder) is created at start-up when it is missing and read into the account list.
+// User accounts and rights (formerly TPass). Every operator command that changes or produces
+// results names a right and asks UserAccounts::HasRight before it goes on; that is the one place
+// where rights are checked. Nobody signs in: the program runs as the user "Default", who holds all
+// six rights, so every command proceeds. The account file (kvn.txt in the user's settings folder)
+// is created at start-up when it is missing and read into the account list.
 //
 // The account file holds one line per account: the ID, the stored password and the
 // account's rights string, each followed by ",". The stored password is a salted one-way

@@ -35,7 +35,7 @@ class DatabasePageState {
     std::function<std::optional<std::string>(const std::string& start)> ChooseTable;
     // The workbook import window (modal); true when it was closed with "OK".
     std::function<bool(const fs::path& workbook)> ImportWorkbook;
-    // The key-and-name picker Tdbkeyname.go: both lists get fields; true when it was closed
+    // The key-and-name picker's ChooseFields: both lists get fields; true when it was closed
     // with "Close", key and name then hold the chosen pair.
     std::function<bool(const std::vector<std::string>& fields, std::string& key,
                        std::string& name)>
@@ -83,7 +83,7 @@ class DatabasePageState {
 inline constexpr const char* kWorkbookImportProgram = "qvrX-xls";
 fs::path DefaultWorkbookImportProgram();
 
-// The workbook import window (Treadexcel) without its widgets.
+// The workbook import window without its widgets (formerly ReadexcelState).
 struct WorkbookImportState {
   // The .xls import helper; empty: kWorkbookImportProgram beside the running program.
   inline static fs::path ImportProgram;

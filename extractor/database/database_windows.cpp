@@ -66,7 +66,7 @@ void ShowTable(QTableWidget* grid, const DbfTable* t, const std::vector<int>& ro
 
 }  // namespace
 
-// ---------------------------------------------------------------- TDatabis
+// ---------------------------------------------------------------- RegistrationTableWindow
 
 RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool), state_(state) {
@@ -231,7 +231,7 @@ void RegistrationTableWindow::StartExporter() {
   exporter_->start();
 }
 
-// ---------------------------------------------------------------- Tdbkeyname
+// ---------------------------------------------------------------- KeyNameFieldsDialog
 
 KeyNameFieldsDialog::KeyNameFieldsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("dbkeyname");
@@ -265,7 +265,7 @@ bool KeyNameFieldsDialog::go(const std::vector<std::string>& fields, std::string
   return true;
 }
 
-// ---------------------------------------------------------------- TRegister_Exam
+// ---------------------------------------------------------------- RegistrationCheckWindow
 
 RegistrationCheckWindow::RegistrationCheckWindow(RegistrationCheckState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state) {
@@ -351,7 +351,7 @@ void RegistrationCheckWindow::Refresh() {
   refreshing_ = false;
 }
 
-// ---------------------------------------------------------------- Treadexcel
+// ---------------------------------------------------------------- WorkbookImportDialog
 
 WorkbookImportDialog::WorkbookImportDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("readexcel");

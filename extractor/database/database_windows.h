@@ -1,8 +1,8 @@
 #pragma once
 // The registration-table windows: thin views over the plain state of registration.h and
-// database_page.h. TDatabis ("DataBase"), the picker Tdbkeyname ("Input Key & Name"),
-// TRegister_Exam ("Register-Exam"), the workbook import Treadexcel and the options
-// window's Database page.
+// database_page.h: the table window "DataBase" (formerly TDatabis), the picker "Input Key &
+// Name" (formerly Tdbkeyname), "Register-Exam" (formerly TRegister_Exam), the workbook import
+// (formerly Treadexcel) and the options window's Database page.
 #include <QDialog>
 #include <QWidget>
 

@@ -44,7 +44,7 @@ std::pair<std::string, std::string> SplitEntry(const std::string& entry) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- DatabisState
+// ---------------------------------------------------------------- RegistrationTableState
 
 bool RegistrationTableState::SelectTable(const fs::path& path, std::string& message, bool reload) {
   if (!reload && table_ && table_->Path() == path) return true;
@@ -209,7 +209,7 @@ TextGrid VerificationGrid(const std::vector<std::string>& entries, const std::ve
   return g;
 }
 
-// ---------------------------------------------------------------- RegisterExamState
+// ---------------------------------------------------------------- RegistrationCheckState
 
 void RegistrationCheckState::Say(const std::string& text) {
   if (hooks.Message) hooks.Message(text);

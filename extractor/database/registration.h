@@ -1,11 +1,12 @@
 #pragma once
 // The registration table and its verification, without windows.
 //
-// DatabisState is what the DataBase window (TDatabis) shows: the registration table (a
-// dBASE table of registered candidates), its search, its filter and the candidate panel of
-// a correction. RegisterExamState is what the "Register-Exam" window (TRegister_Exam)
-// shows: the three verifications of the sheet list against that table, their result grids
-// and files, and the ID corrections written into a sheet's ID tag and read again.
+// RegistrationTableState (formerly DatabisState) is what the DataBase window shows: the
+// registration table (a dBASE table of registered candidates), its search, its filter and
+// the candidate panel of a correction. RegistrationCheckState (formerly RegisterExamState)
+// is what the "Register-Exam" window shows: the three verifications of the sheet list
+// against that table, their result grids and files, and the ID corrections written into a
+// sheet's ID tag and read again.
 #include <filesystem>
 #include <functional>
 #include <optional>
