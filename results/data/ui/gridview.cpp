@@ -97,9 +97,15 @@ void KeepSameColumns(QTableView* view, const StringGrid& grid, GridView::FittedT
 
 // ---- TextWidths
 
-TextWidths::TextWidths(const QFont& font) : metrics_(font) {}
+TextWidths::TextWidths(const QFont& font) : metrics_(font), pairs_(128 * 128, 0) { advance_.fill(-1); }
 
 int TextWidths::Width(std::string_view text) {
+  int width = 0;
+  if (PlainWidth(text, width)) return width;
+  return Measured(text);
+}
+
+int TextWidths::Measured(std::string_view text) {
   auto known = known_.find(text);
   if (known != known_.end()) return known->second;
   // Enough for the IDs, names and image names of several big projects.
@@ -109,6 +115,48 @@ int TextWidths::Width(std::string_view text) {
   const int width = static_cast<int>(std::ceil(metrics_.horizontalAdvance(CatalogueText(bytes))));
   known_.emplace(bytes, width);
   return width;
+}
+
+int TextWidths::Advance(unsigned char ch) {
+  int& a = advance_[ch];
+  if (a == -1) {
+    const double units = metrics_.horizontalAdvance(QString(QChar(ch))) * 64;
+    a = units == std::floor(units) && units >= 0 && units < 1e6 ? static_cast<int>(units) : -2;
+  }
+  return a;
+}
+
+bool TextWidths::PlainWidth(std::string_view text, int& width) {
+  if (!summing_ || text.empty()) return false;
+  long long units = 0;
+  unsigned char before = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch < 0x20 || ch > 0x7e) return false;
+    const int a = Advance(ch);
+    if (a < 0) return false;
+    units += a;
+    if (i > 0) {
+      signed char& pair = pairs_[before * 128u + ch];
+      if (pair == 0) {
+        const char two[2] = {static_cast<char>(before), static_cast<char>(ch)};
+        const double drawn = metrics_.horizontalAdvance(QString::fromLatin1(two, 2)) * 64;
+        pair = drawn == static_cast<double>(Advance(before) + a) ? 1 : -1;
+      }
+      if (pair < 0) return false;
+    }
+    before = ch;
+  }
+  // The layout adds whole 1/64 units, so the sum is exact; ceil as a measured width is.
+  width = static_cast<int>((units + 63) / 64);
+  if (checked_ < 64 && text.size() > 1) {
+    ++checked_;
+    if (Measured(text) != width) {
+      summing_ = false;
+      width = Measured(text);
+    }
+  }
+  return true;
 }
 
 std::shared_ptr<TextWidths> TextWidths::Of(const QFont& font) {
@@ -387,6 +435,12 @@ int ColumnNeed(const StringGrid& grid, int c, TextWidths& plain, TextWidths& bol
     const std::string& cell = grid.Cell(c, r);
     if (cell.empty() || 2 * cell.size() < longest || grid.RowHeight(r) == 0) continue;
     const bool inBold = r == 0 && boldFirst;
+    int width = 0;
+    // A plain text is summed for less than a look in the set would cost.
+    if (!inBold && plain.PlainWidth(cell, width)) {
+      widest = std::max(widest, width);
+      continue;
+    }
     if (!inBold && !firstSeen(cell)) continue;
     widest = std::max(widest, (inBold ? bold : plain).Width(cell));
   }

@@ -6,6 +6,7 @@
 // show it through a model over the grid itself: nothing is copied, and only the cells in
 // sight are ever turned into screen text.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,10 +34,20 @@ class StringGrid;
 // thousands of IDs and names, fitted again after each scoring: each different text is
 // measured once for the life of the program (all are forgotten when too many are known),
 // so the same texts cost a lookup the next time.
+//
+// A plain text (printable ASCII) whose every two neighbouring characters are drawn exactly
+// as far apart as the two drawn alone (no kerning or joining between them, which one
+// measure of the pair shows) is as wide as the sum of its characters' advances: its width
+// is summed from the advances, each character and pair measured once, in the 1/64 pixel
+// units the layout adds them in. The first texts summed are measured as well, and a font
+// whose layout ever disagrees with the sum has every text measured.
 class TextWidths {
  public:
   explicit TextWidths(const QFont& font);
   int Width(std::string_view text);
+  // The width of a plain text summed from its characters' advances; false when the text
+  // is not plain or its characters are not known to add up.
+  bool PlainWidth(std::string_view text, int& width);
   // The one measure of a font, shared by every grid drawn in it.
   static std::shared_ptr<TextWidths> Of(const QFont& font);
 
@@ -45,8 +56,15 @@ class TextWidths {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  int Measured(std::string_view text);
+  // A character's advance in 1/64 pixel; -1 while not measured, -2 when not a whole unit.
+  int Advance(unsigned char ch);
   QFontMetricsF metrics_;
   std::unordered_map<std::string, int, Hash, std::equal_to<>> known_;
+  std::array<int, 128> advance_;
+  std::vector<signed char> pairs_;  // [first * 128 + second]: 0 not measured, 1 adds up, -1 not
+  int checked_ = 0;                 // plain texts whose sum was compared with their measure
+  bool summing_ = true;
 };
 
 // Catalogue and key files made on Windows may hold Windows-1252 text, others UTF-8. Bytes that

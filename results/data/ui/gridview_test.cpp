@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include <QApplication>
@@ -29,6 +30,34 @@ TEST(CatalogueText, ReadsUtf8AndFallsBackToLatin1) {
       {"M\xFC" "ller \xC3", QString::fromUtf8("M\xC3\xBCller \xC3\x83")},  // broken UTF-8: every byte kept
   };
   for (const Case& c : cases) EXPECT_EQ(CatalogueText(c.bytes), c.shown) << c.bytes;
+}
+
+// Widths summed from the characters' advances are the widths the layout measures, in every
+// font a grid is drawn in: kerned pairs, joined letters, spaces and texts that are not
+// plain among them; a text is asked for twice, the second time after many others.
+TEST(TextWidths, SummedWidthsAreTheMeasuredOnes) {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  const std::vector<std::string> texts = {
+      "123456", "000", "Name 12345", "image12345.gif", "AVATAR", "To Wa", "office affine", "ffi",
+      "ABCDE ABCDE  EDCBA", "a", " ", "  ", "Key", "ID", "Secondary_ID", "Image Name", "W.Y.", "LT",
+      "\"quoted\"", "tab\there", "caf\xc3\xa9", "caf\xe9", std::string(200, 'E') + "A", "1,5"};
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  QFont serif("Serif", 13);
+  QFont mono("Monospace", 9);
+  for (const QFont& font : {QApplication::font(), bold, serif, mono}) {
+    qvr::TextWidths widths(font);
+    const QFontMetricsF metrics(font);
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& t : texts)
+        EXPECT_EQ(widths.Width(t), static_cast<int>(std::ceil(metrics.horizontalAdvance(qvr::CatalogueText(t)))))
+            << font.family().toStdString() << " \"" << t << "\"";
+      for (int i = 0; i < 100; ++i) widths.Width("filler " + std::to_string(i * 7919));
+    }
+  }
 }
 
 TEST(ShowStringGrid, HidesRowsAndColumnsOfSizeZero) {
