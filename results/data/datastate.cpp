@@ -60,6 +60,94 @@ int DataWindowState::ImageColumn() const { return static_cast<int>(myHeaderXX.si
 // ---------------------------------------------------------------------------------------
 // Opening and scoring a project
 
+namespace {
+
+// When the files a scoring reads last changed, and how big they are.
+std::vector<std::pair<long long, long long>> FileStamps(const std::vector<fs::path>& files) {
+  std::vector<std::pair<long long, long long>> stamps;
+  for (const fs::path& f : files) {
+    std::error_code ec;
+    const auto size = fs::file_size(f, ec);
+    const long long s = ec ? -1 : static_cast<long long>(size);
+    const auto when = fs::last_write_time(f, ec);
+    stamps.emplace_back(s, ec ? -1 : static_cast<long long>(when.time_since_epoch().count()));
+  }
+  return stamps;
+}
+
+bool SameOptions(const ScoringOptions& a, const ScoringOptions& b) {
+  return a.MaxScore10 == b.MaxScore10 && a.showroundedx == b.showroundedx && a.empty_dash == b.empty_dash &&
+         a.arfdataview == b.arfdataview && a.PelmoImage == b.PelmoImage && a.TimeStamponly == b.TimeStamponly &&
+         a.Multipliedx == b.Multipliedx && a.BlankZero == b.BlankZero && a.MultipleMark == b.MultipleMark;
+}
+
+// Every section of two templates but [Bobot], entry for entry.
+bool SameButWeights(const IniFile& a, const IniFile& b) {
+  auto others = [](const IniFile& ini) {
+    std::vector<const IniFile::Section*> out;
+    for (const IniFile::Section& s : ini.Sections())
+      if (LowerCase(s.name) != "bobot") out.push_back(&s);
+    return out;
+  };
+  const auto x = others(a), y = others(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (x[i]->name != y[i]->name || x[i]->entries.size() != y[i]->entries.size()) return false;
+    for (size_t k = 0; k < x[i]->entries.size(); ++k)
+      if (x[i]->entries[k].key != y[i]->entries[k].key || x[i]->entries[k].value != y[i]->entries[k].value)
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<fs::path> DataWindowState::ScoringFiles(const std::string& path) const {
+  fs::path lim(path), gom(path);
+  lim.replace_extension(".lim");
+  gom.replace_extension(".gom");
+  const fs::path batch = BatchFolderOf(path);
+  return {ResolvePathNoCase(batch / "Full_katalog.txt"), ResolvePathNoCase(batch / "header_Full_katalog.txt"),
+          ResolvePathNoCase(batch / "Answer.txt"), ResolvePathNoCase(lim), ResolvePathNoCase(gom)};
+}
+
+bool DataWindowState::ScoringWouldRepeat(const std::string& path, const IniFile& before,
+                                         const std::vector<std::pair<long long, long long>>& stamps) {
+  // A scoring that told the user something tells it again: that one is run.
+  const char kind = PageType.empty() ? '\0' : PageType[0];
+  if (kind != '1' || !CatalogueLoaded || openScoringFailed_ || Keys.KeyCount <= 0 || weightsLoadedFor_ != path ||
+      !ExistsNoCase(BatchFolderOf(path) / "header_Full_katalog.txt") ||
+      (AnswerFileExists(path) && !Keys.AnswerFileLoaded))
+    return false;
+  // The catalogue, header, key file, limit and groups as they were read.
+  if (FileStamps(ScoringFiles(path)) != stamps) return false;
+  if (TSensor* sensor = host_->Sensor())
+    if (!SameOptions(ScoringOptionsOf(*sensor), Options)) return false;
+  // The divisor is found from the first sheet when the template has none of use; read back
+  // from the template, it would be the first sheet's from the start.
+  const std::string divisor = Trim(before.ReadString("Bobot", "Divisor100"));
+  int benar = 0;
+  if (before.HasKey("Bobot", "Divisor100") ? divisor.empty() || divisor == "0"
+                                             : !TryParseInt(Trim(before.ReadString("Bobot", "Benar", "1")), benar) ||
+                                                   benar == 0 || sghasil.ColCount() == 0)
+    return false;
+  // The template as written now: the same but for the weights, which must read back as
+  // they stand.
+  auto now = OpenTemplate(path);
+  if (!now || !SameButWeights(before, *now) || ReadItemLimit(path) != sghasil.ColCount()) return false;
+  const std::vector<std::string> bobot = sgbobot.Row(0), marks = sgbobot.Row(1);
+  const std::string b = ebbenar, s = ebsalah, m = enMaks, letters = OptionLetters;
+  const int options = OptionCount, cols = sgbobot.ColCount();
+  try {
+    LoadWeights(path, sghasil.ColCount());
+  } catch (const ScoreInputError&) {
+    return false;
+  }
+  return sgbobot.Row(0) == bobot && sgbobot.Row(1) == marks && ebbenar == b && ebsalah == s && enMaks == m &&
+         OptionLetters == letters && OptionCount == options && sgbobot.ColCount() == cols &&
+         weightsLoadedFor_ == path;
+}
+
 void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTab,
                                         bool loadOptions) {
   Scored = false;
@@ -87,6 +175,9 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
     if (TSensor* sensor = host_->Sensor()) ApplySensorToDataWindow(*sensor, *this);
   }
 
+  // What the scoring reads, to tell whether scoring again below would read the same.
+  const std::vector<std::pair<long long, long long>> stamps = FileStamps(ScoringFiles(path));
+  const IniFile before = *tpl;
   RescoreProject(path);
   FillFilterColumnLists(*this);
   BuildFilterHeader(*this);
@@ -115,7 +206,24 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   LimitButtonCaption = "Limit=" + std::to_string(ReadItemLimit(CurrentTemplatePath));
   SaveHasEnabled = true;
 
-  ScoredNumClick();
+  // The weights are written into the template and the project scored again with them, but
+  // when that scoring would read what the one above read it gives the same grids: only
+  // what it does besides them is done.
+  if (PageType.empty() || PageType[0] != '1') {
+    ScoredNumClick();
+  } else {
+    sgbobotVisible = sbidon2Visible = Scored;
+    const bool saved = SaveScoreNo1Click();
+    if (saved && ScoringWouldRepeat(path, before, stamps)) {
+      host_->EnableDuplicate();
+      const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(path) / "keys.txt");
+      if (!WriteLinesAtomic(keysFile, Tsabar.lkn)) host_->ShowMessage("Cannot write " + keysFile.string());
+      host_->SetResultCommandsOn(true);
+      host_->ApplyMenuStyle();
+    } else {
+      RescoreProject(CurrentTemplatePath);
+    }
+  }
   WriteHasFile();
 }
 
@@ -132,6 +240,7 @@ void DataWindowState::ReloadData(const std::string& path) {
 }
 
 void DataWindowState::RescoreProject(const std::string& path) {
+  openScoringFailed_ = false;
   TabRawVisible = true;
   PanelFilterVisible = true;
   scoringPath_ = path;
@@ -175,6 +284,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
         break;
     }
   } catch (const ScoreInputError& e) {
+    openScoringFailed_ = true;
     host_->ShowMessage(e.what());
   }
 

@@ -244,7 +244,16 @@ class DataWindowState {
   int ImageColumn() const;
   bool ComputeScore(int right, int wrong, int extra, std::string& cell, std::string& error);
 
+  // The files a scoring reads besides the template.
+  std::vector<std::filesystem::path> ScoringFiles(const std::string& path) const;
+  // True when scoring the opened project again, after its weights were written into the
+  // template, would read the same as the scoring that opened it (template but for the
+  // weights, weights as they read back, other files, options) and tell the user nothing.
+  bool ScoringWouldRepeat(const std::string& path, const IniFile& before,
+                          const std::vector<std::pair<long long, long long>>& stamps);
+
   DataWindowHost* host_;
+  bool openScoringFailed_ = false;  // the last scoring stopped at a bad score input
   std::string scoringPath_;       // template of the scoring under way
   std::string weightsLoadedFor_;  // template whose [Bobot] the weight grid holds
   std::string conversionFor_;     // template whose conversion table ConversionList holds
