@@ -10,6 +10,7 @@
 
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "results/data/fewtexts.h"
 
 namespace qvr {
 
@@ -204,24 +205,41 @@ int TmySort::MeasureText(std::string_view text) const {
   return static_cast<int>(text.size()) * 7;
 }
 
-int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
-  const int first = std::max(0, fromRow), rows = grid.RowCount();
-  if (first >= rows) return 0;
-  // A text is never wider than the sum of its characters' advances (a run of sixteen of a
-  // character, measured once, gives its advance with the fractions that rounding hides),
-  // plus two pixels for rounding; a byte outside ASCII counts as the widest character.
-  std::array<double, 256> perByte;
-  perByte.fill(-1);
-  auto bound = [&](const std::string& text) {
+namespace {
+
+// An upper bound of a text's width: the sum of its characters' advances (a run of sixteen
+// of a character, measured once, gives its advance with the fractions that rounding hides),
+// plus two pixels for rounding; a byte outside ASCII counts as the widest character.
+class WidthBound {
+ public:
+  explicit WidthBound(const std::function<int(std::string_view)>& measure, int widestChar)
+      : measure_(measure), widestChar_(widestChar) {
+    perByte_.fill(-1);
+  }
+  int operator()(std::string_view text) {
     double b = 2;
     for (unsigned char ch : text) {
-      double& w = perByte[ch];
+      double& w = perByte_[ch];
       if (w < 0)
-        w = ch < 0x80 ? (MeasureText(std::string(16, static_cast<char>(ch))) + 1) / 16.0 : std::max(1, WidestChar) + 1;
+        w = ch < 0x80 ? (measure_(std::string(16, static_cast<char>(ch))) + 1) / 16.0 : std::max(1, widestChar_) + 1;
       b += w;
     }
     return static_cast<int>(std::min(b, 1e9));
-  };
+  }
+
+ private:
+  const std::function<int(std::string_view)>& measure_;
+  int widestChar_;
+  std::array<double, 256> perByte_;
+};
+
+}  // namespace
+
+int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
+  const int first = std::max(0, fromRow), rows = grid.RowCount();
+  if (first >= rows) return 0;
+  const std::function<int(std::string_view)> measure = [this](std::string_view t) { return MeasureText(t); };
+  WidthBound bound(measure, WidestChar);
   // The text that may be widest is measured first; then only texts whose bound is above
   // the widest found so far, each different text once.
   std::vector<int> bounds(static_cast<size_t>(rows - first));
@@ -240,9 +258,52 @@ int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
   return widest;
 }
 
+std::vector<int> TmySort::WidestTexts(const StringGrid& grid, int fromCol, int toCol, int fromRow) const {
+  fromCol = std::max(0, fromCol);
+  toCol = std::min(toCol, grid.ColCount() - 1);
+  if (toCol < fromCol) return {};
+  const size_t cols = static_cast<size_t>(toCol - fromCol + 1);
+  std::vector<int> widest(cols, 0);
+  const int first = std::max(0, fromRow), rows = grid.RowCount();
+  if (first >= rows) return widest;
+  const std::function<int(std::string_view)> measure = [this](std::string_view t) { return MeasureText(t); };
+  WidthBound bound(measure, WidestChar);
+  // The grid is walked a row at a time over a block of columns, as it stores its rows: a
+  // column of a few different texts is then worked out from those texts alone, in the order
+  // they first come, as WidestText would; a column of many is left to WidestText.
+  constexpr size_t kBlock = 1024;
+  for (size_t from = 0; from < cols; from += kBlock) {
+    const size_t to = std::min(cols, from + kBlock);
+    std::vector<FewTexts> texts(to - from);
+    for (int r = first; r < rows; ++r)
+      for (size_t i = from; i < to; ++i) texts[i - from].Add(grid.Cell(fromCol + static_cast<int>(i), r));
+    for (size_t i = from; i < to; ++i) {
+      const FewTexts& t = texts[i - from];
+      if (t.Many()) {
+        widest[i] = WidestText(grid, fromCol + static_cast<int>(i), first);
+        continue;
+      }
+      // The first text of the highest bound is measured first, then the texts whose bound
+      // is above the widest so far.
+      const std::vector<std::string_view>& distinct = t.Texts();
+      std::vector<int> bounds;
+      for (std::string_view text : distinct) bounds.push_back(bound(text));
+      size_t top = 0;
+      for (size_t k = 1; k < distinct.size(); ++k)
+        if (bounds[k] > bounds[top]) top = k;
+      int w = MeasureText(distinct[top]);
+      for (size_t k = 0; k < distinct.size(); ++k)
+        if (k != top && bounds[k] > w) w = std::max(w, MeasureText(distinct[k]));
+      widest[i] = w;
+    }
+  }
+  return widest;
+}
+
 void TmySort::FitGridColumns(StringGrid& grid, int fromCol, int toCol) const {
-  for (int c = std::max(0, fromCol); c <= toCol && c < grid.ColCount(); ++c)
-    grid.SetColWidth(c, WidestText(grid, c) + 6);
+  fromCol = std::max(0, fromCol);
+  const std::vector<int> widest = WidestTexts(grid, fromCol, toCol);
+  for (size_t i = 0; i < widest.size(); ++i) grid.SetColWidth(fromCol + static_cast<int>(i), widest[i] + 6);
   if (grid.RowCount() > 1) grid.SetFixedRows(1);
 }
 

@@ -45,6 +45,9 @@ class TmySort {
   // text is at most as wide as its characters drawn one by one, a byte outside ASCII at
   // most WidestChar), so a column of many sheets costs few measures.
   int WidestText(const StringGrid& grid, int col, int fromRow = 0) const;
+  // The same for each column from fromCol to toCol (cut to the grid), in one walk of the
+  // rows.
+  std::vector<int> WidestTexts(const StringGrid& grid, int fromCol, int toCol, int fromRow = 0) const;
   // How wide a text is drawn; the windows set their font's measure, headless runs use an
   // estimate of the grid font.
   std::function<int(std::string_view)> TextWidth;

@@ -301,5 +301,50 @@ TEST(GridFit, WidestTextIsTheWidestOfAllTheColumnsTexts) {
   EXPECT_EQ(sorter.WidestText(g, 0, 300), 0);
 }
 
+TEST(GridFit, ColumnsFittedTogetherAsEachAlone) {
+  // Columns of a few texts (answers, marks) and of many (IDs), walked together a row at a
+  // time: each gets what WidestText gives it alone and what measuring every text gives.
+  auto measure = [](std::string_view s) {
+    int w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      w += c == 'W' ? 13 : c == '1' ? 4 : c >= 0x80 ? 6 : 7;
+      if (i > 0 && s[i - 1] == 'A' && c == 'V') w -= 2;
+    }
+    return w;
+  };
+  TmySort sorter;
+  sorter.TextWidth = measure;
+  sorter.WidestChar = 13;
+  const std::vector<std::string> few = {"0", "1", "-", "", "AV", "WW", "\xC3\xA9"};
+  unsigned seed = 7;
+  StringGrid g(40, 500);
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < g.ColCount(); ++c) {
+      seed = seed * 1103515245u + 12345u;
+      const unsigned roll = seed >> 16;
+      // Column c holds up to c + 1 different texts; from column 20 on a column holds more
+      // than a short list keeps, down to one text a row.
+      std::string text = few[roll % std::min<size_t>(few.size(), static_cast<size_t>(c) + 1)];
+      if (c >= 20) text += std::to_string(roll % (c == 39 ? 100000 : 3 * static_cast<unsigned>(c)));
+      g.SetCell(c, r, text);
+    }
+  for (int from : {0, 1, 499}) {
+    const std::vector<int> together = sorter.WidestTexts(g, 0, g.ColCount() - 1, from);
+    ASSERT_EQ(together.size(), static_cast<size_t>(g.ColCount()));
+    for (int c = 0; c < g.ColCount(); ++c) {
+      int brute = 0;
+      for (int r = from; r < g.RowCount(); ++r) brute = std::max(brute, measure(g.Cell(c, r)));
+      EXPECT_EQ(together[static_cast<size_t>(c)], brute) << c << " from " << from;
+      EXPECT_EQ(together[static_cast<size_t>(c)], sorter.WidestText(g, c, from)) << c << " from " << from;
+    }
+  }
+  const std::vector<int> some = sorter.WidestTexts(g, 38, 45);
+  ASSERT_EQ(some.size(), 2u);
+  EXPECT_EQ(some[1], sorter.WidestText(g, 39));
+  sorter.FitGridColumns(g, 0, g.ColCount() - 1);
+  for (int c = 0; c < g.ColCount(); ++c) EXPECT_EQ(g.ColWidth(c), sorter.WidestText(g, c) + 6) << c;
+}
+
 }  // namespace
 }  // namespace qvr

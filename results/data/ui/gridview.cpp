@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "results/data/fewtexts.h"
 #include "results/data/stringgrid.h"
 
 namespace qvr {
@@ -400,12 +401,6 @@ ColumnEdgeDrag* EdgeDragOf(QTableView* view) {
   return drag;
 }
 
-// The one column fitting of the results grids: each shown column at least as wide as its
-// widest text in the font it is drawn in (the first fixed row bold), plus the margins the
-// item delegate keeps on either side of a text (the focus frame's width + 1) and the grid
-// line. A column already wider stays so; the user can widen any column further. Texts of
-// less than half the longest one's length cannot be the widest and are not measured, and
-// each text is measured once.
 // The width a column's texts need: the widest one measured, plus the padding; 0 for a column
 // without text.
 int ColumnNeed(const StringGrid& grid, int c, TextWidths& plain, TextWidths& bold, int padding) {
@@ -447,6 +442,48 @@ int ColumnNeed(const StringGrid& grid, int c, TextWidths& plain, TextWidths& bol
   return widest + padding;
 }
 
+// The same for each of the columns `cols`. The shown rows are walked a row at a time over a
+// block of columns, as the grid stores its rows: a column of a few different texts is worked
+// out from those texts alone; a column of many is left to ColumnNeed.
+std::vector<int> ColumnNeeds(const StringGrid& grid, const std::vector<int>& cols, TextWidths& plain,
+                             TextWidths& bold, int padding) {
+  const int rows = grid.RowCount();
+  const bool boldFirst = grid.FixedRows() > 0;
+  std::vector<int> shown;
+  shown.reserve(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r)
+    if (grid.RowHeight(r) != 0) shown.push_back(r);
+  const bool boldShown = boldFirst && !shown.empty() && shown.front() == 0;
+  // The bold first row apart.
+  if (boldShown) shown.erase(shown.begin());
+  constexpr size_t kBlock = 1024;
+  std::vector<int> needs(cols.size(), 0);
+  for (size_t from = 0; from < cols.size(); from += kBlock) {
+    const size_t to = std::min(cols.size(), from + kBlock);
+    std::vector<FewTexts> texts(to - from);
+    for (int r : shown)
+      for (size_t i = from; i < to; ++i) texts[i - from].Add(grid.Cell(cols[i], r));
+    for (size_t i = from; i < to; ++i) {
+      const FewTexts& t = texts[i - from];
+      if (t.Many()) {
+        needs[i] = ColumnNeed(grid, cols[i], plain, bold, padding);
+        continue;
+      }
+      const std::string_view head = boldShown ? std::string_view(grid.Cell(cols[i], 0)) : std::string_view();
+      size_t longest = head.size();
+      for (std::string_view text : t.Texts()) longest = std::max(longest, text.size());
+      if (longest == 0) continue;
+      // Texts of less than half the longest one's length cannot be the widest.
+      int widest = 0;
+      for (std::string_view text : t.Texts())
+        if (!text.empty() && 2 * text.size() >= longest) widest = std::max(widest, plain.Width(text));
+      if (!head.empty() && 2 * head.size() >= longest) widest = std::max(widest, bold.Width(head));
+      needs[i] = widest + padding;
+    }
+  }
+  return needs;
+}
+
 // The one column fitting of the results grids: each shown column at least as wide as its
 // widest text in the font it is drawn in (the first fixed row bold), plus the margins the
 // item delegate keeps on either side of a text (the focus frame's width + 1) and the grid
@@ -470,13 +507,21 @@ void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedT
       cache->need.assign(static_cast<size_t>(grid.ColCount()), -1);
     }
   }
+  // The shown columns not measured yet are measured together, in one walk of the rows.
+  std::vector<int> unknown;
+  for (int c = 0; c < grid.ColCount(); ++c)
+    if (!view->isColumnHidden(c) && (!cache || cache->need[static_cast<size_t>(c)] < 0)) unknown.push_back(c);
+  const std::vector<int> measured = ColumnNeeds(grid, unknown, *plain, *bold, padding);
+  if (cache)
+    for (size_t i = 0; i < unknown.size(); ++i) cache->need[static_cast<size_t>(unknown[i])] = measured[i];
+  size_t next = 0;
   for (int c = 0; c < grid.ColCount(); ++c) {
     if (view->isColumnHidden(c)) continue;
-    int need = cache ? cache->need[static_cast<size_t>(c)] : -1;
-    if (need < 0) {
-      need = ColumnNeed(grid, c, *plain, *bold, padding);
-      if (cache) cache->need[static_cast<size_t>(c)] = need;
-    }
+    int need = -1;
+    if (next < unknown.size() && unknown[next] == c)
+      need = measured[next++];
+    else if (cache)
+      need = cache->need[static_cast<size_t>(c)];
     if (need > 0 && view->columnWidth(c) < need) view->setColumnWidth(c, need);
   }
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
