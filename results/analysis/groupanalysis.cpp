@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -60,7 +61,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   // Header prefix, grid reset, ID columns.
   std::vector<std::string> header;
   for (int c = 0; c < 3; ++c) header.push_back(idGrid.Cell(c, 0));
-  Analis.ClearCells();
+  // Every row is written whole below, so the cells it held need no clearing first.
   Analis.SetRowCount(idRows);
   if (idRows > 2) Analis.SetFixedRows(2);
   // Only the item columns, the count and the percentage are ever filled; a wider grid
@@ -70,8 +71,6 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   const int fixed = std::min(2, idRows);
   const int n = std::max(0, idRows - fixed);
   AnalysedSheetCount = n;
-  for (int r = idGrid.FixedRows(); r < idRows; ++r)
-    for (int c = 0; c < 3; ++c) Analis.SetCell(c, r, idGrid.Cell(c, r));
 
   for (const std::string& h : answerGrid.Row(0)) header.push_back(h);
   header.push_back("JUM");
@@ -107,15 +106,28 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   TotalRight.assign(counters, 0);
   Analis.SetColCount(items + 5);
 
-  for (size_t r = 0; r < lb.size(); ++r) {
-    const int row = fixed + static_cast<int>(r);
-    if (row >= idRows) break;
+  // Each sheet row is written whole, in one change of the grid: the ID cells (below the ID
+  // grid's headings), then its line's marks, number right and percentage.
+  std::vector<std::string> cells(static_cast<size_t>(items) + 5);
+  // Each row's marks, where the ranking below finds them after the sort.
+  std::vector<std::string_view> rowMarks(static_cast<size_t>(std::max(0, idRows)));
+  for (int row = fixed; row < idRows; ++row) {
+    for (int c = 0; c < 3; ++c)
+      cells[static_cast<size_t>(c)] = row >= idGrid.FixedRows() ? idGrid.Cell(c, row) : std::string();
+    for (size_t c = 3; c < cells.size(); ++c) cells[c].clear();
+    const size_t r = static_cast<size_t>(row - fixed);
+    if (r >= lb.size()) {
+      Analis.SetRowCells(row, cells);
+      continue;
+    }
     const std::string& line = lb[r];
     // A sheet whose ID has another length than the others (a misread digit left out)
     // would shift every item; the line starts with its own row's ID, so cut that.
     const std::string& ownId = idGrid.Cell(1, row);
     const size_t cut = (!ownId.empty() && line.compare(0, ownId.size(), ownId) == 0) ? ownId.size() : idLength;
-    const std::string marks = line.size() > cut ? line.substr(cut) : std::string();
+    const std::string_view marks =
+        line.size() > cut ? std::string_view(line).substr(cut) : std::string_view();
+    rowMarks[static_cast<size_t>(row)] = marks;
     int right = 0, counted = 0;
     for (size_t p = 0; p < marks.size(); ++p) {
       const int i = static_cast<int>(p) + 1;
@@ -129,26 +141,33 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
       } else if (ch == '-') {
         cell = "-";
       }
-      Analis.SetCell(i + 2, row, cell);
+      cells[static_cast<size_t>(i + 2)] = cell;
     }
-    Analis.SetCell(items + 3, row, std::to_string(right));
+    cells[static_cast<size_t>(items + 3)] = std::to_string(right);
     // A line without any selected item has no percentage.
-    if (counted > 0) Analis.SetCell(items + 4, row, FormatFloat("#0.00", right * 100.0 / counted));
+    if (counted > 0) cells[static_cast<size_t>(items + 4)] = FormatFloat("#0.00", right * 100.0 / counted);
+    Analis.SetRowCells(row, cells);
   }
 
   // Rank by the number right, highest first; ties as the sorter orders them.
+  std::vector<int> ranked;
   if (n > 0) {
     TmySort& sorter = data_.Sorter;
     sorter.FdownVisible = false;
-    sorter.SortGridByNumber(Analis, items + 3);
+    if (sorter.SortGridByNumber(Analis, items + 3)) ranked = sorter.LastOrder;
   }
   Analis.SetColCount(items + 5);
 
+  // An item is right on a ranked sheet where its cell shows "1": a selected item of the
+  // sheet's line in upper case.
   for (int k = 1; k <= n; ++k) {
     const int row = fixed + k - 1;
-    for (int j = 1; j <= items; ++j) {
-      if (!selected[static_cast<size_t>(j)] || Analis.Cell(j + 2, row) != "1") continue;
-      const size_t at = static_cast<size_t>(j);
+    const size_t was = static_cast<size_t>(static_cast<size_t>(k - 1) < ranked.size() ? ranked[static_cast<size_t>(k - 1)] : row);
+    const std::string_view marks = was < rowMarks.size() ? rowMarks[was] : std::string_view();
+    const size_t within = std::min(marks.size(), static_cast<size_t>(items));
+    for (size_t p = 0; p < within; ++p) {
+      const size_t at = p + 1;
+      if (!selected[at] || marks[p] < 'A' || marks[p] > 'Z') continue;
       ++TotalRight[at];
       // With G >= N - G + 1 a sheet counts in both groups.
       if (k <= g) ++UpperRight[at];

@@ -1,6 +1,7 @@
 #include "results/analysis/questionanalysis.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/commatext.h"
 #include "engine/core/numbers.h"
@@ -101,16 +102,21 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
   const int last = idGrid.RowCount() > 2 ? idGrid.RowCount() : first;
   sheetCount_ = last - first;
   counts.assign(static_cast<size_t>(items) + 1, std::vector<int>(static_cast<size_t>(c), 0));
-  for (int i = 1; i <= items; ++i) {
-    auto& count = counts[static_cast<size_t>(i)];
-    for (int r = first; r < last; ++r) {
+  // Each answer's option by its first character (lower case as upper), looked up once; the
+  // sheets are walked a row at a time, as the grid stores its rows.
+  std::array<int, 256> option;
+  option.fill(-1);
+  for (int k = c - 1; k >= 0; --k) option[static_cast<unsigned char>(letters[static_cast<size_t>(k)])] = k;
+  for (int ch = 'a'; ch <= 'z'; ++ch) option[static_cast<size_t>(ch)] = option[static_cast<size_t>(ch - 'a' + 'A')];
+  for (int r = first; r < last; ++r)
+    for (int i = 1; i <= items; ++i) {
       const std::string& cell = answerGrid.Cell(i - 1, r);
       if (cell.empty()) continue;
-      char first = cell[0];
-      if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-      const size_t at = letters.find(first);
-      if (at != std::string::npos) ++count[at];
+      const int at = option[static_cast<unsigned char>(cell[0])];
+      if (at >= 0) ++counts[static_cast<size_t>(i)][static_cast<size_t>(at)];
     }
+  for (int i = 1; i <= items; ++i) {
+    const auto& count = counts[static_cast<size_t>(i)];
     const int best = DominantOption(count);
     if (best < 0) continue;
     // Under "By Code" the right answer is the chosen code's key, as the Key column shows;
