@@ -77,6 +77,17 @@ std::string WorkbookText(const std::string& s) {
   return out;
 }
 
+// Whether a cell goes into the workbook byte for byte: plain ASCII without control
+// characters other than tab and line ends, as nearly every cell of a results grid is. Its
+// characters are then its bytes, so it needs neither a converted copy nor a count.
+bool StoredAsItIs(const std::string& s) {
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) return false;
+  }
+  return true;
+}
+
 size_t CharCount(const std::string& utf8) {
   size_t n = 0;
   for (unsigned char c : utf8)
@@ -134,9 +145,11 @@ bool TXL::ExportGridToXlsx(const StringGrid& grid, const std::string& name) {
   const int rows = grid.RowCount(), cols = grid.ColCount();
   std::vector<size_t> longest(static_cast<size_t>(cols), 0);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      longest[static_cast<size_t>(c)] =
-          std::max(longest[static_cast<size_t>(c)], std::min(kMaxCellChars, CharCount(WorkbookText(grid.Cell(c, r)))));
+    for (int c = 0; c < cols; ++c) {
+      const std::string& cell = grid.Cell(c, r);
+      const size_t chars = StoredAsItIs(cell) ? cell.size() : CharCount(WorkbookText(cell));
+      longest[static_cast<size_t>(c)] = std::max(longest[static_cast<size_t>(c)], std::min(kMaxCellChars, chars));
+    }
 
   const std::filesystem::path temp =
       folder / ("." + target.filename().string() + ".part" + std::to_string(::getpid()) + ".xlsx");
@@ -158,7 +171,14 @@ bool TXL::ExportGridToXlsx(const StringGrid& grid, const std::string& name) {
   }
   for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
     for (int c = 0; c < cols && err == LXW_NO_ERROR; ++c) {
-      std::string text = WorkbookText(grid.Cell(c, r));
+      const std::string& cell = grid.Cell(c, r);
+      if (cell.empty()) continue;
+      if (cell.size() <= kMaxCellChars && StoredAsItIs(cell)) {
+        err = worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
+                                     cell.c_str(), nullptr);
+        continue;
+      }
+      std::string text = WorkbookText(cell);
       if (CharCount(text) > kMaxCellChars) {
         text = CutChars(text, kMaxCellChars);
         cut = true;
