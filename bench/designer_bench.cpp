@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "engine/core/objecttype.h"
 
 namespace {
@@ -20,7 +20,7 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 }
 
 // Fills the design with count objects of the usual kinds spread over the page.
-void Fill(qvr::TForm1& f, int count) {
+void Fill(qvr::DesignerWindow& f, int count) {
   const int types[] = {qvr::otAnswer, qvr::otAnswer, qvr::otAnswer, qvr::otBox, qvr::otText,
                        qvr::otId, qvr::otTitle, qvr::otChecklist};
   for (int k = 0; k < count; ++k) {
@@ -35,7 +35,7 @@ void Fill(qvr::TForm1& f, int count) {
 void Measure(int count) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "designer_bench";
   std::filesystem::create_directories(dir);
-  qvr::TForm1 f(dir, dir, "qvrE");
+  qvr::DesignerWindow f(dir, dir, "qvrE");
   f.resize(1200, 1000);
   f.show();
   QApplication::processEvents();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/render/designrender.h"
 #include "engine/core/files.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const QFileInfo program(QCoreApplication::applicationFilePath());
   const std::string title = qvr::BaseNameNoExt(program.fileName().toStdString());
   app.setApplicationName(QString::fromStdString(title));
-  qvr::TForm1 form1(qvr::ExeFolder(), program.absolutePath().toStdString(), title);
+  qvr::DesignerWindow form1(qvr::ExeFolder(), program.absolutePath().toStdString(), title);
   form1.show();
   return app.exec();
 }

@@ -15,13 +15,13 @@ namespace {
 // The designer's document and renderer for one template, kept alive by the painter.
 struct DesignerPage {
   DesignDocument doc;
-  std::unique_ptr<TmyGambar> renderer;
+  std::unique_ptr<SheetRenderer> renderer;
 };
 
 void SetUpRenderer(DesignerPage& page, const std::filesystem::path& path) {
   const DesignDocument& d = page.doc;
-  page.renderer = std::make_unique<TmyGambar>(page.doc.ObjectList, page.doc.PictureStore);
-  TmyGambar& r = *page.renderer;
+  page.renderer = std::make_unique<SheetRenderer>(page.doc.ObjectList, page.doc.Pictures);
+  SheetRenderer& r = *page.renderer;
   r.Opsi.ColorPrint = d.Opsi.PrintColour;
   r.Opsi.ColorZebra = d.Opsi.ColorZebra;
   r.Opsi.CheckZebra = d.Opsi.CheckZebra;
@@ -55,7 +55,7 @@ DesignerPagePainter MakeDesignerPagePainter(const std::filesystem::path& templat
   out.pageWidth = page->doc.DesignPage.Width;
   out.pageHeight = page->doc.DesignPage.Height;
   out.paint = [page](QPainter& p) {
-    TmyGambar& r = *page->renderer;
+    SheetRenderer& r = *page->renderer;
     RenderStateGuard keep(r);
     r.ScreenDrawing = false;
     DrawSheet(r, p, DrawTarget::Preview);

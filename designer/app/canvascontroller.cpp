@@ -13,7 +13,7 @@ bool Inside(const SizeRect& r, int x, int y) {
 bool StrictlyInside(const SizeRect& r, int x, int y) {
   return r.left < x && x < r.left + r.width && r.top < y && y < r.top + r.height;
 }
-SizeRect DesignRect(const tgambar& o) {
+SizeRect DesignRect(const PlacedObject& o) {
   return {o.DesignLeft, o.DesignTop, o.DesignWidth, o.DesignHeight};
 }
 }  // namespace
@@ -136,7 +136,7 @@ void CanvasController::EnterPressed() {
 std::vector<SizeRect> CanvasController::SelectedGeometry() const {
   std::vector<SizeRect> out;
   for (int i : S.SelectedIndices())
-    if (const tgambar* o = S.ObjectAt(i)) out.push_back(DesignRect(*o));
+    if (const PlacedObject* o = S.ObjectAt(i)) out.push_back(DesignRect(*o));
   return out;
 }
 
@@ -214,7 +214,7 @@ void CanvasController::Hover(int x, int y) {
   if (!ShowStatus) return;
   const int i = ObjectAtPoint(x, y);
   if (i >= 0) {
-    const tgambar& o = *S.ObjectAt(i);
+    const PlacedObject& o = *S.ObjectAt(i);
     ShowStatus(o.Name + " " + std::to_string(o.Cols) + " x " + std::to_string(o.Rows));
   } else {
     ShowStatus(std::to_string(x) + ", " + std::to_string(y));
@@ -257,7 +257,7 @@ void CanvasController::ObjectDown(int i, int x, int y, bool shiftOrCtrl) {
 void CanvasController::ObjectMove(int x, int y) {
   if (!ObjectDrag) return;
   const int first = S.FirstSelected();
-  tgambar* o = S.ObjectAt(first);
+  PlacedObject* o = S.ObjectAt(first);
   if (!o) return;
   // Measured from the mouse-down point, so slow drags at a high zoom lose no movement.
   const int g = S.Design.GridSize;
@@ -281,7 +281,7 @@ void CanvasController::ObjectUp() {
   if (!ObjectDrag) return;
   ObjectDrag = false;
   const int first = S.FirstSelected();
-  tgambar* o = S.ObjectAt(first);
+  PlacedObject* o = S.ObjectAt(first);
   if (!o) return;
   SnapObjectToGrid(*o, S.Design.GridSize, S.SnapToGrid);
   Repaint(first);
@@ -323,7 +323,7 @@ void CanvasController::FrameDown(int sender, int x, int y, bool shiftOrCtrl) {
   DownPoint = DragStart = {x, y};
   frameAtStart_ = Frame;
   senderStart_ = sender == 0 ? Frame : HandleRect(sender);
-  if (const tgambar* o = S.ObjectAt(S.FirstSelected())) objectStart_ = DesignRect(*o);
+  if (const PlacedObject* o = S.ObjectAt(S.FirstSelected())) objectStart_ = DesignRect(*o);
   before_ = SelectedGeometry();
   if (ShowSizeTip) ShowSizeTip(Frame.width, Frame.height);
 }
@@ -345,7 +345,7 @@ void CanvasController::FrameMove(int x, int y) {
     return;
   }
   const int first = S.FirstSelected();
-  tgambar* o = S.ObjectAt(first);
+  PlacedObject* o = S.ObjectAt(first);
   if (!o) return;
   const SizeRect d =
       ApplyHandleTag(objectStart_, Sender, S.View.Unzoomed(dL), S.View.Unzoomed(dT));
@@ -370,7 +370,7 @@ void CanvasController::FrameUp() {
     const int dx = S.View.Unzoomed(Frame.left - frameAtStart_.left);
     const int dy = S.View.Unzoomed(Frame.top - frameAtStart_.top);
     for (int i : S.SelectedIndices()) {
-      tgambar* o = S.ObjectAt(i);
+      PlacedObject* o = S.ObjectAt(i);
       if (!o) continue;
       o->DesignLeft += dx;
       o->DesignTop += dy;
@@ -378,7 +378,7 @@ void CanvasController::FrameUp() {
       Repaint(i);
     }
     ShowGroupFrame();
-  } else if (tgambar* o = S.ObjectAt(S.FirstSelected())) {
+  } else if (PlacedObject* o = S.ObjectAt(S.FirstSelected())) {
     SnapObjectToGrid(*o, g, S.SnapToGrid);
     Repaint(S.FirstSelected());
     if (S.Properties.ShowObjectProperties)
@@ -452,7 +452,7 @@ void CanvasController::PageUp(int x, int y, bool leftButton) {
   // Objects on hidden layers are not selected: what cannot be seen cannot be picked.
   for (int i = 0; i < S.ObjectCount(); ++i) {
     if (!S.ObjectShown(i)) continue;
-    const tgambar& o = *S.ObjectAt(i);
+    const PlacedObject& o = *S.ObjectAt(i);
     if (o.DesignLeft >= a.x && o.DesignLeft <= b.x && o.DesignTop >= a.y && o.DesignTop <= b.y) {
       S.SelectObject(i);
       if (Trace) Trace(o.ObjectText + " " + std::to_string(o.DesignTop));

@@ -34,7 +34,7 @@ struct Canvas {
     c.MouseUp(x2, y2, true);
   }
   void Click(int x, int y, bool shift = false) { Drag(x, y, x, y, shift); }
-  tgambar& O(int i) { return *s.ObjectAt(i); }
+  PlacedObject& O(int i) { return *s.ObjectAt(i); }
   std::vector<std::string> Labels() { return s.Log.lbx; }
 };
 

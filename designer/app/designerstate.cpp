@@ -74,7 +74,7 @@ void DesignerState::CloseDesign() {
   DesignDocument empty = Design.EmptyCopy();
   empty.Extras.ClearExtras();
   empty.CurrentDesignPath.clear();
-  empty.PictureStore.ResetPictures();
+  empty.Pictures.ResetPictures();
   empty.Modified = false;
   Design = std::move(empty);
   ClipboardList.clear();
@@ -96,7 +96,7 @@ void DesignerState::FormActivate() {
   PendingType = -1;
   if (const auto lines = ReadLines(HistoryFile(DesignerFolder, Design.ApplicationTitle)))
     RecentDesigns = *lines;
-  Design.PictureStore.ResetPictures();
+  Design.Pictures.ResetPictures();
   Design.ResetZoom();
 }
 

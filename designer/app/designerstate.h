@@ -53,7 +53,7 @@ std::filesystem::path HistoryFile(const std::filesystem::path& designerFolder,
                                   std::string_view applicationTitle);
 
 // Developer marker for "Normal1", "pic", the undo log's developer view (`LihatLog`) and the
-// snapshot view `Ttmp`, beside kTraceMarker in the program folder.
+// snapshot view, beside kTraceMarker in the program folder.
 inline constexpr const char* kDeveloperMarker = "qvre.dev";
 
 // ---- naming and geometry rules of placed objects -------------------------------------
@@ -69,10 +69,10 @@ std::string UniqueObjectName(const DesignDocument& doc, int type, int subtype);
 // taken; past 41 a counter after the name keeps it free. Always begins with "_".
 std::string DeletedObjectName(const DesignDocument& doc, const std::string& name);
 // Puts the object on the grid when snapping is on and its type snaps.
-void SnapObjectToGrid(tgambar& o, int gridSize, bool snapOn);
+void SnapObjectToGrid(PlacedObject& o, int gridSize, bool snapOn);
 // The size rules of a type after a resize step (box one row, date 6 to 8 cells, ID and
 // name grids as tall as their texts), then the cell counts from the size.
-void ApplyResizeRules(tgambar& o, int gridSize);
+void ApplyResizeRules(PlacedObject& o, int gridSize);
 // What a resize handle (1..8, 0 for the frame itself) does to a rectangle when it moved by
 // (dL, dT).
 struct SizeRect {
@@ -170,7 +170,7 @@ struct DesignerState {
   void SaveSelection();
   void RestoreSelection();
   // The object at i, or nullptr past the list.
-  tgambar* ObjectAt(int i) const;
+  PlacedObject* ObjectAt(int i) const;
   int ObjectCount() const { return static_cast<int>(Design.ObjectList.size()); }
   int IndexOfName(std::string_view name) const;
   // Selects the first object of that (trimmed) name alone; false when there is none.
@@ -214,7 +214,7 @@ struct DesignerState {
 
   // ---- editing commands ----
   // Hides the object and renames it as deleted; returns it.
-  tgambar& DeleteObject(int i);
+  PlacedObject& DeleteObject(int i);
   void DeleteSelection();
   void Copy();
   // Copies every clipboard object one grid cell down and right; returns the new indices.

@@ -49,7 +49,7 @@ std::string DeletedObjectName(const DesignDocument& doc, const std::string& name
 // ---------------------------------------------------------------------------------------
 // Geometry
 
-void SnapObjectToGrid(tgambar& o, int g, bool snapOn) {
+void SnapObjectToGrid(PlacedObject& o, int g, bool snapOn) {
   if (!snapOn || !InGridTypes(o.ObjectType) || g <= 0) return;
   const int half = RoundHalfEven(g * 0.5);
   const int len = (static_cast<int>(o.ObjectText.size()) + 1) * g;
@@ -69,7 +69,7 @@ void SnapObjectToGrid(tgambar& o, int g, bool snapOn) {
   if (o.DesignHeight < g) o.DesignHeight = g;
 }
 
-void ApplyResizeRules(tgambar& o, int g) {
+void ApplyResizeRules(PlacedObject& o, int g) {
   if (g <= 0) return;
   switch (o.ObjectType) {
     case otBox:
@@ -134,7 +134,7 @@ std::vector<int> DesignerState::SelectedIndices() const {
 std::vector<std::string> DesignerState::SelectedNames() const {
   std::vector<std::string> out;
   for (int i : SelectedIndices())
-    if (const tgambar* o = ObjectAt(i)) out.push_back(o->Name);
+    if (const PlacedObject* o = ObjectAt(i)) out.push_back(o->Name);
   return out;
 }
 
@@ -170,7 +170,7 @@ void DesignerState::RestoreSelection() {
   NotifySelectionChanged();
 }
 
-tgambar* DesignerState::ObjectAt(int i) const {
+PlacedObject* DesignerState::ObjectAt(int i) const {
   if (i < 0 || i >= ObjectCount()) return nullptr;
   return Design.ObjectList[static_cast<size_t>(i)].get();
 }
@@ -203,7 +203,7 @@ std::vector<std::string> DesignerState::ObjectComboNames() const {
 }
 
 bool DesignerState::ObjectShown(int i) const {
-  const tgambar* o = ObjectAt(i);
+  const PlacedObject* o = ObjectAt(i);
   if (!o || o->IsDeleted()) return false;
   return o->Layer >= 0 && o->Layer < LayerCount && Design.clLayer[static_cast<size_t>(o->Layer)];
 }
@@ -281,7 +281,7 @@ WorldRect DesignerState::PageFrameOnCanvas() const {
 }
 
 SizeRect DesignerState::ObjectCanvasRect(int i) const {
-  const tgambar* o = ObjectAt(i);
+  const PlacedObject* o = ObjectAt(i);
   if (!o) return {};
   const ViewPoint p = View.WorldToScreen(o->DesignLeft, o->DesignTop);
   return {p.x, p.y, View.Zoomed(o->DesignWidth), View.Zoomed(o->DesignHeight)};
@@ -305,7 +305,7 @@ int DesignerState::CreateObjectFromDrag(int x1, int y1, int x2, int y2,
   const ViewPoint b = View.ScreenToWorld(x2, y2);
   const int left = a.x, top = a.y, right = b.x;
   int bottom = b.y;
-  tgambar& o = Design.AddNewObject(type);
+  PlacedObject& o = Design.AddNewObject(type);
   PendingType = -1;
   const int i = ObjectCount() - 1;
   int r = right;
@@ -365,8 +365,8 @@ int DesignerState::CreateObjectFromDrag(int x1, int y1, int x2, int y2,
 // ---------------------------------------------------------------------------------------
 // Editing commands
 
-tgambar& DesignerState::DeleteObject(int i) {
-  tgambar& o = *Design.ObjectList[static_cast<size_t>(i)];
+PlacedObject& DesignerState::DeleteObject(int i) {
+  PlacedObject& o = *Design.ObjectList[static_cast<size_t>(i)];
   o.Visible = false;
   const std::string old = o.Name;
   o.Name = DeletedObjectName(Design, old);
@@ -389,7 +389,7 @@ void DesignerState::DeleteSelection() {
 void DesignerState::Copy() {
   if (!HasSelection()) return;
   ClipboardList = SelectedNames();
-  if (const tgambar* first = ObjectAt(FirstSelected())) ClipboardObject = first->Name;
+  if (const PlacedObject* first = ObjectAt(FirstSelected())) ClipboardObject = first->Name;
 }
 
 std::vector<int> DesignerState::Paste() {
@@ -400,9 +400,9 @@ std::vector<int> DesignerState::Paste() {
   for (const std::string& name : sources) {
     const int s = IndexOfName(name);
     if (s < 0) continue;  // a source that no longer exists is dropped
-    const tgambar& S = *ObjectAt(s);
+    const PlacedObject& S = *ObjectAt(s);
     ClipboardObject = S.Name;
-    tgambar& N = Design.AddNewObject(S.ObjectType);
+    PlacedObject& N = Design.AddNewObject(S.ObjectType);
     const int n = ObjectCount() - 1;
     N.Subtype = S.Subtype;
     N.Name = UniqueObjectName(Design, S.ObjectType, S.Subtype);
@@ -448,14 +448,14 @@ std::vector<int> DesignerState::Paste() {
 namespace {
 // Moves the selected objects to the front or the back of the list, keeping list order in
 // both parts; returns the new positions of the selected objects.
-std::vector<int> Reorder(TObjectList& list, const std::vector<bool>& selected, bool toBack) {
-  TObjectList chosen, others;
+std::vector<int> Reorder(PlacedObjectList& list, const std::vector<bool>& selected, bool toBack) {
+  PlacedObjectList chosen, others;
   for (size_t i = 0; i < list.size(); ++i)
     (selected[i] ? chosen : others).push_back(std::move(list[i]));
   const int k = static_cast<int>(chosen.size());
   const int total = static_cast<int>(list.size());
   list.clear();
-  auto append = [&list](TObjectList& part) {
+  auto append = [&list](PlacedObjectList& part) {
     for (auto& o : part) list.push_back(std::move(o));
   };
   std::vector<int> at;
@@ -498,7 +498,7 @@ void DesignerState::BringToFront() {
 }
 
 bool DesignerState::SnapText() {
-  tgambar* o = ObjectAt(FirstSelected());
+  PlacedObject* o = ObjectAt(FirstSelected());
   if (!o) return false;
   if (o->ObjectType == otText)
     o->ObjectType = otTitle;
@@ -517,7 +517,7 @@ void DesignerState::NewDesign(bool fromToolButton) {
   SelectionList.clear();
   DesignDocument empty = Design.EmptyCopy();
   empty.Extras.ClearExtras();
-  empty.PictureStore.ResetPictures();
+  empty.Pictures.ResetPictures();
   empty.CurrentDesignPath.clear();
   empty.Modified = false;
   empty.clLayer.fill(true);

@@ -19,7 +19,7 @@ struct Fixture {
     s.SetPendingType(type, subtype);
     return s.CreateObjectFromDrag(x1, y1, x2, y2);
   }
-  tgambar& O(int i) { return *s.ObjectAt(i); }
+  PlacedObject& O(int i) { return *s.ObjectAt(i); }
   std::vector<std::string> Names() {
     std::vector<std::string> out;
     for (const auto& o : s.Design.ObjectList) out.push_back(o->Name);
@@ -166,7 +166,7 @@ TEST(Creation, GeometryPerTypeWithGrid16) {
     Fixture f;
     const int i = f.Make(c.type, c.x1, c.y1, c.x2, c.y2);
     ASSERT_EQ(i, 0) << c.what;
-    const tgambar& o = f.O(i);
+    const PlacedObject& o = f.O(i);
     EXPECT_EQ(o.DesignLeft, c.left) << c.what;
     EXPECT_EQ(o.DesignTop, c.top) << c.what;
     EXPECT_EQ(o.DesignWidth, c.width) << c.what;
@@ -177,10 +177,10 @@ TEST(Creation, GeometryPerTypeWithGrid16) {
   }
   Fixture f;
   EXPECT_EQ(f.s.CreateObjectFromDrag(0, 0, 50, 50), -1);  // nothing armed
-  const tgambar& answer = f.O(f.Make(otAnswer, 32, 48, 332, 100));
+  const PlacedObject& answer = f.O(f.Make(otAnswer, 32, 48, 332, 100));
   EXPECT_EQ(answer.ObjectText, "ABCDE");
   EXPECT_EQ(answer.Cols, 6);
-  const tgambar& picture = f.O(f.Make(otPicture, 32, 48, 332, 100));
+  const PlacedObject& picture = f.O(f.Make(otPicture, 32, 48, 332, 100));
   EXPECT_EQ(picture.ObjectText, "box.bmp");
   EXPECT_TRUE(picture.Stretch);
 }
@@ -189,7 +189,7 @@ TEST(Creation, DragAtTwiceTheSizeIsHalvedIntoDesignPixels) {
   Fixture f;
   f.s.ZoomText = "200 %";
   f.s.ApplyZoomState();
-  const tgambar& o = f.O(f.Make(otBox, 64, 64, 384, 80));
+  const PlacedObject& o = f.O(f.Make(otBox, 64, 64, 384, 80));
   EXPECT_EQ(o.DesignLeft, 32);
   EXPECT_EQ(o.DesignTop, 32);
   EXPECT_EQ(o.DesignWidth, 161);
@@ -248,7 +248,7 @@ TEST(Snapping, Grid13And16) {
       {16, otText, true, "", 23, 50, 20, 23, 50, 20},        // text never snaps
   };
   for (const Case& c : cases) {
-    tgambar o;
+    PlacedObject o;
     o.ObjectType = c.type;
     o.Horizontal = c.horizontal;
     o.ObjectText = c.text;
@@ -262,7 +262,7 @@ TEST(Snapping, Grid13And16) {
     EXPECT_EQ(o.DesignWidth, c.wantWidth) << c.grid << " " << c.width;
     EXPECT_EQ(o.DesignHeight, c.wantHeight) << c.grid << " " << c.height;
   }
-  tgambar off;
+  PlacedObject off;
   off.ObjectType = otBox;
   off.DesignTop = 23;
   SnapObjectToGrid(off, 16, false);
@@ -281,7 +281,7 @@ TEST(Resizing, HandleTagsAndTypeRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(ApplyHandleTag(r, c.tag, 10, 5), c.want) << c.tag;
 
-  tgambar box;
+  PlacedObject box;
   box.ObjectType = otBox;
   box.DesignWidth = 200;
   box.DesignHeight = 90;
@@ -289,7 +289,7 @@ TEST(Resizing, HandleTagsAndTypeRules) {
   EXPECT_EQ(box.DesignHeight, 18);  // a box stays one row
   EXPECT_EQ(box.DesignWidth, 200);
   EXPECT_EQ(box.Cols, 12);
-  tgambar date;
+  PlacedObject date;
   date.ObjectType = otDate;
   struct DateCase {
     int width, want;
@@ -300,7 +300,7 @@ TEST(Resizing, HandleTagsAndTypeRules) {
     EXPECT_EQ(date.DesignWidth, d.want) << d.width;
     EXPECT_EQ(date.DesignHeight, 178);
   }
-  tgambar id;
+  PlacedObject id;
   id.ObjectType = otId;
   id.ObjectText = "0123456789";
   ApplyResizeRules(id, 16);

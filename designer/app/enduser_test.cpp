@@ -18,7 +18,7 @@
 
 #include <QProcess>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/app/window_driver_test.h"
 #include "engine/core/files.h"
 #include "engine/register/frame_search.h"
@@ -39,7 +39,7 @@ using windowdriver::Focus;
 
 TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   const fs::path dir = Folder("first");
-  TForm1 f(dir, dir, "qvrE");
+  DesignerWindow f(dir, dir, "qvrE");
   f.show();
   f.resize(1400, 1500);
   f.activateWindow();
@@ -130,7 +130,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   f.State.AddToHistory();
   ASSERT_TRUE(f.FormClose());
 
-  TForm1 g(dir, dir, "qvrE");
+  DesignerWindow g(dir, dir, "qvrE");
   g.show();
   QApplication::processEvents();
   ASSERT_EQ(g.ComboBox1->count(), 1);
@@ -146,7 +146,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
 
 TEST(EndUser, ZoomListWheelAndDroppedFiles) {
   const fs::path dir = Folder("zoom");
-  TForm1 f(dir, dir, "qvrE");
+  DesignerWindow f(dir, dir, "qvrE");
   f.show();
   f.resize(1200, 1000);
   QApplication::processEvents();
@@ -206,7 +206,7 @@ TEST(EndUser, DraggedSheetPrintsAndIsRead) {
   for (const char* p : {"qvrE", "qvrX"})
     if (!fs::exists(Program(p))) GTEST_SKIP() << p << " is not built";
   {
-    TForm1 f(dir, dir, "qvrE");
+    DesignerWindow f(dir, dir, "qvrE");
     f.show();
     f.resize(1400, 1500);
     QApplication::processEvents();

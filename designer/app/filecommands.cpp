@@ -36,7 +36,7 @@ std::string DesignFileName(const DesignerState& s) {
 
 std::string PageFileName(const DesignerState& s, const std::string& path) {
   for (int i = 0; i < s.ObjectCount(); ++i) {
-    const tgambar* o = s.ObjectAt(i);
+    const PlacedObject* o = s.ObjectAt(i);
     if (o->ObjectType != otPageNumber || !s.ObjectShown(i)) continue;
     const std::string tag = "[" + std::to_string(o->Number) + "]";
     if (path.find(tag) != std::string::npos) return path;

@@ -58,8 +58,8 @@ struct Designer {
     s.FormActivate();
     s.NewDesign(false);
   }
-  tgambar& Add(int type, const std::string& name, int layer = 0, int number = 1) {
-    tgambar& o = s.Design.AddNewObject(type);
+  PlacedObject& Add(int type, const std::string& name, int layer = 0, int number = 1) {
+    PlacedObject& o = s.Design.AddNewObject(type);
     o.Name = name;
     o.Layer = layer;
     o.Number = number;
@@ -89,7 +89,7 @@ TEST(PageFileName, TagsTheFileNameOfTheFirstShownPageNumber) {
     Designer d(dir);
     d.s.Design.clLayer = {true, false, false, false, false, false, false, false};
     d.Add(otAnswer, "J001");
-    tgambar& page = d.Add(otPageNumber, c.deleted ? "_IDPage001" : "IDPage001", c.layer, c.number);
+    PlacedObject& page = d.Add(otPageNumber, c.deleted ? "_IDPage001" : "IDPage001", c.layer, c.number);
     (void)page;
     EXPECT_EQ(PageFileName(d.s, c.path), c.want) << c.path << " " << c.number;
   }

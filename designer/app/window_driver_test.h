@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 
 namespace qvr::windowdriver {
 

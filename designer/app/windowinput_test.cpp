@@ -26,11 +26,11 @@
 #include <fstream>
 #include <functional>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/app/viewtransform.h"
 #include "designer/app/window_driver_test.h"
 #include "designer/editors/dialogwindows.h"
-#include "designer/editors/generate.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/editors/preview.h"
 #include "designer/editors/propertieswindow.h"
 #include "designer/file/builtintemplates.h"
@@ -91,13 +91,13 @@ struct Designer {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, Center(f.State, i));
     EXPECT_EQ(f.State.SelectedIndices(), std::vector<int>{i});
   }
-  Tform3* Properties() const { return f.findChild<Tform3*>("form3"); }
+  PropertiesWindow* Properties() const { return f.findChild<PropertiesWindow*>("form3"); }
   // A point of the empty page near the canvas's far corner.
   QPoint Empty() const { return {canvas->width() - 24, canvas->height() - 24}; }
-  TlongTxt* LongText() const { return f.findChild<TlongTxt*>("longTxt"); }
+  LongTextDialog* LongText() const { return f.findChild<LongTextDialog*>("longTxt"); }
 
   fs::path dir;
-  TForm1 f;
+  DesignerWindow f;
   QWidget* canvas = nullptr;
   std::vector<std::string> messages;
 };
@@ -114,9 +114,9 @@ void DoubleClick(Designer& d, int i) {
 
 // Double-clicks object i so its text opens in the long-text editor, opens the grid editor
 // from it, leaves the grid editor with gridAction and the long-text editor with closing.
-void EditThroughGrid(Designer& d, int i, const std::function<void(TGrid&)>& gridAction,
-                     const std::function<void(TlongTxt&)>& closing) {
-  TlongTxt* longTxt = d.LongText();
+void EditThroughGrid(Designer& d, int i, const std::function<void(ChecklistGridDialog&)>& gridAction,
+                     const std::function<void(LongTextDialog&)>& closing) {
+  LongTextDialog* longTxt = d.LongText();
   ASSERT_NE(longTxt, nullptr);
   WhenModal([&](QWidget* editor) {
     ASSERT_EQ(editor, longTxt) << editor->metaObject()->className() << " "
@@ -160,13 +160,13 @@ TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
     d.f.State.ObjectAt(list)->ObjectText = before;
     EditThroughGrid(
         d, list,
-        [&](TGrid& grid) {
+        [&](ChecklistGridDialog& grid) {
           // Empties the first position so that OK_Close changes the text.
           QTest::mouseClick(grid.sg->viewport(), Qt::LeftButton, {},
                             grid.sg->visualItemRect(grid.sg->item(1, 1)).center());
           (way.gridOk ? grid.OK_Close : grid.Cancel)->trigger();
         },
-        [&](TlongTxt& editor) {
+        [&](LongTextDialog& editor) {
           if (way.closing == 0) QTest::mouseClick(editor.OKmemo, Qt::LeftButton);
           if (way.closing == 1) QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
           if (way.closing == 2) QTest::keyClick(editor.memo, Qt::Key_Escape);
@@ -185,7 +185,7 @@ TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
 // Clicks the value cell of key in the Properties list, types text over what it holds and
 // presses Enter, as a user does.
 void TypeInRow(Designer& d, const std::string& key, const QString& text) {
-  Tform3* p = d.Properties();
+  PropertiesWindow* p = d.Properties();
   ASSERT_TRUE(p && p->isVisible()) << key;
   QTableWidget* list = p->ShownList();
   const int row = p->State.RowOf(key);
@@ -212,13 +212,13 @@ void TypeInRow(Designer& d, const std::string& key, const QString& text) {
 // The Properties list shows object i, every row as the object holds it, or, for -1,
 // nothing.
 void ExpectPropertiesShow(Designer& d, int i) {
-  Tform3* p = d.Properties();
+  PropertiesWindow* p = d.Properties();
   if (i < 0) {
     EXPECT_FALSE(p->isVisible());
     return;
   }
   ASSERT_TRUE(p->isVisible());
-  const tgambar& o = *d.f.State.ObjectAt(i);
+  const PlacedObject& o = *d.f.State.ObjectAt(i);
   EXPECT_EQ(p->PanelCombobox3->text().toStdString(), o.Name + "  ");
   EXPECT_EQ(p->State.ShownType, o.ObjectType);
   QTableWidget* list = p->ShownList();
@@ -310,7 +310,7 @@ TEST(WindowInput, PropertiesFollowTheSelectionAndEditWhatTheyShow) {
 TEST(WindowInput, ARefusedNumberLeavesTheObjectAsItWas) {
   Designer d("refused");
   const int block = d.Make("Answer", {200, 300}, {280, 440});
-  const tgambar& o = *d.f.State.ObjectAt(block);
+  const PlacedObject& o = *d.f.State.ObjectAt(block);
   const int cols = o.Cols, rows = o.Rows, left = o.DesignLeft, top = o.DesignTop, number = o.Number;
   const size_t steps = d.f.State.Log.lbx.size();
   for (const char* key : {"rows", "columns", "left", "top", "number"}) {
@@ -338,7 +338,7 @@ TEST(WindowInput, ARefusedNumberLeavesTheObjectAsItWas) {
 TEST(WindowInput, ChoicesAreTakenAsTypedAndSizeTheBlockTheirWay) {
   Designer d("choices");
   const int block = d.Make("Answer", {200, 300}, {280, 440});
-  tgambar& o = *d.f.State.ObjectAt(block);
+  PlacedObject& o = *d.f.State.ObjectAt(block);
   for (const char* horizontal : {"true", "false"}) {
     SCOPED_TRACE(horizontal);
     TypeInRow(d, "horizontal", horizontal);
@@ -380,7 +380,7 @@ TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
     caption = c;
     return file.string();
   };
-  Tform3* p = d.Properties();
+  PropertiesWindow* p = d.Properties();
   QTableWidget* list = p->ShownList();
   const int row = p->State.RowOf("picture");
   ASSERT_GE(row, 0);
@@ -407,7 +407,7 @@ TEST(WindowInput, DoubleClickOnABarcodeOpensBarcodeDesign) {
   ASSERT_NE(barcode, nullptr);
   barcode->trigger();
   WhenModal([&](QWidget* dialog) {
-    auto* form = dynamic_cast<TFormBarcode*>(dialog);
+    auto* form = dynamic_cast<BarcodeDialog*>(dialog);
     ASSERT_NE(form, nullptr);
     QTest::mouseClick(form->OKButton, Qt::LeftButton);
   });
@@ -418,7 +418,7 @@ TEST(WindowInput, DoubleClickOnABarcodeOpensBarcodeDesign) {
   const std::string text = d.f.State.ObjectAt(code)->ObjectText;
   std::string offered;
   WhenModal([&](QWidget* dialog) {
-    auto* form = dynamic_cast<TFormBarcode*>(dialog);
+    auto* form = dynamic_cast<BarcodeDialog*>(dialog);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Barcode Design");
     offered = form->Edit1->text().toStdString();
@@ -504,7 +504,7 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
   ASSERT_TRUE(fs::exists(design));
   d.f.MakeFormAnswer1->trigger();
   QApplication::processEvents();
-  TGenerate* g = d.f.Generate;
+  AnswerFormWindow* g = d.f.Generate;
   ASSERT_TRUE(g && g->isVisible());
   ASSERT_EQ(g->sg->rowCount(), 1);
   QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {}, g->sg->visualItemRect(g->sg->item(0, 3)).center());
@@ -611,8 +611,8 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
   const int block = d.Make("Answer", {64, 400}, {144, 430});
   ASSERT_EQ(d.f.State.ObjectCount(), 4);
   EditThroughGrid(
-      d, list, [](TGrid& grid) { grid.Cancel->trigger(); },
-      [](TlongTxt& editor) { QTest::mouseClick(editor.OKmemo, Qt::LeftButton); });
+      d, list, [](ChecklistGridDialog& grid) { grid.Cancel->trigger(); },
+      [](LongTextDialog& editor) { QTest::mouseClick(editor.OKmemo, Qt::LeftButton); });
   d.ExpectClicksSelect(block, "after the grid");
   TypeInRow(d, "rows", "12");
   TypeInRow(d, "text", "ABCD");
@@ -629,7 +629,7 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
   TypeInRow(d, "horizontal", "true");
   TypeInRow(d, "text", "ABCD");
   TypeInRow(d, "rows", "30");
-  const tgambar& b = *d.f.State.ObjectAt(block);
+  const PlacedObject& b = *d.f.State.ObjectAt(block);
   ASSERT_EQ(b.ObjectText, "ABCD");
   ASSERT_EQ(b.Rows, 30);
   ASSERT_EQ(b.Cols, 5);
@@ -668,7 +668,7 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
     const Form& form = forms[k];
     d.f.MakeFormAnswer1->trigger();
     QApplication::processEvents();
-    TGenerate* g = d.f.Generate;
+    AnswerFormWindow* g = d.f.Generate;
     ASSERT_TRUE(g && g->isVisible());
     auto rowOf = [&](const std::string& n) {
       for (int r = 0; r < g->sg->rowCount(); ++r)
@@ -787,7 +787,7 @@ TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
   }
   const fs::path dir = Folder("developer");
   std::ofstream(dir / kDeveloperMarker) << "";
-  TForm1 f(dir, dir, "qvrE");
+  DesignerWindow f(dir, dir, "qvrE");
   f.show();
   QApplication::processEvents();
   EXPECT_TRUE(ActionOf(f.Panel7, f.LihatLog)->isVisible());

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/file/builtintemplates.h"
 #include "engine/core/files.h"
 #include "testsupport/crawl.h"
@@ -52,7 +52,7 @@ TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
   ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.png").string())));
   ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.bmp").string())));
   ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.jpg").string())));
-  TForm1 w(dir, dir, "qvrE");
+  DesignerWindow w(dir, dir, "qvrE");
   w.show();
   w.resize(1900, 1000);  // wide enough for every tool button of the bar
   ASSERT_TRUE(w.ApplyTemplate(0));

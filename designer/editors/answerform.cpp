@@ -10,7 +10,7 @@ namespace qvr {
 
 namespace fs = std::filesystem;
 
-bool IsAnswerFieldObject(const tgambar& o) {
+bool IsAnswerFieldObject(const PlacedObject& o) {
   if (o.IsDeleted()) return false;
   switch (o.ObjectType) {
     case otAnswer:
@@ -24,13 +24,13 @@ bool IsAnswerFieldObject(const tgambar& o) {
   }
 }
 
-int AnswerItemCount(const tgambar& o) {
+int AnswerItemCount(const PlacedObject& o) {
   if (o.ObjectType == otChecklist) return 1;
   return o.Horizontal ? o.Rows : o.Cols;
 }
 
-JawabAnswers JawabAnswers::FromText(std::string_view text) {
-  JawabAnswers a;
+AnswerFileEntries AnswerFileEntries::FromText(std::string_view text) {
+  AnswerFileEntries a;
   bool inAnswer = false;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -58,7 +58,7 @@ JawabAnswers JawabAnswers::FromText(std::string_view text) {
   return a;
 }
 
-JawabAnswers JawabAnswers::FromFile(const fs::path& path) {
+AnswerFileEntries AnswerFileEntries::FromFile(const fs::path& path) {
   const auto bytes = ReadFileBytes(path);
   if (!bytes) return {};
   std::string_view text(*bytes);
@@ -66,17 +66,17 @@ JawabAnswers JawabAnswers::FromFile(const fs::path& path) {
   return FromText(text);
 }
 
-std::string JawabAnswers::Answer(std::string_view name) const {
+std::string AnswerFileEntries::Answer(std::string_view name) const {
   const std::string key = UpperCase(Trim(name));
   for (const auto& [n, v] : entries_)
     if (n == key) return v;
   return {};
 }
 
-std::vector<AnswerRow> AnswerRowsOf(const TObjectList& objects, const JawabAnswers& answers) {
+std::vector<AnswerRow> AnswerRowsOf(const PlacedObjectList& objects, const AnswerFileEntries& answers) {
   std::vector<AnswerRow> rows;
   for (size_t i = 0; i < objects.size(); ++i) {
-    const tgambar& o = *objects[i];
+    const PlacedObject& o = *objects[i];
     if (!IsAnswerFieldObject(o)) continue;
     AnswerRow r;
     r.ObjectIndex = static_cast<int>(i);
@@ -138,7 +138,7 @@ bool EnsureJawabFile(const fs::path& jawabPath) {
   return WriteFileAtomic(jawabPath, "");
 }
 
-void ApplyAnswers(const std::vector<AnswerRow>& rows, TObjectList& objects) {
+void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects) {
   for (const AnswerRow& r : rows) {
     if (r.ObjectIndex < 0 || r.ObjectIndex >= static_cast<int>(objects.size())) continue;
     objects[r.ObjectIndex]->FillText = UpperCase(r.Val);

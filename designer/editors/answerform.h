@@ -6,13 +6,14 @@
 //
 // An answer holds one character per item in item order: a choice letter marks that choice,
 // a blank leaves the item unmarked. A checklist has one character whose low four bits give
-// the option to mark ("A" or "1" the first).
+// the option to mark ("A" or "1" the first). The answers of an answer file by name are
+// AnswerFileEntries, formerly JawabAnswers.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 
 namespace qvr {
 
@@ -28,20 +29,20 @@ struct AnswerRow {
 
 // Answer blocks, dates, IDs, names and checklists get a row; deleted objects do not, since
 // they are not on the printed sheet.
-bool IsAnswerFieldObject(const tgambar& object);
+bool IsAnswerFieldObject(const PlacedObject& object);
 // 1 for a checklist; else the row count when the object runs horizontally and the column
 // count when it does not.
-int AnswerItemCount(const tgambar& object);
+int AnswerItemCount(const PlacedObject& object);
 
 // The answers of a JAWAB.txt text by name, as read: the value is everything after the first
 // "=" up to the line end, never trimmed, so unmarked first or last items keep their places.
 // Names compare without regard to case; the first line of a name counts.
-class JawabAnswers {
+class AnswerFileEntries {
  public:
-  JawabAnswers() = default;
-  static JawabAnswers FromText(std::string_view text);
+  AnswerFileEntries() = default;
+  static AnswerFileEntries FromText(std::string_view text);
   // An unreadable or missing file reads as no answers.
-  static JawabAnswers FromFile(const std::filesystem::path& path);
+  static AnswerFileEntries FromFile(const std::filesystem::path& path);
   // The answer of a name, empty when missing.
   std::string Answer(std::string_view name) const;
 
@@ -51,7 +52,7 @@ class JawabAnswers {
 
 // The rows of every field object in object-list order (the hidden work grid `sgx`), each
 // with its answer from the file.
-std::vector<AnswerRow> AnswerRowsOf(const TObjectList& objects, const JawabAnswers& answers);
+std::vector<AnswerRow> AnswerRowsOf(const PlacedObjectList& objects, const AnswerFileEntries& answers);
 // `OrderRows`: ID first, then IDNAME, then every other row by upper-cased name.
 std::vector<AnswerRow> OrderRows(std::vector<AnswerRow> rows);
 
@@ -68,7 +69,7 @@ bool SaveJawab(const std::filesystem::path& jawabPath, const std::vector<AnswerR
 bool EnsureJawabFile(const std::filesystem::path& jawabPath);
 
 // `ApplyAnswers`: each row's object gets the row's answer in upper case as its FillText.
-void ApplyAnswers(const std::vector<AnswerRow>& rows, TObjectList& objects);
+void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects);
 
 // The answer as the entry grid shows it: one text per item, padded with blanks up to the
 // item count (an answer longer than the count keeps its extra characters as items).

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-tgambar& Add(TObjectList& list, int type, const std::string& name, const std::string& text = "ABCDE") {
-  auto o = std::make_unique<tgambar>();
+PlacedObject& Add(PlacedObjectList& list, int type, const std::string& name, const std::string& text = "ABCDE") {
+  auto o = std::make_unique<PlacedObject>();
   o->ObjectType = type;
   o->Name = name;
   o->ObjectText = text;
@@ -29,7 +29,7 @@ std::vector<std::string> Names(const std::vector<AnswerRow>& rows) {
 }
 
 TEST(AnswerRows, FieldObjectsOrderedIdNameThenByName) {
-  TObjectList list;
+  PlacedObjectList list;
   Add(list, otAnswer, "J1");
   Add(list, otId, "ID", "0123456789");
   Add(list, otAnswer, "J10");
@@ -67,7 +67,7 @@ TEST(AnswerRows, ItemCounts) {
       {otName, false, 12, 27, 12},
   };
   for (const Case& c : cases) {
-    tgambar o;
+    PlacedObject o;
     o.ObjectType = c.type;
     o.Horizontal = c.horizontal;
     o.Cols = c.cols;
@@ -76,7 +76,7 @@ TEST(AnswerRows, ItemCounts) {
   }
 }
 
-TEST(JawabFile, SavedInRowOrderWithCrLfTheSameTwice) {
+TEST(AnswerFile, SavedInRowOrderWithCrLfTheSameTwice) {
   const fs::path dir = FreshTestDir("jawab_save");
   const fs::path jawab = JawabPathOf(dir / "exam.qvr");
   EXPECT_EQ(jawab, dir / "exam" / "JAWAB.txt");
@@ -88,30 +88,30 @@ TEST(JawabFile, SavedInRowOrderWithCrLfTheSameTwice) {
   EXPECT_EQ(*first, "[Answer]\r\nID=12345\r\nJ1=ABC\r\n");
 }
 
-TEST(JawabFile, BlanksAtEitherEndKeepTheirItems) {
+TEST(AnswerFile, BlanksAtEitherEndKeepTheirItems) {
   const fs::path dir = FreshTestDir("jawab_blanks");
   const fs::path jawab = dir / "exam" / "JAWAB.txt";
   ASSERT_TRUE(SaveJawab(jawab, {{0, "a", 3, "J1", " B"}, {1, "a", 4, "J2", "A C "}}));
-  const JawabAnswers back = JawabAnswers::FromFile(jawab);
+  const AnswerFileEntries back = AnswerFileEntries::FromFile(jawab);
   EXPECT_EQ(back.Answer("J1"), " B");
   EXPECT_EQ(back.Answer("j2"), "A C ");  // names without regard to case
   EXPECT_EQ(back.Answer("J3"), "");
 
   // Files written elsewhere: LF endings, other sections, a repeated name, no final break.
-  const JawabAnswers other =
-      JawabAnswers::FromText("[Other]\nJ1=X\n[answer]\nJ1=  D\nj1=E\nID=777");
+  const AnswerFileEntries other =
+      AnswerFileEntries::FromText("[Other]\nJ1=X\n[answer]\nJ1=  D\nj1=E\nID=777");
   EXPECT_EQ(other.Answer("J1"), "  D");
   EXPECT_EQ(other.Answer("ID"), "777");
 }
 
-TEST(JawabFile, MissingFileIsMadeEmptyAndAnExistingOneKept) {
+TEST(AnswerFile, MissingFileIsMadeEmptyAndAnExistingOneKept) {
   const fs::path dir = FreshTestDir("jawab_missing");
   const fs::path jawab = JawabPathOf(dir / "exam.qvr");
   ASSERT_TRUE(EnsureJawabFile(jawab));
   EXPECT_EQ(ReadFileBytes(jawab), "");
   ASSERT_TRUE(SaveJawab(jawab, {{0, "a", 1, "J1", "A"}}));
   ASSERT_TRUE(EnsureJawabFile(jawab));
-  EXPECT_EQ(JawabAnswers::FromFile(jawab).Answer("J1"), "A");
+  EXPECT_EQ(AnswerFileEntries::FromFile(jawab).Answer("J1"), "A");
 
   // A folder that cannot be made: the save fails with the reason.
   ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "a file, not a folder"));
@@ -145,7 +145,7 @@ TEST(AnswerEntry, KeysTypeLetters) {
 }
 
 TEST(AnswerRows, AnswersReachTheObjectsUpperCased) {
-  TObjectList list;
+  PlacedObjectList list;
   Add(list, otAnswer, "J1");
   Add(list, otChecklist, "Cek");
   ApplyAnswers({{0, "a", 3, "J1", "b d"}, {1, "a", 1, "Cek", "2"}, {7, "a", 1, "Gone", "A"}},

@@ -1,5 +1,5 @@
 #pragma once
-// The Barcode Design dialog's state (TFormBarcode) and its barcode component: the
+// The Barcode Design dialog's state and its barcode component: the
 // symbology and text a barcode object gets, and the component the painter and the
 // dialog's preview draw.
 #include <functional>

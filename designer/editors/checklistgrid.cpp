@@ -29,7 +29,7 @@ void ChecklistGrid::Resize(int cols, int rows) {
   sgt.assign(cols, std::vector<std::string>(rows));
 }
 
-void ChecklistGrid::LayoutText(const std::string& memoText, const tgambar& g) {
+void ChecklistGrid::LayoutText(const std::string& memoText, const PlacedObject& g) {
   Horizontal = g.Horizontal;
   Direct = false;
   ChecklistText.clear();

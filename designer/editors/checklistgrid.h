@@ -1,5 +1,5 @@
 #pragma once
-// The CheckList Grid editor's state (TGrid): a checklist's option texts laid out over the
+// The CheckList Grid editor's state: a checklist's option texts laid out over the
 // positions the painter draws, so that positions can be filled, emptied and given new
 // texts one by one, then composed back into the checklist's text.
 //
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 
 namespace qvr {
 
@@ -31,7 +31,7 @@ class ChecklistGrid {
 
   // Opening the editor: lays memoText (lines, "-" for an empty position) out over the
   // checklist's positions, in the painter's order and with its spacings.
-  void LayoutText(const std::string& memoText, const tgambar& checklist);
+  void LayoutText(const std::string& memoText, const PlacedObject& checklist);
   void NumberHeaders();
 
   // The text a position gets when it is filled: its remembered text, or "column.row".

@@ -15,7 +15,7 @@ int DesignerPropertyHost::FirstSelected() const {
 }
 
 void DesignerPropertyHost::SnapObjectToGrid(int index) {
-  if (tgambar* o = state_.ObjectAt(index))
+  if (PlacedObject* o = state_.ObjectAt(index))
     qvr::SnapObjectToGrid(*o, state_.Design.GridSize, state_.SnapToGrid);
 }
 

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace qvr {
 
-class TlongTxt;
+class LongTextDialog;
 
 class DesignerPropertyHost : public PropertyHost {
  public:
@@ -29,7 +29,7 @@ class DesignerPropertyHost : public PropertyHost {
   std::function<bool()> Shown;
   QPointer<QWidget> Canvas;   // the long-text editor is placed relative to it
   QPointer<QWidget> Parent;   // parent of message boxes
-  TlongTxt* LongText = nullptr;
+  LongTextDialog* LongText = nullptr;
 
   DesignDocument& Design() override { return state_.Design; }
   int FirstSelected() const override;

@@ -71,10 +71,10 @@ TEST(LongText, ResultAndChanged) {
   EXPECT_FALSE(ed.Changed);
 }
 
-std::unique_ptr<tgambar> Checklist(int cols, int rows, bool horizontal, int spaceX = 0,
+std::unique_ptr<PlacedObject> Checklist(int cols, int rows, bool horizontal, int spaceX = 0,
                                    int spaceY = 0) {
-  auto p = std::make_unique<tgambar>();
-  tgambar& g = *p;
+  auto p = std::make_unique<PlacedObject>();
+  PlacedObject& g = *p;
   g.ObjectType = otChecklist;
   g.Cols = cols;
   g.Rows = rows;

@@ -53,7 +53,7 @@ ObjectFont ObjectFontOf(const QFont& font, const ObjectFont& base) {
 // ---------------------------------------------------------------------------------------
 // CheckList Grid
 
-TGrid::TGrid(QWidget* parent) : QDialog(parent) {
+ChecklistGridDialog::ChecklistGridDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("Grid");
   setWindowTitle("CheckList Grid");
   setWindowFlags(Qt::Tool);
@@ -102,7 +102,7 @@ TGrid::TGrid(QWidget* parent) : QDialog(parent) {
   });
 }
 
-void TGrid::ShowGrid() {
+void ChecklistGridDialog::ShowGrid() {
   const QSignalBlocker block(sg);
   sg->setColumnCount(State.ColCount());
   sg->setRowCount(State.RowCount());
@@ -119,7 +119,7 @@ void TGrid::ShowGrid() {
   }
 }
 
-std::string TGrid::EditChecklistGrid(const std::string& memoText, const tgambar& checklist) {
+std::string ChecklistGridDialog::EditChecklistGrid(const std::string& memoText, const PlacedObject& checklist) {
   State.LayoutText(memoText, checklist);
   ShowGrid();
   sg->setCurrentCell(1, 1);
@@ -130,12 +130,12 @@ std::string TGrid::EditChecklistGrid(const std::string& memoText, const tgambar&
   return State.ChecklistText;
 }
 
-void TGrid::sgClick(int col, int row) {
+void ChecklistGridDialog::sgClick(int col, int row) {
   State.ToggleCell(col, row);
   if (QTableWidgetItem* item = sg->item(row, col)) item->setText(Q(State.sg[col][row]));
 }
 
-void TGrid::TextClick() {
+void ChecklistGridDialog::TextClick() {
   const int col = sg->currentColumn();
   const int row = sg->currentRow();
   if (col < 1 || row < 1) return;
@@ -147,7 +147,7 @@ void TGrid::TextClick() {
   ShowGrid();
 }
 
-void TGrid::Close(bool direct) {
+void ChecklistGridDialog::Close(bool direct) {
   State.Accept(direct);
   accept();
 }
@@ -155,7 +155,7 @@ void TGrid::Close(bool direct) {
 // ---------------------------------------------------------------------------------------
 // Long text
 
-TlongTxt::TlongTxt(QWidget* parent) : QDialog(parent) {
+LongTextDialog::LongTextDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("longTxt");
   setWindowTitle("Long text");
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -192,7 +192,7 @@ TlongTxt::TlongTxt(QWidget* parent) : QDialog(parent) {
   connect(memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (GridObject) PopupMenu1->exec(memo->mapToGlobal(at));
   });
-  Grid = new TGrid(this);
+  Grid = new ChecklistGridDialog(this);
 
   connect(btnCancel, &QToolButton::clicked, this, [this] { reject(); });
   connect(OKmemo, &QToolButton::clicked, this, [this] { OKmemoClick(); });
@@ -200,9 +200,9 @@ TlongTxt::TlongTxt(QWidget* parent) : QDialog(parent) {
   connect(Grid1, &QAction::triggered, this, [this] { Grid1Click(); });
 }
 
-std::string TlongTxt::MemoText() const { return memo->toPlainText().toStdString(); }
+std::string LongTextDialog::MemoText() const { return memo->toPlainText().toStdString(); }
 
-void TlongTxt::SetMemoText(const std::string& text) {
+void LongTextDialog::SetMemoText(const std::string& text) {
   // The memo keeps LF line ends; CR LF would show as an extra character.
   QString t = Q(text);
   t.replace("\r\n", "\n");
@@ -210,7 +210,7 @@ void TlongTxt::SetMemoText(const std::string& text) {
   memo->setPlainText(t);
 }
 
-void TlongTxt::EditLongText(const std::string& text) {
+void LongTextDialog::EditLongText(const std::string& text) {
   State.Open(text);
   memo->clear();
   SetMemoText(State.MemoText);
@@ -218,12 +218,12 @@ void TlongTxt::EditLongText(const std::string& text) {
   exec();
 }
 
-void TlongTxt::OKmemoClick() {
+void LongTextDialog::OKmemoClick() {
   State.OKmemoClick(MemoText());
   accept();
 }
 
-void TlongTxt::Grid1Click() {
+void LongTextDialog::Grid1Click() {
   if (!GridObject) return;
   const std::string text = Grid->EditChecklistGrid(MemoText(), *GridObject);
   if (text.empty()) return;
@@ -231,7 +231,7 @@ void TlongTxt::Grid1Click() {
   if (Grid->State.Direct) OKmemoClick();
 }
 
-void TlongTxt::FontClick() {
+void LongTextDialog::FontClick() {
   if (FontAction) {
     FontAction();
     return;
@@ -241,7 +241,7 @@ void TlongTxt::FontClick() {
   if (ok) memo->setFont(font);
 }
 
-void TlongTxt::keyPressEvent(QKeyEvent* e) {
+void LongTextDialog::keyPressEvent(QKeyEvent* e) {
   // Esc leaves with the cancel mark, as "x" does.
   if (e->key() == Qt::Key_Escape) {
     reject();
@@ -253,7 +253,7 @@ void TlongTxt::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------------------------------
 // Barcode Design
 
-TFormBarcode::TFormBarcode(QWidget* parent) : QDialog(parent) {
+BarcodeDialog::BarcodeDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("FormBarcode");
   setWindowTitle("Barcode Design");
   setWindowFlags(Qt::Tool);
@@ -292,19 +292,19 @@ TFormBarcode::TFormBarcode(QWidget* parent) : QDialog(parent) {
   connect(OKButton, &QPushButton::clicked, this, [this] { OKClick(); });
 }
 
-void TFormBarcode::SyncControls() {
+void BarcodeDialog::SyncControls() {
   const QSignalBlocker b1(Barcode);
   const QSignalBlocker b2(Edit1);
   Barcode->setCurrentText(Q(State.KindText));
   Edit1->setText(Q(State.EditText));
 }
 
-void TFormBarcode::Barcode1Change() {
+void BarcodeDialog::Barcode1Change() {
   const QImage picture = State.Barcode1.Picture();
   Image1->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
-void TFormBarcode::AskBarcode(const std::string& text, const std::string& kind) {
+void BarcodeDialog::AskBarcode(const std::string& text, const std::string& kind) {
   State.AskBarcode(text, kind);
   SyncControls();
   Barcode1Change();
@@ -312,7 +312,7 @@ void TFormBarcode::AskBarcode(const std::string& text, const std::string& kind) 
   exec();
 }
 
-void TFormBarcode::OKClick() {
+void BarcodeDialog::OKClick() {
   State.EditChanged(Edit1->text().toStdString());
   State.KindText = Barcode->currentText().toStdString();
   const std::string problem = State.OkClick();

@@ -1,6 +1,7 @@
 #pragma once
-// The small modal editors over their plain state: the long-text editor (TlongTxt), the
-// checklist grid editor (TGrid) and the Barcode Design dialog (TFormBarcode).
+// The small modal editors over their plain state: the long-text editor LongTextDialog
+// (formerly TlongTxt), the checklist grid editor ChecklistGridDialog (formerly TGrid) and the
+// Barcode Design dialog BarcodeDialog (formerly TFormBarcode).
 #include <QDialog>
 
 #include <functional>
@@ -9,7 +10,7 @@
 #include "designer/editors/barcodedesign.h"
 #include "designer/editors/checklistgrid.h"
 #include "designer/editors/longtext.h"
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 
 class QAction;
 class QComboBox;
@@ -28,9 +29,9 @@ QFont FontOf(const ObjectFont& font);
 // The font of a QFont, keeping the colour of base (QFont has none).
 ObjectFont ObjectFontOf(const QFont& font, const ObjectFont& base);
 
-class TGrid : public QDialog {
+class ChecklistGridDialog : public QDialog {
  public:
-  explicit TGrid(QWidget* parent = nullptr);
+  explicit ChecklistGridDialog(QWidget* parent = nullptr);
 
   ChecklistGrid State;
   QTableWidget* sg = nullptr;
@@ -44,7 +45,7 @@ class TGrid : public QDialog {
 
   // Lays memoText out over the checklist's positions and shows the editor modally over the
   // long-text editor. Returns the composed text, empty when cancelled.
-  std::string EditChecklistGrid(const std::string& memoText, const tgambar& checklist);
+  std::string EditChecklistGrid(const std::string& memoText, const PlacedObject& checklist);
   // Shows the model's grid.
   void ShowGrid();
   void sgClick(int col, int row);
@@ -54,9 +55,9 @@ class TGrid : public QDialog {
   void Close(bool direct);
 };
 
-class TlongTxt : public QDialog {
+class LongTextDialog : public QDialog {
  public:
-  explicit TlongTxt(QWidget* parent = nullptr);
+  explicit LongTextDialog(QWidget* parent = nullptr);
 
   LongTextEditor State;
   QWidget* Panel1 = nullptr;  // the tool panel
@@ -66,10 +67,10 @@ class TlongTxt : public QDialog {
   QPlainTextEdit* memo = nullptr;
   QMenu* PopupMenu1 = nullptr;  // "Grid", given to checklists
   QAction* Grid1 = nullptr;
-  TGrid* Grid = nullptr;
+  ChecklistGridDialog* Grid = nullptr;
 
   // The checklist the "Grid" pop-up lays out; nullptr: no pop-up.
-  const tgambar* GridObject = nullptr;
+  const PlacedObject* GridObject = nullptr;
   // The font button: by default the font dialog for the memo's text.
   std::function<void()> FontAction;
 
@@ -86,9 +87,9 @@ class TlongTxt : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 };
 
-class TFormBarcode : public QDialog {
+class BarcodeDialog : public QDialog {
  public:
-  explicit TFormBarcode(QWidget* parent = nullptr);
+  explicit BarcodeDialog(QWidget* parent = nullptr);
 
   BarcodeDesign State;
   QComboBox* Barcode = nullptr;  // the symbology list

@@ -35,8 +35,8 @@ void WhenModal(std::function<void(QWidget*)> fn) {
   });
 }
 
-std::unique_ptr<tgambar> Checklist(int cols, int rows, bool horizontal) {
-  auto g = std::make_unique<tgambar>();
+std::unique_ptr<PlacedObject> Checklist(int cols, int rows, bool horizontal) {
+  auto g = std::make_unique<PlacedObject>();
   g->ObjectType = otChecklist;
   g->Cols = cols;
   g->Rows = rows;
@@ -45,7 +45,7 @@ std::unique_ptr<tgambar> Checklist(int cols, int rows, bool horizontal) {
 }
 
 TEST(LongTextWindow, OkCancelAndEsc) {
-  TlongTxt dlg;
+  LongTextDialog dlg;
   WhenModal([&](QWidget*) {
     dlg.memo->setPlainText("one\ntwo\nthree");
     QTest::mouseClick(dlg.OKmemo, Qt::LeftButton);
@@ -72,7 +72,7 @@ TEST(LongTextWindow, OkCancelAndEsc) {
 }
 
 TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
-  TlongTxt dlg;
+  LongTextDialog dlg;
   const auto list = Checklist(2, 2, false);
   dlg.GridObject = list.get();
   WhenModal([&](QWidget*) {
@@ -95,7 +95,7 @@ TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
 }
 
 TEST(LongTextWindow, GridCancelKeepsTheMemo) {
-  TlongTxt dlg;
+  LongTextDialog dlg;
   const auto list = Checklist(2, 2, true);
   dlg.GridObject = list.get();
   WhenModal([&](QWidget*) {
@@ -112,7 +112,7 @@ TEST(LongTextWindow, GridCancelKeepsTheMemo) {
 }
 
 TEST(BarcodeWindow, AskChooseAndRefuse) {
-  TFormBarcode dlg;
+  BarcodeDialog dlg;
   EXPECT_EQ(dlg.Barcode->count(), 23);
   WhenModal([&](QWidget*) {
     EXPECT_EQ(dlg.Barcode->currentText(), "Code39Extended");
@@ -168,14 +168,14 @@ class WindowHost : public PropertyHost {
 
 TEST(PropertiesWindow, TypedValuesReachTheObject) {
   WindowHost host;
-  tgambar& o = host.Doc.AddNewObject(otAnswer);
+  PlacedObject& o = host.Doc.AddNewObject(otAnswer);
   o.Name = "J001";
   o.Cols = 5;
   o.Rows = 4;
   o.DesignLeft = 160;
   o.DesignTop = 160;
   host.Selected = 0;
-  Tform3 form(host);
+  PropertiesWindow form(host);
   form.resize(300, 400);
   form.show();
   QApplication::setActiveWindow(&form);

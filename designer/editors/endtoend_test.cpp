@@ -82,7 +82,7 @@ ProgramRun Start(const QString& program, const QStringList& args) {
 int Create(DesignerState& st, int type, const std::string& name, int left, int top, int cols,
            int rows) {
   DesignDocument& d = st.Design;
-  tgambar& o = d.AddNewObject(type);
+  PlacedObject& o = d.AddNewObject(type);
   o.Name = name;
   o.DesignLeft = left;
   o.DesignTop = top;
@@ -94,7 +94,7 @@ int Create(DesignerState& st, int type, const std::string& name, int left, int t
   return static_cast<int>(d.ObjectList.size()) - 1;
 }
 
-void Select(DesignerState& st, Tform3& form, int index) {
+void Select(DesignerState& st, PropertiesWindow& form, int index) {
   st.ClearSelection();
   st.SelectObject(index);
   form.State.PropertiesMuted = true;
@@ -102,7 +102,7 @@ void Select(DesignerState& st, Tform3& form, int index) {
   form.State.PropertiesMuted = false;
 }
 
-void TypeInto(Tform3& form, const std::string& key, const std::string& value) {
+void TypeInto(PropertiesWindow& form, const std::string& key, const std::string& value) {
   QTableWidget* list = form.ShownList();
   const int row = form.State.RowOf(key);
   ASSERT_GE(row, 0) << key;
@@ -127,13 +127,13 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
     if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
   const fs::path dir = FreshDir("road");
   DesignerState st;
-  st.Design.PictureStore.ResetPictures();
+  st.Design.Pictures.ResetPictures();
   st.Design.ResetZoom();
   DesignerPropertyHost host(st);
   const std::vector<std::string>& snapshots = st.Log.lbx;
-  TlongTxt longTxt;
+  LongTextDialog longTxt;
   host.LongText = &longTxt;
-  Tform3 form(host);
+  PropertiesWindow form(host);
   form.resize(300, 500);
   form.show();
   QApplication::setActiveWindow(&form);
@@ -145,7 +145,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   TypeInto(form, "name", "Maths");
   TypeInto(form, "number", "-1");
   TypeInto(form, "columns", "5");
-  tgambar& j = *st.Design.ObjectList[block];
+  PlacedObject& j = *st.Design.ObjectList[block];
   EXPECT_EQ(j.Name, "Maths");
   EXPECT_EQ(j.Cols, 5);
   EXPECT_EQ(j.Number, -1);
@@ -155,7 +155,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   EXPECT_EQ(snapshots, (std::vector<std::string>{"Uprop  Maths", "Uprop  Maths", "Uprop  Maths"}));
 
   // A barcode through the dialog.
-  TFormBarcode barcodeDialog;
+  BarcodeDialog barcodeDialog;
   WhenModal([&](QWidget*) {
     barcodeDialog.Barcode->setCurrentText("Code128B");
     emit barcodeDialog.Barcode->activated(barcodeDialog.Barcode->currentIndex());
@@ -166,7 +166,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   barcodeDialog.AskBarcode("", "");
   ASSERT_TRUE(barcodeDialog.State.OK);
   const int code = Create(st, otBarcode, "IDBARCODE001", 320, 96, 20, 5);
-  tgambar& b = *st.Design.ObjectList[code];
+  PlacedObject& b = *st.Design.ObjectList[code];
   b.ObjectText = barcodeDialog.State.EditText;
   b.BarcodeKind = barcodeDialog.State.KindText;
 
@@ -186,7 +186,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
     longTxt.Grid1->trigger();
   });
   form.peTextDblClick();
-  tgambar& c = *st.Design.ObjectList[cek];
+  PlacedObject& c = *st.Design.ObjectList[cek];
   EXPECT_EQ(c.ObjectText, "1.Yes\\/2.No\\/1.3\\/");
   EXPECT_EQ(c.Rows, 3);
   EXPECT_EQ(snapshots.back(), "Edit  IDCek001");

@@ -9,9 +9,9 @@
 namespace qvr::testing {
 
 // Adds an object of the type with the type's defaults, cols x rows grid cells at (left, top).
-inline tgambar& PlaceGridObject(DesignDocument& doc, int type, const std::string& name,
+inline PlacedObject& PlaceGridObject(DesignDocument& doc, int type, const std::string& name,
                                 int left, int top, int cols, int rows) {
-  tgambar& o = doc.AddNewObject(type);
+  PlacedObject& o = doc.AddNewObject(type);
   o.Name = name;
   o.Cols = cols;
   o.Rows = rows;
@@ -29,24 +29,24 @@ inline tgambar& PlaceGridObject(DesignDocument& doc, int type, const std::string
 // blocks of ten items (the second named secondBlock, numbered from 11) and a checklist.
 inline void DesignExamSheet(DesignDocument& doc, const std::string& title,
                             const std::string& secondBlock) {
-  doc.PictureStore.ResetPictures();
+  doc.Pictures.ResetPictures();
   doc.ResetZoom();
   doc.ApplyPageLayout(0, "test");
   const int g = doc.GridSize;
   PlaceGridObject(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2).ObjectText = title;
-  tgambar& id = PlaceGridObject(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
+  PlacedObject& id = PlaceGridObject(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
   id.ObjectText = "0123456789";
   id.Custom = "99999";
-  tgambar& name = PlaceGridObject(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
+  PlacedObject& name = PlaceGridObject(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
   name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   name.Custom = "";
-  tgambar& j1 = PlaceGridObject(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 10);
+  PlacedObject& j1 = PlaceGridObject(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 10);
   j1.ObjectText = "ABCDE";
   j1.Number = 1;
-  tgambar& j2 = PlaceGridObject(doc, otAnswer, secondBlock, 30 * g, 6 * g, 6, 10);
+  PlacedObject& j2 = PlaceGridObject(doc, otAnswer, secondBlock, 30 * g, 6 * g, 6, 10);
   j2.ObjectText = "ABCDE";
   j2.Number = 11;
-  tgambar& cek = PlaceGridObject(doc, otChecklist, "IDCek001", 22 * g, 20 * g, 8, 1);
+  PlacedObject& cek = PlaceGridObject(doc, otChecklist, "IDCek001", 22 * g, 20 * g, 8, 1);
   cek.ObjectText = "1.A\\/2.B\\/3.O\\/4.AB";
 }
 

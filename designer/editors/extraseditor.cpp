@@ -23,7 +23,7 @@ bool IsFormSizeKey(const std::string& key) {
 
 }  // namespace
 
-const std::vector<std::string>& GlobalEditState::PilihanNames() {
+const std::vector<std::string>& ExtrasEditorState::PilihanNames() {
   static const std::vector<std::string> names = {
       "angle",        "autobottomright", "automaxsize",   "autominArea",  "autominsize",
       "bottommargin", "corner",          "fontpage",      "form_height",  "form_width",
@@ -34,12 +34,12 @@ const std::vector<std::string>& GlobalEditState::PilihanNames() {
   return names;
 }
 
-std::vector<std::string> GlobalEditState::DomainChoices(const std::string& key) {
+std::vector<std::string> ExtrasEditorState::DomainChoices(const std::string& key) {
   if (SameText(Trim(key), "corner")) return {"auto", "manual"};
   return {};
 }
 
-std::string GlobalEditState::RefuseOtherKey(const std::string& key, const ExtrasGrid& extras) {
+std::string ExtrasEditorState::RefuseOtherKey(const std::string& key, const ExtrasGrid& extras) {
   const std::string name = Trim(key);
   if (name.empty()) return "The name of a new item must not be empty";
   for (unsigned char c : key)
@@ -52,13 +52,13 @@ std::string GlobalEditState::RefuseOtherKey(const std::string& key, const Extras
   return {};
 }
 
-bool GlobalEditState::IsOpened(int row) const {
+bool ExtrasEditorState::IsOpened(int row) const {
   const auto& rows = Extras().Rows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return false;
   return opened_.count(LowerCase(rows[static_cast<size_t>(row)].Key)) > 0;
 }
 
-std::vector<ExtrasGridLine> GlobalEditState::Lines() const {
+std::vector<ExtrasGridLine> ExtrasEditorState::Lines() const {
   std::vector<ExtrasGridLine> lines;
   const auto& rows = Extras().Rows();
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
@@ -74,19 +74,19 @@ std::vector<ExtrasGridLine> GlobalEditState::Lines() const {
   return lines;
 }
 
-void GlobalEditState::LoadExtras(const std::vector<ExtrasRow>& lines) {
+void ExtrasEditorState::LoadExtras(const std::vector<ExtrasRow>& lines) {
   opened_.clear();
   Extras().LoadExtras(lines);
 }
 
-void GlobalEditState::ClearExtras() {
+void ExtrasEditorState::ClearExtras() {
   opened_.clear();
   Extras().ClearExtras();
 }
 
-void GlobalEditState::OpenFromOptions() { ExtrasBefore = Extras().Rows(); }
+void ExtrasEditorState::OpenFromOptions() { ExtrasBefore = Extras().Rows(); }
 
-ExtrasValueEdit GlobalEditState::EditValueCell(int line) {
+ExtrasValueEdit ExtrasEditorState::EditValueCell(int line) {
   ExtrasValueEdit edit;
   const std::vector<ExtrasGridLine> lines = Lines();
   if (line < 0 || line >= static_cast<int>(lines.size()) || lines[static_cast<size_t>(line)].Row < 0)
@@ -130,7 +130,7 @@ ExtrasValueEdit GlobalEditState::EditValueCell(int line) {
   return edit;
 }
 
-bool GlobalEditState::SetValue(int line, const std::string& text, std::string* why) {
+bool ExtrasEditorState::SetValue(int line, const std::string& text, std::string* why) {
   const std::vector<ExtrasGridLine> lines = Lines();
   if (line < 0 || line >= static_cast<int>(lines.size())) return false;
   const ExtrasGridLine& at = lines[static_cast<size_t>(line)];
@@ -166,7 +166,7 @@ bool GlobalEditState::SetValue(int line, const std::string& text, std::string* w
   return true;
 }
 
-bool GlobalEditState::AddKey(const std::string& name) {
+bool ExtrasEditorState::AddKey(const std::string& name) {
   const std::string key = Trim(name);
   if (key.empty() || Extras().HasRow(key)) return false;
   auto& rows = Extras().Rows();
@@ -178,7 +178,7 @@ bool GlobalEditState::AddKey(const std::string& name) {
   return true;
 }
 
-void GlobalEditState::DeleteLine(int line) {
+void ExtrasEditorState::DeleteLine(int line) {
   const std::vector<ExtrasGridLine> lines = Lines();
   if (line < 0 || line >= static_cast<int>(lines.size())) return;
   const ExtrasGridLine& at = lines[static_cast<size_t>(line)];
@@ -200,7 +200,7 @@ void GlobalEditState::DeleteLine(int line) {
     rows.erase(rows.begin() + at.Row);
 }
 
-bool GlobalEditState::CloseEditor() {
+bool ExtrasEditorState::CloseEditor() {
   opened_.clear();
   if (Extras().Rows() == ExtrasBefore) return false;
   // Keys count as well as values: a key added with an empty value is a change too.
@@ -210,7 +210,7 @@ bool GlobalEditState::CloseEditor() {
   return true;
 }
 
-PageSize GlobalEditState::CustomSizeFromExtras() const {
+PageSize ExtrasEditorState::CustomSizeFromExtras() const {
   const DesignDocument& d = S.Design;
   const int g2 = 2 * d.GridSize;
   PageSize size = d.DesignPage;

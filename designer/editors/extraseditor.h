@@ -1,5 +1,5 @@
 #pragma once
-// What the Extras editor (Tglobal_edit, "Extras Edit") does over the Extras rows of the open
+// What the Extras editor ("Extras Edit") does, formerly GlobalEditState: over the Extras rows of the open
 // design: the grid it shows (a comma value can be opened into one sub-row per element), editing a
 // value (a choice list, a spin edit over whole numbers, or typed text), adding a key through
 // the name picker, deleting a row, and the change test when it closes. The Extras rows of
@@ -32,9 +32,9 @@ struct ExtrasValueEdit {
   int Number = 0;                     // for Spin
 };
 
-class GlobalEditState {
+class ExtrasEditorState {
  public:
-  explicit GlobalEditState(DesignerState& state) : S(state) {}
+  explicit ExtrasEditorState(DesignerState& state) : S(state) {}
 
   DesignerState& S;
   // The rows as the Options window opened the editor; closing compares against them.
@@ -49,7 +49,7 @@ class GlobalEditState {
   ExtrasGrid& Extras() { return S.Design.Extras; }
   const ExtrasGrid& Extras() const { return S.Design.Extras; }
 
-  // The names the picker (TPilihan) offers, "<OTHER>" last.
+  // The names the picker offers, "<OTHER>" last.
   static const std::vector<std::string>& PilihanNames();
   // Value choices by key (`domain`): "corner" offers "auto" and "manual".
   static std::vector<std::string> DomainChoices(const std::string& key);

@@ -16,8 +16,8 @@
 
 #include <map>
 
-#include "designer/app/mainwindow.h"
-#include "designer/editors/generate.h"
+#include "designer/app/designer_window.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/editors/preview.h"
 #include "designer/file/typetable.h"
 #include "engine/core/commatext.h"
@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RowOf(TGenerate& g, const std::string& name) {
+int RowOf(AnswerFormWindow& g, const std::string& name) {
   for (int i = 0; i < g.sg->rowCount(); ++i)
     if (g.sg->item(i, 3)->text().toStdString() == name) return i;
   return -1;
@@ -39,7 +39,7 @@ int RowOf(TGenerate& g, const std::string& name) {
 
 // The entry window: a press on the row's name, one key per item (each key moves on to the
 // next item; a blank skips the item with Down; digits 1 to 5 on the number pad), then OK.
-void TypeInEntryWindow(TGenerate& g, const std::string& name, const std::string& keys) {
+void TypeInEntryWindow(AnswerFormWindow& g, const std::string& name, const std::string& keys) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
   const QPoint at = g.sg->visualRect(g.sg->model()->index(row, 3)).center();
@@ -58,7 +58,7 @@ void TypeInEntryWindow(TGenerate& g, const std::string& name, const std::string&
 }
 
 // "Val" typed straight into the answer grid.
-void TypeInGrid(TGenerate& g, const std::string& name, const std::string& text) {
+void TypeInGrid(AnswerFormWindow& g, const std::string& name, const std::string& text) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
   g.sg->setCurrentCell(row, 4);
@@ -107,7 +107,7 @@ bool PdfToPng(const fs::path& pdf, int dpi, const fs::path& png) {
 
 struct Session {
   fs::path dir;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<DesignerWindow> form;
   std::vector<std::string> messages;
   fs::path printed;
 
@@ -118,7 +118,7 @@ struct Session {
     testing::DesignExamSheet(doc, "MID TERM", "J2");
     std::string error;
     EXPECT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
-    form = std::make_unique<TForm1>(dir / "prog", dir / "prog", "qvrE");
+    form = std::make_unique<DesignerWindow>(dir / "prog", dir / "prog", "qvrE");
     form->show();
     form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };
     form->OpenDocument = [](const QString&) {};
@@ -136,9 +136,9 @@ struct Session {
   }
 
   // Opens the generator and types the answers of one sheet.
-  TGenerate& Fill() {
+  AnswerFormWindow& Fill() {
     form->MakeFormAnswerClick();
-    TGenerate& g = *form->Generate;
+    AnswerFormWindow& g = *form->Generate;
     TypeInGrid(g, "ID", "40213");
     TypeInEntryWindow(g, "IDNAME", "DACE");
     TypeInEntryWindow(g, "J1", "ABCDE EDC2");
@@ -167,7 +167,7 @@ struct Session {
 TEST(GeneratorEndToEnd, PrintedFilledSheetReadsBackAsTyped) {
   Session s("e2e_print");
   ASSERT_EQ(s.form->State.Design.CurrentDesignPath, (s.dir / "exam.qvr").string());
-  TGenerate& g = s.Fill();
+  AnswerFormWindow& g = s.Fill();
   EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), "ABCDE EDCb");
   QTest::mouseClick(g.OKE, Qt::LeftButton);
   EXPECT_TRUE(s.messages.empty());
@@ -183,7 +183,7 @@ TEST(GeneratorEndToEnd, PrintedFilledSheetReadsBackAsTyped) {
 
 TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
   Session s("e2e_gif");
-  TGenerate& g = s.Fill();
+  AnswerFormWindow& g = s.Fill();
   QTest::mouseClick(g.Save, Qt::LeftButton);
   QTest::mouseClick(g.Prev, Qt::LeftButton);
   s.form->Preview->AskSavePath = [](const QString& folder, const QString& name) {

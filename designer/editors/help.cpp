@@ -8,13 +8,13 @@
 
 namespace qvr {
 
-THelpCHM::THelpCHM() : HelpPath(HelpFile()) {
+HelpLauncher::HelpLauncher() : HelpPath(HelpFile()) {
   Opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-std::filesystem::path THelpCHM::HelpFile() { return ShippedFile("help/index.html"); }
+std::filesystem::path HelpLauncher::HelpFile() { return ShippedFile("help/index.html"); }
 
-bool THelpCHM::doHELPClick() {
+bool HelpLauncher::doHELPClick() {
   const std::filesystem::path& file = HelpPath;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The designer's help: HTML pages shipped with the program ("help/index.html" among the
-// program's shipped files), opened in the desktop's browser. THelpCHM is the launcher
+// program's shipped files), opened in the desktop's browser. HelpLauncher (formerly THelpCHM) is the launcher
 // behind Help > "Contents" (its hidden button doHELP).
 #include <QUrl>
 
@@ -10,9 +10,9 @@
 
 namespace qvr {
 
-class THelpCHM {
+class HelpLauncher {
  public:
-  THelpCHM();
+  HelpLauncher();
   // The help's table of contents where it is found: the program folder first, then the
   // installed share folder.
   static std::filesystem::path HelpFile();

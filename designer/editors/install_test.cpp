@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/editors/designerhost.h"
 #include "designer/editors/propertieswindow.h"
 #include "designer/editors/propertiesinstall.h"
@@ -34,7 +34,7 @@ fs::path Folder(const std::string& name) {
 
 TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   const fs::path dir = Folder("form1");
-  TForm1 form(dir, dir, "qvrE");
+  DesignerWindow form(dir, dir, "qvrE");
   const PropertiesWindowParts parts = InstallPropertiesWindow(form);
   ASSERT_NE(parts.form3, nullptr);
   EXPECT_EQ(InstallPropertiesWindow(form).form3, parts.form3);  // once
@@ -44,7 +44,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
 
   DesignerState& st = form.State;
   for (const char* name : {"J001", "Tex001"}) {
-    tgambar& o = st.Design.AddNewObject(name[0] == 'J' ? otAnswer : otText);
+    PlacedObject& o = st.Design.AddNewObject(name[0] == 'J' ? otAnswer : otText);
     o.Name = name;
     o.Cols = 5;
     o.Rows = 10;
@@ -95,7 +95,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   });
   parts.form3->State.FocusedRow[otText] = parts.form3->State.RowOf("font");
   parts.form3->vlpropEditButtonClick();
-  const tgambar& text = *st.Design.ObjectList[1];
+  const PlacedObject& text = *st.Design.ObjectList[1];
   EXPECT_EQ(text.BaseFontSize, 14);
   EXPECT_TRUE(text.Font.Bold);
   EXPECT_EQ(parts.form3->State.ValueOf("font"), "Liberation Serif;14;0;100");
@@ -105,7 +105,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
 
 TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   const fs::path dir = Folder("canvas");
-  TForm1 form(dir, dir, "qvrE");
+  DesignerWindow form(dir, dir, "qvrE");
   const PropertiesWindowParts parts = InstallPropertiesWindow(form);
   form.FormActivate();
   DesignerState& st = form.State;
@@ -135,7 +135,7 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   EXPECT_EQ(st.ObjectAt(0)->BarcodeKind, "Code128B");
 
   // A double click on a text object opens the long-text editor on its text.
-  tgambar& t = st.Design.AddNewObject(otText);
+  PlacedObject& t = st.Design.AddNewObject(otText);
   t.Name = "Tex001";
   t.ObjectText = "old";
   st.ClearSelection();

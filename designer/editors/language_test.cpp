@@ -207,7 +207,7 @@ TEST(Language, FilesMadeOnWindowsShowTheirAccents) {
 }
 
 TEST(Help, ContentsOpensTheShippedTableOfContents) {
-  THelpCHM help;
+  HelpLauncher help;
   QUrl opened;
   std::string message;
   help.Opener = [&](const QUrl& url) {
@@ -216,7 +216,7 @@ TEST(Help, ContentsOpensTheShippedTableOfContents) {
   };
   help.ShowMessage = [&](const std::string& m) { message = m; };
   // The pages are shipped with the program.
-  const fs::path shipped = THelpCHM::HelpFile();
+  const fs::path shipped = HelpLauncher::HelpFile();
   ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
   EXPECT_NE(ReadFileBytes(shipped)->find("<html"), std::string::npos);
   EXPECT_TRUE(help.doHELPClick());

@@ -255,7 +255,7 @@ void RetranslateAll(QWidget& form) {
 // ---------------------------------------------------------------------------------------
 // Translation editor
 
-Tediting::Tediting(QWidget* parent) : QDialog(parent) {
+TranslationEditorDialog::TranslationEditorDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("editing");
   setWindowTitle("Edit");
   auto* grid = new QGridLayout(this);
@@ -289,7 +289,7 @@ Tediting::Tediting(QWidget* parent) : QDialog(parent) {
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tediting::EditTranslation(LanguageTable& table, int start) {
+void TranslationEditorDialog::EditTranslation(LanguageTable& table, int start) {
   Table = &table;
   line_ = -1;
   ComboBox1->clear();
@@ -305,14 +305,14 @@ void Tediting::EditTranslation(LanguageTable& table, int start) {
   exec();
 }
 
-void Tediting::ComboBox1Change(int index) {
+void TranslationEditorDialog::ComboBox1Change(int index) {
   if (!Table || index < 0 || index >= Table->lmx.size()) return;
   line_ = index;
   Edit1->setText(Table->ShownText(index));
   Edit1->setEnabled(true);
 }
 
-void Tediting::OKClick() {
+void TranslationEditorDialog::OKClick() {
   if (Table && line_ >= 0) Table->SaveTranslation(line_, Edit1->text());
   accept();
 }
@@ -320,7 +320,7 @@ void Tediting::OKClick() {
 // ---------------------------------------------------------------------------------------
 // Language dialog
 
-TLanguage::TLanguage(const std::filesystem::path& programFolder, QWidget* form)
+LanguageDialog::LanguageDialog(const std::filesystem::path& programFolder, QWidget* form)
     : QDialog(form), form_(form) {
   setObjectName("Language");
   setWindowTitle("Language");
@@ -341,7 +341,7 @@ TLanguage::TLanguage(const std::filesystem::path& programFolder, QWidget* form)
   SpeedButton2->setObjectName("SpeedButton2");
   for (QPushButton* b : {OK1, Default1, edit1, SpeedButton2}) buttons->addWidget(b);
   layout->addLayout(buttons);
-  Editing = new Tediting(form);
+  Editing = new TranslationEditorDialog(form);
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
     OK1->setEnabled(row >= 0);
     edit1->setEnabled(row >= 0);
@@ -352,12 +352,12 @@ TLanguage::TLanguage(const std::filesystem::path& programFolder, QWidget* form)
   connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TLanguage::~TLanguage() {
+LanguageDialog::~LanguageDialog() {
   Table.WriteUntranslated();
   if (ActiveLanguage() == &Table) SetActiveLanguage(nullptr);
 }
 
-void TLanguage::ShowDialog() {
+void LanguageDialog::ShowDialog() {
   {
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
@@ -370,14 +370,14 @@ void TLanguage::ShowDialog() {
   exec();
 }
 
-void TLanguage::OK1Click() {
+void LanguageDialog::OK1Click() {
   QListWidgetItem* item = ListBox1->currentItem();
   if (!item) return;
   if (Table.Choose(item->text().toStdString() + ".txt") && form_) RetranslateAll(*form_);
   accept();
 }
 
-void TLanguage::Default1Click() {
+void LanguageDialog::Default1Click() {
   Table.UseDefaultLanguage();
   ListBox1->setCurrentRow(-1);
   OK1->setEnabled(false);
@@ -385,6 +385,6 @@ void TLanguage::Default1Click() {
   accept();
 }
 
-void TLanguage::edit1Click() { Editing->EditTranslation(Table); }
+void LanguageDialog::edit1Click() { Editing->EditTranslation(Table); }
 
 }  // namespace qvr

@@ -1,5 +1,6 @@
 #pragma once
-// The Language dialog (TLanguage), the translation editor (Tediting) and the retranslation
+// The Language dialog (formerly TLanguage), the translation editor (formerly Tediting) and the
+// retranslation
 // of every window of the designer (RetranslateAll).
 #include <QDialog>
 
@@ -23,9 +24,9 @@ void RetranslateAll(QWidget& form);
 // main window's first activation.
 void RetranslateWindow(QWidget& form, const char* windowName);
 
-class Tediting : public QDialog {
+class TranslationEditorDialog : public QDialog {
  public:
-  explicit Tediting(QWidget* parent);
+  explicit TranslationEditorDialog(QWidget* parent);
   LanguageTable* Table = nullptr;
   QLabel* Origin = nullptr;
   QComboBox* ComboBox1 = nullptr;
@@ -44,12 +45,12 @@ class Tediting : public QDialog {
   int line_ = -1;
 };
 
-class TLanguage : public QDialog {
+class LanguageDialog : public QDialog {
  public:
   // Starts the language of the program folder and makes it the active table.
-  TLanguage(const std::filesystem::path& programFolder, QWidget* form);
+  LanguageDialog(const std::filesystem::path& programFolder, QWidget* form);
   // The end of the run: the untranslated list is written.
-  ~TLanguage() override;
+  ~LanguageDialog() override;
 
   LanguageTable Table;
   QListWidget* ListBox1 = nullptr;
@@ -57,7 +58,7 @@ class TLanguage : public QDialog {
   QPushButton* Default1 = nullptr;
   QPushButton* edit1 = nullptr;
   QPushButton* SpeedButton2 = nullptr;
-  Tediting* Editing = nullptr;
+  TranslationEditorDialog* Editing = nullptr;
 
   // File > "Language": the list with the chosen language selected.
   void ShowDialog();

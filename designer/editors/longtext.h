@@ -1,5 +1,5 @@
 #pragma once
-// The long-text editor's state (TlongTxt) and the line-break coding of stored texts.
+// The long-text editor's state and the line-break coding of stored texts.
 //
 // Stored object texts are one line: a line break inside a text is kept as the two
 // characters "\/", in the object and in the saved sheet file, and the painters and the extractor

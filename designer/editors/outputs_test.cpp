@@ -19,8 +19,8 @@
 
 #include <csignal>
 
-#include "designer/app/mainwindow.h"
-#include "designer/editors/generate.h"
+#include "designer/app/designer_window.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/editors/pagepicture.h"
 #include "designer/editors/preview.h"
 #include "designer/file/typetable.h"
@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 struct Form {
   fs::path dir;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<DesignerWindow> form;
   std::vector<std::string> messages;
   std::vector<QString> opened;
   int dialogs = 0;
@@ -48,7 +48,7 @@ struct Form {
   explicit Form(const std::string& name, bool withDesign = true) {
     dir = FreshTestDir(name);
     fs::create_directories(dir / "prog");
-    form = std::make_unique<TForm1>(dir / "prog", dir / "prog", "qvrE");
+    form = std::make_unique<DesignerWindow>(dir / "prog", dir / "prog", "qvrE");
     form->FormActivate();
     form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };
     form->OpenDocument = [this](const QString& p) { opened.push_back(p); };
@@ -80,7 +80,7 @@ struct ViewState {
   double zoom;
   int screenGrid;
   std::vector<std::string> selection;
-  explicit ViewState(TForm1& f)
+  explicit ViewState(DesignerWindow& f)
       : view(f.myGambar.View),
         screen(f.myGambar.ScreenDrawing),
         dsx(f.myGambar.DrawScaleX),
@@ -366,7 +366,7 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
 // ---- the generator ----------------------------------------------------------------------
 
 // The index of the grid row of an object name.
-int RowOf(TGenerate& g, const std::string& name) {
+int RowOf(AnswerFormWindow& g, const std::string& name) {
   for (int i = 0; i < g.sg->rowCount(); ++i)
     if (g.sg->item(i, 3)->text().toStdString() == name) return i;
   return -1;
@@ -374,7 +374,7 @@ int RowOf(TGenerate& g, const std::string& name) {
 
 // Types the answer into the entry window of the row as a user does: a press on the row's
 // name, a letter key per item (down arrow between them), then OK.
-void TypeAnswer(TGenerate& g, const std::string& name, const std::string& keys) {
+void TypeAnswer(AnswerFormWindow& g, const std::string& name, const std::string& keys) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
   const QRect cell = g.sg->visualRect(g.sg->model()->index(row, 3));
@@ -398,7 +398,7 @@ void TypeAnswer(TGenerate& g, const std::string& name, const std::string& keys) 
 TEST(Generator, RowsEntrySaveAndReopen) {
   Form f("generator");
   f.form->MakeFormAnswerClick();
-  TGenerate& g = *f.form->Generate;
+  AnswerFormWindow& g = *f.form->Generate;
   std::vector<std::string> names;
   for (int i = 0; i < g.sg->rowCount(); ++i) names.push_back(g.sg->item(i, 3)->text().toStdString());
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "IDNAME", "IDCek001", "J1", "J10"}));
@@ -434,7 +434,7 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   // The footer carries the time of day; pages drawn a second apart would differ there.
   f.form->State.Design.Opsi.CheckFooter = false;
   f.form->MakeFormAnswerClick();
-  TGenerate& g = *f.form->Generate;
+  AnswerFormWindow& g = *f.form->Generate;
   const QImage empty = RenderSheetImage(f.form->myGambar);
   // Item 1 B; item 2 a letter that is no choice; the rest unmarked.
   g.sg->item(RowOf(g, "J1"), 4)->setText("bZ");
@@ -519,7 +519,7 @@ TEST(Generator, DeveloperMenuOnlyWithMakeformAndPrintsPages) {
   fs::create_directories(dir / "prog");
   ASSERT_TRUE(WriteFileAtomic(dir / "prog" / "makeform", ""));
   ASSERT_TRUE(WriteFileAtomic(dir / "prog" / kViewAidsMarker, ""));
-  TForm1 form(dir / "prog", dir / "prog", "qvrE");
+  DesignerWindow form(dir / "prog", dir / "prog", "qvrE");
   EXPECT_TRUE(form.Generator_Isi->menuAction()->isVisible());
   EXPECT_TRUE(form.pic->isVisible());
   const fs::path pdf = dir / "pages.pdf";

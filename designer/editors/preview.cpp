@@ -24,12 +24,12 @@ namespace qvr {
 
 namespace fs = std::filesystem;
 
-QSize PreviewPageSize(const TmyGambar& r) {
+QSize PreviewPageSize(const SheetRenderer& r) {
   const int G = r.View.GridSize;  // the preview is drawn at 100 %
   return QSize(2 * G + r.View.DesignPageWidth + 2 * G, 2 * G + r.View.DesignPageHeight + 2 * G);
 }
 
-void WriteObjectNames(QImage& page, const TObjectList& objects, TPoint origin) {
+void WriteObjectNames(QImage& page, const PlacedObjectList& objects, TPoint origin) {
   if (page.isNull()) return;
   QPainter p(&page);
   p.setPen(Qt::black);
@@ -75,7 +75,7 @@ GifSaveResult SavePreviewGif(const QImage& page, bool landscape, const fs::path&
   return r;
 }
 
-TPreview::TPreview(TmyGambar& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
+PreviewPanel::PreviewPanel(SheetRenderer& renderer, QWidget* parent) : QWidget(parent), renderer_(renderer) {
   setObjectName("Preview");
   setWindowTitle("Print Preview");
   auto* layout = new QVBoxLayout(this);
@@ -111,26 +111,26 @@ TPreview::TPreview(TmyGambar& renderer, QWidget* parent) : QWidget(parent), rend
   };
 }
 
-void TPreview::SetPage(QImage page) {
+void PreviewPanel::SetPage(QImage page) {
   page_ = std::move(page);
   Image1->setPixmap(QPixmap::fromImage(page_));
   Image1->resize(page_.size());
 }
 
-void TPreview::PreparePageBitmap() {
+void PreviewPanel::PreparePageBitmap() {
   QImage page(PreviewPageSize(renderer_), QImage::Format_RGB32);
   if (!page.isNull()) page.fill(Qt::white);
   SetPage(std::move(page));
 }
 
-void TPreview::Image1Click() {
+void PreviewPanel::Image1Click() {
   const int G = renderer_.View.GridSize;
   const TPoint origin{2 * G + renderer_.Opsi.SpinLeftMargin, 2 * G + renderer_.Opsi.SpinTopMargin};
   WriteObjectNames(page_, renderer_.ObjectList, origin);
   SetPage(page_);
 }
 
-void TPreview::SaveToTmpbmp1Click() {
+void PreviewPanel::SaveToTmpbmp1Click() {
   // The extractor reads the sheets in the design's batch folder: the dialog opens there,
   // so the folder is made first (a dialog offered a missing folder opens somewhere else).
   const fs::path folder = DesignBatchFolder();
@@ -142,12 +142,12 @@ void TPreview::SaveToTmpbmp1Click() {
   ShowMessage(r.Message);
 }
 
-void TPreview::ScrollByWheelSteps(int stepsDown) {
+void PreviewPanel::ScrollByWheelSteps(int stepsDown) {
   QScrollBar* bar = sb->verticalScrollBar();
   bar->setValue(bar->value() + 50 * stepsDown);
 }
 
-bool TPreview::eventFilter(QObject* watched, QEvent* event) {
+bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Image1Click();
   } else if (watched == Image1 && event->type() == QEvent::ContextMenu) {

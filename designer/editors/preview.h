@@ -1,5 +1,5 @@
 #pragma once
-// The preview window TPreview, docked into the main window's "Preview" tab: the page as
+// The preview panel, formerly TPreview, docked into the main window's "Preview" tab: the page as
 // printed (Image1) in a scroll box, object names written above the fields on a click, and
 // "Save To ....image0000.GIF", which saves the page as a black-and-white picture the
 // extractor reads like a scanned sheet.
@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 #include "engine/core/page.h"
 
 class QAction;
@@ -20,14 +20,14 @@ class QScrollArea;
 
 namespace qvr {
 
-class TmyGambar;
+class SheetRenderer;
 
 // The preview page's size at 100 %: the origin (2G, 2G) plus the page plus 2G each way.
-QSize PreviewPageSize(const TmyGambar& renderer);
+QSize PreviewPageSize(const SheetRenderer& renderer);
 // Writes the name of every answer block, date, ID, name, checklist and barcode (deleted and
 // hidden ones too) onto the page, its left at the object's left and its bottom two pixels
 // above the object's top, the page drawn from drawOrigin at 100 %.
-void WriteObjectNames(QImage& page, const TObjectList& objects, TPoint drawOrigin);
+void WriteObjectNames(QImage& page, const PlacedObjectList& objects, TPoint drawOrigin);
 
 // Where "Save To ....image0000.GIF" saves, and what happens then, without the dialog.
 struct GifSaveResult {
@@ -38,10 +38,10 @@ struct GifSaveResult {
 // writes the page as a 1-bit GIF, turned clockwise for a landscape sheet.
 GifSaveResult SavePreviewGif(const QImage& page, bool landscape, const std::filesystem::path& file);
 
-class TPreview : public QWidget {
+class PreviewPanel : public QWidget {
  public:
   // The renderer gives the page size and the objects whose names a click writes.
-  TPreview(TmyGambar& renderer, QWidget* parent = nullptr);
+  PreviewPanel(SheetRenderer& renderer, QWidget* parent = nullptr);
 
   // Image1's picture.
   const QImage& Page() const { return page_; }
@@ -76,7 +76,7 @@ class TPreview : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TmyGambar& renderer_;
+  SheetRenderer& renderer_;
   QImage page_;
 };
 

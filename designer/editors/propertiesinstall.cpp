@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/editors/designerhost.h"
 #include "designer/editors/dialogwindows.h"
 #include "designer/editors/propertieswindow.h"
@@ -27,21 +27,21 @@ class HostHolder : public QObject {
 };
 }  // namespace
 
-PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
+PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
   PropertiesWindowParts parts;
   if (auto* holder = form.findChild<HostHolder*>("PropertiesHost", Qt::FindDirectChildrenOnly)) {
     parts.Host = holder->Host.get();
-    parts.form3 = form.findChild<Tform3*>("form3");
-    parts.longTxt = form.findChild<TlongTxt*>("longTxt");
-    parts.FormBarcode = form.findChild<TFormBarcode*>("FormBarcode");
+    parts.form3 = form.findChild<PropertiesWindow*>("form3");
+    parts.longTxt = form.findChild<LongTextDialog*>("longTxt");
+    parts.FormBarcode = form.findChild<BarcodeDialog*>("FormBarcode");
     return parts;
   }
   DesignerState& state = form.State;
   auto* holder = new HostHolder(&form, state);
   DesignerPropertyHost& host = *holder->Host;
   parts.Host = &host;
-  parts.longTxt = new TlongTxt(&form);
-  parts.FormBarcode = new TFormBarcode(&form);
+  parts.longTxt = new LongTextDialog(&form);
+  parts.FormBarcode = new BarcodeDialog(&form);
   host.LongText = parts.longTxt;
   host.Canvas = form.Panel10;
   host.Parent = &form;
@@ -50,7 +50,7 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   host.Unhandle = [&form] { form.Canvas.ShowHandles(false); };
   // The "..." of a font row: the font dialog for every selected object.
   host.EditButton = [&form, &state](char kind) {
-    tgambar* first = state.ObjectAt(state.FirstSelected());
+    PlacedObject* first = state.ObjectAt(state.FirstSelected());
     if (!first) return;
     // The "..." of a picture row: the picture chooser for the object.
     if (kind == 'g') {
@@ -65,7 +65,7 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
     if (!ok) return;
     const ObjectFont font = ObjectFontOf(chosen, base);
     for (int i : state.SelectedIndices()) {
-      tgambar* o = state.ObjectAt(i);
+      PlacedObject* o = state.ObjectAt(i);
       if (!o) continue;
       o->SetBaseFontSize(font.Size);
       o->Font = font;
@@ -82,19 +82,19 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
     layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
   }
-  Tform3* form3 = new Tform3(host, panel);
+  PropertiesWindow* form3 = new PropertiesWindow(host, panel);
   parts.form3 = form3;
   layout->addWidget(form3);
   form3->setWindowOpacity(0.95);
 
   // A barcode is created with the text and symbology chosen in the Barcode Design dialog.
-  TFormBarcode* barcodeDialog = parts.FormBarcode;
+  BarcodeDialog* barcodeDialog = parts.FormBarcode;
   // A double click on a barcode opens the same dialog on its text and symbology.
   auto ChangeBarcode = [&state, &form, form3, barcodeDialog](int i) {
-    const tgambar* o = state.ObjectAt(i);
+    const PlacedObject* o = state.ObjectAt(i);
     if (!o) return;
     barcodeDialog->AskBarcode(o->ObjectText, o->BarcodeKind);
-    tgambar* b = state.ObjectAt(i);
+    PlacedObject* b = state.ObjectAt(i);
     if (!barcodeDialog->State.OK || !b) return;
     const std::string& text = barcodeDialog->State.EditText;
     const std::string& kind = barcodeDialog->State.KindText;
@@ -110,7 +110,7 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   // Double clicks on text, checklist and title objects edit their text.
   auto previousDoubleClick = form.Canvas.DoubleClickObject;
   form.Canvas.DoubleClickObject = [&state, form3, previousDoubleClick, ChangeBarcode](int i) {
-    const tgambar* o = state.ObjectAt(i);
+    const PlacedObject* o = state.ObjectAt(i);
     if (o && (o->ObjectType == otText || o->ObjectType == otChecklist || o->ObjectType == otTitle)) {
       form3->State.PropertiesMuted = true;
       form3->ObjectToGrid(i);
@@ -134,7 +134,7 @@ PropertiesWindowParts InstallPropertiesWindow(TForm1& form) {
   form3->hide();  // shown for a single selection only
 
   auto currentName = [&state] {
-    const tgambar* o = state.ObjectAt(state.FirstSelected());
+    const PlacedObject* o = state.ObjectAt(state.FirstSelected());
     return o ? o->Name : std::string();
   };
   PropertiesHooks& hooks = state.Properties;

@@ -27,7 +27,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // value can be checked and refused), or a line with a "..." button.
 class ValueDelegate : public QStyledItemDelegate {
  public:
-  ValueDelegate(Tform3& form, int type) : QStyledItemDelegate(&form), form_(form), type_(type) {}
+  ValueDelegate(PropertiesWindow& form, int type) : QStyledItemDelegate(&form), form_(form), type_(type) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
@@ -48,7 +48,7 @@ class ValueDelegate : public QStyledItemDelegate {
       row->addWidget(line, 1);
       row->addWidget(dots);
       box->setFocusProxy(line);
-      Tform3* form = &form_;
+      PropertiesWindow* form = &form_;
       auto* self = const_cast<ValueDelegate*>(this);
       QObject::connect(line, &QLineEdit::editingFinished, box,
                        [self, box] { emit self->commitData(box); });
@@ -90,26 +90,26 @@ class ValueDelegate : public QStyledItemDelegate {
   }
 
  private:
-  Tform3& form_;
+  PropertiesWindow& form_;
   int type_;
 };
 
 // Presses in a list's viewport: the main window shows its design page.
 class PressWatch : public QObject {
  public:
-  PressWatch(Tform3& form) : QObject(&form), form_(form) {}
+  PressWatch(PropertiesWindow& form) : QObject(&form), form_(form) {}
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::MouseButtonPress && form_.ShowDesignView) form_.ShowDesignView();
     return QObject::eventFilter(o, e);
   }
 
  private:
-  Tform3& form_;
+  PropertiesWindow& form_;
 };
 
 }  // namespace
 
-Tform3::Tform3(PropertyHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName("form3");
   setWindowTitle("Properties");
   setMinimumSize(100, 100);
@@ -181,7 +181,7 @@ Tform3::Tform3(PropertyHost& host, QWidget* parent) : QWidget(parent), host_(hos
   });
 }
 
-void Tform3::ShowRows() {
+void PropertiesWindow::ShowRows() {
   filling_ = true;
   QTableWidget* list = ShownList();
   const QSignalBlocker block(list);
@@ -197,7 +197,7 @@ void Tform3::ShowRows() {
   filling_ = false;
 }
 
-void Tform3::ObjectToGrid(int index) {
+void PropertiesWindow::ObjectToGrid(int index) {
   if (index < 0) return;
   ShownIndex = index;
   State.ObjectToGrid(host_, index);
@@ -207,7 +207,7 @@ void Tform3::ObjectToGrid(int index) {
     PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
 }
 
-void Tform3::DropOpenEditors() {
+void PropertiesWindow::DropOpenEditors() {
   for (QTableWidget* list : vl) {
     // The open editors are the children of the viewport.
     for (QWidget* editor : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -216,7 +216,7 @@ void Tform3::DropOpenEditors() {
   }
 }
 
-void Tform3::FollowSelection(int index) {
+void PropertiesWindow::FollowSelection(int index) {
   DropOpenEditors();
   if (index < 0) {
     ShownIndex = -1;
@@ -228,12 +228,12 @@ void Tform3::FollowSelection(int index) {
   State.PropertiesMuted = muted;
 }
 
-void Tform3::FocusDefaultRow() {
+void PropertiesWindow::FocusDefaultRow() {
   State.FocusDefaultRow(host_);
   ShowRows();
 }
 
-void Tform3::RowEdited(int row, const std::string& value) {
+void PropertiesWindow::RowEdited(int row, const std::string& value) {
   // A value goes to the object the list shows, or nowhere.
   if (ShownIndex < 0 || ShownIndex != host_.FirstSelected()) {
     FollowSelection(host_.FirstSelected());
@@ -250,7 +250,7 @@ void Tform3::RowEdited(int row, const std::string& value) {
     PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
 }
 
-void Tform3::vlpropEditButtonClick() {
+void PropertiesWindow::vlpropEditButtonClick() {
   State.vlpropEditButtonClick(host_);
   const int index = host_.FirstSelected();
   if (index >= 0) {
@@ -259,12 +259,12 @@ void Tform3::vlpropEditButtonClick() {
   }
 }
 
-void Tform3::peTextDblClick() {
+void PropertiesWindow::peTextDblClick() {
   State.peTextDblClick(host_);
   ShowRows();
 }
 
-void Tform3::SetObjectNames(const std::vector<std::string>& names, const std::string& current) {
+void PropertiesWindow::SetObjectNames(const std::vector<std::string>& names, const std::string& current) {
   std::vector<std::string> sorted = names;
   std::sort(sorted.begin(), sorted.end(),
             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });

@@ -1,5 +1,5 @@
 #pragma once
-// The Properties window (Tform3): the object-name combo with its name panel and one
+// The Properties window, formerly Tform3: the object-name combo with its name panel and one
 // two-column key/value list per object type, over the plain PropertyEditor.
 #include <QWidget>
 
@@ -16,9 +16,9 @@ class QTableWidget;
 
 namespace qvr {
 
-class Tform3 : public QWidget {
+class PropertiesWindow : public QWidget {
  public:
-  Tform3(PropertyHost& host, QWidget* parent = nullptr);
+  PropertiesWindow(PropertyHost& host, QWidget* parent = nullptr);
 
   PropertyEditor State;
   QComboBox* ComboBox1 = nullptr;

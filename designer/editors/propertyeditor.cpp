@@ -26,19 +26,19 @@ bool IsInteger(const std::string& value) {
 
 }  // namespace
 
-std::string RowValueFor(const std::string& keyIn, const tgambar& o);
+std::string RowValueFor(const std::string& keyIn, const PlacedObject& o);
 
 namespace {
 // The values an object shows in a list, joined: equal before and after an edit when the
 // edit changed nothing.
-std::string Signature(const std::vector<PropertyRow>& rows, const tgambar& o) {
+std::string Signature(const std::vector<PropertyRow>& rows, const PlacedObject& o) {
   std::string s;
   for (const PropertyRow& r : rows) s += RowValueFor(r.Key, o) + '\n';
   return s;
 }
 }  // namespace
 
-std::string RowValueFor(const std::string& keyIn, const tgambar& o) {
+std::string RowValueFor(const std::string& keyIn, const PlacedObject& o) {
   const std::string key = LowerCase(keyIn);
   if (Has(key, "name")) return o.Name;
   if (Has(key, "columns")) return std::to_string(o.Cols);
@@ -79,7 +79,7 @@ int FitCellCount(int wanted, int start, int pageExtent, int gridSize) {
   return std::max(n, 1);
 }
 
-std::string RenameProblem(const DesignDocument& design, const tgambar& object,
+std::string RenameProblem(const DesignDocument& design, const PlacedObject& object,
                           const std::string& name) {
   if (name.empty()) return "Object name must not Empty";
   const std::string taken = "Object name " + name + " already Exists!";
@@ -98,7 +98,7 @@ std::string RenameProblem(const DesignDocument& design, const tgambar& object,
   return {};
 }
 
-LongTextPlacement PlaceLongTextEditor(const tgambar& o) {
+LongTextPlacement PlaceLongTextEditor(const PlacedObject& o) {
   LongTextPlacement p;
   p.Width = o.DesignWidth + 208;
   p.Height = o.DesignHeight + 74;
@@ -133,7 +133,7 @@ void PropertyEditor::SetRowValue(const std::string& key, const std::string& valu
 void PropertyEditor::ObjectToGrid(PropertyHost& host, int index) {
   DesignDocument& d = host.Design();
   if (index < 0 || index >= static_cast<int>(d.ObjectList.size())) return;
-  const tgambar& o = *d.ObjectList[index];
+  const PlacedObject& o = *d.ObjectList[index];
   if (o.ObjectType < 0 || o.ObjectType >= ObjectTypeCount) return;
   const bool muted = PropertiesMuted;
   PropertiesMuted = true;
@@ -143,7 +143,7 @@ void PropertyEditor::ObjectToGrid(PropertyHost& host, int index) {
 }
 
 void PropertyEditor::RefreshOtherRows(PropertyHost& host, int index) {
-  const tgambar& o = *host.Design().ObjectList[index];
+  const PlacedObject& o = *host.Design().ObjectList[index];
   std::vector<PropertyRow>& rows = ShownRows();
   for (int i = 0; i < static_cast<int>(rows.size()); ++i)
     if (i != FocusedRow[ShownType]) rows[i].Value = RowValueFor(rows[i].Key, o);
@@ -186,7 +186,7 @@ void PropertyEditor::ValidateRow(PropertyHost& host, int row) {
   if (index < 0 || index >= static_cast<int>(d.ObjectList.size())) return;
   std::vector<PropertyRow>& rows = ShownRows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return;
-  tgambar& o = *d.ObjectList[index];
+  PlacedObject& o = *d.ObjectList[index];
   FocusedRow[ShownType] = row;
   const std::string key = LowerCase(rows[row].Key);
   std::string& value = rows[row].Value;
@@ -230,7 +230,7 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
   std::vector<PropertyRow>& rows = ShownRows();
   const int row = FocusedRow[ShownType];
   if (row < 0 || row >= static_cast<int>(rows.size())) return;
-  tgambar& o = *d.ObjectList[index];
+  PlacedObject& o = *d.ObjectList[index];
   const std::string key = LowerCase(rows[row].Key);
   std::string& value = rows[row].Value;
   const int G = d.GridSize;
@@ -369,7 +369,7 @@ void PropertyEditor::peTextDblClick(PropertyHost& host) {
   const int index = host.FirstSelected();
   DesignDocument& d = host.Design();
   if (index < 0 || index >= static_cast<int>(d.ObjectList.size())) return;
-  tgambar& o = *d.ObjectList[index];
+  PlacedObject& o = *d.ObjectList[index];
   const int textRow = RowOf("text");
   if (textRow >= 0) FocusedRow[ShownType] = textRow;
   ObjectFont font = o.Font;

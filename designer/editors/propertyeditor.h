@@ -1,5 +1,5 @@
 #pragma once
-// What the Properties window (Tform3) owns, as plain state that runs without a display:
+// What the Properties window owns, as plain state that runs without a display:
 // one key/value list per object type, the shown type and focused row, and the rules that
 // show an object in its list and apply an edited row back to it.
 //
@@ -113,7 +113,7 @@ class PropertyEditor {
 };
 
 // The value a row shows for an object, by the first test on the key that holds.
-std::string RowValueFor(const std::string& key, const tgambar& object);
+std::string RowValueFor(const std::string& key, const PlacedObject& object);
 
 // The count of columns (or rows) that fits: at least 1, and at most the cells between the
 // object's start and the page edge less two grid cells.
@@ -121,10 +121,10 @@ int FitCellCount(int wanted, int start, int pageExtent, int gridSize);
 
 // Why an object may not be renamed to name, or "" when it may: empty, not a valid name,
 // beginning with "_", or held (in any case) by another object, live or deleted.
-std::string RenameProblem(const DesignDocument& design, const tgambar& object,
+std::string RenameProblem(const DesignDocument& design, const PlacedObject& object,
                           const std::string& name);
 
 // Where the long-text editor opens for an object shown at its Left and Top on the canvas.
-LongTextPlacement PlaceLongTextEditor(const tgambar& object);
+LongTextPlacement PlaceLongTextEditor(const PlacedObject& object);
 
 }  // namespace qvr

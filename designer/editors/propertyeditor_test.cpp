@@ -37,9 +37,9 @@ class FakeHost : public PropertyHost {
   }
 
   // Adds an object of the type, sized in cells at (left, top), and selects it.
-  tgambar& Add(int type, const std::string& name, int left = 160, int top = 160, int cols = 5,
+  PlacedObject& Add(int type, const std::string& name, int left = 160, int top = 160, int cols = 5,
                int rows = 5) {
-    tgambar& o = Doc.AddNewObject(type);
+    PlacedObject& o = Doc.AddNewObject(type);
     o.Name = name;
     o.Cols = cols;
     o.Rows = rows;
@@ -105,7 +105,7 @@ TEST(PropertyEditor, ColumnsAndRowsStayOnThePage) {
     FakeHost host;
     host.Add(otAnswer, "J001", c.left, c.left);
     Type(pe, host, c.key, c.typed, false);
-    const tgambar& o = *host.Doc.ObjectList[0];
+    const PlacedObject& o = *host.Doc.ObjectList[0];
     const bool cols = std::string(c.key) == "columns";
     EXPECT_EQ(cols ? o.Cols : o.Rows, c.expect) << c.typed << " at " << c.left;
     EXPECT_EQ(cols ? o.DesignWidth : o.DesignHeight, c.expect * 16);
@@ -122,7 +122,7 @@ TEST(PropertyEditor, ARefusedNumberKeepsTheObjectAsItWas) {
   for (const char* key : {"columns", "rows", "top", "left", "number"}) {
     PropertyEditor pe;
     FakeHost host;
-    tgambar& o = host.Add(otAnswer, "J001", 160, 192, 5, 30);
+    PlacedObject& o = host.Add(otAnswer, "J001", 160, 192, 5, 30);
     o.Number = 7;
     const std::string shownBefore = RowValueFor(key, o);
     const int widthBefore = o.DesignWidth, heightBefore = o.DesignHeight;
@@ -159,7 +159,7 @@ TEST(PropertyEditor, TextEditSetsRowsExceptForTextTypes) {
     FakeHost host;
     host.Add(c.type, "X1", 160, 160, 4, 3).Horizontal = c.horizontal;
     Type(pe, host, "text", "ABCD");
-    const tgambar& o = *host.Doc.ObjectList[0];
+    const PlacedObject& o = *host.Doc.ObjectList[0];
     EXPECT_EQ(o.ObjectText, "ABCD");
     EXPECT_EQ(o.Rows, c.rowsAfter) << c.type << " " << c.horizontal;
     EXPECT_EQ(o.Cols, c.colsAfter) << c.type << " " << c.horizontal;
@@ -233,7 +233,7 @@ TEST(PropertyEditor, FlagRows) {
   for (const Case& c : cases) {
     PropertyEditor pe;
     FakeHost host;
-    tgambar& o = host.Add(otAnswer, "J001");
+    PlacedObject& o = host.Add(otAnswer, "J001");
     o.Horizontal = !c.expect;
     o.Border = !c.expect;
     Type(pe, host, c.key, c.typed);
@@ -244,11 +244,11 @@ TEST(PropertyEditor, FlagRows) {
   }
   PropertyEditor pe;
   FakeHost host;
-  tgambar& page = host.Add(otPageNumber, "IDPage");
+  PlacedObject& page = host.Add(otPageNumber, "IDPage");
   Type(pe, host, "asnum", "maybe");
   EXPECT_EQ(host.Messages, std::vector<std::string>{"Asnum must be in  \"true\" or \"false\""});
   EXPECT_FALSE(page.AsNum);
-  tgambar& pic = host.Add(otPicture, "Pic001");
+  PlacedObject& pic = host.Add(otPicture, "Pic001");
   Type(pe, host, "stretch", "True");
   EXPECT_TRUE(pic.Stretch);
 }
@@ -256,7 +256,7 @@ TEST(PropertyEditor, FlagRows) {
 TEST(PropertyEditor, RefusedValuesKeepTheObject) {
   PropertyEditor pe;
   FakeHost host;
-  tgambar& o = host.Add(otAnswer, "J001");
+  PlacedObject& o = host.Add(otAnswer, "J001");
   o.CellWidth = 12.5;
   Type(pe, host, "cell_width", "x");
   EXPECT_EQ(o.CellWidth, 12.5);
@@ -267,7 +267,7 @@ TEST(PropertyEditor, RefusedValuesKeepTheObject) {
   EXPECT_EQ(o.CellHeight, 7.5);
 
   // Barcodes: a text or a symbology that cannot draw the text is refused where typed.
-  tgambar& b = host.Add(otBarcode, "IDBARCODE001");
+  PlacedObject& b = host.Add(otBarcode, "IDBARCODE001");
   b.ObjectText = "AB12";
   b.BarcodeKind = "Code39";
   host.Messages.clear();
@@ -288,7 +288,7 @@ TEST(PropertyEditor, RefusedValuesKeepTheObject) {
 TEST(PropertyEditor, LayerChangeAppliesZoom) {
   PropertyEditor pe;
   FakeHost host;
-  tgambar& o = host.Add(otBox, "Box001");
+  PlacedObject& o = host.Add(otBox, "Box001");
   Type(pe, host, "layer", "3");
   EXPECT_EQ(o.Layer, 3);
   EXPECT_EQ(host.Zooms, 1);
@@ -303,7 +303,7 @@ TEST(PropertyEditor, LayerChangeAppliesZoom) {
 TEST(PropertyEditor, MutedOrUnselectedAppliesNothing) {
   PropertyEditor pe;
   FakeHost host;
-  tgambar& o = host.Add(otBox, "Box001");
+  PlacedObject& o = host.Add(otBox, "Box001");
   pe.ObjectToGrid(host, 0);
   pe.PropertiesMuted = true;
   pe.vlStringsChange(host, pe.RowOf("left"), "300");
@@ -346,7 +346,7 @@ TEST(PropertyEditor, FocusRowMovesOnlyWhenTheTypeChanges) {
 TEST(PropertyEditor, TextEditorOpensAtTheObject) {
   PropertyEditor pe;
   FakeHost host;
-  tgambar& o = host.Add(otChecklist, "IDCek001", 160, 160, 4, 3);
+  PlacedObject& o = host.Add(otChecklist, "IDCek001", 160, 160, 4, 3);
   o.ObjectText = "a\\/b";
   o.Left = 200;
   o.Top = 20;

@@ -24,22 +24,22 @@ namespace fs = std::filesystem;
 
 // The sample: a five-digit ID, a six-letter name and twenty items of A to E on A4.
 void BuildSampleExam(DesignDocument& doc) {
-  doc.PictureStore.ResetPictures();
+  doc.Pictures.ResetPictures();
   doc.ResetZoom();
   doc.ApplyPageLayout(0, "sample");
   const int g = doc.GridSize;
-  tgambar& title = testing::PlaceGridObject(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2);
+  PlacedObject& title = testing::PlaceGridObject(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2);
   title.ObjectText = "SAMPLE EXAM";
   title.Font.Bold = true;
   title.BaseFontSize = title.Font.Size = 14;
   // A number row to write the digits in, then the ten digits.
-  tgambar& id = testing::PlaceGridObject(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
+  PlacedObject& id = testing::PlaceGridObject(doc, otId, "ID", 4 * g, 6 * g, 5, 11);
   id.ObjectText = "0123456789";
   id.Custom = "99999";
-  tgambar& name = testing::PlaceGridObject(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
+  PlacedObject& name = testing::PlaceGridObject(doc, otName, "IDNAME", 12 * g, 6 * g, 6, 27);
   name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   name.Custom = "";
-  tgambar& answers = testing::PlaceGridObject(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 20);
+  PlacedObject& answers = testing::PlaceGridObject(doc, otAnswer, "J1", 22 * g, 6 * g, 6, 20);
   answers.ObjectText = "ABCDE";
   answers.Horizontal = true;
   answers.Number = 1;

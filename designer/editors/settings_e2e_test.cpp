@@ -25,7 +25,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/editors/languagewindows.h"
 #include "designer/editors/settingsinstall.h"
 #include "designer/editors/settingswindows.h"
@@ -78,7 +78,7 @@ void Choose(QComboBox* box, const QString& text) {
   emit box->activated(i);
 }
 
-void PickKey(Tglobal_edit& extras, const QString& name) {
+void PickKey(ExtrasEditorWindow& extras, const QString& name) {
   WhenShown([&extras, name](QWidget*) {
     QListWidget* lv = extras.Pilihan->LV;
     extras.Pilihan->LVClick(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
@@ -86,7 +86,7 @@ void PickKey(Tglobal_edit& extras, const QString& name) {
   QTest::mouseClick(extras.Add, Qt::LeftButton);
 }
 
-int LineOf(const Tglobal_edit& extras, const std::string& key) {
+int LineOf(const ExtrasEditorWindow& extras, const std::string& key) {
   const std::vector<ExtrasGridLine> lines = extras.State.Lines();
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].Key == key) return static_cast<int>(i);
@@ -114,13 +114,13 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
   const fs::path tpl = dir / "exam.qvr";
   std::vector<std::string> messages;
   {
-    TForm1 form(home, home, "qvrE");
+    DesignerWindow form(home, home, "qvrE");
     form.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.New1Clicktb(false);
     const SettingsWindowParts parts = InstallSettingsWindows(form);
-    TOpsi& opsi = *parts.Opsi;
+    SheetOptionsWindow& opsi = *parts.Opsi;
     DesignerState& st = form.State;
     parts.Options1->trigger();
     ASSERT_TRUE(opsi.isVisible());
@@ -202,7 +202,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     // Extras rows added in the editor, saved and opened again.
     parts.Options1->trigger();
     QTest::mouseClick(opsi.SpeedButton1, Qt::LeftButton);
-    Tglobal_edit& extras = *parts.global_edit;
+    ExtrasEditorWindow& extras = *parts.global_edit;
     ASSERT_TRUE(extras.isVisible());
     // The first save added the rows the extractor needs; the new ones follow them.
     PickKey(extras, "vmr1");
@@ -240,7 +240,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     WriteLinesAtomic(home / "Language" / "fixture.txt",
                      {"File=Berkas", "Options ...=Pilihan", "Grid Size=Ukuran Grid"});
     WhenShown([&parts](QWidget*) {
-      TLanguage& language = *parts.Language;
+      LanguageDialog& language = *parts.Language;
       language.ListBox1->setCurrentRow(
           language.ListBox1->row(language.ListBox1->findItems("fixture", Qt::MatchExactly).front()));
       QTest::mouseClick(language.OK1, Qt::LeftButton);
@@ -253,7 +253,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
 
   // The next start speaks the chosen language.
   {
-    TForm1 form(home, home, "qvrE");
+    DesignerWindow form(home, home, "qvrE");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const SettingsWindowParts parts = InstallSettingsWindows(form);

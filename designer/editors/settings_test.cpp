@@ -30,10 +30,10 @@ fs::path FreshDir(const std::string& name) {
 // A designer with an open, empty design at 100 %.
 struct Designer {
   DesignerState st;
-  OpsiState opsi{st};
-  GlobalEditState extras{st};
+  SheetOptionsState opsi{st};
+  ExtrasEditorState extras{st};
   Designer() {
-    st.Design.PictureStore.ResetPictures();
+    st.Design.Pictures.ResetPictures();
     st.Design.ResetZoom();
     st.Design.ApplyPageLayout(0, "test");
     st.DesignOpen = true;
@@ -224,7 +224,7 @@ TEST(SheetOptions, RefusedGridTextLeavesTheFileAsItWas) {
 // ---------------------------------------------------------------------------------------
 // Extras editor
 
-std::vector<std::string> Keys(const GlobalEditState& e) {
+std::vector<std::string> Keys(const ExtrasEditorState& e) {
   std::vector<std::string> keys;
   for (const ExtrasGridLine& l : e.Lines()) keys.push_back(l.Key + "|" + l.Value + "|" + l.Mark);
   return keys;
@@ -335,9 +335,9 @@ TEST(ExtrasEditor, NamesTypedUnderOtherAreRefusedWhenTheyWouldBreakTheFile) {
       {"PageType", false}, {"pagetype", false}, {"Element", false}, {"VMR1", false},
       {"mykey", true},    {"my_key2", true}};
   for (const auto& [name, taken] : cases)
-    EXPECT_EQ(GlobalEditState::RefuseOtherKey(name, extras).empty(), taken) << name;
-  EXPECT_EQ(GlobalEditState::PilihanNames().size(), 30u);
-  EXPECT_EQ(GlobalEditState::PilihanNames().back(), "<OTHER>");
+    EXPECT_EQ(ExtrasEditorState::RefuseOtherKey(name, extras).empty(), taken) << name;
+  EXPECT_EQ(ExtrasEditorState::PilihanNames().size(), 30u);
+  EXPECT_EQ(ExtrasEditorState::PilihanNames().back(), "<OTHER>");
 }
 
 TEST(ExtrasEditor, ClosingMakesAnUndoStepOnlyWhenSomethingChanged) {
@@ -358,9 +358,9 @@ TEST(ExtrasEditor, RefusedNameOrSizeLeavesTheRowsAndThePage) {
   Designer d;
   d.st.Design.Extras.LoadExtras({{"vmr1", "1"}});
   std::vector<std::string> messages;
-  Tglobal_edit editor(d.st, nullptr);
+  ExtrasEditorWindow editor(d.st, nullptr);
   editor.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
-  TPilihan& picker = *editor.Pilihan;
+  ExtrasKeyPicker& picker = *editor.Pilihan;
   std::string typed;
   picker.AskOtherName = [&](std::string& name) {
     name = typed;
@@ -380,7 +380,7 @@ TEST(ExtrasEditor, RefusedNameOrSizeLeavesTheRowsAndThePage) {
   EXPECT_EQ(picker.Field, "mykey");
 
   // The Custom Size dialog takes whole numbers above 0 only.
-  TCustomWilayah custom(nullptr);
+  CustomSizeDialog custom(nullptr);
   custom.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
   for (const auto& [w, h] : {std::pair{"abc", "900"}, {"600", "9.5"}, {"0", "900"}}) {
     custom.Edit1->setText(w);

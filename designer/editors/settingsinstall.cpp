@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/editors/help.h"
 #include "designer/editors/languagewindows.h"
 #include "designer/editors/settingswindows.h"
@@ -21,28 +21,28 @@ namespace {
 class SettingsHolder : public QObject {
  public:
   explicit SettingsHolder(QObject* parent) : QObject(parent) { setObjectName("SettingsHolder"); }
-  THelpCHM Help;
+  HelpLauncher Help;
   SettingsWindowParts Parts;
 };
 
-QMenu* MenuTitled(TForm1& form, const QString& title) {
+QMenu* MenuTitled(DesignerWindow& form, const QString& title) {
   for (QAction* a : form.menuBar()->actions())
     if (a->menu() && a->text() == title) return a->menu();
   return nullptr;
 }
 
-void RepaintObjects(TForm1& form, bool (*which)(int type)) {
+void RepaintObjects(DesignerWindow& form, bool (*which)(int type)) {
   form.SyncRenderer();
   DesignerState& st = form.State;
   for (int i = 0; i < st.ObjectCount(); ++i) {
-    const tgambar* o = st.ObjectAt(i);
+    const PlacedObject* o = st.ObjectAt(i);
     if (o && which(o->ObjectType) && st.RepaintObject) st.RepaintObject(i);
   }
 }
 
 }  // namespace
 
-SettingsWindowParts InstallSettingsWindows(TForm1& form) {
+SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
   if (auto* holder = form.findChild<SettingsHolder*>("SettingsHolder", Qt::FindDirectChildrenOnly))
     return holder->Parts;
   auto* holder = new SettingsHolder(&form);
@@ -52,16 +52,16 @@ SettingsWindowParts InstallSettingsWindows(TForm1& form) {
     if (form.ShowMessage) form.ShowMessage(text);
   };
 
-  parts.Language = new TLanguage(st.DesignerFolder, &form);
-  parts.Opsi = new TOpsi(st, &form);
-  parts.global_edit = new Tglobal_edit(st, &form);
-  parts.CustomWilayah = new TCustomWilayah(&form);
+  parts.Language = new LanguageDialog(st.DesignerFolder, &form);
+  parts.Opsi = new SheetOptionsWindow(st, &form);
+  parts.global_edit = new ExtrasEditorWindow(st, &form);
+  parts.CustomWilayah = new CustomSizeDialog(&form);
   parts.HelpCHM = &holder->Help;
-  TOpsi* opsi = parts.Opsi;
-  Tglobal_edit* extras = parts.global_edit;
-  TCustomWilayah* custom = parts.CustomWilayah;
+  SheetOptionsWindow* opsi = parts.Opsi;
+  ExtrasEditorWindow* extras = parts.global_edit;
+  CustomSizeDialog* custom = parts.CustomWilayah;
 
-  OpsiHooks& hooks = opsi->State.Hooks;
+  SheetOptionsHooks& hooks = opsi->State.Hooks;
   hooks.ApplyZoom = [&form] { form.ApplyZoom(); };
   hooks.RedrawPage = [&form] {
     form.SyncRenderer();
@@ -94,8 +94,8 @@ SettingsWindowParts InstallSettingsWindows(TForm1& form) {
   };
 
   // A design replaced by undo or redo: the editor closes, the Options show its settings.
-  QPointer<TOpsi> opsiAlive(opsi);
-  QPointer<Tglobal_edit> extrasAlive(extras);
+  QPointer<SheetOptionsWindow> opsiAlive(opsi);
+  QPointer<ExtrasEditorWindow> extrasAlive(extras);
   auto replaced = st.DesignReplaced;
   st.DesignReplaced = [replaced, opsiAlive, extrasAlive] {
     if (replaced) replaced();
@@ -111,7 +111,7 @@ SettingsWindowParts InstallSettingsWindows(TForm1& form) {
     if (extrasAlive && extrasAlive->isVisible()) extrasAlive->ShowRows();
   });
 
-  THelpCHM& help = holder->Help;
+  HelpLauncher& help = holder->Help;
   help.ShowMessage = message;
 
   if (QMenu* setting = MenuTitled(form, "&Setting")) {
@@ -128,7 +128,7 @@ SettingsWindowParts InstallSettingsWindows(TForm1& form) {
     for (qsizetype i = 0; i + 1 < actions.size(); ++i)
       if (actions[i] == form.ExecuteqvrX1) before = actions[i + 1];
     file->insertAction(before, parts.Language1);
-    TLanguage* language = parts.Language;
+    LanguageDialog* language = parts.Language;
     QObject::connect(parts.Language1, &QAction::triggered, language, [language] { language->ShowDialog(); });
   }
   if (QMenu* helpMenu = MenuTitled(form, "Help")) {
@@ -140,7 +140,7 @@ SettingsWindowParts InstallSettingsWindows(TForm1& form) {
   return parts;
 }
 
-void RemoveSettingsWindows(TForm1& form) {
+void RemoveSettingsWindows(DesignerWindow& form) {
   auto* holder = form.findChild<SettingsHolder*>("SettingsHolder", Qt::FindDirectChildrenOnly);
   if (!holder) return;
   form.State.AskCustomSize = nullptr;
@@ -152,7 +152,7 @@ void RemoveSettingsWindows(TForm1& form) {
   delete holder;
 }
 
-void SettingsFirstActivation(TForm1& form) {
+void SettingsFirstActivation(DesignerWindow& form) {
   const SettingsWindowParts parts = InstallSettingsWindows(form);
   parts.Opsi->State.SetPageTypeList();
   parts.Opsi->ShowSettings();

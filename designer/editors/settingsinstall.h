@@ -7,30 +7,30 @@ class QAction;
 
 namespace qvr {
 
-class TCustomWilayah;
-class TForm1;
-class THelpCHM;
-class TLanguage;
-class TOpsi;
-class Tglobal_edit;
+class CustomSizeDialog;
+class DesignerWindow;
+class HelpLauncher;
+class LanguageDialog;
+class SheetOptionsWindow;
+class ExtrasEditorWindow;
 
 struct SettingsWindowParts {
-  TOpsi* Opsi = nullptr;
-  Tglobal_edit* global_edit = nullptr;
-  TCustomWilayah* CustomWilayah = nullptr;
-  TLanguage* Language = nullptr;
-  THelpCHM* HelpCHM = nullptr;
+  SheetOptionsWindow* Opsi = nullptr;
+  ExtrasEditorWindow* global_edit = nullptr;
+  CustomSizeDialog* CustomWilayah = nullptr;
+  LanguageDialog* Language = nullptr;
+  HelpLauncher* HelpCHM = nullptr;
   QAction* Options1 = nullptr;
   QAction* Language1 = nullptr;
   QAction* Contents1 = nullptr;
 };
 
 // Creates the windows (owned by the main window) once; later calls return the same ones.
-SettingsWindowParts InstallSettingsWindows(TForm1& form);
+SettingsWindowParts InstallSettingsWindows(DesignerWindow& form);
 // Deletes the windows before the main window's state goes (the untranslated list is written).
-void RemoveSettingsWindows(TForm1& form);
+void RemoveSettingsWindows(DesignerWindow& form);
 // The main window's first activation: the final page-type list, then every caption of the
 // designer in the chosen language.
-void SettingsFirstActivation(TForm1& form);
+void SettingsFirstActivation(DesignerWindow& form);
 
 }  // namespace qvr

@@ -96,7 +96,7 @@ QButtonGroup* Radios(const char* name, const char* caption, const std::vector<st
 // ---------------------------------------------------------------------------------------
 // Colour box
 
-TColorBox::TColorBox(const char* name, int defaultColour, QWidget* parent) : QComboBox(parent) {
+ColourBox::ColourBox(const char* name, int defaultColour, QWidget* parent) : QComboBox(parent) {
   setObjectName(name);
   for (const NamedColour& c : kColours) {
     QPixmap swatch(14, 14);
@@ -116,7 +116,7 @@ TColorBox::TColorBox(const char* name, int defaultColour, QWidget* parent) : QCo
   connect(this, &QComboBox::activated, this, [this](int index) { Chosen(index); });
 }
 
-void TColorBox::SetColour(int colour) {
+void ColourBox::SetColour(int colour) {
   const QSignalBlocker block(this);
   colour_ = colour;
   int at = -1;
@@ -135,7 +135,7 @@ void TColorBox::SetColour(int colour) {
   setCurrentIndex(at);
 }
 
-void TColorBox::Chosen(int index) {
+void ColourBox::Chosen(int index) {
   int colour = itemData(index).toInt();
   if (colour < 0) {
     colour = colour_;
@@ -151,7 +151,7 @@ void TColorBox::Chosen(int index) {
 // ---------------------------------------------------------------------------------------
 // Options window
 
-TOpsi::TOpsi(DesignerState& state, QWidget* parent)
+SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), State(state) {
   setObjectName("Opsi");
   setWindowTitle("Options");
@@ -201,7 +201,7 @@ TOpsi::TOpsi(DesignerState& state, QWidget* parent)
   sbubah->setToolTip("Change Display");
   gridLayout->addWidget(sbubah, 0, 2);
   gridLayout->addWidget(Label("LabelGridColor", "Grid Color", grid), 1, 0);
-  ColorBox1 = new TColorBox("ColorBox1", 0xC0DCC0, grid);
+  ColorBox1 = new ColourBox("ColorBox1", 0xC0DCC0, grid);
   gridLayout->addWidget(ColorBox1, 1, 1, 1, 2);
   gridLayout->addWidget(Label("LabelNumberSize", "Number Size", grid), 2, 0);
   SpinSize_number = Spin("SpinSize_number", 4, 12, grid);
@@ -237,10 +237,10 @@ TOpsi::TOpsi(DesignerState& state, QWidget* parent)
   QWidget* colours = page("TabBiColors", "Bi-Colors");
   auto* colourLayout = new QGridLayout(colours);
   colourLayout->addWidget(Label("LabelColorPrint", "Color Print", colours), 0, 0);
-  ColorBox3 = new TColorBox("ColorBox3", ColorRed, colours);
+  ColorBox3 = new ColourBox("ColorBox3", ColorRed, colours);
   colourLayout->addWidget(ColorBox3, 0, 1);
   colourLayout->addWidget(Label("LabelZebraColor", "Zebra Color", colours), 1, 0);
-  ColorZebra = new TColorBox("ColorZebra", 15978979, colours);
+  ColorZebra = new ColourBox("ColorZebra", 15978979, colours);
   colourLayout->addWidget(ColorZebra, 1, 1);
   CheckZebra = Check("CheckZebra", "CheckZebra", colours);
   colourLayout->addWidget(CheckZebra, 2, 0, 1, 2);
@@ -248,7 +248,7 @@ TOpsi::TOpsi(DesignerState& state, QWidget* parent)
   colourLayout->addWidget(isblacktitle, 3, 0, 1, 2);
   auto* color1 = Label("LabelColor1", "Color1", colours);
   colourLayout->addWidget(color1, 4, 0);
-  ColorBox2 = new TColorBox("ColorBox2", ColorBlack, colours);
+  ColorBox2 = new ColourBox("ColorBox2", ColorBlack, colours);
   colourLayout->addWidget(ColorBox2, 4, 1);
   color1->hide();
   ColorBox2->hide();
@@ -319,17 +319,17 @@ TOpsi::TOpsi(DesignerState& state, QWidget* parent)
   };
   connect(cBRadius, &QComboBox::activated, this, [padding](int) { padding(); });
   connect(cBRadius->lineEdit(), &QLineEdit::editingFinished, this, padding);
-  auto check = [this, live](QCheckBox* box, void (OpsiState::*handler)(bool)) {
+  auto check = [this, live](QCheckBox* box, void (SheetOptionsState::*handler)(bool)) {
     connect(box, &QCheckBox::toggled, this, [this, live, handler](bool on) {
       if (live()) (State.*handler)(on);
     });
   };
-  check(Transparansi, &OpsiState::TransparansiClick);
-  check(CheckFooter, &OpsiState::CheckFooterClick);
-  check(StrongBorder, &OpsiState::StrongBorderClick);
-  check(MarkerBox1, &OpsiState::MarkerBox1Click);
-  check(ishp_printer, &OpsiState::ishp_printerClick);
-  check(isblacktitle, &OpsiState::isblacktitleClick);
+  check(Transparansi, &SheetOptionsState::TransparansiClick);
+  check(CheckFooter, &SheetOptionsState::CheckFooterClick);
+  check(StrongBorder, &SheetOptionsState::StrongBorderClick);
+  check(MarkerBox1, &SheetOptionsState::MarkerBox1Click);
+  check(ishp_printer, &SheetOptionsState::ishp_printerClick);
+  check(isblacktitle, &SheetOptionsState::isblacktitleClick);
   connect(CheckZebra, &QCheckBox::toggled, this, [this, live](bool on) {
     if (!live()) return;
     State.CheckZebraClick(on);
@@ -365,7 +365,7 @@ TOpsi::TOpsi(DesignerState& state, QWidget* parent)
   ShowSettings();
 }
 
-void TOpsi::cbSNAPEntered() {
+void SheetOptionsWindow::cbSNAPEntered() {
   if (showing_) return;
   const std::string typed = cbSNAP->currentText().toStdString();
   const std::optional<std::string> shown = State.cbSNAPChange(typed);
@@ -374,7 +374,7 @@ void TOpsi::cbSNAPEntered() {
   cbSNAP->setEditText(Q(text));
 }
 
-void TOpsi::ShowSettings() {
+void SheetOptionsWindow::ShowSettings() {
   showing_ = true;
   const SheetSettings& s = State.Opsi();
   {
@@ -417,7 +417,7 @@ void TOpsi::ShowSettings() {
   showing_ = false;
 }
 
-void TOpsi::ShowOptions() {
+void SheetOptionsWindow::ShowOptions() {
   State.ShowOptions();
   ShowSettings();
   show();
@@ -425,13 +425,13 @@ void TOpsi::ShowOptions() {
   activateWindow();
 }
 
-void TOpsi::showEvent(QShowEvent* e) {
+void SheetOptionsWindow::showEvent(QShowEvent* e) {
   State.Visible = true;
   ShowSettings();
   QDialog::showEvent(e);
 }
 
-void TOpsi::hideEvent(QHideEvent* e) {
+void SheetOptionsWindow::hideEvent(QHideEvent* e) {
   State.Visible = false;
   QDialog::hideEvent(e);
 }
@@ -439,14 +439,14 @@ void TOpsi::hideEvent(QHideEvent* e) {
 // ---------------------------------------------------------------------------------------
 // Name picker
 
-TPilihan::TPilihan(QWidget* parent) : QDialog(parent, Qt::Popup) {
+ExtrasKeyPicker::ExtrasKeyPicker(QWidget* parent) : QDialog(parent, Qt::Popup) {
   setObjectName("Pilihan");
   setStyleSheet("QDialog { background: silver; }");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   LV = new QListWidget(this);
   LV->setObjectName("LV");
-  for (const std::string& name : GlobalEditState::PilihanNames()) LV->addItem(Q(name));
+  for (const std::string& name : ExtrasEditorState::PilihanNames()) LV->addItem(Q(name));
   layout->addWidget(LV, 1);
   Cancel = new QPushButton("Cancel", this);
   Cancel->setObjectName("Cancel");
@@ -467,7 +467,7 @@ TPilihan::TPilihan(QWidget* parent) : QDialog(parent, Qt::Popup) {
   });
 }
 
-void TPilihan::LVClick(int i) {
+void ExtrasKeyPicker::LVClick(int i) {
   if (i < 0 || i >= LV->count()) return;
   const std::string name = LV->item(i)->text().toStdString();
   if (name != "<OTHER>") {
@@ -488,7 +488,7 @@ void TPilihan::LVClick(int i) {
   accept();
 }
 
-std::string TPilihan::PickName() {
+std::string ExtrasKeyPicker::PickName() {
   Field.clear();
   exec();
   return Field;
@@ -497,7 +497,7 @@ std::string TPilihan::PickName() {
 // ---------------------------------------------------------------------------------------
 // Custom Size
 
-TCustomWilayah::TCustomWilayah(QWidget* parent) : QDialog(parent) {
+CustomSizeDialog::CustomSizeDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("CustomWilayah");
   setWindowTitle("Custom Size");
   auto* grid = new QGridLayout(this);
@@ -521,14 +521,14 @@ TCustomWilayah::TCustomWilayah(QWidget* parent) : QDialog(parent) {
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TCustomWilayah::AskSize(int width, int height) {
+void CustomSizeDialog::AskSize(int width, int height) {
   OK = false;
   Edit1->setText(QString::number(width));
   Edit2->setText(QString::number(height));
   exec();
 }
 
-void TCustomWilayah::OKClick() {
+void CustomSizeDialog::OKClick() {
   int w = 0, h = 0;
   const bool ok = TryParseInt(Trim(Edit1->text().toStdString()), w) &&
                   TryParseInt(Trim(Edit2->text().toStdString()), h) && w > 0 && h > 0;
@@ -546,7 +546,7 @@ void TCustomWilayah::OKClick() {
 // ---------------------------------------------------------------------------------------
 // Extras editor
 
-Tglobal_edit::Tglobal_edit(DesignerState& state, QWidget* parent)
+ExtrasEditorWindow::ExtrasEditorWindow(DesignerState& state, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), State(state) {
   setObjectName("global_edit");
   setWindowTitle("Extras Edit");
@@ -564,7 +564,7 @@ Tglobal_edit::Tglobal_edit(DesignerState& state, QWidget* parent)
   sg->setColumnCount(3);
   sg->horizontalHeader()->hide();
   sg->verticalHeader()->hide();
-  sg->verticalHeader()->setDefaultSectionSize(GlobalEditState::RowHeight);
+  sg->verticalHeader()->setDefaultSectionSize(ExtrasEditorState::RowHeight);
   sg->setColumnWidth(0, 120);
   sg->setColumnWidth(1, 120);
   sg->setColumnHidden(2, true);  // the mark column is never seen
@@ -592,9 +592,9 @@ Tglobal_edit::Tglobal_edit(DesignerState& state, QWidget* parent)
   cb1->setObjectName("cb1");
   cb1->setFont(tahoma);
   cb1->hide();
-  Pilihan = new TPilihan(this);
+  Pilihan = new ExtrasKeyPicker(this);
   Pilihan->RefuseName = [this](const std::string& name) {
-    return GlobalEditState::RefuseOtherKey(name, State.Extras());
+    return ExtrasEditorState::RefuseOtherKey(name, State.Extras());
   };
   Pilihan->ShowMessage = [this](const std::string& text) {
     if (ShowMessage) ShowMessage(text);
@@ -624,7 +624,7 @@ Tglobal_edit::Tglobal_edit(DesignerState& state, QWidget* parent)
   resize(260, State.LoadedHeight());
 }
 
-void Tglobal_edit::ShowRows() {
+void ExtrasEditorWindow::ShowRows() {
   filling_ = true;
   const std::vector<ExtrasGridLine> lines = State.Lines();
   sg->setRowCount(static_cast<int>(lines.size()));
@@ -641,7 +641,7 @@ void Tglobal_edit::ShowRows() {
   filling_ = false;
 }
 
-void Tglobal_edit::OpenFromOptions() {
+void ExtrasEditorWindow::OpenFromOptions() {
   State.OpenFromOptions();
   ShowRows();
   resize(width(), State.OpenedHeight());
@@ -649,12 +649,12 @@ void Tglobal_edit::OpenFromOptions() {
   raise();
 }
 
-void Tglobal_edit::HideEditors() {
+void ExtrasEditorWindow::HideEditors() {
   SpinEdit1->hide();
   cb1->hide();
 }
 
-void Tglobal_edit::sgMouseDown(int line, int column) {
+void ExtrasEditorWindow::sgMouseDown(int line, int column) {
   HideEditors();
   if (column == 0)
     ChooseNewKey();
@@ -662,7 +662,7 @@ void Tglobal_edit::sgMouseDown(int line, int column) {
     EditValueCell(line);
 }
 
-void Tglobal_edit::ChooseNewKey() {
+void ExtrasEditorWindow::ChooseNewKey() {
   // The picker stands beside the keys, moved up when it would pass the screen's bottom.
   int top = geometry().top() + sg->geometry().top() + 1;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -678,7 +678,7 @@ void Tglobal_edit::ChooseNewKey() {
   }
 }
 
-void Tglobal_edit::PlaceOver(QWidget* editor, int line) {
+void ExtrasEditorWindow::PlaceOver(QWidget* editor, int line) {
   const QRect cell = sg->visualRect(sg->model()->index(line, 1));
   editor->setGeometry(cell);
   editor->show();
@@ -686,7 +686,7 @@ void Tglobal_edit::PlaceOver(QWidget* editor, int line) {
   editor->setFocus();
 }
 
-void Tglobal_edit::EditValueCell(int line) {
+void ExtrasEditorWindow::EditValueCell(int line) {
   const ExtrasValueEdit edit = State.EditValueCell(line);
   ShowRows();
   editLine_ = edit.Line;
@@ -714,13 +714,13 @@ void Tglobal_edit::EditValueCell(int line) {
   }
 }
 
-void Tglobal_edit::SpinEdit1Change(int value) {
+void ExtrasEditorWindow::SpinEdit1Change(int value) {
   if (editLine_ < 0) return;
   State.SetValue(editLine_, std::to_string(value));
   ShowRows();
 }
 
-void Tglobal_edit::DeleteClick() {
+void ExtrasEditorWindow::DeleteClick() {
   HideEditors();
   const int line = sg->currentRow();
   State.DeleteLine(line < 0 ? 0 : line);
@@ -728,13 +728,13 @@ void Tglobal_edit::DeleteClick() {
   resize(width(), State.EditedHeight());
 }
 
-void Tglobal_edit::SpeedButton1Click() {
+void ExtrasEditorWindow::SpeedButton1Click() {
   HideEditors();
   hide();
   State.CloseEditor();
 }
 
-void Tglobal_edit::closeEvent(QCloseEvent* e) {
+void ExtrasEditorWindow::closeEvent(QCloseEvent* e) {
   // The close box ends the editing as "Close" does.
   HideEditors();
   State.CloseEditor();

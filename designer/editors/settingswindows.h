@@ -1,7 +1,7 @@
 #pragma once
-// The windows of the sheet settings: the Options window (TOpsi), the Extras editor
-// (Tglobal_edit) with its name picker (TPilihan), and the "Custom Size" dialog
-// (TCustomWilayah). Each shows and edits its plain state; the handlers live there.
+// The windows of the sheet settings: the Options window (formerly TOpsi), the Extras editor
+// (formerly Tglobal_edit) with its name picker (formerly TPilihan), the colour combo box
+// (formerly TColorBox), and the "Custom Size" dialog (formerly TCustomWilayah). Each shows and edits its plain state; the handlers live there.
 #include <QComboBox>
 #include <QDialog>
 
@@ -27,9 +27,9 @@ namespace qvr {
 
 // A colour box: named colours, the box's default colour and "Custom ..." (the colour
 // dialog). Colours are colour numbers (red in the low byte).
-class TColorBox : public QComboBox {
+class ColourBox : public QComboBox {
  public:
-  TColorBox(const char* name, int defaultColour, QWidget* parent);
+  ColourBox(const char* name, int defaultColour, QWidget* parent);
   int Colour() const { return colour_; }
   // Shows the colour, adding it to the list when it is not a named one.
   void SetColour(int colour);
@@ -44,18 +44,18 @@ class TColorBox : public QComboBox {
   int last_ = 0;
 };
 
-class TOpsi : public QDialog {
+class SheetOptionsWindow : public QDialog {
  public:
-  TOpsi(DesignerState& state, QWidget* parent);
+  SheetOptionsWindow(DesignerState& state, QWidget* parent);
 
-  OpsiState State;
+  SheetOptionsState State;
   QTabWidget* PageControl1 = nullptr;
   // Key ID
   QLineEdit* Edit1 = nullptr;
   QComboBox* JenisLembar_PageType = nullptr;
   // Grid
   QComboBox* cbSNAP = nullptr;
-  TColorBox* ColorBox1 = nullptr;
+  ColourBox* ColorBox1 = nullptr;
   QSpinBox* SpinSize_number = nullptr;
   QSpinBox* PageNumberSpinEdit1 = nullptr;
   QComboBox* cBRadius = nullptr;
@@ -69,11 +69,11 @@ class TOpsi : public QDialog {
   // Paper (hidden)
   QButtonGroup* RGO = nullptr;
   // Bi-Colors
-  TColorBox* ColorBox3 = nullptr;
-  TColorBox* ColorZebra = nullptr;
+  ColourBox* ColorBox3 = nullptr;
+  ColourBox* ColorZebra = nullptr;
   QCheckBox* CheckZebra = nullptr;
   QCheckBox* isblacktitle = nullptr;
-  TColorBox* ColorBox2 = nullptr;
+  ColourBox* ColorBox2 = nullptr;
   // Region
   QComboBox* UkuranKertas = nullptr;
   QButtonGroup* RadioSize = nullptr;
@@ -102,9 +102,9 @@ class TOpsi : public QDialog {
   bool showing_ = false;  // the controls are being filled: no handler runs
 };
 
-class TPilihan : public QDialog {
+class ExtrasKeyPicker : public QDialog {
  public:
-  explicit TPilihan(QWidget* parent);
+  explicit ExtrasKeyPicker(QWidget* parent);
   QListWidget* LV = nullptr;
   QPushButton* Cancel = nullptr;
   std::string Field;  // the picked name
@@ -120,9 +120,9 @@ class TPilihan : public QDialog {
   void LVClick(int i);
 };
 
-class TCustomWilayah : public QDialog {
+class CustomSizeDialog : public QDialog {
  public:
-  explicit TCustomWilayah(QWidget* parent);
+  explicit CustomSizeDialog(QWidget* parent);
   QLineEdit* Edit1 = nullptr;  // "Width"
   QLineEdit* Edit2 = nullptr;  // "Height"
   QPushButton* OKButton = nullptr;
@@ -136,11 +136,11 @@ class TCustomWilayah : public QDialog {
   void OKClick();
 };
 
-class Tglobal_edit : public QDialog {
+class ExtrasEditorWindow : public QDialog {
  public:
-  Tglobal_edit(DesignerState& state, QWidget* parent);
+  ExtrasEditorWindow(DesignerState& state, QWidget* parent);
 
-  GlobalEditState State;
+  ExtrasEditorState State;
   QLabel* Header = nullptr;
   QTableWidget* sg = nullptr;
   QSpinBox* SpinEdit1 = nullptr;
@@ -148,7 +148,7 @@ class Tglobal_edit : public QDialog {
   QPushButton* SpeedButton1 = nullptr;  // "Close"
   QPushButton* Delete = nullptr;        // "--"
   QPushButton* Add = nullptr;           // "+"
-  TPilihan* Pilihan = nullptr;
+  ExtrasKeyPicker* Pilihan = nullptr;
   std::function<void(const std::string&)> ShowMessage;
 
   // The grid shows the rows as they are now.

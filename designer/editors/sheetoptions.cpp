@@ -40,35 +40,35 @@ const std::vector<std::string>& InitialPageTypeItems() {
   return items;
 }
 
-void OpsiState::ShowOptions() {
+void SheetOptionsState::ShowOptions() {
   Opsi().StrongBorder = S.StrongBorderDefault;
   Visible = true;
 }
 
-void OpsiState::SetPageTypeList() { PageTypeList = PageTypeItems(); }
+void SheetOptionsState::SetPageTypeList() { PageTypeList = PageTypeItems(); }
 
-void OpsiState::LogOptionChange(const std::string& label) {
+void SheetOptionsState::LogOptionChange(const std::string& label) {
   if (!Visible) return;
   S.TakeSnapshot("-" + label);
 }
 
-void OpsiState::UserChanged() {
+void SheetOptionsState::UserChanged() {
   if (Visible) S.Design.Modified = true;
 }
 
-void OpsiState::Edit1Change(const std::string& text) {
+void SheetOptionsState::Edit1Change(const std::string& text) {
   Opsi().Edit1 = text;
   UserChanged();
 }
 
-void OpsiState::JenisLembar_PageTypeChange(int index) {
+void SheetOptionsState::JenisLembar_PageTypeChange(int index) {
   Opsi().JenisLembar_PageType = index;
   Opsi().PageTypeChanged();
   UserChanged();
   LogOptionChange("PageType ");
 }
 
-std::optional<std::string> OpsiState::cbSNAPChange(const std::string& text) {
+std::optional<std::string> SheetOptionsState::cbSNAPChange(const std::string& text) {
   const std::string t = Trim(text);
   if (t.empty()) return std::nullopt;
   int v = ParseIntDef(t, 0);
@@ -80,12 +80,12 @@ std::optional<std::string> OpsiState::cbSNAPChange(const std::string& text) {
   return Opsi().cbSNAP;
 }
 
-std::string OpsiState::cbSNAPLeftEmpty() {
+std::string SheetOptionsState::cbSNAPLeftEmpty() {
   if (Hooks.ShowMessage) Hooks.ShowMessage("SNAP null");
   return Opsi().cbSNAP;
 }
 
-void OpsiState::sbubahClick() {
+void SheetOptionsState::sbubahClick() {
   // The page first, then the zoom takes the new grid, and only then is the form size
   // (the page less two grid cells) stored.
   S.Design.ApplyPageLayout(Opsi().UkuranKertas, "opsi.sbubah");
@@ -96,24 +96,24 @@ void OpsiState::sbubahClick() {
   LogOptionChange("Opsi");
 }
 
-void OpsiState::ColorBox1Change(int colour) {
+void SheetOptionsState::ColorBox1Change(int colour) {
   Opsi().ColorBox1 = colour;
   UserChanged();
   if (Hooks.RedrawPage) Hooks.RedrawPage();
   LogOptionChange("GirdColor ");
 }
 
-void OpsiState::SpinSize_numberChange(int value) {
+void SheetOptionsState::SpinSize_numberChange(int value) {
   Opsi().SpinSize_number = value;
   UserChanged();
 }
 
-void OpsiState::PageNumberSpinEdit1Change(int value) {
+void SheetOptionsState::PageNumberSpinEdit1Change(int value) {
   Opsi().PageNumberSpinEdit1 = value;
   UserChanged();
 }
 
-void OpsiState::cBRadiusChange(const std::string& text) {
+void SheetOptionsState::cBRadiusChange(const std::string& text) {
   Opsi().cBRadius = text;
   // The padding is kept in the Extras row of that name, so it is saved with the design and
   // an older row read from the file cannot bring the old padding back.
@@ -128,40 +128,40 @@ void OpsiState::cBRadiusChange(const std::string& text) {
   LogOptionChange("Opsi");
 }
 
-void OpsiState::TransparansiClick(bool on) {
+void SheetOptionsState::TransparansiClick(bool on) {
   Opsi().Transparansi = on;
   UserChanged();
   RepaintTexts();
   LogOptionChange("Footer");
 }
 
-void OpsiState::CheckFooterClick(bool on) {
+void SheetOptionsState::CheckFooterClick(bool on) {
   Opsi().CheckFooter = on;
   UserChanged();
   RepaintTexts();
   LogOptionChange("Footer");
 }
 
-void OpsiState::StrongBorderClick(bool on) {
+void SheetOptionsState::StrongBorderClick(bool on) {
   Opsi().StrongBorder = on;
   S.StrongBorderDefault = on;
   LogOptionChange("StrongBorder");
 }
 
-void OpsiState::MarkerBox1Click(bool on) {
+void SheetOptionsState::MarkerBox1Click(bool on) {
   Opsi().MarkerBox1 = on;
   UserChanged();
   sbubahClick();
 }
 
-void OpsiState::ishp_printerClick(bool on) { Opsi().ishp_printer = on; }
+void SheetOptionsState::ishp_printerClick(bool on) { Opsi().ishp_printer = on; }
 
-void OpsiState::RGOClick(int index) {
+void SheetOptionsState::RGOClick(int index) {
   Opsi().RGO = index;
   if (Hooks.RedrawPage) Hooks.RedrawPage();
 }
 
-void OpsiState::ColorBox3Change(int colour) {
+void SheetOptionsState::ColorBox3Change(int colour) {
   Opsi().ColorBox3 = colour;
   UserChanged();
   if (!S.DesignOpen) return;
@@ -170,26 +170,26 @@ void OpsiState::ColorBox3Change(int colour) {
   LogOptionChange("ColorPrint");
 }
 
-void OpsiState::ColorZebraChange(int colour) {
+void SheetOptionsState::ColorZebraChange(int colour) {
   Opsi().ColorZebra = colour;
   UserChanged();
   RepaintGrids();
   LogOptionChange("ZebraColor");
 }
 
-void OpsiState::CheckZebraClick(bool on) {
+void SheetOptionsState::CheckZebraClick(bool on) {
   Opsi().CheckZebra = on;
   Opsi().ColorZebraEnabled = on;
   UserChanged();
   RepaintGrids();
 }
 
-void OpsiState::isblacktitleClick(bool on) {
+void SheetOptionsState::isblacktitleClick(bool on) {
   Opsi().isblacktitle = on;
   UserChanged();
 }
 
-void OpsiState::ColorBox2Change(int colour) {
+void SheetOptionsState::ColorBox2Change(int colour) {
   Opsi().ColorBox2 = colour;
   UserChanged();
   if (!S.DesignOpen) return;
@@ -197,7 +197,7 @@ void OpsiState::ColorBox2Change(int colour) {
   RepaintGrids();
 }
 
-void OpsiState::UkuranKertasChange(int index) {
+void SheetOptionsState::UkuranKertasChange(int index) {
   if (index < 0 || index >= static_cast<int>(RegionItems().size())) return;
   Opsi().UkuranKertas = index;
   S.Design.ApplyPageLayout(index, "opsi.UkuranKertas");
@@ -208,7 +208,7 @@ void OpsiState::UkuranKertasChange(int index) {
   LogOptionChange("FormSize " + RegionItems()[static_cast<size_t>(index)]);
 }
 
-void OpsiState::RadioSizeClick(int index) {
+void SheetOptionsState::RadioSizeClick(int index) {
   if (index < 0 || index >= static_cast<int>(FormSizeItems().size())) return;
   Opsi().RadioSize = index;
   UserChanged();
@@ -223,7 +223,7 @@ void OpsiState::RadioSizeClick(int index) {
   LogOptionChange("FormSize " + FormSizeItems()[static_cast<size_t>(index)]);
 }
 
-bool OpsiState::BitBtn1Click() {
+bool SheetOptionsState::BitBtn1Click() {
   Opsi().RadioSize = 4;
   UkuranKertasEnabled = false;
   const bool confirmed = S.AskCustomPageSize();
@@ -236,11 +236,11 @@ bool OpsiState::BitBtn1Click() {
   return confirmed;
 }
 
-void OpsiState::SpinTopMarginChange(int value) { Opsi().SpinTopMargin = value; }
+void SheetOptionsState::SpinTopMarginChange(int value) { Opsi().SpinTopMargin = value; }
 
-void OpsiState::SpinLeftMarginChange(int value) { Opsi().SpinLeftMargin = value; }
+void SheetOptionsState::SpinLeftMarginChange(int value) { Opsi().SpinLeftMargin = value; }
 
-void OpsiState::BroskClick(int index) {
+void SheetOptionsState::BroskClick(int index) {
   Opsi().Brosk = index;
   UserChanged();
 }

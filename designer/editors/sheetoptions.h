@@ -1,5 +1,5 @@
 #pragma once
-// What the Options window (TOpsi) does when one of its controls changes, over the sheet
+// What the Options window does (formerly OpsiState, with its hooks OpsiHooks) when one of its controls changes, over the sheet
 // settings of the design (SheetSettings): the value goes into the settings, the page or the
 // objects are drawn again, and while the window is shown the change becomes an undo step.
 // Runs without a display; the window only calls these handlers.
@@ -32,7 +32,7 @@ const std::vector<std::string>& FormSizeItems();
 const std::vector<std::string>& InitialPageTypeItems();
 
 // What the Options window asks of the main window; empty ones do nothing.
-struct OpsiHooks {
+struct SheetOptionsHooks {
   std::function<void()> ApplyZoom;            // the whole canvas drawn again at the zoom
   std::function<void()> RedrawPage;           // the page bitmap (grid colour)
   std::function<void()> RepaintGridObjects;   // objects with grids of marks
@@ -41,12 +41,12 @@ struct OpsiHooks {
   std::function<void(const std::string&)> ShowMessage;
 };
 
-class OpsiState {
+class SheetOptionsState {
  public:
-  explicit OpsiState(DesignerState& state) : S(state) {}
+  explicit SheetOptionsState(DesignerState& state) : S(state) {}
 
   DesignerState& S;
-  OpsiHooks Hooks;
+  SheetOptionsHooks Hooks;
   // The window is shown: only then is a change an undo step and an unsaved change.
   bool Visible = false;
   bool UkuranKertasEnabled = true;

@@ -115,7 +115,7 @@ TEST(BuiltinTemplates, EachReadsWithTheObjectsAndPageOfItsKind) {
   // Exam (3): four six-digit ID grids; the questionnaire's blocks carry "4321".
   const DesignDocument exam3 = Load(2);
   for (const char* id : {"ID", "ID001", "ID002", "ID003"}) {
-    const tgambar* o = exam3.FindObject(id);
+    const PlacedObject* o = exam3.FindObject(id);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->Cols, 6);
     EXPECT_EQ(o->Rows, 11);

@@ -42,14 +42,14 @@ DesignDocument DesignDocument::EmptyCopy() const {
   return d;
 }
 
-tgambar* DesignDocument::FindObject(std::string_view name) const {
+PlacedObject* DesignDocument::FindObject(std::string_view name) const {
   for (const auto& o : ObjectList)
     if (SameText(o->Name, name)) return o.get();
   return nullptr;
 }
 
-tgambar& DesignDocument::AddNewObject(int type) {
-  auto object = std::make_unique<tgambar>();
+PlacedObject& DesignDocument::AddNewObject(int type) {
+  auto object = std::make_unique<PlacedObject>();
   object->Number = 1;
   object->ObjectType = type;
   ObjectList.push_back(std::move(object));
@@ -145,7 +145,7 @@ bool WriteExtras(DesignWriter& w, DesignDocument& doc) {
   return hasCellWidth;
 }
 
-void WriteObject(DesignWriter& w, const tgambar& o, int screenGrid, bool& hasPictures) {
+void WriteObject(DesignWriter& w, const PlacedObject& o, int screenGrid, bool& hasPictures) {
   w.WriteSection(o.Name);
   w.WriteKeyInt("type", o.ObjectType);
   w.WriteKeyInt("subtype", o.Subtype);
@@ -307,7 +307,7 @@ double ReadReal(const IniFile& ini, std::string_view section, std::string_view k
   return ParseDecimal(ini.ReadString(section, key, "0"), 0.0);
 }
 
-bool ReadFont(const IniFile& ini, std::string_view section, tgambar& o, std::string* error) {
+bool ReadFont(const IniFile& ini, std::string_view section, PlacedObject& o, std::string* error) {
   const std::string text = ini.ReadString(section, "font", "?");
   if (text == "?") return true;
   std::string why;
@@ -330,7 +330,7 @@ int HexDigit(char c) {
 // A picture that cannot be read is left out; the object keeps its name for it.
 void LoadObjectPicture(const IniFile& ini, const std::string& img, DesignDocument& doc,
                        const std::filesystem::path& designFolder) {
-  if (img.empty() || doc.PictureStore.PictureByName(img)) return;
+  if (img.empty() || doc.Pictures.PictureByName(img)) return;
   QImage picture;
   const std::string hex = ini.ReadString(img, "imgdata", "");
   if (!hex.empty() && hex.size() % 2 == 0) {
@@ -346,18 +346,18 @@ void LoadObjectPicture(const IniFile& ini, const std::string& img, DesignDocumen
   }
   std::string path;
   if (picture.isNull() && !designFolder.empty()) {
-    if (const auto found = FindPathNoCase(designFolder / TTheGambar::PictureKey(img))) {
+    if (const auto found = FindPathNoCase(designFolder / PictureStore::PictureKey(img))) {
       path = found->string();
       picture.load(QString::fromStdString(path));
     }
   }
-  if (!picture.isNull()) doc.PictureStore.AddPicture(img, picture, path);
+  if (!picture.isNull()) doc.Pictures.AddPicture(img, picture, path);
 }
 
 bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc,
                 std::string* error, const std::filesystem::path& designFolder, bool snapshot) {
   const std::string_view sec = name;
-  tgambar& o = doc.AddNewObject(0);
+  PlacedObject& o = doc.AddNewObject(0);
   o.Border = false;
   o.Name = name;
   o.DesignTop = ReadInt(ini, sec, "top", 0);
@@ -611,7 +611,7 @@ bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string*
   DesignDocument fresh = doc.EmptyCopy();
   fresh.CurrentDesignPath = path.string();
   fresh.Opsi.CustomInUse = false;
-  fresh.PictureStore.ResetPictures();
+  fresh.Pictures.ResetPictures();
   std::string why;
   if (!ReadDesignText(ini, fresh, &why, path.parent_path())) {
     if (error) *error = "Cannot open " + path.string() + ": " + why;
@@ -634,9 +634,9 @@ bool DoOpenLOG(DesignDocument& doc, const std::vector<std::string>& lines, bool 
   // While a snapshot is rebuilt the stored pictures stay, so picture objects find theirs by
   // name; a template starts from an empty store.
   if (snapshotMode)
-    fresh.PictureStore = doc.PictureStore;
+    fresh.Pictures = doc.Pictures;
   else
-    fresh.PictureStore.ResetPictures();
+    fresh.Pictures.ResetPictures();
   std::string why;
   const std::filesystem::path folder =
       doc.CurrentDesignPath.empty() ? std::filesystem::path()
@@ -660,7 +660,7 @@ bool DoOpenLOG(DesignDocument& doc, const std::vector<std::string>& lines, bool 
       rawTexts.push_back({section, line.substr(eq + 1)});
   }
   for (const auto& [name, text] : rawTexts) {
-    tgambar* o = fresh.FindObject(name);
+    PlacedObject* o = fresh.FindObject(name);
     if (o && (o->ObjectType == otText || o->ObjectType == otTitle)) o->ObjectText = text;
   }
   fresh.CurrentDesignPath = doc.CurrentDesignPath;

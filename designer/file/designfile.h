@@ -17,7 +17,7 @@
 #include "designer/file/extras.h"
 #include "designer/file/sheetsettings.h"
 #include "designer/model/picturestore.h"
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 #include "engine/core/inifile.h"
 
 namespace qvr {
@@ -27,11 +27,11 @@ constexpr int LayerCount = 8;
 // What a design is in the designer, apart from its windows: the objects, the sheet
 // settings, the Extras rows, the layer list and the view values the file depends on.
 struct DesignDocument {
-  TObjectList ObjectList;  // creation order = drawing order = order of the file
+  PlacedObjectList ObjectList;  // creation order = drawing order = order of the file
   SheetSettings Opsi;
   ExtrasGrid Extras;
   std::array<bool, LayerCount> clLayer{true, false, false, false, false, false, false, false};
-  TTheGambar PictureStore;
+  PictureStore Pictures;
 
   int Region = 0;  // 0 full paper, 1 left half, 2 top half, 3 landscape, 4 custom size
   int GridSize = 16;        // grid cell in design pixels (the number in cbSNAP)
@@ -57,9 +57,9 @@ struct DesignDocument {
   DesignDocument EmptyCopy() const;
 
   // The object of that name (ignoring case), or nullptr.
-  tgambar* FindObject(std::string_view name) const;
+  PlacedObject* FindObject(std::string_view name) const;
   // Appends a new object with the values every new object starts from.
-  tgambar& AddNewObject(int type);
+  PlacedObject& AddNewObject(int type);
 
   // The view at 100 %: grid from cbSNAP, screen grid equal to it.
   void ResetZoom();

@@ -139,7 +139,7 @@ TEST(TypeTable, NewObjectsTakeTheirTypesStartingValues) {
       {otPageNumber, 9, 9, 3, 1}, {otPicture, 1, 1, 3, 3}, {otText, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
-    tgambar o;
+    PlacedObject o;
     o.ObjectType = c.type;
     o.Cols = c.cols;
     o.Rows = c.rows;
@@ -152,14 +152,14 @@ TEST(TypeTable, NewObjectsTakeTheirTypesStartingValues) {
     EXPECT_EQ(o.DesignHeight, c.wantRows * 16) << c.type;
     EXPECT_EQ(o.Layer, 3) << c.type;
   }
-  tgambar text;
+  PlacedObject text;
   text.ObjectType = otText;
   text.Border = true;
   ApplyTypeDefaults(text, 16, 0);
   EXPECT_FALSE(text.Border);
   EXPECT_EQ(text.TextAlign, "left");
   EXPECT_EQ(FontToText(8, text.Font), "Calibri;8;0;000");
-  tgambar id;
+  PlacedObject id;
   id.ObjectType = otId;
   ApplyTypeDefaults(id, 16, 0, 2.0);
   EXPECT_EQ(id.ObjectText, "0123456789");
@@ -197,8 +197,8 @@ TEST(DesignFile, WriteReadWriteGivesTheSameBytes) {
   DesignDocument back = OpenOk(dir / "a.qvr");
   ASSERT_EQ(back.ObjectList.size(), doc.ObjectList.size());
   for (size_t i = 0; i < doc.ObjectList.size(); ++i) {
-    const tgambar& a = *doc.ObjectList[i];
-    const tgambar& b = *back.ObjectList[i];
+    const PlacedObject& a = *doc.ObjectList[i];
+    const PlacedObject& b = *back.ObjectList[i];
     EXPECT_EQ(a.Name, b.Name);
     EXPECT_EQ(a.ObjectType, b.ObjectType);
     EXPECT_EQ(a.DesignLeft, b.DesignLeft);
@@ -314,7 +314,7 @@ TEST(DesignFile, ReaderCutsAndDefaults) {
        "cell_width=7,25"});
   DesignDocument doc = OpenOk(p);
   ASSERT_EQ(doc.ObjectList.size(), 6u);
-  const tgambar& j = *doc.ObjectList[0];
+  const PlacedObject& j = *doc.ObjectList[0];
   EXPECT_EQ(j.Name, "J001");  // the name as listed, not as the section is spelled
   EXPECT_EQ(j.ObjectText, "ABCDE");
   EXPECT_EQ(j.Font.Name, "Arial");
@@ -323,7 +323,7 @@ TEST(DesignFile, ReaderCutsAndDefaults) {
   EXPECT_EQ(j.ItemValue, "1");
   EXPECT_EQ(doc.ObjectList[1]->ObjectText, "0123456789");
   EXPECT_EQ(doc.ObjectList[2]->ObjectText, "abcd");
-  const tgambar& t = *doc.ObjectList[3];
+  const PlacedObject& t = *doc.ObjectList[3];
   EXPECT_EQ(t.ObjectText, "Hello");
   EXPECT_EQ(t.Font.Color, 0);
   EXPECT_TRUE(t.Font.Underline);
@@ -425,11 +425,11 @@ TEST(DesignFile, PicturesComeFromTheirSectionOrTheFileBeside) {
       {"[Global]", "Element=Pic001,Pic002,Pic003", "[Pic001]", "type=2", "img=logo.bmp",
        "[Pic002]", "type=2", "img=photo.bmp", "stretch=0", "[Pic003]", "type=2",
        "img=gone.bmp", "[logo.bmp]", "imgdata=" + png.toHex().toUpper().toStdString()}));
-  ASSERT_NE(doc.PictureStore.PictureByName("logo.bmp"), nullptr);
-  EXPECT_EQ(doc.PictureStore.PictureByName("logo.bmp")->size(), QSize(6, 4));
-  ASSERT_NE(doc.PictureStore.PictureByName("photo.bmp"), nullptr);
-  EXPECT_EQ(doc.PictureStore.PictureByName("photo.bmp")->size(), QSize(3, 5));
-  EXPECT_EQ(doc.PictureStore.PictureByName("gone.bmp"), nullptr);
+  ASSERT_NE(doc.Pictures.PictureByName("logo.bmp"), nullptr);
+  EXPECT_EQ(doc.Pictures.PictureByName("logo.bmp")->size(), QSize(6, 4));
+  ASSERT_NE(doc.Pictures.PictureByName("photo.bmp"), nullptr);
+  EXPECT_EQ(doc.Pictures.PictureByName("photo.bmp")->size(), QSize(3, 5));
+  EXPECT_EQ(doc.Pictures.PictureByName("gone.bmp"), nullptr);
   EXPECT_EQ(doc.ObjectList[2]->ObjectText, "gone.bmp");
   EXPECT_TRUE(doc.ObjectList[0]->Stretch);
   EXPECT_FALSE(doc.ObjectList[1]->Stretch);
@@ -469,7 +469,7 @@ TEST(DesignFile, ACutFileIsRefusedWhereverTheCutFell) {
   ASSERT_TRUE(dosave(whole, dir / "whole.qvr"));
   const std::string text = Bytes(dir / "whole.qvr");
   // The last object's section, cut at the end of one of its lines and in the middle of one.
-  const tgambar& last = *whole.ObjectList.back();
+  const PlacedObject& last = *whole.ObjectList.back();
   const size_t section = text.rfind("[" + last.Name + "]");
   ASSERT_NE(section, std::string::npos);
   struct Case {

@@ -3,7 +3,7 @@
 // from its own settings (reference marks, corner finder, margins, ...). They are kept in
 // file order and written back unchanged, so what the extractor or its tools put into
 // [Global] survives a round trip through the designer. This is the state behind the
-// Extras editor window (Tglobal_edit) and its grid.
+// Extras editor window and its grid.
 #include <string>
 #include <string_view>
 #include <vector>

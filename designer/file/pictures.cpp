@@ -70,7 +70,7 @@ bool SavePictures(const DesignDocument& doc, const std::filesystem::path& path,
     // A section name cannot hold "]" or a line break; such a picture stays with its file.
     if (img.find_first_of("]\r\n") != std::string::npos) continue;
     if (ini->HasKey(img, "imgdata")) continue;  // another object shows the same picture
-    const QImage* picture = doc.PictureStore.PictureByName(img);
+    const QImage* picture = doc.Pictures.PictureByName(img);
     if (!picture || picture->isNull()) continue;
     ini->WriteString(img, "imgdata", BytesToHex(PictureToPng(*picture)));
   }

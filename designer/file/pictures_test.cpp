@@ -32,8 +32,8 @@ QImage SmallPicture(QRgb a, QRgb b) {
   return img;
 }
 
-tgambar& AddPicture(DesignDocument& doc, const std::string& name, const std::string& img) {
-  tgambar& o = doc.AddNewObject(otPicture);
+PlacedObject& AddPicture(DesignDocument& doc, const std::string& name, const std::string& img) {
+  PlacedObject& o = doc.AddNewObject(otPicture);
   o.Name = name;
   o.ObjectText = img;
   o.Cols = 4;
@@ -69,8 +69,8 @@ TEST(Pictures, OneSectionPerPictureAndNoneForTheBox) {
   const fs::path dir = Folder("sections");
   const fs::path file = dir / "exam.qvr";
   DesignDocument doc;
-  doc.PictureStore.ResetPictures();
-  doc.PictureStore.AddPicture("logo.bmp", SmallPicture(qRgb(1, 2, 3), qRgb(4, 5, 6)), "/gone/logo.png");
+  doc.Pictures.ResetPictures();
+  doc.Pictures.AddPicture("logo.bmp", SmallPicture(qRgb(1, 2, 3), qRgb(4, 5, 6)), "/gone/logo.png");
   AddPicture(doc, "Pic001", "logo.bmp");
   AddPicture(doc, "Pic002", "logo.bmp");
   AddPicture(doc, "Pic003", "box.bmp");
@@ -94,7 +94,7 @@ TEST(Pictures, OneSectionPerPictureAndNoneForTheBox) {
   // Opened where no image file is: the picture comes from the design.
   DesignDocument read;
   ASSERT_TRUE(doOpen(read, file, &error)) << error;
-  const QImage* shown = read.PictureStore.PictureByName("logo.bmp");
+  const QImage* shown = read.Pictures.PictureByName("logo.bmp");
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->pixel(0, 0), qRgb(1, 2, 3));
   EXPECT_EQ(read.ObjectList.size(), 4u);
@@ -103,7 +103,7 @@ TEST(Pictures, OneSectionPerPictureAndNoneForTheBox) {
 TEST(Pictures, ADesignWithoutPicturesIsExactlyWhatTheWriterMade) {
   const fs::path dir = Folder("plain");
   DesignDocument doc;
-  tgambar& o = doc.AddNewObject(otAnswer);
+  PlacedObject& o = doc.AddNewObject(otAnswer);
   o.Name = "J001";
   o.Cols = 6;
   o.Rows = 5;
@@ -119,11 +119,11 @@ TEST(Pictures, ABrokenPictureLeavesOutOnlyThatPicture) {
   const fs::path dir = Folder("broken");
   const fs::path file = dir / "exam.qvr";
   DesignDocument doc;
-  doc.PictureStore.AddPicture("good.bmp", SmallPicture(qRgb(9, 9, 9), qRgb(8, 8, 8)), "");
-  doc.PictureStore.AddPicture("bad.bmp", SmallPicture(qRgb(7, 7, 7), qRgb(6, 6, 6)), "");
+  doc.Pictures.AddPicture("good.bmp", SmallPicture(qRgb(9, 9, 9), qRgb(8, 8, 8)), "");
+  doc.Pictures.AddPicture("bad.bmp", SmallPicture(qRgb(7, 7, 7), qRgb(6, 6, 6)), "");
   AddPicture(doc, "Pic001", "bad.bmp");
   AddPicture(doc, "Pic002", "good.bmp");
-  tgambar& j = doc.AddNewObject(otAnswer);
+  PlacedObject& j = doc.AddNewObject(otAnswer);
   j.Name = "J001";
   ASSERT_TRUE(dosave(doc, file));
   ASSERT_TRUE(SavePictures(doc, file));
@@ -136,8 +136,8 @@ TEST(Pictures, ABrokenPictureLeavesOutOnlyThatPicture) {
   std::string error;
   ASSERT_TRUE(doOpen(read, file, &error)) << error;
   EXPECT_EQ(read.ObjectList.size(), 3u);
-  EXPECT_EQ(read.PictureStore.PictureByName("bad.bmp"), nullptr);
-  EXPECT_NE(read.PictureStore.PictureByName("good.bmp"), nullptr);
+  EXPECT_EQ(read.Pictures.PictureByName("bad.bmp"), nullptr);
+  EXPECT_NE(read.Pictures.PictureByName("good.bmp"), nullptr);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 namespace qvr {
 
-tgambar& AddSampleObject(DesignDocument& doc, int type, const std::string& name, int left,
+PlacedObject& AddSampleObject(DesignDocument& doc, int type, const std::string& name, int left,
                          int top, int cols, int rows) {
-  tgambar& o = doc.AddNewObject(type);
+  PlacedObject& o = doc.AddNewObject(type);
   o.Name = name;
   o.DesignLeft = left;
   o.DesignTop = top;
@@ -26,23 +26,23 @@ void BuildSampleDesign(DesignDocument& doc) {
   const int g = doc.GridSize;
   AddSampleObject(doc, otId, "ID", 2 * g, 4 * g, 8, 11);
   AddSampleObject(doc, otName, "IDNAME", 11 * g, 4 * g, 12, 27).Custom = "";
-  tgambar& answers = AddSampleObject(doc, otAnswer, "J001", 2 * g, 33 * g, 6, 10);
+  PlacedObject& answers = AddSampleObject(doc, otAnswer, "J001", 2 * g, 33 * g, 6, 10);
   answers.ObjectText = "ABCDE";
   answers.CellWidth = 12.5;
   AddSampleObject(doc, otDate, "IDate001", 25 * g, 4 * g, 8, 11).ObjectText = "0123456789";
-  tgambar& check = AddSampleObject(doc, otChecklist, "IDCek001", 25 * g, 17 * g, 12, 2);
+  PlacedObject& check = AddSampleObject(doc, otChecklist, "IDCek001", 25 * g, 17 * g, 12, 2);
   check.ObjectText = "1.A\\/2.B\\/3.O\\/4.AB";
   AddSampleObject(doc, otPageNumber, "IDPage001", 40 * g, 2 * g, 3, 1);
   AddSampleObject(doc, otBox, "Box001", 10 * g, 45 * g, 8, 1);
-  tgambar& pic = AddSampleObject(doc, otPicture, "Pic001", 30 * g, 45 * g, 4, 4);
+  PlacedObject& pic = AddSampleObject(doc, otPicture, "Pic001", 30 * g, 45 * g, 4, 4);
   pic.Subtype = 1;
   pic.ObjectText = "box.bmp";
-  tgambar& text = AddSampleObject(doc, otText, "Tex001", 2 * g, 60 * g, 20, 2);
+  PlacedObject& text = AddSampleObject(doc, otText, "Tex001", 2 * g, 60 * g, 20, 2);
   text.ObjectText = "Fill one bubble per item";
-  tgambar& title = AddSampleObject(doc, otTitle, "Title001", 2 * g, 1 * g, 30, 2);
+  PlacedObject& title = AddSampleObject(doc, otTitle, "Title001", 2 * g, 1 * g, 30, 2);
   title.ObjectText = "MID TERM TEST";
   title.Font.Bold = true;
-  tgambar& barcode = AddSampleObject(doc, otBarcode, "IDBARCODE001", 20 * g, 60 * g, 12, 3);
+  PlacedObject& barcode = AddSampleObject(doc, otBarcode, "IDBARCODE001", 20 * g, 60 * g, 12, 3);
   barcode.ObjectText = "12345";
   barcode.BarcodeKind = "Code39Extended";
 }
@@ -58,17 +58,17 @@ static void BuildExamDesign(DesignDocument& doc) {
   const int g = doc.GridSize;
   AddSampleObject(doc, otTitle, "Title001", 2 * g, 1 * g, 30, 2).ObjectText = "FINAL EXAM";
   AddSampleObject(doc, otId, "ID", 2 * g, 4 * g, 10, 11);
-  tgambar& kcode = AddSampleObject(doc, otAnswer, "KCODE", 14 * g, 4 * g, 5, 1);
+  PlacedObject& kcode = AddSampleObject(doc, otAnswer, "KCODE", 14 * g, 4 * g, 5, 1);
   kcode.ObjectText = "ABCD";
   kcode.SetRows(1);  // one item, below the answer blocks' usual ten
   for (int i = 0; i < 4; ++i) {
-    tgambar& j = AddSampleObject(doc, otAnswer, "J00" + std::to_string(i + 1), (2 + 9 * i) * g,
+    PlacedObject& j = AddSampleObject(doc, otAnswer, "J00" + std::to_string(i + 1), (2 + 9 * i) * g,
                                  17 * g, 6, 10);
     j.ObjectText = "ABCDE";
     j.Number = 1 + 10 * i;
   }
   AddSampleObject(doc, otAnswer, "_J005", 2 * g, 30 * g, 6, 10).ObjectText = "ABCDE";
-  tgambar& page = AddSampleObject(doc, otPageNumber, "IDPage001", 40 * g, 2 * g, 3, 1);
+  PlacedObject& page = AddSampleObject(doc, otPageNumber, "IDPage001", 40 * g, 2 * g, 3, 1);
   page.AsNum = true;
   page.Number = 2;
 }

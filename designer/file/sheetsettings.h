@@ -1,5 +1,5 @@
 #pragma once
-// The settings of the sheet being designed, as the Options window (TOpsi) holds them in its
+// The settings of the sheet being designed, as the Options window holds them in its
 // controls. The fields keep the controls' names; the window shows and edits this state, the
 // design file writes and reads it, and the renderer reads it while drawing.
 #include <string>

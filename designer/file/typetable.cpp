@@ -243,7 +243,7 @@ int ClampToLimits(int value, const LimitRow& limits) {
 
 namespace qvr {
 
-void ApplyTypeDefaults(tgambar& object, int gridSize, int currentLayer, double zoomFactor) {
+void ApplyTypeDefaults(PlacedObject& object, int gridSize, int currentLayer, double zoomFactor) {
   if (object.ObjectType < 0 || object.ObjectType >= ObjectTypeCount) return;
   auto has = [](const std::string& key, const char* part) {
     return key.find(part) != std::string::npos;

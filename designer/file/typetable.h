@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 #include "designer/render/barcodes.h"  // BarcodeKinds(): the barcode row's pick list
 
 namespace qvr {
@@ -55,6 +55,6 @@ int ClampToLimits(int value, const LimitRow& limits);
 // Gives a newly created object its type's starting values (columns and rows held within
 // their limits, flags, texts, font, offsets), with sizes in whole grid cells. layer is the
 // layer chosen in the layer list; the font size is 8 at the zoom.
-void ApplyTypeDefaults(tgambar& object, int gridSize, int currentLayer, double zoomFactor = 1.0);
+void ApplyTypeDefaults(PlacedObject& object, int gridSize, int currentLayer, double zoomFactor = 1.0);
 
 }  // namespace qvr

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 
 namespace qvr {
 

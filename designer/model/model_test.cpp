@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "designer/model/picturestore.h"
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 
 namespace qvr {
 namespace {
@@ -13,13 +13,13 @@ QImage Solid(int w, int h, QColor c) {
 }
 
 TEST(PictureStore, EmptyStoreKnowsNoPicture) {
-  TTheGambar store;
+  PictureStore store;
   EXPECT_EQ(store.PictureByName("x"), nullptr);
   EXPECT_EQ(store.PictureByName("box.bmp"), nullptr);
 }
 
 TEST(PictureStore, ResetKeepsOnlyTheBuiltInBoxUnderAnyFolderAndCase) {
-  TTheGambar store;
+  PictureStore store;
   store.ResetPictures();
   store.AddPicture("logo.png", Solid(3, 3, Qt::red), "/tmp/logo.png");
   store.ResetPictures();
@@ -27,12 +27,12 @@ TEST(PictureStore, ResetKeepsOnlyTheBuiltInBoxUnderAnyFolderAndCase) {
   EXPECT_EQ(store.PictureByName("logo.png"), nullptr);
   const QImage* box = store.PictureByName("D:\\X\\BOX.BMP");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(*box, TTheGambar::BoxPicture());
+  EXPECT_EQ(*box, PictureStore::BoxPicture());
   EXPECT_EQ(store.PicturePath("box.bmp"), "");
 }
 
 TEST(PictureStore, SameFileNameInOtherFolderAndCaseKeepsTheFirst) {
-  TTheGambar store;
+  PictureStore store;
   store.ResetPictures();
   EXPECT_TRUE(store.AddPicture("C:\\a\\Logo.PNG", Solid(4, 2, Qt::red), "C:\\a\\Logo.PNG"));
   EXPECT_FALSE(store.AddPicture("/b/logo.png", Solid(5, 5, Qt::blue), "/b/logo.png"));
@@ -45,7 +45,7 @@ TEST(PictureStore, SameFileNameInOtherFolderAndCaseKeepsTheFirst) {
 }
 
 TEST(PlacedObject, SettersStoreAndAskForAnUpdate) {
-  tgambar g;
+  PlacedObject g;
   int updates = 0;
   g.OnUpdate = [&] { ++updates; };
   g.SetObjectText("ABCDE");
@@ -63,7 +63,7 @@ TEST(PlacedObject, SettersStoreAndAskForAnUpdate) {
 }
 
 TEST(PlacedObject, LeadingUnderscoreMarksDeleted) {
-  tgambar g;
+  PlacedObject g;
   g.Name = "Answer1";
   EXPECT_FALSE(g.IsDeleted());
   g.Name = "_Answer1";

@@ -4,7 +4,7 @@
 
 namespace qvr {
 
-ObjectView::ObjectView(tgambar& object, QWidget* canvas) : QWidget(canvas), g_(object) {
+ObjectView::ObjectView(PlacedObject& object, QWidget* canvas) : QWidget(canvas), g_(object) {
   setObjectName(QString::fromStdString(object.Name));
   g_.OnUpdate = [this] { SyncFromObject(); };
   SyncFromObject();

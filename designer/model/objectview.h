@@ -3,7 +3,7 @@
 // painted for the object, at the place and size the renderer gave it.
 #include <QWidget>
 
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 
 namespace qvr {
 
@@ -12,10 +12,10 @@ class ObjectView : public QWidget {
 
  public:
   // The view follows the object: every setter of the object brings it up to date.
-  ObjectView(tgambar& object, QWidget* canvas);
+  ObjectView(PlacedObject& object, QWidget* canvas);
   ~ObjectView() override;
 
-  tgambar& Object() const { return g_; }
+  PlacedObject& Object() const { return g_; }
   // Takes place, size, visibility and picture from the object (after DrawObject).
   void SyncFromObject();
 
@@ -23,7 +23,7 @@ class ObjectView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  tgambar& g_;
+  PlacedObject& g_;
 };
 
 }  // namespace qvr

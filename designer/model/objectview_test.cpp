@@ -31,7 +31,7 @@ const auto* const kWidgets = ::testing::AddGlobalTestEnvironment(new WidgetEnvir
 TEST(ObjectView, FollowsTheObjectAndItsSetters) {
   QWidget canvas;
   canvas.resize(400, 400);
-  tgambar g;
+  PlacedObject g;
   g.Name = "J1";
   g.Left = 10;
   g.Top = 20;

@@ -6,9 +6,9 @@
 
 namespace qvr {
 
-TTheGambar::TTheGambar() = default;  // empty until the first reset
+PictureStore::PictureStore() = default;  // empty until the first reset
 
-QImage TTheGambar::BoxPicture() {
+QImage PictureStore::BoxPicture() {
   // A plain frame: what a "box" picture looks like on the design canvas.
   QImage img(64, 64, QImage::Format_RGB32);
   img.fill(Qt::white);
@@ -18,12 +18,12 @@ QImage TTheGambar::BoxPicture() {
   return img;
 }
 
-std::string TTheGambar::PictureKey(const std::string& name) {
+std::string PictureStore::PictureKey(const std::string& name) {
   const size_t cut = name.find_last_of("\\/");
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-int TTheGambar::IndexOf(const std::string& name) const {
+int PictureStore::IndexOf(const std::string& name) const {
   const std::string key = PictureKey(name);
   for (size_t i = 0; i < saim_.size(); ++i) {
     if (QString::fromStdString(saim_[i]).compare(QString::fromStdString(key),
@@ -32,7 +32,7 @@ int TTheGambar::IndexOf(const std::string& name) const {
   return -1;
 }
 
-void TTheGambar::ResetPictures() {
+void PictureStore::ResetPictures() {
   saim_.clear();
   bitmaps_.clear();
   paths_.clear();
@@ -41,7 +41,7 @@ void TTheGambar::ResetPictures() {
   paths_.push_back("");
 }
 
-bool TTheGambar::AddPicture(const std::string& name, const QImage& bitmap,
+bool PictureStore::AddPicture(const std::string& name, const QImage& bitmap,
                             const std::string& path) {
   if (IndexOf(name) >= 0) return false;
   saim_.push_back(PictureKey(name));
@@ -50,12 +50,12 @@ bool TTheGambar::AddPicture(const std::string& name, const QImage& bitmap,
   return true;
 }
 
-const QImage* TTheGambar::PictureByName(const std::string& name) const {
+const QImage* PictureStore::PictureByName(const std::string& name) const {
   const int i = IndexOf(name);
   return i < 0 ? nullptr : &bitmaps_[static_cast<size_t>(i)];
 }
 
-std::string TTheGambar::PicturePath(const std::string& name) const {
+std::string PictureStore::PicturePath(const std::string& name) const {
   const int i = IndexOf(name);
   return i < 0 ? std::string() : paths_[static_cast<size_t>(i)];
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The picture store: pictures that picture objects show, held once by file name, so that
+// The picture store, formerly TTheGambar: pictures that picture objects show, held once by file name, so that
 // several objects can show one picture and pictures read from a picture-carrying design need
 // no file on disk.
 //
@@ -12,9 +12,9 @@
 
 namespace qvr {
 
-class TTheGambar {
+class PictureStore {
  public:
-  TTheGambar();
+  PictureStore();
 
   // Drops every stored picture and stores the built-in box picture under "box.bmp" with an
   // empty path, as entry 0.

@@ -51,7 +51,7 @@ std::string LowerExt(const std::filesystem::path& p) {
 
 bool RenderDesign(DesignDocument& doc, const std::vector<std::filesystem::path>& outputs,
                   std::string* error) {
-  TmyGambar renderer(doc.ObjectList, doc.PictureStore);
+  SheetRenderer renderer(doc.ObjectList, doc.Pictures);
   renderer.Opsi = RenderSettingsOf(doc);
   renderer.View = SheetViewOf(doc);
   for (const auto& out : outputs) {

@@ -16,64 +16,64 @@ namespace {
 
 // Objects here are placed by grid cells.
 struct Sheet : RenderTestSheet {
-  tgambar& Add(int type, int left, int top, int cols, int rows) {
+  PlacedObject& Add(int type, int left, int top, int cols, int rows) {
     return AddCells(type, left, top, cols, rows);
   }
 };
 
 // A sheet with one object of most kinds.
 void BuildSampleSheet(Sheet& s) {
-  tgambar& title = s.Add(otTitle, 64, 32, 40, 3);
+  PlacedObject& title = s.Add(otTitle, 64, 32, 40, 3);
   title.ObjectText = "Final examination\\/Mathematics";
   title.TextAlign = "center";
   title.Font.Size = 12;
   title.Font.Bold = true;
   title.Border = true;
 
-  tgambar& id = s.Add(otId, 64, 96, 8, 11);
+  PlacedObject& id = s.Add(otId, 64, 96, 8, 11);
   id.ObjectText = "0123456789";
   id.Number = 0;
   id.Horizontal = false;
   id.Border = true;
   id.FillText = "20261212";
 
-  tgambar& date = s.Add(otDate, 240, 96, 6, 11);
+  PlacedObject& date = s.Add(otDate, 240, 96, 6, 11);
   date.Horizontal = false;
   date.Border = true;
 
-  tgambar& page = s.Add(otPageNumber, 400, 96, 3, 1);
+  PlacedObject& page = s.Add(otPageNumber, 400, 96, 3, 1);
   page.Number = 5;
 
-  tgambar& answers = s.Add(otAnswer, 64, 320, 6, 10);
+  PlacedObject& answers = s.Add(otAnswer, 64, 320, 6, 10);
   answers.ObjectText = "ABCDE";
   answers.Number = 1;
   answers.Horizontal = true;
   answers.Border = true;
   answers.FillText = "ABCDEEDCBA";
 
-  tgambar& months = s.Add(otAnswer, 224, 320, 13, 1);
+  PlacedObject& months = s.Add(otAnswer, 224, 320, 13, 1);
   months.ObjectText = "123456789^&*";
   months.Number = 1;
 
-  tgambar& check = s.Add(otChecklist, 480, 400, 8, 3);
+  PlacedObject& check = s.Add(otChecklist, 480, 400, 8, 3);
   check.ObjectText = "1.Yes\\/2.No\\/-\\/4.Maybe";
   check.Horizontal = false;
   check.FillText = "\x02";
 
-  tgambar& box = s.Add(otBox, 64, 520, 10, 1);
+  PlacedObject& box = s.Add(otBox, 64, 520, 10, 1);
   (void)box;
 
-  tgambar& frame = s.Add(otPicture, 400, 520, 10, 4);
+  PlacedObject& frame = s.Add(otPicture, 400, 520, 10, 4);
   frame.ObjectText = "box.bmp";
   frame.Subtype = 0;
-  tgambar& ellipse = s.Add(otPicture, 580, 520, 6, 4);
+  PlacedObject& ellipse = s.Add(otPicture, 580, 520, 6, 4);
   ellipse.Subtype = 3;
 
-  tgambar& text = s.Add(otText, 64, 600, 20, 5);
+  PlacedObject& text = s.Add(otText, 64, 600, 20, 5);
   text.ObjectText = "1. first item that is long enough to wrap\\/continued\\/2. second item";
   text.TextAlign = "left";
 
-  tgambar& bar = s.Add(otBarcode, 400, 620, 16, 4);
+  PlacedObject& bar = s.Add(otBarcode, 400, 620, 16, 4);
   bar.ObjectText = "QVR-12";
   bar.BarcodeKind = "Code39Extended";
 }

@@ -44,7 +44,7 @@ TEST(Footer, ShownBelowTheFrameOnlyWhenTicked) {
 TEST(Pictures, BoxPictureShowsOnCanvasAndPrintsAsAFrame) {
   Sheet s;
   s.r.Opsi.CheckFooter = false;
-  tgambar& g = s.Add(otPicture, 100, 100, 64, 64);
+  PlacedObject& g = s.Add(otPicture, 100, 100, 64, 64);
   g.ObjectText = "C:\\pics\\box.bmp";
   g.Stretch = true;
   DrawObject(s.r, 0);
@@ -63,10 +63,10 @@ TEST(Pictures, StretchedPictureFitsByAspectAndTitleStaysOnTop) {
   QImage grey(200, 100, QImage::Format_RGB32);
   grey.fill(QColor(128, 128, 128));
   s.pictures.AddPicture("/photos/Grey.png", grey, "/photos/Grey.png");
-  tgambar& pic = s.Add(otPicture, 100, 100, 100, 100);
+  PlacedObject& pic = s.Add(otPicture, 100, 100, 100, 100);
   pic.ObjectText = "grey.PNG";
   pic.Stretch = true;
-  tgambar& title = s.Add(otTitle, 100, 100, 100, 50);
+  PlacedObject& title = s.Add(otTitle, 100, 100, 100, 50);
   title.ObjectText = "TITLE";
   title.Horizontal = true;
   title.TextAlign = "center";
@@ -86,11 +86,11 @@ TEST(Pictures, StretchedPictureFitsByAspectAndTitleStaysOnTop) {
 TEST(Shapes, SubtypesOnTheCanvas) {
   Sheet s;
   for (int subtype : {1, 2, 3, 4, 5}) {
-    tgambar& g = s.Add(otPicture, 0, 0, 60, 40);
+    PlacedObject& g = s.Add(otPicture, 0, 0, 60, 40);
     g.Subtype = subtype;
   }
   int snapped = 0;
-  s.r.SnapObjectToGrid = [&](tgambar&) { ++snapped; };
+  s.r.SnapObjectToGrid = [&](PlacedObject&) { ++snapped; };
   for (int i = 0; i < 5; ++i) DrawObject(s.r, i);
   EXPECT_EQ(snapped, 5);
   const QImage& rect = s.objects[0]->Picture;

@@ -39,7 +39,7 @@ QRect RectFrom(QPoint a, QPoint b) { return QRect(a, QSize(b.x() - a.x(), b.y() 
 
 }  // namespace
 
-void TmyGambar::PaintObject(tgambar& g, bool onScreen) {
+void SheetRenderer::PaintObject(PlacedObject& g, bool onScreen) {
   switch (g.ObjectType) {
     case otAnswer:
       PaintAnswerBlock(g, onScreen);
@@ -86,8 +86,8 @@ void TmyGambar::PaintObject(tgambar& g, bool onScreen) {
   }
 }
 
-void TmyGambar::DrawBubble(QPainter& canvas, int left, int top, int right, int bottom,
-                           const tgambar& g, bool filled) {
+void SheetRenderer::DrawBubble(QPainter& canvas, int left, int top, int right, int bottom,
+                           const PlacedObject& g, bool filled) {
   const int p = RoundHalfEven(Opsi.cBRadius * View.ZoomFactor);
   left -= p;
   top -= p;
@@ -122,7 +122,7 @@ void TmyGambar::DrawBubble(QPainter& canvas, int left, int top, int right, int b
   canvas.setBrush(Qt::white);
 }
 
-void TmyGambar::DrawChoiceCell(tgambar& g, int c, int r, const std::string& choice) {
+void SheetRenderer::DrawChoiceCell(PlacedObject& g, int c, int r, const std::string& choice) {
   if (Trim(choice).empty()) return;
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
@@ -164,7 +164,7 @@ void TmyGambar::DrawChoiceCell(tgambar& g, int c, int r, const std::string& choi
   if (raster) canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void TmyGambar::DrawZebra(const tgambar& g) {
+void SheetRenderer::DrawZebra(const PlacedObject& g) {
   if (!Opsi.CheckZebra) return;
   const int G0 = G();
   const int h = NumberColumns(g);
@@ -176,7 +176,7 @@ void TmyGambar::DrawZebra(const tgambar& g) {
     DrawCanvas->fillRect(RectFrom(Pt(G0 * c, top), Pt(G0 * c + G0, G0 * g.Rows)), Qt::white);
 }
 
-void TmyGambar::DrawFillText(tgambar& g) {
+void SheetRenderer::DrawFillText(PlacedObject& g) {
   if (g.FillText.empty()) return;
   const int G0 = G();
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
@@ -190,7 +190,7 @@ void TmyGambar::DrawFillText(tgambar& g) {
   DrawCanvas->setBrush(Qt::white);
 }
 
-void TmyGambar::PaintAnswerBlock(tgambar& g, bool onScreen) {
+void SheetRenderer::PaintAnswerBlock(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
   const int h = NumberColumns(g);
@@ -241,7 +241,7 @@ void TmyGambar::PaintAnswerBlock(tgambar& g, bool onScreen) {
   }
 }
 
-void TmyGambar::PaintBoxRow(tgambar& g) {
+void SheetRenderer::PaintBoxRow(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
   canvas.setPen(QPen(MarkColor(), 1));
@@ -253,7 +253,7 @@ void TmyGambar::PaintBoxRow(tgambar& g) {
   DrawScaledLine(canvas, 0, G0, G0 * g.Cols, G0);
 }
 
-void TmyGambar::PaintIdGrid(tgambar& g) {
+void SheetRenderer::PaintIdGrid(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
   DrawZebra(g);
@@ -275,7 +275,7 @@ void TmyGambar::PaintIdGrid(tgambar& g) {
   g.FillText.clear();
 }
 
-void TmyGambar::PaintDateGrid(tgambar& g) {
+void SheetRenderer::PaintDateGrid(PlacedObject& g) {
   g.Cols = g.Cols < 8 ? 6 : 8;
   g.Rows = 11;
   g.Number = 0;
@@ -292,7 +292,7 @@ void TmyGambar::PaintDateGrid(tgambar& g) {
   g.FillText.clear();
 }
 
-void TmyGambar::PaintChecklist(tgambar& g) {
+void SheetRenderer::PaintChecklist(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
   const std::vector<std::string> options = DecodeLineBreakLines(g.ObjectText);
@@ -334,7 +334,7 @@ void TmyGambar::PaintChecklist(tgambar& g) {
   }
 }
 
-void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
+void SheetRenderer::PaintPageNumber(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
   const int G0 = G();
   // The code always has its four squares, so every page 0 to 15 prints its own code.
@@ -347,7 +347,7 @@ void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
   const int a = Zoomed(mm.PageCodeHalf * DrawScaleX);
   canvas.setPen(QPen(Qt::black, std::max(1, RoundHalfEven(DrawScaleX))));
-  const TRectI F = View.PageFrame;
+  const EdgeRect F = View.PageFrame;
   if (!g.AsNum) {
     g.Number = PageCodeValue(g.Number);
     const std::vector<bool> bits = PageCodeSquares(g.Number);
@@ -386,7 +386,7 @@ void TmyGambar::PaintPageNumber(tgambar& g, bool onScreen) {
   }
 }
 
-void TmyGambar::PaintTitle(tgambar& g, bool onScreen) {
+void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
   if (Trim(g.ObjectText).empty()) return;
   QPainter& canvas = *DrawCanvas;
   const int w = onScreen ? RoundHalfEven(g.Width * DrawScaleX) : RoundHalfEven(g.DesignWidth * DrawScaleX);
@@ -417,7 +417,7 @@ void TmyGambar::PaintTitle(tgambar& g, bool onScreen) {
 
 // The drawn shapes of a picture object (circle, ellipse, rounded box, line), alike on the
 // design canvas and on output. Returns false for a subtype that is not one of them.
-bool TmyGambar::DrawShape(QPainter& canvas, int subtype, QPoint o, int width, int height) {
+bool SheetRenderer::DrawShape(QPainter& canvas, int subtype, QPoint o, int width, int height) {
   switch (subtype) {
     case 2: {
       const int side = std::min(width, height);
@@ -450,7 +450,7 @@ bool TmyGambar::DrawShape(QPainter& canvas, int subtype, QPoint o, int width, in
   }
 }
 
-void TmyGambar::PaintPictureScreen(tgambar& g) {
+void SheetRenderer::PaintPictureScreen(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
   const int W = Zoomed(g.DesignWidth);
   const int H = Zoomed(g.DesignHeight);
@@ -494,7 +494,7 @@ void TmyGambar::PaintPictureScreen(tgambar& g) {
   if (drawn && SnapObjectToGrid) SnapObjectToGrid(g);
 }
 
-void TmyGambar::PaintPictureOutput(tgambar& g) {
+void SheetRenderer::PaintPictureOutput(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
   const bool isBox = g.ObjectText.find("box") != std::string::npos &&
                      g.ObjectText.find("box2") == std::string::npos;
@@ -523,7 +523,7 @@ void TmyGambar::PaintPictureOutput(tgambar& g) {
   canvas.drawImage(RectFrom(Pt(0, 0), Pt(pic->width() / r, pic->height() / r)), *pic);
 }
 
-void TmyGambar::PaintBarcode(tgambar& g, bool onScreen) {
+void SheetRenderer::PaintBarcode(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
   const int w = onScreen ? RoundHalfEven(g.Width * DrawScaleX) : RoundHalfEven(g.DesignWidth * DrawScaleX);
   const int h = onScreen ? RoundHalfEven(g.Height * DrawScaleY) : RoundHalfEven(g.DesignHeight * DrawScaleY);

@@ -128,7 +128,7 @@ int PieceOffsetX(const WrappedPiece& piece, int pieceWidth, int W, char align, i
   }
 }
 
-std::string TPretty::WrapToWidth(const QFont& font, int width, int height,
+std::string TextFitter::WrapToWidth(const QFont& font, int width, int height,
                                  const std::string& text, bool turned) const {
   QImage measure(1, 1, QImage::Format_RGB32);
   const QFontMetrics fm(font, &measure);
@@ -140,7 +140,7 @@ std::string TPretty::WrapToWidth(const QFont& font, int width, int height,
   return JoinCommaText(pieces);
 }
 
-void TPretty::DrawFitted(QPainter& canvas, int x, int y, int w, int h, const std::string& text,
+void TextFitter::DrawFitted(QPainter& canvas, int x, int y, int w, int h, const std::string& text,
                          char align, int vspace, bool turned, double drawScaleY) const {
   const int W = turned ? h : w;
   QFont font = canvas.font();
@@ -190,7 +190,7 @@ void TPretty::DrawFitted(QPainter& canvas, int x, int y, int w, int h, const std
   canvas.drawImage(QPoint(x + 1, y + 2), turnedImg, QRect(1, 2, w - 2, h - 2));
 }
 
-void TPretty::DrawWrappedLines(QPainter& canvas, int x, int y, int w, int h,
+void TextFitter::DrawWrappedLines(QPainter& canvas, int x, int y, int w, int h,
                                const std::string& text, char align, int vspace, bool turned,
                                double deviceScaleX) const {
   const QFontMetrics fm(canvas.font(), canvas.device());

@@ -1,5 +1,5 @@
 #pragma once
-// Text fitting for titles and text objects: lines wrapped to the box, list items with a
+// Text fitting (TextFitter, formerly TPretty) for titles and text objects: lines wrapped to the box, list items with a
 // hanging indent, each line aligned left, centred or right, the block centred vertically,
 // and titles turned a quarter turn to read from bottom to top.
 #include <functional>
@@ -40,7 +40,7 @@ std::vector<WrappedPiece> WrapParagraphs(const std::vector<std::string>& paragra
 // later pieces of a list item move right by the hanging indent.
 int PieceOffsetX(const WrappedPiece& piece, int pieceWidth, int W, char align, int halfA);
 
-class TPretty {
+class TextFitter {
  public:
   // Box size used for centring, set by the title painter before each call.
   int TextTargetHeight = 0;

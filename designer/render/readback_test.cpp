@@ -30,14 +30,14 @@ void ExpectNear(TPoint found, TPoint truth, const char* what) {
 TEST(ReadBack, FrameSearchFindsTheDrawnFrame) {
   for (bool corner : {false, true}) {
     SCOPED_TRACE(corner ? "corner marks" : "thick frame");
-    TObjectList objects;
-    TTheGambar pictures;
+    PlacedObjectList objects;
+    PictureStore pictures;
     pictures.ResetPictures();
-    TmyGambar r(objects, pictures);
+    SheetRenderer r(objects, pictures);
     r.Opsi.CheckFooter = false;
     r.Opsi.HasCorner = corner;
     ResetViewForOutput(r.View);
-    auto g = std::make_unique<tgambar>();
+    auto g = std::make_unique<PlacedObject>();
     g->ObjectType = otAnswer;
     g->Name = "J1";
     g->ObjectText = "ABCDE";
@@ -73,8 +73,8 @@ TEST(ReadBack, TemplateRendersToPngAndPdfHeadless) {
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "render_headless";
   std::filesystem::create_directories(dir);
   DesignDocument doc;
-  doc.PictureStore.ResetPictures();
-  tgambar& a = doc.AddNewObject(otAnswer);
+  doc.Pictures.ResetPictures();
+  PlacedObject& a = doc.AddNewObject(otAnswer);
   a.Name = "J1";
   a.DesignLeft = 64;
   a.DesignTop = 64;

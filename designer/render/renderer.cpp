@@ -26,7 +26,7 @@ void ResetViewForOutput(SheetView& view) {
   view.PageFrame = {m, m, view.DesignPageWidth - m, view.DesignPageHeight - m};
 }
 
-RenderStateGuard::RenderStateGuard(TmyGambar& r)
+RenderStateGuard::RenderStateGuard(SheetRenderer& r)
     : r_(r),
       screen_(r.ScreenDrawing),
       dsx_(r.DrawScaleX),
@@ -50,53 +50,53 @@ RenderStateGuard::~RenderStateGuard() {
   r_.Target = DrawTarget::Screen;
 }
 
-QColor TmyGambar::MarkColor() const {
+QColor SheetRenderer::MarkColor() const {
   return ScreenDrawing ? QColor(Qt::black) : ColorFromNumber(Opsi.ColorPrint);
 }
 
-QColor TmyGambar::TextColor() const {
+QColor SheetRenderer::TextColor() const {
   return Opsi.isblacktitle ? QColor(Qt::black) : MarkColor();
 }
 
-int TmyGambar::Zoomed(double v) const { return RoundHalfEven(v * View.ZoomFactor); }
+int SheetRenderer::Zoomed(double v) const { return RoundHalfEven(v * View.ZoomFactor); }
 
-QPoint TmyGambar::Pt(double x, double y) const {
+QPoint SheetRenderer::Pt(double x, double y) const {
   return QPoint(RoundHalfEven((x + ObjectOrigin.x + ClipShift.x()) * DrawScaleX),
                 RoundHalfEven((y + ObjectOrigin.y + ClipShift.y()) * DrawScaleY));
 }
 
-QPoint TmyGambar::PagePt(double x, double y) const {
+QPoint SheetRenderer::PagePt(double x, double y) const {
   return QPoint(RoundHalfEven((x + DrawOrigin.x) * DrawScaleX),
                 RoundHalfEven((y + DrawOrigin.y) * DrawScaleY));
 }
 
-void TmyGambar::DrawScaledLine(QPainter& canvas, int x1, int y1, int x2, int y2) {
+void SheetRenderer::DrawScaledLine(QPainter& canvas, int x1, int y1, int x2, int y2) {
   QPen pen = canvas.pen();
   pen.setColor(MarkColor());
   canvas.setPen(pen);
   canvas.drawLine(Pt(x1, y1), Pt(x2, y2));
 }
 
-void TmyGambar::DrawScaledFrame(QPainter& canvas, int x1, int y1, int x2, int y2) {
+void SheetRenderer::DrawScaledFrame(QPainter& canvas, int x1, int y1, int x2, int y2) {
   DrawScaledLine(canvas, x1, y1, x1, y2);
   DrawScaledLine(canvas, x1, y2, x2, y2);
   DrawScaledLine(canvas, x2, y2, x2, y1);
   DrawScaledLine(canvas, x2, y1, x1, y1);
 }
 
-void TmyGambar::FillMark(int x, int y, int size, const QColor& color) {
+void SheetRenderer::FillMark(int x, int y, int size, const QColor& color) {
   const QPoint a = PagePt(x, y);
   const QPoint b = PagePt(x + size, y + size);
   DrawCanvas->fillRect(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), color);
 }
 
-void TmyGambar::TextOutScaled(int x, int y, const std::string& text) {
+void SheetRenderer::TextOutScaled(int x, int y, const std::string& text) {
   const QFontMetrics fm(DrawCanvas->font(), DrawCanvas->device());
   DrawCanvas->drawText(RoundHalfEven(x * DrawScaleX), RoundHalfEven(y * DrawScaleY) + fm.ascent(),
                        QString::fromStdString(text));
 }
 
-QFont TmyGambar::DeviceFont(const ObjectFont& f, int pointSize) const {
+QFont SheetRenderer::DeviceFont(const ObjectFont& f, int pointSize) const {
   QFont font(QString::fromStdString(f.Name));
   font.setPointSize(std::max(1, AdjustFontSizeForDevice(pointSize, Target, FontFactor)));
   font.setBold(f.Bold);
@@ -105,9 +105,9 @@ QFont TmyGambar::DeviceFont(const ObjectFont& f, int pointSize) const {
   return font;
 }
 
-void TmyGambar::DrawPageFrame() {
+void SheetRenderer::DrawPageFrame() {
   QPainter& c = *DrawCanvas;
-  const TRectI F = View.PageFrame;
+  const EdgeRect F = View.PageFrame;
   const int g0 = G();
   const int k = Opsi.HasCorner ? 1 : 3;
   const int penW = std::max(1, Zoomed(k * DrawScaleY));
@@ -158,7 +158,7 @@ void TmyGambar::DrawPageFrame() {
   c.setBrush(Qt::white);
 }
 
-void TmyGambar::PaintBorderOutput(tgambar& g) {
+void SheetRenderer::PaintBorderOutput(PlacedObject& g) {
   if (!g.Border) return;
   DrawCanvas->setPen(QPen(MarkColor(), 1));
   switch (g.ObjectType) {
@@ -181,7 +181,7 @@ bool LayerTicked(const RenderSettings& opsi, int layer) {
 }
 }  // namespace
 
-void DrawSheet(TmyGambar& r, QPainter& canvas, DrawTarget target) {
+void DrawSheet(SheetRenderer& r, QPainter& canvas, DrawTarget target) {
   r.DrawCanvas = &canvas;
   r.Target = target;
   const bool device = target == DrawTarget::Printer || target == DrawTarget::Pdf;
@@ -202,7 +202,7 @@ void DrawSheet(TmyGambar& r, QPainter& canvas, DrawTarget target) {
 
   for (int pass = 1; pass <= 3; ++pass) {
     for (size_t i = 0; i < r.ObjectList.size(); ++i) {
-      tgambar& g = *r.ObjectList[i];
+      PlacedObject& g = *r.ObjectList[i];
       if (g.IsDeleted() || !LayerTicked(r.Opsi, g.Layer)) continue;
       if (pass == 1 && g.ObjectType != otTitle) continue;
       if (pass == 2 && g.ObjectType != otPicture) continue;
@@ -228,12 +228,12 @@ void DrawSheet(TmyGambar& r, QPainter& canvas, DrawTarget target) {
   r.CurrentIndex = -1;
 }
 
-bool TmyGambar::PlaceObjectControl(int index, QImage& scratch) {
-  tgambar& g = *ObjectList[static_cast<size_t>(index)];
-  const TRectI d{g.DesignLeft, g.DesignTop, g.DesignLeft + g.DesignWidth - 1,
+bool SheetRenderer::PlaceObjectControl(int index, QImage& scratch) {
+  PlacedObject& g = *ObjectList[static_cast<size_t>(index)];
+  const EdgeRect d{g.DesignLeft, g.DesignTop, g.DesignLeft + g.DesignWidth - 1,
                  g.DesignTop + g.DesignHeight - 1};
-  const TRectI w = View.WorldWindow;
-  const TRectI c{std::max(d.left, w.left), std::max(d.top, w.top), std::min(d.right, w.right),
+  const EdgeRect w = View.WorldWindow;
+  const EdgeRect c{std::max(d.left, w.left), std::max(d.top, w.top), std::min(d.right, w.right),
                  std::min(d.bottom, w.bottom)};
   if (c.Empty()) {
     g.Visible = false;
@@ -268,15 +268,15 @@ bool TmyGambar::PlaceObjectControl(int index, QImage& scratch) {
   return true;
 }
 
-void TmyGambar::FinishObjectControl(int index, QImage& scratch) {
-  tgambar& g = *ObjectList[static_cast<size_t>(index)];
+void SheetRenderer::FinishObjectControl(int index, QImage& scratch) {
+  PlacedObject& g = *ObjectList[static_cast<size_t>(index)];
   g.Picture = scratch;
   g.Height = scratch.height();
 }
 
-void DrawObject(TmyGambar& r, int index) {
+void DrawObject(SheetRenderer& r, int index) {
   if (index < 0 || index >= static_cast<int>(r.ObjectList.size())) return;
-  tgambar& g = *r.ObjectList[static_cast<size_t>(index)];
+  PlacedObject& g = *r.ObjectList[static_cast<size_t>(index)];
   r.ObjectOrigin = {0, 0};
   r.DrawScaleX = r.DrawScaleY = 1.0;
   r.CurrentIndex = index;

@@ -1,8 +1,9 @@
 #pragma once
-// The one sheet renderer. On the design canvas it paints each object into the object's own
-// picture (DrawObject), clipped to the part of the page the canvas shows and scaled by the
-// zoom. For preview, printing, PDF and the answer-form generator it paints the whole page,
-// frame, fixed marks, footer and every object, onto one target (DrawSheet).
+// The one sheet renderer, formerly TmyGambar, with its edge rectangle (formerly TRectI). On
+// the design canvas it paints each object into the object's own picture (DrawObject),
+// clipped to the part of the page the canvas shows and scaled by the zoom. For preview,
+// printing, PDF and the answer-form generator it paints the whole page, frame, fixed marks,
+// footer and every object, onto one target (DrawSheet).
 //
 // Painters work in unscaled units relative to the object's top-left corner; a point (x, y)
 // lands at (Round((x + ObjectOrigin.x) * DrawScaleX), Round((y + ObjectOrigin.y) *
@@ -18,7 +19,7 @@
 #include <QPoint>
 
 #include "designer/model/picturestore.h"
-#include "designer/model/tgambar.h"
+#include "designer/model/placed_object.h"
 #include "designer/render/layout.h"
 #include "designer/render/pretty.h"
 #include "engine/core/numbers.h"
@@ -29,13 +30,13 @@ class QPainter;
 namespace qvr {
 
 // A rectangle by its edges, both included (left..right, top..bottom).
-struct TRectI {
+struct EdgeRect {
   int left = 0;
   int top = 0;
   int right = -1;
   int bottom = -1;
   bool Empty() const { return left > right || top > bottom; }
-  friend bool operator==(const TRectI&, const TRectI&) = default;
+  friend bool operator==(const EdgeRect&, const EdgeRect&) = default;
 };
 
 // What the renderer reads from the sheet's Options (the window keeps these names).
@@ -64,24 +65,24 @@ struct SheetView {
   int ScreenGridSize = 16;          // Zoomed(GridSize)
   int DesignPageWidth = 780;
   int DesignPageHeight = 1080;
-  TRectI WorldWindow{0, 0, 100000, 100000};  // the design rectangle the canvas shows
+  EdgeRect WorldWindow{0, 0, 100000, 100000};  // the design rectangle the canvas shows
   // The page frame in canvas pixels: one grid cell inside the page edge.
-  TRectI PageFrame{16, 16, 764, 1064};
+  EdgeRect PageFrame{16, 16, 764, 1064};
 };
 
 // Puts the view at 100 % with the world window at the page's top-left and the frame one grid
 // cell inside the page, as every output does before it draws.
 void ResetViewForOutput(SheetView& view);
 
-class TmyGambar {
+class SheetRenderer {
  public:
-  TmyGambar(TObjectList& objects, TTheGambar& pictures) : ObjectList(objects), Pictures(pictures) {}
+  SheetRenderer(PlacedObjectList& objects, PictureStore& pictures) : ObjectList(objects), Pictures(pictures) {}
 
-  TObjectList& ObjectList;
-  TTheGambar& Pictures;
+  PlacedObjectList& ObjectList;
+  PictureStore& Pictures;
   RenderSettings Opsi;
   SheetView View;
-  TPretty Pretty;
+  TextFitter Pretty;
 
   // Drawing state: one renderer, one drawing at a time.
   QPainter* DrawCanvas = nullptr;
@@ -101,7 +102,7 @@ class TmyGambar {
   QPoint ClipShift;
   int CurrentIndex = -1;
   // Set by the main window: puts an object back on the grid after a shape or picture.
-  std::function<void(tgambar&)> SnapObjectToGrid;
+  std::function<void(PlacedObject&)> SnapObjectToGrid;
   // Set by the main window: shows a message to the user (through the language table).
   std::function<void(const std::string&)> ShowMessage;
 
@@ -131,51 +132,51 @@ class TmyGambar {
   void FinishObjectControl(int index, QImage& scratch);
 
   // Painters (one object each, at the current origin and scale).
-  void PaintObject(tgambar& g, bool onScreen);
-  void PaintAnswerBlock(tgambar& g, bool onScreen);
-  void PaintBoxRow(tgambar& g);
-  void PaintIdGrid(tgambar& g);
-  void PaintDateGrid(tgambar& g);
-  void PaintChecklist(tgambar& g);
-  void PaintPageNumber(tgambar& g, bool onScreen);
-  void PaintTitle(tgambar& g, bool onScreen);
+  void PaintObject(PlacedObject& g, bool onScreen);
+  void PaintAnswerBlock(PlacedObject& g, bool onScreen);
+  void PaintBoxRow(PlacedObject& g);
+  void PaintIdGrid(PlacedObject& g);
+  void PaintDateGrid(PlacedObject& g);
+  void PaintChecklist(PlacedObject& g);
+  void PaintPageNumber(PlacedObject& g, bool onScreen);
+  void PaintTitle(PlacedObject& g, bool onScreen);
   bool DrawShape(QPainter& canvas, int subtype, QPoint o, int width, int height);
-  void PaintPictureScreen(tgambar& g);
-  void PaintPictureOutput(tgambar& g);
-  void PaintBarcode(tgambar& g, bool onScreen);
-  void PaintBorderOutput(tgambar& g);
+  void PaintPictureScreen(PlacedObject& g);
+  void PaintPictureOutput(PlacedObject& g);
+  void PaintBarcode(PlacedObject& g, bool onScreen);
+  void PaintBorderOutput(PlacedObject& g);
 
   // Shared pieces of the grid painters.
-  void DrawBubble(QPainter& canvas, int left, int top, int right, int bottom, const tgambar& g,
+  void DrawBubble(QPainter& canvas, int left, int top, int right, int bottom, const PlacedObject& g,
                   bool filled);
-  void DrawChoiceCell(tgambar& g, int c, int r, const std::string& choice);
-  void DrawZebra(const tgambar& g);
-  void DrawFillText(tgambar& g);
+  void DrawChoiceCell(PlacedObject& g, int c, int r, const std::string& choice);
+  void DrawZebra(const PlacedObject& g);
+  void DrawFillText(PlacedObject& g);
 
  private:
-  int NumberColumns(const tgambar& g) const { return g.Number >= 0 ? 1 : 0; }
+  int NumberColumns(const PlacedObject& g) const { return g.Number >= 0 ? 1 : 0; }
   QColor TextColor() const;
 };
 
 // Draws the whole page onto canvas: frame, fixed marks, footer and every live object on a
 // ticked layer. The caller sets ScreenDrawing false first and, for the printer or a PDF
 // page, DeviceScaleX/Y (and FontFactor, PdfPixelShift for PDF).
-void DrawSheet(TmyGambar& renderer, QPainter& canvas, DrawTarget target);
+void DrawSheet(SheetRenderer& renderer, QPainter& canvas, DrawTarget target);
 // Draws object index of the object list into its own picture for the design canvas; -1
 // does nothing.
-void DrawObject(TmyGambar& renderer, int index);
+void DrawObject(SheetRenderer& renderer, int index);
 
 // Keeps the renderer's output state (screen or output, scales, font factor, PDF shift,
 // origin) and puts it back when the scope ends, also when drawing fails.
 class RenderStateGuard {
  public:
-  explicit RenderStateGuard(TmyGambar& r);
+  explicit RenderStateGuard(SheetRenderer& r);
   ~RenderStateGuard();
   RenderStateGuard(const RenderStateGuard&) = delete;
   RenderStateGuard& operator=(const RenderStateGuard&) = delete;
 
  private:
-  TmyGambar& r_;
+  SheetRenderer& r_;
   bool screen_;
   double dsx_, dsy_, devx_, devy_, ff_;
   int shift_;

@@ -51,8 +51,8 @@ int NonWhiteCount(const QImage& img, int x1, int y1, int x2, int y2) {
 }
 
 struct Sheet : RenderTestSheet {
-  tgambar& AddAnswer(int left, int top, const std::string& text, int cols, int rows) {
-    tgambar& g = AddCells(otAnswer, left, top, cols, rows);
+  PlacedObject& AddAnswer(int left, int top, const std::string& text, int cols, int rows) {
+    PlacedObject& g = AddCells(otAnswer, left, top, cols, rows);
     g.ObjectText = text;
     g.Number = 1;
     g.Horizontal = true;
@@ -112,12 +112,12 @@ TEST(PageFrame, MarginsMoveThePageOnce) {
 
 TEST(DrawSheet, DeletedAndHiddenLayerObjectsAreNotDrawn) {
   Sheet s;
-  tgambar& box = s.Add(otBox, 100, 100, 80, 16);
+  PlacedObject& box = s.Add(otBox, 100, 100, 80, 16);
   box.Cols = 5;
-  tgambar& deleted = s.Add(otBox, 100, 300, 80, 16);
+  PlacedObject& deleted = s.Add(otBox, 100, 300, 80, 16);
   deleted.Cols = 5;
   deleted.Name = "_Box2";
-  tgambar& hidden = s.Add(otBox, 100, 500, 80, 16);
+  PlacedObject& hidden = s.Add(otBox, 100, 500, 80, 16);
   hidden.Cols = 5;
   hidden.Layer = 3;
   s.r.Opsi.clLayer[3] = false;
@@ -152,7 +152,7 @@ TEST(DrawSheet, OutputStateIsRestored) {
 
 TEST(DrawObject, AnswerBlockShrinksToItsChoices) {
   Sheet s;
-  tgambar& g = s.AddAnswer(0, 0, "ABCDE", 10, 2);
+  PlacedObject& g = s.AddAnswer(0, 0, "ABCDE", 10, 2);
   DrawObject(s.r, 0);
   EXPECT_EQ(g.Cols, 6);  // one number column and five choices
   ASSERT_FALSE(g.Picture.isNull());
@@ -161,9 +161,9 @@ TEST(DrawObject, AnswerBlockShrinksToItsChoices) {
 TEST(DrawObject, ClippedToTheWorldWindow) {
   Sheet s;
   s.r.View.WorldWindow = {0, 0, 199, 199};
-  tgambar& half = s.AddAnswer(150, 20, "AB", 3, 2);  // 48 wide: 50 .. 197 visible? no: 150..197
-  tgambar& out = s.AddAnswer(300, 20, "AB", 3, 2);
-  tgambar& left = s.AddAnswer(0, 100, "ABCD", 5, 2);
+  PlacedObject& half = s.AddAnswer(150, 20, "AB", 3, 2);  // 48 wide: 50 .. 197 visible? no: 150..197
+  PlacedObject& out = s.AddAnswer(300, 20, "AB", 3, 2);
+  PlacedObject& left = s.AddAnswer(0, 100, "ABCD", 5, 2);
   s.r.View.WorldWindow = {20, 0, 219, 199};  // scrolled 20 to the right
   DrawObject(s.r, 0);
   DrawObject(s.r, 1);
@@ -177,7 +177,7 @@ TEST(DrawObject, ClippedToTheWorldWindow) {
   EXPECT_TRUE(left.Visible);
   EXPECT_EQ(left.Left, 0);
   EXPECT_EQ(left.Picture.width(), 80 - 20);
-  tgambar& whole = s.AddAnswer(0, 140, "ABCD", 5, 2);
+  PlacedObject& whole = s.AddAnswer(0, 140, "ABCD", 5, 2);
   s.r.View.WorldWindow = {0, 0, 219, 199};
   DrawObject(s.r, 3);
   EXPECT_EQ(whole.Picture.copy(20, 0, 60, 32), left.Picture.copy(0, 0, 60, 32));
@@ -185,7 +185,7 @@ TEST(DrawObject, ClippedToTheWorldWindow) {
 
 TEST(DrawObject, FillTextIsDrawnOnceThenEmpty) {
   Sheet s;
-  tgambar& g = s.AddAnswer(0, 0, "ABCD", 5, 1);
+  PlacedObject& g = s.AddAnswer(0, 0, "ABCD", 5, 1);
   g.FillText = "B";
   DrawObject(s.r, 0);
   EXPECT_TRUE(g.FillText.empty());
@@ -199,7 +199,7 @@ TEST(DrawObject, FillTextIsDrawnOnceThenEmpty) {
 
 TEST(DrawObject, BlankChoiceLeavesItsCellEmpty) {
   Sheet s;
-  tgambar& g = s.AddAnswer(0, 0, "AB DE", 6, 2);
+  PlacedObject& g = s.AddAnswer(0, 0, "AB DE", 6, 2);
   DrawObject(s.r, 0);
   EXPECT_EQ(NonWhiteCount(g.Picture, 49, 0, 62, 31), 0);  // column 3
   EXPECT_GT(NonWhiteCount(g.Picture, 33, 0, 46, 31), 0);  // column 2
@@ -208,7 +208,7 @@ TEST(DrawObject, BlankChoiceLeavesItsCellEmpty) {
 TEST(DrawObject, TextBeyondTheGridChoicesIsBlank) {
   Sheet s;
   // A grid wider than its choices on output (no fitting there): the extra cells stay blank.
-  tgambar& g = s.AddAnswer(100, 100, "AB", 6, 1);
+  PlacedObject& g = s.AddAnswer(100, 100, "AB", 6, 1);
   const QImage page = RenderSheetImage(s.r);
   EXPECT_EQ(g.Cols, 6);
   EXPECT_EQ(NonWhiteCount(page, 132 + 48, 132, 132 + 95, 147), 0);
@@ -218,8 +218,8 @@ TEST(DrawObject, TextBeyondTheGridChoicesIsBlank) {
 TEST(Bubbles, PaddingGrowsAndCellSizeOverrides) {
   Sheet s;
   s.r.Opsi.MarkerBox1 = true;  // rectangles show their extent exactly
-  tgambar& g = s.Add(otAnswer, 0, 0, 10, 10);
-  auto extent = [&](const tgambar& obj) {
+  PlacedObject& g = s.Add(otAnswer, 0, 0, 10, 10);
+  auto extent = [&](const PlacedObject& obj) {
     QImage img(100, 100, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -255,7 +255,7 @@ TEST(PageNumber, CodeOfFourSquaresAtThePageTopRight) {
                         {16, {false, false, false, false}}};
   for (const Case& c : cases) {
     Sheet s;
-    tgambar& g = s.Add(otPageNumber, 400, 400, 48, 16);
+    PlacedObject& g = s.Add(otPageNumber, 400, 400, 48, 16);
     g.Cols = 3;  // new page-number objects have three columns
     g.Number = c.page;
     const QImage page = RenderSheetImage(s.r);
@@ -285,7 +285,7 @@ TEST(Code39Drawing, BarsWhereTheLayoutPutsThem) {
 
 TEST(TitleDrawing, TurnedTitleCoversItsBoxWhite) {
   Sheet s;
-  tgambar& g = s.Add(otTitle, 100, 100, 60, 120);
+  PlacedObject& g = s.Add(otTitle, 100, 100, 60, 120);
   g.ObjectText = "Turned";
   g.Horizontal = false;
   QImage page(800, 800, QImage::Format_RGB32);
@@ -314,7 +314,7 @@ TEST(TitleDrawing, TurnedTitleCoversItsBoxWhite) {
 
 TEST(DrawObject, BlankFlagChangesNothingDrawn) {
   Sheet s;
-  tgambar& g = s.AddAnswer(0, 0, "ABCD", 5, 2);
+  PlacedObject& g = s.AddAnswer(0, 0, "ABCD", 5, 2);
   DrawObject(s.r, 0);
   const QImage before = g.Picture;
   g.SetBlank(true);
@@ -324,7 +324,7 @@ TEST(DrawObject, BlankFlagChangesNothingDrawn) {
 
 TEST(Checklist, DashLeavesAHoleAndTheNextOptionTakesTheNextPlace) {
   Sheet s;
-  tgambar& g = s.Add(otChecklist, 0, 0, 16, 48);
+  PlacedObject& g = s.Add(otChecklist, 0, 0, 16, 48);
   g.ObjectText = "1.Yes\\/-\\/3.No";
   g.Cols = 1;
   g.Rows = 3;

@@ -19,11 +19,11 @@ namespace {
 // The view and drawing state an output changes, put back when it ends.
 class OutputScope {
  public:
-  explicit OutputScope(TmyGambar& r) : r_(r), state_(r), savedView_(r.View) {
+  explicit OutputScope(SheetRenderer& r) : r_(r), state_(r), savedView_(r.View) {
     ResetViewForOutput(r.View);
     // Pictures printed at their own size copy what the design canvas shows at 100 %.
     for (size_t i = 0; i < r.ObjectList.size(); ++i) {
-      const tgambar& g = *r.ObjectList[i];
+      const PlacedObject& g = *r.ObjectList[i];
       if (g.ObjectType == otPicture && !g.IsDeleted()) DrawObject(r, static_cast<int>(i));
     }
     r.ScreenDrawing = false;
@@ -31,7 +31,7 @@ class OutputScope {
   ~OutputScope() { r_.View = savedView_; }
 
  private:
-  TmyGambar& r_;
+  SheetRenderer& r_;
   RenderStateGuard state_;
   SheetView savedView_;
 };
@@ -42,7 +42,7 @@ void SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
-QImage RenderSheetImage(TmyGambar& r) {
+QImage RenderSheetImage(SheetRenderer& r) {
   OutputScope scope(r);
   const int G = r.G();
   const int w = r.Zoomed(2 * G + r.View.DesignPageWidth + 2 * G);
@@ -55,7 +55,7 @@ QImage RenderSheetImage(TmyGambar& r) {
   return page;
 }
 
-bool SaveSheetPng(TmyGambar& r, const std::string& path, std::string* error) {
+bool SaveSheetPng(SheetRenderer& r, const std::string& path, std::string* error) {
   const QImage page = RenderSheetImage(r);
   if (page.isNull()) {
     SetError(error, "The page is too large to draw.");
@@ -78,7 +78,7 @@ double DeviceScale(double printerDpi, double screenDpi) {
   return printerDpi / screenDpi * 0.9;
 }
 
-bool SaveSheetPdf(TmyGambar& r, const std::string& path, std::string* error) {
+bool SaveSheetPdf(SheetRenderer& r, const std::string& path, std::string* error) {
   OutputScope scope(r);
   const QString target = QString::fromStdString(path);
   // Written beside the target first: an export that fails half-way keeps the older PDF.
@@ -119,7 +119,7 @@ bool SaveSheetPdf(TmyGambar& r, const std::string& path, std::string* error) {
   return true;
 }
 
-bool PrintSheetTo(TmyGambar& r, QPrinter& printer, double screenDpiX, double screenDpiY,
+bool PrintSheetTo(SheetRenderer& r, QPrinter& printer, double screenDpiX, double screenDpiY,
                   int pageCount) {
   OutputScope scope(r);
   if (screenDpiY <= 0) screenDpiY = screenDpiX;

@@ -8,9 +8,9 @@
 namespace qvr {
 
 struct RenderTestSheet {
-  TObjectList objects;
-  TTheGambar pictures;
-  TmyGambar r{objects, pictures};
+  PlacedObjectList objects;
+  PictureStore pictures;
+  SheetRenderer r{objects, pictures};
 
   // Without keepFooter the footer is left off, since it carries the time of day.
   explicit RenderTestSheet(bool keepFooter = false) {
@@ -18,8 +18,8 @@ struct RenderTestSheet {
     if (!keepFooter) r.Opsi.CheckFooter = false;
     ResetViewForOutput(r.View);
   }
-  tgambar& Add(int type, int left, int top, int width, int height) {
-    auto g = std::make_unique<tgambar>();
+  PlacedObject& Add(int type, int left, int top, int width, int height) {
+    auto g = std::make_unique<PlacedObject>();
     g->ObjectType = type;
     g->Name = "Obj" + std::to_string(objects.size() + 1);
     g->DesignLeft = left;
@@ -30,8 +30,8 @@ struct RenderTestSheet {
     return *objects.back();
   }
   // An object of cols x rows grid cells of 16 design pixels.
-  tgambar& AddCells(int type, int left, int top, int cols, int rows) {
-    tgambar& g = Add(type, left, top, 16 * cols, 16 * rows);
+  PlacedObject& AddCells(int type, int left, int top, int cols, int rows) {
+    PlacedObject& g = Add(type, left, top, 16 * cols, 16 * rows);
     g.Cols = cols;
     g.Rows = rows;
     return g;

@@ -1,7 +1,10 @@
 #pragma once
-// The designer's main window TForm1: the page canvas, the menus and tool bars, the layer
-// list and the status bar, over the plain DesignerState. Windows of later commands dock into
-// Panel2 (properties) and Panel3 (preview).
+// The designer's main window, formerly TForm1: the page canvas, the menus and tool bars, the
+// layer list and the status bar, over the plain DesignerState. Windows of later commands dock
+// into Panel2 (properties) and Panel3 (preview). Beside it: the canvas (formerly TCanvasPanel),
+// the rulers (formerly TRuler), the scroll tracks (formerly TScrollTrack), and the small windows
+// it owns: About (formerly TAboutBox), trace (formerly Tseen), undo list (formerly Tlog),
+// snapshot (formerly Ttmp) and navigator (formerly Tmini).
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -37,14 +40,14 @@ class QToolButton;
 
 namespace qvr {
 
-class TForm1;
+class DesignerWindow;
 
 // The design canvas (Panel10): the visible part of the page bitmap with every shown object
 // on it, and over them the selection marks, the group frame, the handles and the band. Its
 // mouse goes to the canvas controller.
-class TCanvasPanel : public QWidget {
+class CanvasPanel : public QWidget {
  public:
-  explicit TCanvasPanel(TForm1& form);
+  explicit CanvasPanel(DesignerWindow& form);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -58,14 +61,14 @@ class TCanvasPanel : public QWidget {
   void contextMenuEvent(QContextMenuEvent*) override;
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
   int resizes_ = 0;
 };
 
 // A ruler beside the canvas (ImageHOR, ImageVER): ticks and labels of its visible span only.
-class TRuler : public QWidget {
+class Ruler : public QWidget {
  public:
-  TRuler(TForm1& form, bool horizontal);
+  Ruler(DesignerWindow& form, bool horizontal);
   // Where the page frame lies on the ruler, in ruler pixels.
   int Origin() const;
   // The canvas pixels the ruler was dragged by (0 while not dragged).
@@ -78,16 +81,16 @@ class TRuler : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
   bool horizontal_;
   int pressAt_ = 0;
   bool pressed_ = false;
 };
 
 // A scroll bar as a track with a thumb (PanelV with SPV, PanelH with SPH).
-class TScrollTrack : public QWidget {
+class ScrollTrack : public QWidget {
  public:
-  TScrollTrack(TForm1& form, bool vertical);
+  ScrollTrack(DesignerWindow& form, bool vertical);
   ScrollBarState Bar;
 
  protected:
@@ -97,37 +100,37 @@ class TScrollTrack : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
   bool vertical_;
   int grab_ = -1;  // pointer offset inside the thumb while it is dragged
 };
 
 // The undo list window ("Undo-Redo").
-class Tlog;
+class UndoListWindow;
 // The developer view of one undo snapshot.
-class Ttmp;
+class SnapshotWindow;
 // The overview navigator.
-class Tmini;
+class PageNavigatorWindow;
 
 // The About box.
-class TAboutBox;
+class AboutDialog;
 // The developer trace window: lines appended while tracing is switched on.
-class Tseen;
-class TPreview;
-class TGenerate;
-class Ttemplate;
+class TraceWindow;
+class PreviewPanel;
+class AnswerFormWindow;
+class NewFromTemplateDialog;
 
-class TForm1 : public QMainWindow {
+class DesignerWindow : public QMainWindow {
  public:
   // designerFolder: where lastwork.txt and the history file live; programFolder: where
   // the extractor is looked for; applicationTitle: the program file name without folder
   // and extension.
-  TForm1(std::filesystem::path designerFolder, std::filesystem::path programFolder,
+  DesignerWindow(std::filesystem::path designerFolder, std::filesystem::path programFolder,
          std::string applicationTitle, QWidget* parent = nullptr);
-  ~TForm1() override;
+  ~DesignerWindow() override;
 
   DesignerState State;
-  TmyGambar myGambar;
+  SheetRenderer myGambar;
 
   // The page bitmap (imdasar) as last drawn.
   QImage imdasar;
@@ -213,13 +216,13 @@ class TForm1 : public QMainWindow {
   QWidget* TabSheet2 = nullptr;
   QWidget* Panel3 = nullptr;
   QWidget* Panel12 = nullptr;
-  TCanvasPanel* Panel10 = nullptr;
-  TRuler* pHOR = nullptr;
-  TRuler* pVER = nullptr;
+  CanvasPanel* Panel10 = nullptr;
+  Ruler* pHOR = nullptr;
+  Ruler* pVER = nullptr;
   QPushButton* SpeedButton1x = nullptr;  // the ruler unit
   QPushButton* Panel18 = nullptr;        // "*": the navigator
-  TScrollTrack* PanelV = nullptr;
-  TScrollTrack* PanelH = nullptr;
+  ScrollTrack* PanelV = nullptr;
+  ScrollTrack* PanelH = nullptr;
   // The arrow buttons at the ends of the tracks: "^", "v", "<" and ">".
   QToolButton* spvtop = nullptr;
   QToolButton* SpvBottom = nullptr;
@@ -265,9 +268,9 @@ class TForm1 : public QMainWindow {
   QAction* Normal1 = nullptr;
   // The make commands by caption ("Answer", "ID", "Box", ...).
   std::vector<QAction*> MakeActions;
-  Tlog* Log = nullptr;
-  Ttmp* Tmp = nullptr;
-  Tmini* Mini = nullptr;
+  UndoListWindow* Log = nullptr;
+  SnapshotWindow* Tmp = nullptr;
+  PageNavigatorWindow* Mini = nullptr;
   CanvasController Canvas{State};
   double PixelsPerMmX = 96 / 25.4;
   double PixelsPerMmY = 96 / 25.4;
@@ -286,8 +289,8 @@ class TForm1 : public QMainWindow {
   QAction* About1 = nullptr;
   QAction* Fitur = nullptr;
   QAction* OMR = nullptr;
-  TAboutBox* AboutBox = nullptr;
-  Tseen* Seen = nullptr;
+  AboutDialog* AboutBox = nullptr;
+  TraceWindow* Seen = nullptr;
 
   // Asks what to do with unsaved changes, writes lastwork.txt; false when the user
   // chose to keep the window open.
@@ -359,10 +362,10 @@ class TForm1 : public QMainWindow {
   QToolButton* tbOpen = nullptr;
   QToolButton* tbSave = nullptr;
   QToolButton* tbClose = nullptr;
-  Ttemplate* Template = nullptr;
+  NewFromTemplateDialog* Template = nullptr;
 
-  TPreview* Preview = nullptr;
-  TGenerate* Generate = nullptr;
+  PreviewPanel* Preview = nullptr;
+  AnswerFormWindow* Generate = nullptr;
   QAction* Preview1 = nullptr;
   QAction* Print1 = nullptr;
   QAction* PDFFile1 = nullptr;
@@ -383,7 +386,7 @@ class TForm1 : public QMainWindow {
   void wheelEvent(QWheelEvent* e) override;
 
  private:
-  friend class TCanvasPanel;
+  friend class CanvasPanel;
   void BuildMenus();
   void BuildLayout();
   void BuildOutputCommands(QMenu* file);

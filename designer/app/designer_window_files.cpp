@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "designer/app/mainwindow.h"
-#include "designer/app/templatewindow.h"
-#include "designer/editors/generate.h"
+#include "designer/app/designer_window.h"
+#include "designer/app/new_from_template_dialog.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/file/builtintemplates.h"
 #include "designer/file/protecteddesign.h"
 
@@ -27,7 +27,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-void TForm1::BuildFileCommands(QMenu* file) {
+void DesignerWindow::BuildFileCommands(QMenu* file) {
   AskQuestion = [this](const std::string& question, bool withCancel) {
     const auto buttons = QMessageBox::Yes | QMessageBox::No |
                          (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton);
@@ -104,7 +104,7 @@ void TForm1::BuildFileCommands(QMenu* file) {
   const QList<QAction*> tools = ToolBar2->actions();
   for (int i = 0; i + 1 < tools.size(); ++i)
     if (ToolBar2->widgetForAction(tools[i]) == tbNew) afterNew = tools[i + 1];
-  auto tool = [this, afterNew](const char* name, const QString& caption, void (TForm1::*handler)()) {
+  auto tool = [this, afterNew](const char* name, const QString& caption, void (DesignerWindow::*handler)()) {
     auto* b = new QToolButton(ToolBar2);
     b->setObjectName(name);
     b->setText(caption);
@@ -117,13 +117,13 @@ void TForm1::BuildFileCommands(QMenu* file) {
       ToolBar2->addWidget(b);
     return b;
   };
-  tbOpen = tool("tbOpen", "Open", &TForm1::Open1Click);
-  tbSave = tool("tbSave", "Save", &TForm1::Save1Click);
-  tbClose = tool("tbClose", "Close", &TForm1::Close1Click);
+  tbOpen = tool("tbOpen", "Open", &DesignerWindow::Open1Click);
+  tbSave = tool("tbSave", "Save", &DesignerWindow::Save1Click);
+  tbClose = tool("tbClose", "Close", &DesignerWindow::Close1Click);
   EnableFileCommands(false);
 }
 
-void TForm1::EnableFileCommands(bool on) {
+void DesignerWindow::EnableFileCommands(bool on) {
   for (QAction* a : {Save1, SaveAs2, SaveAsqvr1, Close1})
     if (a) a->setEnabled(on);
   if (SaveAs1) SaveAs1->setEnabled(on);
@@ -131,7 +131,7 @@ void TForm1::EnableFileCommands(bool on) {
     if (b) b->setEnabled(on);
 }
 
-FilePrompts TForm1::Prompts() {
+FilePrompts DesignerWindow::Prompts() {
   FilePrompts p;
   p.Ask = [this](const std::string& q, bool withCancel) {
     return AskQuestion ? AskQuestion(q, withCancel) : Reply::Cancel;
@@ -147,7 +147,7 @@ FilePrompts TForm1::Prompts() {
 
 namespace {
 // After a write the panel, the caption and the recent list show the file.
-void ShowSavedName(TForm1& f) {
+void ShowSavedName(DesignerWindow& f) {
   f.PanelCombobox1->setText(Q(DesignFileName(f.State)) + "  ");
   f.ResetCaption();
   const QSignalBlocker block(f.ComboBox1);
@@ -157,19 +157,19 @@ void ShowSavedName(TForm1& f) {
 }
 }  // namespace
 
-void TForm1::Save1Click() {
+void DesignerWindow::Save1Click() {
   if (!State.DesignOpen) return;
   FilePrompts p = Prompts();
   if (SaveDesign(State, p)) ShowSavedName(*this);
 }
 
-void TForm1::SaveAs2Click() {
+void DesignerWindow::SaveAs2Click() {
   if (!State.DesignOpen) return;
   FilePrompts p = Prompts();
   if (SaveDesignAs(State, p)) ShowSavedName(*this);
 }
 
-void TForm1::SaveAsqvr1Click() {
+void DesignerWindow::SaveAsqvr1Click() {
   if (!State.DesignOpen) return;
   const std::string& design = State.Design.CurrentDesignPath;
   std::error_code ec;
@@ -186,13 +186,13 @@ void TForm1::SaveAsqvr1Click() {
   if (!WriteProtectedDesign(design, *password, &error) && ShowMessage) ShowMessage(error);
 }
 
-void TForm1::Open1Click() {
+void DesignerWindow::Open1Click() {
   const std::string chosen = ChooseOpenFile ? ChooseOpenFile("Open", "QVR File (*.qvr)") : std::string();
   if (chosen.empty()) return;
   if (OpenDesign(chosen)) DrawRulers();
 }
 
-void TForm1::Openzip1Click() {
+void DesignerWindow::Openzip1Click() {
   const std::string chosen =
       ChooseOpenFile ? ChooseOpenFile("Open Protected", "QVR Protected File (*.qvrx)") : std::string();
   if (chosen.empty()) return;
@@ -221,14 +221,14 @@ void TForm1::Openzip1Click() {
   DrawRulers();
 }
 
-void TForm1::Close1Click() {
+void DesignerWindow::Close1Click() {
   if (!State.DesignOpen) return;
   FilePrompts p = Prompts();
   if (!SettleUnsavedChanges(State, p)) return;
   CloseDesign();
 }
 
-void TForm1::CloseDesign() {
+void DesignerWindow::CloseDesign() {
   Canvas.ShowHandles(false);
   State.CloseDesign();
   LayerBar1->setChecked(false);
@@ -246,15 +246,15 @@ void TForm1::CloseDesign() {
   if (State.Log.OnChanged) State.Log.OnChanged();
 }
 
-void TForm1::NewTemplate1Click() {
-  if (!Template) Template = new Ttemplate(*this);
+void DesignerWindow::NewTemplate1Click() {
+  if (!Template) Template = new NewFromTemplateDialog(*this);
   Template->lbtem->setCurrentRow(-1);
   Template->lbtemClick();
   Template->show();
   Template->raise();
 }
 
-bool TForm1::ApplyTemplate(int index) {
+bool DesignerWindow::ApplyTemplate(int index) {
   const std::vector<std::string> lines = BuiltinTemplateLines(index);
   if (lines.empty()) return false;
   // New's question; a cancelled or failed save keeps the current design.

@@ -1,5 +1,5 @@
 #pragma once
-// The window "New From Template": the list of built-in answer sheets, a preview of the
+// The window "New From Template", formerly Ttemplate: the list of built-in answer sheets, a preview of the
 // chosen one drawn by the sheet renderer, and Apply (a double click applies at once).
 #include <QDialog>
 #include <QImage>
@@ -12,15 +12,15 @@ class QPushButton;
 
 namespace qvr {
 
-class TForm1;
+class DesignerWindow;
 
 // The page of built-in template index as the renderer draws it; a null image when the
 // template cannot be read.
 QImage BuiltinTemplatePreview(int index);
 
-class Ttemplate : public QDialog {
+class NewFromTemplateDialog : public QDialog {
  public:
-  explicit Ttemplate(TForm1& form);
+  explicit NewFromTemplateDialog(DesignerWindow& form);
 
   QListWidget* lbtem = nullptr;
   QPushButton* Apply = nullptr;
@@ -31,7 +31,7 @@ class Ttemplate : public QDialog {
   void lbtemDblClick();
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
   std::map<int, QImage> previews_;
 };
 

@@ -1,4 +1,4 @@
-#include "designer/app/templatewindow.h"
+#include "designer/app/new_from_template_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/file/builtintemplates.h"
 #include "designer/render/designrender.h"
 #include "designer/render/renderer.h"
@@ -21,13 +21,13 @@ QImage BuiltinTemplatePreview(int index) {
   DesignDocument doc;
   doc.clLayer.fill(true);
   if (!DoOpenLOG(doc, lines, false)) return {};
-  TmyGambar renderer(doc.ObjectList, doc.PictureStore);
+  SheetRenderer renderer(doc.ObjectList, doc.Pictures);
   renderer.Opsi = RenderSettingsOf(doc);
   renderer.View = SheetViewOf(doc);
   return RenderSheetImage(renderer);
 }
 
-Ttemplate::Ttemplate(TForm1& form) : QDialog(&form), form_(form) {
+NewFromTemplateDialog::NewFromTemplateDialog(DesignerWindow& form) : QDialog(&form), form_(form) {
   setObjectName("template");
   setWindowTitle("New From Template");
   auto* row = new QHBoxLayout(this);
@@ -52,7 +52,7 @@ Ttemplate::Ttemplate(TForm1& form) : QDialog(&form), form_(form) {
   connect(Apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
 }
 
-void Ttemplate::lbtemClick() {
+void NewFromTemplateDialog::lbtemClick() {
   const int k = lbtem->currentRow();
   Apply->setEnabled(k >= 0);
   if (k < 0) {
@@ -67,13 +67,13 @@ void Ttemplate::lbtemClick() {
                                                                 Qt::SmoothTransformation)));
 }
 
-void Ttemplate::ApplyClick() {
+void NewFromTemplateDialog::ApplyClick() {
   const int k = lbtem->currentRow();
   if (k < 0) return;
   form_.ApplyTemplate(k);
 }
 
-void Ttemplate::lbtemDblClick() {
+void NewFromTemplateDialog::lbtemDblClick() {
   lbtemClick();
   ApplyClick();
 }

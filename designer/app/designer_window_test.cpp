@@ -1,4 +1,4 @@
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 
 #include <gtest/gtest.h>
 
@@ -113,15 +113,15 @@ struct Window {
     form.show();
     App().processEvents();
   }
-  TForm1 form;
+  DesignerWindow form;
 };
 
-TEST(MainWindow, HeadlessStartShowsAnEmptyPage) {
+TEST(DesignerWindow, HeadlessStartShowsAnEmptyPage) {
   App();
   const fs::path dir = Folder("start");
   Write(dir / "lastwork.txt", "/d/old.qvr\r\n1\r\n");
   Window w(dir);
-  TForm1& f = w.form;
+  DesignerWindow& f = w.form;
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(f.windowTitle(), "qvrE");
   EXPECT_TRUE(f.State.FirstActivationDone);
@@ -151,11 +151,11 @@ TEST(MainWindow, HeadlessStartShowsAnEmptyPage) {
   EXPECT_FALSE(f.LayerBar1->isEnabled());
 }
 
-TEST(MainWindow, TheHiddenDateToolButtonStaysOffTheBar) {
+TEST(DesignerWindow, TheHiddenDateToolButtonStaysOffTheBar) {
   App();
   const fs::path dir = Folder("datebutton");
   Window w(dir);
-  TForm1& f = w.form;
+  DesignerWindow& f = w.form;
   // A bar shows its buttons by their actions: the Date button's action is the one hidden.
   QAction* date = nullptr;
   for (QAction* a : f.ToolBar2->actions())
@@ -174,10 +174,10 @@ TEST(MainWindow, TheHiddenDateToolButtonStaysOffTheBar) {
   EXPECT_FALSE(f.tbTanggal->isVisible());
 }
 
-TEST(MainWindow, SecondActivationRepeatsNothing) {
+TEST(DesignerWindow, SecondActivationRepeatsNothing) {
   App();
   Window w(Folder("activate"));
-  TForm1& f = w.form;
+  DesignerWindow& f = w.form;
   f.State.Design.AddNewObject(otBox).Name = "Box001";
   f.FormActivate();
   f.hide();
@@ -186,12 +186,12 @@ TEST(MainWindow, SecondActivationRepeatsNothing) {
   EXPECT_EQ(f.State.Design.ObjectList.size(), 1u);
 }
 
-TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
+TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
   App();
   const fs::path dir = Folder("recent");
   DesignDocument doc;
   doc.ResetZoom();
-  tgambar& j = doc.AddNewObject(otAnswer);
+  PlacedObject& j = doc.AddNewObject(otAnswer);
   j.Name = "J001";
   j.DesignLeft = 32;
   j.DesignTop = 64;
@@ -199,7 +199,7 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   j.Rows = 10;
   ApplyTypeDefaults(j, 16, 0);
   j.ObjectText = "ABCDE";
-  tgambar& hidden = doc.AddNewObject(otBox);
+  PlacedObject& hidden = doc.AddNewObject(otBox);
   hidden.Name = "Box001";
   hidden.Layer = 1;
   hidden.Cols = 4;
@@ -210,7 +210,7 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   Write(dir / "qvrE.history", design.string() + "\r\n");
 
   Window w(dir);
-  TForm1& f = w.form;
+  DesignerWindow& f = w.form;
   ASSERT_EQ(f.ComboBox1->count(), 1);
   f.ComboBox1->setCurrentIndex(0);
   f.ComboBox1CloseUp();
@@ -218,7 +218,7 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_EQ(f.MainStack->currentWidget(), f.PageControl1x);
   EXPECT_EQ(f.PageControl1x->currentWidget(), f.TabSheet1);
   EXPECT_TRUE(f.LayerBar1->isEnabled());
-  const tgambar& shown = *f.State.Design.ObjectList[0];
+  const PlacedObject& shown = *f.State.Design.ObjectList[0];
   EXPECT_TRUE(shown.Visible);
   EXPECT_FALSE(shown.Picture.isNull());
   EXPECT_FALSE(f.State.Design.ObjectList[1]->Visible);  // layer 1 is not ticked
@@ -241,10 +241,10 @@ TEST(MainWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_EQ(ReadFileBytes(dir / "lastwork.txt"), design.string() + "\r\n0\r\n");
 }
 
-TEST(MainWindow, ModifiedShowsInTheStatusBar) {
+TEST(DesignerWindow, ModifiedShowsInTheStatusBar) {
   App();
   Window w(Folder("modified"));
-  TForm1& f = w.form;
+  DesignerWindow& f = w.form;
   f.State.Design.Modified = true;
   f.IdleUpdate();
   EXPECT_EQ(f.sbar[4]->text(), "Modified");

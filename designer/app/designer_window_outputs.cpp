@@ -17,8 +17,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "designer/app/mainwindow.h"
-#include "designer/editors/generate.h"
+#include "designer/app/designer_window.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/editors/language.h"
 #include "designer/editors/languagewindows.h"
 #include "designer/editors/preview.h"
@@ -35,7 +35,7 @@ namespace {
 // the zoom and the selection come back when the command ends, however it ends.
 class OutputCommandScope {
  public:
-  explicit OutputCommandScope(TForm1& form)
+  explicit OutputCommandScope(DesignerWindow& form)
       : form_(form),
         selection_(form.State.SelectionList),
         view_(form.myGambar.View),
@@ -59,7 +59,7 @@ class OutputCommandScope {
   OutputCommandScope& operator=(const OutputCommandScope&) = delete;
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
   std::vector<std::string> selection_;
   SheetView view_;
   double zoom_;
@@ -67,7 +67,7 @@ class OutputCommandScope {
   int screenGrid_;
 };
 
-bool HasLiveObject(const TObjectList& objects) {
+bool HasLiveObject(const PlacedObjectList& objects) {
   for (const auto& o : objects)
     if (!o->IsDeleted()) return true;
   return false;
@@ -77,7 +77,7 @@ constexpr const char* kNoObject = "no object available";
 
 }  // namespace
 
-void TForm1::BuildOutputCommands(QMenu* file) {
+void DesignerWindow::BuildOutputCommands(QMenu* file) {
   ExecPrintDialog = [this](QPrinter& printer) {
     // Above the generator, which stays on top of the main window.
     QWidget* over = Generate && Generate->isVisible() ? static_cast<QWidget*>(Generate) : this;
@@ -136,7 +136,7 @@ void TForm1::BuildOutputCommands(QMenu* file) {
   // The preview window lives in the preview tab; entering the tab draws the page.
   auto* previewLayout = new QVBoxLayout(Panel3);
   previewLayout->setContentsMargins(0, 0, 0, 0);
-  Preview = new TPreview(myGambar, Panel3);
+  Preview = new PreviewPanel(myGambar, Panel3);
   previewLayout->addWidget(Preview);
   Preview->DesignBatchFolder = [this] { return BatchFolderOf(OutputDesignPath()); };
   Preview->Landscape = [this] { return State.Design.Region == 3; };
@@ -148,26 +148,26 @@ void TForm1::BuildOutputCommands(QMenu* file) {
     a->setEnabled(false);
 }
 
-fs::path TForm1::OutputDesignPath() const {
+fs::path DesignerWindow::OutputDesignPath() const {
   if (!State.Design.CurrentDesignPath.empty()) return State.Design.CurrentDesignPath;
   // A design never saved has no folder of its own; the working folder of the process is
   // no place for its files either.
   return State.DesignerFolder / "Anonim.qvr";
 }
 
-double TForm1::ScreenDpiX() const {
+double DesignerWindow::ScreenDpiX() const {
   const QScreen* s = screen();
   const double dpi = s ? s->logicalDotsPerInchX() : 0.0;
   return dpi > 0 ? dpi : 96.0;
 }
 
-double TForm1::ScreenDpiY() const {
+double DesignerWindow::ScreenDpiY() const {
   const QScreen* s = screen();
   const double dpi = s ? s->logicalDotsPerInchY() : 0.0;
   return dpi > 0 ? dpi : 96.0;
 }
 
-void TForm1::Preview1Click() {
+void DesignerWindow::Preview1Click() {
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);
@@ -176,7 +176,7 @@ void TForm1::Preview1Click() {
   RenderPreview();
 }
 
-void TForm1::Print1Click() {
+void DesignerWindow::Print1Click() {
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);
@@ -185,7 +185,7 @@ void TForm1::Print1Click() {
   PrintSheet();
 }
 
-void TForm1::PDFFile1Click() {
+void DesignerWindow::PDFFile1Click() {
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);
@@ -194,7 +194,7 @@ void TForm1::PDFFile1Click() {
   ExportPdf();
 }
 
-void TForm1::RenderPreview() {
+void DesignerWindow::RenderPreview() {
   SyncRenderer();
   Preview->SetPage(RenderSheetImage(myGambar));
   // Showing the tab must not draw the page a second time.
@@ -202,7 +202,7 @@ void TForm1::RenderPreview() {
   PageControl1x->setCurrentWidget(TabSheet2);
 }
 
-bool TForm1::PrintSheet() {
+bool DesignerWindow::PrintSheet() {
   QPrinter printer(QPrinter::HighResolution);
   if (!ExecPrintDialog(printer)) return false;
   printer.setPageOrientation(State.Design.Region == 3 ? QPageLayout::Landscape
@@ -216,7 +216,7 @@ bool TForm1::PrintSheet() {
   return true;
 }
 
-bool TForm1::ExportPdf() {
+bool DesignerWindow::ExportPdf() {
   fs::path target = OutputDesignPath();
   target.replace_extension(".pdf");
   SyncRenderer();
@@ -231,22 +231,22 @@ bool TForm1::ExportPdf() {
   return true;
 }
 
-void TForm1::MakeFormAnswerClick() {
+void DesignerWindow::MakeFormAnswerClick() {
   if (!Generate) {
-    Generate = new TGenerate(*this);
+    Generate = new AnswerFormWindow(*this);
     RetranslateWindow(*this, "Generate");
   }
   Generate->FillAnswerGrid(OutputDesignPath());
 }
 
-bool TForm1::SetupGeneratorPrinter(QPrinter& printer) {
+bool DesignerWindow::SetupGeneratorPrinter(QPrinter& printer) {
   if (!ExecPrintDialog(printer)) return false;
   printer.setPageOrientation(State.Design.Region == 3 ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait);
   return true;
 }
 
-void TForm1::GenPr(int from, int to) {
+void DesignerWindow::GenPr(int from, int to) {
   QPrinter printer(QPrinter::HighResolution);
   if (!SetupGeneratorPrinter(printer)) return;
   printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
@@ -255,7 +255,7 @@ void TForm1::GenPr(int from, int to) {
     ShowMessage("Cannot print on " + printer.printerName().toStdString());
 }
 
-void TForm1::Generator_1_to_PrinterClick() {
+void DesignerWindow::Generator_1_to_PrinterClick() {
   const int n = Generate ? Generate->sg->currentRow() : 0;
   GenPr(n, n);
 }

@@ -1,4 +1,4 @@
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 
 #include <tuple>
 
@@ -41,7 +41,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "designer/editors/generate.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/editors/preview.h"
 #include "designer/editors/propertiesinstall.h"
 #include "designer/editors/settingsinstall.h"
@@ -63,9 +63,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // ---------------------------------------------------------------------------------------
 // Small windows
 
-class TAboutBox : public QDialog {
+class AboutDialog : public QDialog {
  public:
-  explicit TAboutBox(QWidget* parent, const std::string& title) : QDialog(parent) {
+  explicit AboutDialog(QWidget* parent, const std::string& title) : QDialog(parent) {
     setObjectName("AboutBox");
     setWindowTitle("About");
     auto* layout = new QVBoxLayout(this);
@@ -78,9 +78,9 @@ class TAboutBox : public QDialog {
   }
 };
 
-class Tseen : public QDialog {
+class TraceWindow : public QDialog {
  public:
-  explicit Tseen(QWidget* parent) : QDialog(parent) {
+  explicit TraceWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("seen");
     setWindowTitle("Trace");
     auto* layout = new QVBoxLayout(this);
@@ -96,9 +96,9 @@ class Tseen : public QDialog {
 };
 
 // The undo list: a tool window that stays on top.
-class Tlog : public QDialog {
+class UndoListWindow : public QDialog {
  public:
-  Tlog(TForm1& form) : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+  UndoListWindow(DesignerWindow& form) : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
     setObjectName("log");
     setWindowTitle("Undo-Redo");
     auto* layout = new QVBoxLayout(this);
@@ -145,13 +145,13 @@ class Tlog : public QDialog {
   }
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
 };
 
 // The developer view of an undo snapshot; a double click on the text empties it.
-class Ttmp : public QDialog {
+class SnapshotWindow : public QDialog {
  public:
-  explicit Ttmp(QWidget* parent) : QDialog(parent) {
+  explicit SnapshotWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("tmp");
     setWindowTitle("Snapshot");
     auto* layout = new QVBoxLayout(this);
@@ -175,9 +175,9 @@ class Ttmp : public QDialog {
 
 // The navigator: the page and the first 100 objects at a quarter of their size; a
 // rectangle drawn on it becomes the view.
-class Tmini : public QDialog {
+class PageNavigatorWindow : public QDialog {
  public:
-  explicit Tmini(TForm1& form)
+  explicit PageNavigatorWindow(DesignerWindow& form)
       : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
     setObjectName("mini");
     setWindowTitle("Navigator");
@@ -190,7 +190,7 @@ class Tmini : public QDialog {
     const DesignDocument& d = form_.State.Design;
     shapes_.clear();
     for (size_t i = 0; i < d.ObjectList.size() && shapes_.size() < 100; ++i) {
-      const tgambar& o = *d.ObjectList[i];
+      const PlacedObject& o = *d.ObjectList[i];
       shapes_.push_back(QRect(o.DesignLeft / kMiniScale, o.DesignTop / kMiniScale,
                               o.DesignWidth / kMiniScale, o.DesignHeight / kMiniScale));
     }
@@ -235,7 +235,7 @@ class Tmini : public QDialog {
   }
 
  private:
-  TForm1& form_;
+  DesignerWindow& form_;
   std::vector<QRect> shapes_;
   QRect batas_;
   bool pressed_ = false;
@@ -244,14 +244,14 @@ class Tmini : public QDialog {
 // ---------------------------------------------------------------------------------------
 // Canvas
 
-TCanvasPanel::TCanvasPanel(TForm1& form) : QWidget(nullptr), form_(form) {
+CanvasPanel::CanvasPanel(DesignerWindow& form) : QWidget(nullptr), form_(form) {
   setObjectName("Panel10");
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   setAutoFillBackground(false);
 }
 
-void TCanvasPanel::paintEvent(QPaintEvent*) {
+void CanvasPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
   p.drawImage(form_.ImdasarAt(), form_.imdasar);
@@ -290,37 +290,37 @@ void TCanvasPanel::paintEvent(QPaintEvent*) {
   }
 }
 
-void TCanvasPanel::mousePressEvent(QMouseEvent* e) {
+void CanvasPanel::mousePressEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
   const bool mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
   form_.Canvas.MouseDown(at.x(), at.y(), e->button() == Qt::LeftButton, mods);
   update();
 }
 
-void TCanvasPanel::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void CanvasPanel::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-void TCanvasPanel::mouseMoveEvent(QMouseEvent* e) {
+void CanvasPanel::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
   form_.Canvas.MouseMove(at.x(), at.y());
   if (form_.Tarea->isVisible()) form_.Tarea->move(mapToGlobal(at) + QPoint(-10, -30));
 }
 
-void TCanvasPanel::mouseReleaseEvent(QMouseEvent* e) {
+void CanvasPanel::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
   form_.Canvas.MouseUp(at.x(), at.y(), e->button() == Qt::LeftButton);
   form_.UpdateCommands();
   update();
 }
 
-void TCanvasPanel::wheelEvent(QWheelEvent* e) { form_.wheelEvent(e); }
+void CanvasPanel::wheelEvent(QWheelEvent* e) { form_.wheelEvent(e); }
 
-void TCanvasPanel::resizeEvent(QResizeEvent*) {
+void CanvasPanel::resizeEvent(QResizeEvent*) {
   form_.State.CanvasResized(width(), height());
   // The first resize happens while the window is being built.
   if (++resizes_ >= 2) form_.ApplyZoom();
 }
 
-void TCanvasPanel::keyPressEvent(QKeyEvent* e) {
+void CanvasPanel::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     form_.Canvas.EnterPressed();
     return;
@@ -328,12 +328,12 @@ void TCanvasPanel::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void TCanvasPanel::contextMenuEvent(QContextMenuEvent* e) { form_.CanvasPopup(e->globalPos()); }
+void CanvasPanel::contextMenuEvent(QContextMenuEvent* e) { form_.CanvasPopup(e->globalPos()); }
 
 // ---------------------------------------------------------------------------------------
 // Rulers and scroll bars
 
-TRuler::TRuler(TForm1& form, bool horizontal) : QWidget(nullptr), form_(form), horizontal_(horizontal) {
+Ruler::Ruler(DesignerWindow& form, bool horizontal) : QWidget(nullptr), form_(form), horizontal_(horizontal) {
   setObjectName(horizontal ? "ImageHOR" : "ImageVER");
   if (horizontal)
     setFixedHeight(20);
@@ -345,13 +345,13 @@ TRuler::TRuler(TForm1& form, bool horizontal) : QWidget(nullptr), form_(form), h
   setPalette(pal);
 }
 
-int TRuler::Origin() const {
+int Ruler::Origin() const {
   const DesignerState& s = form_.State;
   const ViewPoint page = s.View.WorldToScreen(0, 0);
   return (horizontal_ ? page.x : page.y) + s.Design.ScreenGridSize + dragged;
 }
 
-void TRuler::paintEvent(QPaintEvent*) {
+void Ruler::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const DesignerState& s = form_.State;
   const int origin = Origin();
@@ -381,13 +381,13 @@ void TRuler::paintEvent(QPaintEvent*) {
   }
 }
 
-void TRuler::mousePressEvent(QMouseEvent* e) {
+void Ruler::mousePressEvent(QMouseEvent* e) {
   pressed_ = true;
   pressAt_ = horizontal_ ? e->position().toPoint().x() : e->position().toPoint().y();
   dragged = 0;
 }
 
-void TRuler::mouseMoveEvent(QMouseEvent* e) {
+void Ruler::mouseMoveEvent(QMouseEvent* e) {
   if (!pressed_) return;
   const DesignerState& s = form_.State;
   const int pos = horizontal_ ? e->position().toPoint().x() : e->position().toPoint().y();
@@ -398,7 +398,7 @@ void TRuler::mouseMoveEvent(QMouseEvent* e) {
   update();
 }
 
-void TRuler::mouseReleaseEvent(QMouseEvent*) {
+void Ruler::mouseReleaseEvent(QMouseEvent*) {
   if (!pressed_) return;
   pressed_ = false;
   const int moved = dragged;
@@ -409,7 +409,7 @@ void TRuler::mouseReleaseEvent(QMouseEvent*) {
     form_.RulerDragged(0, moved);
 }
 
-TScrollTrack::TScrollTrack(TForm1& form, bool vertical) : QWidget(nullptr), form_(form), vertical_(vertical) {
+ScrollTrack::ScrollTrack(DesignerWindow& form, bool vertical) : QWidget(nullptr), form_(form), vertical_(vertical) {
   setObjectName(vertical ? "PanelV" : "PanelH");
   if (vertical)
     setFixedWidth(14);
@@ -417,7 +417,7 @@ TScrollTrack::TScrollTrack(TForm1& form, bool vertical) : QWidget(nullptr), form
     setFixedHeight(14);
 }
 
-void TScrollTrack::paintEvent(QPaintEvent*) {
+void ScrollTrack::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(230, 230, 230));
   if (!Bar.Shown) return;
@@ -426,7 +426,7 @@ void TScrollTrack::paintEvent(QPaintEvent*) {
   p.fillRect(thumb, QColor(150, 150, 150));
 }
 
-void TScrollTrack::mousePressEvent(QMouseEvent* e) {
+void ScrollTrack::mousePressEvent(QMouseEvent* e) {
   const int pos = vertical_ ? e->position().toPoint().y() : e->position().toPoint().x();
   if (pos >= Bar.ThumbPos && pos < Bar.ThumbPos + Bar.Thumb) {
     grab_ = pos - Bar.ThumbPos;
@@ -437,14 +437,14 @@ void TScrollTrack::mousePressEvent(QMouseEvent* e) {
   form_.ApplyZoom();
 }
 
-void TScrollTrack::mouseMoveEvent(QMouseEvent* e) {
+void ScrollTrack::mouseMoveEvent(QMouseEvent* e) {
   if (grab_ < 0) return;
   const int pos = (vertical_ ? e->position().toPoint().y() : e->position().toPoint().x()) - grab_;
   vertical_ ? form_.ScrollVertTo(pos) : form_.ScrollHorzTo(pos);
   form_.ApplyZoom();
 }
 
-void TScrollTrack::mouseReleaseEvent(QMouseEvent*) {
+void ScrollTrack::mouseReleaseEvent(QMouseEvent*) {
   if (grab_ < 0) return;
   grab_ = -1;
   form_.ApplyZoom();
@@ -453,21 +453,21 @@ void TScrollTrack::mouseReleaseEvent(QMouseEvent*) {
 // ---------------------------------------------------------------------------------------
 // Main window
 
-TForm1::TForm1(fs::path designerFolder, fs::path programFolder, std::string applicationTitle,
+DesignerWindow::DesignerWindow(fs::path designerFolder, fs::path programFolder, std::string applicationTitle,
                QWidget* parent)
     : QMainWindow(parent),
-      myGambar(State.Design.ObjectList, State.Design.PictureStore),
+      myGambar(State.Design.ObjectList, State.Design.Pictures),
       programFolder_(std::move(programFolder)) {
   setObjectName("Form1");
   State.Design.ApplicationTitle = std::move(applicationTitle);
   State.DesignerFolder = std::move(designerFolder);
   BuildLayout();
   BuildMenus();
-  AboutBox = new TAboutBox(this, State.Design.ApplicationTitle);
-  Seen = new Tseen(this);
-  Log = new Tlog(*this);
-  Tmp = new Ttmp(this);
-  Mini = new Tmini(*this);
+  AboutBox = new AboutDialog(this, State.Design.ApplicationTitle);
+  Seen = new TraceWindow(this);
+  Log = new UndoListWindow(*this);
+  Tmp = new SnapshotWindow(this);
+  Mini = new PageNavigatorWindow(*this);
   timer2_ = new QTimer(this);
   timer2_->setSingleShot(true);
   timer2_->setInterval(10);
@@ -479,12 +479,12 @@ TForm1::TForm1(fs::path designerFolder, fs::path programFolder, std::string appl
   FormCreate();
 }
 
-TForm1::~TForm1() {
+DesignerWindow::~DesignerWindow() {
   // The settings windows work on State: they go while it is still there.
   RemoveSettingsWindows(*this);
 }
 
-void TForm1::BuildLayout() {
+void DesignerWindow::BuildLayout() {
   setWindowTitle("qvrE");
 
   ToolBar2 = addToolBar("ToolBar2");
@@ -580,8 +580,8 @@ void TForm1::BuildLayout() {
   SpeedButton1x->setObjectName("SpeedButton1x");
   SpeedButton1x->setFixedSize(28, 20);
   connect(SpeedButton1x, &QPushButton::clicked, this, [this] { SpeedButton1xClick(); });
-  pHOR = new TRuler(*this, true);
-  pVER = new TRuler(*this, false);
+  pHOR = new Ruler(*this, true);
+  pVER = new Ruler(*this, false);
   Panel18 = new QPushButton("*", Panel12);
   Panel18->setObjectName("Panel18");
   Panel18->setFixedSize(14, 20);
@@ -589,9 +589,9 @@ void TForm1::BuildLayout() {
     Mini->RefreshOverview();
     Mini->show();
   });
-  Panel10 = new TCanvasPanel(*this);
-  PanelV = new TScrollTrack(*this, true);
-  PanelH = new TScrollTrack(*this, false);
+  Panel10 = new CanvasPanel(*this);
+  PanelV = new ScrollTrack(*this, true);
+  PanelH = new ScrollTrack(*this, false);
   grid->addWidget(SpeedButton1x, 0, 0);
   grid->addWidget(pHOR, 0, 1);
   grid->addWidget(Panel18, 0, 2);
@@ -722,7 +722,7 @@ void TForm1::BuildLayout() {
   }
 }
 
-void TForm1::BuildMenus() {
+void DesignerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   New1 = file->addAction("&New", this, [this] { New1Clicktb(false); });
   New1->setObjectName("New1");
@@ -846,7 +846,7 @@ void TForm1::BuildMenus() {
   });
 }
 
-void TForm1::FormCreate() {
+void DesignerWindow::FormCreate() {
   State.FormCreate(State.DesignerFolder);
   const fs::path& folder = State.DesignerFolder;
   tracing_ = TraceEnabled(folder);
@@ -864,17 +864,17 @@ void TForm1::FormCreate() {
   connect(idle_, &QTimer::timeout, this, [this] { IdleUpdate(); });
 }
 
-void TForm1::showEvent(QShowEvent* e) {
+void DesignerWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   FormActivate();
 }
 
-void TForm1::changeEvent(QEvent* e) {
+void DesignerWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
-void TForm1::FormActivate() {
+void DesignerWindow::FormActivate() {
   if (State.FirstActivationDone) return;
   State.FormActivate();
   ComboBox1->clear();
@@ -893,11 +893,11 @@ void TForm1::FormActivate() {
   SettingsFirstActivation(*this);
 }
 
-void TForm1::IdleUpdate() { sbar[4]->setText(State.Design.Modified ? "Modified" : ""); }
+void DesignerWindow::IdleUpdate() { sbar[4]->setText(State.Design.Modified ? "Modified" : ""); }
 
-void TForm1::ResetCaption() { setWindowTitle(Q(State.Design.ApplicationTitle)); }
+void DesignerWindow::ResetCaption() { setWindowTitle(Q(State.Design.ApplicationTitle)); }
 
-void TForm1::SyncRenderer() {
+void DesignerWindow::SyncRenderer() {
   const DesignDocument& d = State.Design;
   RenderSettings& r = myGambar.Opsi;
   r.ColorPrint = d.Opsi.PrintColour;
@@ -929,7 +929,7 @@ void TForm1::SyncRenderer() {
   v.PageFrame = {pf.left, pf.top, pf.right, pf.bottom};
 }
 
-void TForm1::DrawPageGrid() {
+void DesignerWindow::DrawPageGrid() {
   const DesignDocument& d = State.Design;
   const ViewTransform& v = State.View;
   const double z = v.ZoomFactor;
@@ -974,7 +974,7 @@ void TForm1::DrawPageGrid() {
   Panel10->update();
 }
 
-void TForm1::ApplyZoom() {
+void DesignerWindow::ApplyZoom() {
   DesignDocument& d = State.Design;
   State.ApplyZoomState();
   {
@@ -984,7 +984,7 @@ void TForm1::ApplyZoom() {
   SyncRenderer();
   DrawPageGrid();
   for (int i = 0; i < static_cast<int>(d.ObjectList.size()); ++i) {
-    tgambar& o = *d.ObjectList[i];
+    PlacedObject& o = *d.ObjectList[i];
     o.Visible = false;
     if (!State.ObjectShown(i)) continue;
     o.Font.Size = RoundHalfEven(o.BaseFontSize * d.ZoomFactor);
@@ -997,13 +997,13 @@ void TForm1::ApplyZoom() {
   Panel10->update();
 }
 
-void TForm1::RefreshLayerList() {
+void DesignerWindow::RefreshLayerList() {
   const QSignalBlocker block(clLayer);
   for (int i = 0; i < LayerCount; ++i)
     clLayer->item(i)->setCheckState(State.Design.clLayer[i] ? Qt::Checked : Qt::Unchecked);
 }
 
-void TForm1::EnableDesignCommands(bool on) {
+void DesignerWindow::EnableDesignCommands(bool on) {
   State.DesignOpen = on;
   MainStack->setCurrentWidget(on ? static_cast<QWidget*>(PageControl1x) : Panel6);
   for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
@@ -1014,7 +1014,7 @@ void TForm1::EnableDesignCommands(bool on) {
   UpdateCommands();
 }
 
-void TForm1::ComboBox1CloseUp() {
+void DesignerWindow::ComboBox1CloseUp() {
   const QString chosen = ComboBox1->currentText();
   if (chosen.isEmpty()) return;
   // The list keeps paths as they are spelled; the panel goes back when nothing opened.
@@ -1022,14 +1022,14 @@ void TForm1::ComboBox1CloseUp() {
     PanelCombobox1->setText(State.DesignOpen ? Q(DesignFileName(State)) + "  " : QString());
 }
 
-bool TForm1::OpenDesign(const std::string& path) {
+bool DesignerWindow::OpenDesign(const std::string& path) {
   FilePrompts p = Prompts();
   if (!OpenDesignFile(State, p, path)) return false;
   DesignOpened();
   return true;
 }
 
-void TForm1::DesignOpened() {
+void DesignerWindow::DesignOpened() {
   LayerBar1->setEnabled(true);
   RefreshLayerList();
   {
@@ -1050,30 +1050,30 @@ void TForm1::DesignOpened() {
   UpdateCommands();
 }
 
-void TForm1::ExecuteqvrX1Click() {
+void DesignerWindow::ExecuteqvrX1Click() {
   const fs::path target = ExtractorProgram(programFolder_, State.Design.ApplicationTitle);
   // Started directly with no arguments; a failed start shows nothing.
   QProcess::startDetached(Q(target.string()), {});
 }
 
-void TForm1::Trace(const std::string& text) {
+void DesignerWindow::Trace(const std::string& text) {
   if (!tracing_) return;
   Seen->ListBox1->addItem(Q(text));
   Seen->show();
 }
 
-bool TForm1::SaveBeforeClosing() {
+bool DesignerWindow::SaveBeforeClosing() {
   FilePrompts p = Prompts();
   return SaveDesign(State, p);
 }
 
-bool TForm1::FormClose() {
+bool DesignerWindow::FormClose() {
   // A save that did not happen keeps the window open rather than losing the changes.
   FilePrompts p = Prompts();
   return LeaveProgram(State, p);
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void DesignerWindow::closeEvent(QCloseEvent* e) {
   if (closing_ || FormClose()) {
     closing_ = true;
     e->accept();
@@ -1082,12 +1082,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
   }
 }
 
-void TForm1::Exit1Click() { close(); }
+void DesignerWindow::Exit1Click() { close(); }
 
 // ---------------------------------------------------------------------------------------
 // Make commands
 
-void TForm1::BuildMakeCommands() {
+void DesignerWindow::BuildMakeCommands() {
   struct Make {
     const char* caption;
     const char* name;
@@ -1151,9 +1151,9 @@ void TForm1::BuildMakeCommands() {
   connect(tbTanggal, &QToolButton::clicked, this, [this] { SetPendingType(otDate); });
 }
 
-void TForm1::SetPendingType(int type) { SetPendingTypeSub(type, 0); }
+void DesignerWindow::SetPendingType(int type) { SetPendingTypeSub(type, 0); }
 
-void TForm1::SetPendingTypeSub(int type, int subtype) {
+void DesignerWindow::SetPendingTypeSub(int type, int subtype) {
   State.SetPendingType(type, subtype);
   Canvas.ShowHandles(false);
   PageControl1x->setCurrentWidget(TabSheet1);
@@ -1164,7 +1164,7 @@ void TForm1::SetPendingTypeSub(int type, int subtype) {
 // ---------------------------------------------------------------------------------------
 // Canvas wiring
 
-void TForm1::WireCanvas() {
+void DesignerWindow::WireCanvas() {
   State.RepaintObject = [this](int i) {
     // The renderer draws in the view the canvas has now (a resize changes it without a zoom).
     SyncRenderer();
@@ -1198,7 +1198,7 @@ void TForm1::WireCanvas() {
   Canvas.ShowStatus = [this](const std::string& text) { sbar[3]->setText(Q(text)); };
   Canvas.Trace = [this](const std::string& text) { Trace(text); };
   Canvas.DoubleClickObject = [this](int i) {
-    const tgambar* o = State.ObjectAt(i);
+    const PlacedObject* o = State.ObjectAt(i);
     if (o && o->ObjectType == otPicture && o->Subtype == 0) ChooseObjectPicture(i);
   };
   Canvas.AfterCreate = [this](int) {
@@ -1210,39 +1210,39 @@ void TForm1::WireCanvas() {
   };
 }
 
-void TForm1::ShowUndoPanel(bool on) {
+void DesignerWindow::ShowUndoPanel(bool on) {
   if (PanellogAction) PanellogAction->setVisible(on);
 }
 
-void TForm1::RepaintObject(int i) {
+void DesignerWindow::RepaintObject(int i) {
   if (State.RepaintObject) State.RepaintObject(i);
 }
 
-void TForm1::ShowObjectProperties(int i) {
+void DesignerWindow::ShowObjectProperties(int i) {
   if (State.Properties.ShowObjectProperties) State.Properties.ShowObjectProperties(i);
 }
 
-void TForm1::FillObjectCombo() {
+void DesignerWindow::FillObjectCombo() {
   // A visible object without a name cannot be listed or saved: it is deleted instead.
   for (int i = 0; i < State.ObjectCount(); ++i) {
-    tgambar* o = State.ObjectAt(i);
+    PlacedObject* o = State.ObjectAt(i);
     if (o->Name.empty() && o->Visible) State.DeleteObject(i);
   }
   if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo(State.ObjectComboNames());
 }
 
-void TForm1::RefreshProperties() {
+void DesignerWindow::RefreshProperties() {
   FillObjectCombo();
   if (State.HasSelection()) ShowObjectProperties(State.FirstSelected());
 }
 
-void TForm1::SelectObjectByName(const std::string& name) {
+void DesignerWindow::SelectObjectByName(const std::string& name) {
   if (!State.SelectObjectByName(name)) return;
   ShowObjectProperties(State.FirstSelected());
   Canvas.PlaceAndShowHandles();
 }
 
-void TForm1::UpdateCommands() {
+void DesignerWindow::UpdateCommands() {
   const bool open = State.DesignOpen;
   for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal}) b->setEnabled(open);
   for (QAction* a : MakeActions) a->setEnabled(open);
@@ -1250,7 +1250,7 @@ void TForm1::UpdateCommands() {
   Panel10->update();
 }
 
-void TForm1::ObjectMenuPopup() {
+void DesignerWindow::ObjectMenuPopup() {
   Delete1->setEnabled(State.HasSelection());
   Copy1->setEnabled(State.HasSelection());
   Paste1->setEnabled(!State.ClipboardObject.empty());
@@ -1258,7 +1258,7 @@ void TForm1::ObjectMenuPopup() {
   Redo1->setEnabled(State.Log.CanRedo());
 }
 
-void TForm1::CanvasPopup(const QPoint& globalPos) {
+void DesignerWindow::CanvasPopup(const QPoint& globalPos) {
   if (!State.DesignOpen) return;
   const bool selected = State.HasSelection();
   for (QAction* a : {Delete2, Copy2, SendtoBack1, BringtoFront1, Font1}) a->setVisible(selected);
@@ -1272,7 +1272,7 @@ void TForm1::CanvasPopup(const QPoint& globalPos) {
 // ---------------------------------------------------------------------------------------
 // Editing commands
 
-void TForm1::New1Clicktb(bool fromToolButton) {
+void DesignerWindow::New1Clicktb(bool fromToolButton) {
   // Cancel keeps the design; Yes goes on only when the save succeeded.
   FilePrompts prompts = Prompts();
   if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
@@ -1290,7 +1290,7 @@ void TForm1::New1Clicktb(bool fromToolButton) {
   Log->Refresh();
 }
 
-void TForm1::DeleteGroup1xClick() {
+void DesignerWindow::DeleteGroup1xClick() {
   if (!State.HasSelection()) return;
   State.DeleteSelection();
   Canvas.RefreshSelection();
@@ -1299,12 +1299,12 @@ void TForm1::DeleteGroup1xClick() {
   UpdateCommands();
 }
 
-void TForm1::Copy1Click() {
+void DesignerWindow::Copy1Click() {
   State.Copy();
   if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
 }
 
-void TForm1::Paste1Click() {
+void DesignerWindow::Paste1Click() {
   const std::vector<int> made = State.Paste();
   if (made.empty()) return;
   FillObjectCombo();
@@ -1319,20 +1319,20 @@ void TForm1::Paste1Click() {
   UpdateCommands();
 }
 
-void TForm1::SendtoBack1Click() {
+void DesignerWindow::SendtoBack1Click() {
   State.SendToBack();
   Canvas.RefreshSelection();
   Panel10->update();
 }
 
-void TForm1::BringtoFront1Click() {
+void DesignerWindow::BringtoFront1Click() {
   State.BringToFront();
   Canvas.RefreshSelection();
   Panel10->update();
 }
 
-void TForm1::ChooseObjectFont() {
-  tgambar* first = State.ObjectAt(State.FirstSelected());
+void DesignerWindow::ChooseObjectFont() {
+  PlacedObject* first = State.ObjectAt(State.FirstSelected());
   if (!first) return;
   QFont start(Q(first->Font.Name), first->BaseFontSize);
   start.setBold(first->Font.Bold);
@@ -1342,7 +1342,7 @@ void TForm1::ChooseObjectFont() {
   const QFont chosen = QFontDialog::getFont(&ok, start, this);
   if (!ok) return;
   for (int i : State.SelectedIndices()) {
-    tgambar* o = State.ObjectAt(i);
+    PlacedObject* o = State.ObjectAt(i);
     if (!o) continue;
     o->Font.Name = chosen.family().toStdString();
     o->Font.Bold = chosen.bold();
@@ -1357,14 +1357,14 @@ void TForm1::ChooseObjectFont() {
   ShowObjectProperties(State.FirstSelected());
 }
 
-void TForm1::SnapText1Click() { State.SnapText(); }
+void DesignerWindow::SnapText1Click() { State.SnapText(); }
 
-void TForm1::UndoClick() {
+void DesignerWindow::UndoClick() {
   if (State.Undo()) ApplyZoom();
   UpdateCommands();
 }
 
-void TForm1::RedoClick() {
+void DesignerWindow::RedoClick() {
   if (State.Redo()) ApplyZoom();
   UpdateCommands();
 }
@@ -1372,7 +1372,7 @@ void TForm1::RedoClick() {
 // ---------------------------------------------------------------------------------------
 // Pictures and dropped files
 
-void TForm1::ChooseObjectPicture(int i) {
+void DesignerWindow::ChooseObjectPicture(int i) {
   if (!State.ObjectAt(i)) return;
   const std::string file =
       ChooseOpenFile ? ChooseOpenFile("Open Image",
@@ -1390,10 +1390,10 @@ void TForm1::ChooseObjectPicture(int i) {
   State.TakeSnapshot("+image");
 }
 
-bool TForm1::SetObjectPicture(int i, const std::string& path, std::string* error) {
-  tgambar* o = State.ObjectAt(i);
+bool DesignerWindow::SetObjectPicture(int i, const std::string& path, std::string* error) {
+  PlacedObject* o = State.ObjectAt(i);
   if (!o) return false;
-  TTheGambar& store = State.Design.PictureStore;
+  PictureStore& store = State.Design.Pictures;
   const fs::path file(path);
   const std::string stem = file.stem().string();
   std::string key = stem + ".bmp";
@@ -1432,7 +1432,7 @@ bool TForm1::SetObjectPicture(int i, const std::string& path, std::string* error
   return true;
 }
 
-void TForm1::DropFiles(const QStringList& paths) {
+void DesignerWindow::DropFiles(const QStringList& paths) {
   if (paths.size() >= 2) {
     ShowMessage("you can drop only one qvr file at a time!");
     return;
@@ -1447,18 +1447,18 @@ void TForm1::DropFiles(const QStringList& paths) {
   OpenDesign(original);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+void DesignerWindow::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* e) {
+void DesignerWindow::dropEvent(QDropEvent* e) {
   QStringList paths;
   for (const QUrl& url : e->mimeData()->urls()) paths << url.toLocalFile();
   DropFiles(paths);
   e->acceptProposedAction();
 }
 
-void TForm1::mousePressEvent(QMouseEvent* e) {
+void DesignerWindow::mousePressEvent(QMouseEvent* e) {
   Canvas.FormClick();
   QMainWindow::mousePressEvent(e);
 }
@@ -1466,7 +1466,7 @@ void TForm1::mousePressEvent(QMouseEvent* e) {
 // ---------------------------------------------------------------------------------------
 // Zoom, scrolling, rulers, navigator
 
-void TForm1::ZoomChosen(const QString& text, bool compare) {
+void DesignerWindow::ZoomChosen(const QString& text, bool compare) {
   if (text.isEmpty()) return;
   const std::string before = State.ZoomText;
   State.ZoomText = text.toStdString();
@@ -1484,7 +1484,7 @@ void TForm1::ZoomChosen(const QString& text, bool compare) {
   Panel10->setFocus();
 }
 
-void TForm1::WheelZoom(bool up) {
+void DesignerWindow::WheelZoom(bool up) {
   if (PageControl1x->currentWidget() != TabSheet1) return;
   zoomStepFactor_ = up ? 1.5 : 2.0 / 3.0;
   if (zoomPending_) return;  // one step at a time
@@ -1492,7 +1492,7 @@ void TForm1::WheelZoom(bool up) {
   timer2_->start();
 }
 
-void TForm1::Timer2Timer() {
+void DesignerWindow::Timer2Timer() {
   timer2_->stop();
   if (!zoomPending_) return;
   zoomPending_ = false;
@@ -1505,7 +1505,7 @@ void TForm1::Timer2Timer() {
   timer2_->start();
 }
 
-void TForm1::wheelEvent(QWheelEvent* e) {
+void DesignerWindow::wheelEvent(QWheelEvent* e) {
   const int dy = e->angleDelta().y();
   if (dy == 0) return;
   if (e->modifiers() & Qt::ControlModifier) {
@@ -1523,7 +1523,7 @@ void TForm1::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
-void TForm1::UpdateScrollBars() {
+void DesignerWindow::UpdateScrollBars() {
   const WorldRect& w = State.View.WorldWindow;
   PanelV->Bar = ScrollBarFor(w.top, w.bottom, State.Design.DesignPage.Height, PanelV->height());
   PanelH->Bar = ScrollBarFor(w.left, w.right, State.Design.DesignPage.Width, PanelH->width());
@@ -1531,21 +1531,21 @@ void TForm1::UpdateScrollBars() {
   PanelH->update();
 }
 
-void TForm1::ScrollVertTo(int pos) {
+void DesignerWindow::ScrollVertTo(int pos) {
   if (!PanelV->Bar.Shown) return;
   const int top = ScrollBarMoveTo(PanelV->Bar, pos);
   State.View.MoveWorldWindowTo(State.View.WorldWindow.left, top);
   PanelV->update();
 }
 
-void TForm1::ScrollHorzTo(int pos) {
+void DesignerWindow::ScrollHorzTo(int pos) {
   if (!PanelH->Bar.Shown) return;
   const int left = ScrollBarMoveTo(PanelH->Bar, pos);
   State.View.MoveWorldWindowTo(left, State.View.WorldWindow.top);
   PanelH->update();
 }
 
-void TForm1::RulerDragged(int dx, int dy) {
+void DesignerWindow::RulerDragged(int dx, int dy) {
   const int ux = State.View.Unzoomed(dx), uy = State.View.Unzoomed(dy);
   if (ux == 0 && uy == 0) {
     DrawRulers();
@@ -1558,30 +1558,30 @@ void TForm1::RulerDragged(int dx, int dy) {
   ApplyZoom();
 }
 
-void TForm1::DrawRulers() {
+void DesignerWindow::DrawRulers() {
   pHOR->update();
   pVER->update();
 }
 
-void TForm1::SpeedButton1xClick() {
+void DesignerWindow::SpeedButton1xClick() {
   RulerUnit = NextRulerUnit(RulerUnit);
   SpeedButton1x->setText(Q(RulerUnit));
   DrawRulers();
 }
 
-void TForm1::ResetZoom() {
+void DesignerWindow::ResetZoom() {
   State.ResetZoom();
   ApplyZoom();
 }
 
-void TForm1::Normal11Click() {
+void DesignerWindow::Normal11Click() {
   State.Normal11Click();
   ApplyZoom();
 }
 
-void TForm1::UpdateGroupFrame() { Canvas.UpdateGroupFrame(); }
+void DesignerWindow::UpdateGroupFrame() { Canvas.UpdateGroupFrame(); }
 
-void TForm1::NavigatorChosen(int x, int y, int width, int height) {
+void DesignerWindow::NavigatorChosen(int x, int y, int width, int height) {
   const WorldRect w = NavigatorWindow(x, y, width, height);
   State.View.WorldWindow = w;
   State.ZoomText = std::to_string(NavigatorZoomPercent(State.View.WorldWidth, width)) + " %";

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "designer/app/mainwindow.h"
-#include "designer/app/templatewindow.h"
+#include "designer/app/designer_window.h"
+#include "designer/app/new_from_template_dialog.h"
 #include "engine/core/files.h"
 #include "engine/template/template_loader.h"
 
@@ -47,7 +47,7 @@ std::vector<std::string> ObjectNames(const DesignerState& s) {
 
 // A window whose dialogs answer from the test.
 struct Window {
-  TForm1 f;
+  DesignerWindow f;
   std::vector<std::string> messages, questions, passwordCaptions;
   Reply reply = Reply::Yes;
   std::string saveName, openName, password = "pw";
@@ -69,10 +69,10 @@ struct Window {
   }
 };
 
-TEST(FileWindow, TemplatePictureSaveCloseReopenAndProtectedDesign) {
+TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   const fs::path dir = Folder("user");
   Window w(dir);
-  TForm1& f = w.f;
+  DesignerWindow& f = w.f;
 
   // File > New From Template: nothing chosen, nothing to apply; "Exam (3)" shows its page.
   f.NewTemplate1->trigger();
@@ -149,10 +149,10 @@ TEST(FileWindow, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   f.ComboBox1CloseUp();
   ASSERT_TRUE(f.State.DesignOpen);
   EXPECT_EQ(ObjectNames(f.State), names);
-  const tgambar* shown = f.State.Design.FindObject(picName);
+  const PlacedObject* shown = f.State.Design.FindObject(picName);
   ASSERT_NE(shown, nullptr);
   const std::string picture = shown->ObjectText;
-  const QImage* stored = f.State.Design.PictureStore.PictureByName(picture);
+  const QImage* stored = f.State.Design.Pictures.PictureByName(picture);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->pixel(0, 0), qRgb(200, 0, 0));
   EXPECT_TRUE(f.Save1->isEnabled());
@@ -168,7 +168,7 @@ TEST(FileWindow, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   EXPECT_EQ(w.passwordCaptions, (std::vector<std::string>{"Protection", "Protected"}));
   EXPECT_EQ(f.State.Design.CurrentDesignPath, (other / "exam.qvr").string());
   EXPECT_EQ(ObjectNames(f.State), names);
-  EXPECT_NE(f.State.Design.PictureStore.PictureByName(picture), nullptr);
+  EXPECT_NE(f.State.Design.Pictures.PictureByName(picture), nullptr);
   EXPECT_TRUE(w.messages.empty()) << w.messages.front();
 
   // The engine reads the saved sheet, and qvrE prints it.
@@ -196,10 +196,10 @@ TEST(FileWindow, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   }
 }
 
-TEST(FileWindow, BrokenFilesAndFailedSavesKeepTheDesign) {
+TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   const fs::path dir = Folder("bad");
   Window w(dir);
-  TForm1& f = w.f;
+  DesignerWindow& f = w.f;
   f.NewTemplate1->trigger();
   f.Template->lbtem->setCurrentRow(0);
   f.Template->lbtemDblClick();

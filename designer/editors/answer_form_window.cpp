@@ -1,4 +1,4 @@
-#include "designer/editors/generate.h"
+#include "designer/editors/answer_form_window.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "designer/app/mainwindow.h"
+#include "designer/app/designer_window.h"
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/core/tokens.h"
@@ -32,7 +32,7 @@ QTableWidgetItem* Cell(const std::string& text, bool editable) {
 
 }  // namespace
 
-TGenerate::TGenerate(TForm1& form) : QDialog(&form), form_(form) {
+AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_(form) {
   setObjectName("Generate");
   setWindowTitle("Make Answer");
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -100,7 +100,7 @@ TGenerate::TGenerate(TForm1& form) : QDialog(&form), form_(form) {
   connect(Close, &QPushButton::clicked, this, [this] { CloseEntryClick(); });
 }
 
-void TGenerate::SetRows(const std::vector<AnswerRow>& rows) {
+void AnswerFormWindow::SetRows(const std::vector<AnswerRow>& rows) {
   sg->setRowCount(static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const AnswerRow& r = rows[i];
@@ -112,7 +112,7 @@ void TGenerate::SetRows(const std::vector<AnswerRow>& rows) {
   }
 }
 
-std::vector<AnswerRow> TGenerate::Rows() const {
+std::vector<AnswerRow> AnswerFormWindow::Rows() const {
   std::vector<AnswerRow> rows;
   for (int i = 0; i < sg->rowCount(); ++i) {
     auto text = [&](int c) { return sg->item(i, c) ? sg->item(i, c)->text().toStdString() : ""; };
@@ -127,10 +127,10 @@ std::vector<AnswerRow> TGenerate::Rows() const {
   return rows;
 }
 
-void TGenerate::FillAnswerGrid(const std::filesystem::path& designPath) {
+void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
   JawabPath = JawabPathOf(designPath);
   EnsureJawabFile(JawabPath);
-  const JawabAnswers answers = JawabAnswers::FromFile(JawabPath);
+  const AnswerFileEntries answers = AnswerFileEntries::FromFile(JawabPath);
   SetRows(OrderRows(AnswerRowsOf(form_.State.Design.ObjectList, answers)));
   // The design with its names on the preview page.
   form_.RenderPreview();
@@ -140,9 +140,9 @@ void TGenerate::FillAnswerGrid(const std::filesystem::path& designPath) {
   show();
 }
 
-void TGenerate::ApplyAnswers() { qvr::ApplyAnswers(Rows(), form_.State.Design.ObjectList); }
+void AnswerFormWindow::ApplyAnswers() { qvr::ApplyAnswers(Rows(), form_.State.Design.ObjectList); }
 
-bool TGenerate::SaveClick() {
+bool AnswerFormWindow::SaveClick() {
   std::string error;
   if (!SaveJawab(JawabPath, Rows(), &error)) {
     form_.ShowMessage(error);
@@ -151,14 +151,14 @@ bool TGenerate::SaveClick() {
   return true;
 }
 
-void TGenerate::PrevClick() {
+void AnswerFormWindow::PrevClick() {
   form_.Preview->ClearPage();
   ApplyAnswers();
   form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
   ShowPreviewTab();
 }
 
-void TGenerate::OKEClick() {
+void AnswerFormWindow::OKEClick() {
   form_.Preview->ClearPage();
   QPrinter printer(QPrinter::HighResolution);
   if (!form_.SetupGeneratorPrinter(printer)) {
@@ -175,14 +175,14 @@ void TGenerate::OKEClick() {
   ShowPreviewTab();
 }
 
-void TGenerate::ShowPreviewTab() {
+void AnswerFormWindow::ShowPreviewTab() {
   // Entering the tab would draw the page again, without the answers, which that drawing
   // has used up.
   const QSignalBlocker block(form_.PageControl1x);
   form_.PageControl1x->setCurrentWidget(form_.TabSheet2);
 }
 
-void TGenerate::OpenEntry(int row) {
+void AnswerFormWindow::OpenEntry(int row) {
   if (row < 0 || row >= sg->rowCount()) return;
   entryRow_ = row;
   const AnswerRow r = Rows()[row];
@@ -202,7 +202,7 @@ void TGenerate::OpenEntry(int row) {
   StringGrid3->setFocus();
 }
 
-void TGenerate::OkClick() {
+void AnswerFormWindow::OkClick() {
   if (entryRow_ >= 0 && entryRow_ < sg->rowCount()) {
     std::vector<std::string> items;
     for (int i = 0; i < StringGrid3->rowCount(); ++i)
@@ -212,9 +212,9 @@ void TGenerate::OkClick() {
   EntryWindow->hide();
 }
 
-void TGenerate::CloseEntryClick() { EntryWindow->hide(); }
+void AnswerFormWindow::CloseEntryClick() { EntryWindow->hide(); }
 
-bool TGenerate::eventFilter(QObject* watched, QEvent* event) {
+bool AnswerFormWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool press = event->type() == QEvent::KeyPress;
   if (watched == StringGrid3 && (press || event->type() == QEvent::KeyRelease)) {
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,8 +1,9 @@
 #pragma once
-// The placed object: one thing a user puts on the sheet (answer block, box row, picture or
-// shape, text, page-number code, date, ID or name grid, checklist, title, barcode).
+// The placed object, formerly tgambar: one thing a user puts on the sheet (answer block, box
+// row, picture or shape, text, page-number code, date, ID or name grid, checklist, title,
+// barcode). Its list is PlacedObjectList, formerly TObjectList.
 //
-// `tgambar` is plain state. The design canvas shows it through a thin widget that reads
+// A placed object is plain state. The design canvas shows it through a thin widget that reads
 // Left/Top/Width/Height/Visible and Picture; the sheet template writer and reader use the
 // design fields; the renderer paints Picture. The object list owns the objects: its index is
 // the creation order, the drawing order and the order of the template's Element list.
@@ -31,11 +32,11 @@ struct ObjectFont {
   friend bool operator==(const ObjectFont&, const ObjectFont&) = default;
 };
 
-class tgambar {
+class PlacedObject {
  public:
-  tgambar() = default;
-  tgambar(const tgambar&) = delete;
-  tgambar& operator=(const tgambar&) = delete;
+  PlacedObject() = default;
+  PlacedObject(const PlacedObject&) = delete;
+  PlacedObject& operator=(const PlacedObject&) = delete;
 
   // Design fields (the keys of the object's template section).
   std::string ObjectText;   // "text" ("img" for pictures)
@@ -129,6 +130,6 @@ class tgambar {
 };
 
 // The main window's object list: owns the objects, in creation and drawing order.
-using TObjectList = std::vector<std::unique_ptr<tgambar>>;
+using PlacedObjectList = std::vector<std::unique_ptr<PlacedObject>>;
 
 }  // namespace qvr

@@ -1,6 +1,6 @@
 #pragma once
-// The answer-form generator TGenerate ("Make Answer"): the answer grid of the design's field
-// objects, the answer-entry window, and "Save", "Preview" and "Ok Print" of sheets printed
+// The answer-form generator window ("Make Answer"), formerly TGenerate: the answer grid of the
+// design's field objects, the answer-entry window, and "Save", "Preview" and "Ok Print" of sheets printed
 // with their answers already marked. The rows and the answer file are plain state
 // (answerform.h); this window shows and edits them.
 #include <filesystem>
@@ -16,11 +16,11 @@ class QTableWidget;
 
 namespace qvr {
 
-class TForm1;
+class DesignerWindow;
 
-class TGenerate : public QDialog {
+class AnswerFormWindow : public QDialog {
  public:
-  explicit TGenerate(TForm1& form);
+  explicit AnswerFormWindow(DesignerWindow& form);
 
   // Builds the grid for the design at designPath (JAWAB.txt made empty when missing), shows
   // the preview page with the design and its names, then the window.
@@ -59,7 +59,7 @@ class TGenerate : public QDialog {
   void SetRows(const std::vector<AnswerRow>& rows);
   void ShowPreviewTab();
 
-  TForm1& form_;
+  DesignerWindow& form_;
   int entryRow_ = -1;
 };
 
