@@ -2,9 +2,9 @@
 // The designer's main window, formerly TForm1: the page canvas, the menus and tool bars, the
 // layer list and the status bar, over the plain DesignerState. Windows of later commands dock
 // into Panel2 (properties) and Panel3 (preview). Beside it: the canvas (formerly TCanvasPanel),
-// the rulers (formerly TRuler), the scroll tracks (formerly TScrollTrack), and the small windows
-// it owns: About (formerly TAboutBox), trace (formerly Tseen), undo list (formerly Tlog),
-// snapshot (formerly Ttmp) and navigator (formerly Tmini).
+// the rulers (formerly TRuler) and the scroll tracks (formerly TScrollTrack). Its definitions
+// are spread over designer_window*.cpp by concern; the small windows it owns are in
+// small_windows.h.
 #include <QImage>
 #include <QMainWindow>
 #include <QString>

@@ -1,0 +1,333 @@
+// The designer window's canvas wiring and object commands, the editing commands, pictures
+// and dropped files.
+#include "designer/app/designer_window.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+#include "designer/app/small_windows.h"
+#include "engine/core/tokens.h"
+#include "engine/image/picture_file.h"
+#include "engine/ui/bitmap_qimage.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Canvas wiring
+
+void DesignerWindow::WireCanvas() {
+  State.RepaintObject = [this](int i) {
+    // The renderer draws in the view the canvas has now (a resize changes it without a zoom).
+    SyncRenderer();
+    if (State.ObjectShown(i)) DrawObject(myGambar, i);
+    Panel10->update();
+  };
+  State.DesignReplaced = [this] { RefreshLayerList(); };
+  State.SelectionChangedHooks.push_back([this] { Panel10->update(); });
+  State.Log.OnChanged = [this] {
+    if (Log) Log->Refresh();
+  };
+  State.Log.OnEmptiedByOpen = [this] {
+    if (PanellogAction && !(Log && Log->isVisible() && PanellogAction->isVisible()))
+      ShowUndoPanel(true);
+  };
+  Canvas.Changed = [this] { Panel10->update(); };
+  connect(speedlog1, &QPushButton::clicked, this, [this] { Log->ToggleWindow(); });
+  connect(LihatLog, &QPushButton::clicked, this, [this] {
+    Tmp->Memo->setPlainText(Q(State.Log.SelectedSnapshotText()));
+    Tmp->show();
+  });
+  Canvas.ShowSizeTip = [this](int w, int h) {
+    Tarea->setText(" " + QString::number(w) + " x " + QString::number(h) + " ");
+    Tarea->adjustSize();
+    if (!Tarea->isVisible()) {
+      Tarea->move(QCursor::pos() + QPoint(-10, -30));
+      Tarea->show();
+    }
+  };
+  Canvas.HideSizeTip = [this] { Tarea->hide(); };
+  Canvas.ShowStatus = [this](const std::string& text) { sbar[3]->setText(Q(text)); };
+  Canvas.Trace = [this](const std::string& text) { Trace(text); };
+  Canvas.DoubleClickObject = [this](int i) {
+    const PlacedObject* o = State.ObjectAt(i);
+    if (o && o->ObjectType == otPicture && o->Subtype == 0) ChooseObjectPicture(i);
+  };
+  Canvas.AfterCreate = [this](int) {
+    // The make buttons come up again after a creation.
+    for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal})
+      b->setChecked(false);
+    Panel10->setCursor(Qt::ArrowCursor);
+    UpdateCommands();
+  };
+}
+
+void DesignerWindow::ShowUndoPanel(bool on) {
+  if (PanellogAction) PanellogAction->setVisible(on);
+}
+
+void DesignerWindow::RepaintObject(int i) {
+  if (State.RepaintObject) State.RepaintObject(i);
+}
+
+void DesignerWindow::ShowObjectProperties(int i) {
+  if (State.Properties.ShowObjectProperties) State.Properties.ShowObjectProperties(i);
+}
+
+void DesignerWindow::FillObjectCombo() {
+  // A visible object without a name cannot be listed or saved: it is deleted instead.
+  for (int i = 0; i < State.ObjectCount(); ++i) {
+    PlacedObject* o = State.ObjectAt(i);
+    if (o->Name.empty() && o->Visible) State.DeleteObject(i);
+  }
+  if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo(State.ObjectComboNames());
+}
+
+void DesignerWindow::RefreshProperties() {
+  FillObjectCombo();
+  if (State.HasSelection()) ShowObjectProperties(State.FirstSelected());
+}
+
+void DesignerWindow::SelectObjectByName(const std::string& name) {
+  if (!State.SelectObjectByName(name)) return;
+  ShowObjectProperties(State.FirstSelected());
+  Canvas.PlaceAndShowHandles();
+}
+
+void DesignerWindow::UpdateCommands() {
+  const bool open = State.DesignOpen;
+  for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal}) b->setEnabled(open);
+  for (QAction* a : MakeActions) a->setEnabled(open);
+  Object1->setEnabled(open);
+  Panel10->update();
+}
+
+void DesignerWindow::ObjectMenuPopup() {
+  Delete1->setEnabled(State.HasSelection());
+  Copy1->setEnabled(State.HasSelection());
+  Paste1->setEnabled(!State.ClipboardObject.empty());
+  Undelete1->setEnabled(State.Log.CanUndo());
+  Redo1->setEnabled(State.Log.CanRedo());
+}
+
+void DesignerWindow::CanvasPopup(const QPoint& globalPos) {
+  if (!State.DesignOpen) return;
+  const bool selected = State.HasSelection();
+  for (QAction* a : {Delete2, Copy2, SendtoBack1, BringtoFront1, Font1}) a->setVisible(selected);
+  SnapText1->setVisible(selected && Canvas.SnapTextVisible);
+  Paste2->setVisible(!State.ClipboardList.empty());
+  Undelete2->setEnabled(State.Log.CanUndo());
+  Redo2->setEnabled(State.Log.CanRedo());
+  PopupMenu1->popup(globalPos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing commands
+
+void DesignerWindow::New1Clicktb(bool fromToolButton) {
+  // Cancel keeps the design; Yes goes on only when the save succeeded.
+  FilePrompts prompts = Prompts();
+  if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
+  Canvas.ShowHandles(false);
+  State.NewDesign(fromToolButton);
+  PanelCombobox1->setText("Anonim");
+  ResetCaption();
+  LayerBar1->setEnabled(true);
+  RefreshLayerList();
+  PageControl1x->setCurrentWidget(TabSheet1);
+  if (State.Properties.SetVisible) State.Properties.SetVisible(false);
+  if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo({});
+  EnableDesignCommands(true);
+  Normal11Click();
+  Log->Refresh();
+}
+
+void DesignerWindow::DeleteGroup1xClick() {
+  if (!State.HasSelection()) return;
+  State.DeleteSelection();
+  Canvas.RefreshSelection();
+  if (State.Properties.SetVisible) State.Properties.SetVisible(false);
+  FillObjectCombo();
+  UpdateCommands();
+}
+
+void DesignerWindow::Copy1Click() {
+  State.Copy();
+  if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
+}
+
+void DesignerWindow::Paste1Click() {
+  const std::vector<int> made = State.Paste();
+  if (made.empty()) return;
+  FillObjectCombo();
+  if (State.SingleSelection()) {
+    ShowObjectProperties(State.FirstSelected());
+    Canvas.PlaceAndShowHandles();
+  } else {
+    Canvas.ShowGroupFrame();
+    Canvas.ShowHandles(false);
+  }
+  if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
+  UpdateCommands();
+}
+
+void DesignerWindow::SendtoBack1Click() {
+  State.SendToBack();
+  Canvas.RefreshSelection();
+  Panel10->update();
+}
+
+void DesignerWindow::BringtoFront1Click() {
+  State.BringToFront();
+  Canvas.RefreshSelection();
+  Panel10->update();
+}
+
+void DesignerWindow::ChooseObjectFont() {
+  PlacedObject* first = State.ObjectAt(State.FirstSelected());
+  if (!first) return;
+  QFont start(Q(first->Font.Name), first->BaseFontSize);
+  start.setBold(first->Font.Bold);
+  start.setItalic(first->Font.Italic);
+  start.setUnderline(first->Font.Underline);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, start, this);
+  if (!ok) return;
+  for (int i : State.SelectedIndices()) {
+    PlacedObject* o = State.ObjectAt(i);
+    if (!o) continue;
+    o->Font.Name = chosen.family().toStdString();
+    o->Font.Bold = chosen.bold();
+    o->Font.Italic = chosen.italic();
+    o->Font.Underline = chosen.underline();
+    o->BaseFontSize = chosen.pointSize() > 0 ? chosen.pointSize() : o->BaseFontSize;
+    o->Font.Size = State.View.Zoomed(o->BaseFontSize);
+    RepaintObject(i);
+  }
+  // Fonts are saved with the design.
+  State.Design.Modified = true;
+  ShowObjectProperties(State.FirstSelected());
+}
+
+void DesignerWindow::SnapText1Click() { State.SnapText(); }
+
+void DesignerWindow::UndoClick() {
+  if (State.Undo()) ApplyZoom();
+  UpdateCommands();
+}
+
+void DesignerWindow::RedoClick() {
+  if (State.Redo()) ApplyZoom();
+  UpdateCommands();
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures and dropped files
+
+void DesignerWindow::ChooseObjectPicture(int i) {
+  if (!State.ObjectAt(i)) return;
+  const std::string file =
+      ChooseOpenFile ? ChooseOpenFile("Open Image",
+                                      "All Image Type (*.jpg *.bmp *.png *.gif);;JPEG (*.jpg);;Bitmaps (*.bmp)")
+                     : std::string();
+  if (file.empty()) return;
+  std::string error;
+  if (!SetObjectPicture(i, file, &error)) {
+    ShowMessage(error);
+    return;
+  }
+  State.ClearSelection();
+  State.SelectObject(i);
+  Canvas.PlaceAndShowHandles();
+  State.TakeSnapshot("+image");
+}
+
+bool DesignerWindow::SetObjectPicture(int i, const std::string& path, std::string* error) {
+  PlacedObject* o = State.ObjectAt(i);
+  if (!o) return false;
+  PictureStore& store = State.Design.Pictures;
+  const fs::path file(path);
+  const std::string stem = file.stem().string();
+  std::string key = stem + ".bmp";
+  // A stored picture of the same file is shared; another picture that happens to have the
+  // same file name gets a key of its own, so the object shows the picture chosen.
+  if (store.PictureByName(key)) {
+    if (store.PicturePath(key) == path) {
+      o->ObjectText = key;
+      ShowObjectProperties(i);
+      RepaintObject(i);
+      return true;
+    }
+    for (int n = 2; store.PictureByName(key); ++n) key = stem + std::to_string(n) + ".bmp";
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    if (error) *error = path + " does not exist";
+    return false;
+  }
+  QImage picture;
+  try {
+    picture = BitmapToQImage(LoadPictureFile(file));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  if (picture.isNull()) {
+    if (error) *error = "Cannot read " + path;
+    return false;
+  }
+  store.AddPicture(key, picture, path);
+  o->ObjectText = key;
+  State.Design.Modified = true;
+  ShowObjectProperties(i);
+  RepaintObject(i);
+  return true;
+}
+
+void DesignerWindow::DropFiles(const QStringList& paths) {
+  if (paths.size() >= 2) {
+    ShowMessage("you can drop only one qvr file at a time!");
+    return;
+  }
+  if (paths.isEmpty()) return;
+  // The test is made on a lower-cased copy; the file opens under its own name.
+  const std::string original = paths.front().toStdString();
+  if (LowerCase(original).find(".qvr") == std::string::npos) {
+    ShowMessage("unsupported qvr file");
+    return;
+  }
+  OpenDesign(original);
+}
+
+void DesignerWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void DesignerWindow::dropEvent(QDropEvent* e) {
+  QStringList paths;
+  for (const QUrl& url : e->mimeData()->urls()) paths << url.toLocalFile();
+  DropFiles(paths);
+  e->acceptProposedAction();
+}
+
+void DesignerWindow::mousePressEvent(QMouseEvent* e) {
+  Canvas.FormClick();
+  QMainWindow::mousePressEvent(e);
+}
+
+}  // namespace qvr

@@ -1,0 +1,246 @@
+// The designer window's view: the renderer's settings, the page bitmap, zoom, scrolling, the
+// rulers and the navigator.
+#include "designer/app/designer_window.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+void DesignerWindow::SyncRenderer() {
+  const DesignDocument& d = State.Design;
+  RenderSettings& r = myGambar.Opsi;
+  r.ColorPrint = d.Opsi.PrintColour;
+  r.ColorZebra = d.Opsi.ColorZebra;
+  r.CheckZebra = d.Opsi.CheckZebra;
+  r.isblacktitle = d.Opsi.isblacktitle;
+  r.MarkerBox1 = d.Opsi.MarkerBox1;
+  r.cBRadius = ParseIntDef(Trim(d.Opsi.cBRadius), 0);
+  r.SpinSize_number = d.Opsi.SpinSize_number;
+  r.PageNumberSpinEdit1 = d.Opsi.PageNumberSpinEdit1;
+  r.CheckFooter = d.Opsi.CheckFooter;
+  r.ishp_printer = d.Opsi.ishp_printer;
+  r.SpinLeftMargin = d.Opsi.SpinLeftMargin;
+  r.SpinTopMargin = d.Opsi.SpinTopMargin;
+  r.HasCorner = d.Extras.HasCorner();
+  r.clLayer = d.clLayer;
+  r.DesignPath = d.CurrentDesignPath;
+  myGambar.OmrLettersMode = State.OmrLettersMode;
+
+  SheetView& v = myGambar.View;
+  v.ZoomFactor = d.ZoomFactor;
+  v.GridSize = d.GridSize;
+  v.ScreenGridSize = d.ScreenGridSize;
+  v.DesignPageWidth = d.DesignPage.Width;
+  v.DesignPageHeight = d.DesignPage.Height;
+  const WorldRect& w = State.View.WorldWindow;
+  v.WorldWindow = {w.left, w.top, w.right, w.bottom};
+  const WorldRect pf = State.PageFrameOnCanvas();
+  v.PageFrame = {pf.left, pf.top, pf.right, pf.bottom};
+}
+
+void DesignerWindow::DrawPageGrid() {
+  const DesignDocument& d = State.Design;
+  const ViewTransform& v = State.View;
+  const double z = v.ZoomFactor;
+  // Only the part of the page inside the world window is drawn, whatever the zoom.
+  const auto part = v.VisiblePart({0, 0, d.DesignPage.Width, d.DesignPage.Height});
+  if (!part) {
+    imdasar = QImage();
+    Panel10->update();
+    return;
+  }
+  const ViewPoint a = v.WorldToScreen(part->left, part->top);
+  const ViewPoint b = v.WorldToScreen(part->right, part->bottom);
+  const int w = b.x - a.x + 1, h = b.y - a.y + 1;
+  imdasar = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  imdasarAt_ = QPoint(a.x, a.y);
+  if (imdasar.isNull()) return;
+  imdasar.fill(Qt::white);
+  if (z >= 0.1) {
+    QPainter p(&imdasar);
+    p.setPen(QPen(ColorFromNumber(d.Opsi.ColorBox1), 1));
+    const double step = d.GridSize * z;
+    const ViewPoint page = v.WorldToScreen(0, 0);  // the page's corner on the canvas
+    if (step > 0) {
+      const double pageW = d.DesignPage.Width * z, pageH = d.DesignPage.Height * z;
+      for (double x = std::max(0.0, std::floor((a.x - page.x) / step) * step); x < pageW; x += step) {
+        const int at = page.x + RoundHalfEven(x) - a.x;
+        if (at >= w) break;
+        p.drawLine(at, 0, at, h - 1);
+      }
+      for (double y = std::max(0.0, std::floor((a.y - page.y) / step) * step); y < pageH; y += step) {
+        const int at = page.y + RoundHalfEven(y) - a.y;
+        if (at >= h) break;
+        p.drawLine(0, at, w - 1, at);
+      }
+    }
+    // The page frame, one grid cell inside the page edge: the sheet's reference frame.
+    const WorldRect pf = State.PageFrameOnCanvas();
+    p.setPen(QPen(Qt::black, std::max(1, RoundHalfEven(3 * z))));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(QPoint(pf.left - a.x, pf.top - a.y), QPoint(pf.right - a.x, pf.bottom - a.y)));
+  }
+  Panel10->update();
+}
+
+void DesignerWindow::ApplyZoom() {
+  DesignDocument& d = State.Design;
+  State.ApplyZoomState();
+  {
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->setEditText(Q(State.ZoomText));
+  }
+  SyncRenderer();
+  DrawPageGrid();
+  for (int i = 0; i < static_cast<int>(d.ObjectList.size()); ++i) {
+    PlacedObject& o = *d.ObjectList[i];
+    o.Visible = false;
+    if (!State.ObjectShown(i)) continue;
+    o.Font.Size = RoundHalfEven(o.BaseFontSize * d.ZoomFactor);
+    SnapObjectToGrid(o, d.GridSize, State.SnapToGrid);
+    DrawObject(myGambar, i);
+  }
+  UpdateScrollBars();
+  DrawRulers();
+  Canvas.UpdateGroupFrame();
+  Panel10->update();
+}
+
+// ---------------------------------------------------------------------------------------
+// Zoom, scrolling, rulers, navigator
+
+void DesignerWindow::ZoomChosen(const QString& text, bool compare) {
+  if (text.isEmpty()) return;
+  const std::string before = State.ZoomText;
+  State.ZoomText = text.toStdString();
+  PageControl1x->setCurrentWidget(TabSheet1);
+  if (compare && before == State.ZoomText) return;
+  if (!ZoomPercentFromText(State.ZoomText, State.CanvasHeight, State.Design.DesignPage.Height)) {
+    State.ZoomText = before;  // a text without a number keeps the zoom
+    const QSignalBlocker block(ComboBox2);
+    ComboBox2->setEditText(Q(before));
+    return;
+  }
+  ApplyZoom();
+  Canvas.RefreshSelection();
+  UpdateGroupFrame();
+  Panel10->setFocus();
+}
+
+void DesignerWindow::WheelZoom(bool up) {
+  if (PageControl1x->currentWidget() != TabSheet1) return;
+  zoomStepFactor_ = up ? 1.5 : 2.0 / 3.0;
+  if (zoomPending_) return;  // one step at a time
+  zoomPending_ = true;
+  timer2_->start();
+}
+
+void DesignerWindow::Timer2Timer() {
+  timer2_->stop();
+  if (!zoomPending_) return;
+  zoomPending_ = false;
+  const std::optional<int> next = WheelZoomStep(State.ZoomText, zoomStepFactor_ > 1,
+                                                State.CanvasHeight, State.Design.DesignPage.Height);
+  if (!next) return;
+  State.ZoomText = std::to_string(*next) + " %";
+  ApplyZoom();
+  Canvas.RefreshSelection();
+  timer2_->start();
+}
+
+void DesignerWindow::wheelEvent(QWheelEvent* e) {
+  const int dy = e->angleDelta().y();
+  if (dy == 0) return;
+  if (e->modifiers() & Qt::ControlModifier) {
+    WheelZoom(dy > 0);
+    e->accept();
+    return;
+  }
+  if (PageControl1x->currentWidget() != TabSheet1 || !PanelV->Bar.Shown) return;
+  const int before = PanelV->Bar.ThumbPos;
+  ScrollVertTo(before + (dy < 0 ? 20 : -20));
+  if (PanelV->Bar.ThumbPos != before) {
+    ApplyZoom();
+    UpdateGroupFrame();
+  }
+  e->accept();
+}
+
+void DesignerWindow::UpdateScrollBars() {
+  const WorldRect& w = State.View.WorldWindow;
+  PanelV->Bar = ScrollBarFor(w.top, w.bottom, State.Design.DesignPage.Height, PanelV->height());
+  PanelH->Bar = ScrollBarFor(w.left, w.right, State.Design.DesignPage.Width, PanelH->width());
+  PanelV->update();
+  PanelH->update();
+}
+
+void DesignerWindow::ScrollVertTo(int pos) {
+  if (!PanelV->Bar.Shown) return;
+  const int top = ScrollBarMoveTo(PanelV->Bar, pos);
+  State.View.MoveWorldWindowTo(State.View.WorldWindow.left, top);
+  PanelV->update();
+}
+
+void DesignerWindow::ScrollHorzTo(int pos) {
+  if (!PanelH->Bar.Shown) return;
+  const int left = ScrollBarMoveTo(PanelH->Bar, pos);
+  State.View.MoveWorldWindowTo(left, State.View.WorldWindow.top);
+  PanelH->update();
+}
+
+void DesignerWindow::RulerDragged(int dx, int dy) {
+  const int ux = State.View.Unzoomed(dx), uy = State.View.Unzoomed(dy);
+  if (ux == 0 && uy == 0) {
+    DrawRulers();
+    return;
+  }
+  const WorldRect& w = State.View.WorldWindow;
+  State.View.MoveWorldWindowTo(w.left - ux, w.top - uy);
+  State.ClearSelection();
+  Canvas.RefreshSelection();
+  ApplyZoom();
+}
+
+void DesignerWindow::DrawRulers() {
+  pHOR->update();
+  pVER->update();
+}
+
+void DesignerWindow::SpeedButton1xClick() {
+  RulerUnit = NextRulerUnit(RulerUnit);
+  SpeedButton1x->setText(Q(RulerUnit));
+  DrawRulers();
+}
+
+void DesignerWindow::ResetZoom() {
+  State.ResetZoom();
+  ApplyZoom();
+}
+
+void DesignerWindow::Normal11Click() {
+  State.Normal11Click();
+  ApplyZoom();
+}
+
+void DesignerWindow::UpdateGroupFrame() { Canvas.UpdateGroupFrame(); }
+
+void DesignerWindow::NavigatorChosen(int x, int y, int width, int height) {
+  const WorldRect w = NavigatorWindow(x, y, width, height);
+  State.View.WorldWindow = w;
+  State.ZoomText = std::to_string(NavigatorZoomPercent(State.View.WorldWidth, width)) + " %";
+  ApplyZoom();
+  UpdateGroupFrame();
+}
+
+}  // namespace qvr

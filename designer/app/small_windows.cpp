@@ -1,0 +1,172 @@
+// The small windows the designer's main window owns: About, trace, undo list, snapshot and
+// navigator.
+#include "designer/app/small_windows.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "designer/app/designer_window.h"
+
+namespace qvr {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+AboutDialog::AboutDialog(QWidget* parent, const std::string& title) : QDialog(parent) {
+  setObjectName("AboutBox");
+  setWindowTitle("About");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(Q(title) + "\nSheet designer for answer sheets read by "
+                                          "optical mark recognition.",
+                               this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  layout->addWidget(buttons);
+}
+
+TraceWindow::TraceWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName("seen");
+  setWindowTitle("Trace");
+  auto* layout = new QVBoxLayout(this);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  layout->addWidget(ListBox1);
+  auto* clear = new QPushButton("Clear", this);
+  layout->addWidget(clear);
+  connect(clear, &QPushButton::clicked, ListBox1, &QListWidget::clear);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, ListBox1, &QListWidget::clear);
+}
+
+UndoListWindow::UndoListWindow(DesignerWindow& form)
+    : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+  setObjectName("log");
+  setWindowTitle("Undo-Redo");
+  auto* layout = new QVBoxLayout(this);
+  lbx = new QListWidget(this);
+  lbx->setObjectName("lbx");
+  layout->addWidget(lbx);
+  undo_aftersave = new QCheckBox("Undo After Save", this);
+  undo_aftersave->setObjectName("undo_aftersave");
+  layout->addWidget(undo_aftersave);
+  connect(undo_aftersave, &QCheckBox::toggled, this,
+          [this](bool on) { form_.State.Log.undo_aftersave = on; });
+  connect(lbx, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int row = lbx->row(item);
+    form_.State.Log.ItemIndex = row;
+    if (form_.State.RestoreUndoEntry(row)) form_.ApplyZoom();
+    form_.UpdateCommands();
+  });
+  resize(220, 400);
+}
+
+void UndoListWindow::Refresh() {
+  const QSignalBlocker block(lbx);
+  const UndoLog& log = form_.State.Log;
+  if (lbx->count() != static_cast<int>(log.lbx.size())) {
+    lbx->clear();
+    for (const std::string& label : log.lbx) lbx->addItem(QString::fromStdString(label));
+  } else {
+    for (int i = 0; i < lbx->count(); ++i)
+      lbx->item(i)->setText(QString::fromStdString(log.lbx[static_cast<size_t>(i)]));
+  }
+  lbx->setCurrentRow(log.ItemIndex);
+}
+
+void UndoListWindow::ToggleWindow() {
+  setVisible(!isVisible());
+  form_.ShowUndoPanel(!isVisible());
+}
+
+void UndoListWindow::closeEvent(QCloseEvent* e) {
+  form_.ShowUndoPanel(true);
+  QDialog::closeEvent(e);
+}
+
+SnapshotWindow::SnapshotWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName("tmp");
+  setWindowTitle("Snapshot");
+  auto* layout = new QVBoxLayout(this);
+  Memo = new QPlainTextEdit(this);
+  Memo->setReadOnly(true);
+  Memo->viewport()->installEventFilter(this);
+  layout->addWidget(Memo);
+  resize(500, 600);
+}
+
+bool SnapshotWindow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    Memo->clear();
+    return true;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+PageNavigatorWindow::PageNavigatorWindow(DesignerWindow& form)
+    : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+  setObjectName("mini");
+  setWindowTitle("Navigator");
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+}
+
+void PageNavigatorWindow::RefreshOverview() {
+  const DesignDocument& d = form_.State.Design;
+  shapes_.clear();
+  for (size_t i = 0; i < d.ObjectList.size() && shapes_.size() < 100; ++i) {
+    const PlacedObject& o = *d.ObjectList[i];
+    shapes_.push_back(QRect(o.DesignLeft / kMiniScale, o.DesignTop / kMiniScale,
+                            o.DesignWidth / kMiniScale, o.DesignHeight / kMiniScale));
+  }
+  const int g2 = 2 * d.GridSize;
+  batas_ = QRect(g2 / kMiniScale, g2 / kMiniScale, (d.DesignPage.Width - g2) / kMiniScale,
+                 (d.DesignPage.Height - g2) / kMiniScale);
+  resize(d.DesignPage.Width / kMiniScale + 10, d.DesignPage.Height / kMiniScale + 10);
+  update();
+}
+
+void PageNavigatorWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QColor(192, 192, 192));
+  p.drawRect(batas_);
+  p.setPen(Qt::black);
+  for (const QRect& r : shapes_) p.drawRect(r);
+  if (pressed_) {
+    p.setPen(Qt::red);
+    p.drawRect(WINDOW);
+  }
+}
+
+void PageNavigatorWindow::mousePressEvent(QMouseEvent* e) {
+  pressed_ = true;
+  WINDOW = QRect(e->position().toPoint(), QSize(0, 0));
+  update();
+}
+
+void PageNavigatorWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (!pressed_) return;
+  WINDOW.setWidth(e->position().toPoint().x() - WINDOW.left());
+  WINDOW.setHeight(e->position().toPoint().y() - WINDOW.top());
+  update();
+}
+
+void PageNavigatorWindow::mouseReleaseEvent(QMouseEvent*) {
+  if (!pressed_) return;
+  pressed_ = false;
+  const QRect r = WINDOW.normalized();
+  form_.NavigatorChosen(r.left(), r.top(), r.width(), r.height());
+  hide();
+}
+
+}  // namespace qvr
