@@ -257,6 +257,19 @@ class DataWindowState {
   std::string scoringPath_;       // template of the scoring under way
   std::string weightsLoadedFor_;  // template whose [Bobot] the weight grid holds
   std::string conversionFor_;     // template whose conversion table ConversionList holds
+  // What the raw grid was last filled from, and the grid as it was left: the same catalogue
+  // read again (a re-score reads it at every change of a score input) leaves the raw grid
+  // as it stands instead of filling and measuring it again.
+  struct RawFill {
+    std::vector<std::string> lines, header;
+    std::string keyId, measure;
+    bool showKeys = false, imageName = false, timestampOnly = false;
+    int widestChar = 0;
+    unsigned revision = 0;
+    unsigned long long stamp = 0;
+    bool operator==(const RawFill&) const = default;
+  };
+  RawFill rawFilledFrom_;
 };
 
 // Writes the batch folder's Answer.txt from the key editor's grid: column 0 names each

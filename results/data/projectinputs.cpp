@@ -92,7 +92,23 @@ bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
     tmp.clear();
   }
   CatalogueLoaded = lines.has_value();
-  FillRawDataGrid();
+  RawFill from;
+  if (lines) from.lines = std::move(*lines);
+  from.header = myHeaderXX;
+  from.keyId = KeyIdValue;
+  from.measure = Sorter.TextWidth ? Sorter.TextWidth.target_type().name() : "";
+  from.showKeys = ShowKeyRows;
+  from.imageName = Options.PelmoImage;
+  from.timestampOnly = Options.TimeStamponly;
+  from.widestChar = Sorter.WidestChar;
+  from.revision = sgRAWDATA.Revision();
+  from.stamp = sgRAWDATA.TextsStamp();
+  if (!CatalogueLoaded || !(from == rawFilledFrom_)) {
+    FillRawDataGrid();
+    from.revision = sgRAWDATA.Revision();
+    from.stamp = sgRAWDATA.TextsStamp();
+    rawFilledFrom_ = CatalogueLoaded ? std::move(from) : RawFill();
+  }
   return CatalogueLoaded;
 }
 

@@ -147,6 +147,50 @@ TEST_F(Inputs, RawGridHidesKeySheetsOnlyWhileAsked) {
   EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
 }
 
+// The same catalogue read again leaves the raw grid as it stands (a re-score reads it at
+// every change of a score input); anything the filling reads, or a change to the grid,
+// fills it again.
+TEST_F(Inputs, RawGridFilledAgainOnlyWhenWhatFillsItChanged) {
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 2}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}, {"0002", "Y", "BA"}});
+  data.ReadPageType(p.templatePath);
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  const unsigned filled = data.sgRAWDATA.Revision();
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(data.sgRAWDATA.Revision(), filled) << "the same catalogue again";
+
+  auto sheetIds = [this] {
+    std::vector<std::string> ids;
+    for (int r = 1; r < data.sgRAWDATA.RowCount(); ++r) ids.push_back(data.sgRAWDATA.Cell(1, r));
+    return ids;
+  };
+  // A sort of the raw grid: filled again, in the catalogue's order.
+  data.Sorter.FdownVisible = true;
+  data.Sorter.SortGridByColumn(data.sgRAWDATA, 1);
+  ASSERT_EQ(sheetIds(), (std::vector<std::string>{"0002", "0001"}));
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(sheetIds(), (std::vector<std::string>{"0001", "0002"}));
+
+  // A sheet added to the catalogue.
+  p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}, {"0002", "Y", "BA"}, {"0003", "Z", "AA"}});
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(sheetIds(), (std::vector<std::string>{"0001", "0002", "0003"}));
+
+  // The key sheets shown, then the image names left out.
+  data.ShowKeyRows = true;
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(sheetIds(), (std::vector<std::string>{"000", "0001", "0002", "0003"}));
+  data.Options.PelmoImage = false;
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
+
+  // A cell written: filled again from the catalogue.
+  data.sgRAWDATA.SetCell(3, 2, "ZZ");
+  ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
+  EXPECT_EQ(data.sgRAWDATA.Cell(3, 2), "AB");
+}
+
 TEST_F(Inputs, TimestampOnlyKeepsTheDigitsOfTheFileName) {
   p.WriteTemplate("pagetype=2", {{"J1", 2}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
