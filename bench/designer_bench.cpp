@@ -39,7 +39,7 @@ void Measure(int count) {
   f.resize(1200, 1000);
   f.show();
   QApplication::processEvents();
-  f.New1Clicktb(false);
+  f.NewDesign(false);
   Fill(f, count);
   f.ApplyZoom();
 

@@ -126,7 +126,7 @@ void CanvasController::UpdateGroupFrame() {
   Notify();
 }
 
-void CanvasController::FormClick() { ShowHandles(false); }
+void CanvasController::HideHandles() { ShowHandles(false); }
 
 void CanvasController::EnterPressed() {
   if (S.HasSelection() && S.Properties.ShowObjectProperties)
@@ -140,7 +140,7 @@ std::vector<SizeRect> CanvasController::SelectedGeometry() const {
   return out;
 }
 
-void CanvasController::LogChange(const std::vector<SizeRect>& before, const char* label) {
+void CanvasController::LogGeometryChange(const std::vector<SizeRect>& before, const char* label) {
   // The four numbers of every selected object decide whether anything changed.
   if (SelectedGeometry() == before) return;
   S.Design.Modified = true;
@@ -286,7 +286,7 @@ void CanvasController::ObjectUp() {
   SnapObjectToGrid(*o, S.Design.GridSize, S.SnapToGrid);
   Repaint(first);
   if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(first);
-  LogChange(before_, "Move");
+  LogGeometryChange(before_, "Move");
   PlaceAndShowHandles();
 }
 
@@ -387,7 +387,7 @@ void CanvasController::FrameUp() {
   ShowSelectionProperties();
   if (S.SingleSelection()) PlaceHandles();
   ShowHandles(S.SingleSelection());
-  LogChange(before_, Sender > 0 ? "Resize" : "Move");
+  LogGeometryChange(before_, Sender > 0 ? "Resize" : "Move");
   Notify();
 }
 

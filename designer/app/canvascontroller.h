@@ -67,7 +67,7 @@ class CanvasController {
   void ShowGroupFrame();
   void RefreshSelection();
   // A click on the empty window hides the handles.
-  void FormClick();
+  void HideHandles();
   // Enter shows the first selected object's properties again.
   void EnterPressed();
   // After the view changed: the frame and handles follow the objects.
@@ -92,7 +92,7 @@ class CanvasController {
   void ShowSelectionProperties();
   void Hover(int x, int y);
   std::vector<SizeRect> SelectedGeometry() const;
-  void LogChange(const std::vector<SizeRect>& before, const char* label);
+  void LogGeometryChange(const std::vector<SizeRect>& before, const char* label);
   void Repaint(int i) {
     if (S.RepaintObject) S.RepaintObject(i);
   }

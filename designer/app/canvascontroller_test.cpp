@@ -52,7 +52,7 @@ TEST(Canvas, ClickShiftClickAndClickingASelectedObject) {
   Canvas t;
   const int a = t.Make(otBox, 48, 48, 160, 60);
   const int b = t.Make(otBox, 48, 160, 160, 170);
-  t.c.FormClick();
+  t.c.HideHandles();
   t.s.ClearSelection();
   t.c.RefreshSelection();
   t.Click(100, 55);
@@ -156,7 +156,7 @@ TEST(Canvas, BandSelection) {
   for (const Case& k : cases) {
     t.s.SelectObject(a);
     t.c.ShowGroupFrame();
-    t.c.FormClick();
+    t.c.HideHandles();
     t.s.ClearSelection();
     t.c.RefreshSelection();
     t.Drag(k.x1, k.y1, k.x2, k.y2);

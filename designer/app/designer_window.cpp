@@ -49,12 +49,12 @@ DesignerWindow::DesignerWindow(fs::path designerFolder, fs::path programFolder,
   timer2_ = new QTimer(this);
   timer2_->setSingleShot(true);
   timer2_->setInterval(10);
-  connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+  connect(timer2_, &QTimer::timeout, this, [this] { ApplyPendingWheelZoom(); });
   setAcceptDrops(true);
   WireCanvas();
   InstallPropertiesWindow(*this);
   InstallSettingsWindows(*this);
-  FormCreate();
+  ApplyStartup();
 }
 
 DesignerWindow::~DesignerWindow() {
@@ -62,8 +62,8 @@ DesignerWindow::~DesignerWindow() {
   RemoveSettingsWindows(*this);
 }
 
-void DesignerWindow::FormCreate() {
-  State.FormCreate(State.DesignerFolder);
+void DesignerWindow::ApplyStartup() {
+  State.Start(State.DesignerFolder);
   const fs::path& folder = State.DesignerFolder;
   tracing_ = TraceEnabled(folder);
   // Screen millimetres for the rulers; offscreen screens report no size.
@@ -82,17 +82,17 @@ void DesignerWindow::FormCreate() {
 
 void DesignerWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  FormActivate();
+  FinishFirstActivation();
 }
 
 void DesignerWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) FinishFirstActivation();
 }
 
-void DesignerWindow::FormActivate() {
+void DesignerWindow::FinishFirstActivation() {
   if (State.FirstActivationDone) return;
-  State.FormActivate();
+  State.FinishFirstActivation();
   ComboBox1->clear();
   State.Design.Modified = false;
   idle_->start(200);
@@ -130,7 +130,7 @@ void DesignerWindow::EnableDesignCommands(bool on) {
   UpdateCommands();
 }
 
-void DesignerWindow::ComboBox1CloseUp() {
+void DesignerWindow::OpenChosenRecent() {
   const QString chosen = ComboBox1->currentText();
   if (chosen.isEmpty()) return;
   // The list keeps paths as they are spelled; the panel goes back when nothing opened.
@@ -166,7 +166,7 @@ void DesignerWindow::DesignOpened() {
   UpdateCommands();
 }
 
-void DesignerWindow::ExecuteqvrX1Click() {
+void DesignerWindow::StartExtractor() {
   const fs::path target = ExtractorProgram(programFolder_, State.Design.ApplicationTitle);
   // Started directly with no arguments; a failed start shows nothing.
   QProcess::startDetached(Q(target.string()), {});
@@ -180,7 +180,7 @@ void DesignerWindow::Trace(const std::string& text) {
 
 bool DesignerWindow::SaveBeforeClosing() {
   FilePrompts p = Prompts();
-  return SaveDesign(State, p);
+  return qvr::SaveDesign(State, p);
 }
 
 bool DesignerWindow::FormClose() {
@@ -197,7 +197,5 @@ void DesignerWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
   }
 }
-
-void DesignerWindow::Exit1Click() { close(); }
 
 }  // namespace qvr

@@ -135,30 +135,28 @@ class DesignerWindow : public QMainWindow {
   // The page bitmap (imdasar) as last drawn.
   QImage imdasar;
 
-  // Handlers, named as the design names them.
-  void FormCreate();
-  void FormActivate();
-  void ExecuteqvrX1Click();
-  void Exit1Click();
-  void ComboBox1CloseUp();
+  // Start-up, the recent list and the view.
+  void ApplyStartup();
+  void FinishFirstActivation();
+  void StartExtractor();
+  void OpenChosenRecent();
   void ApplyZoom();
   void DrawPageGrid();
-  void RedrawPage() { DrawPageGrid(); }
   void DrawRulers();
   void UpdateScrollBars();
   void ScrollVertTo(int pos);
   void ScrollHorzTo(int pos);
   void ResetZoom();
-  void Normal11Click();
+  void ZoomToActualSize();
   void UpdateGroupFrame();
   // Closing the zoom list or Enter in it: the chosen text becomes the zoom.
   void ZoomChosen(const QString& text, bool compare);
   // Ctrl+wheel: one step, applied by the 10 ms timer.
   void WheelZoom(bool up);
-  void Timer2Timer();
+  void ApplyPendingWheelZoom();
   // A ruler was dragged by (dx, dy) canvas pixels.
   void RulerDragged(int dx, int dy);
-  void SpeedButton1xClick();
+  void CycleRulerUnit();
   // A rectangle drawn on the navigator (in its quarter-size pixels) becomes the view.
   void NavigatorChosen(int x, int y, int width, int height);
 
@@ -170,16 +168,15 @@ class DesignerWindow : public QMainWindow {
   void FillObjectCombo();
   void RefreshProperties();
   void SelectObjectByName(const std::string& name);
-  void New1Clicktb(bool fromToolButton);
-  void DeleteGroup1xClick();
-  void Copy1Click();
-  void Paste1Click();
-  void SendtoBack1Click();
-  void BringtoFront1Click();
+  void NewDesign(bool fromToolButton);
+  void DeleteSelection();
+  void CopySelection();
+  void PasteClipboard();
+  void SendSelectionToBack();
+  void BringSelectionToFront();
   void ChooseObjectFont();
-  void SnapText1Click();
-  void UndoClick();
-  void RedoClick();
+  void UndoStep();
+  void RedoStep();
   // Enable rules of the Object menu and the canvas pop-up.
   void ObjectMenuPopup();
   void CanvasPopup(const QPoint& globalPos);
@@ -298,18 +295,18 @@ class DesignerWindow : public QMainWindow {
 
   // Preview, printing and PDF (each with the selection put aside and the view restored
   // afterwards; "no object available" without a live object).
-  void Preview1Click();
-  void Print1Click();
-  void PDFFile1Click();
+  void ShowPreview();
+  void PrintDesign();
+  void SaveAsPdf();
   void RenderPreview();
   bool PrintSheet();
   bool ExportPdf();
   // The answer-form generator.
-  void MakeFormAnswerClick();
+  void OpenAnswerForm();
   // Asks for the printer of filled sheets; false when the dialog was cancelled.
   bool SetupGeneratorPrinter(QPrinter& printer);
-  void GenPr(int from, int to);
-  void Generator_1_to_PrinterClick();
+  void PrintFilledSheets(int from, int to);
+  void PrintCurrentFilledSheet();
   // The design file outputs are named after: the current file, or "Anonim.qvr" in the
   // program folder for a design never saved.
   std::filesystem::path OutputDesignPath() const;
@@ -328,17 +325,17 @@ class DesignerWindow : public QMainWindow {
   void EnableFileCommands(bool on);
   // The prompts of the file flow, answered by the dialogs below.
   FilePrompts Prompts();
-  void Save1Click();
-  void SaveAs2Click();
-  void SaveAsqvr1Click();
-  void Open1Click();
-  void Openzip1Click();
-  void Close1Click();
+  void SaveDesign();
+  void SaveAsQvr();
+  void SaveAsProtected();
+  void ChooseDesign();
+  void OpenProtected();
+  void CloseDesignAsked();
   // Empties the design and shows the start panel.
   void CloseDesign();
   // What follows a design read from a file: lists, layers, caption, commands, undo list.
   void DesignOpened();
-  void NewTemplate1Click();
+  void ShowNewFromTemplate();
   // Starts a new design and builds the built-in template of that index on it; false when
   // the user kept the current design.
   bool ApplyTemplate(int index);

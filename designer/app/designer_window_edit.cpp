@@ -139,7 +139,7 @@ void DesignerWindow::CanvasPopup(const QPoint& globalPos) {
 // ---------------------------------------------------------------------------------------
 // Editing commands
 
-void DesignerWindow::New1Clicktb(bool fromToolButton) {
+void DesignerWindow::NewDesign(bool fromToolButton) {
   // Cancel keeps the design; Yes goes on only when the save succeeded.
   FilePrompts prompts = Prompts();
   if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
@@ -153,11 +153,11 @@ void DesignerWindow::New1Clicktb(bool fromToolButton) {
   if (State.Properties.SetVisible) State.Properties.SetVisible(false);
   if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo({});
   EnableDesignCommands(true);
-  Normal11Click();
+  ZoomToActualSize();
   Log->Refresh();
 }
 
-void DesignerWindow::DeleteGroup1xClick() {
+void DesignerWindow::DeleteSelection() {
   if (!State.HasSelection()) return;
   State.DeleteSelection();
   Canvas.RefreshSelection();
@@ -166,12 +166,12 @@ void DesignerWindow::DeleteGroup1xClick() {
   UpdateCommands();
 }
 
-void DesignerWindow::Copy1Click() {
+void DesignerWindow::CopySelection() {
   State.Copy();
   if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
 }
 
-void DesignerWindow::Paste1Click() {
+void DesignerWindow::PasteClipboard() {
   const std::vector<int> made = State.Paste();
   if (made.empty()) return;
   FillObjectCombo();
@@ -186,13 +186,13 @@ void DesignerWindow::Paste1Click() {
   UpdateCommands();
 }
 
-void DesignerWindow::SendtoBack1Click() {
+void DesignerWindow::SendSelectionToBack() {
   State.SendToBack();
   Canvas.RefreshSelection();
   Panel10->update();
 }
 
-void DesignerWindow::BringtoFront1Click() {
+void DesignerWindow::BringSelectionToFront() {
   State.BringToFront();
   Canvas.RefreshSelection();
   Panel10->update();
@@ -224,14 +224,12 @@ void DesignerWindow::ChooseObjectFont() {
   ShowObjectProperties(State.FirstSelected());
 }
 
-void DesignerWindow::SnapText1Click() { State.SnapText(); }
-
-void DesignerWindow::UndoClick() {
+void DesignerWindow::UndoStep() {
   if (State.Undo()) ApplyZoom();
   UpdateCommands();
 }
 
-void DesignerWindow::RedoClick() {
+void DesignerWindow::RedoStep() {
   if (State.Redo()) ApplyZoom();
   UpdateCommands();
 }
@@ -326,7 +324,7 @@ void DesignerWindow::dropEvent(QDropEvent* e) {
 }
 
 void DesignerWindow::mousePressEvent(QMouseEvent* e) {
-  Canvas.FormClick();
+  Canvas.HideHandles();
   QMainWindow::mousePressEvent(e);
 }
 

@@ -67,24 +67,24 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
   // File menu: Open, Open Protected, Save and Save As before "PDF File", Close after it.
   Open1 = new QAction("&Open", this);
   Open1->setObjectName("Open1");
-  connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
+  connect(Open1, &QAction::triggered, this, [this] { ChooseDesign(); });
   Openzip1 = new QAction("Open Protected", this);
   Openzip1->setObjectName("Openzip1");
-  connect(Openzip1, &QAction::triggered, this, [this] { Openzip1Click(); });
+  connect(Openzip1, &QAction::triggered, this, [this] { OpenProtected(); });
   Save1 = new QAction("&Save", this);
   Save1->setObjectName("Save1");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   addAction(Save1);  // Ctrl+S wherever the keyboard is in the window
-  connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+  connect(Save1, &QAction::triggered, this, [this] { SaveDesign(); });
   SaveAs1 = new QMenu("Save As", this);
   SaveAs1->setObjectName("SaveAs1");
-  SaveAs2 = SaveAs1->addAction(" .qvr", this, [this] { SaveAs2Click(); });
+  SaveAs2 = SaveAs1->addAction(" .qvr", this, [this] { SaveAsQvr(); });
   SaveAs2->setObjectName("SaveAs2");
-  SaveAsqvr1 = SaveAs1->addAction(" .qvrX", this, [this] { SaveAsqvr1Click(); });
+  SaveAsqvr1 = SaveAs1->addAction(" .qvrX", this, [this] { SaveAsProtected(); });
   SaveAsqvr1->setObjectName("SaveAsqvr1");
   Close1 = new QAction("&Close", this);
   Close1->setObjectName("Close1");
-  connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
+  connect(Close1, &QAction::triggered, this, [this] { CloseDesignAsked(); });
   file->insertActions(PDFFile1, {Open1, Openzip1, Save1});
   file->insertMenu(PDFFile1, SaveAs1);
   file->insertAction(ExecuteqvrX1, Close1);
@@ -92,9 +92,9 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
   // The New button drops down New and New From Template.
   PopupMenu3 = new QMenu(this);
   PopupMenu3->setObjectName("PopupMenu3");
-  New3 = PopupMenu3->addAction("New", this, [this] { New1Clicktb(true); });
+  New3 = PopupMenu3->addAction("New", this, [this] { NewDesign(true); });
   New3->setObjectName("New3");
-  NewTemplate1 = PopupMenu3->addAction("New From Template", this, [this] { NewTemplate1Click(); });
+  NewTemplate1 = PopupMenu3->addAction("New From Template", this, [this] { ShowNewFromTemplate(); });
   NewTemplate1->setObjectName("NewTemplate1");
   tbNew->setMenu(PopupMenu3);
   tbNew->setPopupMode(QToolButton::MenuButtonPopup);
@@ -117,9 +117,9 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
       ToolBar2->addWidget(b);
     return b;
   };
-  tbOpen = tool("tbOpen", "Open", &DesignerWindow::Open1Click);
-  tbSave = tool("tbSave", "Save", &DesignerWindow::Save1Click);
-  tbClose = tool("tbClose", "Close", &DesignerWindow::Close1Click);
+  tbOpen = tool("tbOpen", "Open", &DesignerWindow::ChooseDesign);
+  tbSave = tool("tbSave", "Save", &DesignerWindow::SaveDesign);
+  tbClose = tool("tbClose", "Close", &DesignerWindow::CloseDesignAsked);
   EnableFileCommands(false);
 }
 
@@ -157,19 +157,19 @@ void ShowSavedName(DesignerWindow& f) {
 }
 }  // namespace
 
-void DesignerWindow::Save1Click() {
+void DesignerWindow::SaveDesign() {
   if (!State.DesignOpen) return;
   FilePrompts p = Prompts();
-  if (SaveDesign(State, p)) ShowSavedName(*this);
+  if (qvr::SaveDesign(State, p)) ShowSavedName(*this);
 }
 
-void DesignerWindow::SaveAs2Click() {
+void DesignerWindow::SaveAsQvr() {
   if (!State.DesignOpen) return;
   FilePrompts p = Prompts();
   if (SaveDesignAs(State, p)) ShowSavedName(*this);
 }
 
-void DesignerWindow::SaveAsqvr1Click() {
+void DesignerWindow::SaveAsProtected() {
   if (!State.DesignOpen) return;
   const std::string& design = State.Design.CurrentDesignPath;
   std::error_code ec;
@@ -186,13 +186,13 @@ void DesignerWindow::SaveAsqvr1Click() {
   if (!WriteProtectedDesign(design, *password, &error) && ShowMessage) ShowMessage(error);
 }
 
-void DesignerWindow::Open1Click() {
+void DesignerWindow::ChooseDesign() {
   const std::string chosen = ChooseOpenFile ? ChooseOpenFile("Open", "QVR File (*.qvr)") : std::string();
   if (chosen.empty()) return;
   if (OpenDesign(chosen)) DrawRulers();
 }
 
-void DesignerWindow::Openzip1Click() {
+void DesignerWindow::OpenProtected() {
   const std::string chosen =
       ChooseOpenFile ? ChooseOpenFile("Open Protected", "QVR Protected File (*.qvrx)") : std::string();
   if (chosen.empty()) return;
@@ -221,7 +221,7 @@ void DesignerWindow::Openzip1Click() {
   DrawRulers();
 }
 
-void DesignerWindow::Close1Click() {
+void DesignerWindow::CloseDesignAsked() {
   if (!State.DesignOpen) return;
   FilePrompts p = Prompts();
   if (!SettleUnsavedChanges(State, p)) return;
@@ -246,10 +246,10 @@ void DesignerWindow::CloseDesign() {
   if (State.Log.OnChanged) State.Log.OnChanged();
 }
 
-void DesignerWindow::NewTemplate1Click() {
+void DesignerWindow::ShowNewFromTemplate() {
   if (!Template) Template = new NewFromTemplateDialog(*this);
   Template->lbtem->setCurrentRow(-1);
-  Template->lbtemClick();
+  Template->ShowChosenTemplate();
   Template->show();
   Template->raise();
 }
@@ -261,7 +261,7 @@ bool DesignerWindow::ApplyTemplate(int index) {
   FilePrompts p = Prompts();
   if (!SettleUnsavedChanges(State, p, "Save it?")) return false;
   State.Design.Modified = false;
-  New1Clicktb(false);
+  NewDesign(false);
   if (Template) Template->hide();
   QApplication::processEvents();
   // The template is built without an undo entry: Undo goes back to the empty design. The
@@ -288,7 +288,7 @@ bool DesignerWindow::ApplyTemplate(int index) {
   State.ZoomText = "100 %";
   RefreshLayerList();
   SyncRenderer();
-  Normal11Click();
+  ZoomToActualSize();
   FillObjectCombo();
   UpdateCommands();
   return true;

@@ -93,18 +93,18 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   // empty design of New. A double click applies the template again.
   f.State.ObjectAt(0)->DesignLeft += 16;
   f.State.TakeSnapshot("Move");
-  f.UndoClick();
+  f.UndoStep();
   EXPECT_EQ(f.State.ObjectCount(), 0);
   w.reply = Reply::No;  // the undone design counts as changed: New asks, and No drops it
   f.NewTemplate1->trigger();
   f.Template->lbtem->setCurrentRow(2);
-  f.Template->lbtemDblClick();
+  f.Template->ApplyAtOnce();
   ASSERT_NE(f.State.Design.FindObject("J007"), nullptr);
   EXPECT_LE(w.questions.size(), 1u);
   w.reply = Reply::Yes;
 
   // A design never saved has no file to protect: refused with a message, nothing asked.
-  f.SaveAsqvr1Click();
+  f.SaveAsProtected();
   ASSERT_EQ(w.messages.size(), 1u);
   EXPECT_NE(w.messages[0].find("Save the design first"), std::string::npos);
   EXPECT_TRUE(w.passwordCaptions.empty());
@@ -126,7 +126,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
 
   // Save asks for a name the first time.
   w.saveName = (dir / "exam.qvr").string();
-  f.Save1Click();
+  f.SaveDesign();
   ASSERT_TRUE(fs::exists(dir / "exam.qvr"));
   EXPECT_FALSE(f.State.Design.Modified);
   EXPECT_EQ(f.State.Design.CurrentDesignPath, w.saveName);
@@ -135,7 +135,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   fs::remove(png);
 
   // Close: the start panel, the commands off.
-  f.Close1Click();
+  f.CloseDesignAsked();
   EXPECT_FALSE(f.State.DesignOpen);
   EXPECT_EQ(f.State.ObjectCount(), 0);
   EXPECT_EQ(f.MainStack->currentWidget(), f.Panel6);
@@ -146,7 +146,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   const int listed = f.ComboBox1->findText(QString::fromStdString(w.saveName));
   ASSERT_GE(listed, 0);
   f.ComboBox1->setCurrentIndex(listed);
-  f.ComboBox1CloseUp();
+  f.OpenChosenRecent();
   ASSERT_TRUE(f.State.DesignOpen);
   EXPECT_EQ(ObjectNames(f.State), names);
   const PlacedObject* shown = f.State.Design.FindObject(picName);
@@ -158,13 +158,13 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   EXPECT_TRUE(f.Save1->isEnabled());
 
   // Save As .qvrX with a password; Open Protected elsewhere gives the same design.
-  f.SaveAsqvr1Click();
+  f.SaveAsProtected();
   ASSERT_TRUE(fs::exists(dir / "exam.qvrx"));
   EXPECT_EQ(w.passwordCaptions, std::vector<std::string>{"Protection"});
   const fs::path other = Folder("user_elsewhere");
   fs::copy_file(dir / "exam.qvrx", other / "exam.qvrx");
   w.openName = (other / "exam.qvrx").string();
-  f.Openzip1Click();
+  f.OpenProtected();
   EXPECT_EQ(w.passwordCaptions, (std::vector<std::string>{"Protection", "Protected"}));
   EXPECT_EQ(f.State.Design.CurrentDesignPath, (other / "exam.qvr").string());
   EXPECT_EQ(ObjectNames(f.State), names);
@@ -202,9 +202,9 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   DesignerWindow& f = w.f;
   f.NewTemplate1->trigger();
   f.Template->lbtem->setCurrentRow(0);
-  f.Template->lbtemDblClick();
+  f.Template->ApplyAtOnce();
   w.saveName = (dir / "good.qvr").string();
-  f.Save1Click();
+  f.SaveDesign();
   const std::string saved = ReadFileBytes(dir / "good.qvr").value_or("");
   ASSERT_FALSE(saved.empty());
   f.State.Design.FindObject("J001")->DesignLeft += 16;
@@ -233,7 +233,7 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   std::ofstream(dir / "notafolder", std::ios::binary) << "x";
   w.saveName = (dir / "notafolder" / "exam.qvr").string();
   w.messages.clear();
-  f.SaveAs2Click();
+  f.SaveAsQvr();
   ASSERT_EQ(w.messages.size(), 1u);
   EXPECT_TRUE(f.State.Design.Modified);
   EXPECT_EQ(f.State.Design.CurrentDesignPath, (dir / "good.qvr").string());

@@ -43,7 +43,7 @@ void DesignerWindow::BuildLayout() {
     return b;
   };
   tbNew = tool("tbNew", "New");
-  connect(tbNew, &QToolButton::clicked, this, [this] { New1Clicktb(true); });
+  connect(tbNew, &QToolButton::clicked, this, [this] { NewDesign(true); });
   ComboBox2 = new QComboBox(ToolBar2);
   ComboBox2->setObjectName("ComboBox2");
   ComboBox2->setEditable(true);
@@ -99,7 +99,7 @@ void DesignerWindow::BuildLayout() {
   LihatLogAction = Panel7->addWidget(LihatLog);
   LihatLogAction->setVisible(false);
   connect(PanelCombobox1, &QPushButton::clicked, this, [this] { ComboBox1->showPopup(); });
-  connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1CloseUp(); });
+  connect(ComboBox1, &QComboBox::activated, this, [this](int) { OpenChosenRecent(); });
 
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
@@ -122,7 +122,7 @@ void DesignerWindow::BuildLayout() {
   SpeedButton1x = new QPushButton(Q(RulerUnit), Panel12);
   SpeedButton1x->setObjectName("SpeedButton1x");
   SpeedButton1x->setFixedSize(28, 20);
-  connect(SpeedButton1x, &QPushButton::clicked, this, [this] { SpeedButton1xClick(); });
+  connect(SpeedButton1x, &QPushButton::clicked, this, [this] { CycleRulerUnit(); });
   pHOR = new Ruler(*this, true);
   pVER = new Ruler(*this, false);
   Panel18 = new QPushButton("*", Panel12);

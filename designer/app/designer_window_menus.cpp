@@ -16,12 +16,12 @@ namespace qvr {
 
 void DesignerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  New1 = file->addAction("&New", this, [this] { New1Clicktb(false); });
+  New1 = file->addAction("&New", this, [this] { NewDesign(false); });
   New1->setObjectName("New1");
-  ExecuteqvrX1 = file->addAction("Call QVR Extractor", this, [this] { ExecuteqvrX1Click(); });
+  ExecuteqvrX1 = file->addAction("Call QVR Extractor", this, [this] { StartExtractor(); });
   ExecuteqvrX1->setObjectName("ExecuteqvrX1");
   file->addSeparator();
-  Exit1 = file->addAction("&Exit", this, [this] { Exit1Click(); });
+  Exit1 = file->addAction("&Exit", this, [this] { close(); });
   Exit1->setObjectName("Exit1");
   BuildOutputCommands(file);
   BuildFileCommands(file);
@@ -62,10 +62,10 @@ void DesignerWindow::BuildMenus() {
   Object1->setObjectName("Object1");
   BuildMakeCommands();
   Object1->addSeparator();
-  Undelete1 = Object1->addAction("&Undo", this, [this] { UndoClick(); });
+  Undelete1 = Object1->addAction("&Undo", this, [this] { UndoStep(); });
   Undelete1->setObjectName("Undelete1");
   canvasKey(Undelete1, QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo1 = Object1->addAction("&Redo", this, [this] { RedoClick(); });
+  Redo1 = Object1->addAction("&Redo", this, [this] { RedoStep(); });
   Redo1->setObjectName("Redo1");
   canvasKey(Redo1, QKeySequence(Qt::CTRL | Qt::Key_A));
   Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -74,17 +74,17 @@ void DesignerWindow::BuildMenus() {
   Panel2->addAction(Undelete1);
   Panel2->addAction(Redo1);
   Object1->addSeparator();
-  Copy1 = Object1->addAction("&Copy", this, [this] { Copy1Click(); });
+  Copy1 = Object1->addAction("&Copy", this, [this] { CopySelection(); });
   Copy1->setObjectName("Copy1");
   canvasKey(Copy1, QKeySequence(Qt::CTRL | Qt::Key_C));
   Cut1 = Object1->addAction("&Cut");
   Cut1->setObjectName("Cut1");
   Cut1->setVisible(false);
   Cut1->setEnabled(false);
-  Paste1 = Object1->addAction("&Paste", this, [this] { Paste1Click(); });
+  Paste1 = Object1->addAction("&Paste", this, [this] { PasteClipboard(); });
   Paste1->setObjectName("Paste1");
   canvasKey(Paste1, QKeySequence(Qt::CTRL | Qt::Key_V));
-  Delete1 = Object1->addAction("&Delete", this, [this] { DeleteGroup1xClick(); });
+  Delete1 = Object1->addAction("&Delete", this, [this] { DeleteSelection(); });
   Delete1->setObjectName("Delete1");
   canvasKey(Delete1, QKeySequence(Qt::CTRL | Qt::Key_Delete));
   connect(Object1, &QMenu::aboutToShow, this, [this] { ObjectMenuPopup(); });
@@ -104,17 +104,17 @@ void DesignerWindow::BuildMenus() {
   // The canvas pop-up.
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  Delete2 = PopupMenu1->addAction("&Delete", this, [this] { DeleteGroup1xClick(); });
-  Copy2 = PopupMenu1->addAction("&Copy", this, [this] { Copy1Click(); });
-  Paste2 = PopupMenu1->addAction("&Paste", this, [this] { Paste1Click(); });
+  Delete2 = PopupMenu1->addAction("&Delete", this, [this] { DeleteSelection(); });
+  Copy2 = PopupMenu1->addAction("&Copy", this, [this] { CopySelection(); });
+  Paste2 = PopupMenu1->addAction("&Paste", this, [this] { PasteClipboard(); });
   PopupMenu1->addSeparator();
-  SendtoBack1 = PopupMenu1->addAction("Send to Back", this, [this] { SendtoBack1Click(); });
-  BringtoFront1 = PopupMenu1->addAction("Bring to Front", this, [this] { BringtoFront1Click(); });
+  SendtoBack1 = PopupMenu1->addAction("Send to Back", this, [this] { SendSelectionToBack(); });
+  BringtoFront1 = PopupMenu1->addAction("Bring to Front", this, [this] { BringSelectionToFront(); });
   Font1 = PopupMenu1->addAction("Font", this, [this] { ChooseObjectFont(); });
-  SnapText1 = PopupMenu1->addAction("Snap Text", this, [this] { SnapText1Click(); });
+  SnapText1 = PopupMenu1->addAction("Snap Text", this, [this] { State.SnapText(); });
   PopupMenu1->addSeparator();
-  Undelete2 = PopupMenu1->addAction("&Undo", this, [this] { UndoClick(); });
-  Redo2 = PopupMenu1->addAction("&Redo", this, [this] { RedoClick(); });
+  Undelete2 = PopupMenu1->addAction("&Undo", this, [this] { UndoStep(); });
+  Redo2 = PopupMenu1->addAction("&Redo", this, [this] { RedoStep(); });
 
   QMenu* help = menuBar()->addMenu("Help");
   About1 = help->addAction("About ...", this, [this] { AboutBox->exec(); });
@@ -126,7 +126,7 @@ void DesignerWindow::BuildMenus() {
                              "Call QVR Extractor");
   });
   Fitur->setObjectName("Fitur");
-  Normal1 = help->addAction("Normal1", this, [this] { Normal11Click(); });
+  Normal1 = help->addAction("Normal1", this, [this] { ZoomToActualSize(); });
   Normal1->setObjectName("Normal1");
   OMR = help->addAction("OMR");
   OMR->setObjectName("OMR");

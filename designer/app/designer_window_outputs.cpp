@@ -98,37 +98,37 @@ void DesignerWindow::BuildOutputCommands(QMenu* file) {
   // before "Exit".
   PDFFile1 = new QAction("PDF File", this);
   PDFFile1->setObjectName("PDFFile1");
-  connect(PDFFile1, &QAction::triggered, this, [this] { PDFFile1Click(); });
+  connect(PDFFile1, &QAction::triggered, this, [this] { SaveAsPdf(); });
   file->insertAction(ExecuteqvrX1, PDFFile1);
   QAction* beforeExit = ExecuteqvrX1;
   for (QAction* a : file->actions())
     if (a->isSeparator()) beforeExit = a;
   Preview1 = new QAction("Print Pre&view", this);
   Preview1->setObjectName("Preview1");
-  connect(Preview1, &QAction::triggered, this, [this] { Preview1Click(); });
+  connect(Preview1, &QAction::triggered, this, [this] { ShowPreview(); });
   Print1 = new QAction("&Print", this);
   Print1->setObjectName("Print1");
-  connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
+  connect(Print1, &QAction::triggered, this, [this] { PrintDesign(); });
   MakeFormAnswer1 = new QAction("Make Form Answer", this);
   MakeFormAnswer1->setObjectName("MakeFormAnswer1");
-  connect(MakeFormAnswer1, &QAction::triggered, this, [this] { MakeFormAnswerClick(); });
+  connect(MakeFormAnswer1, &QAction::triggered, this, [this] { OpenAnswerForm(); });
   file->insertActions(beforeExit, {Preview1, Print1, MakeFormAnswer1});
 
-  tbPreview = ToolBar2->addAction("Preview", this, [this] { Preview1Click(); });
+  tbPreview = ToolBar2->addAction("Preview", this, [this] { ShowPreview(); });
   tbPreview->setObjectName("tbPreview");
-  tbPrint1 = ToolBar2->addAction("Print", this, [this] { Print1Click(); });
+  tbPrint1 = ToolBar2->addAction("Print", this, [this] { PrintDesign(); });
   tbPrint1->setObjectName("tbPrint1");
 
   // Developer entries: "pic" writes the PDF; the generator's own menu prints filled sheets.
   pic = new QAction("pic", this);
   pic->setObjectName("pic");
-  connect(pic, &QAction::triggered, this, [this] { PDFFile1Click(); });
+  connect(pic, &QAction::triggered, this, [this] { SaveAsPdf(); });
   file->insertAction(beforeExit, pic);
   pic->setVisible(fs::exists(State.DesignerFolder / kViewAidsMarker));
   Generator_Isi = new QMenu("Generator_Isi", this);
   Generator_Isi->setObjectName("Generator_Isi");
   Generator_1_to_Printer = Generator_Isi->addAction("Generator_1_to_Printer", this,
-                                                   [this] { Generator_1_to_PrinterClick(); });
+                                                   [this] { PrintCurrentFilledSheet(); });
   Generator_1_to_Printer->setObjectName("Generator_1_to_Printer");
   QAction* generatorMenu = file->insertMenu(beforeExit, Generator_Isi);
   generatorMenu->setVisible(fs::exists(State.DesignerFolder / "makeform"));
@@ -142,7 +142,7 @@ void DesignerWindow::BuildOutputCommands(QMenu* file) {
   Preview->Landscape = [this] { return State.Design.Region == 3; };
   Preview->ShowMessage = [this](const std::string& text) { ShowMessage(text); };
   connect(PageControl1x, &QTabWidget::currentChanged, this, [this](int index) {
-    if (PageControl1x->widget(index) == TabSheet2) Preview1Click();
+    if (PageControl1x->widget(index) == TabSheet2) ShowPreview();
   });
   for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
     a->setEnabled(false);
@@ -167,7 +167,7 @@ double DesignerWindow::ScreenDpiY() const {
   return dpi > 0 ? dpi : 96.0;
 }
 
-void DesignerWindow::Preview1Click() {
+void DesignerWindow::ShowPreview() {
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);
@@ -176,7 +176,7 @@ void DesignerWindow::Preview1Click() {
   RenderPreview();
 }
 
-void DesignerWindow::Print1Click() {
+void DesignerWindow::PrintDesign() {
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);
@@ -185,7 +185,7 @@ void DesignerWindow::Print1Click() {
   PrintSheet();
 }
 
-void DesignerWindow::PDFFile1Click() {
+void DesignerWindow::SaveAsPdf() {
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);
@@ -231,7 +231,7 @@ bool DesignerWindow::ExportPdf() {
   return true;
 }
 
-void DesignerWindow::MakeFormAnswerClick() {
+void DesignerWindow::OpenAnswerForm() {
   if (!Generate) {
     Generate = new AnswerFormWindow(*this);
     RetranslateWindow(*this, "Generate");
@@ -246,7 +246,7 @@ bool DesignerWindow::SetupGeneratorPrinter(QPrinter& printer) {
   return true;
 }
 
-void DesignerWindow::GenPr(int from, int to) {
+void DesignerWindow::PrintFilledSheets(int from, int to) {
   QPrinter printer(QPrinter::HighResolution);
   if (!SetupGeneratorPrinter(printer)) return;
   printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
@@ -255,9 +255,9 @@ void DesignerWindow::GenPr(int from, int to) {
     ShowMessage("Cannot print on " + printer.printerName().toStdString());
 }
 
-void DesignerWindow::Generator_1_to_PrinterClick() {
+void DesignerWindow::PrintCurrentFilledSheet() {
   const int n = Generate ? Generate->sg->currentRow() : 0;
-  GenPr(n, n);
+  PrintFilledSheets(n, n);
 }
 
 }  // namespace qvr

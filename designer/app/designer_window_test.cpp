@@ -179,7 +179,7 @@ TEST(DesignerWindow, SecondActivationRepeatsNothing) {
   Window w(Folder("activate"));
   DesignerWindow& f = w.form;
   f.State.Design.AddNewObject(otBox).Name = "Box001";
-  f.FormActivate();
+  f.FinishFirstActivation();
   f.hide();
   f.show();
   App().processEvents();
@@ -213,7 +213,7 @@ TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
   DesignerWindow& f = w.form;
   ASSERT_EQ(f.ComboBox1->count(), 1);
   f.ComboBox1->setCurrentIndex(0);
-  f.ComboBox1CloseUp();
+  f.OpenChosenRecent();
   ASSERT_EQ(f.State.Design.ObjectList.size(), 2u);
   EXPECT_EQ(f.MainStack->currentWidget(), f.PageControl1x);
   EXPECT_EQ(f.PageControl1x->currentWidget(), f.TabSheet1);
@@ -256,8 +256,8 @@ TEST(DesignerWindow, ModifiedShowsInTheStatusBar) {
 TEST(DesignerState, RecentListKeepsTwentyOneInTheHistoryFile) {
   const fs::path dir = Folder("history");
   DesignerState s;
-  s.FormCreate(dir);
-  s.FormActivate();
+  s.Start(dir);
+  s.FinishFirstActivation();
   for (int i = 0; i < 25; ++i) {
     const fs::path p = dir / ("Sheet" + std::to_string(i) + ".qvr");
     Write(p, "[Global]\r\nElement=\r\n");
@@ -277,8 +277,8 @@ TEST(DesignerState, RecentListKeepsTwentyOneInTheHistoryFile) {
 TEST(DesignerState, ABrokenDesignKeepsTheOpenOne) {
   const fs::path dir = Folder("broken");
   DesignerState s;
-  s.FormCreate(dir);
-  s.FormActivate();
+  s.Start(dir);
+  s.FinishFirstActivation();
   Write(dir / "good.qvr", "[Global]\r\nElement=J001,\r\n[J001]\r\ntype=0\r\ncol=5\r\nrow=5\r\n");
   Write(dir / "bad.qvr", "[Global]\r\nElement=J001,\r\n[J001]\r\ntype=0\r\nfont=Arial;;;\r\n");
   std::string error;

@@ -146,7 +146,7 @@ void DesignerWindow::WheelZoom(bool up) {
   timer2_->start();
 }
 
-void DesignerWindow::Timer2Timer() {
+void DesignerWindow::ApplyPendingWheelZoom() {
   timer2_->stop();
   if (!zoomPending_) return;
   zoomPending_ = false;
@@ -217,7 +217,7 @@ void DesignerWindow::DrawRulers() {
   pVER->update();
 }
 
-void DesignerWindow::SpeedButton1xClick() {
+void DesignerWindow::CycleRulerUnit() {
   RulerUnit = NextRulerUnit(RulerUnit);
   SpeedButton1x->setText(Q(RulerUnit));
   DrawRulers();
@@ -228,8 +228,8 @@ void DesignerWindow::ResetZoom() {
   ApplyZoom();
 }
 
-void DesignerWindow::Normal11Click() {
-  State.Normal11Click();
+void DesignerWindow::ZoomToActualSize() {
+  State.ZoomToActualSize();
   ApplyZoom();
 }
 

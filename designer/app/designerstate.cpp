@@ -61,7 +61,7 @@ fs::path HistoryFile(const fs::path& designerFolder, std::string_view applicatio
   return designerFolder / (std::string(applicationTitle) + ".history");
 }
 
-void DesignerState::FormCreate(const fs::path& designerFolder) {
+void DesignerState::Start(const fs::path& designerFolder) {
   SelectionList.clear();
   ClipboardList.clear();
   StrongBorderDefault = false;
@@ -86,7 +86,7 @@ void DesignerState::CloseDesign() {
   NotifySelectionChanged();
 }
 
-void DesignerState::FormActivate() {
+void DesignerState::FinishFirstActivation() {
   if (FirstActivationDone) return;
   FirstActivationDone = true;
   UndeleteStack.clear();

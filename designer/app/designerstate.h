@@ -141,10 +141,10 @@ struct DesignerState {
   std::string LastDesignPath;
 
   // Main window creation: the program folder and what lastwork.txt remembers.
-  void FormCreate(const std::filesystem::path& designerFolder);
+  void Start(const std::filesystem::path& designerFolder);
   // First activation: the lists, an empty design laid out on a full page, the history.
   // Later calls do nothing.
-  void FormActivate();
+  void FinishFirstActivation();
   // Empties the design as closing it does.
   void CloseDesign();
   // Opens a design file; on failure the current design stays and error says why. On
@@ -188,7 +188,7 @@ struct DesignerState {
   // 100 % with the window at the page's corner (what the preview and the outputs expect).
   void ResetZoom();
   // 100 % with the window the canvas size (New, print, "Normal1").
-  void Normal11Click();
+  void ZoomToActualSize();
   // The canvas was resized to w x h.
   void CanvasResized(int w, int h);
   // The "Custom Size" question (filled in by the Extras editor): true with the typed page

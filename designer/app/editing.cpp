@@ -236,7 +236,7 @@ void DesignerState::ResetZoom() {
   ApplyZoomState();
 }
 
-void DesignerState::Normal11Click() {
+void DesignerState::ZoomToActualSize() {
   View.SetWorldWindow(0, 0, CanvasWidth, CanvasHeight);
   RulerOffsetX = RulerOffsetY = Design.GridSize;
   ZoomText = "100 %";
@@ -526,7 +526,7 @@ void DesignerState::NewDesign(bool fromToolButton) {
   PendingType = -1;
   DesignOpen = true;
   Design.StorePageSizeExtras();
-  Normal11Click();
+  ZoomToActualSize();
   NotifySelectionChanged();
   TakeSnapshot(fromToolButton ? "new*" : "new");
 }

@@ -135,7 +135,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   QApplication::processEvents();
   ASSERT_EQ(g.ComboBox1->count(), 1);
   g.ComboBox1->setCurrentIndex(0);
-  g.ComboBox1CloseUp();
+  g.OpenChosenRecent();
   ASSERT_EQ(g.State.ObjectCount(), 3);
   EXPECT_EQ(g.State.ObjectAt(0)->Name, "ID");
   EXPECT_EQ(g.State.ObjectAt(0)->DesignLeft, idLeft + 32);

@@ -54,8 +54,8 @@ struct Script {
 struct Designer {
   DesignerState s;
   explicit Designer(const fs::path& dir) {
-    s.FormCreate(dir);
-    s.FormActivate();
+    s.Start(dir);
+    s.FinishFirstActivation();
     s.NewDesign(false);
   }
   PlacedObject& Add(int type, const std::string& name, int layer = 0, int number = 1) {

@@ -46,13 +46,13 @@ NewFromTemplateDialog::NewFromTemplateDialog(DesignerWindow& form) : QDialog(&fo
   Preview->setFixedSize(300, 300);
   Preview->setAlignment(Qt::AlignCenter);
   row->addWidget(Preview);
-  connect(lbtem, &QListWidget::itemClicked, this, [this] { lbtemClick(); });
-  connect(lbtem, &QListWidget::currentRowChanged, this, [this] { lbtemClick(); });
-  connect(lbtem, &QListWidget::itemDoubleClicked, this, [this] { lbtemDblClick(); });
-  connect(Apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
+  connect(lbtem, &QListWidget::itemClicked, this, [this] { ShowChosenTemplate(); });
+  connect(lbtem, &QListWidget::currentRowChanged, this, [this] { ShowChosenTemplate(); });
+  connect(lbtem, &QListWidget::itemDoubleClicked, this, [this] { ApplyAtOnce(); });
+  connect(Apply, &QPushButton::clicked, this, [this] { ApplyChosenTemplate(); });
 }
 
-void NewFromTemplateDialog::lbtemClick() {
+void NewFromTemplateDialog::ShowChosenTemplate() {
   const int k = lbtem->currentRow();
   Apply->setEnabled(k >= 0);
   if (k < 0) {
@@ -67,15 +67,15 @@ void NewFromTemplateDialog::lbtemClick() {
                                                                 Qt::SmoothTransformation)));
 }
 
-void NewFromTemplateDialog::ApplyClick() {
+void NewFromTemplateDialog::ApplyChosenTemplate() {
   const int k = lbtem->currentRow();
   if (k < 0) return;
   form_.ApplyTemplate(k);
 }
 
-void NewFromTemplateDialog::lbtemDblClick() {
-  lbtemClick();
-  ApplyClick();
+void NewFromTemplateDialog::ApplyAtOnce() {
+  ShowChosenTemplate();
+  ApplyChosenTemplate();
 }
 
 }  // namespace qvr

@@ -26,9 +26,9 @@ class NewFromTemplateDialog : public QDialog {
   QPushButton* Apply = nullptr;
   QLabel* Preview = nullptr;  // the pictures i1 to i6 in one place
 
-  void lbtemClick();
-  void ApplyClick();
-  void lbtemDblClick();
+  void ShowChosenTemplate();
+  void ApplyChosenTemplate();
+  void ApplyAtOnce();
 
  private:
   DesignerWindow& form_;

@@ -58,9 +58,9 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
     buttons->addWidget(b);
   }
   layout->addLayout(buttons);
-  connect(OKE, &QPushButton::clicked, this, [this] { OKEClick(); });
-  connect(Save, &QPushButton::clicked, this, [this] { SaveClick(); });
-  connect(Prev, &QPushButton::clicked, this, [this] { PrevClick(); });
+  connect(OKE, &QPushButton::clicked, this, [this] { PrintWithAnswers(); });
+  connect(Save, &QPushButton::clicked, this, [this] { SaveAnswers(); });
+  connect(Prev, &QPushButton::clicked, this, [this] { PreviewAnswers(); });
   // A press on the type, count or name of a row opens the entry window for it.
   connect(sg, &QTableWidget::cellPressed, this, [this](int row, int column) {
     if (column < 4) OpenEntry(row);
@@ -96,8 +96,8 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   }
   groupLayout->addLayout(entryButtons);
   entryLayout->addWidget(GroupBox1);
-  connect(OK, &QPushButton::clicked, this, [this] { OkClick(); });
-  connect(Close, &QPushButton::clicked, this, [this] { CloseEntryClick(); });
+  connect(OK, &QPushButton::clicked, this, [this] { AcceptEntry(); });
+  connect(Close, &QPushButton::clicked, this, [this] { CloseEntry(); });
 }
 
 void AnswerFormWindow::SetRows(const std::vector<AnswerRow>& rows) {
@@ -128,13 +128,13 @@ std::vector<AnswerRow> AnswerFormWindow::Rows() const {
 }
 
 void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
-  JawabPath = JawabPathOf(designPath);
-  EnsureJawabFile(JawabPath);
+  JawabPath = AnswerFilePathOf(designPath);
+  EnsureAnswerFile(JawabPath);
   const AnswerFileEntries answers = AnswerFileEntries::FromFile(JawabPath);
   SetRows(OrderRows(AnswerRowsOf(form_.State.Design.ObjectList, answers)));
   // The design with its names on the preview page.
   form_.RenderPreview();
-  form_.Preview->Image1Click();
+  form_.Preview->WriteNamesOnPage();
   const int rows = sg->rowCount();
   resize(std::max(width(), 180), 18 * std::min(rows, 20) + 80);
   show();
@@ -142,28 +142,28 @@ void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
 
 void AnswerFormWindow::ApplyAnswers() { qvr::ApplyAnswers(Rows(), form_.State.Design.ObjectList); }
 
-bool AnswerFormWindow::SaveClick() {
+bool AnswerFormWindow::SaveAnswers() {
   std::string error;
-  if (!SaveJawab(JawabPath, Rows(), &error)) {
+  if (!SaveAnswerFile(JawabPath, Rows(), &error)) {
     form_.ShowMessage(error);
     return false;
   }
   return true;
 }
 
-void AnswerFormWindow::PrevClick() {
+void AnswerFormWindow::PreviewAnswers() {
   form_.Preview->ClearPage();
   ApplyAnswers();
   form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
   ShowPreviewTab();
 }
 
-void AnswerFormWindow::OKEClick() {
+void AnswerFormWindow::PrintWithAnswers() {
   form_.Preview->ClearPage();
   QPrinter printer(QPrinter::HighResolution);
   if (!form_.SetupGeneratorPrinter(printer)) {
     // Nothing printed: the preview shows the filled sheet again.
-    PrevClick();
+    PreviewAnswers();
     return;
   }
   printer.setDocName(QString::fromStdString(form_.OutputDesignPath().string()));
@@ -202,7 +202,7 @@ void AnswerFormWindow::OpenEntry(int row) {
   StringGrid3->setFocus();
 }
 
-void AnswerFormWindow::OkClick() {
+void AnswerFormWindow::AcceptEntry() {
   if (entryRow_ >= 0 && entryRow_ < sg->rowCount()) {
     std::vector<std::string> items;
     for (int i = 0; i < StringGrid3->rowCount(); ++i)
@@ -212,7 +212,7 @@ void AnswerFormWindow::OkClick() {
   EntryWindow->hide();
 }
 
-void AnswerFormWindow::CloseEntryClick() { EntryWindow->hide(); }
+void AnswerFormWindow::CloseEntry() { EntryWindow->hide(); }
 
 bool AnswerFormWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool press = event->type() == QEvent::KeyPress;

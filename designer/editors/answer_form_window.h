@@ -31,14 +31,14 @@ class AnswerFormWindow : public QDialog {
   void ApplyAnswers();
 
   // "Save", "Preview", "Ok Print".
-  bool SaveClick();
-  void PrevClick();
-  void OKEClick();
+  bool SaveAnswers();
+  void PreviewAnswers();
+  void PrintWithAnswers();
   // A press on an object row: the entry window for that row.
   void OpenEntry(int row);
   // "OK" and "Close" of the entry window.
-  void OkClick();
-  void CloseEntryClick();
+  void AcceptEntry();
+  void CloseEntry();
 
   std::filesystem::path JawabPath;
 

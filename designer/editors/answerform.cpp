@@ -103,17 +103,17 @@ std::vector<AnswerRow> OrderRows(std::vector<AnswerRow> rows) {
   return rows;
 }
 
-fs::path JawabPathOf(const fs::path& designPath) {
+fs::path AnswerFilePathOf(const fs::path& designPath) {
   return designPath.parent_path() / BaseNameNoExt(designPath) / "JAWAB.txt";
 }
 
-std::string JawabText(const std::vector<AnswerRow>& rows) {
+std::string AnswerFileText(const std::vector<AnswerRow>& rows) {
   std::string text = "[Answer]\r\n";
   for (const AnswerRow& r : rows) text += r.Var + "=" + r.Val + "\r\n";
   return text;
 }
 
-bool SaveJawab(const fs::path& jawabPath, const std::vector<AnswerRow>& rows, std::string* error) {
+bool SaveAnswerFile(const fs::path& jawabPath, const std::vector<AnswerRow>& rows, std::string* error) {
   std::error_code ec;
   const fs::path folder = jawabPath.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
@@ -123,14 +123,14 @@ bool SaveJawab(const fs::path& jawabPath, const std::vector<AnswerRow>& rows, st
       return false;
     }
   }
-  if (!WriteFileAtomic(jawabPath, JawabText(rows))) {
+  if (!WriteFileAtomic(jawabPath, AnswerFileText(rows))) {
     if (error) *error = "Cannot write " + jawabPath.string();
     return false;
   }
   return true;
 }
 
-bool EnsureJawabFile(const fs::path& jawabPath) {
+bool EnsureAnswerFile(const fs::path& jawabPath) {
   std::error_code ec;
   if (fs::exists(jawabPath, ec)) return true;
   const fs::path folder = jawabPath.parent_path();

@@ -57,16 +57,16 @@ std::vector<AnswerRow> AnswerRowsOf(const PlacedObjectList& objects, const Answe
 std::vector<AnswerRow> OrderRows(std::vector<AnswerRow> rows);
 
 // <design path without extension>/JAWAB.txt.
-std::filesystem::path JawabPathOf(const std::filesystem::path& designPath);
+std::filesystem::path AnswerFilePathOf(const std::filesystem::path& designPath);
 // The file text: "[Answer]", then name=answer per row in row order, lines ended by CR LF.
-std::string JawabText(const std::vector<AnswerRow>& rows);
+std::string AnswerFileText(const std::vector<AnswerRow>& rows);
 // Writes the file, making its folder when missing; the old file is replaced only by a
 // whole new one. False with the reason in error.
-bool SaveJawab(const std::filesystem::path& jawabPath, const std::vector<AnswerRow>& rows,
+bool SaveAnswerFile(const std::filesystem::path& jawabPath, const std::vector<AnswerRow>& rows,
                std::string* error = nullptr);
 // An empty JAWAB.txt (and its folder, one level) when none exists yet. False when it could
 // not be made.
-bool EnsureJawabFile(const std::filesystem::path& jawabPath);
+bool EnsureAnswerFile(const std::filesystem::path& jawabPath);
 
 // `ApplyAnswers`: each row's object gets the row's answer in upper case as its FillText.
 void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects);

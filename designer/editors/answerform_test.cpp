@@ -78,12 +78,12 @@ TEST(AnswerRows, ItemCounts) {
 
 TEST(AnswerFile, SavedInRowOrderWithCrLfTheSameTwice) {
   const fs::path dir = FreshTestDir("jawab_save");
-  const fs::path jawab = JawabPathOf(dir / "exam.qvr");
+  const fs::path jawab = AnswerFilePathOf(dir / "exam.qvr");
   EXPECT_EQ(jawab, dir / "exam" / "JAWAB.txt");
   std::vector<AnswerRow> rows = {{1, "0", 5, "ID", "12345"}, {0, "a", 20, "J1", "ABC"}};
-  ASSERT_TRUE(SaveJawab(jawab, rows));  // the folder is made
+  ASSERT_TRUE(SaveAnswerFile(jawab, rows));  // the folder is made
   const auto first = ReadFileBytes(jawab);
-  ASSERT_TRUE(SaveJawab(jawab, rows));
+  ASSERT_TRUE(SaveAnswerFile(jawab, rows));
   EXPECT_EQ(ReadFileBytes(jawab), first);
   EXPECT_EQ(*first, "[Answer]\r\nID=12345\r\nJ1=ABC\r\n");
 }
@@ -91,7 +91,7 @@ TEST(AnswerFile, SavedInRowOrderWithCrLfTheSameTwice) {
 TEST(AnswerFile, BlanksAtEitherEndKeepTheirItems) {
   const fs::path dir = FreshTestDir("jawab_blanks");
   const fs::path jawab = dir / "exam" / "JAWAB.txt";
-  ASSERT_TRUE(SaveJawab(jawab, {{0, "a", 3, "J1", " B"}, {1, "a", 4, "J2", "A C "}}));
+  ASSERT_TRUE(SaveAnswerFile(jawab, {{0, "a", 3, "J1", " B"}, {1, "a", 4, "J2", "A C "}}));
   const AnswerFileEntries back = AnswerFileEntries::FromFile(jawab);
   EXPECT_EQ(back.Answer("J1"), " B");
   EXPECT_EQ(back.Answer("j2"), "A C ");  // names without regard to case
@@ -106,17 +106,17 @@ TEST(AnswerFile, BlanksAtEitherEndKeepTheirItems) {
 
 TEST(AnswerFile, MissingFileIsMadeEmptyAndAnExistingOneKept) {
   const fs::path dir = FreshTestDir("jawab_missing");
-  const fs::path jawab = JawabPathOf(dir / "exam.qvr");
-  ASSERT_TRUE(EnsureJawabFile(jawab));
+  const fs::path jawab = AnswerFilePathOf(dir / "exam.qvr");
+  ASSERT_TRUE(EnsureAnswerFile(jawab));
   EXPECT_EQ(ReadFileBytes(jawab), "");
-  ASSERT_TRUE(SaveJawab(jawab, {{0, "a", 1, "J1", "A"}}));
-  ASSERT_TRUE(EnsureJawabFile(jawab));
+  ASSERT_TRUE(SaveAnswerFile(jawab, {{0, "a", 1, "J1", "A"}}));
+  ASSERT_TRUE(EnsureAnswerFile(jawab));
   EXPECT_EQ(AnswerFileEntries::FromFile(jawab).Answer("J1"), "A");
 
   // A folder that cannot be made: the save fails with the reason.
   ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "a file, not a folder"));
   std::string error;
-  EXPECT_FALSE(SaveJawab(dir / "blocker" / "sub" / "JAWAB.txt", {}, &error));
+  EXPECT_FALSE(SaveAnswerFile(dir / "blocker" / "sub" / "JAWAB.txt", {}, &error));
   EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
 }
 

@@ -91,7 +91,7 @@ void BarcodeDesign::KindChosen(const std::string& kind) {
   Barcode1.SetKind(BarcodeKindIndex(kind));
 }
 
-std::string BarcodeDesign::OkClick() {
+std::string BarcodeDesign::Accept() {
   const std::string problem = BarcodeTextProblem(EditText, KindText);
   OK = problem.empty();
   return problem;

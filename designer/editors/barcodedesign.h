@@ -56,7 +56,7 @@ struct BarcodeDesign {
   // A symbology chosen in the list.
   void KindChosen(const std::string& kind);
   // "OK": refused with a message (returned) when the symbology cannot draw the text.
-  std::string OkClick();
+  std::string Accept();
   // Sets the component for drawing text as kind without showing anything; a kind not in
   // the list gives index -1, which draws nothing.
   void PrepareBarcode(const std::string& text, const std::string& kind);

@@ -58,11 +58,11 @@ TEST(LongText, ResultAndChanged) {
   EXPECT_EQ(ed.Result, "!!");
   EXPECT_EQ(ed.MemoText, "a\r\nb\r\nc");
   // The memo gives its lines back with LF only: unchanged all the same.
-  ed.OKmemoClick("a\nb\nc");
+  ed.Accept("a\nb\nc");
   EXPECT_EQ(ed.Result, "a\\/b\\/c");
   EXPECT_FALSE(ed.Changed);
   ed.Open("a\\/b\\/c");
-  ed.OKmemoClick("a\nb");
+  ed.Accept("a\nb");
   EXPECT_EQ(ed.Result, "a\\/b");
   EXPECT_TRUE(ed.Changed);
   // Opening again forgets the last answer: cancelling now gives "!!".
@@ -227,7 +227,7 @@ TEST(BarcodeDialog, AskRemembersTheLastValues) {
   EXPECT_FALSE(dlg.OK);
   dlg.KindChosen("Code128B");
   dlg.EditChanged("EXAM-01");
-  EXPECT_EQ(dlg.OkClick(), "");
+  EXPECT_EQ(dlg.Accept(), "");
   EXPECT_TRUE(dlg.OK);
   dlg.AskBarcode("", "");
   EXPECT_EQ(dlg.EditText, "EXAM-01");
@@ -237,7 +237,7 @@ TEST(BarcodeDialog, AskRemembersTheLastValues) {
   EXPECT_EQ(dlg.EditText, "AB");
   EXPECT_EQ(dlg.Barcode1.Kind, 3);
   dlg.EditChanged("ab~");
-  EXPECT_FALSE(dlg.OkClick().empty());
+  EXPECT_FALSE(dlg.Accept().empty());
   EXPECT_FALSE(dlg.OK);
 }
 

@@ -83,11 +83,11 @@ ChecklistGridDialog::ChecklistGridDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(sg);
   resize(560, 380);
 
-  connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) { sgClick(col, row); });
+  connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) { ToggleCell(col, row); });
   connect(OK_Close, &QAction::triggered, this, [this] { Close(false); });
   connect(OK_direct, &QAction::triggered, this, [this] { Close(true); });
   connect(Cancel, &QAction::triggered, this, [this] { reject(); });
-  connect(Text, &QAction::triggered, this, [this] { TextClick(); });
+  connect(Text, &QAction::triggered, this, [this] { EditText(); });
   connect(CLEAR, &QAction::triggered, this, [this] {
     State.Clear();
     ShowGrid();
@@ -130,12 +130,12 @@ std::string ChecklistGridDialog::EditChecklistGrid(const std::string& memoText, 
   return State.ChecklistText;
 }
 
-void ChecklistGridDialog::sgClick(int col, int row) {
+void ChecklistGridDialog::ToggleCell(int col, int row) {
   State.ToggleCell(col, row);
   if (QTableWidgetItem* item = sg->item(row, col)) item->setText(Q(State.sg[col][row]));
 }
 
-void ChecklistGridDialog::TextClick() {
+void ChecklistGridDialog::EditText() {
   const int col = sg->currentColumn();
   const int row = sg->currentRow();
   if (col < 1 || row < 1) return;
@@ -195,9 +195,9 @@ LongTextDialog::LongTextDialog(QWidget* parent) : QDialog(parent) {
   Grid = new ChecklistGridDialog(this);
 
   connect(btnCancel, &QToolButton::clicked, this, [this] { reject(); });
-  connect(OKmemo, &QToolButton::clicked, this, [this] { OKmemoClick(); });
-  connect(btnFont, &QToolButton::clicked, this, [this] { FontClick(); });
-  connect(Grid1, &QAction::triggered, this, [this] { Grid1Click(); });
+  connect(OKmemo, &QToolButton::clicked, this, [this] { AcceptText(); });
+  connect(btnFont, &QToolButton::clicked, this, [this] { ChooseFont(); });
+  connect(Grid1, &QAction::triggered, this, [this] { EditAsGrid(); });
 }
 
 std::string LongTextDialog::MemoText() const { return memo->toPlainText().toStdString(); }
@@ -218,20 +218,20 @@ void LongTextDialog::EditLongText(const std::string& text) {
   exec();
 }
 
-void LongTextDialog::OKmemoClick() {
-  State.OKmemoClick(MemoText());
+void LongTextDialog::AcceptText() {
+  State.Accept(MemoText());
   accept();
 }
 
-void LongTextDialog::Grid1Click() {
+void LongTextDialog::EditAsGrid() {
   if (!GridObject) return;
   const std::string text = Grid->EditChecklistGrid(MemoText(), *GridObject);
   if (text.empty()) return;
   SetMemoText(text);
-  if (Grid->State.Direct) OKmemoClick();
+  if (Grid->State.Direct) AcceptText();
 }
 
-void LongTextDialog::FontClick() {
+void LongTextDialog::ChooseFont() {
   if (FontAction) {
     FontAction();
     return;
@@ -282,14 +282,14 @@ BarcodeDialog::BarcodeDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(scroll, 1);
   resize(520, 220);
 
-  State.Barcode1.OnChange = [this] { Barcode1Change(); };
+  State.Barcode1.OnChange = [this] { KindChanged(); };
   SyncControls();
-  Barcode1Change();
+  KindChanged();
   connect(Edit1, &QLineEdit::textEdited, this,
           [this](const QString& t) { State.EditChanged(t.toStdString()); });
   connect(Barcode, &QComboBox::activated, this,
           [this](int) { State.KindChosen(Barcode->currentText().toStdString()); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { AcceptBarcode(); });
 }
 
 void BarcodeDialog::SyncControls() {
@@ -299,7 +299,7 @@ void BarcodeDialog::SyncControls() {
   Edit1->setText(Q(State.EditText));
 }
 
-void BarcodeDialog::Barcode1Change() {
+void BarcodeDialog::KindChanged() {
   const QImage picture = State.Barcode1.Picture();
   Image1->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
@@ -307,15 +307,15 @@ void BarcodeDialog::Barcode1Change() {
 void BarcodeDialog::AskBarcode(const std::string& text, const std::string& kind) {
   State.AskBarcode(text, kind);
   SyncControls();
-  Barcode1Change();
+  KindChanged();
   Edit1->setFocus();
   exec();
 }
 
-void BarcodeDialog::OKClick() {
+void BarcodeDialog::AcceptBarcode() {
   State.EditChanged(Edit1->text().toStdString());
   State.KindText = Barcode->currentText().toStdString();
-  const std::string problem = State.OkClick();
+  const std::string problem = State.Accept();
   if (!problem.empty()) {
     // The text stays in the edit to be mended.
     QMessageBox::warning(this, windowTitle(), LangText(Q(problem)));

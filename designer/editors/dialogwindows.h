@@ -48,8 +48,8 @@ class ChecklistGridDialog : public QDialog {
   std::string EditChecklistGrid(const std::string& memoText, const PlacedObject& checklist);
   // Shows the model's grid.
   void ShowGrid();
-  void sgClick(int col, int row);
-  void TextClick();
+  void ToggleCell(int col, int row);
+  void EditText();
 
  private:
   void Close(bool direct);
@@ -77,9 +77,9 @@ class LongTextDialog : public QDialog {
   // Loads the stored text (line breaks decoded) and shows the editor modally; Result is
   // "!!" unless OK was pressed.
   void EditLongText(const std::string& text);
-  void OKmemoClick();
-  void Grid1Click();
-  void FontClick();
+  void AcceptText();
+  void EditAsGrid();
+  void ChooseFont();
   std::string MemoText() const;
   void SetMemoText(const std::string& text);
 
@@ -101,8 +101,8 @@ class BarcodeDialog : public QDialog {
   // Afterwards State.OK tells whether "OK" was pressed; the text and kind are in
   // State.EditText and State.KindText.
   void AskBarcode(const std::string& text, const std::string& kind);
-  void Barcode1Change();
-  void OKClick();
+  void KindChanged();
+  void AcceptBarcode();
 
  private:
   void SyncControls();

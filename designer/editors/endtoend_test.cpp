@@ -185,7 +185,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
     });
     longTxt.Grid1->trigger();
   });
-  form.peTextDblClick();
+  form.EditLongText();
   PlacedObject& c = *st.Design.ObjectList[cek];
   EXPECT_EQ(c.ObjectText, "1.Yes\\/2.No\\/1.3\\/");
   EXPECT_EQ(c.Rows, 3);

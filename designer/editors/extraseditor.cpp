@@ -23,7 +23,7 @@ bool IsFormSizeKey(const std::string& key) {
 
 }  // namespace
 
-const std::vector<std::string>& ExtrasEditorState::PilihanNames() {
+const std::vector<std::string>& ExtrasEditorState::PickerNames() {
   static const std::vector<std::string> names = {
       "angle",        "autobottomright", "automaxsize",   "autominArea",  "autominsize",
       "bottommargin", "corner",          "fontpage",      "form_height",  "form_width",

@@ -50,7 +50,7 @@ class ExtrasEditorState {
   const ExtrasGrid& Extras() const { return S.Design.Extras; }
 
   // The names the picker offers, "<OTHER>" last.
-  static const std::vector<std::string>& PilihanNames();
+  static const std::vector<std::string>& PickerNames();
   // Value choices by key (`domain`): "corner" offers "auto" and "manual".
   static std::vector<std::string> DomainChoices(const std::string& key);
   // Why a name typed under "<OTHER>" cannot become a row: blank, holding "=", "[", "]",

@@ -132,12 +132,12 @@ struct Session {
     // Opened from the recent list as a user would.
     form->ComboBox1->addItem(QString::fromStdString((dir / "exam.qvr").string()));
     form->ComboBox1->setCurrentIndex(form->ComboBox1->count() - 1);
-    form->ComboBox1CloseUp();
+    form->OpenChosenRecent();
   }
 
   // Opens the generator and types the answers of one sheet.
   AnswerFormWindow& Fill() {
-    form->MakeFormAnswerClick();
+    form->OpenAnswerForm();
     AnswerFormWindow& g = *form->Generate;
     TypeInGrid(g, "ID", "40213");
     TypeInEntryWindow(g, "IDNAME", "DACE");
@@ -189,13 +189,13 @@ TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
   s.form->Preview->AskSavePath = [](const QString& folder, const QString& name) {
     return folder + "/" + name;
   };
-  s.form->Preview->SaveToTmpbmp1Click();
+  s.form->Preview->SaveAsScannedPicture();
   const fs::path batch = s.dir / "exam";
   ASSERT_EQ(s.messages, std::vector<std::string>{(batch / "image0000.GIF").string() + "\nis saved"});
   s.ExpectReadAsTyped(batch, 1);
 
   // The answers were saved: the next session finds them.
-  s.form->MakeFormAnswerClick();
+  s.form->OpenAnswerForm();
   EXPECT_EQ(g.sg->item(RowOf(g, "J2"), 4)->text(), " e d c b a");
   EXPECT_EQ(g.sg->item(RowOf(g, "ID"), 4)->text(), "40213");
 }

@@ -14,7 +14,7 @@ HelpLauncher::HelpLauncher() : HelpPath(HelpFile()) {
 
 std::filesystem::path HelpLauncher::HelpFile() { return ShippedFile("help/index.html"); }
 
-bool HelpLauncher::doHELPClick() {
+bool HelpLauncher::OpenContents() {
   const std::filesystem::path& file = HelpPath;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {

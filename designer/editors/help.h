@@ -24,7 +24,7 @@ class HelpLauncher {
   std::function<void(const std::string&)> ShowMessage;
   // "Contents": opens the table of contents; a missing file gives a message. True when the
   // opener was asked.
-  bool doHELPClick();
+  bool OpenContents();
 };
 
 }  // namespace qvr

@@ -40,7 +40,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   EXPECT_EQ(InstallPropertiesWindow(form).form3, parts.form3);  // once
   EXPECT_EQ(parts.form3->parentWidget(), form.Panel2);
   EXPECT_EQ(parts.form3->windowTitle(), "Properties");
-  form.FormActivate();
+  form.FinishFirstActivation();
 
   DesignerState& st = form.State;
   for (const char* name : {"J001", "Tex001"}) {
@@ -94,7 +94,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
     dialog->accept();
   });
   parts.form3->State.FocusedRow[otText] = parts.form3->State.RowOf("font");
-  parts.form3->vlpropEditButtonClick();
+  parts.form3->EditWithButton();
   const PlacedObject& text = *st.Design.ObjectList[1];
   EXPECT_EQ(text.BaseFontSize, 14);
   EXPECT_TRUE(text.Font.Bold);
@@ -107,7 +107,7 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   const fs::path dir = Folder("canvas");
   DesignerWindow form(dir, dir, "qvrE");
   const PropertiesWindowParts parts = InstallPropertiesWindow(form);
-  form.FormActivate();
+  form.FinishFirstActivation();
   DesignerState& st = form.State;
 
   // Cancel: nothing is created and the barcode stays armed.
@@ -124,7 +124,7 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
     parts.FormBarcode->Barcode->setCurrentText("Code128B");
     emit parts.FormBarcode->Barcode->activated(parts.FormBarcode->Barcode->currentIndex());
     parts.FormBarcode->Edit1->setText("EXAM-01");
-    parts.FormBarcode->OKClick();
+    parts.FormBarcode->AcceptBarcode();
   });
   form.Canvas.MouseDown(100, 100, true, false);
   form.Canvas.MouseMove(300, 150);
@@ -142,7 +142,7 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   st.SelectObject(1);
   QTimer::singleShot(0, [&] {
     parts.longTxt->memo->setPlainText("new\ntext");
-    parts.longTxt->OKmemoClick();
+    parts.longTxt->AcceptText();
   });
   form.Canvas.DoubleClickObject(1);
   EXPECT_EQ(t.ObjectText, "new\\/text");

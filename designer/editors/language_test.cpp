@@ -219,19 +219,19 @@ TEST(Help, ContentsOpensTheShippedTableOfContents) {
   const fs::path shipped = HelpLauncher::HelpFile();
   ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
   EXPECT_NE(ReadFileBytes(shipped)->find("<html"), std::string::npos);
-  EXPECT_TRUE(help.doHELPClick());
+  EXPECT_TRUE(help.OpenContents());
   EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString(shipped.string())));
   EXPECT_TRUE(message.empty());
   // No program takes HTML pages: the user is told, and told where the help is.
   help.Opener = [&](const QUrl&) { return false; };
-  EXPECT_FALSE(help.doHELPClick());
+  EXPECT_FALSE(help.OpenContents());
   EXPECT_NE(message.find("No program to show HTML pages"), std::string::npos) << message;
   EXPECT_NE(message.find(shipped.string()), std::string::npos) << message;
   message.clear();
   // A missing file gives a message and opens nothing.
   opened.clear();
   help.HelpPath = FreshDir("nohelp") / "help" / "index.html";
-  EXPECT_FALSE(help.doHELPClick());
+  EXPECT_FALSE(help.OpenContents());
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_NE(message.find("was not found"), std::string::npos);
 }

@@ -279,13 +279,13 @@ TranslationEditorDialog::TranslationEditorDialog(QWidget* parent) : QDialog(pare
   grid->addWidget(OKButton, 2, 0);
   grid->addWidget(CancelButton, 2, 1);
   resize(420, 110);
-  connect(ComboBox1, &QComboBox::activated, this, [this](int i) { ComboBox1Change(i); });
+  connect(ComboBox1, &QComboBox::activated, this, [this](int i) { ShowLine(i); });
   connect(Edit1, &QLineEdit::textEdited, this, [this](const QString&) {
     if (!Table || line_ < 0) return;
     Final->setText(Table->EnglishPart(line_) + "=");
     OKButton->setEnabled(true);
   });
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { SaveTranslation(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -300,19 +300,19 @@ void TranslationEditorDialog::EditTranslation(LanguageTable& table, int start) {
   OKButton->setEnabled(false);
   if (start >= 0 && start < table.lmx.size()) {
     ComboBox1->setCurrentIndex(start);
-    ComboBox1Change(start);
+    ShowLine(start);
   }
   exec();
 }
 
-void TranslationEditorDialog::ComboBox1Change(int index) {
+void TranslationEditorDialog::ShowLine(int index) {
   if (!Table || index < 0 || index >= Table->lmx.size()) return;
   line_ = index;
   Edit1->setText(Table->ShownText(index));
   Edit1->setEnabled(true);
 }
 
-void TranslationEditorDialog::OKClick() {
+void TranslationEditorDialog::SaveTranslation() {
   if (Table && line_ >= 0) Table->SaveTranslation(line_, Edit1->text());
   accept();
 }
@@ -346,9 +346,9 @@ LanguageDialog::LanguageDialog(const std::filesystem::path& programFolder, QWidg
     OK1->setEnabled(row >= 0);
     edit1->setEnabled(row >= 0);
   });
-  connect(OK1, &QPushButton::clicked, this, [this] { OK1Click(); });
-  connect(Default1, &QPushButton::clicked, this, [this] { Default1Click(); });
-  connect(edit1, &QPushButton::clicked, this, [this] { edit1Click(); });
+  connect(OK1, &QPushButton::clicked, this, [this] { ChooseLanguage(); });
+  connect(Default1, &QPushButton::clicked, this, [this] { UseEnglish(); });
+  connect(edit1, &QPushButton::clicked, this, [this] { EditTranslations(); });
   connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -370,14 +370,14 @@ void LanguageDialog::ShowDialog() {
   exec();
 }
 
-void LanguageDialog::OK1Click() {
+void LanguageDialog::ChooseLanguage() {
   QListWidgetItem* item = ListBox1->currentItem();
   if (!item) return;
   if (Table.Choose(item->text().toStdString() + ".txt") && form_) RetranslateAll(*form_);
   accept();
 }
 
-void LanguageDialog::Default1Click() {
+void LanguageDialog::UseEnglish() {
   Table.UseDefaultLanguage();
   ListBox1->setCurrentRow(-1);
   OK1->setEnabled(false);
@@ -385,6 +385,6 @@ void LanguageDialog::Default1Click() {
   accept();
 }
 
-void LanguageDialog::edit1Click() { Editing->EditTranslation(Table); }
+void LanguageDialog::EditTranslations() { Editing->EditTranslation(Table); }
 
 }  // namespace qvr

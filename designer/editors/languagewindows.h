@@ -38,8 +38,8 @@ class TranslationEditorDialog : public QDialog {
   // Shows the loaded lines of the table (start: the line first chosen, -1 none) modally.
   void EditTranslation(LanguageTable& table, int start = -1);
   // An entry of the list was chosen.
-  void ComboBox1Change(int index);
-  void OKClick();
+  void ShowLine(int index);
+  void SaveTranslation();
 
  private:
   int line_ = -1;
@@ -62,9 +62,9 @@ class LanguageDialog : public QDialog {
 
   // File > "Language": the list with the chosen language selected.
   void ShowDialog();
-  void OK1Click();
-  void Default1Click();
-  void edit1Click();
+  void ChooseLanguage();
+  void UseEnglish();
+  void EditTranslations();
 
  private:
   QWidget* form_;

@@ -38,7 +38,7 @@ void LongTextEditor::Open(const std::string& text) {
   MemoText = DecodeLineBreaks(text);
 }
 
-void LongTextEditor::OKmemoClick(const std::string& memoText) {
+void LongTextEditor::Accept(const std::string& memoText) {
   MemoText = memoText;
   Result = EncodeLineBreaks(memoText);
   Changed = Result != OpeningText;

@@ -23,7 +23,7 @@ struct LongTextEditor {
   // EditLongText: starts a session on a stored text.
   void Open(const std::string& text);
   // OK: the memo's text, coded, is the result; Changed tells whether it differs.
-  void OKmemoClick(const std::string& memoText);
+  void Accept(const std::string& memoText);
 };
 
 }  // namespace qvr

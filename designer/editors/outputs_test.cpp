@@ -49,7 +49,7 @@ struct Form {
     dir = FreshTestDir(name);
     fs::create_directories(dir / "prog");
     form = std::make_unique<DesignerWindow>(dir / "prog", dir / "prog", "qvrE");
-    form->FormActivate();
+    form->FinishFirstActivation();
     form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };
     form->OpenDocument = [this](const QString& p) { opened.push_back(p); };
     form->ExecPrintDialog = [this](QPrinter& p) {
@@ -198,9 +198,9 @@ TEST(OutputCommands, NoLiveObjectNoOutput) {
   Form f("no_object");
   for (auto& o : f.form->State.Design.ObjectList) o->Name = "_" + o->Name;
   f.form->Preview->ClearPage();
-  f.form->Preview1Click();
-  f.form->Print1Click();
-  f.form->PDFFile1Click();
+  f.form->ShowPreview();
+  f.form->PrintDesign();
+  f.form->SaveAsPdf();
   EXPECT_EQ(f.messages, std::vector<std::string>(3, "no object available"));
   EXPECT_TRUE(AllWhite(f.form->Preview->Page()));
   EXPECT_EQ(f.dialogs, 0);
@@ -212,7 +212,7 @@ TEST(OutputCommands, PdfBesideTheDesignWithThePaperProportions) {
   Form f("pdf");
   f.form->State.SelectionList = {"1", "2"};
   const ViewState before(*f.form);
-  f.form->PDFFile1Click();
+  f.form->SaveAsPdf();
   ExpectSameState(before, ViewState(*f.form));
   EXPECT_TRUE(f.messages.empty());
   const fs::path pdf = f.dir / "exam.pdf";
@@ -238,7 +238,7 @@ TEST(OutputCommands, FailedPdfKeepsTheOlderFileAndSaysSo) {
   rlimit small = old;
   small.rlim_cur = 512;
   setrlimit(RLIMIT_FSIZE, &small);
-  f.form->PDFFile1Click();
+  f.form->SaveAsPdf();
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, SIG_DFL);
   ExpectSameState(before, ViewState(*f.form));
@@ -253,7 +253,7 @@ TEST(OutputCommands, FailedPdfKeepsTheOlderFileAndSaysSo) {
 
   // A folder that is gone.
   f.form->State.Design.CurrentDesignPath = (f.dir / "gone" / "exam.qvr").string();
-  f.form->PDFFile1Click();
+  f.form->SaveAsPdf();
   ASSERT_EQ(f.messages.size(), 2u);
   EXPECT_NE(f.messages[1].find("Cannot write"), std::string::npos);
   ExpectSameState(before, ViewState(*f.form));
@@ -266,7 +266,7 @@ TEST(OutputCommands, NeverSavedDesignWritesInTheProgramFolder) {
   f.form->State.Design.ObjectList = std::move(doc.ObjectList);
   f.form->EnableDesignCommands(true);
   EXPECT_EQ(f.form->OutputDesignPath(), f.dir / "prog" / "Anonim.qvr");
-  f.form->PDFFile1Click();
+  f.form->SaveAsPdf();
   EXPECT_TRUE(f.messages.empty());
   EXPECT_TRUE(fs::exists(f.dir / "prog" / "Anonim.pdf"));
   EXPECT_EQ(f.form->Preview->DesignBatchFolder(), f.dir / "prog" / "Anonim");
@@ -286,14 +286,14 @@ TEST(OutputCommands, PrintScalesByPrinterOverScreenDpi) {
   // Cancelled: nothing printed.
   std::function<bool(QPrinter&)> answer = f.printerSetup;
   f.printerSetup = nullptr;
-  f.form->Print1Click();
+  f.form->PrintDesign();
   EXPECT_FALSE(fs::exists(pdf));
   f.printerSetup = [&](QPrinter& p) {
     answer(p);
     paint = p.pageLayout().paintRectPixels(600);
     return true;
   };
-  f.form->Print1Click();
+  f.form->PrintDesign();
   ExpectSameState(before, ViewState(*f.form));
   EXPECT_EQ(f.dialogs, 2);
   EXPECT_TRUE(f.messages.empty());
@@ -332,7 +332,7 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
   doc.ApplyPageLayout(3, "test");
   f.Open(std::move(doc));
   ASSERT_EQ(f.form->State.Design.Region, 3);
-  f.form->Preview1Click();
+  f.form->ShowPreview();
   QImage page = f.form->Preview->Page();
   const int W = page.width(), H = page.height();
   ASSERT_GT(W, H);
@@ -344,7 +344,7 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
     askedName = name;
     return folder + "/" + name;
   };
-  f.form->Preview->SaveToTmpbmp1Click();
+  f.form->Preview->SaveAsScannedPicture();
   EXPECT_EQ(askedFolder.toStdString(), (f.dir / "exam").string());
   EXPECT_EQ(askedName, "image0000.GIF");
   const fs::path gif = f.dir / "exam" / "image0000.GIF";
@@ -357,7 +357,7 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
   // A batch folder that cannot be made: the message, nothing written.
   fs::remove_all(f.dir / "exam");
   ASSERT_TRUE(WriteFileAtomic(f.dir / "exam", "a file where the folder belongs"));
-  f.form->Preview->SaveToTmpbmp1Click();
+  f.form->Preview->SaveAsScannedPicture();
   ASSERT_EQ(f.messages.size(), 2u);
   EXPECT_EQ(f.messages[1], "Cannot create " + (f.dir / "exam").string());
   EXPECT_EQ(ReadFileBytes(f.dir / "exam"), "a file where the folder belongs");
@@ -397,7 +397,7 @@ void TypeAnswer(AnswerFormWindow& g, const std::string& name, const std::string&
 
 TEST(Generator, RowsEntrySaveAndReopen) {
   Form f("generator");
-  f.form->MakeFormAnswerClick();
+  f.form->OpenAnswerForm();
   AnswerFormWindow& g = *f.form->Generate;
   std::vector<std::string> names;
   for (int i = 0; i < g.sg->rowCount(); ++i) names.push_back(g.sg->item(i, 3)->text().toStdString());
@@ -418,14 +418,14 @@ TEST(Generator, RowsEntrySaveAndReopen) {
   QTest::mouseClick(g.Close, Qt::LeftButton);
   EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
 
-  ASSERT_TRUE(g.SaveClick());
+  ASSERT_TRUE(g.SaveAnswers());
   const auto saved = ReadFileBytes(f.dir / "exam" / "JAWAB.txt");
-  ASSERT_TRUE(g.SaveClick());
+  ASSERT_TRUE(g.SaveAnswers());
   EXPECT_EQ(ReadFileBytes(f.dir / "exam" / "JAWAB.txt"), saved);
   EXPECT_EQ(*saved, "[Answer]\r\nID=\r\nIDNAME=\r\nIDCek001=\r\nJ1= bA       \r\nJ10=\r\n");
 
   // Opened again: the answer comes back with its leading blank.
-  f.form->MakeFormAnswerClick();
+  f.form->OpenAnswerForm();
   EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
 }
 
@@ -433,12 +433,12 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   Form f("generator_preview");
   // The footer carries the time of day; pages drawn a second apart would differ there.
   f.form->State.Design.Opsi.CheckFooter = false;
-  f.form->MakeFormAnswerClick();
+  f.form->OpenAnswerForm();
   AnswerFormWindow& g = *f.form->Generate;
   const QImage empty = RenderSheetImage(f.form->myGambar);
   // Item 1 B; item 2 a letter that is no choice; the rest unmarked.
   g.sg->item(RowOf(g, "J1"), 4)->setText("bZ");
-  g.PrevClick();
+  g.PreviewAnswers();
   const QImage filled = f.form->Preview->Page();
   ASSERT_EQ(filled.size(), empty.size());
   // The differences lie in item 1 of J1 only: row 1 of the block at (352, 96) + 32.
@@ -456,7 +456,7 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   for (const auto& o : f.form->State.Design.ObjectList) EXPECT_EQ(o->FillText, "");
   // Also when the design tab was shown meanwhile.
   f.form->PageControl1x->setCurrentWidget(f.form->TabSheet1);
-  g.PrevClick();
+  g.PreviewAnswers();
   EXPECT_EQ(f.form->PageControl1x->currentWidget(), f.form->TabSheet2);
   EXPECT_EQ(f.form->Preview->Page(), filled);
 }
@@ -474,14 +474,14 @@ TEST(OutputCommands, LandscapePdfAndPreviewScrolling) {
   f.Open(std::move(doc));
   // Open and close empty the preview.
   EXPECT_TRUE(AllWhite(f.form->Preview->Page()));
-  f.form->PDFFile1Click();
+  f.form->SaveAsPdf();
   const QImage page = RenderPdfPage(f.dir / "exam.pdf", 30, f.dir / "landscape");
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(page.width(), page.height());
 
   // The wheel scrolls the preview 50 pixels a step, with or without Ctrl.
   f.form->show();
-  f.form->Preview1Click();
+  f.form->ShowPreview();
   QApplication::processEvents();
   QWidget* viewport = f.form->Preview->sb->viewport();
   QScrollBar* bar = f.form->Preview->sb->verticalScrollBar();
@@ -528,7 +528,7 @@ TEST(Generator, DeveloperMenuOnlyWithMakeformAndPrintsPages) {
     p.setOutputFileName(QString::fromStdString(pdf.string()));
     return true;
   };
-  form.GenPr(2, 4);
+  form.PrintFilledSheets(2, 4);
   EXPECT_EQ(PdfPages(pdf), 3);
 }
 

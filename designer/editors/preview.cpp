@@ -90,7 +90,7 @@ PreviewPanel::PreviewPanel(SheetRenderer& renderer, QWidget* parent) : QWidget(p
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
   SaveToTmpbmp1 = PopupMenu1->addAction("Save To ....image0000.GIF", this,
-                                        [this] { SaveToTmpbmp1Click(); });
+                                        [this] { SaveAsScannedPicture(); });
   SaveToTmpbmp1->setObjectName("SaveToTmpbmp1");
   Image1->installEventFilter(this);
   sb->viewport()->installEventFilter(this);
@@ -117,20 +117,20 @@ void PreviewPanel::SetPage(QImage page) {
   Image1->resize(page_.size());
 }
 
-void PreviewPanel::PreparePageBitmap() {
+void PreviewPanel::ClearPage() {
   QImage page(PreviewPageSize(renderer_), QImage::Format_RGB32);
   if (!page.isNull()) page.fill(Qt::white);
   SetPage(std::move(page));
 }
 
-void PreviewPanel::Image1Click() {
+void PreviewPanel::WriteNamesOnPage() {
   const int G = renderer_.View.GridSize;
   const TPoint origin{2 * G + renderer_.Opsi.SpinLeftMargin, 2 * G + renderer_.Opsi.SpinTopMargin};
   WriteObjectNames(page_, renderer_.ObjectList, origin);
   SetPage(page_);
 }
 
-void PreviewPanel::SaveToTmpbmp1Click() {
+void PreviewPanel::SaveAsScannedPicture() {
   // The extractor reads the sheets in the design's batch folder: the dialog opens there,
   // so the folder is made first (a dialog offered a missing folder opens somewhere else).
   const fs::path folder = DesignBatchFolder();
@@ -149,7 +149,7 @@ void PreviewPanel::ScrollByWheelSteps(int stepsDown) {
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
-    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Image1Click();
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) WriteNamesOnPage();
   } else if (watched == Image1 && event->type() == QEvent::ContextMenu) {
     PopupMenu1->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;

@@ -46,14 +46,13 @@ class PreviewPanel : public QWidget {
   // Image1's picture.
   const QImage& Page() const { return page_; }
   void SetPage(QImage page);
-  // A fresh white page of the preview size as Image1's picture.
-  void PreparePageBitmap();
-  // Empties the preview (new, open and close of a design).
-  void ClearPage() { PreparePageBitmap(); }
+  // Empties the preview (new, open and close of a design): a fresh white page of the preview
+  // size as the page picture.
+  void ClearPage();
   // Writes the object names onto the page (a click on it).
-  void Image1Click();
+  void WriteNamesOnPage();
   // "Save To ....image0000.GIF".
-  void SaveToTmpbmp1Click();
+  void SaveAsScannedPicture();
 
   // The design's batch folder, where the save dialog opens.
   std::function<std::filesystem::path()> DesignBatchFolder;

@@ -115,7 +115,7 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
       form3->State.PropertiesMuted = true;
       form3->ObjectToGrid(i);
       form3->State.PropertiesMuted = false;
-      form3->peTextDblClick();
+      form3->EditLongText();
       return;
     }
     if (o && o->ObjectType == otBarcode) {

@@ -52,7 +52,7 @@ class ValueDelegate : public QStyledItemDelegate {
       auto* self = const_cast<ValueDelegate*>(this);
       QObject::connect(line, &QLineEdit::editingFinished, box,
                        [self, box] { emit self->commitData(box); });
-      QObject::connect(dots, &QToolButton::clicked, box, [form] { form->vlpropEditButtonClick(); });
+      QObject::connect(dots, &QToolButton::clicked, box, [form] { form->EditWithButton(); });
       return box;
     }
     if (picks.find('|') != std::string::npos) {
@@ -241,7 +241,7 @@ void PropertiesWindow::RowEdited(int row, const std::string& value) {
   }
   // Qt commits a value when the row is left or Enter is pressed: the change and the
   // check of leaving the row come together.
-  State.vlStringsChange(host_, row, value);
+  State.RowChanged(host_, row, value);
   State.ValidateRow(host_, row);
   ShowRows();
   const int index = host_.FirstSelected();
@@ -250,8 +250,8 @@ void PropertiesWindow::RowEdited(int row, const std::string& value) {
     PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
 }
 
-void PropertiesWindow::vlpropEditButtonClick() {
-  State.vlpropEditButtonClick(host_);
+void PropertiesWindow::EditWithButton() {
+  State.EditWithButton(host_);
   const int index = host_.FirstSelected();
   if (index >= 0) {
     State.ObjectToGrid(host_, index);
@@ -259,8 +259,8 @@ void PropertiesWindow::vlpropEditButtonClick() {
   }
 }
 
-void PropertiesWindow::peTextDblClick() {
-  State.peTextDblClick(host_);
+void PropertiesWindow::EditLongText() {
+  State.EditLongText(host_);
   ShowRows();
 }
 

@@ -41,7 +41,7 @@ class PropertiesWindow : public QWidget {
   // The object the list shows; -1 before any.
   int ShownIndex = -1;
   void FocusDefaultRow();
-  void peTextDblClick();
+  void EditLongText();
   // Fills the combo with the names, sorted, and shows the current one in the name panel.
   void SetObjectNames(const std::vector<std::string>& names, const std::string& current);
 
@@ -50,7 +50,7 @@ class PropertiesWindow : public QWidget {
   // Puts the model's rows of the shown list into its control.
   void ShowRows();
   // The "..." button of the focused row.
-  void vlpropEditButtonClick();
+  void EditWithButton();
   // A value committed in a row of the shown list (typed, picked or pasted).
   void RowEdited(int row, const std::string& value);
 

@@ -168,7 +168,7 @@ void PropertyEditor::FocusDefaultRow(PropertyHost& host) {
   }
 }
 
-void PropertyEditor::vlStringsChange(PropertyHost& host, int row, const std::string& value) {
+void PropertyEditor::RowChanged(PropertyHost& host, int row, const std::string& value) {
   std::vector<PropertyRow>& rows = ShownRows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return;
   rows[row].Value = value;
@@ -353,7 +353,7 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
   host.TakeSnapshot("Uprop");
 }
 
-void PropertyEditor::vlpropEditButtonClick(PropertyHost& host) {
+void PropertyEditor::EditWithButton(PropertyHost& host) {
   const int index = host.FirstSelected();
   DesignDocument& d = host.Design();
   if (index < 0 || index >= static_cast<int>(d.ObjectList.size())) return;
@@ -365,7 +365,7 @@ void PropertyEditor::vlpropEditButtonClick(PropertyHost& host) {
   ApplyEdit(host);
 }
 
-void PropertyEditor::peTextDblClick(PropertyHost& host) {
+void PropertyEditor::EditLongText(PropertyHost& host) {
   const int index = host.FirstSelected();
   DesignDocument& d = host.Design();
   if (index < 0 || index >= static_cast<int>(d.ObjectList.size())) return;

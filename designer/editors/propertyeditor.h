@@ -66,7 +66,7 @@ class PropertyHost {
 
 class PropertyEditor {
  public:
-  // FormCreate: the eleven lists with their placeholder values.
+  // The eleven lists with their placeholder values.
   PropertyEditor();
 
   // One list per type; rows are 0-based (the list's header row is not part of them).
@@ -89,19 +89,19 @@ class PropertyEditor {
   // type last focused.
   void FocusDefaultRow(PropertyHost& host);
 
-  // A value typed into a row of the shown list (vlStringsChange): stores it and, unless
+  // A value typed into a row of the shown list: stores it and, unless
   // muted or nothing is selected, marks the design modified and applies a non-empty value
   // at once. The name row waits for ValidateRow.
-  void vlStringsChange(PropertyHost& host, int row, const std::string& value);
+  void RowChanged(PropertyHost& host, int row, const std::string& value);
   // Leaving an edited row or pressing Enter: checks the row's value, shows the message of
   // a refused value and puts a sound value back, then applies the row.
   void ValidateRow(PropertyHost& host, int row);
   // Applies the focused row to the first selected object (ApplyEdit).
   void ApplyEdit(PropertyHost& host);
   // The "..." button of the focused row.
-  void vlpropEditButtonClick(PropertyHost& host);
+  void EditWithButton(PropertyHost& host);
   // Edits the selected object's text in the long-text editor.
-  void peTextDblClick(PropertyHost& host);
+  void EditLongText(PropertyHost& host);
 
   // Sets a row of the shown list without applying it.
   void SetRowValue(const std::string& key, const std::string& value);

@@ -60,7 +60,7 @@ void Type(PropertyEditor& pe, FakeHost& host, const std::string& key, const std:
   pe.PropertiesMuted = false;
   const int row = pe.RowOf(key);
   ASSERT_GE(row, 0) << key;
-  pe.vlStringsChange(host, row, value);
+  pe.RowChanged(host, row, value);
   if (leave) pe.ValidateRow(host, row);
 }
 
@@ -306,18 +306,18 @@ TEST(PropertyEditor, MutedOrUnselectedAppliesNothing) {
   PlacedObject& o = host.Add(otBox, "Box001");
   pe.ObjectToGrid(host, 0);
   pe.PropertiesMuted = true;
-  pe.vlStringsChange(host, pe.RowOf("left"), "300");
+  pe.RowChanged(host, pe.RowOf("left"), "300");
   EXPECT_EQ(o.DesignLeft, 160);
   pe.PropertiesMuted = false;
   host.Selected = -1;
-  pe.vlStringsChange(host, pe.RowOf("left"), "300");
+  pe.RowChanged(host, pe.RowOf("left"), "300");
   EXPECT_EQ(o.DesignLeft, 160);
   EXPECT_FALSE(host.Doc.Modified);
   host.Selected = 0;
-  pe.vlStringsChange(host, pe.RowOf("left"), "  ");
+  pe.RowChanged(host, pe.RowOf("left"), "  ");
   EXPECT_EQ(o.DesignLeft, 160);
   EXPECT_TRUE(host.Doc.Modified);  // an emptied row counts as a change, applies nothing
-  pe.vlStringsChange(host, pe.RowOf("left"), "300");
+  pe.RowChanged(host, pe.RowOf("left"), "300");
   EXPECT_EQ(o.DesignLeft, 300);
 }
 
@@ -353,7 +353,7 @@ TEST(PropertyEditor, TextEditorOpensAtTheObject) {
   o.BaseFontSize = 10;
   pe.ObjectToGrid(host, 0);
   host.Answer.Result = "!!";
-  pe.peTextDblClick(host);
+  pe.EditLongText(host);
   EXPECT_EQ(host.OpenedWith, "a\\/b");
   EXPECT_EQ(host.OpenedAt, (LongTextPlacement{201, 10, 64 + 208, 48 + 74}));
   EXPECT_TRUE(host.OpenedWithGrid);
@@ -365,7 +365,7 @@ TEST(PropertyEditor, TextEditorOpensAtTheObject) {
   host.Answer.Font = o.Font;
   host.Answer.Font.Size = 12;
   host.Doc.ZoomFactor = 2.0;
-  pe.peTextDblClick(host);
+  pe.EditLongText(host);
   EXPECT_EQ(o.ObjectText, "x\\/y\\/z");
   EXPECT_EQ(o.BaseFontSize, 12);
   EXPECT_EQ(o.Font.Size, 24);
@@ -378,7 +378,7 @@ TEST(PropertyEditor, TextEditorOpensAtTheObject) {
   o.Top = 200;
   host.Add(otTitle, "Title001").Top = 200;
   pe.ObjectToGrid(host, 1);
-  pe.peTextDblClick(host);
+  pe.EditLongText(host);
   EXPECT_FALSE(host.OpenedWithGrid);
   EXPECT_EQ(host.OpenedAt.Top, 200 - kLongTextToolPanelHeight - 3);
 }

@@ -81,7 +81,7 @@ void Choose(QComboBox* box, const QString& text) {
 void PickKey(ExtrasEditorWindow& extras, const QString& name) {
   WhenShown([&extras, name](QWidget*) {
     QListWidget* lv = extras.Pilihan->LV;
-    extras.Pilihan->LVClick(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
+    extras.Pilihan->PickEntry(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
   });
   QTest::mouseClick(extras.Add, Qt::LeftButton);
 }
@@ -118,7 +118,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     form.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.New1Clicktb(false);
+    form.NewDesign(false);
     const SettingsWindowParts parts = InstallSettingsWindows(form);
     SheetOptionsWindow& opsi = *parts.Opsi;
     DesignerState& st = form.State;
@@ -208,11 +208,11 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     PickKey(extras, "vmr1");
     const int vmr1 = LineOf(extras, "vmr1");
     ASSERT_GE(vmr1, 0);
-    extras.sgMouseDown(vmr1, 1);
+    extras.GridPressed(vmr1, 1);
     extras.sg->item(vmr1, 1)->setText("64,26,50");
     QApplication::processEvents();
     PickKey(extras, "corner");
-    extras.sgMouseDown(LineOf(extras, "corner"), 1);
+    extras.GridPressed(LineOf(extras, "corner"), 1);
     ASSERT_TRUE(extras.cb1->isVisible());
     Choose(extras.cb1, "auto");
     QTest::mouseClick(extras.SpeedButton1, Qt::LeftButton);

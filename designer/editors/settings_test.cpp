@@ -55,7 +55,7 @@ TEST(SheetOptions, GridSizeIsHeldTo8To30AndEmptyTextChangesNothing) {
   for (const Case& c : cases) {
     Designer d;
     d.opsi.Visible = true;
-    const std::optional<std::string> shown = d.opsi.cbSNAPChange(c.typed);
+    const std::optional<std::string> shown = d.opsi.SetGridSizeText(c.typed);
     if (!c.shown) {
       EXPECT_FALSE(shown) << c.typed;
       EXPECT_EQ(d.st.Design.Opsi.cbSNAP, "16") << c.typed;
@@ -86,7 +86,7 @@ TEST(SheetOptions, ColourNumbersKeepRedInTheLowByte) {
 TEST(SheetOptions, PageTypeZeroDisablesTheKeyId) {
   Designer d;
   for (const auto& [index, enabled] : {std::pair{0, false}, {1, true}, {3, true}, {0, false}}) {
-    d.opsi.JenisLembar_PageTypeChange(index);
+    d.opsi.SetPageType(index);
     EXPECT_EQ(d.st.Design.Opsi.Edit1Enabled, enabled) << index;
   }
   // The final list names TOEFL and TOEIC together; the file keeps the first character.
@@ -98,23 +98,23 @@ TEST(SheetOptions, PageTypeZeroDisablesTheKeyId) {
 TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   Designer d;
   // Hidden: a design being read or program code; no step, nothing unsaved.
-  d.opsi.ColorBox1Change(255);
-  d.opsi.JenisLembar_PageTypeChange(2);
-  d.opsi.RadioSizeClick(1);
+  d.opsi.SetGridColour(255);
+  d.opsi.SetPageType(2);
+  d.opsi.SetFormSize(1);
   EXPECT_TRUE(d.st.Log.lbx.empty());
   EXPECT_FALSE(d.st.Design.Modified);
   EXPECT_EQ(d.st.Design.Opsi.ColorBox1, 255);
 
   d.opsi.ShowOptions();
-  d.opsi.ColorBox1Change(0xFF0000);
-  d.opsi.JenisLembar_PageTypeChange(0);
-  d.opsi.UkuranKertasChange(2);
-  d.opsi.RadioSizeClick(0);
-  d.opsi.ColorBox3Change(0xFF0000);
-  d.opsi.ColorZebraChange(0x00FF00);
-  d.opsi.CheckFooterClick(false);
-  d.opsi.StrongBorderClick(false);
-  d.opsi.MarkerBox1Click(true);
+  d.opsi.SetGridColour(0xFF0000);
+  d.opsi.SetPageType(0);
+  d.opsi.SetRegion(2);
+  d.opsi.SetFormSize(0);
+  d.opsi.SetPrintColour(0xFF0000);
+  d.opsi.SetZebraColour(0x00FF00);
+  d.opsi.SetFooterText(false);
+  d.opsi.SetStrongBorder(false);
+  d.opsi.SetRectangleMarks(true);
   // The labels as they stand, trailing blanks included. The strong border is not part of
   // the design text, so its step repeats the last text and is not listed.
   EXPECT_EQ(d.st.Log.lbx,
@@ -131,24 +131,24 @@ TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
 
 TEST(SheetOptions, RegionAndFormSizeLayThePageOut) {
   Designer d;
-  d.opsi.RadioSizeClick(1);  // Folio
+  d.opsi.SetFormSize(1);  // Folio
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1215}));
-  d.opsi.UkuranKertasChange(2);  // top half
+  d.opsi.SetRegion(2);  // top half
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 607}));
   EXPECT_EQ(d.st.Design.Region, 2);
   // Choosing Custom by its radio only marks it; the Custom button asks the size.
-  d.opsi.RadioSizeClick(4);
+  d.opsi.SetFormSize(4);
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 607}));
 }
 
 TEST(SheetOptions, PrintColourFollowsOnlyWhileADesignIsOpen) {
   Designer d;
   d.st.DesignOpen = false;
-  d.opsi.ColorBox3Change(0xFF0000);
+  d.opsi.SetPrintColour(0xFF0000);
   EXPECT_EQ(d.st.Design.Opsi.ColorBox3, 0xFF0000);
   EXPECT_EQ(d.st.Design.Opsi.PrintColour, ColorRed);
   d.st.DesignOpen = true;
-  d.opsi.ColorBox3Change(0x00FF00);
+  d.opsi.SetPrintColour(0x00FF00);
   EXPECT_EQ(d.st.Design.Opsi.PrintColour, 0x00FF00);
 }
 
@@ -157,7 +157,7 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
   {
     Designer d;
     d.opsi.ShowOptions();
-    d.opsi.cBRadiusChange("2");
+    d.opsi.SetBubblePadding("2");
     ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
     EXPECT_EQ(GlobalValue(dir / "a.qvr", "padding"), "2");
     DesignDocument back;
@@ -170,7 +170,7 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
     Designer d;
     ASSERT_TRUE(doOpen(d.st.Design, dir / "b.qvr"));
     EXPECT_EQ(d.st.Design.Opsi.cBRadius, "1");
-    d.opsi.cBRadiusChange("3");
+    d.opsi.SetBubblePadding("3");
     ASSERT_TRUE(dosave(d.st.Design, dir / "b.qvr"));
     DesignDocument back;
     ASSERT_TRUE(doOpen(back, dir / "b.qvr"));
@@ -191,12 +191,12 @@ TEST(SheetOptions, CustomButtonTakesTheTypedSizeOrLeavesThePage) {
     size = {600, 900};
     return true;
   };
-  EXPECT_FALSE(d.opsi.BitBtn1Click());
+  EXPECT_FALSE(d.opsi.AskCustomSize());
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1080}));
   EXPECT_FALSE(d.opsi.UkuranKertasEnabled);
   EXPECT_EQ(offered, (PageSize{776, 1201}));
   confirm = true;
-  EXPECT_TRUE(d.opsi.BitBtn1Click());
+  EXPECT_TRUE(d.opsi.AskCustomSize());
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{600, 900}));
   EXPECT_EQ(d.st.Design.Region, 4);
   EXPECT_EQ(d.st.Design.Opsi.RadioSize, 4);
@@ -214,8 +214,8 @@ TEST(SheetOptions, RefusedGridTextLeavesTheFileAsItWas) {
   const auto before = ReadFileBytes(dir / "a.qvr");
   std::string shown;
   d.opsi.Hooks.ShowMessage = [&](const std::string& m) { shown = m; };
-  EXPECT_FALSE(d.opsi.cbSNAPChange(""));
-  EXPECT_EQ(d.opsi.cbSNAPLeftEmpty(), "16");
+  EXPECT_FALSE(d.opsi.SetGridSizeText(""));
+  EXPECT_EQ(d.opsi.GridSizeLeftEmpty(), "16");
   EXPECT_EQ(shown, "SNAP null");
   ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
   EXPECT_EQ(ReadFileBytes(dir / "a.qvr"), before);
@@ -286,7 +286,7 @@ TEST(ExtrasEditor, FormSizeRowsMakeTheFormSizeCustomAndTakeWholeNumbersOnly) {
   EXPECT_EQ(why, "form_height must be a whole number");
   EXPECT_EQ(d.st.Design.Extras.Find("form_height")->Value, "1169");
   // Choosing a paper by name ends the custom size again.
-  d.opsi.RadioSizeClick(0);
+  d.opsi.SetFormSize(0);
   EXPECT_FALSE(o.CustomInUse);
   EXPECT_EQ(d.st.Design.Extras.Find("form_width")->Value, "748");
 }
@@ -336,8 +336,8 @@ TEST(ExtrasEditor, NamesTypedUnderOtherAreRefusedWhenTheyWouldBreakTheFile) {
       {"mykey", true},    {"my_key2", true}};
   for (const auto& [name, taken] : cases)
     EXPECT_EQ(ExtrasEditorState::RefuseOtherKey(name, extras).empty(), taken) << name;
-  EXPECT_EQ(ExtrasEditorState::PilihanNames().size(), 30u);
-  EXPECT_EQ(ExtrasEditorState::PilihanNames().back(), "<OTHER>");
+  EXPECT_EQ(ExtrasEditorState::PickerNames().size(), 30u);
+  EXPECT_EQ(ExtrasEditorState::PickerNames().back(), "<OTHER>");
 }
 
 TEST(ExtrasEditor, ClosingMakesAnUndoStepOnlyWhenSomethingChanged) {
@@ -370,13 +370,13 @@ TEST(ExtrasEditor, RefusedNameOrSizeLeavesTheRowsAndThePage) {
   for (const char* name : {"PageType", "a=b", "vmr1"}) {
     typed = name;
     picker.Field.clear();
-    picker.LVClick(other);
+    picker.PickEntry(other);
     EXPECT_TRUE(picker.Field.empty()) << name;
   }
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(d.st.Design.Extras.Rows(), (std::vector<ExtrasRow>{{"vmr1", "1"}}));
   typed = " mykey ";
-  picker.LVClick(other);
+  picker.PickEntry(other);
   EXPECT_EQ(picker.Field, "mykey");
 
   // The Custom Size dialog takes whole numbers above 0 only.
@@ -385,13 +385,13 @@ TEST(ExtrasEditor, RefusedNameOrSizeLeavesTheRowsAndThePage) {
   for (const auto& [w, h] : {std::pair{"abc", "900"}, {"600", "9.5"}, {"0", "900"}}) {
     custom.Edit1->setText(w);
     custom.Edit2->setText(h);
-    custom.OKClick();
+    custom.AcceptSize();
     EXPECT_FALSE(custom.OK) << w << " x " << h;
   }
   EXPECT_EQ(messages.size(), 6u);
   custom.Edit1->setText(" 600");
   custom.Edit2->setText("900");
-  custom.OKClick();
+  custom.AcceptSize();
   EXPECT_TRUE(custom.OK);
   EXPECT_EQ(custom.Width, 600);
   EXPECT_EQ(custom.Height, 900);

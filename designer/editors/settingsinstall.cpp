@@ -75,7 +75,7 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     if (extras->isVisible()) extras->ShowRows();
   };
   hooks.ShowMessage = message;
-  opsi->SpeedButton1Click = [extras] { extras->OpenFromOptions(); };
+  opsi->OpenExtrasEditor = [extras] { extras->OpenFromOptions(); };
 
   extras->ShowMessage = message;
   extras->State.ShowMessage = message;
@@ -135,7 +135,7 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     parts.Contents1 = new QAction("Contents", &form);
     parts.Contents1->setObjectName("Contents1");
     helpMenu->insertAction(form.About1, parts.Contents1);
-    QObject::connect(parts.Contents1, &QAction::triggered, holder, [&help] { help.doHELPClick(); });
+    QObject::connect(parts.Contents1, &QAction::triggered, holder, [&help] { help.OpenContents(); });
   }
   return parts;
 }

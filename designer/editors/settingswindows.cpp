@@ -296,26 +296,26 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   // from the settings nothing runs.
   auto live = [this] { return !showing_; };
   connect(Edit1, &QLineEdit::textEdited, this,
-          [this](const QString& t) { State.Edit1Change(t.toStdString()); });
+          [this](const QString& t) { State.SetAnswerKeyId(t.toStdString()); });
   connect(JenisLembar_PageType, &QComboBox::currentIndexChanged, this, [this, live](int i) {
     if (!live()) return;
-    State.JenisLembar_PageTypeChange(i);
+    State.SetPageType(i);
     Edit1->setEnabled(State.Opsi().Edit1Enabled);
   });
-  connect(cbSNAP, &QComboBox::activated, this, [this](int) { cbSNAPEntered(); });
-  connect(cbSNAP->lineEdit(), &QLineEdit::editingFinished, this, [this] { cbSNAPEntered(); });
-  connect(sbubah, &QToolButton::clicked, this, [this] { State.sbubahClick(); });
-  ColorBox1->ColourChosen = [this](int c) { State.ColorBox1Change(c); };
+  connect(cbSNAP, &QComboBox::activated, this, [this](int) { GridSizeEntered(); });
+  connect(cbSNAP->lineEdit(), &QLineEdit::editingFinished, this, [this] { GridSizeEntered(); });
+  connect(sbubah, &QToolButton::clicked, this, [this] { State.ApplyPageLayout(); });
+  ColorBox1->ColourChosen = [this](int c) { State.SetGridColour(c); };
   connect(SpinSize_number, &QSpinBox::valueChanged, this, [this, live](int v) {
-    if (live()) State.SpinSize_numberChange(v);
+    if (live()) State.SetItemNumberSize(v);
   });
   connect(PageNumberSpinEdit1, &QSpinBox::valueChanged, this, [this, live](int v) {
-    if (live()) State.PageNumberSpinEdit1Change(v);
+    if (live()) State.SetPageNumberSize(v);
   });
   auto padding = [this, live] {
     if (!live()) return;
     const std::string t = Trim(cBRadius->currentText().toStdString());
-    if (t != State.Opsi().cBRadius) State.cBRadiusChange(t);
+    if (t != State.Opsi().cBRadius) State.SetBubblePadding(t);
   };
   connect(cBRadius, &QComboBox::activated, this, [padding](int) { padding(); });
   connect(cBRadius->lineEdit(), &QLineEdit::editingFinished, this, padding);
@@ -324,52 +324,52 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
       if (live()) (State.*handler)(on);
     });
   };
-  check(Transparansi, &SheetOptionsState::TransparansiClick);
-  check(CheckFooter, &SheetOptionsState::CheckFooterClick);
-  check(StrongBorder, &SheetOptionsState::StrongBorderClick);
-  check(MarkerBox1, &SheetOptionsState::MarkerBox1Click);
-  check(ishp_printer, &SheetOptionsState::ishp_printerClick);
-  check(isblacktitle, &SheetOptionsState::isblacktitleClick);
+  check(Transparansi, &SheetOptionsState::SetTransparentText);
+  check(CheckFooter, &SheetOptionsState::SetFooterText);
+  check(StrongBorder, &SheetOptionsState::SetStrongBorder);
+  check(MarkerBox1, &SheetOptionsState::SetRectangleMarks);
+  check(ishp_printer, &SheetOptionsState::SetPrinterLeftPadding);
+  check(isblacktitle, &SheetOptionsState::SetBlackTitles);
   connect(CheckZebra, &QCheckBox::toggled, this, [this, live](bool on) {
     if (!live()) return;
-    State.CheckZebraClick(on);
+    State.SetZebra(on);
     ColorZebra->setEnabled(on);
   });
-  connect(RGO, &QButtonGroup::idClicked, this, [this](int i) { State.RGOClick(i); });
-  ColorBox3->ColourChosen = [this](int c) { State.ColorBox3Change(c); };
-  ColorZebra->ColourChosen = [this](int c) { State.ColorZebraChange(c); };
-  ColorBox2->ColourChosen = [this](int c) { State.ColorBox2Change(c); };
+  connect(RGO, &QButtonGroup::idClicked, this, [this](int i) { State.SetOrientation(i); });
+  ColorBox3->ColourChosen = [this](int c) { State.SetPrintColour(c); };
+  ColorZebra->ColourChosen = [this](int c) { State.SetZebraColour(c); };
+  ColorBox2->ColourChosen = [this](int c) { State.SetOmrColour(c); };
   connect(UkuranKertas, &QComboBox::activated, this, [this](int i) {
-    State.UkuranKertasChange(i);
+    State.SetRegion(i);
     ShowSettings();
   });
   connect(RadioSize, &QButtonGroup::idClicked, this, [this](int i) {
-    State.RadioSizeClick(i);
+    State.SetFormSize(i);
     ShowSettings();
   });
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    State.BitBtn1Click();
+    State.AskCustomSize();
     ShowSettings();
     UkuranKertas->setEnabled(State.UkuranKertasEnabled);
   });
   connect(SpinTopMargin, &QSpinBox::valueChanged, this, [this, live](int v) {
-    if (live()) State.SpinTopMarginChange(v);
+    if (live()) State.SetTopMargin(v);
   });
   connect(SpinLeftMargin, &QSpinBox::valueChanged, this, [this, live](int v) {
-    if (live()) State.SpinLeftMarginChange(v);
+    if (live()) State.SetLeftMargin(v);
   });
-  connect(Brosk, &QButtonGroup::idClicked, this, [this](int i) { State.BroskClick(i); });
+  connect(Brosk, &QButtonGroup::idClicked, this, [this](int i) { State.SetSourceType(i); });
   connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-    if (SpeedButton1Click) SpeedButton1Click();
+    if (OpenExtrasEditor) OpenExtrasEditor();
   });
   ShowSettings();
 }
 
-void SheetOptionsWindow::cbSNAPEntered() {
+void SheetOptionsWindow::GridSizeEntered() {
   if (showing_) return;
   const std::string typed = cbSNAP->currentText().toStdString();
-  const std::optional<std::string> shown = State.cbSNAPChange(typed);
-  const std::string text = shown ? *shown : State.cbSNAPLeftEmpty();
+  const std::optional<std::string> shown = State.SetGridSizeText(typed);
+  const std::string text = shown ? *shown : State.GridSizeLeftEmpty();
   const QSignalBlocker block(cbSNAP);
   cbSNAP->setEditText(Q(text));
 }
@@ -446,7 +446,7 @@ ExtrasKeyPicker::ExtrasKeyPicker(QWidget* parent) : QDialog(parent, Qt::Popup) {
   layout->setContentsMargins(4, 4, 4, 4);
   LV = new QListWidget(this);
   LV->setObjectName("LV");
-  for (const std::string& name : ExtrasEditorState::PilihanNames()) LV->addItem(Q(name));
+  for (const std::string& name : ExtrasEditorState::PickerNames()) LV->addItem(Q(name));
   layout->addWidget(LV, 1);
   Cancel = new QPushButton("Cancel", this);
   Cancel->setObjectName("Cancel");
@@ -460,14 +460,14 @@ ExtrasKeyPicker::ExtrasKeyPicker(QWidget* parent) : QDialog(parent, Qt::Popup) {
     name = typed.toStdString();
     return true;
   };
-  connect(LV, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { LVClick(LV->row(item)); });
+  connect(LV, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { PickEntry(LV->row(item)); });
   connect(Cancel, &QPushButton::clicked, this, [this] {
     Field.clear();
     reject();
   });
 }
 
-void ExtrasKeyPicker::LVClick(int i) {
+void ExtrasKeyPicker::PickEntry(int i) {
   if (i < 0 || i >= LV->count()) return;
   const std::string name = LV->item(i)->text().toStdString();
   if (name != "<OTHER>") {
@@ -517,7 +517,7 @@ CustomSizeDialog::CustomSizeDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(OKButton, 2, 0);
   grid->addWidget(CancelButton, 2, 1);
   resize(234, 105);
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { AcceptSize(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -528,7 +528,7 @@ void CustomSizeDialog::AskSize(int width, int height) {
   exec();
 }
 
-void CustomSizeDialog::OKClick() {
+void CustomSizeDialog::AcceptSize() {
   int w = 0, h = 0;
   const bool ok = TryParseInt(Trim(Edit1->text().toStdString()), w) &&
                   TryParseInt(Trim(Edit2->text().toStdString()), h) && w > 0 && h > 0;
@@ -600,7 +600,7 @@ ExtrasEditorWindow::ExtrasEditorWindow(DesignerState& state, QWidget* parent)
     if (ShowMessage) ShowMessage(text);
   };
 
-  connect(sg, &QTableWidget::cellPressed, this, [this](int row, int column) { sgMouseDown(row, column); });
+  connect(sg, &QTableWidget::cellPressed, this, [this](int row, int column) { GridPressed(row, column); });
   connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (filling_ || item->column() != 1) return;
     std::string why;
@@ -608,18 +608,18 @@ ExtrasEditorWindow::ExtrasEditorWindow(DesignerState& state, QWidget* parent)
       ShowMessage(why);
     QMetaObject::invokeMethod(this, [this] { ShowRows(); }, Qt::QueuedConnection);
   });
-  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { SpinEdit1Change(v); });
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { SpinValueChanged(v); });
   connect(SpinEdit1, &QSpinBox::editingFinished, this, [this] {
     if (!SpinEdit1->isVisible()) return;
-    SpinEdit1Change(SpinEdit1->value());
+    SpinValueChanged(SpinEdit1->value());
     HideEditors();
   });
   connect(cb1, &QComboBox::activated, this, [this](int i) {
     State.SetValue(editLine_, cb1->itemText(i).toStdString());
     ShowRows();
   });
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-  connect(Delete, &QPushButton::clicked, this, [this] { DeleteClick(); });
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { CloseEditor(); });
+  connect(Delete, &QPushButton::clicked, this, [this] { DeleteLine(); });
   connect(Add, &QPushButton::clicked, this, [this] { ChooseNewKey(); });
   resize(260, State.LoadedHeight());
 }
@@ -654,7 +654,7 @@ void ExtrasEditorWindow::HideEditors() {
   cb1->hide();
 }
 
-void ExtrasEditorWindow::sgMouseDown(int line, int column) {
+void ExtrasEditorWindow::GridPressed(int line, int column) {
   HideEditors();
   if (column == 0)
     ChooseNewKey();
@@ -714,13 +714,13 @@ void ExtrasEditorWindow::EditValueCell(int line) {
   }
 }
 
-void ExtrasEditorWindow::SpinEdit1Change(int value) {
+void ExtrasEditorWindow::SpinValueChanged(int value) {
   if (editLine_ < 0) return;
   State.SetValue(editLine_, std::to_string(value));
   ShowRows();
 }
 
-void ExtrasEditorWindow::DeleteClick() {
+void ExtrasEditorWindow::DeleteLine() {
   HideEditors();
   const int line = sg->currentRow();
   State.DeleteLine(line < 0 ? 0 : line);
@@ -728,7 +728,7 @@ void ExtrasEditorWindow::DeleteClick() {
   resize(width(), State.EditedHeight());
 }
 
-void ExtrasEditorWindow::SpeedButton1Click() {
+void ExtrasEditorWindow::CloseEditor() {
   HideEditors();
   hide();
   State.CloseEditor();

@@ -86,7 +86,7 @@ class SheetOptionsWindow : public QDialog {
   QPushButton* SpeedButton1 = nullptr;
 
   // Opens the Extras editor (set by the installer).
-  std::function<void()> SpeedButton1Click;
+  std::function<void()> OpenExtrasEditor;
 
   // The controls show the settings of the design as they are now.
   void ShowSettings();
@@ -98,7 +98,7 @@ class SheetOptionsWindow : public QDialog {
   void hideEvent(QHideEvent* e) override;
 
  private:
-  void cbSNAPEntered();
+  void GridSizeEntered();
   bool showing_ = false;  // the controls are being filled: no handler runs
 };
 
@@ -117,7 +117,7 @@ class ExtrasKeyPicker : public QDialog {
   // when cancelled).
   std::string PickName();
   // A click on the list's entry i.
-  void LVClick(int i);
+  void PickEntry(int i);
 };
 
 class CustomSizeDialog : public QDialog {
@@ -133,7 +133,7 @@ class CustomSizeDialog : public QDialog {
   // Clears OK, puts the two numbers into the fields and shows the dialog modally.
   void AskSize(int width, int height);
   // "OK": both fields must hold whole numbers above 0, else a message and the dialog stays.
-  void OKClick();
+  void AcceptSize();
 };
 
 class ExtrasEditorWindow : public QDialog {
@@ -156,11 +156,11 @@ class ExtrasEditorWindow : public QDialog {
   // What the Options window's button does: height, ExtrasBefore, shown in front.
   void OpenFromOptions();
   // A press in the grid: the key column adds a key, the value column edits the value.
-  void sgMouseDown(int line, int column);
+  void GridPressed(int line, int column);
   void ChooseNewKey();
   void EditValueCell(int line);
-  void DeleteClick();
-  void SpeedButton1Click();
+  void DeleteLine();
+  void CloseEditor();
   // Hides both value editors.
   void HideEditors();
 
@@ -169,7 +169,7 @@ class ExtrasEditorWindow : public QDialog {
 
  private:
   void PlaceOver(QWidget* editor, int line);
-  void SpinEdit1Change(int value);
+  void SpinValueChanged(int value);
   bool filling_ = false;
   int editLine_ = -1;
 };

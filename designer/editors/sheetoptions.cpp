@@ -47,7 +47,7 @@ void SheetOptionsState::ShowOptions() {
 
 void SheetOptionsState::SetPageTypeList() { PageTypeList = PageTypeItems(); }
 
-void SheetOptionsState::LogOptionChange(const std::string& label) {
+void SheetOptionsState::LogChange(const std::string& label) {
   if (!Visible) return;
   S.TakeSnapshot("-" + label);
 }
@@ -56,19 +56,19 @@ void SheetOptionsState::UserChanged() {
   if (Visible) S.Design.Modified = true;
 }
 
-void SheetOptionsState::Edit1Change(const std::string& text) {
+void SheetOptionsState::SetAnswerKeyId(const std::string& text) {
   Opsi().Edit1 = text;
   UserChanged();
 }
 
-void SheetOptionsState::JenisLembar_PageTypeChange(int index) {
+void SheetOptionsState::SetPageType(int index) {
   Opsi().JenisLembar_PageType = index;
   Opsi().PageTypeChanged();
   UserChanged();
-  LogOptionChange("PageType ");
+  LogChange("PageType ");
 }
 
-std::optional<std::string> SheetOptionsState::cbSNAPChange(const std::string& text) {
+std::optional<std::string> SheetOptionsState::SetGridSizeText(const std::string& text) {
   const std::string t = Trim(text);
   if (t.empty()) return std::nullopt;
   int v = ParseIntDef(t, 0);
@@ -76,16 +76,16 @@ std::optional<std::string> SheetOptionsState::cbSNAPChange(const std::string& te
   if (v > 30) v = 30;
   Opsi().cbSNAP = std::to_string(v);
   UserChanged();
-  sbubahClick();
+  ApplyPageLayout();
   return Opsi().cbSNAP;
 }
 
-std::string SheetOptionsState::cbSNAPLeftEmpty() {
+std::string SheetOptionsState::GridSizeLeftEmpty() {
   if (Hooks.ShowMessage) Hooks.ShowMessage("SNAP null");
   return Opsi().cbSNAP;
 }
 
-void SheetOptionsState::sbubahClick() {
+void SheetOptionsState::ApplyPageLayout() {
   // The page first, then the zoom takes the new grid, and only then is the form size
   // (the page less two grid cells) stored.
   S.Design.ApplyPageLayout(Opsi().UkuranKertas, "opsi.sbubah");
@@ -93,27 +93,27 @@ void SheetOptionsState::sbubahClick() {
   ApplyZoom();
   S.Design.StorePageSizeExtras();
   ExtrasChanged();
-  LogOptionChange("Opsi");
+  LogChange("Opsi");
 }
 
-void SheetOptionsState::ColorBox1Change(int colour) {
+void SheetOptionsState::SetGridColour(int colour) {
   Opsi().ColorBox1 = colour;
   UserChanged();
   if (Hooks.RedrawPage) Hooks.RedrawPage();
-  LogOptionChange("GirdColor ");
+  LogChange("GirdColor ");
 }
 
-void SheetOptionsState::SpinSize_numberChange(int value) {
+void SheetOptionsState::SetItemNumberSize(int value) {
   Opsi().SpinSize_number = value;
   UserChanged();
 }
 
-void SheetOptionsState::PageNumberSpinEdit1Change(int value) {
+void SheetOptionsState::SetPageNumberSize(int value) {
   Opsi().PageNumberSpinEdit1 = value;
   UserChanged();
 }
 
-void SheetOptionsState::cBRadiusChange(const std::string& text) {
+void SheetOptionsState::SetBubblePadding(const std::string& text) {
   Opsi().cBRadius = text;
   // The padding is kept in the Extras row of that name, so it is saved with the design and
   // an older row read from the file cannot bring the old padding back.
@@ -125,71 +125,71 @@ void SheetOptionsState::cBRadiusChange(const std::string& text) {
   UserChanged();
   ExtrasChanged();
   ApplyZoom();
-  LogOptionChange("Opsi");
+  LogChange("Opsi");
 }
 
-void SheetOptionsState::TransparansiClick(bool on) {
+void SheetOptionsState::SetTransparentText(bool on) {
   Opsi().Transparansi = on;
   UserChanged();
   RepaintTexts();
-  LogOptionChange("Footer");
+  LogChange("Footer");
 }
 
-void SheetOptionsState::CheckFooterClick(bool on) {
+void SheetOptionsState::SetFooterText(bool on) {
   Opsi().CheckFooter = on;
   UserChanged();
   RepaintTexts();
-  LogOptionChange("Footer");
+  LogChange("Footer");
 }
 
-void SheetOptionsState::StrongBorderClick(bool on) {
+void SheetOptionsState::SetStrongBorder(bool on) {
   Opsi().StrongBorder = on;
   S.StrongBorderDefault = on;
-  LogOptionChange("StrongBorder");
+  LogChange("StrongBorder");
 }
 
-void SheetOptionsState::MarkerBox1Click(bool on) {
+void SheetOptionsState::SetRectangleMarks(bool on) {
   Opsi().MarkerBox1 = on;
   UserChanged();
-  sbubahClick();
+  ApplyPageLayout();
 }
 
-void SheetOptionsState::ishp_printerClick(bool on) { Opsi().ishp_printer = on; }
+void SheetOptionsState::SetPrinterLeftPadding(bool on) { Opsi().ishp_printer = on; }
 
-void SheetOptionsState::RGOClick(int index) {
+void SheetOptionsState::SetOrientation(int index) {
   Opsi().RGO = index;
   if (Hooks.RedrawPage) Hooks.RedrawPage();
 }
 
-void SheetOptionsState::ColorBox3Change(int colour) {
+void SheetOptionsState::SetPrintColour(int colour) {
   Opsi().ColorBox3 = colour;
   UserChanged();
   if (!S.DesignOpen) return;
   Opsi().PrintColour = colour;
   RepaintGrids();
-  LogOptionChange("ColorPrint");
+  LogChange("ColorPrint");
 }
 
-void SheetOptionsState::ColorZebraChange(int colour) {
+void SheetOptionsState::SetZebraColour(int colour) {
   Opsi().ColorZebra = colour;
   UserChanged();
   RepaintGrids();
-  LogOptionChange("ZebraColor");
+  LogChange("ZebraColor");
 }
 
-void SheetOptionsState::CheckZebraClick(bool on) {
+void SheetOptionsState::SetZebra(bool on) {
   Opsi().CheckZebra = on;
   Opsi().ColorZebraEnabled = on;
   UserChanged();
   RepaintGrids();
 }
 
-void SheetOptionsState::isblacktitleClick(bool on) {
+void SheetOptionsState::SetBlackTitles(bool on) {
   Opsi().isblacktitle = on;
   UserChanged();
 }
 
-void SheetOptionsState::ColorBox2Change(int colour) {
+void SheetOptionsState::SetOmrColour(int colour) {
   Opsi().ColorBox2 = colour;
   UserChanged();
   if (!S.DesignOpen) return;
@@ -197,7 +197,7 @@ void SheetOptionsState::ColorBox2Change(int colour) {
   RepaintGrids();
 }
 
-void SheetOptionsState::UkuranKertasChange(int index) {
+void SheetOptionsState::SetRegion(int index) {
   if (index < 0 || index >= static_cast<int>(RegionItems().size())) return;
   Opsi().UkuranKertas = index;
   S.Design.ApplyPageLayout(index, "opsi.UkuranKertas");
@@ -205,10 +205,10 @@ void SheetOptionsState::UkuranKertasChange(int index) {
   UserChanged();
   ApplyZoom();
   ExtrasChanged();
-  LogOptionChange("FormSize " + RegionItems()[static_cast<size_t>(index)]);
+  LogChange("FormSize " + RegionItems()[static_cast<size_t>(index)]);
 }
 
-void SheetOptionsState::RadioSizeClick(int index) {
+void SheetOptionsState::SetFormSize(int index) {
   if (index < 0 || index >= static_cast<int>(FormSizeItems().size())) return;
   Opsi().RadioSize = index;
   UserChanged();
@@ -220,10 +220,10 @@ void SheetOptionsState::RadioSizeClick(int index) {
   UkuranKertasEnabled = true;
   ApplyZoom();
   ExtrasChanged();
-  LogOptionChange("FormSize " + FormSizeItems()[static_cast<size_t>(index)]);
+  LogChange("FormSize " + FormSizeItems()[static_cast<size_t>(index)]);
 }
 
-bool SheetOptionsState::BitBtn1Click() {
+bool SheetOptionsState::AskCustomSize() {
   Opsi().RadioSize = 4;
   UkuranKertasEnabled = false;
   const bool confirmed = S.AskCustomPageSize();
@@ -236,11 +236,11 @@ bool SheetOptionsState::BitBtn1Click() {
   return confirmed;
 }
 
-void SheetOptionsState::SpinTopMarginChange(int value) { Opsi().SpinTopMargin = value; }
+void SheetOptionsState::SetTopMargin(int value) { Opsi().SpinTopMargin = value; }
 
-void SheetOptionsState::SpinLeftMarginChange(int value) { Opsi().SpinLeftMargin = value; }
+void SheetOptionsState::SetLeftMargin(int value) { Opsi().SpinLeftMargin = value; }
 
-void SheetOptionsState::BroskClick(int index) {
+void SheetOptionsState::SetSourceType(int index) {
   Opsi().Brosk = index;
   UserChanged();
 }

@@ -60,47 +60,47 @@ class SheetOptionsState {
   // Replaces the page-type items by the final list (main window's first activation).
   void SetPageTypeList();
   // An undo step "-" + label while the window is shown; nothing otherwise.
-  void LogOptionChange(const std::string& label);
+  void LogChange(const std::string& label);
 
   // Key ID tab.
-  void Edit1Change(const std::string& text);
-  void JenisLembar_PageTypeChange(int index);
+  void SetAnswerKeyId(const std::string& text);
+  void SetPageType(int index);
   // Grid tab. The grid-size text as typed: empty does nothing and gives nullopt; otherwise
-  // the size is held to 8..30, applied (sbubahClick) and the text to show is returned.
-  std::optional<std::string> cbSNAPChange(const std::string& text);
+  // the size is held to 8..30, applied (ApplyPageLayout) and the text to show is returned.
+  std::optional<std::string> SetGridSizeText(const std::string& text);
   // The grid-size field was left empty: "SNAP null", and the field shows the size in use.
-  std::string cbSNAPLeftEmpty();
+  std::string GridSizeLeftEmpty();
   // Page layout for the region, zoom (grid size from the text), page size into the Extras
   // rows, undo step "Opsi".
-  void sbubahClick();
-  void ColorBox1Change(int colour);
-  void SpinSize_numberChange(int value);
-  void PageNumberSpinEdit1Change(int value);
-  void cBRadiusChange(const std::string& text);
+  void ApplyPageLayout();
+  void SetGridColour(int colour);
+  void SetItemNumberSize(int value);
+  void SetPageNumberSize(int value);
+  void SetBubblePadding(const std::string& text);
   // Show tab.
-  void TransparansiClick(bool on);
-  void CheckFooterClick(bool on);
-  void StrongBorderClick(bool on);
-  void MarkerBox1Click(bool on);
-  void ishp_printerClick(bool on);
+  void SetTransparentText(bool on);
+  void SetFooterText(bool on);
+  void SetStrongBorder(bool on);
+  void SetRectangleMarks(bool on);
+  void SetPrinterLeftPadding(bool on);
   // Paper tab (hidden).
-  void RGOClick(int index);
+  void SetOrientation(int index);
   // Bi-Colors tab.
-  void ColorBox3Change(int colour);
-  void ColorZebraChange(int colour);
-  void CheckZebraClick(bool on);
-  void isblacktitleClick(bool on);
-  void ColorBox2Change(int colour);
+  void SetPrintColour(int colour);
+  void SetZebraColour(int colour);
+  void SetZebra(bool on);
+  void SetBlackTitles(bool on);
+  void SetOmrColour(int colour);
   // Region tab.
-  void UkuranKertasChange(int index);
-  void RadioSizeClick(int index);
+  void SetRegion(int index);
+  void SetFormSize(int index);
   // "Custom": the form size becomes Custom and the custom page size is asked; true when a
   // size was confirmed.
-  bool BitBtn1Click();
-  void SpinTopMarginChange(int value);
-  void SpinLeftMarginChange(int value);
+  bool AskCustomSize();
+  void SetTopMargin(int value);
+  void SetLeftMargin(int value);
   // Form tab (hidden).
-  void BroskClick(int index);
+  void SetSourceType(int index);
 
  private:
   // A change the user made in the window is a change of the design.
