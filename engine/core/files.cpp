@@ -106,12 +106,33 @@ fs::path ResolvePathNoCase(const fs::path& path) {
 bool ExistsNoCase(const fs::path& path) { return FindPathNoCase(path).has_value(); }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  {
+    // A file of a known size is read in one piece into a text of that size: a big catalogue
+    // is not copied again at each growth of a buffer. Whatever follows (a file that grew
+    // meanwhile) is read on to its end.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size > 0 && in.seekg(0)) {
+      std::string bytes(static_cast<size_t>(size), '\0');
+      in.read(bytes.data(), size);
+      bytes.resize(static_cast<size_t>(in.gcount()));
+      if (in.bad()) return std::nullopt;
+      if (in) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        if (in.bad()) return std::nullopt;
+        bytes += std::move(rest).str();
+      }
+      return bytes;
+    }
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  return std::move(ss).str();
 }
 
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {

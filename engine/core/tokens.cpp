@@ -148,7 +148,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string JoinLinesCrlf(const std::vector<std::string>& lines) {
+  // Sized once: a file of many lines is not copied again at each growth of the text.
+  size_t size = 0;
+  for (const std::string& l : lines) size += l.size() + 2;
   std::string out;
+  out.reserve(size);
   for (const std::string& l : lines) {
     out += l;
     out += "\r\n";

@@ -50,7 +50,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
                                            const StringGrid& /*scoreGrid*/) {
   // The file first: a missing one must leave the last analysis as it was.
   const fs::path trueFalse = data_.TrueFalsePath();
-  auto lines = ReadLines(trueFalse);
+  auto lines = data_.ReadTrueFalse(trueFalse);
   if (!lines) {
     data_.Host().ShowMessage("Cannot open file \"" + trueFalse.string() + "\"");
     return false;
@@ -97,7 +97,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   const int idLengthRow = idRows > 3 ? 3 : 2;
   const size_t idLength = idGrid.Cell(1, idLengthRow).size();
 
-  lb = *lines;
+  lb = std::move(*lines);
   std::vector<char> selected(static_cast<size_t>(items) + 1, 0);
   for (int i = 1; i <= items; ++i) selected[static_cast<size_t>(i)] = IsItemSelected(i);
   const size_t counters = static_cast<size_t>(items) + 5;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/core/tokens.h"
 #include "results/analysis/analysis_fixture_test.h"
 
 namespace qvr {
@@ -136,6 +139,37 @@ TEST_F(FiveSheets, MissingFileLeavesTheLastAnalysis) {
   EXPECT_NE(c.host.messages[0].find("TrueFalse.txt"), std::string::npos);
   EXPECT_EQ(g.Analis.RowCount(), rows);
   EXPECT_EQ(g.Analis.RowText(2), before);
+}
+
+// The analysis reads TrueFalse.txt as it stands: straight after it was written from the
+// report grids, and again after another program changed it (same length, other marks).
+TEST_F(FiveSheets, ReadsTrueFalseAsTheFileStands) {
+  g.spintopclass = 50;
+  ASSERT_TRUE(c.data.SaveResultEvaluation1Click());
+  const fs::path file = c.project.batch / "TrueFalse.txt";
+  using V = std::vector<std::string>;
+  const std::string written = ReadAll(file);
+  EXPECT_EQ(written.substr(0, 30), "0001ABcD\r\n0002AbcD\r\n0003ABCD\r\n");
+  ASSERT_TRUE(g.NoClass1Click());
+  EXPECT_EQ(g.lb, SplitLines(written));
+  EXPECT_EQ(g.Analis.Row(2), (V{"3", "0003", "N3", "1", "1", "1", "1", "4", "100.00"}));
+
+  // Sheet 4 now has every item right, sheet 3 none; one line break is "\n" alone.
+  c.WriteTrueFalse({"0001ABcD", "0002AbcD", "0003abcd", "0004ABCD"});
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << "0005AbCD\n";
+  }
+  ASSERT_TRUE(g.NoClass1Click());
+  EXPECT_EQ(g.lb, (V{"0001ABcD", "0002AbcD", "0003abcd", "0004ABCD", "0005AbCD"}));
+  EXPECT_EQ(g.Analis.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
+  EXPECT_EQ(g.Analis.Row(6), (V{"3", "0003", "N3", "0", "0", "0", "0", "0", "0.00"}));
+
+  // Written again, then removed: the analysis reports it and keeps what it showed.
+  ASSERT_TRUE(c.data.SaveResultEvaluation1Click());
+  fs::remove(file);
+  EXPECT_FALSE(g.NoClass1Click());
+  EXPECT_EQ(g.Analis.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
 }
 
 TEST_F(FiveSheets, OneSheetTakesItsOwnIdLength) {

@@ -4,6 +4,7 @@
 // reload and score a project. The window (TForm2) shows and edits this; it runs headless.
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -122,6 +123,10 @@ class DataWindowState {
   // Writes TrueFalse.txt from the report grids; false when the file cannot be written.
   bool SaveResultEvaluation1Click();
   std::filesystem::path TrueFalsePath() const;
+  // The lines of TrueFalse.txt (path as TrueFalsePath gives it), as ReadLines gives them;
+  // none when it cannot be read. A file that still holds what was written last is not split
+  // again: the lines it was written from are given.
+  std::optional<std::vector<std::string>> ReadTrueFalse(const std::filesystem::path& path) const;
 
   // ---- Section conversion (page type 3) ----
   // The conversion steps after TrueFalse.txt: false (the user told, the examination
@@ -270,6 +275,13 @@ class DataWindowState {
     bool operator==(const RawFill&) const = default;
   };
   RawFill rawFilledFrom_;
+  // TrueFalse.txt as written last: its path, bytes and lines.
+  struct WrittenLines {
+    std::filesystem::path path;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  WrittenLines trueFalseWritten_;
 };
 
 // Writes the batch folder's Answer.txt from the key editor's grid: column 0 names each

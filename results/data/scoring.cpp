@@ -513,11 +513,28 @@ bool DataWindowState::SaveResultEvaluation1Click() {
     lines.push_back(line);
   }
   const fs::path path = TrueFalsePath();
-  if (!WriteLinesAtomic(path, lines)) {
+  trueFalseWritten_ = {};
+  std::string bytes = JoinLinesCrlf(lines);
+  if (!WriteFileAtomic(path, bytes)) {
     host_->ShowMessage("Cannot create file \"" + path.string() + "\"");
     return false;
   }
+  // Kept for the analyses that read the file straight after; a line holding a line break
+  // would read back as two, so such lines are not.
+  const bool splitsBack = std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find_first_of("\r\n") != std::string::npos;
+  });
+  if (splitsBack) trueFalseWritten_ = {path, std::move(bytes), std::move(lines)};
   return true;
+}
+
+std::optional<std::vector<std::string>> DataWindowState::ReadTrueFalse(const fs::path& path) const {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  // The file as written last gives the lines it was written from.
+  const WrittenLines& w = trueFalseWritten_;
+  if (!w.path.empty() && path == w.path && *bytes == w.bytes) return w.lines;
+  return SplitLines(*bytes);
 }
 
 }  // namespace qvr

@@ -9,16 +9,10 @@
 namespace qvr {
 
 namespace {
-const std::string kEmpty;
 constexpr unsigned kForever = std::numeric_limits<unsigned>::max();
 }  // namespace
 
 // ---- Text
-
-struct StringGrid::Text::Block {
-  std::string text;
-  unsigned shares;  // the cells that hold it; kForever for the one-byte texts
-};
 
 namespace {
 
@@ -26,8 +20,6 @@ namespace {
 StringGrid::Text::Block* ByteTexts();
 
 }  // namespace
-
-const std::string& StringGrid::Text::Get() const { return block_ ? block_->text : kEmpty; }
 
 void StringGrid::Text::Share() const {
   if (block_ && block_->shares != kForever) ++block_->shares;
@@ -127,11 +119,6 @@ void StringGrid::SetFixedRows(int n) {
   fixedRows_ = std::clamp(n, 0, std::max(0, rows_ - 1));
   ++revision_;
   NewTexts();
-}
-
-const std::string& StringGrid::Cell(int col, int row) const {
-  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return kEmpty;
-  return (*cells_[static_cast<size_t>(row)])[static_cast<size_t>(col)].Get();
 }
 
 void StringGrid::SetCell(int col, int row, std::string_view text) {

@@ -108,6 +108,7 @@ class StringGrid {
 
  private:
   using Cells = std::vector<Text>;
+  static inline const std::string kEmptyText{};
   // The row's cells, made its own first when another grid shares them.
   Cells& Writable(int row);
   void NewTexts() { textsChanged_ = true; }
@@ -125,5 +126,19 @@ class StringGrid {
   mutable unsigned long long textsStamp_ = 0;
   mutable bool textsChanged_ = true;
 };
+
+// Cells are read millions of times by a fit, a sort or an analysis of a big project: the
+// reading is inline.
+struct StringGrid::Text::Block {
+  std::string text;
+  unsigned shares;  // the cells that hold it; the largest unsigned for the one-byte texts, never freed
+};
+
+inline const std::string& StringGrid::Text::Get() const { return block_ ? block_->text : kEmptyText; }
+
+inline const std::string& StringGrid::Cell(int col, int row) const {
+  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return kEmptyText;
+  return (*cells_[static_cast<size_t>(row)])[static_cast<size_t>(col)].Get();
+}
 
 }  // namespace qvr
