@@ -37,6 +37,8 @@ class FewTexts {
     return true;
   }
   bool Many() const { return many_; }
+  // The place in Texts() of the text added last, while there are few.
+  size_t Last() const { return last_; }
   // The texts in the order they first came (empty for a column of many texts).
   const std::vector<std::string_view>& Texts() const { return texts_; }
 

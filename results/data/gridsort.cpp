@@ -235,27 +235,42 @@ class WidthBound {
 
 }  // namespace
 
+namespace {
+
+// The widest of a column's texts (rows in order, with their bounds): the text that may be
+// widest is measured first; then only texts whose bound is above the widest found so far,
+// each different text once.
+int WidestOf(const std::vector<std::string_view>& texts, const std::vector<int>& bounds,
+             const std::function<int(std::string_view)>& measure) {
+  if (texts.empty()) return 0;
+  size_t top = 0;
+  for (size_t k = 1; k < texts.size(); ++k)
+    if (bounds[k] > bounds[top]) top = k;
+  int widest = measure(texts[top]);
+  std::unordered_set<std::string_view> measured = {texts[top]};
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (bounds[k] <= widest) continue;
+    if (measured.insert(texts[k]).second) widest = std::max(widest, measure(texts[k]));
+  }
+  return widest;
+}
+
+}  // namespace
+
 int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
   const int first = std::max(0, fromRow), rows = grid.RowCount();
   if (first >= rows) return 0;
   const std::function<int(std::string_view)> measure = [this](std::string_view t) { return MeasureText(t); };
   WidthBound bound(measure, WidestChar);
-  // The text that may be widest is measured first; then only texts whose bound is above
-  // the widest found so far, each different text once.
-  std::vector<int> bounds(static_cast<size_t>(rows - first));
-  int top = first;
+  std::vector<std::string_view> texts;
+  std::vector<int> bounds;
+  texts.reserve(static_cast<size_t>(rows - first));
+  bounds.reserve(static_cast<size_t>(rows - first));
   for (int r = first; r < rows; ++r) {
-    bounds[static_cast<size_t>(r - first)] = bound(grid.Cell(col, r));
-    if (bounds[static_cast<size_t>(r - first)] > bounds[static_cast<size_t>(top - first)]) top = r;
+    texts.push_back(grid.Cell(col, r));
+    bounds.push_back(bound(texts.back()));
   }
-  int widest = MeasureText(grid.Cell(col, top));
-  std::unordered_set<std::string_view> measured = {grid.Cell(col, top)};
-  for (int r = first; r < rows; ++r) {
-    if (bounds[static_cast<size_t>(r - first)] <= widest) continue;
-    const std::string& text = grid.Cell(col, r);
-    if (measured.insert(text).second) widest = std::max(widest, MeasureText(text));
-  }
-  return widest;
+  return WidestOf(texts, bounds, measure);
 }
 
 std::vector<int> TmySort::WidestTexts(const StringGrid& grid, int fromCol, int toCol, int fromRow) const {
@@ -270,19 +285,36 @@ std::vector<int> TmySort::WidestTexts(const StringGrid& grid, int fromCol, int t
   WidthBound bound(measure, WidestChar);
   // The grid is walked a row at a time over a block of columns, as it stores its rows: a
   // column of a few different texts is then worked out from those texts alone, in the order
-  // they first come, as WidestText would; a column of many is left to WidestText.
+  // they first come, as WidestText would; the columns of many as WidestText works each out.
   constexpr size_t kBlock = 1024;
   for (size_t from = 0; from < cols; from += kBlock) {
     const size_t to = std::min(cols, from + kBlock);
     std::vector<FewTexts> texts(to - from);
     for (int r = first; r < rows; ++r)
       for (size_t i = from; i < to; ++i) texts[i - from].Add(grid.Cell(fromCol + static_cast<int>(i), r));
+    // The columns of many texts are walked again together, a row at a time, each text kept
+    // with its bound.
+    std::vector<size_t> many;
+    for (size_t i = from; i < to; ++i)
+      if (texts[i - from].Many()) many.push_back(i);
+    if (!many.empty()) {
+      std::vector<std::vector<std::string_view>> manyTexts(many.size());
+      std::vector<std::vector<int>> manyBounds(many.size());
+      for (size_t m = 0; m < many.size(); ++m) {
+        manyTexts[m].reserve(static_cast<size_t>(rows - first));
+        manyBounds[m].reserve(static_cast<size_t>(rows - first));
+      }
+      for (int r = first; r < rows; ++r)
+        for (size_t m = 0; m < many.size(); ++m) {
+          const std::string& text = grid.Cell(fromCol + static_cast<int>(many[m]), r);
+          manyTexts[m].push_back(text);
+          manyBounds[m].push_back(bound(text));
+        }
+      for (size_t m = 0; m < many.size(); ++m) widest[many[m]] = WidestOf(manyTexts[m], manyBounds[m], measure);
+    }
     for (size_t i = from; i < to; ++i) {
       const FewTexts& t = texts[i - from];
-      if (t.Many()) {
-        widest[i] = WidestText(grid, fromCol + static_cast<int>(i), first);
-        continue;
-      }
+      if (t.Many()) continue;
       // The first text of the highest bound is measured first, then the texts whose bound
       // is above the widest so far.
       const std::vector<std::string_view>& distinct = t.Texts();

@@ -30,69 +30,66 @@ QString CatalogueText(const std::string& bytes) {
 
 namespace {
 
-// Fingerprints of the given columns' shown texts. What a column needs rests on which texts
-// it shows, not on their order, so a sort keeps it: the texts below the first row are
-// summed, each hashed on its own; the first row is kept apart, as it may be bold (a fixed
-// row), and so is whether it is shown. Read in one walk down the rows, as a row's cells lie
-// together and a column's are spread over every row.
-std::vector<unsigned long long> ColumnPrints(const StringGrid& grid, const std::vector<int>& cols) {
-  auto hash = [](std::string_view text, unsigned long long h) {
-    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ULL;
-    // Mixed well, so a sum of many hashes tells sets of texts apart.
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebULL;
-    return h ^ (h >> 31);
-  };
-  constexpr unsigned long long kBasis = 14695981039346656037ULL;
-  std::vector<unsigned long long> prints(cols.size(), 0);
-  const int rows = grid.RowCount();
-  const bool boldFirst = grid.FixedRows() > 0;
-  for (int r = 0; r < rows; ++r) {
-    const bool shown = grid.RowHeight(r) != 0;
-    if (r == 0) {
-      for (size_t i = 0; i < cols.size(); ++i)
-        prints[i] = shown ? hash(grid.Cell(cols[i], 0), kBasis ^ (boldFirst ? 1 : 2)) : kBasis ^ 3;
-      continue;
-    }
-    if (!shown) continue;
-    for (size_t i = 0; i < cols.size(); ++i) prints[i] += hash(grid.Cell(cols[i], r), kBasis);
-  }
-  return prints;
+// A shown text's share of its column's fingerprint. What a column needs rests on which texts
+// it shows, not on their order, so a sort keeps it: the texts below the first row are summed,
+// each hashed on its own; the first row is kept apart, as it may be bold (a fixed row), and so
+// is whether it is shown.
+unsigned long long TextPrint(std::string_view text, unsigned long long h) {
+  for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ULL;
+  // Mixed well, so a sum of many hashes tells sets of texts apart.
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebULL;
+  return h ^ (h >> 31);
 }
+constexpr unsigned long long kPrintBasis = 14695981039346656037ULL;
 
-// A grid whose texts changed somewhere may hold the same texts as before in most columns:
-// a re-score builds the IDs and the answers anew, alike. Each shown column's texts are
-// fingerprinted when the texts stamp changes; a column whose fingerprint is the one it was
-// measured with keeps its width, the others are measured again. Columns hidden now are
-// forgotten, as are all when the font changes.
-void KeepSameColumns(QTableView* view, const StringGrid& grid, GridView::FittedTexts& cache, const QString& font) {
-  const size_t cols = static_cast<size_t>(grid.ColCount());
-  const bool sameLook = cache.font == font && cache.need.size() == cols && cache.prints.size() == cols;
-  if (sameLook && cache.stamp == grid.TextsStamp()) return;
-  if (!sameLook) {
-    cache.font = font;
-    cache.need.assign(cols, -1);
-    cache.prints.assign(cols, 0);
-  }
-  std::vector<int> shown;
-  for (size_t c = 0; c < cols; ++c) {
-    if (!view->isColumnHidden(static_cast<int>(c))) {
-      shown.push_back(static_cast<int>(c));
+// What one walk down a column's shown rows below the first tells of it: its longest text, the
+// fingerprint of its texts, and for a column of a handful of different texts (answers, marks)
+// those texts, each counted, so the fingerprint is summed from them. Every column to fit is
+// walked at once, a row at a time, as the grid stores its rows.
+class ColumnWalk {
+ public:
+  void Add(std::string_view text) {
+    if (text.size() > longest_) longest_ = text.size();
+    if (many_) {
+      print_ += TextPrint(text, kPrintBasis);
+      return;
+    }
+    if (texts_.Add(text)) {
+      seen_.push_back(text);
+      counts_.push_back(1);
+    } else if (!texts_.Many()) {
+      ++counts_[texts_.Last()];
     } else {
-      cache.need[c] = -1;
-      cache.prints[c] = 0;
+      // Too many to keep: the texts counted so far go into the sum, the rest as they come.
+      many_ = true;
+      for (size_t k = 0; k < seen_.size(); ++k) print_ += counts_[k] * TextPrint(seen_[k], kPrintBasis);
+      print_ += TextPrint(text, kPrintBasis);
+      seen_.clear();
+      counts_.clear();
     }
   }
-  const std::vector<unsigned long long> prints = ColumnPrints(grid, shown);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const size_t c = static_cast<size_t>(shown[i]);
-    if (cache.prints[c] != prints[i]) cache.need[c] = -1;
-    cache.prints[c] = prints[i];
+  bool Many() const { return many_; }
+  size_t Longest() const { return longest_; }
+  // The different texts (none for a column of many).
+  const std::vector<std::string_view>& Texts() const { return texts_.Texts(); }
+  unsigned long long Print() const {
+    if (many_) return print_;
+    unsigned long long print = 0;
+    for (size_t k = 0; k < seen_.size(); ++k) print += counts_[k] * TextPrint(seen_[k], kPrintBasis);
+    return print;
   }
-  cache.stamp = grid.TextsStamp();
-}
+
+ private:
+  FewTexts texts_;
+  std::vector<std::string_view> seen_;  // the texts kept, while few
+  std::vector<unsigned long long> counts_;
+  unsigned long long print_ = 0;
+  size_t longest_ = 0;
+  bool many_ = false;
+};
 
 }  // namespace
 
@@ -401,117 +398,139 @@ ColumnEdgeDrag* EdgeDragOf(QTableView* view) {
   return drag;
 }
 
-// The width a column's texts need: the widest one measured, plus the padding; 0 for a column
-// without text.
-int ColumnNeed(const StringGrid& grid, int c, TextWidths& plain, TextWidths& bold, int padding) {
-  const int rows = grid.RowCount();
-  size_t longest = 0;
-  for (int r = 0; r < rows; ++r)
-    if (grid.RowHeight(r) != 0) longest = std::max(longest, grid.Cell(c, r).size());
-  if (longest == 0) return 0;
-  int widest = 0;
-  // Columns of answers hold a handful of different texts: those are looked for in a short
-  // list before a set is needed.
-  std::vector<std::string_view> few;
-  std::unordered_set<std::string_view> measured;
-  auto firstSeen = [&](std::string_view cell) {
-    if (!measured.empty()) return measured.insert(cell).second;
-    if (std::find(few.begin(), few.end(), cell) != few.end()) return false;
-    if (few.size() < 16) {
-      few.push_back(cell);
-    } else {
-      measured.insert(few.begin(), few.end());
-      measured.insert(cell);
-    }
-    return true;
-  };
-  const bool boldFirst = grid.FixedRows() > 0;
-  for (int r = 0; r < rows; ++r) {
-    const std::string& cell = grid.Cell(c, r);
-    if (cell.empty() || 2 * cell.size() < longest || grid.RowHeight(r) == 0) continue;
-    const bool inBold = r == 0 && boldFirst;
-    int width = 0;
-    // A plain text is summed for less than a look in the set would cost.
-    if (!inBold && plain.PlainWidth(cell, width)) {
-      widest = std::max(widest, width);
+// The widths the columns `cols` need: each one's widest shown text measured, plus the padding;
+// 0 for a column without text. Texts of less than half the longest one's length cannot be the
+// widest and are not measured. walks[i] is column cols[i]'s walk below the first row; the first
+// row, when shown, is measured bold when the grid has fixed rows. A column of a few different
+// texts is worked out from those texts; the columns of many are walked again together, a row at
+// a time.
+std::vector<int> ColumnNeeds(const StringGrid& grid, const std::vector<int>& cols, const std::vector<ColumnWalk>& walks,
+                             TextWidths& plain, TextWidths& bold, int padding) {
+  const bool headShown = grid.RowHeight(0) != 0;
+  const bool boldHead = headShown && grid.FixedRows() > 0;
+  std::vector<int> needs(cols.size(), 0);
+  std::vector<size_t> longest(cols.size(), 0);
+  std::vector<size_t> many;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const std::string_view head = headShown ? std::string_view(grid.Cell(cols[i], 0)) : std::string_view();
+    longest[i] = std::max(head.size(), walks[i].Longest());
+    if (longest[i] == 0) continue;
+    int widest = 0;
+    if (!head.empty() && 2 * head.size() >= longest[i]) widest = (boldHead ? bold : plain).Width(head);
+    if (walks[i].Many()) {
+      needs[i] = widest;
+      many.push_back(i);
       continue;
     }
-    if (!inBold && !firstSeen(cell)) continue;
-    widest = std::max(widest, (inBold ? bold : plain).Width(cell));
+    for (std::string_view text : walks[i].Texts())
+      if (!text.empty() && 2 * text.size() >= longest[i]) widest = std::max(widest, plain.Width(text));
+    needs[i] = widest + padding;
   }
-  return widest + padding;
-}
-
-// The same for each of the columns `cols`. The shown rows are walked a row at a time over a
-// block of columns, as the grid stores its rows: a column of a few different texts is worked
-// out from those texts alone; a column of many is left to ColumnNeed.
-std::vector<int> ColumnNeeds(const StringGrid& grid, const std::vector<int>& cols, TextWidths& plain,
-                             TextWidths& bold, int padding) {
+  if (many.empty()) return needs;
+  // Texts of the many that are not plain are looked for in a short list before a set is
+  // needed; a plain text is summed for less than a look in the set would cost.
+  struct Seen {
+    std::vector<std::string_view> few;
+    std::unordered_set<std::string_view> measured;
+    bool First(std::string_view cell) {
+      if (!measured.empty()) return measured.insert(cell).second;
+      if (std::find(few.begin(), few.end(), cell) != few.end()) return false;
+      if (few.size() < 16) {
+        few.push_back(cell);
+      } else {
+        measured.insert(few.begin(), few.end());
+        measured.insert(cell);
+      }
+      return true;
+    }
+  };
+  std::vector<Seen> seen(many.size());
   const int rows = grid.RowCount();
-  const bool boldFirst = grid.FixedRows() > 0;
-  std::vector<int> shown;
-  shown.reserve(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r)
-    if (grid.RowHeight(r) != 0) shown.push_back(r);
-  const bool boldShown = boldFirst && !shown.empty() && shown.front() == 0;
-  // The bold first row apart.
-  if (boldShown) shown.erase(shown.begin());
-  constexpr size_t kBlock = 1024;
-  std::vector<int> needs(cols.size(), 0);
-  for (size_t from = 0; from < cols.size(); from += kBlock) {
-    const size_t to = std::min(cols.size(), from + kBlock);
-    std::vector<FewTexts> texts(to - from);
-    for (int r : shown)
-      for (size_t i = from; i < to; ++i) texts[i - from].Add(grid.Cell(cols[i], r));
-    for (size_t i = from; i < to; ++i) {
-      const FewTexts& t = texts[i - from];
-      if (t.Many()) {
-        needs[i] = ColumnNeed(grid, cols[i], plain, bold, padding);
+  for (int r = 1; r < rows; ++r) {
+    if (grid.RowHeight(r) == 0) continue;
+    for (size_t m = 0; m < many.size(); ++m) {
+      const size_t i = many[m];
+      const std::string& cell = grid.Cell(cols[i], r);
+      if (cell.empty() || 2 * cell.size() < longest[i]) continue;
+      int width = 0;
+      if (plain.PlainWidth(cell, width)) {
+        needs[i] = std::max(needs[i], width);
         continue;
       }
-      const std::string_view head = boldShown ? std::string_view(grid.Cell(cols[i], 0)) : std::string_view();
-      size_t longest = head.size();
-      for (std::string_view text : t.Texts()) longest = std::max(longest, text.size());
-      if (longest == 0) continue;
-      // Texts of less than half the longest one's length cannot be the widest.
-      int widest = 0;
-      for (std::string_view text : t.Texts())
-        if (!text.empty() && 2 * text.size() >= longest) widest = std::max(widest, plain.Width(text));
-      if (!head.empty() && 2 * head.size() >= longest) widest = std::max(widest, bold.Width(head));
-      needs[i] = widest + padding;
+      if (seen[m].First(cell)) needs[i] = std::max(needs[i], plain.Width(cell));
     }
   }
+  for (size_t i : many) needs[i] += padding;
   return needs;
 }
 
 // The one column fitting of the results grids: each shown column at least as wide as its
 // widest text in the font it is drawn in (the first fixed row bold), plus the margins the
 // item delegate keeps on either side of a text (the focus frame's width + 1) and the grid
-// line. A column already wider stays so; the user can widen any column further. Texts of
-// less than half the longest one's length cannot be the widest and are not measured, and
-// each text is measured once. With a cache, a column whose texts are measured already for
-// the grid's texts stamp and the font is not measured again.
+// line. A column already wider stays so; the user can widen any column further. Each text is
+// measured once.
+//
+// With a cache, what a column needs is kept over showings: a grid whose texts changed
+// somewhere may hold the same texts as before in most columns (a re-score builds the IDs and
+// the answers anew, alike). When the texts stamp changes, each shown column's texts are
+// fingerprinted in the walk that fits it; a column whose fingerprint is the one it was
+// measured with keeps its width, the others are measured again. Columns hidden then are
+// forgotten, as are all when the font changes.
 void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedTexts* cache = nullptr) {
   const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
   const int padding = 2 * margin + (view->showGrid() ? 1 : 0);
   QFont boldFont = view->font();
   boldFont.setBold(true);
   const std::shared_ptr<TextWidths> plain = TextWidths::Of(view->font()), bold = TextWidths::Of(boldFont);
-  if (cache) KeepSameColumns(view, grid, *cache, view->font().key() + '/' + QString::number(padding));
+  const size_t cols = static_cast<size_t>(grid.ColCount());
+  bool sameTexts = false;
   if (cache) {
     const QString font = view->font().key() + '/' + QString::number(padding);
-    if (cache->stamp != grid.TextsStamp() || cache->font != font ||
-        cache->need.size() != static_cast<size_t>(grid.ColCount())) {
-      cache->stamp = grid.TextsStamp();
+    const bool sameLook = cache->font == font && cache->need.size() == cols && cache->prints.size() == cols;
+    if (!sameLook) {
       cache->font = font;
-      cache->need.assign(static_cast<size_t>(grid.ColCount()), -1);
+      cache->need.assign(cols, -1);
+      cache->prints.assign(cols, 0);
     }
+    sameTexts = sameLook && cache->stamp == grid.TextsStamp();
   }
-  // The shown columns not measured yet are measured together, in one walk of the rows.
+  // The columns walked: every shown one, or with the same texts the shown ones not measured.
+  std::vector<int> walked;
+  for (size_t c = 0; c < cols; ++c) {
+    if (view->isColumnHidden(static_cast<int>(c))) {
+      if (cache && !sameTexts) {
+        cache->need[c] = -1;
+        cache->prints[c] = 0;
+      }
+      continue;
+    }
+    if (!sameTexts || cache->need[c] < 0) walked.push_back(static_cast<int>(c));
+  }
+  std::vector<ColumnWalk> walks(walked.size());
+  const int rows = grid.RowCount();
+  for (int r = 1; r < rows; ++r) {
+    if (grid.RowHeight(r) == 0) continue;
+    for (size_t i = 0; i < walked.size(); ++i) walks[i].Add(grid.Cell(walked[i], r));
+  }
+  // The columns to measure, with their walks.
   std::vector<int> unknown;
-  for (int c = 0; c < grid.ColCount(); ++c)
-    if (!view->isColumnHidden(c) && (!cache || cache->need[static_cast<size_t>(c)] < 0)) unknown.push_back(c);
-  const std::vector<int> measured = ColumnNeeds(grid, unknown, *plain, *bold, padding);
+  std::vector<ColumnWalk> unknownWalks;
+  const bool headShown = grid.RowHeight(0) != 0;
+  const unsigned long long headBasis = kPrintBasis ^ (grid.FixedRows() > 0 ? 1 : 2);
+  for (size_t i = 0; i < walked.size(); ++i) {
+    const size_t c = static_cast<size_t>(walked[i]);
+    if (cache) {
+      const unsigned long long print =
+          (headShown ? TextPrint(grid.Cell(walked[i], 0), headBasis) : kPrintBasis ^ 3) + walks[i].Print();
+      if (cache->prints[c] != print) cache->need[c] = -1;
+      cache->prints[c] = print;
+      if (cache->need[c] >= 0) continue;
+    }
+    unknown.push_back(walked[i]);
+    unknownWalks.push_back(std::move(walks[i]));
+  }
+  if (cache) cache->stamp = grid.TextsStamp();
+  const std::vector<int> measured = ColumnNeeds(grid, unknown, unknownWalks, *plain, *bold, padding);
   if (cache)
     for (size_t i = 0; i < unknown.size(); ++i) cache->need[static_cast<size_t>(unknown[i])] = measured[i];
   size_t next = 0;

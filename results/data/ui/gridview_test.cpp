@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -234,6 +235,68 @@ TEST(FitColumns, AViewShownAgainFitsAsANewViewDoes) {
     for (int c = 0; c < grid.ColCount(); ++c) {
       EXPECT_EQ(again.isColumnHidden(c), fresh.isColumnHidden(c)) << step.what << ", column " << c;
       if (!fresh.isColumnHidden(c)) EXPECT_EQ(again.columnWidth(c), fresh.columnWidth(c)) << step.what << ", column " << c;
+    }
+  }
+}
+
+// Columns of a few texts (answers, marks) and of many (IDs, names, text beyond ASCII), with
+// a bold heading row and hidden rows: each shown column is as wide as its widest shown text
+// measured on its own (the heading bold), plus the cell's margins and the grid line, for a
+// grid shown the first time, again with another column changed, and in a view of its own.
+TEST(FitColumns, EachColumnAsWideAsItsWidestShownText) {
+  NeedApp();
+  const std::vector<std::string> pieces = {"0", "1", "-", "", "AV", "WW", "i", "\xC3\xA9", "\xE9", "fi"};
+  unsigned seed = 11;
+  StringGrid grid(30, 400);
+  grid.SetFixedRows(1);
+  auto fill = [&](int from, int to) {
+    for (int r = 1; r < grid.RowCount(); ++r)
+      for (int c = from; c < to; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned roll = seed >> 16;
+        // Column c holds up to c + 1 different pieces; from column 15 on more than a short
+        // list keeps, down to one text a row.
+        std::string text = pieces[roll % std::min<size_t>(pieces.size(), static_cast<size_t>(c) + 1)];
+        if (c >= 15) text += std::to_string(roll % (c == 29 ? 100000 : 2 * static_cast<unsigned>(c)));
+        grid.SetCell(c, r, text);
+      }
+  };
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    grid.SetCell(c, 0, c % 3 == 0 ? "W" : "Item " + std::to_string(c));
+    grid.SetColWidth(c, c == 7 ? 0 : 4);
+  }
+  fill(0, grid.ColCount());
+  // Hidden rows, one of them with the widest texts of all.
+  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, 5, "WWWWWWWWWWWWWWWWWWWW");
+  grid.SetRowHeight(5, 0);
+  grid.SetRowHeight(9, 0);
+
+  GridView again;
+  for (const char* step : {"first showing", "column 20 changed", "column 3 changed"}) {
+    if (std::string(step) == "column 20 changed") fill(20, 21);
+    if (std::string(step) == "column 3 changed") fill(3, 4);
+    ShowStringGrid(&again, grid);
+    GridView fresh;
+    ShowStringGrid(&fresh, grid);
+    const int padding = 2 * (fresh.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &fresh) + 1) + 1;
+    QFont boldFont = fresh.font();
+    boldFont.setBold(true);
+    const QFontMetricsF plain(fresh.font()), bold(boldFont);
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      if (c == 7) {
+        EXPECT_TRUE(fresh.isColumnHidden(c));
+        continue;
+      }
+      int widest = 0;
+      for (int r = 0; r < grid.RowCount(); ++r) {
+        if (grid.RowHeight(r) == 0 || grid.Cell(c, r).empty()) continue;
+        const double w = (r == 0 ? bold : plain).horizontalAdvance(CatalogueText(grid.Cell(c, r)));
+        widest = std::max(widest, static_cast<int>(std::ceil(w)));
+      }
+      // A column is never narrower than the view lets a section be.
+      const int want = std::max(widest + padding, fresh.horizontalHeader()->minimumSectionSize());
+      EXPECT_EQ(fresh.columnWidth(c), want) << step << ", column " << c;
+      EXPECT_EQ(again.columnWidth(c), want) << step << ", column " << c;
     }
   }
 }
