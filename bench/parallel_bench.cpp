@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     sensor.JumlahProcessor = n;
     sensor.Delay = delay;
     ParallelMaster master(sensor);
-    master.FormCreate();
+    master.ReadProgramAndDelay();
     master.Program = QString::fromStdString(qvrX.string());
     const auto start = Clock::now();
     std::string message;

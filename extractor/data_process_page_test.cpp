@@ -62,7 +62,7 @@ class SampleInMainWindow : public ::testing::Test {
     QCoreApplication::processEvents();
     pages = w.findChild<QTabWidget*>("pc1");
     ASSERT_NE(pages, nullptr);
-    w.history(tpl.string());
+    w.AddToRecents(tpl.string());
     w.OpenForReview(tpl.string());
   }
   void ClickTab(int index) {

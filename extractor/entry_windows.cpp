@@ -108,7 +108,7 @@ TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntry
     TrackBar1->setRange(0, 10);
     TrackBar1->setValue(5);
     layout->addWidget(TrackBar1);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TEntryOverlay::TrackBar1Change);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TEntryOverlay::SetOpacity);
   }
 }
 
@@ -116,7 +116,7 @@ EntryList& TEntryOverlay::List() {
   return Kind == EntryKind::Text || Kind == EntryKind::Number ? manual_.lmal : manual_.Lmak;
 }
 
-void TEntryOverlay::TrackBar1Change(int position) {
+void TEntryOverlay::SetOpacity(int position) {
   setWindowOpacity(EntryOpacity(position) / 255.0);
 }
 
@@ -344,16 +344,16 @@ DigitPadWindow::DigitPadWindow(NumberEntryOverlay& entry, QWidget* parent)
   TrackBar1->setValue(6);
   layout->addWidget(TrackBar1);
   connect(ListBox1, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+          [this](QListWidgetItem* item) { TypeDigit(ListBox1->row(item)); });
   connect(SpeedButton1, &QPushButton::clicked, this, [this] {
     if (entry_.HasLabels()) entry_.StoreEntry(entry_.Current + 1);
   });
   // The slider sets the number-entry window's opacity, not the pad's.
   connect(TrackBar1, &QSlider::valueChanged, this,
-          [this](int v) { entry_.TrackBar1Change(v); });
+          [this](int v) { entry_.SetOpacity(v); });
 }
 
-void DigitPadWindow::ListBox1Click(int row) {
+void DigitPadWindow::TypeDigit(int row) {
   QListWidgetItem* item = ListBox1->item(row);
   if (!item) return;
   QLineEdit* edit = entry_.Edit1x;

@@ -95,7 +95,7 @@ class TEntryOverlay : public QWidget {
   // The entry list this overlay types into (lmal or Lmak).
   EntryList& List();
   // The opacity slider: 100 + 15 per step.
-  void TrackBar1Change(int position);
+  void SetOpacity(int position);
 
   fs::path EntryFile;
   std::vector<EntryField> Fields;
@@ -125,7 +125,6 @@ class IdEntryOverlay : public TEntryOverlay {
  public:
   IdEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
       : TEntryOverlay(EntryKind::Id, host, manual, parent) {}
-  static void DeleteEntryFile(const fs::path& path) { qvr::DeleteEntryFile(path); }
 };
 
 class BarcodeEntryOverlay : public TEntryOverlay {
@@ -152,7 +151,7 @@ class DigitPadWindow : public QWidget {
  public:
   DigitPadWindow(NumberEntryOverlay& entry, QWidget* parent);
   // A pad item pressed: the digit goes into the entry window's edit box.
-  void ListBox1Click(int row);
+  void TypeDigit(int row);
   QListWidget* ListBox1 = nullptr;
   QPushButton* SpeedButton1 = nullptr;
   QSlider* TrackBar1 = nullptr;

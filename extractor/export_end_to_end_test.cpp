@@ -104,7 +104,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   QCoreApplication::processEvents();
 
   // Extract: the template chosen as the default, then the menu's "Extract".
-  w.history(tpl.string());
+  w.AddToRecents(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
   w.findChild<QAction*>("Extract2")->trigger();
   ASSERT_EQ(w.State().Katalog.katalog1.size(), ids.size());

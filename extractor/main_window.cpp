@@ -109,7 +109,7 @@ class MainWindowBatchUi : public BatchUi {
       std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
     }
   }
-  void SheetListReset() override { w_.ShowKatalog(); }
+  void SheetListReset() override { w_.ShowSheetList(); }
   KatalogHooks CompileHooks() override { return w_.CompileHooks(); }
   void UpdateTotals() override {
     w_.Counter.UpdateTotals();
@@ -205,12 +205,12 @@ class MainWindowDataHost : public DataWindowHost {
     engine_.Sensor.SaveOptions("data", templatePath, w_.State().ChildJobFile, nullptr);
   }
   void LoadKatalog(const std::string& templatePath, bool loadOptions) override {
-    w_.LoadKatalog(templatePath, loadOptions);
+    w_.LoadSheetList(templatePath, loadOptions);
   }
   void EnableDuplicate() override { w_.SetDuplicateEnabled(true); }
   void ShowDataTab() override { w_.ShowDataTab(); }
   std::optional<std::string> RegisteredName(const std::string& id) const override { return w_.RegisteredName(id); }
-  void History(const std::string& templatePath) override { w_.history(templatePath); }
+  void History(const std::string& templatePath) override { w_.AddToRecents(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
@@ -224,7 +224,7 @@ class MainWindowDataHost : public DataWindowHost {
   bool ReExtractSheet(int index) override {
     if (!w_.Tpass.HasRight("Extract")) return false;
     w_.SelectSheet(index);
-    w_.ReExtract1Click();
+    w_.ReExtractSelectedSheet();
     return true;
   }
   bool HasRight(const std::string& right) const override { return w_.Tpass.HasRight(right); }
@@ -250,7 +250,7 @@ MainWindow::MainWindow(ExtractorCommandLine commandLine, ExtractorEngine& engine
   BuildWidgets();
   BuildMenus();
   BuildPageView();
-  FormCreate();
+  LoadStartupFiles();
 }
 
 MainWindow::~MainWindow() {
@@ -259,14 +259,14 @@ MainWindow::~MainWindow() {
   engine_.SetUi(nullptr);
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::LoadStartupFiles() {
   const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   QApplication::setApplicationName(title);
   setWindowTitle(title);
   PanelScannedx->setVisible(!commandLine_.IsWorker);
   Cacah = new CounterWindow(Counter, this);
   Cacah->StopRequested = [this] {
-    if (runner_->Running()) myExtract_Click(Cacah);
+    if (runner_->Running()) ExtractOrStop(Cacah);
   };
   if (!commandLine_.StartupTemplate.empty()) UseAsDefault->setChecked(true);
   if (commandLine_.IsWorker) return;
@@ -290,14 +290,14 @@ void MainWindow::FormCreate() {
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    QTimer::singleShot(0, this, &MainWindow::FirstActivate);
+    QTimer::singleShot(0, this, &MainWindow::FinishFirstActivation);
   }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Without a window manager (offscreen, minimised workers) there may be no activation.
-  QTimer::singleShot(0, this, &MainWindow::FirstActivate);
+  QTimer::singleShot(0, this, &MainWindow::FinishFirstActivation);
 }
 
 DataWindowHost* MainWindow::DataHost() { return dataHost_.get(); }
@@ -316,13 +316,13 @@ std::optional<std::string> MainWindow::RegisteredName(const std::string& id) con
   return std::nullopt;
 }
 
-void MainWindow::FirstActivate() {
+void MainWindow::FinishFirstActivation() {
   if (!FirstActivationPending) return;
   FirstActivationPending = false;
   // The "ngipi" marker is looked for in the program folder, as every marker file.
   if (ShowsAnchorWindowButton(ExeFolder().string(), false))
-    ShowSpeedVMR();
-  Close1Click();
+    ShowAnchorSettingsButton();
+  CloseTemplate();
   if (DataWindowFactory) {
     if (QWidget* data = DataWindowFactory(Panel2)) Panel2->layout()->addWidget(data);
   }
@@ -333,7 +333,7 @@ void MainWindow::FirstActivate() {
   Tpass.SignInDefault();
   state_.CurrentUserName = Tpass.CurrentUserName;
   state_.ChildJobFile.clear();
-  registration_->Page.FirstActivate();
+  registration_->Page.ResetTablePaths();
   StartServices();
   ApplyCommandLine();
 }
@@ -356,11 +356,11 @@ void MainWindow::ApplyCommandLine() {
     OpenForReview(c.StartupTemplate);
   }
   if (c.ModeLetter == 'l') {
-    history(c.StartupTemplate);
-    ExtractLastScan1Click(nullptr);
+    AddToRecents(c.StartupTemplate);
+    ExtractLastScanned(nullptr);
   } else if (c.ModeLetter == 's') {
-    history(c.StartupTemplate);
-    Scan3Click_do(c.StartupTemplate);
+    AddToRecents(c.StartupTemplate);
+    StartScanning(c.StartupTemplate);
   } else if (c.ModeLetter == 'x') {
     if (c.CloseAfter) move(5000, y());
     try {
@@ -395,7 +395,7 @@ void MainWindow::ApplyCommandLine() {
   engine_.ChildJobFile.clear();
 }
 
-void MainWindow::history(const std::string& path) {
+void MainWindow::AddToRecents(const std::string& path) {
   state_.RecentIndex = History(state_.Recents, path);
   QSignalBlocker block(ComboBox1x);
   if (ComboBox1x->count() < static_cast<int>(state_.Recents.size())) {
@@ -425,7 +425,7 @@ void MainWindow::SetRunning(bool running) {
 
 void MainWindow::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
 
-void MainWindow::Extract_Click_do() {
+void MainWindow::ExtractChosenTemplate() {
   if (!Tpass.HasRight("Extract")) return;
   ResetEditModes();
   state_.ExtractRunning = true;
@@ -489,7 +489,7 @@ bool MainWindow::SaveShownPage(const fs::path& image, const fs::path& target) {
   return true;
 }
 
-void MainWindow::ComboBox1xChange(int index) {
+void MainWindow::OpenRecentTemplate(int index) {
   if (index < 0 || index >= ComboBox1x->count()) return;
   const std::string path = S(ComboBox1x->itemText(index));
   std::error_code ec;
@@ -503,7 +503,7 @@ void MainWindow::ComboBox1xChange(int index) {
   if (pc1->currentIndex() == 1) {
     results_.OpenProcessedData(path, true, true);
   } else {
-    EmptyAnswer1Click();
+    RefreshEmptyAnswerList();
   }
   HideJoinWindow();
 }
@@ -537,7 +537,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void MainWindow::OptionToggleClick(QAction* item, bool apply) {
+void MainWindow::ApplyOptionToggle(QAction* item, bool apply) {
   OptionsMenuChecks& m = engine_.Sensor.Menu;
   m.AreaChecker1 = AreaChecker1->isChecked();
   m.AutoReverse1 = AutoReverse1->isChecked();
@@ -571,7 +571,7 @@ void MainWindow::SaveOptionsNow() {
   engine_.Sensor.SaveOptions("menu", where, state_.ChildJobFile, nullptr);
 }
 
-void MainWindow::Close1Click() {
+void MainWindow::CloseTemplate() {
   Panel4xy->hide();
   if (!commandLine_.IsWorker) PanelScannedx->show();
   {
@@ -593,7 +593,7 @@ void MainWindow::SetResultCommandsOn(bool on) {
   Final1->setEnabled(on);
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::SaveRecentsAtExit() {
   if (exitSaved_) return;
   exitSaved_ = true;
   if (commandLine_.IsWorker) return;
@@ -618,7 +618,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Exit1Click();
+  SaveRecentsAtExit();
   event->accept();
 }
 

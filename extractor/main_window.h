@@ -86,29 +86,29 @@ class MainWindow : public QMainWindow {
   UserAccounts Tpass;
 
   // ---- Handlers (the names the issues and menus refer to) ----
-  void FormCreate();
-  void FirstActivate();
+  void LoadStartupFiles();
+  void FinishFirstActivation();
   void ApplyCommandLine();
-  void myExtract_Click(QObject* sender);
-  void Extract_Click_do();
-  void ExtractLastScan1Click(QObject* sender);
+  void ExtractOrStop(QObject* sender);
+  void ExtractChosenTemplate();
+  void ExtractLastScanned(QObject* sender);
   // The batch walk; returns its outcome (the command-line mode x calls it directly).
   BatchOutcome ExtractBatch(const std::string& templatePath);
-  void ReExtract1Click();
-  void AutosenseClick();
-  void ComboBox1xChange(int index);
+  void ReExtractSelectedSheet();
+  void RunAutoSense();
+  void OpenRecentTemplate(int index);
   void HandleDroppedFile(const QStringList& files);
   void OpenForReview(const std::string& templatePath);
-  void history(const std::string& path);
-  void Close1Click();
+  void AddToRecents(const std::string& path);
+  void CloseTemplate();
   // The commands that need a scored project, off for a raw-data project.
   void SetResultCommandsOn(bool on);
-  void Exit1Click();
+  void SaveRecentsAtExit();
   // A main-window option toggle: flip it, apply it and save the options at once.
-  void OptionToggleClick(QAction* item, bool apply);
+  void ApplyOptionToggle(QAction* item, bool apply);
 
   // Sheet list and the status bar, for the batch view.
-  void ShowKatalog();
+  void ShowSheetList();
   // Selects a line of the sheet list and brings the sheet-list panel forward.
   void SelectSheet(int index);
   // A sheet's catalogue line from the engine, shown at once (see PutSheetListLine).
@@ -136,12 +136,12 @@ class MainWindow : public QMainWindow {
   // ---- Sheet list and review ----
   // Fills the sheet list from the template's catalogue files (the folder's options first
   // when asked); a template without katalog.txt empties it. Nothing in a worker.
-  void LoadKatalog(const std::string& templatePath, bool loadOptions = false);
+  void LoadSheetList(const std::string& templatePath, bool loadOptions = false);
   // "Open Scanned Image": a template chosen in the open dialog, opened by OpenScannedImage.
-  void Openimage0Click();
+  void ChooseScannedImage();
   void OpenScannedImage(const std::string& path);
   // The KCode tab, the verification's Kcode button and the answer codes of the batch.
-  void Kcode_enabler();
+  void CheckAnswerCodes();
   std::string AnswerCodeList = "1";
   // The Data window's multi-page list follows the template's page type.
   void EnableMultiPageList(const std::string& templatePath);
@@ -152,7 +152,7 @@ class MainWindow : public QMainWindow {
   // Num Recog; the manual-entry windows fill them in.
   EntryOverlays Overlays;
   // Tab change of pc1.
-  void pc1Change(int index);
+  void FollowPageTab(int index);
   // Brings the "Data Process" page forward for a command that has already put the results
   // there (an open with its data page asked for, a speed dial): the page change then
   // neither opens the project again nor drops what the command added to the grids.
@@ -164,23 +164,19 @@ class MainWindow : public QMainWindow {
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
                       const std::vector<std::string>& keys, bool toScanPage);
   // "hapus": every sheet of the list deleted (the menu item needs the marker ngipi).
-  void hapus1Click();
-  // "Clear Setting" > "For Reference" / "For Correction" on the selected sheet.
-  void Clearsetting1Click();
-  void ClearSettingReference1Click();
-  // The full-catalogue verification grid of the current template.
-  void KoreksiKatalogClick();
-  void ShowFullCatalogueGrid(const std::string& templatePath);
+  void DeleteAllSheets();
+  // The full-catalogue verification grid of the current template (nothing without one).
+  void ShowFullCatalogueGrid();
   // "EA" and "MA": the empty- and multiple-answer lists from the Data window.
-  void EmptyAnswer1Click();
-  void MultipleAnwer1Click();
+  void RefreshEmptyAnswerList();
+  void RefreshMultipleAnswerList();
   std::string ReviewTemplate() const;
   // The catalogue compile's calls into the review windows.
   KatalogHooks CompileHooks();
   // The review panel is shown while any of its windows is.
   void UpdateReviewPanel();
   // "Secondary ID": whether the Data window shows the Secondary_ID column.
-  void SecondaryID1Click();
+  void ToggleSecondaryIdColumn();
   std::unique_ptr<SecondaryIdSetting> SecondaryID;
   // The file dialogs of "Open Scanned Image" and "Open for Extract"; replaceable in tests
   // (empty: cancelled).
@@ -189,15 +185,13 @@ class MainWindow : public QMainWindow {
   void VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values);
   // "Duplicate QVR" (needs the answer-key list the scoring writes).
   void SetDuplicateEnabled(bool on);
-  // Shows the selected sheet's page.
-  void katalog1Click();
   // Shows the selected row's sheet; with readAgain the "Click Auto ReExtract" option may
   // read it again, as a click on the row does.
   void ShowSelectedSheet(bool readAgain);
   // Shows an image file in the page view; "<path>  Not Found" when it is missing.
   // Shows a page file; with the marks the readers drew on it when it was read (marks of the
   // sheet's own page only, never over a checked copy that carries them already).
-  void lihatimage(const std::string& path, bool withReadMarks = false);
+  void ShowPagePicture(const std::string& path, bool withReadMarks = false);
   // Keeps what the readers drew on the page just read, so the page view shows it whenever
   // that sheet is shown again; kept for the sheets of the template open now.
   void KeepReadMarks(const fs::path& image);
@@ -228,18 +222,18 @@ class MainWindow : public QMainWindow {
                       const std::string& caption, bool show);
   TPeb_ujungWindow* cornerSnap_ = nullptr;
   // The next row (after the selected one) holding the text of Edit1.
-  void SearchClick();
+  void FindNextSheet();
   // Review-list jumps: the first row of that review key, or of that ID.
   void JumpToReviewKey(const std::string& key);
   void JumpToId(const std::string& id);
-  void d1Click();
-  void SetmultipleSelect1Click();
-  void DeleteMultiple1Click();
+  void DeleteSelectedSheet();
+  void StartMultipleSelection();
+  void DeleteSelectedSheets();
   void MovingPage(const std::string& page);
   void ShowMovePageMenu(int pageCount);
   void HideMovePageMenu();
-  void MaximumAnswer1Click();
-  void Duplicate1Click();
+  void EditItemLimit();
+  void DuplicateCurrentTemplate();
   // The counter window's model (the batch walk drives it) and its view.
   CounterModel Counter;
   void RefreshCounter();
@@ -249,7 +243,7 @@ class MainWindow : public QMainWindow {
   DoubleIdWindow* Double1 = nullptr;
   QWidget* PanelBadStatusx = nullptr;
   // "Double?": the double-ID list, shown also when it is empty.
-  void DoubletesClick();
+  void ShowDoubleIds();
   bool IsWorker() const { return commandLine_.IsWorker; }
   CounterWindow* Cacah = nullptr;
   // While set, a click on the sheet list does not show another sheet.
@@ -280,35 +274,35 @@ class MainWindow : public QMainWindow {
 
   // ---- Correcting a sheet on its image; manual entries (main_window_correct.cpp) ----
   // "Triple Marker && Stamp": the marker shapes and the stamp on or off, saved at once.
-  void EditingEnable1Click();
+  void ToggleCorrectionTools();
   // The menu check and the shapes as the options file has them.
   void ShowEditingTools(bool on);
   bool EditingToolsOn() const;
   // The shapes at their default places ("show  default triple markers").
-  void default_tiga_serangkai();
+  void PlaceDefaultMarkers();
   // CorrectionMarkers as top-left, top-right, bottom-right, bottom-left.
-  void getkoreksimarker(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const;
+  void GetCorrectionMarkers(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const;
   // The four shapes onto CurrentCorners, sized to the page.
-  void setkoreksimarker();
+  void PlaceCorrectionMarkers();
   // The last good corners of the reading engine (kept there, not copied).
   void StoreLastCorners();
-  void LoadPukorLast();
+  void LoadLastGoodCorners();
   // The engine placed the shapes on the corners it used (top-left, top-right, bottom-left,
   // bottom-right).
   void MarkerShapesRead(const SheetCorners& corners);
   // Right-click on a shape: the sheet read again with the four shapes as its corners.
-  void uredDblClick();
+  void ReadAgainWithMarkers();
   // The page view's mouse: a stamp while the tools are on; the pointer on status panel 1.
-  void Image1MouseDown(int x, int y, int button);
-  void Image1MouseMove(int x, int y);
-  void SaveChange1Click();
-  void CancelChange1Click();
-  void Reuse1Click();
-  void Reverse1Click();
+  void PagePressed(int x, int y, int button);
+  void PagePointerMoved(int x, int y);
+  void SaveStamps();
+  void DiscardStamps();
+  void ReuseStamps();
+  void TurnSheetUpsideDown();
   // After a single sheet was read again: the page shown again with its row labels.
   void SheetReRead();
-  void marker_baris();
-  void angka_kotak();
+  void ShowRowLabels();
+  void ShowBubbleLetters();
   // A sheet was shown: an open stamp series ends.
   void SheetShownForCorrection();
   // The selected sheet recompiled with its entries, then the next sheet shown.
@@ -332,14 +326,14 @@ class MainWindow : public QMainWindow {
   // Rebuilds the page view for the current template (the entries only when they changed).
   void RefreshPageView();
   // A click on a page entry: that page's template becomes the main window's.
-  void clbaClick();
+  void OpenChosenPage();
   // After a sheet of a set was read again with "Get " ticked: offers the page its printed
   // code names.
   void ShowRecognisedPage();
   // "Move": the selected sheet goes to the page in Edit3.
-  void Mover1Click();
+  void MoveSheetToPage();
   // "Join by ID": runs the join of the checked pages (or shows the last one) in the window.
-  void join1Click(bool runJoin);
+  void ShowJoinById(bool runJoin);
   // The options window's "Page View".
   void ShowPageView();
   void HideJoinWindow();
@@ -349,9 +343,9 @@ class MainWindow : public QMainWindow {
 
   // ---- Scanning ----
   // The scan command; a command-line scan names its template.
-  void Scan0Click(const std::string& templatePath = {});
-  void SelectSource1Click();
-  void ScanPreference1Click();
+  void StartScanning(const std::string& templatePath = {});
+  void SelectScanner();
+  void ChooseScanResolution();
   bool ScanRunning() const;
   // The scanner drivers (SANE unless a test sets others) and the device chosen.
   std::unique_ptr<ScannerSystem> Scanners;
@@ -363,15 +357,14 @@ class MainWindow : public QMainWindow {
   // Runs when a scan batch has ended.
   std::function<void()> ScanBatchEnded;
   // The "Scan OMR Form" page: "Scan_First" scans for a template chosen in the open dialog
-  // (FRS_OMRClick, then FRS_SCAN); StartOmrFormScan scans for a template already chosen.
-  void FRS_OMRClick();
-  void FRS_SCAN();
+  // (ScanOmrFormChosen); StartOmrFormScan scans for a template already chosen.
+  void ScanOmrFormChosen();
   void StartOmrFormScan(const std::string& templatePath);
 
   // ---- Parallel extraction by worker processes ----
   // "Extract Parallel": the popup item becomes the big Extract button's command.
-  void ExtractParallelClick(QObject* sender);
-  void ExtractParallelClick_do();
+  void ExtractInParallel(QObject* sender);
+  void StartParallelBatch();
   // The master's workers and their watch.
   ParallelMaster* TheThread = nullptr;
   // True from the dispatch until no worker is left.
@@ -386,7 +379,7 @@ class MainWindow : public QMainWindow {
   void RegisterSheetFileType();
   // Help > "Content": the help's table of contents in the desktop's browser; a missing
   // page is named in a message. False when nothing was opened.
-  bool Content1Click();
+  bool OpenHelpContents();
   std::filesystem::path HelpPath;
   std::function<bool(const QUrl&)> HelpOpener;
 
@@ -396,44 +389,17 @@ class MainWindow : public QMainWindow {
   void AdoptPopupItem(PopupToolButton& button, const char* item, QObject* sender);
   // Verify and Export follow a template with results.
   void EnableResultButtons();
-  void Scan3Click(QObject* sender = nullptr);
-  void Scan3Click_do(const std::string& templatePath = {});
-  void OpenScannedClick(QObject* sender = nullptr);
-  void OpenScannedClick_do();
-  void Verify1Click(QObject* sender = nullptr);
-  void Verify1Click_do();
-  void Check1Click(QObject* sender = nullptr);
-  void Check1Click_do();
-  void Empty1Click(QObject* sender = nullptr);
-  void Empty1Click_do();
-  void Multiple1Click(QObject* sender = nullptr);
-  void Multiple1Click_do();
-  void Warning1Click(QObject* sender = nullptr);
-  void Warning1Click_do();
-  void BadID1Click(QObject* sender = nullptr);
-  void BadID1Click_do();
-  void Doublex1Click(QObject* sender = nullptr);
-  void Doublex1Click_do();
-  void InvalidID1Click(QObject* sender = nullptr);
-  void InvalidID1Click_do();
-  void UnRegisterID1Click(QObject* sender = nullptr);
-  void UnRegisterID1Click_do();
-  void excel1Click(QObject* sender = nullptr);
-  void Excel1Click_do();
-  void text1Click(QObject* sender = nullptr);
-  void Text1Click_do();
-  void DBF1Click(QObject* sender = nullptr);
-  void DBF1Click_do();
-  void ODBC1Click(QObject* sender = nullptr);
-  void ODBC1Click_do();
-  void ExportToXML1Click(QObject* sender = nullptr);
-  void ExportToXML1Click_do();
-  void ExportHTML1Click(QObject* sender = nullptr);
-  void ExportCustom1Click(QObject* sender = nullptr);
-  void ExportCustom1Click_do();
+  void ChooseScannedImageAndEnableExports();
+  void VerifyOutOfRange();
+  void ExportToWorkbook();
+  void ExportToText();
+  void ExportToDbf();
+  void ExportToOdbc();
+  void ExportToXml();
+  void ExportToCustomProgram();
   // Opens the table the last DBF export wrote (the table viewer beside the program, else
   // the desktop's program for it).
-  void DBF_Browse();
+  void OpenLastTableExport();
   // The DBF export and the exporter hand-off that the report window and the results side
   // use, done by the registration table.
   ReportTableExports ReportExports();
@@ -557,7 +523,7 @@ class MainWindow : public QMainWindow {
   QToolButton* SpeedVMR = nullptr;
   QAction* speedVmrAction_ = nullptr;
   QDialog* voltan_ = nullptr;
-  void ShowSpeedVMR() { speedVmrAction_->setVisible(true); }  // once shown, stays shown
+  void ShowAnchorSettingsButton() { speedVmrAction_->setVisible(true); }  // once shown, stays shown
   QMenu* PopupMenueXtract = nullptr;
   QAction* Extract2 = nullptr;
   QAction* ExtractLastScan1 = nullptr;
@@ -592,7 +558,6 @@ class MainWindow : public QMainWindow {
   QAction* EmptyAnswer1 = nullptr;
   QAction* MultipleAnwer1 = nullptr;
   QAction* SecondaryID1 = nullptr;
-  QAction* KoreksiKatalog = nullptr;
   QAction* ColorSource1 = nullptr;
   bool SavedAutoReExtract = false;
   // Whether the current template is a page of a multi-page set with several pages listed.

@@ -75,9 +75,9 @@ void MainWindow::BuildWidgets() {
   ExtractButton = new PopupToolButton("Extract_", "PopupMenueXtract", this);
   Extract_ = ExtractButton->Button();
   PopupMenueXtract = ExtractButton->Menu();
-  Extract2 = ExtractButton->AddItem("Extract2", "Extract", [this](QObject* s) { myExtract_Click(s); });
+  Extract2 = ExtractButton->AddItem("Extract2", "Extract", [this](QObject* s) { ExtractOrStop(s); });
   ExtractLastScan1 = ExtractButton->AddItem("ExtractLastScan1", "Extract Last Scanned",
-                                            [this](QObject* s) { ExtractLastScan1Click(s); });
+                                            [this](QObject* s) { ExtractLastScanned(s); });
   ExtractButton->Adopt("Extract2");
   BuildCommandButtons(bar, bar->addWidget(Extract_));
 
@@ -87,7 +87,7 @@ void MainWindow::BuildWidgets() {
   ComboBox1x->setMaxVisibleItems(24);
   ComboBox1x->setMinimumContentsLength(40);
   bar->addWidget(ComboBox1x);
-  connect(ComboBox1x, qOverload<int>(&QComboBox::activated), this, &MainWindow::ComboBox1xChange);
+  connect(ComboBox1x, qOverload<int>(&QComboBox::activated), this, &MainWindow::OpenRecentTemplate);
   UseAsDefault = new QCheckBox("Use As Default", this);
   UseAsDefault->setObjectName("UseAsDefault");
   bar->addWidget(UseAsDefault);
@@ -124,22 +124,22 @@ void MainWindow::BuildWidgets() {
   searchRow->addWidget(Edit1, 1);
   searchRow->addWidget(Search);
   listLayout->addLayout(searchRow);
-  connect(Search, &QPushButton::clicked, this, &MainWindow::SearchClick);
-  connect(Edit1, &QLineEdit::returnPressed, this, &MainWindow::SearchClick);
+  connect(Search, &QPushButton::clicked, this, &MainWindow::FindNextSheet);
+  connect(Edit1, &QLineEdit::returnPressed, this, &MainWindow::FindNextSheet);
   katalog1 = new QListWidget(Panel4xy);
   katalog1->setObjectName("katalog1");
   katalog1->setFont(QFont("Arial", 8));
   listLayout->addWidget(katalog1);
-  connect(katalog1, &QListWidget::currentRowChanged, this, [this](int) { katalog1Click(); });
+  connect(katalog1, &QListWidget::currentRowChanged, this, [this](int) { ShowSelectedSheet(true); });
   PopupKatalog = new QMenu(katalog1);
   d1 = PopupKatalog->addAction("Delete");
-  connect(d1, &QAction::triggered, this, &MainWindow::d1Click);
+  connect(d1, &QAction::triggered, this, &MainWindow::DeleteSelectedSheet);
   QMenu* multiple = PopupKatalog->addMenu("MultipleDelete");
   SetmultipleSelect1 = multiple->addAction("Set multiple Select");
   DeleteMultiple1 = multiple->addAction("Delete Multiple");
   DeleteMultiple1->setEnabled(false);
-  connect(SetmultipleSelect1, &QAction::triggered, this, &MainWindow::SetmultipleSelect1Click);
-  connect(DeleteMultiple1, &QAction::triggered, this, &MainWindow::DeleteMultiple1Click);
+  connect(SetmultipleSelect1, &QAction::triggered, this, &MainWindow::StartMultipleSelection);
+  connect(DeleteMultiple1, &QAction::triggered, this, &MainWindow::DeleteSelectedSheets);
   MovePageMultiple = PopupKatalog->addMenu("Move This Page To  ");
   MovePageMultipleItem = MovePageMultiple->menuAction();
   MovePageMultipleItem->setVisible(false);
@@ -162,8 +162,8 @@ void MainWindow::BuildWidgets() {
   buttons->addWidget(ReExtract);
   buttons->addWidget(Autosense);
   listLayout->addLayout(buttons);
-  connect(ReExtract, &QPushButton::clicked, this, &MainWindow::ReExtract1Click);
-  connect(Autosense, &QPushButton::clicked, this, &MainWindow::AutosenseClick);
+  connect(ReExtract, &QPushButton::clicked, this, &MainWindow::ReExtractSelectedSheet);
+  connect(Autosense, &QPushButton::clicked, this, &MainWindow::RunAutoSense);
   row->addWidget(Panel4xy, 1);
   ScrollBox1 = new QScrollArea(scan);
   ScrollBox1->setObjectName("ScrollBox1");
@@ -212,9 +212,9 @@ void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   Duplicate1 = file->addAction("Duplicate QVR");
   Duplicate1->setObjectName("Duplicate1");
-  connect(Duplicate1, &QAction::triggered, this, &MainWindow::Duplicate1Click);
+  connect(Duplicate1, &QAction::triggered, this, &MainWindow::DuplicateCurrentTemplate);
   QAction* close = file->addAction("Close");
-  connect(close, &QAction::triggered, this, &MainWindow::Close1Click);
+  connect(close, &QAction::triggered, this, &MainWindow::CloseTemplate);
   file->addSeparator();
   QAction* exit = file->addAction("E&xit");
   connect(exit, &QAction::triggered, this, [this] { QMainWindow::close(); });
@@ -222,11 +222,11 @@ void MainWindow::BuildMenus() {
   ExtractMenu = menuBar()->addMenu("&Extract");
   QMenu* extract = ExtractMenu;
   QAction* e = extract->addAction("Extract");
-  connect(e, &QAction::triggered, this, [this, e] { myExtract_Click(e); });
+  connect(e, &QAction::triggered, this, [this, e] { ExtractOrStop(e); });
   QAction* last = extract->addAction("Extract Last Scanned");
-  connect(last, &QAction::triggered, this, [this, last] { ExtractLastScan1Click(last); });
+  connect(last, &QAction::triggered, this, [this, last] { ExtractLastScanned(last); });
   QAction* re = extract->addAction("ReExtract");
-  connect(re, &QAction::triggered, this, &MainWindow::ReExtract1Click);
+  connect(re, &QAction::triggered, this, &MainWindow::ReExtractSelectedSheet);
 
   QMenu* results = menuBar()->addMenu("&Results");
   Final1 = results->addAction("Final");
@@ -248,9 +248,9 @@ void MainWindow::BuildMenus() {
   OptionsWindowHooks hooks;
   hooks.CurrentTemplatePath = [this] { return fs::path(state_.CurrentTemplatePath); };
   hooks.MarkerBox = [this] { return engine_.Model.MarkerBoxMode; };
-  hooks.ReExtract = [this] { ReExtract1Click(); };
+  hooks.ReExtract = [this] { ReExtractSelectedSheet(); };
   hooks.EditPostProcessScript = [this] { results_.EditScript(); };
-  hooks.DefaultTripleMarkers = [this] { default_tiga_serangkai(); };
+  hooks.DefaultTripleMarkers = [this] { PlaceDefaultMarkers(); };
   // Options that change how the open project is scored re-score it at once; each call
   // acts only on the page type it belongs to.
   hooks.ScoreWeightSum = [this] {
@@ -267,7 +267,7 @@ void MainWindow::BuildMenus() {
   };
   hooks.AutoSense = [this] {
     if (katalog1->count() == 0) return false;
-    AutosenseClick();
+    RunAutoSense();
     return true;
   };
   Sensor = new TSensorWindow(engine_.Sensor, hooks, this);
@@ -285,7 +285,7 @@ void MainWindow::BuildMenus() {
     QAction* a = option->addAction(caption);
     a->setObjectName(name);
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, a, apply] { OptionToggleClick(a, apply); });
+    connect(a, &QAction::triggered, this, [this, a, apply] { ApplyOptionToggle(a, apply); });
     return a;
   };
   AreaChecker1 = toggle("Area Checker", "AreaChecker1", true);
@@ -296,7 +296,7 @@ void MainWindow::BuildMenus() {
   MaximumAnswer1 = option->addAction("Maximum Answer");
   MaximumAnswer1->setObjectName("MaximumAnswer1");
   MaximumAnswer1->setVisible(false);
-  connect(MaximumAnswer1, &QAction::triggered, this, &MainWindow::MaximumAnswer1Click);
+  connect(MaximumAnswer1, &QAction::triggered, this, &MainWindow::EditItemLimit);
 
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
   BuildScanMenu();
@@ -344,7 +344,7 @@ void MainWindow::ConnectRegistration(QMenu* dataProcess) {
       return false;
     }
     const bool ok = runner_->ReExtractSheet(image, message);
-    ShowKatalog();
+    ShowSheetList();
     const int row = rowOfImage(image);
     if (row >= 0) {
       QSignalBlocker block(katalog1);

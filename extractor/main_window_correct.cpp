@@ -128,10 +128,10 @@ class CorrectionTools : public QObject {
       const int button = m->button() == Qt::LeftButton    ? 1
                          : m->button() == Qt::RightButton ? 2
                                                           : 3;
-      w_.Image1MouseDown(m->position().toPoint().x(), m->position().toPoint().y(), button);
+      w_.PagePressed(m->position().toPoint().x(), m->position().toPoint().y(), button);
     } else if (event->type() == QEvent::MouseMove) {
       auto* m = static_cast<QMouseEvent*>(event);
-      w_.Image1MouseMove(m->position().toPoint().x(), m->position().toPoint().y());
+      w_.PagePointerMoved(m->position().toPoint().x(), m->position().toPoint().y());
     }
     return QObject::eventFilter(watched, event);
   }
@@ -156,17 +156,17 @@ void MainWindow::BuildCorrectionTools(QMenu* option) {
   c->EditingEnable1 = option->addAction("Triple Marker && Stamp");
   c->EditingEnable1->setObjectName("EditingEnable1");
   c->EditingEnable1->setCheckable(true);
-  connect(c->EditingEnable1, &QAction::triggered, this, &MainWindow::EditingEnable1Click);
+  connect(c->EditingEnable1, &QAction::triggered, this, &MainWindow::ToggleCorrectionTools);
   QMenu* tools = menuBar()->addMenu("Reuse");
   c->Reuse1 = tools->menuAction();
   QAction* reuse = tools->addAction("Reuse");
   reuse->setObjectName("Reuse1");
-  connect(reuse, &QAction::triggered, this, &MainWindow::Reuse1Click);
+  connect(reuse, &QAction::triggered, this, &MainWindow::ReuseStamps);
   // For developers only, under the marker file "reuse" in the program folder.
   c->Reuse1->setVisible(MarkerFileExists("reuse"));
   c->Reverse1 = PopupKatalog->addAction("Reverse");
   c->Reverse1->setObjectName("Reverse1");
-  connect(c->Reverse1, &QAction::triggered, this, &MainWindow::Reverse1Click);
+  connect(c->Reverse1, &QAction::triggered, this, &MainWindow::TurnSheetUpsideDown);
 
   // The page view shows the page at its own size from its top-left corner, so a point of
   // the view is a point of the page.
@@ -179,7 +179,7 @@ void MainWindow::BuildCorrectionTools(QMenu* option) {
   c->ubluex = new MarkerShape("ubluex", Qt::cyan, true, Image1);
   for (MarkerShape* s : {c->uredx, c->ugreen, c->uYellow}) {
     s->hide();
-    s->RightPressed = [this] { uredDblClick(); };
+    s->RightPressed = [this] { ReadAgainWithMarkers(); };
   }
 
   c->Savechange = new QWidget(this);
@@ -194,8 +194,8 @@ void MainWindow::BuildCorrectionTools(QMenu* option) {
   row->addWidget(cancel);
   statusBar()->addPermanentWidget(c->Savechange);
   c->Savechange->hide();
-  connect(save, &QPushButton::clicked, this, &MainWindow::SaveChange1Click);
-  connect(cancel, &QPushButton::clicked, this, &MainWindow::CancelChange1Click);
+  connect(save, &QPushButton::clicked, this, &MainWindow::SaveStamps);
+  connect(cancel, &QPushButton::clicked, this, &MainWindow::DiscardStamps);
 
   BuildEntryOverlays();
 }
@@ -278,21 +278,21 @@ void MainWindow::FinishEntrySheet(EntryKind kind) {
     ShowMessage(Q(e.what()));
   }
   if (kind == EntryKind::Barcode && !ComboBox1x->currentText().isEmpty()) {
-    LoadKatalog(S(ComboBox1x->currentText()), false);
+    LoadSheetList(S(ComboBox1x->currentText()), false);
     results_.OpenProcessedData(S(ComboBox1x->currentText()), true, false);
   }
-  ShowKatalog();
+  ShowSheetList();
   const int next = RowAfterFinishing(row, katalog1->count());
   {
     QSignalBlocker block(katalog1);
     katalog1->setCurrentRow(next);
   }
-  katalog1Click();
+  ShowSelectedSheet(true);
 }
 
 // ---- Marker shapes ----
 
-void MainWindow::EditingEnable1Click() {
+void MainWindow::ToggleCorrectionTools() {
   if (!Correction) return;
   const bool on = Correction->EditingEnable1->isChecked();
   // Without the right the menu's check goes back and nothing changes.
@@ -329,7 +329,7 @@ QSize MainWindow::PageViewSize() const {
   return pm.isNull() ? QSize(0, 0) : pm.size();
 }
 
-void MainWindow::default_tiga_serangkai() {
+void MainWindow::PlaceDefaultMarkers() {
   if (!Correction) return;
   const QSize page = PageViewSize();
   const TPoint at[4] = {{70, 60}, {page.width(), 60}, {page.width(), page.height()},
@@ -345,14 +345,14 @@ void MainWindow::default_tiga_serangkai() {
   CurrentCorners = CornersFromMarkers(placed);
 }
 
-void MainWindow::getkoreksimarker(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const {
+void MainWindow::GetCorrectionMarkers(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const {
   tl = CorrectionMarkers[kRedTopLeft];
   tr = CorrectionMarkers[kGreenTopRight];
   br = CorrectionMarkers[kBlueBottomRight];
   bl = CorrectionMarkers[kYellowBottomLeft];
 }
 
-void MainWindow::setkoreksimarker() {
+void MainWindow::PlaceCorrectionMarkers() {
   if (!Correction) return;
   const Bitmap& last = engine_.Reading().LastPage();
   const QSize view = PageViewSize();
@@ -370,18 +370,18 @@ void MainWindow::setkoreksimarker() {
 
 void MainWindow::StoreLastCorners() { engine_.Reading().LastGoodCorners = CurrentCorners; }
 
-void MainWindow::LoadPukorLast() {
+void MainWindow::LoadLastGoodCorners() {
   const auto& last = engine_.Reading().LastGoodCorners;
   if (last) CurrentCorners = *last;
-  setkoreksimarker();
+  PlaceCorrectionMarkers();
 }
 
 void MainWindow::MarkerShapesRead(const SheetCorners& corners) {
   CurrentCorners = corners;
-  setkoreksimarker();
+  PlaceCorrectionMarkers();
 }
 
-void MainWindow::uredDblClick() {
+void MainWindow::ReadAgainWithMarkers() {
   if (!Correction || ReviewJumpBusy) return;
   const auto shapes = Correction->Shapes();
   {
@@ -391,7 +391,7 @@ void MainWindow::uredDblClick() {
     e.MarkersMoved = true;
     e.MarkerCorners = CornersFromMarkers(CorrectionMarkers);
     state_.ReExtractOrigin = "ureddblclick";
-    ReExtract1Click();
+    ReExtractSelectedSheet();
     state_.ReExtractOrigin = "?";
     // A re-read that never reached the page leaves nothing for the next sheet.
     e.MarkersMoved = false;
@@ -401,7 +401,7 @@ void MainWindow::uredDblClick() {
 
 // ---- Page view and stamps ----
 
-void MainWindow::Image1MouseDown(int x, int y, int button) {
+void MainWindow::PagePressed(int x, int y, int button) {
   if (!EditingToolsOn()) return;
   const QSize page = PageViewSize();
   if (page.isEmpty()) return;
@@ -419,7 +419,7 @@ void MainWindow::Image1MouseDown(int x, int y, int button) {
   }
 }
 
-void MainWindow::Image1MouseMove(int x, int y) {
+void MainWindow::PagePointerMoved(int x, int y) {
   SetStatus(1, QString("(%1,%2)").arg(x).arg(y));
 }
 
@@ -435,7 +435,7 @@ void MainWindow::PaintOnPageView(const std::vector<StampSquare>& squares) {
   Image1->setPixmap(pm);
 }
 
-void MainWindow::SaveChange1Click() {
+void MainWindow::SaveStamps() {
   if (!Correction) return;
   Correction->Savechange->hide();
   const int row = katalog1->currentRow() >= 0 ? katalog1->currentRow() : CurrentSheetIndex;
@@ -453,16 +453,16 @@ void MainWindow::SaveChange1Click() {
     return;
   }
   state_.ReExtractOrigin = "?";
-  ReExtract1Click();
-  ReExtract1Click();
+  ReExtractSelectedSheet();
+  ReExtractSelectedSheet();
 }
 
-void MainWindow::CancelChange1Click() {
+void MainWindow::DiscardStamps() {
   if (Correction) Correction->Savechange->hide();
-  katalog1Click();
+  ShowSelectedSheet(true);
 }
 
-void MainWindow::Reuse1Click() {
+void MainWindow::ReuseStamps() {
   if (!Correction) return;
   Stamps.Reuse();
   Correction->Savechange->show();
@@ -474,7 +474,7 @@ void MainWindow::SheetShownForCorrection() {
   if (Correction) Correction->Savechange->hide();
 }
 
-void MainWindow::Reverse1Click() {
+void MainWindow::TurnSheetUpsideDown() {
   const int row = katalog1->currentRow();
   const auto& lines = state_.Katalog.katalog1;
   if (row < 0 || row >= static_cast<int>(lines.size()) || state_.CurrentTemplatePath.empty())
@@ -520,19 +520,19 @@ void MainWindow::SheetReRead() {
       // A page that cannot be read keeps the picture on show.
     }
   }
-  marker_baris();
+  ShowRowLabels();
 }
 
-void MainWindow::marker_baris() {
+void MainWindow::ShowRowLabels() {
   SheetExtractor& e = engine_.Reading();
   const PageTransform t = e.LastPageTransform();
   auto toPage = [&t](int x, int y) { return TemplateToImage(t, x, y); };
   RowLabelsShown = RowLabels(engine_.Model, toPage, [&e](int a) { return e.FieldOrigin(a); });
   WriteOnPageView(RowLabelsShown, QFont("Times New Roman"), 9, Qt::red);
-  angka_kotak();
+  ShowBubbleLetters();
 }
 
-void MainWindow::angka_kotak() {
+void MainWindow::ShowBubbleLetters() {
   BubbleLettersShown.clear();
   if (!AreaChecker1 || !AreaChecker1->isChecked()) return;
   const PageTransform t = engine_.Reading().LastPageTransform();

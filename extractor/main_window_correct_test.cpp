@@ -134,7 +134,7 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
 
   // Read again, and after a restart.
   list->setCurrentRow(1);
-  w->ReExtract1Click();
+  w->ReExtractSelectedSheet();
   check();
   w.reset();
   ExtractorEngine again;
@@ -210,9 +210,9 @@ TEST_F(CorrectSample, DigitPadAloneWithoutANumberField) {
     return entry->Pad->ListBox1->row(
         entry->Pad->ListBox1->findItems(item, Qt::MatchExactly).value(0));
   };
-  entry->Pad->ListBox1Click(row("-"));
+  entry->Pad->TypeDigit(row("-"));
   EXPECT_EQ(entry->Edit1x->text().toStdString(), "");
-  entry->Pad->ListBox1Click(row("7"));
+  entry->Pad->TypeDigit(row("7"));
   EXPECT_EQ(entry->Edit1x->text().toStdString(), "7");
   num->trigger();
   EXPECT_TRUE(entry->Pad->isHidden());
@@ -226,7 +226,7 @@ TEST_F(CorrectSample, StampsGoIntoTheBatchPageAndTheSheetIsReadAgain) {
   auto* tools = w->findChild<QAction*>("EditingEnable1");
   ASSERT_TRUE(tools);
   // Off: a press paints nothing.
-  w->Image1MouseDown(300, 300, 1);
+  w->PagePressed(300, 300, 1);
   EXPECT_EQ(w->Stamps.Count, 0);
   tools->trigger();
   EXPECT_TRUE(w->EditingToolsOn());
@@ -236,10 +236,10 @@ TEST_F(CorrectSample, StampsGoIntoTheBatchPageAndTheSheetIsReadAgain) {
   EXPECT_TRUE(saved.Menu.EditingEnable1);
 
   auto* panel = w->findChild<QWidget*>("Savechange");
-  w->Image1MouseDown(200, 3, 1);  // on the image tags
+  w->PagePressed(200, 3, 1);  // on the image tags
   EXPECT_TRUE(panel->isHidden());
-  w->Image1MouseDown(300, 300, 1);
-  w->Image1MouseDown(340, 300, 2);
+  w->PagePressed(300, 300, 1);
+  w->PagePressed(340, 300, 2);
   EXPECT_FALSE(panel->isHidden());
   EXPECT_EQ(w->Stamps.Count, 2);
   ASSERT_TRUE(WriteLinesAtomic(folder / "unik" / "image001.tid", {"id=1", "idname=A"}));
@@ -253,11 +253,11 @@ TEST_F(CorrectSample, StampsGoIntoTheBatchPageAndTheSheetIsReadAgain) {
   EXPECT_FALSE(fs::exists(folder / "unik" / "image001.tid"));
   EXPECT_TRUE(messages.empty()) << messages.front();
   // The next stamp opens a new series; "Cancel" drops it.
-  w->Image1MouseDown(320, 320, 1);
+  w->PagePressed(320, 320, 1);
   EXPECT_EQ(w->Stamps.Count, 1);
   w->findChild<QPushButton*>("CancelChange1")->click();
   EXPECT_TRUE(panel->isHidden());
-  w->Reuse1Click();
+  w->ReuseStamps();
   EXPECT_EQ(w->Stamps.Count, 2);
 }
 
@@ -271,7 +271,7 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
   auto* blue = w->findChild<QWidget*>("ubluex");
   auto* yellow = w->findChild<QWidget*>("uYellow");
   ASSERT_TRUE(red && green && blue && yellow);
-  w->ReExtract1Click();
+  w->ReExtractSelectedSheet();
   EXPECT_EQ(red->pos(), QPoint(w->CurrentCorners.TL.x, w->CurrentCorners.TL.y));
   EXPECT_EQ(blue->pos(), QPoint(w->CurrentCorners.BR.x, w->CurrentCorners.BR.y));
   EXPECT_FALSE(w->RowLabelsShown.empty());
@@ -293,7 +293,7 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
                 .rfind("koreksi,10,20,500,22,12,698,505,700,s,", 0),
             0u);
   TPoint tl, tr, br, bl;
-  w->getkoreksimarker(tl, tr, br, bl);
+  w->GetCorrectionMarkers(tl, tr, br, bl);
   EXPECT_EQ(br, (TPoint{505, 700}));
   EXPECT_EQ(bl, (TPoint{12, 698}));
   EXPECT_EQ(yellow->pos(), QPoint(12, 698));
@@ -303,7 +303,7 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
   w->CurrentCorners = CornersFromMarkers({TPoint{1, 2}, TPoint{3, 4}, TPoint{5, 6}, TPoint{7, 8}});
   w->StoreLastCorners();
   w->CurrentCorners = SheetCorners{};
-  w->LoadPukorLast();
+  w->LoadLastGoodCorners();
   EXPECT_EQ(w->CurrentCorners.BL, (TPoint{7, 8}));
   EXPECT_EQ(w->CurrentCorners.BR, (TPoint{5, 6}));
   EXPECT_EQ(blue->pos(), QPoint(5, 6));

@@ -70,6 +70,8 @@ class RecordingResults : public ResultsServices {
     log.push_back("ExportGridXml " + grid.cells.at(0).at(0) + " " + path);
     return true;
   }
+  void SetMainWindowCommands(MainWindowCommands c) override { commands = std::move(c); }
+  MainWindowCommands commands;
   ResultGridData Grid(ResultGrid which) const override {
     ResultGridData g;
     g.cells = {{GridName(which)}};
@@ -233,16 +235,16 @@ TEST_F(ToolbarTest, EachExportAsksTheResultsSideWithItsPaths) {
 TEST_F(ToolbarTest, ScriptCallsAdoptOrNotAsTheyCome) {
   w_->State().CurrentTemplatePath = "/d/my exam.qvr";
   engine_.Sensor.customExport = "myexport";
-  // Without a sender the Export button takes the item over.
-  w_->text1Click();
+  // The script's text and workbook exports make the Export button take the item over.
+  results_.commands.ExportText();
   EXPECT_EQ(Button("EXPORT1")->text().toStdString(), "Export To Text");
   EXPECT_EQ(Hidden(Button("EXPORT1")), std::vector<std::string>{"text1"});
-  w_->excel1Click();
+  results_.commands.ExportExcel();
   EXPECT_EQ(Button("EXPORT1")->text().toStdString(), "Export To Excel");
   EXPECT_EQ(Hidden(Button("EXPORT1")), std::vector<std::string>{"excel1"});
-  // The _do routines run alone.
-  w_->ExportCustom1Click_do();
-  w_->ExportToXML1Click_do();
+  // Its custom and XML exports run their work alone.
+  results_.commands.ExportCustom();
+  results_.commands.ExportXml();
   EXPECT_EQ(Button("EXPORT1")->text().toStdString(), "Export To Excel");
   EXPECT_EQ(launched_, (std::vector<std::string>{"open /d/my exam/Full_katalog.txt",
                                                  "start myexport [/d/my exam/Full_katalog.txt]"}));
@@ -292,9 +294,9 @@ TEST_F(ToolbarTest, RegisterExamPagesPrintTheirGrids) {
 TEST_F(ToolbarTest, ExtractButtonFollowsTheSameRule) {
   QToolButton* extract = Button("Extract_");
   // A batch folder that is missing: each run only says so.
-  w_->history("/nonexistent/exam.qvr");
+  w_->AddToRecents("/nonexistent/exam.qvr");
   w_->findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
-  w_->ExtractLastScan1Click(nullptr);
+  w_->ExtractLastScanned(nullptr);
   EXPECT_EQ(extract->text().toStdString(), "Extract Last Scanned");
   EXPECT_EQ(Hidden(extract), std::vector<std::string>{"ExtractLastScan1"});
   EXPECT_TRUE(Button("EXPORT1")->isEnabled());

@@ -80,8 +80,8 @@ BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
   Panel4xy->show();
   BatchOutcome out = runner_->ExtractBatch(templatePath);
   if (out.Result == BatchOutcome::OmrForm) OmrFormFound(templatePath);
-  history(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
-  ShowKatalog();
+  AddToRecents(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
+  ShowSheetList();
   if (out.CatalogueBuilt) {
     Daftarjelek->UpdateTabs();
     Double1->CheckDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth,
@@ -93,7 +93,7 @@ BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
   return out;
 }
 
-void MainWindow::myExtract_Click(QObject* sender) {
+void MainWindow::ExtractOrStop(QObject* sender) {
   // A stop click only stops the walk; the batch that runs finishes on its own.
   if (runner_->Running()) {
     runner_->RequestStop();
@@ -104,26 +104,26 @@ void MainWindow::myExtract_Click(QObject* sender) {
   if (ParallelRunning()) return;
   AdoptPopupItem(*ExtractButton, "Extract2", sender);
   if (PageNumberView) PageNumberView->ClearEntries();
-  Extract_Click_do();
+  ExtractChosenTemplate();
   results_.RunPostProcessing();
   RefreshPageView();
 }
 
-void MainWindow::ExtractLastScan1Click(QObject* sender) {
+void MainWindow::ExtractLastScanned(QObject* sender) {
   // While a batch runs the big button is its stop request, whatever it stands for.
   if (runner_->Running()) {
-    if (SourceOf(sender) == ClickSource::ToolButton) myExtract_Click(Extract_);
+    if (SourceOf(sender) == ClickSource::ToolButton) ExtractOrStop(Extract_);
     return;
   }
   if (ParallelRunning()) return;
   AdoptPopupItem(*ExtractButton, "ExtractLastScan1", sender);
   state_.AppendMode = true;
-  Extract_Click_do();
+  ExtractChosenTemplate();
   state_.AppendMode = false;
   EnableResultButtons();
 }
 
-void MainWindow::ReExtract1Click() {
+void MainWindow::ReExtractSelectedSheet() {
   if (runner_->Running() || ParallelRunning()) return;
   if (!Tpass.HasRight("Extract")) return;
   int row = katalog1->currentRow();
@@ -142,7 +142,7 @@ void MainWindow::ReExtract1Click() {
   if (ok) KeepReadMarks(fs::path(name));
   ReExtract->setEnabled(true);
   katalog1->setEnabled(true);
-  ShowKatalog();
+  ShowSheetList();
   const int again = state_.Katalog.FindRowByImage(name);
   {
     QSignalBlocker block(katalog1);
@@ -154,14 +154,14 @@ void MainWindow::ReExtract1Click() {
   if (state_.MultiPageMode) ShowRecognisedPage();
 }
 
-void MainWindow::AutosenseClick() {
+void MainWindow::RunAutoSense() {
   if (runner_->Running() || ParallelRunning()) return;
   if (katalog1->currentRow() < 0 && katalog1->count() > 0) katalog1->setCurrentRow(0);
   AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
                   [this](int v) {
                     engine_.Sensor.TrackBar1 = v;
                     engine_.Sensor.UpdateSensitivity();
-                    ReExtract1Click();
+                    ReExtractSelectedSheet();
                     const int r = katalog1->currentRow();
                     return r >= 0 && r < static_cast<int>(state_.Katalog.katalog1.size())
                                ? state_.Katalog.katalog1[r]
@@ -175,7 +175,7 @@ void MainWindow::SelectSheet(int index) {
   Panel4xy->show();
 }
 
-void MainWindow::ShowKatalog() {
+void MainWindow::ShowSheetList() {
   QSignalBlocker block(katalog1);
   katalog1->clear();
   for (const auto& line : state_.Katalog.katalog1) katalog1->addItem(Q(line));
@@ -190,7 +190,7 @@ void MainWindow::SheetListLine(const std::string& imageName, const std::string& 
   if (static_cast<int>(state_.Katalog.katalog1.size()) != before + 1 || row != before ||
       katalog1->count() != before) {
     // A replaced row or list, or a view that no longer matches: show the list again.
-    ShowKatalog();
+    ShowSheetList();
   } else {
     katalog1->addItem(Q(katalogLine));
   }

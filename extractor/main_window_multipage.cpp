@@ -46,19 +46,19 @@ void MainWindow::BuildPageView() {
   PageViewDock->setWidget(PageNumberView);
   addDockWidget(Qt::LeftDockWidgetArea, PageViewDock);
   PageViewDock->hide();
-  PageNumberView->clbaClick = [this] { clbaClick(); };
-  PageNumberView->Mover1Click = [this] { Mover1Click(); };
-  PageNumberView->join1Click = [this](bool run) { join1Click(run); };
+  PageNumberView->PageChosen = [this] { OpenChosenPage(); };
+  PageNumberView->MoveRequested = [this] { MoveSheetToPage(); };
+  PageNumberView->JoinRequested = [this](bool run) { ShowJoinById(run); };
   AutoJoin = new JoinByIdWindow(this);
   AutoJoin->hide();
   AutoJoin->Jump = [this](const JoinJump& jump) {
     // The page first (the sheet list then holds that page's sheets), then its sheet.
     if (!PageNumberView->SelectPage(jump.Page)) return;
-    clbaClick();
+    OpenChosenPage();
     JumpToId(jump.Id);
   };
-  AutoJoin->MenuItem1Click = [this] { PrintJoin(); };
-  AutoJoin->MenuItem2Click = [this] { SendJoinToWorkbook(); };
+  AutoJoin->PrintRequested = [this] { PrintJoin(); };
+  AutoJoin->WorkbookRequested = [this] { SendJoinToWorkbook(); };
 }
 
 void MainWindow::ClearPageResults(const std::string& templatePath) {
@@ -93,7 +93,7 @@ void MainWindow::RefreshPageView() {
   PageNumberView->SelectPage(PageNumberView->CurrentPage);
 }
 
-void MainWindow::clbaClick() {
+void MainWindow::OpenChosenPage() {
   const std::string entry = PageNumberView->SelectedEntry();
   if (entry.empty()) return;
   const std::string page = PageOfEntry(entry);
@@ -108,11 +108,11 @@ void MainWindow::clbaClick() {
   }
   state_.Katalog.katalog1.clear();
   state_.Katalog.FullKatalog.clear();
-  ShowKatalog();
+  ShowSheetList();
   PageNumberView->CurrentTemplate = path.string();
   PageNumberView->CurrentPage = page;
-  history(path.string());
-  ComboBox1xChange(ComboBox1x->currentIndex());
+  AddToRecents(path.string());
+  OpenRecentTemplate(ComboBox1x->currentIndex());
   katalog1->setEnabled(true);
   PageNumberView->Mover1->setEnabled(false);
 }
@@ -128,7 +128,7 @@ void MainWindow::ShowRecognisedPage() {
   ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
-void MainWindow::Mover1Click() {
+void MainWindow::MoveSheetToPage() {
   const std::string page = Trim(S(PageNumberView->Edit3->text()));
   if (page.empty()) return;
   MovingPage(page);
@@ -137,7 +137,7 @@ void MainWindow::Mover1Click() {
   RefreshPageView();
 }
 
-void MainWindow::join1Click(bool runJoin) {
+void MainWindow::ShowJoinById(bool runJoin) {
   if (!PageNumberView) return;
   if (runJoin) {
     AutoJoin->ShowTable(JoinById(PageNumberView->CurrentTemplate, PageNumberView->Entries(),

@@ -154,12 +154,12 @@ struct Window {
   }
   // The Extract command on a template, as with "Use As Default".
   void Extract(const fs::path& tpl, bool lastScanned = false) {
-    w.history(tpl.string());
+    w.AddToRecents(tpl.string());
     w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
     if (lastScanned) {
-      w.ExtractLastScan1Click(nullptr);
+      w.ExtractLastScanned(nullptr);
     } else {
-      w.myExtract_Click(nullptr);
+      w.ExtractOrStop(nullptr);
     }
   }
   MultiPageView& View() { return *w.PageNumberView; }
@@ -172,7 +172,7 @@ struct Window {
   }
   void GoToPage(const std::string& page) {
     View().clba->setCurrentRow(RowOfEntry(page));
-    w.clbaClick();
+    w.OpenChosenPage();
   }
   QListWidget& Sheets() { return *w.findChild<QListWidget*>("katalog1"); }
   int RowOfImage(const std::string& image) { return w.State().Katalog.FindRowByImage(image); }
@@ -206,7 +206,7 @@ TEST_F(DrawnSetTest, TheWindowExtractsTheSetAndShowsItsPages) {
   EXPECT_EQ(win.w.State().Katalog.katalog1.size(), 2u);
 
   // The inverting check box leaves page 0 alone.
-  win.View().CheckBox1Click();
+  win.View().InvertChecks();
   const auto entries = win.View().Entries();
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_FALSE(entries[0].Checked);
@@ -242,12 +242,12 @@ TEST_F(DrawnSetTest, ASheetMovedByHandIsOfferedBackAfterItsReRead) {
   row = win.RowOfImage("image003.gif");
   ASSERT_GE(row, 0);
   win.Sheets().setCurrentRow(row);
-  win.w.ReExtract1Click();
+  win.w.ReExtractSelectedSheet();
   // Read again with page 2's template, it stays on page 2 and its code offers page 3.
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=3", "3=1"}));
   EXPECT_EQ(win.View().Edit3->text().toStdString(), "3");
   EXPECT_TRUE(win.View().Mover1->isEnabled());
-  win.w.Mover1Click();
+  win.w.MoveSheetToPage();
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
   EXPECT_TRUE(win.View().Edit3->text().isEmpty());
   EXPECT_FALSE(win.View().Mover1->isEnabled());
@@ -257,11 +257,11 @@ TEST_F(DrawnSetTest, ASheetMovedByHandIsOfferedBackAfterItsReRead) {
   row = win.RowOfImage("image002.gif");
   ASSERT_GE(row, 0);
   win.Sheets().setCurrentRow(row);
-  win.w.ReExtract1Click();
+  win.w.ReExtractSelectedSheet();
   EXPECT_EQ(win.View().Edit3->text().toStdString(), "2");
   EXPECT_FALSE(win.View().Mover1->isEnabled());
   win.View().Edit3->clear();
-  win.w.Mover1Click();
+  win.w.MoveSheetToPage();
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
 }
 
@@ -291,7 +291,7 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
   win.Extract(Page(1));
   win.View().SetChecked(win.RowOfEntry("1"), true);
   win.View().SetChecked(win.RowOfEntry("3"), true);
-  win.w.join1Click(true);
+  win.w.ShowJoinById(true);
   ASSERT_TRUE(win.w.AutoJoin->isVisible());
   const JoinTable& t = win.w.AutoJoin->Table();
   EXPECT_EQ(t.Cells[0], (Lines{"", "1", "-", "", "3", "-", ""}));
@@ -314,13 +314,13 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
   EXPECT_EQ(win.results.Exported, t.Cells);
 
   // A press on student 2's ID in page 3's block shows that sheet of page 3.
-  win.w.AutoJoin->sgMouseDown(3, 4);
+  win.w.AutoJoin->GridPressed(3, 4);
   EXPECT_EQ(win.w.State().CurrentTemplatePath, Page(3).string());
   const int row = win.Sheets().currentRow();
   ASSERT_GE(row, 0);
   EXPECT_EQ(win.w.State().Katalog.katalog1[row].substr(0, 4), "2002");
   // The split button's right part shows the last join again.
-  win.w.join1Click(false);
+  win.w.ShowJoinById(false);
   EXPECT_TRUE(win.w.AutoJoin->isVisible());
   EXPECT_EQ(win.w.AutoJoin->Table().Cells, t.Cells);
 }

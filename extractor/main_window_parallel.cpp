@@ -41,14 +41,14 @@ const char* kParallelCaption = "Extract Parallel";
 
 void MainWindow::BuildParallelControls(QToolBar* bar) {
   TheThread = new ParallelMaster(engine_.Sensor, this);
-  TheThread->FormCreate();
+  TheThread->ReadProgramAndDelay();
   TheThread->StatusText = [this](const std::string& text) { SetStatus(4, Q(text)); };
   TheThread->WatchEnded = [this](int ticks) {
     Counter.Caption = std::to_string(ticks);
     RefreshCounter();
   };
   ExtractParallel = ExtractButton->AddItem("ExtractParallel", kParallelCaption,
-                                           [this](QObject* sender) { ExtractParallelClick(sender); });
+                                           [this](QObject* sender) { ExtractInParallel(sender); });
   if (bar) {
     ExtractParalel = new QToolButton(this);
     ExtractParalel->setObjectName("ExtractParalel");
@@ -60,20 +60,20 @@ void MainWindow::BuildParallelControls(QToolBar* bar) {
       if (bar->widgetForAction(actions[i]) == Extract_) next = actions.value(i + 1);
     bar->insertWidget(next, ExtractParalel);
     connect(ExtractParalel, &QToolButton::clicked, this,
-            [this] { ExtractParallelClick(ExtractParalel); });
+            [this] { ExtractInParallel(ExtractParalel); });
   }
   if (ExtractMenu) {
     QAction* item = ExtractMenu->addAction(kParallelCaption);
-    connect(item, &QAction::triggered, this, [this, item] { ExtractParallelClick(item); });
+    connect(item, &QAction::triggered, this, [this, item] { ExtractInParallel(item); });
   }
 }
 
 bool MainWindow::ParallelRunning() const { return parallelBusy_; }
 
-void MainWindow::ExtractParallelClick(QObject* sender) {
+void MainWindow::ExtractInParallel(QObject* sender) {
   // Clicked in the popup (not on a tool button), the item becomes the big button's command.
   if (!runner_->Running()) AdoptPopupItem(*ExtractButton, "ExtractParallel", sender);
-  ExtractParallelClick_do();
+  StartParallelBatch();
 }
 
 void MainWindow::SetParallelRunning(bool running) {
@@ -96,7 +96,7 @@ void MainWindow::SetParallelRunning(bool running) {
   }
 }
 
-void MainWindow::ExtractParallelClick_do() {
+void MainWindow::StartParallelBatch() {
   if (ParallelRunning()) return;
   if (!Tpass.HasRight("Extract")) return;
   state_.ExtractRunning = true;
@@ -130,7 +130,7 @@ void MainWindow::ExtractParallelClick_do() {
   }
   openDialogFileName_ = tpl;
   state_.CurrentTemplatePath = tpl;
-  history(tpl);
+  AddToRecents(tpl);
   engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
   ResetEditModes();

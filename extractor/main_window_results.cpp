@@ -40,14 +40,20 @@ void MainWindow::ConnectResultsCommands() {
     if (registration_->RegisterExam) registration_->RegisterExam->hide();
     if (registration_->Databis) registration_->Databis->hide();
   };
-  c.KoreksiKatalog = [this] { KoreksiKatalogClick(); };
+  c.VerifyFullCatalogue = [this] { ShowFullCatalogueGrid(); };
   // The script's exports: text and workbook as code without sender (the Export button
   // takes them over), the other three through their work alone.
-  c.ExportText = [this] { text1Click(nullptr); };
-  c.ExportExcel = [this] { excel1Click(nullptr); };
-  c.ExportDbf = [this] { DBF1Click_do(); };
-  c.ExportXml = [this] { ExportToXML1Click_do(); };
-  c.ExportCustom = [this] { ExportCustom1Click_do(); };
+  c.ExportText = [this] {
+    AdoptPopupItem(*ExportButton, "text1", nullptr);
+    ExportToText();
+  };
+  c.ExportExcel = [this] {
+    AdoptPopupItem(*ExportButton, "excel1", nullptr);
+    ExportToWorkbook();
+  };
+  c.ExportDbf = [this] { ExportToDbf(); };
+  c.ExportXml = [this] { ExportToXml(); };
+  c.ExportCustom = [this] { ExportToCustomProgram(); };
   c.ShowKcodeList = [this](const std::vector<std::string>& keys) {
     Daftarjelek->ShowKcode(keys);
     UpdateReviewPanel();

@@ -53,6 +53,14 @@ bool AskYesNo(MainWindow* w, const std::function<bool(const std::string&)>& sink
   return QMessageBox::question(w, QApplication::applicationName(), Q(question),
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
+
+void ClearSetting(MainWindow& w, QListWidget* list, const std::string& tpl,
+                  const std::vector<std::string>& lines, bool forCorrection) {
+  const int row = list->currentRow();
+  if (row < 0 || row >= static_cast<int>(lines.size()) || tpl.empty()) return;
+  std::string message;
+  if (!ClearSheetSetting(tpl, lines[row], forCorrection, message)) w.ShowMessage(Q(message));
+}
 }  // namespace
 
 void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
@@ -62,24 +70,24 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
   Openimage0->setObjectName("Openimage0");
   Openimage0->setText("Open Scanned Image");
   ToolBar3->addWidget(Openimage0);
-  connect(Openimage0, &QToolButton::clicked, this, &MainWindow::Openimage0Click);
+  connect(Openimage0, &QToolButton::clicked, this, &MainWindow::ChooseScannedImage);
   ShowChecked1 = new QToolButton(this);
   ShowChecked1->setObjectName("ShowChecked1");
   ShowChecked1->setText("Checked");
   ShowChecked1->setCheckable(true);
   ToolBar3->addWidget(ShowChecked1);
   // A toggle shows the same sheet again with the other picture.
-  connect(ShowChecked1, &QToolButton::toggled, this, [this] { katalog1Click(); });
+  connect(ShowChecked1, &QToolButton::toggled, this, [this] { ShowSelectedSheet(true); });
 
   Open1 = new QAction("Open Scanned Image", this);
   Open1->setObjectName("Open1");
   file->insertAction(file->actions().value(0), Open1);
-  connect(Open1, &QAction::triggered, this, &MainWindow::Openimage0Click);
+  connect(Open1, &QAction::triggered, this, &MainWindow::ChooseScannedImage);
   Duplicate1->setEnabled(false);
   hapus1 = file->addAction("hapus");
   hapus1->setObjectName("hapus1");
   hapus1->setVisible(MarkerFileExists("ngipi"));
-  connect(hapus1, &QAction::triggered, this, &MainWindow::hapus1Click);
+  connect(hapus1, &QAction::triggered, this, &MainWindow::DeleteAllSheets);
 
   for (QAction* a : option->actions())
     if (a->text() == "Color Source ...") ColorSource1 = a;
@@ -90,7 +98,7 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
     a->setCheckable(true);
     a->setEnabled(enabled);
     // Checked on click, so the new state applies to the sheet on show at once.
-    connect(a, &QAction::triggered, this, [this] { katalog1Click(); });
+    connect(a, &QAction::triggered, this, [this] { ShowSelectedSheet(true); });
     return a;
   };
   EditableID = mode("Editable ID", "EditableID", true);
@@ -101,30 +109,34 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
   SecondaryID1->setObjectName("SecondaryID1");
   SecondaryID1->setCheckable(true);
   SecondaryID1->setChecked(true);
-  connect(SecondaryID1, &QAction::triggered, this, &MainWindow::SecondaryID1Click);
+  connect(SecondaryID1, &QAction::triggered, this, &MainWindow::ToggleSecondaryIdColumn);
   SecondaryID = std::make_unique<SecondaryIdSetting>();
 
   QMenu* review = menuBar()->addMenu("Re&view");
   Doubletes = review->addAction("Double?");
   Doubletes->setObjectName("Doubletes");
-  connect(Doubletes, &QAction::triggered, this, &MainWindow::DoubletesClick);
+  connect(Doubletes, &QAction::triggered, this, &MainWindow::ShowDoubleIds);
   EmptyAnswer1 = review->addAction("EA");
   EmptyAnswer1->setObjectName("EmptyAnswer1");
-  connect(EmptyAnswer1, &QAction::triggered, this, &MainWindow::EmptyAnswer1Click);
+  connect(EmptyAnswer1, &QAction::triggered, this, &MainWindow::RefreshEmptyAnswerList);
   MultipleAnwer1 = review->addAction("MA");
   MultipleAnwer1->setObjectName("MultipleAnwer1");
-  connect(MultipleAnwer1, &QAction::triggered, this, &MainWindow::MultipleAnwer1Click);
+  connect(MultipleAnwer1, &QAction::triggered, this, &MainWindow::RefreshMultipleAnswerList);
 
   QMenu* clear = new QMenu("Clear Setting", PopupKatalog);
   PopupKatalog->insertMenu(MovePageMultipleItem, clear);
   QAction* reference = clear->addAction("For Reference");
   reference->setObjectName("Clearsetting1");
-  connect(reference, &QAction::triggered, this, &MainWindow::Clearsetting1Click);
+  connect(reference, &QAction::triggered, this, [this] {
+    ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, false);
+  });
   QAction* correction = clear->addAction("For Correction");
   correction->setObjectName("ClearSettingReference1");
-  connect(correction, &QAction::triggered, this, &MainWindow::ClearSettingReference1Click);
+  connect(correction, &QAction::triggered, this, [this] {
+    ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, true);
+  });
 
-  connect(pc1, &QTabWidget::currentChanged, this, &MainWindow::pc1Change);
+  connect(pc1, &QTabWidget::currentChanged, this, &MainWindow::FollowPageTab);
   // The review window's "x" takes the whole panel away; the other two close alone.
   Daftarjelek->Closed = [this] { PanelBadStatusx->hide(); };
   boxError->Closed = [this] { UpdateReviewPanel(); };
@@ -134,7 +146,7 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
   };
 }
 
-void MainWindow::LoadKatalog(const std::string& templatePath, bool loadOptions) {
+void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions) {
   if (commandLine_.IsWorker) return;
   if (loadOptions) {
     engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
@@ -148,7 +160,7 @@ void MainWindow::LoadKatalog(const std::string& templatePath, bool loadOptions) 
   state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
   state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
   if (kat) Panel4xy->show();
-  ShowKatalog();
+  ShowSheetList();
 }
 
 void MainWindow::OpenForReview(const std::string& templatePath) {
@@ -161,14 +173,14 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   state_.MultiPageMode = IsMultiPageFolder(templatePath);
   engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
-  history(templatePath);
+  AddToRecents(templatePath);
   // The template model: the picture bits, the ID width and the edit modes it allows.
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
-    if (engine_.Sensor.BoxTracer1) ShowSpeedVMR();
+    if (engine_.Sensor.BoxTracer1) ShowAnchorSettingsButton();
     if (engine_.Model.HasSecondaryId) SecondaryID->SetYes(true);
   }
-  LoadKatalog(templatePath, false);
+  LoadSheetList(templatePath, false);
   PanelCombo1->setText(Q(" " + templatePath));
   PanelScannedx->hide();
   ScrollBox1->show();
@@ -178,14 +190,14 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
       QSignalBlocker block(katalog1);
       katalog1->setCurrentRow(0);
     }
-    katalog1Click();
+    ShowSelectedSheet(true);
   }
   Daftarjelek->LoadLists(templatePath);
   UpdateReviewPanel();
   Panel4xy->show();
   EnableResultButtons();
   engine_.Sensor.UpdateColorSourceTab(templatePath);
-  Kcode_enabler();
+  CheckAnswerCodes();
   RefreshPageView();
 }
 
@@ -197,7 +209,7 @@ void MainWindow::FollowTemplateFields() {
   if (SecondaryID1) SecondaryID1->setEnabled(ui.SecondaryIdEnabled);
 }
 
-void MainWindow::Openimage0Click() {
+void MainWindow::ChooseScannedImage() {
   std::string path;
   if (OpenFileSink) {
     path = OpenFileSink("Open Scanned Image");
@@ -225,15 +237,15 @@ void MainWindow::OpenScannedImage(const std::string& path) {
   engine_.LoadMultipleTemplates(tpl.parent_path());
   EnableMultiPageList(path);
   QCoreApplication::processEvents();
-  EmptyAnswer1Click();
+  RefreshEmptyAnswerList();
   Daftarjelek->UpdateTabs();
   UpdateReviewPanel();
-  Kcode_enabler();
+  CheckAnswerCodes();
   HideJoinWindow();
   results_.ShowWindow(ResultsWindow::TAutoGroup, false);
 }
 
-void MainWindow::Kcode_enabler() {
+void MainWindow::CheckAnswerCodes() {
   if (state_.CurrentTemplatePath.empty()) return;
   const KcodeState k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodeList);
   AnswerCodeList = k.answerCodeList;
@@ -265,11 +277,11 @@ void MainWindow::ShowDataTab() {
   dataTabShownByCommand_ = false;
 }
 
-void MainWindow::pc1Change(int index) {
+void MainWindow::FollowPageTab(int index) {
   if (state_.CurrentTemplatePath.empty() || SheetShowBusy || runner_->Running()) return;
   if (index == 0) {
     Edit1->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
-    SearchClick();
+    FindNextSheet();
   } else if (index == 1 && !dataTabShownByCommand_ && !ComboBox1x->currentText().isEmpty()) {
     results_.ShowDataWindow();
     results_.OpenProcessedData(S(ComboBox1x->currentText()), true, true);
@@ -291,7 +303,7 @@ std::string MainWindow::ReviewTemplate() const {
                                             : state_.CurrentTemplatePath;
 }
 
-void MainWindow::EmptyAnswer1Click() {
+void MainWindow::RefreshEmptyAnswerList() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
   state_.Katalog.Lists.EAx = results_.QueueEmptyAnswerImages();
@@ -301,7 +313,7 @@ void MainWindow::EmptyAnswer1Click() {
   pc1->setCurrentIndex(0);
 }
 
-void MainWindow::MultipleAnwer1Click() {
+void MainWindow::RefreshMultipleAnswerList() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
   if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
@@ -315,7 +327,7 @@ KatalogHooks MainWindow::CompileHooks() {
   hooks.EmptyAnswer = [this] {
     const int ma = Daftarjelek->MA->currentRow();
     const int ea = Daftarjelek->EAx->currentRow();
-    EmptyAnswer1Click();
+    RefreshEmptyAnswerList();
     Daftarjelek->MarkVisited();
     Daftarjelek->MA->setCurrentRow(ma);
     Daftarjelek->EAx->setCurrentRow(ea);
@@ -334,7 +346,7 @@ void MainWindow::UpdateReviewPanel() {
                               boxError->isVisibleTo(PanelBadStatusx));
 }
 
-void MainWindow::SecondaryID1Click() {
+void MainWindow::ToggleSecondaryIdColumn() {
   SecondaryID->SetYes(SecondaryID1->isChecked());
   const ResultGridData sgid = results_.Grid(ResultGrid::sgid);
   const bool dotted = sgid.RowCount() > 2 && sgid.cells[2].size() > 2 &&
@@ -350,7 +362,7 @@ void MainWindow::VerifyValueRead(const std::string& imagePath, const std::vector
 
 void MainWindow::SetDuplicateEnabled(bool on) { Duplicate1->setEnabled(on); }
 
-void MainWindow::hapus1Click() {
+void MainWindow::DeleteAllSheets() {
   const int count = katalog1->count();
   if (count == 0) return;
   if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(count))) return;
@@ -362,33 +374,12 @@ void MainWindow::hapus1Click() {
     ShowMessage(Q(message));
   katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
   DeleteMultiple1->setEnabled(false);
-  ShowKatalog();
+  ShowSheetList();
 }
 
-namespace {
-void ClearSetting(MainWindow& w, QListWidget* list, const std::string& tpl,
-                  const std::vector<std::string>& lines, bool forCorrection) {
-  const int row = list->currentRow();
-  if (row < 0 || row >= static_cast<int>(lines.size()) || tpl.empty()) return;
-  std::string message;
-  if (!ClearSheetSetting(tpl, lines[row], forCorrection, message)) w.ShowMessage(Q(message));
-}
-}  // namespace
-
-void MainWindow::Clearsetting1Click() {
-  ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, false);
-}
-
-void MainWindow::ClearSettingReference1Click() {
-  ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, true);
-}
-
-void MainWindow::KoreksiKatalogClick() {
-  if (!state_.CurrentTemplatePath.empty()) ShowFullCatalogueGrid(state_.CurrentTemplatePath);
-}
-
-void MainWindow::ShowFullCatalogueGrid(const std::string& templatePath) {
-  results_.ShowFullCatalogue(FullCatalogueGrid(templatePath));
+void MainWindow::ShowFullCatalogueGrid() {
+  if (state_.CurrentTemplatePath.empty()) return;
+  results_.ShowFullCatalogue(FullCatalogueGrid(state_.CurrentTemplatePath));
 }
 
 
@@ -411,8 +402,6 @@ void MainWindow::PlaceCounter() {
   Cacah->move(right - Cacah->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
 }
 
-void MainWindow::katalog1Click() { ShowSelectedSheet(true); }
-
 void MainWindow::ShowSelectedSheet(bool readAgain) {
   if (commandLine_.IsWorker) return;
   CurrentSheetIndex = katalog1->currentRow();
@@ -434,7 +423,7 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
         const bool entryMode = TextEditing1->isChecked() || EditableID->isChecked() ||
                                EditableBarcode->isChecked();
         RegisterShownSheet(SheetPicturePath(tpl, image, false, false));
-        lihatimage(SheetPicturePath(tpl, image, checked, entryMode).string(),
+        ShowPagePicture(SheetPicturePath(tpl, image, checked, entryMode).string(),
                    !checked && !entryMode);
         // The checked copy carries no entries: the overlays stay as they are.
         if (!checked) {
@@ -456,10 +445,10 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
   }
   katalog1->setEnabled(true);
   if (readAgain && ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
-    ReExtract1Click();
+    ReExtractSelectedSheet();
 }
 
-void MainWindow::lihatimage(const std::string& path, bool withReadMarks) {
+void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
   if (!fs::exists(path)) {
     ShowMessage(Q(path + "  Not Found"));
     return;
@@ -486,7 +475,7 @@ void MainWindow::lihatimage(const std::string& path, bool withReadMarks) {
   SetStatus(0, Q(path));
 }
 
-void MainWindow::SearchClick() {
+void MainWindow::FindNextSheet() {
   // Cleared however the search ends, so a failed search cannot block later review clicks.
   struct Clear {
     bool& flag;
@@ -499,7 +488,7 @@ void MainWindow::SearchClick() {
     QSignalBlocker block(katalog1);
     katalog1->setCurrentRow(row);
   }
-  katalog1Click();
+  ShowSelectedSheet(true);
 }
 
 void MainWindow::JumpToReviewKey(const std::string& key) {
@@ -513,10 +502,10 @@ void MainWindow::JumpToReviewKey(const std::string& key) {
     QSignalBlocker block(katalog1);
     katalog1->setCurrentRow(row);
   }
-  katalog1Click();
+  ShowSelectedSheet(true);
 }
 
-void MainWindow::DoubletesClick() {
+void MainWindow::ShowDoubleIds() {
   Double1->FindDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth);
   // Shown also when no ID occurs twice, so the operator sees the check ran.
   Double1->show();
@@ -531,11 +520,11 @@ void MainWindow::JumpToId(const std::string& id) {
     QSignalBlocker block(katalog1);
     katalog1->setCurrentRow(row);
   }
-  katalog1Click();
+  ShowSelectedSheet(true);
 }
 
 
-void MainWindow::d1Click() {
+void MainWindow::DeleteSelectedSheet() {
   if (katalog1->selectionMode() != QAbstractItemView::SingleSelection) {
     katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
     DeleteMultiple1->setEnabled(false);
@@ -548,17 +537,17 @@ void MainWindow::d1Click() {
   if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, {row}, message) &&
       !message.empty())
     ShowMessage(Q(message));
-  ShowKatalog();
+  ShowSheetList();
 }
 
-void MainWindow::SetmultipleSelect1Click() {
+void MainWindow::StartMultipleSelection() {
   katalog1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   DeleteMultiple1->setEnabled(true);
   SavedAutoReExtract = ClickAutoReeXtract1->isChecked();
   ClickAutoReeXtract1->setChecked(false);
 }
 
-void MainWindow::DeleteMultiple1Click() {
+void MainWindow::DeleteSelectedSheets() {
   std::vector<int> rows;
   for (QListWidgetItem* item : katalog1->selectedItems()) rows.push_back(katalog1->row(item));
   if (rows.empty()) return;
@@ -571,7 +560,7 @@ void MainWindow::DeleteMultiple1Click() {
   katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
   DeleteMultiple1->setEnabled(false);
   ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
-  ShowKatalog();
+  ShowSheetList();
 }
 
 void MainWindow::MovingPage(const std::string& page) {
@@ -583,7 +572,7 @@ void MainWindow::MovingPage(const std::string& page) {
     return;
   }
   Image1->hide();
-  ShowKatalog();
+  ShowSheetList();
   RefreshPageView();
 }
 
@@ -615,7 +604,7 @@ void MainWindow::HideMovePageMenu() {
   MovePageMultipleItem->setVisible(false);
 }
 
-void MainWindow::MaximumAnswer1Click() {
+void MainWindow::EditItemLimit() {
   if (state_.CurrentTemplatePath.empty()) return;
   std::string value = std::to_string(results_.ReadItemLimit(state_.CurrentTemplatePath));
   if (InputSink) {
@@ -636,7 +625,7 @@ void MainWindow::MaximumAnswer1Click() {
   results_.SetLimitCaption("Limit=" + value);
 }
 
-void MainWindow::Duplicate1Click() {
+void MainWindow::DuplicateCurrentTemplate() {
   if (state_.CurrentTemplatePath.empty()) return;
   const std::string name = fs::path(state_.CurrentTemplatePath).filename().string();
   std::string value = name;

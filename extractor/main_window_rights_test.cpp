@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -74,7 +75,7 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
          auto* combo = x.w.findChild<QComboBox*>("ComboBox1x");
          combo->addItem(QString::fromStdString(missing));
          combo->setCurrentIndex(combo->count() - 1);
-         x.w.Extract_Click_do();
+         x.w.ExtractChosenTemplate();
        },
        // A batch folder that is missing: the command refuses with its message and goes no
        // further.
@@ -82,7 +83,7 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
          return x.messages.size() == 1 &&
                 x.messages[0].find("Please do \"Scan\"  first.") != std::string::npos;
        }},
-      {"Extract", [](Window& x) { x.w.ReExtract1Click(); },
+      {"Extract", [](Window& x) { x.w.ReExtractSelectedSheet(); },
        [](const Window& x) {
          return x.messages == std::vector<std::string>{"Select One Item to be ReExtract in List"};
        }},
@@ -90,11 +91,11 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
        [](const Window& x) {
          return x.messages == std::vector<std::string>{"Select One Item to be ReExtract in List"};
        }},
-      {"Scan", [](Window& x) { x.w.Scan0Click(); },
+      {"Scan", [](Window& x) { x.w.StartScanning(); },
        [](const Window& x) {
          return x.messages == std::vector<std::string>{"dialog Open for Scanning"};
        }},
-      {"Scan", [](Window& x) { x.w.FRS_OMRClick(); },
+      {"Scan", [](Window& x) { x.w.findChild<QPushButton*>("Scan_First")->click(); },
        [](const Window& x) {
          return x.messages == std::vector<std::string>{"dialog Open for Scanning"};
        }},
@@ -107,7 +108,7 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
        [](const Window& x) {
          return x.w.findChild<QAction*>("EditingEnable1")->isChecked();
        }},
-      {"Extract", [](Window& x) { x.w.ExtractParallelClick_do(); },
+      {"Extract", [](Window& x) { x.w.StartParallelBatch(); },
        [](const Window& x) {
          return x.messages == std::vector<std::string>{"dialog Open for Extract"};
        }},
@@ -140,7 +141,7 @@ TEST(MainWindowRights, TheResultsSideAsksTheSameRightsAndTheDefaultUserHoldsThem
   EXPECT_FALSE(x.w.DataHost()->HasRight("Print"));
   EXPECT_TRUE(x.w.DataHost()->HasRight("Read"));
   // The first activation signs in the default user, whose name ends every catalogue line.
-  x.w.FirstActivate();
+  x.w.FinishFirstActivation();
   EXPECT_EQ(x.w.Tpass.CurrentUserName, "Default");
   EXPECT_EQ(x.w.State().CurrentUserName, "Default");
   for (std::string_view right : kRightNames) {

@@ -42,10 +42,10 @@ void MainWindow::BuildScanMenu() {
   QMenu* scan = menuBar()->addMenu("Data &Scan");
   SelectSource1 = scan->addAction("Select Scanner");
   SelectSource1->setObjectName("SelectSource1");
-  connect(SelectSource1, &QAction::triggered, this, &MainWindow::SelectSource1Click);
+  connect(SelectSource1, &QAction::triggered, this, &MainWindow::SelectScanner);
   Scan2 = scan->addAction("Scan");
   Scan2->setObjectName("Scan2");
-  connect(Scan2, &QAction::triggered, this, [this] { Scan0Click(); });
+  connect(Scan2, &QAction::triggered, this, [this] { StartScanning(); });
   ItemShowUI = scan->addAction("Show Scanner Setting");
   ItemShowUI->setObjectName("ItemShowUI");
   ItemShowUI->setCheckable(true);
@@ -58,7 +58,7 @@ void MainWindow::BuildScanMenu() {
   ScanGrayscale1->setCheckable(true);
   ScanPreference1 = scan->addAction("Scan Resolution");
   ScanPreference1->setObjectName("ScanPreference1");
-  connect(ScanPreference1, &QAction::triggered, this, &MainWindow::ScanPreference1Click);
+  connect(ScanPreference1, &QAction::triggered, this, &MainWindow::ChooseScanResolution);
   BuildOmrFormTab();
 }
 
@@ -78,7 +78,7 @@ void MainWindow::BuildOmrFormTab() {
   auto* layout = new QVBoxLayout(OmrFormPage);
   Scan_First = new QPushButton("Scan_First", OmrFormPage);
   Scan_First->setObjectName("Scan_First");
-  connect(Scan_First, &QPushButton::clicked, this, &MainWindow::FRS_OMRClick);
+  connect(Scan_First, &QPushButton::clicked, this, &MainWindow::ScanOmrFormChosen);
   layout->addWidget(Scan_First, 0, Qt::AlignLeft);
   layout->addStretch(1);
   sbo = new QStatusBar(OmrFormPage);
@@ -121,14 +121,14 @@ std::string MainWindow::ChooseScanner() {
   return devices[static_cast<size_t>(names.indexOf(picked))].Name;
 }
 
-void MainWindow::SelectSource1Click() {
+void MainWindow::SelectScanner() {
   // Drivers that cannot start say nothing here; the scan command says it.
   if (!ScannerDrivers().Available()) return;
   const std::string chosen = ChooseScanner();
   if (!chosen.empty()) SelectedScanner = chosen;
 }
 
-void MainWindow::ScanPreference1Click() {
+void MainWindow::ChooseScanResolution() {
   QDialog dialog(this);
   dialog.setObjectName("Tresol");
   dialog.setWindowTitle("Resolution");
@@ -162,7 +162,7 @@ ScanChoices MainWindow::CurrentScanChoices(int formSize) const {
   return choices;
 }
 
-void MainWindow::Scan0Click(const std::string& templatePath) {
+void MainWindow::StartScanning(const std::string& templatePath) {
   if (ScanRunning()) return;
   if (!Tpass.HasRight("Scan")) return;
   // The template: the default one, or the operator's choice.
@@ -176,7 +176,7 @@ void MainWindow::Scan0Click(const std::string& templatePath) {
   }
   if (tpl.empty()) return;
   openDialogFileName_ = tpl;
-  history(tpl);
+  AddToRecents(tpl);
   setWindowTitle(QApplication::applicationName() + " - " + Q(tpl));
 
   int formSize = 0;
@@ -206,9 +206,7 @@ void MainWindow::Scan0Click(const std::string& templatePath) {
   Image1->hide();
 }
 
-void MainWindow::FRS_OMRClick() { FRS_SCAN(); }
-
-void MainWindow::FRS_SCAN() {
+void MainWindow::ScanOmrFormChosen() {
   if (ScanRunning()) return;
   if (!Tpass.HasRight("Scan")) return;
   sboPanels[1]->clear();
@@ -342,7 +340,7 @@ void MainWindow::EndScanBatch(const std::string& why) {
   if (extracting) {
     // The next scan command takes the same template without asking.
     UseAsDefault->setChecked(true);
-    ShowKatalog();
+    ShowSheetList();
   }
   if (!why.empty()) ShowMessage(Q(why));
   if (ScanBatchEnded) ScanBatchEnded();

@@ -65,7 +65,7 @@ TEST_F(MainWindowScan, FeederPagesArriveOneAtATimeAndTheBatchEndsOnce) {
   int ended = 0;
   w.ScanBatchEnded = [&] { ++ended; };
   QCoreApplication::processEvents();  // the first activation runs before the command
-  w.Scan0Click(tpl.string());
+  w.StartScanning(tpl.string());
   EXPECT_NE(std::find(offered.begin(), offered.end(), "test:0"), offered.end());
   QElapsedTimer clock;
   clock.start();
@@ -81,7 +81,7 @@ TEST_F(MainWindowScan, FeederPagesArriveOneAtATimeAndTheBatchEndsOnce) {
 
 // Runs a scan command for the template and waits for its batch to end.
 void ScanAndWait(MainWindow& w, const fs::path& tpl) {
-  w.Scan0Click(tpl.string());
+  w.StartScanning(tpl.string());
   QElapsedTimer clock;
   clock.start();
   while (w.ScanRunning() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -171,7 +171,7 @@ TEST_F(MainWindowScan, ThePreviewShowsThePageWhileTheBatchRuns) {
   auto* preview = f.w.findChild<QLabel*>("Image0");
   ASSERT_NE(preview, nullptr);
   EXPECT_FALSE(preview->isVisibleTo(&f.w));
-  f.w.Scan0Click(tpl.string());
+  f.w.StartScanning(tpl.string());
   bool shown = false;
   QElapsedTimer clock;
   clock.start();
@@ -210,7 +210,7 @@ TEST_F(MainWindowScan, AnOmrFormOpensItsPageAndScansWithoutReading) {
   {
     FlatbedWindow f;
     std::ofstream(tpl) << "[Global]\r\nextension=.png\r\n";
-    f.w.Scan0Click(tpl.string());
+    f.w.StartScanning(tpl.string());
     f.Wait();
     std::string answer;
     f.w.OpenFileSink = [&](const std::string& title) {
@@ -233,7 +233,7 @@ TEST_F(MainWindowScan, AnOmrFormOpensItsPageAndScansWithoutReading) {
     FlatbedWindow f;
     fs::remove_all(dir.path() / "Omr Form");
     f.engine.Sensor.Scan_and_Extractx = true;
-    f.w.Scan0Click(omr.string());
+    f.w.StartScanning(omr.string());
     f.Wait();
     EXPECT_TRUE(f.OmrPageActive());
     EXPECT_EQ(FindBatchImages(dir.path() / "Omr Form").size(), 1u);
@@ -292,7 +292,7 @@ TEST_F(MainWindowScan, NoDriversOrNoDeviceChosen) {
     std::vector<std::string> messages;
     w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
     w.Scanners = std::make_unique<NoDrivers>();
-    w.Scan0Click(tpl.string());
+    w.StartScanning(tpl.string());
     EXPECT_EQ(messages, std::vector<std::string>{"Twain is not installed."});
     EXPECT_FALSE(w.ScanRunning());
   }
@@ -301,7 +301,7 @@ TEST_F(MainWindowScan, NoDriversOrNoDeviceChosen) {
     std::vector<std::string> messages;
     w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
     w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string(); };
-    w.Scan0Click(tpl.string());
+    w.StartScanning(tpl.string());
     // No device chosen: the command ends without a word.
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(w.ScanRunning());

@@ -29,29 +29,29 @@ void MainWindow::BuildServiceControls() {
   // stops or redirects a batch the operator started.
   SERVER->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
   SERVER->SelectTemplate = [this](const std::string& tpl) {
-    history(tpl);
+    AddToRecents(tpl);
     UseAsDefault->setChecked(true);
   };
   SERVER->RunCommand = [this](char command) {
     if (command == 'l') {
-      ExtractLastScan1Click(nullptr);
+      ExtractLastScanned(nullptr);
     } else if (command == 's') {
-      Scan0Click();
+      StartScanning();
     } else if (command == 'x') {
-      myExtract_Click(nullptr);
+      ExtractOrStop(nullptr);
     }
   };
   SERVER->Message = [this](const std::string& m) { ShowMessage(Q(m)); };
   // A worker takes no request: it would stop its own walk, or lose the request when it
   // ends.
-  if (!commandLine_.IsWorker) SERVER->FormCreate();
+  if (!commandLine_.IsWorker) SERVER->StartIfMarked();
 
   HelpPath = ShippedFile("help/qvrx.html");
   HelpOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   QMenu* help = menuBar()->addMenu("&Help");
   Content1 = help->addAction("Content");
   Content1->setObjectName("Content1");
-  connect(Content1, &QAction::triggered, this, &MainWindow::Content1Click);
+  connect(Content1, &QAction::triggered, this, &MainWindow::OpenHelpContents);
 }
 
 void MainWindow::StartServices() {
@@ -74,7 +74,7 @@ void MainWindow::RegisterSheetFileType() {
                              });
 }
 
-bool MainWindow::Content1Click() {
+bool MainWindow::OpenHelpContents() {
   std::error_code ec;
   if (!fs::is_regular_file(HelpPath, ec)) {
     ShowMessage(Q("The help page " + HelpPath.string() + " was not found"));

@@ -58,7 +58,7 @@ TEST(HelpContent, OpensTheShippedContentsAndNamesAMissingPage) {
   // A missing page is named and nothing is opened.
   TempDir dir;
   w.HelpPath = dir.path() / "help" / "index.html";
-  EXPECT_FALSE(w.Content1Click());
+  EXPECT_FALSE(w.OpenHelpContents());
   EXPECT_EQ(opened.size(), 1u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(w.HelpPath.string()), std::string::npos);

@@ -62,11 +62,11 @@ TEST_F(MainWindowTest, RecentTemplatesComeFromTheLastTwentyLinesAndGoBackWhole) 
   ASSERT_TRUE(combo);
   ASSERT_EQ(combo->count(), 20);
   EXPECT_EQ(combo->itemText(0).toStdString(), "/t/6.qvr");
-  w.history("/t/new.qvr");
-  w.history("/t/new.qvr");
+  w.AddToRecents("/t/new.qvr");
+  w.AddToRecents("/t/new.qvr");
   EXPECT_EQ(combo->count(), 21);
   EXPECT_EQ(combo->currentText().toStdString(), "/t/new.qvr");
-  w.Exit1Click();
+  w.SaveRecentsAtExit();
   auto back = ReadLines(home_ / kRecentsFile);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->size(), 21u);
@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, FinalIsOffForARawDataProjectAndBackAtClose) {
   EXPECT_TRUE(final->isEnabled());
   w.DataHost()->SetResultCommandsOn(false);
   EXPECT_FALSE(final->isEnabled());
-  w.Close1Click();
+  w.CloseTemplate();
   EXPECT_TRUE(final->isEnabled());
 }
 
@@ -101,8 +101,8 @@ TEST_F(MainWindowTest, DroppedFilesAndAWorkerWritesNothingAtExit) {
   ExtractorEngine workerEngine(true);
   MainWindow worker(ParseCommandLine({"/t/a.qvr", "xc", "/t/a/job_0.txt", "0", "2"}), workerEngine,
                 NullResultsServices());
-  worker.history("/t/a.qvr");
-  worker.Exit1Click();
+  worker.AddToRecents("/t/a.qvr");
+  worker.SaveRecentsAtExit();
   EXPECT_FALSE(fs::exists(home_ / kRecentsFile));
   EXPECT_FALSE(fs::exists(home_ / kLastWorkFile));
 }
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, SheetsAppearInTheListAsTheyAreReadAndCheckedCopiesAreSave
   // Re-reading a sheet keeps its row and writes its copy again.
   fs::remove(dir.path() / "exam_checked" / "image002.gif");
   list->setCurrentRow(1);
-  w.ReExtract1Click();
+  w.ReExtractSelectedSheet();
   ASSERT_EQ(list->count(), 2);
   EXPECT_NE(list->item(1)->text().toStdString().find("image002.gif"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir.path() / "exam_checked" / "image002.gif"));
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, ReviewJumpShowsTheRightSheetAndDeleteDropsIt) {
     asked = q;
     return true;
   };
-  w.d1Click();
+  w.DeleteSelectedSheet();
   EXPECT_EQ(asked.rfind("Surely to Delete \"12345", 0), 0u) << asked;
   ASSERT_EQ(list->count(), 2);
   for (const char* file : {"katalog.txt", "Full_katalog.txt"}) {
@@ -309,6 +309,8 @@ struct RecordingResults : ResultsServices {
     calls.push_back(on ? "multipage on" : "multipage off");
   }
   void ShowFullCatalogue(const ResultGridData& grid) override { fullCatalogue = grid; }
+  void SetMainWindowCommands(MainWindowCommands c) override { commands = std::move(c); }
+  MainWindowCommands commands;
   int ReadItemLimit(const std::string&) override { return 25; }
   std::vector<std::string> QueueEmptyAnswerImages() override { return empty; }
   void OpenProcessedData(const std::string& path, bool, bool) override {
@@ -354,14 +356,14 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
     EXPECT_EQ(title, "Open Scanned Image");
     return chosen;
   };
-  w.Openimage0Click();
+  w.ChooseScannedImage();
   EXPECT_EQ(messages, (std::vector<std::string>{"Unsupported QVR file"}));
   auto* list = w.findChild<QListWidget*>("katalog1");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->count(), 0);
 
   chosen = f.tpl.string();
-  w.Openimage0Click();
+  w.ChooseScannedImage();
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentRow(), 0);
   EXPECT_EQ(fs::path(w.CurrentImagePath), f.folder / "image001.gif");
@@ -370,7 +372,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   // Opening wrote the template's own column names: no KCODE column.
   EXPECT_NE(std::find(results.calls.begin(), results.calls.end(), "kcode off"), results.calls.end());
   WriteLinesAtomic(f.folder / "header_Full_katalog.txt", {"ID", "KCODE"});
-  w.Kcode_enabler();
+  w.CheckAnswerCodes();
   EXPECT_EQ(results.calls.back(), "kcode on");
   EXPECT_NE(std::find(results.calls.begin(), results.calls.end(), "multipage off"),
             results.calls.end());
@@ -388,12 +390,13 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
     value = "40";
     return true;
   };
-  w.MaximumAnswer1Click();
+  w.EditItemLimit();
   EXPECT_EQ(ReadFileBytes(f.dir.path() / "exam.lim").value_or(""), "[limit]\r\nrow=40\r\n");
   EXPECT_EQ(results.calls.back(), "Limit=40");
 
-  // The full-catalogue grid goes to the results side's window.
-  w.KoreksiKatalogClick();
+  // The full-catalogue grid goes to the results side's window (its verification speed dial
+  // asks the main window for it).
+  results.commands.VerifyFullCatalogue();
   ASSERT_EQ(results.fullCatalogue.RowCount(), 3);
   EXPECT_EQ(results.fullCatalogue.cells[0],
             (std::vector<std::string>{"U.", "ID", "KCODE", "image name"}));
@@ -432,7 +435,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   EXPECT_FALSE(duplicate->isEnabled());
   w.DataHost()->EnableDuplicate();
   EXPECT_TRUE(duplicate->isEnabled());
-  w.Close1Click();
+  w.CloseTemplate();
   EXPECT_FALSE(duplicate->isEnabled());
 
   // A template without a catalogue shows an empty list, never the last one's sheets.
@@ -489,7 +492,7 @@ TEST_F(MainWindowTest, EditModesChooseThePictureAndDriveTheOverlays) {
     asked = q;
     return true;
   };
-  w.hapus1Click();
+  w.DeleteAllSheets();
   EXPECT_EQ(asked, "Surely to Delete \"2 items ?\"");
   EXPECT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 0);
   EXPECT_EQ(ReadFileBytes(f.folder / "katalog.txt").value_or("?"), "");
@@ -532,7 +535,7 @@ TEST_F(MainWindowTest, NewUserExtractsTheSampleAndClicksABadIdEntry) {
   EXPECT_NE(list->currentItem()->text().toStdString().find("image004.gif"), std::string::npos);
 
   w.ConfirmSink = [](const std::string&) { return true; };
-  w.d1Click();
+  w.DeleteSelectedSheet();
   for (const char* file : {"katalog.txt", "Full_katalog.txt"}) {
     const auto lines = ReadLines(dir.path() / "exam" / file);
     ASSERT_TRUE(lines) << file;

@@ -63,12 +63,12 @@ MultiPageView::MultiPageView(QWidget* parent) : QWidget(parent) {
   clba->setGridSize(QSize(46, 18));
   layout->addWidget(clba, 1);
   connect(clba, &QListWidget::itemClicked, this, [this] {
-    if (clbaClick) clbaClick();
+    if (PageChosen) PageChosen();
   });
   CheckBox1 = new QCheckBox("Invert", this);
   CheckBox1->setObjectName("CheckBox1");
   layout->addWidget(CheckBox1);
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] { InvertChecks(); });
   auto* group = new QWidget(this);
   group->setObjectName("GetPageGroup");
   auto* row = new QHBoxLayout(group);
@@ -87,13 +87,13 @@ MultiPageView::MultiPageView(QWidget* parent) : QWidget(parent) {
   Mover1->setEnabled(false);
   layout->addWidget(Mover1);
   connect(Mover1, &QPushButton::clicked, this, [this] {
-    if (Mover1Click) Mover1Click();
+    if (MoveRequested) MoveRequested();
   });
   join1 = new SplitPressButton("Join by ID", this);
   join1->setObjectName("join1");
   layout->addWidget(join1);
   join1->Pressed = [this](int x, int w) {
-    if (join1Click) join1Click(JoinPressRunsJoin(x, w));
+    if (JoinRequested) JoinRequested(JoinPressRunsJoin(x, w));
   };
   setFixedWidth(100);
 }
@@ -160,7 +160,7 @@ std::string MultiPageView::SelectedEntry() const {
   return item ? S(item->text()) : std::string();
 }
 
-void MultiPageView::CheckBox1Click() {
+void MultiPageView::InvertChecks() {
   for (int i = 1; i < clba->count(); ++i) {
     QListWidgetItem* item = clba->item(i);
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -230,18 +230,18 @@ JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
   TabSet1->setObjectName("TabSet1");
   TabSet1->setShape(QTabBar::RoundedSouth);
   layout->addWidget(TabSet1);
-  connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int i) { TabSet1Click(i); });
-  connect(sg, &QTableWidget::cellPressed, this, [this](int r, int c) { sgMouseDown(r, c); });
+  connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int i) { ScrollToPage(i); });
+  connect(sg, &QTableWidget::cellPressed, this, [this](int r, int c) { GridPressed(r, c); });
   Popup = new QMenu(sg);
   QAction* print = Popup->addAction("Print");
   print->setObjectName("MenuItem1");
   QAction* excel = Popup->addAction("Send2 MSexcel");
   excel->setObjectName("MenuItem2");
   connect(print, &QAction::triggered, this, [this] {
-    if (MenuItem1Click) MenuItem1Click();
+    if (PrintRequested) PrintRequested();
   });
   connect(excel, &QAction::triggered, this, [this] {
-    if (MenuItem2Click) MenuItem2Click();
+    if (WorkbookRequested) WorkbookRequested();
   });
   sg->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sg, &QTableWidget::customContextMenuRequested, this,
@@ -274,13 +274,13 @@ std::vector<std::vector<std::string>> JoinByIdWindow::GridCells() const {
   return out;
 }
 
-void JoinByIdWindow::TabSet1Click(int index) {
+void JoinByIdWindow::ScrollToPage(int index) {
   if (index < 0 || index >= static_cast<int>(table_.PageStartColumns.size())) return;
   // Per-item scrolling: the bar's value is the grid's left column.
   sg->horizontalScrollBar()->setValue(table_.PageStartColumns[index]);
 }
 
-void JoinByIdWindow::sgMouseDown(int row, int col) {
+void JoinByIdWindow::GridPressed(int row, int col) {
   const auto jump = JumpFromCell(table_, row, col);
   if (jump && Jump) Jump(*jump);
 }

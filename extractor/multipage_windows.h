@@ -65,13 +65,13 @@ class MultiPageView : public QWidget {
   bool SelectPage(const std::string& page);
   // The selected entry's text, empty when none is selected.
   std::string SelectedEntry() const;
-  void CheckBox1Click();
+  void InvertChecks();
 
   // What the main window does on a click on an entry, on "Move", and on the join button
   // (true: run the join; false: show the last one).
-  std::function<void()> clbaClick;
-  std::function<void()> Mover1Click;
-  std::function<void(bool runJoin)> join1Click;
+  std::function<void()> PageChosen;
+  std::function<void()> MoveRequested;
+  std::function<void(bool runJoin)> JoinRequested;
 };
 
 // Draws the join grid: row 0 as one band per page block with its page number, the first
@@ -98,15 +98,15 @@ class JoinByIdWindow : public QWidget {
   // The grid's cells as they are shown.
   std::vector<std::vector<std::string>> GridCells() const;
   // Scrolls the grid so that tab i's page block starts at the left.
-  void TabSet1Click(int index);
+  void ScrollToPage(int index);
   // A press on a cell: a non-empty cell of an "id" column asks for its sheet.
-  void sgMouseDown(int row, int col);
+  void GridPressed(int row, int col);
   // The text width on the grid's font, for fitting the columns.
   int TextWidth(const std::string& text) const;
 
   std::function<void(const JoinJump&)> Jump;
-  std::function<void()> MenuItem1Click;  // "Print"
-  std::function<void()> MenuItem2Click;  // "Send2 MSexcel"
+  std::function<void()> PrintRequested;  // "Print"
+  std::function<void()> WorkbookRequested;  // "Send2 MSexcel"
 
  private:
   JoinTable table_;

@@ -57,9 +57,9 @@ struct Master {
     w.TheThread->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
   }
   void Run(const fs::path& tpl) {
-    w.history(tpl.string());
+    w.AddToRecents(tpl.string());
     w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
-    w.ExtractParallelClick(nullptr);
+    w.ExtractInParallel(nullptr);
   }
 };
 

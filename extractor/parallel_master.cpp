@@ -20,7 +20,7 @@ ParallelMaster::ParallelMaster(TSensor& sensor, QObject* parent) : QObject(paren
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &ParallelMaster::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &ParallelMaster::WatchWorkers);
 }
 
 ParallelMaster::~ParallelMaster() {
@@ -35,7 +35,7 @@ ParallelMaster::~ParallelMaster() {
   }
 }
 
-void ParallelMaster::FormCreate() {
+void ParallelMaster::ReadProgramAndDelay() {
   Program = QCoreApplication::applicationFilePath();
   ExeFileName = QFileInfo(Program).fileName().toStdString();
   const fs::path preset = ExeFolder() / "jeda";
@@ -133,7 +133,7 @@ void ParallelMaster::WorkerFailed(int index) {
   RemoveMarker(template_, index);
 }
 
-void ParallelMaster::Timer1Timer() {
+void ParallelMaster::WatchWorkers() {
   const int n = MarkersLeft(template_, count_);
   JobsRunning = n > 0;
   ++JobTickCount;

@@ -28,7 +28,7 @@ class ParallelMaster : public QObject {
 
   // At program start: the program's own path and name, and the start delay preset by the
   // file "jeda" of the program folder (its first line becomes the options' Start Delay).
-  void FormCreate();
+  void ReadProgramAndDelay();
 
   enum class Dispatch { Started, NoBatchFolder, NoImages, CannotWrite };
   // Shares out the images of the template's batch folder, writes the job lists and
@@ -42,7 +42,7 @@ class ParallelMaster : public QObject {
   // when it ends sooner). False when it could not be started.
   bool StartChildExtractor(const QStringList& arguments, int index);
   // One tick of the watch.
-  void Timer1Timer();
+  void WatchWorkers();
 
   bool JobsRunning = false;
   int JobTickCount = 0;

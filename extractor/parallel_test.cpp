@@ -165,7 +165,7 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   sensor.JumlahProcessor = 2;
   sensor.Delay = "1000";  // the wait after a start ends early when the start fails
   ParallelMaster watch(sensor);
-  watch.FormCreate();
+  watch.ReadProgramAndDelay();
   // Workers that cannot start are reported, and their markers no longer hold the watch.
   watch.Program = QString::fromStdString((dir.path() / "no-such-program").string());
   std::vector<std::string> texts;
@@ -180,7 +180,7 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   EXPECT_EQ(watch.Failures, failures);
   EXPECT_EQ(MarkersLeft(tpl, n), 0);
   EXPECT_TRUE(watch.JobsRunning);
-  watch.Timer1Timer();
+  watch.WatchWorkers();
   EXPECT_FALSE(watch.JobsRunning);
   EXPECT_FALSE(watch.Timer1->isActive());
   EXPECT_EQ(texts, std::vector<std::string>{"0 \\ 1"});
@@ -190,12 +190,12 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   WriteLinesAtomic(dir.path() / "0", {"a.gif"});
   WriteLinesAtomic(dir.path() / "1", {"b.gif"});
   watch.JobTickCount = 6;
-  watch.Timer1Timer();
+  watch.WatchWorkers();
   EXPECT_TRUE(watch.JobsRunning);
   EXPECT_EQ(texts.back(), (n >= 2 ? "2" : "1") + std::string(" \\ 7"));
   fs::remove(dir.path() / "0");
   fs::remove(dir.path() / "1");
-  watch.Timer1Timer();
+  watch.WatchWorkers();
   EXPECT_FALSE(watch.JobsRunning);
   EXPECT_EQ(texts.back(), "0 / 8");
   EXPECT_EQ(endedAt, 8);

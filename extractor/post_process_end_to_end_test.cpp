@@ -67,9 +67,9 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
                               "-Save ID+Final Score\r\nShow Remedial\r\n-Show Statistics\r\n"));
   Program p;
   MainWindow& w = *p.window;
-  w.history(tpl.string());
+  w.AddToRecents(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
-  w.myExtract_Click(nullptr);
+  w.ExtractOrStop(nullptr);
   ASSERT_EQ(w.State().Katalog.katalog1.size(), sheets);
 
   EXPECT_TRUE(p.messages.empty()) << p.messages[0];
@@ -87,7 +87,7 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
 
   // "Extract Last Scanned" and the closing command-line mode run no script.
   fs::remove(idScore);
-  w.ExtractLastScan1Click(nullptr);
+  w.ExtractLastScanned(nullptr);
   EXPECT_FALSE(fs::exists(idScore));
   const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
   ASSERT_EQ(run.ExitCode, 0) << run.StdErr;

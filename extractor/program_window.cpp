@@ -13,7 +13,7 @@ void ConnectResultsSide(MainWindow& window, ResultsSide& results) {
   window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
     TForm2* data = results.DataWindow(parent);
     // The Data window's limit button runs the main window's Maximum Answer.
-    data->LimitClick = [&window] { window.MaximumAnswer1Click(); };
+    data->LimitClick = [&window] { window.EditItemLimit(); };
     return data;
   };
 }

@@ -90,15 +90,15 @@ RequestServer::RequestServer(QObject* parent) : QObject(parent), Folder(DefaultR
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &RequestServer::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &RequestServer::Poll);
 }
 
-void RequestServer::FormCreate() {
+void RequestServer::StartIfMarked() {
   std::error_code ec;
   if (fs::exists(ExeFolder() / "qvr_server", ec)) Timer1->start();
 }
 
-void RequestServer::Timer1Timer() {
+void RequestServer::Poll() {
   Timer1->stop();
   RearmGuard rearm(Timer1);
   if (Busy && Busy()) return;

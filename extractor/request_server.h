@@ -58,9 +58,9 @@ class RequestServer : public QObject {
 
   // At creation: the poll starts at once when the marker file "qvr_server" is in the
   // program folder (otherwise it starts with the main window).
-  void FormCreate();
+  void StartIfMarked();
   // One poll.
-  void Timer1Timer();
+  void Poll();
 
   QTimer* Timer1 = nullptr;
   fs::path Folder;

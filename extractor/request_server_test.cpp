@@ -101,11 +101,11 @@ TEST(RequestServer, OneRequestPerTickAndThePollAlwaysComesBack) {
   Server s;
   s.Request("1.req", {"/e/one.qvr", "x"});
   s.Request("2.req", {"/e/two.qvr", "l", "ignored"});
-  s.server.Timer1Timer();
+  s.server.Poll();
   EXPECT_EQ(s.events, (std::vector<std::string>{"select /e/one.qvr", "run x"}));
   EXPECT_TRUE(s.server.Timer1->isActive());
   EXPECT_TRUE(fs::exists(s.server.Folder / "2.req"));
-  s.server.Timer1Timer();
+  s.server.Poll();
   EXPECT_EQ(s.events, (std::vector<std::string>{"select /e/one.qvr", "run x",
                                                 "select /e/two.qvr", "run l"}));
   EXPECT_EQ(s.server.lb, (std::vector<std::string>{"/e/one.qvr", "/e/two.qvr"}));
@@ -115,18 +115,18 @@ TEST(RequestServer, OneRequestPerTickAndThePollAlwaysComesBack) {
   s.events.clear();
   s.busy = true;
   s.Request("3.req", {"/e/three.qvr"});
-  s.server.Timer1Timer();
+  s.server.Poll();
   EXPECT_TRUE(s.events.empty());
   EXPECT_TRUE(fs::exists(s.server.Folder / "3.req"));
   EXPECT_TRUE(s.server.Timer1->isActive());
   s.busy = false;
-  s.server.Timer1Timer();
+  s.server.Poll();
   EXPECT_EQ(s.events, std::vector<std::string>{"select /e/three.qvr"});
 
   // A command that fails does not silence the server.
   s.server.RunCommand = [](char) { throw std::runtime_error("failed"); };
   s.Request("4.req", {"/e/four.qvr", "s"});
-  EXPECT_THROW(s.server.Timer1Timer(), std::runtime_error);
+  EXPECT_THROW(s.server.Poll(), std::runtime_error);
   EXPECT_TRUE(s.server.Timer1->isActive());
   EXPECT_FALSE(fs::exists(s.server.Folder / "4.req"));
 
@@ -134,8 +134,8 @@ TEST(RequestServer, OneRequestPerTickAndThePollAlwaysComesBack) {
   s.events.clear();
   s.Request("5.req", {"/e/five.qvr", "x"});
   ASSERT_EQ(::chmod(s.server.Folder.c_str(), 0777), 0);
-  s.server.Timer1Timer();
-  s.server.Timer1Timer();
+  s.server.Poll();
+  s.server.Poll();
   ASSERT_EQ(s.events.size(), 1u);
   EXPECT_EQ(s.events[0].rfind("message ", 0), 0u);
   EXPECT_TRUE(fs::exists(s.server.Folder / "5.req"));
@@ -159,13 +159,13 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
 
   // Only a template: selected without being opened, "Use As Default" ticked.
   const std::string known = (dir.path() / "known.qvr").string();
-  w.history(known);
+  w.AddToRecents(known);
   changes = 0;
-  w.history((dir.path() / "other.qvr").string());
+  w.AddToRecents((dir.path() / "other.qvr").string());
   changes = 0;
   const int entries = combo->count();
   WriteLinesAtomic(w.SERVER->Folder / "a.req", {known});
-  w.SERVER->Timer1Timer();
+  w.SERVER->Poll();
   EXPECT_EQ(combo->currentText().toStdString(), known);
   EXPECT_EQ(combo->count(), entries);
   EXPECT_TRUE(useAsDefault->isChecked());
@@ -176,7 +176,7 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
   // A template without a batch: the Extract command says so, and the poll goes on.
   const std::string missing = (dir.path() / "missing.qvr").string();
   WriteLinesAtomic(w.SERVER->Folder / "b.req", {missing, "x"});
-  w.SERVER->Timer1Timer();
+  w.SERVER->Poll();
   EXPECT_EQ(combo->currentText().toStdString(), missing);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages[0], ScannedImageNotFoundMessage(missing));

@@ -165,7 +165,7 @@ VerifyListView::VerifyListView(QWidget* parent) : QWidget(parent) {
   lb->hide();
   layout->addWidget(lv);
   connect(lv, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lvClick(lv->row(item)); });
+          [this](QListWidgetItem* item) { JumpToValue(lv->row(item)); });
 }
 
 void ReviewWindow::ShowVerify(const std::string& column, const std::vector<std::string>& values,
@@ -204,7 +204,7 @@ void VerifyListView::SetEntries(const std::vector<std::string>& values,
   Fill(lb, keys);
 }
 
-void VerifyListView::lvClick(int row) {
+void VerifyListView::JumpToValue(int row) {
   if (row < 0 || row >= lb->count()) return;
   lb->setCurrentRow(row);
   VerifyKey = lb->item(row)->text().toStdString();

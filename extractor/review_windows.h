@@ -89,7 +89,7 @@ class VerifyListView : public QWidget {
   // Fills both lists: values[i] belongs to the sheet of keys[i].
   void SetEntries(const std::vector<std::string>& values, const std::vector<std::string>& keys);
   // A click on a value: its key becomes VerifyKey and the sheet is shown.
-  void lvClick(int row);
+  void JumpToValue(int row);
   // After a sheet was read again: when its image path holds VerifyKey, the selected row
   // takes the new value. True when a row was changed.
   bool TakeValue(const std::string& imagePath, const std::string& value);

@@ -58,7 +58,7 @@ void DatabasePageState::Notify() const {
   if (hooks.Changed) hooks.Changed();
 }
 
-void DatabasePageState::FirstActivate() {
+void DatabasePageState::ResetTablePaths() {
   for (auto& p : Paths) p = ResolveDataPath("");
   Notify();
 }
@@ -83,7 +83,7 @@ bool DatabasePageState::OpenRowTable(int n, const std::string& path, bool reload
   return true;
 }
 
-void DatabasePageState::ChooseTableClick(int n) {
+void DatabasePageState::ChooseTable(int n) {
   if (n < 0 || n > 3 || !hooks.ChooseTable) return;
   const auto chosen = hooks.ChooseTable(Paths[n]);
   if (!chosen || chosen->empty()) return;

@@ -53,9 +53,9 @@ class DatabasePageState {
   std::string Label(int row) const { return labels_[row]; }
 
   // The main window's first activation: the four edits are emptied.
-  void FirstActivate();
+  void ResetTablePaths();
   // "..." of row n.
-  void ChooseTableClick(int n);
+  void ChooseTable(int n);
   // The label click and the end of "...": choose the row's key and name fields.
   void PickKeyNameFields(int n);
   // "Save_Template" / "Open_Template".

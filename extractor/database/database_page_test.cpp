@@ -64,7 +64,7 @@ TEST(DatabasePage, StudentRowPicksFieldsAndLoadsTheKeyList) {
   EXPECT_TRUE(p.pickerFields.empty());
 
   p.chosen = p.Table().string();
-  p.page.ChooseTableClick(3);
+  p.page.ChooseTable(3);
   EXPECT_EQ(p.page.Paths[3], p.Table().string());
   EXPECT_EQ(p.pickerFields, (std::vector<std::string>{"NIM", "NAMA"}));
   EXPECT_EQ(p.page.Label(3), "Student [NIM,NAMA]");
@@ -85,7 +85,7 @@ TEST(DatabasePage, MissingKeyFieldAndBadFilesLeaveTheRow) {
   Page p;
   p.chosen = p.Table().string();
   p.pick.reset();  // closed with the close box: the key stays empty
-  p.page.ChooseTableClick(3);
+  p.page.ChooseTable(3);
   EXPECT_EQ(p.messages, std::vector<std::string>{"Field \"\"  not in Table \"reg.dbf\""});
   EXPECT_FALSE(p.exam.IDVerification1Enabled);
 
@@ -94,7 +94,7 @@ TEST(DatabasePage, MissingKeyFieldAndBadFilesLeaveTheRow) {
   WriteFileAtomic(text, "this is only a text file that is not a table at all\r\n");
   p.chosen = text.string();
   p.messages.clear();
-  p.page.ChooseTableClick(3);
+  p.page.ChooseTable(3);
   EXPECT_EQ(p.page.Paths[3], before);
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_NE(p.messages[0].find("is not a dBASE table"), std::string::npos);
@@ -104,7 +104,7 @@ TEST(DatabasePage, MissingKeyFieldAndBadFilesLeaveTheRow) {
   WriteFileAtomic(fakeBook, "ID,Name\r\n");
   p.chosen = fakeBook.string();
   p.messages.clear();
-  p.page.ChooseTableClick(0);
+  p.page.ChooseTable(0);
   EXPECT_EQ(p.page.Paths[0], "");
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_EQ(p.messages[0].rfind("Action Failed: ", 0), 0u) << p.messages[0];
@@ -125,11 +125,11 @@ TEST(DatabasePage, WorkbookIsImportedAndItsTableShown) {
   p.pick = {{"StudentID", "FullName"}};
   // "Close" in the import window: the table stays on disk, the row ignores it.
   p.importAnswer = false;
-  p.page.ChooseTableClick(3);
+  p.page.ChooseTable(3);
   EXPECT_EQ(p.page.Paths[3], "");
   EXPECT_TRUE(fs::exists(p.dir.path() / "Book.dbf"));
   p.importAnswer = true;
-  p.page.ChooseTableClick(3);
+  p.page.ChooseTable(3);
   EXPECT_EQ(p.page.Paths[3], (p.dir.path() / "Book.dbf").string());
   EXPECT_EQ(p.page.Label(3), "Student [StudentID,FullName]");
   EXPECT_EQ(p.exam.db_reference, std::vector<std::string>{"01-12345-001"});
@@ -147,8 +147,8 @@ TEST(DatabasePage, SettingsFileBytesAndReadBack) {
   const fs::path t = p.Table();
   p.chosen = t.string();
   p.pick = {{"NIM", "NAMA"}};
-  p.page.ChooseTableClick(3);
-  p.page.ChooseTableClick(1);
+  p.page.ChooseTable(3);
+  p.page.ChooseTable(1);
   const fs::path file = p.dir.path() / "mydbf.ini";
   ASSERT_TRUE(p.page.SaveTableSettings(file));
   const std::string s = t.string();

@@ -110,9 +110,9 @@ RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, 
   top->addLayout(body, 1);
   resize(760, 420);
 
-  connect(search, &QPushButton::clicked, this, &RegistrationTableWindow::search1Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, &RegistrationTableWindow::search1Click);
-  connect(filter, &QPushButton::clicked, this, &RegistrationTableWindow::FilterClick);
+  connect(search, &QPushButton::clicked, this, &RegistrationTableWindow::SearchRecord);
+  connect(Edit1, &QLineEdit::returnPressed, this, &RegistrationTableWindow::SearchRecord);
+  connect(filter, &QPushButton::clicked, this, &RegistrationTableWindow::ApplyFilter);
   connect(ComboBox1, &QComboBox::textActivated, this, [this](const QString& f) {
     state_.ChooseFilterField(S(f));
     Refresh();
@@ -126,7 +126,7 @@ RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, 
     OkButton->setEnabled(false);
     if (CandidateOk) CandidateOk();
   });
-  connect(cancel, &QPushButton::clicked, this, &RegistrationTableWindow::CancelClick);
+  connect(cancel, &QPushButton::clicked, this, &RegistrationTableWindow::HideCandidates);
   Refresh();
 }
 
@@ -171,7 +171,7 @@ void RegistrationTableWindow::Refresh() {
   refreshing_ = false;
 }
 
-void RegistrationTableWindow::search1Click() {
+void RegistrationTableWindow::SearchRecord() {
   state_.Edit1 = S(Edit1->text());
   std::string message;
   if (!state_.SearchRecord(state_.Edit1, message)) {
@@ -183,14 +183,14 @@ void RegistrationTableWindow::search1Click() {
   raise();
 }
 
-void RegistrationTableWindow::FilterClick() {
+void RegistrationTableWindow::ApplyFilter() {
   std::string message;
   if (!state_.ApplyFilter(S(ComboBox1->currentText()), S(cb2->currentText()), message))
     Say(message);
   Refresh();
 }
 
-void RegistrationTableWindow::CancelClick() {
+void RegistrationTableWindow::HideCandidates() {
   state_.HideCandidates();
   Refresh();
 }
@@ -250,7 +250,7 @@ KeyNameFieldsDialog::KeyNameFieldsDialog(QWidget* parent) : QDialog(parent) {
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool KeyNameFieldsDialog::go(const std::vector<std::string>& fields, std::string& key, std::string& name) {
+bool KeyNameFieldsDialog::ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name) {
   cbkey->clear();
   cbname->clear();
   for (const auto& f : fields) {
@@ -432,7 +432,7 @@ DatabasePageView::DatabasePageView(DatabasePageState& state, QWidget* parent)
     row->addWidget(Buttons[n]);
     top->addLayout(row);
     connect(Buttons[n], &QPushButton::clicked, this, [this, n] {
-      state_.ChooseTableClick(n);
+      state_.ChooseTable(n);
       Refresh();
     });
   }
@@ -516,7 +516,7 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
   };
   Page.hooks.ImportWorkbook = [this](const fs::path& book) { return Readexcel->ImportWorkbook(book); };
   Page.hooks.PickFields = [this](const std::vector<std::string>& f, std::string& key, std::string& name) {
-    return Dbkeyname->go(f, key, name);
+    return Dbkeyname->ChooseFields(f, key, name);
   };
   Page.hooks.Changed = [this] { Refresh(); };
 }

@@ -31,11 +31,11 @@ class RegistrationTableWindow : public QWidget {
   RegistrationTableWindow(RegistrationTableState& state, QWidget* parent = nullptr);
   // Shows the state.
   void Refresh();
-  void search1Click();
-  void FilterClick();
+  void SearchRecord();
+  void ApplyFilter();
   // The candidate panel's "OK" and "Cancel".
   std::function<void()> CandidateOk;
-  void CancelClick();
+  void HideCandidates();
 
   // Writes the grids as comma text into EXPORTED and hands the job to the exporter. The
   // answer is asked for unless given (tests).
@@ -68,7 +68,7 @@ class KeyNameFieldsDialog : public QDialog {
   Q_OBJECT
  public:
   KeyNameFieldsDialog(QWidget* parent = nullptr);
-  bool go(const std::vector<std::string>& fields, std::string& key, std::string& name);
+  bool ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name);
   QComboBox* cbkey = nullptr;
   QComboBox* cbname = nullptr;
   QPushButton* CloseButton = nullptr;

@@ -33,14 +33,14 @@ TEST(DatabaseWindows, PickerCommitsOnlyWithClose) {
     picker.cbkey->setCurrentText("NAMA");
     picker.reject();  // the window's close box
   });
-  EXPECT_FALSE(picker.go({"NIM", "NAMA", "KELAS"}, key, name));
+  EXPECT_FALSE(picker.ChooseFields({"NIM", "NAMA", "KELAS"}, key, name));
   EXPECT_EQ(key, "NIM");
   EXPECT_EQ(picker.cbkey->count(), 3);
   QTimer::singleShot(0, &picker, [&] {
     picker.cbkey->setCurrentIndex(2);
     picker.CloseButton->click();
   });
-  EXPECT_TRUE(picker.go({"NIM", "NAMA", "KELAS"}, key, name));
+  EXPECT_TRUE(picker.ChooseFields({"NIM", "NAMA", "KELAS"}, key, name));
   EXPECT_EQ(key, "KELAS");
   EXPECT_EQ(name, "NAMA");
 }

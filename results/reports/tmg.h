@@ -47,7 +47,7 @@ ReportHost& NullReportHost();
 // the outside exporter. Entries left empty are not offered.
 struct ReportTableExports {
   std::function<void(const StringGrid& header, const StringGrid& body, const std::string& name)> ExportGridToDbf;
-  std::function<void()> DBF_Browse;
+  std::function<void()> OpenTableExport;
   std::function<void(const StringGrid& header, const StringGrid& body, const std::string& name)> HandOffToExporter;
 };
 

@@ -56,7 +56,7 @@ struct MainWindowCommands {
   std::function<void()> VerifyUnknownIds, VerifyAbsentees, DoubleVerifyUnknownIds;
   std::function<void()> HideRegistrationWindows;
   // The full-catalogue verification grid of the current template.
-  std::function<void()> KoreksiKatalog;
+  std::function<void()> VerifyFullCatalogue;
   // Sheets' review keys into the review window's KCode tab (both lists), that tab shown
   // and the main window turned to its first page.
   std::function<void(const std::vector<std::string>& keys)> ShowKcodeList;

@@ -337,7 +337,7 @@ void ResultsCommandLink::QuickerButton(int n) {
 void ResultsCommandLink::VerificatorButton(int n) {
   const std::string tpl = CurrentTemplatePath();
   if (n == 7) {
-    Run(main_.KoreksiKatalog);
+    Run(main_.VerifyFullCatalogue);
     return;
   }
   if (tpl.empty()) return;

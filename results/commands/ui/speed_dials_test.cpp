@@ -74,7 +74,7 @@ class DialFixture : public ::testing::Test {
     c.VerifyAbsentees = [this] { ran.push_back("VerifyAbsentees"); };
     c.DoubleVerifyUnknownIds = [this] { ran.push_back("DoubleVerifyUnknownIds"); };
     c.HideRegistrationWindows = [this] { ran.push_back("HideRegistrationWindows"); };
-    c.KoreksiKatalog = [this] { ran.push_back("KoreksiKatalog"); };
+    c.VerifyFullCatalogue = [this] { ran.push_back("KoreksiKatalog"); };
     c.ShowKcodeList = [this](const std::vector<std::string>& keys) { kcodeKeys = keys; };
     side.SetMainWindowCommands(c);
     side.Link().ShowSiblingCatalogues = [this] { ran.push_back("ShowSiblingCatalogues"); };

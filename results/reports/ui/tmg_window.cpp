@@ -190,7 +190,7 @@ void TmgWindow::SendtoMSEXEL1Click() { xl_.ExportGridToXlsx(tmg_.SendToWorkbookG
 void TmgWindow::Export_DBFClick() {
   if (!exports_.ExportGridToDbf) return;
   exports_.ExportGridToDbf(tmg_.gj, tmg_.g, tmg_.ExportName);
-  if (exports_.DBF_Browse) exports_.DBF_Browse();
+  if (exports_.OpenTableExport) exports_.OpenTableExport();
 }
 
 void TmgWindow::Export_ODBCClick() {
