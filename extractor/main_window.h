@@ -85,7 +85,7 @@ class MainWindow : public QMainWindow {
   // (Tpass.HasRight("Extract"), ...). main() loads the account file before the window shows.
   UserAccounts Tpass;
 
-  // ---- Handlers (the names the issues and menus refer to) ----
+  // ---- Start-up, extraction and the recent templates ----
   void LoadStartupFiles();
   void FinishFirstActivation();
   void ApplyCommandLine();
@@ -511,7 +511,7 @@ class MainWindow : public QMainWindow {
   int exitCode_ = 0;
   std::string openDialogFileName_;  // OpenDialog1's file name
 
-  // Controls keep the names the handlers and tests refer to.
+  // The window's controls; their object names are what tests and lookups find them by.
   QComboBox* ComboBox1x = nullptr;
   QLabel* PanelCombo1 = nullptr;
   QCheckBox* UseAsDefault = nullptr;

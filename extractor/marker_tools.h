@@ -33,7 +33,7 @@ using CornerMarkers = std::array<TPoint, 4>;
 
 // CorrectionMarkers as the engine takes them: SheetCorners.
 SheetCorners CornersFromMarkers(const CornerMarkers& markers);
-// SheetCorners in the marker order (LastTripleCorners, getkoreksimarker).
+// SheetCorners in the marker order (LastTripleCorners, MainWindow::GetCorrectionMarkers).
 CornerMarkers MarkersFromCorners(const SheetCorners& corners);
 
 // The side of a marker shape on a page of that size: round(0.02 * the smaller side),

@@ -61,7 +61,7 @@ class MultiPageView : public QWidget {
   void SetChecked(int row, bool checked);
   // Empties the page list.
   void ClearEntries();
-  // Selects the entry of a page without running clbaClick; false when it has none.
+  // Selects the entry of a page without running PageChosen; false when it has none.
   bool SelectPage(const std::string& page);
   // The selected entry's text, empty when none is selected.
   std::string SelectedEntry() const;

@@ -29,7 +29,7 @@ std::optional<fs::path> ReadLastWorkFolder(const fs::path& file);
 bool WriteLastWork(const fs::path& file, const std::string& currentTemplatePath,
                    const std::string& dataFilePath);
 
-// Makes the path the selected entry of the recent templates (history): the index of the
+// Makes the path the selected entry of the recent templates: the index of the
 // entry equal to it, appended at the end when none is. Linux paths differ by letter case,
 // so the comparison is exact.
 int History(std::vector<std::string>& entries, const std::string& path);
