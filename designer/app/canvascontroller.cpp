@@ -18,7 +18,7 @@ SizeRect DesignRect(const PlacedObject& o) {
 }
 }  // namespace
 
-CanvasController::CanvasController(DesignerState& state) : S(state) {
+CanvasController::CanvasController(DesignerState& state) : Designer(state) {
   Clock = [] {
     return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now().time_since_epoch())
@@ -27,7 +27,7 @@ CanvasController::CanvasController(DesignerState& state) : S(state) {
 }
 
 SizeRect CanvasController::HandleRect(int tag) const {
-  const SizeRect o = S.ObjectCanvasRect(S.FirstSelected());
+  const SizeRect o = Designer.ObjectCanvasRect(Designer.FirstSelected());
   const int L = o.left, T = o.top, w = o.width, h = o.height;
   switch (tag) {
     case 1: return {L - 4, T - 4, 6, 6};
@@ -45,43 +45,43 @@ SizeRect CanvasController::HandleRect(int tag) const {
 int CanvasController::ObjectAtPoint(int x, int y) const {
   // Pictures lie behind every other object, later objects above earlier ones.
   for (const bool pictures : {false, true}) {
-    for (int i = S.ObjectCount() - 1; i >= 0; --i) {
-      if (!S.ObjectShown(i)) continue;
-      if ((S.ObjectAt(i)->ObjectType == otPicture) != pictures) continue;
-      if (Inside(S.ObjectCanvasRect(i), x, y)) return i;
+    for (int i = Designer.ObjectCount() - 1; i >= 0; --i) {
+      if (!Designer.ObjectShown(i)) continue;
+      if ((Designer.ObjectAt(i)->ObjectType == otPicture) != pictures) continue;
+      if (Inside(Designer.ObjectCanvasRect(i), x, y)) return i;
     }
   }
   return -1;
 }
 
 void CanvasController::PlaceHandles() {
-  const int first = S.FirstSelected();
-  if (!S.ObjectAt(first)) return;
-  const SizeRect o = S.ObjectCanvasRect(first);
+  const int first = Designer.FirstSelected();
+  if (!Designer.ObjectAt(first)) return;
+  const SizeRect o = Designer.ObjectCanvasRect(first);
   Frame = {o.left - 1, o.top - 1, o.width + 2, o.height + 2};
   Notify();
 }
 
 void CanvasController::ShowHandles(bool show) {
-  HandlesVisible = show && S.HasSelection();
-  FrameVisible = (show && S.HasSelection()) || S.MultiSelection();
+  HandlesVisible = show && Designer.HasSelection();
+  FrameVisible = (show && Designer.HasSelection()) || Designer.MultiSelection();
   Notify();
 }
 
 void CanvasController::ShowGroupFrame() {
-  if (!S.HasSelection()) return;
+  if (!Designer.HasSelection()) return;
   bool any = false;
   int l = 0, t = 0, r = 0, b = 0;
-  for (int i : S.SelectedIndices()) {
+  for (int i : Designer.SelectedIndices()) {
     if (i < 0) {
       // A broken entry empties the selection rather than framing something wrong.
-      S.ClearSelection();
+      Designer.ClearSelection();
       FrameVisible = HandlesVisible = false;
       Notify();
       return;
     }
-    if (!S.ObjectShown(i)) continue;
-    const SizeRect o = S.ObjectCanvasRect(i);
+    if (!Designer.ObjectShown(i)) continue;
+    const SizeRect o = Designer.ObjectCanvasRect(i);
     if (!any) {
       l = o.left, t = o.top, r = o.left + o.width, b = o.top + o.height;
       any = true;
@@ -99,13 +99,13 @@ void CanvasController::ShowGroupFrame() {
 }
 
 void CanvasController::ShowSelectionProperties() {
-  if (S.Properties.SetVisible) S.Properties.SetVisible(S.SingleSelection());
+  if (Designer.Properties.SetVisible) Designer.Properties.SetVisible(Designer.SingleSelection());
 }
 
 void CanvasController::RefreshSelection() {
   FrameVisible = false;
   HandlesVisible = false;
-  if (S.HasSelection()) {
+  if (Designer.HasSelection()) {
     ShowGroupFrame();
     ShowSelectionProperties();
   }
@@ -113,9 +113,9 @@ void CanvasController::RefreshSelection() {
 }
 
 void CanvasController::UpdateGroupFrame() {
-  if (!S.HasSelection()) {
+  if (!Designer.HasSelection()) {
     FrameVisible = HandlesVisible = false;
-  } else if (S.SingleSelection()) {
+  } else if (Designer.SingleSelection()) {
     const bool handles = HandlesVisible;
     PlaceHandles();
     FrameVisible = true;
@@ -129,29 +129,29 @@ void CanvasController::UpdateGroupFrame() {
 void CanvasController::HideHandles() { ShowHandles(false); }
 
 void CanvasController::EnterPressed() {
-  if (S.HasSelection() && S.Properties.ShowObjectProperties)
-    S.Properties.ShowObjectProperties(S.FirstSelected());
+  if (Designer.HasSelection() && Designer.Properties.ShowObjectProperties)
+    Designer.Properties.ShowObjectProperties(Designer.FirstSelected());
 }
 
 std::vector<SizeRect> CanvasController::SelectedGeometry() const {
   std::vector<SizeRect> out;
-  for (int i : S.SelectedIndices())
-    if (const PlacedObject* o = S.ObjectAt(i)) out.push_back(DesignRect(*o));
+  for (int i : Designer.SelectedIndices())
+    if (const PlacedObject* o = Designer.ObjectAt(i)) out.push_back(DesignRect(*o));
   return out;
 }
 
 void CanvasController::LogGeometryChange(const std::vector<SizeRect>& before, const char* label) {
   // The four numbers of every selected object decide whether anything changed.
   if (SelectedGeometry() == before) return;
-  S.Design.Modified = true;
-  S.TakeSnapshot(label);
+  Designer.Design.Modified = true;
+  Designer.TakeSnapshot(label);
 }
 
 void CanvasController::Toggle(int i) {
-  if (S.IsSelected(i))
-    S.DeselectObject(i);
+  if (Designer.IsSelected(i))
+    Designer.DeselectObject(i);
   else
-    S.SelectObject(i);
+    Designer.SelectObject(i);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,12 +161,12 @@ void CanvasController::MouseDown(int x, int y, bool leftButton, bool shiftOrCtrl
   capture_ = Target::None;
   if (!leftButton) return;
   // An armed type is created wherever the drag starts, also over other objects.
-  if (S.PendingType >= 0) {
+  if (Designer.PendingType >= 0) {
     capture_ = Target::Page;
     PageDown(x, y);
     return;
   }
-  if (HandlesVisible && S.SingleSelection()) {
+  if (HandlesVisible && Designer.SingleSelection()) {
     for (int tag = 1; tag <= 8; ++tag) {
       if (Inside(HandleRect(tag), x, y)) {
         capture_ = Target::Frame;
@@ -175,7 +175,7 @@ void CanvasController::MouseDown(int x, int y, bool leftButton, bool shiftOrCtrl
       }
     }
   }
-  if (FrameVisible && S.HasSelection() && Inside(Frame, x, y)) {
+  if (FrameVisible && Designer.HasSelection() && Inside(Frame, x, y)) {
     capture_ = Target::Frame;
     FrameDown(0, x, y, shiftOrCtrl);
     return;
@@ -214,7 +214,7 @@ void CanvasController::Hover(int x, int y) {
   if (!ShowStatus) return;
   const int i = ObjectAtPoint(x, y);
   if (i >= 0) {
-    const PlacedObject& o = *S.ObjectAt(i);
+    const PlacedObject& o = *Designer.ObjectAt(i);
     ShowStatus(o.Name + " " + std::to_string(o.Cols) + " x " + std::to_string(o.Rows));
   } else {
     ShowStatus(std::to_string(x) + ", " + std::to_string(y));
@@ -225,52 +225,52 @@ void CanvasController::Hover(int x, int y) {
 // On an object
 
 void CanvasController::ObjectDown(int i, int x, int y, bool shiftOrCtrl) {
-  if (S.HasSelection() && shiftOrCtrl) {
+  if (Designer.HasSelection() && shiftOrCtrl) {
     Toggle(i);
     ShowGroupFrame();
-    if (S.SingleSelection()) PlaceHandles();
-    ShowHandles(S.SingleSelection());
+    if (Designer.SingleSelection()) PlaceHandles();
+    ShowHandles(Designer.SingleSelection());
     capture_ = Target::None;
     return;
   }
-  const bool was = S.IsSelected(i);
-  if (!was) S.ClearSelection();
-  S.SelectObject(i);
-  SnapTextVisible = S.ObjectAt(i)->ObjectType == otText;
+  const bool was = Designer.IsSelected(i);
+  if (!was) Designer.ClearSelection();
+  Designer.SelectObject(i);
+  SnapTextVisible = Designer.ObjectAt(i)->ObjectType == otText;
   ObjectDrag = true;
   DownPoint = DragStart = {x, y};
   lastClickTime_ = Clock();
   if (!was) {
-    if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(i);
+    if (Designer.Properties.ShowObjectProperties) Designer.Properties.ShowObjectProperties(i);
     ShowSelectionProperties();
     PlaceAndShowHandles();
   }
-  const SizeRect r = S.ObjectCanvasRect(S.FirstSelected());
+  const SizeRect r = Designer.ObjectCanvasRect(Designer.FirstSelected());
   Frame = {r.left - 1, r.top - 1, r.width + 2, r.height + 2};
   FrameVisible = true;
   frameAtStart_ = Frame;
-  objectStart_ = DesignRect(*S.ObjectAt(S.FirstSelected()));
+  objectStart_ = DesignRect(*Designer.ObjectAt(Designer.FirstSelected()));
   before_ = SelectedGeometry();
   Notify();
 }
 
 void CanvasController::ObjectMove(int x, int y) {
   if (!ObjectDrag) return;
-  const int first = S.FirstSelected();
-  PlacedObject* o = S.ObjectAt(first);
+  const int first = Designer.FirstSelected();
+  PlacedObject* o = Designer.ObjectAt(first);
   if (!o) return;
   // Measured from the mouse-down point, so slow drags at a high zoom lose no movement.
-  const int g = S.Design.GridSize;
+  const int g = Designer.Design.GridSize;
   const int margin = 2 * g;
-  const int pageW = S.Design.DesignPage.Width, pageH = S.Design.DesignPage.Height;
-  int left = objectStart_.left + S.View.Unzoomed(x - DownPoint.x);
-  int top = objectStart_.top + S.View.Unzoomed(y - DownPoint.y);
+  const int pageW = Designer.Design.DesignPage.Width, pageH = Designer.Design.DesignPage.Height;
+  int left = objectStart_.left + Designer.View.Unzoomed(x - DownPoint.x);
+  int top = objectStart_.top + Designer.View.Unzoomed(y - DownPoint.y);
   left = std::max(std::min(left, pageW - margin - o->DesignWidth), margin);
   top = std::max(std::min(top, pageH - margin - o->DesignHeight), margin);
   o->DesignLeft = left;
   o->DesignTop = top;
-  Frame.left = frameAtStart_.left + S.View.Zoomed(left - objectStart_.left);
-  Frame.top = frameAtStart_.top + S.View.Zoomed(top - objectStart_.top);
+  Frame.left = frameAtStart_.left + Designer.View.Zoomed(left - objectStart_.left);
+  Frame.top = frameAtStart_.top + Designer.View.Zoomed(top - objectStart_.top);
   HandlesVisible = false;
   DragStart = {x, y};
   Repaint(first);
@@ -280,12 +280,12 @@ void CanvasController::ObjectMove(int x, int y) {
 void CanvasController::ObjectUp() {
   if (!ObjectDrag) return;
   ObjectDrag = false;
-  const int first = S.FirstSelected();
-  PlacedObject* o = S.ObjectAt(first);
+  const int first = Designer.FirstSelected();
+  PlacedObject* o = Designer.ObjectAt(first);
   if (!o) return;
-  SnapObjectToGrid(*o, S.Design.GridSize, S.SnapToGrid);
+  SnapObjectToGrid(*o, Designer.Design.GridSize, Designer.SnapToGrid);
   Repaint(first);
-  if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(first);
+  if (Designer.Properties.ShowObjectProperties) Designer.Properties.ShowObjectProperties(first);
   LogGeometryChange(before_, "Move");
   PlaceAndShowHandles();
 }
@@ -297,23 +297,23 @@ void CanvasController::FrameDown(int sender, int x, int y, bool shiftOrCtrl) {
   const int64_t now = Clock();
   const int64_t delta = now - lastClickTime_;
   lastClickTime_ = now;
-  if (S.SingleSelection() && sender == 0 && delta > 0 && delta < 1000 &&
+  if (Designer.SingleSelection() && sender == 0 && delta > 0 && delta < 1000 &&
       DownPoint == ViewPoint{x, y}) {
     capture_ = Target::None;
     // The press that completed a double click starts no new one: the press Qt repeats for
     // the double click, or one soon after the editor closed, is a first click again.
-    if (DoubleClickObject) DoubleClickObject(S.FirstSelected());
+    if (DoubleClickObject) DoubleClickObject(Designer.FirstSelected());
     lastClickTime_ = Clock() - 1000;
     return;
   }
-  if (sender == 0 && S.MultiSelection() && shiftOrCtrl) {
+  if (sender == 0 && Designer.MultiSelection() && shiftOrCtrl) {
     capture_ = Target::None;
-    for (int i = 0; i < S.ObjectCount(); ++i) {
-      if (!S.ObjectShown(i) || !StrictlyInside(S.ObjectCanvasRect(i), x, y)) continue;
+    for (int i = 0; i < Designer.ObjectCount(); ++i) {
+      if (!Designer.ObjectShown(i) || !StrictlyInside(Designer.ObjectCanvasRect(i), x, y)) continue;
       Toggle(i);
       ShowGroupFrame();
-      if (S.SingleSelection()) PlaceHandles();
-      ShowHandles(S.SingleSelection());
+      if (Designer.SingleSelection()) PlaceHandles();
+      ShowHandles(Designer.SingleSelection());
       return;
     }
     return;
@@ -323,15 +323,15 @@ void CanvasController::FrameDown(int sender, int x, int y, bool shiftOrCtrl) {
   DownPoint = DragStart = {x, y};
   frameAtStart_ = Frame;
   senderStart_ = sender == 0 ? Frame : HandleRect(sender);
-  if (const PlacedObject* o = S.ObjectAt(S.FirstSelected())) objectStart_ = DesignRect(*o);
+  if (const PlacedObject* o = Designer.ObjectAt(Designer.FirstSelected())) objectStart_ = DesignRect(*o);
   before_ = SelectedGeometry();
   if (ShowSizeTip) ShowSizeTip(Frame.width, Frame.height);
 }
 
 void CanvasController::FrameMove(int x, int y) {
-  if (!FrameDrag || S.PendingType >= 0) return;
-  const WorldRect pf = S.PageFrameOnCanvas();
-  const int m = S.Design.ScreenGridSize;
+  if (!FrameDrag || Designer.PendingType >= 0) return;
+  const WorldRect pf = Designer.PageFrameOnCanvas();
+  const int m = Designer.Design.ScreenGridSize;
   auto clamp = [](int v, int lo, int hi) { return std::max(std::min(v, hi), lo); };
   const int left = clamp(senderStart_.left + x - DragStart.x, pf.left + m,
                          pf.right - m - senderStart_.width);
@@ -339,21 +339,21 @@ void CanvasController::FrameMove(int x, int y) {
                         pf.bottom - m - senderStart_.height);
   const int dL = left - senderStart_.left;
   const int dT = top - senderStart_.top;
-  if (S.MultiSelection()) {
+  if (Designer.MultiSelection()) {
     Frame = ApplyHandleTag(frameAtStart_, 0, dL, dT);
     Notify();
     return;
   }
-  const int first = S.FirstSelected();
-  PlacedObject* o = S.ObjectAt(first);
+  const int first = Designer.FirstSelected();
+  PlacedObject* o = Designer.ObjectAt(first);
   if (!o) return;
   const SizeRect d =
-      ApplyHandleTag(objectStart_, Sender, S.View.Unzoomed(dL), S.View.Unzoomed(dT));
+      ApplyHandleTag(objectStart_, Sender, Designer.View.Unzoomed(dL), Designer.View.Unzoomed(dT));
   o->DesignLeft = d.left;
   o->DesignTop = d.top;
   o->DesignWidth = std::max(d.width, 1);
   o->DesignHeight = std::max(d.height, 1);
-  ApplyResizeRules(*o, S.Design.GridSize);
+  ApplyResizeRules(*o, Designer.Design.GridSize);
   Frame = ApplyHandleTag(frameAtStart_, Sender, dL, dT);
   if (Sender != 0) HandlesVisible = false;
   Repaint(first);
@@ -365,28 +365,28 @@ void CanvasController::FrameUp() {
   if (!FrameDrag) return;
   FrameDrag = false;
   if (HideSizeTip) HideSizeTip();
-  const int g = S.Design.GridSize;
-  if (S.MultiSelection()) {
-    const int dx = S.View.Unzoomed(Frame.left - frameAtStart_.left);
-    const int dy = S.View.Unzoomed(Frame.top - frameAtStart_.top);
-    for (int i : S.SelectedIndices()) {
-      PlacedObject* o = S.ObjectAt(i);
+  const int g = Designer.Design.GridSize;
+  if (Designer.MultiSelection()) {
+    const int dx = Designer.View.Unzoomed(Frame.left - frameAtStart_.left);
+    const int dy = Designer.View.Unzoomed(Frame.top - frameAtStart_.top);
+    for (int i : Designer.SelectedIndices()) {
+      PlacedObject* o = Designer.ObjectAt(i);
       if (!o) continue;
       o->DesignLeft += dx;
       o->DesignTop += dy;
-      SnapObjectToGrid(*o, g, S.SnapToGrid);
+      SnapObjectToGrid(*o, g, Designer.SnapToGrid);
       Repaint(i);
     }
     ShowGroupFrame();
-  } else if (PlacedObject* o = S.ObjectAt(S.FirstSelected())) {
-    SnapObjectToGrid(*o, g, S.SnapToGrid);
-    Repaint(S.FirstSelected());
-    if (S.Properties.ShowObjectProperties)
-      S.Properties.ShowObjectProperties(S.FirstSelected());
+  } else if (PlacedObject* o = Designer.ObjectAt(Designer.FirstSelected())) {
+    SnapObjectToGrid(*o, g, Designer.SnapToGrid);
+    Repaint(Designer.FirstSelected());
+    if (Designer.Properties.ShowObjectProperties)
+      Designer.Properties.ShowObjectProperties(Designer.FirstSelected());
   }
   ShowSelectionProperties();
-  if (S.SingleSelection()) PlaceHandles();
-  ShowHandles(S.SingleSelection());
+  if (Designer.SingleSelection()) PlaceHandles();
+  ShowHandles(Designer.SingleSelection());
   LogGeometryChange(before_, Sender > 0 ? "Resize" : "Move");
   Notify();
 }
@@ -418,22 +418,22 @@ void CanvasController::PageUp(int x, int y, bool leftButton) {
   BandVisible = false;
   if (HideSizeTip) HideSizeTip();
   if (!leftButton) return;
-  S.ClearSelection();
+  Designer.ClearSelection();
   RefreshSelection();
-  if (S.PendingType >= 0) {
+  if (Designer.PendingType >= 0) {
     std::string text, kind;
     // A cancelled barcode dialog creates nothing; the barcode stays armed.
-    if (S.PendingType == otBarcode && AskBarcode && !AskBarcode(text, kind)) {
+    if (Designer.PendingType == otBarcode && AskBarcode && !AskBarcode(text, kind)) {
       Notify();
       return;
     }
-    const int i = S.CreateObjectFromDrag(DragStart.x, DragStart.y, x, y, text, kind);
+    const int i = Designer.CreateObjectFromDrag(DragStart.x, DragStart.y, x, y, text, kind);
     if (i >= 0) {
-      if (S.Properties.ShowObjectProperties) S.Properties.ShowObjectProperties(i);
+      if (Designer.Properties.ShowObjectProperties) Designer.Properties.ShowObjectProperties(i);
       ShowSelectionProperties();
       PlaceAndShowHandles();
       if (AfterCreate) AfterCreate(i);
-      S.TakeSnapshot("Create");
+      Designer.TakeSnapshot("Create");
     }
     Notify();
     return;
@@ -443,30 +443,30 @@ void CanvasController::PageUp(int x, int y, bool leftButton) {
     Notify();
     return;
   }
-  const ViewPoint a = S.View.ScreenToWorld(std::min(DragStart.x, x), std::min(DragStart.y, y));
-  const ViewPoint b = S.View.ScreenToWorld(std::max(DragStart.x, x), std::max(DragStart.y, y));
+  const ViewPoint a = Designer.View.ScreenToWorld(std::min(DragStart.x, x), std::min(DragStart.y, y));
+  const ViewPoint b = Designer.View.ScreenToWorld(std::max(DragStart.x, x), std::max(DragStart.y, y));
   if (Trace)
     Trace("band y " + std::to_string(std::min(DragStart.y, y)) + ".." +
           std::to_string(std::max(DragStart.y, y)) + " design " + std::to_string(a.y) + ".." +
           std::to_string(b.y));
   // Objects on hidden layers are not selected: what cannot be seen cannot be picked.
-  for (int i = 0; i < S.ObjectCount(); ++i) {
-    if (!S.ObjectShown(i)) continue;
-    const PlacedObject& o = *S.ObjectAt(i);
+  for (int i = 0; i < Designer.ObjectCount(); ++i) {
+    if (!Designer.ObjectShown(i)) continue;
+    const PlacedObject& o = *Designer.ObjectAt(i);
     if (o.DesignLeft >= a.x && o.DesignLeft <= b.x && o.DesignTop >= a.y && o.DesignTop <= b.y) {
-      S.SelectObject(i);
+      Designer.SelectObject(i);
       if (Trace) Trace(o.ObjectText + " " + std::to_string(o.DesignTop));
     }
   }
   if (Trace) {
     std::string list;
-    for (const std::string& entry : S.SelectionList) list += (list.empty() ? "" : ",") + entry;
+    for (const std::string& entry : Designer.SelectionList) list += (list.empty() ? "" : ",") + entry;
     Trace("SELECTED = " + list);
   }
   ShowGroupFrame();
   ShowSelectionProperties();
-  if (S.SingleSelection()) PlaceHandles();
-  ShowHandles(S.SingleSelection());
+  if (Designer.SingleSelection()) PlaceHandles();
+  ShowHandles(Designer.SingleSelection());
 }
 
 }  // namespace qvr

@@ -17,7 +17,7 @@ class CanvasController {
  public:
   explicit CanvasController(DesignerState& state);
 
-  DesignerState& S;
+  DesignerState& Designer;
 
   // What the canvas shows over the objects, in canvas pixels.
   SizeRect Frame;            // `Shape0`: the group frame (red dash-dot)
@@ -94,7 +94,7 @@ class CanvasController {
   std::vector<SizeRect> SelectedGeometry() const;
   void LogGeometryChange(const std::vector<SizeRect>& before, const char* label);
   void Repaint(int i) {
-    if (S.RepaintObject) S.RepaintObject(i);
+    if (Designer.RepaintObject) Designer.RepaintObject(i);
   }
   void Notify() {
     if (Changed) Changed();

@@ -116,7 +116,7 @@ void DesignerWindow::ResetCaption() { setWindowTitle(Q(State.Design.ApplicationT
 void DesignerWindow::RefreshLayerList() {
   const QSignalBlocker block(clLayer);
   for (int i = 0; i < LayerCount; ++i)
-    clLayer->item(i)->setCheckState(State.Design.clLayer[i] ? Qt::Checked : Qt::Unchecked);
+    clLayer->item(i)->setCheckState(State.Design.LayersShown[i] ? Qt::Checked : Qt::Unchecked);
 }
 
 void DesignerWindow::EnableDesignCommands(bool on) {

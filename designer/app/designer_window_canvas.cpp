@@ -30,7 +30,7 @@ void CanvasPanel::paintEvent(QPaintEvent*) {
     for (const auto& o : d.ObjectList) {
       if ((o->ObjectType == otPicture) != pictures) continue;
       if (o->IsDeleted() || !o->Visible || o->Picture.isNull()) continue;
-      if (o->Layer >= 0 && o->Layer < LayerCount && !d.clLayer[o->Layer]) continue;
+      if (o->Layer >= 0 && o->Layer < LayerCount && !d.LayersShown[o->Layer]) continue;
       p.drawImage(o->Left, o->Top, o->Picture);
     }
   }

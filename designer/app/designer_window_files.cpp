@@ -267,9 +267,9 @@ bool DesignerWindow::ApplyTemplate(int index) {
   // The template is built without an undo entry: Undo goes back to the empty design. The
   // layer ticks and the page-number, footer and black-title settings stay as New left them.
   DesignDocument& d = State.Design;
-  const auto layers = d.clLayer;
-  const int pageNumberSize = d.Opsi.PageNumberSpinEdit1;
-  const bool footer = d.Opsi.CheckFooter, blackTitle = d.Opsi.isblacktitle;
+  const auto layers = d.LayersShown;
+  const int pageNumberSize = d.Sheet.PageNumberSize;
+  const bool footer = d.Sheet.FooterText, blackTitle = d.Sheet.BlackTitles;
   const bool logging = State.Log.UndoEnabled;
   State.Log.UndoEnabled = false;
   std::string error;
@@ -279,10 +279,10 @@ bool DesignerWindow::ApplyTemplate(int index) {
     if (ShowMessage) ShowMessage(error);
     return false;
   }
-  d.clLayer = layers;
-  d.Opsi.PageNumberSpinEdit1 = pageNumberSize;
-  d.Opsi.CheckFooter = footer;
-  d.Opsi.isblacktitle = blackTitle;
+  d.LayersShown = layers;
+  d.Sheet.PageNumberSize = pageNumberSize;
+  d.Sheet.FooterText = footer;
+  d.Sheet.BlackTitles = blackTitle;
   State.ClearSelection();
   State.ZoomIndex = kDefaultZoomIndex;
   State.ZoomText = "100 %";

@@ -243,7 +243,7 @@ void DesignerWindow::BuildLayout() {
   row->addWidget(Panel9);
   connect(clLayer, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
     for (int i = 0; i < LayerCount; ++i)
-      State.Design.clLayer[i] = clLayer->item(i)->checkState() == Qt::Checked;
+      State.Design.LayersShown[i] = clLayer->item(i)->checkState() == Qt::Checked;
     ApplyZoom();
   });
   connect(clLayer, &QListWidget::currentRowChanged, this,

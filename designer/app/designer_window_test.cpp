@@ -229,7 +229,7 @@ TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_TRUE(f.clLayer->isVisible());
   EXPECT_EQ(f.clLayer->item(0)->checkState(), Qt::Checked);
   f.clLayer->item(1)->setCheckState(Qt::Checked);
-  EXPECT_TRUE(f.State.Design.clLayer[1]);
+  EXPECT_TRUE(f.State.Design.LayersShown[1]);
   EXPECT_TRUE(f.State.Design.ObjectList[1]->Visible);
 
   // Opening a listed design leaves the list and the history file as they were.

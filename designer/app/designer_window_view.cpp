@@ -19,21 +19,21 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void DesignerWindow::SyncRenderer() {
   const DesignDocument& d = State.Design;
-  RenderSettings& r = myGambar.Opsi;
-  r.ColorPrint = d.Opsi.PrintColour;
-  r.ColorZebra = d.Opsi.ColorZebra;
-  r.CheckZebra = d.Opsi.CheckZebra;
-  r.isblacktitle = d.Opsi.isblacktitle;
-  r.MarkerBox1 = d.Opsi.MarkerBox1;
-  r.cBRadius = ParseIntDef(Trim(d.Opsi.cBRadius), 0);
-  r.SpinSize_number = d.Opsi.SpinSize_number;
-  r.PageNumberSpinEdit1 = d.Opsi.PageNumberSpinEdit1;
-  r.CheckFooter = d.Opsi.CheckFooter;
-  r.ishp_printer = d.Opsi.ishp_printer;
-  r.SpinLeftMargin = d.Opsi.SpinLeftMargin;
-  r.SpinTopMargin = d.Opsi.SpinTopMargin;
+  RenderSettings& r = myGambar.Settings;
+  r.PrintColour = d.Sheet.PrintColour;
+  r.ZebraColour = d.Sheet.ZebraColour;
+  r.Zebra = d.Sheet.Zebra;
+  r.BlackTitles = d.Sheet.BlackTitles;
+  r.RectangleMarks = d.Sheet.RectangleMarks;
+  r.BubblePadding = ParseIntDef(Trim(d.Sheet.BubblePadding), 0);
+  r.ItemNumberSize = d.Sheet.ItemNumberSize;
+  r.PageNumberSize = d.Sheet.PageNumberSize;
+  r.FooterText = d.Sheet.FooterText;
+  r.PrinterLeftPadding = d.Sheet.PrinterLeftPadding;
+  r.LeftMargin = d.Sheet.LeftMargin;
+  r.TopMargin = d.Sheet.TopMargin;
   r.HasCorner = d.Extras.HasCorner();
-  r.clLayer = d.clLayer;
+  r.LayersShown = d.LayersShown;
   r.DesignPath = d.CurrentDesignPath;
   myGambar.OmrLettersMode = State.OmrLettersMode;
 
@@ -69,7 +69,7 @@ void DesignerWindow::DrawPageGrid() {
   imdasar.fill(Qt::white);
   if (z >= 0.1) {
     QPainter p(&imdasar);
-    p.setPen(QPen(ColorFromNumber(d.Opsi.ColorBox1), 1));
+    p.setPen(QPen(ColorFromNumber(d.Sheet.GridColour), 1));
     const double step = d.GridSize * z;
     const ViewPoint page = v.WorldToScreen(0, 0);  // the page's corner on the canvas
     if (step > 0) {

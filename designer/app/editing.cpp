@@ -205,7 +205,7 @@ std::vector<std::string> DesignerState::ObjectComboNames() const {
 bool DesignerState::ObjectShown(int i) const {
   const PlacedObject* o = ObjectAt(i);
   if (!o || o->IsDeleted()) return false;
-  return o->Layer >= 0 && o->Layer < LayerCount && Design.clLayer[static_cast<size_t>(o->Layer)];
+  return o->Layer >= 0 && o->Layer < LayerCount && Design.LayersShown[static_cast<size_t>(o->Layer)];
 }
 
 // ---------------------------------------------------------------------------------------
@@ -222,7 +222,7 @@ bool DesignerState::ApplyZoomState() {
     accepted = false;
   }
   View.SetZoom(z);
-  const int grid = Design.Opsi.GridSizeValue();
+  const int grid = Design.Sheet.GridSizeValue();
   if (grid > 0) Design.GridSize = grid;
   Design.ZoomFactor = View.ZoomFactor;
   Design.ScreenGridSize = View.Zoomed(Design.GridSize);
@@ -520,7 +520,7 @@ void DesignerState::NewDesign(bool fromToolButton) {
   empty.Pictures.ResetPictures();
   empty.CurrentDesignPath.clear();
   empty.Modified = false;
-  empty.clLayer.fill(true);
+  empty.LayersShown.fill(true);
   Design = std::move(empty);
   UndeleteStack.clear();
   PendingType = -1;

@@ -138,7 +138,7 @@ TEST(View, PageSizes) {
                {3, 1, 540, 1560}, {7, 0, 780, 1310}};
   for (const Case& c : cases) {
     Fixture f;
-    f.s.Design.Opsi.RadioSize = c.form;
+    f.s.Design.Sheet.FormSize = c.form;
     f.s.Design.ApplyPageLayout(c.region, "test");
     EXPECT_EQ(f.s.Design.DesignPage.Width, c.w) << c.form << "/" << c.region;
     EXPECT_EQ(f.s.Design.DesignPage.Height, c.h) << c.form << "/" << c.region;
@@ -475,19 +475,19 @@ TEST(Undo, RestoreRebuildsTheDesignAndKeepsCurrentSettings) {
   f.s.TakeSnapshot("Move");
   ASSERT_EQ(f.s.Log.lbx.size(), 4u);
   // Settings the user changes meanwhile stay as they are when an entry is restored.
-  f.s.Design.Opsi.PageNumberSpinEdit1 = 33;
-  f.s.Design.Opsi.CheckFooter = false;
-  f.s.Design.Opsi.isblacktitle = true;
-  f.s.Design.clLayer = {true, false, true, false, false, false, false, true};
+  f.s.Design.Sheet.PageNumberSize = 33;
+  f.s.Design.Sheet.FooterText = false;
+  f.s.Design.Sheet.BlackTitles = true;
+  f.s.Design.LayersShown = {true, false, true, false, false, false, false, true};
   f.s.ZoomText = "200 %";
   f.s.Design.Modified = false;
   ASSERT_TRUE(f.s.Undo());
   EXPECT_EQ(f.O(1).DesignLeft, 32);
   EXPECT_EQ(f.O(1).ObjectText, "  spaced  ");  // texts come back untrimmed
-  EXPECT_EQ(f.s.Design.Opsi.PageNumberSpinEdit1, 33);
-  EXPECT_FALSE(f.s.Design.Opsi.CheckFooter);
-  EXPECT_TRUE(f.s.Design.Opsi.isblacktitle);
-  EXPECT_TRUE(f.s.Design.clLayer[7]);
+  EXPECT_EQ(f.s.Design.Sheet.PageNumberSize, 33);
+  EXPECT_FALSE(f.s.Design.Sheet.FooterText);
+  EXPECT_TRUE(f.s.Design.Sheet.BlackTitles);
+  EXPECT_TRUE(f.s.Design.LayersShown[7]);
   EXPECT_EQ(f.s.ZoomText, "100 %");
   EXPECT_TRUE(f.s.Design.Modified);
   EXPECT_EQ(f.s.SelectedNames(), std::vector<std::string>{"Tex001"});

@@ -87,7 +87,7 @@ TEST(PageFileName, TagsTheFileNameOfTheFirstShownPageNumber) {
   };
   for (const Case& c : cases) {
     Designer d(dir);
-    d.s.Design.clLayer = {true, false, false, false, false, false, false, false};
+    d.s.Design.LayersShown = {true, false, false, false, false, false, false, false};
     d.Add(otAnswer, "J001");
     PlacedObject& page = d.Add(otPageNumber, c.deleted ? "_IDPage001" : "IDPage001", c.layer, c.number);
     (void)page;

@@ -19,10 +19,10 @@ QImage BuiltinTemplatePreview(int index) {
   const std::vector<std::string> lines = BuiltinTemplateLines(index);
   if (lines.empty()) return {};
   DesignDocument doc;
-  doc.clLayer.fill(true);
+  doc.LayersShown.fill(true);
   if (!DoOpenLOG(doc, lines, false)) return {};
   SheetRenderer renderer(doc.ObjectList, doc.Pictures);
-  renderer.Opsi = RenderSettingsOf(doc);
+  renderer.Settings = RenderSettingsOf(doc);
   renderer.View = SheetViewOf(doc);
   return RenderSheetImage(renderer);
 }

@@ -152,10 +152,10 @@ bool ExtrasEditorState::SetValue(int line, const std::string& text, std::string*
   }
   if (row.Value == value) return true;
   row.Value = value;
-  S.Design.Modified = true;
+  Designer.Design.Modified = true;
   if (formSize) {
-    SheetSettings& o = S.Design.Opsi;
-    o.RadioSize = 4;
+    SheetSettings& o = Designer.Design.Sheet;
+    o.FormSize = 4;
     o.CustomInUse = true;
     const ExtrasRow* w = Extras().Find("form_width");
     const ExtrasRow* h = Extras().Find("form_height");
@@ -174,7 +174,7 @@ bool ExtrasEditorState::AddKey(const std::string& name) {
     rows.front() = ExtrasRow{key, ""};
   else
     rows.push_back(ExtrasRow{key, ""});
-  S.Design.Modified = true;
+  Designer.Design.Modified = true;
   return true;
 }
 
@@ -184,7 +184,7 @@ void ExtrasEditorState::DeleteLine(int line) {
   const ExtrasGridLine& at = lines[static_cast<size_t>(line)];
   auto& rows = Extras().Rows();
   if (at.Row < 0 || at.Row >= static_cast<int>(rows.size())) return;
-  S.Design.Modified = true;
+  Designer.Design.Modified = true;
   ExtrasRow& row = rows[static_cast<size_t>(at.Row)];
   if (at.Element >= 0) {
     std::vector<std::string> parts = explode(",", row.Value);
@@ -204,14 +204,14 @@ bool ExtrasEditorState::CloseEditor() {
   opened_.clear();
   if (Extras().Rows() == ExtrasBefore) return false;
   // Keys count as well as values: a key added with an empty value is a change too.
-  S.Design.Modified = true;
-  S.TakeSnapshot("Extras");
+  Designer.Design.Modified = true;
+  Designer.TakeSnapshot("Extras");
   ExtrasBefore = Extras().Rows();
   return true;
 }
 
 PageSize ExtrasEditorState::CustomSizeFromExtras() const {
-  const DesignDocument& d = S.Design;
+  const DesignDocument& d = Designer.Design;
   const int g2 = 2 * d.GridSize;
   PageSize size = d.DesignPage;
   int n = 0;

@@ -34,9 +34,9 @@ struct ExtrasValueEdit {
 
 class ExtrasEditorState {
  public:
-  explicit ExtrasEditorState(DesignerState& state) : S(state) {}
+  explicit ExtrasEditorState(DesignerState& state) : Designer(state) {}
 
-  DesignerState& S;
+  DesignerState& Designer;
   // The rows as the Options window opened the editor; closing compares against them.
   std::vector<ExtrasRow> ExtrasBefore;
   // Shows a message (through the language table); empty: none.
@@ -46,8 +46,8 @@ class ExtrasEditorState {
 
   static constexpr int RowHeight = 20;
 
-  ExtrasGrid& Extras() { return S.Design.Extras; }
-  const ExtrasGrid& Extras() const { return S.Design.Extras; }
+  ExtrasGrid& Extras() { return Designer.Design.Extras; }
+  const ExtrasGrid& Extras() const { return Designer.Design.Extras; }
 
   // The names the picker offers, "<OTHER>" last.
   static const std::vector<std::string>& PickerNames();

@@ -432,7 +432,7 @@ TEST(Generator, RowsEntrySaveAndReopen) {
 TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   Form f("generator_preview");
   // The footer carries the time of day; pages drawn a second apart would differ there.
-  f.form->State.Design.Opsi.CheckFooter = false;
+  f.form->State.Design.Sheet.FooterText = false;
   f.form->OpenAnswerForm();
   AnswerFormWindow& g = *f.form->Generate;
   const QImage empty = RenderSheetImage(f.form->myGambar);

@@ -125,7 +125,7 @@ void PreviewPanel::ClearPage() {
 
 void PreviewPanel::WriteNamesOnPage() {
   const int G = renderer_.View.GridSize;
-  const TPoint origin{2 * G + renderer_.Opsi.SpinLeftMargin, 2 * G + renderer_.Opsi.SpinTopMargin};
+  const TPoint origin{2 * G + renderer_.Settings.LeftMargin, 2 * G + renderer_.Settings.TopMargin};
   WriteObjectNames(page_, renderer_.ObjectList, origin);
   SetPage(page_);
 }

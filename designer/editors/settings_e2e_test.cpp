@@ -134,15 +134,15 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     snap->selectAll();
     QTest::keyClicks(snap, "13");
     QTest::keyClick(snap, Qt::Key_Return);
-    EXPECT_EQ(st.Design.Opsi.cbSNAP, "13");
+    EXPECT_EQ(st.Design.Sheet.GridSizeText, "13");
     EXPECT_EQ(st.Design.GridSize, 13);
     opsi.PageControl1->setCurrentWidget(opsi.findChild<QWidget*>("TabRegion"));
     opsi.RadioSize->button(1)->click();
     EXPECT_EQ(st.Design.DesignPage, (PageSize{780, 1215}));
     Choose(opsi.ColorBox3, "Blue");
-    EXPECT_EQ(st.Design.Opsi.PrintColour, 0xFF0000);
+    EXPECT_EQ(st.Design.Sheet.PrintColour, 0xFF0000);
     QTest::mouseClick(opsi.CheckZebra, Qt::LeftButton);
-    EXPECT_TRUE(st.Design.Opsi.CheckZebra);
+    EXPECT_TRUE(st.Design.Sheet.Zebra);
     EXPECT_TRUE(opsi.ColorZebra->isEnabled());
     EXPECT_EQ(st.Log.lbx, (std::vector<std::string>{"new", "Opsi", "FormSize Folio", "ColorPrint"}));
     // Esc hides the window; the settings stay.
@@ -174,7 +174,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     const QImage page(QString::fromStdString((dir / "page.png").string()));
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(PixelsNear(page, QColor(0, 0, 255)), 200);
-    const ColourParts zebra = ColourPartsOf(st.Design.Opsi.ColorZebra);
+    const ColourParts zebra = ColourPartsOf(st.Design.Sheet.ZebraColour);
     EXPECT_GT(PixelsNear(page, QColor(zebra.Red, zebra.Green, zebra.Blue)), 200);
 
     // Filled sheets drawn on that template are read back by the extractor.
@@ -221,11 +221,11 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     EXPECT_EQ(st.Log.lbx.back(), "Extras  J001");
     ASSERT_TRUE(dosave(st.Design, tpl));
     ASSERT_TRUE(form.OpenDesign(tpl.string()));
-    EXPECT_EQ(st.Design.Opsi.cbSNAP, "13");
-    EXPECT_EQ(st.Design.Opsi.RadioSize, 1);
+    EXPECT_EQ(st.Design.Sheet.GridSizeText, "13");
+    EXPECT_EQ(st.Design.Sheet.FormSize, 1);
     EXPECT_EQ(st.Design.DesignPage, (PageSize{780, 1215}));
-    EXPECT_EQ(st.Design.Opsi.ColorBox3, 0xFF0000);
-    EXPECT_TRUE(st.Design.Opsi.CheckZebra);
+    EXPECT_EQ(st.Design.Sheet.PrintColourChoice, 0xFF0000);
+    EXPECT_TRUE(st.Design.Sheet.Zebra);
     ASSERT_NE(st.Design.Extras.Find("vmr1"), nullptr);
     EXPECT_EQ(st.Design.Extras.Find("vmr1")->Value, "64,26,50");
     EXPECT_TRUE(st.Design.Extras.HasCorner());

@@ -58,13 +58,13 @@ TEST(SheetOptions, GridSizeIsHeldTo8To30AndEmptyTextChangesNothing) {
     const std::optional<std::string> shown = d.opsi.SetGridSizeText(c.typed);
     if (!c.shown) {
       EXPECT_FALSE(shown) << c.typed;
-      EXPECT_EQ(d.st.Design.Opsi.cbSNAP, "16") << c.typed;
+      EXPECT_EQ(d.st.Design.Sheet.GridSizeText, "16") << c.typed;
       EXPECT_TRUE(d.st.Log.lbx.empty()) << c.typed;
       continue;
     }
     ASSERT_TRUE(shown) << c.typed;
     EXPECT_EQ(*shown, c.shown);
-    EXPECT_EQ(d.st.Design.Opsi.cbSNAP, c.shown);
+    EXPECT_EQ(d.st.Design.Sheet.GridSizeText, c.shown);
     // The zoom took the new grid, and the change is one undo step.
     EXPECT_EQ(d.st.Design.GridSize, std::stoi(c.shown));
     EXPECT_EQ(d.st.Log.lbx, std::vector<std::string>{"Opsi"}) << c.typed;
@@ -87,7 +87,7 @@ TEST(SheetOptions, PageTypeZeroDisablesTheKeyId) {
   Designer d;
   for (const auto& [index, enabled] : {std::pair{0, false}, {1, true}, {3, true}, {0, false}}) {
     d.opsi.SetPageType(index);
-    EXPECT_EQ(d.st.Design.Opsi.Edit1Enabled, enabled) << index;
+    EXPECT_EQ(d.st.Design.Sheet.AnswerKeyIdEnabled, enabled) << index;
   }
   // The final list names TOEFL and TOEIC together; the file keeps the first character.
   EXPECT_EQ(d.opsi.PageTypeList[3], "3 TOEFL");
@@ -103,7 +103,7 @@ TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   d.opsi.SetFormSize(1);
   EXPECT_TRUE(d.st.Log.lbx.empty());
   EXPECT_FALSE(d.st.Design.Modified);
-  EXPECT_EQ(d.st.Design.Opsi.ColorBox1, 255);
+  EXPECT_EQ(d.st.Design.Sheet.GridColour, 255);
 
   d.opsi.ShowOptions();
   d.opsi.SetGridColour(0xFF0000);
@@ -126,7 +126,7 @@ TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   // "Options ..." starts the strong border from the remembered state.
   d.st.StrongBorderDefault = true;
   d.opsi.ShowOptions();
-  EXPECT_TRUE(d.st.Design.Opsi.StrongBorder);
+  EXPECT_TRUE(d.st.Design.Sheet.StrongBorder);
 }
 
 TEST(SheetOptions, RegionAndFormSizeLayThePageOut) {
@@ -145,11 +145,11 @@ TEST(SheetOptions, PrintColourFollowsOnlyWhileADesignIsOpen) {
   Designer d;
   d.st.DesignOpen = false;
   d.opsi.SetPrintColour(0xFF0000);
-  EXPECT_EQ(d.st.Design.Opsi.ColorBox3, 0xFF0000);
-  EXPECT_EQ(d.st.Design.Opsi.PrintColour, ColorRed);
+  EXPECT_EQ(d.st.Design.Sheet.PrintColourChoice, 0xFF0000);
+  EXPECT_EQ(d.st.Design.Sheet.PrintColour, ColorRed);
   d.st.DesignOpen = true;
   d.opsi.SetPrintColour(0x00FF00);
-  EXPECT_EQ(d.st.Design.Opsi.PrintColour, 0x00FF00);
+  EXPECT_EQ(d.st.Design.Sheet.PrintColour, 0x00FF00);
 }
 
 TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
@@ -162,19 +162,19 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
     EXPECT_EQ(GlobalValue(dir / "a.qvr", "padding"), "2");
     DesignDocument back;
     ASSERT_TRUE(doOpen(back, dir / "a.qvr"));
-    EXPECT_EQ(back.Opsi.cBRadius, "2");
+    EXPECT_EQ(back.Sheet.BubblePadding, "2");
   }
   {
     // A design whose file holds an older padding row: the new choice replaces it.
     WriteLinesAtomic(dir / "b.qvr", {"[Global]", "padding=1", "cell_width=16", "Element="});
     Designer d;
     ASSERT_TRUE(doOpen(d.st.Design, dir / "b.qvr"));
-    EXPECT_EQ(d.st.Design.Opsi.cBRadius, "1");
+    EXPECT_EQ(d.st.Design.Sheet.BubblePadding, "1");
     d.opsi.SetBubblePadding("3");
     ASSERT_TRUE(dosave(d.st.Design, dir / "b.qvr"));
     DesignDocument back;
     ASSERT_TRUE(doOpen(back, dir / "b.qvr"));
-    EXPECT_EQ(back.Opsi.cBRadius, "3");
+    EXPECT_EQ(back.Sheet.BubblePadding, "3");
     EXPECT_EQ(back.Extras.Find("padding")->Value, "3");
   }
 }
@@ -193,14 +193,14 @@ TEST(SheetOptions, CustomButtonTakesTheTypedSizeOrLeavesThePage) {
   };
   EXPECT_FALSE(d.opsi.AskCustomSize());
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1080}));
-  EXPECT_FALSE(d.opsi.UkuranKertasEnabled);
+  EXPECT_FALSE(d.opsi.RegionEnabled);
   EXPECT_EQ(offered, (PageSize{776, 1201}));
   confirm = true;
   EXPECT_TRUE(d.opsi.AskCustomSize());
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{600, 900}));
   EXPECT_EQ(d.st.Design.Region, 4);
-  EXPECT_EQ(d.st.Design.Opsi.RadioSize, 4);
-  EXPECT_TRUE(d.opsi.UkuranKertasEnabled);
+  EXPECT_EQ(d.st.Design.Sheet.FormSize, 4);
+  EXPECT_TRUE(d.opsi.RegionEnabled);
   // The size rows follow the page: the page less two grid cells.
   EXPECT_EQ(d.st.Design.Extras.Find("form_width")->Value, "568");
   EXPECT_EQ(d.st.Design.Extras.Find("form_height")->Value, "868");
@@ -276,8 +276,8 @@ TEST(ExtrasEditor, FormSizeRowsMakeTheFormSizeCustomAndTakeWholeNumbersOnly) {
   d.st.Design.Extras.LoadExtras({{"form_width", "744"}, {"form_height", "1169"}});
   ASSERT_EQ(d.extras.EditValueCell(0).kind, ExtrasValueEdit::Spin);
   ASSERT_TRUE(d.extras.SetValue(0, "745"));
-  const SheetSettings& o = d.st.Design.Opsi;
-  EXPECT_EQ(o.RadioSize, 4);
+  const SheetSettings& o = d.st.Design.Sheet;
+  EXPECT_EQ(o.FormSize, 4);
   EXPECT_TRUE(o.CustomInUse);
   EXPECT_EQ(o.CustomWidthText, "745");
   EXPECT_EQ(o.CustomHeightText, "1169");

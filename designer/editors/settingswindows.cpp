@@ -300,7 +300,7 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   connect(JenisLembar_PageType, &QComboBox::currentIndexChanged, this, [this, live](int i) {
     if (!live()) return;
     State.SetPageType(i);
-    Edit1->setEnabled(State.Opsi().Edit1Enabled);
+    Edit1->setEnabled(State.Sheet().AnswerKeyIdEnabled);
   });
   connect(cbSNAP, &QComboBox::activated, this, [this](int) { GridSizeEntered(); });
   connect(cbSNAP->lineEdit(), &QLineEdit::editingFinished, this, [this] { GridSizeEntered(); });
@@ -315,7 +315,7 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   auto padding = [this, live] {
     if (!live()) return;
     const std::string t = Trim(cBRadius->currentText().toStdString());
-    if (t != State.Opsi().cBRadius) State.SetBubblePadding(t);
+    if (t != State.Sheet().BubblePadding) State.SetBubblePadding(t);
   };
   connect(cBRadius, &QComboBox::activated, this, [padding](int) { padding(); });
   connect(cBRadius->lineEdit(), &QLineEdit::editingFinished, this, padding);
@@ -350,7 +350,7 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     State.AskCustomSize();
     ShowSettings();
-    UkuranKertas->setEnabled(State.UkuranKertasEnabled);
+    UkuranKertas->setEnabled(State.RegionEnabled);
   });
   connect(SpinTopMargin, &QSpinBox::valueChanged, this, [this, live](int v) {
     if (live()) State.SetTopMargin(v);
@@ -376,44 +376,44 @@ void SheetOptionsWindow::GridSizeEntered() {
 
 void SheetOptionsWindow::ShowSettings() {
   showing_ = true;
-  const SheetSettings& s = State.Opsi();
+  const SheetSettings& s = State.Sheet();
   {
     const QSignalBlocker b(JenisLembar_PageType);
     JenisLembar_PageType->clear();
     for (const std::string& item : State.PageTypeList) JenisLembar_PageType->addItem(Q(item));
-    JenisLembar_PageType->setCurrentIndex(s.JenisLembar_PageType);
+    JenisLembar_PageType->setCurrentIndex(s.PageType);
   }
-  Edit1->setText(Q(s.Edit1));
-  Edit1->setEnabled(s.Edit1Enabled);
+  Edit1->setText(Q(s.AnswerKeyId));
+  Edit1->setEnabled(s.AnswerKeyIdEnabled);
   {
     const QSignalBlocker b(cbSNAP);
-    cbSNAP->setEditText(Q(s.cbSNAP));
+    cbSNAP->setEditText(Q(s.GridSizeText));
   }
-  ColorBox1->SetColour(s.ColorBox1);
-  SpinSize_number->setValue(s.SpinSize_number);
-  PageNumberSpinEdit1->setValue(s.PageNumberSpinEdit1);
+  ColorBox1->SetColour(s.GridColour);
+  SpinSize_number->setValue(s.ItemNumberSize);
+  PageNumberSpinEdit1->setValue(s.PageNumberSize);
   {
     const QSignalBlocker b(cBRadius);
-    cBRadius->setEditText(Q(s.cBRadius));
+    cBRadius->setEditText(Q(s.BubblePadding));
   }
-  Transparansi->setChecked(s.Transparansi);
-  CheckFooter->setChecked(s.CheckFooter);
+  Transparansi->setChecked(s.TransparentText);
+  CheckFooter->setChecked(s.FooterText);
   StrongBorder->setChecked(s.StrongBorder);
-  MarkerBox1->setChecked(s.MarkerBox1);
-  ishp_printer->setChecked(s.ishp_printer);
-  if (QAbstractButton* b = RGO->button(s.RGO)) b->setChecked(true);
-  ColorBox3->SetColour(s.ColorBox3);
-  ColorZebra->SetColour(s.ColorZebra);
-  ColorZebra->setEnabled(s.ColorZebraEnabled);
-  CheckZebra->setChecked(s.CheckZebra);
-  isblacktitle->setChecked(s.isblacktitle);
-  ColorBox2->SetColour(s.ColorBox2);
-  UkuranKertas->setCurrentIndex(s.UkuranKertas);
-  UkuranKertas->setEnabled(State.UkuranKertasEnabled);
-  if (QAbstractButton* b = RadioSize->button(s.RadioSize)) b->setChecked(true);
-  SpinTopMargin->setValue(s.SpinTopMargin);
-  SpinLeftMargin->setValue(s.SpinLeftMargin);
-  if (QAbstractButton* b = Brosk->button(s.Brosk)) b->setChecked(true);
+  MarkerBox1->setChecked(s.RectangleMarks);
+  ishp_printer->setChecked(s.PrinterLeftPadding);
+  if (QAbstractButton* b = RGO->button(s.Orientation)) b->setChecked(true);
+  ColorBox3->SetColour(s.PrintColourChoice);
+  ColorZebra->SetColour(s.ZebraColour);
+  ColorZebra->setEnabled(s.ZebraColourEnabled);
+  CheckZebra->setChecked(s.Zebra);
+  isblacktitle->setChecked(s.BlackTitles);
+  ColorBox2->SetColour(s.OmrColourChoice);
+  UkuranKertas->setCurrentIndex(s.Region);
+  UkuranKertas->setEnabled(State.RegionEnabled);
+  if (QAbstractButton* b = RadioSize->button(s.FormSize)) b->setChecked(true);
+  SpinTopMargin->setValue(s.TopMargin);
+  SpinLeftMargin->setValue(s.LeftMargin);
+  if (QAbstractButton* b = Brosk->button(s.SourceType)) b->setChecked(true);
   showing_ = false;
 }
 

@@ -41,7 +41,7 @@ const std::vector<std::string>& InitialPageTypeItems() {
 }
 
 void SheetOptionsState::ShowOptions() {
-  Opsi().StrongBorder = S.StrongBorderDefault;
+  Sheet().StrongBorder = Designer.StrongBorderDefault;
   Visible = true;
 }
 
@@ -49,21 +49,21 @@ void SheetOptionsState::SetPageTypeList() { PageTypeList = PageTypeItems(); }
 
 void SheetOptionsState::LogChange(const std::string& label) {
   if (!Visible) return;
-  S.TakeSnapshot("-" + label);
+  Designer.TakeSnapshot("-" + label);
 }
 
 void SheetOptionsState::UserChanged() {
-  if (Visible) S.Design.Modified = true;
+  if (Visible) Designer.Design.Modified = true;
 }
 
 void SheetOptionsState::SetAnswerKeyId(const std::string& text) {
-  Opsi().Edit1 = text;
+  Sheet().AnswerKeyId = text;
   UserChanged();
 }
 
 void SheetOptionsState::SetPageType(int index) {
-  Opsi().JenisLembar_PageType = index;
-  Opsi().PageTypeChanged();
+  Sheet().PageType = index;
+  Sheet().PageTypeChanged();
   UserChanged();
   LogChange("PageType ");
 }
@@ -74,50 +74,50 @@ std::optional<std::string> SheetOptionsState::SetGridSizeText(const std::string&
   int v = ParseIntDef(t, 0);
   if (v < 8) v = 8;
   if (v > 30) v = 30;
-  Opsi().cbSNAP = std::to_string(v);
+  Sheet().GridSizeText = std::to_string(v);
   UserChanged();
   ApplyPageLayout();
-  return Opsi().cbSNAP;
+  return Sheet().GridSizeText;
 }
 
 std::string SheetOptionsState::GridSizeLeftEmpty() {
   if (Hooks.ShowMessage) Hooks.ShowMessage("SNAP null");
-  return Opsi().cbSNAP;
+  return Sheet().GridSizeText;
 }
 
 void SheetOptionsState::ApplyPageLayout() {
   // The page first, then the zoom takes the new grid, and only then is the form size
   // (the page less two grid cells) stored.
-  S.Design.ApplyPageLayout(Opsi().UkuranKertas, "opsi.sbubah");
-  S.ApplyZoomState();
+  Designer.Design.ApplyPageLayout(Sheet().Region, "opsi.sbubah");
+  Designer.ApplyZoomState();
   ApplyZoom();
-  S.Design.StorePageSizeExtras();
+  Designer.Design.StorePageSizeExtras();
   ExtrasChanged();
   LogChange("Opsi");
 }
 
 void SheetOptionsState::SetGridColour(int colour) {
-  Opsi().ColorBox1 = colour;
+  Sheet().GridColour = colour;
   UserChanged();
   if (Hooks.RedrawPage) Hooks.RedrawPage();
   LogChange("GirdColor ");
 }
 
 void SheetOptionsState::SetItemNumberSize(int value) {
-  Opsi().SpinSize_number = value;
+  Sheet().ItemNumberSize = value;
   UserChanged();
 }
 
 void SheetOptionsState::SetPageNumberSize(int value) {
-  Opsi().PageNumberSpinEdit1 = value;
+  Sheet().PageNumberSize = value;
   UserChanged();
 }
 
 void SheetOptionsState::SetBubblePadding(const std::string& text) {
-  Opsi().cBRadius = text;
+  Sheet().BubblePadding = text;
   // The padding is kept in the Extras row of that name, so it is saved with the design and
   // an older row read from the file cannot bring the old padding back.
-  ExtrasGrid& extras = S.Design.Extras;
+  ExtrasGrid& extras = Designer.Design.Extras;
   if (extras.HasRow("padding"))
     extras.SetExtraValue("padding", text);
   else
@@ -129,79 +129,79 @@ void SheetOptionsState::SetBubblePadding(const std::string& text) {
 }
 
 void SheetOptionsState::SetTransparentText(bool on) {
-  Opsi().Transparansi = on;
+  Sheet().TransparentText = on;
   UserChanged();
   RepaintTexts();
   LogChange("Footer");
 }
 
 void SheetOptionsState::SetFooterText(bool on) {
-  Opsi().CheckFooter = on;
+  Sheet().FooterText = on;
   UserChanged();
   RepaintTexts();
   LogChange("Footer");
 }
 
 void SheetOptionsState::SetStrongBorder(bool on) {
-  Opsi().StrongBorder = on;
-  S.StrongBorderDefault = on;
+  Sheet().StrongBorder = on;
+  Designer.StrongBorderDefault = on;
   LogChange("StrongBorder");
 }
 
 void SheetOptionsState::SetRectangleMarks(bool on) {
-  Opsi().MarkerBox1 = on;
+  Sheet().RectangleMarks = on;
   UserChanged();
   ApplyPageLayout();
 }
 
-void SheetOptionsState::SetPrinterLeftPadding(bool on) { Opsi().ishp_printer = on; }
+void SheetOptionsState::SetPrinterLeftPadding(bool on) { Sheet().PrinterLeftPadding = on; }
 
 void SheetOptionsState::SetOrientation(int index) {
-  Opsi().RGO = index;
+  Sheet().Orientation = index;
   if (Hooks.RedrawPage) Hooks.RedrawPage();
 }
 
 void SheetOptionsState::SetPrintColour(int colour) {
-  Opsi().ColorBox3 = colour;
+  Sheet().PrintColourChoice = colour;
   UserChanged();
-  if (!S.DesignOpen) return;
-  Opsi().PrintColour = colour;
+  if (!Designer.DesignOpen) return;
+  Sheet().PrintColour = colour;
   RepaintGrids();
   LogChange("ColorPrint");
 }
 
 void SheetOptionsState::SetZebraColour(int colour) {
-  Opsi().ColorZebra = colour;
+  Sheet().ZebraColour = colour;
   UserChanged();
   RepaintGrids();
   LogChange("ZebraColor");
 }
 
 void SheetOptionsState::SetZebra(bool on) {
-  Opsi().CheckZebra = on;
-  Opsi().ColorZebraEnabled = on;
+  Sheet().Zebra = on;
+  Sheet().ZebraColourEnabled = on;
   UserChanged();
   RepaintGrids();
 }
 
 void SheetOptionsState::SetBlackTitles(bool on) {
-  Opsi().isblacktitle = on;
+  Sheet().BlackTitles = on;
   UserChanged();
 }
 
 void SheetOptionsState::SetOmrColour(int colour) {
-  Opsi().ColorBox2 = colour;
+  Sheet().OmrColourChoice = colour;
   UserChanged();
-  if (!S.DesignOpen) return;
-  Opsi().OmrColour = colour;
+  if (!Designer.DesignOpen) return;
+  Sheet().OmrColour = colour;
   RepaintGrids();
 }
 
 void SheetOptionsState::SetRegion(int index) {
   if (index < 0 || index >= static_cast<int>(RegionItems().size())) return;
-  Opsi().UkuranKertas = index;
-  S.Design.ApplyPageLayout(index, "opsi.UkuranKertas");
-  UkuranKertasEnabled = true;
+  Sheet().Region = index;
+  Designer.Design.ApplyPageLayout(index, "opsi.UkuranKertas");
+  RegionEnabled = true;
   UserChanged();
   ApplyZoom();
   ExtrasChanged();
@@ -210,25 +210,25 @@ void SheetOptionsState::SetRegion(int index) {
 
 void SheetOptionsState::SetFormSize(int index) {
   if (index < 0 || index >= static_cast<int>(FormSizeItems().size())) return;
-  Opsi().RadioSize = index;
+  Sheet().FormSize = index;
   UserChanged();
   if (index == 4) return;
   // A paper size chosen by name ends the custom size the Extras editor set; else the
   // writer would find the custom texts and turn the form size back to Custom.
-  Opsi().CustomInUse = false;
-  S.Design.ApplyPageLayout(Opsi().UkuranKertas, "opsi.RadioSize");
-  UkuranKertasEnabled = true;
+  Sheet().CustomInUse = false;
+  Designer.Design.ApplyPageLayout(Sheet().Region, "opsi.RadioSize");
+  RegionEnabled = true;
   ApplyZoom();
   ExtrasChanged();
   LogChange("FormSize " + FormSizeItems()[static_cast<size_t>(index)]);
 }
 
 bool SheetOptionsState::AskCustomSize() {
-  Opsi().RadioSize = 4;
-  UkuranKertasEnabled = false;
-  const bool confirmed = S.AskCustomPageSize();
+  Sheet().FormSize = 4;
+  RegionEnabled = false;
+  const bool confirmed = Designer.AskCustomPageSize();
   if (confirmed) {
-    UkuranKertasEnabled = true;
+    RegionEnabled = true;
     UserChanged();
     ApplyZoom();
     ExtrasChanged();
@@ -236,12 +236,12 @@ bool SheetOptionsState::AskCustomSize() {
   return confirmed;
 }
 
-void SheetOptionsState::SetTopMargin(int value) { Opsi().SpinTopMargin = value; }
+void SheetOptionsState::SetTopMargin(int value) { Sheet().TopMargin = value; }
 
-void SheetOptionsState::SetLeftMargin(int value) { Opsi().SpinLeftMargin = value; }
+void SheetOptionsState::SetLeftMargin(int value) { Sheet().LeftMargin = value; }
 
 void SheetOptionsState::SetSourceType(int index) {
-  Opsi().Brosk = index;
+  Sheet().SourceType = index;
   UserChanged();
 }
 

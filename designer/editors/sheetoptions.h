@@ -25,7 +25,7 @@ int ColourNumber(int red, int green, int blue);
 // as 16 (the painters never stop a drawing for it).
 int GridSizeClassOfText(const std::string& text);
 
-// The region list (UkuranKertas) and the form sizes (RadioSize), as shown.
+// The region list and the form sizes, as shown.
 const std::vector<std::string>& RegionItems();
 const std::vector<std::string>& FormSizeItems();
 // The page-type list before the main window's first activation replaces it.
@@ -43,17 +43,17 @@ struct SheetOptionsHooks {
 
 class SheetOptionsState {
  public:
-  explicit SheetOptionsState(DesignerState& state) : S(state) {}
+  explicit SheetOptionsState(DesignerState& state) : Designer(state) {}
 
-  DesignerState& S;
+  DesignerState& Designer;
   SheetOptionsHooks Hooks;
   // The window is shown: only then is a change an undo step and an unsaved change.
   bool Visible = false;
-  bool UkuranKertasEnabled = true;
+  bool RegionEnabled = true;
   // The page-type list; SetPageTypeList gives it its final texts.
   std::vector<std::string> PageTypeList = InitialPageTypeItems();
 
-  SheetSettings& Opsi() { return S.Design.Opsi; }
+  SheetSettings& Sheet() { return Designer.Design.Sheet; }
 
   // "Options ...": the strong border box takes the remembered state, the window is shown.
   void ShowOptions();

@@ -77,10 +77,10 @@ TEST(BuiltinTemplates, EachReadsWithTheObjectsAndPageOfItsKind) {
     const DesignDocument doc = Load(static_cast<int>(k));
     EXPECT_EQ(doc.DesignPage.Width, e.width);
     EXPECT_EQ(doc.DesignPage.Height, e.height);
-    EXPECT_EQ(doc.Opsi.JenisLembar_PageType, e.pageType);
-    EXPECT_EQ(doc.Opsi.MarkerBox1, e.rectangles);
+    EXPECT_EQ(doc.Sheet.PageType, e.pageType);
+    EXPECT_EQ(doc.Sheet.RectangleMarks, e.rectangles);
     EXPECT_EQ(doc.GridSize, 16);
-    EXPECT_EQ(doc.Opsi.Edit1, "00000000");
+    EXPECT_EQ(doc.Sheet.AnswerKeyId, "00000000");
     std::vector<std::string> fields;
     int titles = 0, pictures = 0;
     for (const auto& o : doc.ObjectList) {
@@ -125,7 +125,7 @@ TEST(BuiltinTemplates, EachReadsWithTheObjectsAndPageOfItsKind) {
   EXPECT_EQ(exam3.FindObject("J007")->Number, 151);
   const DesignDocument quest = Load(4);
   EXPECT_EQ(quest.FindObject("J120")->ObjectText, "4321");
-  EXPECT_EQ(quest.Opsi.ColorBox3, 16749312);
+  EXPECT_EQ(quest.Sheet.PrintColourChoice, 16749312);
   EXPECT_EQ(Load(5).FindObject("IDNAME002")->ObjectText, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-@");
 }
 

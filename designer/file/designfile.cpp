@@ -28,9 +28,9 @@ constexpr std::string_view kGlobal = "Global";
 
 DesignDocument DesignDocument::EmptyCopy() const {
   DesignDocument d;
-  d.Opsi = Opsi;
+  d.Sheet = Sheet;
   d.Extras = Extras;
-  d.clLayer = clLayer;
+  d.LayersShown = LayersShown;
   d.Region = Region;
   d.GridSize = GridSize;
   d.ScreenGridSize = ScreenGridSize;
@@ -58,25 +58,25 @@ PlacedObject& DesignDocument::AddNewObject(int type) {
 
 void DesignDocument::ResetZoom() {
   ZoomFactor = 1.0;
-  const int grid = Opsi.GridSizeValue();
+  const int grid = Sheet.GridSizeValue();
   if (grid > 0) GridSize = grid;
   ScreenGridSize = RoundHalfEven(GridSize * ZoomFactor);
 }
 
 void DesignDocument::ApplyPageLayout(int region, std::string_view callerLabel) {
   Region = region;
-  DesignPage = PageSizeFor(Opsi.RadioSize, region, CustomPageSize, DesignPage);
+  DesignPage = PageSizeFor(Sheet.FormSize, region, CustomPageSize, DesignPage);
   if (LowerCase(callerLabel) != "opsi.sbubah") StorePageSizeExtras();
 }
 
 std::string DesignDocument::FormWidthText() const {
-  if (Opsi.CustomInUse) return Opsi.CustomWidthText;
-  return std::to_string(DesignPage.Width - 2 * Opsi.GridSizeValue());
+  if (Sheet.CustomInUse) return Sheet.CustomWidthText;
+  return std::to_string(DesignPage.Width - 2 * Sheet.GridSizeValue());
 }
 
 std::string DesignDocument::FormHeightText() const {
-  if (Opsi.CustomInUse) return Opsi.CustomHeightText;
-  return std::to_string(DesignPage.Height - 2 * Opsi.GridSizeValue());
+  if (Sheet.CustomInUse) return Sheet.CustomHeightText;
+  return std::to_string(DesignPage.Height - 2 * Sheet.GridSizeValue());
 }
 
 void DesignDocument::StorePageSizeExtras() {
@@ -88,16 +88,16 @@ void DesignDocument::StorePageSizeExtras() {
 }
 
 void DesignDocument::CheckFormSizeIsCustom() {
-  const int grid = Opsi.GridSizeValue();
+  const int grid = Sheet.GridSizeValue();
   if (FormWidthText() != std::to_string(DesignPage.Width - 2 * grid) ||
       FormHeightText() != std::to_string(DesignPage.Height - 2 * grid))
-    Opsi.RadioSize = 4;
+    Sheet.FormSize = 4;
 }
 
 void DesignDocument::ApplyLayerFlags(std::string_view text) {
   const std::vector<std::string> parts = explode(",", std::string(text) + ",,,,,,,,,,,,,,");
   for (int i = 0; i < LayerCount; ++i)
-    clLayer[i] = i < static_cast<int>(parts.size()) && !parts[i].empty();
+    LayersShown[i] = i < static_cast<int>(parts.size()) && !parts[i].empty();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -229,8 +229,8 @@ void WriteObject(DesignWriter& w, const PlacedObject& o, int screenGrid, bool& h
 
 std::vector<std::string> BuildDesignText(DesignDocument& doc) {
   DesignWriter w;
-  const int cellWidth = doc.Opsi.GridSizeValue();
-  const SheetSettings& s = doc.Opsi;
+  const int cellWidth = doc.Sheet.GridSizeValue();
+  const SheetSettings& s = doc.Sheet;
 
   w.WriteSection(kGlobal);
   w.WriteKey("Version", CopyPart(doc.ApplicationTitle, 5, 10));
@@ -240,23 +240,23 @@ std::vector<std::string> BuildDesignText(DesignDocument& doc) {
 
   doc.CheckFormSizeIsCustom();
   const auto& pageTypes = PageTypeItems();
-  if (s.JenisLembar_PageType < 0 || s.JenisLembar_PageType >= static_cast<int>(pageTypes.size()))
-    doc.Opsi.JenisLembar_PageType = 1;
-  w.WriteKey("PageType", pageTypes[s.JenisLembar_PageType].substr(0, 1));
-  w.WriteKeyInt("form_source", s.Brosk);
-  w.WriteKeyInt("form_size", s.RadioSize);
-  w.WriteKeyInt("size_number", s.SpinSize_number);
-  w.WriteKeyInt("PageNumberSize", s.PageNumberSpinEdit1);
-  w.WriteKey("IDkey", s.Edit1);
-  w.WriteKeyInt("color", s.ColorBox1);
-  w.WriteKeyInt("omrcolor", s.ColorBox2);
-  w.WriteKeyInt("colorzebra", s.ColorZebra);
-  w.WriteKey("checkzebra", BoolToDigit(s.CheckZebra));
-  w.WriteKey("isblacktitle", BoolToDigit(s.isblacktitle));
-  w.WriteKey("checkfooter", BoolToDigit(s.CheckFooter));
-  w.WriteKey("markerbox", BoolToDigit(s.MarkerBox1));
-  w.WriteKey("transparent", BoolToDigit(s.Transparansi));
-  w.WriteKeyInt("zebra", s.ColorBox3);
+  if (s.PageType < 0 || s.PageType >= static_cast<int>(pageTypes.size()))
+    doc.Sheet.PageType = 1;
+  w.WriteKey("PageType", pageTypes[s.PageType].substr(0, 1));
+  w.WriteKeyInt("form_source", s.SourceType);
+  w.WriteKeyInt("form_size", s.FormSize);
+  w.WriteKeyInt("size_number", s.ItemNumberSize);
+  w.WriteKeyInt("PageNumberSize", s.PageNumberSize);
+  w.WriteKey("IDkey", s.AnswerKeyId);
+  w.WriteKeyInt("color", s.GridColour);
+  w.WriteKeyInt("omrcolor", s.OmrColourChoice);
+  w.WriteKeyInt("colorzebra", s.ZebraColour);
+  w.WriteKey("checkzebra", BoolToDigit(s.Zebra));
+  w.WriteKey("isblacktitle", BoolToDigit(s.BlackTitles));
+  w.WriteKey("checkfooter", BoolToDigit(s.FooterText));
+  w.WriteKey("markerbox", BoolToDigit(s.RectangleMarks));
+  w.WriteKey("transparent", BoolToDigit(s.TransparentText));
+  w.WriteKeyInt("zebra", s.PrintColourChoice);
 
   std::string element;
   for (const auto& o : doc.ObjectList)
@@ -474,49 +474,49 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
 int GridFromFile(int grid) { return grid < 8 ? 8 : grid > 30 ? 30 : grid; }
 
 void ReadSettings(const IniFile& ini, DesignDocument& doc, bool snapshot) {
-  SheetSettings& s = doc.Opsi;
+  SheetSettings& s = doc.Sheet;
   const int orientation = ini.ReadInteger(kGlobal, "orientation", 0);
   int region = ini.ReadInteger(kGlobal, "region", 0);
   if (region < 0) region = 0;
   doc.Region = region;
-  if (region <= 3) s.UkuranKertas = region;
+  if (region <= 3) s.Region = region;
 
   const int grid = GridFromFile(ini.ReadInteger(kGlobal, "cell_width", doc.ScreenGridSize));
-  s.cbSNAP = std::to_string(grid);
+  s.GridSizeText = std::to_string(grid);
   doc.GridSize = grid;
 
-  s.SpinSize_number = ini.ReadInteger(kGlobal, "size_number", 8);
+  s.ItemNumberSize = ini.ReadInteger(kGlobal, "size_number", 8);
   // Undo and redo leave these sheet settings as the user has them now.
-  if (!snapshot) s.PageNumberSpinEdit1 = ini.ReadInteger(kGlobal, "PageNumberSize", 20);
-  s.Edit1 = ini.ReadString(kGlobal, "IDKey", "00000000");
+  if (!snapshot) s.PageNumberSize = ini.ReadInteger(kGlobal, "PageNumberSize", 20);
+  s.AnswerKeyId = ini.ReadString(kGlobal, "IDKey", "00000000");
   const int pageType = ini.ReadInteger(kGlobal, "PageType", 1);
-  s.JenisLembar_PageType =
+  s.PageType =
       pageType >= 0 && pageType < static_cast<int>(PageTypeItems().size()) ? pageType : -1;
 
   if (!snapshot) {
-    s.CheckFooter = ReadGlobalFlag(ini, "checkfooter", "1");
-    s.isblacktitle = ReadGlobalFlag(ini, "isblacktitle", "0");
+    s.FooterText = ReadGlobalFlag(ini, "checkfooter", "1");
+    s.BlackTitles = ReadGlobalFlag(ini, "isblacktitle", "0");
   }
   s.PageTypeChanged();
 
-  s.ColorZebra = ini.ReadInteger(kGlobal, "colorzebra", s.ColorZebra);
-  s.CheckZebra = ReadGlobalFlag(ini, "checkzebra", "0");
-  s.ColorZebraEnabled = s.CheckZebra;
-  s.MarkerBox1 = ReadGlobalFlag(ini, "markerbox", "0");
-  s.cBRadius = ini.ReadString(kGlobal, "padding", "0");
+  s.ZebraColour = ini.ReadInteger(kGlobal, "colorzebra", s.ZebraColour);
+  s.Zebra = ReadGlobalFlag(ini, "checkzebra", "0");
+  s.ZebraColourEnabled = s.Zebra;
+  s.RectangleMarks = ReadGlobalFlag(ini, "markerbox", "0");
+  s.BubblePadding = ini.ReadString(kGlobal, "padding", "0");
 
-  s.ColorBox1 = ini.ReadInteger(kGlobal, "color", s.ColorBox1);
-  s.ColorBox2 = ini.ReadInteger(kGlobal, "omrcolor", s.ColorBox2);
+  s.GridColour = ini.ReadInteger(kGlobal, "color", s.GridColour);
+  s.OmrColourChoice = ini.ReadInteger(kGlobal, "omrcolor", s.OmrColourChoice);
   const int selang = ini.ReadInteger(kGlobal, "selang", -1);
-  s.ColorBox3 = selang != -1 ? selang : ini.ReadInteger(kGlobal, "zebra", 0);
-  s.PrintColour = s.ColorBox3;
-  s.OmrColour = s.ColorBox2;
+  s.PrintColourChoice = selang != -1 ? selang : ini.ReadInteger(kGlobal, "zebra", 0);
+  s.PrintColour = s.PrintColourChoice;
+  s.OmrColour = s.OmrColourChoice;
 
-  s.Transparansi = ReadGlobalFlag(ini, "transparent", "0");
-  s.Brosk = ini.ReadInteger(kGlobal, "form_source", 0);
-  s.RadioSize = ini.ReadInteger(kGlobal, "form_size", 0);
-  s.LoadedKeyId = s.Edit1;
-  s.RGO = orientation;
+  s.TransparentText = ReadGlobalFlag(ini, "transparent", "0");
+  s.SourceType = ini.ReadInteger(kGlobal, "form_source", 0);
+  s.FormSize = ini.ReadInteger(kGlobal, "form_size", 0);
+  s.LoadedKeyId = s.AnswerKeyId;
+  s.Orientation = orientation;
 }
 
 }  // namespace
@@ -565,7 +565,7 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
   }
 
   const int grid = GridFromFile(ini.ReadInteger(kGlobal, "cell_width", doc.GridSize));
-  doc.Opsi.cbSNAP = std::to_string(grid);
+  doc.Sheet.GridSizeText = std::to_string(grid);
   doc.ResetZoom();
   return true;
 }
@@ -610,7 +610,7 @@ bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string*
   }
   DesignDocument fresh = doc.EmptyCopy();
   fresh.CurrentDesignPath = path.string();
-  fresh.Opsi.CustomInUse = false;
+  fresh.Sheet.CustomInUse = false;
   fresh.Pictures.ResetPictures();
   std::string why;
   if (!ReadDesignText(ini, fresh, &why, path.parent_path())) {

@@ -28,13 +28,13 @@ constexpr int LayerCount = 8;
 // settings, the Extras rows, the layer list and the view values the file depends on.
 struct DesignDocument {
   PlacedObjectList ObjectList;  // creation order = drawing order = order of the file
-  SheetSettings Opsi;
+  SheetSettings Sheet;
   ExtrasGrid Extras;
-  std::array<bool, LayerCount> clLayer{true, false, false, false, false, false, false, false};
+  std::array<bool, LayerCount> LayersShown{true, false, false, false, false, false, false, false};
   PictureStore Pictures;
 
   int Region = 0;  // 0 full paper, 1 left half, 2 top half, 3 landscape, 4 custom size
-  int GridSize = 16;        // grid cell in design pixels (the number in cbSNAP)
+  int GridSize = 16;        // grid cell in design pixels (the number in GridSizeText)
   int ScreenGridSize = 20;  // the grid cell at the zoom
   double ZoomFactor = 1.0;
   PageSize DesignPage{780, 1080};
@@ -61,7 +61,7 @@ struct DesignDocument {
   // Appends a new object with the values every new object starts from.
   PlacedObject& AddNewObject(int type);
 
-  // The view at 100 %: grid from cbSNAP, screen grid equal to it.
+  // The view at 100 %: grid from GridSizeText, screen grid equal to it.
   void ResetZoom();
   // Page size from the form size and region; then the Extras size rows follow the page.
   void ApplyPageLayout(int region, std::string_view callerLabel);

@@ -186,11 +186,11 @@ TEST(DesignFile, WriteReadWriteGivesTheSameBytes) {
   const fs::path dir = TestFolder("roundtrip");
   DesignDocument doc;
   BuildSampleDesign(doc);
-  doc.Opsi.JenisLembar_PageType = 3;
-  doc.Opsi.Edit1 = "99999999";
-  doc.Opsi.CheckZebra = true;
-  doc.Opsi.ColorBox3 = 16711680;
-  doc.clLayer[2] = true;
+  doc.Sheet.PageType = 3;
+  doc.Sheet.AnswerKeyId = "99999999";
+  doc.Sheet.Zebra = true;
+  doc.Sheet.PrintColourChoice = 16711680;
+  doc.LayersShown[2] = true;
   doc.Extras.AddExtraIfMissing("vmr1", "64,26,50");
   ASSERT_TRUE(dosave(doc, dir / "a.qvr"));
 
@@ -210,10 +210,10 @@ TEST(DesignFile, WriteReadWriteGivesTheSameBytes) {
     EXPECT_EQ(a.CellWidth, b.CellWidth);
     EXPECT_EQ(a.Font, b.Font) << a.Name;
   }
-  EXPECT_EQ(back.Opsi.JenisLembar_PageType, 3);
-  EXPECT_EQ(back.Opsi.Edit1, "99999999");
-  EXPECT_EQ(back.Opsi.PrintColour, 16711680);
-  EXPECT_TRUE(back.Opsi.ColorZebraEnabled);
+  EXPECT_EQ(back.Sheet.PageType, 3);
+  EXPECT_EQ(back.Sheet.AnswerKeyId, "99999999");
+  EXPECT_EQ(back.Sheet.PrintColour, 16711680);
+  EXPECT_TRUE(back.Sheet.ZebraColourEnabled);
   EXPECT_EQ(back.CurrentDesignPath, (dir / "a.qvr").string());
 
   ASSERT_TRUE(dosave(back, dir / "b.qvr"));
@@ -277,9 +277,9 @@ TEST(DesignFile, AnExtrasCellWidthReplacesTheDesignersOwn) {
 
 TEST(DesignFile, CustomFormSizeIsWrittenAsCustom) {
   DesignDocument doc;
-  doc.Opsi.CustomInUse = true;
-  doc.Opsi.CustomWidthText = "700";
-  doc.Opsi.CustomHeightText = "1048";
+  doc.Sheet.CustomInUse = true;
+  doc.Sheet.CustomWidthText = "700";
+  doc.Sheet.CustomHeightText = "1048";
   const std::vector<std::string> lines = BuildDesignText(doc);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "form_size=4"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "form_width=700"), lines.end());
@@ -331,11 +331,11 @@ TEST(DesignFile, ReaderCutsAndDefaults) {
   EXPECT_EQ(doc.ObjectList[5]->ObjectText, "abc");
   EXPECT_DOUBLE_EQ(doc.ObjectList[5]->CellWidth, 7.25);
 
-  EXPECT_FALSE(doc.Opsi.isblacktitle);
-  EXPECT_FALSE(doc.Opsi.CheckFooter);
-  EXPECT_TRUE(doc.Opsi.MarkerBox1);
-  EXPECT_TRUE(doc.Opsi.Transparansi);
-  EXPECT_EQ(doc.clLayer, (std::array<bool, 8>{true, false, true, false, false, false, false, false}));
+  EXPECT_FALSE(doc.Sheet.BlackTitles);
+  EXPECT_FALSE(doc.Sheet.FooterText);
+  EXPECT_TRUE(doc.Sheet.RectangleMarks);
+  EXPECT_TRUE(doc.Sheet.TransparentText);
+  EXPECT_EQ(doc.LayersShown, (std::array<bool, 8>{true, false, true, false, false, false, false, false}));
 }
 
 TEST(DesignFile, ElementListWithoutFinalCommaAndEmptyDesigns) {
@@ -352,7 +352,7 @@ TEST(DesignFile, ElementListWithoutFinalCommaAndEmptyDesigns) {
   // A path that names no file reads as a design without objects.
   DesignDocument c = OpenOk(dir / "missing.qvr");
   EXPECT_TRUE(c.ObjectList.empty());
-  EXPECT_EQ(c.Opsi.Edit1, "00000000");
+  EXPECT_EQ(c.Sheet.AnswerKeyId, "00000000");
 }
 
 TEST(DesignFile, ExtrasSurviveWithTheirKeysAsWritten) {
@@ -362,8 +362,8 @@ TEST(DesignFile, ExtrasSurviveWithTheirKeysAsWritten) {
       {"[global]", "cell_width=16", "idkey=12345678", "Form_Width=700", "vmr1=64,26,50", "selang=65280",
        "zebra=255", "corner=auto", "vmr1=1,1,1", "Element="});
   DesignDocument doc = OpenOk(p);
-  EXPECT_EQ(doc.Opsi.Edit1, "12345678");
-  EXPECT_EQ(doc.Opsi.PrintColour, 65280);  // selang wins over zebra
+  EXPECT_EQ(doc.Sheet.AnswerKeyId, "12345678");
+  EXPECT_EQ(doc.Sheet.PrintColour, 65280);  // selang wins over zebra
   std::vector<ExtrasRow> want = {{"Form_Width", "748"}, {"vmr1", "64,26,50"},
                                  {"selang", "65280"},   {"corner", "auto"}};
   EXPECT_EQ(doc.Extras.Rows(), want);
@@ -377,7 +377,7 @@ TEST(DesignFile, ExtrasSurviveWithTheirKeysAsWritten) {
   EXPECT_NE(text.find("\r\nzebra=65280\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nIDkey=12345678\r\n"), std::string::npos);
   EXPECT_EQ(text.find("idkey"), std::string::npos);
-  EXPECT_EQ(OpenOk(dir / "y.qvr").Opsi.PrintColour, 65280);
+  EXPECT_EQ(OpenOk(dir / "y.qvr").Sheet.PrintColour, 65280);
 }
 
 TEST(DesignFile, CommaDecimalsReadAndWriteWithAPoint) {
@@ -442,7 +442,7 @@ TEST(DesignFile, GridSizeIsHeldToTheSettingsRange) {
     DesignDocument doc = OpenOk(DesignFile(
         dir, "g.qvr", {"[Global]", "cell_width=" + text, "Element=J001", "[J001]", "col=5", "row=2"}));
     EXPECT_EQ(doc.GridSize, want) << text;
-    EXPECT_EQ(doc.Opsi.cbSNAP, std::to_string(want)) << text;
+    EXPECT_EQ(doc.Sheet.GridSizeText, std::to_string(want)) << text;
     EXPECT_EQ(doc.ObjectList[0]->DesignWidth, 5 * want) << text;
   }
 }
@@ -508,14 +508,14 @@ TEST(DesignFile, ABrokenFileLeavesTheCurrentDesign) {
     BuildSampleDesign(doc);
     doc.CurrentDesignPath = "/work/exam.qvr";
     doc.Modified = true;
-    doc.Opsi.Edit1 = "11111111";
+    doc.Sheet.AnswerKeyId = "11111111";
     std::string error;
     EXPECT_FALSE(doOpen(doc, DesignFile(dir, c.name, c.lines), &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
     EXPECT_EQ(doc.ObjectList.size(), 11u) << c.name;
     EXPECT_EQ(doc.CurrentDesignPath, "/work/exam.qvr") << c.name;
     EXPECT_TRUE(doc.Modified) << c.name;
-    EXPECT_EQ(doc.Opsi.Edit1, "11111111") << c.name;
+    EXPECT_EQ(doc.Sheet.AnswerKeyId, "11111111") << c.name;
   }
 }
 

@@ -4,7 +4,7 @@
 
 namespace qvr {
 
-int SheetSettings::GridSizeValue() const { return ParseIntDef(Trim(cbSNAP), 0); }
+int SheetSettings::GridSizeValue() const { return ParseIntDef(Trim(GridSizeText), 0); }
 
 const std::vector<std::string>& PageTypeItems() {
   static const std::vector<std::string> items = {"0 Questionnaire", "1 Examination",

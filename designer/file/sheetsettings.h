@@ -1,7 +1,7 @@
 #pragma once
 // The settings of the sheet being designed, as the Options window holds them in its
-// controls. The fields keep the controls' names; the window shows and edits this state, the
-// design file writes and reads it, and the renderer reads it while drawing.
+// controls. Each field is named for the setting it holds; the window shows and edits this
+// state, the design file writes and reads it, and the renderer reads it while drawing.
 #include <string>
 #include <vector>
 
@@ -19,37 +19,37 @@ constexpr int ColorBlack = 0;
 
 struct SheetSettings {
   // Key ID tab.
-  std::string Edit1 = "00000000";  // "I D for answer key"
-  int JenisLembar_PageType = 1;     // index into PageTypeItems(); -1 when nothing is chosen
+  std::string AnswerKeyId = "00000000";  // "I D for answer key"
+  int PageType = 1;     // index into PageTypeItems(); -1 when nothing is chosen
   // Grid tab.
-  std::string cbSNAP = "16";  // grid size in design pixels
-  int ColorBox1 = 14803425;   // grid colour
-  int SpinSize_number = 8;
-  int PageNumberSpinEdit1 = 20;
-  std::string cBRadius = "0";  // bubble padding
+  std::string GridSizeText = "16";  // grid size in design pixels
+  int GridColour = 14803425;   // grid colour
+  int ItemNumberSize = 8;
+  int PageNumberSize = 20;
+  std::string BubblePadding = "0";  // bubble padding
   // Show tab.
-  bool Transparansi = false;
-  bool CheckFooter = true;
+  bool TransparentText = false;
+  bool FooterText = true;
   bool StrongBorder = true;
-  bool MarkerBox1 = false;
-  bool ishp_printer = false;
+  bool RectangleMarks = false;
+  bool PrinterLeftPadding = false;
   // Paper tab (hidden).
-  int RGO = 0;  // 0 portrait, 1 landscape
+  int Orientation = 0;  // 0 portrait, 1 landscape
   // Bi-Colors tab.
-  int ColorBox3 = ColorRed;      // "Color Print"
-  int ColorZebra = 16375287;
-  bool CheckZebra = false;
-  bool ColorZebraEnabled = false;  // follows CheckZebra
-  bool isblacktitle = false;
-  int ColorBox2 = ColorBlack;  // hidden OMR colour
+  int PrintColourChoice = ColorRed;      // "Color Print"
+  int ZebraColour = 16375287;
+  bool Zebra = false;
+  bool ZebraColourEnabled = false;  // follows Zebra
+  bool BlackTitles = false;
+  int OmrColourChoice = ColorBlack;  // hidden OMR colour
   // Region tab.
-  int UkuranKertas = 0;  // region list: full paper, left half, top half, landscape
-  int RadioSize = 0;     // 0 A4, 1 Folio, 2 AF, 3 A3, 4 Custom, 5 A5, 6 Letter, 7 Legal
-  int SpinTopMargin = 0;
-  int SpinLeftMargin = 0;
+  int Region = 0;  // region list: full paper, left half, top half, landscape
+  int FormSize = 0;     // 0 A4, 1 Folio, 2 AF, 3 A3, 4 Custom, 5 A5, 6 Letter, 7 Legal
+  int TopMargin = 0;
+  int LeftMargin = 0;
   // Form tab (hidden).
-  int Brosk = 0;  // source type: 0 "QVR ", 1 "OMR"
-  bool Edit1Enabled = true;  // the answer-key ID is not used by questionnaires
+  int SourceType = 0;  // source type: 0 "QVR ", 1 "OMR"
+  bool AnswerKeyIdEnabled = true;  // the answer-key ID is not used by questionnaires
 
   // The Custom size as the Extras editor sets it.
   bool CustomInUse = false;
@@ -63,7 +63,7 @@ struct SheetSettings {
   std::string LoadedKeyId = "00000000";
 
   // The page-type change: the answer-key ID box is enabled for every type but 0.
-  void PageTypeChanged() { Edit1Enabled = JenisLembar_PageType != 0; }
+  void PageTypeChanged() { AnswerKeyIdEnabled = PageType != 0; }
   // The grid size as a whole number (0 when the text is none).
   int GridSizeValue() const;
 };
@@ -71,7 +71,7 @@ struct SheetSettings {
 // The items of the page-type list ("0 Questionnaire" ... "4 Multipage List").
 const std::vector<std::string>& PageTypeItems();
 
-// The page size in design pixels for a form size (RadioSize) and a region (0 full paper,
+// The page size in design pixels for a form size (FormSize) and a region (0 full paper,
 // 1 left half, 2 top half, 3 landscape). Custom (4) takes custom for every region; any
 // other region keeps current.
 PageSize PageSizeFor(int formSize, int region, PageSize custom, PageSize current);

@@ -12,28 +12,28 @@ namespace qvr {
 
 RenderSettings RenderSettingsOf(const DesignDocument& doc) {
   RenderSettings s;
-  const SheetSettings& o = doc.Opsi;
-  s.ColorPrint = o.ColorBox3;
-  s.ColorZebra = o.ColorZebra;
-  s.CheckZebra = o.CheckZebra;
-  s.isblacktitle = o.isblacktitle;
-  s.MarkerBox1 = o.MarkerBox1;
-  s.cBRadius = ParseIntDef(Trim(o.cBRadius), 0);
-  s.SpinSize_number = o.SpinSize_number;
-  s.PageNumberSpinEdit1 = o.PageNumberSpinEdit1;
-  s.CheckFooter = o.CheckFooter;
-  s.ishp_printer = o.ishp_printer;
-  s.SpinLeftMargin = o.SpinLeftMargin;
-  s.SpinTopMargin = o.SpinTopMargin;
+  const SheetSettings& o = doc.Sheet;
+  s.PrintColour = o.PrintColourChoice;
+  s.ZebraColour = o.ZebraColour;
+  s.Zebra = o.Zebra;
+  s.BlackTitles = o.BlackTitles;
+  s.RectangleMarks = o.RectangleMarks;
+  s.BubblePadding = ParseIntDef(Trim(o.BubblePadding), 0);
+  s.ItemNumberSize = o.ItemNumberSize;
+  s.PageNumberSize = o.PageNumberSize;
+  s.FooterText = o.FooterText;
+  s.PrinterLeftPadding = o.PrinterLeftPadding;
+  s.LeftMargin = o.LeftMargin;
+  s.TopMargin = o.TopMargin;
   s.HasCorner = doc.Extras.HasCorner();
-  for (size_t i = 0; i < s.clLayer.size() && i < doc.clLayer.size(); ++i) s.clLayer[i] = doc.clLayer[i];
+  for (size_t i = 0; i < s.LayersShown.size() && i < doc.LayersShown.size(); ++i) s.LayersShown[i] = doc.LayersShown[i];
   s.DesignPath = doc.CurrentDesignPath;
   return s;
 }
 
 SheetView SheetViewOf(const DesignDocument& doc) {
   SheetView v;
-  const int grid = doc.Opsi.GridSizeValue();
+  const int grid = doc.Sheet.GridSizeValue();
   v.GridSize = grid > 0 ? grid : doc.GridSize;
   v.DesignPageWidth = doc.DesignPage.Width;
   v.DesignPageHeight = doc.DesignPage.Height;
@@ -52,7 +52,7 @@ std::string LowerExt(const std::filesystem::path& p) {
 bool RenderDesign(DesignDocument& doc, const std::vector<std::filesystem::path>& outputs,
                   std::string* error) {
   SheetRenderer renderer(doc.ObjectList, doc.Pictures);
-  renderer.Opsi = RenderSettingsOf(doc);
+  renderer.Settings = RenderSettingsOf(doc);
   renderer.View = SheetViewOf(doc);
   for (const auto& out : outputs) {
     const std::string ext = LowerExt(out);

@@ -114,9 +114,9 @@ TEST(GoldenRender, SampleSheetPreview) {
 TEST(GoldenRender, SampleSheetWithCornersAndZebra) {
   if (!QGuiApplication::instance()) GTEST_SKIP() << "needs the application object";
   Sheet s;
-  s.r.Opsi.HasCorner = true;
-  s.r.Opsi.CheckZebra = true;
-  s.r.Opsi.MarkerBox1 = true;
+  s.r.Settings.HasCorner = true;
+  s.r.Settings.Zebra = true;
+  s.r.Settings.RectangleMarks = true;
   BuildSampleSheet(s);
   CompareWithGolden(RenderSheetImage(s.r), "sample_corners_zebra.png");
 }

@@ -28,10 +28,10 @@ struct Sheet : RenderTestSheet {
 
 TEST(Footer, ShownBelowTheFrameOnlyWhenTicked) {
   Sheet s;
-  s.r.Opsi.DesignPath = "/somewhere/exam.qvr";
-  s.r.Opsi.CheckFooter = true;
+  s.r.Settings.DesignPath = "/somewhere/exam.qvr";
+  s.r.Settings.FooterText = true;
   const QImage with = RenderSheetImage(s.r);
-  s.r.Opsi.CheckFooter = false;
+  s.r.Settings.FooterText = false;
   const QImage without = RenderSheetImage(s.r);
   // Below the frame (bottom line at 1096), between the corner marks.
   EXPECT_GT(NonWhite(with, 100, 1100, 700, 1120), 0);
@@ -43,7 +43,7 @@ TEST(Footer, ShownBelowTheFrameOnlyWhenTicked) {
 
 TEST(Pictures, BoxPictureShowsOnCanvasAndPrintsAsAFrame) {
   Sheet s;
-  s.r.Opsi.CheckFooter = false;
+  s.r.Settings.FooterText = false;
   PlacedObject& g = s.Add(otPicture, 100, 100, 64, 64);
   g.ObjectText = "C:\\pics\\box.bmp";
   g.Stretch = true;
@@ -59,7 +59,7 @@ TEST(Pictures, BoxPictureShowsOnCanvasAndPrintsAsAFrame) {
 
 TEST(Pictures, StretchedPictureFitsByAspectAndTitleStaysOnTop) {
   Sheet s;
-  s.r.Opsi.CheckFooter = false;
+  s.r.Settings.FooterText = false;
   QImage grey(200, 100, QImage::Format_RGB32);
   grey.fill(QColor(128, 128, 128));
   s.pictures.AddPicture("/photos/Grey.png", grey, "/photos/Grey.png");
@@ -107,7 +107,7 @@ TEST(Shapes, SubtypesOnTheCanvas) {
 // the renderer is as before afterwards, also when the printer cannot start.
 TEST(Printing, DrawsAtThePrinterScaleAndPutsTheStateBack) {
   Sheet s;
-  s.r.Opsi.CheckFooter = false;
+  s.r.Settings.FooterText = false;
   s.AddCells(otAnswer, 64, 200, 6, 10).ObjectText = "ABCDE";
   const std::filesystem::path dir = FreshTestDir("print_to");
   QPrinter printer(QPrinter::HighResolution);

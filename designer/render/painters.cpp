@@ -88,7 +88,7 @@ void SheetRenderer::PaintObject(PlacedObject& g, bool onScreen) {
 
 void SheetRenderer::DrawBubble(QPainter& canvas, int left, int top, int right, int bottom,
                            const PlacedObject& g, bool filled) {
-  const int p = RoundHalfEven(Opsi.cBRadius * View.ZoomFactor);
+  const int p = RoundHalfEven(Settings.BubblePadding * View.ZoomFactor);
   left -= p;
   top -= p;
   right += p;
@@ -114,7 +114,7 @@ void SheetRenderer::DrawBubble(QPainter& canvas, int left, int top, int right, i
   canvas.setBrush(filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
   // The bounding box holds left..right-1 and top..bottom-1.
   const QRect box(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1));
-  if (Opsi.MarkerBox1) {
+  if (Settings.RectangleMarks) {
     canvas.drawRect(box);
   } else {
     canvas.drawEllipse(box);
@@ -139,7 +139,7 @@ void SheetRenderer::DrawChoiceCell(PlacedObject& g, int c, int r, const std::str
   const QPoint p = Pt(G0 * c + G0 / 2, G0 * r + G0 / 2);
   const int h = NumberColumns(g);
   QColor brush = Qt::white;
-  if (Opsi.CheckZebra && (c + h) % 2 == 0) brush = ColorFromNumber(Opsi.ColorZebra);
+  if (Settings.Zebra && (c + h) % 2 == 0) brush = ColorFromNumber(Settings.ZebraColour);
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
   QFont font = canvas.font();
   font.setBold(false);
@@ -165,13 +165,13 @@ void SheetRenderer::DrawChoiceCell(PlacedObject& g, int c, int r, const std::str
 }
 
 void SheetRenderer::DrawZebra(const PlacedObject& g) {
-  if (!Opsi.CheckZebra) return;
+  if (!Settings.Zebra) return;
   const int G0 = G();
   const int h = NumberColumns(g);
   const int top = g.ObjectType == otAnswer ? 2 : 2 + G0;
   for (int c = h; c < g.Cols; c += 2)
     DrawCanvas->fillRect(RectFrom(Pt(G0 * c, top), Pt(G0 * c + G0, G0 * g.Rows)),
-                         ColorFromNumber(Opsi.ColorZebra));
+                         ColorFromNumber(Settings.ZebraColour));
   for (int c = std::max(h - 1, 0); c < g.Cols; c += 2)
     DrawCanvas->fillRect(RectFrom(Pt(G0 * c, top), Pt(G0 * c + G0, G0 * g.Rows)), Qt::white);
 }
@@ -204,7 +204,7 @@ void SheetRenderer::PaintAnswerBlock(PlacedObject& g, bool onScreen) {
   const QFont objectFont = DeviceFont(g.Font);
   if (g.Number >= 0) {
     QFont numFont("Arial Narrow");
-    numFont.setPointSize(std::max(1, AdjustFontSizeForDevice(Zoomed(Opsi.SpinSize_number), Target, FontFactor)));
+    numFont.setPointSize(std::max(1, AdjustFontSizeForDevice(Zoomed(Settings.ItemNumberSize), Target, FontFactor)));
     canvas.setFont(numFont);
     canvas.setPen(MarkColor());
     const QFontMetrics fm(numFont, canvas.device());
@@ -367,7 +367,7 @@ void SheetRenderer::PaintPageNumber(PlacedObject& g, bool onScreen) {
   }
   QFont font("Courier New");
   font.setBold(true);
-  font.setPointSize(std::max(1, Opsi.PageNumberSpinEdit1));
+  font.setPointSize(std::max(1, Settings.PageNumberSize));
   canvas.setFont(font);
   canvas.setPen(Qt::black);
   const QFontMetrics fm(font, canvas.device());
@@ -394,8 +394,8 @@ void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
   canvas.setFont(DeviceFont(g.Font));
   canvas.setPen(TextColor());
   const std::string text = JoinCommaText(DecodeLineBreakLines(g.ObjectText));
-  Pretty.TextTargetHeight = RoundHalfEven(g.DesignHeight * View.ZoomFactor * DrawScaleY);
-  Pretty.TextTargetWidth = RoundHalfEven(g.DesignWidth * View.ZoomFactor * DrawScaleX);
+  TextFit.TextTargetHeight = RoundHalfEven(g.DesignHeight * View.ZoomFactor * DrawScaleY);
+  TextFit.TextTargetWidth = RoundHalfEven(g.DesignWidth * View.ZoomFactor * DrawScaleX);
   const QPoint p = Pt(3, 0);
   const char align = g.TextAlign.empty()
                          ? ' '
@@ -403,15 +403,15 @@ void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
   const int vspace = RoundHalfEven(g.VSpace * DrawScaleY);
   const bool turned = !g.Horizontal;
   if (FontFactor == 1.0) {
-    Pretty.DrawFitted(canvas, p.x(), p.y(), w, h, text, align, vspace, turned, DrawScaleY);
+    TextFit.DrawFitted(canvas, p.x(), p.y(), w, h, text, align, vspace, turned, DrawScaleY);
   } else {
     // The PDF page wraps in screen measure and then draws the lines as they are.
     QFont measure(QString::fromStdString(g.Font.Name));
     measure.setPointSize(std::max(1, g.Font.Size));
     measure.setBold(g.Font.Bold);
     measure.setItalic(g.Font.Italic);
-    const std::string lines = Pretty.WrapToWidth(measure, g.DesignWidth, g.DesignHeight, text, turned);
-    Pretty.DrawWrappedLines(canvas, p.x(), p.y(), w, h, lines, align, vspace, turned, DeviceScaleX);
+    const std::string lines = TextFit.WrapToWidth(measure, g.DesignWidth, g.DesignHeight, text, turned);
+    TextFit.DrawWrappedLines(canvas, p.x(), p.y(), w, h, lines, align, vspace, turned, DeviceScaleX);
   }
 }
 

@@ -34,8 +34,8 @@ TEST(ReadBack, FrameSearchFindsTheDrawnFrame) {
     PictureStore pictures;
     pictures.ResetPictures();
     SheetRenderer r(objects, pictures);
-    r.Opsi.CheckFooter = false;
-    r.Opsi.HasCorner = corner;
+    r.Settings.FooterText = false;
+    r.Settings.HasCorner = corner;
     ResetViewForOutput(r.View);
     auto g = std::make_unique<PlacedObject>();
     g->ObjectType = otAnswer;

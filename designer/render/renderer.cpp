@@ -51,11 +51,11 @@ RenderStateGuard::~RenderStateGuard() {
 }
 
 QColor SheetRenderer::MarkColor() const {
-  return ScreenDrawing ? QColor(Qt::black) : ColorFromNumber(Opsi.ColorPrint);
+  return ScreenDrawing ? QColor(Qt::black) : ColorFromNumber(Settings.PrintColour);
 }
 
 QColor SheetRenderer::TextColor() const {
-  return Opsi.isblacktitle ? QColor(Qt::black) : MarkColor();
+  return Settings.BlackTitles ? QColor(Qt::black) : MarkColor();
 }
 
 int SheetRenderer::Zoomed(double v) const { return RoundHalfEven(v * View.ZoomFactor); }
@@ -109,7 +109,7 @@ void SheetRenderer::DrawPageFrame() {
   QPainter& c = *DrawCanvas;
   const EdgeRect F = View.PageFrame;
   const int g0 = G();
-  const int k = Opsi.HasCorner ? 1 : 3;
+  const int k = Settings.HasCorner ? 1 : 3;
   const int penW = std::max(1, Zoomed(k * DrawScaleY));
   // The frame: a white page inside, an outline of penW pixels centred on the edges.
   const QPoint a = PagePt(F.left, F.top);
@@ -121,13 +121,13 @@ void SheetRenderer::DrawPageFrame() {
   c.fillRect(QRect(a.x() - h0, a.y() - h0, penW, b.y() - a.y() + penW), Qt::black);
   c.fillRect(QRect(b.x() - h0, a.y() - h0, penW, b.y() - a.y() + penW), Qt::black);
 
-  if (Opsi.CheckFooter) {
+  if (Settings.FooterText) {
     QFont small("Liberation Sans");
     small.setPointSize(std::max(1, Zoomed(7)));
     c.setFont(small);
     c.setPen(MarkColor());
     const int top = DrawOrigin.y + F.bottom + g0 / 2;
-    const std::string fileName = std::filesystem::path(Opsi.DesignPath).filename().string();
+    const std::string fileName = std::filesystem::path(Settings.DesignPath).filename().string();
     TextOutScaled(DrawOrigin.x + F.left + g0 / 2 + 2 * g0, top, fileName);
     const QLocale loc = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
@@ -139,7 +139,7 @@ void SheetRenderer::DrawPageFrame() {
   }
 
   const int g = Zoomed(g0);
-  if (Opsi.HasCorner) {
+  if (Settings.HasCorner) {
     const int s = RoundHalfEven(g * 0.8);
     const int h = RoundHalfEven(g * 0.5);
     const TPoint corners[4] = {{F.left, F.top}, {F.right, F.top}, {F.left, F.bottom},
@@ -177,7 +177,7 @@ void SheetRenderer::PaintBorderOutput(PlacedObject& g) {
 namespace {
 bool LayerTicked(const RenderSettings& opsi, int layer) {
   const int i = std::clamp(layer, 0, 7);
-  return opsi.clLayer[static_cast<size_t>(i)];
+  return opsi.LayersShown[static_cast<size_t>(i)];
 }
 }  // namespace
 
@@ -188,10 +188,10 @@ void DrawSheet(SheetRenderer& r, QPainter& canvas, DrawTarget target) {
   const int G = r.G();
   r.DrawOrigin = {2 * G, 2 * G};
   if (device) r.DrawOrigin.x = 4 * G;
-  if (device && r.Opsi.ishp_printer) r.DrawOrigin.x = 2 * G;
+  if (device && r.Settings.PrinterLeftPadding) r.DrawOrigin.x = 2 * G;
   // The Options margins move the page once, by the amount typed.
-  r.DrawOrigin.x += r.Opsi.SpinLeftMargin;
-  r.DrawOrigin.y += r.Opsi.SpinTopMargin;
+  r.DrawOrigin.x += r.Settings.LeftMargin;
+  r.DrawOrigin.y += r.Settings.TopMargin;
   r.DrawScaleX = device ? r.DeviceScaleX : 1.0;
   r.DrawScaleY = device ? r.DeviceScaleY : 1.0;
   r.ClipShift = QPoint(0, 0);
@@ -203,7 +203,7 @@ void DrawSheet(SheetRenderer& r, QPainter& canvas, DrawTarget target) {
   for (int pass = 1; pass <= 3; ++pass) {
     for (size_t i = 0; i < r.ObjectList.size(); ++i) {
       PlacedObject& g = *r.ObjectList[i];
-      if (g.IsDeleted() || !LayerTicked(r.Opsi, g.Layer)) continue;
+      if (g.IsDeleted() || !LayerTicked(r.Settings, g.Layer)) continue;
       if (pass == 1 && g.ObjectType != otTitle) continue;
       if (pass == 2 && g.ObjectType != otPicture) continue;
       if (pass == 3 && g.ObjectType == otPicture) continue;

@@ -39,22 +39,22 @@ struct EdgeRect {
   friend bool operator==(const EdgeRect&, const EdgeRect&) = default;
 };
 
-// What the renderer reads from the sheet's Options (the window keeps these names).
+// What the renderer reads from the sheet's Options, under the names of the sheet settings.
 struct RenderSettings {
-  int32_t ColorPrint = 0x0000FF;    // "Color Print" (red in the low byte): marks on output
-  int32_t ColorZebra = 16375287;    // "Zebra Color"
-  bool CheckZebra = false;          // zebra stripes on grids
-  bool isblacktitle = false;        // "Black Title and Text"
-  bool MarkerBox1 = false;          // "Rectangle instead of bubble"
-  int cBRadius = 0;                 // "Padding" 0..3
-  int SpinSize_number = 8;          // item number size
-  int PageNumberSpinEdit1 = 20;     // page number size
-  bool CheckFooter = true;          // "Footer Text"
-  bool ishp_printer = false;        // "Left Padding on Printing"
-  int SpinLeftMargin = 0;           // print margins, added once to the page origin
-  int SpinTopMargin = 0;
+  int32_t PrintColour = 0x0000FF;    // "Color Print" (red in the low byte): marks on output
+  int32_t ZebraColour = 16375287;    // "Zebra Color"
+  bool Zebra = false;          // zebra stripes on grids
+  bool BlackTitles = false;        // "Black Title and Text"
+  bool RectangleMarks = false;          // "Rectangle instead of bubble"
+  int BubblePadding = 0;                 // "Padding" 0..3
+  int ItemNumberSize = 8;          // item number size
+  int PageNumberSize = 20;     // page number size
+  bool FooterText = true;          // "Footer Text"
+  bool PrinterLeftPadding = false;        // "Left Padding on Printing"
+  int LeftMargin = 0;           // print margins, added once to the page origin
+  int TopMargin = 0;
   bool HasCorner = false;           // the Extras hold a "corner" row
-  std::array<bool, 8> clLayer{{true, true, true, true, true, true, true, true}};
+  std::array<bool, 8> LayersShown{{true, true, true, true, true, true, true, true}};
   std::string DesignPath;           // the current design's file (the footer shows its name)
 };
 
@@ -80,9 +80,9 @@ class SheetRenderer {
 
   PlacedObjectList& ObjectList;
   PictureStore& Pictures;
-  RenderSettings Opsi;
+  RenderSettings Settings;
   SheetView View;
-  TextFitter Pretty;
+  TextFitter TextFit;
 
   // Drawing state: one renderer, one drawing at a time.
   QPainter* DrawCanvas = nullptr;

@@ -83,7 +83,7 @@ TEST(PageFrame, ThickFrameAndFiveMarksOutside) {
 
 TEST(PageFrame, CornerOptionThinFrameAndCornerSquares) {
   Sheet s;
-  s.r.Opsi.HasCorner = true;
+  s.r.Settings.HasCorner = true;
   const QImage page = RenderSheetImage(s.r);
   // Thin frame.
   EXPECT_TRUE(Dark(page, 48, 500));
@@ -102,8 +102,8 @@ TEST(PageFrame, CornerOptionThinFrameAndCornerSquares) {
 
 TEST(PageFrame, MarginsMoveThePageOnce) {
   Sheet s;
-  s.r.Opsi.SpinLeftMargin = 10;
-  s.r.Opsi.SpinTopMargin = 5;
+  s.r.Settings.LeftMargin = 10;
+  s.r.Settings.TopMargin = 5;
   const QImage page = RenderSheetImage(s.r);
   EXPECT_EQ(DarkCount(page, 42, 37, 51, 46), 100);
   EXPECT_FALSE(Dark(page, 41, 40));
@@ -120,7 +120,7 @@ TEST(DrawSheet, DeletedAndHiddenLayerObjectsAreNotDrawn) {
   PlacedObject& hidden = s.Add(otBox, 100, 500, 80, 16);
   hidden.Cols = 5;
   hidden.Layer = 3;
-  s.r.Opsi.clLayer[3] = false;
+  s.r.Settings.LayersShown[3] = false;
   const QImage page = RenderSheetImage(s.r);
   EXPECT_GT(NonWhiteCount(page, 132, 132, 212, 148), 0);
   EXPECT_EQ(NonWhiteCount(page, 132, 332, 212, 348), 0);
@@ -217,7 +217,7 @@ TEST(DrawObject, TextBeyondTheGridChoicesIsBlank) {
 
 TEST(Bubbles, PaddingGrowsAndCellSizeOverrides) {
   Sheet s;
-  s.r.Opsi.MarkerBox1 = true;  // rectangles show their extent exactly
+  s.r.Settings.RectangleMarks = true;  // rectangles show their extent exactly
   PlacedObject& g = s.Add(otAnswer, 0, 0, 10, 10);
   auto extent = [&](const PlacedObject& obj) {
     QImage img(100, 100, QImage::Format_RGB32);
@@ -235,7 +235,7 @@ TEST(Bubbles, PaddingGrowsAndCellSizeOverrides) {
     return std::pair<int, int>(minX, maxX);
   };
   const auto plain = extent(g);
-  s.r.Opsi.cBRadius = 2;
+  s.r.Settings.BubblePadding = 2;
   s.r.View.ZoomFactor = 2.0;
   const auto padded = extent(g);
   EXPECT_EQ(padded.first, plain.first - 4);

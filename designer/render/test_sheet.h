@@ -15,7 +15,7 @@ struct RenderTestSheet {
   // Without keepFooter the footer is left off, since it carries the time of day.
   explicit RenderTestSheet(bool keepFooter = false) {
     pictures.ResetPictures();
-    if (!keepFooter) r.Opsi.CheckFooter = false;
+    if (!keepFooter) r.Settings.FooterText = false;
     ResetViewForOutput(r.View);
   }
   PlacedObject& Add(int type, int left, int top, int width, int height) {
