@@ -23,9 +23,9 @@
 
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/analysis/ui/list_windows.h"
-#include "results/commands/txl.h"
+#include "results/commands/grid_exports.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
               PeakMegabytes());
 
   qvr::ResultsSide side;
-  qvr::TForm2* w = side.DataWindow();
+  qvr::DataWindow* w = side.EnsureDataWindow();
   w->resize(1200, 800);
   w->show();
   Time("open the project into the Data window", [&] { side.OpenProcessedData(templatePath, false, false); });
@@ -143,7 +143,7 @@ int main(int argc, char* argv[]) {
   Time("option analysis (Question Analysis 1)", [&] { w->Analyses->newqueionanalys1->trigger(); });
   Time("group analysis (Advance Analysis)", [&] { w->Analyses->Ujiananalisis1->trigger(); });
   Time("workbook export of the side-by-side grid", [&] {
-    qvr::TXL xl;
+    qvr::GridExports xl;
     xl.ExportGridToXlsx(d.sgtemp, (dir / "export.xlsx").string());
   });
   std::printf("peak resident size: %ld MB\n", PeakMegabytes());

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "results/commands/txl.h"
-#include "results/reports/tmg.h"
+#include "results/commands/grid_exports.h"
+#include "results/reports/report_engine.h"
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
 
-  qvr::Tmg tmg;
+  qvr::ReportEngine tmg;
   const auto t0 = Clock::now();
   if (!tmg.PreviewGrid("", "Benchmark", grid)) return 1;
   const auto t1 = Clock::now();
@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
 
   const auto dir = std::filesystem::temp_directory_path() / "qvr_report_bench";
   std::filesystem::create_directories(dir);
-  qvr::TXL xl;
+  qvr::GridExports xl;
   const auto t3 = Clock::now();
   const bool ok = xl.ExportGridToXlsx(grid, (dir / "bench.csv").string());
   const auto t4 = Clock::now();

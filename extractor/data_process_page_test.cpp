@@ -29,7 +29,7 @@
 #include "results/commands/ui/speed_dials.h"
 #include "results/commands/ui/verification_windows.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -56,7 +56,7 @@ class SampleInMainWindow : public ::testing::Test {
     const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
     ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
     results.SetHost(w.DataHost());
-    w.DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.DataWindow(parent); };
+    w.DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
     w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
     w.show();
     QCoreApplication::processEvents();
@@ -91,7 +91,7 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
   // The data opened once on "Data Process".
   ClickTab(1);
   ASSERT_EQ(pages->currentIndex(), 1);
-  TForm2* data = results.DataWindow();
+  DataWindow* data = results.EnsureDataWindow();
   const int own = data->sgRAWDATA->columnCount();
   ASSERT_GT(data->sgRAWDATA->rowCount(), 1);
   ClickTab(0);
@@ -135,7 +135,7 @@ TEST_F(SampleInMainWindow, JoinAndFinalProposeTheOpenTemplatesName) {
 
 TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   ClickTab(1);
-  TForm2* data = results.DataWindow();
+  DataWindow* data = results.EnsureDataWindow();
   GridView* raw = data->sgRAWDATA;
   ASSERT_GT(raw->rowCount(), 4);
   SelectBlock(raw, 1, 2, 4);
@@ -155,7 +155,7 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   w.PanelBadStatusx->hide();
   w.findChild<QAction*>("ReportSpeedDial1")->trigger();
   QTest::mouseClick(results.Link().Verificator()->Button(7), Qt::LeftButton);
-  Tsoleh* catalogue = results.Link().FullCatalogueWindow();
+  FullCatalogueVerificationWindow* catalogue = results.Link().FullCatalogueWindow();
   ASSERT_NE(catalogue, nullptr);
   ASSERT_TRUE(catalogue->isVisible());
   ASSERT_GT(catalogue->sgx->rowCount(), 3);
@@ -172,7 +172,7 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
 // lists the first sheet by the first column rather than doing nothing.
 TEST_F(SampleInMainWindow, VerifyWithNoCellChosenListsTheFirstSheet) {
   ClickTab(1);
-  TForm2* data = results.DataWindow();
+  DataWindow* data = results.EnsureDataWindow();
   GridView* raw = data->sgRAWDATA;
   ASSERT_GT(raw->rowCount(), 1);
   raw->clearSelection();

@@ -21,7 +21,7 @@
 #include "extractor/main_window.h"
 #include "extractor/startup_files.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/odbc_standin.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -93,7 +93,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   MainWindow w(ParseCommandLine({}), engine, results);
   results.SetHost(w.DataHost());
   results.SetReportTableExports(w.ReportExports());
-  w.DataWindowFactory = [&results](QWidget* parent) -> QWidget* { return results.DataWindow(parent); };
+  w.DataWindowFactory = [&results](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   auto launched = std::make_unique<Launched>();

@@ -463,7 +463,7 @@ void MainWindow::ExtractChosenTemplate() {
   }
   OpenForReview(tpl);
   state_.ExtractRunning = false;
-  results_.ShowWindow(ResultsWindow::TVerificator, WithVerification1->isChecked());
+  results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerification1->isChecked());
 }
 
 namespace {

@@ -241,7 +241,7 @@ void MainWindow::BuildMenus() {
   });
   Multirank1 = results->addAction("Multi Rank");
   Multirank1->setObjectName("Multirank1");
-  connect(Multirank1, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::TMultiRank, true); });
+  connect(Multirank1, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::MultiRank, true); });
   BuildResultsItems(results);
 
   QMenu* option = menuBar()->addMenu("&Option");

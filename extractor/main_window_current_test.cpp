@@ -62,7 +62,7 @@ struct Program {
     fs::remove(ExeFolder() / kOptionsFileName);
     window = std::make_unique<MainWindow>(ParseCommandLine(args), engine, results);
     results.SetHost(window->DataHost());
-    results.DataWindow();
+    results.EnsureDataWindow();
     window->MessageSink = [this](const std::string& m) { messages.push_back(m); };
     // The "Open for Extract" dialog answers with the template the test chose.
     window->OpenFileSink = [this](const std::string& title) {

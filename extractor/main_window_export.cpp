@@ -18,7 +18,7 @@
 #include "extractor/popup_tool_button.h"
 #include "extractor/review_windows.h"
 #include "results/commands/textexports.h"
-#include "results/reports/tmg.h"
+#include "results/reports/report_engine.h"
 #include "results/services/results_services.h"
 
 namespace qvr {

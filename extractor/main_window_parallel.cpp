@@ -170,7 +170,7 @@ void MainWindow::StartParallelBatch() {
   RefreshCounter();
   OpenForReview(tpl);
   state_.ExtractRunning = false;
-  results_.ShowWindow(ResultsWindow::TVerificator, WithVerification1->isChecked());
+  results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerification1->isChecked());
   // What went wrong is said once, after the catalogue: failed workers, or a batch folder
   // without images.
   std::string report;

@@ -20,11 +20,11 @@ void MainWindow::BuildResultsItems(QMenu* results) {
   ReportQuicker1 = results->addAction("Report Speed Dial");
   ReportQuicker1->setObjectName("ReportQuicker1");
   connect(ReportQuicker1, &QAction::triggered, this,
-          [this] { results_.ShowWindow(ResultsWindow::TQuicker, true); });
+          [this] { results_.ShowWindow(ResultsWindow::ReportSpeedDial, true); });
   ReportSpeedDial1 = results->addAction("Verification Speed Dial");
   ReportSpeedDial1->setObjectName("ReportSpeedDial1");
   connect(ReportSpeedDial1, &QAction::triggered, this,
-          [this] { results_.ShowWindow(ResultsWindow::TVerificator, true); });
+          [this] { results_.ShowWindow(ResultsWindow::VerificationSpeedDial, true); });
 }
 
 void MainWindow::ConnectResultsCommands() {

@@ -242,7 +242,7 @@ void MainWindow::OpenScannedImage(const std::string& path) {
   UpdateReviewPanel();
   CheckAnswerCodes();
   HideJoinWindow();
-  results_.ShowWindow(ResultsWindow::TAutoGroup, false);
+  results_.ShowWindow(ResultsWindow::PageOverview, false);
 }
 
 void MainWindow::CheckAnswerCodes() {

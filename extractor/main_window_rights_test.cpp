@@ -30,7 +30,7 @@ class RecordingResults : public ResultsServices {
   void ChooseFinalConfiguration() override { calls.push_back("final"); }
   void ChooseJointConfiguration() override { calls.push_back("join"); }
   void ShowWindow(ResultsWindow which, bool) override {
-    if (which == ResultsWindow::TVerificator) calls.push_back("extract ended");
+    if (which == ResultsWindow::VerificationSpeedDial) calls.push_back("extract ended");
   }
 };
 

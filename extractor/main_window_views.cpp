@@ -84,7 +84,7 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
   connect(OpenData1, &QAction::triggered, this, [this] {
     ResetEditModes();
     results_.OpenDataFile();
-    results_.ShowWindow(ResultsWindow::TQuicker, true);
+    results_.ShowWindow(ResultsWindow::ReportSpeedDial, true);
   });
 
   QAction* pageView = review->addAction("PageView");

@@ -22,7 +22,7 @@
 #include "results/commands/ui/speed_dials.h"
 #include "results/commands/ui/verification_windows.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -50,7 +50,7 @@ struct Program {
     App();
     window = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
     results.SetHost(window->DataHost());
-    results.DataWindow();
+    results.EnsureDataWindow();
     window->MessageSink = [this](const std::string& m) { messages.push_back(m); };
   }
   ExtractorEngine engine;
@@ -81,7 +81,7 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
     EXPECT_EQ((*scores)[static_cast<size_t>(r - p.results.State().sgid.FixedRows())].rfind(
                   "\"" + p.results.State().sgid.Cell(1, r) + "\"", 0),
               0u);
-  TForm2* data = p.results.ExistingDataWindow();
+  DataWindow* data = p.results.ExistingDataWindow();
   EXPECT_TRUE(data->ListViews().Statistik->isVisible());
   EXPECT_FALSE(data->ListViews().Remedial->isVisible());
 
@@ -117,14 +117,14 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
   w.OpenForReview(tpl.string());
   link.Verificator()->Press(7);
-  Tsoleh* full = link.FullCatalogueWindow();
+  FullCatalogueVerificationWindow* full = link.FullCatalogueWindow();
   ASSERT_TRUE(full->isVisible());
   EXPECT_EQ(full->Grid().RowCount(), 13);
   EXPECT_EQ(full->Grid().Cell(0, 0), "U.");
 
   // The Kcode check lists the sheets whose code is no answer code in the KCode tab.
   link.ShowKcodeVerification(tpl.string());
-  Tsukur* k = link.KcodeWindow();
+  KcodeVerificationWindow* k = link.KcodeWindow();
   StringGrid withCode = k->Grid();
   withCode.SetColCount(withCode.ColCount() + 1);
   withCode.SetCell(withCode.ColCount() - 1, 0, "KCODE");
@@ -148,7 +148,7 @@ TEST(PostProcessEndToEnd, TheOptionsWindowsButtonOpensTheEditor) {
   Program p;
   p.window->OpenForReview(tpl.string());
   int shown = 0;
-  p.results.Link().Script().ShowEditor = [&](TPostProcess& s) {
+  p.results.Link().Script().ShowEditor = [&](PostProcessScript& s) {
     ++shown;
     s.cl[15].Ticked = true;
     return s.OKClick();

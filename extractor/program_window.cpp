@@ -2,7 +2,7 @@
 
 #include "extractor/main_window.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 
 namespace qvr {
 
@@ -11,7 +11,7 @@ void ConnectResultsSide(MainWindow& window, ResultsSide& results) {
   // The report window's DBF export and exporter hand-off go through the registration table.
   results.SetReportTableExports(window.ReportExports());
   window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
-    TForm2* data = results.DataWindow(parent);
+    DataWindow* data = results.EnsureDataWindow(parent);
     // The Data window's limit button runs the main window's Maximum Answer.
     data->LimitClick = [&window] { window.EditItemLimit(); };
     return data;

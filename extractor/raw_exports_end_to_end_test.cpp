@@ -13,7 +13,7 @@
 #include "engine/core/files.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 
 namespace qvr {
@@ -66,7 +66,7 @@ TEST(RawExportsEndToEnd, SampleReadSavedReloadedGroupedAndExported) {
   int sheets = 0, columns = 0;
   {
     ResultsSide side;
-    TForm2* w = side.DataWindow();
+    DataWindow* w = side.EnsureDataWindow();
     side.OpenProcessedData(tpl, false, false);
     sheets = side.State().sgRAWDATA.RowCount() - 1;
     ASSERT_GT(sheets, 0);
@@ -78,7 +78,7 @@ TEST(RawExportsEndToEnd, SampleReadSavedReloadedGroupedAndExported) {
   }
 
   ResultsSide side;
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(tpl, false, false);
   auto* exports = w->findChild<DataWindowExports*>();
   ASSERT_NE(exports, nullptr);

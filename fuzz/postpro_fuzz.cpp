@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto dir = qvr::fuzz::FreshScratch();
   qvr::fuzz::WriteInput(dir, "postpro.txt", data, size);
   const std::string templatePath = (dir / "exam.qvr").string();
-  qvr::TPostProcess script;
+  qvr::PostProcessScript script;
   script.CurrentTemplatePath = [&] { return templatePath; };
   script.ShowMessage = [](const std::string&) {};
   int ran = 0;

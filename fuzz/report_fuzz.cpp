@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "fuzz/fuzz_support.h"
-#include "results/reports/tmg.h"
+#include "results/reports/report_engine.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* const cells[4][3] = {{"No", "ID", "Score"}, {"1", "A01", "90"}, {"2", "A02", "75"}, {"3", "A03", "60"}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c) grid.SetCell(c, r, cells[r][c]);
-  qvr::Tmg tmg;
+  qvr::ReportEngine tmg;
   tmg.StartupFolder = dir;
   if (!tmg.PreviewGrid(file.string(), "Fuzz", grid)) return 0;
   for (int k = 1; k <= std::min(tmg.PageCount(), 2); ++k) tmg.RenderPage(k);

@@ -102,8 +102,8 @@ void AnalysisCommands::MultipleAnswerCount1Click() {
 
 bool AnalysisCommands::WrongSubject1Click() {
   std::string message;
-  const TWrongSubject::Check check = WrongSubject.CheckSubjects(data_.CurrentTemplatePath, &message);
-  if (check != TWrongSubject::Check::Done) {
+  const SubjectCheck::Check check = WrongSubject.CheckSubjects(data_.CurrentTemplatePath, &message);
+  if (check != SubjectCheck::Check::Done) {
     Tell(message);
     return false;
   }
@@ -250,7 +250,7 @@ bool AnalysisCommands::Correction1Click() {
 }
 
 int AnalysisCommands::CorrectionImage1Click() {
-  const std::string subject = TWrongSubject::FolderSubject(data_.CurrentTemplatePath);
+  const std::string subject = SubjectCheck::FolderSubject(data_.CurrentTemplatePath);
   int extracted = 0;
   const std::vector<std::filesystem::path> images = WrongSubject.CorrectionImages;
   for (const std::filesystem::path& image : images) {

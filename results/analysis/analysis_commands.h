@@ -70,15 +70,15 @@ class AnalysisCommands {
   int CorrectionImage1Click();
 
   // The patterns of the last scoring, as the lists read them.
-  Tbenarsalah benarsalah;
-  TStatistik Statistik;
-  TRemedial Remedial;
-  TFullEmpty FullEmpty;
-  TMultipleAnswer MultipleAnswer;
-  TWrongSubject WrongSubject;
-  TQ_AnalisisNew Pattern1;
-  TQ_AnalisisNew_Global Pattern2;
-  TQ_analisisWEK Pattern3;
+  AnswerPatterns benarsalah;
+  ScoreStatisticsTable Statistik;
+  RemedialList Remedial;
+  EmptyAnswerList FullEmpty;
+  MultipleAnswerList MultipleAnswer;
+  SubjectCheck WrongSubject;
+  QuestionnaireSummary Pattern1;
+  QuestionnaireByGroup Pattern2;
+  QuestionnaireCounts Pattern3;
   std::string RemedialCaption = "Remedial";
   std::string EmptyCaption = "Empty Answer";
   std::string MultipleCaption = "Multiple Answer";

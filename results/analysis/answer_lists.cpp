@@ -79,18 +79,18 @@ std::vector<std::string> QueueSheets(const StringGrid& idGrid, const StringGrid&
 
 }  // namespace
 
-void Tbenarsalah::ResetRightWrongLists(const std::filesystem::path& programFolder) {
+void AnswerPatterns::ResetRightWrongLists(const std::filesystem::path& programFolder) {
   lb = {"---", "---"};
   lbImage = {"x", "x"};
   MatrixVisible = !programFolder.empty() && ExistsNoCase(programFolder / "bs");
 }
 
-void Tbenarsalah::AddPattern(const std::string& pattern, const std::string& key) {
+void AnswerPatterns::AddPattern(const std::string& pattern, const std::string& key) {
   lb.push_back(pattern);
   lbImage.push_back(key);
 }
 
-void Tbenarsalah::FillMatrix() {
+void AnswerPatterns::FillMatrix() {
   const int cols = lb.size() > 2 ? static_cast<int>(lb[2].size()) : 0;
   bs.SetSize(cols, static_cast<int>(lb.size()));
   for (size_t r = 0; r < lb.size(); ++r)
@@ -98,15 +98,15 @@ void Tbenarsalah::FillMatrix() {
       bs.SetCell(c, static_cast<int>(r), std::string(1, lb[r][static_cast<size_t>(c)]));
 }
 
-void Tbenarsalah::Load(const std::vector<std::string>& patterns, const std::vector<int>& keys,
-                       const std::filesystem::path& programFolder) {
+void AnswerPatterns::Load(const std::vector<std::string>& patterns, const std::vector<int>& keys,
+                          const std::filesystem::path& programFolder) {
   ResetRightWrongLists(programFolder);
   for (size_t i = 0; i < patterns.size(); ++i)
     AddPattern(patterns[i], i < keys.size() ? std::to_string(keys[i]) : std::string());
   FillMatrix();
 }
 
-std::optional<std::vector<char>> Tbenarsalah::ItemsOfSheet(int n, int itemCount) const {
+std::optional<std::vector<char>> AnswerPatterns::ItemsOfSheet(int n, int itemCount) const {
   // Sheet n's pattern is entry n + 1 of lb (row n + 1 of bs).
   if (n < 1 || static_cast<size_t>(n) + 1 >= lb.size()) return std::nullopt;
   const int row = n + 1;
@@ -122,9 +122,9 @@ std::string ListCaption(const std::string& name, bool byCode, const std::string&
   return byCode ? name + "   Code=" + code : name;
 }
 
-std::vector<std::string> TRemedial::ListRemedialItems(const StringGrid& idGrid,
-                                                      const StringGrid& answerGrid,
-                                                      const Tbenarsalah& patterns) {
+std::vector<std::string> RemedialList::ListRemedialItems(const StringGrid& idGrid,
+                                                         const StringGrid& answerGrid,
+                                                         const AnswerPatterns& patterns) {
   std::vector<std::string> messages;
   sg.SetSize(4, idGrid.RowCount());
   for (int r = 0; r < idGrid.RowCount(); ++r) CopyIdColumns(idGrid, sg, r, r);
@@ -151,8 +151,8 @@ std::vector<std::string> TRemedial::ListRemedialItems(const StringGrid& idGrid,
   return messages;
 }
 
-void TFullEmpty::ListEmptyAnswers(const StringGrid& idGrid, const StringGrid& answerGrid,
-                                  const Tbenarsalah& patterns) {
+void EmptyAnswerList::ListEmptyAnswers(const StringGrid& idGrid, const StringGrid& answerGrid,
+                                       const AnswerPatterns& patterns) {
   StartList(idGrid, sg, "Empty");
   for (int r = kFirstSheetRow; r < answerGrid.RowCount() && r < idGrid.RowCount(); ++r) {
     const auto items = patterns.ItemsOfSheet(SheetNumber(idGrid, r), answerGrid.ColCount());
@@ -164,7 +164,7 @@ void TFullEmpty::ListEmptyAnswers(const StringGrid& idGrid, const StringGrid& an
   }
 }
 
-void TMultipleAnswer::ListMultipleAnswers(const StringGrid& idGrid, const StringGrid& answerGrid) {
+void MultipleAnswerList::ListMultipleAnswers(const StringGrid& idGrid, const StringGrid& answerGrid) {
   StartList(idGrid, sg, "Multiple");
   for (int r = kFirstSheetRow; r < answerGrid.RowCount() && r < idGrid.RowCount(); ++r) {
     std::string listed;

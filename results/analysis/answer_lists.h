@@ -1,7 +1,9 @@
 #pragma once
-// The right/wrong patterns of the scored sheets and the lists made from the results: the
-// items each candidate should study again (remedial), the items each sheet left empty, the
-// items each sheet marked more than once, and the review queues of the main window.
+// The right/wrong patterns of the scored sheets (AnswerPatterns, formerly Tbenarsalah) and the
+// lists made from the results: the items each candidate should study again (RemedialList,
+// formerly TRemedial), the items each sheet left empty (EmptyAnswerList, formerly TFullEmpty),
+// the items each sheet marked more than once (MultipleAnswerList, formerly TMultipleAnswer),
+// and the review queues of the main window.
 //
 // A pattern holds one character per item: "1" right, "0" wrong, "." empty answer, any
 // other character an item that is not scored. The sheet numbered n in the ID grid's "No"
@@ -19,8 +21,8 @@
 
 namespace qvr {
 
-// Tbenarsalah: the patterns (lb) with a key per pattern (lbImage) and the matrix bs.
-class Tbenarsalah {
+// AnswerPatterns: the patterns (lb) with a key per pattern (lbImage) and the matrix bs.
+class AnswerPatterns {
  public:
   // Both lists hold only their two heading entries ("---" and "x"); the matrix window is
   // shown only when a file "bs" stands in the program folder.
@@ -45,30 +47,30 @@ class Tbenarsalah {
 // listed by code.
 std::string ListCaption(const std::string& name, bool byCode, const std::string& code);
 
-// TRemedial: per sheet, the items to study again.
-class TRemedial {
+// RemedialList: per sheet, the items to study again.
+class RemedialList {
  public:
   // rg: "Include Empty Answer" (wrong and empty items) or "Exclude Empty Answer" (wrong only).
   bool IncludeEmptyAnswer = true;
   // One row per row of the ID grid, the key row cleared; column 3 " 3, 7, 9". Returns the
   // messages of sheets without a pattern (their row number, ",-1").
   std::vector<std::string> ListRemedialItems(const StringGrid& idGrid, const StringGrid& answerGrid,
-                                             const Tbenarsalah& patterns);
+                                             const AnswerPatterns& patterns);
   StringGrid sg;
 };
 
-// TFullEmpty / TMultipleAnswer: the sheets with an empty item, or an item marked more than
-// once, one row each: running number, ID, secondary ID, the items "3,9" and the sheet's row
-// in the Data window.
-class TFullEmpty {
+// EmptyAnswerList / MultipleAnswerList: the sheets with an empty item, or an item marked more
+// than once, one row each: running number, ID, secondary ID, the items "3,9" and the sheet's
+// row in the Data window.
+class EmptyAnswerList {
  public:
   // A sheet without a pattern is left out.
   void ListEmptyAnswers(const StringGrid& idGrid, const StringGrid& answerGrid,
-                        const Tbenarsalah& patterns);
+                        const AnswerPatterns& patterns);
   StringGrid sg;
 };
 
-class TMultipleAnswer {
+class MultipleAnswerList {
  public:
   // A cell is multiply marked when, trimmed, it is "*" or longer than one character.
   void ListMultipleAnswers(const StringGrid& idGrid, const StringGrid& answerGrid);

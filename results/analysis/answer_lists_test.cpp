@@ -43,7 +43,7 @@ TEST(AnswerLists, RemedialAndEmptyListsFollowEachSheetsOwnPattern) {
   res.Add("2", "B", "s2.gif", {"A", "A", "B", "A", "A", "A", "C", "A", " "});
   res.Add("1", "A", "s1.gif", {"A", "A", "A", "A", "A", "A", "A", "A", "A"});
   res.Add("3", "C", "s3.gif", {"A", "A", "A", "A", "A", "A", "A", "A", "A"});
-  Tbenarsalah patterns;
+  AnswerPatterns patterns;
   patterns.Load({"111111111", "110111011.", "111111111"}, {0, 1, 2}, {});
   // Patterns kept as the scoring gave them: sheet 2's is entry 3 of lb.
   EXPECT_EQ(patterns.lb[0], "---");
@@ -56,7 +56,7 @@ TEST(AnswerLists, RemedialAndEmptyListsFollowEachSheetsOwnPattern) {
   // the matrix, which is as wide as the first sheet's pattern).
   patterns.lb[3] = "11011101.";
   patterns.FillMatrix();
-  TRemedial remedial;
+  RemedialList remedial;
   EXPECT_TRUE(remedial.ListRemedialItems(res.id, res.answers, patterns).empty());
   EXPECT_EQ(remedial.sg.Cell(3, 0), "Remedial");
   EXPECT_EQ(remedial.sg.Cell(1, 1), "");  // the key row is cleared
@@ -67,7 +67,7 @@ TEST(AnswerLists, RemedialAndEmptyListsFollowEachSheetsOwnPattern) {
   remedial.ListRemedialItems(res.id, res.answers, patterns);
   EXPECT_EQ(remedial.sg.Cell(3, 2), " 3, 7");
 
-  TFullEmpty empty;
+  EmptyAnswerList empty;
   empty.ListEmptyAnswers(res.id, res.answers, patterns);
   ASSERT_EQ(empty.sg.RowCount(), 2);  // only the sheet with an empty item, numbered from 1
   EXPECT_EQ(empty.sg.Row(1), (std::vector<std::string>{"1", "B", "name B", "9", "2"}));
@@ -88,7 +88,7 @@ TEST(AnswerLists, MultipleListAndReviewQueuesNameTheRowsOwnSheet) {
   res.Add("3", "C", "scan/X0000000042.png", {"A", "B", "CD", " "});
   res.Add("4", "D", "ok.gif", {"A", "B", "C", "D"});
 
-  TMultipleAnswer multiple;
+  MultipleAnswerList multiple;
   multiple.ListMultipleAnswers(res.id, res.answers);
   EXPECT_EQ(Column(multiple.sg, 0), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Column(multiple.sg, 3), (std::vector<std::string>{"2", "3"}));
@@ -157,7 +157,7 @@ TEST(ScoreStatistics, TableOfCases) {
   };
   for (const Case& c : cases) {
     Scores s(c.scores);
-    TStatistik stat;
+    ScoreStatisticsTable stat;
     ASSERT_TRUE(stat.ScoreStatistics(s.id, s.scores));
     EXPECT_EQ(StatisticValues(stat.AnalisSTAT), c.expected) << c.scores.size() << " scores";
     // The sheets' rows come first, then two empty rows and the heading.
@@ -171,7 +171,7 @@ TEST(ScoreStatistics, CopiesTheResultColumnsAndStopsAtAScoreThatIsNotANumber) {
   Scores s({"60", "x7", "70"});
   s.id.SetColWidth(1, 80);
   s.scores.SetColWidth(2, 40);
-  TStatistik stat;
+  ScoreStatisticsTable stat;
   std::string error;
   EXPECT_FALSE(stat.ScoreStatistics(s.id, s.scores, &error));
   EXPECT_NE(error.find("x7"), std::string::npos) << error;

@@ -13,7 +13,7 @@
 // Sub-score catalogue cbt_katalog.txt and header_cbt_katalog.txt in the data folder, fields
 // separated by the catalogue list separator.
 //
-// Runs headless; the window TKLAS shows this state.
+// Runs headless; the Answer Classification window shows this state.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -152,7 +152,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   // Rank by the number right, highest first; ties as the sorter orders them.
   std::vector<int> ranked;
   if (n > 0) {
-    TmySort& sorter = data_.Sorter;
+    GridSorter& sorter = data_.Sorter;
     sorter.FdownVisible = false;
     if (sorter.SortGridByNumber(Analis, items + 3)) ranked = sorter.LastOrder;
   }

@@ -7,7 +7,7 @@
 //
 // Reads the Data window's report grids and TrueFalse.txt of the data folder (one line per
 // sheet: the ID, then one character per item, upper case for a right answer). Runs headless;
-// the window TAnalisis_CBT shows this state.
+// the Advance Analysis window shows this state.
 #include <functional>
 #include <string>
 #include <vector>

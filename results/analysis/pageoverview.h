@@ -26,7 +26,7 @@ class PageHeaderOverview {
   StringGrid sg;
   std::string LastAutoGroupTemplate;
   // Fits the columns (the window sets its font's measure).
-  TmySort Sorter;
+  GridSorter Sorter;
 };
 
 }  // namespace qvr

@@ -7,8 +7,8 @@
 // check on its least chosen option. Both add the four summary values of the group analysis,
 // run for all items first.
 //
-// Reads the Data window's report grids. Runs headless; the windows TFormQuestionAnalysis
-// and TFormQuestionAnalysis_sukar show this state.
+// Reads the Data window's report grids. Runs headless; the Question Analysis windows show this
+// state.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -148,11 +148,11 @@ std::string OverallVerdict(double mean) {
   return "Kurang Sekali";
 }
 
-TQ_AnalisisNew::TQ_AnalisisNew(const std::filesystem::path& programFolder)
+QuestionnaireSummary::QuestionnaireSummary(const std::filesystem::path& programFolder)
     : ListBox1(QuestionnaireStatements(1, programFolder)) {}
 
-bool TQ_AnalisisNew::AnalyseStatements(const StringGrid& answers, const StringGrid& rawGrid,
-                                       std::string* error) {
+bool QuestionnaireSummary::AnalyseStatements(const StringGrid& answers, const StringGrid& rawGrid,
+                                             std::string* error) {
   // Grade-point bands: the raw-data code in column 4 of every sheet.
   static const char* const kBands[7] = {"           ", "      >=3.50", "3.00 - 3.49", "2.50 - 2.99",
                                         "1.50 - 2.49", "       <1.50", "MHS BARU BELUM ADA"};
@@ -209,11 +209,11 @@ bool TQ_AnalisisNew::AnalyseStatements(const StringGrid& answers, const StringGr
   return true;
 }
 
-TQ_AnalisisNew_Global::TQ_AnalisisNew_Global(const std::filesystem::path& programFolder)
+QuestionnaireByGroup::QuestionnaireByGroup(const std::filesystem::path& programFolder)
     : ListBox1(QuestionnaireStatements(2, programFolder)) {}
 
-bool TQ_AnalisisNew_Global::AnalyseByGroup(const StringGrid& answers, const std::vector<std::string>& groups,
-                                           const std::string& today, std::string* error) {
+bool QuestionnaireByGroup::AnalyseByGroup(const StringGrid& answers, const std::vector<std::string>& groups,
+                                          const std::string& today, std::string* error) {
   SGip.SetSize(3, 4);
   SGip.ClearCells();
   SGip.SetRowCells(0, {"", "&SMA", "GLOBAL PRESTASI"});
@@ -279,10 +279,10 @@ bool TQ_AnalisisNew_Global::AnalyseByGroup(const StringGrid& answers, const std:
   return true;
 }
 
-TQ_analisisWEK::TQ_analisisWEK(const std::filesystem::path& programFolder)
+QuestionnaireCounts::QuestionnaireCounts(const std::filesystem::path& programFolder)
     : ListBox1(QuestionnaireStatements(3, programFolder)) {}
 
-bool TQ_analisisWEK::AnalyseStatements(const StringGrid& answers, std::string* error) {
+bool QuestionnaireCounts::AnalyseStatements(const StringGrid& answers, std::string* error) {
   const int respondents = answers.RowCount() - answers.FixedRows();
   Caption = "Jumlah Responden = " + std::to_string(respondents);
   constexpr int kStatements = 21;

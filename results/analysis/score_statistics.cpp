@@ -12,7 +12,7 @@
 
 namespace qvr {
 
-void TStatistik::CopyResultColumns(const StringGrid& idGrid, const StringGrid& scoreGrid) {
+void ScoreStatisticsTable::CopyResultColumns(const StringGrid& idGrid, const StringGrid& scoreGrid) {
   AnalisSTAT.SetSize(6, idGrid.RowCount());
   AnalisSTAT.ClearCells();
   for (int r = 0; r < idGrid.RowCount(); ++r)
@@ -27,7 +27,7 @@ void TStatistik::CopyResultColumns(const StringGrid& idGrid, const StringGrid& s
   if (AnalisSTAT.RowCount() > 2) AnalisSTAT.SetFixedRows(2);
 }
 
-bool TStatistik::ScoreStatistics(const StringGrid& idGrid, const StringGrid& scoreGrid, std::string* error) {
+bool ScoreStatisticsTable::ScoreStatistics(const StringGrid& idGrid, const StringGrid& scoreGrid, std::string* error) {
   CopyResultColumns(idGrid, scoreGrid);
   std::vector<double> scores;
   std::vector<std::string> texts;

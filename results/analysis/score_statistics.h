@@ -1,6 +1,6 @@
 #pragma once
-// TStatistik: the sheets with their right and wrong counts and scores and, under them, the
-// descriptive statistics of the score column.
+// ScoreStatisticsTable, formerly TStatistik: the sheets with their right and wrong counts and
+// scores and, under them, the descriptive statistics of the score column.
 //
 // AnalisSTAT: one row per row of the ID grid (headings and key row included) with "No",
 // "ID", "Secondary_ID" and the score grid's "True", "False", "Score", widths as in those
@@ -14,7 +14,7 @@
 
 namespace qvr {
 
-class TStatistik {
+class ScoreStatisticsTable {
  public:
   void CopyResultColumns(const StringGrid& idGrid, const StringGrid& scoreGrid);
   // Copies the columns, then appends the statistics of column 2 of the score grid's body

@@ -27,29 +27,29 @@ struct Catalogue {
 };
 
 // NoCatalogue when a file is missing, NoSubjectType when the header lacks the field.
-TWrongSubject::Check ReadCatalogue(const std::filesystem::path& templatePath, Catalogue& cat,
-                                   std::string* message) {
+SubjectCheck::Check ReadCatalogue(const std::filesystem::path& templatePath, Catalogue& cat,
+                                  std::string* message) {
   const std::filesystem::path batch = BatchFolderOf(templatePath);
   const std::filesystem::path headerPath = ResolvePathNoCase(batch / kFullKatalogHeaderFile);
   auto header = ReadLines(headerPath);
   if (!header) {
     if (message) *message = headerPath.string() + "  Not Found";
-    return TWrongSubject::Check::NoCatalogue;
+    return SubjectCheck::Check::NoCatalogue;
   }
   cat.header = *header;
   for (size_t i = 0; i < cat.header.size() && cat.subjectColumn < 0; ++i)
     if (IsSubjectField(cat.header[i])) cat.subjectColumn = static_cast<int>(i);
-  if (cat.subjectColumn < 0) return TWrongSubject::Check::NoSubjectType;
+  if (cat.subjectColumn < 0) return SubjectCheck::Check::NoSubjectType;
   cat.path = ResolvePathNoCase(batch / kFullKatalogFile);
   auto lines = ReadLines(cat.path);
   if (!lines) {
     if (message) *message = cat.path.string() + "  Not Found";
-    return TWrongSubject::Check::NoCatalogue;
+    return SubjectCheck::Check::NoCatalogue;
   }
   cat.lines.clear();
   for (const std::string& line : *lines)
     if (!Trim(line).empty()) cat.lines.push_back(line);
-  return TWrongSubject::Check::Done;
+  return SubjectCheck::Check::Done;
 }
 
 std::string Field(const std::vector<std::string>& fields, int index) {
@@ -59,12 +59,12 @@ std::string Field(const std::vector<std::string>& fields, int index) {
 
 }  // namespace
 
-std::string TWrongSubject::FolderSubject(const std::filesystem::path& templatePath) {
+std::string SubjectCheck::FolderSubject(const std::filesystem::path& templatePath) {
   return LowerCase(templatePath.stem().string());
 }
 
-TWrongSubject::Check TWrongSubject::CheckSubjects(const std::filesystem::path& templatePath,
-                                                  std::string* message) {
+SubjectCheck::Check SubjectCheck::CheckSubjects(const std::filesystem::path& templatePath,
+                                                std::string* message) {
   ResultLines.clear();
   CorrectionImages.clear();
   sg.SetSize(0, 0);
@@ -112,7 +112,7 @@ TWrongSubject::Check TWrongSubject::CheckSubjects(const std::filesystem::path& t
   return Check::Done;
 }
 
-bool TWrongSubject::CorrectCatalogue(const std::filesystem::path& templatePath, std::string* message) {
+bool SubjectCheck::CorrectCatalogue(const std::filesystem::path& templatePath, std::string* message) {
   Catalogue cat;
   const Check read = ReadCatalogue(templatePath, cat, message);
   if (read == Check::NoSubjectType && message) *message = "This Template Not Containt Subject Type";

@@ -1,6 +1,6 @@
 #pragma once
-// TWrongSubject: checks that every sheet extracted for a template carries the subject of
-// its batch folder.
+// SubjectCheck, formerly TWrongSubject: checks that every sheet extracted for a template
+// carries the subject of its batch folder.
 //
 // One template may serve several subjects; each subject's sheets are extracted in a batch
 // folder named after it, and the sheet carries a subject field (the template object
@@ -19,7 +19,7 @@
 
 namespace qvr {
 
-class TWrongSubject {
+class SubjectCheck {
  public:
   enum class Check { Done, NoSubjectType, NoCatalogue };
   // Reads header_Full_katalog.txt and Full_katalog.txt of the template's batch folder and

@@ -42,10 +42,10 @@ TEST(SubjectCheck, FindsTheSubjectFieldInAnyZeroPadding) {
   for (const auto& [field, found] : cases) {
     SCOPED_TRACE(field);
     SubjectBatch b({"bio"}, true, field);
-    TWrongSubject check;
+    SubjectCheck check;
     std::string message;
     EXPECT_EQ(check.CheckSubjects(b.tpl, &message),
-              found ? TWrongSubject::Check::Done : TWrongSubject::Check::NoSubjectType);
+              found ? SubjectCheck::Check::Done : SubjectCheck::Check::NoSubjectType);
     if (found)
       EXPECT_EQ(check.ResultLines.front(), "\"Error Placement\",000,bio,ABCD,image0.gif,op");
     else
@@ -55,9 +55,9 @@ TEST(SubjectCheck, FindsTheSubjectFieldInAnyZeroPadding) {
 
 TEST(SubjectCheck, ListsWrongAndEmptySubjectsWithTheirImages) {
   SubjectBatch b({"MATH", "bio", "", "*", "math_xii"});
-  TWrongSubject check;
-  ASSERT_EQ(check.CheckSubjects(b.tpl), TWrongSubject::Check::Done);
-  EXPECT_EQ(TWrongSubject::FolderSubject(b.tpl), "math_xii");
+  SubjectCheck check;
+  ASSERT_EQ(check.CheckSubjects(b.tpl), SubjectCheck::Check::Done);
+  EXPECT_EQ(SubjectCheck::FolderSubject(b.tpl), "math_xii");
   // 3 of 5 disagree: more than half, the folder itself is suspect.
   EXPECT_EQ(check.ResultLines,
             (std::vector<std::string>{"\"Error Placement\",001,bio,ABCD,image1.gif,op",
@@ -77,7 +77,7 @@ TEST(SubjectCheck, ListsWrongAndEmptySubjectsWithTheirImages) {
   // "Correction Catalog" writes the folder subject everywhere; nothing is listed after.
   ASSERT_TRUE(check.CorrectCatalogue(b.tpl));
   EXPECT_EQ(ReadLines(b.batch / "Full_katalog.txt")->front(), "000,math_xii,ABCD,image0.gif,op");
-  ASSERT_EQ(check.CheckSubjects(b.tpl), TWrongSubject::Check::Done);
+  ASSERT_EQ(check.CheckSubjects(b.tpl), SubjectCheck::Check::Done);
   EXPECT_TRUE(check.ResultLines.empty());
   EXPECT_TRUE(check.CorrectionImages.empty());
 }
@@ -92,24 +92,24 @@ TEST(SubjectCheck, FolderVerdictsByShareOfMismatches) {
     std::vector<std::string> subjects(10, "math");
     for (int i = 0; i < c.mismatches; ++i) subjects[static_cast<size_t>(i)] = "bio";
     SubjectBatch b(subjects);
-    TWrongSubject check;
-    ASSERT_EQ(check.CheckSubjects(b.tpl), TWrongSubject::Check::Done);
+    SubjectCheck check;
+    ASSERT_EQ(check.CheckSubjects(b.tpl), SubjectCheck::Check::Done);
     ASSERT_EQ(check.ResultLines.size(), static_cast<size_t>(c.mismatches) + (c.verdict.empty() ? 0 : 1));
     EXPECT_EQ(c.verdict.empty() ? std::string() : check.ResultLines.back(), c.verdict) << c.mismatches;
   }
   // An empty catalogue gives no verdict.
   SubjectBatch none({});
-  TWrongSubject check;
-  ASSERT_EQ(check.CheckSubjects(none.tpl), TWrongSubject::Check::Done);
+  SubjectCheck check;
+  ASSERT_EQ(check.CheckSubjects(none.tpl), SubjectCheck::Check::Done);
   EXPECT_TRUE(check.ResultLines.empty());
 }
 
 TEST(SubjectCheck, TemplateWithoutSubjectTypeTellsSoAndChangesNothing) {
   SubjectBatch b({"bio"}, false);
   const std::string before = ReadAll(b.batch / "Full_katalog.txt");
-  TWrongSubject check;
+  SubjectCheck check;
   std::string message;
-  EXPECT_EQ(check.CheckSubjects(b.tpl, &message), TWrongSubject::Check::NoSubjectType);
+  EXPECT_EQ(check.CheckSubjects(b.tpl, &message), SubjectCheck::Check::NoSubjectType);
   EXPECT_EQ(message, "The Template Does Not Contain Subject Type");
   EXPECT_FALSE(check.CorrectCatalogue(b.tpl, &message));
   EXPECT_EQ(message, "This Template Not Containt Subject Type");
@@ -134,7 +134,7 @@ TEST(Questionnaires, PatternOneCountsMeansAndVerdicts) {
   raw.SetCell(4, 1, "1");
   raw.SetCell(4, 2, "1");
   raw.SetCell(4, 3, "7");
-  TQ_AnalisisNew q;
+  QuestionnaireSummary q;
   ASSERT_TRUE(q.AnalyseStatements(answers, raw));
   EXPECT_EQ(q.Caption, "Jumlah Responden = 4");
   EXPECT_EQ(q.analis.Row(0)[1], "Materi yang dievaluasi");
@@ -174,7 +174,7 @@ TEST(Questionnaires, VerdictBands) {
 TEST(Questionnaires, PatternTwoMeansPerGroupSortedWithoutCase) {
   // Group "b" answered statement 5 nowhere: its cell stays empty and pulls its mean down.
   const StringGrid answers = Answers({{"4", "2", "", "", "3"}, {"2", "*", "", "", "0"}, {"3", "4"}, {"1"}}, 25);
-  TQ_AnalisisNew_Global q;
+  QuestionnaireByGroup q;
   ASSERT_TRUE(q.AnalyseByGroup(answers, {"b", "b", "A", ""}, "12/12/2026"));
   EXPECT_EQ(q.Caption, "Advance Analysis");
   EXPECT_EQ(q.SGip.Row(3), (std::vector<std::string>{"", "SEMESTER:", "&12/12/2026"}));
@@ -196,7 +196,7 @@ TEST(Questionnaires, StatementTextsComeFromTheProgramFoldersFileWhenThere) {
   EXPECT_EQ(QuestionnaireStatements(3, dir.path()).size(), 21u);
   EXPECT_EQ(QuestionnaireStatements(2, dir.path()).front(), "Guru masuk di kelas tepat waktu");
   std::ofstream(dir.path() / "Quest_dik.txt") << "First\r\nSecond\r\n";
-  TQ_analisisWEK q(dir.path());
+  QuestionnaireCounts q(dir.path());
   ASSERT_TRUE(q.AnalyseStatements(Answers({{"1"}, {"4"}}, 21)));
   EXPECT_EQ(q.Caption, "Jumlah Responden = 2");
   EXPECT_EQ(q.analis.Row(1), (std::vector<std::string>{"1", "First", "0", "0.00", "1", "50.00", "0", "0.00", "0",

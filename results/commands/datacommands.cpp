@@ -184,7 +184,7 @@ void DataCommands::LinkedHeaderSort(DataGrid grid, int col) {
   int column = col;
   if (grid == DataGrid::sgindeks) column += idCols;
   if (grid == DataGrid::sghasil) column += idCols + scoreCols;
-  TmySort& sorter = data_.Sorter;
+  GridSorter& sorter = data_.Sorter;
   if (grid == DataGrid::sgindeks) {
     if (!sorter.SortGridByNumber(data_.sgtemp, column)) return;
   } else {
@@ -225,7 +225,7 @@ void DataCommands::FollowTempSort() {
 }
 
 void DataCommands::ReapplyGridSort() {
-  TmySort& sorter = data_.Sorter;
+  GridSorter& sorter = data_.Sorter;
   if (!sorter.RememberedSort) return;
   data_.BuildTempGrid();
   sorter.ReapplyGridSort(data_.sgtemp);

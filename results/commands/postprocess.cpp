@@ -78,15 +78,15 @@ const std::function<void()>* PostProcessCommands::Find(const std::string& itemTe
   return nullptr;
 }
 
-std::string TPostProcess::TemplatePath() const {
+std::string PostProcessScript::TemplatePath() const {
   return CurrentTemplatePath ? CurrentTemplatePath() : std::string();
 }
 
-void TPostProcess::Tell(const std::string& text) const {
+void PostProcessScript::Tell(const std::string& text) const {
   if (ShowMessage) ShowMessage(text);
 }
 
-void TPostProcess::LoadScript() {
+void PostProcessScript::LoadScript() {
   cl.clear();
   const std::string tpl = TemplatePath();
   if (tpl.empty()) {
@@ -107,7 +107,7 @@ void TPostProcess::LoadScript() {
   cl = ParseScript(*lines);
 }
 
-bool TPostProcess::SaveScript() {
+bool PostProcessScript::SaveScript() {
   const std::string tpl = TemplatePath();
   if (tpl.empty()) {
     Tell("No template is open: the script belongs to a template's folder");
@@ -121,19 +121,19 @@ bool TPostProcess::SaveScript() {
   return true;
 }
 
-bool TPostProcess::EditScript() {
+bool PostProcessScript::EditScript() {
   ok_ = false;
   LoadScript();
   if (ShowEditor) ShowEditor(*this);
   return ok_;
 }
 
-bool TPostProcess::OKClick() {
+bool PostProcessScript::OKClick() {
   ok_ = SaveScript();
   return ok_;
 }
 
-void TPostProcess::RunPostProcessing() {
+void PostProcessScript::RunPostProcessing() {
   // The file is read again each time: ticks left in the editor by a Cancel do not count.
   if (TemplatePath().empty()) return;
   LoadScript();

@@ -1,8 +1,8 @@
 #pragma once
-// The post-processing script: an ordered list of report and export actions, each ticked or
-// not, kept as postpro.txt in the folder of the current template. The main window runs the
-// ticked ones after each batch of its Extract command and on "Post Process"; the options
-// window's "Post Processing Script" opens the editor.
+// The post-processing script, formerly TPostProcess: an ordered list of report and export
+// actions, each ticked or not, kept as postpro.txt in the folder of the current template. The
+// main window runs the ticked ones after each batch of its Extract command and on "Post
+// Process"; the options window's "Post Processing Script" opens the editor.
 //
 // File format: one action per line, in list order; a line whose first character is "-" is a
 // ticked action, the text following the "-" directly; any other line an unticked action.
@@ -53,13 +53,13 @@ class PostProcessCommands {
   std::vector<std::pair<std::string, std::function<void()>>> table_;  // upper-cased keys
 };
 
-class TPostProcess {
+class PostProcessScript {
  public:
   // ---- What the script needs from around it ----
   // The main window's current template (empty: none open).
   std::function<std::string()> CurrentTemplatePath;
   // Shows the editor modally over cl; true when it closed through OKClick.
-  std::function<bool(TPostProcess&)> ShowEditor;
+  std::function<bool(PostProcessScript&)> ShowEditor;
   // A message box for the user.
   std::function<void(const std::string&)> ShowMessage;
   PostProcessCommands Commands;

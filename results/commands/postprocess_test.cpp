@@ -26,7 +26,7 @@ class ScriptFixture : public ::testing::Test {
   void WriteScript(const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(File(), bytes)); }
   // Runs the editor with the user's changes and OK or Cancel.
   bool Edit(const std::function<void(std::vector<ScriptItem>&)>& change, bool ok) {
-    script.ShowEditor = [&](TPostProcess& p) {
+    script.ShowEditor = [&](PostProcessScript& p) {
       change(p.cl);
       return ok && p.OKClick();
     };
@@ -35,7 +35,7 @@ class ScriptFixture : public ::testing::Test {
 
   TempDir dir_;
   std::string tpl_;
-  TPostProcess script;
+  PostProcessScript script;
   std::vector<std::string> ran, messages;
 };
 

@@ -64,7 +64,7 @@ void SiblingCatalogues::CheckBox1Click() {
 }
 
 bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string& currentTemplatePath,
-                                              TmySort& sorter, std::string& message) {
+                                              GridSorter& sorter, std::string& message) {
   message.clear();
   const fs::path folder = fs::path(currentTemplatePath).parent_path();
   int lastR = -1, lastN = 0;

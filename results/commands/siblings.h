@@ -28,7 +28,7 @@ class SiblingCatalogues {
   // grid of R columns). False, with the message, when a step could not be done; columns
   // added before stay. A line whose key sorts before the first sheet row is left out and
   // reported, never written over the new columns' names.
-  bool AppendCheckedSiblings(StringGrid& raw, const std::string& currentTemplatePath, TmySort& sorter,
+  bool AppendCheckedSiblings(StringGrid& raw, const std::string& currentTemplatePath, GridSorter& sorter,
                              std::string& message);
 
   std::vector<Item> clb;

@@ -62,7 +62,7 @@ TEST(SiblingPages, EachLineGoesToTheSheetScannedLastBeforeIt) {
   std::string message;
   ASSERT_TRUE(s.ShowForProject((folder / "sheet[1].qvr").string(), message));
   StringGrid raw = Raw("Image Name", {"image010.gif", "image020.gif", "image030.gif", "image040.gif", "image050.gif"});
-  TmySort sorter;
+  GridSorter sorter;
   ASSERT_TRUE(s.AppendCheckedSiblings(raw, (folder / "sheet[1].qvr").string(), sorter, message));
   EXPECT_EQ(raw.Row(0), (std::vector<std::string>{"No", "ID", "Image Name", "3_Q1", "3_Q2", ""}));
   EXPECT_EQ(raw.Cell(3, 4), "A");

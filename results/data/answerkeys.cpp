@@ -2,7 +2,7 @@
 
 namespace qvr {
 
-AnswerKey& TAnswerKeyTable::Slot(int k) {
+AnswerKey& AnswerKeyTable::Slot(int k) {
   if (k < 0) k = 0;
   if (static_cast<size_t>(k) >= Slots.size()) Slots.resize(static_cast<size_t>(k) + 1);
   return Slots[static_cast<size_t>(k)];

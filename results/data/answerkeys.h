@@ -1,5 +1,6 @@
 #pragma once
-// Answer keys: one per version code, from key sheets or from Answer.txt.
+// Answer keys (the table formerly TAnswerKeyTable): one per version code, from key sheets or
+// from Answer.txt.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@ struct AnswerKey {
   std::vector<std::string> Items;  // the answer split into item slots
 };
 
-struct TAnswerKeyTable {
+struct AnswerKeyTable {
   // Key sheets fill at most this many keys; Answer.txt may hold more codes.
   static constexpr int kMaxSheetKeys = 36;
   std::vector<AnswerKey> Slots;

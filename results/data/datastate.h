@@ -1,7 +1,7 @@
 #pragma once
 // The Data window's state: the open project's result grids, its inputs (page type, key ID,
 // catalogue, weights), the answer keys and the score settings, and the steps that open,
-// reload and score a project. The window (TForm2) shows and edits this; it runs headless.
+// reload and score a project. The Data window shows and edits this; it runs headless.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -135,7 +135,7 @@ class DataWindowState {
   // Re-scoring after "Show rounded score" changed: final scores, snapshot, TrueFalse.txt,
   // then the conversion.
   bool ApplySectionConversion();
-  TTOEFL Toefl;
+  SectionConversion Toefl;
 
   // ---- Weight sums (page type 0) ----
   void BuildWeightSumGrids();
@@ -154,8 +154,8 @@ class DataWindowState {
   void CodeChooserClosed();
   // A weight-grid edit ends: [Bobot] is saved and the project re-scored.
   void SaveWeightsAndRescore();
-  TGetPilihanKode CodeChooser;
-  TAverageSelection AverageSelection;
+  CodeChoice CodeChooser;
+  AverageColumnChoice AverageSelection;
 
   // ---- Paths of the open project ----
   static std::filesystem::path BatchFolderOf(const std::string& templatePath);
@@ -186,7 +186,7 @@ class DataWindowState {
   std::string SelectedCode;
   int SelectedCodeIndex = -1;
   bool ShowKeyRows = false;
-  TAnswerKeyTable Keys;
+  AnswerKeyTable Keys;
 
   int FirstItemField = 0;
   int LastItemField = -1;
@@ -240,7 +240,7 @@ class DataWindowState {
 
   // The sorter of this window's grids: its marker shows on the grid sorted last and its
   // direction flips at every sort by column, whichever grid that is.
-  TmySort Sorter;
+  GridSorter Sorter;
 
  private:
   // Whole-number value of a score input; throws ScoreInputError naming it.

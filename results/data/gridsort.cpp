@@ -124,7 +124,7 @@ std::vector<int> SortRows(StringGrid& grid, bool descending, Less less) {
 
 }  // namespace
 
-void TmySort::SortGridByColumn(StringGrid& grid, int col) {
+void GridSorter::SortGridByColumn(StringGrid& grid, int col) {
   FdownVisible = !FdownVisible;
   const bool descending = !FdownVisible;
   std::vector<std::string> keys(static_cast<size_t>(grid.RowCount()));
@@ -135,7 +135,7 @@ void TmySort::SortGridByColumn(StringGrid& grid, int col) {
   PlaceSortMarker(grid, col);
 }
 
-bool TmySort::SortGridByNumber(StringGrid& grid, int col) {
+bool GridSorter::SortGridByNumber(StringGrid& grid, int col) {
   // Values are kept at two decimals, so scores that show alike sort alike and fall back
   // to the order of their rows' cells.
   std::vector<long long> hundredths(static_cast<size_t>(grid.RowCount()), 0);
@@ -158,7 +158,7 @@ bool TmySort::SortGridByNumber(StringGrid& grid, int col) {
   return true;
 }
 
-void TmySort::SortGridByRowNumber(StringGrid& grid) {
+void GridSorter::SortGridByRowNumber(StringGrid& grid) {
   // Running numbers in number order with the rows that hold no number after them; as
   // text of a fixed width a row "x" would land between 9 and 10.
   std::vector<long long> keys(static_cast<size_t>(grid.RowCount()), 0);
@@ -174,7 +174,7 @@ void TmySort::SortGridByRowNumber(StringGrid& grid) {
   });
 }
 
-void TmySort::PlaceSortMarker(const StringGrid& grid, int col, int leftCol) {
+void GridSorter::PlaceSortMarker(const StringGrid& grid, int col, int leftCol) {
   int left = 1;
   for (int c = std::max(0, leftCol); c < col; ++c) left += std::max(0, grid.ColWidth(c)) + 1;
   MarkerLeft = left + 2;
@@ -183,23 +183,23 @@ void TmySort::PlaceSortMarker(const StringGrid& grid, int col, int leftCol) {
   SortedColumn = col;
 }
 
-void TmySort::RestoreSortMarker(const StringGrid& grid, int leftCol) {
+void GridSorter::RestoreSortMarker(const StringGrid& grid, int leftCol) {
   if (&grid == SortedGrid) PlaceSortMarker(grid, SortedColumn, leftCol);
 }
 
-void TmySort::RememberGridSort() {
+void GridSorter::RememberGridSort() {
   RememberedDescending = FdownVisible;
   RememberedColumn = SortColumn;
   RememberedSort = true;
 }
 
-void TmySort::ReapplyGridSort(StringGrid& grid) {
+void GridSorter::ReapplyGridSort(StringGrid& grid) {
   if (!RememberedSort) return;
   FdownVisible = !RememberedDescending;
   SortGridByColumn(grid, SortColumn);
 }
 
-int TmySort::MeasureText(std::string_view text) const {
+int GridSorter::MeasureText(std::string_view text) const {
   if (TextWidth) return TextWidth(text);
   // Roughly the grid font's average glyph width.
   return static_cast<int>(text.size()) * 7;
@@ -257,7 +257,7 @@ int WidestOf(const std::vector<std::string_view>& texts, const std::vector<int>&
 
 }  // namespace
 
-int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
+int GridSorter::WidestText(const StringGrid& grid, int col, int fromRow) const {
   const int first = std::max(0, fromRow), rows = grid.RowCount();
   if (first >= rows) return 0;
   const std::function<int(std::string_view)> measure = [this](std::string_view t) { return MeasureText(t); };
@@ -273,7 +273,7 @@ int TmySort::WidestText(const StringGrid& grid, int col, int fromRow) const {
   return WidestOf(texts, bounds, measure);
 }
 
-std::vector<int> TmySort::WidestTexts(const StringGrid& grid, int fromCol, int toCol, int fromRow) const {
+std::vector<int> GridSorter::WidestTexts(const StringGrid& grid, int fromCol, int toCol, int fromRow) const {
   fromCol = std::max(0, fromCol);
   toCol = std::min(toCol, grid.ColCount() - 1);
   if (toCol < fromCol) return {};
@@ -332,7 +332,7 @@ std::vector<int> TmySort::WidestTexts(const StringGrid& grid, int fromCol, int t
   return widest;
 }
 
-void TmySort::FitGridColumns(StringGrid& grid, int fromCol, int toCol) const {
+void GridSorter::FitGridColumns(StringGrid& grid, int fromCol, int toCol) const {
   fromCol = std::max(0, fromCol);
   const std::vector<int> widest = WidestTexts(grid, fromCol, toCol);
   for (size_t i = 0; i < widest.size(); ++i) grid.SetColWidth(fromCol + static_cast<int>(i), widest[i] + 6);

@@ -1,5 +1,6 @@
 #pragma once
-// Sorting a result grid by a clicked column, and fitting its columns to their contents.
+// Sorting a result grid by a clicked column, and fitting its columns to their contents (the
+// sorter, formerly TmySort).
 //
 // One sorter serves every grid of a window (the window's state owns it and hands it to its
 // commands), as the up/down marker it owns shows only on the grid sorted last. The direction
@@ -13,7 +14,7 @@
 
 namespace qvr {
 
-class TmySort {
+class GridSorter {
  public:
   // Text sort: each row's key is the cell right-aligned in 20 characters, so "9.50" comes
   // before "10.00"; rows with equal keys keep the order of their cells from column 0.

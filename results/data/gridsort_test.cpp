@@ -31,7 +31,7 @@ std::vector<std::string> Column(const StringGrid& g, int col) {
 }
 
 TEST(GridSort, TextSortRightAlignsAndFlipsEveryTime) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"1", "10.00"}, {"2", "9.50"}, {"3", "abc"}, {"4", "ABD"}});
   sorter.SortGridByColumn(g, 1);
   EXPECT_TRUE(sorter.FdownVisible);
@@ -50,7 +50,7 @@ TEST(GridSort, TextSortRightAlignsAndFlipsEveryTime) {
 }
 
 TEST(GridSort, EqualKeysFollowTheRowsCells) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"b", "5"}, {"a", "5"}, {"C", "5"}});
   sorter.SortGridByColumn(g, 1);
   EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b", "C"}));
@@ -60,7 +60,7 @@ TEST(GridSort, EqualKeysFollowTheRowsCells) {
 }
 
 TEST(GridSort, NumberSortPutsTheLargestFirstWhenAscending) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"1", "78.5"}, {"2", ""}, {"3", "100"}});
   ASSERT_TRUE(sorter.SortGridByNumber(g, 1));
   EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"100", "78.5", ""}));
@@ -69,7 +69,7 @@ TEST(GridSort, NumberSortPutsTheLargestFirstWhenAscending) {
 }
 
 TEST(GridSort, NumberSortComparesLargeAndNegativeValues) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"1", "999"}, {"2", "-5"}, {"3", "1500"}, {"4", "12,5"}, {"5", "-20"}});
   ASSERT_TRUE(sorter.SortGridByNumber(g, 1));
   EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"1500", "999", "12,5", "-5", "-20"}));
@@ -82,7 +82,7 @@ TEST(GridSort, NumberSortComparesLargeAndNegativeValues) {
 }
 
 TEST(GridSort, RowNumberSortRestoresScanOrder) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"3", "c"}, {"x", "t"}, {"10", "j"}, {"1", "a"}, {"2", "b"}});
   sorter.SortGridByRowNumber(g);
   EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"1", "2", "3", "10", "x"}));
@@ -91,7 +91,7 @@ TEST(GridSort, RowNumberSortRestoresScanOrder) {
 }
 
 TEST(GridSort, RememberedSortIsReappliedInItsDirection) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"1", "b"}, {"2", "a"}, {"3", "c"}});
   sorter.SortGridByColumn(g, 1);
   sorter.SortGridByColumn(g, 1);  // descending now
@@ -104,7 +104,7 @@ TEST(GridSort, RememberedSortIsReappliedInItsDirection) {
 }
 
 TEST(GridSort, MarkerSitsOverTheSortedColumn) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g(3, 3);
   g.SetFixedRows(1);
   g.SetColWidth(0, 18);
@@ -115,7 +115,7 @@ TEST(GridSort, MarkerSitsOverTheSortedColumn) {
 }
 
 TEST(GridFit, WidestTextPlusSixAndOneFixedRow) {
-  TmySort sorter;
+  GridSorter sorter;
   sorter.TextWidth = [](std::string_view s) { return static_cast<int>(s.size()) * 10; };
   StringGrid g(2, 3);
   g.SetRowText(0, "a,bbbb");
@@ -201,7 +201,7 @@ TEST(GridSort, SameOrderAsWholeEntryTextsForScoresAndItemsBothWays) {
     bool number;
   } cases[] = {{"score as number", 1, true}, {"score as text", 1, false}, {"item", 2, false}, {"ID", 0, false}};
   for (const Case& c : cases) {
-    TmySort sorter;
+    GridSorter sorter;
     StringGrid g = TiedScoreList();
     const StringGrid fixedRows = g;
     for (bool expectDescending : {false, true}) {
@@ -235,7 +235,7 @@ TEST(GridSort, EntriesAlikeForTheirFirstFiftyBytesOrderByTheRest) {
   for (int r = 1; r < g.RowCount(); ++r)
     g.SetRowCells(r, {pick(ids), pick(names), pick({"50.00", "50", "7.5"}), pick({"A", "a", "B"})});
   for (const auto& [col, number] : {std::pair{2, true}, std::pair{3, false}, std::pair{0, false}}) {
-    TmySort sorter;
+    GridSorter sorter;
     for (bool expectDescending : {false, true}) {
       const auto expected = PlainOrder(g, col, number, expectDescending);
       if (number)
@@ -248,7 +248,7 @@ TEST(GridSort, EntriesAlikeForTheirFirstFiftyBytesOrderByTheRest) {
 }
 
 TEST(GridSort, LastOrderNamesTheRowsAsTheyWere) {
-  TmySort sorter;
+  GridSorter sorter;
   StringGrid g = GridOf({{"1", "b"}, {"2", "c"}, {"3", "a"}});
   g.SetRowHeight(2, 0);
   sorter.SortGridByColumn(g, 1);
@@ -276,7 +276,7 @@ TEST(GridFit, WidestTextIsTheWidestOfAllTheColumnsTexts) {
     }
     return w;
   };
-  TmySort sorter;
+  GridSorter sorter;
   sorter.TextWidth = measure;
   sorter.WidestChar = 13;
   const std::vector<std::string> pieces = {"W", "i", "AV", "7", "\xC3\xA9", " ", "", "iiii", "WW"};
@@ -313,7 +313,7 @@ TEST(GridFit, ColumnsFittedTogetherAsEachAlone) {
     }
     return w;
   };
-  TmySort sorter;
+  GridSorter sorter;
   sorter.TextWidth = measure;
   sorter.WidestChar = 13;
   const std::vector<std::string> few = {"0", "1", "-", "", "AV", "WW", "\xC3\xA9"};

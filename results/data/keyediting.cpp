@@ -34,8 +34,8 @@ int ObjectItemCount(const IniFile& tpl, const std::string& name) {
 
 }  // namespace
 
-bool TLembarJawab::Fill(const DataWindowState& data, const std::string& templatePath,
-                        std::string& error) {
+bool AnswerKeyEditor::Fill(const DataWindowState& data, const std::string& templatePath,
+                           std::string& error) {
   KeyEditorPath = templatePath;
   std::vector<std::string> codes;
   std::vector<std::vector<std::string>> keys;  // per code, one slot per item
@@ -101,7 +101,7 @@ bool TLembarJawab::Fill(const DataWindowState& data, const std::string& template
   return true;
 }
 
-std::string TLembarJawab::NormaliseKeyCell(const std::string& text) {
+std::string AnswerKeyEditor::NormaliseKeyCell(const std::string& text) {
   std::string t = UpperCase(Trim(text));
   if (t.size() > 1) {
     if (t.find('(') == std::string::npos) t = "(" + t;
@@ -110,19 +110,19 @@ std::string TLembarJawab::NormaliseKeyCell(const std::string& text) {
   return t;
 }
 
-void TLembarJawab::sgSelectCell(int col, int row) {
+void AnswerKeyEditor::sgSelectCell(int col, int row) {
   if (Col >= 2 && Row >= 1) sg.SetCell(Col, Row, NormaliseKeyCell(sg.Cell(Col, Row)));
   Col = col;
   Row = row;
 }
 
-void TLembarJawab::sgKeyUp(char key) {
+void AnswerKeyEditor::sgKeyUp(char key) {
   if (Col < 2 || Row < 1) return;
   if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
   if (key >= 'A' && key <= 'Z') sg.SetCell(Col, Row, std::string(1, key));
 }
 
-std::string TLembarJawab::AddColumnProposal() const { return std::to_string(sg.ColCount() - 1); }
+std::string AnswerKeyEditor::AddColumnProposal() const { return std::to_string(sg.ColCount() - 1); }
 
 namespace {
 
@@ -141,14 +141,14 @@ bool CheckNewCode(const StringGrid& sg, const std::string& code, int except, std
 
 }  // namespace
 
-bool TLembarJawab::AddColumn1Click(const std::string& code, std::string& error) {
+bool AnswerKeyEditor::AddColumn1Click(const std::string& code, std::string& error) {
   if (!CheckNewCode(sg, code, -1, error)) return false;
   sg.SetColCount(sg.ColCount() + 1);
   sg.SetCell(sg.ColCount() - 1, 0, code);
   return true;
 }
 
-bool TLembarJawab::DelColumn1Click() {
+bool AnswerKeyEditor::DelColumn1Click() {
   // One code column always stays, and the two fixed columns are not codes.
   if (Col < 2 || Col >= sg.ColCount() || sg.ColCount() <= 3) return false;
   for (int r = 0; r < sg.RowCount(); ++r) {
@@ -161,14 +161,14 @@ bool TLembarJawab::DelColumn1Click() {
   return true;
 }
 
-bool TLembarJawab::Edit1Click(const std::string& code, std::string& error) {
+bool AnswerKeyEditor::Edit1Click(const std::string& code, std::string& error) {
   if (Col < 2 || Col >= sg.ColCount()) return false;
   if (!CheckNewCode(sg, code, Col, error)) return false;
   sg.SetCell(Col, 0, code);
   return true;
 }
 
-bool TLembarJawab::OK1Click(DataWindowState& data, std::string& error) {
+bool AnswerKeyEditor::OK1Click(DataWindowState& data, std::string& error) {
   sgSelectCell(Col, Row);  // the cell being edited counts as left
   for (int c = 2; c < sg.ColCount(); ++c)
     if (!CheckNewCode(sg, sg.Cell(c, 0), c, error)) return false;
@@ -183,7 +183,7 @@ bool TLembarJawab::OK1Click(DataWindowState& data, std::string& error) {
 // ---------------------------------------------------------------------------------------
 // Scoring Manager
 
-std::string TGetPilihanScoring::StoredWeight(const std::string& comboText) {
+std::string ItemScoring::StoredWeight(const std::string& comboText) {
   std::string t = Trim(comboText);
   t = t.substr(0, t.find(' '));
   if (t == "0") return "";
@@ -191,14 +191,14 @@ std::string TGetPilihanScoring::StoredWeight(const std::string& comboText) {
   return t;
 }
 
-std::string TGetPilihanScoring::ShownWeight(const std::string& stored) {
+std::string ItemScoring::ShownWeight(const std::string& stored) {
   const std::string t = Trim(stored);
   if (t.empty()) return "0";
   if (t == "0") return "-1";
   return t;
 }
 
-void TGetPilihanScoring::EditItemScoring(const DataWindowState& data, int c) {
+void ItemScoring::EditItemScoring(const DataWindowState& data, int c) {
   Cancelled = true;
   Column = c;
   ComboBobot = ShownWeight(data.sgbobot.Cell(c, 0));
@@ -226,9 +226,9 @@ void TGetPilihanScoring::EditItemScoring(const DataWindowState& data, int c) {
   }
 }
 
-void TGetPilihanScoring::ComboBobotCloseUp(const std::string& entry) { ComboBobot = entry.substr(0, 2); }
+void ItemScoring::ComboBobotCloseUp(const std::string& entry) { ComboBobot = entry.substr(0, 2); }
 
-void TGetPilihanScoring::sgClick(int col, int row) {
+void ItemScoring::sgClick(int col, int row) {
   if (row < 1 || row >= sg.RowCount() || col < 2 || col > 3) return;
   const bool wasBlank = Trim(sg.Cell(col, row)).empty();
   sg.SetCell(2, row, "");
@@ -236,7 +236,7 @@ void TGetPilihanScoring::sgClick(int col, int row) {
   if (wasBlank) sg.SetCell(col, row, "v");
 }
 
-std::string TGetPilihanScoring::MarkString() const {
+std::string ItemScoring::MarkString() const {
   std::string s;
   for (int r = 1; r < sg.RowCount() && static_cast<int>(s.size()) < kMaxMarks; ++r) {
     if (!Trim(sg.Cell(2, r)).empty())
@@ -249,7 +249,7 @@ std::string TGetPilihanScoring::MarkString() const {
   return s;
 }
 
-void TGetPilihanScoring::Ok1Click(DataWindowState& data) {
+void ItemScoring::Ok1Click(DataWindowState& data) {
   Cancelled = false;
   if (Column < 0 || Column >= data.sgbobot.ColCount()) return;
   data.sgbobot.SetCell(Column, 0, StoredWeight(ComboBobot));

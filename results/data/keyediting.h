@@ -1,7 +1,9 @@
 #pragma once
-// Editing keys and per-item scoring: the answer key editor (TLembarJawab), the code chooser
-// (TGetPilihanKode), the Scoring Manager (TGetPilihanScoring) and the column choice
-// (TAverageSelection), as plain state; their windows show and drive these.
+// Editing keys and per-item scoring: the answer key editor (AnswerKeyEditor,
+// formerly TLembarJawab), the code chooser (CodeChoice, formerly TGetPilihanKode), the Scoring
+// Manager (ItemScoring, formerly TGetPilihanScoring) and the column choice
+// (AverageColumnChoice, formerly TAverageSelection), as plain state; their windows show and
+// drive these.
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ bool IsValidVersionCode(const std::string& code);
 
 // The answer key editor's grid: "Cell" (the object's name on its first item's row), "No.",
 // then one column per version code; cells hold a letter, a group "(AB)" or nothing.
-struct TLembarJawab {
+struct AnswerKeyEditor {
   StringGrid sg;
   std::string KeyEditorPath;
   int Col = 2, Row = 1;  // the current cell
@@ -48,7 +50,7 @@ struct TLembarJawab {
 };
 
 // The code chooser: the project's version codes; the chosen one restricts reports.
-struct TGetPilihanKode {
+struct CodeChoice {
   std::vector<std::string> lboh;
   int ItemIndex = -1;
   bool OkEnabled = false;
@@ -60,7 +62,7 @@ struct TGetPilihanKode {
 };
 
 // The Scoring Manager for one item (column c of the weight grid).
-struct TGetPilihanScoring {
+struct ItemScoring {
   static constexpr int kMaxMarks = 44;
   std::string Caption;
   StringGrid sg;  // "Code", "Answer", "Bonus", "Cancel"; one row per version code
@@ -90,7 +92,7 @@ struct TGetPilihanScoring {
 };
 
 // The column choice of the raw grid's average: a check list, true only when accepted.
-struct TAverageSelection {
+struct AverageColumnChoice {
   std::vector<std::string> Items;
   std::vector<bool> Checked;
   bool CheckBox1 = false;

@@ -16,9 +16,9 @@ using testing::WriteText;
 TEST(KeyEditor, CellsAreUpperCasedAndGroupedOnLeaving) {
   const std::pair<const char*, const char*> cases[] = {
       {"ab", "(AB)"}, {"(ab", "(AB)"}, {"ab)", "(AB)"}, {"a", "A"}, {"", ""}, {"(AB)", "(AB)"}};
-  for (auto& [typed, kept] : cases) EXPECT_EQ(TLembarJawab::NormaliseKeyCell(typed), kept) << typed;
+  for (auto& [typed, kept] : cases) EXPECT_EQ(AnswerKeyEditor::NormaliseKeyCell(typed), kept) << typed;
 
-  TLembarJawab editor;
+  AnswerKeyEditor editor;
   editor.sg.SetSize(3, 3);
   editor.sgSelectCell(2, 1);
   editor.sg.SetCell(2, 1, "cd");
@@ -36,7 +36,7 @@ TEST(KeyEditor, CodesThatCannotBeStoredAreRefused) {
     EXPECT_FALSE(IsValidVersionCode(bad)) << bad;
   for (const char* good : {"1", "A", "B2", "x-y"}) EXPECT_TRUE(IsValidVersionCode(good)) << good;
 
-  TLembarJawab editor;
+  AnswerKeyEditor editor;
   editor.sg.SetSize(3, 2);
   editor.sg.SetCell(2, 0, "1");
   std::string error;
@@ -67,7 +67,7 @@ struct KeyProject : ::testing::Test {
   ProjectFixture p;
   RecordingHost host;
   DataWindowState data{&host};
-  TLembarJawab editor;
+  AnswerKeyEditor editor;
   std::string error;
 };
 
@@ -105,7 +105,7 @@ TEST_F(KeyProject, GroupsAndSeveralCodesStayUnderTheirCode) {
             "[Answer]\r\ncodes=A,B\r\n[A]\r\nKCODE=A\r\nJ1=(AB)BC\r\nJ2=D\r\n"
             "[B]\r\nKCODE=B\r\nJ1=CBA\r\nJ2=E\r\n");
   // Read back from Answer.txt: the same grid.
-  TLembarJawab again;
+  AnswerKeyEditor again;
   ASSERT_TRUE(again.Fill(data, p.templatePath, error)) << error;
   for (int r = 0; r < 5; ++r) EXPECT_EQ(again.sg.Row(r), editor.sg.Row(r)) << r;
   EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"4", "0", "100.00", "A", "0"}));
@@ -159,7 +159,7 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
   ASSERT_EQ(data.CodeChooser.lboh, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(data.sgindeks.Cell(0, 3), "3");  // code B: item 3 wrong
 
-  TGetPilihanScoring manager;
+  ItemScoring manager;
   manager.EditItemScoring(data, 2);
   EXPECT_EQ(manager.Caption, "Scoring Option  for 3");
   EXPECT_EQ(manager.sg.Row(0), (std::vector<std::string>{"Code", "Answer", "Bonus", "Cancel"}));
@@ -202,7 +202,7 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
                         {"0  Bonus", "", "100.00", "75.00"},
                         {"-1 Cancel", "0", "75.00", "50.00"}};
   for (const Case& c : cases) {
-    TGetPilihanScoring manager;
+    ItemScoring manager;
     manager.EditItemScoring(data, 2);
     EXPECT_EQ(manager.Caption, "Scoring Option  ");
     manager.ComboBobotCloseUp(c.entry);
@@ -215,10 +215,10 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
     EXPECT_EQ(data.sgindeks.Cell(2, 3), c.score2) << c.entry;
     // Shown again as the entry that stored it.
     manager.EditItemScoring(data, 2);
-    EXPECT_EQ(TGetPilihanScoring::StoredWeight(manager.ComboBobot), c.stored) << c.entry;
+    EXPECT_EQ(ItemScoring::StoredWeight(manager.ComboBobot), c.stored) << c.entry;
   }
   // Closed by its close box: nothing changes.
-  TGetPilihanScoring manager;
+  ItemScoring manager;
   manager.EditItemScoring(data, 0);
   manager.ComboBobotCloseUp("0  Bonus");
   EXPECT_TRUE(manager.Cancelled);
@@ -226,7 +226,7 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
 }
 
 TEST(AverageSelection, CheckAllAndAcceptance) {
-  TAverageSelection s;
+  AverageColumnChoice s;
   s.Reset({"ID", "Score", "Total"});
   s.Checked[1] = true;
   s.CheckBox1Click(true);

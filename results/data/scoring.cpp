@@ -146,7 +146,7 @@ void DataWindowState::CollectKeys() {
       Tsabar.lkn[static_cast<size_t>(k)] = sgx.Cell(ImageColumn(), r);
     else
       Tsabar.lkn.push_back(sgx.Cell(ImageColumn(), r));
-    k = std::min(k + 1, TAnswerKeyTable::kMaxSheetKeys);
+    k = std::min(k + 1, AnswerKeyTable::kMaxSheetKeys);
   }
   Keys.KeyCount = k;
 

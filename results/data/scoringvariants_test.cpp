@@ -34,7 +34,7 @@ std::string Section(int right, int length) {
 
 struct Conversion : ::testing::Test {
   ProjectFixture p;
-  TTOEFL toefl;
+  SectionConversion toefl;
   std::string base() const { return p.batch.string(); }
   std::string trueFalse() const { return (p.batch / "TrueFalse.txt").string(); }
 };

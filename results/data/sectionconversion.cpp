@@ -22,7 +22,7 @@ const Section kToeicSections[2] = {{1, 100}, {101, 200}};
 
 }  // namespace
 
-int TTOEFL::PickConversionTable(const std::string& basePath) {
+int SectionConversion::PickConversionTable(const std::string& basePath) {
   const fs::path dir = fs::path(basePath).parent_path();
   SectionColumns = 0;
   TablePath.clear();
@@ -36,8 +36,8 @@ int TTOEFL::PickConversionTable(const std::string& basePath) {
   return SectionColumns;
 }
 
-bool TTOEFL::ConvertSectionScores(int idLength, const std::string& trueFalsePath, bool rounded,
-                                  std::string& error) {
+bool SectionConversion::ConvertSectionScores(int idLength, const std::string& trueFalsePath, bool rounded,
+                                             std::string& error) {
   auto table = ReadLines(TablePath);
   if (!table) {
     error = "Cannot read " + TablePath.string();

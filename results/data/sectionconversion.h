@@ -1,7 +1,8 @@
 #pragma once
-// Section scores of a language test: the right answers of each fixed section of a sheet's
-// TrueFalse.txt line are converted through the project's table (score_toefl.csv with three
-// sections, else score_toeic.csv with two), and the sections combine into the final score.
+// Section scores of a language test (formerly TTOEFL): the right answers of each fixed section
+// of a sheet's TrueFalse.txt line are converted through the project's table (score_toefl.csv
+// with three sections, else score_toeic.csv with two), and the sections combine into the final
+// score.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 namespace qvr {
 
-struct TTOEFL {
+struct SectionConversion {
   // Chooses the table in the folder of basePath (the batch folder path): score_toefl.csv
   // (4 columns) before score_toeic.csv (3 columns). Returns SectionColumns, 0 when neither
   // exists.

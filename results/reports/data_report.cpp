@@ -18,7 +18,7 @@ StringGrid IdsWithAnswers(const StringGrid& sgid, const StringGrid& sghasil) {
   return out;
 }
 
-bool PreviewResultGrids(Tmg& tmg, const DataWindowState& state, int printStyle) {
+bool PreviewResultGrids(ReportEngine& tmg, const DataWindowState& state, int printStyle) {
   if (printStyle != kPrintBrief && printStyle != kPrintDetail) return false;
   std::filesystem::path dataFolder(state.DataFilePath);
   dataFolder.replace_extension();

@@ -2,7 +2,7 @@
 // The Data window's result report: the IDs beside the scores ("Brief"), or the IDs with
 // every answer beside the scores ("Detail"), through the report engine.
 #include "results/data/datastate.h"
-#include "results/reports/tmg.h"
+#include "results/reports/report_engine.h"
 
 namespace qvr {
 
@@ -16,6 +16,6 @@ StringGrid IdsWithAnswers(const StringGrid& sgid, const StringGrid& sghasil);
 // ReportTemplatePath := the data folder's "default.dtp"; title := the data file path; then
 // the pair of grids for the style. False when nothing was laid out (an unknown style, or a
 // report beyond the engine's bounds).
-bool PreviewResultGrids(Tmg& tmg, const DataWindowState& state, int printStyle);
+bool PreviewResultGrids(ReportEngine& tmg, const DataWindowState& state, int printStyle);
 
 }  // namespace qvr

@@ -1,5 +1,5 @@
 #pragma once
-// The final result ("Final Result", TGabung): several assessments, each scored in a project
+// The final result ("Final Result"): several assessments, each scored in a project
 // of its own, combined by student ID into one grid with the plain total and the weighted
 // final; letter grades by adjustable bands, a pass/fail evaluation, record filters and the
 // final catalogue. The list of components lives in a .gab configuration file. Runs without a

@@ -53,7 +53,7 @@ class JoinState {
   StringGrid sg;   // the joined result
   StringGrid sgh;  // the strip: row 0 "  Code" per project, row 1 its first result column
   int JoinedCols = 0;
-  TmySort Sorter;  // the window's sorter of the result
+  GridSorter Sorter;  // the window's sorter of the result
 
  private:
   void Message(const std::string& text) {
@@ -85,7 +85,7 @@ class MultiRankState {
 
   StringGrid sg;
   int RankedCols = 0;
-  TmySort Sorter;  // the window's sorter of the result
+  GridSorter Sorter;  // the window's sorter of the result
 
  private:
   void Message(const std::string& text) {

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "results/reports/tmgx.h"
+#include "results/reports/report_settings.h"
 
 namespace qvr {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The score file editor of the final result (TEditgab): the students of the result grid or
+// The score file editor of the final result: the students of the result grid or
 // of one component's score file in a four-column grid (number, ID, name, score), of which
 // only the score column is typed in; "Save" writes the grid as a score file. Runs without
 // a display.

@@ -33,11 +33,11 @@ enum class ResultsPage { DataView, Raw };
 
 // Windows of the results side that the main window shows or hides.
 enum class ResultsWindow {
-  TMultiRank,
-  TQuicker,      // "Report Speed Dial"
-  TVerificator,  // "Verification Speed Dial"
-  TAutoGroup,    // "AutoGroup"
-  Tsoleh,        // "Full Catalog Verification"
+  MultiRank,
+  ReportSpeedDial,      // "Report Speed Dial"
+  VerificationSpeedDial,  // "Verification Speed Dial"
+  PageOverview,    // "AutoGroup"
+  FullCatalogueVerification,        // "Full Catalog Verification"
 };
 
 // The main window's state and commands that the results side's post-processing script,
@@ -71,10 +71,10 @@ class ResultsServices {
   int VerifyElement = 0;     // element whose value the Verify list shows (0: none)
 
   // ---- Data window ----
-  // Loads a template's results into the grids and scores them (TForm2.OpenProcessedData).
+  // Loads a template's results into the grids and scores them (the Data window's OpenProcessedData).
   virtual void OpenProcessedData(const std::string& /*path*/, bool /*showDataPage*/,
                                  bool /*loadOptions*/) {}
-  // Re-scores after a batch; nothing when the sheet list is empty (TForm2.ReloadData).
+  // Re-scores after a batch; nothing when the sheet list is empty (the Data window's ReloadData).
   virtual void ReloadData(const std::string& /*templatePath*/) {}
   // Reloads a template and its catalogue into the grids and scores every sheet.
   virtual void RescoreProject(const std::string& /*templatePath*/) {}
@@ -117,7 +117,7 @@ class ResultsServices {
 
   // ---- Review lists ----
   // Review keys of the sheets with an empty answer; the caller replaces the Empty list
-  // with them (TFullEmpty.QueueEmptyAnswerImages).
+  // with them (EmptyAnswerList's QueueEmptyAnswerImages).
   virtual std::vector<std::string> QueueEmptyAnswerImages() { return {}; }
   // Review keys of the sheets with a multiple answer; nullopt when the raw grid has no
   // "image name" column, in which case the Multiple list is left alone.

@@ -19,7 +19,7 @@
 #include "results/analysis/questionanalysis.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 
@@ -92,7 +92,7 @@ TEST(AnalysisEndToEnd, DrawnSheetsReadByQvrXGiveTheAnalyses) {
   ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
 
   ResultsSide side;
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(tpl.string(), false, false);
   DataWindowState& data = side.State();
   ASSERT_EQ(data.sgid.RowCount(), 2 + kSheets);

@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "results/commands/datacommands.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 
 namespace qvr {
 
@@ -53,7 +53,7 @@ QAction* AddItem(QMenu* menu, const char* caption, const char* name) {
 // ---------------------------------------------------------------------------------------
 // Advance Analysis
 
-TAnalisis_CBT::TAnalisis_CBT(GroupAnalysisState& state, QWidget* parent) : QWidget(parent), state_(state) {
+GroupAnalysisWindow::GroupAnalysisWindow(GroupAnalysisState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName("TAnalisis_CBT");
   setWindowTitle("Advance Analysis");
   auto* outer = new QVBoxLayout(this);
@@ -105,30 +105,30 @@ TAnalisis_CBT::TAnalisis_CBT(GroupAnalysisState& state, QWidget* parent) : QWidg
   resize(800, 500);
 }
 
-void TAnalisis_CBT::Refresh() {
+void GroupAnalysisWindow::Refresh() {
   spintopclass->setValue(state_.spintopclass);
   ShowStringGrid(Analis, std::as_const(state_.Analis));
   Listgo->setVisible(state_.ListgoVisible);
 }
 
-void TAnalisis_CBT::NoClass1Click() {
+void GroupAnalysisWindow::NoClass1Click() {
   state_.NoClass1Click();
   Refresh();
 }
 
-void TAnalisis_CBT::ListgoClick(int index) {
-  TKLAS* k = Classifier ? Classifier() : nullptr;
+void GroupAnalysisWindow::ListgoClick(int index) {
+  AnswerClassificationWindow* k = Classifier ? Classifier() : nullptr;
   if (!k) return;
   state_.ListgoClick(index, k->State().sg);
   Refresh();
 }
 
-void TAnalisis_CBT::Class1Click() {
+void GroupAnalysisWindow::Class1Click() {
   if (OpenClassifier) OpenClassifier();
 }
 
-void TAnalisis_CBT::Timer1Timer() {
-  TKLAS* k = Classifier ? Classifier() : nullptr;
+void GroupAnalysisWindow::Timer1Timer() {
+  AnswerClassificationWindow* k = Classifier ? Classifier() : nullptr;
   if (!k || !state_.Timer1Timer(k->State().sg, k->isVisible())) return;
   Listgo->clear();
   for (const std::string& name : state_.Listgo) Listgo->addItem(CatalogueText(name));
@@ -136,7 +136,7 @@ void TAnalisis_CBT::Timer1Timer() {
   Listgo->setVisible(state_.ListgoVisible);
 }
 
-void TAnalisis_CBT::changeEvent(QEvent* event) {
+void GroupAnalysisWindow::changeEvent(QEvent* event) {
   // The class list is watched only while this window is the active one.
   if (event->type() == QEvent::ActivationChange) {
     if (isActiveWindow())
@@ -147,7 +147,7 @@ void TAnalisis_CBT::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TAnalisis_CBT::closeEvent(QCloseEvent* event) {
+void GroupAnalysisWindow::closeEvent(QCloseEvent* event) {
   Timer1->stop();
   state_.ListgoVisible = false;
   Listgo->hide();
@@ -157,7 +157,7 @@ void TAnalisis_CBT::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------
 // Question Analysis 1 and 2
 
-TFormQuestionAnalysis::TFormQuestionAnalysis(QuestionAnalysisState& state, QWidget* parent)
+QuestionAnalysisWindow::QuestionAnalysisWindow(QuestionAnalysisState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
   setObjectName(state.Sukar() ? "TFormQuestionAnalysis_sukar" : "TFormQuestionAnalysis");
   setWindowTitle(state.Sukar() ? "Question Analysis_Diff" : "Question Analysis");
@@ -173,25 +173,25 @@ TFormQuestionAnalysis::TFormQuestionAnalysis(QuestionAnalysisState& state, QWidg
   resize(800, 500);
 }
 
-void TFormQuestionAnalysis::ShowAnalysis() {
+void QuestionAnalysisWindow::ShowAnalysis() {
   state_.ShowAnalysis();
   Refresh();
   show();
   raise();
 }
 
-void TFormQuestionAnalysis::Refresh() {
+void QuestionAnalysisWindow::Refresh() {
   setWindowTitle(CatalogueText(state_.Caption.empty() ? (state_.Sukar() ? "Question Analysis_Diff" : "Question Analysis")
                                                   : state_.Caption));
   ShowStringGrid(sgAnalis, std::as_const(state_.sgAnalis));
 }
 
-void TFormQuestionAnalysis::sgAnalisClick(int row, int col) {
+void QuestionAnalysisWindow::sgAnalisClick(int row, int col) {
   if (state_.sgAnalisClick(col, row) && AfterFilter) AfterFilter();
 }
 
-TFormQuestionAnalysis_sukar::TFormQuestionAnalysis_sukar(QuestionAnalysisState& state, QWidget* parent)
-    : TFormQuestionAnalysis(state, parent) {
+ItemDifficultyWindow::ItemDifficultyWindow(QuestionAnalysisState& state, QWidget* parent)
+    : QuestionAnalysisWindow(state, parent) {
   auto* panel = new QHBoxLayout;
   auto spin = [&](const char* name, int value) {
     auto* s = new QSpinBox;
@@ -222,7 +222,7 @@ TFormQuestionAnalysis_sukar::TFormQuestionAnalysis_sukar(QuestionAnalysisState& 
   connect(recalculate, &QPushButton::clicked, this, [this] { recalculateClick(); });
 }
 
-void TFormQuestionAnalysis_sukar::recalculateClick() {
+void ItemDifficultyWindow::recalculateClick() {
   state_.SpinBaik = SpinBaik->value();
   state_.SpinCukup = SpinCukup->value();
   state_.Spinkecoh = Spinkecoh->value();
@@ -233,7 +233,7 @@ void TFormQuestionAnalysis_sukar::recalculateClick() {
 // ---------------------------------------------------------------------------------------
 // Answer Classification
 
-TKLAS::TKLAS(ClassificationState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
   setObjectName("TKLAS");
   setWindowTitle("Answer Classification");
   sg = NewGrid("sg");
@@ -276,16 +276,16 @@ TKLAS::TKLAS(ClassificationState& state, QWidget* parent) : QMainWindow(parent),
   resize(420, 600);
 }
 
-void TKLAS::Refresh() {
+void AnswerClassificationWindow::Refresh() {
   ShowStringGrid(sg, std::as_const(state_.sg));
   sg->setEnabled(state_.GridEnabled);
   Panel0->setText(CatalogueText(state_.StatusPanel0));
   Panel1->setText(CatalogueText(state_.StatusPanel1));
 }
 
-int TKLAS::CurrentCol() const { return std::max(0, sg->currentColumn()); }
+int AnswerClassificationWindow::CurrentCol() const { return std::max(0, sg->currentColumn()); }
 
-void TKLAS::InsertClassClick() {
+void AnswerClassificationWindow::InsertClassClick() {
   const int col = std::max(1, CurrentCol());
   auto name = InputBox("Add on Last CLass", "Name", CatalogueText(ClassificationState::InsertClassProposal(col)));
   if (!name) return;
@@ -293,7 +293,7 @@ void TKLAS::InsertClassClick() {
   Refresh();
 }
 
-void TKLAS::AddClassClick() {
+void AnswerClassificationWindow::AddClassClick() {
   const int col = CurrentCol();
   auto name = InputBox("Add Class", "Name", CatalogueText(ClassificationState::AddClassProposal(col)));
   if (!name) return;
@@ -301,12 +301,12 @@ void TKLAS::AddClassClick() {
   Refresh();
 }
 
-void TKLAS::DeleteClassClick() {
+void AnswerClassificationWindow::DeleteClassClick() {
   state_.DeleteClass(CurrentCol());
   Refresh();
 }
 
-void TKLAS::RenameClassClick() {
+void AnswerClassificationWindow::RenameClassClick() {
   const int col = CurrentCol();
   if (col < 1) return;
   auto name = InputBox("Change Name", "New Name", CatalogueText(state_.sg.Cell(col, 0)));
@@ -315,14 +315,14 @@ void TKLAS::RenameClassClick() {
   Refresh();
 }
 
-void TKLAS::OpenClick() {
+void AnswerClassificationWindow::OpenClick() {
   const std::string file = FileDialog(CatalogueText(state_.ClassFile), false);
   if (file.empty()) return;
   state_.LoadClassFile(file);
   Refresh();
 }
 
-void TKLAS::SaveClick() {
+void AnswerClassificationWindow::SaveClick() {
   std::filesystem::path proposal(state_.ClassFile);
   if (!proposal.empty()) proposal.replace_extension(".cls");
   std::string file = FileDialog(CatalogueText(proposal.string()), true);
@@ -332,13 +332,13 @@ void TKLAS::SaveClick() {
   Refresh();
 }
 
-void TKLAS::ReViewClick() {
+void AnswerClassificationWindow::ReViewClick() {
   state_.WriteClassCatalogue();
   Refresh();
   if (AfterReview) AfterReview();
 }
 
-bool TKLAS::eventFilter(QObject* watched, QEvent* event) {
+bool AnswerClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == sg->viewport()) {
     const auto type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
@@ -364,7 +364,7 @@ bool TKLAS::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------
 // The Data window's items
 
-AnalysisLink::AnalysisLink(TForm2& form)
+AnalysisLink::AnalysisLink(DataWindow& form)
     : QObject(&form),
       Group(form.State()),
       Question1(form.State(), Group, false),
@@ -390,9 +390,9 @@ void AnalysisLink::FollowOutputs() {
   Question2.SetOutputs(out);
 }
 
-TAnalisis_CBT* AnalysisLink::AnalysisWindow() {
+GroupAnalysisWindow* AnalysisLink::AnalysisWindow() {
   if (!analysis_ && HasDisplay()) {
-    analysis_ = std::make_unique<TAnalisis_CBT>(Group);
+    analysis_ = std::make_unique<GroupAnalysisWindow>(Group);
     analysis_->Classifier = [this] { return ClassWindow(); };
     // "Classifier" opens the classes of the project the Data window shows.
     analysis_->OpenClassifier = [this] { SetClassification1Click(); };
@@ -400,9 +400,9 @@ TAnalisis_CBT* AnalysisLink::AnalysisWindow() {
   return analysis_.get();
 }
 
-TFormQuestionAnalysis* AnalysisLink::QuestionWindow1() {
+QuestionAnalysisWindow* AnalysisLink::QuestionWindow1() {
   if (!question1_ && HasDisplay()) {
-    question1_ = std::make_unique<TFormQuestionAnalysis>(Question1);
+    question1_ = std::make_unique<QuestionAnalysisWindow>(Question1);
     question1_->AfterFilter = [this] {
       form_.Refresh();
       form_.pcDataView->setCurrentIndex(1);
@@ -411,9 +411,9 @@ TFormQuestionAnalysis* AnalysisLink::QuestionWindow1() {
   return question1_.get();
 }
 
-TFormQuestionAnalysis_sukar* AnalysisLink::QuestionWindow2() {
+ItemDifficultyWindow* AnalysisLink::QuestionWindow2() {
   if (!question2_ && HasDisplay()) {
-    question2_ = std::make_unique<TFormQuestionAnalysis_sukar>(Question2);
+    question2_ = std::make_unique<ItemDifficultyWindow>(Question2);
     question2_->AfterFilter = [this] {
       form_.Refresh();
       form_.pcDataView->setCurrentIndex(1);
@@ -422,9 +422,9 @@ TFormQuestionAnalysis_sukar* AnalysisLink::QuestionWindow2() {
   return question2_.get();
 }
 
-TKLAS* AnalysisLink::ClassWindow() {
+AnswerClassificationWindow* AnalysisLink::ClassWindow() {
   if (!classes_ && HasDisplay()) {
-    classes_ = std::make_unique<TKLAS>(Classes);
+    classes_ = std::make_unique<AnswerClassificationWindow>(Classes);
     classes_->AfterReview = [this] {
       form_.Refresh();
       form_.ShowPage(1);
@@ -436,7 +436,7 @@ TKLAS* AnalysisLink::ClassWindow() {
 void AnalysisLink::newqueionanalys1Click() {
   FollowOutputs();
   form_.State().SnapshotResultGrids();
-  if (TFormQuestionAnalysis* w = QuestionWindow1())
+  if (QuestionAnalysisWindow* w = QuestionWindow1())
     w->ShowAnalysis();
   else
     Question1.ShowAnalysis();
@@ -446,7 +446,7 @@ void AnalysisLink::newqueionanalys1Click() {
 void AnalysisLink::newqueionanalys2Click() {
   FollowOutputs();
   form_.State().SnapshotResultGrids();
-  if (TFormQuestionAnalysis_sukar* w = QuestionWindow2())
+  if (ItemDifficultyWindow* w = QuestionWindow2())
     w->ShowAnalysis();
   else
     Question2.ShowAnalysis();
@@ -459,7 +459,7 @@ void AnalysisLink::Ujiananalisis1Click() {
   data.SnapshotResultGrids();
   if (!data.SaveResultEvaluation1Click()) return;
   Group.NoClass1Click();
-  if (TAnalisis_CBT* w = AnalysisWindow()) {
+  if (GroupAnalysisWindow* w = AnalysisWindow()) {
     w->Refresh();
     w->show();
     w->raise();
@@ -469,7 +469,7 @@ void AnalysisLink::Ujiananalisis1Click() {
 void AnalysisLink::SetClassification1Click() {
   Classes.OpenClasses(form_.State().CurrentTemplatePath);
   Classes.Visible = true;
-  if (TKLAS* w = ClassWindow()) {
+  if (AnswerClassificationWindow* w = ClassWindow()) {
     w->Refresh();
     w->show();
     w->raise();
@@ -478,7 +478,7 @@ void AnalysisLink::SetClassification1Click() {
 
 void AnalysisLink::ApplyClassification1Click() {
   if (!Classes.WriteClassCatalogue()) return;
-  if (TKLAS* w = ClassWindow()) {
+  if (AnswerClassificationWindow* w = ClassWindow()) {
     w->Refresh();
     w->show();
   }
@@ -486,7 +486,7 @@ void AnalysisLink::ApplyClassification1Click() {
   form_.ShowPage(1);
 }
 
-AnalysisLink* AddAnalysisItems(TForm2& form, QMenu* menu) {
+AnalysisLink* AddAnalysisItems(DataWindow& form, QMenu* menu) {
   auto* link = new AnalysisLink(form);
   link->newqueionanalys1 = AddItem(menu, "Question Analysis 1", "newqueionanalys1");
   link->newqueionanalys2 = AddItem(menu, "Question Analysis 2", "newqueionanalys2");

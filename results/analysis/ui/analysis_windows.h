@@ -1,9 +1,10 @@
 #pragma once
-// The item analysis windows: "Advance Analysis" (TAnalisis_CBT), "Question Analysis"
-// (TFormQuestionAnalysis), "Question Analysis_Diff" (TFormQuestionAnalysis_sukar) and
-// "Answer Classification" (TKLAS), thin views over the analysis states, and the link that
-// gives the Data window its items "Question Analysis 1", "Question Analysis 2",
-// "Advance Analysis", "Set Classification" and "Apply Classification".
+// The item analysis windows: "Advance Analysis" (GroupAnalysisWindow, formerly TAnalisis_CBT),
+// "Question Analysis" (QuestionAnalysisWindow, formerly TFormQuestionAnalysis), "Question
+// Analysis_Diff" (ItemDifficultyWindow, formerly TFormQuestionAnalysis_sukar) and "Answer
+// Classification" (AnswerClassificationWindow, formerly TKLAS), thin views over the analysis
+// states, and the link that gives the Data window its items "Question Analysis 1", "Question
+// Analysis 2", "Advance Analysis", "Set Classification" and "Apply Classification".
 #include <QMainWindow>
 #include <QWidget>
 #include <functional>
@@ -25,14 +26,14 @@ class QLabel;
 
 namespace qvr {
 
-class TForm2;
-class TKLAS;
+class DataWindow;
+class AnswerClassificationWindow;
 
-class TAnalisis_CBT : public QWidget {
+class GroupAnalysisWindow : public QWidget {
   Q_OBJECT
 
  public:
-  TAnalisis_CBT(GroupAnalysisState& state, QWidget* parent = nullptr);
+  GroupAnalysisWindow(GroupAnalysisState& state, QWidget* parent = nullptr);
   void Refresh();
 
   void NoClass1Click();
@@ -40,7 +41,7 @@ class TAnalisis_CBT : public QWidget {
   void Class1Click();
   void Timer1Timer();
   // Where the class list finds the classification window, and what "Classifier" opens.
-  std::function<TKLAS*()> Classifier;
+  std::function<AnswerClassificationWindow*()> Classifier;
   std::function<void()> OpenClassifier;
 
   QSpinBox* spintopclass = nullptr;
@@ -59,11 +60,11 @@ class TAnalisis_CBT : public QWidget {
   GroupAnalysisState& state_;
 };
 
-class TFormQuestionAnalysis : public QWidget {
+class QuestionAnalysisWindow : public QWidget {
   Q_OBJECT
 
  public:
-  TFormQuestionAnalysis(QuestionAnalysisState& state, QWidget* parent = nullptr);
+  QuestionAnalysisWindow(QuestionAnalysisState& state, QWidget* parent = nullptr);
   void ShowAnalysis();
   void Refresh();
   // A click on an option cell: the Data window's filter; AfterFilter shows its result.
@@ -77,11 +78,11 @@ class TFormQuestionAnalysis : public QWidget {
   QuestionAnalysisState& state_;
 };
 
-class TFormQuestionAnalysis_sukar : public TFormQuestionAnalysis {
+class ItemDifficultyWindow : public QuestionAnalysisWindow {
   Q_OBJECT
 
  public:
-  TFormQuestionAnalysis_sukar(QuestionAnalysisState& state, QWidget* parent = nullptr);
+  ItemDifficultyWindow(QuestionAnalysisState& state, QWidget* parent = nullptr);
   void recalculateClick();
 
   QSpinBox* SpinBaik = nullptr;
@@ -90,11 +91,11 @@ class TFormQuestionAnalysis_sukar : public TFormQuestionAnalysis {
   QPushButton* recalculate = nullptr;
 };
 
-class TKLAS : public QMainWindow {
+class AnswerClassificationWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  TKLAS(ClassificationState& state, QWidget* parent = nullptr);
+  AnswerClassificationWindow(ClassificationState& state, QWidget* parent = nullptr);
   void Refresh();
   ClassificationState& State() { return state_; }
 
@@ -134,7 +135,7 @@ class AnalysisLink : public QObject {
   Q_OBJECT
 
  public:
-  explicit AnalysisLink(TForm2& form);
+  explicit AnalysisLink(DataWindow& form);
   ~AnalysisLink() override;
 
   // "Question Analysis 1" and "2": report grids, then the option analyses.
@@ -152,10 +153,10 @@ class AnalysisLink : public QObject {
   ClassificationState Classes;
 
   // The windows, made on first use (null without a QApplication).
-  TAnalisis_CBT* AnalysisWindow();
-  TFormQuestionAnalysis* QuestionWindow1();
-  TFormQuestionAnalysis_sukar* QuestionWindow2();
-  TKLAS* ClassWindow();
+  GroupAnalysisWindow* AnalysisWindow();
+  QuestionAnalysisWindow* QuestionWindow1();
+  ItemDifficultyWindow* QuestionWindow2();
+  AnswerClassificationWindow* ClassWindow();
 
   QAction* newqueionanalys1 = nullptr;
   QAction* newqueionanalys2 = nullptr;
@@ -168,15 +169,15 @@ class AnalysisLink : public QObject {
   void FollowOutputs();
   static bool HasDisplay();
 
-  TForm2& form_;
-  std::unique_ptr<TAnalisis_CBT> analysis_;
-  std::unique_ptr<TFormQuestionAnalysis> question1_;
-  std::unique_ptr<TFormQuestionAnalysis_sukar> question2_;
-  std::unique_ptr<TKLAS> classes_;
+  DataWindow& form_;
+  std::unique_ptr<GroupAnalysisWindow> analysis_;
+  std::unique_ptr<QuestionAnalysisWindow> question1_;
+  std::unique_ptr<ItemDifficultyWindow> question2_;
+  std::unique_ptr<AnswerClassificationWindow> classes_;
 };
 
 // Adds the analysis items to the Data window's popup menu (after its last item) and makes
 // the link that runs them; the form owns it.
-AnalysisLink* AddAnalysisItems(TForm2& form, QMenu* menu);
+AnalysisLink* AddAnalysisItems(DataWindow& form, QMenu* menu);
 
 }  // namespace qvr

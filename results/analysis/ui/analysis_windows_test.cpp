@@ -10,10 +10,10 @@
 #include "results/data/ui/gridview.h"
 #include <filesystem>
 
-#include "results/commands/txl.h"
+#include "results/commands/grid_exports.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/grid_checks.h"
 
 namespace qvr {
@@ -40,7 +40,7 @@ class Outputs : public DataCommandOutputs {
   bool ExportGridToXlsx(const StringGrid& grid, const std::string& fileName) override {
     return xl.ExportGridToXlsx(grid, fileName);
   }
-  TXL xl;
+  GridExports xl;
   std::vector<std::string> titles, layouts, captions;
   StringGrid previewed;
 };
@@ -82,14 +82,14 @@ struct DataWindowAnalyses : ::testing::Test {
                       {"0003", "C", "ABCD"},
                       {"0004", "D", "BDAA"},
                       {"0005", "E", "AACD"}});
-    w = side.DataWindow();
+    w = side.EnsureDataWindow();
     side.OpenProcessedData(p.templatePath, false, false);
     w->SetOutputs(&out);
     ASSERT_NE(w->Analyses, nullptr);
   }
   testing::ProjectFixture p;
   ResultsSide side;
-  TForm2* w = nullptr;
+  DataWindow* w = nullptr;
   Outputs out;
 };
 
@@ -97,7 +97,7 @@ TEST_F(DataWindowAnalyses, AdvanceAnalysisPrintsAndExports) {
   w->Analyses->Group.spintopclass = 50;
   ASSERT_EQ(Item(w, "Ujiananalisis1"), w->Analyses->Ujiananalisis1);
   w->Analyses->Ujiananalisis1->trigger();
-  TAnalisis_CBT* a = w->Analyses->AnalysisWindow();
+  GroupAnalysisWindow* a = w->Analyses->AnalysisWindow();
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(a->isVisible());
   EXPECT_EQ(a->windowTitle(), "Advance Analysis");
@@ -133,7 +133,7 @@ TEST_F(DataWindowAnalyses, AdvanceAnalysisPrintsAndExports) {
 
 TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
   w->Analyses->newqueionanalys1->trigger();
-  TFormQuestionAnalysis* q1 = w->Analyses->QuestionWindow1();
+  QuestionAnalysisWindow* q1 = w->Analyses->QuestionWindow1();
   ASSERT_NE(q1, nullptr);
   EXPECT_TRUE(q1->isVisible());
   EXPECT_EQ(q1->windowTitle(), "Question Analysis");
@@ -148,7 +148,7 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
   EXPECT_EQ(out.captions.back(), "Question Analysis");
 
   w->Analyses->newqueionanalys2->trigger();
-  TFormQuestionAnalysis_sukar* q2 = w->Analyses->QuestionWindow2();
+  ItemDifficultyWindow* q2 = w->Analyses->QuestionWindow2();
   ASSERT_NE(q2, nullptr);
   EXPECT_EQ(q2->windowTitle(), "Question Analysis_Diff");
   EXPECT_EQ(Text(q2->sgAnalis, 0, 10), "Tingkat Kesukaran");
@@ -166,7 +166,7 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
 
 TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   w->Analyses->SetClassification1->trigger();
-  TKLAS* k = w->Analyses->ClassWindow();
+  AnswerClassificationWindow* k = w->Analyses->ClassWindow();
   ASSERT_NE(k, nullptr);
   EXPECT_TRUE(k->isVisible());
   ClassificationState& classes = w->Analyses->Classes;
@@ -203,7 +203,7 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
 
   // The group analysis offers the classes while the classification window is shown.
   w->Analyses->Ujiananalisis1->trigger();
-  TAnalisis_CBT* a = w->Analyses->AnalysisWindow();
+  GroupAnalysisWindow* a = w->Analyses->AnalysisWindow();
   a->Timer1Timer();
   ASSERT_EQ(a->Listgo->count(), 2);
   EXPECT_EQ(a->Listgo->item(1)->text(), "C2");

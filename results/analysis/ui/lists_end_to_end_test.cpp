@@ -13,7 +13,7 @@
 #include "results/analysis/ui/list_windows.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -65,7 +65,7 @@ TEST(AnalysisEndToEnd, ListsAndQueuesNameExactlyTheDrawnSheets) {
   side.OpenProcessedData(tplPath.string(), true, false);
   side.State().CurrentTemplatePath = tplPath.string();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   AnalysisCommands& a = w->Analysis();
 
   w->findChild<QAction*>("FullEmpty1")->trigger();

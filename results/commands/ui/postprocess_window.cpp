@@ -11,7 +11,7 @@
 
 namespace qvr {
 
-TPostProcessWindow::TPostProcessWindow(TPostProcess& script, QWidget* parent)
+PostProcessScriptDialog::PostProcessScriptDialog(PostProcessScript& script, QWidget* parent)
     : QDialog(parent, Qt::Tool), script_(script) {
   setObjectName("TPostProcess");
   setWindowTitle("Post Processing Script");
@@ -43,14 +43,14 @@ TPostProcessWindow::TPostProcessWindow(TPostProcess& script, QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
 }
 
-void TPostProcessWindow::OKButtonClick() {
+void PostProcessScriptDialog::OKButtonClick() {
   for (int i = 0; i < cl->count() && i < static_cast<int>(script_.cl.size()); ++i)
     script_.cl[static_cast<size_t>(i)].Ticked = cl->item(i)->checkState() == Qt::Checked;
   if (script_.OKClick()) accept();
 }
 
-bool TPostProcessWindow::Edit(TPostProcess& script, QWidget* parent) {
-  TPostProcessWindow window(script, parent);
+bool PostProcessScriptDialog::Edit(PostProcessScript& script, QWidget* parent) {
+  PostProcessScriptDialog window(script, parent);
   return window.exec() == QDialog::Accepted;
 }
 

@@ -7,7 +7,7 @@
 
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/analysis/ui/list_windows.h"
-#include "results/analysis/ui/tgroupdialog.h"
+#include "results/analysis/ui/groups_dialog.h"
 #include "results/commands/ui/postprocess_window.h"
 #include "results/commands/ui/speed_dials.h"
 #include "results/commands/ui/verification_windows.h"
@@ -15,11 +15,11 @@
 #include "engine/core/files.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "results/reports/data_report.h"
 #include "results/reports/ui/final_link.h"
-#include "results/reports/ui/tgabung.h"
-#include "results/reports/ui/tmg_window.h"
+#include "results/reports/ui/final_result_window.h"
+#include "results/reports/ui/report_preview_window.h"
 
 namespace qvr {
 
@@ -38,14 +38,14 @@ bool HasDisplay() { return qobject_cast<QApplication*>(QCoreApplication::instanc
 ResultsCommandLink::ResultsCommandLink(ResultsSide& side) : side_(side) {
   script_.CurrentTemplatePath = [this] { return CurrentTemplatePath(); };
   script_.ShowMessage = [this](const std::string& text) { side_.State().Host().ShowMessage(text); };
-  script_.ShowEditor = [](TPostProcess& script) {
+  script_.ShowEditor = [](PostProcessScript& script) {
     if (!HasDisplay()) return false;
-    return TPostProcessWindow::Edit(script);
+    return PostProcessScriptDialog::Edit(script);
   };
   FillScriptCommands();
   // Report button 8 opens the sibling-page catalogues of the Data window it has just filled.
   ShowSiblingCatalogues = [this] {
-    if (TForm2* f = Form()) f->ShowSiblingCatalogues();
+    if (DataWindow* f = Form()) f->ShowSiblingCatalogues();
   };
 }
 
@@ -58,7 +58,7 @@ std::string ResultsCommandLink::CurrentTemplatePath() const {
   return side_.State().CurrentTemplatePath;
 }
 
-TForm2* ResultsCommandLink::Form() const { return side_.ExistingDataWindow(); }
+DataWindow* ResultsCommandLink::Form() const { return side_.ExistingDataWindow(); }
 
 void ResultsCommandLink::Tell(const std::string& text) const { side_.State().Host().ShowMessage(text); }
 
@@ -91,19 +91,19 @@ void ResultsCommandLink::FillScriptCommands() {
 }
 
 void ResultsCommandLink::SaveResultEvaluation() {
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f) return;
   f->State().SnapshotResultGrids();
   f->State().SaveResultEvaluation1Click();
 }
 
 void ResultsCommandLink::SaveIdFinalScore() {
-  if (TForm2* f = Form())
+  if (DataWindow* f = Form())
     if (auto* e = f->findChild<DataWindowExports*>()) e->SaveIDFinalScore1Click();
 }
 
 void ResultsCommandLink::SaveQuestionAnalysis(bool custom) {
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f) return;
   f->QuestionAnalisys1Click();
   auto* e = f->findChild<DataWindowExports*>();
@@ -116,7 +116,7 @@ void ResultsCommandLink::SaveQuestionAnalysis(bool custom) {
 }
 
 void ResultsCommandLink::ShowQuestionAnalysis(int which) {
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f || !f->Analyses) return;
   if (which == 1) {
     f->Analyses->newqueionanalys1Click();
@@ -126,11 +126,11 @@ void ResultsCommandLink::ShowQuestionAnalysis(int which) {
 }
 
 void ResultsCommandLink::ShowAdvanceAnalysis() {
-  if (TForm2* f = Form(); f && f->Analyses) f->Analyses->Ujiananalisis1Click();
+  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->Ujiananalisis1Click();
 }
 
 void ResultsCommandLink::ShowQuestionnaire(int which) {
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f) return;
   if (which == 1) f->ListViews().Pattern1Click();
   if (which == 2) f->ListViews().Pattern2Click();
@@ -138,31 +138,31 @@ void ResultsCommandLink::ShowQuestionnaire(int which) {
 }
 
 void ResultsCommandLink::ShowStatistics() {
-  if (TForm2* f = Form()) f->ListViews().Statistik1Click();
+  if (DataWindow* f = Form()) f->ListViews().Statistik1Click();
 }
 
 void ResultsCommandLink::ShowRangeGroup() {
-  if (TForm2* f = Form())
+  if (DataWindow* f = Form())
     if (auto* e = f->findChild<DataWindowExports*>()) e->Rangetruefalse1Click();
 }
 
 void ResultsCommandLink::ShowClassification() {
-  if (TForm2* f = Form(); f && f->Analyses) f->Analyses->ApplyClassification1Click();
+  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->ApplyClassification1Click();
 }
 
 void ResultsCommandLink::ShowRemedial() {
-  if (TForm2* f = Form()) f->ListViews().Remedial1Click();
+  if (DataWindow* f = Form()) f->ListViews().Remedial1Click();
 }
 
 void ResultsCommandLink::SaveGrouping(bool custom) {
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f) return;
   auto* e = f->findChild<DataWindowExports*>();
   if (!e) return;
   {
     // "Grouping" opens the dialog on the raw columns; its "Load" reads the template's
     // groups and its "OK" builds the group grid. The dialog closes again unseen.
-    TGroupDialog dialog(f->State(), f);
+    GroupsDialog dialog(f->State(), f);
     dialog.spClearClick();
     dialog.FillSourceList(f->State().sgRAWDATA.Row(0));
     dialog.spLoadClick();
@@ -179,9 +179,9 @@ void ResultsCommandLink::SaveGrouping(bool custom) {
 
 // ---- Speed dials ----
 
-TQuicker* ResultsCommandLink::Quicker() {
+ReportSpeedDial* ResultsCommandLink::Quicker() {
   if (!quicker_ && HasDisplay()) {
-    quicker_ = std::make_unique<TQuicker>();
+    quicker_ = std::make_unique<ReportSpeedDial>();
     quicker_->Pressed = [this](int n) { QuickerButton(n); };
     // Button 8 works only on a multi-page project.
     quicker_->Activated = [this] {
@@ -191,9 +191,9 @@ TQuicker* ResultsCommandLink::Quicker() {
   return quicker_.get();
 }
 
-TVerificator* ResultsCommandLink::Verificator() {
+VerificationSpeedDial* ResultsCommandLink::Verificator() {
   if (!verificator_ && HasDisplay()) {
-    verificator_ = std::make_unique<TVerificator>();
+    verificator_ = std::make_unique<VerificationSpeedDial>();
     verificator_->Pressed = [this](int n) { VerificatorButton(n); };
     verificator_->Button(8)->setEnabled(kcodeEnabled_);
   }
@@ -205,7 +205,7 @@ void ResultsCommandLink::ShowQuicker(bool visible) {
     if (quicker_) quicker_->hide();
     return;
   }
-  if (TQuicker* q = Quicker()) {
+  if (ReportSpeedDial* q = Quicker()) {
     q->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
     q->show();
     q->raise();
@@ -217,7 +217,7 @@ void ResultsCommandLink::ShowVerificator(bool visible) {
     if (verificator_) verificator_->hide();
     return;
   }
-  if (TVerificator* v = Verificator()) {
+  if (VerificationSpeedDial* v = Verificator()) {
     v->show();
     v->raise();
   }
@@ -229,7 +229,7 @@ void ResultsCommandLink::SetKcodeVerificationEnabled(bool enabled) {
 }
 
 void ResultsCommandLink::ShowDataPage(int page) {
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f) return;
   // The main window's "Data Process" page comes forward with the results shown in it.
   side_.State().Host().ShowDataTab();
@@ -242,9 +242,9 @@ void ResultsCommandLink::ShowDataPage(int page) {
 void ResultsCommandLink::HideReportWindows() {
   if (!HasDisplay()) return;
   side_.Final().Window()->hide();
-  if (TmgWindow* preview = side_.PreviewWindow()) preview->hide();
+  if (ReportPreviewWindow* preview = side_.Preview()) preview->hide();
   Run(main_.HideRegistrationWindows);
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (!f) return;
   if (f->Analyses)
     if (QWidget* w = f->Analyses->AnalysisWindow()) w->hide();
@@ -255,7 +255,7 @@ void ResultsCommandLink::HideReportWindows() {
 
 void ResultsCommandLink::HideVerificationWindows() {
   HideReportWindows();
-  if (TForm2* f = Form()) {
+  if (DataWindow* f = Form()) {
     f->ListViews().MultipleAnswer->hide();
     f->ListViews().FullEmpty->hide();
     f->ListViews().WrongSubject->hide();
@@ -263,9 +263,9 @@ void ResultsCommandLink::HideVerificationWindows() {
 }
 
 void ResultsCommandLink::QuickerButton(int n) {
-  TQuicker* q = Quicker();
+  ReportSpeedDial* q = Quicker();
   const std::string tpl = CurrentTemplatePath();
-  TForm2* f = Form();
+  DataWindow* f = Form();
   if (n == 8) {
     // Works on the recent-templates box's template, open or not.
     if (!main_.CurrentTemplateText) return;
@@ -277,7 +277,7 @@ void ResultsCommandLink::QuickerButton(int n) {
   }
   if (tpl.empty()) return;
   if (n == 6) {
-    TGabung* g = HasDisplay() ? side_.Final().Window() : nullptr;
+    FinalResultWindow* g = HasDisplay() ? side_.Final().Window() : nullptr;
     if (g && g->isVisible()) g->Incomplete1Click();
     return;
   }
@@ -290,7 +290,7 @@ void ResultsCommandLink::QuickerButton(int n) {
       f->sgRAWDATA->setCurrentCell(std::max(0, f->sgRAWDATA->currentRow()),
                                    std::max(0, side_.State().sgRAWDATA.ColCount() - 2));
       if (q && q->Ticked(1)) {
-        Tmg& report = side_.Report();
+        ReportEngine& report = side_.Report();
         report.SetReportTitle("Raw Data - " + tpl);
         report.PreviewGrid("rawdata.dtp", "Raw Data", side_.State().sgRAWDATA);
       }
@@ -315,7 +315,7 @@ void ResultsCommandLink::QuickerButton(int n) {
       break;
     case 5: {
       FinalResultLink& fin = side_.Final();
-      if (TGabung* g = HasDisplay() ? fin.Window() : nullptr) g->show();
+      if (FinalResultWindow* g = HasDisplay() ? fin.Window() : nullptr) g->show();
       const fs::path gab = ResolvePathNoCase(fs::path(tpl).parent_path() / "tmp.gab");
       if (fs::exists(gab)) {
         fin.State().SetEvaluation(true);
@@ -346,7 +346,7 @@ void ResultsCommandLink::VerificatorButton(int n) {
     return;
   }
   HideVerificationWindows();
-  TForm2* f = Form();
+  DataWindow* f = Form();
   switch (n) {
     case 1: Run(main_.VerifyUnknownIds); break;
     case 2: Run(main_.VerifyAbsentees); break;
@@ -368,9 +368,9 @@ void ResultsCommandLink::VerificatorButton(int n) {
 
 // ---- Verification grid windows ----
 
-Tsoleh* ResultsCommandLink::FullCatalogueWindow() {
+FullCatalogueVerificationWindow* ResultsCommandLink::FullCatalogueWindow() {
   if (!soleh_ && HasDisplay()) {
-    soleh_ = std::make_unique<Tsoleh>(Sorter);
+    soleh_ = std::make_unique<FullCatalogueVerificationWindow>(Sorter);
     soleh_->ShowMessage = [this](const std::string& text) { Tell(text); };
     soleh_->ShowVerifyList = [this](const VerifyList& list, const std::string& column) {
       // The catalogue window's list leaves the main window's page as it is.
@@ -380,9 +380,9 @@ Tsoleh* ResultsCommandLink::FullCatalogueWindow() {
   return soleh_.get();
 }
 
-Tsukur* ResultsCommandLink::KcodeWindow() {
+KcodeVerificationWindow* ResultsCommandLink::KcodeWindow() {
   if (!sukur_ && HasDisplay()) {
-    sukur_ = std::make_unique<Tsukur>(Sorter);
+    sukur_ = std::make_unique<KcodeVerificationWindow>(Sorter);
     sukur_->ShowMessage = [this](const std::string& text) { Tell(text); };
     sukur_->AnswerCodes = [this] { return main_.AnswerCodes ? main_.AnswerCodes() : std::string("1"); };
     sukur_->ShowKcodeList = [this](const std::vector<std::string>& keys) {
@@ -393,11 +393,11 @@ Tsukur* ResultsCommandLink::KcodeWindow() {
 }
 
 void ResultsCommandLink::ShowFullCatalogue(const ResultGridData& grid) {
-  if (Tsoleh* w = FullCatalogueWindow()) w->ShowCatalogue(GridFromRows(grid.cells, grid.fixedRows, grid.colWidths));
+  if (FullCatalogueVerificationWindow* w = FullCatalogueWindow()) w->ShowCatalogue(GridFromRows(grid.cells, grid.fixedRows, grid.colWidths));
 }
 
 void ResultsCommandLink::ShowKcodeVerification(const std::string& templatePath) {
-  Tsukur* w = KcodeWindow();
+  KcodeVerificationWindow* w = KcodeWindow();
   if (!w) return;
   std::string error;
   const auto grid = FullCatalogueOf(templatePath, error);

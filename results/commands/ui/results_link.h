@@ -17,11 +17,11 @@ class QWidget;
 namespace qvr {
 
 class ResultsSide;
-class TForm2;
-class TQuicker;
-class TVerificator;
-class Tsoleh;
-class Tsukur;
+class DataWindow;
+class ReportSpeedDial;
+class VerificationSpeedDial;
+class FullCatalogueVerificationWindow;
+class KcodeVerificationWindow;
 
 class ResultsCommandLink {
  public:
@@ -34,7 +34,7 @@ class ResultsCommandLink {
   std::string CurrentTemplatePath() const;
 
   // ---- Post-processing script ----
-  TPostProcess& Script() { return script_; }
+  PostProcessScript& Script() { return script_; }
   void RunPostProcessing() { script_.RunPostProcessing(); }
   bool EditScript() { return script_.EditScript(); }
 
@@ -56,8 +56,8 @@ class ResultsCommandLink {
 
   // ---- Speed dials ----
   // The windows, made on first use (null without a QApplication).
-  TQuicker* Quicker();
-  TVerificator* Verificator();
+  ReportSpeedDial* Quicker();
+  VerificationSpeedDial* Verificator();
   void ShowQuicker(bool visible);
   void ShowVerificator(bool visible);
   // The report dial's buttons 1 to 8 and the verification dial's.
@@ -74,17 +74,17 @@ class ResultsCommandLink {
   std::function<void()> ShowSiblingCatalogues;
 
   // ---- Verification grid windows ----
-  Tsoleh* FullCatalogueWindow();
-  Tsukur* KcodeWindow();
+  FullCatalogueVerificationWindow* FullCatalogueWindow();
+  KcodeVerificationWindow* KcodeWindow();
   // The full catalogue into "Full Catalog Verification", shown.
   void ShowFullCatalogue(const ResultGridData& grid);
   // The batch's full catalogue into "KCode Verification", shown.
   void ShowKcodeVerification(const std::string& templatePath);
   // The sort the two grid windows remember (forgotten when a template opens for review).
-  TmySort Sorter;
+  GridSorter Sorter;
 
  private:
-  TForm2* Form() const;
+  DataWindow* Form() const;
   void FillScriptCommands();
   void Tell(const std::string& text) const;
   // The Data window's page (0 "Data View", 1 "Raw") with its first inner page.
@@ -92,11 +92,11 @@ class ResultsCommandLink {
 
   ResultsSide& side_;
   MainWindowCommands main_;
-  TPostProcess script_;
-  std::unique_ptr<TQuicker> quicker_;
-  std::unique_ptr<TVerificator> verificator_;
-  std::unique_ptr<Tsoleh> soleh_;
-  std::unique_ptr<Tsukur> sukur_;
+  PostProcessScript script_;
+  std::unique_ptr<ReportSpeedDial> quicker_;
+  std::unique_ptr<VerificationSpeedDial> verificator_;
+  std::unique_ptr<FullCatalogueVerificationWindow> soleh_;
+  std::unique_ptr<KcodeVerificationWindow> sukur_;
   bool kcodeEnabled_ = false;
 };
 

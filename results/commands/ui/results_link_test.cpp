@@ -16,7 +16,7 @@
 #include "results/commands/ui/results_link.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -71,7 +71,7 @@ TEST(PostProcessingWithTheRealCommands, ScriptLeavesTheFilesOfTheDataWindowsComm
   const std::string tpl = project.path.string();
   testing::RecordingHost host;
   ResultsSide side(&host);
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(tpl, true, false);
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
   MainWindowCommands main;
@@ -119,15 +119,15 @@ TEST(PostProcessingWithTheRealCommands, EditorShowsTheScriptAndOkSavesTheTicks) 
   TempDir dir;
   const std::string tpl = (dir.path() / "exam.qvr").string();
   ASSERT_TRUE(WriteFileAtomic(dir.path() / "postpro.txt", "-Show Statistics\r\n\r\nMy Step\r\n"));
-  TPostProcess script;
+  PostProcessScript script;
   script.CurrentTemplatePath = [&] { return tpl; };
   struct Case {
     bool ok;
     const char* file;
   };
   for (const Case c : {Case{false, "-Show Statistics\r\n\r\nMy Step\r\n"}, Case{true, "Show Statistics\r\n-My Step\r\n"}}) {
-    script.ShowEditor = [&](TPostProcess& s) {
-      TPostProcessWindow window(s);
+    script.ShowEditor = [&](PostProcessScript& s) {
+      PostProcessScriptDialog window(s);
       EXPECT_EQ(window.windowTitle(), "Post Processing Script");
       EXPECT_TRUE(window.windowFlags() & Qt::Tool);
       EXPECT_EQ(window.cl->count(), 2);

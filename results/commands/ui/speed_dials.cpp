@@ -67,7 +67,7 @@ void SpeedDialWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && Activated) Activated();
 }
 
-TQuicker::TQuicker(QWidget* parent)
+ReportSpeedDial::ReportSpeedDial(QWidget* parent)
     : SpeedDialWindow("TQuicker", "Report Speed Dial",
                       {"1. Raw Data, Add Result From Dataview", "2. Dataview, Question Analysis",
                        "3. Dataview, Statistics", "4. Dataview, Advanced Analysis", "5. Final Evaluation",
@@ -79,7 +79,7 @@ TQuicker::TQuicker(QWidget* parent)
   Button(8)->setEnabled(false);
 }
 
-TVerificator::TVerificator(QWidget* parent)
+VerificationSpeedDial::VerificationSpeedDial(QWidget* parent)
     : SpeedDialWindow("TVerificator", "Verification Speed Dial",
                       {"1. Invalid ID", "2. Unregistered ID", "3. Double ID", "4. Invalid Subject",
                        "5. Multiple Answer", "6. Empty Answer", "7. Catalog Verification",

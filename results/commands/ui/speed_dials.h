@@ -1,8 +1,9 @@
 #pragma once
-// The speed dials: "Report Speed Dial" (TQuicker) and "Verification Speed Dial"
-// (TVerificator), tool windows that stay on top with eight numbered buttons in one group
-// (the last pressed stays down) beside a list of what each does. What a button runs is
-// the caller's (Pressed); the report dial's boxes beside 2 to 4 ask for a print as well.
+// The speed dials: "Report Speed Dial" (ReportSpeedDial, formerly TQuicker) and "Verification
+// Speed Dial" (VerificationSpeedDial, formerly TVerificator), tool windows that stay on top
+// with eight numbered buttons in one group (the last pressed stays down) beside a list of what
+// each does. What a button runs is the caller's (Pressed); the report dial's boxes beside 2 to
+// 4 ask for a print as well.
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -46,17 +47,17 @@ class SpeedDialWindow : public QWidget {
 
 // "Report Speed Dial": boxes beside 2, 3 and 4 (hidden ones beside 1, 5 and 6); button 8
 // (SpeedMultiple) is off at start.
-class TQuicker : public SpeedDialWindow {
+class ReportSpeedDial : public SpeedDialWindow {
   Q_OBJECT
  public:
-  explicit TQuicker(QWidget* parent = nullptr);
+  explicit ReportSpeedDial(QWidget* parent = nullptr);
 };
 
 // "Verification Speed Dial": button 7 (KoreksiKatalog) and 8 (SpeedKcode, off at start).
-class TVerificator : public SpeedDialWindow {
+class VerificationSpeedDial : public SpeedDialWindow {
   Q_OBJECT
  public:
-  explicit TVerificator(QWidget* parent = nullptr);
+  explicit VerificationSpeedDial(QWidget* parent = nullptr);
 };
 
 }  // namespace qvr

@@ -19,9 +19,9 @@
 #include "results/commands/ui/verification_windows.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "results/reports/ui/final_link.h"
-#include "results/reports/ui/tgabung.h"
+#include "results/reports/ui/final_result_window.h"
 #include "testsupport/grid_checks.h"
 
 namespace qvr {
@@ -61,7 +61,7 @@ class DialFixture : public ::testing::Test {
     p.WriteHeader({"ID", "IDNAME", "KCODE", "J1"});
     p.WriteCatalogue({{"000", "", "1", "ABCD"}, {"0001", "X", "2", "ABCA"}, {"0002", "Y", "12", "ABCD"},
                       {"0003", "Z", "", "DBCA"}});
-    w = side.DataWindow();
+    w = side.EnsureDataWindow();
     side.OpenProcessedData(p.templatePath, true, false);
     ASSERT_TRUE(host.messages.empty()) << host.messages[0];
     tpl = p.templatePath;
@@ -83,15 +83,15 @@ class DialFixture : public ::testing::Test {
   testing::ProjectFixture p;
   VerifyHost host;
   ResultsSide side{&host};
-  TForm2* w = nullptr;
+  DataWindow* w = nullptr;
   std::string tpl;
   bool multiPage = false;
   std::vector<std::string> ran, kcodeKeys;
 };
 
 TEST_F(DialFixture, DialsAreToolWindowsOnTopWithOneGroupOfButtons) {
-  side.ShowWindow(ResultsWindow::TQuicker, true);
-  side.ShowWindow(ResultsWindow::TVerificator, true);
+  side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
+  side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
   for (SpeedDialWindow* d : std::initializer_list<SpeedDialWindow*>{side.Link().Quicker(), side.Link().Verificator()}) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
@@ -116,9 +116,9 @@ TEST_F(DialFixture, DialsAreToolWindowsOnTopWithOneGroupOfButtons) {
   side.SetKcodeVerificationEnabled(true);
   EXPECT_TRUE(side.Link().Verificator()->Button(8)->isEnabled());
   multiPage = true;
-  side.ShowWindow(ResultsWindow::TQuicker, true);
+  side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
   EXPECT_TRUE(side.Link().Quicker()->Button(8)->isEnabled());
-  side.ShowWindow(ResultsWindow::TQuicker, false);
+  side.ShowWindow(ResultsWindow::ReportSpeedDial, false);
   EXPECT_FALSE(side.Link().Quicker()->isVisible());
 }
 
@@ -126,8 +126,8 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
   tpl.clear();
   multiPage = true;
   side.SetKcodeVerificationEnabled(true);
-  side.ShowWindow(ResultsWindow::TQuicker, true);
-  side.ShowWindow(ResultsWindow::TVerificator, true);
+  side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
+  side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
   for (int n = 1; n <= 8; ++n) {
     side.Link().Quicker()->Press(n);
     side.Link().Verificator()->Press(n);
@@ -142,8 +142,8 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
 }
 
 TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
-  side.ShowWindow(ResultsWindow::TQuicker, true);
-  TQuicker* q = side.Link().Quicker();
+  side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
+  ReportSpeedDial* q = side.Link().Quicker();
   w->Analyses->Ujiananalisis1Click();
   QWidget* advance = w->Analyses->AnalysisWindow();
   ASSERT_TRUE(advance->isVisible());
@@ -158,7 +158,7 @@ TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
   EXPECT_FALSE(w->ListViews().Statistik->isVisible());
   EXPECT_TRUE(w->Commands().AnalysisBoxVisible);
   EXPECT_EQ(w->pcolah->currentIndex(), 0);
-  Tmg& report = side.Report();
+  ReportEngine& report = side.Report();
   EXPECT_TRUE(report.Prefs.spLand);
   EXPECT_EQ(report.ReportTitle, "Analysis - " + side.State().DataFilePath);
   EXPECT_EQ(w->Commands().sgTMP.ColCount(), 27);
@@ -171,7 +171,7 @@ TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
 }
 
 TEST_F(DialFixture, FinalEvaluationNeedsTmpGab) {
-  side.ShowWindow(ResultsWindow::TQuicker, true);
+  side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
   side.Link().Quicker()->Press(5);
   const std::string gab = (fs::path(p.templatePath).parent_path() / "tmp.gab").string();
   ASSERT_EQ(host.messages.size(), 1u);
@@ -183,8 +183,8 @@ TEST_F(DialFixture, FinalEvaluationNeedsTmpGab) {
 }
 
 TEST_F(DialFixture, VerificationButtonsRunTheirChecks) {
-  side.ShowWindow(ResultsWindow::TVerificator, true);
-  TVerificator* v = side.Link().Verificator();
+  side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
+  VerificationSpeedDial* v = side.Link().Verificator();
   w->ListViews().Statistik1Click();
   for (int n : {1, 2, 3}) v->Press(n);
   EXPECT_EQ(ran, (std::vector<std::string>{"HideRegistrationWindows", "VerifyUnknownIds", "HideRegistrationWindows",
@@ -201,9 +201,9 @@ TEST_F(DialFixture, VerificationButtonsRunTheirChecks) {
 
 TEST_F(DialFixture, KcodeVerificationListsTheSheetsWithoutAnAnswerCode) {
   side.SetKcodeVerificationEnabled(true);
-  side.ShowWindow(ResultsWindow::TVerificator, true);
+  side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
   side.Link().Verificator()->Press(8);
-  Tsukur* k = side.Link().KcodeWindow();
+  KcodeVerificationWindow* k = side.Link().KcodeWindow();
   ASSERT_TRUE(k->isVisible());
   EXPECT_EQ(k->windowTitle(), "KCode Verification");
   EXPECT_EQ(k->Grid().Row(0), (std::vector<std::string>{"U.", "ID", "IDNAME", "KCODE", "J1", "image name"}));
@@ -224,7 +224,7 @@ TEST_F(DialFixture, FullCatalogVerificationSortsAndListsTheSelection) {
                 {"2", "0001", "scan_000000222.gif"},
                 {"3", "0002", "scan_000000333.gif"}};
   side.ShowFullCatalogue(grid);
-  Tsoleh* s = side.Link().FullCatalogueWindow();
+  FullCatalogueVerificationWindow* s = side.Link().FullCatalogueWindow();
   ASSERT_TRUE(s->isVisible());
   EXPECT_EQ(s->windowTitle(), "Full Catalog Verification");
   EXPECT_EQ(s->sgx->item(0, 1)->text(), "ID");

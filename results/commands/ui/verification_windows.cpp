@@ -13,7 +13,7 @@
 namespace qvr {
 
 CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* caption, const char* button,
-                                         TmySort& sorter, QWidget* parent)
+                                         GridSorter& sorter, QWidget* parent)
     : QWidget(parent, Qt::Window), sorter_(sorter) {
   setObjectName(objectName);
   setWindowTitle(caption);
@@ -47,7 +47,7 @@ void CatalogueGridWindow::ShowCatalogue(const StringGrid& grid) {
   grid_ = grid;
   grid_.SetFixedRows(0);
   const QFontMetrics metrics(sgx->font());
-  TmySort measure;
+  GridSorter measure;
   measure.TextWidth = [&](std::string_view t) {
     return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<int>(t.size())));
   };
@@ -72,12 +72,12 @@ void CatalogueGridWindow::changeEvent(QEvent* event) {
     sorter_.RememberGridSort();
 }
 
-Tsukur::Tsukur(TmySort& sorter, QWidget* parent)
+KcodeVerificationWindow::KcodeVerificationWindow(GridSorter& sorter, QWidget* parent)
     : CatalogueGridWindow("Tsukur", "KCode Verification", "Verify Kcode", sorter, parent) {
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
-void Tsukur::SpeedButton1Click() {
+void KcodeVerificationWindow::SpeedButton1Click() {
   std::string error;
   const auto check = VerifyKcode(grid_, AnswerCodes ? AnswerCodes() : std::string("1"), error);
   if (!check) {
@@ -88,12 +88,12 @@ void Tsukur::SpeedButton1Click() {
   if (ShowKcodeList) ShowKcodeList(check->Keys);
 }
 
-Tsoleh::Tsoleh(TmySort& sorter, QWidget* parent)
+FullCatalogueVerificationWindow::FullCatalogueVerificationWindow(GridSorter& sorter, QWidget* parent)
     : CatalogueGridWindow("Tsoleh", "Full Catalog Verification", "Verify Catalog", sorter, parent) {
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
-void Tsoleh::SpeedButton1Click() {
+void FullCatalogueVerificationWindow::SpeedButton1Click() {
   int col = sgx->currentColumn(), top = sgx->currentRow(), bottom = top;
   if (Selection) {
     Selection(col, top, bottom);

@@ -1,8 +1,9 @@
 #pragma once
-// The verification grid windows: "KCode Verification" (Tsukur) and "Full Catalog
-// Verification" (Tsoleh). Each holds a batch's full catalogue in its grid sgx under one wide
-// button; a press on the header row sorts by that column as text, and leaving the window
-// remembers the sort, which the next fill applies again.
+// The verification grid windows: "KCode Verification" (KcodeVerificationWindow,
+// formerly Tsukur) and "Full Catalog Verification" (FullCatalogueVerificationWindow,
+// formerly Tsoleh). Each holds a batch's full catalogue in its grid sgx under one wide button;
+// a press on the header row sorts by that column as text, and leaving the window remembers the
+// sort, which the next fill applies again.
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -22,7 +23,7 @@ class CatalogueGridWindow : public QWidget {
   Q_OBJECT
 
  public:
-  CatalogueGridWindow(const char* objectName, const char* caption, const char* button, TmySort& sorter,
+  CatalogueGridWindow(const char* objectName, const char* caption, const char* button, GridSorter& sorter,
                       QWidget* parent = nullptr);
 
   // The catalogue into the grid, its columns fitted, the window shown, one fixed row when
@@ -43,15 +44,15 @@ class CatalogueGridWindow : public QWidget {
   void changeEvent(QEvent* event) override;
   void Tell(const std::string& text) const;
   StringGrid grid_;
-  TmySort& sorter_;
+  GridSorter& sorter_;
 };
 
 // "KCode Verification": "Verify Kcode" lists the sheets whose code is not an answer code.
-class Tsukur : public CatalogueGridWindow {
+class KcodeVerificationWindow : public CatalogueGridWindow {
   Q_OBJECT
 
  public:
-  Tsukur(TmySort& sorter, QWidget* parent = nullptr);
+  KcodeVerificationWindow(GridSorter& sorter, QWidget* parent = nullptr);
   void SpeedButton1Click();
   // The batch's answer codes (comma text), and where the listed review keys go.
   std::function<std::string()> AnswerCodes;
@@ -60,11 +61,11 @@ class Tsukur : public CatalogueGridWindow {
 
 // "Full Catalog Verification": "Verify Catalog" lists the selection's values with their
 // sheets, as the raw page's Verify does.
-class Tsoleh : public CatalogueGridWindow {
+class FullCatalogueVerificationWindow : public CatalogueGridWindow {
   Q_OBJECT
 
  public:
-  Tsoleh(TmySort& sorter, QWidget* parent = nullptr);
+  FullCatalogueVerificationWindow(GridSorter& sorter, QWidget* parent = nullptr);
   void SpeedButton1Click();
   // The rectangle of the selection (column, top and bottom rows); the grid's by default.
   std::function<void(int& col, int& top, int& bottom)> Selection;

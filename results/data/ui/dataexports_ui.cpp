@@ -14,8 +14,8 @@
 #include "results/analysis/rangeeditor_window.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/data/ui/keydialogs.h"
-#include "results/data/ui/tform2.h"
-#include "results/data/ui/txml_window.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/xml_report_window.h"
 
 namespace qvr {
 
@@ -43,7 +43,7 @@ QAction* AddAction(QMenu* menu, const char* caption, const char* name) {
 
 }  // namespace
 
-DataWindowExports::DataWindowExports(TForm2& form)
+DataWindowExports::DataWindowExports(DataWindow& form)
     : QObject(&form), Tools(form.State()), Ranges(form.State(), Tools), form_(form) {
   setObjectName("DataWindowExports");
   std::error_code ec;
@@ -54,7 +54,7 @@ DataWindowExports::DataWindowExports(TForm2& form)
 DataWindowExports::~DataWindowExports() = default;
 
 void DataWindowExports::Install() {
-  TForm2& f = form_;
+  DataWindow& f = form_;
   auto on = [this](QAction* a, void (DataWindowExports::*handler)()) {
     connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
@@ -144,7 +144,7 @@ void DataWindowExports::Install() {
 
   f.sgRAWDATA->setItemDelegate(new ImageColumnDelegate(f.sgRAWDATA));
   // "Save XML" follows the data being loaded, as the other data buttons do.
-  connect(&f, &TForm2::Refreshed, this, [this] { Refresh(); });
+  connect(&f, &DataWindow::Refreshed, this, [this] { Refresh(); });
   Refresh();
 }
 
@@ -154,8 +154,8 @@ void DataWindowExports::Refresh() {
     multi->setEnabled(form_.State().PageType == "4" || form_.State().PageType == "5");
 }
 
-TXML& DataWindowExports::XmlWindow() {
-  if (!xml_) xml_ = new TXML(&form_);
+XmlReportWindow& DataWindowExports::XmlWindow() {
+  if (!xml_) xml_ = new XmlReportWindow(&form_);
   xml_->DataFilePath = form_.State().DataFilePath;
   return *xml_;
 }
@@ -266,8 +266,8 @@ void DataWindowExports::Average1Click() {
   if (ChooseColumns) {
     if (!ChooseColumns(names, ticked)) return;
   } else {
-    TAverageSelection& chooser = form_.State().AverageSelection;
-    if (!TAverageSelectionWindow::Choose(chooser, names, &form_)) return;
+    AverageColumnChoice& chooser = form_.State().AverageSelection;
+    if (!AverageSelectionDialog::Choose(chooser, names, &form_)) return;
     ticked = chooser.Checked;
   }
   Tools.AverageRow(ticked);

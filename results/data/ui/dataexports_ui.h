@@ -18,15 +18,15 @@ class QMenu;
 
 namespace qvr {
 
-class TForm2;
-class TXML;
+class DataWindow;
+class XmlReportWindow;
 class MarkerEditorWindow;
 
 class DataWindowExports : public QObject {
   Q_OBJECT
 
  public:
-  explicit DataWindowExports(TForm2& form);
+  explicit DataWindowExports(DataWindow& form);
   ~DataWindowExports() override;
 
   // ---- Handlers (the names the menus refer to) ----
@@ -83,7 +83,7 @@ class DataWindowExports : public QObject {
 
   RawDataTools Tools;
   RangeGroupCatalogue Ranges;
-  TXML& XmlWindow();
+  XmlReportWindow& XmlWindow();
   MarkerEditorWindow& RangeEditor();
   MarkerEditorWindow& ClassEditor();
 
@@ -98,10 +98,10 @@ class DataWindowExports : public QObject {
   std::string Choose(FileAsk ask);
   void HandOff(const std::optional<std::filesystem::path>& file);
 
-  TForm2& form_;
+  DataWindow& form_;
   FileLauncher defaultLauncher_;
   FileLauncher* launcher_ = &defaultLauncher_;
-  TXML* xml_ = nullptr;
+  XmlReportWindow* xml_ = nullptr;
   MarkerEditorWindow* rangeEditor_ = nullptr;
   MarkerEditorWindow* classEditor_ = nullptr;
 };

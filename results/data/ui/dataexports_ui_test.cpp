@@ -17,8 +17,8 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
-#include "results/data/ui/txml_window.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/xml_report_window.h"
 
 namespace qvr {
 namespace {
@@ -95,7 +95,7 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 
   {
     ResultsSide side(&host);
-    TForm2* w = side.DataWindow();
+    DataWindow* w = side.EnsureDataWindow();
     side.OpenProcessedData(p.templatePath, false, false);
     auto* exports = w->findChild<DataWindowExports*>();
     ASSERT_NE(exports, nullptr);
@@ -115,7 +115,7 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 
   // Started again: the catalogue's own columns, until "Load Rawdata".
   ResultsSide side(&host);
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   auto* exports = w->findChild<DataWindowExports*>();
   exports->SetLauncher(&launcher);
@@ -160,7 +160,7 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
                                                      "print(len(list(ET.parse(sys.argv[1]).getroot().iter('data'))))",
                                                      QString::fromStdString(xml.string())});
   EXPECT_EQ(count, "4\n");  // the header block and three sheets
-  TXML& viewer = exports->XmlWindow();
+  XmlReportWindow& viewer = exports->XmlWindow();
   EXPECT_EQ(viewer.windowTitle().toStdString(), xml.string());
   EXPECT_FALSE(viewer.Save1->isEnabled());
   EXPECT_TRUE(viewer.WebBrowser1->toHtml().contains("0002"));
@@ -189,7 +189,7 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
   Project project;
   VerifyHost host;
   ResultsSide side(&host);
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(project.p.templatePath, false, false);
   auto* exports = w->findChild<DataWindowExports*>();
   // The class sub-scores join the raw grid through the same tools.
@@ -223,7 +223,7 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
 }
 
 // The names in the raw grid's first row, as the raw page shows them.
-std::vector<std::string> ShownRawNames(const TForm2* w) {
+std::vector<std::string> ShownRawNames(const DataWindow* w) {
   std::vector<std::string> names;
   for (int c = 0; c < w->sgRAWDATA->columnCount(); ++c)
     names.push_back(w->sgRAWDATA->item(0, c) ? w->sgRAWDATA->item(0, c)->text().toStdString() : std::string());
@@ -237,7 +237,7 @@ TEST(DataWindowExports, ResetDropsTheColumnsAppendedToTheRawPage) {
   Project project;
   testing::RecordingHost host;
   ResultsSide side(&host);
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(project.p.templatePath, false, false);
   QAction* reset = w->findChild<QAction*>("ToolButton4");
   ASSERT_NE(reset, nullptr);

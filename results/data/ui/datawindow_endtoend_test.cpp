@@ -21,13 +21,13 @@
 #include "engine/core/numbers.h"
 #include "testsupport/grid_checks.h"
 #include "testsupport/results_window_app.h"
-#include "results/analysis/ui/tautogroup.h"
-#include "results/analysis/ui/tgroupdialog.h"
+#include "results/analysis/ui/page_overview_window.h"
+#include "results/analysis/ui/groups_dialog.h"
 #include "results/data/gridsort.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
-#include "results/reports/ui/tmg_window.h"
+#include "results/data/ui/data_window.h"
+#include "results/reports/ui/report_preview_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -108,7 +108,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
     opened.push_back(p);
     return true;
   };
-  TForm2* window = side.DataWindow();
+  DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(tpl.string(), true, false);
   DataWindowState& s = side.State();
   const int first = s.sgid.FixedRows();
@@ -193,7 +193,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   ASSERT_TRUE(window->tbPrintx->isEnabled());
   window->tbPrintx->trigger();
   EXPECT_EQ(side.Report().ReportTemplatePath, (dir.path() / "exam" / "default.dtp").string());
-  TmgWindow* preview = side.PreviewWindow();
+  ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
   ASSERT_GE(preview->clb->count(), 1);
   const fs::path pdf = dir.path() / "scores.pdf";
@@ -234,11 +234,11 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
   // A bare window has no report to preview into: no dead entries.
   {
     DataWindowState alone;
-    TForm2 bare(alone);
+    DataWindow bare(alone);
     EXPECT_FALSE(bare.tbPrintx->isVisible());
     EXPECT_FALSE(bare.Send2MSexcel1->isVisible());
   }
-  TForm2* window = side.DataWindow();
+  DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   for (QAction* a : {window->tbPrintx, window->Send2MSexcel1, window->MenuItem5, window->MenuItem3,
                      window->XLHTM1, window->PrintPreviewRaw, window->PrintPreview})
@@ -303,19 +303,19 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
     opened.push_back(f);
     return true;
   };
-  TForm2* window = side.DataWindow();
+  DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   const StringGrid& raw = side.State().sgRAWDATA;
   ASSERT_GE(raw.ColCount(), 2);
 
   // Cancel builds nothing and keeps the group grid hidden.
-  window->GroupDialogShown = [](TGroupDialog& d) { QTimer::singleShot(0, &d, [&d] { d.CancelClick(); }); };
+  window->GroupDialogShown = [](GroupsDialog& d) { QTimer::singleShot(0, &d, [&d] { d.CancelClick(); }); };
   window->ToolButton2->trigger();
   EXPECT_TRUE(window->sgGROUP->isHidden());
 
   // Every raw column as a group of itself, then OK: numbered rows under the names.
   std::vector<std::string> listed;
-  window->GroupDialogShown = [&](TGroupDialog& d) {
+  window->GroupDialogShown = [&](GroupsDialog& d) {
     listed = d.State.SrcList;
     QTimer::singleShot(0, &d, [&d] {
       d.AddAllClick();
@@ -362,14 +362,14 @@ TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
   testing::WriteText(p.dir / "set[1]" / "header_full_katalog.txt", "ID\r\nNAME\r\nJ0\r\nDaya Pembeda\r\n");
   ResultsSide side;
   p.WriteCatalogue({{"0001", "ABCD"}});
-  side.DataWindow();
+  side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   side.State().CurrentTemplatePath = p.templatePath;
   // "Auto Group by ID" of the raw page ends with the overview of the set's pages.
-  QAction* autoGroup = side.DataWindow()->findChild<QAction*>("AutoGroupIDxxx");
+  QAction* autoGroup = side.EnsureDataWindow()->findChild<QAction*>("AutoGroupIDxxx");
   ASSERT_NE(autoGroup, nullptr);
   autoGroup->trigger();
-  TAutoGroup* w = side.AutoGroupWindow();
+  PageOverviewWindow* w = side.PageOverview();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->windowTitle(), "AutoGroup");
@@ -378,7 +378,7 @@ TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
   EXPECT_EQ(w->sg->item(1, 3)->text(), "J0");
   EXPECT_EQ(w->sg->item(2, 2)->text(), "J1");
   testsupport::ExpectWholeTexts(w->sg);
-  side.ShowWindow(ResultsWindow::TAutoGroup, false);
+  side.ShowWindow(ResultsWindow::PageOverview, false);
   EXPECT_FALSE(w->isVisible());
 }
 

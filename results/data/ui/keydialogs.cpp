@@ -68,7 +68,7 @@ class KeyCellDelegate : public QStyledItemDelegate {
 // ---------------------------------------------------------------------------------------
 // "Answer Key"
 
-TLembarJawabWindow::TLembarJawabWindow(DataWindowState& data, QWidget* parent)
+AnswerKeyDialog::AnswerKeyDialog(DataWindowState& data, QWidget* parent)
     : QDialog(parent), data_(data) {
   setObjectName("TLembarJawab");
   setWindowTitle("Answer Key");
@@ -97,11 +97,11 @@ TLembarJawabWindow::TLembarJawabWindow(DataWindowState& data, QWidget* parent)
   buttons->addWidget(Batal1);
   layout->addLayout(buttons);
 
-  connect(AddColumn1, &QAction::triggered, this, &TLembarJawabWindow::AddColumn1Click);
-  connect(DelColumn1, &QAction::triggered, this, &TLembarJawabWindow::DelColumn1Click);
-  connect(Edit1, &QAction::triggered, this, &TLembarJawabWindow::Edit1Click);
-  connect(OK1, &QPushButton::clicked, this, &TLembarJawabWindow::OK1Click);
-  connect(Batal1, &QPushButton::clicked, this, &TLembarJawabWindow::Batal1Click);
+  connect(AddColumn1, &QAction::triggered, this, &AnswerKeyDialog::AddColumn1Click);
+  connect(DelColumn1, &QAction::triggered, this, &AnswerKeyDialog::DelColumn1Click);
+  connect(Edit1, &QAction::triggered, this, &AnswerKeyDialog::Edit1Click);
+  connect(OK1, &QPushButton::clicked, this, &AnswerKeyDialog::OK1Click);
+  connect(Batal1, &QPushButton::clicked, this, &AnswerKeyDialog::Batal1Click);
   connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!showing_) State.sg.SetCell(item->column(), item->row(), item->text().toStdString());
   });
@@ -114,7 +114,7 @@ TLembarJawabWindow::TLembarJawabWindow(DataWindowState& data, QWidget* parent)
   });
 }
 
-bool TLembarJawabWindow::Prepare(const std::string& templatePath) {
+bool AnswerKeyDialog::Prepare(const std::string& templatePath) {
   std::string error;
   if (!State.Fill(data_, templatePath, error)) {
     data_.Host().ShowMessage(error);
@@ -124,21 +124,21 @@ bool TLembarJawabWindow::Prepare(const std::string& templatePath) {
   return true;
 }
 
-bool TLembarJawabWindow::EditAnswerKey(DataWindowState& data, const std::string& templatePath,
-                                       QWidget* parent) {
-  TLembarJawabWindow window(data, parent);
+bool AnswerKeyDialog::EditAnswerKey(DataWindowState& data, const std::string& templatePath,
+                                    QWidget* parent) {
+  AnswerKeyDialog window(data, parent);
   if (!window.Prepare(templatePath)) return false;
   return window.exec() == QDialog::Accepted;
 }
 
-void TLembarJawabWindow::Show() {
+void AnswerKeyDialog::Show() {
   showing_ = true;
   ShowGrid(sg, State.sg, 2);
   if (State.Row < sg->rowCount() && State.Col < sg->columnCount()) sg->setCurrentCell(State.Row, State.Col);
   showing_ = false;
 }
 
-void TLembarJawabWindow::ShowCell(int row, int col) {
+void AnswerKeyDialog::ShowCell(int row, int col) {
   QTableWidgetItem* item = sg->item(row, col);
   if (!item) return;
   showing_ = true;
@@ -146,13 +146,13 @@ void TLembarJawabWindow::ShowCell(int row, int col) {
   showing_ = false;
 }
 
-void TLembarJawabWindow::Pull() {
+void AnswerKeyDialog::Pull() {
   for (int r = 0; r < sg->rowCount(); ++r)
     for (int c = 0; c < sg->columnCount(); ++c)
       if (auto* item = sg->item(r, c)) State.sg.SetCell(c, r, item->text().toStdString());
 }
 
-bool TLembarJawabWindow::eventFilter(QObject* watched, QEvent* event) {
+bool AnswerKeyDialog::eventFilter(QObject* watched, QEvent* event) {
   // Keys typed into an open cell editor go to the editor, not here.
   if (watched == sg && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -168,7 +168,7 @@ bool TLembarJawabWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TLembarJawabWindow::AddColumn1Click() {
+void AnswerKeyDialog::AddColumn1Click() {
   bool ok = false;
   const QString code = QInputDialog::getText(this, "Add Column", "Code", QLineEdit::Normal,
                                              Q(State.AddColumnProposal()), &ok);
@@ -178,12 +178,12 @@ void TLembarJawabWindow::AddColumn1Click() {
   Show();
 }
 
-void TLembarJawabWindow::DelColumn1Click() {
+void AnswerKeyDialog::DelColumn1Click() {
   State.DelColumn1Click();
   Show();
 }
 
-void TLembarJawabWindow::Edit1Click() {
+void AnswerKeyDialog::Edit1Click() {
   bool ok = false;
   const QString code = QInputDialog::getText(this, "Edit Column", "Code", QLineEdit::Normal,
                                              Q(State.sg.Cell(State.Col, 0)), &ok);
@@ -193,7 +193,7 @@ void TLembarJawabWindow::Edit1Click() {
   Show();
 }
 
-void TLembarJawabWindow::OK1Click() {
+void AnswerKeyDialog::OK1Click() {
   Pull();
   std::string error;
   if (!State.OK1Click(data_, error)) {
@@ -206,7 +206,7 @@ void TLembarJawabWindow::OK1Click() {
 // ---------------------------------------------------------------------------------------
 // "Select Code"
 
-TGetPilihanKodeWindow::TGetPilihanKodeWindow(DataWindowState& data, QWidget* parent)
+CodeChoiceDialog::CodeChoiceDialog(DataWindowState& data, QWidget* parent)
     : QDialog(parent), data_(data) {
   setObjectName("TGetPilihanKode");
   setWindowTitle("Select Code");
@@ -231,9 +231,9 @@ TGetPilihanKodeWindow::TGetPilihanKodeWindow(DataWindowState& data, QWidget* par
   });
 }
 
-void TGetPilihanKodeWindow::ChooseCode(DataWindowState& data, QWidget* parent) {
+void CodeChoiceDialog::ChooseCode(DataWindowState& data, QWidget* parent) {
   data.ChooseCode();
-  TGetPilihanKodeWindow window(data, parent);
+  CodeChoiceDialog window(data, parent);
   window.exec();
   data.CodeChooserClosed();
 }
@@ -241,7 +241,7 @@ void TGetPilihanKodeWindow::ChooseCode(DataWindowState& data, QWidget* parent) {
 // ---------------------------------------------------------------------------------------
 // "Scoring Manager"
 
-TGetPilihanScoringWindow::TGetPilihanScoringWindow(DataWindowState& data, QWidget* parent)
+ScoringManagerDialog::ScoringManagerDialog(DataWindowState& data, QWidget* parent)
     : QDialog(parent), data_(data) {
   setObjectName("TGetPilihanScoring");
   setWindowTitle("Scoring Manager");
@@ -275,7 +275,7 @@ TGetPilihanScoringWindow::TGetPilihanScoringWindow(DataWindowState& data, QWidge
   });
 }
 
-void TGetPilihanScoringWindow::Show() {
+void ScoringManagerDialog::Show() {
   setWindowTitle(Q(State.Caption));
   sg->setVisible(State.GridVisible);
   if (State.GridVisible) ShowGrid(sg, State.sg, 2);
@@ -283,8 +283,8 @@ void TGetPilihanScoringWindow::Show() {
   resize(width(), State.GridVisible ? sg->rowCount() * 20 + 130 : 110);
 }
 
-bool TGetPilihanScoringWindow::EditItemScoring(DataWindowState& data, int c, QWidget* parent) {
-  TGetPilihanScoringWindow window(data, parent);
+bool ScoringManagerDialog::EditItemScoring(DataWindowState& data, int c, QWidget* parent) {
+  ScoringManagerDialog window(data, parent);
   window.State.EditItemScoring(data, c);
   window.Show();
   if (window.exec() != QDialog::Accepted) return false;  // the close box changes nothing
@@ -295,7 +295,7 @@ bool TGetPilihanScoringWindow::EditItemScoring(DataWindowState& data, int c, QWi
 // ---------------------------------------------------------------------------------------
 // "AverageSelection"
 
-TAverageSelectionWindow::TAverageSelectionWindow(TAverageSelection& state, QWidget* parent)
+AverageSelectionDialog::AverageSelectionDialog(AverageColumnChoice& state, QWidget* parent)
     : QDialog(parent), state_(state) {
   setObjectName("TAverageSelection");
   setWindowTitle("AverageSelection");
@@ -336,10 +336,10 @@ TAverageSelectionWindow::TAverageSelectionWindow(TAverageSelection& state, QWidg
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TAverageSelectionWindow::Choose(TAverageSelection& state, const std::vector<std::string>& items,
-                                     QWidget* parent) {
+bool AverageSelectionDialog::Choose(AverageColumnChoice& state, const std::vector<std::string>& items,
+                                    QWidget* parent) {
   state.Reset(items);
-  TAverageSelectionWindow window(state, parent);
+  AverageSelectionDialog window(state, parent);
   window.exec();
   return state.AverageAccepted;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The small modal windows of the Data window: "Answer Key" (TLembarJawabWindow), "Select
-// Code" (TGetPilihanKodeWindow), "Scoring Manager" (TGetPilihanScoringWindow) and
-// "AverageSelection" (TAverageSelectionWindow). Each shows and drives its plain state.
+// The small modal windows of the Data window: "Answer Key" (AnswerKeyDialog,
+// formerly TLembarJawabWindow), "Select Code" (CodeChoiceDialog,
+// formerly TGetPilihanKodeWindow), "Scoring Manager" (ScoringManagerDialog,
+// formerly TGetPilihanScoringWindow) and "AverageSelection" (AverageSelectionDialog,
+// formerly TAverageSelectionWindow). Each shows and drives its plain state.
 #include <QDialog>
 
 #include "results/data/datastate.h"
@@ -15,10 +17,10 @@ class QAction;
 
 namespace qvr {
 
-class TLembarJawabWindow : public QDialog {
+class AnswerKeyDialog : public QDialog {
   Q_OBJECT
  public:
-  TLembarJawabWindow(DataWindowState& data, QWidget* parent = nullptr);
+  AnswerKeyDialog(DataWindowState& data, QWidget* parent = nullptr);
   // Fills the editor for the template and shows it; true when OK saved the keys and the
   // project was re-opened with them.
   static bool EditAnswerKey(DataWindowState& data, const std::string& templatePath, QWidget* parent);
@@ -30,7 +32,7 @@ class TLembarJawabWindow : public QDialog {
   void OK1Click();
   void Batal1Click() { reject(); }
 
-  TLembarJawab State;
+  AnswerKeyEditor State;
   QTableWidget* sg = nullptr;
   QPushButton* OK1 = nullptr;
   QPushButton* Batal1 = nullptr;
@@ -50,10 +52,10 @@ class TLembarJawabWindow : public QDialog {
   bool showing_ = false;
 };
 
-class TGetPilihanKodeWindow : public QDialog {
+class CodeChoiceDialog : public QDialog {
   Q_OBJECT
  public:
-  TGetPilihanKodeWindow(DataWindowState& data, QWidget* parent = nullptr);
+  CodeChoiceDialog(DataWindowState& data, QWidget* parent = nullptr);
   // Shows the chooser for the Data window's code list; afterwards ByKode1 is checked only
   // when a code was chosen.
   static void ChooseCode(DataWindowState& data, QWidget* parent);
@@ -65,14 +67,14 @@ class TGetPilihanKodeWindow : public QDialog {
   DataWindowState& data_;
 };
 
-class TGetPilihanScoringWindow : public QDialog {
+class ScoringManagerDialog : public QDialog {
   Q_OBJECT
  public:
-  TGetPilihanScoringWindow(DataWindowState& data, QWidget* parent = nullptr);
+  ScoringManagerDialog(DataWindowState& data, QWidget* parent = nullptr);
   // Shows the manager for column c of the weight grid; OK stores, saves and re-scores.
   static bool EditItemScoring(DataWindowState& data, int c, QWidget* parent);
 
-  TGetPilihanScoring State;
+  ItemScoring State;
   QTableWidget* sg = nullptr;
   QComboBox* ComboBobot = nullptr;
   QPushButton* Ok1 = nullptr;
@@ -82,13 +84,13 @@ class TGetPilihanScoringWindow : public QDialog {
   DataWindowState& data_;
 };
 
-class TAverageSelectionWindow : public QDialog {
+class AverageSelectionDialog : public QDialog {
   Q_OBJECT
  public:
-  TAverageSelectionWindow(TAverageSelection& state, QWidget* parent = nullptr);
+  AverageSelectionDialog(AverageColumnChoice& state, QWidget* parent = nullptr);
   // The entries unchecked; true only when closed with OK (the checked ones are then in
   // state.Checked).
-  static bool Choose(TAverageSelection& state, const std::vector<std::string>& items, QWidget* parent);
+  static bool Choose(AverageColumnChoice& state, const std::vector<std::string>& items, QWidget* parent);
 
   QListWidget* CLB = nullptr;
   QCheckBox* CheckBox1 = nullptr;
@@ -96,7 +98,7 @@ class TAverageSelectionWindow : public QDialog {
   QPushButton* BitBtn2 = nullptr;
 
  private:
-  TAverageSelection& state_;
+  AverageColumnChoice& state_;
 };
 
 }  // namespace qvr

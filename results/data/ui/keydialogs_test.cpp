@@ -17,7 +17,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/keydialogs.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 
 namespace qvr {
 namespace {
@@ -63,7 +63,7 @@ struct CodedProject : ::testing::Test {
     p.WriteHeader({"ID", "IDNAME", "KCODE", "J1"});
     p.WriteCatalogue({{"000", "", "A", "ABA"}, {"000", "", "B", "ABC"}, {"000", "", "C", "ABB"},
                       {"001", "X", "A", "ABA"}, {"002", "Y", "B", "ABA"}, {"003", "Z", "C", "ABA"}});
-    window = side.DataWindow();
+    window = side.EnsureDataWindow();
     side.OpenProcessedData(p.templatePath, false, false);
   }
   // A window a test showed is hidden, its events handled, before the project goes.
@@ -75,12 +75,12 @@ struct CodedProject : ::testing::Test {
   ProjectFixture p;
   testing::RecordingHost host;
   ResultsSide side{&host};
-  TForm2* window = nullptr;
+  DataWindow* window = nullptr;
 };
 
 TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   ASSERT_TRUE(window->ByKode1->isVisibleTo(window));
-  WhenShown<TGetPilihanKodeWindow>([](TGetPilihanKodeWindow* w) {
+  WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Select Code");
     EXPECT_EQ(w->lboh->count(), 3);
     EXPECT_FALSE(w->OK1->isEnabled());
@@ -90,7 +90,7 @@ TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   EXPECT_FALSE(window->ByKode1->isChecked());
   EXPECT_EQ(window->ByKode1->text(), "By Code");
 
-  WhenShown<TGetPilihanKodeWindow>([](TGetPilihanKodeWindow* w) {
+  WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     w->lboh->setCurrentRow(1);
     ASSERT_TRUE(w->OK1->isEnabled());
     w->OK1->click();
@@ -108,7 +108,7 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   QTest::mouseClick(window->Scored, Qt::LeftButton);
   ASSERT_TRUE(window->Scored->isChecked());
   ASSERT_TRUE(window->sgbobot->isVisible());
-  WhenShown<TGetPilihanScoringWindow>([](TGetPilihanScoringWindow* w) {
+  WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
     ASSERT_EQ(w->sg->rowCount(), 4);
     EXPECT_EQ(w->sg->item(2, 1)->text(), "C");
@@ -125,7 +125,7 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.b.");
 
   // Closed by its close box: nothing changes. A right press opens nothing.
-  WhenShown<TGetPilihanScoringWindow>([](TGetPilihanScoringWindow* w) {
+  WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     ClickCell(w->sg, 1, 3);
     w->reject();
   });
@@ -144,16 +144,16 @@ TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
   p.WriteCatalogue({{"000", "", "ABCD"}, {"001", "X", "ABCA"}});
   testing::RecordingHost host;
   ResultsSide side{&host};
-  side.DataWindow();
+  side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;75.00;\r\n");
 
   // Cancel writes nothing.
-  WhenShown<TLembarJawabWindow>([](TLembarJawabWindow* w) { w->Batal1->click(); });
-  EXPECT_FALSE(TLembarJawabWindow::EditAnswerKey(side.State(), p.templatePath, nullptr));
+  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) { w->Batal1->click(); });
+  EXPECT_FALSE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_FALSE(std::filesystem::exists(p.batch / "Answer.txt"));
 
-  WhenShown<TLembarJawabWindow>([](TLembarJawabWindow* w) {
+  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Answer Key");
     EXPECT_EQ(w->sg->item(0, 2)->text(), "1");
     EXPECT_EQ(w->sg->item(4, 2)->text(), "D");
@@ -170,7 +170,7 @@ TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
     w->sg->item(3, 2)->setText("C");
     w->OK1->click();
   });
-  EXPECT_TRUE(TLembarJawabWindow::EditAnswerKey(side.State(), p.templatePath, nullptr));
+  EXPECT_TRUE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"), "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCA\r\n");
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;100.00;\r\n");
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
@@ -186,7 +186,7 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
   p.WriteCatalogue({{"000", "", "ABCD"}, {"001", "X", "ABCA"}, {"002", "Y", "AAAA"}, {"003", "Z", "ABCD"}});
   testing::RecordingHost host;
   ResultsSide side{&host};
-  TForm2* window = side.DataWindow();
+  DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   window->resize(900, 600);
   window->show();
@@ -220,7 +220,7 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
   ASSERT_EQ(column(window->sgfilter, 1, 1), QStringList({"003", "001"}));
 
   // Item 4's key D becomes A: 001 now 100, 002 50, 003 75.
-  WhenShown<TLembarJawabWindow>([](TLembarJawabWindow* w) {
+  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
     w->sg->setFocus();
     w->sg->setCurrentCell(4, 2);
     Type(w->sg, Qt::Key_A, "a");
@@ -235,20 +235,20 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
 
 TEST(AverageSelectionWindow, TrueOnlyOnOk) {
   App();
-  TAverageSelection state;
-  WhenShown<TAverageSelectionWindow>([](TAverageSelectionWindow* w) {
+  AverageColumnChoice state;
+  WhenShown<AverageSelectionDialog>([](AverageSelectionDialog* w) {
     w->CLB->item(0)->setCheckState(Qt::Checked);
     w->BitBtn2->click();
   });
-  EXPECT_FALSE(TAverageSelectionWindow::Choose(state, {"ID", "Score"}, nullptr));
-  WhenShown<TAverageSelectionWindow>([](TAverageSelectionWindow* w) {
+  EXPECT_FALSE(AverageSelectionDialog::Choose(state, {"ID", "Score"}, nullptr));
+  WhenShown<AverageSelectionDialog>([](AverageSelectionDialog* w) {
     w->CLB->item(0)->setCheckState(Qt::Checked);
     w->CheckBox1->setChecked(true);
     w->CheckBox1->setChecked(false);
     w->CLB->item(1)->setCheckState(Qt::Checked);
     w->BitBtn1->click();
   });
-  EXPECT_TRUE(TAverageSelectionWindow::Choose(state, {"ID", "Score"}, nullptr));
+  EXPECT_TRUE(AverageSelectionDialog::Choose(state, {"ID", "Score"}, nullptr));
   EXPECT_EQ(state.CheckedItems(), (std::vector<std::string>{"Score"}));
 }
 

@@ -14,9 +14,9 @@
 
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
-#include "results/reports/ui/tmg_window.h"
-#include "results/reports/ui/tmgx_window.h"
+#include "results/data/ui/data_window.h"
+#include "results/reports/ui/report_preview_window.h"
+#include "results/reports/ui/report_preferences_dialog.h"
 #include "testsupport/results_window_app.h"
 
 namespace qvr {
@@ -24,10 +24,10 @@ namespace {
 
 // Opens the preferences through the preview's own menu item and lets `answer` work in the
 // window while it is shown modally, as a user would, before it closes.
-bool InPreferences(TmgWindow* preview, const std::function<void(TmgxWindow*)>& answer) {
+bool InPreferences(ReportPreviewWindow* preview, const std::function<void(ReportPreferencesDialog*)>& answer) {
   bool reached = false;
   QTimer::singleShot(0, preview, [&] {
-    auto* prefs = qobject_cast<TmgxWindow*>(QApplication::activeModalWidget());
+    auto* prefs = qobject_cast<ReportPreferencesDialog*>(QApplication::activeModalWidget());
     if (!prefs) return;
     reached = true;
     answer(prefs);
@@ -45,18 +45,18 @@ TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
   p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
   testsupport::RecordingDataHost host;
   ResultsSide side(&host);
-  TForm2* w = side.DataWindow();
+  DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   ASSERT_TRUE(w->tbPrintx->isEnabled());
   w->tbPrintx->trigger();
-  TmgWindow* preview = side.PreviewWindow();
+  ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(preview->isVisible());
   const QSize portrait(869, 1116);
   ASSERT_EQ(preview->Image1->pixmap().size(), portrait);
 
   // "Portrait" on a portrait page: the button was down already; the page stays.
-  ASSERT_TRUE(InPreferences(preview, [](TmgxWindow* prefs) {
+  ASSERT_TRUE(InPreferences(preview, [](ReportPreferencesDialog* prefs) {
     EXPECT_TRUE(prefs->SpeedPotret->isChecked());
     QTest::mouseClick(prefs->SpeedPotret, Qt::LeftButton);
     EXPECT_TRUE(prefs->SpeedPotret->isChecked());
@@ -65,7 +65,7 @@ TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
   }));
   EXPECT_EQ(preview->Image1->pixmap().size(), portrait);
 
-  ASSERT_TRUE(InPreferences(preview, [](TmgxWindow* prefs) {
+  ASSERT_TRUE(InPreferences(preview, [](ReportPreferencesDialog* prefs) {
     QTest::mouseClick(prefs->spLand, Qt::LeftButton);
     EXPECT_FALSE(prefs->SpeedPotret->isChecked());
     QTest::mouseClick(prefs->OK, Qt::LeftButton);
@@ -73,7 +73,7 @@ TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
   EXPECT_EQ(preview->Image1->pixmap().size(), portrait.transposed());
 
   // Back to portrait; the window shows the orientation the report has.
-  ASSERT_TRUE(InPreferences(preview, [](TmgxWindow* prefs) {
+  ASSERT_TRUE(InPreferences(preview, [](ReportPreferencesDialog* prefs) {
     EXPECT_TRUE(prefs->spLand->isChecked());
     QTest::mouseClick(prefs->SpeedPotret, Qt::LeftButton);
     EXPECT_TRUE(prefs->SpeedPotret->isChecked());

@@ -7,11 +7,11 @@
 #include <QUrl>
 
 #include "engine/options/sensor.h"
-#include "results/analysis/ui/tautogroup.h"
-#include "results/reports/ui/tjoin.h"
+#include "results/analysis/ui/page_overview_window.h"
+#include "results/reports/ui/project_list_windows.h"
 #include "results/reports/data_report.h"
-#include "results/reports/ui/tmg_window.h"
-#include "results/reports/ui/tmgx_window.h"
+#include "results/reports/ui/report_preview_window.h"
+#include "results/reports/ui/report_preferences_dialog.h"
 
 #include "engine/core/commatext.h"
 #include "engine/core/tokens.h"
@@ -21,8 +21,8 @@
 #include "results/data/gridsort.h"
 #include "results/commands/xmlexport.h"
 #include "results/data/ui/dataexports_ui.h"
-#include "results/data/ui/tform2.h"
-#include "results/data/ui/txml_window.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/xml_report_window.h"
 #include "results/reports/ui/final_link.h"
 #include "results/commands/ui/results_link.h"
 #include "results/commands/ui/verification_windows.h"
@@ -40,13 +40,13 @@ ResultsSide::~ResultsSide() {
   delete rankWindow_;
 }
 
-TForm2* ResultsSide::DataWindow(QWidget* parent) {
+DataWindow* ResultsSide::EnsureDataWindow(QWidget* parent) {
   if (!window_) {
-    window_ = new TForm2(state_, parent);
+    window_ = new DataWindow(state_, parent);
     window_->SetOutputs(&outputs_);
     window_->SetPreviewAvailable(true);
     if (auto* exports = window_->findChild<DataWindowExports*>())
-      exports->ShowPageOverview = [this] { ShowWindow(ResultsWindow::TAutoGroup, true); };
+      exports->ShowPageOverview = [this] { ShowWindow(ResultsWindow::PageOverview, true); };
   }
   return window_;
 }
@@ -92,49 +92,49 @@ void ResultsSide::BuildScoreHtml() {
 }
 
 void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
-  if (which == ResultsWindow::TQuicker) return Link().ShowQuicker(visible);
-  if (which == ResultsWindow::TVerificator) return Link().ShowVerificator(visible);
-  if (which == ResultsWindow::Tsoleh) {
+  if (which == ResultsWindow::ReportSpeedDial) return Link().ShowQuicker(visible);
+  if (which == ResultsWindow::VerificationSpeedDial) return Link().ShowVerificator(visible);
+  if (which == ResultsWindow::FullCatalogueVerification) {
     if (!visible && Link().FullCatalogueWindow()) Link().FullCatalogueWindow()->hide();
     return;
   }
-  if (which == ResultsWindow::TMultiRank) {
-    if (TMultiRank* w = MultiRankWindow()) {
+  if (which == ResultsWindow::MultiRank) {
+    if (MultiRankWindow* w = MultiRank()) {
       w->setVisible(visible);
       if (visible) w->raise();
     }
     return;
   }
-  if (which != ResultsWindow::TAutoGroup) return;
+  if (which != ResultsWindow::PageOverview) return;
   if (!visible) {
     if (autoGroup_) autoGroup_->hide();
     return;
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (!autoGroup_) autoGroup_ = new TAutoGroup;
+  if (!autoGroup_) autoGroup_ = new PageOverviewWindow;
   autoGroup_->make1Click(state_.CurrentTemplatePath);
 }
 
-TJoin* ResultsSide::JoinWindow() {
+JoinWindow* ResultsSide::Join() {
   if (joinWindow_) return joinWindow_;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
   join_.ShowMessage = [this](const std::string& text) { state_.Host().ShowMessage(text); };
-  joinWindow_ = new TJoin(join_, Report(), xl_);
+  joinWindow_ = new JoinWindow(join_, Report(), xl_);
   joinWindow_->GlobalThreshold = [this] { return Final().State().GlobalThreshold; };
   return joinWindow_;
 }
 
-TMultiRank* ResultsSide::MultiRankWindow() {
+MultiRankWindow* ResultsSide::MultiRank() {
   if (rankWindow_) return rankWindow_;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
   rank_.ShowMessage = [this](const std::string& text) { state_.Host().ShowMessage(text); };
-  rankWindow_ = new TMultiRank(rank_, Report(), xl_);
+  rankWindow_ = new MultiRankWindow(rank_, Report(), xl_);
   return rankWindow_;
 }
 
 void ResultsSide::ChooseJointConfiguration() {
   // The proposal follows the template open in the main window, read or not yet.
-  if (TJoin* w = JoinWindow()) w->ChooseConfiguration(Link().CurrentTemplatePath());
+  if (JoinWindow* w = Join()) w->ChooseConfiguration(Link().CurrentTemplatePath());
 }
 
 void ResultsSide::ReapplyGridSort() {
@@ -281,12 +281,12 @@ void ResultsSide::FollowProject() {
   report_.DataFolder = data.empty() ? std::filesystem::path() : std::filesystem::path(data).replace_extension();
 }
 
-Tmg& ResultsSide::Report() {
+ReportEngine& ResultsSide::Report() {
   FollowProject();
   return report_;
 }
 
-TXL& ResultsSide::Workbooks() { return xl_; }
+GridExports& ResultsSide::Workbooks() { return xl_; }
 
 void ResultsSide::SetReportTitle(const std::string& title) { report_.SetReportTitle(title); }
 
@@ -325,13 +325,13 @@ void ResultsSide::HideReportWindow() {
   if (preview_) preview_->hide();
 }
 
-TmgWindow* ResultsSide::PreviewWindow(QWidget* parent) {
+ReportPreviewWindow* ResultsSide::Preview(QWidget* parent) {
   if (preview_) return preview_;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
-  preview_ = new TmgWindow(report_, xl_, parent);
+  preview_ = new ReportPreviewWindow(report_, xl_, parent);
   preview_->SetTableExports(tableExports_);
   preview_->ShowPreferences = [this] {
-    if (!preferences_) preferences_ = new TmgxWindow(report_, preview_);
+    if (!preferences_) preferences_ = new ReportPreferencesDialog(report_, preview_);
     preferences_->LoadFromReport();
     preferences_->setWindowTitle(QString::fromStdString("Print Preferences for : " + report_.ReportTemplatePath));
     preferences_->AfterApply = [this] { preview_->Refresh(); };
@@ -347,7 +347,7 @@ void ResultsSide::SetReportTableExports(ReportTableExports exports) {
 }
 
 void ResultsSide::ReportLaidOut() {
-  TmgWindow* w = PreviewWindow();
+  ReportPreviewWindow* w = Preview();
   if (!w) return;
   w->Refresh();
   w->show();

@@ -6,22 +6,22 @@
 #include <memory>
 
 #include "results/commands/datacommands.h"
-#include "results/commands/txl.h"
+#include "results/commands/grid_exports.h"
 #include "results/data/datastate.h"
 #include "results/reports/multiproject.h"
-#include "results/reports/tmg.h"
+#include "results/reports/report_engine.h"
 #include "results/services/results_services.h"
 
 class QWidget;
 
 namespace qvr {
 
-class TForm2;
-class TmgWindow;
-class TmgxWindow;
-class TAutoGroup;
-class TJoin;
-class TMultiRank;
+class DataWindow;
+class ReportPreviewWindow;
+class ReportPreferencesDialog;
+class PageOverviewWindow;
+class JoinWindow;
+class MultiRankWindow;
 class FinalResultLink;
 class ResultsCommandLink;
 
@@ -35,9 +35,9 @@ class ResultsSide : public ResultsServices {
   DataWindowState& State() { return state_; }
   // The Data window, created on first use inside the given parent (the main window's
   // dock panel). Needs a QApplication.
-  TForm2* DataWindow(QWidget* parent = nullptr);
+  DataWindow* EnsureDataWindow(QWidget* parent = nullptr);
   // The Data window when it has been made, else null.
-  TForm2* ExistingDataWindow() const { return window_; }
+  DataWindow* ExistingDataWindow() const { return window_; }
   // The final result ("Final Result" window and its state).
   FinalResultLink& Final();
 
@@ -68,12 +68,12 @@ class ResultsSide : public ResultsServices {
   // "AutoGroup" (the page-folder header overview of the open template's set); other
   // windows of the list are shown by their own code.
   void ShowWindow(ResultsWindow which, bool visible) override;
-  TAutoGroup* AutoGroupWindow() { return autoGroup_; }
+  PageOverviewWindow* PageOverview() { return autoGroup_; }
   // "Join" (the join window's configuration choice) and the "Multi Rank" window, made on
   // first use (need a QApplication).
   void ChooseJointConfiguration() override;
-  TJoin* JoinWindow();
-  TMultiRank* MultiRankWindow();
+  JoinWindow* Join();
+  MultiRankWindow* MultiRank();
   // The post-processing script, the speed dials and the verification windows.
   ResultsCommandLink& Link();
   void SetMainWindowCommands(MainWindowCommands commands) override;
@@ -89,8 +89,8 @@ class ResultsSide : public ResultsServices {
   // ---- Reports and exports ----
   // The program's one report (preview and print) and the grid exports; every results
   // window prints and exports through these.
-  Tmg& Report();
-  TXL& Workbooks();
+  ReportEngine& Report();
+  GridExports& Workbooks();
   void SetReportTitle(const std::string& title) override;
   void PreviewGrid(const std::string& layoutFile, const std::string& caption,
                    const ResultGridData& grid) override;
@@ -105,7 +105,7 @@ class ResultsSide : public ResultsServices {
   void ExportReportToDbf() override;
   void HideReportWindow() override;
   // The "Preview" window, created on first use (needs a QApplication); every layout shows it.
-  TmgWindow* PreviewWindow(QWidget* parent = nullptr);
+  ReportPreviewWindow* Preview(QWidget* parent = nullptr);
   // The registration-table side's dBASE export and exporter hand-off for "Export To".
   void SetReportTableExports(ReportTableExports exports);
   // Opens written pages and workbooks; the desktop's program for the file when not set
@@ -155,19 +155,19 @@ class ResultsSide : public ResultsServices {
 
   DataWindowState state_;
   DataCommands commands_{state_};
-  TForm2* window_ = nullptr;
+  DataWindow* window_ = nullptr;
   std::unique_ptr<FinalResultLink> final_;
   MessageHosts messages_{*this};
-  Tmg report_{&messages_};
-  TXL xl_{&messages_};
+  ReportEngine report_{&messages_};
+  GridExports xl_{&messages_};
   CommandOutputs outputs_{*this};
-  TmgWindow* preview_ = nullptr;
-  TmgxWindow* preferences_ = nullptr;
-  TAutoGroup* autoGroup_ = nullptr;
+  ReportPreviewWindow* preview_ = nullptr;
+  ReportPreferencesDialog* preferences_ = nullptr;
+  PageOverviewWindow* autoGroup_ = nullptr;
   JoinState join_;
   MultiRankState rank_;
-  TJoin* joinWindow_ = nullptr;
-  TMultiRank* rankWindow_ = nullptr;
+  JoinWindow* joinWindow_ = nullptr;
+  MultiRankWindow* rankWindow_ = nullptr;
   ReportTableExports tableExports_;
   std::unique_ptr<ResultsCommandLink> link_;
 };

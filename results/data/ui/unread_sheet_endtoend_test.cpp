@@ -18,7 +18,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/results_side.h"
-#include "results/data/ui/tform2.h"
+#include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -52,7 +52,7 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
 
   Host host;
   ResultsSide side(&host);
-  TForm2* window = side.DataWindow();
+  DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(tpl.string(), true, false);
   const DataWindowState& s = side.State();
 

@@ -16,7 +16,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
 #include "results/reports/ui/final_link.h"
-#include "results/reports/ui/tgabung.h"
+#include "results/reports/ui/final_result_window.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
 
@@ -101,7 +101,7 @@ TEST(FinalEndToEnd, TwoDrawnProjectsGiveTheFinalCatalogueAndWorkbook) {
   link.OpenConfiguration(gab.string());  // the dialog's OK
   FinalResultState& f = link.State();
   f.SetEvaluation(true);
-  TGabung* w = link.Window();
+  FinalResultWindow* w = link.Window();
   w->Refresh();
   EXPECT_TRUE(w->isVisible());
   w->SaveToFinalCatalog1Click();

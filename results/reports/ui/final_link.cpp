@@ -4,7 +4,7 @@
 
 #include "engine/core/tokens.h"
 #include "results/data/datastate.h"
-#include "results/reports/ui/tgabung.h"
+#include "results/reports/ui/final_result_window.h"
 
 namespace qvr {
 
@@ -30,8 +30,8 @@ bool FinalResultLink::ScoreSourceProject(const std::string& templatePath) {
   return ScoreProjectApart(templatePath, *this, data_.Host().Sensor());
 }
 
-TGabung* FinalResultLink::Window(QWidget* parent) {
-  if (!window_) window_ = new TGabung(state_, parent);
+FinalResultWindow* FinalResultLink::Window(QWidget* parent) {
+  if (!window_) window_ = new FinalResultWindow(state_, parent);
   return window_;
 }
 
@@ -48,7 +48,7 @@ void FinalResultLink::ChooseConfiguration() {
 
 void FinalResultLink::OpenConfiguration(const std::string& path) {
   state_.OpenConfiguration(path);
-  TGabung* w = Window();
+  FinalResultWindow* w = Window();
   w->Refresh();
   w->show();
   w->raise();

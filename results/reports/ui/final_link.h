@@ -14,7 +14,7 @@ namespace qvr {
 
 class DataWindowState;
 class ResultsServices;
-class TGabung;
+class FinalResultWindow;
 
 class FinalResultLink : public FinalResultHost {
  public:
@@ -31,7 +31,7 @@ class FinalResultLink : public FinalResultHost {
   // The template open in the program (the Data window's when not set or empty).
   std::function<std::string()> TemplatePath;
   // The window, made on first use. Needs a QApplication.
-  TGabung* Window(QWidget* parent = nullptr);
+  FinalResultWindow* Window(QWidget* parent = nullptr);
   // "Open for Final Processing": the configuration dialog, then the window.
   void ChooseConfiguration();
   // Opens a configuration and shows the window (the dialog's OK, the speed dial's tmp.gab).
@@ -41,7 +41,7 @@ class FinalResultLink : public FinalResultHost {
   ResultsServices& reports_;
   DataWindowState& data_;
   FinalResultState state_;
-  TGabung* window_ = nullptr;
+  FinalResultWindow* window_ = nullptr;
 };
 
 }  // namespace qvr

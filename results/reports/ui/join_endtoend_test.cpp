@@ -19,7 +19,7 @@
 #include "testsupport/results_window_app.h"
 #include "results/data/ui/results_side.h"
 #include "results/reports/multiproject.h"
-#include "results/reports/ui/tjoin.h"
+#include "results/reports/ui/project_list_windows.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -73,7 +73,7 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   Host host;
   ResultsSide side(&host);
   side.OpenDocument = [](const fs::path&) { return true; };
-  TJoin* join = side.JoinWindow();
+  JoinWindow* join = side.Join();
   ASSERT_NE(join, nullptr);
   // "Open for Joint Processing": the existing configuration chosen in the dialog.
   QTimer::singleShot(0, [&] {
@@ -110,8 +110,8 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
 
   // "Multi Rank" over the same configuration: both classes stacked, each student's score
   // from its score list; the same sheets in both classes share their global places.
-  side.ShowWindow(ResultsWindow::TMultiRank, true);
-  TMultiRank* rank = side.MultiRankWindow();
+  side.ShowWindow(ResultsWindow::MultiRank, true);
+  MultiRankWindow* rank = side.MultiRank();
   ASSERT_NE(rank, nullptr);
   EXPECT_TRUE(rank->isVisible());
   rank->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
@@ -150,7 +150,7 @@ TEST(JoinWindow, ANewConfigurationStartsFromTheCurrentTemplate) {
   Host host;
   ResultsSide side(&host);
   side.State().CurrentTemplatePath = (dir.path() / "a" / "exam.qvr").string();
-  TJoin* join = side.JoinWindow();
+  JoinWindow* join = side.Join();
   std::string proposed;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -199,7 +199,7 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
                                  "global_treshold=60", error));
   Host host;
   ResultsSide side(&host);
-  TJoin* join = side.JoinWindow();
+  JoinWindow* join = side.Join();
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);

@@ -10,7 +10,7 @@
 #include "engine/core/files.h"
 #include "testsupport/results_window_app.h"
 #include "results/data/ui/results_side.h"
-#include "results/reports/ui/tmg_window.h"
+#include "results/reports/ui/report_preview_window.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -51,7 +51,7 @@ TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
 
   // "Print Preview", then "Print" into a PDF.
   side.PrintScores();
-  TmgWindow* preview = side.PreviewWindow();
+  ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
   EXPECT_GE(preview->clb->count(), 1);
   const fs::path pdf = dir.path() / "scores.pdf";

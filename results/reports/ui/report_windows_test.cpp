@@ -18,9 +18,9 @@
 #include <QTest>
 
 #include "engine/core/files.h"
-#include "results/commands/txl.h"
-#include "results/reports/ui/tmg_window.h"
-#include "results/reports/ui/tmgx_window.h"
+#include "results/commands/grid_exports.h"
+#include "results/reports/ui/report_preview_window.h"
+#include "results/reports/ui/report_preferences_dialog.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -64,9 +64,9 @@ TEST(PreviewWindow, PageListTicksAndPrinting) {
   App();
   TempDir dir;
   Messages host;
-  Tmg tmg(&host);
-  TXL xl(&host);
-  TmgWindow w(tmg, xl);
+  ReportEngine tmg(&host);
+  GridExports xl(&host);
+  ReportPreviewWindow w(tmg, xl);
   tmg.Prefs.SpinEdit1 = 20;
   ASSERT_TRUE(tmg.PreviewGrid("", "Caption", MakeGrid(4, 45)));
   w.Refresh();
@@ -104,9 +104,9 @@ TEST(PreviewWindow, PartsPrintAllAndExports) {
   App();
   TempDir dir;
   Messages host;
-  Tmg tmg(&host);
-  TXL xl(&host);
-  TmgWindow w(tmg, xl);
+  ReportEngine tmg(&host);
+  GridExports xl(&host);
+  ReportPreviewWindow w(tmg, xl);
   tmg.CurrentTemplatePath = (dir.path() / "exam.qvr").string();
   tmg.Prefs.SpinEdit1 = 20;
   ASSERT_TRUE(tmg.PreviewGrid("rawdata.dtp", "Raw Data", MakeGrid(10, 30, 120)));
@@ -156,10 +156,10 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
   App();
   TempDir dir;
   Messages host;
-  Tmg tmg(&host);
+  ReportEngine tmg(&host);
   tmg.StartupFolder = dir.path();
   ASSERT_TRUE(tmg.PreviewGrid("grouped", "", MakeGrid(3, 50)));
-  TmgxWindow p(tmg);
+  ReportPreferencesDialog p(tmg);
   EXPECT_EQ(p.windowTitle().toStdString(), "Print Preferences : " + (dir.path() / "grouped.dtp").string());
   EXPECT_TRUE(p.windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -206,7 +206,7 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
   p.gj->item(1, 1)->setText("Renamed");
   p.SaveClick();
   ASSERT_TRUE(std::filesystem::exists(dir.path() / "grouped.dtp"));
-  Tmg again;
+  ReportEngine again;
   again.StartupFolder = dir.path();
   ASSERT_TRUE(again.PreviewGrid("grouped", "", MakeGrid(3, 50)));
   EXPECT_EQ(again.Prefs.MemoEkor, tmg.Prefs.MemoEkor);
@@ -222,12 +222,12 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   App();
   TempDir dir;
   Messages host;
-  Tmg tmg(&host);
+  ReportEngine tmg(&host);
   tmg.StartupFolder = dir.path();
   StringGrid grid = MakeGrid(3, 5);
   grid.SetRowCells(0, {"No", "Score", "Empty"});
   ASSERT_TRUE(tmg.PreviewGrid("", "", grid));
-  TmgxWindow p(tmg);
+  ReportPreferencesDialog p(tmg);
   p.PickFont = [](const QFont&, QFont& chosen) {
     chosen = QFont("Liberation Serif", 14);
     return true;

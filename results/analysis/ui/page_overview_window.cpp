@@ -1,0 +1,46 @@
+#include "results/analysis/ui/page_overview_window.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "results/data/ui/gridview.h"
+
+namespace qvr {
+
+PageOverviewWindow::PageOverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  setObjectName("TAutoGroup");
+  setWindowTitle("AutoGroup");
+  resize(640, 300);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QMenuBar;
+  make1 = bar->addAction("make");
+  make1->setObjectName("make1");
+  make1->setVisible(false);
+  layout->setMenuBar(bar);
+  sg = new QTableWidget;
+  sg->setObjectName("sg");
+  sg->horizontalHeader()->hide();
+  sg->verticalHeader()->hide();
+  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(sg);
+  State.Sorter.TextWidth = [font = sg->font()](std::string_view s) {
+    return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  };
+}
+
+void PageOverviewWindow::make1Click(const std::string& templatePath) {
+  if (State.make1Click(templatePath)) Show();
+  show();
+  raise();
+}
+
+void PageOverviewWindow::Show() {
+  ShowStringGrid(sg, State.sg);
+}
+
+}  // namespace qvr

@@ -1,0 +1,75 @@
+#include "results/commands/ui/sibling_catalogues_dialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "results/data/datastate.h"
+
+namespace qvr {
+
+SiblingCataloguesDialog::SiblingCataloguesDialog(DataWindowState& data, QWidget* parent) : QDialog(parent), data_(data) {
+  setObjectName("TAdd_Katalog");
+  setWindowTitle("Add_Katalog Multiple");
+  auto* layout = new QVBoxLayout(this);
+  CheckBox1 = new QCheckBox;
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->setChecked(true);
+  layout->addWidget(CheckBox1);
+  clb = new QListWidget;
+  clb->setObjectName("clb");
+  layout->addWidget(clb, 1);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton("OK");
+  auto* cancel = new QPushButton("Cancel");
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+    PullTicks();
+    State.CheckBox1Click();
+    ShowList();
+  });
+}
+
+void SiblingCataloguesDialog::ShowList() {
+  clb->clear();
+  for (const SiblingCatalogues::Item& item : State.clb) {
+    auto* entry = new QListWidgetItem(QString::fromStdString(item.file), clb);
+    entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+    entry->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void SiblingCataloguesDialog::PullTicks() {
+  for (int i = 0; i < clb->count() && static_cast<size_t>(i) < State.clb.size(); ++i)
+    State.clb[static_cast<size_t>(i)].checked = clb->item(i)->checkState() == Qt::Checked;
+}
+
+void SiblingCataloguesDialog::ShowForProject() {
+  std::string message;
+  if (!State.ShowForProject(data_.CurrentTemplatePath, message)) {
+    data_.Host().ShowMessage(message);
+    return;
+  }
+  ShowList();
+  show();
+  raise();
+}
+
+void SiblingCataloguesDialog::OKClick() {
+  PullTicks();
+  std::string message;
+  State.AppendCheckedSiblings(data_.sgRAWDATA, data_.CurrentTemplatePath, data_.Sorter, message);
+  // Columns added before a failure stay, so the grid is shown again in every case.
+  if (RawGridChanged) RawGridChanged();
+  if (!message.empty()) data_.Host().ShowMessage(message);
+  accept();
+}
+
+}  // namespace qvr

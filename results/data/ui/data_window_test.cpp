@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
+#include "engine/core/inifile.h"
+
+#include "results/data/project_fixture_test.h"
+#include "results/data/ui/results_side.h"
+#include "results/data/ui/data_window.h"
+#include "testsupport/grid_checks.h"
+
+namespace qvr {
+namespace {
+
+// A window shown by a test is hidden again, and its events handled, before it goes: later
+// tests then meet no leftovers of it.
+struct HiddenAtEnd {
+  QWidget* window;
+  ~HiddenAtEnd() {
+    window->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+};
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "results_ui_tests";
+  static char* argv[] = {name, nullptr};
+  // One application for every test of this program, whichever test makes it first.
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
+}
+
+TEST(DataWindow, ShowsTheProjectAndRescoresOnInput) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  EXPECT_EQ(side.DataFilePath, p.templatePath);
+  EXPECT_EQ(window->sgid->rowCount(), 3);
+  EXPECT_EQ(window->sgid->item(2, 1)->text(), "0001");
+  EXPECT_EQ(window->sghasil->item(2, 3)->text(), "a");
+  EXPECT_EQ(window->sghasil->item(2, 3)->background().color(), QColor(255, 210, 233));
+  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "75.00");
+  EXPECT_EQ(window->sgRAWDATA->rowCount(), 2);
+
+  // Scoring shows the weights and inputs; a new Benar re-scores and is kept.
+  window->Scored->setChecked(true);
+  EXPECT_FALSE(window->sgbobot->isHidden());
+  window->ebbenar->setEditText("2");
+  EXPECT_EQ(side.State().ebbenar, "2");
+  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "150.00");
+  auto tpl = IniFile::FromFile(p.templatePath);
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->ReadString("Bobot", "Benar"), "2");
+
+  // The seam's copy of a grid.
+  const ResultGridData ids = side.Grid(ResultGrid::sgid);
+  ASSERT_EQ(ids.RowCount(), 3);
+  EXPECT_EQ(ids.cells[2][1], "0001");
+  EXPECT_FALSE(side.HasCodeColumn(side.Grid(ResultGrid::sgindeks)));
+
+  // Showing key rows in the raw grid re-opens the project with them.
+  window->Hidekeys1->setChecked(false);
+  EXPECT_EQ(window->sgRAWDATA->rowCount(), 3);
+  side.EmptyResultGrids();
+  EXPECT_EQ(window->sgid->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}, {"0003", "Z", "CCCC"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  ASSERT_EQ(window->sgid->rowCount(), 5);
+
+  // A header press on the scores sorts the three grids by number, rows kept together.
+  window->GridMouseDown(window->sgindeks, 0, 2, 40, 4);
+  EXPECT_EQ(window->sgid->item(2, 1)->text(), "0002");
+  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
+  EXPECT_EQ(window->sgid->item(4, 1)->text(), "0003");
+  EXPECT_EQ(window->sghasil->item(4, 0)->text().toUpper(), "C");
+
+  // The filter page: Score >= 60 as Number.
+  window->cbfkolom->setEditText("Score");
+  window->cbfop->setCurrentText(">=");
+  window->EfNilai->setEditText("60");
+  window->AsNumber->setChecked(true);
+  window->bbfilterClick();
+  EXPECT_EQ(window->pcDataView->currentIndex(), 1);
+  ASSERT_EQ(window->sgfilter->rowCount(), 3);
+  EXPECT_EQ(window->sgfilter->item(1, 1)->text(), "0002");
+  EXPECT_EQ(window->sgfilter->item(2, 1)->text(), "0001");
+  EXPECT_TRUE(window->sgfilter->isColumnHidden(3));
+
+  // The analysis box over the answers; "x" hides it.
+  window->QuestionAnalisys1Click();
+  EXPECT_FALSE(window->BoxAnalis->isHidden());
+  EXPECT_EQ(window->sgAnalis->rowCount(), 9);  // "ABCDE" + 4
+  window->Button2->click();
+  EXPECT_TRUE(window->BoxAnalis->isHidden());
+
+  // Benar 2 offers 2 x 4 items.
+  window->ebbenar->setEditText("2");
+  ASSERT_EQ(window->enMaks->count(), 2);
+  EXPECT_EQ(window->enMaks->itemText(1), "8");
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// The top of a cell in the window's coordinates.
+int CellTop(QWidget* window, QTableView* grid, int row) {
+  return grid->viewport()->mapTo(window, grid->visualRect(grid->model()->index(row, 0)).topLeft()).y();
+}
+
+// Without version codes the weights are typed into the weight grid: begun by a double-click,
+// by a digit or by F2, and Enter keeps the weight in the template and scores again.
+TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
+  App();
+  struct Case {
+    const char* how;
+    std::string weight;
+  };
+  for (const Case& c : {Case{"double-click", "3"}, Case{"digit", "2"}, Case{"F2", "4"}}) {
+    SCOPED_TRACE(c.how);
+    testing::ProjectFixture p;
+    p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "DDDD"}});
+    ResultsSide side;
+    DataWindow* window = side.EnsureDataWindow();
+    side.OpenProcessedData(p.templatePath, false, false);
+    window->resize(900, 600);
+    window->show();
+    const HiddenAtEnd hidden{window};
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window->Scored, Qt::LeftButton);
+    ASSERT_TRUE(window->sgbobot->isVisible());
+    QCoreApplication::processEvents();
+
+    // The weight row shows whole, and each sheet's ID, answers and score stay on one line.
+    GridView* weights = window->sgbobot;
+    EXPECT_GE(weights->viewport()->height(), weights->rowHeight(0));
+    for (int row : {0, 2, 3}) {
+      EXPECT_EQ(CellTop(window, window->sgid, row), CellTop(window, window->sghasil, row)) << row;
+      EXPECT_EQ(CellTop(window, window->sgindeks, row), CellTop(window, window->sghasil, row)) << row;
+    }
+
+    const std::string before = window->sgindeks->item(2, 2)->text().toStdString();
+    const QModelIndex first = weights->model()->index(0, 0);
+    const QPoint at = weights->visualRect(first).center();
+    if (std::string(c.how) == "double-click") {
+      QTest::mouseClick(weights->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(weights->viewport(), Qt::LeftButton, {}, at);
+    } else {
+      QTest::mouseClick(weights->viewport(), Qt::LeftButton, {}, at);
+      if (std::string(c.how) == "F2") QTest::keyClick(weights, Qt::Key_F2);
+    }
+    // The cell editor the view opened (a typed digit opens it with the digit in it).
+    auto OpenEditor = [&]() -> QLineEdit* {
+      for (QLineEdit* e : weights->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+      return nullptr;
+    };
+    QLineEdit* editor = nullptr;
+    if (std::string(c.how) == "digit") {
+      QTest::keyClicks(weights, QString::fromStdString(c.weight));
+      editor = OpenEditor();
+    } else {
+      editor = OpenEditor();
+      ASSERT_NE(editor, nullptr) << "no editor open";
+      editor->selectAll();
+      QTest::keyClicks(editor, QString::fromStdString(c.weight));
+    }
+    ASSERT_NE(editor, nullptr) << "no editor open";
+    EXPECT_EQ(editor->text().toStdString(), c.weight);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(side.State().sgbobot.Cell(0, 0), c.weight);
+    auto tpl = IniFile::FromFile(p.templatePath);
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(tpl->ReadString("Bobot", "Bobot").substr(0, 2), c.weight + ",");
+    EXPECT_NE(window->sgindeks->item(2, 2)->text().toStdString(), before) << "not scored again";
+    EXPECT_EQ(weights->item(0, 0)->text().toStdString(), c.weight);
+  }
+}
+
+// The weight grid's menu: "Proceed" and the hidden "Save Score / No".
+TEST(DataWindow, WeightGridMenu) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  QTest::mouseClick(window->Scored, Qt::LeftButton);
+  GridView* weights = window->sgbobot;
+  const QPoint at = weights->visualRect(weights->model()->index(0, 1)).center();
+  QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, weights->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(weights->viewport(), &menuAsked);
+  QMenu* menu = window->PopupMenubOBOT;
+  ASSERT_TRUE(menu->isVisible());
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text() + (a->isVisible() ? "" : " (hidden)");
+  EXPECT_EQ(texts, QStringList({"Save Score / No (hidden)", "Proceed"}));
+  menu->hide();
+
+  // "Proceed" reads the weights of the grid into the template and scores with them.
+  side.State().sgbobot.SetCell(3, 0, "0");  // item 4 (wrong) left out
+  window->Proceed1->trigger();
+  auto tpl = IniFile::FromFile(p.templatePath);
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,1,1,0");
+  EXPECT_EQ(window->sgindeks->item(2, 1)->text(), "0");  // no wrong item any more
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+// Asks for a grid's menu over a cell, as a right click does.
+void MenuOver(QTableView* grid, int row, int col) {
+  const QPoint at = grid->visualRect(grid->model()->index(row, col)).center();
+  QContextMenuEvent asked(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &asked);
+}
+
+QStringList Names(const QMenu* menu) {
+  QStringList names;
+  for (QAction* a : menu->actions()) names << (a->menu() ? a->menu()->objectName() : a->objectName());
+  return names;
+}
+
+TEST(DataWindow, DataViewMenuInOrderWithQuestionnairesForPageTypeZeroOnly) {
+  App();
+  for (const char* pageType : {"0", "1"}) {
+    SCOPED_TRACE(pageType);
+    testing::ProjectFixture p;
+    p.WriteTemplate(std::string("pagetype=") + pageType + "\r\nIDKEY=000", {{"J1", 4}});
+    p.WriteHeader({"ID", "IDNAME", "J1"});
+    p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+    ResultsSide side;
+    DataWindow* window = side.EnsureDataWindow();
+    side.OpenProcessedData(p.templatePath, false, false);
+    window->resize(900, 600);
+    window->show();
+    const HiddenAtEnd hidden{window};
+    MenuOver(window->sgid, window->sgid->rowCount() - 1, 1);
+    QMenu* menu = window->PopupMenuDataView;
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(window->AdvanceAnalysisQuestionaire2->menuAction()->isEnabled(), std::string(pageType) == "0");
+    menu->hide();
+    EXPECT_EQ(Names(menu), QStringList({"InsertNewID1", "ShowScan1", "ShowScanImageChecked1", "SaveResultEvaluation1",
+                                        "SaveIDFinalScore1", "QuestionAnalisys1", "newqueionanalys1",
+                                        "newqueionanalys2", "Remedial1", "Analysis1", "Filter1", "Send2MSexcel1",
+                                        "set_range", "Rangetruefalse1", "JumlahGRoupKuesioner1", "Ujiananalisis1",
+                                        "AdvanceAnalysisQuestionaire2", "Statistik1", "CBT1"}));
+    EXPECT_EQ(window->Analysis1->title(), "Special Report");
+    EXPECT_EQ(Names(window->Analysis1), QStringList({"FullEmpty1", "MultipleAnswerCount1", "WrongSubject1"}));
+  }
+}
+
+// The page tabs' pop-up menu moves the tabs of the result pages to the side chosen, as the
+// user sees the tab bar move there.
+TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  QTabWidget* pages = window->pcolah;
+  QWidget* bar = pages->tabBar();
+  auto where = [&] {
+    QCoreApplication::processEvents();
+    QWidget* shown = pages->currentWidget();
+    const QRect b(bar->mapTo(pages, QPoint(0, 0)), bar->size());
+    const QRect page(shown->mapTo(pages, QPoint(0, 0)), shown->size());
+    if (b.bottom() <= page.top()) return std::string("top");
+    if (b.top() >= page.bottom()) return std::string("bottom");
+    if (b.right() <= page.left()) return std::string("left");
+    if (b.left() >= page.right()) return std::string("right");
+    return std::string("over");
+  };
+  const std::pair<QString, std::string> items[] = {
+      {"Left Tab", "left"}, {"Top Tab", "top"}, {"Right Tab", "right"}, {"Bottom Tab", "bottom"}};
+  for (const auto& [caption, side] : items) {
+    QAction* item = nullptr;
+    for (QAction* a : window->PopupMenupPageKontrol->actions())
+      if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr) << caption.toStdString();
+    item->trigger();
+    EXPECT_EQ(where(), side) << caption.toStdString();
+  }
+}
+
+// A click on a count of the question answer analysis filters by it and leaves the filter in
+// the boxes, so that "Filter" gives the same sheets again.
+TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABBA"}, {"0002", "Y", "ABCD"}, {"0003", "Z", "CCBC"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  window->QuestionAnalisys1->trigger();
+  ASSERT_TRUE(window->BoxAnalis->isVisible());
+  // Item 3, letter B (rows: Number, Key, Dominant, Count, then A, B, ...).
+  GridView* box = window->sgAnalis;
+  const QModelIndex count = box->model()->index(5, 4);
+  box->scrollTo(count);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(count).center());
+  EXPECT_EQ(window->cbfkolom->currentText(), "3");
+  EXPECT_EQ(window->EfNilai->currentText(), "B");
+  auto Ids = [&] {
+    QStringList ids;
+    for (int r = 1; r < window->sgfilter->rowCount(); ++r)
+      if (window->sgfilter->item(r, 1) && !window->sgfilter->item(r, 1)->text().isEmpty())
+        ids << window->sgfilter->item(r, 1)->text();
+    return ids;
+  };
+  const QStringList first = Ids();
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_FALSE(first.contains("0002"));  // its answer to item 3 is C
+  QTest::mouseClick(window->bbfilter, Qt::LeftButton);
+  EXPECT_EQ(Ids(), first);
+  for (int r = 0; r < window->sgfilter->rowCount(); ++r)
+    for (int c = 0; c < window->sgfilter->columnCount(); ++c)
+      EXPECT_FALSE(window->sgfilter->item(r, c)->text().contains("UnKnown"));
+}
+
+}  // namespace
+}  // namespace qvr
+
+namespace qvr {
+namespace {
+
+TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"12345678", "WWWWWWWW", "ABCD"}, {"87654321", "MMMM", "ABCA"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  ASSERT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
+  for (const QTableView* grid : {window->sgid, window->sghasil, window->sgindeks, window->sgRAWDATA})
+    testsupport::ExpectWholeTexts(grid);
+  // The weights stand over their items.
+  for (int c = 0; c < window->sghasil->columnCount(); ++c)
+    EXPECT_EQ(window->sgbobot->columnWidth(c), window->sghasil->columnWidth(c));
+  // The user widens a column by dragging its edge in the heading row: the sheets keep their
+  // order (no sort), and a weight stays over its item.
+  std::vector<QString> ids;
+  for (int r = 0; r < window->sgid->rowCount(); ++r) ids.push_back(window->sgid->item(r, 1)->text());
+  const int scoreWidth = window->sgindeks->columnWidth(2);
+  testsupport::DragColumnEdge(window->sgindeks, 2, 30);
+  EXPECT_EQ(window->sgindeks->columnWidth(2), scoreWidth + 30);
+  for (int r = 0; r < window->sgid->rowCount(); ++r) EXPECT_EQ(window->sgid->item(r, 1)->text(), ids[r]);
+  const int itemWidth = window->sghasil->columnWidth(0);
+  testsupport::DragColumnEdge(window->sghasil, 0, 25);
+  EXPECT_EQ(window->sghasil->columnWidth(0), itemWidth + 25);
+  EXPECT_EQ(window->sgbobot->columnWidth(0), itemWidth + 25);
+
+  // The windows of the data view's menu: statistics and the lists.
+  for (const char* name : {"Statistik1", "Remedial1", "FullEmpty1", "MultipleAnswerCount1"}) {
+    QAction* item = window->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+  }
+  for (const char* name : {"TStatistik", "TRemedial", "TFullEmpty", "TMultipleAnswer"}) {
+    QWidget* shown = window->findChild<QWidget*>(name);
+    ASSERT_NE(shown, nullptr) << name;
+    for (const QTableView* grid : shown->findChildren<QTableView*>()) testsupport::ExpectWholeTexts(grid);
+  }
+}
+
+}  // namespace
+}  // namespace qvr

@@ -1,0 +1,77 @@
+#include "results/data/ui/xml_report_window.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "results/commands/xmlexport.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("TXML");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Menu = new QMenuBar(this);
+  Save1 = Menu->addAction("Save");
+  Save1->setObjectName("Save1");
+  Save1->setEnabled(false);
+  layout->setMenuBar(Menu);
+  WebBrowser1 = new QTextBrowser;
+  WebBrowser1->setObjectName("WebBrowser1");
+  layout->addWidget(WebBrowser1);
+  resize(800, 600);
+  connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+}
+
+void XmlReportWindow::Tell(const std::string& text) {
+  if (Message) Message(text);
+  else QMessageBox::information(this, "XML", QString::fromStdString(text));
+}
+
+bool XmlReportWindow::ExportGridXml(const StringGrid& grid, const std::string& path) {
+  const XmlExportResult r = qvr::ExportGridXml(grid, path);
+  if (!r.Ok) {
+    Tell(r.Message);
+    return false;
+  }
+  XmlFilePath = r.XmlFilePath.string();
+  CssFilePath = r.CssFilePath.string();
+  ShowXml(XmlFilePath);
+  return true;
+}
+
+void XmlReportWindow::ShowXml(const std::string& path) {
+  setWindowTitle(QString::fromStdString(path));
+  Save1->setEnabled(XmlSaveEnabled(path));
+  std::string error;
+  if (auto html = XmlToHtml(path, error)) WebBrowser1->setHtml(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())));
+  else WebBrowser1->setPlainText(QString::fromStdString(error));
+  show();
+}
+
+void XmlReportWindow::Save1Click() {
+  const fs::path data(DataFilePath);
+  fs::path proposed = data.filename();
+  proposed.replace_extension(".xml");
+  std::string chosen;
+  if (ChooseSaveFile) {
+    chosen = ChooseSaveFile("Save XML File", data.parent_path().string(), proposed.string());
+  } else {
+    chosen = QFileDialog::getSaveFileName(this, "Save XML File",
+                                          QString::fromStdString((data.parent_path() / proposed).string()),
+                                          "XML File (*.xml)")
+                 .toStdString();
+  }
+  if (chosen.empty()) return;
+  const XmlExportResult r = SaveXmlCopy(XmlFilePath, CssFilePath, chosen);
+  if (!r.Ok) Tell(r.Message);
+}
+
+}  // namespace qvr

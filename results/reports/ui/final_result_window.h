@@ -1,0 +1,92 @@
+#pragma once
+// The "Final Result" window, formerly TGabung: the component table, the grade panel with its
+// band slider and bar chart, the result grid and the status bar; a thin view over
+// FinalResultState.
+#include <QMainWindow>
+
+#include <functional>
+
+#include "results/reports/finalresult.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+class QTableWidget;
+class QWidget;
+
+namespace qvr {
+
+class GradeSlider;
+class GradeChart;
+
+class FinalResultWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit FinalResultWindow(FinalResultState& state, QWidget* parent = nullptr);
+
+  // Shows the state: tables, check boxes, bands, chart and status bar.
+  void Refresh();
+
+  // ---- Handlers (the names the issues and menus refer to) ----
+  void Proses1Click();
+  void LoadConfiguration1Click();
+  void SaveConfiguration1Click();
+  void SaveToFinalCatalog1Click();
+  void PrintPreview1Click();
+  void SendToExcel1Click();
+  void Add1Click();
+  void ChangeSourceClick();
+  void Delete1Click();
+  void Edit1Click();
+  void SettingTresholdGlobal1Click();
+  void EditNewColumnClick();
+  void EditThisColumnClick();
+  void EditGradeName(int band);
+  void Incomplete1Click();
+
+  // Dialog hooks, replaced by tests: a file name for open/save (empty when cancelled), a
+  // text (nullopt when cancelled), and the modal editor (true when saved).
+  std::function<std::string(const QString& title, const QString& filter, const QString& start,
+                            bool save)>
+      FileDialog;
+  std::function<std::optional<std::string>(const QString& caption, const QString& prompt,
+                                           const QString& value)>
+      InputBox;
+  std::function<bool(class ScoreFileEditorState& editor)> RunEditor;
+
+  QTableWidget* SgabTable() const { return Sgab; }
+  QTableWidget* ResultTable() const { return sg; }
+  GradeSlider* Slider() const { return slider_; }
+
+ private:
+  void BuildWidgets();
+  void BuildMenus();
+  void FillTable(QTableWidget* table, const StringGrid& grid, int fixedRows);
+  void SgabEdited(int row, int column, const QString& text);
+  bool OpenEditor(ScoreFileEditorState& editor);
+
+  FinalResultState& state_;
+  bool filling_ = false;
+
+  QWidget* gb = nullptr;  // the component panel
+  QTableWidget* Sgab = nullptr;
+  QWidget* PanelGrade = nullptr;
+  QSpinBox* SpinMAX = nullptr;
+  QCheckBox* WithGrade = nullptr;
+  QCheckBox* Base100 = nullptr;
+  QCheckBox* Chart = nullptr;
+  GradeSlider* slider_ = nullptr;
+  GradeChart* chart_ = nullptr;
+  QTableWidget* sg = nullptr;
+  QLabel* StatusBar1[11] = {};
+  QAction* Configure1 = nullptr;
+  QAction* Grade1 = nullptr;
+  QAction* Evaluation1 = nullptr;
+  QAction* FindByName1 = nullptr;
+  QAction* EditNewColumn1 = nullptr;
+  QAction* EditThisColumn1 = nullptr;
+};
+
+}  // namespace qvr

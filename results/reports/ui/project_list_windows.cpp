@@ -1,0 +1,311 @@
+#include "results/reports/ui/project_list_windows.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "engine/core/tokens.h"
+#include "results/commands/grid_exports.h"
+#include "results/data/gridsort.h"
+#include "results/data/ui/gridview.h"
+#include "results/reports/finalresult.h"
+#include "results/reports/report_engine.h"
+
+namespace qvr {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kConfigFilter = "Configuration File (*.joi)";
+const char* kQvrFilter = "QVR File (*.qvr)";
+
+std::string WithoutExtension(const std::string& file) {
+  return fs::path(file).replace_extension().string();
+}
+
+}  // namespace
+
+ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& result, GridSorter& sorter,
+                                     ReportEngine& report, GridExports& workbooks, QWidget* parent)
+    : QMainWindow(parent), rows_(rows), result_(result), sorter_(sorter), report_(report), workbooks_(workbooks) {
+  sorter_.TextWidth = [this](std::string_view s) {
+    return fontMetrics().horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  };
+  resize(760, 480);
+  Top = new QWidget;
+  auto* layout = new QVBoxLayout(Top);
+  gb = new QGroupBox;
+  auto* gbLayout = new QHBoxLayout(gb);
+  Sgab = new QTableWidget(1, 3);
+  Sgab->setObjectName("Sgab");
+  Sgab->setHorizontalHeaderLabels({"Code", "Source_File", "Exclude"});
+  Sgab->verticalHeader()->hide();
+  Sgab->setColumnWidth(1, 360);
+  gbLayout->addWidget(Sgab, 1);
+  ChangeSource = new QPushButton("...");
+  ChangeSource->setMaximumWidth(30);
+  gbLayout->addWidget(ChangeSource, 0, Qt::AlignTop);
+  gb->setMaximumHeight(160);
+  layout->addWidget(gb);
+  sg = new QTableWidget;
+  sg->setObjectName("sg");
+  sg->horizontalHeader()->hide();
+  sg->verticalHeader()->hide();
+  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(sg, 1);
+  setCentralWidget(Top);
+
+  FileMenu = menuBar()->addMenu("File");
+  connect(FileMenu->addAction("Proceed"), &QAction::triggered, this, [this] {
+    PullTable();
+    Proceed();
+  });
+  connect(FileMenu->addAction("Load Configuration"), &QAction::triggered, this, [this] { LoadConfiguration1Click(); });
+  connect(FileMenu->addAction("Save Configuration"), &QAction::triggered, this, [this] { SaveConfiguration1Click(); });
+  connect(FileMenu->addAction("Print Preview"), &QAction::triggered, this, [this] { PrintPreview1Click(); });
+  connect(FileMenu->addAction("Send to MSexcel"), &QAction::triggered, this, [this] { SendToExcel1Click(); });
+  Configuration1 = menuBar()->addAction("Configuration");
+  Configuration1->setCheckable(true);
+  Configuration1->setChecked(true);
+  connect(Configuration1, &QAction::toggled, gb, &QWidget::setVisible);
+
+  auto* popup = new QMenu(this);
+  connect(popup->addAction("Add"), &QAction::triggered, this, [this] { Add1Click(); });
+  connect(popup->addAction("Delete"), &QAction::triggered, this, [this] { Delete1Click(); });
+  Sgab->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Sgab, &QWidget::customContextMenuRequested, this,
+          [this, popup](const QPoint& p) { popup->popup(Sgab->viewport()->mapToGlobal(p)); });
+  connect(ChangeSource, &QPushButton::clicked, this, [this] { ChangeSourceClick(); });
+  connect(Sgab, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    if (col == 2) ExcludeClick(row);
+  });
+  connect(Sgab, &QTableWidget::cellChanged, this, [this] {
+    if (!showing_) PullTable();
+  });
+  // A heading click sorts by that column; a double click fits the column (+10 pixels).
+  connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    if (row != 0 || col < 0 || col >= result_.ColCount()) return;
+    sorter_.SortGridByColumn(result_, col);
+    Refresh();
+  });
+  connect(sg, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+    int widest = 0;
+    for (int r = 1; r < result_.RowCount(); ++r)
+      widest = std::max(widest, sg->fontMetrics().horizontalAdvance(QString::fromStdString(result_.Cell(col, r))));
+    result_.SetColWidth(col, widest + 10);
+    sg->setColumnWidth(col, widest + 10);
+  });
+
+  FileDialog = [this](const QString& title, const QString& filter, const QString& start, bool save) {
+    const QString f = save ? QFileDialog::getSaveFileName(this, title, start, filter)
+                           : QFileDialog::getOpenFileName(this, title, start, filter);
+    return f.toStdString();
+  };
+}
+
+void ProjectListWindow::PullTable() {
+  std::vector<ProjectRow> rows;
+  for (int r = 0; r < Sgab->rowCount(); ++r) {
+    auto text = [&](int c) { return Sgab->item(r, c) ? Sgab->item(r, c)->text().toStdString() : std::string(); };
+    rows.push_back({text(0), text(1), text(2)});
+  }
+  // Trailing empty rows are not part of the configuration.
+  while (!rows.empty() && rows.back().Code.empty() && rows.back().SourceFile.empty()) rows.pop_back();
+  rows_ = rows;
+}
+
+void ProjectListWindow::Refresh() {
+  showing_ = true;
+  setWindowTitle(QString::fromStdString(Caption()));
+  Sgab->setRowCount(static_cast<int>(rows_.size()) + 1);
+  Sgab->clearContents();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const ProjectRow& r = rows_[i];
+    const std::string cells[3] = {r.Code, r.SourceFile, r.Exclude};
+    for (int c = 0; c < 3; ++c)
+      Sgab->setItem(static_cast<int>(i), c, new QTableWidgetItem(QString::fromStdString(cells[c])));
+  }
+  ShowStringGrid(sg, result_);
+  showing_ = false;
+}
+
+void ProjectListWindow::SetSource(int row, const std::string& file) {
+  if (row < 0) return;
+  if (static_cast<size_t>(row) >= rows_.size()) rows_.resize(static_cast<size_t>(row) + 1);
+  rows_[static_cast<size_t>(row)] = {fs::path(file).stem().string(), ShortenSourcePath(WithoutExtension(file)), ""};
+}
+
+void ProjectListWindow::Add1Click() {
+  PullTable();
+  if (Sgab->currentColumn() != 1) return;
+  const std::string file = FileDialog("Add Source File", kQvrFilter, "", false);
+  if (file.empty()) return;
+  SetSource(static_cast<int>(rows_.size()), file);
+  Proceed();
+}
+
+void ProjectListWindow::Delete1Click() {
+  PullTable();
+  const int row = Sgab->currentRow();
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
+  rows_[static_cast<size_t>(row)].Code.clear();
+  rows_[static_cast<size_t>(row)].SourceFile.clear();
+  Refresh();
+}
+
+void ProjectListWindow::ChangeSourceClick() {
+  PullTable();
+  const std::string file = FileDialog("Change Source File", kQvrFilter, "", false);
+  if (file.empty()) return;
+  SetSource(std::max(0, Sgab->currentRow()), file);
+  Proceed();
+}
+
+void ProjectListWindow::ExcludeClick(int row) {
+  PullTable();
+  if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
+  std::string& x = rows_[static_cast<size_t>(row)].Exclude;
+  x = Trim(x).empty() ? "x" : "";
+  Proceed();
+}
+
+void ProjectListWindow::LoadConfiguration1Click() {
+  const std::string file = FileDialog("Load Configuration", kConfigFilter, "", false);
+  if (file.empty()) return;
+  LoadConfig(file);
+  Refresh();
+}
+
+void ProjectListWindow::SaveConfiguration1Click() {
+  PullTable();
+  const std::string file = FileDialog("Save Configuration", kConfigFilter, QString::fromStdString(ConfigPath()), true);
+  if (file.empty()) return;
+  SaveConfig(file);
+}
+
+void ProjectListWindow::PrintPreview1Click() {
+  const fs::path config(ConfigPath());
+  report_.SetReportTitle(config.filename().string());
+  report_.PreviewGrid((config.parent_path() / "join.dtp").string(), "", result_);
+}
+
+void ProjectListWindow::SendToExcel1Click() {
+  workbooks_.ExportGridToXlsx(result_, (fs::path(ConfigPath()).parent_path() / "join.csv").string());
+}
+
+// ---- Join ----
+
+JoinWindow::JoinWindow(JoinState& state, ReportEngine& report, GridExports& workbooks, QWidget* parent)
+    : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
+  setObjectName("TJoin");
+  sgh = new QTableWidget(1, 0);
+  sgh->setObjectName("sgh");
+  sgh->horizontalHeader()->hide();
+  sgh->verticalHeader()->hide();
+  sgh->setMaximumHeight(26);
+  sgh->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  static_cast<QVBoxLayout*>(Top->layout())->insertWidget(1, sgh);
+  connect(sgh, &QTableWidget::cellClicked, this, [this](int, int col) { sghClick(col); });
+  // The number and the ID stay in sight when the result scrolls sideways; a click on them
+  // is a click on the result.
+  sgFixed = FreezeLeftColumns(sg, 2);
+  connect(sgFixed, &QTableView::clicked, sg,
+          [this](const QModelIndex& at) { emit sg->cellClicked(at.row(), at.column()); });
+  connect(sgFixed, &QTableView::doubleClicked, sg,
+          [this](const QModelIndex& at) { emit sg->cellDoubleClicked(at.row(), at.column()); });
+  Refresh();
+}
+
+bool JoinWindow::SaveConfig(const std::string& path) {
+  return state_.SaveConfiguration(path, GlobalThreshold ? GlobalThreshold() : std::string("60"));
+}
+
+void JoinWindow::Proceed() {
+  state_.JoinSources();
+  Refresh();
+}
+
+void JoinWindow::Refresh() {
+  ProjectListWindow::Refresh();
+  sgh->setColumnCount(state_.sgh.ColCount());
+  for (int c = 0; c < state_.sgh.ColCount(); ++c) {
+    sgh->setItem(0, c, new QTableWidgetItem(QString::fromStdString(state_.sgh.Cell(c, 0))));
+    sgh->setColumnWidth(c, 80);
+  }
+  sg->horizontalHeader()->setMinimumSectionSize(1);
+}
+
+void JoinWindow::sghClick(int col) {
+  int start = 0;
+  if (!TryParseInt(state_.sgh.Cell(col, 1), start)) return;
+  if (start < 2 || start >= sg->columnCount()) return;
+  // The project's first column right beside the two that stay.
+  QHeaderView* columns = sg->horizontalHeader();
+  sg->horizontalScrollBar()->setValue(columns->sectionPosition(start) - columns->sectionPosition(2));
+}
+
+void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
+  std::string proposed = "New";
+  if (!currentTemplatePath.empty()) proposed = WithoutExtension(currentTemplatePath) + "1";
+  // The chooser takes an existing configuration or a new name (the proposal among them), as
+  // the final result's does: a new name starts a configuration from the current template.
+  QFileDialog dialog(this, "Open for Joint Processing");
+  dialog.setNameFilter(kConfigFilter);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDirectory(QString::fromStdString(fs::path(proposed).parent_path().string()));
+  dialog.selectFile(QString::fromStdString(proposed));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string file = dialog.selectedFiles().first().toStdString();
+  if (file.empty()) return;
+  state_.JoinConfigPath = WithJoiExtension(file);
+  state_.sg.SetSize(3, 3);
+  state_.sg.ClearCells();
+  state_.Caption = "Join Value Configuration : " + state_.JoinConfigPath;
+  if (fs::exists(state_.JoinConfigPath)) {
+    state_.LoadConfiguration(state_.JoinConfigPath);
+  } else {
+    if (!currentTemplatePath.empty()) {
+      if (state_.Rows.empty()) state_.Rows.emplace_back();
+      const int row = std::clamp(Sgab->currentRow(), 0, static_cast<int>(state_.Rows.size()) - 1);
+      state_.Rows[static_cast<size_t>(row)] = {fs::path(currentTemplatePath).stem().string(),
+                                               ShortenSourcePath(WithoutExtension(currentTemplatePath)), ""};
+    }
+    state_.JoinSources();
+    gb->show();
+    Configuration1->setChecked(true);
+  }
+  Refresh();
+  show();
+  raise();
+}
+
+// ---- Multi Rank ----
+
+MultiRankWindow::MultiRankWindow(MultiRankState& state, ReportEngine& report, GridExports& workbooks, QWidget* parent)
+    : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
+  setObjectName("TMultiRank");
+  connect(menuBar()->addAction("Rank"), &QAction::triggered, this, [this] { Rangking1Click(); });
+  Refresh();
+}
+
+void MultiRankWindow::Proceed() {
+  state_.Proceed();
+  Refresh();
+}
+
+void MultiRankWindow::Rangking1Click() {
+  state_.RankStackedScores();
+  Refresh();
+}
+
+}  // namespace qvr

@@ -1,0 +1,86 @@
+#pragma once
+// The "Preferences" window of the report, formerly TmgxWindow: title and closing lines with
+// their fonts and alignments, column headers and header font, body font and row shading, row
+// height, margins, lines per page, border and orientation, on a live sample of the report;
+// Save, Save As and Load of report templates (.dtp). Every change is in force at once (the next
+// page drawn, or the next layout); OK lays the report out again.
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+#include "results/reports/report_engine.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+class QPushButton;
+
+namespace qvr {
+
+class ReportPreferencesDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ReportPreferencesDialog(ReportEngine& tmg, QWidget* parent = nullptr);
+  // A header text still being typed when the window goes is not handed to a window that is
+  // no longer there.
+  ~ReportPreferencesDialog() override;
+
+  // Shows the report's current settings and texts.
+  void LoadFromReport();
+  // "Print Preferences : " + path.
+  void SetPreferencesCaption(const std::string& path);
+
+  // ---- Handlers ----
+  void SaveClick();    // SpeedButton2
+  void SaveAsClick();  // SpeedButton3
+  void LoadClick();    // SpeedButton4
+  void OKClick();
+  void MemoFontClick(bool closing);       // right click on a memo
+  void MemoAlignmentClick(bool closing);  // double click on a memo
+  void HeaderFontClick();                 // right click on the header grid
+  void HeaderWidthsChanged();             // mouse released on the header grid
+  void BodyClick(int column);             // column 0: shading colour, else body font
+  void RowHeightChanged(int h);           // the row-height sample released at h
+
+  // Dialogs, replaceable in tests. PickFont: true and the chosen font when accepted.
+  std::function<bool(const QFont& current, QFont& chosen)> PickFont;
+  std::function<bool(const QColor& current, QColor& chosen)> PickColor;
+  // A template file to save to or load from; empty when cancelled.
+  std::function<std::string(bool save, const std::string& folder)> AskTemplateFile;
+  // Runs after OK laid the report out (the preview shows it again).
+  std::function<void()> AfterApply;
+
+  // Controls keep the names the handlers and tests refer to.
+  QPlainTextEdit* MemoJud = nullptr;
+  QPlainTextEdit* MemoEkor = nullptr;
+  QTableWidget* gj = nullptr;
+  QTableWidget* g = nullptr;
+  QTableWidget* cg = nullptr;
+  QSpinBox* LEFTMARGIN = nullptr;
+  QSpinBox* TOPMARGIN = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
+  QCheckBox* Border = nullptr;
+  QToolButton* SpeedPotret = nullptr;
+  QToolButton* spLand = nullptr;
+  QPushButton* SpeedButton2 = nullptr;
+  QPushButton* SpeedButton3 = nullptr;
+  QPushButton* SpeedButton4 = nullptr;
+  QPushButton* OK = nullptr;
+  QPushButton* Cancel = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowFonts();
+  void TakeControls();
+
+  ReportEngine& tmg_;
+  bool filling_ = false;
+};
+
+}  // namespace qvr

@@ -1,0 +1,94 @@
+#pragma once
+// The "Preview" window, formerly TmgWindow: the pages of the report with their ticks, the
+// horizontal parts of a wide table, the page image, and the commands Preferences, Print,
+// PrintAll, "Send2 MSexcel" and Export To (DBF, ODBC). A thin view over the report engine it is
+// given.
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+
+#include "results/reports/report_engine.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QWidget;
+
+namespace qvr {
+
+class GridExports;
+
+class ReportPreviewWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  ReportPreviewWindow(ReportEngine& tmg, GridExports& xl, QWidget* parent = nullptr);
+  ReportEngine& Report() { return tmg_; }
+
+  // Shows a fresh layout: the page list (all ticked), the part list and page 1.
+  void Refresh();
+  // Draws page k (from 1) of the selected part into the page image.
+  void ShowPage(int k);
+
+  // ---- Handlers ----
+  void clbClick(int row);
+  void AllClick();
+  void lbClick(int row);
+  void Button1Click();    // "Print": the ticked pages of the selected part
+  void PrintALL1Click();  // "PrintAll": the ticked pages of every part, page by page
+  void SendtoMSEXEL1Click();
+  void Export_DBFClick();
+  void Export_ODBCClick();
+  void Preference1Click();
+  void Image1Click() { Preference1Click(); }
+  void Panel4Click();  // moves the page-list panel to the other edge
+
+  // The print dialog: true when the user chose a printer (the printer set up), false when
+  // cancelled. The default shows QPrintDialog.
+  std::function<bool(QPrinter&)> AskPrinter;
+  // Opens the preferences window modally (set by the program).
+  std::function<void()> ShowPreferences;
+  void SetTableExports(ReportTableExports exports);
+  // The part list's click handler is detached while PrintAll runs.
+  bool PartListClickAttached() const { return partClickAttached_; }
+
+  // Controls keep the names the handlers and tests refer to.
+  QListWidget* clb = nullptr;  // pages, checkable
+  QCheckBox* All = nullptr;
+  QListWidget* lb = nullptr;   // parts
+  QWidget* PanelParts = nullptr;
+  QPushButton* SpeedButton3 = nullptr;  // "PrintAll"
+  QPushButton* Panel4 = nullptr;        // "<<<" / ">>>"
+  QWidget* PanelPages = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QAction* Preference1 = nullptr;
+  QAction* Print2 = nullptr;
+  QAction* SendtoMSEXEL1 = nullptr;
+  QMenu* Export2 = nullptr;
+  QAction* Export_DBF = nullptr;
+  QAction* Export_ODBC = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Print(bool allParts);
+  void SyncTicks();
+
+  ReportEngine& tmg_;
+  GridExports& xl_;
+  ReportTableExports exports_;
+  bool partClickAttached_ = true;
+  bool filling_ = false;
+  bool pagesLeft_ = true;
+};
+
+}  // namespace qvr

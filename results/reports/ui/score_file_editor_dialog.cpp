@@ -1,0 +1,58 @@
+#include "results/reports/ui/score_file_editor_dialog.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "results/data/ui/gridview.h"
+
+namespace qvr {
+
+ScoreFileEditorDialog::ScoreFileEditorDialog(ScoreFileEditorState& state, QWidget* parent)
+    : QDialog(parent), state_(state) {
+  setObjectName("TEditgab");
+  auto* layout = new QVBoxLayout(this);
+  auto* menu = new QMenuBar(this);
+  QAction* save = menu->addAction("Save");
+  save->setObjectName("Save1");
+  connect(save, &QAction::triggered, this, &ScoreFileEditorDialog::Save1Click);
+  layout->setMenuBar(menu);
+  sg = new QTableWidget(this);
+  sg->setObjectName("sg");
+  sg->horizontalHeader()->hide();
+  sg->verticalHeader()->hide();
+  layout->addWidget(sg);
+  connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (filling_) return;
+    state_.sg.SetCell(item->column(), item->row(), item->text().toStdString());
+  });
+  resize(360, 480);
+  Refresh();
+}
+
+void ScoreFileEditorDialog::Refresh() {
+  filling_ = true;
+  setWindowTitle(QString::fromStdString(state_.Caption));
+  const StringGrid& g = state_.sg;
+  ShowStringGrid(sg, g);
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < g.ColCount(); ++c) {
+      QTableWidgetItem* item = sg->item(r, c);
+      if (!ScoreFileEditorState::IsEditable(c)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      if (r < 2) item->setBackground(palette().button());
+    }
+  filling_ = false;
+}
+
+void ScoreFileEditorDialog::Save1Click() {
+  std::string error;
+  if (!state_.Save1Click(&error)) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+    return;
+  }
+  accept();
+}
+
+}  // namespace qvr
