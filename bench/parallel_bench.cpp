@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     ExtractorEngine engine;
     std::string why;
     engine.LoadTemplate(templ, why);
-    KatalogModel model;
+    CatalogueModel model;
     BuildKatalog(templ, engine.CatalogueSettings(), model);
     const auto end = Clock::now();
     const double wall = Seconds(start, end);

@@ -48,7 +48,7 @@ void BarcodeBench(const fs::path& folder, int sheets) {
   model.ElementSize[n] = TPoint{30, 6};
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 30; ++c)
-      model.ElementCells[n].push_back(TCell{300 + 16 * c, 400 + 16 * r, ' ', c + 1});
+      model.ElementCells[n].push_back(BubbleCell{300 + 16 * c, 400 + 16 * r, ' ', c + 1});
   Tgbr2 bits(1650, 2340);
   testing::DrawCode39(bits, "*QVR2026*", 310, 400, 80, testing::Code39Drawing{3, 9, 3, 0});
   Bitmap page(bits.Width(), bits.Height(), PixelFormat::pf1bit);

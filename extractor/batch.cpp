@@ -115,7 +115,7 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
   return rereads;
 }
 
-PageKatalogSettings BatchRunner::PageSettings() const {
+PageCompileSettings BatchRunner::PageSettings() const {
   return [this](const fs::path& page) { return engine_.PageCatalogueSettings(page); };
 }
 

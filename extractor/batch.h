@@ -33,10 +33,10 @@ class BatchEngine {
   // is read. The walk reads the same files in the same order with or without it.
   virtual void DecodeAhead(const fs::path& /*image*/) {}
   // The catalogue settings of the template last loaded, with the options.
-  virtual KatalogSettings CatalogueSettings() const = 0;
+  virtual CatalogueCompileSettings CatalogueSettings() const = 0;
   // The catalogue settings of one page template of a multi-page set, with the options
   // (the template last loaded's when it cannot be read on its own).
-  virtual KatalogSettings PageCatalogueSettings(const fs::path& /*pageTemplate*/) const {
+  virtual CatalogueCompileSettings PageCatalogueSettings(const fs::path& /*pageTemplate*/) const {
     return CatalogueSettings();
   }
   // The template's [Global] form_style, upper-cased ("QVR" when missing).
@@ -77,7 +77,7 @@ class BatchUi {
   virtual void SheetListReset() {}
   // What the catalogue compile calls in the review windows (Empty and Multiple lists,
   // the double-ID check).
-  virtual KatalogHooks CompileHooks() { return {}; }
+  virtual CatalogueHooks CompileHooks() { return {}; }
   // Saves the page of an image as it is now shown, read marks included, to target (format
   // by its extension). False when no page of that image is shown; throws when the file
   // cannot be written.
@@ -104,7 +104,7 @@ struct ExtractorState {
   std::vector<std::string> Recents;
   int RecentIndex = -1;
   // The sheet list and the full-line list with the review lists.
-  KatalogModel Katalog;
+  CatalogueModel Katalog;
 };
 
 // The message shown when a template has no batch folder yet.
@@ -197,7 +197,7 @@ class BatchRunner {
   // copy could not be written, empty otherwise.
   std::string SaveChecked(const fs::path& image, const fs::path& checked);
   // Each page template's own catalogue settings, for the rebuild of a set.
-  PageKatalogSettings PageSettings() const;
+  PageCompileSettings PageSettings() const;
 
   ExtractorState& state_;
   BatchEngine& engine_;

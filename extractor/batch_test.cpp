@@ -43,7 +43,7 @@ class FakeEngine : public BatchEngine {
     ahead.push_back(image.filename().string() + " before " + std::to_string(read.size()));
   }
   std::vector<std::string> ahead;
-  KatalogSettings CatalogueSettings() const override { return {}; }
+  CatalogueCompileSettings CatalogueSettings() const override { return {}; }
   std::string FormStyle(const fs::path&) const override { return formStyle; }
 };
 

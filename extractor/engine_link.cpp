@@ -144,8 +144,8 @@ void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
 
 namespace {
 
-KatalogSettings SettingsOf(const TemplateModel& Model, const TSensor& Sensor) {
-  KatalogSettings s;
+CatalogueCompileSettings SettingsOf(const TemplateModel& Model, const TSensor& Sensor) {
+  CatalogueCompileSettings s;
   s.Header = Model.myHeaderXX;
   s.IdWidth = Model.IdWidth;
   s.IdIsBarcode = Model.IdIsBarcode;
@@ -169,9 +169,9 @@ KatalogSettings SettingsOf(const TemplateModel& Model, const TSensor& Sensor) {
 
 }  // namespace
 
-KatalogSettings ExtractorEngine::CatalogueSettings() const { return SettingsOf(Model, Sensor); }
+CatalogueCompileSettings ExtractorEngine::CatalogueSettings() const { return SettingsOf(Model, Sensor); }
 
-KatalogSettings ExtractorEngine::PageCatalogueSettings(const fs::path& pageTemplate) const {
+CatalogueCompileSettings ExtractorEngine::PageCatalogueSettings(const fs::path& pageTemplate) const {
   TemplateModel page;
   LoadTemplateOptions options;
   options.parallelWorker = parallelWorker_;

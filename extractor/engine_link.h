@@ -31,8 +31,8 @@ class ExtractorEngine : public BatchEngine {
   // batch asks for page i+1 before it reads page i, so up to two decodes are kept, each
   // with its image; the reading of an image takes its own decode and drops older ones.
   void DecodeAhead(const fs::path& image) override;
-  KatalogSettings CatalogueSettings() const override;
-  KatalogSettings PageCatalogueSettings(const fs::path& pageTemplate) const override;
+  CatalogueCompileSettings CatalogueSettings() const override;
+  CatalogueCompileSettings PageCatalogueSettings(const fs::path& pageTemplate) const override;
   std::string FormStyle(const fs::path& templatePath) const override;
   bool PreviewAfterExtract() const override { return Sensor.PreviewAfterExtract; }
   bool RawDataFirst() const override { return Sensor.rawdatafirst; }

@@ -45,8 +45,8 @@
 #include "engine/ui/bitmap_qimage.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
-#include "engine/ui/peb_ujung_window.h"
-#include "engine/ui/voltan_window.h"
+#include "engine/ui/corner_snap_view.h"
+#include "engine/ui/anchor_settings_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
@@ -110,7 +110,7 @@ class MainWindowBatchUi : public BatchUi {
     }
   }
   void SheetListReset() override { w_.ShowSheetList(); }
-  KatalogHooks CompileHooks() override { return w_.CompileHooks(); }
+  CatalogueHooks CompileHooks() override { return w_.CompileHooks(); }
   void UpdateTotals() override {
     w_.Counter.UpdateTotals();
     w_.RefreshCounter();

@@ -48,7 +48,7 @@ class ExtractorEngine;
 class ResultsServices;
 class MainWindowBatchUi;
 class MainWindowEngineUi;
-class TSensorWindow;
+class OptionsWindow;
 class DataWindowHost;
 class MainWindowDataHost;
 class CounterWindow;
@@ -65,7 +65,7 @@ class MultiPageView;
 class JoinByIdWindow;
 class PopupToolButton;
 class OutsidePrograms;
-class TPeb_ujungWindow;
+class CornerSnapView;
 struct ReportTableExports;
 struct DbfExportResult;
 
@@ -172,7 +172,7 @@ class MainWindow : public QMainWindow {
   void RefreshMultipleAnswerList();
   std::string ReviewTemplate() const;
   // The catalogue compile's calls into the review windows.
-  KatalogHooks CompileHooks();
+  CatalogueHooks CompileHooks();
   // The review panel is shown while any of its windows is.
   void UpdateReviewPanel();
   // "Secondary ID": whether the Data window shows the Secondary_ID column.
@@ -220,7 +220,7 @@ class MainWindow : public QMainWindow {
   // The corner snap window (made at the first snap to be shown).
   void ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
                       const std::string& caption, bool show);
-  TPeb_ujungWindow* cornerSnap_ = nullptr;
+  CornerSnapView* cornerSnap_ = nullptr;
   // The next row (after the selected one) holding the text of Edit1.
   void FindNextSheet();
   // Review-list jumps: the first row of that review key, or of that ID.
@@ -496,7 +496,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MainWindowBatchUi> batchUi_;
   std::unique_ptr<MainWindowEngineUi> engineUi_;
   std::unique_ptr<MainWindowDataHost> dataHost_;
-  TSensorWindow* Sensor = nullptr;  // the options window
+  OptionsWindow* Sensor = nullptr;  // the options window
   std::unique_ptr<RegistrationWorkflow> registration_;
   void ConnectRegistration(QMenu* dataProcess);
   // The results items of the menu, and what the results side reaches through this window.

@@ -45,8 +45,8 @@
 #include "engine/ui/bitmap_qimage.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
-#include "engine/ui/peb_ujung_window.h"
-#include "engine/ui/voltan_window.h"
+#include "engine/ui/corner_snap_view.h"
+#include "engine/ui/anchor_settings_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
@@ -98,7 +98,7 @@ void MainWindow::BuildWidgets() {
   speedVmrAction_->setVisible(false);
   connect(SpeedVMR, &QToolButton::clicked, this, [this] {
     if (!voltan_)
-      voltan_ = new TVoltan(engine_.Anchors, [this] { return StatusPanels[2]->text().toStdString(); }, this);
+      voltan_ = new AnchorSettingsWindow(engine_.Anchors, [this] { return StatusPanels[2]->text().toStdString(); }, this);
     voltan_->show();
     voltan_->raise();
   });
@@ -270,7 +270,7 @@ void MainWindow::BuildMenus() {
     RunAutoSense();
     return true;
   };
-  Sensor = new TSensorWindow(engine_.Sensor, hooks, this);
+  Sensor = new OptionsWindow(engine_.Sensor, hooks, this);
   const char* pages[] = {"Sensitivity ...",    "Multiple Answer? ...",
                          "Print Preferences ...", "Advanced ...",
                          "Extraction Preferences ...", "Barcode Setting ...",

@@ -321,7 +321,7 @@ TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
   MainWindow& w = *p.window;
   p.Extract(tpl);
   ASSERT_EQ(p.engine.Sensor.customExport, "notepad.exe");
-  auto* options = w.findChild<TSensorWindow*>();
+  auto* options = w.findChild<OptionsWindow*>();
   ASSERT_TRUE(options);
   int browsed = 0;
   options->ProgramFileSink = [&] {
@@ -416,7 +416,7 @@ void TickOnProcessorPage(MainWindow& w, const char* box) {
   QTimer act;
   act.setSingleShot(true);
   QObject::connect(&act, &QTimer::timeout, [&] {
-    auto* options = w.findChild<TSensorWindow*>();
+    auto* options = w.findChild<OptionsWindow*>();
     ASSERT_TRUE(options && options->isVisible());
     auto* check = options->findChild<QCheckBox*>(box);
     ASSERT_TRUE(check && check->isVisible() && check->isEnabled()) << box;

@@ -45,8 +45,8 @@
 #include "engine/ui/bitmap_qimage.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
-#include "engine/ui/peb_ujung_window.h"
-#include "engine/ui/voltan_window.h"
+#include "engine/ui/corner_snap_view.h"
+#include "engine/ui/anchor_settings_window.h"
 #include "results/data/datahost.h"
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
@@ -204,7 +204,7 @@ void MainWindow::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int 
   if (commandLine_.IsWorker || HeadlessProgress()) return;
   if (!cornerSnap_) {
     if (!show) return;
-    cornerSnap_ = new TPeb_ujungWindow(this);
+    cornerSnap_ = new CornerSnapView(this);
     cornerSnap_->setObjectName("TPeb_ujung");
   }
   cornerSnap_->ShowSnap(bgr, width, height, caption, show);

@@ -247,7 +247,7 @@ void MainWindow::OpenScannedImage(const std::string& path) {
 
 void MainWindow::CheckAnswerCodes() {
   if (state_.CurrentTemplatePath.empty()) return;
-  const KcodeState k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodeList);
+  const AnswerCodeCheck k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodeList);
   AnswerCodeList = k.answerCodeList;
   results_.SetKcodeVerificationEnabled(k.speedKcodeEnabled);
   Daftarjelek->SetKCodeCaption("KCode");
@@ -322,8 +322,8 @@ void MainWindow::RefreshMultipleAnswerList() {
   pc1->setCurrentIndex(0);
 }
 
-KatalogHooks MainWindow::CompileHooks() {
-  KatalogHooks hooks;
+CatalogueHooks MainWindow::CompileHooks() {
+  CatalogueHooks hooks;
   hooks.EmptyAnswer = [this] {
     const int ma = Daftarjelek->MA->currentRow();
     const int ea = Daftarjelek->EAx->currentRow();

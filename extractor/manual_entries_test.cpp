@@ -99,7 +99,7 @@ TEST(ManualEntries, TextAndNumberEntriesShareOneFileAndBothReachTheCatalogue) {
   EXPECT_EQ(ReadLines(ted).value_or(Lines{}),
             (Lines{"remark=good job", "note=x", "idnum=42"}));
 
-  KatalogSettings s;
+  CatalogueCompileSettings s;
   s.Header = {"id", "idname", "remark", "q1", "note", "idnum"};
   s.EditableFieldNames = {"remark", "note", "idnum"};
   std::string full = "1,A,,B,,7";
@@ -188,7 +188,7 @@ TEST(ManualEntries, EachOverlayServesItsOwnFields) {
     m.ElementName[n] = names[n];
     m.ElementKind[n] = kinds[n];
     m.ElementSize[n] = {n, 1};
-    m.ElementCells[n] = {TCell{10 * n, 20 * n, '0', 1}};
+    m.ElementCells[n] = {BubbleCell{10 * n, 20 * n, '0', 1}};
   }
   auto elements = [&](EntryKind k) {
     std::vector<int> out;

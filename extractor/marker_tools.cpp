@@ -137,7 +137,7 @@ std::vector<PageText> RowLabels(const TemplateModel& model,
   for (int a = 1; a <= model.ElementCount; ++a) {
     if (!IsRowLabelElement(model.ElementName[a])) continue;
     int y0 = origin(a).y - w;
-    for (const TCell& cell : model.ElementCells[a]) {
+    for (const BubbleCell& cell : model.ElementCells[a]) {
       const TPoint p = toPage(cell.X, cell.Y);
       if (p.y - y0 > w / 2) {
         out.push_back({p.x - w, p.y - w / 2, std::string(1, static_cast<char>(cell.Option))});
@@ -154,7 +154,7 @@ std::vector<PageText> BubbleLetters(const TemplateModel& model,
   const int third = model.CellWidth / 3;
   for (int a = 1; a <= model.ElementCount; ++a) {
     if (!IsRowLabelElement(model.ElementName[a])) continue;
-    for (const TCell& cell : model.ElementCells[a]) {
+    for (const BubbleCell& cell : model.ElementCells[a]) {
       const TPoint p = toPage(cell.X, cell.Y);
       out.push_back({p.x - third + 2, p.y - third - 1,
                      std::string(1, static_cast<char>(cell.Option))});

@@ -150,7 +150,7 @@ TEST(MarkerTools, RowLabelsOncePerRowOfIdLikeElements) {
     const int rows = n == 3 ? 2 : 10;
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < 3; ++c)
-        m.ElementCells[n].push_back(TCell{100 * n + 20 * c, 50 + 20 * r, '0' + r, c + 1});
+        m.ElementCells[n].push_back(BubbleCell{100 * n + 20 * c, 50 + 20 * r, '0' + r, c + 1});
   }
   auto toPage = [](int x, int y) { return TPoint{2 * x, 2 * y}; };
   auto origin = [&](int a) {

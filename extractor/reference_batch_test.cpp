@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "engine/core/files.h"
-#include "engine/ui/voltan_window.h"
+#include "engine/ui/anchor_settings_window.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -252,7 +252,7 @@ TEST(ReferenceBatch, TheAtButtonOpensTheAnchorSettingsOfTheEngine) {
   EXPECT_EQ(at->text(), "@");
   EXPECT_FALSE(at->isVisibleTo(&w));  // hidden until a developer marker or Box Tracer
   emit at->clicked();
-  auto* voltan = w.findChild<TVoltan*>();
+  auto* voltan = w.findChild<AnchorSettingsWindow*>();
   ASSERT_TRUE(voltan);
   EXPECT_EQ(voltan->windowTitle(), "Voltan");
   voltan->SpinMinimumArea()->setValue(120);

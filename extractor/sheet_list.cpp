@@ -39,7 +39,7 @@ bool FullLineNames(const std::string& fullLine, const std::string& image) {
   return false;
 }
 
-bool SaveCatalogue(const fs::path& folder, const KatalogModel& model, std::string& message) {
+bool SaveCatalogue(const fs::path& folder, const CatalogueModel& model, std::string& message) {
   const fs::path k = ResolvePathNoCase(folder / kKatalogFile);
   const fs::path f = ResolvePathNoCase(folder / kFullKatalogFile);
   if (!WriteLinesAtomic(k, model.katalog1) || !WriteLinesAtomic(f, model.FullKatalog)) {
@@ -74,7 +74,7 @@ std::string RowImageName(std::string_view katalogLine) {
   return ImageNameOfKatalogLine(katalogLine);
 }
 
-int FullRowFor(const KatalogModel& model, int row) {
+int FullRowFor(const CatalogueModel& model, int row) {
   if (row < 0 || row >= static_cast<int>(model.katalog1.size())) return -1;
   const std::string image = RowImageName(model.katalog1[row]);
   const auto& full = model.FullKatalog;
@@ -96,7 +96,7 @@ std::string DeleteMultipleQuestion(int count) {
   return "Surely to Delete \"" + std::to_string(count) + " items ?\"";
 }
 
-bool DeleteSheetRows(KatalogModel& model, const fs::path& templatePath, std::vector<int> rows,
+bool DeleteSheetRows(CatalogueModel& model, const fs::path& templatePath, std::vector<int> rows,
                      std::string& message) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -174,7 +174,7 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
   return true;
 }
 
-bool MovingPage(KatalogModel& model, const fs::path& templatePath, int row,
+bool MovingPage(CatalogueModel& model, const fs::path& templatePath, int row,
                 std::string_view page, std::string& message) {
   if (row < 0 || row >= static_cast<int>(model.katalog1.size())) return false;
   const std::string oldName = BaseNameNoExt(templatePath);

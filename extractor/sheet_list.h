@@ -35,13 +35,13 @@ std::string RowImageName(std::string_view katalogLine);
 // the row's image name as one of its values (the same row first). A full line of a sheet
 // that could not be read names no image; it is taken when it sits on the same row and
 // both lists have the same length. -1 when none fits.
-int FullRowFor(const KatalogModel& model, int row);
+int FullRowFor(const CatalogueModel& model, int row);
 
 // Deletes the sheets of the given rows (any order, duplicates ignored): each row's image
 // from the image folder, unik/<base>.kat and sourceedit/<base>.jpg; both rows leave the
 // lists; katalog.txt and Full_katalog.txt are rewritten once. Missing files are no error.
 // When a row's full line cannot be found, nothing changes and message says why.
-bool DeleteSheetRows(KatalogModel& model, const fs::path& templatePath, std::vector<int> rows,
+bool DeleteSheetRows(CatalogueModel& model, const fs::path& templatePath, std::vector<int> rows,
                      std::string& message);
 
 // The confirmations of Delete and Delete Multiple.
@@ -63,7 +63,7 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
 // Moves the sheet of row `row` to page `page` of its multi-page set. Refuses with a
 // message ("Action prohibited!" for its own page) and changes nothing when the template
 // has no page tag or the row's full line cannot be found.
-bool MovingPage(KatalogModel& model, const fs::path& templatePath, int row,
+bool MovingPage(CatalogueModel& model, const fs::path& templatePath, int row,
                 std::string_view page, std::string& message);
 
 // How many of the 16 "Page N" items ShowMovePageMenu shows for a page count.

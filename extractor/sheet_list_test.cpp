@@ -33,7 +33,7 @@ struct Batch {
   TempDir tmp;
   fs::path tpl;
   fs::path folder;
-  KatalogModel model;
+  CatalogueModel model;
   explicit Batch(int n, const std::string& sub = "", const std::string& name = "exam") {
     fs::path dir = tmp.path() / sub;
     tpl = dir / (name + ".qvr");

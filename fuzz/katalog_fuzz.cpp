@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   const auto kat = dir / "exam" / "unik" / "s001.kat";
-  qvr::KatalogSettings settings;
+  qvr::CatalogueCompileSettings settings;
   settings.EditableFieldNames = {"NAME", "CLASS"};
   settings.IdBlankMask = "3";
   switch (which) {

@@ -97,7 +97,7 @@ SheetLayout LayoutOfTemplate(const TemplateModel& model, bool hasCorner) {
   for (int n = 1; n <= model.ElementCount; ++n) {
     SheetLayout::Element e;
     e.Name = model.ElementName[n];
-    for (const TCell& c : model.ElementCells[n]) e.Bubbles.push_back({c.X, c.Y, c.Option, c.OutputIndex});
+    for (const BubbleCell& c : model.ElementCells[n]) e.Bubbles.push_back({c.X, c.Y, c.Option, c.OutputIndex});
     if (!e.Bubbles.empty()) layout.Elements.push_back(std::move(e));
   }
   return layout;

@@ -189,7 +189,7 @@ TEST(SheetDrawerTemplateTest, DrawsATemplateFileThatRegistersAndShowsItsMarks) {
   // Every cell of the model is dark exactly when it was marked.
   int marked = 0;
   for (int n = 1; n <= model.ElementCount; ++n) {
-    for (const TCell& cell : model.ElementCells[n]) {
+    for (const BubbleCell& cell : model.ElementCells[n]) {
       const QPointF p = sheet.TemplateToImage(cell.X, cell.Y);
       const bool want = marks.IsMarked(model.ElementName[n], cell.OutputIndex, cell.Option);
       marked += want;

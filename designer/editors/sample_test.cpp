@@ -96,7 +96,7 @@ TEST(SampleDesign, PrintedPageShowsEveryBubbleTheReaderReads) {
   // Template pixels start at the frame, one grid cell inside the page drawn from (2G, 2G).
   const int shift = 3 * m.CellWidth;
   for (int n = 1; n <= m.ElementCount; ++n) {
-    for (const TCell& c : m.ElementCells[n]) {
+    for (const BubbleCell& c : m.ElementCells[n]) {
       int dark = 0;
       for (int dy = -5; dy <= 5; ++dy)
         for (int dx = -5; dx <= 5; ++dx)

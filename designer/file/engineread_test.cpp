@@ -75,7 +75,7 @@ TEST_F(EngineReadsDesigns, OneObjectOfEveryType) {
            });
   // The answer block's own bubble width (12.5) places its cells; the frame is one grid
   // cell inside the page, which is where template pixels start.
-  const TCell first = m.ElementCells[6][0];
+  const BubbleCell first = m.ElementCells[6][0];
   EXPECT_EQ(first.X, 35);  // 32 - 16 + 1.5 * 12.5 = 34.75
   EXPECT_EQ(first.Y, 528 - 16 + 8);
   EXPECT_EQ(m.ElementCells[1][0].X, 32 - 16 + 8);

@@ -12,7 +12,7 @@
 
 namespace qvr {
 
-// Type codes 0..10 (TObjectType).
+// Type codes 0..10 (ObjectTypeCode).
 constexpr int ObjectTypeCount = 11;
 
 // A row of a property list: key, the value shown before any object, and the choices of

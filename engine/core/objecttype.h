@@ -1,10 +1,11 @@
 #pragma once
-// Type codes of the objects placed on a sheet, as the designer stores them under the "type"
-// key of each object's section and the engine reads them back.
+// Type codes (ObjectTypeCode, formerly TObjectType) of the objects placed on a sheet, as the
+// designer stores them under the "type" key of each object's section and the engine reads them
+// back.
 
 namespace qvr {
 
-enum TObjectType : int {
+enum ObjectTypeCode : int {
   otAnswer = 0,
   otBox = 1,
   otPicture = 2,

@@ -303,7 +303,7 @@ TPoint SheetExtractor::FieldOrigin(int element) const {
   const TemplateModel& model = lastModel_ ? *lastModel_ : model_;
   if (!model.HasElement(element) || model.ElementCells[element].empty())
     return lastPageTransform_.TL;
-  const TCell& cell = model.ElementCells[element].front();
+  const BubbleCell& cell = model.ElementCells[element].front();
   return TemplateToImage(lastPageTransform_, cell.X, cell.Y);
 }
 
@@ -497,7 +497,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
       const std::string name = r.Template.filename().string();
       const size_t open = name.find('[');
       if (open != std::string::npos && open + 1 < name.size())
-        TTripleREF::DrawPageLabel(ui_, name.substr(open + 1, 1));
+        ThreeMarkerReference::DrawPageLabel(ui_, name.substr(open + 1, 1));
     }
     if (r.Transform.ScaleX < kMinimumScale || r.Transform.ScaleY < kMinimumScale) {
       r.Error = SheetError{SheetStage::Setup, "The sheet's corners give no usable scale"};
@@ -551,9 +551,9 @@ void SheetExtractor::SavePictureCrop(const Sheet& sheet, int left, int top, int 
                                               (BaseNameNoExt(image) + ".jpg"));
     if (fs::exists(colour)) {
       const Bitmap source = LoadPictureFile(colour);
-      crop = CropBitmap(TRect{left + 1, top + 1, left + width - 1, top + height - 1}, source);
+      crop = CropBitmap(PixelRect{left + 1, top + 1, left + width - 1, top + height - 1}, source);
     } else {
-      crop = CropBitmap(TRect{left, top, left + width, top + height}, sheet.page);
+      crop = CropBitmap(PixelRect{left, top, left + width, top + height}, sheet.page);
     }
     if (!crop.Empty()) SavePictureFile(crop, pict / name);
   } catch (const std::exception& e) {

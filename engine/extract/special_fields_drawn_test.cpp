@@ -50,7 +50,7 @@ class BarcodeSheets : public ::testing::Test {
     model_.ElementSize[n] = TPoint{18, 4};
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 18; ++c)
-        model_.ElementCells[n].push_back(TCell{x + 16 * c, y + 16 * r, ' ', c + 1});
+        model_.ElementCells[n].push_back(BubbleCell{x + 16 * c, y + 16 * r, ' ', c + 1});
     return n;
   }
 

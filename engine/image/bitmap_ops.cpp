@@ -18,7 +18,7 @@ void WhitenRowTail(Bitmap& bmp, int y) {
 
 }  // namespace
 
-Bitmap CropBitmap(const TRect& rect, const Bitmap& picture) {
+Bitmap CropBitmap(const PixelRect& rect, const Bitmap& picture) {
   const int w = rect.Right - rect.Left;
   const int h = rect.Bottom - rect.Top;
   if (w <= 0 || h <= 0) return Bitmap(0, 0, picture.Format());

@@ -1,5 +1,6 @@
 #pragma once
-// Pixel operations on page pictures and colour arithmetic on packed colours.
+// Pixel operations on page pictures and colour arithmetic on packed colours. A crop
+// rectangle is a PixelRect (formerly TRect).
 #include <array>
 #include <cstdint>
 
@@ -7,14 +8,14 @@
 
 namespace qvr {
 
-struct TRect {
+struct PixelRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 // CropBitmap: a new bitmap (Right - Left) x (Bottom - Top) in the picture's layout holding
 // the picture drawn at (-Left, -Top); parts of the rectangle outside the picture are white.
 // An empty or inverted rectangle gives an empty bitmap.
-Bitmap CropBitmap(const TRect& rect, const Bitmap& picture);
+Bitmap CropBitmap(const PixelRect& rect, const Bitmap& picture);
 
 // ThresholdBitmap: every pixel becomes white when (r + g + b) / 3 (integer division) is
 // greater than level, else black (a grey equal to level is black). The result has the

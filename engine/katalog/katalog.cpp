@@ -50,8 +50,8 @@ struct CompiledSheet {
   bool BadId = false, Warning = false, Check = false, Range = false;
 };
 
-CompiledSheet CompileSheet(const fs::path& katPath, const KatFile& kat,
-                           const KatalogSettings& settings, bool idEntries) {
+CompiledSheet CompileSheet(const fs::path& katPath, const SheetResultLines& kat,
+                           const CatalogueCompileSettings& settings, bool idEntries) {
   CompiledSheet s;
   s.FullLine = kat.FullKatalogLine;
   s.KatalogLine = kat.KatalogLine;
@@ -78,10 +78,10 @@ void SetMembership(std::vector<std::string>& list, const std::string& key, bool 
 
 }  // namespace
 
-std::optional<KatFile> ReadKatFile(const fs::path& path) {
+std::optional<SheetResultLines> ReadKatFile(const fs::path& path) {
   auto lines = ReadLines(path);
   if (!lines) return std::nullopt;
-  KatFile k;
+  SheetResultLines k;
   auto& l = *lines;
   if (l.size() > 0) k.FullKatalogLine = l[0];
   if (l.size() > 1) k.KatalogLine = l[1];
@@ -132,7 +132,7 @@ std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view
 }
 
 void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
-                      const KatalogSettings& settings) {
+                      const CatalogueCompileSettings& settings) {
   if (settings.EditableFieldNames.empty()) return;
   auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".ted")));
   if (!lines) return;
@@ -189,7 +189,7 @@ bool IsUnreadSheetId(std::string_view firstField) {
   return id == "Error" || id == "Error6";
 }
 
-bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings) {
+bool IsBadId(std::string_view katalogLine, const CatalogueCompileSettings& settings) {
   if (settings.IdIsBarcode) return false;
   const int width = std::max(0, settings.IdWidth);
   std::string_view part = katalogLine.substr(0, katalogLine.find(','));
@@ -204,7 +204,7 @@ bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings) {
   return false;
 }
 
-bool IsWarning(std::string_view fullLine, const KatalogSettings& settings) {
+bool IsWarning(std::string_view fullLine, const CatalogueCompileSettings& settings) {
   if (!settings.WarningLevel) return false;
   const auto values = SplitCommaText(fullLine);
   const char multi =
@@ -227,7 +227,7 @@ bool IsOutOfRange(std::string_view rangeString) {
   return !rangeString.empty() && rangeString.find('1') != std::string_view::npos;
 }
 
-int KatalogModel::FindRowByImage(std::string_view imageFileName) const {
+int CatalogueModel::FindRowByImage(std::string_view imageFileName) const {
   for (size_t r = 0; r < katalog1.size(); ++r) {
     if (ImageNameOfKatalogLine(katalog1[r]) == imageFileName) return static_cast<int>(r);
   }
@@ -255,8 +255,8 @@ void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
   load(kRangeFile, lists.Ranger);
 }
 
-bool BuildKatalog(const fs::path& templatePath, const KatalogSettings& settings,
-                  KatalogModel& model, const KatalogHooks& hooks) {
+bool BuildKatalog(const fs::path& templatePath, const CatalogueCompileSettings& settings,
+                  CatalogueModel& model, const CatalogueHooks& hooks) {
   const fs::path batch = BatchFolderOf(templatePath);
   auto unik = UnikFolderOf(batch);
   if (!unik) return false;
@@ -296,8 +296,8 @@ bool BuildKatalog(const fs::path& templatePath, const KatalogSettings& settings,
 }
 
 bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
-                        std::string_view imageFileName, const KatalogSettings& settings,
-                        KatalogModel& model, const KatalogHooks& hooks) {
+                        std::string_view imageFileName, const CatalogueCompileSettings& settings,
+                        CatalogueModel& model, const CatalogueHooks& hooks) {
   const fs::path batch =
       ResolvePathNoCase(currentTemplatePath.parent_path() / BaseNameNoExt(templatePath));
   auto unik = UnikFolderOf(batch);
@@ -339,8 +339,8 @@ bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& tem
   return true;
 }
 
-void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model,
-                      const PageKatalogSettings& settingsOf) {
+void BuildAllKatalogs(const fs::path& templatePath, CatalogueModel& model,
+                      const PageCompileSettings& settingsOf) {
   const fs::path dir = templatePath.parent_path();
   for (const std::string& qvr : ListFilesByExt(dir, ".qvr")) {
     const fs::path batch = ResolvePathNoCase(dir / BaseNameNoExt(fs::path(qvr)));
@@ -349,7 +349,7 @@ void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model,
     model.katalog1.clear();
     model.FullKatalog.clear();
     // Typed corrections belong to the catalogue of every compile, also a set's rebuild.
-    const KatalogSettings settings = settingsOf ? settingsOf(dir / qvr) : KatalogSettings{};
+    const CatalogueCompileSettings settings = settingsOf ? settingsOf(dir / qvr) : CatalogueCompileSettings{};
     const bool idEntries = HasTidFiles(*unik);
     for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
       const fs::path katPath = *unik / name;

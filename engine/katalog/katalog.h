@@ -10,6 +10,10 @@
 //   <dir>/<name>/unik/<image>.tid   ID entries: line 0 the ID, line 1 the ID name
 //   <dir>/<name>/katalog.txt, Full_katalog.txt, bad_id.txt, warning.txt, check.txt, range.txt
 // Every file is 8-bit text with CRLF line ends, written whole and atomically.
+//
+// Its types, with their former names: CatalogueModel (formerly KatalogModel),
+// CatalogueCompileSettings (formerly KatalogSettings), CatalogueHooks (formerly KatalogHooks),
+// SheetResultLines (formerly KatFile) and PageCompileSettings (formerly PageKatalogSettings).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,7 +35,7 @@ inline constexpr const char* kCheckFile = "check.txt";
 inline constexpr const char* kRangeFile = "range.txt";
 
 // What the compile needs of the template just loaded and of the options window.
-struct KatalogSettings {
+struct CatalogueCompileSettings {
   // The header list: element names in element order, one per value column of a full line.
   std::vector<std::string> Header;
   int IdWidth = 12;
@@ -50,7 +54,7 @@ struct KatalogSettings {
 };
 
 // The four lines of one image's result file.
-struct KatFile {
+struct SheetResultLines {
   std::string FullKatalogLine;
   std::string KatalogLine;
   std::string CheckString;
@@ -58,7 +62,7 @@ struct KatFile {
 };
 
 // Reads a .kat file; missing lines count as empty. nullopt when it cannot be read.
-std::optional<KatFile> ReadKatFile(const fs::path& path);
+std::optional<SheetResultLines> ReadKatFile(const fs::path& path);
 
 // The key by which every review list names a sheet: the last nine characters of the image
 // file name without its folder and extension (the whole name when shorter).
@@ -84,7 +88,7 @@ fs::path ImageFolderOf(const fs::path& templatePath);
 // editable element of that name. Unconfirmed (empty) lines and names that are not editable
 // fields are left out. Does nothing without editable fields or without the file.
 void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
-                      const KatalogSettings& settings);
+                      const CatalogueCompileSettings& settings);
 // Merges <kat path>.tid: line 0 sets the ID, line 1 the ID name, in the full line; the
 // catalogue line's value part becomes the entered values joined with "-" and 34 blanks.
 // Lines past the second are ignored.
@@ -97,8 +101,8 @@ void DeleteIdEntries(const fs::path& imagePath);
 bool IsUnreadSheetId(std::string_view firstField);
 
 // The review criteria for one sheet.
-bool IsBadId(std::string_view katalogLine, const KatalogSettings& settings);
-bool IsWarning(std::string_view fullLine, const KatalogSettings& settings);
+bool IsBadId(std::string_view katalogLine, const CatalogueCompileSettings& settings);
+bool IsWarning(std::string_view fullLine, const CatalogueCompileSettings& settings);
 bool IsCheck(std::string_view checkString);
 bool IsOutOfRange(std::string_view rangeString);
 
@@ -120,7 +124,7 @@ void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists);
 // The compiled catalogue as the main window shows it: the sheet list `katalog1` and the
 // hidden full-line list `FullKatalog`, one row per sheet in the same order, with the
 // review lists. Windows observe it through Changed.
-class KatalogModel {
+class CatalogueModel {
  public:
   std::vector<std::string> katalog1;
   std::vector<std::string> FullKatalog;
@@ -141,7 +145,7 @@ class KatalogModel {
 };
 
 // Calls the compile makes into the windows around it; all optional.
-struct KatalogHooks {
+struct CatalogueHooks {
   // Rebuilds the Empty and Multiple lists through the Data window.
   std::function<void()> EmptyAnswer;
   // The double-ID check over the sheet list.
@@ -152,8 +156,8 @@ struct KatalogHooks {
 // the manual entries merged; saves katalog.txt, Full_katalog.txt and the review lists.
 // Returns false without touching anything when the batch has no unik folder; throws
 // std::runtime_error when a file cannot be written.
-bool BuildKatalog(const fs::path& templatePath, const KatalogSettings& settings,
-                  KatalogModel& model, const KatalogHooks& hooks = {});
+bool BuildKatalog(const fs::path& templatePath, const CatalogueCompileSettings& settings,
+                  CatalogueModel& model, const CatalogueHooks& hooks = {});
 
 // Recompiles one sheet after an edit or a re-read: the row whose image is the given one
 // (appended when the list does not hold it yet), both catalogue files and, unless the
@@ -161,20 +165,20 @@ bool BuildKatalog(const fs::path& templatePath, const KatalogSettings& settings,
 // template joined with the given template's name. Returns false when there is no unik
 // folder or no .kat file for the image.
 bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
-                        std::string_view imageFileName, const KatalogSettings& settings,
-                        KatalogModel& model, const KatalogHooks& hooks = {});
+                        std::string_view imageFileName, const CatalogueCompileSettings& settings,
+                        CatalogueModel& model, const CatalogueHooks& hooks = {});
 
 // The catalogue settings of one page template of a set (its header list, ID width and
 // editable fields, with the options).
-using PageKatalogSettings = std::function<KatalogSettings(const fs::path& pageTemplate)>;
+using PageCompileSettings = std::function<CatalogueCompileSettings(const fs::path& pageTemplate)>;
 
 // For every template of the template's folder (a multi-page set), rebuilds its batch's two
 // catalogue files from lines 1 and 2 of its .kat files, each sheet's .ted and .tid entries
 // merged as BuildKatalog does, with that page template's settings (default settings when
 // settingsOf is empty: then only the ID entries apply). No review list is touched; the
 // model holds the last batch afterwards.
-void BuildAllKatalogs(const fs::path& templatePath, KatalogModel& model,
-                      const PageKatalogSettings& settingsOf = {});
+void BuildAllKatalogs(const fs::path& templatePath, CatalogueModel& model,
+                      const PageCompileSettings& settingsOf = {});
 
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.

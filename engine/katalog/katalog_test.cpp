@@ -25,8 +25,8 @@ std::string ReadRaw(const fs::path& p) {
 
 std::string Blanks(int n) { return std::string(n, ' '); }
 
-KatalogSettings FixtureSettings() {
-  KatalogSettings s;
+CatalogueCompileSettings FixtureSettings() {
+  CatalogueCompileSettings s;
   s.Header = {"ID", "IDNAME", "NAMA", "Q1", "Q2"};
   s.IdWidth = 5;
   s.EditableFieldNames = {"NAMA"};
@@ -63,7 +63,7 @@ struct FixtureBatch {
 
 TEST(BuildKatalog, FixtureBatchGivesExactFiles) {
   FixtureBatch f;
-  KatalogModel model;
+  CatalogueModel model;
   int notified = 0;
   model.OnChanged([&] { ++notified; });
   ASSERT_TRUE(BuildKatalog(f.tpl, FixtureSettings(), model));
@@ -93,9 +93,9 @@ TEST(BuildKatalog, EmptyListsRewriteTheirFilesAndHooksRun) {
   WriteRaw(f.batch / "check.txt", "stale\r\n");
   fs::remove(f.unik / "image20240101123500001.kat");
   fs::remove(f.unik / "image20240101123456789.kat");
-  KatalogModel model;
+  CatalogueModel model;
   int emptyAnswer = 0, duplicates = 0;
-  KatalogHooks hooks;
+  CatalogueHooks hooks;
   hooks.EmptyAnswer = [&] { ++emptyAnswer; };
   hooks.CheckDuplicates = [&](const std::vector<std::string>& k) {
     ++duplicates;
@@ -130,7 +130,7 @@ TEST(BatchFolder, BesideTheTemplateFoundIgnoringCaseAndTheMultipleFolderOfASet) 
 TEST(BuildKatalog, NoUnikFolderTouchesNothing) {
   TempDir dir;
   fs::create_directories(dir.path() / "exam");
-  KatalogModel model;
+  CatalogueModel model;
   model.katalog1 = {"kept"};
   EXPECT_FALSE(BuildKatalog(dir.path() / "exam.qvr", FixtureSettings(), model));
   EXPECT_FALSE(fs::exists(dir.path() / "exam" / "katalog.txt"));
@@ -142,8 +142,8 @@ TEST(BuildKatalog, FindsBatchFilesWhateverTheirLetterCase) {
   WriteRaw(dir.path() / "Exam" / "Unik" / "B.KAT", "\"1\",\"b.gif\",\"Default\"\r\nb-line\r\n");
   WriteRaw(dir.path() / "Exam" / "Unik" / "a.kat", "\"1\",\"a.gif\",\"Default\"\r\na-line\r\n");
   WriteRaw(dir.path() / "Exam" / "KATALOG.TXT", "old\r\n");
-  KatalogModel model;
-  KatalogSettings s = FixtureSettings();
+  CatalogueModel model;
+  CatalogueCompileSettings s = FixtureSettings();
   s.IdIsBarcode = true;
   ASSERT_TRUE(BuildKatalog(dir.path() / "Exam.qvr", s, model));
   // Sorted by name ignoring case; the existing spelling of a file is kept.
@@ -152,7 +152,7 @@ TEST(BuildKatalog, FindsBatchFilesWhateverTheirLetterCase) {
 }
 
 TEST(ReviewCriteria, BadIdByPositionMaskBarcodeAndSymbol) {
-  KatalogSettings s;
+  CatalogueCompileSettings s;
   s.IdWidth = 5;
   struct Case {
     const char* line;
@@ -178,7 +178,7 @@ TEST(ReviewCriteria, BadIdByPositionMaskBarcodeAndSymbol) {
 }
 
 TEST(ReviewCriteria, WarningIsStrictlyAboveTheLevel) {
-  KatalogSettings s;
+  CatalogueCompileSettings s;
   s.WarningLevel = true;
   s.TrackBarWarningLevel = 50;
   // Ten values; the image and user values count too, so n empty answers among 8 from the
@@ -236,7 +236,7 @@ TEST(Entries, TextEntryGoesToTheColumnOfItsName) {
   // An editable barcode ID before a text field: the typed text must not land on the ID.
   TempDir dir;
   WriteRaw(dir.path() / "img.ted", "\r\nComment=late entry\r\nQ1=X\r\n");
-  KatalogSettings s;
+  CatalogueCompileSettings s;
   s.Header = {"IDBARCODEEDIT", "IDNAME", "COMMENT", "Q1"};
   s.EditableFieldNames = {"IDBARCODEEDIT", "COMMENT"};
   std::string full = "\"777\",\"\",\"\",\"A\",\"img.jpg\",\"Default\"";
@@ -262,8 +262,8 @@ TEST(Entries, DeleteIdEntriesRemovesOnlyTheTidFile) {
 
 TEST(UpdateKatalogEntry, UpdatesTheRowOfTheImageAndKeepsListsUnique) {
   FixtureBatch f;
-  KatalogModel model;
-  KatalogSettings s = FixtureSettings();
+  CatalogueModel model;
+  CatalogueCompileSettings s = FixtureSettings();
   ASSERT_TRUE(BuildKatalog(f.tpl, s, model));
 
   // The sheet is re-read twice while still over the warning level.
@@ -294,7 +294,7 @@ TEST(UpdateKatalogEntry, UpdatesTheRowOfTheImageAndKeepsListsUnique) {
 
 TEST(UpdateKatalogEntry, LeavesListsAloneWhileVerifying) {
   FixtureBatch f;
-  KatalogModel model;
+  CatalogueModel model;
   ASSERT_TRUE(BuildKatalog(f.tpl, FixtureSettings(), model));
   model.VerifyActive = true;
   model.Lists.BadID.clear();
@@ -312,7 +312,7 @@ TEST(BuildAllKatalogs, EveryPageBatchGetsItsOwnCatalogue) {
   WriteRaw(dir.path() / "set[1]" / "unik" / "p1.kat", "\"A\",\"p1.gif\"\r\nA, p1.gif, 0\r\n0\r\n");
   WriteRaw(dir.path() / "set[1]" / "unik" / "p1.tid", "id=Z\r\n");
   WriteRaw(dir.path() / "set[2]" / "unik" / "p2.kat", "\"B\",\"p2.gif\"\r\nB, p2.gif, 0\r\n");
-  KatalogModel model;
+  CatalogueModel model;
   BuildAllKatalogs(dir.path() / "set[1].qvr", model);
   // The ID entry of page 1's sheet is laid over its lines, as every compile does.
   EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "katalog.txt"), "Z" + Blanks(34) + ", p1.gif, 0\r\n");
@@ -332,10 +332,10 @@ TEST(BuildAllKatalogs, EachPageMergesItsTextEntriesWithItsOwnTemplateSettings) {
   WriteRaw(dir.path() / "set[2]" / "unik" / "p2.kat", "B,x,p2.gif\r\nB, p2.gif, 0\r\n");
   WriteRaw(dir.path() / "set[2]" / "unik" / "p2.ted", "remark=late entry\r\n");
   std::vector<std::string> asked;
-  KatalogModel model;
+  CatalogueModel model;
   BuildAllKatalogs(dir.path() / "set[1].qvr", model, [&](const fs::path& page) {
     asked.push_back(page.filename().string());
-    KatalogSettings s;
+    CatalogueCompileSettings s;
     s.Header = {"ID", "remark", "image"};
     if (page.filename() == "set[2].qvr") s.EditableFieldNames = {"remark"};
     return s;

@@ -55,7 +55,7 @@ int PageReader::CellCount(int n) const {
 // unmarked bubbles.
 MarkJudgement PageReader::Judge(int n, int cellIndex, bool show) {
   if (cellIndex < 0 || cellIndex >= CellCount(n)) return MarkJudgement{};
-  const TCell& cell = model_.ElementCells[n][cellIndex];
+  const BubbleCell& cell = model_.ElementCells[n][cellIndex];
   return judge_.IsMarked(cell.X, cell.Y, static_cast<char>(cell.Option), show);
 }
 
@@ -388,7 +388,7 @@ void PageReader::ReadNumberField(int n) {
 
 void PageReader::SavePictureField(int n) {
   if (CellCount(n) == 0) return;
-  const TCell& first = model_.ElementCells[n][0];
+  const BubbleCell& first = model_.ElementCells[n][0];
   const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int e = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX);
   const int left = p.x - Div(e, 2);

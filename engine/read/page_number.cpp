@@ -25,7 +25,7 @@ constexpr TraceColor kBlack{0, 0, 0};
 
 }  // namespace
 
-void TRecognum::SelectDigitSet(const std::string& name) {
+void PrintedDigitReader::SelectDigitSet(const std::string& name) {
   if (Trim(name).empty()) return;
   const std::string lower = LowerCase(name);
   if (lower == chosen_) return;
@@ -34,12 +34,12 @@ void TRecognum::SelectDigitSet(const std::string& name) {
   if (lower == "verdana") active_ = 1;
 }
 
-void TRecognum::ListPages(const std::vector<int>& list) {
+void PrintedDigitReader::ListPages(const std::vector<int>& list) {
   pages_.clear();
   for (int n : list) pages_.push_back(n + 1);
 }
 
-char TRecognum::MatchDigitGlyph(const Tgbr2& page, Tgbr2& work, int x, int y,
+char PrintedDigitReader::MatchDigitGlyph(const Tgbr2& page, Tgbr2& work, int x, int y,
                                 DigitBox& box) const {
   // Erasing 8-connected fill with an explicit stack, neighbours in a fixed order.
   static const int kStep[8][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -85,7 +85,7 @@ char TRecognum::MatchDigitGlyph(const Tgbr2& page, Tgbr2& work, int x, int y,
   return static_cast<char>('0' + bestDigit);
 }
 
-std::string TRecognum::ReadPrintedDigits(const Tgbr2& Bits, int X, int Y, int CellWidth,
+std::string PrintedDigitReader::ReadPrintedDigits(const Tgbr2& Bits, int X, int Y, int CellWidth,
                                          double Scale) {
   PageDigitRects.clear();
   std::string digits;
@@ -116,7 +116,7 @@ std::string TRecognum::ReadPrintedDigits(const Tgbr2& Bits, int X, int Y, int Ce
   return digits;
 }
 
-std::string ReadPageNumber(const Tgbr2& PageBits, const PageNumberInput& in, TRecognum& digits,
+std::string ReadPageNumber(const Tgbr2& PageBits, const PageNumberInput& in, PrintedDigitReader& digits,
                            EngineUi& ui) {
   if (in.NumericPageLabel) {
     std::string read;

@@ -1,8 +1,8 @@
 #pragma once
 // The page number of a registered page, in either printed form: the page code (see
 // page_code.h) or printed digits, read by comparing each digit with built-in reference
-// digits (TRecognum). The digits are the ones a template's page-number object prints when
-// it prints the number ("asnum").
+// digits. The digits are the ones a template's page-number object prints when it prints the
+// number ("asnum"). The digit reader is PrintedDigitReader, formerly TRecognum.
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ struct DigitBox {
 
 // The printed-digit reader and its two reference sets (rendered from a bold sans face:
 // about 13 x 20 and 20 x 28 pixels).
-class TRecognum {
+class PrintedDigitReader {
  public:
   // Chooses the reference set by a font name: "arial" the first, "verdana" the second, in
   // any case; other names keep the active set; a blank name is ignored. No set is active
@@ -57,7 +57,7 @@ struct PageNumberInput {
 
 // "[n]" or "[]". An error of the digit reader is told through ui.ErrorMessage
 // ("error   NUM") and reads as no digits.
-std::string ReadPageNumber(const Tgbr2& PageBits, const PageNumberInput& in, TRecognum& digits,
+std::string ReadPageNumber(const Tgbr2& PageBits, const PageNumberInput& in, PrintedDigitReader& digits,
                            EngineUi& ui = NullEngineUi());
 
 }  // namespace qvr

@@ -78,7 +78,7 @@ TEST(PageCodeTest, NothingToReadGivesEmptyBrackets) {
 }
 
 TEST(PageDigitsTest, DigitSetsAreChosenByFontName) {
-  TRecognum r;
+  PrintedDigitReader r;
   EXPECT_EQ(r.ActiveSet(), -1);
   r.SelectDigitSet("Times");
   EXPECT_EQ(r.ActiveSet(), -1);
@@ -101,7 +101,7 @@ class ErrorUi : public EngineUi {
 TEST(PageDigitsTest, NoChosenSetIsAnErrorThatReadsAsNoDigits) {
   Tgbr2 page(400, 200);
   Fill(page, 300, 100, 310, 130);
-  TRecognum r;
+  PrintedDigitReader r;
   ErrorUi ui;
   PageNumberInput in;
   in.P = {330, 150};
@@ -136,7 +136,7 @@ TEST_F(PrintedDigits, PrintedNumbersReadBack) {
       scan.Dpi = dpi;
       const DrawnSheet drawn = DrawTestSheet(layout, SheetMarks{}, scan);
       const Tgbr2 bits = PageBitsOf(drawn);
-      TRecognum r;
+      PrintedDigitReader r;
       r.SelectDigitSet("Arial");
       PageNumberInput in;
       in.P = drawn.FrameTR;
@@ -150,7 +150,7 @@ TEST_F(PrintedDigits, PrintedNumbersReadBack) {
 }
 
 TEST(PageDigitsTest, ListPagesKeepsEachPageOneHigher) {
-  TRecognum r;
+  PrintedDigitReader r;
   r.ListPages({0, 1, 4});
   EXPECT_EQ(r.Pages(), (std::vector<int>{1, 2, 5}));
 }

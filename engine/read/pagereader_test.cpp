@@ -39,7 +39,7 @@ class ReaderFixture : public ::testing::Test {
     model_.ElementChoices[n] = choices;
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
-        TCell cell;
+        BubbleCell cell;
         cell.X = left + c * kPitch;
         cell.Y = top + r * kPitch;
         const int pos = orientation == 'h' ? c : r;
@@ -67,14 +67,14 @@ class ReaderFixture : public ::testing::Test {
       ++options;
     model_.ElementSize[n] = TPoint{options, 1};
     for (int k = 1; k <= options; ++k) {
-      model_.ElementCells[n].push_back(TCell{left + (k - 1) * kPitch, top, k, 1});
+      model_.ElementCells[n].push_back(BubbleCell{left + (k - 1) * kPitch, top, k, 1});
     }
     return n;
   }
 
   // Darkens `count` pixels of the window of cell `index` of element n.
   void Mark(int n, int index, int count = 169) {
-    const TCell& c = model_.ElementCells[n][index];
+    const BubbleCell& c = model_.ElementCells[n][index];
     for (int y = c.Y - kRadius; y <= c.Y + kRadius && count > 0; ++y)
       for (int x = c.X - kRadius; x <= c.X + kRadius && count > 0; ++x, --count)
         page_.Set(x, y, true);
@@ -156,12 +156,12 @@ TEST_F(ReaderFixture, AnswerRowWithSmudgeRisesTwoSteps) {
   sensor_.ApplyOptions();
   const int j = AddGrid('j', "J1", 5, 2, 'h', "ABCDE", 40, 40);
   auto fill = [&](int index, int count) {
-    const TCell& c = model_.ElementCells[j][index];
+    const BubbleCell& c = model_.ElementCells[j][index];
     for (int y = c.Y - 10; y <= c.Y + 10 && count > 0; ++y)
       for (int x = c.X - 10; x <= c.X + 10 && count > 0; ++x, --count) page_.Set(x, y, true);
   };
   // Cells 25 pixels apart so that the 21-pixel windows do not overlap.
-  for (TCell& c : model_.ElementCells[j]) {
+  for (BubbleCell& c : model_.ElementCells[j]) {
     c.X = 40 + (c.X - 40) / kPitch * 25;
     c.Y = 40 + (c.Y - 40) / kPitch * 25;
   }

@@ -98,7 +98,7 @@ SheetLines PageReader::ReadFields() {
   const int count = model_.ElementCount;
   if (model_.HasElement(1)) {
     std::vector<TPoint> points;
-    for (const TCell& c : model_.ElementCells[1]) points.push_back(TPoint{c.X, c.Y});
+    for (const BubbleCell& c : model_.ElementCells[1]) points.push_back(TPoint{c.X, c.Y});
     judge_.DetectEmptySheet(points, model_.ElementSize[1].x, model_.ElementSize[1].y,
                             model_.CellWidth);
   } else {
@@ -124,7 +124,7 @@ SheetLines PageReader::ReadFields() {
       if (kind == '?') continue;
       // Long enough for every item of the element, whatever the blanks' usual cap.
       int length = model_.ElementItemCount[n];
-      for (const TCell& c : model_.ElementCells[n]) length = std::max(length, c.OutputIndex);
+      for (const BubbleCell& c : model_.ElementCells[n]) length = std::max(length, c.OutputIndex);
       FieldValue.assign(static_cast<size_t>(std::max(length, 0)), ' ');
       std::string stored;
       if (sensor_.Locked) {

@@ -14,7 +14,7 @@ namespace qvr {
 
 void PageReader::ReadBarcodeField(int n) {
   if (CellCount(n) == 0 || !judge_.PageBits) return;
-  const TCell& first = model_.ElementCells[n][0];
+  const BubbleCell& first = model_.ElementCells[n][0];
   const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int rows = model_.ElementSize[n].y;
   const BarcodeRect rect = BarcodeFieldRect(p, model_.CellWidth, judge_.Transform.ScaleX,
@@ -59,7 +59,7 @@ void PageReader::ReadHandwrittenField(int n) {
     pageBitsNum_ = *judge_.PageBits;
     pageBitsNumFresh_ = true;
   }
-  const TCell& first = model_.ElementCells[n][0];
+  const BubbleCell& first = model_.ElementCells[n][0];
   const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int a = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX / 2);
   const int f = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleY / 2);
@@ -74,7 +74,7 @@ void PageReader::ReadHandwrittenField(int n) {
 
 void PageReader::HandToRecogniser(int n) {
   if (CellCount(n) == 0 || !judge_.PageBits) return;
-  const TCell& first = model_.ElementCells[n][0];
+  const BubbleCell& first = model_.ElementCells[n][0];
   const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int c = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX);
   const int left = p.x - Div(c, 2) - 3;

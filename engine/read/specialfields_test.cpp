@@ -46,7 +46,7 @@ class SpecialFields : public ::testing::Test {
     model_.ElementOrientation[n] = 'h';
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c)
-        model_.ElementCells[n].push_back(TCell{x + 20 * c, y + 20 * r, ' ', c + 1});
+        model_.ElementCells[n].push_back(BubbleCell{x + 20 * c, y + 20 * r, ' ', c + 1});
     return n;
   }
   void FakeTool(const std::string& body) {

@@ -321,12 +321,12 @@ void RepairTopRight(std::array<TPoint, 4>& an, int anchorCorner) {
   if (repair) an[C::TR] = {tl.x + bottomW, br.y - leftH};
 }
 
-void BlobAnchors::ToImage(const TTripleREF& triple) {
+void BlobAnchors::ToImage(const ThreeMarkerReference& triple) {
   for (TPoint& p : Anchors)
     p = {RoundHalfEven(p.x * triple.WidthRatio), RoundHalfEven(p.y * triple.HeightRatio)};
 }
 
-void BlobAnchors::AnchorsByCorners(const TTripleREF& triple, int anchorCorner) {
+void BlobAnchors::AnchorsByCorners(const ThreeMarkerReference& triple, int anchorCorner) {
   const int W = Image.Width, H = Image.Height;
   const int tl = NearestBlobOutside(0, 0);
   const int tr = NearestBlobOutside(W, 20);
@@ -340,7 +340,7 @@ void BlobAnchors::AnchorsByCorners(const TTripleREF& triple, int anchorCorner) {
   ToImage(triple);
 }
 
-void BlobAnchors::AnchorsFromBottomPair(const TTripleREF& triple, int anchorCorner) {
+void BlobAnchors::AnchorsFromBottomPair(const ThreeMarkerReference& triple, int anchorCorner) {
   const int W = Image.Width, H = Image.Height;
   const int br = NearestBlob(W, H);
   const int bl = NearestBlob(0, H);
@@ -353,7 +353,7 @@ void BlobAnchors::AnchorsFromBottomPair(const TTripleREF& triple, int anchorCorn
   ToImage(triple);
 }
 
-void BlobAnchors::AnchorsFromBottomRight(const TTripleREF& triple) {
+void BlobAnchors::AnchorsFromBottomRight(const ThreeMarkerReference& triple) {
   const int W = Image.Width, H = Image.Height;
   const int br = NearestBlob(W, H);
   const int bl = NearestBlob(0, H);
@@ -368,7 +368,7 @@ void BlobAnchors::AnchorsFromBottomRight(const TTripleREF& triple) {
   ToImage(triple);
 }
 
-void BlobAnchors::AnchorsFromLeftSide(const TTripleREF& triple) {
+void BlobAnchors::AnchorsFromLeftSide(const ThreeMarkerReference& triple) {
   const int W = Image.Width, H = Image.Height;
   const int tl = NearestBlob(0, 0);
   const int bl = NearestBlob(0, H);
@@ -382,7 +382,7 @@ void BlobAnchors::AnchorsFromLeftSide(const TTripleREF& triple) {
   ToImage(triple);
 }
 
-void BlobAnchors::AnchorsFromRightSide(const TTripleREF& triple) {
+void BlobAnchors::AnchorsFromRightSide(const ThreeMarkerReference& triple) {
   const int W = Image.Width, H = Image.Height;
   const int tl = NearestBlob(0, 0);
   const int bl = NearestBlob(0, H);
@@ -397,7 +397,7 @@ void BlobAnchors::AnchorsFromRightSide(const TTripleREF& triple) {
   ToImage(triple);
 }
 
-void BlobAnchors::PickAnchors(const TTripleREF& triple, int anchorCorner) {
+void BlobAnchors::PickAnchors(const ThreeMarkerReference& triple, int anchorCorner) {
   if (AnchorStrategy == 3 || AnchorStrategy == 4) {
     const int side = ChooseAnchorSide();
     if (side == 0) AnchorStrategy = 3;
@@ -412,7 +412,7 @@ void BlobAnchors::PickAnchors(const TTripleREF& triple, int anchorCorner) {
   }
 }
 
-void BlobAnchors::DetectAnchorMarks(const Tgbr2& page, const TTripleREF& triple,
+void BlobAnchors::DetectAnchorMarks(const Tgbr2& page, const ThreeMarkerReference& triple,
                                     AnchorSettings& settings, const std::string& imagePath) {
   const auto start = std::chrono::steady_clock::now();
   CornerNotFound = false;

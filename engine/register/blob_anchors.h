@@ -22,7 +22,7 @@
 
 #include "engine/core/engine_ui.h"
 #include "engine/core/page.h"
-#include "engine/register/triple_ref.h"
+#include "engine/register/three_marker_reference.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
@@ -107,12 +107,12 @@ class BlobAnchors {
   // The whole method: reduce, find the blobs, pick the anchors, scale them to the page.
   // Uses the ratios and the template size of triple (already updated for this page).
   // Throws std::domain_error when the geometry has no answer (a zero side in the repair).
-  void DetectAnchorMarks(const Tgbr2& page, const TTripleREF& triple, AnchorSettings& settings,
+  void DetectAnchorMarks(const Tgbr2& page, const ThreeMarkerReference& triple, AnchorSettings& settings,
                          const std::string& imagePath = {});
 
   // Lists the accepted blobs of img (which the fill recolours).
   void FindBlobs(BlobImage& img, int minArea, int maxArea, bool solidity, int solidityLevel);
-  void PickAnchors(const TTripleREF& triple, int anchorCorner);
+  void PickAnchors(const ThreeMarkerReference& triple, int anchorCorner);
   // 0 left, 1 top, 2 right, 3 bottom; -1 when the blobs do not tell.
   int ChooseAnchorSide() const;
 
@@ -126,12 +126,12 @@ class BlobAnchors {
   int PredictFromBottomPairStrict(int mode, int a, int b) const;
 
  private:
-  void AnchorsByCorners(const TTripleREF& triple, int anchorCorner);
-  void AnchorsFromBottomPair(const TTripleREF& triple, int anchorCorner);
-  void AnchorsFromBottomRight(const TTripleREF& triple);
-  void AnchorsFromLeftSide(const TTripleREF& triple);
-  void AnchorsFromRightSide(const TTripleREF& triple);
-  void ToImage(const TTripleREF& triple);
+  void AnchorsByCorners(const ThreeMarkerReference& triple, int anchorCorner);
+  void AnchorsFromBottomPair(const ThreeMarkerReference& triple, int anchorCorner);
+  void AnchorsFromBottomRight(const ThreeMarkerReference& triple);
+  void AnchorsFromLeftSide(const ThreeMarkerReference& triple);
+  void AnchorsFromRightSide(const ThreeMarkerReference& triple);
+  void ToImage(const ThreeMarkerReference& triple);
   // Candidates near the line from `from` through p, within 20 of p on one axis.
   int Predict(int mode, int a, int b, TPoint from, TPoint p, bool alongX) const;
 };

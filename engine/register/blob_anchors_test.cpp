@@ -206,7 +206,7 @@ TEST(AnchorChoiceTest, SideTestPicksTheSideOfTheTimingBlocks) {
   BlobAnchors left = WithCentres(744, 1169, c);
   EXPECT_EQ(left.ChooseAnchorSide(), 0);
   left.AnchorStrategy = 4;
-  TTripleREF unit;
+  ThreeMarkerReference unit;
   unit.TemplateWidth = 744;
   unit.TemplateHeight = 1169;
   unit.UpdateScale(744, 1169);
@@ -237,7 +237,7 @@ Detected Detect(int strategy, int corner, bool withTopRight = true) {
   if (withTopRight) block(650, 50);
   block(50, 850);
   block(650, 850);
-  TTripleREF triple;
+  ThreeMarkerReference triple;
   triple.UpdateScale(744, 1169);
   AnchorSettings settings;
   settings.LoadTemplate(TemplateReference{});
@@ -278,7 +278,7 @@ TEST(AnchorStrategyTest, EveryStrategyFindsTheFourCorners) {
 TEST(AnchorStrategyTest, AnchorsAreScaledToThePage) {
   // Template 744 x 1169 on a page twice as large: a template anchor (10, 10) is (20, 20).
   BlobAnchors b = WithCentres(744, 1169, {{10, 10}, {700, 10}, {10, 1100}, {700, 1100}});
-  TTripleREF triple;
+  ThreeMarkerReference triple;
   triple.UpdateScale(1488, 2338);
   b.PickAnchors(triple, 0);
   EXPECT_EQ(b.Anchors[BlobAnchors::TL], (TPoint{20, 20}));

@@ -32,8 +32,8 @@ struct SnapBitmap {
 // (-1, -1) when no shape qualifies. Draws a red cross-hair through the result.
 TPoint FindWindowCorner(SnapBitmap& bitmap);
 
-// The corner snap (TPeb_ujung): the state and operations of the corner snap window. The window itself (caption, picture,
-// visibility) is drawn by the user interface through EngineUi::CornerSnapWindow.
+// The corner snap: the state and operations of the corner snap window. The window itself (caption,
+// picture, visibility) is drawn by the user interface through EngineUi::CornerSnapWindow.
 class CornerSnap {
  public:
   explicit CornerSnap(EngineUi& ui = NullEngineUi()) : ui_(ui) {}

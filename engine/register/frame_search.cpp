@@ -324,7 +324,7 @@ void FrameSearch::FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSet
     fresh.LoadTemplate(settings.Reference);
     marks = &fresh;
   }
-  TTripleREF& triple = marks->Triple;
+  ThreeMarkerReference& triple = marks->Triple;
   triple.UpdateScale(PageBits.Width(), PageBits.Height());
   if (settings.CornerMode == "manual") {
     triple.LocateMarkers(PageBits, TraceMode, ui_);

@@ -5,19 +5,19 @@
 // and the reference digits of the page-number reading, chosen by each template load.
 #include "engine/read/page_number.h"
 #include "engine/register/blob_anchors.h"
-#include "engine/register/triple_ref.h"
+#include "engine/register/three_marker_reference.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
 
 struct ReferenceMarks {
-  TTripleREF Triple;
+  ThreeMarkerReference Triple;
   BlobAnchors Anchors;
   // The anchor settings read by the detection: the program's window state when one is
   // shared, else this object's own.
   AnchorSettings OwnSettings;
   AnchorSettings* Settings = &OwnSettings;
-  TRecognum Digits;
+  PrintedDigitReader Digits;
 
   ReferenceMarks() = default;
   ReferenceMarks(const ReferenceMarks&) = delete;

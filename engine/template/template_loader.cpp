@@ -179,13 +179,13 @@ bool IsFieldElement(int type, const std::string& name, const std::string& upperN
 void AddChecklistCells(TemplateModel& m, int n, int C, int R, double stepX, double stepY,
                        double cw, double ch, int left, int top) {
   const std::vector<std::string> list = explode("\\/", m.ElementChoices[n]);
-  std::vector<TCell>& cells = m.ElementCells[n];
+  std::vector<BubbleCell>& cells = m.ElementCells[n];
   int counter = 0;
   auto visit = [&](double c, double r) {
     ++counter;
     const size_t k = static_cast<size_t>(counter - 1);
     if (k < list.size() && list[k] == "-") return;
-    cells.push_back(TCell{RoundHalfEven(c * cw + (left - m.CellWidth) + m.OffsetX + cw / 2),
+    cells.push_back(BubbleCell{RoundHalfEven(c * cw + (left - m.CellWidth) + m.OffsetX + cw / 2),
                           RoundHalfEven(r * ch + (top - m.CellWidth) + m.OffsetY + ch / 2),
                           counter, 1});
   };
@@ -204,7 +204,7 @@ void AddGridCells(TemplateModel& m, int n, int C, int R, int skipCols, int skipR
                   double stepX, double stepY, double cw, double ch, int left, int top) {
   const std::string& choices = m.ElementChoices[n];
   const bool horizontal = m.ElementOrientation[n] == 'h';
-  std::vector<TCell>& cells = m.ElementCells[n];
+  std::vector<BubbleCell>& cells = m.ElementCells[n];
   for (double r = skipRows; r < R; r += stepY) {
     for (double c = skipCols; c < C; c += stepX) {
       const int index = horizontal ? RoundHalfEven(r + 1) : RoundHalfEven(c + 1);
@@ -212,7 +212,7 @@ void AddGridCells(TemplateModel& m, int n, int C, int R, int skipCols, int skipR
       // A grid wider than its choice text: the positions past the text stand for a blank.
       const unsigned char option =
           pos >= 0 && pos < static_cast<int>(choices.size()) ? choices[pos] : ' ';
-      cells.push_back(TCell{RoundHalfEven(c * cw + (left - m.CellWidth) + m.OffsetX + cw / 2),
+      cells.push_back(BubbleCell{RoundHalfEven(c * cw + (left - m.CellWidth) + m.OffsetX + cw / 2),
                             RoundHalfEven(r * ch + (top - m.CellWidth) + m.OffsetY + ch / 2),
                             option, index});
     }
@@ -553,9 +553,9 @@ int KcodeColumn(const std::vector<std::string>& list) {
   return -1;
 }
 
-KcodeState Kcode_enabler(const std::filesystem::path& templatePath,
+AnswerCodeCheck Kcode_enabler(const std::filesystem::path& templatePath,
                          const std::string& previousCodes) {
-  KcodeState state;
+  AnswerCodeCheck state;
   state.answerCodeList = previousCodes;
   const fs::path batch = BatchFolderOf(templatePath);
   if (const auto header = FindPathNoCase(batch / kHeaderFileName))

@@ -1,5 +1,6 @@
 #pragma once
-// Reading a sheet template (.qvr) into the template model.
+// Reading a sheet template (.qvr) into the template model, and the answer-code check of a
+// batch (AnswerCodeCheck, formerly KcodeState).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -65,13 +66,13 @@ char FieldTypeLetter(int code, std::string_view upperName);
 int KcodeColumn(const std::vector<std::string>& list);
 
 // What Kcode_enabler finds in a batch folder.
-struct KcodeState {
+struct AnswerCodeCheck {
   bool speedKcodeEnabled = false;  // header_Full_katalog.txt has a KCODE column
   std::string answerCodeList;      // [answer] codes of Answer.txt (default "1")
 };
 // Reads header_Full_katalog.txt and Answer.txt of the batch folder of a template path.
 // AnswerCodeList keeps `previousCodes` when Answer.txt is missing or unreadable.
-KcodeState Kcode_enabler(const std::filesystem::path& templatePath,
+AnswerCodeCheck Kcode_enabler(const std::filesystem::path& templatePath,
                          const std::string& previousCodes);
 
 // True when the lines of a template file, joined as comma text, hold "asnum=true",

@@ -193,9 +193,9 @@ TEST_F(TemplateLoaderTest, CellCentresSnapToTheCellGridAndRoundHalvesToEven) {
   ASSERT_EQ(m.ElementCount, 3);
   // left 100 snaps to 91; 0 + (91 - 13) + 6.5 = 84.5, which rounds to the even 84.
   ASSERT_EQ(m.ElementCells[3].size(), 2u);
-  EXPECT_EQ(m.ElementCells[3][0], (TCell{84, 84, 'A', 1}));
+  EXPECT_EQ(m.ElementCells[3][0], (BubbleCell{84, 84, 'A', 1}));
   // 13 + 78 + 6.5 = 97.5 rounds to 98.
-  EXPECT_EQ(m.ElementCells[3][1], (TCell{98, 84, 'B', 1}));
+  EXPECT_EQ(m.ElementCells[3][1], (BubbleCell{98, 84, 'B', 1}));
   EXPECT_EQ(m.HalfCell, 6);
 }
 
@@ -208,7 +208,7 @@ TEST_F(TemplateLoaderTest, OffsetsAndCellHeightUseTheGlobalCellWidthInTheSubtrac
   const TemplateModel m = LoadOk(p);
   // left 32 + 3, top 32 + 5; X = 35 - 16 + 3 + 10, Y = 37 - 16 - 2 + 5.
   ASSERT_EQ(m.ElementCells[3].size(), 1u);
-  EXPECT_EQ(m.ElementCells[3][0], (TCell{32, 24, 'A', 1}));
+  EXPECT_EQ(m.ElementCells[3][0], (BubbleCell{32, 24, 'A', 1}));
 }
 
 TEST_F(TemplateLoaderTest, ItemNumberLineIsNotRead) {
@@ -225,7 +225,7 @@ TEST_F(TemplateLoaderTest, ItemNumberLineIsNotRead) {
   EXPECT_EQ(m.ElementSize[3], (TPoint{5, 10}));
   EXPECT_EQ(m.ElementItemCount[3], 10);
   EXPECT_EQ(m.ElementChoices[3], "ABCDEFG");
-  const std::vector<TCell>& h = m.ElementCells[3];
+  const std::vector<BubbleCell>& h = m.ElementCells[3];
   ASSERT_EQ(h.size(), 50u);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(h[i].Option, "ABCDE"[i]);
@@ -239,12 +239,12 @@ TEST_F(TemplateLoaderTest, ItemNumberLineIsNotRead) {
   EXPECT_EQ(m.ElementOrientation[4], 'v');
   EXPECT_EQ(m.ElementSize[4], (TPoint{3, 3}));
   EXPECT_EQ(m.ElementItemCount[4], 3);
-  const std::vector<TCell>& v = m.ElementCells[4];
+  const std::vector<BubbleCell>& v = m.ElementCells[4];
   ASSERT_EQ(v.size(), 9u);
-  EXPECT_EQ(v[0], (TCell{-8, 8, 'X', 1}));  // r = 1, c = 0
-  EXPECT_EQ(v[1], (TCell{8, 8, 'X', 2}));
+  EXPECT_EQ(v[0], (BubbleCell{-8, 8, 'X', 1}));  // r = 1, c = 0
+  EXPECT_EQ(v[1], (BubbleCell{8, 8, 'X', 2}));
   EXPECT_EQ(v[3].Option, 'Y');
-  EXPECT_EQ(v[8], (TCell{24, 40, 'Z', 3}));
+  EXPECT_EQ(v[8], (BubbleCell{24, 40, 'Z', 3}));
 }
 
 TEST_F(TemplateLoaderTest, SpacingStepsOverGapsAndShortTextsGiveBlanks) {
@@ -253,7 +253,7 @@ TEST_F(TemplateLoaderTest, SpacingStepsOverGapsAndShortTextsGiveBlanks) {
       Section("ID", "type=6\r\n") +
           Section("J1", "type=0\r\ncol=5\r\nrow=1\r\nspacex=1\r\ntext=AB\r\n"));
   const TemplateModel m = LoadOk(p);
-  const std::vector<TCell>& cells = m.ElementCells[3];
+  const std::vector<BubbleCell>& cells = m.ElementCells[3];
   ASSERT_EQ(cells.size(), 3u);  // c = 0, 2, 4
   EXPECT_EQ(cells[0].Option, 'A');
   EXPECT_EQ(cells[1].Option, ' ');  // position 2 is past the text "AB"
@@ -271,7 +271,7 @@ TEST_F(TemplateLoaderTest, ChecklistCellsCarryOptionNumbersAndSkipHoles) {
   ASSERT_EQ(m.ElementCount, 4);
   EXPECT_EQ(m.ElementKind[3], 'c');  // type 8 wins over the "J" name
   std::vector<int> options;
-  for (const TCell& c : m.ElementCells[3]) {
+  for (const BubbleCell& c : m.ElementCells[3]) {
     options.push_back(c.Option);
     EXPECT_EQ(c.OutputIndex, 1);
   }
@@ -281,7 +281,7 @@ TEST_F(TemplateLoaderTest, ChecklistCellsCarryOptionNumbersAndSkipHoles) {
   // 'v' walks down each column first; a comma inside an option label does not split it,
   // and positions past the listed options still get cells.
   std::vector<std::pair<int, int>> got;
-  for (const TCell& c : m.ElementCells[4]) got.emplace_back(c.Option, c.Y);
+  for (const BubbleCell& c : m.ElementCells[4]) got.emplace_back(c.Option, c.Y);
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, 8}, {3, -8}, {4, 8}}));
 }
 
@@ -295,7 +295,7 @@ TEST_F(TemplateLoaderTest, ChecklistLabelsWithBlanksKeepTheirHolesInPlace) {
                           "text=1.Very good\\/-\\/3.\"So so\\/4. -\\/-\r\n"));
   const TemplateModel m = LoadOk(p);
   std::vector<int> options;
-  for (const TCell& c : m.ElementCells[3]) options.push_back(c.Option);
+  for (const BubbleCell& c : m.ElementCells[3]) options.push_back(c.Option);
   EXPECT_EQ(options, (std::vector<int>{1, 3, 4}));
 }
 
@@ -590,7 +590,7 @@ TEST(KcodeColumn, FindsTheFirstKcodeEntry) {
 
 TEST_F(TemplateLoaderTest, KcodeEnablerReadsTheBatchFolder) {
   const fs::path p = dir_ / "k.qvr";
-  KcodeState s = Kcode_enabler(p, "7");
+  AnswerCodeCheck s = Kcode_enabler(p, "7");
   EXPECT_FALSE(s.speedKcodeEnabled);
   EXPECT_EQ(s.answerCodeList, "7");
   fs::create_directories(dir_ / "k");

@@ -16,7 +16,7 @@ void TemplateModel::Clear() {
   ElementCustom.assign(n, std::string());
   ElementRange.assign(n, std::string());
   ElementItemValue.assign(n, std::string());
-  ElementCells.assign(n, std::vector<TCell>());
+  ElementCells.assign(n, std::vector<BubbleCell>());
 }
 
 }  // namespace qvr

@@ -5,7 +5,8 @@
 // kMaxElements + 1 entries and entry 0 is never filled, so an element number that is
 // stale or out of date still reads an empty entry instead of leaving the array. A model
 // is built whole by LoadTemplate (engine/template/template_loader.h) and replaced as a
-// whole by the next load; nothing of an earlier template survives in it.
+// whole by the next load; nothing of an earlier template survives in it. An element's
+// bubbles are BubbleCells (formerly TCell).
 #include <array>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ constexpr int kMaxElements = 1720;
 constexpr int kMaxObjectCells = 10000;
 
 // One bubble of a template element.
-struct TCell {
+struct BubbleCell {
   int X = 0;  // centre, template pixels
   int Y = 0;
   // The character the bubble stands for (its byte value, 0..255); for a checklist the
@@ -30,7 +31,7 @@ struct TCell {
   int Option = 0;
   // The 1-based item number the bubble belongs to (1 for checklists).
   int OutputIndex = 0;
-  friend bool operator==(const TCell&, const TCell&) = default;
+  friend bool operator==(const BubbleCell&, const BubbleCell&) = default;
 };
 
 // Keyword codes that replace the `type` of an element whose upper-cased name holds the
@@ -74,7 +75,8 @@ struct TemplateReference {
   std::string SolidLevel = "70";
   // Three-marker reference: vmr1..vmr3 as MarkerBox[1..3] (entry 0 unused).
   std::array<MarkerBox, 4> Markers{};
-  // vmrsize as numbers (TTripleREF.SetTemplateSize) and as its two texts (TVoltan.SetVmrSize).
+  // vmrsize as numbers (for the three-marker reference) and as its two texts (the anchor
+  // settings window's size fields).
   TPoint TemplateSize{744, 1169};
   std::string VmrSizeWidthText = "744";
   std::string VmrSizeHeightText = "1169";
@@ -129,7 +131,7 @@ class TemplateModel {
   std::vector<std::string> ElementCustom;     // `custom`, upper-cased
   std::vector<std::string> ElementRange;      // `range`, upper-cased, at most 20 characters
   std::vector<std::string> ElementItemValue;  // `itemvalue` as written
-  std::vector<std::vector<TCell>> ElementCells;  // one per bubble, in reading order
+  std::vector<std::vector<BubbleCell>> ElementCells;  // one per bubble, in reading order
 
   // The header list (myHeaderXX): element names in element order without the elements of
   // code 94 (IDREVERSE) and 95 (CHECK); the column names of the full catalogue.

@@ -33,7 +33,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TSensorWindow::TSensorWindow(TSensor& state, OptionsWindowHooks hooks, QWidget* parent)
+OptionsWindow::OptionsWindow(TSensor& state, OptionsWindowHooks hooks, QWidget* parent)
     : QDialog(parent), state_(state), hooks_(std::move(hooks)) {
   setObjectName("Sensor");
   setWindowTitle("Options");
@@ -43,7 +43,7 @@ TSensorWindow::TSensorWindow(TSensor& state, OptionsWindowHooks hooks, QWidget* 
   ShowState();
 }
 
-QWidget* TSensorWindow::NewPage(const char* caption) {
+QWidget* OptionsWindow::NewPage(const char* caption) {
   auto* page = new QWidget;
   page->setObjectName(caption);
   new QVBoxLayout(page);
@@ -51,7 +51,7 @@ QWidget* TSensorWindow::NewPage(const char* caption) {
   return page;
 }
 
-void TSensorWindow::Build() {
+void OptionsWindow::Build() {
   auto* top = new QVBoxLayout(this);
   PageControl1_ = new QTabWidget(this);
   PageControl1_->setObjectName("PageControl1");
@@ -457,21 +457,21 @@ void TSensorWindow::Build() {
   button(buttons, "Apply", "Apply", [this] { ApplyClick(); });
 }
 
-void TSensorWindow::ShowState() {
+void OptionsWindow::ShowState() {
   refreshing_ = true;
   for (auto& f : refreshers_) f();
   refreshing_ = false;
 }
 
-int TSensorWindow::CurrentPage() const { return PageControl1_->currentIndex(); }
+int OptionsWindow::CurrentPage() const { return PageControl1_->currentIndex(); }
 
-void TSensorWindow::ChooseCustomExport() {
+void OptionsWindow::ChooseCustomExport() {
   if (auto* browse = findChild<QPushButton*>("Browse"))
     QTimer::singleShot(0, browse, &QPushButton::click);
   ShowPage(9);
 }
 
-void TSensorWindow::ShowPage(int n) {
+void OptionsWindow::ShowPage(int n) {
   ShowState();
   PageControl1_->setCurrentIndex(n);
   state_.RememberForCancel();
@@ -488,12 +488,12 @@ void TSensorWindow::ShowPage(int n) {
   }
 }
 
-void TSensorWindow::BitBtn3Click() {
+void OptionsWindow::BitBtn3Click() {
   state_.DefaultClick(CurrentPage(), hooks_.MarkerBox ? hooks_.MarkerBox() : 0);
   ShowState();
 }
 
-void TSensorWindow::Save(const char* tag) {
+void OptionsWindow::Save(const char* tag) {
   const std::filesystem::path where =
       hooks_.CurrentTemplatePath ? hooks_.CurrentTemplatePath() : std::filesystem::path();
   if (!state_.SaveOptions(tag, where))
@@ -502,24 +502,24 @@ void TSensorWindow::Save(const char* tag) {
                              QString::fromStdString(TSensor::OptionsFileFor(where).string()) + ".");
 }
 
-void TSensorWindow::ApplyClick() {
+void OptionsWindow::ApplyClick() {
   state_.ApplyOptions("apply");
   Save("apply");
   ShowState();
 }
 
-void TSensorWindow::OKClick() {
+void OptionsWindow::OKClick() {
   ApplyClick();
   close();
 }
 
-void TSensorWindow::BatalClick() {
+void OptionsWindow::BatalClick() {
   state_.BatalClick();
   ShowState();
   close();
 }
 
-void TSensorWindow::keyPressEvent(QKeyEvent* event) {
+void OptionsWindow::keyPressEvent(QKeyEvent* event) {
   // Esc closes the window only when the window itself has the focus, not one of its controls.
   if (event->key() == Qt::Key_Escape) {
     if (focusWidget() == nullptr || focusWidget() == this) close();
@@ -529,12 +529,12 @@ void TSensorWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TSensorWindow::enterEvent(QEnterEvent* event) {
+void OptionsWindow::enterEvent(QEnterEvent* event) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   QDialog::enterEvent(event);
 }
 
-bool TSensorWindow::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == minimumBlackGroup_ && event->type() == QEvent::MouseButtonRelease) {
     if (hooks_.ReExtract) hooks_.ReExtract();
     return false;

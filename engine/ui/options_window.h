@@ -1,7 +1,7 @@
 #pragma once
-// The Options window: a view over the options state (TSensor). It shows the state's values
-// in its controls and writes every change straight back into the state; the rest of the
-// program reads the state, never this window.
+// The Options window, formerly TSensorWindow: a view over the options state (TSensor). It
+// shows the state's values in its controls and writes every change straight back into the
+// state; the rest of the program reads the state, never this window.
 #include <QDialog>
 #include <filesystem>
 #include <functional>
@@ -41,10 +41,10 @@ struct OptionsWindowHooks {
   std::function<void()> ShowPageView;
 };
 
-class TSensorWindow : public QDialog {
+class OptionsWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit TSensorWindow(TSensor& state, OptionsWindowHooks hooks = {}, QWidget* parent = nullptr);
+  explicit OptionsWindow(TSensor& state, OptionsWindowHooks hooks = {}, QWidget* parent = nullptr);
 
   // Opens the window on page n (0..10), remembering what "Cancel" puts back; modeless when
   // "Options Always on Top" is checked, modal otherwise.

@@ -61,7 +61,7 @@ TEST_F(OptionsWindowTest, PagesAndControlsShowTheState) {
   TSensor state;
   state.TrackBar1 = 30;
   state.ApplyOptions();
-  TSensorWindow w(state, hooks_);
+  OptionsWindow w(state, hooks_);
   auto* tabs = Find<QTabWidget>(w, "PageControl1");
   ASSERT_EQ(tabs->count(), 11);
   const char* captions[] = {"Sensitivity", "Multiple Marker", "Print Preferences", "Advanced",
@@ -80,7 +80,7 @@ TEST_F(OptionsWindowTest, PagesAndControlsShowTheState) {
 
 TEST_F(OptionsWindowTest, ControlsWriteIntoTheState) {
   TSensor state;
-  TSensorWindow w(state, hooks_);
+  OptionsWindow w(state, hooks_);
   Find<QSlider>(w, "TrackBar2")->setValue(4);
   EXPECT_EQ(state.TrackBar2, 4);
   EXPECT_DOUBLE_EQ(state.BlackAreaDiameter, 0.475);
@@ -109,7 +109,7 @@ TEST_F(OptionsWindowTest, ControlsWriteIntoTheState) {
 
 TEST_F(OptionsWindowTest, CancelPutsBackWhatWasShown) {
   TSensor state;
-  TSensorWindow w(state, hooks_);
+  OptionsWindow w(state, hooks_);
   w.ShowPage(1);
   Find<QSlider>(w, "TrackBar1")->setValue(33);
   Find<QSlider>(w, "TrackBar2")->setValue(0);
@@ -142,7 +142,7 @@ TEST_F(OptionsWindowTest, CancelPutsBackWhatWasShown) {
 
 TEST_F(OptionsWindowTest, DefaultAndApply) {
   TSensor state;
-  TSensorWindow w(state, hooks_);
+  OptionsWindow w(state, hooks_);
   markerbox_ = 1;
   w.ShowPage(0);
   Find<QSlider>(w, "TrackBar1")->setValue(30);

@@ -34,7 +34,7 @@ class FakeEngine : public BatchEngine {
                      {"\"1\",\"" + name + "\",\"Default\"", "1-, " + name + ", 0"});
     return r;
   }
-  KatalogSettings CatalogueSettings() const override { return {}; }
+  CatalogueCompileSettings CatalogueSettings() const override { return {}; }
   std::string FormStyle(const fs::path&) const override { return formStyle; }
 };
 

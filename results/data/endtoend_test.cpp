@@ -70,10 +70,10 @@ TEST(EndToEnd, ScoreListOfDrawnSheetsWithOneKeySheet) {
     const SheetResult r = engine.ExtractImage(image, p.templatePath);
     ASSERT_FALSE(r.Error) << image << ": " << r.Error->Message;
   }
-  KatalogSettings settings;
+  CatalogueCompileSettings settings;
   settings.Header = model.myHeaderXX;
   settings.IdWidth = 4;
-  KatalogModel katalog;
+  CatalogueModel katalog;
   ASSERT_TRUE(BuildKatalog(p.templatePath, settings, katalog));
 
   testing::RecordingHost host;

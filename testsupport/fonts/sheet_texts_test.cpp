@@ -163,7 +163,7 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
   // around its letter otherwise.
   const double R = 6 * sheet.Scale;
   for (int n = 1; n <= model.ElementCount; ++n) {
-    for (const TCell& cell : model.ElementCells[n]) {
+    for (const BubbleCell& cell : model.ElementCells[n]) {
       const QPointF p = sheet.TemplateToImage(cell.X, cell.Y);
       const int inner = DarkPixelsAround(sheet, p, R * 0.5);
       const int disc = DarkPixelsAround(sheet, p, R + 1);

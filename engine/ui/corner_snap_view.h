@@ -1,7 +1,7 @@
 #pragma once
-// The corner snap window: shows the last 80 x 80 neighbourhood searched by the corner snap,
-// twice its size, with the found corner's cross-hair. It stays on top and is shown only
-// while the option "Show" asks for it.
+// The corner snap window, formerly TPeb_ujungWindow: shows the last 80 x 80 neighbourhood searched
+// by the corner snap, twice its size, with the found corner's cross-hair. It stays on top and is
+// shown only while the option "Show" asks for it.
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -11,10 +11,10 @@ class QLabel;
 
 namespace qvr {
 
-class TPeb_ujungWindow : public QDialog {
+class CornerSnapView : public QDialog {
   Q_OBJECT
  public:
-  explicit TPeb_ujungWindow(QWidget* parent = nullptr);
+  explicit CornerSnapView(QWidget* parent = nullptr);
 
   // Takes the window picture (24-bit, rows top first, blue-green-red), the caption and the
   // visibility, as the engine hands them over through EngineUi::CornerSnapWindow.

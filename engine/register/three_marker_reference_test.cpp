@@ -1,6 +1,6 @@
 // The three-marker reference on small hand-made pages: noise cleaning, centroids, the
 // scale, the reverse spot, and the dispatcher's choice of method.
-#include "engine/register/triple_ref.h"
+#include "engine/register/three_marker_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,15 @@ class RecordingUi : public EngineUi {
 };
 
 // A triple reference whose template and page share their size (ratio 1).
-TTripleREF UnitReference(int w, int h) {
-  TTripleREF t;
+ThreeMarkerReference UnitReference(int w, int h) {
+  ThreeMarkerReference t;
   t.TemplateWidth = w;
   t.TemplateHeight = h;
   t.UpdateScale(w, h);
   return t;
 }
 
-TEST(TripleRefTest, MarkerKeysGiveBoxesWithTheirDefaultHeight) {
+TEST(ThreeMarkerReferenceTest, MarkerKeysGiveBoxesWithTheirDefaultHeight) {
   const fs::path dir = fs::temp_directory_path() / "triple_keys";
   fs::create_directories(dir);
   struct Case {
@@ -66,14 +66,14 @@ TEST(TripleRefTest, MarkerKeysGiveBoxesWithTheirDefaultHeight) {
     TemplateModel m;
     const LoadTemplateResult loaded = LoadTemplate(file, m);
     ASSERT_TRUE(loaded.ok) << loaded.message;
-    TTripleREF t;
+    ThreeMarkerReference t;
     t.SetFrom(m.Reference);
     EXPECT_EQ(t.MarkerBoxes[1], c.box) << c.value;
   }
 }
 
-TEST(TripleRefTest, ScaleIsThePagePerTemplateRatio) {
-  TTripleREF t;  // default template size 744 x 1169
+TEST(ThreeMarkerReferenceTest, ScaleIsThePagePerTemplateRatio) {
+  ThreeMarkerReference t;  // default template size 744 x 1169
   t.UpdateScale(1700, 2338);
   EXPECT_EQ(RatioText(t.WidthRatio, t.HeightRatio), "2.2849  2.0000");
   t.UpdateScale(372, 1169);
@@ -83,7 +83,7 @@ TEST(TripleRefTest, ScaleIsThePagePerTemplateRatio) {
   EXPECT_THROW(t.UpdateScale(1700, 2338), std::domain_error);
 }
 
-TEST(TripleRefTest, ColumnCleaningErasesAShortFirstRunAndThePixelAfterIt) {
+TEST(ThreeMarkerReferenceTest, ColumnCleaningErasesAShortFirstRunAndThePixelAfterIt) {
   // Box 0..20 x 0..40. A bar over columns 5..14 above a 10 x 10 block (rows 20..29) of
   // the same columns: the bar is the first run of each column. Six rows tall it is noise
   // (erased, the block left alone); seven rows tall it is kept and pulls the centroid up.
@@ -95,7 +95,7 @@ TEST(TripleRefTest, ColumnCleaningErasesAShortFirstRunAndThePixelAfterIt) {
     Tgbr2 page(100, 100);
     Fill(page, 5, 2, 14, 2 + c.barRows - 1);
     Fill(page, 5, 20, 14, 29);
-    TTripleREF t = UnitReference(100, 100);
+    ThreeMarkerReference t = UnitReference(100, 100);
     EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 20, 40, false, NullEngineUi()), c.mark)
         << c.barRows;
     // The page itself is never changed by the search.
@@ -103,27 +103,27 @@ TEST(TripleRefTest, ColumnCleaningErasesAShortFirstRunAndThePixelAfterIt) {
   }
 }
 
-TEST(TripleRefTest, RunsReachingTheBoxEndEraseTheEndPixel) {
+TEST(ThreeMarkerReferenceTest, RunsReachingTheBoxEndEraseTheEndPixel) {
   // A bar 3 rows tall ending at the box's last row: rows 38..40 of a box ending at 40. Each
   // column's run stops at y1 = 40 (the scan runs while y < y1) and rows 38..40 are erased,
   // so the last row, ten pixels wide, does not survive to the row pass.
   Tgbr2 page(50, 50);
   Fill(page, 3, 38, 12, 40);
   Fill(page, 10, 10, 19, 19);
-  TTripleREF t = UnitReference(50, 50);
+  ThreeMarkerReference t = UnitReference(50, 50);
   EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 40, 40, false, NullEngineUi()), (TPoint{14, 14}));
 }
 
-TEST(TripleRefTest, CentroidsUseIntegerDivision) {
+TEST(ThreeMarkerReferenceTest, CentroidsUseIntegerDivision) {
   Tgbr2 page(60, 60);
   Fill(page, 10, 10, 19, 20);  // x 10..19 (mean 14.5), y 10..20 (mean 15)
-  TTripleREF t = UnitReference(60, 60);
+  ThreeMarkerReference t = UnitReference(60, 60);
   EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 40, 40, false, NullEngineUi()), (TPoint{14, 15}));
 }
 
-TEST(TripleRefTest, AnEmptyBoxGivesItsScaledCentre) {
+TEST(ThreeMarkerReferenceTest, AnEmptyBoxGivesItsScaledCentre) {
   Tgbr2 page(1488, 2338);
-  TTripleREF t;  // 744 x 1169: ratio 2
+  ThreeMarkerReference t;  // 744 x 1169: ratio 2
   t.UpdateScale(1488, 2338);
   EXPECT_EQ(t.LocateMarkerInBox(page, 64, 26, 114, 56, false, NullEngineUi()),
             (TPoint{(128 + 228) / 2, (52 + 112) / 2}));
@@ -132,12 +132,12 @@ TEST(TripleRefTest, AnEmptyBoxGivesItsScaledCentre) {
             (TPoint{(-80 + 20) / 2, (-80 + 20) / 2}));
 }
 
-TEST(TripleRefTest, LocateMarkersFindsTheThreeMarks) {
+TEST(ThreeMarkerReferenceTest, LocateMarkersFindsTheThreeMarks) {
   Tgbr2 page(744, 1169);
   Fill(page, 80, 30, 99, 49);    // mark 1 centre (89, 39) in the box 64,26,50,30
   Fill(page, 720, 36, 739, 55);  // mark 2
   Fill(page, 50, 1130, 69, 1149);
-  TTripleREF t;
+  ThreeMarkerReference t;
   RecordingUi ui;
   t.LocateMarkers(page, true, ui);
   EXPECT_EQ(t.Marks[0], (TPoint{89, 39}));
@@ -147,9 +147,9 @@ TEST(TripleRefTest, LocateMarkersFindsTheThreeMarks) {
   EXPECT_EQ(ui.labels.front(), "200,10:1.0000  1.0000");
 }
 
-TEST(TripleRefTest, ReverseSpotThresholdIs43DarkPixelsOf17By17) {
+TEST(ThreeMarkerReferenceTest, ReverseSpotThresholdIs43DarkPixelsOf17By17) {
   // HalfCell 8: a 17 x 17 window; threshold round(17 x 0.15 x 17) = 43.
-  TTripleREF t;
+  ThreeMarkerReference t;
   PageTransform tr;
   tr.TL = {200, 300};
   const TPoint spot{200 + 53, 300 - 11};
@@ -170,14 +170,14 @@ TEST(TripleRefTest, ReverseSpotThresholdIs43DarkPixelsOf17By17) {
   EXPECT_EQ(ui.frames[0][0], 250 - 16 - 8);
 }
 
-TEST(TripleRefTest, DispatcherSendsManualTemplatesToTheMarkers) {
+TEST(ThreeMarkerReferenceTest, DispatcherSendsManualTemplatesToTheMarkers) {
   Tgbr2 page(744, 1169);
   Fill(page, 80, 30, 99, 49);
   Fill(page, 720, 36, 739, 55);
   Fill(page, 50, 1130, 69, 1149);
   FrameSearchSettings settings;
   settings.CornerMode = "manual";
-  settings.Reference.Markers = TTripleREF{}.MarkerBoxes;
+  settings.Reference.Markers = ThreeMarkerReference{}.MarkerBoxes;
   RegistrationOptions options;
   options.VMR_BasedReference1 = true;
   FrameSearch search;
@@ -198,7 +198,7 @@ TEST(TripleRefTest, DispatcherSendsManualTemplatesToTheMarkers) {
   EXPECT_THROW(search.FindSheetCorners(page, settings, options, 0.0, trace, c), std::domain_error);
 }
 
-TEST(TripleRefTest, DispatcherSendsOtherCornerModesToTheAnchors) {
+TEST(ThreeMarkerReferenceTest, DispatcherSendsOtherCornerModesToTheAnchors) {
   // Four 14 x 14 blocks (196 pixels) near the corners of a template-sized page.
   Tgbr2 page(744, 1169);
   Fill(page, 20, 20, 33, 33);

@@ -1,4 +1,4 @@
-#include "engine/register/triple_ref.h"
+#include "engine/register/three_marker_reference.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,7 +49,7 @@ int Scaled(long long v, double ratio) {
 
 }  // namespace
 
-void TTripleREF::SetFrom(const TemplateReference& ref) {
+void ThreeMarkerReference::SetFrom(const TemplateReference& ref) {
   MarkerBoxes = ref.Markers;
   TemplateWidth = ref.TemplateSize.x;
   TemplateHeight = ref.TemplateSize.y;
@@ -58,7 +58,7 @@ void TTripleREF::SetFrom(const TemplateReference& ref) {
   MinimumNoise = ref.MinimumNoise;
 }
 
-void TTripleREF::UpdateScale(int pageWidth, int pageHeight) {
+void ThreeMarkerReference::UpdateScale(int pageWidth, int pageHeight) {
   if (TemplateWidth == 0 || TemplateHeight == 0)
     throw std::domain_error("The template's page size (vmrsize) has a side of 0");
   WidthRatio = static_cast<double>(pageWidth) / TemplateWidth;
@@ -69,7 +69,7 @@ std::string RatioText(double widthRatio, double heightRatio) {
   return FormatFloat("#.0000", widthRatio) + "  " + FormatFloat("#.0000", heightRatio);
 }
 
-void TTripleREF::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& ui) {
+void ThreeMarkerReference::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& ui) {
   UpdateScale(PageBits.Width(), PageBits.Height());
   if (TraceMode) ui.DrawLabel(200, 10, RatioText(WidthRatio, HeightRatio), kBlack);
   AllMarksFound = true;
@@ -93,7 +93,7 @@ void TTripleREF::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& 
   }
 }
 
-TPoint TTripleREF::LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int x1, int y1,
+TPoint ThreeMarkerReference::LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int x1, int y1,
                                      bool TraceMode, EngineUi& ui, bool* found) const {
   x0 = Scaled(x0, WidthRatio);
   x1 = Scaled(x1, WidthRatio);
@@ -153,7 +153,7 @@ TPoint TTripleREF::LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int 
   return {cx, cy};
 }
 
-bool TTripleREF::CheckReverseSpot(const Tgbr2& PageBits, const PageTransform& transform,
+bool ThreeMarkerReference::CheckReverseSpot(const Tgbr2& PageBits, const PageTransform& transform,
                                   int HalfCell, bool areaChecker, EngineUi& ui) const {
   TPoint p = TemplateToImage(transform, ReverseSpot.x, ReverseSpot.y);
   const int h = HalfCell;
@@ -167,7 +167,7 @@ bool TTripleREF::CheckReverseSpot(const Tgbr2& PageBits, const PageTransform& tr
   return dark < threshold;
 }
 
-void TTripleREF::DrawPageLabel(EngineUi& ui, const std::string& text) {
+void ThreeMarkerReference::DrawPageLabel(EngineUi& ui, const std::string& text) {
   ui.DrawLabel(10, 200, text, kBlack);
 }
 

@@ -1,4 +1,4 @@
-#include "engine/ui/voltan_window.h"
+#include "engine/ui/anchor_settings_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -57,7 +57,7 @@ QImage BlobPicture(const AnchorSettings& s) {
 
 }  // namespace
 
-TVoltan::TVoltan(AnchorSettings& settings, std::function<std::string()> statusSize,
+AnchorSettingsWindow::AnchorSettingsWindow(AnchorSettings& settings, std::function<std::string()> statusSize,
                  QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
       settings_(settings),
@@ -119,9 +119,9 @@ TVoltan::TVoltan(AnchorSettings& settings, std::function<std::string()> statusSi
   Refresh();
 }
 
-TVoltan::~TVoltan() { settings_.Changed = nullptr; }
+AnchorSettingsWindow::~AnchorSettingsWindow() { settings_.Changed = nullptr; }
 
-void TVoltan::Refresh() {
+void AnchorSettingsWindow::Refresh() {
   const QSignalBlocker b1(spinMinimumArea_), b2(spinMaxArea_), b3(spinCorner_),
       b4(pakeRongga1_), b5(spinPorositas_), b6(spinVmrWidth_), b7(spinVmrHeight_);
   spinVmrWidth_->setText(QString::fromStdString(settings_.VmrWidthText));

@@ -1,4 +1,4 @@
-#include "engine/ui/peb_ujung_window.h"
+#include "engine/ui/corner_snap_view.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,17 @@ void EnsureApp() {
 
 // Forwards the snap to the window, as the extractor's page view does.
 struct WindowSink : EngineUi {
-  TPeb_ujungWindow& window;
-  explicit WindowSink(TPeb_ujungWindow& w) : window(w) {}
+  CornerSnapView& window;
+  explicit WindowSink(CornerSnapView& w) : window(w) {}
   void CornerSnapWindow(const std::vector<uint8_t>& bgr, int w, int h, const std::string& c,
                         bool show) override {
     window.ShowSnap(bgr, w, h, c, show);
   }
 };
 
-TEST(PebUjungWindowTest, ShowsTheLastSnapOnlyWhenAskedTo) {
+TEST(CornerSnapViewTest, ShowsTheLastSnapOnlyWhenAskedTo) {
   EnsureApp();
-  TPeb_ujungWindow window;
+  CornerSnapView window;
   EXPECT_EQ(window.windowTitle(), "Corner Ajusment");
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(window.isVisible());

@@ -1,9 +1,9 @@
 #pragma once
-// The three-marker reference: sheets that carry three solid marks near their top-left,
-// top-right and bottom-left corners. The template gives a search box for each mark in
-// template pixels (the whole page is vmrsize template pixels); each box is scaled to the
-// page by the plain ratio of page size to template size, short noise runs inside it are
-// cleaned away, and the centroid of what stays dark is the mark.
+// The three-marker reference, formerly TTripleREF: sheets that carry three solid marks near their
+// top-left, top-right and bottom-left corners. The template gives a search box for each mark in
+// template pixels (the whole page is vmrsize template pixels); each box is scaled to the page by
+// the plain ratio of page size to template size, short noise runs inside it are cleaned away, and
+// the centroid of what stays dark is the mark.
 //
 // The same object holds the spot test that tells whether such a sheet lies reversed (a
 // small printed square above the top-left mark that a half-turned sheet does not show),
@@ -18,7 +18,7 @@
 
 namespace qvr {
 
-class TTripleREF {
+class ThreeMarkerReference {
  public:
   // ---- From the template ([Global] vmr1..vmr3, vmrsize, vmrreverse, minimumreverse,
   // minimumnoise); every template load replaces them.

@@ -1,4 +1,4 @@
-#include "engine/ui/peb_ujung_window.h"
+#include "engine/ui/corner_snap_view.h"
 
 #include <QImage>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 namespace qvr {
 
-TPeb_ujungWindow::TPeb_ujungWindow(QWidget* parent)
+CornerSnapView::CornerSnapView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName("Peb_ujung");
   setWindowTitle("Corner Ajusment");
@@ -23,7 +23,7 @@ TPeb_ujungWindow::TPeb_ujungWindow(QWidget* parent)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TPeb_ujungWindow::ShowSnap(const std::vector<uint8_t>& bgr, int width, int height,
+void CornerSnapView::ShowSnap(const std::vector<uint8_t>& bgr, int width, int height,
                                 const std::string& caption, bool show) {
   if (width > 0 && height > 0 && bgr.size() >= static_cast<size_t>(width) * height * 3) {
     QImage img(width, height, QImage::Format_RGB888);

@@ -1,4 +1,4 @@
-#include "engine/ui/voltan_window.h"
+#include "engine/ui/anchor_settings_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/register/triple_ref.h"
+#include "engine/register/three_marker_reference.h"
 
 namespace qvr {
 namespace {
@@ -24,11 +24,11 @@ void EnsureApp() {
   static QApplication app(argc, argv);
 }
 
-TEST(VoltanWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHandlers) {
+TEST(AnchorSettingsWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHandlers) {
   EnsureApp();
   AnchorSettings settings;
   std::string status = "1700x2338";
-  TVoltan window(settings, [&] { return status; });
+  AnchorSettingsWindow window(settings, [&] { return status; });
   EXPECT_EQ(window.windowTitle(), "Voltan");
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   // The form's own values before any template.
@@ -66,16 +66,16 @@ TEST(VoltanWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHandlers) {
   EXPECT_EQ(window.SpinVmrHeight()->text(), "2338");
 }
 
-TEST(VoltanWindowTest, ShowsTheLastDetection) {
+TEST(AnchorSettingsWindowTest, ShowsTheLastDetection) {
   EnsureApp();
   AnchorSettings settings;
   settings.LoadTemplate(TemplateReference{});
-  TVoltan window(settings, nullptr);
+  AnchorSettingsWindow window(settings, nullptr);
   Tgbr2 page(744, 1169);
   for (TPoint c : {TPoint{50, 50}, TPoint{650, 50}, TPoint{50, 850}, TPoint{650, 850}})
     for (int y = c.y - 8; y < c.y + 8; ++y)
       for (int x = c.x - 8; x < c.x + 8; ++x) page.Set(x, y, true);
-  TTripleREF triple;
+  ThreeMarkerReference triple;
   triple.UpdateScale(744, 1169);
   BlobAnchors anchors;
   anchors.DetectAnchorMarks(page, triple, settings, "sheet.gif");
@@ -85,7 +85,7 @@ TEST(VoltanWindowTest, ShowsTheLastDetection) {
   EXPECT_EQ(window.Image2()->pixmap().width(), 744);
 }
 
-TEST(VoltanWindowTest, TheButtonShowsWithTheMarkerFileOrBoxTracer) {
+TEST(AnchorSettingsWindowTest, TheButtonShowsWithTheMarkerFileOrBoxTracer) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "voltan_marker";
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir / "ngipi");

@@ -1,9 +1,9 @@
 #pragma once
-// The anchor settings window ("Voltan"): a stay-on-top view over the AnchorSettings that
-// the blob-anchor registration reads. It shows the template's page size, the blob limits,
-// the top-right repair setting and the solidity test, the number of blobs the last page
-// gave and its blob image with the blobs circled and the anchors named. Operator changes
-// last until the next template load; they are never written into the template.
+// The anchor settings window ("Voltan"), formerly TVoltan: a stay-on-top view over the
+// AnchorSettings that the blob-anchor registration reads. It shows the template's page size, the
+// blob limits, the top-right repair setting and the solidity test, the number of blobs the last
+// page gave and its blob image with the blobs circled and the anchors named. Operator changes last
+// until the next template load; they are never written into the template.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -18,13 +18,13 @@ class QToolButton;
 
 namespace qvr {
 
-class TVoltan : public QDialog {
+class AnchorSettingsWindow : public QDialog {
   Q_OBJECT
  public:
   // statusSize gives the main window's page-size panel ("WxH") for "Get Current Image Size".
-  TVoltan(AnchorSettings& settings, std::function<std::string()> statusSize,
+  AnchorSettingsWindow(AnchorSettings& settings, std::function<std::string()> statusSize,
           QWidget* parent = nullptr);
-  ~TVoltan() override;
+  ~AnchorSettingsWindow() override;
 
   // Shows the settings as they stand; the change handlers are held back meanwhile, so a
   // template load is never taken for an operator's change.
