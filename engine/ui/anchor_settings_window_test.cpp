@@ -21,7 +21,9 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "engine_ui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: a static application object would be destroyed at exit after Qt's
+  // own globals, and crash there.
+  new QApplication(argc, argv);
 }
 
 TEST(AnchorSettingsWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHandlers) {
