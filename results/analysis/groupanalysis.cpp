@@ -108,16 +108,18 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
 
   // Each sheet row is written whole, in one change of the grid: the ID cells (below the ID
   // grid's headings), then its line's marks, number right and percentage.
-  std::vector<std::string> cells(static_cast<size_t>(items) + 5);
+  // The cells are views of the ID grid's texts, of the marks and of the two texts below.
+  std::vector<std::string_view> cells(static_cast<size_t>(items) + 5);
+  std::string rightText, percentText;
   // Each row's marks, where the ranking below finds them after the sort.
   std::vector<std::string_view> rowMarks(static_cast<size_t>(std::max(0, idRows)));
   for (int row = fixed; row < idRows; ++row) {
     for (int c = 0; c < 3; ++c)
-      cells[static_cast<size_t>(c)] = row >= idGrid.FixedRows() ? idGrid.Cell(c, row) : std::string();
-    for (size_t c = 3; c < cells.size(); ++c) cells[c].clear();
+      cells[static_cast<size_t>(c)] = row >= idGrid.FixedRows() ? std::string_view(idGrid.Cell(c, row)) : std::string_view();
+    for (size_t c = 3; c < cells.size(); ++c) cells[c] = {};
     const size_t r = static_cast<size_t>(row - fixed);
     if (r >= lb.size()) {
-      Analis.SetRowCells(row, cells);
+      Analis.SetRowViews(row, cells);
       continue;
     }
     const std::string& line = lb[r];
@@ -143,10 +145,14 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
       }
       cells[static_cast<size_t>(i + 2)] = cell;
     }
-    cells[static_cast<size_t>(items + 3)] = std::to_string(right);
+    rightText = std::to_string(right);
+    cells[static_cast<size_t>(items + 3)] = rightText;
     // A line without any selected item has no percentage.
-    if (counted > 0) cells[static_cast<size_t>(items + 4)] = FormatFloat("#0.00", right * 100.0 / counted);
-    Analis.SetRowCells(row, cells);
+    if (counted > 0) {
+      percentText = FormatFloat("#0.00", right * 100.0 / counted);
+      cells[static_cast<size_t>(items + 4)] = percentText;
+    }
+    Analis.SetRowViews(row, cells);
   }
 
   // Rank by the number right, highest first; ties as the sorter orders them.

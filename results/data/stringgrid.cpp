@@ -162,6 +162,15 @@ void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
   NewTexts();
 }
 
+void StringGrid::SetRowViews(int row, const std::vector<std::string_view>& values) {
+  if (row < 0 || row >= rows_) return;
+  auto& cells = Writable(row);
+  const size_t n = std::min(values.size(), cells.size());
+  for (size_t i = 0; i < n; ++i) cells[i].Assign(values[i]);
+  ++revision_;
+  NewTexts();
+}
+
 void StringGrid::SetRowCells(int row, const StringGrid& other, int otherRow) {
   if (row < 0 || row >= rows_ || otherRow < 0 || otherRow >= other.rows_) return;
   if (other.cols_ != cols_ || &other == this) {

@@ -46,6 +46,8 @@ class StringGrid {
   void SetRowItems(int row, const std::vector<std::string>& items);
   // Sets the cells from the left without the blank rule (fields beyond the grid dropped).
   void SetRowCells(int row, const std::vector<std::string>& cells);
+  // The same from views of texts held elsewhere than in this grid.
+  void SetRowViews(int row, const std::vector<std::string_view>& cells);
   // The same with another grid's row; the cells are shared until either grid changes them.
   void SetRowCells(int row, const StringGrid& other, int otherRow);
   // Cells col.. col + count - 1 of the row take the texts of another grid's row from otherCol
