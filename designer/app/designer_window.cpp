@@ -34,22 +34,22 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 DesignerWindow::DesignerWindow(fs::path designerFolder, fs::path programFolder,
                                std::string applicationTitle, QWidget* parent)
     : QMainWindow(parent),
-      myGambar(State.Design.ObjectList, State.Design.Pictures),
+      Renderer(State.Design.ObjectList, State.Design.Pictures),
       programFolder_(std::move(programFolder)) {
   setObjectName("Form1");
   State.Design.ApplicationTitle = std::move(applicationTitle);
   State.DesignerFolder = std::move(designerFolder);
   BuildLayout();
   BuildMenus();
-  AboutBox = new AboutDialog(this, State.Design.ApplicationTitle);
-  Seen = new TraceWindow(this);
-  Log = new UndoListWindow(*this);
-  Tmp = new SnapshotWindow(this);
-  Mini = new PageNavigatorWindow(*this);
-  timer2_ = new QTimer(this);
-  timer2_->setSingleShot(true);
-  timer2_->setInterval(10);
-  connect(timer2_, &QTimer::timeout, this, [this] { ApplyPendingWheelZoom(); });
+  About = new AboutDialog(this, State.Design.ApplicationTitle);
+  TraceView = new TraceWindow(this);
+  UndoList = new UndoListWindow(*this);
+  Snapshot = new SnapshotWindow(this);
+  Navigator = new PageNavigatorWindow(*this);
+  wheelZoomTimer_ = new QTimer(this);
+  wheelZoomTimer_->setSingleShot(true);
+  wheelZoomTimer_->setInterval(10);
+  connect(wheelZoomTimer_, &QTimer::timeout, this, [this] { ApplyPendingWheelZoom(); });
   setAcceptDrops(true);
   WireCanvas();
   InstallPropertiesWindow(*this);
@@ -72,12 +72,12 @@ void DesignerWindow::ApplyStartup() {
     PixelsPerMmY = PixelsPerMm(screen->physicalDotsPerInchY());
   }
   const bool developer = fs::exists(folder / kDeveloperMarker);
-  LihatLogAction->setVisible(developer);
-  Normal1->setVisible(developer);
+  LogButtonAction->setVisible(developer);
+  ActualSizeItem->setVisible(developer);
   setWindowTitle(Q(State.Design.ApplicationTitle));
   setWindowState(windowState() | Qt::WindowMaximized);
-  idle_ = new QTimer(this);
-  connect(idle_, &QTimer::timeout, this, [this] { IdleUpdate(); });
+  idleTimer_ = new QTimer(this);
+  connect(idleTimer_, &QTimer::timeout, this, [this] { IdleUpdate(); });
 }
 
 void DesignerWindow::showEvent(QShowEvent* e) {
@@ -93,49 +93,49 @@ void DesignerWindow::changeEvent(QEvent* e) {
 void DesignerWindow::FinishFirstActivation() {
   if (State.FirstActivationDone) return;
   State.FinishFirstActivation();
-  ComboBox1->clear();
+  RecentChoice->clear();
   State.Design.Modified = false;
-  idle_->start(200);
+  idleTimer_->start(200);
   ResetCaption();
-  PanelCombobox1->setText(QString());
+  ObjectNameButton->setText(QString());
   const bool features = fs::exists(State.DesignerFolder / kFeatureMarker);
-  Fitur->setVisible(features);
-  OMR->setVisible(features);
-  if (features) State.OmrLettersMode = OMR->isChecked();
-  for (const std::string& recent : State.RecentDesigns) ComboBox1->addItem(Q(recent));
-  ComboBox1->setCurrentIndex(-1);
+  FeaturesItem->setVisible(features);
+  OmrItem->setVisible(features);
+  if (features) State.OmrLettersMode = OmrItem->isChecked();
+  for (const std::string& recent : State.RecentDesigns) RecentChoice->addItem(Q(recent));
+  RecentChoice->setCurrentIndex(-1);
   SyncRenderer();
   EnableDesignCommands(false);
   SettingsFirstActivation(*this);
 }
 
-void DesignerWindow::IdleUpdate() { sbar[4]->setText(State.Design.Modified ? "Modified" : ""); }
+void DesignerWindow::IdleUpdate() { StatusPanels[4]->setText(State.Design.Modified ? "Modified" : ""); }
 
 void DesignerWindow::ResetCaption() { setWindowTitle(Q(State.Design.ApplicationTitle)); }
 
 void DesignerWindow::RefreshLayerList() {
-  const QSignalBlocker block(clLayer);
+  const QSignalBlocker block(LayerList);
   for (int i = 0; i < LayerCount; ++i)
-    clLayer->item(i)->setCheckState(State.Design.LayersShown[i] ? Qt::Checked : Qt::Unchecked);
+    LayerList->item(i)->setCheckState(State.Design.LayersShown[i] ? Qt::Checked : Qt::Unchecked);
 }
 
 void DesignerWindow::EnableDesignCommands(bool on) {
   State.DesignOpen = on;
-  MainStack->setCurrentWidget(on ? static_cast<QWidget*>(PageControl1x) : Panel6);
-  for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
+  MainStack->setCurrentWidget(on ? static_cast<QWidget*>(ViewTabs) : StartPanel);
+  for (QAction* a : {PreviewItem, PrintItem, PdfItem, AnswerFormItem, PreviewAction, PrintAction})
     a->setEnabled(on);
   EnableFileCommands(on);
   ApplyZoom();
-  Preview->ClearPage();
+  PagePreview->ClearPage();
   UpdateCommands();
 }
 
 void DesignerWindow::OpenChosenRecent() {
-  const QString chosen = ComboBox1->currentText();
+  const QString chosen = RecentChoice->currentText();
   if (chosen.isEmpty()) return;
   // The list keeps paths as they are spelled; the panel goes back when nothing opened.
   if (!OpenDesign(chosen.toStdString()))
-    PanelCombobox1->setText(State.DesignOpen ? Q(DesignFileName(State)) + "  " : QString());
+    ObjectNameButton->setText(State.DesignOpen ? Q(DesignFileName(State)) + "  " : QString());
 }
 
 bool DesignerWindow::OpenDesign(const std::string& path) {
@@ -146,23 +146,23 @@ bool DesignerWindow::OpenDesign(const std::string& path) {
 }
 
 void DesignerWindow::DesignOpened() {
-  LayerBar1->setEnabled(true);
+  LayerBarItem->setEnabled(true);
   RefreshLayerList();
   {
     // The list shows what the history holds, newest first.
-    const QSignalBlocker block(ComboBox1);
-    ComboBox1->clear();
-    for (const std::string& recent : State.RecentDesigns) ComboBox1->addItem(Q(recent));
-    ComboBox1->setCurrentText(Q(State.Design.CurrentDesignPath));
+    const QSignalBlocker block(RecentChoice);
+    RecentChoice->clear();
+    for (const std::string& recent : State.RecentDesigns) RecentChoice->addItem(Q(recent));
+    RecentChoice->setCurrentText(Q(State.Design.CurrentDesignPath));
   }
-  PanelCombobox1->setText(Q(State.Design.CurrentDesignPath) + "  ");
+  ObjectNameButton->setText(Q(State.Design.CurrentDesignPath) + "  ");
   ResetCaption();
-  PageControl1x->setCurrentWidget(TabSheet1);
+  ViewTabs->setCurrentWidget(DesignTab);
   EnableDesignCommands(true);
   if (State.Properties.SetVisible) State.Properties.SetVisible(false);
   RefreshProperties();
-  if (Generate) Generate->hide();
-  Log->Refresh();
+  if (AnswerForm) AnswerForm->hide();
+  UndoList->Refresh();
   UpdateCommands();
 }
 
@@ -174,8 +174,8 @@ void DesignerWindow::StartExtractor() {
 
 void DesignerWindow::Trace(const std::string& text) {
   if (!tracing_) return;
-  Seen->ListBox1->addItem(Q(text));
-  Seen->show();
+  TraceView->ListBox1->addItem(Q(text));
+  TraceView->show();
 }
 
 bool DesignerWindow::SaveBeforeClosing() {

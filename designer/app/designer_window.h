@@ -1,7 +1,7 @@
 #pragma once
 // The designer's main window, formerly TForm1: the page canvas, the menus and tool bars, the
 // layer list and the status bar, over the plain DesignerState. Windows of later commands dock
-// into Panel2 (properties) and Panel3 (preview). Beside it: the canvas (formerly TCanvasPanel),
+// into PropertiesHost (properties) and PreviewHost (preview). Beside it: the canvas (formerly TCanvasPanel),
 // the rulers (formerly TRuler) and the scroll tracks (formerly TScrollTrack). Its definitions
 // are spread over designer_window*.cpp by concern; the small windows it owns are in
 // small_windows.h.
@@ -42,7 +42,7 @@ namespace qvr {
 
 class DesignerWindow;
 
-// The design canvas (Panel10): the visible part of the page bitmap with every shown object
+// The design canvas (CanvasView): the visible part of the page bitmap with every shown object
 // on it, and over them the selection marks, the group frame, the handles and the band. Its
 // mouse goes to the canvas controller.
 class CanvasPanel : public QWidget {
@@ -65,7 +65,7 @@ class CanvasPanel : public QWidget {
   int resizes_ = 0;
 };
 
-// A ruler beside the canvas (ImageHOR, ImageVER): ticks and labels of its visible span only.
+// A ruler beside the canvas: ticks and labels of its visible span only.
 class Ruler : public QWidget {
  public:
   Ruler(DesignerWindow& form, bool horizontal);
@@ -87,7 +87,7 @@ class Ruler : public QWidget {
   bool pressed_ = false;
 };
 
-// A scroll bar as a track with a thumb (PanelV with SPV, PanelH with SPH).
+// A scroll bar as a track with a thumb (VerticalTrack, HorizontalTrack).
 class ScrollTrack : public QWidget {
  public:
   ScrollTrack(DesignerWindow& form, bool vertical);
@@ -130,10 +130,10 @@ class DesignerWindow : public QMainWindow {
   ~DesignerWindow() override;
 
   DesignerState State;
-  SheetRenderer myGambar;
+  SheetRenderer Renderer;
 
-  // The page bitmap (imdasar) as last drawn.
-  QImage imdasar;
+  // The page bitmap as last drawn.
+  QImage PageBitmap;
 
   // Start-up, the recent list and the view.
   void ApplyStartup();
@@ -203,91 +203,91 @@ class DesignerWindow : public QMainWindow {
   void Trace(const std::string& text);
 
   // Controls other windows and tests reach.
-  QToolBar* ToolBar2 = nullptr;
-  QToolBar* Panel7 = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QPushButton* PanelCombobox1 = nullptr;
+  QToolBar* MakeBar = nullptr;
+  QToolBar* DesignBar = nullptr;
+  QComboBox* RecentChoice = nullptr;
+  QPushButton* ObjectNameButton = nullptr;
   QStackedWidget* MainStack = nullptr;
-  QTabWidget* PageControl1x = nullptr;
-  QWidget* TabSheet1 = nullptr;
-  QWidget* TabSheet2 = nullptr;
-  QWidget* Panel3 = nullptr;
-  QWidget* Panel12 = nullptr;
-  CanvasPanel* Panel10 = nullptr;
-  Ruler* pHOR = nullptr;
-  Ruler* pVER = nullptr;
-  QPushButton* SpeedButton1x = nullptr;  // the ruler unit
-  QPushButton* Panel18 = nullptr;        // "*": the navigator
-  ScrollTrack* PanelV = nullptr;
-  ScrollTrack* PanelH = nullptr;
+  QTabWidget* ViewTabs = nullptr;
+  QWidget* DesignTab = nullptr;
+  QWidget* PreviewTab = nullptr;
+  QWidget* PreviewHost = nullptr;
+  QWidget* CanvasArea = nullptr;
+  CanvasPanel* CanvasView = nullptr;
+  Ruler* HorizontalRuler = nullptr;
+  Ruler* VerticalRuler = nullptr;
+  QPushButton* RulerUnitButton = nullptr;  // the ruler unit
+  QPushButton* NavigatorButton = nullptr;        // "*": the navigator
+  ScrollTrack* VerticalTrack = nullptr;
+  ScrollTrack* HorizontalTrack = nullptr;
   // The arrow buttons at the ends of the tracks: "^", "v", "<" and ">".
-  QToolButton* spvtop = nullptr;
-  QToolButton* SpvBottom = nullptr;
-  QToolButton* SpeedButton2 = nullptr;
-  QToolButton* SpeedButton1 = nullptr;
-  QComboBox* ComboBox2 = nullptr;        // the zoom list; its text is the zoom text
-  QLabel* Tarea = nullptr;               // the size tip
-  QToolButton* tbNew = nullptr;
-  QToolButton* tbChoice = nullptr;
-  QToolButton* tbBox = nullptr;
-  QToolButton* tbPicture = nullptr;
-  QToolButton* tbText = nullptr;
-  QToolButton* tbTitle = nullptr;
-  QToolButton* tbTanggal = nullptr;
-  QWidget* Panellog = nullptr;
+  QToolButton* ScrollUpButton = nullptr;
+  QToolButton* ScrollDownButton = nullptr;
+  QToolButton* ScrollLeftButton = nullptr;
+  QToolButton* ScrollRightButton = nullptr;
+  QComboBox* ZoomChoice = nullptr;        // the zoom list; its text is the zoom text
+  QLabel* SizeTip = nullptr;               // the size tip
+  QToolButton* NewButton = nullptr;
+  QToolButton* ChoiceButton = nullptr;
+  QToolButton* BoxButton = nullptr;
+  QToolButton* PictureButton = nullptr;
+  QToolButton* TextButton = nullptr;
+  QToolButton* TitleButton = nullptr;
+  QToolButton* DateButton = nullptr;
+  QWidget* UndoPanel = nullptr;
   // Widgets on a tool bar are shown and hidden through the actions that hold them there.
-  QAction* tbTanggalAction = nullptr;
-  QAction* PanellogAction = nullptr;
-  QAction* LihatLogAction = nullptr;
+  QAction* DateButtonAction = nullptr;
+  QAction* UndoPanelAction = nullptr;
+  QAction* LogButtonAction = nullptr;
   void ShowUndoPanel(bool on);
-  QPushButton* speedlog1 = nullptr;
-  QPushButton* LihatLog = nullptr;
-  QMenu* Object1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* New1 = nullptr;
-  QAction* UndoRedo1 = nullptr;
-  QAction* Undelete1 = nullptr;  // "&Undo"
-  QAction* Redo1 = nullptr;
-  QAction* Copy1 = nullptr;
-  QAction* Cut1 = nullptr;
-  QAction* Paste1 = nullptr;
-  QAction* Delete1 = nullptr;
-  QAction* Undelete2 = nullptr;  // the pop-up's entries
-  QAction* Redo2 = nullptr;
-  QAction* Copy2 = nullptr;
-  QAction* Paste2 = nullptr;
-  QAction* Delete2 = nullptr;
-  QAction* SendtoBack1 = nullptr;
-  QAction* BringtoFront1 = nullptr;
-  QAction* Font1 = nullptr;
-  QAction* SnapText1 = nullptr;
-  QAction* snapcheck1 = nullptr;
-  QAction* Normal1 = nullptr;
+  QPushButton* UndoRedoButton = nullptr;
+  QPushButton* LogButton = nullptr;
+  QMenu* ObjectMenu = nullptr;
+  QMenu* CanvasMenu = nullptr;
+  QAction* NewItem = nullptr;
+  QAction* UndoRedoItem = nullptr;
+  QAction* UndoItem = nullptr;  // "&Undo"
+  QAction* RedoItem = nullptr;
+  QAction* CopyItem = nullptr;
+  QAction* CutItem = nullptr;
+  QAction* PasteItem = nullptr;
+  QAction* DeleteItem = nullptr;
+  QAction* CanvasUndoItem = nullptr;  // the pop-up's entries
+  QAction* CanvasRedoItem = nullptr;
+  QAction* CanvasCopyItem = nullptr;
+  QAction* CanvasPasteItem = nullptr;
+  QAction* CanvasDeleteItem = nullptr;
+  QAction* SendToBackItem = nullptr;
+  QAction* BringToFrontItem = nullptr;
+  QAction* FontItem = nullptr;
+  QAction* SnapTextItem = nullptr;
+  QAction* SnapToGridItem = nullptr;
+  QAction* ActualSizeItem = nullptr;
   // The make commands by caption ("Answer", "ID", "Box", ...).
-  std::vector<QAction*> MakeActions;
-  UndoListWindow* Log = nullptr;
-  SnapshotWindow* Tmp = nullptr;
-  PageNavigatorWindow* Mini = nullptr;
+  std::vector<QAction*> MakeItems;
+  UndoListWindow* UndoList = nullptr;
+  SnapshotWindow* Snapshot = nullptr;
+  PageNavigatorWindow* Navigator = nullptr;
   CanvasController Canvas{State};
   double PixelsPerMmX = 96 / 25.4;
   double PixelsPerMmY = 96 / 25.4;
   std::string RulerUnit = "mm";
-  QWidget* Panel6 = nullptr;
-  QWidget* Panel9 = nullptr;
-  QWidget* Panel2 = nullptr;
-  QLabel* PanelLayer = nullptr;
-  QListWidget* clLayer = nullptr;
-  std::array<QLabel*, 6> sbar{};
-  QAction* ExecuteqvrX1 = nullptr;
-  QAction* Exit1 = nullptr;
-  QAction* ToolBar1 = nullptr;
-  QAction* StatusBar1 = nullptr;
-  QAction* LayerBar1 = nullptr;
-  QAction* About1 = nullptr;
-  QAction* Fitur = nullptr;
-  QAction* OMR = nullptr;
-  AboutDialog* AboutBox = nullptr;
-  TraceWindow* Seen = nullptr;
+  QWidget* StartPanel = nullptr;
+  QWidget* SidePanel = nullptr;
+  QWidget* PropertiesHost = nullptr;
+  QLabel* LayerLabel = nullptr;
+  QListWidget* LayerList = nullptr;
+  std::array<QLabel*, 6> StatusPanels{};
+  QAction* StartExtractorItem = nullptr;
+  QAction* ExitItem = nullptr;
+  QAction* ToolBarItem = nullptr;
+  QAction* StatusBarItem = nullptr;
+  QAction* LayerBarItem = nullptr;
+  QAction* AboutItem = nullptr;
+  QAction* FeaturesItem = nullptr;
+  QAction* OmrItem = nullptr;
+  AboutDialog* About = nullptr;
+  TraceWindow* TraceView = nullptr;
 
   // Asks what to do with unsaved changes, writes lastwork.txt; false when the user
   // chose to keep the window open.
@@ -346,32 +346,32 @@ class DesignerWindow : public QMainWindow {
   std::function<std::string(const std::string& caption, const std::string& filter)> ChooseOpenFile;
   std::function<std::optional<std::string>(const std::string& caption, const std::string& offered)>
       AskPassword;
-  QAction* Open1 = nullptr;
-  QAction* Openzip1 = nullptr;
-  QAction* Save1 = nullptr;
-  QMenu* SaveAs1 = nullptr;
-  QAction* SaveAs2 = nullptr;      // " .qvr"
-  QAction* SaveAsqvr1 = nullptr;   // " .qvrX"
-  QAction* Close1 = nullptr;
-  QMenu* PopupMenu3 = nullptr;
-  QAction* New3 = nullptr;
-  QAction* NewTemplate1 = nullptr;
-  QToolButton* tbOpen = nullptr;
-  QToolButton* tbSave = nullptr;
-  QToolButton* tbClose = nullptr;
-  NewFromTemplateDialog* Template = nullptr;
+  QAction* OpenItem = nullptr;
+  QAction* OpenProtectedItem = nullptr;
+  QAction* SaveItem = nullptr;
+  QMenu* SaveAsMenu = nullptr;
+  QAction* SaveAsQvrItem = nullptr;      // " .qvr"
+  QAction* SaveAsProtectedItem = nullptr;   // " .qvrX"
+  QAction* CloseItem = nullptr;
+  QMenu* NewMenu = nullptr;
+  QAction* NewDesignItem = nullptr;
+  QAction* NewFromTemplateItem = nullptr;
+  QToolButton* OpenButton = nullptr;
+  QToolButton* SaveButton = nullptr;
+  QToolButton* CloseButton = nullptr;
+  NewFromTemplateDialog* TemplateDialog = nullptr;
 
-  PreviewPanel* Preview = nullptr;
-  AnswerFormWindow* Generate = nullptr;
-  QAction* Preview1 = nullptr;
-  QAction* Print1 = nullptr;
-  QAction* PDFFile1 = nullptr;
-  QAction* MakeFormAnswer1 = nullptr;
-  QAction* tbPreview = nullptr;
-  QAction* tbPrint1 = nullptr;
-  QAction* pic = nullptr;
-  QMenu* Generator_Isi = nullptr;
-  QAction* Generator_1_to_Printer = nullptr;
+  PreviewPanel* PagePreview = nullptr;
+  AnswerFormWindow* AnswerForm = nullptr;
+  QAction* PreviewItem = nullptr;
+  QAction* PrintItem = nullptr;
+  QAction* PdfItem = nullptr;
+  QAction* AnswerFormItem = nullptr;
+  QAction* PreviewAction = nullptr;
+  QAction* PrintAction = nullptr;
+  QAction* WritePdfItem = nullptr;
+  QMenu* GeneratorMenu = nullptr;
+  QAction* PrintFilledSheetItem = nullptr;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -391,17 +391,17 @@ class DesignerWindow : public QMainWindow {
   void WireCanvas();
   bool SaveBeforeClosing();
 
-  QTimer* timer2_ = nullptr;
+  QTimer* wheelZoomTimer_ = nullptr;
   bool zoomPending_ = false;
   double zoomStepFactor_ = 1.5;
-  QPoint imdasarAt_;  // canvas position of the page bitmap
+  QPoint pageBitmapAt_;  // canvas position of the page bitmap
  public:
-  QPoint ImdasarAt() const { return imdasarAt_; }
+  QPoint PageBitmapAt() const { return pageBitmapAt_; }
 
  private:
 
   std::filesystem::path programFolder_;
-  QTimer* idle_ = nullptr;
+  QTimer* idleTimer_ = nullptr;
   bool tracing_ = false;
   bool closing_ = false;
 };

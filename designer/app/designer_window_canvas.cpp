@@ -23,7 +23,7 @@ CanvasPanel::CanvasPanel(DesignerWindow& form) : QWidget(nullptr), form_(form) {
 void CanvasPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  p.drawImage(form_.ImdasarAt(), form_.imdasar);
+  p.drawImage(form_.PageBitmapAt(), form_.PageBitmap);
   const DesignDocument& d = form_.State.Design;
   // Pictures lie behind every other object.
   for (const bool pictures : {true, false}) {
@@ -71,7 +71,7 @@ void CanvasPanel::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 void CanvasPanel::mouseMoveEvent(QMouseEvent* e) {
   const QPoint at = e->position().toPoint();
   form_.Canvas.MouseMove(at.x(), at.y());
-  if (form_.Tarea->isVisible()) form_.Tarea->move(mapToGlobal(at) + QPoint(-10, -30));
+  if (form_.SizeTip->isVisible()) form_.SizeTip->move(mapToGlobal(at) + QPoint(-10, -30));
 }
 
 void CanvasPanel::mouseReleaseEvent(QMouseEvent* e) {

@@ -35,34 +35,34 @@ void DesignerWindow::WireCanvas() {
   State.RepaintObject = [this](int i) {
     // The renderer draws in the view the canvas has now (a resize changes it without a zoom).
     SyncRenderer();
-    if (State.ObjectShown(i)) DrawObject(myGambar, i);
-    Panel10->update();
+    if (State.ObjectShown(i)) DrawObject(Renderer, i);
+    CanvasView->update();
   };
   State.DesignReplaced = [this] { RefreshLayerList(); };
-  State.SelectionChangedHooks.push_back([this] { Panel10->update(); });
+  State.SelectionChangedHooks.push_back([this] { CanvasView->update(); });
   State.Log.OnChanged = [this] {
-    if (Log) Log->Refresh();
+    if (UndoList) UndoList->Refresh();
   };
   State.Log.OnEmptiedByOpen = [this] {
-    if (PanellogAction && !(Log && Log->isVisible() && PanellogAction->isVisible()))
+    if (UndoPanelAction && !(UndoList && UndoList->isVisible() && UndoPanelAction->isVisible()))
       ShowUndoPanel(true);
   };
-  Canvas.Changed = [this] { Panel10->update(); };
-  connect(speedlog1, &QPushButton::clicked, this, [this] { Log->ToggleWindow(); });
-  connect(LihatLog, &QPushButton::clicked, this, [this] {
-    Tmp->Memo->setPlainText(Q(State.Log.SelectedSnapshotText()));
-    Tmp->show();
+  Canvas.Changed = [this] { CanvasView->update(); };
+  connect(UndoRedoButton, &QPushButton::clicked, this, [this] { UndoList->ToggleWindow(); });
+  connect(LogButton, &QPushButton::clicked, this, [this] {
+    Snapshot->Memo->setPlainText(Q(State.Log.SelectedSnapshotText()));
+    Snapshot->show();
   });
   Canvas.ShowSizeTip = [this](int w, int h) {
-    Tarea->setText(" " + QString::number(w) + " x " + QString::number(h) + " ");
-    Tarea->adjustSize();
-    if (!Tarea->isVisible()) {
-      Tarea->move(QCursor::pos() + QPoint(-10, -30));
-      Tarea->show();
+    SizeTip->setText(" " + QString::number(w) + " x " + QString::number(h) + " ");
+    SizeTip->adjustSize();
+    if (!SizeTip->isVisible()) {
+      SizeTip->move(QCursor::pos() + QPoint(-10, -30));
+      SizeTip->show();
     }
   };
-  Canvas.HideSizeTip = [this] { Tarea->hide(); };
-  Canvas.ShowStatus = [this](const std::string& text) { sbar[3]->setText(Q(text)); };
+  Canvas.HideSizeTip = [this] { SizeTip->hide(); };
+  Canvas.ShowStatus = [this](const std::string& text) { StatusPanels[3]->setText(Q(text)); };
   Canvas.Trace = [this](const std::string& text) { Trace(text); };
   Canvas.DoubleClickObject = [this](int i) {
     const PlacedObject* o = State.ObjectAt(i);
@@ -70,15 +70,15 @@ void DesignerWindow::WireCanvas() {
   };
   Canvas.AfterCreate = [this](int) {
     // The make buttons come up again after a creation.
-    for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal})
+    for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton})
       b->setChecked(false);
-    Panel10->setCursor(Qt::ArrowCursor);
+    CanvasView->setCursor(Qt::ArrowCursor);
     UpdateCommands();
   };
 }
 
 void DesignerWindow::ShowUndoPanel(bool on) {
-  if (PanellogAction) PanellogAction->setVisible(on);
+  if (UndoPanelAction) UndoPanelAction->setVisible(on);
 }
 
 void DesignerWindow::RepaintObject(int i) {
@@ -111,29 +111,29 @@ void DesignerWindow::SelectObjectByName(const std::string& name) {
 
 void DesignerWindow::UpdateCommands() {
   const bool open = State.DesignOpen;
-  for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal}) b->setEnabled(open);
-  for (QAction* a : MakeActions) a->setEnabled(open);
-  Object1->setEnabled(open);
-  Panel10->update();
+  for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton}) b->setEnabled(open);
+  for (QAction* a : MakeItems) a->setEnabled(open);
+  ObjectMenu->setEnabled(open);
+  CanvasView->update();
 }
 
 void DesignerWindow::ObjectMenuPopup() {
-  Delete1->setEnabled(State.HasSelection());
-  Copy1->setEnabled(State.HasSelection());
-  Paste1->setEnabled(!State.ClipboardObject.empty());
-  Undelete1->setEnabled(State.Log.CanUndo());
-  Redo1->setEnabled(State.Log.CanRedo());
+  DeleteItem->setEnabled(State.HasSelection());
+  CopyItem->setEnabled(State.HasSelection());
+  PasteItem->setEnabled(!State.ClipboardObject.empty());
+  UndoItem->setEnabled(State.Log.CanUndo());
+  RedoItem->setEnabled(State.Log.CanRedo());
 }
 
 void DesignerWindow::CanvasPopup(const QPoint& globalPos) {
   if (!State.DesignOpen) return;
   const bool selected = State.HasSelection();
-  for (QAction* a : {Delete2, Copy2, SendtoBack1, BringtoFront1, Font1}) a->setVisible(selected);
-  SnapText1->setVisible(selected && Canvas.SnapTextVisible);
-  Paste2->setVisible(!State.ClipboardList.empty());
-  Undelete2->setEnabled(State.Log.CanUndo());
-  Redo2->setEnabled(State.Log.CanRedo());
-  PopupMenu1->popup(globalPos);
+  for (QAction* a : {CanvasDeleteItem, CanvasCopyItem, SendToBackItem, BringToFrontItem, FontItem}) a->setVisible(selected);
+  SnapTextItem->setVisible(selected && Canvas.SnapTextVisible);
+  CanvasPasteItem->setVisible(!State.ClipboardList.empty());
+  CanvasUndoItem->setEnabled(State.Log.CanUndo());
+  CanvasRedoItem->setEnabled(State.Log.CanRedo());
+  CanvasMenu->popup(globalPos);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -145,16 +145,16 @@ void DesignerWindow::NewDesign(bool fromToolButton) {
   if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
   Canvas.ShowHandles(false);
   State.NewDesign(fromToolButton);
-  PanelCombobox1->setText("Anonim");
+  ObjectNameButton->setText("Anonim");
   ResetCaption();
-  LayerBar1->setEnabled(true);
+  LayerBarItem->setEnabled(true);
   RefreshLayerList();
-  PageControl1x->setCurrentWidget(TabSheet1);
+  ViewTabs->setCurrentWidget(DesignTab);
   if (State.Properties.SetVisible) State.Properties.SetVisible(false);
   if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo({});
   EnableDesignCommands(true);
   ZoomToActualSize();
-  Log->Refresh();
+  UndoList->Refresh();
 }
 
 void DesignerWindow::DeleteSelection() {
@@ -189,13 +189,13 @@ void DesignerWindow::PasteClipboard() {
 void DesignerWindow::SendSelectionToBack() {
   State.SendToBack();
   Canvas.RefreshSelection();
-  Panel10->update();
+  CanvasView->update();
 }
 
 void DesignerWindow::BringSelectionToFront() {
   State.BringToFront();
   Canvas.RefreshSelection();
-  Panel10->update();
+  CanvasView->update();
 }
 
 void DesignerWindow::ChooseObjectFont() {

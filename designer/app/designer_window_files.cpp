@@ -65,69 +65,69 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
   };
 
   // File menu: Open, Open Protected, Save and Save As before "PDF File", Close after it.
-  Open1 = new QAction("&Open", this);
-  Open1->setObjectName("Open1");
-  connect(Open1, &QAction::triggered, this, [this] { ChooseDesign(); });
-  Openzip1 = new QAction("Open Protected", this);
-  Openzip1->setObjectName("Openzip1");
-  connect(Openzip1, &QAction::triggered, this, [this] { OpenProtected(); });
-  Save1 = new QAction("&Save", this);
-  Save1->setObjectName("Save1");
-  Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  addAction(Save1);  // Ctrl+S wherever the keyboard is in the window
-  connect(Save1, &QAction::triggered, this, [this] { SaveDesign(); });
-  SaveAs1 = new QMenu("Save As", this);
-  SaveAs1->setObjectName("SaveAs1");
-  SaveAs2 = SaveAs1->addAction(" .qvr", this, [this] { SaveAsQvr(); });
-  SaveAs2->setObjectName("SaveAs2");
-  SaveAsqvr1 = SaveAs1->addAction(" .qvrX", this, [this] { SaveAsProtected(); });
-  SaveAsqvr1->setObjectName("SaveAsqvr1");
-  Close1 = new QAction("&Close", this);
-  Close1->setObjectName("Close1");
-  connect(Close1, &QAction::triggered, this, [this] { CloseDesignAsked(); });
-  file->insertActions(PDFFile1, {Open1, Openzip1, Save1});
-  file->insertMenu(PDFFile1, SaveAs1);
-  file->insertAction(ExecuteqvrX1, Close1);
+  OpenItem = new QAction("&Open", this);
+  OpenItem->setObjectName("Open1");
+  connect(OpenItem, &QAction::triggered, this, [this] { ChooseDesign(); });
+  OpenProtectedItem = new QAction("Open Protected", this);
+  OpenProtectedItem->setObjectName("Openzip1");
+  connect(OpenProtectedItem, &QAction::triggered, this, [this] { OpenProtected(); });
+  SaveItem = new QAction("&Save", this);
+  SaveItem->setObjectName("Save1");
+  SaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addAction(SaveItem);  // Ctrl+S wherever the keyboard is in the window
+  connect(SaveItem, &QAction::triggered, this, [this] { SaveDesign(); });
+  SaveAsMenu = new QMenu("Save As", this);
+  SaveAsMenu->setObjectName("SaveAs1");
+  SaveAsQvrItem = SaveAsMenu->addAction(" .qvr", this, [this] { SaveAsQvr(); });
+  SaveAsQvrItem->setObjectName("SaveAs2");
+  SaveAsProtectedItem = SaveAsMenu->addAction(" .qvrX", this, [this] { SaveAsProtected(); });
+  SaveAsProtectedItem->setObjectName("SaveAsqvr1");
+  CloseItem = new QAction("&Close", this);
+  CloseItem->setObjectName("Close1");
+  connect(CloseItem, &QAction::triggered, this, [this] { CloseDesignAsked(); });
+  file->insertActions(PdfItem, {OpenItem, OpenProtectedItem, SaveItem});
+  file->insertMenu(PdfItem, SaveAsMenu);
+  file->insertAction(StartExtractorItem, CloseItem);
 
   // The New button drops down New and New From Template.
-  PopupMenu3 = new QMenu(this);
-  PopupMenu3->setObjectName("PopupMenu3");
-  New3 = PopupMenu3->addAction("New", this, [this] { NewDesign(true); });
-  New3->setObjectName("New3");
-  NewTemplate1 = PopupMenu3->addAction("New From Template", this, [this] { ShowNewFromTemplate(); });
-  NewTemplate1->setObjectName("NewTemplate1");
-  tbNew->setMenu(PopupMenu3);
-  tbNew->setPopupMode(QToolButton::MenuButtonPopup);
+  NewMenu = new QMenu(this);
+  NewMenu->setObjectName("PopupMenu3");
+  NewDesignItem = NewMenu->addAction("New", this, [this] { NewDesign(true); });
+  NewDesignItem->setObjectName("New3");
+  NewFromTemplateItem = NewMenu->addAction("New From Template", this, [this] { ShowNewFromTemplate(); });
+  NewFromTemplateItem->setObjectName("NewTemplate1");
+  NewButton->setMenu(NewMenu);
+  NewButton->setPopupMode(QToolButton::MenuButtonPopup);
 
   // Open, Save and Close follow New on the tool bar.
   QAction* afterNew = nullptr;
-  const QList<QAction*> tools = ToolBar2->actions();
+  const QList<QAction*> tools = MakeBar->actions();
   for (int i = 0; i + 1 < tools.size(); ++i)
-    if (ToolBar2->widgetForAction(tools[i]) == tbNew) afterNew = tools[i + 1];
+    if (MakeBar->widgetForAction(tools[i]) == NewButton) afterNew = tools[i + 1];
   auto tool = [this, afterNew](const char* name, const QString& caption, void (DesignerWindow::*handler)()) {
-    auto* b = new QToolButton(ToolBar2);
+    auto* b = new QToolButton(MakeBar);
     b->setObjectName(name);
     b->setText(caption);
     b->setMinimumSize(50, 38);
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, handler);
     if (afterNew)
-      ToolBar2->insertWidget(afterNew, b);
+      MakeBar->insertWidget(afterNew, b);
     else
-      ToolBar2->addWidget(b);
+      MakeBar->addWidget(b);
     return b;
   };
-  tbOpen = tool("tbOpen", "Open", &DesignerWindow::ChooseDesign);
-  tbSave = tool("tbSave", "Save", &DesignerWindow::SaveDesign);
-  tbClose = tool("tbClose", "Close", &DesignerWindow::CloseDesignAsked);
+  OpenButton = tool("tbOpen", "Open", &DesignerWindow::ChooseDesign);
+  SaveButton = tool("tbSave", "Save", &DesignerWindow::SaveDesign);
+  CloseButton = tool("tbClose", "Close", &DesignerWindow::CloseDesignAsked);
   EnableFileCommands(false);
 }
 
 void DesignerWindow::EnableFileCommands(bool on) {
-  for (QAction* a : {Save1, SaveAs2, SaveAsqvr1, Close1})
+  for (QAction* a : {SaveItem, SaveAsQvrItem, SaveAsProtectedItem, CloseItem})
     if (a) a->setEnabled(on);
-  if (SaveAs1) SaveAs1->setEnabled(on);
-  for (QToolButton* b : {tbSave, tbClose})
+  if (SaveAsMenu) SaveAsMenu->setEnabled(on);
+  for (QToolButton* b : {SaveButton, CloseButton})
     if (b) b->setEnabled(on);
 }
 
@@ -148,12 +148,12 @@ FilePrompts DesignerWindow::Prompts() {
 namespace {
 // After a write the panel, the caption and the recent list show the file.
 void ShowSavedName(DesignerWindow& f) {
-  f.PanelCombobox1->setText(Q(DesignFileName(f.State)) + "  ");
+  f.ObjectNameButton->setText(Q(DesignFileName(f.State)) + "  ");
   f.ResetCaption();
-  const QSignalBlocker block(f.ComboBox1);
-  f.ComboBox1->clear();
-  for (const std::string& recent : f.State.RecentDesigns) f.ComboBox1->addItem(Q(recent));
-  f.ComboBox1->setCurrentText(Q(f.State.Design.CurrentDesignPath));
+  const QSignalBlocker block(f.RecentChoice);
+  f.RecentChoice->clear();
+  for (const std::string& recent : f.State.RecentDesigns) f.RecentChoice->addItem(Q(recent));
+  f.RecentChoice->setCurrentText(Q(f.State.Design.CurrentDesignPath));
 }
 }  // namespace
 
@@ -231,27 +231,27 @@ void DesignerWindow::CloseDesignAsked() {
 void DesignerWindow::CloseDesign() {
   Canvas.ShowHandles(false);
   State.CloseDesign();
-  LayerBar1->setChecked(false);
-  LayerBar1->setEnabled(false);
+  LayerBarItem->setChecked(false);
+  LayerBarItem->setEnabled(false);
   if (State.Properties.SetVisible) State.Properties.SetVisible(false);
   if (State.Properties.FillObjectCombo) State.Properties.FillObjectCombo({});
   ResetCaption();
-  PanelCombobox1->setText(QString());
+  ObjectNameButton->setText(QString());
   {
-    const QSignalBlocker block(ComboBox1);
-    ComboBox1->setCurrentIndex(-1);
+    const QSignalBlocker block(RecentChoice);
+    RecentChoice->setCurrentIndex(-1);
   }
-  if (Generate) Generate->hide();
+  if (AnswerForm) AnswerForm->hide();
   EnableDesignCommands(false);
   if (State.Log.OnChanged) State.Log.OnChanged();
 }
 
 void DesignerWindow::ShowNewFromTemplate() {
-  if (!Template) Template = new NewFromTemplateDialog(*this);
-  Template->lbtem->setCurrentRow(-1);
-  Template->ShowChosenTemplate();
-  Template->show();
-  Template->raise();
+  if (!TemplateDialog) TemplateDialog = new NewFromTemplateDialog(*this);
+  TemplateDialog->lbtem->setCurrentRow(-1);
+  TemplateDialog->ShowChosenTemplate();
+  TemplateDialog->show();
+  TemplateDialog->raise();
 }
 
 bool DesignerWindow::ApplyTemplate(int index) {
@@ -262,7 +262,7 @@ bool DesignerWindow::ApplyTemplate(int index) {
   if (!SettleUnsavedChanges(State, p, "Save it?")) return false;
   State.Design.Modified = false;
   NewDesign(false);
-  if (Template) Template->hide();
+  if (TemplateDialog) TemplateDialog->hide();
   QApplication::processEvents();
   // The template is built without an undo entry: Undo goes back to the empty design. The
   // layer ticks and the page-number, footer and black-title settings stay as New left them.

@@ -75,15 +75,15 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   DesignerWindow& f = w.f;
 
   // File > New From Template: nothing chosen, nothing to apply; "Exam (3)" shows its page.
-  f.NewTemplate1->trigger();
-  ASSERT_NE(f.Template, nullptr);
-  EXPECT_TRUE(f.Template->isVisible());
-  EXPECT_FALSE(f.Template->Apply->isEnabled());
-  f.Template->lbtem->setCurrentRow(2);
-  EXPECT_TRUE(f.Template->Apply->isEnabled());
-  EXPECT_FALSE(f.Template->Preview->pixmap().isNull());
-  QTest::mouseClick(f.Template->Apply, Qt::LeftButton);
-  EXPECT_FALSE(f.Template->isVisible());
+  f.NewFromTemplateItem->trigger();
+  ASSERT_NE(f.TemplateDialog, nullptr);
+  EXPECT_TRUE(f.TemplateDialog->isVisible());
+  EXPECT_FALSE(f.TemplateDialog->Apply->isEnabled());
+  f.TemplateDialog->lbtem->setCurrentRow(2);
+  EXPECT_TRUE(f.TemplateDialog->Apply->isEnabled());
+  EXPECT_FALSE(f.TemplateDialog->Preview->pixmap().isNull());
+  QTest::mouseClick(f.TemplateDialog->Apply, Qt::LeftButton);
+  EXPECT_FALSE(f.TemplateDialog->isVisible());
   EXPECT_TRUE(f.State.DesignOpen);
   EXPECT_EQ(DesignFileName(f.State), "Anonim");
   EXPECT_NE(f.State.Design.FindObject("ID003"), nullptr);
@@ -96,9 +96,9 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   f.UndoStep();
   EXPECT_EQ(f.State.ObjectCount(), 0);
   w.reply = Reply::No;  // the undone design counts as changed: New asks, and No drops it
-  f.NewTemplate1->trigger();
-  f.Template->lbtem->setCurrentRow(2);
-  f.Template->ApplyAtOnce();
+  f.NewFromTemplateItem->trigger();
+  f.TemplateDialog->lbtem->setCurrentRow(2);
+  f.TemplateDialog->ApplyAtOnce();
   ASSERT_NE(f.State.Design.FindObject("J007"), nullptr);
   EXPECT_LE(w.questions.size(), 1u);
   w.reply = Reply::Yes;
@@ -130,7 +130,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   ASSERT_TRUE(fs::exists(dir / "exam.qvr"));
   EXPECT_FALSE(f.State.Design.Modified);
   EXPECT_EQ(f.State.Design.CurrentDesignPath, w.saveName);
-  EXPECT_EQ(f.PanelCombobox1->text().toStdString(), w.saveName + "  ");
+  EXPECT_EQ(f.ObjectNameButton->text().toStdString(), w.saveName + "  ");
   EXPECT_TRUE(f.State.Log.lbx.empty());
   fs::remove(png);
 
@@ -138,14 +138,14 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   f.CloseDesignAsked();
   EXPECT_FALSE(f.State.DesignOpen);
   EXPECT_EQ(f.State.ObjectCount(), 0);
-  EXPECT_EQ(f.MainStack->currentWidget(), f.Panel6);
-  EXPECT_FALSE(f.Save1->isEnabled());
-  EXPECT_TRUE(f.PanelCombobox1->text().isEmpty());
+  EXPECT_EQ(f.MainStack->currentWidget(), f.StartPanel);
+  EXPECT_FALSE(f.SaveItem->isEnabled());
+  EXPECT_TRUE(f.ObjectNameButton->text().isEmpty());
 
   // The recent list opens it again, picture and all.
-  const int listed = f.ComboBox1->findText(QString::fromStdString(w.saveName));
+  const int listed = f.RecentChoice->findText(QString::fromStdString(w.saveName));
   ASSERT_GE(listed, 0);
-  f.ComboBox1->setCurrentIndex(listed);
+  f.RecentChoice->setCurrentIndex(listed);
   f.OpenChosenRecent();
   ASSERT_TRUE(f.State.DesignOpen);
   EXPECT_EQ(ObjectNames(f.State), names);
@@ -155,7 +155,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   const QImage* stored = f.State.Design.Pictures.PictureByName(picture);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->pixel(0, 0), qRgb(200, 0, 0));
-  EXPECT_TRUE(f.Save1->isEnabled());
+  EXPECT_TRUE(f.SaveItem->isEnabled());
 
   // Save As .qvrX with a password; Open Protected elsewhere gives the same design.
   f.SaveAsProtected();
@@ -200,9 +200,9 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   const fs::path dir = Folder("bad");
   Window w(dir);
   DesignerWindow& f = w.f;
-  f.NewTemplate1->trigger();
-  f.Template->lbtem->setCurrentRow(0);
-  f.Template->ApplyAtOnce();
+  f.NewFromTemplateItem->trigger();
+  f.TemplateDialog->lbtem->setCurrentRow(0);
+  f.TemplateDialog->ApplyAtOnce();
   w.saveName = (dir / "good.qvr").string();
   f.SaveDesign();
   const std::string saved = ReadFileBytes(dir / "good.qvr").value_or("");

@@ -30,238 +30,238 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 void DesignerWindow::BuildLayout() {
   setWindowTitle("qvrE");
 
-  ToolBar2 = addToolBar("ToolBar2");
-  ToolBar2->setObjectName("ToolBar2");
-  ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  MakeBar = addToolBar("ToolBar2");
+  MakeBar->setObjectName("ToolBar2");
+  MakeBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   auto tool = [this](const char* name, const QString& caption) {
-    auto* b = new QToolButton(ToolBar2);
+    auto* b = new QToolButton(MakeBar);
     b->setObjectName(name);
     b->setText(caption);
     b->setMinimumSize(50, 38);
     b->setAutoRaise(true);
-    ToolBar2->addWidget(b);
+    MakeBar->addWidget(b);
     return b;
   };
-  tbNew = tool("tbNew", "New");
-  connect(tbNew, &QToolButton::clicked, this, [this] { NewDesign(true); });
-  ComboBox2 = new QComboBox(ToolBar2);
-  ComboBox2->setObjectName("ComboBox2");
-  ComboBox2->setEditable(true);
-  ComboBox2->setInsertPolicy(QComboBox::NoInsert);
-  for (const std::string& item : ZoomListItems()) ComboBox2->addItem(Q(item));
-  ComboBox2->setCurrentIndex(kDefaultZoomIndex);
-  ComboBox2->setMinimumWidth(90);
-  ToolBar2->addWidget(ComboBox2);
-  connect(ComboBox2, &QComboBox::activated, this, [this](int index) {
+  NewButton = tool("tbNew", "New");
+  connect(NewButton, &QToolButton::clicked, this, [this] { NewDesign(true); });
+  ZoomChoice = new QComboBox(MakeBar);
+  ZoomChoice->setObjectName("ComboBox2");
+  ZoomChoice->setEditable(true);
+  ZoomChoice->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::string& item : ZoomListItems()) ZoomChoice->addItem(Q(item));
+  ZoomChoice->setCurrentIndex(kDefaultZoomIndex);
+  ZoomChoice->setMinimumWidth(90);
+  MakeBar->addWidget(ZoomChoice);
+  connect(ZoomChoice, &QComboBox::activated, this, [this](int index) {
     State.ZoomIndex = index;
-    ZoomChosen(ComboBox2->itemText(index), true);
+    ZoomChosen(ZoomChoice->itemText(index), true);
   });
-  connect(ComboBox2->lineEdit(), &QLineEdit::returnPressed, this,
-          [this] { ZoomChosen(ComboBox2->currentText(), false); });
-  ToolBar2->addSeparator();
-  tbChoice = tool("tbChoice", "Choice");
-  tbBox = tool("tbBox", "  Box    ");
-  tbPicture = tool("tbPicture", "Picture");
-  tbText = tool("tbText", "Text");
-  tbTitle = tool("tbTitle", "Title");
-  tbTanggal = tool("tbTanggal", "Date");
-  for (QAction* a : ToolBar2->actions())
-    if (ToolBar2->widgetForAction(a) == tbTanggal) tbTanggalAction = a;
-  tbTanggalAction->setVisible(false);
-  for (QToolButton* b : {tbChoice, tbBox, tbPicture, tbText, tbTitle, tbTanggal})
+  connect(ZoomChoice->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { ZoomChosen(ZoomChoice->currentText(), false); });
+  MakeBar->addSeparator();
+  ChoiceButton = tool("tbChoice", "Choice");
+  BoxButton = tool("tbBox", "  Box    ");
+  PictureButton = tool("tbPicture", "Picture");
+  TextButton = tool("tbText", "Text");
+  TitleButton = tool("tbTitle", "Title");
+  DateButton = tool("tbTanggal", "Date");
+  for (QAction* a : MakeBar->actions())
+    if (MakeBar->widgetForAction(a) == DateButton) DateButtonAction = a;
+  DateButtonAction->setVisible(false);
+  for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton})
     b->setCheckable(true);
 
-  Panel7 = addToolBar("Panel7");
-  Panel7->setObjectName("Panel7");
-  PanelCombobox1 = new QPushButton(Panel7);
-  PanelCombobox1->setObjectName("PanelCombobox1");
-  PanelCombobox1->setFlat(true);
-  PanelCombobox1->setMinimumWidth(300);
-  PanelCombobox1->setStyleSheet("text-align: left;");
-  ComboBox1 = new QComboBox(Panel7);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setMinimumWidth(24);
-  ComboBox1->setMaximumWidth(24);
-  Panel7->addWidget(PanelCombobox1);
-  Panel7->addWidget(ComboBox1);
-  Panellog = new QWidget(Panel7);
-  Panellog->setObjectName("Panellog");
-  auto* logRow = new QHBoxLayout(Panellog);
+  DesignBar = addToolBar("Panel7");
+  DesignBar->setObjectName("Panel7");
+  ObjectNameButton = new QPushButton(DesignBar);
+  ObjectNameButton->setObjectName("PanelCombobox1");
+  ObjectNameButton->setFlat(true);
+  ObjectNameButton->setMinimumWidth(300);
+  ObjectNameButton->setStyleSheet("text-align: left;");
+  RecentChoice = new QComboBox(DesignBar);
+  RecentChoice->setObjectName("ComboBox1");
+  RecentChoice->setMinimumWidth(24);
+  RecentChoice->setMaximumWidth(24);
+  DesignBar->addWidget(ObjectNameButton);
+  DesignBar->addWidget(RecentChoice);
+  UndoPanel = new QWidget(DesignBar);
+  UndoPanel->setObjectName("Panellog");
+  auto* logRow = new QHBoxLayout(UndoPanel);
   logRow->setContentsMargins(0, 0, 0, 0);
-  speedlog1 = new QPushButton("Undo-Redo", Panellog);
-  speedlog1->setObjectName("speedlog1");
-  logRow->addWidget(speedlog1);
+  UndoRedoButton = new QPushButton("Undo-Redo", UndoPanel);
+  UndoRedoButton->setObjectName("speedlog1");
+  logRow->addWidget(UndoRedoButton);
   // The undo panel shows once the undo list is started afresh by New or Open.
-  PanellogAction = Panel7->addWidget(Panellog);
-  PanellogAction->setVisible(false);
-  LihatLog = new QPushButton("Log", Panel7);
-  LihatLog->setObjectName("LihatLog");
-  LihatLogAction = Panel7->addWidget(LihatLog);
-  LihatLogAction->setVisible(false);
-  connect(PanelCombobox1, &QPushButton::clicked, this, [this] { ComboBox1->showPopup(); });
-  connect(ComboBox1, &QComboBox::activated, this, [this](int) { OpenChosenRecent(); });
+  UndoPanelAction = DesignBar->addWidget(UndoPanel);
+  UndoPanelAction->setVisible(false);
+  LogButton = new QPushButton("Log", DesignBar);
+  LogButton->setObjectName("LihatLog");
+  LogButtonAction = DesignBar->addWidget(LogButton);
+  LogButtonAction->setVisible(false);
+  connect(ObjectNameButton, &QPushButton::clicked, this, [this] { RecentChoice->showPopup(); });
+  connect(RecentChoice, &QComboBox::activated, this, [this](int) { OpenChosenRecent(); });
 
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
   row->setContentsMargins(0, 0, 0, 0);
   MainStack = new QStackedWidget(central);
 
-  PageControl1x = new QTabWidget(MainStack);
-  PageControl1x->setObjectName("PageControl1x");
-  PageControl1x->setTabPosition(QTabWidget::East);
-  TabSheet1 = new QWidget(PageControl1x);
-  TabSheet1->setObjectName("TabSheet1");
-  auto* designLayout = new QVBoxLayout(TabSheet1);
+  ViewTabs = new QTabWidget(MainStack);
+  ViewTabs->setObjectName("PageControl1x");
+  ViewTabs->setTabPosition(QTabWidget::East);
+  DesignTab = new QWidget(ViewTabs);
+  DesignTab->setObjectName("TabSheet1");
+  auto* designLayout = new QVBoxLayout(DesignTab);
   designLayout->setContentsMargins(0, 0, 0, 0);
   // Rulers on the top and the left, the canvas, and the two scroll tracks.
-  Panel12 = new QWidget(TabSheet1);
-  Panel12->setObjectName("Panel12");
-  auto* grid = new QGridLayout(Panel12);
+  CanvasArea = new QWidget(DesignTab);
+  CanvasArea->setObjectName("Panel12");
+  auto* grid = new QGridLayout(CanvasArea);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  SpeedButton1x = new QPushButton(Q(RulerUnit), Panel12);
-  SpeedButton1x->setObjectName("SpeedButton1x");
-  SpeedButton1x->setFixedSize(28, 20);
-  connect(SpeedButton1x, &QPushButton::clicked, this, [this] { CycleRulerUnit(); });
-  pHOR = new Ruler(*this, true);
-  pVER = new Ruler(*this, false);
-  Panel18 = new QPushButton("*", Panel12);
-  Panel18->setObjectName("Panel18");
-  Panel18->setFixedSize(14, 20);
-  connect(Panel18, &QPushButton::clicked, this, [this] {
-    Mini->RefreshOverview();
-    Mini->show();
+  RulerUnitButton = new QPushButton(Q(RulerUnit), CanvasArea);
+  RulerUnitButton->setObjectName("SpeedButton1x");
+  RulerUnitButton->setFixedSize(28, 20);
+  connect(RulerUnitButton, &QPushButton::clicked, this, [this] { CycleRulerUnit(); });
+  HorizontalRuler = new Ruler(*this, true);
+  VerticalRuler = new Ruler(*this, false);
+  NavigatorButton = new QPushButton("*", CanvasArea);
+  NavigatorButton->setObjectName("Panel18");
+  NavigatorButton->setFixedSize(14, 20);
+  connect(NavigatorButton, &QPushButton::clicked, this, [this] {
+    Navigator->RefreshOverview();
+    Navigator->show();
   });
-  Panel10 = new CanvasPanel(*this);
-  PanelV = new ScrollTrack(*this, true);
-  PanelH = new ScrollTrack(*this, false);
-  grid->addWidget(SpeedButton1x, 0, 0);
-  grid->addWidget(pHOR, 0, 1);
-  grid->addWidget(Panel18, 0, 2);
-  grid->addWidget(pVER, 1, 0);
-  grid->addWidget(Panel10, 1, 1);
+  CanvasView = new CanvasPanel(*this);
+  VerticalTrack = new ScrollTrack(*this, true);
+  HorizontalTrack = new ScrollTrack(*this, false);
+  grid->addWidget(RulerUnitButton, 0, 0);
+  grid->addWidget(HorizontalRuler, 0, 1);
+  grid->addWidget(NavigatorButton, 0, 2);
+  grid->addWidget(VerticalRuler, 1, 0);
+  grid->addWidget(CanvasView, 1, 1);
   auto arrow = [this](const char* caption, const char* name) {
-    auto* b = new QToolButton(Panel12);
+    auto* b = new QToolButton(CanvasArea);
     b->setObjectName(name);
     b->setText(caption);
     b->setFixedSize(14, 14);
     b->setAutoRepeat(true);
     return b;
   };
-  spvtop = arrow("^", "spvtop");
-  SpvBottom = arrow("v", "SpvBottom");
-  SpeedButton2 = arrow("<", "SpeedButton2");
-  SpeedButton1 = arrow(">", "SpeedButton1");
+  ScrollUpButton = arrow("^", "spvtop");
+  ScrollDownButton = arrow("v", "SpvBottom");
+  ScrollLeftButton = arrow("<", "SpeedButton2");
+  ScrollRightButton = arrow(">", "SpeedButton1");
   auto* vertical = new QVBoxLayout;
   vertical->setSpacing(0);
-  vertical->addWidget(spvtop);
-  vertical->addWidget(PanelV, 1);
-  vertical->addWidget(SpvBottom);
+  vertical->addWidget(ScrollUpButton);
+  vertical->addWidget(VerticalTrack, 1);
+  vertical->addWidget(ScrollDownButton);
   auto* horizontal = new QHBoxLayout;
   horizontal->setSpacing(0);
-  horizontal->addWidget(SpeedButton2);
-  horizontal->addWidget(PanelH, 1);
-  horizontal->addWidget(SpeedButton1);
+  horizontal->addWidget(ScrollLeftButton);
+  horizontal->addWidget(HorizontalTrack, 1);
+  horizontal->addWidget(ScrollRightButton);
   grid->addLayout(vertical, 1, 2);
   grid->addLayout(horizontal, 2, 1);
   // An arrow moves the thumb by 20 track pixels.
-  for (auto [button, vertically, step] : {std::tuple{spvtop, true, -20}, std::tuple{SpvBottom, true, 20},
-                                          std::tuple{SpeedButton2, false, -20},
-                                          std::tuple{SpeedButton1, false, 20}}) {
+  for (auto [button, vertically, step] : {std::tuple{ScrollUpButton, true, -20}, std::tuple{ScrollDownButton, true, 20},
+                                          std::tuple{ScrollLeftButton, false, -20},
+                                          std::tuple{ScrollRightButton, false, 20}}) {
     const bool v = vertically;
     const int by = step;
     connect(button, &QToolButton::clicked, this, [this, v, by] {
       if (v)
-        ScrollVertTo(PanelV->Bar.ThumbPos + by);
+        ScrollVertTo(VerticalTrack->Bar.ThumbPos + by);
       else
-        ScrollHorzTo(PanelH->Bar.ThumbPos + by);
+        ScrollHorzTo(HorizontalTrack->Bar.ThumbPos + by);
       ApplyZoom();
     });
   }
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(1, 1);
-  designLayout->addWidget(Panel12);
-  TabSheet2 = new QWidget(PageControl1x);
-  TabSheet2->setObjectName("TabSheet2");
-  auto* previewLayout = new QVBoxLayout(TabSheet2);
-  Panel3 = new QWidget(TabSheet2);
-  Panel3->setObjectName("Panel3");
-  previewLayout->addWidget(Panel3);
-  PageControl1x->addTab(TabSheet1, "Design View");
-  PageControl1x->addTab(TabSheet2, "Preview");
+  designLayout->addWidget(CanvasArea);
+  PreviewTab = new QWidget(ViewTabs);
+  PreviewTab->setObjectName("TabSheet2");
+  auto* previewLayout = new QVBoxLayout(PreviewTab);
+  PreviewHost = new QWidget(PreviewTab);
+  PreviewHost->setObjectName("Panel3");
+  previewLayout->addWidget(PreviewHost);
+  ViewTabs->addTab(DesignTab, "Design View");
+  ViewTabs->addTab(PreviewTab, "Preview");
   // The tab position menu (PopupMenu2).
-  PageControl1x->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(PageControl1x, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+  ViewTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ViewTabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
     const std::pair<const char*, QTabWidget::TabPosition> places[] = {
         {"Top", QTabWidget::North}, {"Left", QTabWidget::West},
         {"Bottom", QTabWidget::South}, {"Right", QTabWidget::East}};
     for (const auto& [caption, place] : places) {
       const QTabWidget::TabPosition where = place;
-      menu.addAction(caption, this, [this, where] { PageControl1x->setTabPosition(where); });
+      menu.addAction(caption, this, [this, where] { ViewTabs->setTabPosition(where); });
     }
-    menu.exec(PageControl1x->mapToGlobal(at));
+    menu.exec(ViewTabs->mapToGlobal(at));
   });
 
-  Panel6 = new QWidget(MainStack);
-  Panel6->setObjectName("Panel6");
-  auto* startLayout = new QVBoxLayout(Panel6);
-  auto* image5 = new QLabel(Panel6);
+  StartPanel = new QWidget(MainStack);
+  StartPanel->setObjectName("Panel6");
+  auto* startLayout = new QVBoxLayout(StartPanel);
+  auto* image5 = new QLabel(StartPanel);
   image5->setObjectName("Image5");
   image5->setAlignment(Qt::AlignCenter);
   image5->setText("<h1>qvrE</h1>");
   startLayout->addWidget(image5);
 
-  MainStack->addWidget(PageControl1x);
-  MainStack->addWidget(Panel6);
+  MainStack->addWidget(ViewTabs);
+  MainStack->addWidget(StartPanel);
   row->addWidget(MainStack, 1);
 
-  Panel9 = new QWidget(central);
-  Panel9->setObjectName("Panel9");
-  auto* side = new QVBoxLayout(Panel9);
+  SidePanel = new QWidget(central);
+  SidePanel->setObjectName("Panel9");
+  auto* side = new QVBoxLayout(SidePanel);
   side->setContentsMargins(0, 0, 0, 0);
-  Panel2 = new QWidget(Panel9);
-  Panel2->setObjectName("Panel2");
-  side->addWidget(Panel2, 1);
-  PanelLayer = new QLabel(" Layers", Panel9);
-  PanelLayer->setObjectName("PanelLayer");
-  clLayer = new QListWidget(Panel9);
-  clLayer->setObjectName("clLayer");
-  clLayer->setFlow(QListView::LeftToRight);
-  clLayer->setWrapping(true);
-  clLayer->setGridSize(QSize(48, 20));
-  clLayer->setMaximumHeight(100);
+  PropertiesHost = new QWidget(SidePanel);
+  PropertiesHost->setObjectName("Panel2");
+  side->addWidget(PropertiesHost, 1);
+  LayerLabel = new QLabel(" Layers", SidePanel);
+  LayerLabel->setObjectName("PanelLayer");
+  LayerList = new QListWidget(SidePanel);
+  LayerList->setObjectName("clLayer");
+  LayerList->setFlow(QListView::LeftToRight);
+  LayerList->setWrapping(true);
+  LayerList->setGridSize(QSize(48, 20));
+  LayerList->setMaximumHeight(100);
   for (int i = 0; i < LayerCount; ++i) {
-    auto* item = new QListWidgetItem(QString::number(i), clLayer);
+    auto* item = new QListWidgetItem(QString::number(i), LayerList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
-  side->addWidget(PanelLayer);
-  side->addWidget(clLayer);
-  PanelLayer->hide();
-  clLayer->hide();
-  row->addWidget(Panel9);
-  connect(clLayer, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
+  side->addWidget(LayerLabel);
+  side->addWidget(LayerList);
+  LayerLabel->hide();
+  LayerList->hide();
+  row->addWidget(SidePanel);
+  connect(LayerList, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
     for (int i = 0; i < LayerCount; ++i)
-      State.Design.LayersShown[i] = clLayer->item(i)->checkState() == Qt::Checked;
+      State.Design.LayersShown[i] = LayerList->item(i)->checkState() == Qt::Checked;
     ApplyZoom();
   });
-  connect(clLayer, &QListWidget::currentRowChanged, this,
+  connect(LayerList, &QListWidget::currentRowChanged, this,
           [this](int row) { State.CurrentLayer = row < 0 ? 0 : row; });
   setCentralWidget(central);
 
-  Tarea = new QLabel(this, Qt::ToolTip);
-  Tarea->setObjectName("area");
-  Tarea->setStyleSheet("background: #ffffe0; border: 1px solid black;");
-  Tarea->hide();
+  SizeTip = new QLabel(this, Qt::ToolTip);
+  SizeTip->setObjectName("area");
+  SizeTip->setStyleSheet("background: #ffffe0; border: 1px solid black;");
+  SizeTip->hide();
   const int widths[6] = {300, 50, 50, 50, 50, 50};
   for (int i = 0; i < 6; ++i) {
-    sbar[i] = new QLabel(this);
-    sbar[i]->setObjectName(QString("sbar%1").arg(i));
-    sbar[i]->setMinimumWidth(widths[i]);
-    if (i == 0) sbar[i]->setAlignment(Qt::AlignCenter);
-    if (i == 1 || i == 2) sbar[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    statusBar()->addWidget(sbar[i]);
+    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i]->setObjectName(QString("sbar%1").arg(i));
+    StatusPanels[i]->setMinimumWidth(widths[i]);
+    if (i == 0) StatusPanels[i]->setAlignment(Qt::AlignCenter);
+    if (i == 1 || i == 2) StatusPanels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar()->addWidget(StatusPanels[i]);
   }
 }
 

@@ -16,124 +16,124 @@ namespace qvr {
 
 void DesignerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  New1 = file->addAction("&New", this, [this] { NewDesign(false); });
-  New1->setObjectName("New1");
-  ExecuteqvrX1 = file->addAction("Call QVR Extractor", this, [this] { StartExtractor(); });
-  ExecuteqvrX1->setObjectName("ExecuteqvrX1");
+  NewItem = file->addAction("&New", this, [this] { NewDesign(false); });
+  NewItem->setObjectName("New1");
+  StartExtractorItem = file->addAction("Call QVR Extractor", this, [this] { StartExtractor(); });
+  StartExtractorItem->setObjectName("ExecuteqvrX1");
   file->addSeparator();
-  Exit1 = file->addAction("&Exit", this, [this] { close(); });
-  Exit1->setObjectName("Exit1");
+  ExitItem = file->addAction("&Exit", this, [this] { close(); });
+  ExitItem->setObjectName("Exit1");
   BuildOutputCommands(file);
   BuildFileCommands(file);
 
   QMenu* view = menuBar()->addMenu("&View");
-  ToolBar1 = view->addAction("Tool Bar");
-  ToolBar1->setObjectName("ToolBar1");
-  ToolBar1->setCheckable(true);
-  ToolBar1->setChecked(true);
-  connect(ToolBar1, &QAction::toggled, this, [this](bool on) {
-    ToolBar2->setVisible(on);
-    Panel7->setVisible(on);
+  ToolBarItem = view->addAction("Tool Bar");
+  ToolBarItem->setObjectName("ToolBar1");
+  ToolBarItem->setCheckable(true);
+  ToolBarItem->setChecked(true);
+  connect(ToolBarItem, &QAction::toggled, this, [this](bool on) {
+    MakeBar->setVisible(on);
+    DesignBar->setVisible(on);
   });
-  StatusBar1 = view->addAction("Status Bar");
-  StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setCheckable(true);
-  StatusBar1->setChecked(true);
-  connect(StatusBar1, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
-  LayerBar1 = view->addAction("Layer Bar");
-  LayerBar1->setObjectName("LayerBar1");
-  LayerBar1->setCheckable(true);
-  LayerBar1->setEnabled(false);
-  connect(LayerBar1, &QAction::toggled, this, [this](bool on) {
-    clLayer->setVisible(on);
-    PanelLayer->setVisible(on);
+  StatusBarItem = view->addAction("Status Bar");
+  StatusBarItem->setObjectName("StatusBar1");
+  StatusBarItem->setCheckable(true);
+  StatusBarItem->setChecked(true);
+  connect(StatusBarItem, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+  LayerBarItem = view->addAction("Layer Bar");
+  LayerBarItem->setObjectName("LayerBar1");
+  LayerBarItem->setCheckable(true);
+  LayerBarItem->setEnabled(false);
+  connect(LayerBarItem, &QAction::toggled, this, [this](bool on) {
+    LayerList->setVisible(on);
+    LayerLabel->setVisible(on);
   });
 
-  UndoRedo1 = view->addAction("Undo-Redo", this, [this] { Log->ToggleWindow(); });
-  UndoRedo1->setObjectName("UndoRedo1");
+  UndoRedoItem = view->addAction("Undo-Redo", this, [this] { UndoList->ToggleWindow(); });
+  UndoRedoItem->setObjectName("UndoRedo1");
 
   // Editing shortcuts act on the canvas only: in a text field Ctrl+C copies text.
   auto canvasKey = [this](QAction* a, const QKeySequence& key) {
     a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    Panel10->addAction(a);
+    CanvasView->addAction(a);
   };
-  Object1 = menuBar()->addMenu("&Object");
-  Object1->setObjectName("Object1");
+  ObjectMenu = menuBar()->addMenu("&Object");
+  ObjectMenu->setObjectName("Object1");
   BuildMakeCommands();
-  Object1->addSeparator();
-  Undelete1 = Object1->addAction("&Undo", this, [this] { UndoStep(); });
-  Undelete1->setObjectName("Undelete1");
-  canvasKey(Undelete1, QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo1 = Object1->addAction("&Redo", this, [this] { RedoStep(); });
-  Redo1->setObjectName("Redo1");
-  canvasKey(Redo1, QKeySequence(Qt::CTRL | Qt::Key_A));
-  Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  ObjectMenu->addSeparator();
+  UndoItem = ObjectMenu->addAction("&Undo", this, [this] { UndoStep(); });
+  UndoItem->setObjectName("Undelete1");
+  canvasKey(UndoItem, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  RedoItem = ObjectMenu->addAction("&Redo", this, [this] { RedoStep(); });
+  RedoItem->setObjectName("Redo1");
+  canvasKey(RedoItem, QKeySequence(Qt::CTRL | Qt::Key_A));
+  RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   // Right after Enter on a value the keyboard is in the Properties list; undo and redo
   // answer there too. An open value editor keeps these keys for its own text.
-  Panel2->addAction(Undelete1);
-  Panel2->addAction(Redo1);
-  Object1->addSeparator();
-  Copy1 = Object1->addAction("&Copy", this, [this] { CopySelection(); });
-  Copy1->setObjectName("Copy1");
-  canvasKey(Copy1, QKeySequence(Qt::CTRL | Qt::Key_C));
-  Cut1 = Object1->addAction("&Cut");
-  Cut1->setObjectName("Cut1");
-  Cut1->setVisible(false);
-  Cut1->setEnabled(false);
-  Paste1 = Object1->addAction("&Paste", this, [this] { PasteClipboard(); });
-  Paste1->setObjectName("Paste1");
-  canvasKey(Paste1, QKeySequence(Qt::CTRL | Qt::Key_V));
-  Delete1 = Object1->addAction("&Delete", this, [this] { DeleteSelection(); });
-  Delete1->setObjectName("Delete1");
-  canvasKey(Delete1, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  connect(Object1, &QMenu::aboutToShow, this, [this] { ObjectMenuPopup(); });
+  PropertiesHost->addAction(UndoItem);
+  PropertiesHost->addAction(RedoItem);
+  ObjectMenu->addSeparator();
+  CopyItem = ObjectMenu->addAction("&Copy", this, [this] { CopySelection(); });
+  CopyItem->setObjectName("Copy1");
+  canvasKey(CopyItem, QKeySequence(Qt::CTRL | Qt::Key_C));
+  CutItem = ObjectMenu->addAction("&Cut");
+  CutItem->setObjectName("Cut1");
+  CutItem->setVisible(false);
+  CutItem->setEnabled(false);
+  PasteItem = ObjectMenu->addAction("&Paste", this, [this] { PasteClipboard(); });
+  PasteItem->setObjectName("Paste1");
+  canvasKey(PasteItem, QKeySequence(Qt::CTRL | Qt::Key_V));
+  DeleteItem = ObjectMenu->addAction("&Delete", this, [this] { DeleteSelection(); });
+  DeleteItem->setObjectName("Delete1");
+  canvasKey(DeleteItem, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  connect(ObjectMenu, &QMenu::aboutToShow, this, [this] { ObjectMenuPopup(); });
   // The enable rules are for the open menu; the shortcuts stay live and the commands check
   // for themselves whether there is anything to do.
-  connect(Object1, &QMenu::aboutToHide, this, [this] {
-    for (QAction* a : {Delete1, Copy1, Paste1, Undelete1, Redo1}) a->setEnabled(true);
+  connect(ObjectMenu, &QMenu::aboutToHide, this, [this] {
+    for (QAction* a : {DeleteItem, CopyItem, PasteItem, UndoItem, RedoItem}) a->setEnabled(true);
   });
 
   QMenu* setting = menuBar()->addMenu("&Setting");
-  snapcheck1 = setting->addAction("&Snap to grid");
-  snapcheck1->setObjectName("snapcheck1");
-  snapcheck1->setCheckable(true);
-  snapcheck1->setChecked(true);
-  connect(snapcheck1, &QAction::toggled, this, [this](bool on) { State.SnapToGrid = on; });
+  SnapToGridItem = setting->addAction("&Snap to grid");
+  SnapToGridItem->setObjectName("snapcheck1");
+  SnapToGridItem->setCheckable(true);
+  SnapToGridItem->setChecked(true);
+  connect(SnapToGridItem, &QAction::toggled, this, [this](bool on) { State.SnapToGrid = on; });
 
   // The canvas pop-up.
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  Delete2 = PopupMenu1->addAction("&Delete", this, [this] { DeleteSelection(); });
-  Copy2 = PopupMenu1->addAction("&Copy", this, [this] { CopySelection(); });
-  Paste2 = PopupMenu1->addAction("&Paste", this, [this] { PasteClipboard(); });
-  PopupMenu1->addSeparator();
-  SendtoBack1 = PopupMenu1->addAction("Send to Back", this, [this] { SendSelectionToBack(); });
-  BringtoFront1 = PopupMenu1->addAction("Bring to Front", this, [this] { BringSelectionToFront(); });
-  Font1 = PopupMenu1->addAction("Font", this, [this] { ChooseObjectFont(); });
-  SnapText1 = PopupMenu1->addAction("Snap Text", this, [this] { State.SnapText(); });
-  PopupMenu1->addSeparator();
-  Undelete2 = PopupMenu1->addAction("&Undo", this, [this] { UndoStep(); });
-  Redo2 = PopupMenu1->addAction("&Redo", this, [this] { RedoStep(); });
+  CanvasMenu = new QMenu(this);
+  CanvasMenu->setObjectName("PopupMenu1");
+  CanvasDeleteItem = CanvasMenu->addAction("&Delete", this, [this] { DeleteSelection(); });
+  CanvasCopyItem = CanvasMenu->addAction("&Copy", this, [this] { CopySelection(); });
+  CanvasPasteItem = CanvasMenu->addAction("&Paste", this, [this] { PasteClipboard(); });
+  CanvasMenu->addSeparator();
+  SendToBackItem = CanvasMenu->addAction("Send to Back", this, [this] { SendSelectionToBack(); });
+  BringToFrontItem = CanvasMenu->addAction("Bring to Front", this, [this] { BringSelectionToFront(); });
+  FontItem = CanvasMenu->addAction("Font", this, [this] { ChooseObjectFont(); });
+  SnapTextItem = CanvasMenu->addAction("Snap Text", this, [this] { State.SnapText(); });
+  CanvasMenu->addSeparator();
+  CanvasUndoItem = CanvasMenu->addAction("&Undo", this, [this] { UndoStep(); });
+  CanvasRedoItem = CanvasMenu->addAction("&Redo", this, [this] { RedoStep(); });
 
   QMenu* help = menuBar()->addMenu("Help");
-  About1 = help->addAction("About ...", this, [this] { AboutBox->exec(); });
-  About1->setObjectName("About1");
-  Fitur = help->addAction("Fitur", this, [this] {
+  AboutItem = help->addAction("About ...", this, [this] { About->exec(); });
+  AboutItem->setObjectName("About1");
+  FeaturesItem = help->addAction("Fitur", this, [this] {
     QMessageBox::information(this, "Fitur",
                              "Sheet template writer and reader\n"
                              "Design canvas with layers\n"
                              "Call QVR Extractor");
   });
-  Fitur->setObjectName("Fitur");
-  Normal1 = help->addAction("Normal1", this, [this] { ZoomToActualSize(); });
-  Normal1->setObjectName("Normal1");
-  OMR = help->addAction("OMR");
-  OMR->setObjectName("OMR");
-  OMR->setCheckable(true);
-  connect(OMR, &QAction::toggled, this, [this](bool on) {
+  FeaturesItem->setObjectName("Fitur");
+  ActualSizeItem = help->addAction("Normal1", this, [this] { ZoomToActualSize(); });
+  ActualSizeItem->setObjectName("Normal1");
+  OmrItem = help->addAction("OMR");
+  OmrItem->setObjectName("OMR");
+  OmrItem->setCheckable(true);
+  connect(OmrItem, &QAction::toggled, this, [this](bool on) {
     State.OmrLettersMode = on;
-    myGambar.OmrLettersMode = on;
+    Renderer.OmrLettersMode = on;
     ApplyZoom();
   });
 }
@@ -152,10 +152,10 @@ void DesignerWindow::BuildMakeCommands() {
     a->setObjectName(m.name);
     const int type = m.type, subtype = m.subtype;
     connect(a, &QAction::triggered, this, [this, type, subtype] { SetPendingTypeSub(type, subtype); });
-    MakeActions.push_back(a);
+    MakeItems.push_back(a);
     return a;
   };
-  QMenu* make = Object1->addMenu("&Make");
+  QMenu* make = ObjectMenu->addMenu("&Make");
   make->setObjectName("Make1");
   QMenu* choices = make->addMenu("&Choices");
   choices->setObjectName("Choices1");
@@ -180,7 +180,7 @@ void DesignerWindow::BuildMakeCommands() {
     connect(button, &QToolButton::clicked, this, [this, type] { SetPendingType(type); });
     return menu;
   };
-  dropDown(tbChoice, "PopupMenuChoice",
+  dropDown(ChoiceButton, "PopupMenuChoice",
            {{"Answer", "ANSWER2", otAnswer, 0},
             {"ID", "idbox1", otId, 0},
             {"Name", "idnamebox1", otName, 0},
@@ -188,7 +188,7 @@ void DesignerWindow::BuildMakeCommands() {
             {"Page", "Page2", otPageNumber, 0},
             {"CheckList", "IDselector1", otChecklist, 0}},
            otAnswer);
-  dropDown(tbBox, "PopupMenuObyek",
+  dropDown(BoxButton, "PopupMenuObyek",
            {{"Box", "Box1", otBox, 0},
             {"Rectangle", "Rectangle1", otPicture, 1},
             {"Circle ", "Circle1", otPicture, 2},
@@ -196,13 +196,13 @@ void DesignerWindow::BuildMakeCommands() {
             {"Round Rectangle", "RoundRectangle1", otPicture, 4},
             {"Line", "Line1", otPicture, 5}},
            otBox);
-  dropDown(tbPicture, "PopupMenuGambar",
+  dropDown(PictureButton, "PopupMenuGambar",
            {{"Picture", "Picture2", otPicture, 0}, {"Image Crop", "ImageCrop1", otPicture, 9}},
            otPicture);
-  QMenu* text = dropDown(tbText, "PopupMenuText", {{"Text", "Text1", otText, 0}}, otText);
+  QMenu* text = dropDown(TextButton, "PopupMenuText", {{"Text", "Text1", otText, 0}}, otText);
   add(text, {"Barcode", "Barcode3", otBarcode, 0});
-  connect(tbTitle, &QToolButton::clicked, this, [this] { SetPendingType(otTitle); });
-  connect(tbTanggal, &QToolButton::clicked, this, [this] { SetPendingType(otDate); });
+  connect(TitleButton, &QToolButton::clicked, this, [this] { SetPendingType(otTitle); });
+  connect(DateButton, &QToolButton::clicked, this, [this] { SetPendingType(otDate); });
 }
 
 void DesignerWindow::SetPendingType(int type) { SetPendingTypeSub(type, 0); }
@@ -210,9 +210,9 @@ void DesignerWindow::SetPendingType(int type) { SetPendingTypeSub(type, 0); }
 void DesignerWindow::SetPendingTypeSub(int type, int subtype) {
   State.SetPendingType(type, subtype);
   Canvas.ShowHandles(false);
-  PageControl1x->setCurrentWidget(TabSheet1);
-  Panel10->setCursor(Qt::CrossCursor);
-  tbChoice->setChecked(true);
+  ViewTabs->setCurrentWidget(DesignTab);
+  CanvasView->setCursor(Qt::CrossCursor);
+  ChoiceButton->setChecked(true);
 }
 
 }  // namespace qvr

@@ -38,21 +38,21 @@ class OutputCommandScope {
   explicit OutputCommandScope(DesignerWindow& form)
       : form_(form),
         selection_(form.State.SelectionList),
-        view_(form.myGambar.View),
+        view_(form.Renderer.View),
         zoom_(form.State.Design.ZoomFactor),
         grid_(form.State.Design.GridSize),
         screenGrid_(form.State.Design.ScreenGridSize) {
     form.State.SelectionList.clear();
-    form.myGambar.ScreenDrawing = false;
+    form.Renderer.ScreenDrawing = false;
   }
   ~OutputCommandScope() {
-    form_.myGambar.ScreenDrawing = true;
+    form_.Renderer.ScreenDrawing = true;
     DesignDocument& d = form_.State.Design;
     d.ZoomFactor = zoom_;
     d.GridSize = grid_;
     d.ScreenGridSize = screenGrid_;
     form_.ApplyZoom();
-    form_.myGambar.View = view_;
+    form_.Renderer.View = view_;
     form_.State.SelectionList = selection_;
   }
   OutputCommandScope(const OutputCommandScope&) = delete;
@@ -80,7 +80,7 @@ constexpr const char* kNoObject = "no object available";
 void DesignerWindow::BuildOutputCommands(QMenu* file) {
   ExecPrintDialog = [this](QPrinter& printer) {
     // Above the generator, which stays on top of the main window.
-    QWidget* over = Generate && Generate->isVisible() ? static_cast<QWidget*>(Generate) : this;
+    QWidget* over = AnswerForm && AnswerForm->isVisible() ? static_cast<QWidget*>(AnswerForm) : this;
     QPrintDialog dialog(&printer, over);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection);
     dialog.setMinMax(1, 1);
@@ -96,55 +96,55 @@ void DesignerWindow::BuildOutputCommands(QMenu* file) {
 
   // File menu: "PDF File" after the save commands, the print commands and the generator
   // before "Exit".
-  PDFFile1 = new QAction("PDF File", this);
-  PDFFile1->setObjectName("PDFFile1");
-  connect(PDFFile1, &QAction::triggered, this, [this] { SaveAsPdf(); });
-  file->insertAction(ExecuteqvrX1, PDFFile1);
-  QAction* beforeExit = ExecuteqvrX1;
+  PdfItem = new QAction("PDF File", this);
+  PdfItem->setObjectName("PDFFile1");
+  connect(PdfItem, &QAction::triggered, this, [this] { SaveAsPdf(); });
+  file->insertAction(StartExtractorItem, PdfItem);
+  QAction* beforeExit = StartExtractorItem;
   for (QAction* a : file->actions())
     if (a->isSeparator()) beforeExit = a;
-  Preview1 = new QAction("Print Pre&view", this);
-  Preview1->setObjectName("Preview1");
-  connect(Preview1, &QAction::triggered, this, [this] { ShowPreview(); });
-  Print1 = new QAction("&Print", this);
-  Print1->setObjectName("Print1");
-  connect(Print1, &QAction::triggered, this, [this] { PrintDesign(); });
-  MakeFormAnswer1 = new QAction("Make Form Answer", this);
-  MakeFormAnswer1->setObjectName("MakeFormAnswer1");
-  connect(MakeFormAnswer1, &QAction::triggered, this, [this] { OpenAnswerForm(); });
-  file->insertActions(beforeExit, {Preview1, Print1, MakeFormAnswer1});
+  PreviewItem = new QAction("Print Pre&view", this);
+  PreviewItem->setObjectName("Preview1");
+  connect(PreviewItem, &QAction::triggered, this, [this] { ShowPreview(); });
+  PrintItem = new QAction("&Print", this);
+  PrintItem->setObjectName("Print1");
+  connect(PrintItem, &QAction::triggered, this, [this] { PrintDesign(); });
+  AnswerFormItem = new QAction("Make Form Answer", this);
+  AnswerFormItem->setObjectName("MakeFormAnswer1");
+  connect(AnswerFormItem, &QAction::triggered, this, [this] { OpenAnswerForm(); });
+  file->insertActions(beforeExit, {PreviewItem, PrintItem, AnswerFormItem});
 
-  tbPreview = ToolBar2->addAction("Preview", this, [this] { ShowPreview(); });
-  tbPreview->setObjectName("tbPreview");
-  tbPrint1 = ToolBar2->addAction("Print", this, [this] { PrintDesign(); });
-  tbPrint1->setObjectName("tbPrint1");
+  PreviewAction = MakeBar->addAction("Preview", this, [this] { ShowPreview(); });
+  PreviewAction->setObjectName("tbPreview");
+  PrintAction = MakeBar->addAction("Print", this, [this] { PrintDesign(); });
+  PrintAction->setObjectName("tbPrint1");
 
   // Developer entries: "pic" writes the PDF; the generator's own menu prints filled sheets.
-  pic = new QAction("pic", this);
-  pic->setObjectName("pic");
-  connect(pic, &QAction::triggered, this, [this] { SaveAsPdf(); });
-  file->insertAction(beforeExit, pic);
-  pic->setVisible(fs::exists(State.DesignerFolder / kViewAidsMarker));
-  Generator_Isi = new QMenu("Generator_Isi", this);
-  Generator_Isi->setObjectName("Generator_Isi");
-  Generator_1_to_Printer = Generator_Isi->addAction("Generator_1_to_Printer", this,
+  WritePdfItem = new QAction("pic", this);
+  WritePdfItem->setObjectName("pic");
+  connect(WritePdfItem, &QAction::triggered, this, [this] { SaveAsPdf(); });
+  file->insertAction(beforeExit, WritePdfItem);
+  WritePdfItem->setVisible(fs::exists(State.DesignerFolder / kViewAidsMarker));
+  GeneratorMenu = new QMenu("Generator_Isi", this);
+  GeneratorMenu->setObjectName("Generator_Isi");
+  PrintFilledSheetItem = GeneratorMenu->addAction("Generator_1_to_Printer", this,
                                                    [this] { PrintCurrentFilledSheet(); });
-  Generator_1_to_Printer->setObjectName("Generator_1_to_Printer");
-  QAction* generatorMenu = file->insertMenu(beforeExit, Generator_Isi);
+  PrintFilledSheetItem->setObjectName("Generator_1_to_Printer");
+  QAction* generatorMenu = file->insertMenu(beforeExit, GeneratorMenu);
   generatorMenu->setVisible(fs::exists(State.DesignerFolder / "makeform"));
 
   // The preview window lives in the preview tab; entering the tab draws the page.
-  auto* previewLayout = new QVBoxLayout(Panel3);
+  auto* previewLayout = new QVBoxLayout(PreviewHost);
   previewLayout->setContentsMargins(0, 0, 0, 0);
-  Preview = new PreviewPanel(myGambar, Panel3);
-  previewLayout->addWidget(Preview);
-  Preview->DesignBatchFolder = [this] { return BatchFolderOf(OutputDesignPath()); };
-  Preview->Landscape = [this] { return State.Design.Region == 3; };
-  Preview->ShowMessage = [this](const std::string& text) { ShowMessage(text); };
-  connect(PageControl1x, &QTabWidget::currentChanged, this, [this](int index) {
-    if (PageControl1x->widget(index) == TabSheet2) ShowPreview();
+  PagePreview = new PreviewPanel(Renderer, PreviewHost);
+  previewLayout->addWidget(PagePreview);
+  PagePreview->DesignBatchFolder = [this] { return BatchFolderOf(OutputDesignPath()); };
+  PagePreview->Landscape = [this] { return State.Design.Region == 3; };
+  PagePreview->ShowMessage = [this](const std::string& text) { ShowMessage(text); };
+  connect(ViewTabs, &QTabWidget::currentChanged, this, [this](int index) {
+    if (ViewTabs->widget(index) == PreviewTab) ShowPreview();
   });
-  for (QAction* a : {Preview1, Print1, PDFFile1, MakeFormAnswer1, tbPreview, tbPrint1})
+  for (QAction* a : {PreviewItem, PrintItem, PdfItem, AnswerFormItem, PreviewAction, PrintAction})
     a->setEnabled(false);
 }
 
@@ -196,10 +196,10 @@ void DesignerWindow::SaveAsPdf() {
 
 void DesignerWindow::RenderPreview() {
   SyncRenderer();
-  Preview->SetPage(RenderSheetImage(myGambar));
+  PagePreview->SetPage(RenderSheetImage(Renderer));
   // Showing the tab must not draw the page a second time.
-  const QSignalBlocker block(PageControl1x);
-  PageControl1x->setCurrentWidget(TabSheet2);
+  const QSignalBlocker block(ViewTabs);
+  ViewTabs->setCurrentWidget(PreviewTab);
 }
 
 bool DesignerWindow::PrintSheet() {
@@ -209,7 +209,7 @@ bool DesignerWindow::PrintSheet() {
                                                       : QPageLayout::Portrait);
   printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
   SyncRenderer();
-  if (!PrintSheetTo(myGambar, printer, ScreenDpiX(), ScreenDpiY())) {
+  if (!PrintSheetTo(Renderer, printer, ScreenDpiX(), ScreenDpiY())) {
     ShowMessage("Cannot print on " + printer.printerName().toStdString());
     return false;
   }
@@ -221,22 +221,22 @@ bool DesignerWindow::ExportPdf() {
   target.replace_extension(".pdf");
   SyncRenderer();
   std::string error;
-  if (!SaveSheetPdf(myGambar, target.string(), &error)) {
+  if (!SaveSheetPdf(Renderer, target.string(), &error)) {
     ShowMessage(error);
     return false;
   }
   // Where the file went, should no program open it.
-  sbar[0]->setText(QString::fromStdString(target.string() + " is saved"));
+  StatusPanels[0]->setText(QString::fromStdString(target.string() + " is saved"));
   OpenDocument(QString::fromStdString(target.string()));
   return true;
 }
 
 void DesignerWindow::OpenAnswerForm() {
-  if (!Generate) {
-    Generate = new AnswerFormWindow(*this);
+  if (!AnswerForm) {
+    AnswerForm = new AnswerFormWindow(*this);
     RetranslateWindow(*this, "Generate");
   }
-  Generate->FillAnswerGrid(OutputDesignPath());
+  AnswerForm->FillAnswerGrid(OutputDesignPath());
 }
 
 bool DesignerWindow::SetupGeneratorPrinter(QPrinter& printer) {
@@ -251,12 +251,12 @@ void DesignerWindow::PrintFilledSheets(int from, int to) {
   if (!SetupGeneratorPrinter(printer)) return;
   printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
   SyncRenderer();
-  if (!PrintSheetTo(myGambar, printer, ScreenDpiX(), ScreenDpiY(), to - from + 1))
+  if (!PrintSheetTo(Renderer, printer, ScreenDpiX(), ScreenDpiY(), to - from + 1))
     ShowMessage("Cannot print on " + printer.printerName().toStdString());
 }
 
 void DesignerWindow::PrintCurrentFilledSheet() {
-  const int n = Generate ? Generate->sg->currentRow() : 0;
+  const int n = AnswerForm ? AnswerForm->sg->currentRow() : 0;
   PrintFilledSheets(n, n);
 }
 

@@ -130,25 +130,25 @@ TEST(DesignerWindow, HeadlessStartShowsAnEmptyPage) {
   EXPECT_TRUE(f.State.Design.ObjectList.empty());
   EXPECT_EQ(f.State.PendingType, -1);
   // No design yet: the start panel stands in front of the page, laid out as a full A4.
-  EXPECT_EQ(f.MainStack->currentWidget(), f.Panel6);
+  EXPECT_EQ(f.MainStack->currentWidget(), f.StartPanel);
   EXPECT_EQ(f.State.Design.DesignPage, (PageSize{780, 1080}));
-  ASSERT_FALSE(f.imdasar.isNull());
+  ASSERT_FALSE(f.PageBitmap.isNull());
   // Only the part of the page the canvas shows is drawn.
-  EXPECT_EQ(f.imdasar.width(), std::min(f.Panel10->width() + 1, 781));
-  EXPECT_EQ(f.imdasar.height(), std::min(f.Panel10->height() + 1, 1081));
-  EXPECT_EQ(f.imdasar.pixelColor(40, 40 + 3), QColor(Qt::white));
-  EXPECT_EQ(f.imdasar.pixelColor(16, 60), QColor(Qt::black));  // the page frame
+  EXPECT_EQ(f.PageBitmap.width(), std::min(f.CanvasView->width() + 1, 781));
+  EXPECT_EQ(f.PageBitmap.height(), std::min(f.CanvasView->height() + 1, 1081));
+  EXPECT_EQ(f.PageBitmap.pixelColor(40, 40 + 3), QColor(Qt::white));
+  EXPECT_EQ(f.PageBitmap.pixelColor(16, 60), QColor(Qt::black));  // the page frame
   // Menus of this window; developer aids stay hidden without their marker files.
   QStringList menus;
   for (QAction* a : f.menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Object", "&Setting", "Help"}));
-  EXPECT_FALSE(f.LihatLog->isVisible());
-  EXPECT_FALSE(f.Normal1->isVisible());
-  EXPECT_EQ(f.ExecuteqvrX1->text(), "Call QVR Extractor");
-  EXPECT_FALSE(f.Fitur->isVisible());
-  EXPECT_FALSE(f.OMR->isVisible());
-  EXPECT_TRUE(f.sbar[4]->text().isEmpty());
-  EXPECT_FALSE(f.LayerBar1->isEnabled());
+  EXPECT_FALSE(f.LogButton->isVisible());
+  EXPECT_FALSE(f.ActualSizeItem->isVisible());
+  EXPECT_EQ(f.StartExtractorItem->text(), "Call QVR Extractor");
+  EXPECT_FALSE(f.FeaturesItem->isVisible());
+  EXPECT_FALSE(f.OmrItem->isVisible());
+  EXPECT_TRUE(f.StatusPanels[4]->text().isEmpty());
+  EXPECT_FALSE(f.LayerBarItem->isEnabled());
 }
 
 TEST(DesignerWindow, TheHiddenDateToolButtonStaysOffTheBar) {
@@ -158,20 +158,20 @@ TEST(DesignerWindow, TheHiddenDateToolButtonStaysOffTheBar) {
   DesignerWindow& f = w.form;
   // A bar shows its buttons by their actions: the Date button's action is the one hidden.
   QAction* date = nullptr;
-  for (QAction* a : f.ToolBar2->actions())
-    if (f.ToolBar2->widgetForAction(a) == f.tbTanggal) date = a;
+  for (QAction* a : f.MakeBar->actions())
+    if (f.MakeBar->widgetForAction(a) == f.DateButton) date = a;
   ASSERT_NE(date, nullptr);
   EXPECT_FALSE(date->isVisible());
   // In a narrow window the bar's last buttons wait behind its extension; opening it shows
   // them, and still not Date.
   f.resize(360, 500);
   App().processEvents();
-  auto* more = f.ToolBar2->findChild<QToolButton*>("qt_toolbar_ext_button");
+  auto* more = f.MakeBar->findChild<QToolButton*>("qt_toolbar_ext_button");
   ASSERT_NE(more, nullptr);
   ASSERT_TRUE(more->isVisible());
   QTest::mouseClick(more, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return f.tbTitle->isVisible(); }, 2000));
-  EXPECT_FALSE(f.tbTanggal->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.TitleButton->isVisible(); }, 2000));
+  EXPECT_FALSE(f.DateButton->isVisible());
 }
 
 TEST(DesignerWindow, SecondActivationRepeatsNothing) {
@@ -211,13 +211,13 @@ TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
 
   Window w(dir);
   DesignerWindow& f = w.form;
-  ASSERT_EQ(f.ComboBox1->count(), 1);
-  f.ComboBox1->setCurrentIndex(0);
+  ASSERT_EQ(f.RecentChoice->count(), 1);
+  f.RecentChoice->setCurrentIndex(0);
   f.OpenChosenRecent();
   ASSERT_EQ(f.State.Design.ObjectList.size(), 2u);
-  EXPECT_EQ(f.MainStack->currentWidget(), f.PageControl1x);
-  EXPECT_EQ(f.PageControl1x->currentWidget(), f.TabSheet1);
-  EXPECT_TRUE(f.LayerBar1->isEnabled());
+  EXPECT_EQ(f.MainStack->currentWidget(), f.ViewTabs);
+  EXPECT_EQ(f.ViewTabs->currentWidget(), f.DesignTab);
+  EXPECT_TRUE(f.LayerBarItem->isEnabled());
   const PlacedObject& shown = *f.State.Design.ObjectList[0];
   EXPECT_TRUE(shown.Visible);
   EXPECT_FALSE(shown.Picture.isNull());
@@ -225,10 +225,10 @@ TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_EQ(f.State.Design.CurrentDesignPath, design.string());
 
   // Layer Bar shows the layer list; ticking layer 1 brings its box onto the canvas.
-  f.LayerBar1->setChecked(true);
-  EXPECT_TRUE(f.clLayer->isVisible());
-  EXPECT_EQ(f.clLayer->item(0)->checkState(), Qt::Checked);
-  f.clLayer->item(1)->setCheckState(Qt::Checked);
+  f.LayerBarItem->setChecked(true);
+  EXPECT_TRUE(f.LayerList->isVisible());
+  EXPECT_EQ(f.LayerList->item(0)->checkState(), Qt::Checked);
+  f.LayerList->item(1)->setCheckState(Qt::Checked);
   EXPECT_TRUE(f.State.Design.LayersShown[1]);
   EXPECT_TRUE(f.State.Design.ObjectList[1]->Visible);
 
@@ -247,10 +247,10 @@ TEST(DesignerWindow, ModifiedShowsInTheStatusBar) {
   DesignerWindow& f = w.form;
   f.State.Design.Modified = true;
   f.IdleUpdate();
-  EXPECT_EQ(f.sbar[4]->text(), "Modified");
+  EXPECT_EQ(f.StatusPanels[4]->text(), "Modified");
   f.State.Design.Modified = false;
   f.IdleUpdate();
-  EXPECT_TRUE(f.sbar[4]->text().isEmpty());
+  EXPECT_TRUE(f.StatusPanels[4]->text().isEmpty());
 }
 
 TEST(DesignerState, RecentListKeepsTwentyOneInTheHistoryFile) {

@@ -19,7 +19,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void DesignerWindow::SyncRenderer() {
   const DesignDocument& d = State.Design;
-  RenderSettings& r = myGambar.Settings;
+  RenderSettings& r = Renderer.Settings;
   r.PrintColour = d.Sheet.PrintColour;
   r.ZebraColour = d.Sheet.ZebraColour;
   r.Zebra = d.Sheet.Zebra;
@@ -35,9 +35,9 @@ void DesignerWindow::SyncRenderer() {
   r.HasCorner = d.Extras.HasCorner();
   r.LayersShown = d.LayersShown;
   r.DesignPath = d.CurrentDesignPath;
-  myGambar.OmrLettersMode = State.OmrLettersMode;
+  Renderer.OmrLettersMode = State.OmrLettersMode;
 
-  SheetView& v = myGambar.View;
+  SheetView& v = Renderer.View;
   v.ZoomFactor = d.ZoomFactor;
   v.GridSize = d.GridSize;
   v.ScreenGridSize = d.ScreenGridSize;
@@ -56,19 +56,19 @@ void DesignerWindow::DrawPageGrid() {
   // Only the part of the page inside the world window is drawn, whatever the zoom.
   const auto part = v.VisiblePart({0, 0, d.DesignPage.Width, d.DesignPage.Height});
   if (!part) {
-    imdasar = QImage();
-    Panel10->update();
+    PageBitmap = QImage();
+    CanvasView->update();
     return;
   }
   const ViewPoint a = v.WorldToScreen(part->left, part->top);
   const ViewPoint b = v.WorldToScreen(part->right, part->bottom);
   const int w = b.x - a.x + 1, h = b.y - a.y + 1;
-  imdasar = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-  imdasarAt_ = QPoint(a.x, a.y);
-  if (imdasar.isNull()) return;
-  imdasar.fill(Qt::white);
+  PageBitmap = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  pageBitmapAt_ = QPoint(a.x, a.y);
+  if (PageBitmap.isNull()) return;
+  PageBitmap.fill(Qt::white);
   if (z >= 0.1) {
-    QPainter p(&imdasar);
+    QPainter p(&PageBitmap);
     p.setPen(QPen(ColorFromNumber(d.Sheet.GridColour), 1));
     const double step = d.GridSize * z;
     const ViewPoint page = v.WorldToScreen(0, 0);  // the page's corner on the canvas
@@ -91,15 +91,15 @@ void DesignerWindow::DrawPageGrid() {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(QPoint(pf.left - a.x, pf.top - a.y), QPoint(pf.right - a.x, pf.bottom - a.y)));
   }
-  Panel10->update();
+  CanvasView->update();
 }
 
 void DesignerWindow::ApplyZoom() {
   DesignDocument& d = State.Design;
   State.ApplyZoomState();
   {
-    const QSignalBlocker block(ComboBox2);
-    ComboBox2->setEditText(Q(State.ZoomText));
+    const QSignalBlocker block(ZoomChoice);
+    ZoomChoice->setEditText(Q(State.ZoomText));
   }
   SyncRenderer();
   DrawPageGrid();
@@ -109,12 +109,12 @@ void DesignerWindow::ApplyZoom() {
     if (!State.ObjectShown(i)) continue;
     o.Font.Size = RoundHalfEven(o.BaseFontSize * d.ZoomFactor);
     SnapObjectToGrid(o, d.GridSize, State.SnapToGrid);
-    DrawObject(myGambar, i);
+    DrawObject(Renderer, i);
   }
   UpdateScrollBars();
   DrawRulers();
   Canvas.UpdateGroupFrame();
-  Panel10->update();
+  CanvasView->update();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -124,30 +124,30 @@ void DesignerWindow::ZoomChosen(const QString& text, bool compare) {
   if (text.isEmpty()) return;
   const std::string before = State.ZoomText;
   State.ZoomText = text.toStdString();
-  PageControl1x->setCurrentWidget(TabSheet1);
+  ViewTabs->setCurrentWidget(DesignTab);
   if (compare && before == State.ZoomText) return;
   if (!ZoomPercentFromText(State.ZoomText, State.CanvasHeight, State.Design.DesignPage.Height)) {
     State.ZoomText = before;  // a text without a number keeps the zoom
-    const QSignalBlocker block(ComboBox2);
-    ComboBox2->setEditText(Q(before));
+    const QSignalBlocker block(ZoomChoice);
+    ZoomChoice->setEditText(Q(before));
     return;
   }
   ApplyZoom();
   Canvas.RefreshSelection();
   UpdateGroupFrame();
-  Panel10->setFocus();
+  CanvasView->setFocus();
 }
 
 void DesignerWindow::WheelZoom(bool up) {
-  if (PageControl1x->currentWidget() != TabSheet1) return;
+  if (ViewTabs->currentWidget() != DesignTab) return;
   zoomStepFactor_ = up ? 1.5 : 2.0 / 3.0;
   if (zoomPending_) return;  // one step at a time
   zoomPending_ = true;
-  timer2_->start();
+  wheelZoomTimer_->start();
 }
 
 void DesignerWindow::ApplyPendingWheelZoom() {
-  timer2_->stop();
+  wheelZoomTimer_->stop();
   if (!zoomPending_) return;
   zoomPending_ = false;
   const std::optional<int> next = WheelZoomStep(State.ZoomText, zoomStepFactor_ > 1,
@@ -156,7 +156,7 @@ void DesignerWindow::ApplyPendingWheelZoom() {
   State.ZoomText = std::to_string(*next) + " %";
   ApplyZoom();
   Canvas.RefreshSelection();
-  timer2_->start();
+  wheelZoomTimer_->start();
 }
 
 void DesignerWindow::wheelEvent(QWheelEvent* e) {
@@ -167,10 +167,10 @@ void DesignerWindow::wheelEvent(QWheelEvent* e) {
     e->accept();
     return;
   }
-  if (PageControl1x->currentWidget() != TabSheet1 || !PanelV->Bar.Shown) return;
-  const int before = PanelV->Bar.ThumbPos;
+  if (ViewTabs->currentWidget() != DesignTab || !VerticalTrack->Bar.Shown) return;
+  const int before = VerticalTrack->Bar.ThumbPos;
   ScrollVertTo(before + (dy < 0 ? 20 : -20));
-  if (PanelV->Bar.ThumbPos != before) {
+  if (VerticalTrack->Bar.ThumbPos != before) {
     ApplyZoom();
     UpdateGroupFrame();
   }
@@ -179,24 +179,24 @@ void DesignerWindow::wheelEvent(QWheelEvent* e) {
 
 void DesignerWindow::UpdateScrollBars() {
   const WorldRect& w = State.View.WorldWindow;
-  PanelV->Bar = ScrollBarFor(w.top, w.bottom, State.Design.DesignPage.Height, PanelV->height());
-  PanelH->Bar = ScrollBarFor(w.left, w.right, State.Design.DesignPage.Width, PanelH->width());
-  PanelV->update();
-  PanelH->update();
+  VerticalTrack->Bar = ScrollBarFor(w.top, w.bottom, State.Design.DesignPage.Height, VerticalTrack->height());
+  HorizontalTrack->Bar = ScrollBarFor(w.left, w.right, State.Design.DesignPage.Width, HorizontalTrack->width());
+  VerticalTrack->update();
+  HorizontalTrack->update();
 }
 
 void DesignerWindow::ScrollVertTo(int pos) {
-  if (!PanelV->Bar.Shown) return;
-  const int top = ScrollBarMoveTo(PanelV->Bar, pos);
+  if (!VerticalTrack->Bar.Shown) return;
+  const int top = ScrollBarMoveTo(VerticalTrack->Bar, pos);
   State.View.MoveWorldWindowTo(State.View.WorldWindow.left, top);
-  PanelV->update();
+  VerticalTrack->update();
 }
 
 void DesignerWindow::ScrollHorzTo(int pos) {
-  if (!PanelH->Bar.Shown) return;
-  const int left = ScrollBarMoveTo(PanelH->Bar, pos);
+  if (!HorizontalTrack->Bar.Shown) return;
+  const int left = ScrollBarMoveTo(HorizontalTrack->Bar, pos);
   State.View.MoveWorldWindowTo(left, State.View.WorldWindow.top);
-  PanelH->update();
+  HorizontalTrack->update();
 }
 
 void DesignerWindow::RulerDragged(int dx, int dy) {
@@ -213,13 +213,13 @@ void DesignerWindow::RulerDragged(int dx, int dy) {
 }
 
 void DesignerWindow::DrawRulers() {
-  pHOR->update();
-  pVER->update();
+  HorizontalRuler->update();
+  VerticalRuler->update();
 }
 
 void DesignerWindow::CycleRulerUnit() {
   RulerUnit = NextRulerUnit(RulerUnit);
-  SpeedButton1x->setText(Q(RulerUnit));
+  RulerUnitButton->setText(Q(RulerUnit));
   DrawRulers();
 }
 

@@ -52,7 +52,7 @@ bool TraceEnabled(const std::filesystem::path& designerFolder);
 std::filesystem::path HistoryFile(const std::filesystem::path& designerFolder,
                                   std::string_view applicationTitle);
 
-// Developer marker for "Normal1", "pic", the undo log's developer view (`LihatLog`) and the
+// Developer marker for "Normal1", "pic", the undo log's developer view (the "Log" button) and the
 // snapshot view, beside kTraceMarker in the program folder.
 inline constexpr const char* kDeveloperMarker = "qvre.dev";
 
@@ -107,7 +107,7 @@ struct DesignerState {
   ViewTransform View;
   std::string ZoomText = "100 %";
   int ZoomIndex = kDefaultZoomIndex;
-  int CanvasWidth = 780;   // Panel10's client size
+  int CanvasWidth = 780;   // the canvas widget's client size
   int CanvasHeight = 1080;
   int RulerOffsetX = 16;   // the rulers' shift, in canvas pixels
   int RulerOffsetY = 16;
@@ -135,7 +135,7 @@ struct DesignerState {
   bool OmrLettersMode = false;
   bool DesignOpen = false;  // the design commands are on
   LastWork lastwork;
-  std::vector<std::string> RecentDesigns;  // ComboBox1's items
+  std::vector<std::string> RecentDesigns;  // the recent list's items
   // The design last opened or written to a file (`CurrentDesignPath` of lastwork.txt): it
   // outlives Close and New, so the next start offers it again.
   std::string LastDesignPath;

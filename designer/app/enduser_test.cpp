@@ -49,8 +49,8 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   // File > New opens an empty page.
   ClickMenu(f, {"&File", "&New"});
   ASSERT_TRUE(f.State.DesignOpen);
-  ASSERT_GE(f.Panel10->height(), 600) << "canvas too small for the drags";
-  QWidget* canvas = f.Panel10;
+  ASSERT_GE(f.CanvasView->height(), 600) << "canvas too small for the drags";
+  QWidget* canvas = f.CanvasView;
 
   // Arm an ID grid from the menu and drag it on the page.
   ClickMenu(f, {"&Object", "&Make", "&Choices", "ID"});
@@ -108,8 +108,8 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft + 32);
   // In a text field the same keys edit the text, not the design.
-  Focus(f.ComboBox2);
-  QTest::keyClick(f.ComboBox2, Qt::Key_Z, Qt::ControlModifier);
+  Focus(f.ZoomChoice);
+  QTest::keyClick(f.ZoomChoice, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft + 32);
 
   // Copy and paste the answer block from the keyboard; Delete takes the copy away again.
@@ -133,8 +133,8 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   DesignerWindow g(dir, dir, "qvrE");
   g.show();
   QApplication::processEvents();
-  ASSERT_EQ(g.ComboBox1->count(), 1);
-  g.ComboBox1->setCurrentIndex(0);
+  ASSERT_EQ(g.RecentChoice->count(), 1);
+  g.RecentChoice->setCurrentIndex(0);
   g.OpenChosenRecent();
   ASSERT_EQ(g.State.ObjectCount(), 3);
   EXPECT_EQ(g.State.ObjectAt(0)->Name, "ID");
@@ -153,7 +153,7 @@ TEST(EndUser, ZoomListWheelAndDroppedFiles) {
   std::vector<std::string> messages;
   f.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
   ClickMenu(f, {"&File", "&New"});
-  QComboBox* zoom = f.ComboBox2;
+  QComboBox* zoom = f.ZoomChoice;
   // A typed zoom applies on Enter; a text without a number keeps the zoom.
   zoom->setFocus();
   zoom->lineEdit()->selectAll();
@@ -166,11 +166,11 @@ TEST(EndUser, ZoomListWheelAndDroppedFiles) {
   EXPECT_DOUBLE_EQ(f.State.View.ZoomFactor, 2.0);
   EXPECT_EQ(f.State.ZoomText, "200 %");
   // At 200 % the page no longer fits: the scroll bars show.
-  EXPECT_TRUE(f.PanelV->Bar.Shown);
+  EXPECT_TRUE(f.VerticalTrack->Bar.Shown);
   // Ctrl+wheel steps by half again, through the timer.
-  QWheelEvent up(QPointF(100, 100), f.Panel10->mapToGlobal(QPointF(100, 100)), QPoint(),
+  QWheelEvent up(QPointF(100, 100), f.CanvasView->mapToGlobal(QPointF(100, 100)), QPoint(),
                  QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(f.Panel10, &up);
+  QApplication::sendEvent(f.CanvasView, &up);
   QTest::qWait(60);
   EXPECT_EQ(f.State.ZoomText, "300 %");
   // Dropped files.
@@ -211,7 +211,7 @@ TEST(EndUser, DraggedSheetPrintsAndIsRead) {
     f.resize(1400, 1500);
     QApplication::processEvents();
     ClickMenu(f, {"&File", "&New"});
-    QWidget* canvas = f.Panel10;
+    QWidget* canvas = f.CanvasView;
     ClickMenu(f, {"&Object", "&Make", "&Choices", "ID"});
     Drag(canvas, {64, 96}, {160, 100});  // six columns
     ClickMenu(f, {"&Object", "&Make", "&Choices", "Name "});

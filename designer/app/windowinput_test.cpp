@@ -71,7 +71,7 @@ struct Designer {
     f.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
     f.AskQuestion = [](const std::string&, bool) { return Reply::No; };
     ClickMenu(f, {"&File", "&New"});
-    canvas = f.Panel10;
+    canvas = f.CanvasView;
   }
   ~Designer() { f.State.Design.Modified = false; }
 
@@ -371,7 +371,7 @@ TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
   logo.fill(Qt::red);
   const fs::path file = d.dir / "logo.png";
   ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
-  QTest::mouseClick(d.f.tbPicture, Qt::LeftButton, {}, QPoint(8, 8));
+  QTest::mouseClick(d.f.PictureButton, Qt::LeftButton, {}, QPoint(8, 8));
   Drag(d.canvas, {200, 300}, {300, 380});
   const int pic = d.f.State.ObjectCount() - 1;
   ASSERT_EQ(d.f.State.ObjectAt(pic)->ObjectType, otPicture);
@@ -402,7 +402,7 @@ TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
 TEST(WindowInput, DoubleClickOnABarcodeOpensBarcodeDesign) {
   Designer d("barcode");
   QAction* barcode = nullptr;
-  for (QAction* a : d.f.tbText->menu()->actions())
+  for (QAction* a : d.f.TextButton->menu()->actions())
     if (a->text() == "Barcode") barcode = a;
   ASSERT_NE(barcode, nullptr);
   barcode->trigger();
@@ -448,16 +448,16 @@ TEST(WindowInput, SavedWithCtrlSGifGoesToTheBatchFolderAndPdfSaysWhere) {
   const fs::path batch = d.dir / "fresh";
   ASSERT_FALSE(fs::exists(batch));
 
-  d.f.Preview1->trigger();
+  d.f.PreviewItem->trigger();
   QApplication::processEvents();
-  ASSERT_NE(d.f.Preview, nullptr);
+  ASSERT_NE(d.f.PagePreview, nullptr);
   bool folderThere = false;
-  d.f.Preview->AskSavePath = [&](const QString& folder, const QString& name) {
+  d.f.PagePreview->AskSavePath = [&](const QString& folder, const QString& name) {
     folderThere = fs::is_directory(folder.toStdString());
     EXPECT_EQ(fs::path(folder.toStdString()), batch);
     return folder + "/" + name;
   };
-  d.f.Preview->SaveToTmpbmp1->trigger();
+  d.f.PagePreview->SaveToTmpbmp1->trigger();
   EXPECT_TRUE(folderThere);
   EXPECT_TRUE(fs::exists(batch / "image0000.GIF"));
   ASSERT_FALSE(d.messages.empty());
@@ -465,33 +465,33 @@ TEST(WindowInput, SavedWithCtrlSGifGoesToTheBatchFolderAndPdfSaysWhere) {
 
   QString opened;
   d.f.OpenDocument = [&](const QString& path) { opened = path; };
-  d.f.PDFFile1->trigger();
+  d.f.PdfItem->trigger();
   QApplication::processEvents();
   EXPECT_EQ(opened.toStdString(), (d.dir / "fresh.pdf").string());
-  EXPECT_NE(d.f.sbar[0]->text().toStdString().find((d.dir / "fresh.pdf").string()), std::string::npos)
-      << d.f.sbar[0]->text().toStdString();
-  d.f.PageControl1x->setCurrentWidget(d.f.TabSheet1);
+  EXPECT_NE(d.f.StatusPanels[0]->text().toStdString().find((d.dir / "fresh.pdf").string()), std::string::npos)
+      << d.f.StatusPanels[0]->text().toStdString();
+  d.f.ViewTabs->setCurrentWidget(d.f.DesignTab);
   d.ExpectClicksSelect(block, "after the outputs");
 }
 
 TEST(WindowInput, RulerUnitAndChoiceButton) {
   Designer d("ruler");
   // The ruler counts millimetres at start, and its button says so.
-  EXPECT_EQ(d.f.SpeedButton1x->text(), "mm");
+  EXPECT_EQ(d.f.RulerUnitButton->text(), "mm");
   std::vector<std::string> labels;
-  for (const RulerTick& t : RulerTicks(d.f.SpeedButton1x->text().toStdString(), 4.0, 1.0, 400, 0, 400))
+  for (const RulerTick& t : RulerTicks(d.f.RulerUnitButton->text().toStdString(), 4.0, 1.0, 400, 0, 400))
     if (!t.label.empty()) labels.push_back(t.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60", "70", "80",
                                               "90", "100"}));
-  QTest::mouseClick(d.f.SpeedButton1x, Qt::LeftButton);
-  EXPECT_EQ(d.f.SpeedButton1x->text(), "i");
+  QTest::mouseClick(d.f.RulerUnitButton, Qt::LeftButton);
+  EXPECT_EQ(d.f.RulerUnitButton->text(), "i");
 
   // The Choice button stays down while armed and rises once its object is made.
-  QTest::mouseClick(d.f.tbChoice, Qt::LeftButton, {}, QPoint(8, 8));
-  EXPECT_TRUE(d.f.tbChoice->isChecked());
+  QTest::mouseClick(d.f.ChoiceButton, Qt::LeftButton, {}, QPoint(8, 8));
+  EXPECT_TRUE(d.f.ChoiceButton->isChecked());
   Drag(d.canvas, {200, 300}, {280, 440});
   ASSERT_EQ(d.f.State.ObjectCount(), 1);
-  EXPECT_FALSE(d.f.tbChoice->isChecked());
+  EXPECT_FALSE(d.f.ChoiceButton->isChecked());
   d.ExpectClicksSelect(0, "after making");
 }
 
@@ -500,11 +500,11 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
   const int block = d.Make("Answer", {200, 300}, {280, 440});
   const fs::path design = d.dir / "gen.qvr";
   d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
-  d.f.Save1->trigger();
+  d.f.SaveItem->trigger();
   ASSERT_TRUE(fs::exists(design));
-  d.f.MakeFormAnswer1->trigger();
+  d.f.AnswerFormItem->trigger();
   QApplication::processEvents();
-  AnswerFormWindow* g = d.f.Generate;
+  AnswerFormWindow* g = d.f.AnswerForm;
   ASSERT_TRUE(g && g->isVisible());
   ASSERT_EQ(g->sg->rowCount(), 1);
   QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {}, g->sg->visualItemRect(g->sg->item(0, 3)).center());
@@ -531,19 +531,19 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
   QTest::mouseClick(g->OKE, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(dialogParent, g);
-  const QImage& page = d.f.Preview->Page();
+  const QImage& page = d.f.PagePreview->Page();
   ASSERT_FALSE(page.isNull());
   int dark = 0;
   for (int y = 0; y < page.height(); y += 2)
     for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 128;
   EXPECT_GT(dark, 100) << "the preview is blank";
   g->hide();
-  d.f.PageControl1x->setCurrentWidget(d.f.TabSheet1);
+  d.f.ViewTabs->setCurrentWidget(d.f.DesignTab);
   d.ExpectClicksSelect(block, "after the generator");
 }
 
 void TypeZoom(Designer& d, const QString& text) {
-  QComboBox* zoom = d.f.ComboBox2;
+  QComboBox* zoom = d.f.ZoomChoice;
   zoom->setFocus();
   zoom->lineEdit()->selectAll();
   QTest::keyClicks(zoom->lineEdit(), text);
@@ -554,26 +554,26 @@ void TypeZoom(Designer& d, const QString& text) {
 TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
   Designer d("scroll");
   const int block = d.Make("Answer", {200, 300}, {280, 440});
-  for (QToolButton* b : {d.f.spvtop, d.f.SpvBottom, d.f.SpeedButton2, d.f.SpeedButton1}) {
+  for (QToolButton* b : {d.f.ScrollUpButton, d.f.ScrollDownButton, d.f.ScrollLeftButton, d.f.ScrollRightButton}) {
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
   }
   TypeZoom(d, "200 %");
-  ASSERT_TRUE(d.f.PanelV->Bar.Shown);
-  for (int k = 0; k < 5; ++k) QTest::mouseClick(d.f.SpvBottom, Qt::LeftButton);
+  ASSERT_TRUE(d.f.VerticalTrack->Bar.Shown);
+  for (int k = 0; k < 5; ++k) QTest::mouseClick(d.f.ScrollDownButton, Qt::LeftButton);
   const int down = d.f.State.View.WorldWindow.top;
   EXPECT_GT(down, 0);
-  QTest::mouseClick(d.f.spvtop, Qt::LeftButton);
+  QTest::mouseClick(d.f.ScrollUpButton, Qt::LeftButton);
   EXPECT_LT(d.f.State.View.WorldWindow.top, down);
-  QTest::mouseClick(d.f.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(d.f.ScrollRightButton, Qt::LeftButton);
   EXPECT_GT(d.f.State.View.WorldWindow.left, 0);
-  QTest::mouseClick(d.f.SpeedButton2, Qt::LeftButton);
+  QTest::mouseClick(d.f.ScrollLeftButton, Qt::LeftButton);
   EXPECT_EQ(d.f.State.View.WorldWindow.left, 0);
-  QTest::mouseClick(d.f.SpvBottom, Qt::LeftButton);
+  QTest::mouseClick(d.f.ScrollDownButton, Qt::LeftButton);
   TypeZoom(d, "100 %");
   // Back at 100 % the page's start can be brought into view.
   for (int k = 0; k < 40 && d.f.State.View.WorldWindow.top > 0; ++k)
-    QTest::mouseClick(d.f.spvtop, Qt::LeftButton);
+    QTest::mouseClick(d.f.ScrollUpButton, Qt::LeftButton);
   EXPECT_EQ(d.f.State.View.WorldWindow.top, 0);
   d.ExpectClicksSelect(block, "after scrolling");
 }
@@ -666,9 +666,9 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
     const Form& form = forms[k];
-    d.f.MakeFormAnswer1->trigger();
+    d.f.AnswerFormItem->trigger();
     QApplication::processEvents();
-    AnswerFormWindow* g = d.f.Generate;
+    AnswerFormWindow* g = d.f.AnswerForm;
     ASSERT_TRUE(g && g->isVisible());
     auto rowOf = [&](const std::string& n) {
       for (int r = 0; r < g->sg->rowCount(); ++r)
@@ -706,12 +706,12 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
     QTest::mouseClick(g->Prev, Qt::LeftButton);
     QApplication::processEvents();
     const QString file = QString("image000%1.GIF").arg(k);
-    d.f.Preview->AskSavePath = [&](const QString& folder, const QString&) { return folder + "/" + file; };
-    d.f.Preview->SaveToTmpbmp1->trigger();
+    d.f.PagePreview->AskSavePath = [&](const QString& folder, const QString&) { return folder + "/" + file; };
+    d.f.PagePreview->SaveToTmpbmp1->trigger();
     ASSERT_TRUE(fs::exists(batch / file.toStdString()));
     g->hide();
   }
-  d.f.PageControl1x->setCurrentWidget(d.f.TabSheet1);
+  d.f.ViewTabs->setCurrentWidget(d.f.DesignTab);
   d.ExpectClicksSelect(block, "after the generator");
 
   ASSERT_EQ(RunProgram(QString::fromStdString(Program("qvrX").string()),
@@ -769,29 +769,29 @@ QAction* ActionOf(QToolBar* bar, QWidget* w) {
 TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
   {
     Designer d("plain");
-    for (auto [bar, w] : {std::pair{d.f.Panel7, static_cast<QWidget*>(d.f.LihatLog)},
-                          std::pair{d.f.ToolBar2, static_cast<QWidget*>(d.f.tbTanggal)}}) {
+    for (auto [bar, w] : {std::pair{d.f.DesignBar, static_cast<QWidget*>(d.f.LogButton)},
+                          std::pair{d.f.MakeBar, static_cast<QWidget*>(d.f.DateButton)}}) {
       QAction* a = ActionOf(bar, w);
       ASSERT_NE(a, nullptr) << w->objectName().toStdString();
       EXPECT_FALSE(a->isVisible()) << w->objectName().toStdString();
       EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     }
     // The undo panel is not there until New from the tool button starts the list afresh.
-    QAction* undoPanel = ActionOf(d.f.Panel7, d.f.Panellog);
+    QAction* undoPanel = ActionOf(d.f.DesignBar, d.f.UndoPanel);
     ASSERT_NE(undoPanel, nullptr);
     EXPECT_FALSE(undoPanel->isVisible());
-    d.f.New3->trigger();
+    d.f.NewDesignItem->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(undoPanel->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(d.f.Panellog->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.f.UndoPanel->isVisible(), 1000);
   }
   const fs::path dir = Folder("developer");
   std::ofstream(dir / kDeveloperMarker) << "";
   DesignerWindow f(dir, dir, "qvrE");
   f.show();
   QApplication::processEvents();
-  EXPECT_TRUE(ActionOf(f.Panel7, f.LihatLog)->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(f.LihatLog->isVisible(), 1000);
+  EXPECT_TRUE(ActionOf(f.DesignBar, f.LogButton)->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(f.LogButton->isVisible(), 1000);
 }
 
 }  // namespace

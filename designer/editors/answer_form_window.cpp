@@ -134,7 +134,7 @@ void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
   SetRows(OrderRows(AnswerRowsOf(form_.State.Design.ObjectList, answers)));
   // The design with its names on the preview page.
   form_.RenderPreview();
-  form_.Preview->WriteNamesOnPage();
+  form_.PagePreview->WriteNamesOnPage();
   const int rows = sg->rowCount();
   resize(std::max(width(), 180), 18 * std::min(rows, 20) + 80);
   show();
@@ -152,14 +152,14 @@ bool AnswerFormWindow::SaveAnswers() {
 }
 
 void AnswerFormWindow::PreviewAnswers() {
-  form_.Preview->ClearPage();
+  form_.PagePreview->ClearPage();
   ApplyAnswers();
-  form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
+  form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
   ShowPreviewTab();
 }
 
 void AnswerFormWindow::PrintWithAnswers() {
-  form_.Preview->ClearPage();
+  form_.PagePreview->ClearPage();
   QPrinter printer(QPrinter::HighResolution);
   if (!form_.SetupGeneratorPrinter(printer)) {
     // Nothing printed: the preview shows the filled sheet again.
@@ -168,9 +168,9 @@ void AnswerFormWindow::PrintWithAnswers() {
   }
   printer.setDocName(QString::fromStdString(form_.OutputDesignPath().string()));
   ApplyAnswers();
-  form_.Preview->SetPage(RenderSheetImage(form_.myGambar));
+  form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
   ApplyAnswers();
-  if (!PrintSheetTo(form_.myGambar, printer, form_.ScreenDpiX(), form_.ScreenDpiY()))
+  if (!PrintSheetTo(form_.Renderer, printer, form_.ScreenDpiX(), form_.ScreenDpiY()))
     form_.ShowMessage("Cannot print on " + printer.printerName().toStdString());
   ShowPreviewTab();
 }
@@ -178,8 +178,8 @@ void AnswerFormWindow::PrintWithAnswers() {
 void AnswerFormWindow::ShowPreviewTab() {
   // Entering the tab would draw the page again, without the answers, which that drawing
   // has used up.
-  const QSignalBlocker block(form_.PageControl1x);
-  form_.PageControl1x->setCurrentWidget(form_.TabSheet2);
+  const QSignalBlocker block(form_.ViewTabs);
+  form_.ViewTabs->setCurrentWidget(form_.PreviewTab);
 }
 
 void AnswerFormWindow::OpenEntry(int row) {

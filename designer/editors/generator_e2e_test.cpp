@@ -130,15 +130,15 @@ struct Session {
       return true;
     };
     // Opened from the recent list as a user would.
-    form->ComboBox1->addItem(QString::fromStdString((dir / "exam.qvr").string()));
-    form->ComboBox1->setCurrentIndex(form->ComboBox1->count() - 1);
+    form->RecentChoice->addItem(QString::fromStdString((dir / "exam.qvr").string()));
+    form->RecentChoice->setCurrentIndex(form->RecentChoice->count() - 1);
     form->OpenChosenRecent();
   }
 
   // Opens the generator and types the answers of one sheet.
   AnswerFormWindow& Fill() {
     form->OpenAnswerForm();
-    AnswerFormWindow& g = *form->Generate;
+    AnswerFormWindow& g = *form->AnswerForm;
     TypeInGrid(g, "ID", "40213");
     TypeInEntryWindow(g, "IDNAME", "DACE");
     TypeInEntryWindow(g, "J1", "ABCDE EDC2");
@@ -173,7 +173,7 @@ TEST(GeneratorEndToEnd, PrintedFilledSheetReadsBackAsTyped) {
   EXPECT_TRUE(s.messages.empty());
   ASSERT_TRUE(fs::exists(s.printed));
   // The preview shows the same filled sheet.
-  EXPECT_EQ(s.form->PageControl1x->currentWidget(), s.form->TabSheet2);
+  EXPECT_EQ(s.form->ViewTabs->currentWidget(), s.form->PreviewTab);
 
   const fs::path batch = s.dir / "exam";
   ASSERT_TRUE(PdfToPng(s.printed, 150, batch / "page150.png"));
@@ -186,10 +186,10 @@ TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
   AnswerFormWindow& g = s.Fill();
   QTest::mouseClick(g.Save, Qt::LeftButton);
   QTest::mouseClick(g.Prev, Qt::LeftButton);
-  s.form->Preview->AskSavePath = [](const QString& folder, const QString& name) {
+  s.form->PagePreview->AskSavePath = [](const QString& folder, const QString& name) {
     return folder + "/" + name;
   };
-  s.form->Preview->SaveAsScannedPicture();
+  s.form->PagePreview->SaveAsScannedPicture();
   const fs::path batch = s.dir / "exam";
   ASSERT_EQ(s.messages, std::vector<std::string>{(batch / "image0000.GIF").string() + "\nis saved"});
   s.ExpectReadAsTyped(batch, 1);

@@ -38,7 +38,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   const PropertiesWindowParts parts = InstallPropertiesWindow(form);
   ASSERT_NE(parts.form3, nullptr);
   EXPECT_EQ(InstallPropertiesWindow(form).form3, parts.form3);  // once
-  EXPECT_EQ(parts.form3->parentWidget(), form.Panel2);
+  EXPECT_EQ(parts.form3->parentWidget(), form.PropertiesHost);
   EXPECT_EQ(parts.form3->windowTitle(), "Properties");
   form.FinishFirstActivation();
 

@@ -81,14 +81,14 @@ struct ViewState {
   int screenGrid;
   std::vector<std::string> selection;
   explicit ViewState(DesignerWindow& f)
-      : view(f.myGambar.View),
-        screen(f.myGambar.ScreenDrawing),
-        dsx(f.myGambar.DrawScaleX),
-        dsy(f.myGambar.DrawScaleY),
-        devx(f.myGambar.DeviceScaleX),
-        devy(f.myGambar.DeviceScaleY),
-        font(f.myGambar.FontFactor),
-        shift(f.myGambar.PdfPixelShift),
+      : view(f.Renderer.View),
+        screen(f.Renderer.ScreenDrawing),
+        dsx(f.Renderer.DrawScaleX),
+        dsy(f.Renderer.DrawScaleY),
+        devx(f.Renderer.DeviceScaleX),
+        devy(f.Renderer.DeviceScaleY),
+        font(f.Renderer.FontFactor),
+        shift(f.Renderer.PdfPixelShift),
         zoom(f.State.Design.ZoomFactor),
         screenGrid(f.State.Design.ScreenGridSize),
         selection(f.State.SelectionList) {}
@@ -197,12 +197,12 @@ TEST(SheetOutput, DeviceScalesAndPdfPaper) {
 TEST(OutputCommands, NoLiveObjectNoOutput) {
   Form f("no_object");
   for (auto& o : f.form->State.Design.ObjectList) o->Name = "_" + o->Name;
-  f.form->Preview->ClearPage();
+  f.form->PagePreview->ClearPage();
   f.form->ShowPreview();
   f.form->PrintDesign();
   f.form->SaveAsPdf();
   EXPECT_EQ(f.messages, std::vector<std::string>(3, "no object available"));
-  EXPECT_TRUE(AllWhite(f.form->Preview->Page()));
+  EXPECT_TRUE(AllWhite(f.form->PagePreview->Page()));
   EXPECT_EQ(f.dialogs, 0);
   EXPECT_FALSE(fs::exists(f.dir / "exam.pdf"));
   EXPECT_TRUE(f.opened.empty());
@@ -269,7 +269,7 @@ TEST(OutputCommands, NeverSavedDesignWritesInTheProgramFolder) {
   f.form->SaveAsPdf();
   EXPECT_TRUE(f.messages.empty());
   EXPECT_TRUE(fs::exists(f.dir / "prog" / "Anonim.pdf"));
-  EXPECT_EQ(f.form->Preview->DesignBatchFolder(), f.dir / "prog" / "Anonim");
+  EXPECT_EQ(f.form->PagePreview->DesignBatchFolder(), f.dir / "prog" / "Anonim");
 }
 
 TEST(OutputCommands, PrintScalesByPrinterOverScreenDpi) {
@@ -313,15 +313,15 @@ TEST(OutputCommands, PrintScalesByPrinterOverScreenDpi) {
 TEST(OutputCommands, PreviewTabShowsThePageAndNamesOnAClick) {
   Form f("preview");
   const ViewState before(*f.form);
-  f.form->PageControl1x->setCurrentWidget(f.form->TabSheet2);  // entering the tab draws
+  f.form->ViewTabs->setCurrentWidget(f.form->PreviewTab);  // entering the tab draws
   ExpectSameState(before, ViewState(*f.form));
-  const QImage& page = f.form->Preview->Page();
+  const QImage& page = f.form->PagePreview->Page();
   ASSERT_EQ(page.size(), QSize(780 + 64, 1080 + 64));
   EXPECT_FALSE(AllWhite(page));
   // The names go above the objects: ID's top is at 96 + 32 on the page.
   const QImage beforeClick = page.copy(64 + 32, 96 + 32 - 14, 40, 12);
-  QTest::mouseClick(f.form->Preview->Image1, Qt::LeftButton, {}, QPoint(5, 5));
-  const QImage afterClick = f.form->Preview->Page().copy(64 + 32, 96 + 32 - 14, 40, 12);
+  QTest::mouseClick(f.form->PagePreview->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+  const QImage afterClick = f.form->PagePreview->Page().copy(64 + 32, 96 + 32 - 14, 40, 12);
   EXPECT_TRUE(AllWhite(beforeClick));
   EXPECT_FALSE(AllWhite(afterClick));
 }
@@ -333,18 +333,18 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
   f.Open(std::move(doc));
   ASSERT_EQ(f.form->State.Design.Region, 3);
   f.form->ShowPreview();
-  QImage page = f.form->Preview->Page();
+  QImage page = f.form->PagePreview->Page();
   const int W = page.width(), H = page.height();
   ASSERT_GT(W, H);
   page.setPixel(0, 0, qRgb(0, 0, 0));
-  f.form->Preview->SetPage(page);
+  f.form->PagePreview->SetPage(page);
   QString askedFolder, askedName;
-  f.form->Preview->AskSavePath = [&](const QString& folder, const QString& name) {
+  f.form->PagePreview->AskSavePath = [&](const QString& folder, const QString& name) {
     askedFolder = folder;
     askedName = name;
     return folder + "/" + name;
   };
-  f.form->Preview->SaveAsScannedPicture();
+  f.form->PagePreview->SaveAsScannedPicture();
   EXPECT_EQ(askedFolder.toStdString(), (f.dir / "exam").string());
   EXPECT_EQ(askedName, "image0000.GIF");
   const fs::path gif = f.dir / "exam" / "image0000.GIF";
@@ -357,7 +357,7 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
   // A batch folder that cannot be made: the message, nothing written.
   fs::remove_all(f.dir / "exam");
   ASSERT_TRUE(WriteFileAtomic(f.dir / "exam", "a file where the folder belongs"));
-  f.form->Preview->SaveAsScannedPicture();
+  f.form->PagePreview->SaveAsScannedPicture();
   ASSERT_EQ(f.messages.size(), 2u);
   EXPECT_EQ(f.messages[1], "Cannot create " + (f.dir / "exam").string());
   EXPECT_EQ(ReadFileBytes(f.dir / "exam"), "a file where the folder belongs");
@@ -398,7 +398,7 @@ void TypeAnswer(AnswerFormWindow& g, const std::string& name, const std::string&
 TEST(Generator, RowsEntrySaveAndReopen) {
   Form f("generator");
   f.form->OpenAnswerForm();
-  AnswerFormWindow& g = *f.form->Generate;
+  AnswerFormWindow& g = *f.form->AnswerForm;
   std::vector<std::string> names;
   for (int i = 0; i < g.sg->rowCount(); ++i) names.push_back(g.sg->item(i, 3)->text().toStdString());
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "IDNAME", "IDCek001", "J1", "J10"}));
@@ -434,12 +434,12 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   // The footer carries the time of day; pages drawn a second apart would differ there.
   f.form->State.Design.Sheet.FooterText = false;
   f.form->OpenAnswerForm();
-  AnswerFormWindow& g = *f.form->Generate;
-  const QImage empty = RenderSheetImage(f.form->myGambar);
+  AnswerFormWindow& g = *f.form->AnswerForm;
+  const QImage empty = RenderSheetImage(f.form->Renderer);
   // Item 1 B; item 2 a letter that is no choice; the rest unmarked.
   g.sg->item(RowOf(g, "J1"), 4)->setText("bZ");
   g.PreviewAnswers();
-  const QImage filled = f.form->Preview->Page();
+  const QImage filled = f.form->PagePreview->Page();
   ASSERT_EQ(filled.size(), empty.size());
   // The differences lie in item 1 of J1 only: row 1 of the block at (352, 96) + 32.
   QRect changed;
@@ -455,10 +455,10 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   // Drawing consumed the marks; the next preview fills them again.
   for (const auto& o : f.form->State.Design.ObjectList) EXPECT_EQ(o->FillText, "");
   // Also when the design tab was shown meanwhile.
-  f.form->PageControl1x->setCurrentWidget(f.form->TabSheet1);
+  f.form->ViewTabs->setCurrentWidget(f.form->DesignTab);
   g.PreviewAnswers();
-  EXPECT_EQ(f.form->PageControl1x->currentWidget(), f.form->TabSheet2);
-  EXPECT_EQ(f.form->Preview->Page(), filled);
+  EXPECT_EQ(f.form->ViewTabs->currentWidget(), f.form->PreviewTab);
+  EXPECT_EQ(f.form->PagePreview->Page(), filled);
 }
 
 }  // namespace
@@ -473,7 +473,7 @@ TEST(OutputCommands, LandscapePdfAndPreviewScrolling) {
   doc.ApplyPageLayout(3, "test");
   f.Open(std::move(doc));
   // Open and close empty the preview.
-  EXPECT_TRUE(AllWhite(f.form->Preview->Page()));
+  EXPECT_TRUE(AllWhite(f.form->PagePreview->Page()));
   f.form->SaveAsPdf();
   const QImage page = RenderPdfPage(f.dir / "exam.pdf", 30, f.dir / "landscape");
   ASSERT_FALSE(page.isNull());
@@ -483,8 +483,8 @@ TEST(OutputCommands, LandscapePdfAndPreviewScrolling) {
   f.form->show();
   f.form->ShowPreview();
   QApplication::processEvents();
-  QWidget* viewport = f.form->Preview->sb->viewport();
-  QScrollBar* bar = f.form->Preview->sb->verticalScrollBar();
+  QWidget* viewport = f.form->PagePreview->sb->viewport();
+  QScrollBar* bar = f.form->PagePreview->sb->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 100);
   for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
     bar->setValue(0);
@@ -512,16 +512,16 @@ int PdfPages(const fs::path& pdf) {
 TEST(Generator, DeveloperMenuOnlyWithMakeformAndPrintsPages) {
   {
     Form f("makeform_absent");
-    EXPECT_FALSE(f.form->Generator_Isi->menuAction()->isVisible());
-    EXPECT_FALSE(f.form->pic->isVisible());
+    EXPECT_FALSE(f.form->GeneratorMenu->menuAction()->isVisible());
+    EXPECT_FALSE(f.form->WritePdfItem->isVisible());
   }
   const fs::path dir = FreshTestDir("makeform");
   fs::create_directories(dir / "prog");
   ASSERT_TRUE(WriteFileAtomic(dir / "prog" / "makeform", ""));
   ASSERT_TRUE(WriteFileAtomic(dir / "prog" / kViewAidsMarker, ""));
   DesignerWindow form(dir / "prog", dir / "prog", "qvrE");
-  EXPECT_TRUE(form.Generator_Isi->menuAction()->isVisible());
-  EXPECT_TRUE(form.pic->isVisible());
+  EXPECT_TRUE(form.GeneratorMenu->menuAction()->isVisible());
+  EXPECT_TRUE(form.WritePdfItem->isVisible());
   const fs::path pdf = dir / "pages.pdf";
   form.ExecPrintDialog = [&](QPrinter& p) {
     p.setOutputFormat(QPrinter::PdfFormat);

@@ -43,7 +43,7 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
   parts.longTxt = new LongTextDialog(&form);
   parts.FormBarcode = new BarcodeDialog(&form);
   host.LongText = parts.longTxt;
-  host.Canvas = form.Panel10;
+  host.Canvas = form.CanvasView;
   host.Parent = &form;
   host.Zoom = [&form] { form.ApplyZoom(); };
   host.ShowHandles = [&form] { form.Canvas.PlaceAndShowHandles(); };
@@ -76,7 +76,7 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     state.TakeSnapshot("Font");
   };
 
-  QWidget* panel = form.Panel2;
+  QWidget* panel = form.PropertiesHost;
   auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
   if (!layout) {
     layout = new QVBoxLayout(panel);
@@ -168,7 +168,7 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
       state.Properties.ShowObjectProperties(state.FirstSelected());
   };
   form3->ShowDesignView = [&form] {
-    if (form.PageControl1x && form.TabSheet1) form.PageControl1x->setCurrentWidget(form.TabSheet1);
+    if (form.ViewTabs && form.DesignTab) form.ViewTabs->setCurrentWidget(form.DesignTab);
   };
   return parts;
 }

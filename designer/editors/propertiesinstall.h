@@ -1,6 +1,6 @@
 #pragma once
 // Puts the Properties window and its dialogs into the designer's main window: the Properties window docked
-// into Panel2, the long-text editor and the Barcode Design dialog as its modal helpers, all
+// into PropertiesHost, the long-text editor and the Barcode Design dialog as its modal helpers, all
 // connected with the designer state's Properties hooks.
 namespace qvr {
 

@@ -126,7 +126,7 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     QAction* before = nullptr;
     const QList<QAction*> actions = file->actions();
     for (qsizetype i = 0; i + 1 < actions.size(); ++i)
-      if (actions[i] == form.ExecuteqvrX1) before = actions[i + 1];
+      if (actions[i] == form.StartExtractorItem) before = actions[i + 1];
     file->insertAction(before, parts.Language1);
     LanguageDialog* language = parts.Language;
     QObject::connect(parts.Language1, &QAction::triggered, language, [language] { language->ShowDialog(); });
@@ -134,7 +134,7 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
   if (QMenu* helpMenu = MenuTitled(form, "Help")) {
     parts.Contents1 = new QAction("Contents", &form);
     parts.Contents1->setObjectName("Contents1");
-    helpMenu->insertAction(form.About1, parts.Contents1);
+    helpMenu->insertAction(form.AboutItem, parts.Contents1);
     QObject::connect(parts.Contents1, &QAction::triggered, holder, [&help] { help.OpenContents(); });
   }
   return parts;
