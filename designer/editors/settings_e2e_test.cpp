@@ -80,10 +80,10 @@ void Choose(QComboBox* box, const QString& text) {
 
 void PickKey(ExtrasEditorWindow& extras, const QString& name) {
   WhenShown([&extras, name](QWidget*) {
-    QListWidget* lv = extras.Pilihan->LV;
-    extras.Pilihan->PickEntry(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
+    QListWidget* lv = extras.KeyPicker->NameList;
+    extras.KeyPicker->PickEntry(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
   });
-  QTest::mouseClick(extras.Add, Qt::LeftButton);
+  QTest::mouseClick(extras.AddButton, Qt::LeftButton);
 }
 
 int LineOf(const ExtrasEditorWindow& extras, const std::string& key) {
@@ -125,25 +125,25 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     parts.Options1->trigger();
     ASSERT_TRUE(opsi.isVisible());
     // The list the first activation gave the window.
-    EXPECT_EQ(opsi.JenisLembar_PageType->itemText(3), "3 TOEFL/TOEIC");
+    EXPECT_EQ(opsi.PageTypeChoice->itemText(3), "3 TOEFL/TOEIC");
 
     // Grid 13, typed; Folio; a blue print colour; zebra stripes.
     QApplication::setActiveWindow(&opsi);
-    QLineEdit* snap = opsi.cbSNAP->lineEdit();
+    QLineEdit* snap = opsi.GridSizeChoice->lineEdit();
     snap->setFocus();
     snap->selectAll();
     QTest::keyClicks(snap, "13");
     QTest::keyClick(snap, Qt::Key_Return);
     EXPECT_EQ(st.Design.Sheet.GridSizeText, "13");
     EXPECT_EQ(st.Design.GridSize, 13);
-    opsi.PageControl1->setCurrentWidget(opsi.findChild<QWidget*>("TabRegion"));
-    opsi.RadioSize->button(1)->click();
+    opsi.Tabs->setCurrentWidget(opsi.findChild<QWidget*>("TabRegion"));
+    opsi.FormSizeGroup->button(1)->click();
     EXPECT_EQ(st.Design.DesignPage, (PageSize{780, 1215}));
-    Choose(opsi.ColorBox3, "Blue");
+    Choose(opsi.PrintColourBox, "Blue");
     EXPECT_EQ(st.Design.Sheet.PrintColour, 0xFF0000);
-    QTest::mouseClick(opsi.CheckZebra, Qt::LeftButton);
+    QTest::mouseClick(opsi.ZebraBox, Qt::LeftButton);
     EXPECT_TRUE(st.Design.Sheet.Zebra);
-    EXPECT_TRUE(opsi.ColorZebra->isEnabled());
+    EXPECT_TRUE(opsi.ZebraColourBox->isEnabled());
     EXPECT_EQ(st.Log.lbx, (std::vector<std::string>{"new", "Opsi", "FormSize Folio", "ColorPrint"}));
     // Esc hides the window; the settings stay.
     QTest::keyClick(&opsi, Qt::Key_Escape);
@@ -201,7 +201,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
 
     // Extras rows added in the editor, saved and opened again.
     parts.Options1->trigger();
-    QTest::mouseClick(opsi.SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(opsi.ExtrasButton, Qt::LeftButton);
     ExtrasEditorWindow& extras = *parts.global_edit;
     ASSERT_TRUE(extras.isVisible());
     // The first save added the rows the extractor needs; the new ones follow them.
@@ -209,13 +209,13 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     const int vmr1 = LineOf(extras, "vmr1");
     ASSERT_GE(vmr1, 0);
     extras.GridPressed(vmr1, 1);
-    extras.sg->item(vmr1, 1)->setText("64,26,50");
+    extras.RowsGrid->item(vmr1, 1)->setText("64,26,50");
     QApplication::processEvents();
     PickKey(extras, "corner");
     extras.GridPressed(LineOf(extras, "corner"), 1);
-    ASSERT_TRUE(extras.cb1->isVisible());
-    Choose(extras.cb1, "auto");
-    QTest::mouseClick(extras.SpeedButton1, Qt::LeftButton);
+    ASSERT_TRUE(extras.ValueChoice->isVisible());
+    Choose(extras.ValueChoice, "auto");
+    QTest::mouseClick(extras.CloseButton, Qt::LeftButton);
     EXPECT_FALSE(extras.isVisible());
     // The undo step names the selected object, as every step does.
     EXPECT_EQ(st.Log.lbx.back(), "Extras  J001");
@@ -229,8 +229,8 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     ASSERT_NE(st.Design.Extras.Find("vmr1"), nullptr);
     EXPECT_EQ(st.Design.Extras.Find("vmr1")->Value, "64,26,50");
     EXPECT_TRUE(st.Design.Extras.HasCorner());
-    EXPECT_EQ(opsi.cbSNAP->currentText(), "13");
-    EXPECT_EQ(opsi.RadioSize->checkedId(), 1);
+    EXPECT_EQ(opsi.GridSizeChoice->currentText(), "13");
+    EXPECT_EQ(opsi.FormSizeGroup->checkedId(), 1);
     const auto lines = ReadLines(tpl);
     ASSERT_TRUE(lines);
     EXPECT_NE(std::find(lines->begin(), lines->end(), "vmr1=64,26,50"), lines->end());

@@ -360,39 +360,39 @@ TEST(ExtrasEditor, RefusedNameOrSizeLeavesTheRowsAndThePage) {
   std::vector<std::string> messages;
   ExtrasEditorWindow editor(d.st, nullptr);
   editor.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
-  ExtrasKeyPicker& picker = *editor.Pilihan;
+  ExtrasKeyPicker& picker = *editor.KeyPicker;
   std::string typed;
   picker.AskOtherName = [&](std::string& name) {
     name = typed;
     return true;
   };
-  const int other = picker.LV->count() - 1;
+  const int other = picker.NameList->count() - 1;
   for (const char* name : {"PageType", "a=b", "vmr1"}) {
     typed = name;
-    picker.Field.clear();
+    picker.Picked.clear();
     picker.PickEntry(other);
-    EXPECT_TRUE(picker.Field.empty()) << name;
+    EXPECT_TRUE(picker.Picked.empty()) << name;
   }
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(d.st.Design.Extras.Rows(), (std::vector<ExtrasRow>{{"vmr1", "1"}}));
   typed = " mykey ";
   picker.PickEntry(other);
-  EXPECT_EQ(picker.Field, "mykey");
+  EXPECT_EQ(picker.Picked, "mykey");
 
   // The Custom Size dialog takes whole numbers above 0 only.
   CustomSizeDialog custom(nullptr);
   custom.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
   for (const auto& [w, h] : {std::pair{"abc", "900"}, {"600", "9.5"}, {"0", "900"}}) {
-    custom.Edit1->setText(w);
-    custom.Edit2->setText(h);
+    custom.WidthEdit->setText(w);
+    custom.HeightEdit->setText(h);
     custom.AcceptSize();
-    EXPECT_FALSE(custom.OK) << w << " x " << h;
+    EXPECT_FALSE(custom.Accepted) << w << " x " << h;
   }
   EXPECT_EQ(messages.size(), 6u);
-  custom.Edit1->setText(" 600");
-  custom.Edit2->setText("900");
+  custom.WidthEdit->setText(" 600");
+  custom.HeightEdit->setText("900");
   custom.AcceptSize();
-  EXPECT_TRUE(custom.OK);
+  EXPECT_TRUE(custom.Accepted);
   EXPECT_EQ(custom.Width, 600);
   EXPECT_EQ(custom.Height, 900);
 }

@@ -87,7 +87,7 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     st.Design.CustomPageSize = start;
     size = {-1, -1};
     custom->AskSize(start.Width, start.Height);
-    if (!custom->OK) return false;
+    if (!custom->Accepted) return false;
     size = {custom->Width, custom->Height};
     st.Design.CustomPageSize = size;
     return true;

@@ -159,13 +159,13 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   arial.setPointSize(9);
   setFont(arial);
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName("PageControl1");
-  layout->addWidget(PageControl1);
+  Tabs = new QTabWidget(this);
+  Tabs->setObjectName("PageControl1");
+  layout->addWidget(Tabs);
   auto page = [this](const char* name, const char* caption) {
-    auto* w = new QWidget(PageControl1);
+    auto* w = new QWidget(Tabs);
     w->setObjectName(name);
-    PageControl1->addTab(w, caption);
+    Tabs->addTab(w, caption);
     return w;
   };
 
@@ -173,193 +173,193 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   QWidget* keyId = page("TabKeyID", "Key ID");
   auto* keyLayout = new QGridLayout(keyId);
   keyLayout->addWidget(Label("Label1", "I D for answer key", keyId), 0, 0);
-  Edit1 = new QLineEdit(keyId);
-  Edit1->setObjectName("Edit1");
-  Edit1->setFont(QFont("Courier New"));
-  keyLayout->addWidget(Edit1, 0, 1);
+  AnswerKeyIdEdit = new QLineEdit(keyId);
+  AnswerKeyIdEdit->setObjectName("Edit1");
+  AnswerKeyIdEdit->setFont(QFont("Courier New"));
+  keyLayout->addWidget(AnswerKeyIdEdit, 0, 1);
   auto* typeBox = new QGroupBox(" Type ", keyId);
   typeBox->setObjectName("GroupBoxType");
   auto* typeLayout = new QVBoxLayout(typeBox);
-  JenisLembar_PageType = new QComboBox(typeBox);
-  JenisLembar_PageType->setObjectName("JenisLembar_PageType");
-  typeLayout->addWidget(JenisLembar_PageType);
+  PageTypeChoice = new QComboBox(typeBox);
+  PageTypeChoice->setObjectName("JenisLembar_PageType");
+  typeLayout->addWidget(PageTypeChoice);
   keyLayout->addWidget(typeBox, 1, 0, 1, 2);
 
   // Grid
   QWidget* grid = page("TabGrid", "Grid");
   auto* gridLayout = new QGridLayout(grid);
   gridLayout->addWidget(Label("LabelGridSize", "Grid Size", grid), 0, 0);
-  cbSNAP = new QComboBox(grid);
-  cbSNAP->setObjectName("cbSNAP");
-  cbSNAP->setEditable(true);
-  cbSNAP->setInsertPolicy(QComboBox::NoInsert);
-  cbSNAP->addItems({"20", "16", "13", "10"});
-  gridLayout->addWidget(cbSNAP, 0, 1);
-  sbubah = new QToolButton(grid);
-  sbubah->setObjectName("sbubah");
-  sbubah->setText("Change Display");
-  sbubah->setToolTip("Change Display");
-  gridLayout->addWidget(sbubah, 0, 2);
+  GridSizeChoice = new QComboBox(grid);
+  GridSizeChoice->setObjectName("cbSNAP");
+  GridSizeChoice->setEditable(true);
+  GridSizeChoice->setInsertPolicy(QComboBox::NoInsert);
+  GridSizeChoice->addItems({"20", "16", "13", "10"});
+  gridLayout->addWidget(GridSizeChoice, 0, 1);
+  ApplyLayoutButton = new QToolButton(grid);
+  ApplyLayoutButton->setObjectName("sbubah");
+  ApplyLayoutButton->setText("Change Display");
+  ApplyLayoutButton->setToolTip("Change Display");
+  gridLayout->addWidget(ApplyLayoutButton, 0, 2);
   gridLayout->addWidget(Label("LabelGridColor", "Grid Color", grid), 1, 0);
-  ColorBox1 = new ColourBox("ColorBox1", 0xC0DCC0, grid);
-  gridLayout->addWidget(ColorBox1, 1, 1, 1, 2);
+  GridColourBox = new ColourBox("ColorBox1", 0xC0DCC0, grid);
+  gridLayout->addWidget(GridColourBox, 1, 1, 1, 2);
   gridLayout->addWidget(Label("LabelNumberSize", "Number Size", grid), 2, 0);
-  SpinSize_number = Spin("SpinSize_number", 4, 12, grid);
-  gridLayout->addWidget(SpinSize_number, 2, 1);
+  ItemNumberSizeSpin = Spin("SpinSize_number", 4, 12, grid);
+  gridLayout->addWidget(ItemNumberSizeSpin, 2, 1);
   gridLayout->addWidget(Label("LabelPageNo", "Page No.", grid), 3, 0);
-  PageNumberSpinEdit1 = Spin("PageNumberSpinEdit1", 14, 32, grid);
-  gridLayout->addWidget(PageNumberSpinEdit1, 3, 1);
+  PageNumberSizeSpin = Spin("PageNumberSpinEdit1", 14, 32, grid);
+  gridLayout->addWidget(PageNumberSizeSpin, 3, 1);
   gridLayout->addWidget(Label("LabelPadding", "Padding", grid), 4, 0);
-  cBRadius = new QComboBox(grid);
-  cBRadius->setObjectName("cBRadius");
-  cBRadius->setEditable(true);
-  cBRadius->setInsertPolicy(QComboBox::NoInsert);
-  cBRadius->addItems({"0", "1", "2", "3"});
-  gridLayout->addWidget(cBRadius, 4, 1);
+  BubblePaddingChoice = new QComboBox(grid);
+  BubblePaddingChoice->setObjectName("cBRadius");
+  BubblePaddingChoice->setEditable(true);
+  BubblePaddingChoice->setInsertPolicy(QComboBox::NoInsert);
+  BubblePaddingChoice->addItems({"0", "1", "2", "3"});
+  gridLayout->addWidget(BubblePaddingChoice, 4, 1);
 
   // Show
   QWidget* show = page("TabShow", "Show");
   auto* showLayout = new QVBoxLayout(show);
-  Transparansi = Check("Transparansi", "Transparent Text", show);
-  CheckFooter = Check("CheckFooter", "Footer Text", show);
-  StrongBorder = Check("StrongBorder", "Strong Border For Printing", show);
-  MarkerBox1 = Check("MarkerBox1", "Rectangle instead of bubble", show);
-  ishp_printer = Check("ishp_printer", "Left Padding on Printing", show);
-  for (QCheckBox* c : {Transparansi, CheckFooter, StrongBorder, MarkerBox1, ishp_printer})
+  TransparentTextBox = Check("Transparansi", "Transparent Text", show);
+  FooterTextBox = Check("CheckFooter", "Footer Text", show);
+  StrongBorderBox = Check("StrongBorder", "Strong Border For Printing", show);
+  RectangleMarksBox = Check("MarkerBox1", "Rectangle instead of bubble", show);
+  PrinterLeftPaddingBox = Check("ishp_printer", "Left Padding on Printing", show);
+  for (QCheckBox* c : {TransparentTextBox, FooterTextBox, StrongBorderBox, RectangleMarksBox, PrinterLeftPaddingBox})
     showLayout->addWidget(c);
 
   // Paper (hidden)
   QWidget* paper = page("TabPaper", "Paper");
   auto* paperLayout = new QVBoxLayout(paper);
-  RGO = Radios("RGO", "", {"Potrait", "Landscape"}, 1, paper, paperLayout);
+  OrientationGroup = Radios("RGO", "", {"Potrait", "Landscape"}, 1, paper, paperLayout);
 
   // Bi-Colors
   QWidget* colours = page("TabBiColors", "Bi-Colors");
   auto* colourLayout = new QGridLayout(colours);
   colourLayout->addWidget(Label("LabelColorPrint", "Color Print", colours), 0, 0);
-  ColorBox3 = new ColourBox("ColorBox3", ColorRed, colours);
-  colourLayout->addWidget(ColorBox3, 0, 1);
+  PrintColourBox = new ColourBox("ColorBox3", ColorRed, colours);
+  colourLayout->addWidget(PrintColourBox, 0, 1);
   colourLayout->addWidget(Label("LabelZebraColor", "Zebra Color", colours), 1, 0);
-  ColorZebra = new ColourBox("ColorZebra", 15978979, colours);
-  colourLayout->addWidget(ColorZebra, 1, 1);
-  CheckZebra = Check("CheckZebra", "CheckZebra", colours);
-  colourLayout->addWidget(CheckZebra, 2, 0, 1, 2);
-  isblacktitle = Check("isblacktitle", "Black Title and Text", colours);
-  colourLayout->addWidget(isblacktitle, 3, 0, 1, 2);
+  ZebraColourBox = new ColourBox("ColorZebra", 15978979, colours);
+  colourLayout->addWidget(ZebraColourBox, 1, 1);
+  ZebraBox = Check("CheckZebra", "CheckZebra", colours);
+  colourLayout->addWidget(ZebraBox, 2, 0, 1, 2);
+  BlackTitlesBox = Check("isblacktitle", "Black Title and Text", colours);
+  colourLayout->addWidget(BlackTitlesBox, 3, 0, 1, 2);
   auto* color1 = Label("LabelColor1", "Color1", colours);
   colourLayout->addWidget(color1, 4, 0);
-  ColorBox2 = new ColourBox("ColorBox2", ColorBlack, colours);
-  colourLayout->addWidget(ColorBox2, 4, 1);
+  OmrColourBox = new ColourBox("ColorBox2", ColorBlack, colours);
+  colourLayout->addWidget(OmrColourBox, 4, 1);
   color1->hide();
-  ColorBox2->hide();
+  OmrColourBox->hide();
 
   // Region
   QWidget* region = page("TabRegion", "Region");
   auto* regionLayout = new QVBoxLayout(region);
-  UkuranKertas = new QComboBox(region);
-  UkuranKertas->setObjectName("UkuranKertas");
-  for (const std::string& item : RegionItems()) UkuranKertas->addItem(Q(item));
-  regionLayout->addWidget(UkuranKertas);
-  RadioSize = Radios("RadioSize", "Form Size", FormSizeItems(), 2, region, regionLayout);
-  BitBtn1 = new QPushButton("Custom", region);
-  BitBtn1->setObjectName("BitBtn1");
-  regionLayout->addWidget(BitBtn1);
+  RegionChoice = new QComboBox(region);
+  RegionChoice->setObjectName("UkuranKertas");
+  for (const std::string& item : RegionItems()) RegionChoice->addItem(Q(item));
+  regionLayout->addWidget(RegionChoice);
+  FormSizeGroup = Radios("RadioSize", "Form Size", FormSizeItems(), 2, region, regionLayout);
+  CustomSizeButton = new QPushButton("Custom", region);
+  CustomSizeButton->setObjectName("BitBtn1");
+  regionLayout->addWidget(CustomSizeButton);
   auto* margins = new QGridLayout;
   margins->addWidget(Label("LabelTopMargin", "Top Margin", region), 0, 0);
-  SpinTopMargin = Spin("SpinTopMargin", INT_MIN, INT_MAX, region);
-  margins->addWidget(SpinTopMargin, 0, 1);
+  TopMarginSpin = Spin("SpinTopMargin", INT_MIN, INT_MAX, region);
+  margins->addWidget(TopMarginSpin, 0, 1);
   margins->addWidget(Label("LabelLeftMargin", "Left Margin", region), 1, 0);
-  SpinLeftMargin = Spin("SpinLeftMargin", INT_MIN, INT_MAX, region);
-  margins->addWidget(SpinLeftMargin, 1, 1);
+  LeftMarginSpin = Spin("SpinLeftMargin", INT_MIN, INT_MAX, region);
+  margins->addWidget(LeftMarginSpin, 1, 1);
   regionLayout->addLayout(margins);
 
   // Form (hidden)
   QWidget* form = page("TabForm", "Form");
   auto* formLayout = new QVBoxLayout(form);
-  Brosk = Radios("Brosk", " Source Type", {"QVR ", "OMR"}, 2, form, formLayout);
+  SourceTypeGroup = Radios("Brosk", " Source Type", {"QVR ", "OMR"}, 2, form, formLayout);
 
   // Extras
   QWidget* extras = page("TabExtras", "Extras");
   auto* extrasLayout = new QVBoxLayout(extras);
-  SpeedButton1 = new QPushButton("Edit Global Extras Parametres", extras);
-  SpeedButton1->setObjectName("SpeedButton1");
-  extrasLayout->addWidget(SpeedButton1);
+  ExtrasButton = new QPushButton("Edit Global Extras Parametres", extras);
+  ExtrasButton->setObjectName("SpeedButton1");
+  extrasLayout->addWidget(ExtrasButton);
   extrasLayout->addStretch(1);
 
   // Enter in a field must not press a button: the window has no OK.
-  for (QPushButton* b : {BitBtn1, SpeedButton1}) b->setAutoDefault(false);
-  PageControl1->setTabVisible(PageControl1->indexOf(paper), false);
-  PageControl1->setTabVisible(PageControl1->indexOf(form), false);
+  for (QPushButton* b : {CustomSizeButton, ExtrasButton}) b->setAutoDefault(false);
+  Tabs->setTabVisible(Tabs->indexOf(paper), false);
+  Tabs->setTabVisible(Tabs->indexOf(form), false);
   resize(326, 123);
 
   // Each control hands its new value to the settings; while the controls are being filled
   // from the settings nothing runs.
   auto live = [this] { return !showing_; };
-  connect(Edit1, &QLineEdit::textEdited, this,
+  connect(AnswerKeyIdEdit, &QLineEdit::textEdited, this,
           [this](const QString& t) { State.SetAnswerKeyId(t.toStdString()); });
-  connect(JenisLembar_PageType, &QComboBox::currentIndexChanged, this, [this, live](int i) {
+  connect(PageTypeChoice, &QComboBox::currentIndexChanged, this, [this, live](int i) {
     if (!live()) return;
     State.SetPageType(i);
-    Edit1->setEnabled(State.Sheet().AnswerKeyIdEnabled);
+    AnswerKeyIdEdit->setEnabled(State.Sheet().AnswerKeyIdEnabled);
   });
-  connect(cbSNAP, &QComboBox::activated, this, [this](int) { GridSizeEntered(); });
-  connect(cbSNAP->lineEdit(), &QLineEdit::editingFinished, this, [this] { GridSizeEntered(); });
-  connect(sbubah, &QToolButton::clicked, this, [this] { State.ApplyPageLayout(); });
-  ColorBox1->ColourChosen = [this](int c) { State.SetGridColour(c); };
-  connect(SpinSize_number, &QSpinBox::valueChanged, this, [this, live](int v) {
+  connect(GridSizeChoice, &QComboBox::activated, this, [this](int) { GridSizeEntered(); });
+  connect(GridSizeChoice->lineEdit(), &QLineEdit::editingFinished, this, [this] { GridSizeEntered(); });
+  connect(ApplyLayoutButton, &QToolButton::clicked, this, [this] { State.ApplyPageLayout(); });
+  GridColourBox->ColourChosen = [this](int c) { State.SetGridColour(c); };
+  connect(ItemNumberSizeSpin, &QSpinBox::valueChanged, this, [this, live](int v) {
     if (live()) State.SetItemNumberSize(v);
   });
-  connect(PageNumberSpinEdit1, &QSpinBox::valueChanged, this, [this, live](int v) {
+  connect(PageNumberSizeSpin, &QSpinBox::valueChanged, this, [this, live](int v) {
     if (live()) State.SetPageNumberSize(v);
   });
   auto padding = [this, live] {
     if (!live()) return;
-    const std::string t = Trim(cBRadius->currentText().toStdString());
+    const std::string t = Trim(BubblePaddingChoice->currentText().toStdString());
     if (t != State.Sheet().BubblePadding) State.SetBubblePadding(t);
   };
-  connect(cBRadius, &QComboBox::activated, this, [padding](int) { padding(); });
-  connect(cBRadius->lineEdit(), &QLineEdit::editingFinished, this, padding);
+  connect(BubblePaddingChoice, &QComboBox::activated, this, [padding](int) { padding(); });
+  connect(BubblePaddingChoice->lineEdit(), &QLineEdit::editingFinished, this, padding);
   auto check = [this, live](QCheckBox* box, void (SheetOptionsState::*handler)(bool)) {
     connect(box, &QCheckBox::toggled, this, [this, live, handler](bool on) {
       if (live()) (State.*handler)(on);
     });
   };
-  check(Transparansi, &SheetOptionsState::SetTransparentText);
-  check(CheckFooter, &SheetOptionsState::SetFooterText);
-  check(StrongBorder, &SheetOptionsState::SetStrongBorder);
-  check(MarkerBox1, &SheetOptionsState::SetRectangleMarks);
-  check(ishp_printer, &SheetOptionsState::SetPrinterLeftPadding);
-  check(isblacktitle, &SheetOptionsState::SetBlackTitles);
-  connect(CheckZebra, &QCheckBox::toggled, this, [this, live](bool on) {
+  check(TransparentTextBox, &SheetOptionsState::SetTransparentText);
+  check(FooterTextBox, &SheetOptionsState::SetFooterText);
+  check(StrongBorderBox, &SheetOptionsState::SetStrongBorder);
+  check(RectangleMarksBox, &SheetOptionsState::SetRectangleMarks);
+  check(PrinterLeftPaddingBox, &SheetOptionsState::SetPrinterLeftPadding);
+  check(BlackTitlesBox, &SheetOptionsState::SetBlackTitles);
+  connect(ZebraBox, &QCheckBox::toggled, this, [this, live](bool on) {
     if (!live()) return;
     State.SetZebra(on);
-    ColorZebra->setEnabled(on);
+    ZebraColourBox->setEnabled(on);
   });
-  connect(RGO, &QButtonGroup::idClicked, this, [this](int i) { State.SetOrientation(i); });
-  ColorBox3->ColourChosen = [this](int c) { State.SetPrintColour(c); };
-  ColorZebra->ColourChosen = [this](int c) { State.SetZebraColour(c); };
-  ColorBox2->ColourChosen = [this](int c) { State.SetOmrColour(c); };
-  connect(UkuranKertas, &QComboBox::activated, this, [this](int i) {
+  connect(OrientationGroup, &QButtonGroup::idClicked, this, [this](int i) { State.SetOrientation(i); });
+  PrintColourBox->ColourChosen = [this](int c) { State.SetPrintColour(c); };
+  ZebraColourBox->ColourChosen = [this](int c) { State.SetZebraColour(c); };
+  OmrColourBox->ColourChosen = [this](int c) { State.SetOmrColour(c); };
+  connect(RegionChoice, &QComboBox::activated, this, [this](int i) {
     State.SetRegion(i);
     ShowSettings();
   });
-  connect(RadioSize, &QButtonGroup::idClicked, this, [this](int i) {
+  connect(FormSizeGroup, &QButtonGroup::idClicked, this, [this](int i) {
     State.SetFormSize(i);
     ShowSettings();
   });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+  connect(CustomSizeButton, &QPushButton::clicked, this, [this] {
     State.AskCustomSize();
     ShowSettings();
-    UkuranKertas->setEnabled(State.RegionEnabled);
+    RegionChoice->setEnabled(State.RegionEnabled);
   });
-  connect(SpinTopMargin, &QSpinBox::valueChanged, this, [this, live](int v) {
+  connect(TopMarginSpin, &QSpinBox::valueChanged, this, [this, live](int v) {
     if (live()) State.SetTopMargin(v);
   });
-  connect(SpinLeftMargin, &QSpinBox::valueChanged, this, [this, live](int v) {
+  connect(LeftMarginSpin, &QSpinBox::valueChanged, this, [this, live](int v) {
     if (live()) State.SetLeftMargin(v);
   });
-  connect(Brosk, &QButtonGroup::idClicked, this, [this](int i) { State.SetSourceType(i); });
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+  connect(SourceTypeGroup, &QButtonGroup::idClicked, this, [this](int i) { State.SetSourceType(i); });
+  connect(ExtrasButton, &QPushButton::clicked, this, [this] {
     if (OpenExtrasEditor) OpenExtrasEditor();
   });
   ShowSettings();
@@ -367,53 +367,53 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
 
 void SheetOptionsWindow::GridSizeEntered() {
   if (showing_) return;
-  const std::string typed = cbSNAP->currentText().toStdString();
+  const std::string typed = GridSizeChoice->currentText().toStdString();
   const std::optional<std::string> shown = State.SetGridSizeText(typed);
   const std::string text = shown ? *shown : State.GridSizeLeftEmpty();
-  const QSignalBlocker block(cbSNAP);
-  cbSNAP->setEditText(Q(text));
+  const QSignalBlocker block(GridSizeChoice);
+  GridSizeChoice->setEditText(Q(text));
 }
 
 void SheetOptionsWindow::ShowSettings() {
   showing_ = true;
   const SheetSettings& s = State.Sheet();
   {
-    const QSignalBlocker b(JenisLembar_PageType);
-    JenisLembar_PageType->clear();
-    for (const std::string& item : State.PageTypeList) JenisLembar_PageType->addItem(Q(item));
-    JenisLembar_PageType->setCurrentIndex(s.PageType);
+    const QSignalBlocker b(PageTypeChoice);
+    PageTypeChoice->clear();
+    for (const std::string& item : State.PageTypeList) PageTypeChoice->addItem(Q(item));
+    PageTypeChoice->setCurrentIndex(s.PageType);
   }
-  Edit1->setText(Q(s.AnswerKeyId));
-  Edit1->setEnabled(s.AnswerKeyIdEnabled);
+  AnswerKeyIdEdit->setText(Q(s.AnswerKeyId));
+  AnswerKeyIdEdit->setEnabled(s.AnswerKeyIdEnabled);
   {
-    const QSignalBlocker b(cbSNAP);
-    cbSNAP->setEditText(Q(s.GridSizeText));
+    const QSignalBlocker b(GridSizeChoice);
+    GridSizeChoice->setEditText(Q(s.GridSizeText));
   }
-  ColorBox1->SetColour(s.GridColour);
-  SpinSize_number->setValue(s.ItemNumberSize);
-  PageNumberSpinEdit1->setValue(s.PageNumberSize);
+  GridColourBox->SetColour(s.GridColour);
+  ItemNumberSizeSpin->setValue(s.ItemNumberSize);
+  PageNumberSizeSpin->setValue(s.PageNumberSize);
   {
-    const QSignalBlocker b(cBRadius);
-    cBRadius->setEditText(Q(s.BubblePadding));
+    const QSignalBlocker b(BubblePaddingChoice);
+    BubblePaddingChoice->setEditText(Q(s.BubblePadding));
   }
-  Transparansi->setChecked(s.TransparentText);
-  CheckFooter->setChecked(s.FooterText);
-  StrongBorder->setChecked(s.StrongBorder);
-  MarkerBox1->setChecked(s.RectangleMarks);
-  ishp_printer->setChecked(s.PrinterLeftPadding);
-  if (QAbstractButton* b = RGO->button(s.Orientation)) b->setChecked(true);
-  ColorBox3->SetColour(s.PrintColourChoice);
-  ColorZebra->SetColour(s.ZebraColour);
-  ColorZebra->setEnabled(s.ZebraColourEnabled);
-  CheckZebra->setChecked(s.Zebra);
-  isblacktitle->setChecked(s.BlackTitles);
-  ColorBox2->SetColour(s.OmrColourChoice);
-  UkuranKertas->setCurrentIndex(s.Region);
-  UkuranKertas->setEnabled(State.RegionEnabled);
-  if (QAbstractButton* b = RadioSize->button(s.FormSize)) b->setChecked(true);
-  SpinTopMargin->setValue(s.TopMargin);
-  SpinLeftMargin->setValue(s.LeftMargin);
-  if (QAbstractButton* b = Brosk->button(s.SourceType)) b->setChecked(true);
+  TransparentTextBox->setChecked(s.TransparentText);
+  FooterTextBox->setChecked(s.FooterText);
+  StrongBorderBox->setChecked(s.StrongBorder);
+  RectangleMarksBox->setChecked(s.RectangleMarks);
+  PrinterLeftPaddingBox->setChecked(s.PrinterLeftPadding);
+  if (QAbstractButton* b = OrientationGroup->button(s.Orientation)) b->setChecked(true);
+  PrintColourBox->SetColour(s.PrintColourChoice);
+  ZebraColourBox->SetColour(s.ZebraColour);
+  ZebraColourBox->setEnabled(s.ZebraColourEnabled);
+  ZebraBox->setChecked(s.Zebra);
+  BlackTitlesBox->setChecked(s.BlackTitles);
+  OmrColourBox->SetColour(s.OmrColourChoice);
+  RegionChoice->setCurrentIndex(s.Region);
+  RegionChoice->setEnabled(State.RegionEnabled);
+  if (QAbstractButton* b = FormSizeGroup->button(s.FormSize)) b->setChecked(true);
+  TopMarginSpin->setValue(s.TopMargin);
+  LeftMarginSpin->setValue(s.LeftMargin);
+  if (QAbstractButton* b = SourceTypeGroup->button(s.SourceType)) b->setChecked(true);
   showing_ = false;
 }
 
@@ -444,13 +444,13 @@ ExtrasKeyPicker::ExtrasKeyPicker(QWidget* parent) : QDialog(parent, Qt::Popup) {
   setStyleSheet("QDialog { background: silver; }");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  LV = new QListWidget(this);
-  LV->setObjectName("LV");
-  for (const std::string& name : ExtrasEditorState::PickerNames()) LV->addItem(Q(name));
-  layout->addWidget(LV, 1);
-  Cancel = new QPushButton("Cancel", this);
-  Cancel->setObjectName("Cancel");
-  layout->addWidget(Cancel);
+  NameList = new QListWidget(this);
+  NameList->setObjectName("LV");
+  for (const std::string& name : ExtrasEditorState::PickerNames()) NameList->addItem(Q(name));
+  layout->addWidget(NameList, 1);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("Cancel");
+  layout->addWidget(CancelButton);
   resize(112, 434);
   AskOtherName = [this](std::string& name) {
     bool ok = false;
@@ -460,18 +460,18 @@ ExtrasKeyPicker::ExtrasKeyPicker(QWidget* parent) : QDialog(parent, Qt::Popup) {
     name = typed.toStdString();
     return true;
   };
-  connect(LV, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { PickEntry(LV->row(item)); });
-  connect(Cancel, &QPushButton::clicked, this, [this] {
-    Field.clear();
+  connect(NameList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { PickEntry(NameList->row(item)); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] {
+    Picked.clear();
     reject();
   });
 }
 
 void ExtrasKeyPicker::PickEntry(int i) {
-  if (i < 0 || i >= LV->count()) return;
-  const std::string name = LV->item(i)->text().toStdString();
+  if (i < 0 || i >= NameList->count()) return;
+  const std::string name = NameList->item(i)->text().toStdString();
   if (name != "<OTHER>") {
-    Field = name;
+    Picked = name;
     accept();
     return;
   }
@@ -484,14 +484,14 @@ void ExtrasKeyPicker::PickEntry(int i) {
       return;
     }
   }
-  Field = Trim(typed);
+  Picked = Trim(typed);
   accept();
 }
 
 std::string ExtrasKeyPicker::PickName() {
-  Field.clear();
+  Picked.clear();
   exec();
-  return Field;
+  return Picked;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -502,13 +502,13 @@ CustomSizeDialog::CustomSizeDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Custom Size");
   auto* grid = new QGridLayout(this);
   grid->addWidget(Label("LabelWidth", "Width", this), 0, 0);
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  grid->addWidget(Edit1, 0, 1);
+  WidthEdit = new QLineEdit(this);
+  WidthEdit->setObjectName("Edit1");
+  grid->addWidget(WidthEdit, 0, 1);
   grid->addWidget(Label("LabelHeight", "Height", this), 1, 0);
-  Edit2 = new QLineEdit(this);
-  Edit2->setObjectName("Edit2");
-  grid->addWidget(Edit2, 1, 1);
+  HeightEdit = new QLineEdit(this);
+  HeightEdit->setObjectName("Edit2");
+  grid->addWidget(HeightEdit, 1, 1);
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OK");
   OKButton->setDefault(true);
@@ -522,16 +522,16 @@ CustomSizeDialog::CustomSizeDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void CustomSizeDialog::AskSize(int width, int height) {
-  OK = false;
-  Edit1->setText(QString::number(width));
-  Edit2->setText(QString::number(height));
+  Accepted = false;
+  WidthEdit->setText(QString::number(width));
+  HeightEdit->setText(QString::number(height));
   exec();
 }
 
 void CustomSizeDialog::AcceptSize() {
   int w = 0, h = 0;
-  const bool ok = TryParseInt(Trim(Edit1->text().toStdString()), w) &&
-                  TryParseInt(Trim(Edit2->text().toStdString()), h) && w > 0 && h > 0;
+  const bool ok = TryParseInt(Trim(WidthEdit->text().toStdString()), w) &&
+                  TryParseInt(Trim(HeightEdit->text().toStdString()), h) && w > 0 && h > 0;
   if (!ok) {
     // The page keeps its size until both numbers can be used.
     if (ShowMessage) ShowMessage("Width and Height must be whole numbers above 0");
@@ -539,7 +539,7 @@ void CustomSizeDialog::AcceptSize() {
   }
   Width = w;
   Height = h;
-  OK = true;
+  Accepted = true;
   accept();
 }
 
@@ -555,88 +555,88 @@ ExtrasEditorWindow::ExtrasEditorWindow(DesignerState& state, QWidget* parent)
   tahoma.setPointSize(9);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  Header = new QLabel("         Items                       Values", this);
-  Header->setObjectName("Header");
-  layout->addWidget(Header);
-  sg = new QTableWidget(this);
-  sg->setObjectName("sg");
-  sg->setFont(tahoma);
-  sg->setColumnCount(3);
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->hide();
-  sg->verticalHeader()->setDefaultSectionSize(ExtrasEditorState::RowHeight);
-  sg->setColumnWidth(0, 120);
-  sg->setColumnWidth(1, 120);
-  sg->setColumnHidden(2, true);  // the mark column is never seen
-  sg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+  HeaderLabel = new QLabel("         Items                       Values", this);
+  HeaderLabel->setObjectName("Header");
+  layout->addWidget(HeaderLabel);
+  RowsGrid = new QTableWidget(this);
+  RowsGrid->setObjectName("sg");
+  RowsGrid->setFont(tahoma);
+  RowsGrid->setColumnCount(3);
+  RowsGrid->horizontalHeader()->hide();
+  RowsGrid->verticalHeader()->hide();
+  RowsGrid->verticalHeader()->setDefaultSectionSize(ExtrasEditorState::RowHeight);
+  RowsGrid->setColumnWidth(0, 120);
+  RowsGrid->setColumnWidth(1, 120);
+  RowsGrid->setColumnHidden(2, true);  // the mark column is never seen
+  RowsGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                       QAbstractItemView::AnyKeyPressed);
-  layout->addWidget(sg, 1);
+  layout->addWidget(RowsGrid, 1);
   auto* buttons = new QHBoxLayout;
-  SpeedButton1 = new QPushButton("Close", this);
-  SpeedButton1->setObjectName("SpeedButton1");
-  Delete = new QPushButton("--", this);
-  Delete->setObjectName("Delete");
-  Add = new QPushButton("+", this);
-  Add->setObjectName("Add");
-  for (QPushButton* b : {SpeedButton1, Delete, Add}) {
+  CloseButton = new QPushButton("Close", this);
+  CloseButton->setObjectName("SpeedButton1");
+  DeleteButton = new QPushButton("--", this);
+  DeleteButton->setObjectName("Delete");
+  AddButton = new QPushButton("+", this);
+  AddButton->setObjectName("Add");
+  for (QPushButton* b : {CloseButton, DeleteButton, AddButton}) {
     b->setAutoDefault(false);  // Enter ends a typed value, it does not close the editor
     buttons->addWidget(b);
   }
   layout->addLayout(buttons);
-  SpinEdit1 = new QSpinBox(sg->viewport());
-  SpinEdit1->setObjectName("SpinEdit1");
-  SpinEdit1->setRange(INT_MIN, INT_MAX);
-  SpinEdit1->setFont(tahoma);
-  SpinEdit1->hide();
-  cb1 = new QComboBox(sg->viewport());
-  cb1->setObjectName("cb1");
-  cb1->setFont(tahoma);
-  cb1->hide();
-  Pilihan = new ExtrasKeyPicker(this);
-  Pilihan->RefuseName = [this](const std::string& name) {
+  NumberSpin = new QSpinBox(RowsGrid->viewport());
+  NumberSpin->setObjectName("SpinEdit1");
+  NumberSpin->setRange(INT_MIN, INT_MAX);
+  NumberSpin->setFont(tahoma);
+  NumberSpin->hide();
+  ValueChoice = new QComboBox(RowsGrid->viewport());
+  ValueChoice->setObjectName("cb1");
+  ValueChoice->setFont(tahoma);
+  ValueChoice->hide();
+  KeyPicker = new ExtrasKeyPicker(this);
+  KeyPicker->RefuseName = [this](const std::string& name) {
     return ExtrasEditorState::RefuseOtherKey(name, State.Extras());
   };
-  Pilihan->ShowMessage = [this](const std::string& text) {
+  KeyPicker->ShowMessage = [this](const std::string& text) {
     if (ShowMessage) ShowMessage(text);
   };
 
-  connect(sg, &QTableWidget::cellPressed, this, [this](int row, int column) { GridPressed(row, column); });
-  connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+  connect(RowsGrid, &QTableWidget::cellPressed, this, [this](int row, int column) { GridPressed(row, column); });
+  connect(RowsGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (filling_ || item->column() != 1) return;
     std::string why;
     if (!State.SetValue(item->row(), item->text().toStdString(), &why) && !why.empty() && ShowMessage)
       ShowMessage(why);
     QMetaObject::invokeMethod(this, [this] { ShowRows(); }, Qt::QueuedConnection);
   });
-  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { SpinValueChanged(v); });
-  connect(SpinEdit1, &QSpinBox::editingFinished, this, [this] {
-    if (!SpinEdit1->isVisible()) return;
-    SpinValueChanged(SpinEdit1->value());
+  connect(NumberSpin, &QSpinBox::valueChanged, this, [this](int v) { SpinValueChanged(v); });
+  connect(NumberSpin, &QSpinBox::editingFinished, this, [this] {
+    if (!NumberSpin->isVisible()) return;
+    SpinValueChanged(NumberSpin->value());
     HideEditors();
   });
-  connect(cb1, &QComboBox::activated, this, [this](int i) {
-    State.SetValue(editLine_, cb1->itemText(i).toStdString());
+  connect(ValueChoice, &QComboBox::activated, this, [this](int i) {
+    State.SetValue(editLine_, ValueChoice->itemText(i).toStdString());
     ShowRows();
   });
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { CloseEditor(); });
-  connect(Delete, &QPushButton::clicked, this, [this] { DeleteLine(); });
-  connect(Add, &QPushButton::clicked, this, [this] { ChooseNewKey(); });
+  connect(CloseButton, &QPushButton::clicked, this, [this] { CloseEditor(); });
+  connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteLine(); });
+  connect(AddButton, &QPushButton::clicked, this, [this] { ChooseNewKey(); });
   resize(260, State.LoadedHeight());
 }
 
 void ExtrasEditorWindow::ShowRows() {
   filling_ = true;
   const std::vector<ExtrasGridLine> lines = State.Lines();
-  sg->setRowCount(static_cast<int>(lines.size()));
+  RowsGrid->setRowCount(static_cast<int>(lines.size()));
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     const ExtrasGridLine& l = lines[static_cast<size_t>(i)];
     auto* key = new QTableWidgetItem(Q(l.Key));
     key->setFlags(key->flags() & ~Qt::ItemIsEditable);
-    sg->setItem(i, 0, key);
+    RowsGrid->setItem(i, 0, key);
     auto* value = new QTableWidgetItem(Q(l.Value));
     if (l.Row < 0) value->setFlags(value->flags() & ~Qt::ItemIsEditable);
-    sg->setItem(i, 1, value);
-    sg->setItem(i, 2, new QTableWidgetItem(Q(l.Mark)));
+    RowsGrid->setItem(i, 1, value);
+    RowsGrid->setItem(i, 2, new QTableWidgetItem(Q(l.Mark)));
   }
   filling_ = false;
 }
@@ -650,8 +650,8 @@ void ExtrasEditorWindow::OpenFromOptions() {
 }
 
 void ExtrasEditorWindow::HideEditors() {
-  SpinEdit1->hide();
-  cb1->hide();
+  NumberSpin->hide();
+  ValueChoice->hide();
 }
 
 void ExtrasEditorWindow::GridPressed(int line, int column) {
@@ -664,13 +664,13 @@ void ExtrasEditorWindow::GridPressed(int line, int column) {
 
 void ExtrasEditorWindow::ChooseNewKey() {
   // The picker stands beside the keys, moved up when it would pass the screen's bottom.
-  int top = geometry().top() + sg->geometry().top() + 1;
+  int top = geometry().top() + RowsGrid->geometry().top() + 1;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const int bottom = screen->availableGeometry().bottom();
-    if (top + Pilihan->height() > bottom) top = bottom - Pilihan->height();
+    if (top + KeyPicker->height() > bottom) top = bottom - KeyPicker->height();
   }
-  Pilihan->move(geometry().left() + 120, top);
-  const std::string name = Pilihan->PickName();
+  KeyPicker->move(geometry().left() + 120, top);
+  const std::string name = KeyPicker->PickName();
   if (name.empty()) return;
   if (State.AddKey(name)) {
     ShowRows();
@@ -679,7 +679,7 @@ void ExtrasEditorWindow::ChooseNewKey() {
 }
 
 void ExtrasEditorWindow::PlaceOver(QWidget* editor, int line) {
-  const QRect cell = sg->visualRect(sg->model()->index(line, 1));
+  const QRect cell = RowsGrid->visualRect(RowsGrid->model()->index(line, 1));
   editor->setGeometry(cell);
   editor->show();
   editor->raise();
@@ -692,22 +692,22 @@ void ExtrasEditorWindow::EditValueCell(int line) {
   editLine_ = edit.Line;
   switch (edit.kind) {
     case ExtrasValueEdit::Choice: {
-      const QSignalBlocker block(cb1);
-      cb1->clear();
-      for (const std::string& c : edit.Choices) cb1->addItem(Q(c));
-      cb1->setCurrentText(Q(edit.Value));
-      PlaceOver(cb1, edit.Line);
+      const QSignalBlocker block(ValueChoice);
+      ValueChoice->clear();
+      for (const std::string& c : edit.Choices) ValueChoice->addItem(Q(c));
+      ValueChoice->setCurrentText(Q(edit.Value));
+      PlaceOver(ValueChoice, edit.Line);
       break;
     }
     case ExtrasValueEdit::Spin: {
-      const QSignalBlocker block(SpinEdit1);
-      SpinEdit1->setValue(edit.Number);
-      PlaceOver(SpinEdit1, edit.Line);
+      const QSignalBlocker block(NumberSpin);
+      NumberSpin->setValue(edit.Number);
+      PlaceOver(NumberSpin, edit.Line);
       break;
     }
     case ExtrasValueEdit::Text:
-      sg->setCurrentCell(edit.Line, 1);
-      sg->editItem(sg->item(edit.Line, 1));
+      RowsGrid->setCurrentCell(edit.Line, 1);
+      RowsGrid->editItem(RowsGrid->item(edit.Line, 1));
       break;
     default:
       break;
@@ -722,7 +722,7 @@ void ExtrasEditorWindow::SpinValueChanged(int value) {
 
 void ExtrasEditorWindow::DeleteLine() {
   HideEditors();
-  const int line = sg->currentRow();
+  const int line = RowsGrid->currentRow();
   State.DeleteLine(line < 0 ? 0 : line);
   ShowRows();
   resize(width(), State.EditedHeight());

@@ -49,41 +49,41 @@ class SheetOptionsWindow : public QDialog {
   SheetOptionsWindow(DesignerState& state, QWidget* parent);
 
   SheetOptionsState State;
-  QTabWidget* PageControl1 = nullptr;
+  QTabWidget* Tabs = nullptr;
   // Key ID
-  QLineEdit* Edit1 = nullptr;
-  QComboBox* JenisLembar_PageType = nullptr;
+  QLineEdit* AnswerKeyIdEdit = nullptr;
+  QComboBox* PageTypeChoice = nullptr;
   // Grid
-  QComboBox* cbSNAP = nullptr;
-  ColourBox* ColorBox1 = nullptr;
-  QSpinBox* SpinSize_number = nullptr;
-  QSpinBox* PageNumberSpinEdit1 = nullptr;
-  QComboBox* cBRadius = nullptr;
-  QToolButton* sbubah = nullptr;
+  QComboBox* GridSizeChoice = nullptr;
+  ColourBox* GridColourBox = nullptr;
+  QSpinBox* ItemNumberSizeSpin = nullptr;
+  QSpinBox* PageNumberSizeSpin = nullptr;
+  QComboBox* BubblePaddingChoice = nullptr;
+  QToolButton* ApplyLayoutButton = nullptr;
   // Show
-  QCheckBox* Transparansi = nullptr;
-  QCheckBox* CheckFooter = nullptr;
-  QCheckBox* StrongBorder = nullptr;
-  QCheckBox* MarkerBox1 = nullptr;
-  QCheckBox* ishp_printer = nullptr;
+  QCheckBox* TransparentTextBox = nullptr;
+  QCheckBox* FooterTextBox = nullptr;
+  QCheckBox* StrongBorderBox = nullptr;
+  QCheckBox* RectangleMarksBox = nullptr;
+  QCheckBox* PrinterLeftPaddingBox = nullptr;
   // Paper (hidden)
-  QButtonGroup* RGO = nullptr;
+  QButtonGroup* OrientationGroup = nullptr;
   // Bi-Colors
-  ColourBox* ColorBox3 = nullptr;
-  ColourBox* ColorZebra = nullptr;
-  QCheckBox* CheckZebra = nullptr;
-  QCheckBox* isblacktitle = nullptr;
-  ColourBox* ColorBox2 = nullptr;
+  ColourBox* PrintColourBox = nullptr;
+  ColourBox* ZebraColourBox = nullptr;
+  QCheckBox* ZebraBox = nullptr;
+  QCheckBox* BlackTitlesBox = nullptr;
+  ColourBox* OmrColourBox = nullptr;
   // Region
-  QComboBox* UkuranKertas = nullptr;
-  QButtonGroup* RadioSize = nullptr;
-  QPushButton* BitBtn1 = nullptr;
-  QSpinBox* SpinTopMargin = nullptr;
-  QSpinBox* SpinLeftMargin = nullptr;
+  QComboBox* RegionChoice = nullptr;
+  QButtonGroup* FormSizeGroup = nullptr;
+  QPushButton* CustomSizeButton = nullptr;
+  QSpinBox* TopMarginSpin = nullptr;
+  QSpinBox* LeftMarginSpin = nullptr;
   // Form (hidden)
-  QButtonGroup* Brosk = nullptr;
+  QButtonGroup* SourceTypeGroup = nullptr;
   // Extras
-  QPushButton* SpeedButton1 = nullptr;
+  QPushButton* ExtrasButton = nullptr;
 
   // Opens the Extras editor (set by the installer).
   std::function<void()> OpenExtrasEditor;
@@ -105,9 +105,9 @@ class SheetOptionsWindow : public QDialog {
 class ExtrasKeyPicker : public QDialog {
  public:
   explicit ExtrasKeyPicker(QWidget* parent);
-  QListWidget* LV = nullptr;
-  QPushButton* Cancel = nullptr;
-  std::string Field;  // the picked name
+  QListWidget* NameList = nullptr;
+  QPushButton* CancelButton = nullptr;
+  std::string Picked;  // the picked name
   // What "<OTHER>" asks for a free name; returns false when cancelled. Replaceable by tests.
   std::function<bool(std::string& name)> AskOtherName;
   // Refuses a typed name with a reason (empty: taken).
@@ -123,11 +123,11 @@ class ExtrasKeyPicker : public QDialog {
 class CustomSizeDialog : public QDialog {
  public:
   explicit CustomSizeDialog(QWidget* parent);
-  QLineEdit* Edit1 = nullptr;  // "Width"
-  QLineEdit* Edit2 = nullptr;  // "Height"
+  QLineEdit* WidthEdit = nullptr;  // "Width"
+  QLineEdit* HeightEdit = nullptr;  // "Height"
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
-  bool OK = false;
+  bool Accepted = false;
   int Width = 0, Height = 0;  // the typed size after OK
   std::function<void(const std::string&)> ShowMessage;
   // Clears OK, puts the two numbers into the fields and shows the dialog modally.
@@ -141,14 +141,14 @@ class ExtrasEditorWindow : public QDialog {
   ExtrasEditorWindow(DesignerState& state, QWidget* parent);
 
   ExtrasEditorState State;
-  QLabel* Header = nullptr;
-  QTableWidget* sg = nullptr;
-  QSpinBox* SpinEdit1 = nullptr;
-  QComboBox* cb1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;  // "Close"
-  QPushButton* Delete = nullptr;        // "--"
-  QPushButton* Add = nullptr;           // "+"
-  ExtrasKeyPicker* Pilihan = nullptr;
+  QLabel* HeaderLabel = nullptr;
+  QTableWidget* RowsGrid = nullptr;
+  QSpinBox* NumberSpin = nullptr;
+  QComboBox* ValueChoice = nullptr;
+  QPushButton* CloseButton = nullptr;  // "Close"
+  QPushButton* DeleteButton = nullptr;        // "--"
+  QPushButton* AddButton = nullptr;           // "+"
+  ExtrasKeyPicker* KeyPicker = nullptr;
   std::function<void(const std::string&)> ShowMessage;
 
   // The grid shows the rows as they are now.
