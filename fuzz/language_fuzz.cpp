@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvr::LanguageTable table;
   table.Start(dir);
   for (const char* text : {"Save", " Options ... ", "", "=", "CheckList"}) table.TranslateText(text);
-  for (int i = 0; i < table.lmx.size() && i < 4; ++i) {
+  for (int i = 0; i < table.Lines.size() && i < 4; ++i) {
     table.ShownText(i);
     table.SaveTranslation(i, table.ShownText(i));
   }

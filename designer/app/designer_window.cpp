@@ -174,7 +174,7 @@ void DesignerWindow::StartExtractor() {
 
 void DesignerWindow::Trace(const std::string& text) {
   if (!tracing_) return;
-  TraceView->ListBox1->addItem(Q(text));
+  TraceView->Lines->addItem(Q(text));
   TraceView->show();
 }
 

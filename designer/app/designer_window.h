@@ -72,7 +72,7 @@ class Ruler : public QWidget {
   // Where the page frame lies on the ruler, in ruler pixels.
   int Origin() const;
   // The canvas pixels the ruler was dragged by (0 while not dragged).
-  int dragged = 0;
+  int Dragged = 0;
 
  protected:
   void paintEvent(QPaintEvent*) override;

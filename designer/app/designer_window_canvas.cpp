@@ -117,7 +117,7 @@ Ruler::Ruler(DesignerWindow& form, bool horizontal) : QWidget(nullptr), form_(fo
 int Ruler::Origin() const {
   const DesignerState& s = form_.State;
   const ViewPoint page = s.View.WorldToScreen(0, 0);
-  return (horizontal_ ? page.x : page.y) + s.Design.ScreenGridSize + dragged;
+  return (horizontal_ ? page.x : page.y) + s.Design.ScreenGridSize + Dragged;
 }
 
 void Ruler::paintEvent(QPaintEvent*) {
@@ -153,7 +153,7 @@ void Ruler::paintEvent(QPaintEvent*) {
 void Ruler::mousePressEvent(QMouseEvent* e) {
   pressed_ = true;
   pressAt_ = horizontal_ ? e->position().toPoint().x() : e->position().toPoint().y();
-  dragged = 0;
+  Dragged = 0;
 }
 
 void Ruler::mouseMoveEvent(QMouseEvent* e) {
@@ -163,15 +163,15 @@ void Ruler::mouseMoveEvent(QMouseEvent* e) {
   const int page =
       s.View.Zoomed(horizontal_ ? s.Design.DesignPage.Width : s.Design.DesignPage.Height);
   const int world = horizontal_ ? s.View.WorldWidth : s.View.WorldHeight;
-  dragged = std::clamp(pos - pressAt_, -std::max(page - world, 0), s.Design.ScreenGridSize);
+  Dragged = std::clamp(pos - pressAt_, -std::max(page - world, 0), s.Design.ScreenGridSize);
   update();
 }
 
 void Ruler::mouseReleaseEvent(QMouseEvent*) {
   if (!pressed_) return;
   pressed_ = false;
-  const int moved = dragged;
-  dragged = 0;
+  const int moved = Dragged;
+  Dragged = 0;
   if (horizontal_)
     form_.RulerDragged(moved, 0);
   else

@@ -50,7 +50,7 @@ void DesignerWindow::WireCanvas() {
   Canvas.Changed = [this] { CanvasView->update(); };
   connect(UndoRedoButton, &QPushButton::clicked, this, [this] { UndoList->ToggleWindow(); });
   connect(LogButton, &QPushButton::clicked, this, [this] {
-    Snapshot->Memo->setPlainText(Q(State.Log.SelectedSnapshotText()));
+    Snapshot->SnapshotText->setPlainText(Q(State.Log.SelectedSnapshotText()));
     Snapshot->show();
   });
   Canvas.ShowSizeTip = [this](int w, int h) {

@@ -248,7 +248,7 @@ void DesignerWindow::CloseDesign() {
 
 void DesignerWindow::ShowNewFromTemplate() {
   if (!TemplateDialog) TemplateDialog = new NewFromTemplateDialog(*this);
-  TemplateDialog->lbtem->setCurrentRow(-1);
+  TemplateDialog->TemplateList->setCurrentRow(-1);
   TemplateDialog->ShowChosenTemplate();
   TemplateDialog->show();
   TemplateDialog->raise();

@@ -78,11 +78,11 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   f.NewFromTemplateItem->trigger();
   ASSERT_NE(f.TemplateDialog, nullptr);
   EXPECT_TRUE(f.TemplateDialog->isVisible());
-  EXPECT_FALSE(f.TemplateDialog->Apply->isEnabled());
-  f.TemplateDialog->lbtem->setCurrentRow(2);
-  EXPECT_TRUE(f.TemplateDialog->Apply->isEnabled());
-  EXPECT_FALSE(f.TemplateDialog->Preview->pixmap().isNull());
-  QTest::mouseClick(f.TemplateDialog->Apply, Qt::LeftButton);
+  EXPECT_FALSE(f.TemplateDialog->ApplyButton->isEnabled());
+  f.TemplateDialog->TemplateList->setCurrentRow(2);
+  EXPECT_TRUE(f.TemplateDialog->ApplyButton->isEnabled());
+  EXPECT_FALSE(f.TemplateDialog->PreviewLabel->pixmap().isNull());
+  QTest::mouseClick(f.TemplateDialog->ApplyButton, Qt::LeftButton);
   EXPECT_FALSE(f.TemplateDialog->isVisible());
   EXPECT_TRUE(f.State.DesignOpen);
   EXPECT_EQ(DesignFileName(f.State), "Anonim");
@@ -97,7 +97,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   EXPECT_EQ(f.State.ObjectCount(), 0);
   w.reply = Reply::No;  // the undone design counts as changed: New asks, and No drops it
   f.NewFromTemplateItem->trigger();
-  f.TemplateDialog->lbtem->setCurrentRow(2);
+  f.TemplateDialog->TemplateList->setCurrentRow(2);
   f.TemplateDialog->ApplyAtOnce();
   ASSERT_NE(f.State.Design.FindObject("J007"), nullptr);
   EXPECT_LE(w.questions.size(), 1u);
@@ -201,7 +201,7 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   Window w(dir);
   DesignerWindow& f = w.f;
   f.NewFromTemplateItem->trigger();
-  f.TemplateDialog->lbtem->setCurrentRow(0);
+  f.TemplateDialog->TemplateList->setCurrentRow(0);
   f.TemplateDialog->ApplyAtOnce();
   w.saveName = (dir / "good.qvr").string();
   f.SaveDesign();

@@ -32,43 +32,43 @@ NewFromTemplateDialog::NewFromTemplateDialog(DesignerWindow& form) : QDialog(&fo
   setWindowTitle("New From Template");
   auto* row = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  lbtem = new QListWidget(this);
-  lbtem->setObjectName("lbtem");
-  for (const std::string& name : BuiltinTemplateNames()) lbtem->addItem(QString::fromStdString(name));
-  Apply = new QPushButton("Apply", this);
-  Apply->setObjectName("Apply");
-  Apply->setEnabled(false);
-  left->addWidget(lbtem);
-  left->addWidget(Apply);
+  TemplateList = new QListWidget(this);
+  TemplateList->setObjectName("lbtem");
+  for (const std::string& name : BuiltinTemplateNames()) TemplateList->addItem(QString::fromStdString(name));
+  ApplyButton = new QPushButton("Apply", this);
+  ApplyButton->setObjectName("Apply");
+  ApplyButton->setEnabled(false);
+  left->addWidget(TemplateList);
+  left->addWidget(ApplyButton);
   row->addLayout(left);
-  Preview = new QLabel(this);
-  Preview->setObjectName("preview");
-  Preview->setFixedSize(300, 300);
-  Preview->setAlignment(Qt::AlignCenter);
-  row->addWidget(Preview);
-  connect(lbtem, &QListWidget::itemClicked, this, [this] { ShowChosenTemplate(); });
-  connect(lbtem, &QListWidget::currentRowChanged, this, [this] { ShowChosenTemplate(); });
-  connect(lbtem, &QListWidget::itemDoubleClicked, this, [this] { ApplyAtOnce(); });
-  connect(Apply, &QPushButton::clicked, this, [this] { ApplyChosenTemplate(); });
+  PreviewLabel = new QLabel(this);
+  PreviewLabel->setObjectName("preview");
+  PreviewLabel->setFixedSize(300, 300);
+  PreviewLabel->setAlignment(Qt::AlignCenter);
+  row->addWidget(PreviewLabel);
+  connect(TemplateList, &QListWidget::itemClicked, this, [this] { ShowChosenTemplate(); });
+  connect(TemplateList, &QListWidget::currentRowChanged, this, [this] { ShowChosenTemplate(); });
+  connect(TemplateList, &QListWidget::itemDoubleClicked, this, [this] { ApplyAtOnce(); });
+  connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyChosenTemplate(); });
 }
 
 void NewFromTemplateDialog::ShowChosenTemplate() {
-  const int k = lbtem->currentRow();
-  Apply->setEnabled(k >= 0);
+  const int k = TemplateList->currentRow();
+  ApplyButton->setEnabled(k >= 0);
   if (k < 0) {
-    Preview->clear();
+    PreviewLabel->clear();
     return;
   }
   auto it = previews_.find(k);
   if (it == previews_.end()) it = previews_.emplace(k, BuiltinTemplatePreview(k)).first;
-  Preview->setPixmap(it->second.isNull()
+  PreviewLabel->setPixmap(it->second.isNull()
                          ? QPixmap()
-                         : QPixmap::fromImage(it->second.scaled(Preview->size(), Qt::KeepAspectRatio,
+                         : QPixmap::fromImage(it->second.scaled(PreviewLabel->size(), Qt::KeepAspectRatio,
                                                                 Qt::SmoothTransformation)));
 }
 
 void NewFromTemplateDialog::ApplyChosenTemplate() {
-  const int k = lbtem->currentRow();
+  const int k = TemplateList->currentRow();
   if (k < 0) return;
   form_.ApplyTemplate(k);
 }

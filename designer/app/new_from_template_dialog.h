@@ -22,9 +22,9 @@ class NewFromTemplateDialog : public QDialog {
  public:
   explicit NewFromTemplateDialog(DesignerWindow& form);
 
-  QListWidget* lbtem = nullptr;
-  QPushButton* Apply = nullptr;
-  QLabel* Preview = nullptr;  // the pictures i1 to i6 in one place
+  QListWidget* TemplateList = nullptr;
+  QPushButton* ApplyButton = nullptr;
+  QLabel* PreviewLabel = nullptr;  // the pictures i1 to i6 in one place
 
   void ShowChosenTemplate();
   void ApplyChosenTemplate();

@@ -37,13 +37,13 @@ TraceWindow::TraceWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("seen");
   setWindowTitle("Trace");
   auto* layout = new QVBoxLayout(this);
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
-  layout->addWidget(ListBox1);
+  Lines = new QListWidget(this);
+  Lines->setObjectName("ListBox1");
+  layout->addWidget(Lines);
   auto* clear = new QPushButton("Clear", this);
   layout->addWidget(clear);
-  connect(clear, &QPushButton::clicked, ListBox1, &QListWidget::clear);
-  connect(ListBox1, &QListWidget::itemDoubleClicked, ListBox1, &QListWidget::clear);
+  connect(clear, &QPushButton::clicked, Lines, &QListWidget::clear);
+  connect(Lines, &QListWidget::itemDoubleClicked, Lines, &QListWidget::clear);
 }
 
 UndoListWindow::UndoListWindow(DesignerWindow& form)
@@ -95,16 +95,16 @@ SnapshotWindow::SnapshotWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("tmp");
   setWindowTitle("Snapshot");
   auto* layout = new QVBoxLayout(this);
-  Memo = new QPlainTextEdit(this);
-  Memo->setReadOnly(true);
-  Memo->viewport()->installEventFilter(this);
-  layout->addWidget(Memo);
+  SnapshotText = new QPlainTextEdit(this);
+  SnapshotText->setReadOnly(true);
+  SnapshotText->viewport()->installEventFilter(this);
+  layout->addWidget(SnapshotText);
   resize(500, 600);
 }
 
 bool SnapshotWindow::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::MouseButtonDblClick) {
-    Memo->clear();
+    SnapshotText->clear();
     return true;
   }
   return QDialog::eventFilter(o, e);
@@ -129,7 +129,7 @@ void PageNavigatorWindow::RefreshOverview() {
                             o.DesignWidth / kMiniScale, o.DesignHeight / kMiniScale));
   }
   const int g2 = 2 * d.GridSize;
-  batas_ = QRect(g2 / kMiniScale, g2 / kMiniScale, (d.DesignPage.Width - g2) / kMiniScale,
+  pageFrame_ = QRect(g2 / kMiniScale, g2 / kMiniScale, (d.DesignPage.Width - g2) / kMiniScale,
                  (d.DesignPage.Height - g2) / kMiniScale);
   resize(d.DesignPage.Width / kMiniScale + 10, d.DesignPage.Height / kMiniScale + 10);
   update();
@@ -139,32 +139,32 @@ void PageNavigatorWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setBrush(Qt::NoBrush);
   p.setPen(QColor(192, 192, 192));
-  p.drawRect(batas_);
+  p.drawRect(pageFrame_);
   p.setPen(Qt::black);
   for (const QRect& r : shapes_) p.drawRect(r);
   if (pressed_) {
     p.setPen(Qt::red);
-    p.drawRect(WINDOW);
+    p.drawRect(Band);
   }
 }
 
 void PageNavigatorWindow::mousePressEvent(QMouseEvent* e) {
   pressed_ = true;
-  WINDOW = QRect(e->position().toPoint(), QSize(0, 0));
+  Band = QRect(e->position().toPoint(), QSize(0, 0));
   update();
 }
 
 void PageNavigatorWindow::mouseMoveEvent(QMouseEvent* e) {
   if (!pressed_) return;
-  WINDOW.setWidth(e->position().toPoint().x() - WINDOW.left());
-  WINDOW.setHeight(e->position().toPoint().y() - WINDOW.top());
+  Band.setWidth(e->position().toPoint().x() - Band.left());
+  Band.setHeight(e->position().toPoint().y() - Band.top());
   update();
 }
 
 void PageNavigatorWindow::mouseReleaseEvent(QMouseEvent*) {
   if (!pressed_) return;
   pressed_ = false;
-  const QRect r = WINDOW.normalized();
+  const QRect r = Band.normalized();
   form_.NavigatorChosen(r.left(), r.top(), r.width(), r.height());
   hide();
 }

@@ -25,7 +25,7 @@ class AboutDialog : public QDialog {
 class TraceWindow : public QDialog {
  public:
   explicit TraceWindow(QWidget* parent);
-  QListWidget* ListBox1 = nullptr;
+  QListWidget* Lines = nullptr;
 };
 
 // The undo list: a tool window that stays on top.
@@ -49,7 +49,7 @@ class UndoListWindow : public QDialog {
 class SnapshotWindow : public QDialog {
  public:
   explicit SnapshotWindow(QWidget* parent);
-  QPlainTextEdit* Memo = nullptr;
+  QPlainTextEdit* SnapshotText = nullptr;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -61,7 +61,7 @@ class PageNavigatorWindow : public QDialog {
  public:
   explicit PageNavigatorWindow(DesignerWindow& form);
   void RefreshOverview();
-  QRect WINDOW;
+  QRect Band;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -72,7 +72,7 @@ class PageNavigatorWindow : public QDialog {
  private:
   DesignerWindow& form_;
   std::vector<QRect> shapes_;
-  QRect batas_;
+  QRect pageFrame_;
   bool pressed_ = false;
 };
 

@@ -457,7 +457,7 @@ TEST(WindowInput, SavedWithCtrlSGifGoesToTheBatchFolderAndPdfSaysWhere) {
     EXPECT_EQ(fs::path(folder.toStdString()), batch);
     return folder + "/" + name;
   };
-  d.f.PagePreview->SaveToTmpbmp1->trigger();
+  d.f.PagePreview->SaveAsScannedItem->trigger();
   EXPECT_TRUE(folderThere);
   EXPECT_TRUE(fs::exists(batch / "image0000.GIF"));
   ASSERT_FALSE(d.messages.empty());
@@ -707,7 +707,7 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
     QApplication::processEvents();
     const QString file = QString("image000%1.GIF").arg(k);
     d.f.PagePreview->AskSavePath = [&](const QString& folder, const QString&) { return folder + "/" + file; };
-    d.f.PagePreview->SaveToTmpbmp1->trigger();
+    d.f.PagePreview->SaveAsScannedItem->trigger();
     ASSERT_TRUE(fs::exists(batch / file.toStdString()));
     g->hide();
   }

@@ -76,9 +76,9 @@ bool LanguageTable::LoadLines(const fs::path& file) {
   if (!fs::is_regular_file(file, ec)) return false;
   const auto bytes = ReadFileBytes(file);
   if (!bytes) return false;
-  lmx.clear();
+  Lines.clear();
   for (const std::string& line : SplitLines(*bytes))
-    lmx << DecodeLanguageBytes(line);
+    Lines << DecodeLanguageBytes(line);
   return true;
 }
 
@@ -108,7 +108,7 @@ QString LanguageTable::TranslateText(const QString& text) {
   const QString key = text.trimmed();
   if (UseDefault) return key;
   QString value;
-  for (const QString& line : lmx) {
+  for (const QString& line : Lines) {
     const qsizetype eq = line.indexOf('=');
     if (eq < 0) continue;
     if (line.left(eq).compare(key, Qt::CaseInsensitive) != 0) continue;
@@ -116,7 +116,7 @@ QString LanguageTable::TranslateText(const QString& text) {
     break;
   }
   if (value.isEmpty()) {
-    TakAda << key + "=";
+    Untranslated << key + "=";
     return key;
   }
   // Only a translation gets the "..": an English text keeps its own dots.
@@ -152,7 +152,7 @@ bool LanguageTable::Choose(const std::string& fileName) {
   LanguageFile = file;
   ChoiceFile = ResolvePathNoCase(Folder / "choice");
   ChosenName = name;
-  TakAda.clear();
+  Untranslated.clear();
   WriteLinesAtomic(ChoiceFile, {ChosenName});
   UseDefault = false;
   return true;
@@ -168,24 +168,24 @@ void LanguageTable::UseDefaultLanguage() {
 }
 
 QString LanguageTable::EnglishPart(int i) const {
-  if (i < 0 || i >= lmx.size()) return {};
-  const QString& line = lmx[i];
+  if (i < 0 || i >= Lines.size()) return {};
+  const QString& line = Lines[i];
   const qsizetype eq = line.indexOf('=');
   return eq < 0 ? QString() : line.left(eq);
 }
 
 QString LanguageTable::ShownText(int i) const {
-  if (i < 0 || i >= lmx.size()) return {};
-  const QString& line = lmx[i];
+  if (i < 0 || i >= Lines.size()) return {};
+  const QString& line = Lines[i];
   const qsizetype eq = line.indexOf('=');
   const QString translation = eq < 0 ? QString() : line.mid(eq + 1).left(100);
   return translation.isEmpty() ? EnglishPart(i) : translation;
 }
 
 bool LanguageTable::SaveTranslation(int i, const QString& translation) {
-  if (i < 0 || i >= lmx.size() || LanguageFile.empty()) return false;
-  lmx[i] = EnglishPart(i) + "=" + translation;
-  return WriteLinesAtomic(LanguageFile, ToUtf8Lines(lmx));
+  if (i < 0 || i >= Lines.size() || LanguageFile.empty()) return false;
+  Lines[i] = EnglishPart(i) + "=" + translation;
+  return WriteLinesAtomic(LanguageFile, ToUtf8Lines(Lines));
 }
 
 fs::path LanguageTable::UntranslatedFile() const {
@@ -197,7 +197,7 @@ fs::path LanguageTable::UntranslatedFile() const {
 
 bool LanguageTable::WriteUntranslated() const {
   if (Folder.empty()) return false;
-  return WriteLinesAtomic(UntranslatedFile(), ToUtf8Lines(TakAda));
+  return WriteLinesAtomic(UntranslatedFile(), ToUtf8Lines(Untranslated));
 }
 
 void SetActiveLanguage(LanguageTable* table) { g_active = table; }

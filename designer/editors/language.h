@@ -29,8 +29,8 @@ class LanguageTable {
   std::filesystem::path LanguageFile;  // the chosen language file; empty when none
   std::string ChosenName;              // the chosen file name, with ".txt"
   bool UseDefault = true;              // every lookup gives the English text
-  QStringList lmx;                     // the loaded lines
-  QStringList TakAda;                  // lookups without a translation, "text=" each
+  QStringList Lines;                   // the loaded lines
+  QStringList Untranslated;            // lookups without a translation, "text=" each
 
   // Start: the folder "Language" of the program folder; when it is missing it is made with
   // a "choice" naming "IND.txt" and the file "ind.txt" of untranslated texts. Then the

@@ -55,7 +55,7 @@ TEST(Language, FirstStartWritesTheTemplateAndChoosesIt) {
   // "IND.txt" finds ind.txt: every text stays English and is listed as untranslated.
   EXPECT_FALSE(t.UseDefault);
   EXPECT_EQ(t.TranslateText("Options ..."), "Options ...");
-  EXPECT_EQ(t.TakAda, QStringList{"Options ...="});
+  EXPECT_EQ(t.Untranslated, QStringList{"Options ...="});
   EXPECT_EQ(t.LanguageNames(), std::vector<std::string>{"ind"});
   EXPECT_EQ(t.ChosenIndex(), 0);
   ASSERT_TRUE(t.WriteUntranslated());
@@ -84,11 +84,11 @@ TEST(Language, LookupTable) {
       {"Bare", "Bare", true},
   };
   for (const Case& c : cases) {
-    t.TakAda.clear();
+    t.Untranslated.clear();
     EXPECT_EQ(t.TranslateText(c.text).toStdString(), c.shown) << c.text;
-    EXPECT_EQ(!t.TakAda.isEmpty(), c.listed) << c.text;
+    EXPECT_EQ(!t.Untranslated.isEmpty(), c.listed) << c.text;
   }
-  t.TakAda.clear();
+  t.Untranslated.clear();
   t.TranslateText("Foo");
   ASSERT_TRUE(t.WriteUntranslated());
   EXPECT_EQ(Lines(dir / "Language" / "fixture.NF"), std::vector<std::string>{"Foo="});
@@ -133,7 +133,7 @@ TEST(Language, WindowMadeLaterIsTranslatedAlone) {
   SetActiveLanguage(nullptr);
   EXPECT_EQ(oke->text(), "Cetak");
   // Only that window's texts were looked up.
-  EXPECT_FALSE(t.TakAda.contains("qvrE="));
+  EXPECT_FALSE(t.Untranslated.contains("qvrE="));
 }
 
 TEST(Language, EnglishComesBackWithDefault) {
@@ -156,7 +156,7 @@ TEST(Language, EnglishComesBackWithDefault) {
   next.Start(dir);
   EXPECT_TRUE(next.UseDefault);
   EXPECT_EQ(next.TranslateText(" File "), "File");
-  EXPECT_TRUE(next.TakAda.isEmpty());
+  EXPECT_TRUE(next.Untranslated.isEmpty());
   ASSERT_TRUE(next.WriteUntranslated());
   EXPECT_TRUE(fs::exists(dir / "Language" / ".NF"));
 }
@@ -169,7 +169,7 @@ TEST(Language, MissingOrUnreadableLanguageFileLeavesEnglish) {
   t.Start(dir);
   EXPECT_TRUE(t.UseDefault);
   EXPECT_EQ(t.TranslateText("Save"), "Save");
-  EXPECT_TRUE(t.TakAda.isEmpty());
+  EXPECT_TRUE(t.Untranslated.isEmpty());
   // A folder of that name cannot be read as a language either.
   fs::create_directories(dir / "Language" / "dir.txt");
   EXPECT_FALSE(t.Choose("dir.txt"));

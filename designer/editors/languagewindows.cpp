@@ -259,19 +259,19 @@ TranslationEditorDialog::TranslationEditorDialog(QWidget* parent) : QDialog(pare
   setObjectName("editing");
   setWindowTitle("Edit");
   auto* grid = new QGridLayout(this);
-  Origin = new QLabel("Origin", this);
-  Origin->setObjectName("Origin");
-  grid->addWidget(Origin, 0, 0);
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setMaxVisibleItems(32);
-  grid->addWidget(ComboBox1, 0, 1);
-  Final = new QLabel("Final", this);
-  Final->setObjectName("Final");
-  grid->addWidget(Final, 1, 0);
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  grid->addWidget(Edit1, 1, 1);
+  EnglishLabel = new QLabel("Origin", this);
+  EnglishLabel->setObjectName("Origin");
+  grid->addWidget(EnglishLabel, 0, 0);
+  LineChoice = new QComboBox(this);
+  LineChoice->setObjectName("ComboBox1");
+  LineChoice->setMaxVisibleItems(32);
+  grid->addWidget(LineChoice, 0, 1);
+  ResultLabel = new QLabel("Final", this);
+  ResultLabel->setObjectName("Final");
+  grid->addWidget(ResultLabel, 1, 0);
+  TranslationEdit = new QLineEdit(this);
+  TranslationEdit->setObjectName("Edit1");
+  grid->addWidget(TranslationEdit, 1, 1);
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OK");
   CancelButton = new QPushButton("Cancel", this);
@@ -279,10 +279,10 @@ TranslationEditorDialog::TranslationEditorDialog(QWidget* parent) : QDialog(pare
   grid->addWidget(OKButton, 2, 0);
   grid->addWidget(CancelButton, 2, 1);
   resize(420, 110);
-  connect(ComboBox1, &QComboBox::activated, this, [this](int i) { ShowLine(i); });
-  connect(Edit1, &QLineEdit::textEdited, this, [this](const QString&) {
+  connect(LineChoice, &QComboBox::activated, this, [this](int i) { ShowLine(i); });
+  connect(TranslationEdit, &QLineEdit::textEdited, this, [this](const QString&) {
     if (!Table || line_ < 0) return;
-    Final->setText(Table->EnglishPart(line_) + "=");
+    ResultLabel->setText(Table->EnglishPart(line_) + "=");
     OKButton->setEnabled(true);
   });
   connect(OKButton, &QPushButton::clicked, this, [this] { SaveTranslation(); });
@@ -292,28 +292,28 @@ TranslationEditorDialog::TranslationEditorDialog(QWidget* parent) : QDialog(pare
 void TranslationEditorDialog::EditTranslation(LanguageTable& table, int start) {
   Table = &table;
   line_ = -1;
-  ComboBox1->clear();
-  for (int i = 0; i < table.lmx.size(); ++i) ComboBox1->addItem(table.ShownText(i));
-  ComboBox1->setCurrentIndex(-1);
-  Edit1->clear();
-  Edit1->setEnabled(false);
+  LineChoice->clear();
+  for (int i = 0; i < table.Lines.size(); ++i) LineChoice->addItem(table.ShownText(i));
+  LineChoice->setCurrentIndex(-1);
+  TranslationEdit->clear();
+  TranslationEdit->setEnabled(false);
   OKButton->setEnabled(false);
-  if (start >= 0 && start < table.lmx.size()) {
-    ComboBox1->setCurrentIndex(start);
+  if (start >= 0 && start < table.Lines.size()) {
+    LineChoice->setCurrentIndex(start);
     ShowLine(start);
   }
   exec();
 }
 
 void TranslationEditorDialog::ShowLine(int index) {
-  if (!Table || index < 0 || index >= Table->lmx.size()) return;
+  if (!Table || index < 0 || index >= Table->Lines.size()) return;
   line_ = index;
-  Edit1->setText(Table->ShownText(index));
-  Edit1->setEnabled(true);
+  TranslationEdit->setText(Table->ShownText(index));
+  TranslationEdit->setEnabled(true);
 }
 
 void TranslationEditorDialog::SaveTranslation() {
-  if (Table && line_ >= 0) Table->SaveTranslation(line_, Edit1->text());
+  if (Table && line_ >= 0) Table->SaveTranslation(line_, TranslationEdit->text());
   accept();
 }
 
@@ -327,29 +327,29 @@ LanguageDialog::LanguageDialog(const std::filesystem::path& programFolder, QWidg
   Table.Start(programFolder);
   SetActiveLanguage(&Table);
   auto* layout = new QVBoxLayout(this);
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
-  layout->addWidget(ListBox1, 1);
+  LanguageList = new QListWidget(this);
+  LanguageList->setObjectName("ListBox1");
+  layout->addWidget(LanguageList, 1);
   auto* buttons = new QHBoxLayout;
-  OK1 = new QPushButton("OK", this);
-  OK1->setObjectName("OK1");
-  Default1 = new QPushButton("Default", this);
-  Default1->setObjectName("Default1");
-  edit1 = new QPushButton("Edit", this);
-  edit1->setObjectName("edit1");
-  SpeedButton2 = new QPushButton("Close", this);
-  SpeedButton2->setObjectName("SpeedButton2");
-  for (QPushButton* b : {OK1, Default1, edit1, SpeedButton2}) buttons->addWidget(b);
+  OkButton = new QPushButton("OK", this);
+  OkButton->setObjectName("OK1");
+  DefaultButton = new QPushButton("Default", this);
+  DefaultButton->setObjectName("Default1");
+  EditButton = new QPushButton("Edit", this);
+  EditButton->setObjectName("edit1");
+  CloseButton = new QPushButton("Close", this);
+  CloseButton->setObjectName("SpeedButton2");
+  for (QPushButton* b : {OkButton, DefaultButton, EditButton, CloseButton}) buttons->addWidget(b);
   layout->addLayout(buttons);
-  Editing = new TranslationEditorDialog(form);
-  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-    OK1->setEnabled(row >= 0);
-    edit1->setEnabled(row >= 0);
+  Editor = new TranslationEditorDialog(form);
+  connect(LanguageList, &QListWidget::currentRowChanged, this, [this](int row) {
+    OkButton->setEnabled(row >= 0);
+    EditButton->setEnabled(row >= 0);
   });
-  connect(OK1, &QPushButton::clicked, this, [this] { ChooseLanguage(); });
-  connect(Default1, &QPushButton::clicked, this, [this] { UseEnglish(); });
-  connect(edit1, &QPushButton::clicked, this, [this] { EditTranslations(); });
-  connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(OkButton, &QPushButton::clicked, this, [this] { ChooseLanguage(); });
+  connect(DefaultButton, &QPushButton::clicked, this, [this] { UseEnglish(); });
+  connect(EditButton, &QPushButton::clicked, this, [this] { EditTranslations(); });
+  connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 LanguageDialog::~LanguageDialog() {
@@ -359,19 +359,19 @@ LanguageDialog::~LanguageDialog() {
 
 void LanguageDialog::ShowDialog() {
   {
-    const QSignalBlocker block(ListBox1);
-    ListBox1->clear();
+    const QSignalBlocker block(LanguageList);
+    LanguageList->clear();
     for (const std::string& name : Table.LanguageNames())
-      ListBox1->addItem(QString::fromStdString(name));
-    ListBox1->setCurrentRow(Table.ChosenIndex());
+      LanguageList->addItem(QString::fromStdString(name));
+    LanguageList->setCurrentRow(Table.ChosenIndex());
   }
-  OK1->setEnabled(ListBox1->currentRow() >= 0);
-  edit1->setEnabled(ListBox1->currentRow() >= 0);
+  OkButton->setEnabled(LanguageList->currentRow() >= 0);
+  EditButton->setEnabled(LanguageList->currentRow() >= 0);
   exec();
 }
 
 void LanguageDialog::ChooseLanguage() {
-  QListWidgetItem* item = ListBox1->currentItem();
+  QListWidgetItem* item = LanguageList->currentItem();
   if (!item) return;
   if (Table.Choose(item->text().toStdString() + ".txt") && form_) RetranslateAll(*form_);
   accept();
@@ -379,12 +379,12 @@ void LanguageDialog::ChooseLanguage() {
 
 void LanguageDialog::UseEnglish() {
   Table.UseDefaultLanguage();
-  ListBox1->setCurrentRow(-1);
-  OK1->setEnabled(false);
+  LanguageList->setCurrentRow(-1);
+  OkButton->setEnabled(false);
   if (form_) RetranslateAll(*form_);
   accept();
 }
 
-void LanguageDialog::EditTranslations() { Editing->EditTranslation(Table); }
+void LanguageDialog::EditTranslations() { Editor->EditTranslation(Table); }
 
 }  // namespace qvr

@@ -28,10 +28,10 @@ class TranslationEditorDialog : public QDialog {
  public:
   explicit TranslationEditorDialog(QWidget* parent);
   LanguageTable* Table = nullptr;
-  QLabel* Origin = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLabel* Final = nullptr;
+  QLabel* EnglishLabel = nullptr;
+  QComboBox* LineChoice = nullptr;
+  QLineEdit* TranslationEdit = nullptr;
+  QLabel* ResultLabel = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
 
@@ -53,12 +53,12 @@ class LanguageDialog : public QDialog {
   ~LanguageDialog() override;
 
   LanguageTable Table;
-  QListWidget* ListBox1 = nullptr;
-  QPushButton* OK1 = nullptr;
-  QPushButton* Default1 = nullptr;
-  QPushButton* edit1 = nullptr;
-  QPushButton* SpeedButton2 = nullptr;
-  TranslationEditorDialog* Editing = nullptr;
+  QListWidget* LanguageList = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* DefaultButton = nullptr;
+  QPushButton* EditButton = nullptr;
+  QPushButton* CloseButton = nullptr;
+  TranslationEditorDialog* Editor = nullptr;
 
   // File > "Language": the list with the chosen language selected.
   void ShowDialog();

@@ -320,7 +320,7 @@ TEST(OutputCommands, PreviewTabShowsThePageAndNamesOnAClick) {
   EXPECT_FALSE(AllWhite(page));
   // The names go above the objects: ID's top is at 96 + 32 on the page.
   const QImage beforeClick = page.copy(64 + 32, 96 + 32 - 14, 40, 12);
-  QTest::mouseClick(f.form->PagePreview->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(f.form->PagePreview->PagePicture, Qt::LeftButton, {}, QPoint(5, 5));
   const QImage afterClick = f.form->PagePreview->Page().copy(64 + 32, 96 + 32 - 14, 40, 12);
   EXPECT_TRUE(AllWhite(beforeClick));
   EXPECT_FALSE(AllWhite(afterClick));
@@ -483,8 +483,8 @@ TEST(OutputCommands, LandscapePdfAndPreviewScrolling) {
   f.form->show();
   f.form->ShowPreview();
   QApplication::processEvents();
-  QWidget* viewport = f.form->PagePreview->sb->viewport();
-  QScrollBar* bar = f.form->PagePreview->sb->verticalScrollBar();
+  QWidget* viewport = f.form->PagePreview->PageScroll->viewport();
+  QScrollBar* bar = f.form->PagePreview->PageScroll->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 100);
   for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
     bar->setValue(0);

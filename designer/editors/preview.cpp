@@ -80,20 +80,20 @@ PreviewPanel::PreviewPanel(SheetRenderer& renderer, QWidget* parent) : QWidget(p
   setWindowTitle("Print Preview");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  sb = new QScrollArea(this);
-  sb->setObjectName("sb");
-  Image1 = new QLabel;
-  Image1->setObjectName("Image1");
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  sb->setWidget(Image1);
-  layout->addWidget(sb);
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  SaveToTmpbmp1 = PopupMenu1->addAction("Save To ....image0000.GIF", this,
+  PageScroll = new QScrollArea(this);
+  PageScroll->setObjectName("sb");
+  PagePicture = new QLabel;
+  PagePicture->setObjectName("Image1");
+  PagePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PageScroll->setWidget(PagePicture);
+  layout->addWidget(PageScroll);
+  PageMenu = new QMenu(this);
+  PageMenu->setObjectName("PopupMenu1");
+  SaveAsScannedItem = PageMenu->addAction("Save To ....image0000.GIF", this,
                                         [this] { SaveAsScannedPicture(); });
-  SaveToTmpbmp1->setObjectName("SaveToTmpbmp1");
-  Image1->installEventFilter(this);
-  sb->viewport()->installEventFilter(this);
+  SaveAsScannedItem->setObjectName("SaveToTmpbmp1");
+  PagePicture->installEventFilter(this);
+  PageScroll->viewport()->installEventFilter(this);
 
   DesignBatchFolder = [] { return fs::path(); };
   Landscape = [] { return false; };
@@ -113,8 +113,8 @@ PreviewPanel::PreviewPanel(SheetRenderer& renderer, QWidget* parent) : QWidget(p
 
 void PreviewPanel::SetPage(QImage page) {
   page_ = std::move(page);
-  Image1->setPixmap(QPixmap::fromImage(page_));
-  Image1->resize(page_.size());
+  PagePicture->setPixmap(QPixmap::fromImage(page_));
+  PagePicture->resize(page_.size());
 }
 
 void PreviewPanel::ClearPage() {
@@ -143,15 +143,15 @@ void PreviewPanel::SaveAsScannedPicture() {
 }
 
 void PreviewPanel::ScrollByWheelSteps(int stepsDown) {
-  QScrollBar* bar = sb->verticalScrollBar();
+  QScrollBar* bar = PageScroll->verticalScrollBar();
   bar->setValue(bar->value() + 50 * stepsDown);
 }
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+  if (watched == PagePicture && event->type() == QEvent::MouseButtonPress) {
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) WriteNamesOnPage();
-  } else if (watched == Image1 && event->type() == QEvent::ContextMenu) {
-    PopupMenu1->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+  } else if (watched == PagePicture && event->type() == QEvent::ContextMenu) {
+    PageMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
     return true;
   } else if (event->type() == QEvent::Wheel) {
     // With or without Ctrl, a wheel step scrolls the page 50 pixels.

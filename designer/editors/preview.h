@@ -63,10 +63,10 @@ class PreviewPanel : public QWidget {
   // Shows a message to the user.
   std::function<void(const std::string&)> ShowMessage;
 
-  QScrollArea* sb = nullptr;
-  QLabel* Image1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* SaveToTmpbmp1 = nullptr;
+  QScrollArea* PageScroll = nullptr;
+  QLabel* PagePicture = nullptr;
+  QMenu* PageMenu = nullptr;
+  QAction* SaveAsScannedItem = nullptr;
 
   // Scrolls the page by whole wheel steps: 50 pixels each, down for a step down.
   void ScrollByWheelSteps(int stepsDown);

@@ -241,9 +241,9 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
                      {"File=Berkas", "Options ...=Pilihan", "Grid Size=Ukuran Grid"});
     WhenShown([&parts](QWidget*) {
       LanguageDialog& language = *parts.Language;
-      language.ListBox1->setCurrentRow(
-          language.ListBox1->row(language.ListBox1->findItems("fixture", Qt::MatchExactly).front()));
-      QTest::mouseClick(language.OK1, Qt::LeftButton);
+      language.LanguageList->setCurrentRow(
+          language.LanguageList->row(language.LanguageList->findItems("fixture", Qt::MatchExactly).front()));
+      QTest::mouseClick(language.OkButton, Qt::LeftButton);
     });
     parts.Language1->trigger();
     EXPECT_EQ(ReadLines(home / "Language" / "choice"), std::vector<std::string>{"fixture.txt"});
