@@ -153,7 +153,8 @@ void StringGrid::SetRowItems(int row, const std::vector<std::string>& items) {
   NewTexts();
 }
 
-void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
+template <class Texts>
+void StringGrid::AssignRow(int row, const Texts& values) {
   if (row < 0 || row >= rows_) return;
   auto& cells = Writable(row);
   const size_t n = std::min(values.size(), cells.size());
@@ -162,14 +163,9 @@ void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) {
   NewTexts();
 }
 
-void StringGrid::SetRowViews(int row, const std::vector<std::string_view>& values) {
-  if (row < 0 || row >= rows_) return;
-  auto& cells = Writable(row);
-  const size_t n = std::min(values.size(), cells.size());
-  for (size_t i = 0; i < n; ++i) cells[i].Assign(values[i]);
-  ++revision_;
-  NewTexts();
-}
+void StringGrid::SetRowCells(int row, const std::vector<std::string>& values) { AssignRow(row, values); }
+
+void StringGrid::SetRowViews(int row, const std::vector<std::string_view>& values) { AssignRow(row, values); }
 
 void StringGrid::SetRowCells(int row, const StringGrid& other, int otherRow) {
   if (row < 0 || row >= rows_ || otherRow < 0 || otherRow >= other.rows_) return;

@@ -113,6 +113,9 @@ class StringGrid {
   static inline const std::string kEmptyText{};
   // The row's cells, made its own first when another grid shares them.
   Cells& Writable(int row);
+  // Sets the cells from the left (fields beyond the grid dropped) from texts or views of texts.
+  template <class Texts>
+  void AssignRow(int row, const Texts& values);
   void NewTexts() { textsChanged_ = true; }
 
   std::vector<std::shared_ptr<Cells>> cells_;  // [row][col]
