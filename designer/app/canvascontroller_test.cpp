@@ -35,7 +35,7 @@ struct Canvas {
   }
   void Click(int x, int y, bool shift = false) { Drag(x, y, x, y, shift); }
   PlacedObject& O(int i) { return *s.ObjectAt(i); }
-  std::vector<std::string> Labels() { return s.Log.lbx; }
+  std::vector<std::string> Labels() { return s.Log.Labels; }
 };
 
 TEST(Canvas, CreatingFromADragSelectsTheNewObjectAndLogsIt) {

@@ -50,9 +50,9 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
     return dialog.selectedFiles().front().toStdString();
   };
   ChooseOpenFile = [this](const std::string& caption, const std::string& filter) {
-    const fs::path last(State.LastDesignPath.empty() ? State.lastwork.OpenFileName
+    const fs::path last(State.LastDesignPath.empty() ? State.LastWorkFile.OpenFileName
                                                      : State.LastDesignPath);
-    const QString start = last.empty() ? Q(State.lastwork.OpenInitialFolder) : Q(last.string());
+    const QString start = last.empty() ? Q(State.LastWorkFile.OpenInitialFolder) : Q(last.string());
     return QFileDialog::getOpenFileName(this, Q(caption), start, Q(filter)).toStdString();
   };
   AskPassword = [this](const std::string& caption,

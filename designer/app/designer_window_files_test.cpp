@@ -88,7 +88,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   EXPECT_EQ(DesignFileName(f.State), "Anonim");
   EXPECT_NE(f.State.Design.FindObject("ID003"), nullptr);
   EXPECT_EQ(f.State.ZoomText, "100 %");
-  EXPECT_EQ(f.State.Log.lbx, std::vector<std::string>{"new"});
+  EXPECT_EQ(f.State.Log.Labels, std::vector<std::string>{"new"});
   // The template has no undo entry of its own: after the next change, Undo goes back to the
   // empty design of New. A double click applies the template again.
   f.State.ObjectAt(0)->DesignLeft += 16;
@@ -131,7 +131,7 @@ TEST(DesignerWindowFiles, TemplatePictureSaveCloseReopenAndProtectedDesign) {
   EXPECT_FALSE(f.State.Design.Modified);
   EXPECT_EQ(f.State.Design.CurrentDesignPath, w.saveName);
   EXPECT_EQ(f.ObjectNameButton->text().toStdString(), w.saveName + "  ");
-  EXPECT_TRUE(f.State.Log.lbx.empty());
+  EXPECT_TRUE(f.State.Log.Labels.empty());
   fs::remove(png);
 
   // Close: the start panel, the commands off.

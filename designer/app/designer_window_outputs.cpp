@@ -256,7 +256,7 @@ void DesignerWindow::PrintFilledSheets(int from, int to) {
 }
 
 void DesignerWindow::PrintCurrentFilledSheet() {
-  const int n = AnswerForm ? AnswerForm->sg->currentRow() : 0;
+  const int n = AnswerForm ? AnswerForm->AnswerGrid->currentRow() : 0;
   PrintFilledSheets(n, n);
 }
 

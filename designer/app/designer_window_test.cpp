@@ -126,7 +126,7 @@ TEST(DesignerWindow, HeadlessStartShowsAnEmptyPage) {
   EXPECT_EQ(f.windowTitle(), "qvrE");
   EXPECT_TRUE(f.State.FirstActivationDone);
   EXPECT_TRUE(f.State.StrongBorderDefault);
-  EXPECT_EQ(f.State.lastwork.OpenFileName, "/d/old.qvr");
+  EXPECT_EQ(f.State.LastWorkFile.OpenFileName, "/d/old.qvr");
   EXPECT_TRUE(f.State.Design.ObjectList.empty());
   EXPECT_EQ(f.State.PendingType, -1);
   // No design yet: the start panel stands in front of the page, laid out as a full A4.

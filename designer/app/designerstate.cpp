@@ -16,15 +16,15 @@ LastWork ReadLastWork(const fs::path& designerFolder) {
   w.OpenInitialFolder = designerFolder.string();
   const auto lines = ReadLines(designerFolder / "lastwork.txt");
   if (!lines) return w;
-  w.lines = *lines;
-  if (!w.lines.empty()) {
-    const fs::path recent(w.lines[0]);
+  w.Lines = *lines;
+  if (!w.Lines.empty()) {
+    const fs::path recent(w.Lines[0]);
     if (recent.has_filename()) {
       w.OpenFileName = recent.string();
       w.OpenInitialFolder = recent.parent_path().string();
     }
   }
-  if (w.lines.size() >= 2) w.StrongBorderDefault = !w.lines[1].empty() && w.lines[1][0] == '1';
+  if (w.Lines.size() >= 2) w.StrongBorderDefault = !w.Lines[1].empty() && w.Lines[1][0] == '1';
   return w;
 }
 
@@ -66,8 +66,8 @@ void DesignerState::Start(const fs::path& designerFolder) {
   ClipboardList.clear();
   StrongBorderDefault = false;
   DesignerFolder = designerFolder;
-  lastwork = ReadLastWork(designerFolder);
-  StrongBorderDefault = lastwork.StrongBorderDefault;
+  LastWorkFile = ReadLastWork(designerFolder);
+  StrongBorderDefault = LastWorkFile.StrongBorderDefault;
 }
 
 void DesignerState::CloseDesign() {

@@ -18,7 +18,7 @@ namespace qvr {
 // What lastwork.txt tells the program at start: the open dialog's file and folder, and
 // the remembered "Strong Border For Printing".
 struct LastWork {
-  std::vector<std::string> lines;  // the hidden list `lastwork`
+  std::vector<std::string> Lines;  // the file's lines
   std::string OpenFileName;        // file name part of line 1
   std::string OpenInitialFolder;   // its folder, or the program folder without the file
   bool StrongBorderDefault = false;
@@ -134,7 +134,7 @@ struct DesignerState {
   bool FirstActivationDone = false;
   bool OmrLettersMode = false;
   bool DesignOpen = false;  // the design commands are on
-  LastWork lastwork;
+  LastWork LastWorkFile;
   std::vector<std::string> RecentDesigns;  // the recent list's items
   // The design last opened or written to a file (`CurrentDesignPath` of lastwork.txt): it
   // outlives Close and New, so the next start offers it again.

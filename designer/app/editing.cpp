@@ -542,7 +542,7 @@ void DesignerState::TakeSnapshot(const std::string& label) {
 }
 
 bool DesignerState::RestoreUndoEntry(int index) {
-  if (index < 0 || index >= static_cast<int>(Log.lbx.size()) ||
+  if (index < 0 || index >= static_cast<int>(Log.Labels.size()) ||
       index >= static_cast<int>(Log.Slots.size()))
     return false;
   const UndoSlot slot = Log.Slots[static_cast<size_t>(index)];

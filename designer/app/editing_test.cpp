@@ -425,8 +425,8 @@ TEST(Undo, EntriesAndTheRedoTail) {
   EXPECT_EQ(log.Undo(), 1);
   EXPECT_TRUE(log.CanRedo());
   EXPECT_TRUE(log.LogAction("Delete", Text("D"), {}, {}, "100 %"));
-  EXPECT_EQ(log.lbx, (std::vector<std::string>{"open", "Create  J001", "Delete"}));
-  EXPECT_EQ(log.ItemIndex, 2);
+  EXPECT_EQ(log.Labels, (std::vector<std::string>{"open", "Create  J001", "Delete"}));
+  EXPECT_EQ(log.Current, 2);
   EXPECT_FALSE(log.CanRedo());
   EXPECT_EQ(log.Redo(), -1);
   // Undo on the first entry keeps it and restores it again.
@@ -436,7 +436,7 @@ TEST(Undo, EntriesAndTheRedoTail) {
   EXPECT_EQ(log.Undo(), 0);
   EXPECT_EQ(log.Redo(), 1);
   // With no entry selected, undo goes to the one before the last.
-  log.ItemIndex = -1;
+  log.Current = -1;
   EXPECT_EQ(log.Undo(), 1);
 }
 
@@ -448,19 +448,19 @@ TEST(Undo, LabelsSettingsOpenAndSave) {
   log.LogAction("new*", Text("n"), {}, {}, "100 %");
   EXPECT_EQ(log.Undo(), -1);  // nor with one
   log.LogAction("-Grid", Text("g"), {"J001"}, {}, "100 %");
-  EXPECT_EQ(log.lbx, (std::vector<std::string>{"new", "Grid"}));
+  EXPECT_EQ(log.Labels, (std::vector<std::string>{"new", "Grid"}));
   EXPECT_EQ(shown, 1);
   log.ClearAfterSave();
-  EXPECT_TRUE(log.lbx.empty());
-  log.undo_aftersave = true;
+  EXPECT_TRUE(log.Labels.empty());
+  log.UndoAfterSave = true;
   log.LogAction("Move", Text("m"), {}, {}, "100 %");
   log.ClearAfterSave();
-  EXPECT_EQ(log.lbx.size(), 1u);
+  EXPECT_EQ(log.Labels.size(), 1u);
   EXPECT_NE(log.SelectedSnapshotText(), "kosong");
   // "open" empties the list even while logging is off.
   log.UndoEnabled = false;
   log.LogAction("open", Text("o"), {}, {}, "100 %");
-  EXPECT_TRUE(log.lbx.empty());
+  EXPECT_TRUE(log.Labels.empty());
   EXPECT_EQ(log.SelectedSnapshotText(), "kosong");
 }
 
@@ -473,7 +473,7 @@ TEST(Undo, RestoreRebuildsTheDesignAndKeepsCurrentSettings) {
   f.s.TakeSnapshot("Create");
   f.O(1).DesignLeft = 300;
   f.s.TakeSnapshot("Move");
-  ASSERT_EQ(f.s.Log.lbx.size(), 4u);
+  ASSERT_EQ(f.s.Log.Labels.size(), 4u);
   // Settings the user changes meanwhile stay as they are when an entry is restored.
   f.s.Design.Sheet.PageNumberSize = 33;
   f.s.Design.Sheet.FooterText = false;
@@ -496,7 +496,7 @@ TEST(Undo, RestoreRebuildsTheDesignAndKeepsCurrentSettings) {
   ASSERT_TRUE(f.s.Redo());
   ASSERT_TRUE(f.s.Redo());
   EXPECT_EQ(f.O(1).DesignLeft, 300);
-  EXPECT_EQ(f.s.Log.lbx.size(), 4u);
+  EXPECT_EQ(f.s.Log.Labels.size(), 4u);
 }
 
 TEST(Undo, AnActionThatGivesTheRestoredTextAddsNothing) {
@@ -507,8 +507,8 @@ TEST(Undo, AnActionThatGivesTheRestoredTextAddsNothing) {
   f.s.TakeSnapshot("Move");
   ASSERT_TRUE(f.s.Undo());
   f.s.TakeSnapshot("Move");  // nothing moved since the restore
-  EXPECT_EQ(f.s.Log.lbx.size(), 3u);
-  EXPECT_EQ(f.s.Log.ItemIndex, 1);
+  EXPECT_EQ(f.s.Log.Labels.size(), 3u);
+  EXPECT_EQ(f.s.Log.Current, 1);
   EXPECT_TRUE(f.s.Log.CanRedo());
 }
 

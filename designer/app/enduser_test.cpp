@@ -85,7 +85,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   const QPoint grip(bottom.left + 3, bottom.top + 3);
   Drag(canvas, grip, grip + QPoint(0, 32));
   EXPECT_EQ(f.State.ObjectAt(2)->DesignHeight / 16, rows + 2);
-  EXPECT_EQ(f.State.Log.lbx.back(), "Resize  J001");
+  EXPECT_EQ(f.State.Log.Labels.back(), "Resize  J001");
 
   // Band-select the ID and name grids and move both by two cells.
   Drag(canvas, {40, 40}, {400, 70});
@@ -96,7 +96,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   Drag(canvas, grab, grab + QPoint(32, 32));
   EXPECT_EQ(f.State.ObjectAt(0)->DesignLeft, idLeft + 32);
   EXPECT_EQ(f.State.ObjectAt(1)->DesignTop, nameTop + 32);
-  EXPECT_EQ(f.State.Log.lbx.back(), "Move  ID");
+  EXPECT_EQ(f.State.Log.Labels.back(), "Move  ID");
 
   // Ctrl+Z on the canvas puts them back, Ctrl+A brings the move again.
   Focus(canvas);
@@ -141,7 +141,7 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   EXPECT_EQ(g.State.ObjectAt(0)->DesignLeft, idLeft + 32);
   EXPECT_EQ(g.State.ObjectAt(2)->Name, "J001");
   EXPECT_EQ(g.State.ObjectAt(2)->Rows, rows + 2);
-  EXPECT_EQ(g.State.Log.lbx, std::vector<std::string>{"open"});
+  EXPECT_EQ(g.State.Log.Labels, std::vector<std::string>{"open"});
 }
 
 TEST(EndUser, ZoomListWheelAndDroppedFiles) {

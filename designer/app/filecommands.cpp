@@ -71,9 +71,9 @@ bool SaveDesign(DesignerState& s, FilePrompts& p) {
 bool SaveDesignAs(DesignerState& s, FilePrompts& p) {
   std::string start = s.Design.CurrentDesignPath;
   if (start.empty()) {
-    const fs::path folder = s.lastwork.OpenInitialFolder.empty()
+    const fs::path folder = s.LastWorkFile.OpenInitialFolder.empty()
                                 ? s.DesignerFolder
-                                : fs::path(s.lastwork.OpenInitialFolder);
+                                : fs::path(s.LastWorkFile.OpenInitialFolder);
     start = (folder / "Anonim.qvr").string();
   }
   std::string chosen = p.ChooseSaveName ? p.ChooseSaveName(start) : std::string();

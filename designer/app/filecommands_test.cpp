@@ -176,7 +176,7 @@ TEST(FileFlow, QuestionsGoOnOnlyWhenTheUserAgreedAndTheSaveHappened) {
     ASSERT_TRUE(OpenDesignFile(d.s, p, saved.string()));
     EXPECT_EQ(d.s.ObjectCount(), 1);
     EXPECT_FALSE(d.s.Design.Modified);
-    EXPECT_EQ(d.s.Log.lbx, std::vector<std::string>{"open"});
+    EXPECT_EQ(d.s.Log.Labels, std::vector<std::string>{"open"});
   }
   {  // A path that names no file: said so, nothing asked, nothing changed.
     Designer d(dir);
@@ -215,7 +215,7 @@ TEST(FileFlow, SaveAsAsksBeforeReplacingAndSaveEmptiesTheUndoList) {
   EXPECT_NE(ReadFileBytes(target).value_or("").find("Element=J001,"), std::string::npos);
   EXPECT_FALSE(d.s.Design.Modified);
   EXPECT_EQ(d.s.Design.CurrentDesignPath, target.string());
-  EXPECT_TRUE(d.s.Log.lbx.empty());
+  EXPECT_TRUE(d.s.Log.Labels.empty());
   EXPECT_EQ(d.s.RecentDesigns.front(), target.string());
 
   // A page number makes Save write exam[2].qvr; an existing file of that name is asked for.
@@ -236,10 +236,10 @@ TEST(FileFlow, SaveAsAsksBeforeReplacingAndSaveEmptiesTheUndoList) {
   EXPECT_TRUE(sc.questions.empty());
 
   // "Undo After Save" keeps the list.
-  d.s.Log.undo_aftersave = true;
+  d.s.Log.UndoAfterSave = true;
   d.s.TakeSnapshot("Move");
   ASSERT_TRUE(SaveDesign(d.s, p));
-  EXPECT_FALSE(d.s.Log.lbx.empty());
+  EXPECT_FALSE(d.s.Log.Labels.empty());
 }
 
 TEST(FileFlow, RecentListAndLastWork) {

@@ -51,17 +51,17 @@ UndoListWindow::UndoListWindow(DesignerWindow& form)
   setObjectName("log");
   setWindowTitle("Undo-Redo");
   auto* layout = new QVBoxLayout(this);
-  lbx = new QListWidget(this);
-  lbx->setObjectName("lbx");
-  layout->addWidget(lbx);
-  undo_aftersave = new QCheckBox("Undo After Save", this);
-  undo_aftersave->setObjectName("undo_aftersave");
-  layout->addWidget(undo_aftersave);
-  connect(undo_aftersave, &QCheckBox::toggled, this,
-          [this](bool on) { form_.State.Log.undo_aftersave = on; });
-  connect(lbx, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    const int row = lbx->row(item);
-    form_.State.Log.ItemIndex = row;
+  EntryList = new QListWidget(this);
+  EntryList->setObjectName("lbx");
+  layout->addWidget(EntryList);
+  UndoAfterSaveBox = new QCheckBox("Undo After Save", this);
+  UndoAfterSaveBox->setObjectName("undo_aftersave");
+  layout->addWidget(UndoAfterSaveBox);
+  connect(UndoAfterSaveBox, &QCheckBox::toggled, this,
+          [this](bool on) { form_.State.Log.UndoAfterSave = on; });
+  connect(EntryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int row = EntryList->row(item);
+    form_.State.Log.Current = row;
     if (form_.State.RestoreUndoEntry(row)) form_.ApplyZoom();
     form_.UpdateCommands();
   });
@@ -69,16 +69,16 @@ UndoListWindow::UndoListWindow(DesignerWindow& form)
 }
 
 void UndoListWindow::Refresh() {
-  const QSignalBlocker block(lbx);
+  const QSignalBlocker block(EntryList);
   const UndoLog& log = form_.State.Log;
-  if (lbx->count() != static_cast<int>(log.lbx.size())) {
-    lbx->clear();
-    for (const std::string& label : log.lbx) lbx->addItem(QString::fromStdString(label));
+  if (EntryList->count() != static_cast<int>(log.Labels.size())) {
+    EntryList->clear();
+    for (const std::string& label : log.Labels) EntryList->addItem(QString::fromStdString(label));
   } else {
-    for (int i = 0; i < lbx->count(); ++i)
-      lbx->item(i)->setText(QString::fromStdString(log.lbx[static_cast<size_t>(i)]));
+    for (int i = 0; i < EntryList->count(); ++i)
+      EntryList->item(i)->setText(QString::fromStdString(log.Labels[static_cast<size_t>(i)]));
   }
-  lbx->setCurrentRow(log.ItemIndex);
+  EntryList->setCurrentRow(log.Current);
 }
 
 void UndoListWindow::ToggleWindow() {

@@ -35,8 +35,8 @@ class UndoListWindow : public QDialog {
   // The list shows the log's entries with the selected one current.
   void Refresh();
   void ToggleWindow();
-  QListWidget* lbx = nullptr;
-  QCheckBox* undo_aftersave = nullptr;
+  QListWidget* EntryList = nullptr;
+  QCheckBox* UndoAfterSaveBox = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

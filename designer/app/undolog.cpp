@@ -28,14 +28,14 @@ bool UndoLog::LogAction(std::string label, const std::vector<std::string>& text,
     return false;
   }
   // A new action after undo drops the states that redo would have reached.
-  if (ItemIndex >= 0 && ItemIndex + 1 < static_cast<int>(lbx.size()))
-    lbx.resize(static_cast<size_t>(ItemIndex) + 1);
+  if (Current >= 0 && Current + 1 < static_cast<int>(Labels.size()))
+    Labels.resize(static_cast<size_t>(Current) + 1);
   if (!fromSettings && !selection.empty()) label += "  " + selection.front();
-  lbx.push_back(label);
-  ItemIndex = static_cast<int>(lbx.size()) - 1;
+  Labels.push_back(label);
+  Current = static_cast<int>(Labels.size()) - 1;
   UndoSlot slot{text, selection, clipboard, zoom};
-  if (ItemIndex < static_cast<int>(Slots.size()))
-    Slots[static_cast<size_t>(ItemIndex)] = std::move(slot);
+  if (Current < static_cast<int>(Slots.size()))
+    Slots[static_cast<size_t>(Current)] = std::move(slot);
   else
     Slots.push_back(std::move(slot));
   LastSnapshot = text;
@@ -43,47 +43,47 @@ bool UndoLog::LogAction(std::string label, const std::vector<std::string>& text,
   return true;
 }
 
-bool UndoLog::CanUndo() const { return lbx.size() >= 2 && ItemIndex > 0; }
+bool UndoLog::CanUndo() const { return Labels.size() >= 2 && Current > 0; }
 
 bool UndoLog::CanRedo() const {
-  return lbx.size() >= 2 && ItemIndex >= 0 && ItemIndex + 1 < static_cast<int>(lbx.size());
+  return Labels.size() >= 2 && Current >= 0 && Current + 1 < static_cast<int>(Labels.size());
 }
 
 int UndoLog::Undo() {
-  if (lbx.size() < 2) return -1;
-  if (ItemIndex < 0 || ItemIndex >= static_cast<int>(lbx.size()))
-    ItemIndex = static_cast<int>(lbx.size()) - 2;
-  else if (ItemIndex > 0)
-    --ItemIndex;
+  if (Labels.size() < 2) return -1;
+  if (Current < 0 || Current >= static_cast<int>(Labels.size()))
+    Current = static_cast<int>(Labels.size()) - 2;
+  else if (Current > 0)
+    --Current;
   Changed();
-  return ItemIndex;
+  return Current;
 }
 
 int UndoLog::Redo() {
-  if (lbx.size() < 2 || ItemIndex < 0) return -1;
-  if (ItemIndex + 1 >= static_cast<int>(lbx.size())) return -1;
-  ++ItemIndex;
+  if (Labels.size() < 2 || Current < 0) return -1;
+  if (Current + 1 >= static_cast<int>(Labels.size())) return -1;
+  ++Current;
   Changed();
-  return ItemIndex;
+  return Current;
 }
 
 void UndoLog::ClearAfterSave() {
-  if (undo_aftersave) return;
+  if (UndoAfterSave) return;
   Clear();
   Changed();
 }
 
 void UndoLog::Clear() {
-  lbx.clear();
-  ItemIndex = -1;
+  Labels.clear();
+  Current = -1;
   LastSnapshot.clear();
 }
 
 const UndoSlot* UndoLog::SelectedSlot() const {
-  if (ItemIndex < 0 || ItemIndex >= static_cast<int>(lbx.size()) ||
-      ItemIndex >= static_cast<int>(Slots.size()))
+  if (Current < 0 || Current >= static_cast<int>(Labels.size()) ||
+      Current >= static_cast<int>(Slots.size()))
     return nullptr;
-  return &Slots[static_cast<size_t>(ItemIndex)];
+  return &Slots[static_cast<size_t>(Current)];
 }
 
 std::string UndoLog::SelectedSnapshotText() const {

@@ -20,15 +20,15 @@ struct UndoSlot {
 
 class UndoLog {
  public:
-  // The entry list (`lbx`): one action label per entry; entry i owns slot i.
-  std::vector<std::string> lbx;
-  int ItemIndex = -1;  // the selected entry, -1 for none
+  // The entry list: one action label per entry; entry i owns slot i.
+  std::vector<std::string> Labels;
+  int Current = -1;  // the selected entry, -1 for none
   // Slots outlive dropped entries: a later entry at the same place reuses the slot.
   std::vector<UndoSlot> Slots;
   std::vector<std::string> LastSnapshot;  // the design text stored last
   bool UndoEnabled = true;   // logging adds entries only while on
   bool SnapshotMode = false; // on while a snapshot is taken or rebuilt
-  bool undo_aftersave = false;  // "Undo After Save": the list survives a save
+  bool UndoAfterSave = false;  // "Undo After Save": the list survives a save
 
   // Called when "open" or "new*" emptied the list (the main window shows its undo panel),
   // and after every change of the list or its selected entry.

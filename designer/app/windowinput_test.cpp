@@ -123,12 +123,12 @@ void EditThroughGrid(Designer& d, int i, const std::function<void(ChecklistGridD
                                << editor->objectName().toStdString() << " "
                                << editor->windowTitle().toStdString();
     WhenModal([&](QWidget* grid) {
-      ASSERT_EQ(grid, longTxt->Grid);
+      ASSERT_EQ(grid, longTxt->GridDialog);
       // The grid opens over the editor, which stays open beneath it.
       EXPECT_TRUE(longTxt->isVisible());
-      gridAction(*longTxt->Grid);
+      gridAction(*longTxt->GridDialog);
     }, longTxt);
-    longTxt->Grid1->trigger();
+    longTxt->GridItem->trigger();
     // Back in the long-text editor, which is still the modal window; the user closes it
     // a moment later.
     QTimer::singleShot(30, [&] {
@@ -149,7 +149,7 @@ TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
 
   struct Way {
     const char* name;
-    bool gridOk;   // OK_Close, else Cancel
+    bool gridOk;   // "OK_Close", else "Cancel"
     int closing;   // 0: "OK ", 1: "x", 2: Esc
   };
   const Way ways[] = {{"Cancel then OK", false, 0}, {"Cancel then x", false, 1},
@@ -161,15 +161,15 @@ TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
     EditThroughGrid(
         d, list,
         [&](ChecklistGridDialog& grid) {
-          // Empties the first position so that OK_Close changes the text.
-          QTest::mouseClick(grid.sg->viewport(), Qt::LeftButton, {},
-                            grid.sg->visualItemRect(grid.sg->item(1, 1)).center());
-          (way.gridOk ? grid.OK_Close : grid.Cancel)->trigger();
+          // Empties the first position so that the "OK_Close" item changes the text.
+          QTest::mouseClick(grid.CellGrid->viewport(), Qt::LeftButton, {},
+                            grid.CellGrid->visualItemRect(grid.CellGrid->item(1, 1)).center());
+          (way.gridOk ? grid.OkCloseItem : grid.CancelItem)->trigger();
         },
         [&](LongTextDialog& editor) {
-          if (way.closing == 0) QTest::mouseClick(editor.OKmemo, Qt::LeftButton);
-          if (way.closing == 1) QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
-          if (way.closing == 2) QTest::keyClick(editor.memo, Qt::Key_Escape);
+          if (way.closing == 0) QTest::mouseClick(editor.OkButton, Qt::LeftButton);
+          if (way.closing == 1) QTest::mouseClick(editor.CancelButton, Qt::LeftButton);
+          if (way.closing == 2) QTest::keyClick(editor.TextEdit, Qt::Key_Escape);
         });
     const std::string after = d.f.State.ObjectAt(list)->ObjectText;
     if (way.gridOk && way.closing == 0) {
@@ -219,7 +219,7 @@ void ExpectPropertiesShow(Designer& d, int i) {
   }
   ASSERT_TRUE(p->isVisible());
   const PlacedObject& o = *d.f.State.ObjectAt(i);
-  EXPECT_EQ(p->PanelCombobox3->text().toStdString(), o.Name + "  ");
+  EXPECT_EQ(p->ObjectNameButton->text().toStdString(), o.Name + "  ");
   EXPECT_EQ(p->State.ShownType, o.ObjectType);
   QTableWidget* list = p->ShownList();
   for (int r = 0; r < list->rowCount(); ++r) {
@@ -312,7 +312,7 @@ TEST(WindowInput, ARefusedNumberLeavesTheObjectAsItWas) {
   const int block = d.Make("Answer", {200, 300}, {280, 440});
   const PlacedObject& o = *d.f.State.ObjectAt(block);
   const int cols = o.Cols, rows = o.Rows, left = o.DesignLeft, top = o.DesignTop, number = o.Number;
-  const size_t steps = d.f.State.Log.lbx.size();
+  const size_t steps = d.f.State.Log.Labels.size();
   for (const char* key : {"rows", "columns", "left", "top", "number"}) {
     SCOPED_TRACE(key);
     std::string shown;
@@ -331,7 +331,7 @@ TEST(WindowInput, ARefusedNumberLeavesTheObjectAsItWas) {
     EXPECT_EQ(o.Number, number);
     ExpectPropertiesShow(d, block);
   }
-  EXPECT_EQ(d.f.State.Log.lbx.size(), steps);
+  EXPECT_EQ(d.f.State.Log.Labels.size(), steps);
   d.ExpectClicksSelect(block, "after the messages");
 }
 
@@ -421,10 +421,10 @@ TEST(WindowInput, DoubleClickOnABarcodeOpensBarcodeDesign) {
     auto* form = dynamic_cast<BarcodeDialog*>(dialog);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Barcode Design");
-    offered = form->Edit1->text().toStdString();
-    form->Edit1->setFocus();
-    form->Edit1->selectAll();
-    QTest::keyClicks(form->Edit1, "7890");
+    offered = form->TextEdit->text().toStdString();
+    form->TextEdit->setFocus();
+    form->TextEdit->selectAll();
+    QTest::keyClicks(form->TextEdit, "7890");
     QTest::mouseClick(form->OKButton, Qt::LeftButton);
   });
   DoubleClick(d, code);
@@ -506,20 +506,20 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
   QApplication::processEvents();
   AnswerFormWindow* g = d.f.AnswerForm;
   ASSERT_TRUE(g && g->isVisible());
-  ASSERT_EQ(g->sg->rowCount(), 1);
-  QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {}, g->sg->visualItemRect(g->sg->item(0, 3)).center());
+  ASSERT_EQ(g->AnswerGrid->rowCount(), 1);
+  QTest::mouseClick(g->AnswerGrid->viewport(), Qt::LeftButton, {}, g->AnswerGrid->visualItemRect(g->AnswerGrid->item(0, 3)).center());
   QApplication::processEvents();
   ASSERT_TRUE(g->EntryWindow->isVisible());
   // The entry window has the keyboard: letters typed go to the items one after another,
   // even a letter that an item higher up already holds.
-  EXPECT_EQ(QApplication::focusWidget(), g->StringGrid3);
-  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : g->StringGrid3;
+  EXPECT_EQ(QApplication::focusWidget(), g->EntryGrid);
+  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : g->EntryGrid;
   for (Qt::Key k : {Qt::Key_C, Qt::Key_A, Qt::Key_C, Qt::Key_B}) QTest::keyClick(keys, k);
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(g->StringGrid3->item(i, 1)->text().toStdString(), std::string(1, "CACB"[i])) << i;
-  EXPECT_EQ(g->StringGrid3->currentRow(), 4);
-  QTest::mouseClick(g->OK, Qt::LeftButton);
-  EXPECT_EQ(g->sg->item(0, 4)->text().left(4), "CACB");
+    EXPECT_EQ(g->EntryGrid->item(i, 1)->text().toStdString(), std::string(1, "CACB"[i])) << i;
+  EXPECT_EQ(g->EntryGrid->currentRow(), 4);
+  QTest::mouseClick(g->OkButton, Qt::LeftButton);
+  EXPECT_EQ(g->AnswerGrid->item(0, 4)->text().left(4), "CACB");
 
   // "Ok Print": the print dialog comes above the generator; cancelled, the preview shows
   // the filled sheet again.
@@ -528,7 +528,7 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
     dialogParent = dialog->parentWidget();
     qobject_cast<QDialog*>(dialog)->reject();
   });
-  QTest::mouseClick(g->OKE, Qt::LeftButton);
+  QTest::mouseClick(g->PrintButton, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(dialogParent, g);
   const QImage& page = d.f.PagePreview->Page();
@@ -611,8 +611,8 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
   const int block = d.Make("Answer", {64, 400}, {144, 430});
   ASSERT_EQ(d.f.State.ObjectCount(), 4);
   EditThroughGrid(
-      d, list, [](ChecklistGridDialog& grid) { grid.Cancel->trigger(); },
-      [](LongTextDialog& editor) { QTest::mouseClick(editor.OKmemo, Qt::LeftButton); });
+      d, list, [](ChecklistGridDialog& grid) { grid.CancelItem->trigger(); },
+      [](LongTextDialog& editor) { QTest::mouseClick(editor.OkButton, Qt::LeftButton); });
   d.ExpectClicksSelect(block, "after the grid");
   TypeInRow(d, "rows", "12");
   TypeInRow(d, "text", "ABCD");
@@ -671,23 +671,23 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
     AnswerFormWindow* g = d.f.AnswerForm;
     ASSERT_TRUE(g && g->isVisible());
     auto rowOf = [&](const std::string& n) {
-      for (int r = 0; r < g->sg->rowCount(); ++r)
-        if (g->sg->item(r, 3)->text().toStdString() == n) return r;
+      for (int r = 0; r < g->AnswerGrid->rowCount(); ++r)
+        if (g->AnswerGrid->item(r, 3)->text().toStdString() == n) return r;
       return -1;
     };
     for (const auto& [object, value] : {std::pair{std::string("ID"), form.id},
                                         std::pair{std::string("IDNAME"), form.name}}) {
       const int r = rowOf(object);
       ASSERT_GE(r, 0) << object;
-      Focus(g->sg);
-      QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {},
-                        g->sg->visualItemRect(g->sg->item(r, 4)).center());
+      Focus(g->AnswerGrid);
+      QTest::mouseClick(g->AnswerGrid->viewport(), Qt::LeftButton, {},
+                        g->AnswerGrid->visualItemRect(g->AnswerGrid->item(r, 4)).center());
       QLineEdit* line = nullptr;
       for (int wait = 0; wait < 100 && !line; ++wait) {
         QTest::qWait(10);
-        for (QLineEdit* e : g->sg->viewport()->findChildren<QLineEdit*>())
+        for (QLineEdit* e : g->AnswerGrid->viewport()->findChildren<QLineEdit*>())
           if (e->isVisible()) line = e;
-        if (!line) QTest::keyClick(g->sg, Qt::Key_F2);
+        if (!line) QTest::keyClick(g->AnswerGrid, Qt::Key_F2);
       }
       ASSERT_NE(line, nullptr) << object;
       line->selectAll();
@@ -696,14 +696,14 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
     }
     const int r = rowOf(b.Name);
     ASSERT_GE(r, 0);
-    QTest::mouseClick(g->sg->viewport(), Qt::LeftButton, {},
-                      g->sg->visualItemRect(g->sg->item(r, 3)).center());
+    QTest::mouseClick(g->AnswerGrid->viewport(), Qt::LeftButton, {},
+                      g->AnswerGrid->visualItemRect(g->AnswerGrid->item(r, 3)).center());
     ASSERT_TRUE(g->EntryWindow->isVisible());
-    Focus(g->StringGrid3);
-    for (char c : form.answers) QTest::keyClick(g->StringGrid3, static_cast<Qt::Key>(c));
-    QTest::mouseClick(g->OK, Qt::LeftButton);
-    ASSERT_EQ(g->sg->item(r, 4)->text().left(30).toStdString(), form.answers);
-    QTest::mouseClick(g->Prev, Qt::LeftButton);
+    Focus(g->EntryGrid);
+    for (char c : form.answers) QTest::keyClick(g->EntryGrid, static_cast<Qt::Key>(c));
+    QTest::mouseClick(g->OkButton, Qt::LeftButton);
+    ASSERT_EQ(g->AnswerGrid->item(r, 4)->text().left(30).toStdString(), form.answers);
+    QTest::mouseClick(g->PreviewButton, Qt::LeftButton);
     QApplication::processEvents();
     const QString file = QString("image000%1.GIF").arg(k);
     d.f.PagePreview->AskSavePath = [&](const QString& folder, const QString&) { return folder + "/" + file; };

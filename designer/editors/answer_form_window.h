@@ -40,17 +40,17 @@ class AnswerFormWindow : public QDialog {
   void AcceptEntry();
   void CloseEntry();
 
-  std::filesystem::path JawabPath;
+  std::filesystem::path AnswerFilePath;
 
-  QTableWidget* sg = nullptr;
-  QPushButton* OKE = nullptr;   // "Ok Print"
-  QPushButton* Save = nullptr;
-  QPushButton* Prev = nullptr;
+  QTableWidget* AnswerGrid = nullptr;
+  QPushButton* PrintButton = nullptr;   // "Ok Print"
+  QPushButton* SaveButton = nullptr;
+  QPushButton* PreviewButton = nullptr;
   QDialog* EntryWindow = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  QTableWidget* StringGrid3 = nullptr;
-  QPushButton* OK = nullptr;
-  QPushButton* Close = nullptr;
+  QGroupBox* EntryBox = nullptr;
+  QTableWidget* EntryGrid = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CloseButton = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

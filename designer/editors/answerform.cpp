@@ -81,10 +81,10 @@ std::vector<AnswerRow> AnswerRowsOf(const PlacedObjectList& objects, const Answe
     AnswerRow r;
     r.ObjectIndex = static_cast<int>(i);
     const std::string text = o.ObjectType == otChecklist ? std::string("A") : o.ObjectText;
-    r.T = LowerCase(text.substr(0, 1));
-    r.L = AnswerItemCount(o);
-    r.Var = o.Name;
-    r.Val = answers.Answer(o.Name);
+    r.FirstChoice = LowerCase(text.substr(0, 1));
+    r.ItemCount = AnswerItemCount(o);
+    r.Name = o.Name;
+    r.Answer = answers.Answer(o.Name);
     rows.push_back(std::move(r));
   }
   return rows;
@@ -92,13 +92,13 @@ std::vector<AnswerRow> AnswerRowsOf(const PlacedObjectList& objects, const Answe
 
 std::vector<AnswerRow> OrderRows(std::vector<AnswerRow> rows) {
   auto rank = [](const AnswerRow& r) {
-    const std::string n = UpperCase(r.Var);
+    const std::string n = UpperCase(r.Name);
     return n == "ID" ? 0 : n == "IDNAME" ? 1 : 2;
   };
   std::stable_sort(rows.begin(), rows.end(), [&](const AnswerRow& a, const AnswerRow& b) {
     const int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra < rb;
-    return UpperCase(a.Var) < UpperCase(b.Var);
+    return UpperCase(a.Name) < UpperCase(b.Name);
   });
   return rows;
 }
@@ -109,7 +109,7 @@ fs::path AnswerFilePathOf(const fs::path& designPath) {
 
 std::string AnswerFileText(const std::vector<AnswerRow>& rows) {
   std::string text = "[Answer]\r\n";
-  for (const AnswerRow& r : rows) text += r.Var + "=" + r.Val + "\r\n";
+  for (const AnswerRow& r : rows) text += r.Name + "=" + r.Answer + "\r\n";
   return text;
 }
 
@@ -141,7 +141,7 @@ bool EnsureAnswerFile(const fs::path& jawabPath) {
 void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects) {
   for (const AnswerRow& r : rows) {
     if (r.ObjectIndex < 0 || r.ObjectIndex >= static_cast<int>(objects.size())) continue;
-    objects[r.ObjectIndex]->FillText = UpperCase(r.Val);
+    objects[r.ObjectIndex]->FillText = UpperCase(r.Answer);
   }
 }
 

@@ -17,13 +17,13 @@
 
 namespace qvr {
 
-// One row of the answer grid `sg`: the hidden object index, "T", "L", "Var" and "Val".
+// One row of the answer grid: the hidden object index, "T", "L", "Var" and "Val".
 struct AnswerRow {
   int ObjectIndex = -1;
-  std::string T;    // first choice character in lower case ("a" for a checklist)
-  int L = 0;        // item count
-  std::string Var;  // the object's name
-  std::string Val;  // the answer
+  std::string FirstChoice;    // first choice character in lower case ("a" for a checklist)
+  int ItemCount = 0;        // item count
+  std::string Name;  // the object's name
+  std::string Answer;  // the answer
   friend bool operator==(const AnswerRow&, const AnswerRow&) = default;
 };
 
@@ -50,7 +50,7 @@ class AnswerFileEntries {
   std::vector<std::pair<std::string, std::string>> entries_;  // upper-cased name, value
 };
 
-// The rows of every field object in object-list order (the hidden work grid `sgx`), each
+// The rows of every field object in object-list order, each
 // with its answer from the file.
 std::vector<AnswerRow> AnswerRowsOf(const PlacedObjectList& objects, const AnswerFileEntries& answers);
 // `OrderRows`: ID first, then IDNAME, then every other row by upper-cased name.

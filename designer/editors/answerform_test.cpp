@@ -24,7 +24,7 @@ PlacedObject& Add(PlacedObjectList& list, int type, const std::string& name, con
 
 std::vector<std::string> Names(const std::vector<AnswerRow>& rows) {
   std::vector<std::string> n;
-  for (const AnswerRow& r : rows) n.push_back(r.Var);
+  for (const AnswerRow& r : rows) n.push_back(r.Name);
   return n;
 }
 
@@ -46,10 +46,10 @@ TEST(AnswerRows, FieldObjectsOrderedIdNameThenByName) {
   Add(list, otDate, "IDate001", "0123456789");
   const auto rows = OrderRows(AnswerRowsOf(list, {}));
   EXPECT_EQ(Names(rows), (std::vector<std::string>{"ID", "IDNAME", "cek", "IDate001", "J1", "J10"}));
-  for (const AnswerRow& r : rows) EXPECT_EQ(list[r.ObjectIndex]->Name, r.Var);
-  EXPECT_EQ(rows[0].T, "0");
-  EXPECT_EQ(rows[2].T, "a");  // a checklist's options count from "A"
-  EXPECT_EQ(rows[4].T, "a");
+  for (const AnswerRow& r : rows) EXPECT_EQ(list[r.ObjectIndex]->Name, r.Name);
+  EXPECT_EQ(rows[0].FirstChoice, "0");
+  EXPECT_EQ(rows[2].FirstChoice, "a");  // a checklist's options count from "A"
+  EXPECT_EQ(rows[4].FirstChoice, "a");
 }
 
 TEST(AnswerRows, ItemCounts) {

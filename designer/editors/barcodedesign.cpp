@@ -54,13 +54,13 @@ QImage BarcodeComponent::Picture() const {
 }
 
 BarcodeDesign::BarcodeDesign() {
-  Barcode1.Kind = 4;
-  Barcode1.Modul = 2;
-  Barcode1.Ratio = 2.0;
-  Barcode1.Height = 50;
-  Barcode1.ShowText = kShowText;
-  Barcode1.TextPosition = kTextPosition;
-  Barcode1.Text = EditText;
+  Barcode.Kind = 4;
+  Barcode.Modul = 2;
+  Barcode.Ratio = 2.0;
+  Barcode.Height = 50;
+  Barcode.ShowText = kShowText;
+  Barcode.TextPosition = kTextPosition;
+  Barcode.Text = EditText;
 }
 
 void BarcodeDesign::AskBarcode(const std::string& text, const std::string& kind) {
@@ -68,7 +68,7 @@ void BarcodeDesign::AskBarcode(const std::string& text, const std::string& kind)
   if (!kind.empty()) {
     const int index = BarcodeKindIndex(kind);
     if (index >= 0) KindText = BarcodeKinds()[index];
-    Barcode1.SetKind(index);
+    Barcode.SetKind(index);
   }
   if (!text.empty()) {
     EditChanged(text);
@@ -76,19 +76,19 @@ void BarcodeDesign::AskBarcode(const std::string& text, const std::string& kind)
     // The values last used, refreshed so the preview shows them.
     EditChanged(EditText + " ");
   }
-  Barcode1.ShowText = kShowText;
-  Barcode1.TextPosition = kTextPosition;
+  Barcode.ShowText = kShowText;
+  Barcode.TextPosition = kTextPosition;
   EditChanged(Trim(EditText));
 }
 
 void BarcodeDesign::EditChanged(const std::string& text) {
   EditText = text;
-  Barcode1.SetText(text);
+  Barcode.SetText(text);
 }
 
 void BarcodeDesign::KindChosen(const std::string& kind) {
   KindText = kind;
-  Barcode1.SetKind(BarcodeKindIndex(kind));
+  Barcode.SetKind(BarcodeKindIndex(kind));
 }
 
 std::string BarcodeDesign::Accept() {
@@ -98,9 +98,9 @@ std::string BarcodeDesign::Accept() {
 }
 
 void BarcodeDesign::PrepareBarcode(const std::string& text, const std::string& kind) {
-  Barcode1.Kind = BarcodeKindIndex(kind);
-  Barcode1.ShowText = kShowText;
-  Barcode1.TextPosition = kTextPosition;
+  Barcode.Kind = BarcodeKindIndex(kind);
+  Barcode.ShowText = kShowText;
+  Barcode.TextPosition = kTextPosition;
   EditChanged(text);
 }
 

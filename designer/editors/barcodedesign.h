@@ -42,7 +42,7 @@ struct BarcodeDesign {
   static constexpr const char* kShowText = "bcoBoth";
   static constexpr const char* kTextPosition = "BottomCenter";
 
-  BarcodeComponent Barcode1;
+  BarcodeComponent Barcode;
   std::string KindText = "Code39Extended";  // the "Barcode" list's text
   std::string EditText = "123456";          // the "Text " edit
   bool OK = false;

@@ -64,7 +64,7 @@ TEST(BarcodeReadBack, EverySymbologyTheReaderKnows) {
   for (const Case& c : cases) {
     BarcodeDesign dlg;
     dlg.PrepareBarcode(c.text, c.kind);
-    const QImage page = OnPage(dlg.Barcode1);
+    const QImage page = OnPage(dlg.Barcode);
     ASSERT_FALSE(page.isNull()) << c.kind;
     const QStringList read = ReadBarcodes(page, std::string(c.kind) + ".png");
     // The reader reports UPC-A as EAN-13 with a leading 0 unless told otherwise.
@@ -78,12 +78,12 @@ TEST(BarcodeReadBack, EverySymbologyTheReaderKnows) {
 TEST(BarcodeReadBack, UnknownKindDrawsNothing) {
   BarcodeDesign dlg;
   dlg.PrepareBarcode("12345", "NoSuchCode");
-  EXPECT_EQ(dlg.Barcode1.Kind, -1);
+  EXPECT_EQ(dlg.Barcode.Kind, -1);
   QImage page(200, 100, QImage::Format_RGB32);
   page.fill(Qt::white);
   const QImage before = page;
   QPainter p(&page);
-  dlg.Barcode1.DrawBarcode(p);
+  dlg.Barcode.DrawBarcode(p);
   p.end();
   EXPECT_EQ(page, before);
 }

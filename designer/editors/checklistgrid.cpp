@@ -25,8 +25,8 @@ std::vector<std::string> MemoLines(const std::string& text) {
 }
 
 void ChecklistGrid::Resize(int cols, int rows) {
-  sg.assign(cols, std::vector<std::string>(rows));
-  sgt.assign(cols, std::vector<std::string>(rows));
+  Cells.assign(cols, std::vector<std::string>(rows));
+  LayoutCells.assign(cols, std::vector<std::string>(rows));
 }
 
 void ChecklistGrid::LayoutText(const std::string& memoText, const PlacedObject& g) {
@@ -65,46 +65,46 @@ void ChecklistGrid::LayoutText(const std::string& memoText, const PlacedObject& 
   for (size_t k = 0; k < cells.size() && k < texts.size(); ++k) {
     const std::string& t = texts[k];
     if (t == "-") continue;
-    sg[cells[k].col][cells[k].row] = t;
-    sgt[cells[k].col][cells[k].row] = t;
+    Cells[cells[k].col][cells[k].row] = t;
+    LayoutCells[cells[k].col][cells[k].row] = t;
   }
   NumberHeaders();
 }
 
 void ChecklistGrid::NumberHeaders() {
-  for (int c = 0; c < ColCount(); ++c) sg[c][0] = c <= ColsUsed ? std::to_string(c) : "";
-  for (int r = 1; r < RowCount(); ++r) sg[0][r] = r <= RowsUsed ? std::to_string(r) : "";
+  for (int c = 0; c < ColCount(); ++c) Cells[c][0] = c <= ColsUsed ? std::to_string(c) : "";
+  for (int r = 1; r < RowCount(); ++r) Cells[0][r] = r <= RowsUsed ? std::to_string(r) : "";
 }
 
 std::string ChecklistGrid::CellText(int col, int row) const {
   if (col < 1 || row < 1 || col >= ColCount() || row >= RowCount()) return {};
-  if (!Trim(sgt[col][row]).empty()) return sgt[col][row];
+  if (!Trim(LayoutCells[col][row]).empty()) return LayoutCells[col][row];
   return std::to_string(col) + "." + std::to_string(row);
 }
 
 void ChecklistGrid::ToggleCell(int col, int row) {
   if (col < 1 || row < 1 || col >= ColCount() || row >= RowCount()) return;
-  if (Trim(sg[col][row]).empty()) sg[col][row] = CellText(col, row);
-  else sg[col][row].clear();
+  if (Trim(Cells[col][row]).empty()) Cells[col][row] = CellText(col, row);
+  else Cells[col][row].clear();
 }
 
 void ChecklistGrid::SetText(int col, int row, const std::string& text) {
   if (col < 1 || row < 1 || col >= ColCount() || row >= RowCount()) return;
-  sg[col][row] = text;
-  sgt[col][row] = text;
+  Cells[col][row] = text;
+  LayoutCells[col][row] = text;
 }
 
 void ChecklistGrid::Clear() {
   for (int c = 1; c <= ColsUsed && c < ColCount(); ++c)
     for (int r = 1; r <= RowsUsed && r < RowCount(); ++r) {
-      sg[c][r].clear();
-      sgt[c][r].clear();
+      Cells[c][r].clear();
+      LayoutCells[c][r].clear();
     }
 }
 
 void ChecklistGrid::InsCol(int col) {
   if (col < 0 || col >= ColCount()) return;
-  for (auto* grid : {&sg, &sgt}) {
+  for (auto* grid : {&Cells, &LayoutCells}) {
     grid->insert(grid->begin() + col + 1, std::vector<std::string>(RowCount()));
   }
   // Texts pushed right of the used area would be lost on OK: the used area follows them.
@@ -114,7 +114,7 @@ void ChecklistGrid::InsCol(int col) {
 
 void ChecklistGrid::DelCol(int col) {
   if (col < 0 || col + 1 >= ColCount()) return;
-  for (auto* grid : {&sg, &sgt}) grid->erase(grid->begin() + col + 1);
+  for (auto* grid : {&Cells, &LayoutCells}) grid->erase(grid->begin() + col + 1);
   ColsUsed = std::min(ColsUsed, ColCount() - 1);
   NumberHeaders();
 }
@@ -128,14 +128,14 @@ std::string Line(const std::string& cell) {
 std::string ChecklistGrid::ComposeByRows() const {
   std::string out;
   for (int r = 1; r <= RowsUsed && r < RowCount(); ++r)
-    for (int c = 1; c <= ColsUsed && c < ColCount(); ++c) out += Line(sg[c][r]);
+    for (int c = 1; c <= ColsUsed && c < ColCount(); ++c) out += Line(Cells[c][r]);
   return out;
 }
 
 std::string ChecklistGrid::ComposeByColumns() const {
   std::string out;
   for (int c = 1; c <= ColsUsed && c < ColCount(); ++c)
-    for (int r = 1; r <= RowsUsed && r < RowCount(); ++r) out += Line(sg[c][r]);
+    for (int r = 1; r <= RowsUsed && r < RowCount(); ++r) out += Line(Cells[c][r]);
   return out;
 }
 

@@ -4,7 +4,7 @@
 // texts one by one, then composed back into the checklist's text.
 //
 // Cells are [column][row]; column 0 and row 0 are the fixed header cells with the numbers.
-// sg is what the user sees, sgt the shadow that remembers the text of each position.
+// Cells is what the user sees, LayoutCells the shadow that remembers the text of each position.
 #include <string>
 #include <vector>
 
@@ -18,16 +18,16 @@ class ChecklistGrid {
   static constexpr int kMinCols = 30;
   static constexpr int kMinRows = 20;
 
-  std::vector<std::vector<std::string>> sg;
-  std::vector<std::vector<std::string>> sgt;
+  std::vector<std::vector<std::string>> Cells;
+  std::vector<std::vector<std::string>> LayoutCells;
   int ColsUsed = 0;
   int RowsUsed = 0;
   bool Horizontal = false;
   bool Direct = false;
   std::string ChecklistText;  // the composed result; empty when cancelled
 
-  int ColCount() const { return static_cast<int>(sg.size()); }
-  int RowCount() const { return sg.empty() ? 0 : static_cast<int>(sg[0].size()); }
+  int ColCount() const { return static_cast<int>(Cells.size()); }
+  int RowCount() const { return Cells.empty() ? 0 : static_cast<int>(Cells[0].size()); }
 
   // Opening the editor: lays memoText (lines, "-" for an empty position) out over the
   // checklist's positions, in the painter's order and with its spacings.

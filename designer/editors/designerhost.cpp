@@ -34,11 +34,11 @@ LongTextAnswer DesignerPropertyHost::EditLongText(const std::string& text, const
   QPoint at(where.Left, where.Top);
   if (Canvas) at = Canvas->mapToGlobal(at);
   LongText->setGeometry(at.x(), at.y(), where.Width, where.Height);
-  LongText->memo->setFont(FontOf(font));
+  LongText->TextEdit->setFont(FontOf(font));
   LongText->EditLongText(text);
   answer.Result = LongText->State.Result;
   answer.Changed = LongText->State.Changed;
-  answer.Font = ObjectFontOf(LongText->memo->font(), font);
+  answer.Font = ObjectFontOf(LongText->TextEdit->font(), font);
   LongText->GridObject = nullptr;
   return answer;
 }

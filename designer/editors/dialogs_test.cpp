@@ -106,8 +106,8 @@ TEST(ChecklistGridLayout, OffersThePainterPositions) {
               static_cast<int>(ChecklistPlaces(c.cols, c.rows, c.spaceX, c.spaceY, c.horizontal).size()));
     EXPECT_GE(grid.ColCount(), std::max(30, c.colsUsed + 1));
     EXPECT_GE(grid.RowCount(), std::max(20, c.rowsUsed + 1));
-    EXPECT_EQ(grid.sg[c.colsUsed][0], std::to_string(c.colsUsed));
-    EXPECT_EQ(grid.sg[0][c.rowsUsed], std::to_string(c.rowsUsed));
+    EXPECT_EQ(grid.Cells[c.colsUsed][0], std::to_string(c.colsUsed));
+    EXPECT_EQ(grid.Cells[0][c.rowsUsed], std::to_string(c.rowsUsed));
   }
 }
 
@@ -115,12 +115,12 @@ TEST(ChecklistGridLayout, TextsGoWhereThePainterDrawsThem) {
   ChecklistGrid grid;
   // Vertical: down the columns.
   grid.LayoutText("a\r\nb\r\n-\r\nd\r\ne", *Checklist(2, 3, false));
-  EXPECT_EQ(grid.sg[1][1], "a");
-  EXPECT_EQ(grid.sg[1][2], "b");
-  EXPECT_EQ(grid.sg[1][3], "");
-  EXPECT_EQ(grid.sg[2][1], "d");
-  EXPECT_EQ(grid.sg[2][2], "e");
-  EXPECT_EQ(grid.sg[2][3], "");
+  EXPECT_EQ(grid.Cells[1][1], "a");
+  EXPECT_EQ(grid.Cells[1][2], "b");
+  EXPECT_EQ(grid.Cells[1][3], "");
+  EXPECT_EQ(grid.Cells[2][1], "d");
+  EXPECT_EQ(grid.Cells[2][2], "e");
+  EXPECT_EQ(grid.Cells[2][3], "");
   // Holes and missing lines come back as "-"; by columns for a vertical list.
   grid.Accept(false);
   EXPECT_EQ(grid.ChecklistText, "a\r\nb\r\n-\r\nd\r\ne\r\n-\r\n");
@@ -128,9 +128,9 @@ TEST(ChecklistGridLayout, TextsGoWhereThePainterDrawsThem) {
 
   // Horizontal: along the rows, composed by rows.
   grid.LayoutText("a\nb\nc\nd", *Checklist(3, 2, true));
-  EXPECT_EQ(grid.sg[1][1], "a");
-  EXPECT_EQ(grid.sg[3][1], "c");
-  EXPECT_EQ(grid.sg[1][2], "d");
+  EXPECT_EQ(grid.Cells[1][1], "a");
+  EXPECT_EQ(grid.Cells[3][1], "c");
+  EXPECT_EQ(grid.Cells[1][2], "d");
   grid.ToggleCell(2, 1);
   grid.Accept(true);
   EXPECT_EQ(grid.ChecklistText, "a\r\n-\r\nc\r\nd\r\n-\r\n-\r\n");
@@ -142,21 +142,21 @@ TEST(ChecklistGridEditing, ToggleTextClear) {
   grid.LayoutText("a\nb", *Checklist(3, 2, false));
   // A never filled position gets "column.row".
   grid.ToggleCell(2, 1);
-  EXPECT_EQ(grid.sg[2][1], "2.1");
+  EXPECT_EQ(grid.Cells[2][1], "2.1");
   grid.ToggleCell(2, 1);
-  EXPECT_EQ(grid.sg[2][1], "");
+  EXPECT_EQ(grid.Cells[2][1], "");
   // An emptied position gets its text back.
   grid.ToggleCell(1, 2);
-  EXPECT_EQ(grid.sg[1][2], "");
+  EXPECT_EQ(grid.Cells[1][2], "");
   grid.ToggleCell(1, 2);
-  EXPECT_EQ(grid.sg[1][2], "b");
+  EXPECT_EQ(grid.Cells[1][2], "b");
   grid.SetText(3, 2, "Other");
   grid.ToggleCell(3, 2);
   grid.ToggleCell(3, 2);
-  EXPECT_EQ(grid.sg[3][2], "Other");
+  EXPECT_EQ(grid.Cells[3][2], "Other");
   // Header cells are no positions.
   grid.ToggleCell(0, 1);
-  EXPECT_EQ(grid.sg[0][1], "1");
+  EXPECT_EQ(grid.Cells[0][1], "1");
   grid.Clear();
   grid.Accept(false);
   EXPECT_EQ(grid.ChecklistText, "-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n");
@@ -167,13 +167,13 @@ TEST(ChecklistGridEditing, InsColKeepsEveryText) {
   grid.LayoutText("a\nb\nc\nd\ne\nf", *Checklist(3, 2, false));
   grid.InsCol(1);
   EXPECT_EQ(grid.ColsUsed, 4);
-  EXPECT_EQ(grid.sg[4][0], "4");
+  EXPECT_EQ(grid.Cells[4][0], "4");
   grid.Accept(false);
   EXPECT_EQ(grid.ChecklistText, "a\r\nb\r\n-\r\n-\r\nc\r\nd\r\ne\r\nf\r\n");
   // The shadow moved too: an emptied and refilled cell keeps its text.
   grid.ToggleCell(4, 1);
   grid.ToggleCell(4, 1);
-  EXPECT_EQ(grid.sg[4][1], "e");
+  EXPECT_EQ(grid.Cells[4][1], "e");
   grid.DelCol(1);
   grid.Accept(false);
   EXPECT_EQ(grid.ChecklistText, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n-\r\n-\r\n");
@@ -218,11 +218,11 @@ TEST(Barcodes, TextProblems) {
 TEST(BarcodeDialog, AskRemembersTheLastValues) {
   BarcodeDesign dlg;
   int changes = 0;
-  dlg.Barcode1.OnChange = [&] { ++changes; };
+  dlg.Barcode.OnChange = [&] { ++changes; };
   dlg.AskBarcode("", "");
   EXPECT_EQ(dlg.EditText, "123456");
   EXPECT_EQ(dlg.KindText, "Code39Extended");
-  EXPECT_EQ(dlg.Barcode1.Kind, 4);
+  EXPECT_EQ(dlg.Barcode.Kind, 4);
   EXPECT_GT(changes, 0);
   EXPECT_FALSE(dlg.OK);
   dlg.KindChosen("Code128B");
@@ -235,7 +235,7 @@ TEST(BarcodeDialog, AskRemembersTheLastValues) {
   EXPECT_FALSE(dlg.OK);
   dlg.AskBarcode("AB", "Code39");
   EXPECT_EQ(dlg.EditText, "AB");
-  EXPECT_EQ(dlg.Barcode1.Kind, 3);
+  EXPECT_EQ(dlg.Barcode.Kind, 3);
   dlg.EditChanged("ab~");
   EXPECT_FALSE(dlg.Accept().empty());
   EXPECT_FALSE(dlg.OK);
@@ -244,13 +244,13 @@ TEST(BarcodeDialog, AskRemembersTheLastValues) {
 TEST(BarcodeDialog, PrepareUnknownKindDrawsNothing) {
   BarcodeDesign dlg;
   dlg.PrepareBarcode("x", "NoSuchCode");
-  EXPECT_EQ(dlg.Barcode1.Kind, -1);
-  EXPECT_EQ(dlg.Barcode1.Width(), 0);
-  EXPECT_TRUE(dlg.Barcode1.Picture().isNull());
+  EXPECT_EQ(dlg.Barcode.Kind, -1);
+  EXPECT_EQ(dlg.Barcode.Width(), 0);
+  EXPECT_TRUE(dlg.Barcode.Picture().isNull());
   dlg.PrepareBarcode("HELLO", "Code39Extended");
-  EXPECT_EQ(dlg.Barcode1.Kind, 4);
-  EXPECT_GT(dlg.Barcode1.Width(), 0);
-  EXPECT_FALSE(dlg.Barcode1.Picture().isNull());
+  EXPECT_EQ(dlg.Barcode.Kind, 4);
+  EXPECT_GT(dlg.Barcode.Width(), 0);
+  EXPECT_FALSE(dlg.Barcode.Picture().isNull());
 }
 
 }  // namespace

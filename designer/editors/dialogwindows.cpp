@@ -66,54 +66,54 @@ ChecklistGridDialog::ChecklistGridDialog(QWidget* parent) : QDialog(parent) {
     a->setObjectName(name);
     return a;
   };
-  OK_Close = add("OK_Close       ", "OK_Close");
-  Cancel = add("Cancel     ", "Cancel");
-  Text = add("Text", "Text");
-  CLEAR = add("    CLEAR    ", "CLEAR");
-  InsCol = add("InsCol", "InsCol");
-  DelCol = add("DelCol", "DelCol");
-  OK_direct = add("    OK_direct", "OK_direct");
-  sg = new QTableWidget(this);
-  sg->setObjectName("sg");
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->hide();
-  sg->horizontalHeader()->setDefaultSectionSize(24);
-  sg->verticalHeader()->setDefaultSectionSize(17);
-  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(sg);
+  OkCloseItem = add("OK_Close       ", "OK_Close");
+  CancelItem = add("Cancel     ", "Cancel");
+  TextItem = add("Text", "Text");
+  ClearItem = add("    CLEAR    ", "CLEAR");
+  InsertColumnItem = add("InsCol", "InsCol");
+  DeleteColumnItem = add("DelCol", "DelCol");
+  OkDirectItem = add("    OK_direct", "OK_direct");
+  CellGrid = new QTableWidget(this);
+  CellGrid->setObjectName("sg");
+  CellGrid->horizontalHeader()->hide();
+  CellGrid->verticalHeader()->hide();
+  CellGrid->horizontalHeader()->setDefaultSectionSize(24);
+  CellGrid->verticalHeader()->setDefaultSectionSize(17);
+  CellGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(CellGrid);
   resize(560, 380);
 
-  connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) { ToggleCell(col, row); });
-  connect(OK_Close, &QAction::triggered, this, [this] { Close(false); });
-  connect(OK_direct, &QAction::triggered, this, [this] { Close(true); });
-  connect(Cancel, &QAction::triggered, this, [this] { reject(); });
-  connect(Text, &QAction::triggered, this, [this] { EditText(); });
-  connect(CLEAR, &QAction::triggered, this, [this] {
+  connect(CellGrid, &QTableWidget::cellClicked, this, [this](int row, int col) { ToggleCell(col, row); });
+  connect(OkCloseItem, &QAction::triggered, this, [this] { Close(false); });
+  connect(OkDirectItem, &QAction::triggered, this, [this] { Close(true); });
+  connect(CancelItem, &QAction::triggered, this, [this] { reject(); });
+  connect(TextItem, &QAction::triggered, this, [this] { EditText(); });
+  connect(ClearItem, &QAction::triggered, this, [this] {
     State.Clear();
     ShowGrid();
   });
-  connect(InsCol, &QAction::triggered, this, [this] {
-    State.InsCol(sg->currentColumn());
+  connect(InsertColumnItem, &QAction::triggered, this, [this] {
+    State.InsCol(CellGrid->currentColumn());
     ShowGrid();
   });
-  connect(DelCol, &QAction::triggered, this, [this] {
-    State.DelCol(sg->currentColumn());
+  connect(DeleteColumnItem, &QAction::triggered, this, [this] {
+    State.DelCol(CellGrid->currentColumn());
     ShowGrid();
   });
 }
 
 void ChecklistGridDialog::ShowGrid() {
-  const QSignalBlocker block(sg);
-  sg->setColumnCount(State.ColCount());
-  sg->setRowCount(State.RowCount());
+  const QSignalBlocker block(CellGrid);
+  CellGrid->setColumnCount(State.ColCount());
+  CellGrid->setRowCount(State.RowCount());
   for (int c = 0; c < State.ColCount(); ++c) {
     for (int r = 0; r < State.RowCount(); ++r) {
-      QTableWidgetItem* item = sg->item(r, c);
+      QTableWidgetItem* item = CellGrid->item(r, c);
       if (!item) {
         item = new QTableWidgetItem;
-        sg->setItem(r, c, item);
+        CellGrid->setItem(r, c, item);
       }
-      item->setText(Q(State.sg[c][r]));
+      item->setText(Q(State.Cells[c][r]));
       if (c == 0 || r == 0) item->setBackground(palette().button());
     }
   }
@@ -122,7 +122,7 @@ void ChecklistGridDialog::ShowGrid() {
 std::string ChecklistGridDialog::EditChecklistGrid(const std::string& memoText, const PlacedObject& checklist) {
   State.LayoutText(memoText, checklist);
   ShowGrid();
-  sg->setCurrentCell(1, 1);
+  CellGrid->setCurrentCell(1, 1);
   // The grid runs over the long-text editor, which stays open: hiding a window that is
   // inside its own modal loop ends that loop, and the editor shown again afterwards would
   // be a stray modal window that blocks the main window with nothing left to close it.
@@ -132,16 +132,16 @@ std::string ChecklistGridDialog::EditChecklistGrid(const std::string& memoText, 
 
 void ChecklistGridDialog::ToggleCell(int col, int row) {
   State.ToggleCell(col, row);
-  if (QTableWidgetItem* item = sg->item(row, col)) item->setText(Q(State.sg[col][row]));
+  if (QTableWidgetItem* item = CellGrid->item(row, col)) item->setText(Q(State.Cells[col][row]));
 }
 
 void ChecklistGridDialog::EditText() {
-  const int col = sg->currentColumn();
-  const int row = sg->currentRow();
+  const int col = CellGrid->currentColumn();
+  const int row = CellGrid->currentRow();
   if (col < 1 || row < 1) return;
   bool ok = false;
   const QString text = QInputDialog::getText(this, "Change Text", "Text", QLineEdit::Normal,
-                                             Q(State.sgt[col][row]), &ok);
+                                             Q(State.LayoutCells[col][row]), &ok);
   if (!ok) return;
   State.SetText(col, row, text.toStdString());
   ShowGrid();
@@ -163,58 +163,58 @@ LongTextDialog::LongTextDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFixedHeight(kLongTextToolPanelHeight);
-  auto* tools = new QHBoxLayout(Panel1);
+  ToolPanel = new QWidget(this);
+  ToolPanel->setObjectName("Panel1");
+  ToolPanel->setFixedHeight(kLongTextToolPanelHeight);
+  auto* tools = new QHBoxLayout(ToolPanel);
   tools->setContentsMargins(2, 2, 2, 2);
   auto button = [&](const char* caption, const char* name, const char* hint) {
-    auto* b = new QToolButton(Panel1);
+    auto* b = new QToolButton(ToolPanel);
     b->setText(caption);
     b->setObjectName(name);
     if (hint) b->setToolTip(hint);
     tools->addWidget(b);
     return b;
   };
-  btnCancel = button("x", "btnCancel", "Cancel");
-  btnFont = button("F", "btnFont", "Font");
+  CancelButton = button("x", "btnCancel", "Cancel");
+  FontButton = button("F", "btnFont", "Font");
   tools->addStretch(1);
-  OKmemo = button("OK ", "OKmemo", nullptr);
-  layout->addWidget(Panel1);
-  memo = new QPlainTextEdit(this);
-  memo->setObjectName("memo");
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  layout->addWidget(memo, 1);
-  PopupMenu1 = new QMenu(this);
-  Grid1 = PopupMenu1->addAction("Grid");
-  Grid1->setObjectName("Grid1");
-  memo->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (GridObject) PopupMenu1->exec(memo->mapToGlobal(at));
+  OkButton = button("OK ", "OKmemo", nullptr);
+  layout->addWidget(ToolPanel);
+  TextEdit = new QPlainTextEdit(this);
+  TextEdit->setObjectName("memo");
+  TextEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  layout->addWidget(TextEdit, 1);
+  GridMenu = new QMenu(this);
+  GridItem = GridMenu->addAction("Grid");
+  GridItem->setObjectName("Grid1");
+  TextEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TextEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (GridObject) GridMenu->exec(TextEdit->mapToGlobal(at));
   });
-  Grid = new ChecklistGridDialog(this);
+  GridDialog = new ChecklistGridDialog(this);
 
-  connect(btnCancel, &QToolButton::clicked, this, [this] { reject(); });
-  connect(OKmemo, &QToolButton::clicked, this, [this] { AcceptText(); });
-  connect(btnFont, &QToolButton::clicked, this, [this] { ChooseFont(); });
-  connect(Grid1, &QAction::triggered, this, [this] { EditAsGrid(); });
+  connect(CancelButton, &QToolButton::clicked, this, [this] { reject(); });
+  connect(OkButton, &QToolButton::clicked, this, [this] { AcceptText(); });
+  connect(FontButton, &QToolButton::clicked, this, [this] { ChooseFont(); });
+  connect(GridItem, &QAction::triggered, this, [this] { EditAsGrid(); });
 }
 
-std::string LongTextDialog::MemoText() const { return memo->toPlainText().toStdString(); }
+std::string LongTextDialog::MemoText() const { return TextEdit->toPlainText().toStdString(); }
 
 void LongTextDialog::SetMemoText(const std::string& text) {
   // The memo keeps LF line ends; CR LF would show as an extra character.
   QString t = Q(text);
   t.replace("\r\n", "\n");
   t.replace('\r', '\n');
-  memo->setPlainText(t);
+  TextEdit->setPlainText(t);
 }
 
 void LongTextDialog::EditLongText(const std::string& text) {
   State.Open(text);
-  memo->clear();
+  TextEdit->clear();
   SetMemoText(State.MemoText);
-  memo->setFocus();
+  TextEdit->setFocus();
   exec();
 }
 
@@ -225,10 +225,10 @@ void LongTextDialog::AcceptText() {
 
 void LongTextDialog::EditAsGrid() {
   if (!GridObject) return;
-  const std::string text = Grid->EditChecklistGrid(MemoText(), *GridObject);
+  const std::string text = GridDialog->EditChecklistGrid(MemoText(), *GridObject);
   if (text.empty()) return;
   SetMemoText(text);
-  if (Grid->State.Direct) AcceptText();
+  if (GridDialog->State.Direct) AcceptText();
 }
 
 void LongTextDialog::ChooseFont() {
@@ -237,8 +237,8 @@ void LongTextDialog::ChooseFont() {
     return;
   }
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, memo->font(), this, "Font");
-  if (ok) memo->setFont(font);
+  const QFont font = QFontDialog::getFont(&ok, TextEdit->font(), this, "Font");
+  if (ok) TextEdit->setFont(font);
 }
 
 void LongTextDialog::keyPressEvent(QKeyEvent* e) {
@@ -260,61 +260,61 @@ BarcodeDialog::BarcodeDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Barcode", this));
-  Barcode = new QComboBox(this);
-  Barcode->setObjectName("Barcode");
-  Barcode->setMaxVisibleItems(24);
-  for (const std::string& k : BarcodeKinds()) Barcode->addItem(Q(k));
-  top->addWidget(Barcode);
+  KindChoice = new QComboBox(this);
+  KindChoice->setObjectName("Barcode");
+  KindChoice->setMaxVisibleItems(24);
+  for (const std::string& k : BarcodeKinds()) KindChoice->addItem(Q(k));
+  top->addWidget(KindChoice);
   top->addWidget(new QLabel("Text ", this));
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  Edit1->setFont(QFont("Courier New"));
-  top->addWidget(Edit1, 1);
+  TextEdit = new QLineEdit(this);
+  TextEdit->setObjectName("Edit1");
+  TextEdit->setFont(QFont("Courier New"));
+  top->addWidget(TextEdit, 1);
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OK");
   top->addWidget(OKButton);
   layout->addLayout(top);
   auto* scroll = new QScrollArea(this);
-  Image1 = new QLabel(scroll);
-  Image1->setObjectName("Image1");
-  scroll->setWidget(Image1);
+  PreviewLabel = new QLabel(scroll);
+  PreviewLabel->setObjectName("Image1");
+  scroll->setWidget(PreviewLabel);
   scroll->setWidgetResizable(true);
   layout->addWidget(scroll, 1);
   resize(520, 220);
 
-  State.Barcode1.OnChange = [this] { KindChanged(); };
+  State.Barcode.OnChange = [this] { KindChanged(); };
   SyncControls();
   KindChanged();
-  connect(Edit1, &QLineEdit::textEdited, this,
+  connect(TextEdit, &QLineEdit::textEdited, this,
           [this](const QString& t) { State.EditChanged(t.toStdString()); });
-  connect(Barcode, &QComboBox::activated, this,
-          [this](int) { State.KindChosen(Barcode->currentText().toStdString()); });
+  connect(KindChoice, &QComboBox::activated, this,
+          [this](int) { State.KindChosen(KindChoice->currentText().toStdString()); });
   connect(OKButton, &QPushButton::clicked, this, [this] { AcceptBarcode(); });
 }
 
 void BarcodeDialog::SyncControls() {
-  const QSignalBlocker b1(Barcode);
-  const QSignalBlocker b2(Edit1);
-  Barcode->setCurrentText(Q(State.KindText));
-  Edit1->setText(Q(State.EditText));
+  const QSignalBlocker b1(KindChoice);
+  const QSignalBlocker b2(TextEdit);
+  KindChoice->setCurrentText(Q(State.KindText));
+  TextEdit->setText(Q(State.EditText));
 }
 
 void BarcodeDialog::KindChanged() {
-  const QImage picture = State.Barcode1.Picture();
-  Image1->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+  const QImage picture = State.Barcode.Picture();
+  PreviewLabel->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
 void BarcodeDialog::AskBarcode(const std::string& text, const std::string& kind) {
   State.AskBarcode(text, kind);
   SyncControls();
   KindChanged();
-  Edit1->setFocus();
+  TextEdit->setFocus();
   exec();
 }
 
 void BarcodeDialog::AcceptBarcode() {
-  State.EditChanged(Edit1->text().toStdString());
-  State.KindText = Barcode->currentText().toStdString();
+  State.EditChanged(TextEdit->text().toStdString());
+  State.KindText = KindChoice->currentText().toStdString();
   const std::string problem = State.Accept();
   if (!problem.empty()) {
     // The text stays in the edit to be mended.

@@ -34,14 +34,14 @@ class ChecklistGridDialog : public QDialog {
   explicit ChecklistGridDialog(QWidget* parent = nullptr);
 
   ChecklistGrid State;
-  QTableWidget* sg = nullptr;
-  QAction* OK_Close = nullptr;
-  QAction* Cancel = nullptr;
-  QAction* Text = nullptr;
-  QAction* CLEAR = nullptr;
-  QAction* InsCol = nullptr;
-  QAction* DelCol = nullptr;
-  QAction* OK_direct = nullptr;
+  QTableWidget* CellGrid = nullptr;
+  QAction* OkCloseItem = nullptr;
+  QAction* CancelItem = nullptr;
+  QAction* TextItem = nullptr;
+  QAction* ClearItem = nullptr;
+  QAction* InsertColumnItem = nullptr;
+  QAction* DeleteColumnItem = nullptr;
+  QAction* OkDirectItem = nullptr;
 
   // Lays memoText out over the checklist's positions and shows the editor modally over the
   // long-text editor. Returns the composed text, empty when cancelled.
@@ -60,14 +60,14 @@ class LongTextDialog : public QDialog {
   explicit LongTextDialog(QWidget* parent = nullptr);
 
   LongTextEditor State;
-  QWidget* Panel1 = nullptr;  // the tool panel
-  QToolButton* btnCancel = nullptr;
-  QToolButton* btnFont = nullptr;
-  QToolButton* OKmemo = nullptr;
-  QPlainTextEdit* memo = nullptr;
-  QMenu* PopupMenu1 = nullptr;  // "Grid", given to checklists
-  QAction* Grid1 = nullptr;
-  ChecklistGridDialog* Grid = nullptr;
+  QWidget* ToolPanel = nullptr;  // the tool panel
+  QToolButton* CancelButton = nullptr;
+  QToolButton* FontButton = nullptr;
+  QToolButton* OkButton = nullptr;
+  QPlainTextEdit* TextEdit = nullptr;
+  QMenu* GridMenu = nullptr;  // "Grid", given to checklists
+  QAction* GridItem = nullptr;
+  ChecklistGridDialog* GridDialog = nullptr;
 
   // The checklist the "Grid" pop-up lays out; nullptr: no pop-up.
   const PlacedObject* GridObject = nullptr;
@@ -92,10 +92,10 @@ class BarcodeDialog : public QDialog {
   explicit BarcodeDialog(QWidget* parent = nullptr);
 
   BarcodeDesign State;
-  QComboBox* Barcode = nullptr;  // the symbology list
-  QLineEdit* Edit1 = nullptr;    // "Text "
+  QComboBox* KindChoice = nullptr;  // the symbology list
+  QLineEdit* TextEdit = nullptr;    // "Text "
   QPushButton* OKButton = nullptr;
-  QLabel* Image1 = nullptr;      // the preview
+  QLabel* PreviewLabel = nullptr;      // the preview
 
   // Shows the dialog for a barcode's text and symbology (empty: the values last used).
   // Afterwards State.OK tells whether "OK" was pressed; the text and kind are in

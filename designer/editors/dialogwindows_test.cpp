@@ -47,26 +47,26 @@ std::unique_ptr<PlacedObject> Checklist(int cols, int rows, bool horizontal) {
 TEST(LongTextWindow, OkCancelAndEsc) {
   LongTextDialog dlg;
   WhenModal([&](QWidget*) {
-    dlg.memo->setPlainText("one\ntwo\nthree");
-    QTest::mouseClick(dlg.OKmemo, Qt::LeftButton);
+    dlg.TextEdit->setPlainText("one\ntwo\nthree");
+    QTest::mouseClick(dlg.OkButton, Qt::LeftButton);
   });
   dlg.EditLongText("old");
   EXPECT_EQ(dlg.State.Result, "one\\/two\\/three");
   EXPECT_TRUE(dlg.State.Changed);
 
-  WhenModal([&](QWidget*) { QTest::mouseClick(dlg.OKmemo, Qt::LeftButton); });
+  WhenModal([&](QWidget*) { QTest::mouseClick(dlg.OkButton, Qt::LeftButton); });
   dlg.EditLongText("a\\/b");
   EXPECT_EQ(dlg.State.Result, "a\\/b");
   EXPECT_FALSE(dlg.State.Changed);
 
   WhenModal([&](QWidget*) {
-    dlg.memo->setPlainText("changed");
-    QTest::keyClick(dlg.memo, Qt::Key_Escape);
+    dlg.TextEdit->setPlainText("changed");
+    QTest::keyClick(dlg.TextEdit, Qt::Key_Escape);
   });
   dlg.EditLongText("a");
   EXPECT_EQ(dlg.State.Result, "!!");
 
-  WhenModal([&](QWidget*) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
+  WhenModal([&](QWidget*) { QTest::mouseClick(dlg.CancelButton, Qt::LeftButton); });
   dlg.EditLongText("a");
   EXPECT_EQ(dlg.State.Result, "!!");
 }
@@ -78,16 +78,16 @@ TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
   WhenModal([&](QWidget*) {
     // The long-text editor is up; its "Grid" opens the grid editor.
     WhenModal([&](QWidget* grid) {
-      EXPECT_EQ(grid, dlg.Grid);
+      EXPECT_EQ(grid, dlg.GridDialog);
       EXPECT_TRUE(dlg.isVisible());
-      EXPECT_EQ(dlg.Grid->sg->item(1, 1)->text(), "Yes");
+      EXPECT_EQ(dlg.GridDialog->CellGrid->item(1, 1)->text(), "Yes");
       // Column 2, row 1 never had a text.
-      QTest::mouseClick(dlg.Grid->sg->viewport(), Qt::LeftButton, {},
-                        dlg.Grid->sg->visualItemRect(dlg.Grid->sg->item(1, 2)).center());
-      EXPECT_EQ(dlg.Grid->sg->item(1, 2)->text(), "2.1");
-      dlg.Grid->OK_direct->trigger();
+      QTest::mouseClick(dlg.GridDialog->CellGrid->viewport(), Qt::LeftButton, {},
+                        dlg.GridDialog->CellGrid->visualItemRect(dlg.GridDialog->CellGrid->item(1, 2)).center());
+      EXPECT_EQ(dlg.GridDialog->CellGrid->item(1, 2)->text(), "2.1");
+      dlg.GridDialog->OkDirectItem->trigger();
     });
-    dlg.Grid1->trigger();
+    dlg.GridItem->trigger();
   });
   dlg.EditLongText("Yes\\/No");
   EXPECT_EQ(dlg.State.Result, "Yes\\/No\\/2.1\\/-\\/");
@@ -100,12 +100,12 @@ TEST(LongTextWindow, GridCancelKeepsTheMemo) {
   dlg.GridObject = list.get();
   WhenModal([&](QWidget*) {
     WhenModal([&](QWidget*) {
-      dlg.Grid->sg->item(1, 1)->setText("");
-      dlg.Grid->Cancel->trigger();
+      dlg.GridDialog->CellGrid->item(1, 1)->setText("");
+      dlg.GridDialog->CancelItem->trigger();
     });
-    dlg.Grid1->trigger();
-    EXPECT_EQ(dlg.memo->toPlainText(), "A\nB");
-    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
+    dlg.GridItem->trigger();
+    EXPECT_EQ(dlg.TextEdit->toPlainText(), "A\nB");
+    QTest::mouseClick(dlg.CancelButton, Qt::LeftButton);
   });
   dlg.EditLongText("A\\/B");
   EXPECT_EQ(dlg.State.Result, "!!");
@@ -113,15 +113,15 @@ TEST(LongTextWindow, GridCancelKeepsTheMemo) {
 
 TEST(BarcodeWindow, AskChooseAndRefuse) {
   BarcodeDialog dlg;
-  EXPECT_EQ(dlg.Barcode->count(), 23);
+  EXPECT_EQ(dlg.KindChoice->count(), 23);
   WhenModal([&](QWidget*) {
-    EXPECT_EQ(dlg.Barcode->currentText(), "Code39Extended");
-    EXPECT_EQ(dlg.Edit1->text(), "123456");
-    EXPECT_FALSE(dlg.Image1->pixmap().isNull());
-    dlg.Barcode->setCurrentText("Code128B");
-    emit dlg.Barcode->activated(dlg.Barcode->currentIndex());
-    dlg.Edit1->selectAll();
-    QTest::keyClicks(dlg.Edit1, "EXAM-01");
+    EXPECT_EQ(dlg.KindChoice->currentText(), "Code39Extended");
+    EXPECT_EQ(dlg.TextEdit->text(), "123456");
+    EXPECT_FALSE(dlg.PreviewLabel->pixmap().isNull());
+    dlg.KindChoice->setCurrentText("Code128B");
+    emit dlg.KindChoice->activated(dlg.KindChoice->currentIndex());
+    dlg.TextEdit->selectAll();
+    QTest::keyClicks(dlg.TextEdit, "EXAM-01");
     QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
   });
   dlg.AskBarcode("", "");
@@ -131,13 +131,13 @@ TEST(BarcodeWindow, AskChooseAndRefuse) {
 
   // A text the symbology cannot draw is refused in the dialog; the user mends it.
   WhenModal([&](QWidget*) {
-    dlg.Edit1->setText("ab~");
+    dlg.TextEdit->setText("ab~");
     WhenModal([&](QWidget* box) {
       EXPECT_NE(qobject_cast<QMessageBox*>(box), nullptr);
       qobject_cast<QMessageBox*>(box)->accept();
       QTimer::singleShot(0, [&] {
         EXPECT_TRUE(dlg.isVisible());
-        dlg.Edit1->setText("AB");
+        dlg.TextEdit->setText("AB");
         QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
       });
     });
@@ -182,10 +182,10 @@ TEST(PropertiesWindow, TypedValuesReachTheObject) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.ObjectToGrid(0);
   QTableWidget* list = form.ShownList();
-  EXPECT_EQ(list, form.vl[otAnswer]);
+  EXPECT_EQ(list, form.Lists[otAnswer]);
   const int colsRow = form.State.RowOf("columns");
   EXPECT_EQ(list->item(colsRow, 1)->text(), "5");
-  EXPECT_EQ(form.PanelCombobox3->text(), "J001  ");
+  EXPECT_EQ(form.ObjectNameButton->text(), "J001  ");
 
   // Typing into the value cell and pressing Enter.
   list->setFocus();
@@ -216,7 +216,7 @@ TEST(PropertiesWindow, TypedValuesReachTheObject) {
   host.Messages.clear();
   list->item(form.State.RowOf("name"), 1)->setText("Ans1");
   EXPECT_EQ(o.Name, "Ans1");
-  EXPECT_EQ(form.PanelCombobox3->text(), "Ans1  ");
+  EXPECT_EQ(form.ObjectNameButton->text(), "Ans1  ");
   EXPECT_TRUE(host.Messages.empty());
 }
 

@@ -130,7 +130,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   st.Design.Pictures.ResetPictures();
   st.Design.ResetZoom();
   DesignerPropertyHost host(st);
-  const std::vector<std::string>& snapshots = st.Log.lbx;
+  const std::vector<std::string>& snapshots = st.Log.Labels;
   LongTextDialog longTxt;
   host.LongText = &longTxt;
   PropertiesWindow form(host);
@@ -150,17 +150,17 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   EXPECT_EQ(j.Cols, 5);
   EXPECT_EQ(j.Number, -1);
   EXPECT_EQ(j.DesignWidth, 5 * 16);
-  EXPECT_EQ(form.PanelCombobox3->text(), "Maths  ");
+  EXPECT_EQ(form.ObjectNameButton->text(), "Maths  ");
   // Both edits are undo steps, named after the object.
   EXPECT_EQ(snapshots, (std::vector<std::string>{"Uprop  Maths", "Uprop  Maths", "Uprop  Maths"}));
 
   // A barcode through the dialog.
   BarcodeDialog barcodeDialog;
   WhenModal([&](QWidget*) {
-    barcodeDialog.Barcode->setCurrentText("Code128B");
-    emit barcodeDialog.Barcode->activated(barcodeDialog.Barcode->currentIndex());
-    barcodeDialog.Edit1->selectAll();
-    QTest::keyClicks(barcodeDialog.Edit1, "EXAM-01");
+    barcodeDialog.KindChoice->setCurrentText("Code128B");
+    emit barcodeDialog.KindChoice->activated(barcodeDialog.KindChoice->currentIndex());
+    barcodeDialog.TextEdit->selectAll();
+    QTest::keyClicks(barcodeDialog.TextEdit, "EXAM-01");
     QTest::mouseClick(barcodeDialog.OKButton, Qt::LeftButton);
   });
   barcodeDialog.AskBarcode("", "");
@@ -176,14 +176,14 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   Select(st, form, cek);
   TypeInto(form, "spacex", "5");
   WhenModal([&](QWidget*) {
-    longTxt.memo->setPlainText("1.Yes\n2.No");
+    longTxt.TextEdit->setPlainText("1.Yes\n2.No");
     WhenModal([&](QWidget*) {
-      QTableWidget* sg = longTxt.Grid->sg;
+      QTableWidget* sg = longTxt.GridDialog->CellGrid;
       // Row 3 of the only column had no text: a click gives it "1.3".
       QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, sg->visualItemRect(sg->item(3, 1)).center());
-      longTxt.Grid->OK_direct->trigger();
+      longTxt.GridDialog->OkDirectItem->trigger();
     });
-    longTxt.Grid1->trigger();
+    longTxt.GridItem->trigger();
   });
   form.EditLongText();
   PlacedObject& c = *st.Design.ObjectList[cek];

@@ -69,7 +69,7 @@ class ExtrasEditorState {
   int EditedHeight() const { return LineCount() * (RowHeight + 1) + 120; }
   int OpenedHeight() const { return LineCount() * (RowHeight + 1) + 140; }
 
-  // Fills the rows from [Global] lines (the reader's lbx); opened rows close.
+  // Fills the rows from [Global] lines (as the design file's reader gives them); opened rows close.
   void LoadExtras(const std::vector<ExtrasRow>& lines);
   // Empties the rows (the first-save flag is set); opened rows close.
   void ClearExtras();

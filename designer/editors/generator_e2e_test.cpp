@@ -32,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int RowOf(AnswerFormWindow& g, const std::string& name) {
-  for (int i = 0; i < g.sg->rowCount(); ++i)
-    if (g.sg->item(i, 3)->text().toStdString() == name) return i;
+  for (int i = 0; i < g.AnswerGrid->rowCount(); ++i)
+    if (g.AnswerGrid->item(i, 3)->text().toStdString() == name) return i;
   return -1;
 }
 
@@ -42,28 +42,28 @@ int RowOf(AnswerFormWindow& g, const std::string& name) {
 void TypeInEntryWindow(AnswerFormWindow& g, const std::string& name, const std::string& keys) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
-  const QPoint at = g.sg->visualRect(g.sg->model()->index(row, 3)).center();
-  QTest::mousePress(g.sg->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(g.sg->viewport(), Qt::LeftButton, {}, at);
+  const QPoint at = g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(row, 3)).center();
+  QTest::mousePress(g.AnswerGrid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(g.AnswerGrid->viewport(), Qt::LeftButton, {}, at);
   ASSERT_TRUE(g.EntryWindow->isVisible());
   for (const char k : keys) {
     if (k >= '1' && k <= '5')
-      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k), Qt::KeypadModifier);
+      QTest::keyClick(g.EntryGrid, static_cast<Qt::Key>(k), Qt::KeypadModifier);
     else if (k != ' ')
-      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k));
+      QTest::keyClick(g.EntryGrid, static_cast<Qt::Key>(k));
     else
-      QTest::keyClick(g.StringGrid3, Qt::Key_Down);
+      QTest::keyClick(g.EntryGrid, Qt::Key_Down);
   }
-  QTest::mouseClick(g.OK, Qt::LeftButton);
+  QTest::mouseClick(g.OkButton, Qt::LeftButton);
 }
 
 // "Val" typed straight into the answer grid.
 void TypeInGrid(AnswerFormWindow& g, const std::string& name, const std::string& text) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
-  g.sg->setCurrentCell(row, 4);
-  g.sg->editItem(g.sg->item(row, 4));
-  auto* editor = g.sg->findChild<QLineEdit*>();
+  g.AnswerGrid->setCurrentCell(row, 4);
+  g.AnswerGrid->editItem(g.AnswerGrid->item(row, 4));
+  auto* editor = g.AnswerGrid->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, QString::fromStdString(text));
@@ -168,8 +168,8 @@ TEST(GeneratorEndToEnd, PrintedFilledSheetReadsBackAsTyped) {
   Session s("e2e_print");
   ASSERT_EQ(s.form->State.Design.CurrentDesignPath, (s.dir / "exam.qvr").string());
   AnswerFormWindow& g = s.Fill();
-  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), "ABCDE EDCb");
-  QTest::mouseClick(g.OKE, Qt::LeftButton);
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), "ABCDE EDCb");
+  QTest::mouseClick(g.PrintButton, Qt::LeftButton);
   EXPECT_TRUE(s.messages.empty());
   ASSERT_TRUE(fs::exists(s.printed));
   // The preview shows the same filled sheet.
@@ -184,8 +184,8 @@ TEST(GeneratorEndToEnd, PrintedFilledSheetReadsBackAsTyped) {
 TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
   Session s("e2e_gif");
   AnswerFormWindow& g = s.Fill();
-  QTest::mouseClick(g.Save, Qt::LeftButton);
-  QTest::mouseClick(g.Prev, Qt::LeftButton);
+  QTest::mouseClick(g.SaveButton, Qt::LeftButton);
+  QTest::mouseClick(g.PreviewButton, Qt::LeftButton);
   s.form->PagePreview->AskSavePath = [](const QString& folder, const QString& name) {
     return folder + "/" + name;
   };
@@ -196,8 +196,8 @@ TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
 
   // The answers were saved: the next session finds them.
   s.form->OpenAnswerForm();
-  EXPECT_EQ(g.sg->item(RowOf(g, "J2"), 4)->text(), " e d c b a");
-  EXPECT_EQ(g.sg->item(RowOf(g, "ID"), 4)->text(), "40213");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J2"), 4)->text(), " e d c b a");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "40213");
 }
 
 }  // namespace

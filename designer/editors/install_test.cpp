@@ -36,10 +36,10 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   const fs::path dir = Folder("form1");
   DesignerWindow form(dir, dir, "qvrE");
   const PropertiesWindowParts parts = InstallPropertiesWindow(form);
-  ASSERT_NE(parts.form3, nullptr);
-  EXPECT_EQ(InstallPropertiesWindow(form).form3, parts.form3);  // once
-  EXPECT_EQ(parts.form3->parentWidget(), form.PropertiesHost);
-  EXPECT_EQ(parts.form3->windowTitle(), "Properties");
+  ASSERT_NE(parts.Properties, nullptr);
+  EXPECT_EQ(InstallPropertiesWindow(form).Properties, parts.Properties);  // once
+  EXPECT_EQ(parts.Properties->parentWidget(), form.PropertiesHost);
+  EXPECT_EQ(parts.Properties->windowTitle(), "Properties");
   form.FinishFirstActivation();
 
   DesignerState& st = form.State;
@@ -58,30 +58,30 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   st.Properties.SetVisible(true);
   st.Properties.FillObjectCombo(st.ObjectComboNames());
   st.Properties.ShowObjectProperties(0);
-  EXPECT_FALSE(parts.form3->isHidden());
-  EXPECT_EQ(parts.form3->PanelCombobox3->text(), "J001  ");
-  EXPECT_EQ(parts.form3->ComboBox1->count(), 2);
+  EXPECT_FALSE(parts.Properties->isHidden());
+  EXPECT_EQ(parts.Properties->ObjectNameButton->text(), "J001  ");
+  EXPECT_EQ(parts.Properties->ObjectChoice->count(), 2);
 
   // An edit reaches the object, marks the design and is an undo step.
-  QTableWidget* list = parts.form3->ShownList();
-  list->item(parts.form3->State.RowOf("rows"), 1)->setText("12");
+  QTableWidget* list = parts.Properties->ShownList();
+  list->item(parts.Properties->State.RowOf("rows"), 1)->setText("12");
   EXPECT_EQ(st.Design.ObjectList[0]->Rows, 12);
   EXPECT_TRUE(st.Design.Modified);
-  ASSERT_FALSE(st.Log.lbx.empty());
-  EXPECT_EQ(st.Log.lbx.back(), "Uprop  J001");
+  ASSERT_FALSE(st.Log.Labels.empty());
+  EXPECT_EQ(st.Log.Labels.back(), "Uprop  J001");
 
   // A rename refills the combo with the new name.
-  list->item(parts.form3->State.RowOf("name"), 1)->setText("Maths");
+  list->item(parts.Properties->State.RowOf("name"), 1)->setText("Maths");
   EXPECT_EQ(st.Design.ObjectList[0]->Name, "Maths");
-  EXPECT_NE(parts.form3->ComboBox1->findText("Maths"), -1);
-  EXPECT_EQ(parts.form3->ComboBox1->findText("J001"), -1);
+  EXPECT_NE(parts.Properties->ObjectChoice->findText("Maths"), -1);
+  EXPECT_EQ(parts.Properties->ObjectChoice->findText("J001"), -1);
 
   // Choosing a name in the combo selects that object and shows it.
-  parts.form3->ComboBox1->setCurrentText("Tex001");
-  emit parts.form3->ComboBox1->activated(parts.form3->ComboBox1->currentIndex());
+  parts.Properties->ObjectChoice->setCurrentText("Tex001");
+  emit parts.Properties->ObjectChoice->activated(parts.Properties->ObjectChoice->currentIndex());
   EXPECT_EQ(st.FirstSelected(), 1);
-  EXPECT_EQ(parts.form3->State.ShownType, otText);
-  EXPECT_EQ(parts.form3->PanelCombobox3->text(), "Tex001  ");
+  EXPECT_EQ(parts.Properties->State.ShownType, otText);
+  EXPECT_EQ(parts.Properties->ObjectNameButton->text(), "Tex001  ");
 
   // "..." on the font row: the font dialog's choice goes to the object, as an undo step.
   QTimer::singleShot(0, [] {
@@ -93,13 +93,13 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
     dialog->setCurrentFont(f);
     dialog->accept();
   });
-  parts.form3->State.FocusedRow[otText] = parts.form3->State.RowOf("font");
-  parts.form3->EditWithButton();
+  parts.Properties->State.FocusedRow[otText] = parts.Properties->State.RowOf("font");
+  parts.Properties->EditWithButton();
   const PlacedObject& text = *st.Design.ObjectList[1];
   EXPECT_EQ(text.BaseFontSize, 14);
   EXPECT_TRUE(text.Font.Bold);
-  EXPECT_EQ(parts.form3->State.ValueOf("font"), "Liberation Serif;14;0;100");
-  EXPECT_EQ(st.Log.lbx.back(), "Font  Tex001");
+  EXPECT_EQ(parts.Properties->State.ValueOf("font"), "Liberation Serif;14;0;100");
+  EXPECT_EQ(st.Log.Labels.back(), "Font  Tex001");
   form.State.Design.Modified = false;  // nothing to ask when the window goes
 }
 
@@ -112,7 +112,7 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
 
   // Cancel: nothing is created and the barcode stays armed.
   st.SetPendingType(otBarcode);
-  QTimer::singleShot(0, [&] { parts.FormBarcode->reject(); });
+  QTimer::singleShot(0, [&] { parts.Barcode->reject(); });
   form.Canvas.MouseDown(100, 100, true, false);
   form.Canvas.MouseMove(300, 150);
   form.Canvas.MouseUp(300, 150, true);
@@ -121,10 +121,10 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
 
   // OK: the barcode takes the dialog's text and symbology.
   QTimer::singleShot(0, [&] {
-    parts.FormBarcode->Barcode->setCurrentText("Code128B");
-    emit parts.FormBarcode->Barcode->activated(parts.FormBarcode->Barcode->currentIndex());
-    parts.FormBarcode->Edit1->setText("EXAM-01");
-    parts.FormBarcode->AcceptBarcode();
+    parts.Barcode->KindChoice->setCurrentText("Code128B");
+    emit parts.Barcode->KindChoice->activated(parts.Barcode->KindChoice->currentIndex());
+    parts.Barcode->TextEdit->setText("EXAM-01");
+    parts.Barcode->AcceptBarcode();
   });
   form.Canvas.MouseDown(100, 100, true, false);
   form.Canvas.MouseMove(300, 150);
@@ -141,12 +141,12 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   st.ClearSelection();
   st.SelectObject(1);
   QTimer::singleShot(0, [&] {
-    parts.longTxt->memo->setPlainText("new\ntext");
-    parts.longTxt->AcceptText();
+    parts.LongText->TextEdit->setPlainText("new\ntext");
+    parts.LongText->AcceptText();
   });
   form.Canvas.DoubleClickObject(1);
   EXPECT_EQ(t.ObjectText, "new\\/text");
-  EXPECT_EQ(st.Log.lbx.back(), "Edit  Tex001");
+  EXPECT_EQ(st.Log.Labels.back(), "Edit  Tex001");
   st.Design.Modified = false;
 }
 

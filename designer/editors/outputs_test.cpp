@@ -367,8 +367,8 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
 
 // The index of the grid row of an object name.
 int RowOf(AnswerFormWindow& g, const std::string& name) {
-  for (int i = 0; i < g.sg->rowCount(); ++i)
-    if (g.sg->item(i, 3)->text().toStdString() == name) return i;
+  for (int i = 0; i < g.AnswerGrid->rowCount(); ++i)
+    if (g.AnswerGrid->item(i, 3)->text().toStdString() == name) return i;
   return -1;
 }
 
@@ -377,21 +377,21 @@ int RowOf(AnswerFormWindow& g, const std::string& name) {
 void TypeAnswer(AnswerFormWindow& g, const std::string& name, const std::string& keys) {
   const int row = RowOf(g, name);
   ASSERT_GE(row, 0) << name;
-  const QRect cell = g.sg->visualRect(g.sg->model()->index(row, 3));
-  QTest::mousePress(g.sg->viewport(), Qt::LeftButton, {}, cell.center());
-  QTest::mouseRelease(g.sg->viewport(), Qt::LeftButton, {}, cell.center());
+  const QRect cell = g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(row, 3));
+  QTest::mousePress(g.AnswerGrid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseRelease(g.AnswerGrid->viewport(), Qt::LeftButton, {}, cell.center());
   ASSERT_TRUE(g.EntryWindow->isVisible());
-  EXPECT_EQ(g.GroupBox1->title().toStdString(), " " + name + " ");
+  EXPECT_EQ(g.EntryBox->title().toStdString(), " " + name + " ");
   for (size_t i = 0; i < keys.size(); ++i) {
     const char k = keys[i];
     if (k >= '1' && k <= '5')
-      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k), Qt::KeypadModifier);
+      QTest::keyClick(g.EntryGrid, static_cast<Qt::Key>(k), Qt::KeypadModifier);
     else if (k != ' ')
-      QTest::keyClick(g.StringGrid3, static_cast<Qt::Key>(k));
+      QTest::keyClick(g.EntryGrid, static_cast<Qt::Key>(k));
     else
-      QTest::keyClick(g.StringGrid3, Qt::Key_Down);  // a choice key moves on by itself
+      QTest::keyClick(g.EntryGrid, Qt::Key_Down);  // a choice key moves on by itself
   }
-  QTest::mouseClick(g.OK, Qt::LeftButton);
+  QTest::mouseClick(g.OkButton, Qt::LeftButton);
   EXPECT_FALSE(g.EntryWindow->isVisible());
 }
 
@@ -400,23 +400,23 @@ TEST(Generator, RowsEntrySaveAndReopen) {
   f.form->OpenAnswerForm();
   AnswerFormWindow& g = *f.form->AnswerForm;
   std::vector<std::string> names;
-  for (int i = 0; i < g.sg->rowCount(); ++i) names.push_back(g.sg->item(i, 3)->text().toStdString());
+  for (int i = 0; i < g.AnswerGrid->rowCount(); ++i) names.push_back(g.AnswerGrid->item(i, 3)->text().toStdString());
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "IDNAME", "IDCek001", "J1", "J10"}));
-  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 2)->text(), "10");
-  EXPECT_EQ(g.sg->item(RowOf(g, "IDCek001"), 2)->text(), "1");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 2)->text(), "10");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "IDCek001"), 2)->text(), "1");
   // JAWAB.txt was made empty in the batch folder.
   EXPECT_EQ(ReadFileBytes(f.dir / "exam" / "JAWAB.txt"), "");
 
   // Number-pad 2 types "b"; the entry grid shows every item, answered or not.
   TypeAnswer(g, "J1", " 2A");
-  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), " bA       ");
   // Close leaves the answer as it was.
-  QTest::mousePress(g.sg->viewport(), Qt::LeftButton, {},
-                    g.sg->visualRect(g.sg->model()->index(RowOf(g, "J1"), 3)).center());
-  EXPECT_EQ(g.StringGrid3->rowCount(), 10);
-  QTest::keyClick(g.StringGrid3, Qt::Key_E);
-  QTest::mouseClick(g.Close, Qt::LeftButton);
-  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+  QTest::mousePress(g.AnswerGrid->viewport(), Qt::LeftButton, {},
+                    g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(RowOf(g, "J1"), 3)).center());
+  EXPECT_EQ(g.EntryGrid->rowCount(), 10);
+  QTest::keyClick(g.EntryGrid, Qt::Key_E);
+  QTest::mouseClick(g.CloseButton, Qt::LeftButton);
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), " bA       ");
 
   ASSERT_TRUE(g.SaveAnswers());
   const auto saved = ReadFileBytes(f.dir / "exam" / "JAWAB.txt");
@@ -426,7 +426,7 @@ TEST(Generator, RowsEntrySaveAndReopen) {
 
   // Opened again: the answer comes back with its leading blank.
   f.form->OpenAnswerForm();
-  EXPECT_EQ(g.sg->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), " bA       ");
 }
 
 TEST(Generator, PreviewFillsTheTypedMarksOnly) {
@@ -437,7 +437,7 @@ TEST(Generator, PreviewFillsTheTypedMarksOnly) {
   AnswerFormWindow& g = *f.form->AnswerForm;
   const QImage empty = RenderSheetImage(f.form->Renderer);
   // Item 1 B; item 2 a letter that is no choice; the rest unmarked.
-  g.sg->item(RowOf(g, "J1"), 4)->setText("bZ");
+  g.AnswerGrid->item(RowOf(g, "J1"), 4)->setText("bZ");
   g.PreviewAnswers();
   const QImage filled = f.form->PagePreview->Page();
   ASSERT_EQ(filled.size(), empty.size());

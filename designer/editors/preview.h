@@ -1,6 +1,6 @@
 #pragma once
 // The preview panel, formerly TPreview, docked into the main window's "Preview" tab: the page as
-// printed (Image1) in a scroll box, object names written above the fields on a click, and
+// printed (PagePicture) in a scroll box, object names written above the fields on a click, and
 // "Save To ....image0000.GIF", which saves the page as a black-and-white picture the
 // extractor reads like a scanned sheet.
 #include <filesystem>
@@ -43,7 +43,7 @@ class PreviewPanel : public QWidget {
   // The renderer gives the page size and the objects whose names a click writes.
   PreviewPanel(SheetRenderer& renderer, QWidget* parent = nullptr);
 
-  // Image1's picture.
+  // The page picture's image.
   const QImage& Page() const { return page_; }
   void SetPage(QImage page);
   // Empties the preview (new, open and close of a design): a fresh white page of the preview

@@ -31,18 +31,18 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
   PropertiesWindowParts parts;
   if (auto* holder = form.findChild<HostHolder*>("PropertiesHost", Qt::FindDirectChildrenOnly)) {
     parts.Host = holder->Host.get();
-    parts.form3 = form.findChild<PropertiesWindow*>("form3");
-    parts.longTxt = form.findChild<LongTextDialog*>("longTxt");
-    parts.FormBarcode = form.findChild<BarcodeDialog*>("FormBarcode");
+    parts.Properties = form.findChild<PropertiesWindow*>("form3");
+    parts.LongText = form.findChild<LongTextDialog*>("longTxt");
+    parts.Barcode = form.findChild<BarcodeDialog*>("FormBarcode");
     return parts;
   }
   DesignerState& state = form.State;
   auto* holder = new HostHolder(&form, state);
   DesignerPropertyHost& host = *holder->Host;
   parts.Host = &host;
-  parts.longTxt = new LongTextDialog(&form);
-  parts.FormBarcode = new BarcodeDialog(&form);
-  host.LongText = parts.longTxt;
+  parts.LongText = new LongTextDialog(&form);
+  parts.Barcode = new BarcodeDialog(&form);
+  host.LongText = parts.LongText;
   host.Canvas = form.CanvasView;
   host.Parent = &form;
   host.Zoom = [&form] { form.ApplyZoom(); };
@@ -83,12 +83,12 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   PropertiesWindow* form3 = new PropertiesWindow(host, panel);
-  parts.form3 = form3;
+  parts.Properties = form3;
   layout->addWidget(form3);
   form3->setWindowOpacity(0.95);
 
   // A barcode is created with the text and symbology chosen in the Barcode Design dialog.
-  BarcodeDialog* barcodeDialog = parts.FormBarcode;
+  BarcodeDialog* barcodeDialog = parts.Barcode;
   // A double click on a barcode opens the same dialog on its text and symbology.
   auto ChangeBarcode = [&state, &form, form3, barcodeDialog](int i) {
     const PlacedObject* o = state.ObjectAt(i);

@@ -11,9 +11,9 @@ class PropertiesWindow;
 class LongTextDialog;
 
 struct PropertiesWindowParts {
-  PropertiesWindow* form3 = nullptr;
-  LongTextDialog* longTxt = nullptr;
-  BarcodeDialog* FormBarcode = nullptr;
+  PropertiesWindow* Properties = nullptr;
+  LongTextDialog* LongText = nullptr;
+  BarcodeDialog* Barcode = nullptr;
   DesignerPropertyHost* Host = nullptr;
 };
 

@@ -120,24 +120,24 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
   auto* topRow = new QHBoxLayout(top);
   topRow->setContentsMargins(0, 0, 0, 0);
   topRow->setSpacing(0);
-  PanelCombobox3 = new QPushButton(top);
-  PanelCombobox3->setObjectName("PanelCombobox3");
-  PanelCombobox3->setFlat(true);
-  PanelCombobox3->setAutoFillBackground(true);
-  PanelCombobox3->setStyleSheet("text-align: left; background: #FFF8DC;");  // cream
-  ComboBox1 = new QComboBox(top);
-  ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->setMaxVisibleItems(32);
-  ComboBox1->setMaximumWidth(24);
-  topRow->addWidget(PanelCombobox3, 1);
-  topRow->addWidget(ComboBox1);
+  ObjectNameButton = new QPushButton(top);
+  ObjectNameButton->setObjectName("PanelCombobox3");
+  ObjectNameButton->setFlat(true);
+  ObjectNameButton->setAutoFillBackground(true);
+  ObjectNameButton->setStyleSheet("text-align: left; background: #FFF8DC;");  // cream
+  ObjectChoice = new QComboBox(top);
+  ObjectChoice->setObjectName("ComboBox1");
+  ObjectChoice->setMaxVisibleItems(32);
+  ObjectChoice->setMaximumWidth(24);
+  topRow->addWidget(ObjectNameButton, 1);
+  topRow->addWidget(ObjectChoice);
   layout->addWidget(top);
 
-  Panel2 = new QStackedWidget(this);
-  Panel2->setObjectName("Panel2");
+  ListStack = new QStackedWidget(this);
+  ListStack->setObjectName("Panel2");
   auto* watch = new PressWatch(*this);
   for (int t = 0; t < ObjectTypeCount; ++t) {
-    auto* list = new QTableWidget(Panel2);
+    auto* list = new QTableWidget(ListStack);
     list->setObjectName(QString("vl%1").arg(t));
     list->setColumnCount(2);
     list->setHorizontalHeaderLabels({"Key", "Value"});
@@ -149,8 +149,8 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
     list->setEditTriggers(QAbstractItemView::AllEditTriggers);
     list->setItemDelegateForColumn(1, new ValueDelegate(*this, t));
     list->viewport()->installEventFilter(watch);
-    vl[t] = list;
-    Panel2->addWidget(list);
+    Lists[t] = list;
+    ListStack->addWidget(list);
     const auto& rows = State.Lists[t];
     list->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -167,17 +167,17 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
       if (!filling_ && row >= 0) State.FocusedRow[t] = row;
     });
   }
-  layout->addWidget(Panel2, 1);
+  layout->addWidget(ListStack, 1);
 
-  connect(ComboBox1, &QComboBox::activated, this, [this](int) {
-    const QString name = ComboBox1->currentText();
+  connect(ObjectChoice, &QComboBox::activated, this, [this](int) {
+    const QString name = ObjectChoice->currentText();
     if (name.isEmpty() || host_.FirstSelected() < 0) return;
-    PanelCombobox3->setText(name + "  ");
+    ObjectNameButton->setText(name + "  ");
     if (SelectObjectByName) SelectObjectByName(name.toStdString());
   });
-  connect(PanelCombobox3, &QPushButton::clicked, this, [this] {
+  connect(ObjectNameButton, &QPushButton::clicked, this, [this] {
     if (FillObjectCombo) FillObjectCombo();
-    ComboBox1->showPopup();
+    ObjectChoice->showPopup();
   });
 }
 
@@ -190,7 +190,7 @@ void PropertiesWindow::ShowRows() {
     QTableWidgetItem* item = list->item(r, 1);
     if (item && item->text() != Q(rows[r].Value)) item->setText(Q(rows[r].Value));
   }
-  Panel2->setCurrentWidget(list);
+  ListStack->setCurrentWidget(list);
   const int focused = State.FocusedRow[State.ShownType];
   if (focused >= 0 && focused < list->rowCount() && list->currentRow() != focused)
     list->setCurrentCell(focused, 1);
@@ -204,11 +204,11 @@ void PropertiesWindow::ObjectToGrid(int index) {
   ShowRows();
   const auto& objects = host_.Design().ObjectList;
   if (index < static_cast<int>(objects.size()))
-    PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
+    ObjectNameButton->setText(Q(objects[index]->Name) + "  ");
 }
 
 void PropertiesWindow::DropOpenEditors() {
-  for (QTableWidget* list : vl) {
+  for (QTableWidget* list : Lists) {
     // The open editors are the children of the viewport.
     for (QWidget* editor : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!editor->isHidden())
@@ -247,7 +247,7 @@ void PropertiesWindow::RowEdited(int row, const std::string& value) {
   const int index = host_.FirstSelected();
   const auto& objects = host_.Design().ObjectList;
   if (index >= 0 && index < static_cast<int>(objects.size()))
-    PanelCombobox3->setText(Q(objects[index]->Name) + "  ");
+    ObjectNameButton->setText(Q(objects[index]->Name) + "  ");
 }
 
 void PropertiesWindow::EditWithButton() {
@@ -268,11 +268,11 @@ void PropertiesWindow::SetObjectNames(const std::vector<std::string>& names, con
   std::vector<std::string> sorted = names;
   std::sort(sorted.begin(), sorted.end(),
             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-  const QSignalBlocker block(ComboBox1);
-  ComboBox1->clear();
-  for (const std::string& n : sorted) ComboBox1->addItem(Q(n));
-  ComboBox1->setCurrentText(Q(current));
-  PanelCombobox3->setText(Q(current) + "  ");
+  const QSignalBlocker block(ObjectChoice);
+  ObjectChoice->clear();
+  for (const std::string& n : sorted) ObjectChoice->addItem(Q(n));
+  ObjectChoice->setCurrentText(Q(current));
+  ObjectNameButton->setText(Q(current) + "  ");
 }
 
 }  // namespace qvr

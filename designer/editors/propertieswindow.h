@@ -21,10 +21,10 @@ class PropertiesWindow : public QWidget {
   PropertiesWindow(PropertyHost& host, QWidget* parent = nullptr);
 
   PropertyEditor State;
-  QComboBox* ComboBox1 = nullptr;
-  QPushButton* PanelCombobox3 = nullptr;
-  QStackedWidget* Panel2 = nullptr;  // the client panel with the lists
-  std::array<QTableWidget*, ObjectTypeCount> vl{};
+  QComboBox* ObjectChoice = nullptr;
+  QPushButton* ObjectNameButton = nullptr;
+  QStackedWidget* ListStack = nullptr;  // the client panel with the lists
+  std::array<QTableWidget*, ObjectTypeCount> Lists{};
 
   // A name chosen in the combo: the main window selects that object.
   std::function<void(const std::string&)> SelectObjectByName;
@@ -46,7 +46,7 @@ class PropertiesWindow : public QWidget {
   void SetObjectNames(const std::vector<std::string>& names, const std::string& current);
 
   // The list in front.
-  QTableWidget* ShownList() const { return vl[State.ShownType]; }
+  QTableWidget* ShownList() const { return Lists[State.ShownType]; }
   // Puts the model's rows of the shown list into its control.
   void ShowRows();
   // The "..." button of the focused row.

@@ -120,7 +120,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.NewDesign(false);
     const SettingsWindowParts parts = InstallSettingsWindows(form);
-    SheetOptionsWindow& opsi = *parts.Opsi;
+    SheetOptionsWindow& opsi = *parts.Options;
     DesignerState& st = form.State;
     parts.Options1->trigger();
     ASSERT_TRUE(opsi.isVisible());
@@ -144,7 +144,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     QTest::mouseClick(opsi.ZebraBox, Qt::LeftButton);
     EXPECT_TRUE(st.Design.Sheet.Zebra);
     EXPECT_TRUE(opsi.ZebraColourBox->isEnabled());
-    EXPECT_EQ(st.Log.lbx, (std::vector<std::string>{"new", "Opsi", "FormSize Folio", "ColorPrint"}));
+    EXPECT_EQ(st.Log.Labels, (std::vector<std::string>{"new", "Opsi", "FormSize Folio", "ColorPrint"}));
     // Esc hides the window; the settings stay.
     QTest::keyClick(&opsi, Qt::Key_Escape);
     EXPECT_FALSE(opsi.isVisible());
@@ -202,7 +202,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     // Extras rows added in the editor, saved and opened again.
     parts.Options1->trigger();
     QTest::mouseClick(opsi.ExtrasButton, Qt::LeftButton);
-    ExtrasEditorWindow& extras = *parts.global_edit;
+    ExtrasEditorWindow& extras = *parts.Extras;
     ASSERT_TRUE(extras.isVisible());
     // The first save added the rows the extractor needs; the new ones follow them.
     PickKey(extras, "vmr1");
@@ -218,7 +218,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     QTest::mouseClick(extras.CloseButton, Qt::LeftButton);
     EXPECT_FALSE(extras.isVisible());
     // The undo step names the selected object, as every step does.
-    EXPECT_EQ(st.Log.lbx.back(), "Extras  J001");
+    EXPECT_EQ(st.Log.Labels.back(), "Extras  J001");
     ASSERT_TRUE(dosave(st.Design, tpl));
     ASSERT_TRUE(form.OpenDesign(tpl.string()));
     EXPECT_EQ(st.Design.Sheet.GridSizeText, "13");
@@ -262,8 +262,8 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     EXPECT_TRUE(titles.contains("Berkas")) << titles.join(",").toStdString();
     EXPECT_TRUE(titles.contains("&Object"));
     EXPECT_EQ(parts.Options1->text(), "Pilihan..");
-    EXPECT_EQ(parts.Opsi->findChild<QLabel*>("LabelGridSize")->text(), "Ukuran Grid");
-    EXPECT_EQ(parts.Opsi->findChild<QLabel*>("LabelGridColor")->text(), "Grid Color");
+    EXPECT_EQ(parts.Options->findChild<QLabel*>("LabelGridSize")->text(), "Ukuran Grid");
+    EXPECT_EQ(parts.Options->findChild<QLabel*>("LabelGridColor")->text(), "Grid Color");
   }
   // Texts without a translation are listed when the run ends.
   const auto nf = ReadLines(home / "Language" / "fixture.NF");

@@ -59,7 +59,7 @@ TEST(SheetOptions, GridSizeIsHeldTo8To30AndEmptyTextChangesNothing) {
     if (!c.shown) {
       EXPECT_FALSE(shown) << c.typed;
       EXPECT_EQ(d.st.Design.Sheet.GridSizeText, "16") << c.typed;
-      EXPECT_TRUE(d.st.Log.lbx.empty()) << c.typed;
+      EXPECT_TRUE(d.st.Log.Labels.empty()) << c.typed;
       continue;
     }
     ASSERT_TRUE(shown) << c.typed;
@@ -67,7 +67,7 @@ TEST(SheetOptions, GridSizeIsHeldTo8To30AndEmptyTextChangesNothing) {
     EXPECT_EQ(d.st.Design.Sheet.GridSizeText, c.shown);
     // The zoom took the new grid, and the change is one undo step.
     EXPECT_EQ(d.st.Design.GridSize, std::stoi(c.shown));
-    EXPECT_EQ(d.st.Log.lbx, std::vector<std::string>{"Opsi"}) << c.typed;
+    EXPECT_EQ(d.st.Log.Labels, std::vector<std::string>{"Opsi"}) << c.typed;
   }
 }
 
@@ -101,7 +101,7 @@ TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   d.opsi.SetGridColour(255);
   d.opsi.SetPageType(2);
   d.opsi.SetFormSize(1);
-  EXPECT_TRUE(d.st.Log.lbx.empty());
+  EXPECT_TRUE(d.st.Log.Labels.empty());
   EXPECT_FALSE(d.st.Design.Modified);
   EXPECT_EQ(d.st.Design.Sheet.GridColour, 255);
 
@@ -117,7 +117,7 @@ TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   d.opsi.SetRectangleMarks(true);
   // The labels as they stand, trailing blanks included. The strong border is not part of
   // the design text, so its step repeats the last text and is not listed.
-  EXPECT_EQ(d.st.Log.lbx,
+  EXPECT_EQ(d.st.Log.Labels,
             (std::vector<std::string>{"GirdColor ", "PageType ", "FormSize Top Half   ",
                                       "FormSize A4", "ColorPrint", "ZebraColor", "Footer",
                                       "Opsi"}));
@@ -345,12 +345,12 @@ TEST(ExtrasEditor, ClosingMakesAnUndoStepOnlyWhenSomethingChanged) {
   d.st.Design.Extras.LoadExtras({{"vmr1", "64,26,50"}});
   d.extras.OpenFromOptions();
   EXPECT_FALSE(d.extras.CloseEditor());
-  EXPECT_TRUE(d.st.Log.lbx.empty());
+  EXPECT_TRUE(d.st.Log.Labels.empty());
   EXPECT_FALSE(d.st.Design.Modified);
   d.extras.OpenFromOptions();
   d.extras.AddKey("corner");
   EXPECT_TRUE(d.extras.CloseEditor());
-  EXPECT_EQ(d.st.Log.lbx, std::vector<std::string>{"Extras"});
+  EXPECT_EQ(d.st.Log.Labels, std::vector<std::string>{"Extras"});
   EXPECT_TRUE(d.st.Design.Modified);
 }
 

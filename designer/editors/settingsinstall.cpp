@@ -53,13 +53,13 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
   };
 
   parts.Language = new LanguageDialog(st.DesignerFolder, &form);
-  parts.Opsi = new SheetOptionsWindow(st, &form);
-  parts.global_edit = new ExtrasEditorWindow(st, &form);
-  parts.CustomWilayah = new CustomSizeDialog(&form);
-  parts.HelpCHM = &holder->Help;
-  SheetOptionsWindow* opsi = parts.Opsi;
-  ExtrasEditorWindow* extras = parts.global_edit;
-  CustomSizeDialog* custom = parts.CustomWilayah;
+  parts.Options = new SheetOptionsWindow(st, &form);
+  parts.Extras = new ExtrasEditorWindow(st, &form);
+  parts.CustomSize = new CustomSizeDialog(&form);
+  parts.Help = &holder->Help;
+  SheetOptionsWindow* opsi = parts.Options;
+  ExtrasEditorWindow* extras = parts.Extras;
+  CustomSizeDialog* custom = parts.CustomSize;
 
   SheetOptionsHooks& hooks = opsi->State.Hooks;
   hooks.ApplyZoom = [&form] { form.ApplyZoom(); };
@@ -145,17 +145,17 @@ void RemoveSettingsWindows(DesignerWindow& form) {
   if (!holder) return;
   form.State.AskCustomSize = nullptr;
   const SettingsWindowParts parts = holder->Parts;
-  delete parts.global_edit;
-  delete parts.Opsi;
-  delete parts.CustomWilayah;
+  delete parts.Extras;
+  delete parts.Options;
+  delete parts.CustomSize;
   delete parts.Language;
   delete holder;
 }
 
 void SettingsFirstActivation(DesignerWindow& form) {
   const SettingsWindowParts parts = InstallSettingsWindows(form);
-  parts.Opsi->State.SetPageTypeList();
-  parts.Opsi->ShowSettings();
+  parts.Options->State.SetPageTypeList();
+  parts.Options->ShowSettings();
   RetranslateAll(form);
 }
 

@@ -15,11 +15,11 @@ class SheetOptionsWindow;
 class ExtrasEditorWindow;
 
 struct SettingsWindowParts {
-  SheetOptionsWindow* Opsi = nullptr;
-  ExtrasEditorWindow* global_edit = nullptr;
-  CustomSizeDialog* CustomWilayah = nullptr;
+  SheetOptionsWindow* Options = nullptr;
+  ExtrasEditorWindow* Extras = nullptr;
+  CustomSizeDialog* CustomSize = nullptr;
   LanguageDialog* Language = nullptr;
-  HelpLauncher* HelpCHM = nullptr;
+  HelpLauncher* Help = nullptr;
   QAction* Options1 = nullptr;
   QAction* Language1 = nullptr;
   QAction* Contents1 = nullptr;

@@ -37,7 +37,7 @@ TEST(PictureStore, SameFileNameInOtherFolderAndCaseKeepsTheFirst) {
   EXPECT_TRUE(store.AddPicture("C:\\a\\Logo.PNG", Solid(4, 2, Qt::red), "C:\\a\\Logo.PNG"));
   EXPECT_FALSE(store.AddPicture("/b/logo.png", Solid(5, 5, Qt::blue), "/b/logo.png"));
   EXPECT_EQ(store.Count(), 2);
-  EXPECT_EQ(store.saim()[1], "Logo.PNG");
+  EXPECT_EQ(store.Keys()[1], "Logo.PNG");
   const QImage* pic = store.PictureByName("LOGO.png");
   ASSERT_NE(pic, nullptr);
   EXPECT_EQ(pic->size(), QSize(4, 2));

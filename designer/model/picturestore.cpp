@@ -25,18 +25,18 @@ std::string PictureStore::PictureKey(const std::string& name) {
 
 int PictureStore::IndexOf(const std::string& name) const {
   const std::string key = PictureKey(name);
-  for (size_t i = 0; i < saim_.size(); ++i) {
-    if (QString::fromStdString(saim_[i]).compare(QString::fromStdString(key),
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (QString::fromStdString(keys_[i]).compare(QString::fromStdString(key),
                                                    Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
 void PictureStore::ResetPictures() {
-  saim_.clear();
+  keys_.clear();
   bitmaps_.clear();
   paths_.clear();
-  saim_.push_back("box.bmp");
+  keys_.push_back("box.bmp");
   bitmaps_.push_back(BoxPicture());
   paths_.push_back("");
 }
@@ -44,7 +44,7 @@ void PictureStore::ResetPictures() {
 bool PictureStore::AddPicture(const std::string& name, const QImage& bitmap,
                             const std::string& path) {
   if (IndexOf(name) >= 0) return false;
-  saim_.push_back(PictureKey(name));
+  keys_.push_back(PictureKey(name));
   bitmaps_.push_back(bitmap);
   paths_.push_back(path);
   return true;

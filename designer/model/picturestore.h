@@ -28,8 +28,8 @@ class PictureStore {
   std::string PicturePath(const std::string& name) const;
 
   // The store's keys in order (entry i belongs to key i).
-  const std::vector<std::string>& saim() const { return saim_; }
-  int Count() const { return static_cast<int>(saim_.size()); }
+  const std::vector<std::string>& Keys() const { return keys_; }
+  int Count() const { return static_cast<int>(keys_.size()); }
 
   // The built-in picture shown for "box.bmp".
   static QImage BoxPicture();
@@ -38,7 +38,7 @@ class PictureStore {
 
  private:
   int IndexOf(const std::string& name) const;
-  std::vector<std::string> saim_;
+  std::vector<std::string> keys_;
   std::vector<QImage> bitmaps_;
   std::vector<std::string> paths_;
 };
