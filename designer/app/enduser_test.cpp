@@ -281,10 +281,10 @@ TEST(EndUser, DraggedSheetPrintsAndIsRead) {
                 {QString::fromStdString(tpl.string()), "xc"}, home, &err),
             0)
       << err;
-  const std::string katalog = ReadFileBytes(batch / "Full_katalog.txt").value_or("");
-  EXPECT_NE(katalog.find("\"305127\""), std::string::npos) << katalog;
-  EXPECT_NE(katalog.find("KATE"), std::string::npos) << katalog;
-  EXPECT_NE(katalog.find("\"ABCDEEDCBA\""), std::string::npos) << katalog;
+  const std::string catalogue = ReadFileBytes(batch / "Full_katalog.txt").value_or("");
+  EXPECT_NE(catalogue.find("\"305127\""), std::string::npos) << catalogue;
+  EXPECT_NE(catalogue.find("KATE"), std::string::npos) << catalogue;
+  EXPECT_NE(catalogue.find("\"ABCDEEDCBA\""), std::string::npos) << catalogue;
   // Nothing of this touched the design file.
   EXPECT_EQ(ReadFileBytes(tpl).value_or(""), saved);
 }

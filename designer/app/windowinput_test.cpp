@@ -116,28 +116,28 @@ void DoubleClick(Designer& d, int i) {
 // from it, leaves the grid editor with gridAction and the long-text editor with closing.
 void EditThroughGrid(Designer& d, int i, const std::function<void(ChecklistGridDialog&)>& gridAction,
                      const std::function<void(LongTextDialog&)>& closing) {
-  LongTextDialog* longTxt = d.LongText();
-  ASSERT_NE(longTxt, nullptr);
+  LongTextDialog* longText = d.LongText();
+  ASSERT_NE(longText, nullptr);
   WhenModal([&](QWidget* editor) {
-    ASSERT_EQ(editor, longTxt) << editor->metaObject()->className() << " "
+    ASSERT_EQ(editor, longText) << editor->metaObject()->className() << " "
                                << editor->objectName().toStdString() << " "
                                << editor->windowTitle().toStdString();
     WhenModal([&](QWidget* grid) {
-      ASSERT_EQ(grid, longTxt->GridDialog);
+      ASSERT_EQ(grid, longText->GridDialog);
       // The grid opens over the editor, which stays open beneath it.
-      EXPECT_TRUE(longTxt->isVisible());
-      gridAction(*longTxt->GridDialog);
-    }, longTxt);
-    longTxt->GridItem->trigger();
+      EXPECT_TRUE(longText->isVisible());
+      gridAction(*longText->GridDialog);
+    }, longText);
+    longText->GridItem->trigger();
     // Back in the long-text editor, which is still the modal window; the user closes it
     // a moment later.
     QTimer::singleShot(30, [&] {
-      EXPECT_EQ(QApplication::activeModalWidget(), longTxt);
-      closing(*longTxt);
+      EXPECT_EQ(QApplication::activeModalWidget(), longText);
+      closing(*longText);
     });
   });
   DoubleClick(d, i);
-  QTRY_VERIFY_WITH_TIMEOUT(!longTxt->isVisible(), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(!longText->isVisible(), 2000);
   QTest::qWait(50);
 }
 
@@ -718,11 +718,11 @@ TEST(WindowInput, NewUserSheetIsFilledAndReadBack) {
                 {QString::fromStdString(design.string()), "xc"}, home, &err),
             0)
       << err;
-  const std::string katalog = ReadFileBytes(batch / "Full_katalog.txt").value_or("");
+  const std::string catalogue = ReadFileBytes(batch / "Full_katalog.txt").value_or("");
   for (const Form& form : forms) {
-    EXPECT_NE(katalog.find("\"" + form.id + "\""), std::string::npos) << form.id << "\n" << katalog;
-    EXPECT_NE(katalog.find(form.name), std::string::npos) << form.name << "\n" << katalog;
-    EXPECT_NE(katalog.find("\"" + form.answers + "\""), std::string::npos) << form.answers << "\n" << katalog;
+    EXPECT_NE(catalogue.find("\"" + form.id + "\""), std::string::npos) << form.id << "\n" << catalogue;
+    EXPECT_NE(catalogue.find(form.name), std::string::npos) << form.name << "\n" << catalogue;
+    EXPECT_NE(catalogue.find("\"" + form.answers + "\""), std::string::npos) << form.answers << "\n" << catalogue;
   }
 }
 

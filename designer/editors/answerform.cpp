@@ -113,9 +113,9 @@ std::string AnswerFileText(const std::vector<AnswerRow>& rows) {
   return text;
 }
 
-bool SaveAnswerFile(const fs::path& jawabPath, const std::vector<AnswerRow>& rows, std::string* error) {
+bool SaveAnswerFile(const fs::path& answerFilePath, const std::vector<AnswerRow>& rows, std::string* error) {
   std::error_code ec;
-  const fs::path folder = jawabPath.parent_path();
+  const fs::path folder = answerFilePath.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) {
@@ -123,19 +123,19 @@ bool SaveAnswerFile(const fs::path& jawabPath, const std::vector<AnswerRow>& row
       return false;
     }
   }
-  if (!WriteFileAtomic(jawabPath, AnswerFileText(rows))) {
-    if (error) *error = "Cannot write " + jawabPath.string();
+  if (!WriteFileAtomic(answerFilePath, AnswerFileText(rows))) {
+    if (error) *error = "Cannot write " + answerFilePath.string();
     return false;
   }
   return true;
 }
 
-bool EnsureAnswerFile(const fs::path& jawabPath) {
+bool EnsureAnswerFile(const fs::path& answerFilePath) {
   std::error_code ec;
-  if (fs::exists(jawabPath, ec)) return true;
-  const fs::path folder = jawabPath.parent_path();
+  if (fs::exists(answerFilePath, ec)) return true;
+  const fs::path folder = answerFilePath.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
-  return WriteFileAtomic(jawabPath, "");
+  return WriteFileAtomic(answerFilePath, "");
 }
 
 void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects) {

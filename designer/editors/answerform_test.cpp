@@ -78,21 +78,21 @@ TEST(AnswerRows, ItemCounts) {
 
 TEST(AnswerFile, SavedInRowOrderWithCrLfTheSameTwice) {
   const fs::path dir = FreshTestDir("jawab_save");
-  const fs::path jawab = AnswerFilePathOf(dir / "exam.qvr");
-  EXPECT_EQ(jawab, dir / "exam" / "JAWAB.txt");
+  const fs::path answerFile = AnswerFilePathOf(dir / "exam.qvr");
+  EXPECT_EQ(answerFile, dir / "exam" / "JAWAB.txt");
   std::vector<AnswerRow> rows = {{1, "0", 5, "ID", "12345"}, {0, "a", 20, "J1", "ABC"}};
-  ASSERT_TRUE(SaveAnswerFile(jawab, rows));  // the folder is made
-  const auto first = ReadFileBytes(jawab);
-  ASSERT_TRUE(SaveAnswerFile(jawab, rows));
-  EXPECT_EQ(ReadFileBytes(jawab), first);
+  ASSERT_TRUE(SaveAnswerFile(answerFile, rows));  // the folder is made
+  const auto first = ReadFileBytes(answerFile);
+  ASSERT_TRUE(SaveAnswerFile(answerFile, rows));
+  EXPECT_EQ(ReadFileBytes(answerFile), first);
   EXPECT_EQ(*first, "[Answer]\r\nID=12345\r\nJ1=ABC\r\n");
 }
 
 TEST(AnswerFile, BlanksAtEitherEndKeepTheirItems) {
   const fs::path dir = FreshTestDir("jawab_blanks");
-  const fs::path jawab = dir / "exam" / "JAWAB.txt";
-  ASSERT_TRUE(SaveAnswerFile(jawab, {{0, "a", 3, "J1", " B"}, {1, "a", 4, "J2", "A C "}}));
-  const AnswerFileEntries back = AnswerFileEntries::FromFile(jawab);
+  const fs::path answerFile = dir / "exam" / "JAWAB.txt";
+  ASSERT_TRUE(SaveAnswerFile(answerFile, {{0, "a", 3, "J1", " B"}, {1, "a", 4, "J2", "A C "}}));
+  const AnswerFileEntries back = AnswerFileEntries::FromFile(answerFile);
   EXPECT_EQ(back.Answer("J1"), " B");
   EXPECT_EQ(back.Answer("j2"), "A C ");  // names without regard to case
   EXPECT_EQ(back.Answer("J3"), "");
@@ -106,12 +106,12 @@ TEST(AnswerFile, BlanksAtEitherEndKeepTheirItems) {
 
 TEST(AnswerFile, MissingFileIsMadeEmptyAndAnExistingOneKept) {
   const fs::path dir = FreshTestDir("jawab_missing");
-  const fs::path jawab = AnswerFilePathOf(dir / "exam.qvr");
-  ASSERT_TRUE(EnsureAnswerFile(jawab));
-  EXPECT_EQ(ReadFileBytes(jawab), "");
-  ASSERT_TRUE(SaveAnswerFile(jawab, {{0, "a", 1, "J1", "A"}}));
-  ASSERT_TRUE(EnsureAnswerFile(jawab));
-  EXPECT_EQ(AnswerFileEntries::FromFile(jawab).Answer("J1"), "A");
+  const fs::path answerFile = AnswerFilePathOf(dir / "exam.qvr");
+  ASSERT_TRUE(EnsureAnswerFile(answerFile));
+  EXPECT_EQ(ReadFileBytes(answerFile), "");
+  ASSERT_TRUE(SaveAnswerFile(answerFile, {{0, "a", 1, "J1", "A"}}));
+  ASSERT_TRUE(EnsureAnswerFile(answerFile));
+  EXPECT_EQ(AnswerFileEntries::FromFile(answerFile).Answer("J1"), "A");
 
   // A folder that cannot be made: the save fails with the reason.
   ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "a file, not a folder"));

@@ -64,7 +64,7 @@ BarcodeDesign::BarcodeDesign() {
 }
 
 void BarcodeDesign::AskBarcode(const std::string& text, const std::string& kind) {
-  OK = false;
+  Accepted = false;
   if (!kind.empty()) {
     const int index = BarcodeKindIndex(kind);
     if (index >= 0) KindText = BarcodeKinds()[index];
@@ -93,7 +93,7 @@ void BarcodeDesign::KindChosen(const std::string& kind) {
 
 std::string BarcodeDesign::Accept() {
   const std::string problem = BarcodeTextProblem(EditText, KindText);
-  OK = problem.empty();
+  Accepted = problem.empty();
   return problem;
 }
 

@@ -45,7 +45,7 @@ struct BarcodeDesign {
   BarcodeComponent Barcode;
   std::string KindText = "Code39Extended";  // the "Barcode" list's text
   std::string EditText = "123456";          // the "Text " edit
-  bool OK = false;
+  bool Accepted = false;
 
   BarcodeDesign();
   // Before the dialog shows: a non-empty kind is chosen in the list, a non-empty text put

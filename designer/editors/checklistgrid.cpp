@@ -7,7 +7,7 @@
 
 namespace qvr {
 
-std::vector<std::string> MemoLines(const std::string& text) {
+std::vector<std::string> TextLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -29,7 +29,7 @@ void ChecklistGrid::Resize(int cols, int rows) {
   LayoutCells.assign(cols, std::vector<std::string>(rows));
 }
 
-void ChecklistGrid::LayoutText(const std::string& memoText, const PlacedObject& g) {
+void ChecklistGrid::LayoutText(const std::string& optionText, const PlacedObject& g) {
   Horizontal = g.Horizontal;
   Direct = false;
   ChecklistText.clear();
@@ -61,7 +61,7 @@ void ChecklistGrid::LayoutText(const std::string& memoText, const PlacedObject& 
     RowsUsed = std::max(RowsUsed, c.row);
   }
   Resize(std::max(kMinCols, ColsUsed + 1), std::max(kMinRows, RowsUsed + 1));
-  const std::vector<std::string> texts = MemoLines(memoText);
+  const std::vector<std::string> texts = TextLines(optionText);
   for (size_t k = 0; k < cells.size() && k < texts.size(); ++k) {
     const std::string& t = texts[k];
     if (t == "-") continue;
@@ -102,7 +102,7 @@ void ChecklistGrid::Clear() {
     }
 }
 
-void ChecklistGrid::InsCol(int col) {
+void ChecklistGrid::InsertColumn(int col) {
   if (col < 0 || col >= ColCount()) return;
   for (auto* grid : {&Cells, &LayoutCells}) {
     grid->insert(grid->begin() + col + 1, std::vector<std::string>(RowCount()));
@@ -112,7 +112,7 @@ void ChecklistGrid::InsCol(int col) {
   NumberHeaders();
 }
 
-void ChecklistGrid::DelCol(int col) {
+void ChecklistGrid::DeleteColumn(int col) {
   if (col < 0 || col + 1 >= ColCount()) return;
   for (auto* grid : {&Cells, &LayoutCells}) grid->erase(grid->begin() + col + 1);
   ColsUsed = std::min(ColsUsed, ColCount() - 1);

@@ -29,9 +29,9 @@ class ChecklistGrid {
   int ColCount() const { return static_cast<int>(Cells.size()); }
   int RowCount() const { return Cells.empty() ? 0 : static_cast<int>(Cells[0].size()); }
 
-  // Opening the editor: lays memoText (lines, "-" for an empty position) out over the
+  // Opening the editor: lays optionText (lines, "-" for an empty position) out over the
   // checklist's positions, in the painter's order and with its spacings.
-  void LayoutText(const std::string& memoText, const PlacedObject& checklist);
+  void LayoutText(const std::string& optionText, const PlacedObject& checklist);
   void NumberHeaders();
 
   // The text a position gets when it is filled: its remembered text, or "column.row".
@@ -44,9 +44,9 @@ class ChecklistGrid {
   void Clear();
   // "InsCol": an empty column right of col; the columns after it move one place right,
   // and the used area grows with them so no option falls out of it.
-  void InsCol(int col);
+  void InsertColumn(int col);
   // "DelCol": drops the column right of col; the columns after it move one place left.
-  void DelCol(int col);
+  void DeleteColumn(int col);
 
   // One line per position of the used area, its text or "-" when empty, each ended by
   // CR LF: row by row for horizontal checklists, column by column otherwise.
@@ -59,7 +59,7 @@ class ChecklistGrid {
   void Resize(int cols, int rows);
 };
 
-// The lines of a memo text (CR LF, LF or CR).
-std::vector<std::string> MemoLines(const std::string& text);
+// The lines of a text (CR LF, LF or CR).
+std::vector<std::string> TextLines(const std::string& text);
 
 }  // namespace qvr

@@ -56,8 +56,8 @@ TEST(LongText, ResultAndChanged) {
   LongTextEditor ed;
   ed.Open("a\\/b\\/c");
   EXPECT_EQ(ed.Result, "!!");
-  EXPECT_EQ(ed.MemoText, "a\r\nb\r\nc");
-  // The memo gives its lines back with LF only: unchanged all the same.
+  EXPECT_EQ(ed.EditorText, "a\r\nb\r\nc");
+  // The text box gives its lines back with LF only: unchanged all the same.
   ed.Accept("a\nb\nc");
   EXPECT_EQ(ed.Result, "a\\/b\\/c");
   EXPECT_FALSE(ed.Changed);
@@ -165,7 +165,7 @@ TEST(ChecklistGridEditing, ToggleTextClear) {
 TEST(ChecklistGridEditing, InsColKeepsEveryText) {
   ChecklistGrid grid;
   grid.LayoutText("a\nb\nc\nd\ne\nf", *Checklist(3, 2, false));
-  grid.InsCol(1);
+  grid.InsertColumn(1);
   EXPECT_EQ(grid.ColsUsed, 4);
   EXPECT_EQ(grid.Cells[4][0], "4");
   grid.Accept(false);
@@ -174,7 +174,7 @@ TEST(ChecklistGridEditing, InsColKeepsEveryText) {
   grid.ToggleCell(4, 1);
   grid.ToggleCell(4, 1);
   EXPECT_EQ(grid.Cells[4][1], "e");
-  grid.DelCol(1);
+  grid.DeleteColumn(1);
   grid.Accept(false);
   EXPECT_EQ(grid.ChecklistText, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n-\r\n-\r\n");
 }
@@ -224,21 +224,21 @@ TEST(BarcodeDialog, AskRemembersTheLastValues) {
   EXPECT_EQ(dlg.KindText, "Code39Extended");
   EXPECT_EQ(dlg.Barcode.Kind, 4);
   EXPECT_GT(changes, 0);
-  EXPECT_FALSE(dlg.OK);
+  EXPECT_FALSE(dlg.Accepted);
   dlg.KindChosen("Code128B");
   dlg.EditChanged("EXAM-01");
   EXPECT_EQ(dlg.Accept(), "");
-  EXPECT_TRUE(dlg.OK);
+  EXPECT_TRUE(dlg.Accepted);
   dlg.AskBarcode("", "");
   EXPECT_EQ(dlg.EditText, "EXAM-01");
   EXPECT_EQ(dlg.KindText, "Code128B");
-  EXPECT_FALSE(dlg.OK);
+  EXPECT_FALSE(dlg.Accepted);
   dlg.AskBarcode("AB", "Code39");
   EXPECT_EQ(dlg.EditText, "AB");
   EXPECT_EQ(dlg.Barcode.Kind, 3);
   dlg.EditChanged("ab~");
   EXPECT_FALSE(dlg.Accept().empty());
-  EXPECT_FALSE(dlg.OK);
+  EXPECT_FALSE(dlg.Accepted);
 }
 
 TEST(BarcodeDialog, PrepareUnknownKindDrawsNothing) {

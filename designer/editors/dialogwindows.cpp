@@ -93,11 +93,11 @@ ChecklistGridDialog::ChecklistGridDialog(QWidget* parent) : QDialog(parent) {
     ShowGrid();
   });
   connect(InsertColumnItem, &QAction::triggered, this, [this] {
-    State.InsCol(CellGrid->currentColumn());
+    State.InsertColumn(CellGrid->currentColumn());
     ShowGrid();
   });
   connect(DeleteColumnItem, &QAction::triggered, this, [this] {
-    State.DelCol(CellGrid->currentColumn());
+    State.DeleteColumn(CellGrid->currentColumn());
     ShowGrid();
   });
 }
@@ -119,8 +119,8 @@ void ChecklistGridDialog::ShowGrid() {
   }
 }
 
-std::string ChecklistGridDialog::EditChecklistGrid(const std::string& memoText, const PlacedObject& checklist) {
-  State.LayoutText(memoText, checklist);
+std::string ChecklistGridDialog::EditChecklistGrid(const std::string& optionText, const PlacedObject& checklist) {
+  State.LayoutText(optionText, checklist);
   ShowGrid();
   CellGrid->setCurrentCell(1, 1);
   // The grid runs over the long-text editor, which stays open: hiding a window that is
@@ -200,10 +200,10 @@ LongTextDialog::LongTextDialog(QWidget* parent) : QDialog(parent) {
   connect(GridItem, &QAction::triggered, this, [this] { EditAsGrid(); });
 }
 
-std::string LongTextDialog::MemoText() const { return TextEdit->toPlainText().toStdString(); }
+std::string LongTextDialog::EditorText() const { return TextEdit->toPlainText().toStdString(); }
 
-void LongTextDialog::SetMemoText(const std::string& text) {
-  // The memo keeps LF line ends; CR LF would show as an extra character.
+void LongTextDialog::SetEditorText(const std::string& text) {
+  // The text box keeps LF line ends; CR LF would show as an extra character.
   QString t = Q(text);
   t.replace("\r\n", "\n");
   t.replace('\r', '\n');
@@ -213,21 +213,21 @@ void LongTextDialog::SetMemoText(const std::string& text) {
 void LongTextDialog::EditLongText(const std::string& text) {
   State.Open(text);
   TextEdit->clear();
-  SetMemoText(State.MemoText);
+  SetEditorText(State.EditorText);
   TextEdit->setFocus();
   exec();
 }
 
 void LongTextDialog::AcceptText() {
-  State.Accept(MemoText());
+  State.Accept(EditorText());
   accept();
 }
 
 void LongTextDialog::EditAsGrid() {
   if (!GridObject) return;
-  const std::string text = GridDialog->EditChecklistGrid(MemoText(), *GridObject);
+  const std::string text = GridDialog->EditChecklistGrid(EditorText(), *GridObject);
   if (text.empty()) return;
-  SetMemoText(text);
+  SetEditorText(text);
   if (GridDialog->State.Direct) AcceptText();
 }
 

@@ -43,9 +43,9 @@ class ChecklistGridDialog : public QDialog {
   QAction* DeleteColumnItem = nullptr;
   QAction* OkDirectItem = nullptr;
 
-  // Lays memoText out over the checklist's positions and shows the editor modally over the
+  // Lays optionText out over the checklist's positions and shows the editor modally over the
   // long-text editor. Returns the composed text, empty when cancelled.
-  std::string EditChecklistGrid(const std::string& memoText, const PlacedObject& checklist);
+  std::string EditChecklistGrid(const std::string& optionText, const PlacedObject& checklist);
   // Shows the model's grid.
   void ShowGrid();
   void ToggleCell(int col, int row);
@@ -71,7 +71,7 @@ class LongTextDialog : public QDialog {
 
   // The checklist the "Grid" pop-up lays out; nullptr: no pop-up.
   const PlacedObject* GridObject = nullptr;
-  // The font button: by default the font dialog for the memo's text.
+  // The font button: by default the font dialog for the text box's text.
   std::function<void()> FontAction;
 
   // Loads the stored text (line breaks decoded) and shows the editor modally; Result is
@@ -80,8 +80,8 @@ class LongTextDialog : public QDialog {
   void AcceptText();
   void EditAsGrid();
   void ChooseFont();
-  std::string MemoText() const;
-  void SetMemoText(const std::string& text);
+  std::string EditorText() const;
+  void SetEditorText(const std::string& text);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -98,7 +98,7 @@ class BarcodeDialog : public QDialog {
   QLabel* PreviewLabel = nullptr;      // the preview
 
   // Shows the dialog for a barcode's text and symbology (empty: the values last used).
-  // Afterwards State.OK tells whether "OK" was pressed; the text and kind are in
+  // Afterwards State.Accepted tells whether "OK" was pressed; the text and kind are in
   // State.EditText and State.KindText.
   void AskBarcode(const std::string& text, const std::string& kind);
   void KindChanged();

@@ -94,7 +94,7 @@ TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
   EXPECT_TRUE(dlg.State.Changed);
 }
 
-TEST(LongTextWindow, GridCancelKeepsTheMemo) {
+TEST(LongTextWindow, GridCancelKeepsTheText) {
   LongTextDialog dlg;
   const auto list = Checklist(2, 2, true);
   dlg.GridObject = list.get();
@@ -125,7 +125,7 @@ TEST(BarcodeWindow, AskChooseAndRefuse) {
     QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
   });
   dlg.AskBarcode("", "");
-  EXPECT_TRUE(dlg.State.OK);
+  EXPECT_TRUE(dlg.State.Accepted);
   EXPECT_EQ(dlg.State.EditText, "EXAM-01");
   EXPECT_EQ(dlg.State.KindText, "Code128B");
 
@@ -144,12 +144,12 @@ TEST(BarcodeWindow, AskChooseAndRefuse) {
     QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
   });
   dlg.AskBarcode("x", "Code39");
-  EXPECT_TRUE(dlg.State.OK);
+  EXPECT_TRUE(dlg.State.Accepted);
   EXPECT_EQ(dlg.State.EditText, "AB");
 
   WhenModal([&](QWidget*) { dlg.reject(); });
   dlg.AskBarcode("", "");
-  EXPECT_FALSE(dlg.State.OK);
+  EXPECT_FALSE(dlg.State.Accepted);
 }
 
 class WindowHost : public PropertyHost {

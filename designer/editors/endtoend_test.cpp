@@ -131,8 +131,8 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   st.Design.ResetZoom();
   DesignerPropertyHost host(st);
   const std::vector<std::string>& snapshots = st.Log.Labels;
-  LongTextDialog longTxt;
-  host.LongText = &longTxt;
+  LongTextDialog longText;
+  host.LongText = &longText;
   PropertiesWindow form(host);
   form.resize(300, 500);
   form.show();
@@ -164,7 +164,7 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
     QTest::mouseClick(barcodeDialog.OKButton, Qt::LeftButton);
   });
   barcodeDialog.AskBarcode("", "");
-  ASSERT_TRUE(barcodeDialog.State.OK);
+  ASSERT_TRUE(barcodeDialog.State.Accepted);
   const int code = Create(st, otBarcode, "IDBARCODE001", 320, 96, 20, 5);
   PlacedObject& b = *st.Design.ObjectList[code];
   b.ObjectText = barcodeDialog.State.EditText;
@@ -176,14 +176,14 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   Select(st, form, cek);
   TypeInto(form, "spacex", "5");
   WhenModal([&](QWidget*) {
-    longTxt.TextEdit->setPlainText("1.Yes\n2.No");
+    longText.TextEdit->setPlainText("1.Yes\n2.No");
     WhenModal([&](QWidget*) {
-      QTableWidget* sg = longTxt.GridDialog->CellGrid;
+      QTableWidget* cells = longText.GridDialog->CellGrid;
       // Row 3 of the only column had no text: a click gives it "1.3".
-      QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, sg->visualItemRect(sg->item(3, 1)).center());
-      longTxt.GridDialog->OkDirectItem->trigger();
+      QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualItemRect(cells->item(3, 1)).center());
+      longText.GridDialog->OkDirectItem->trigger();
     });
-    longTxt.GridItem->trigger();
+    longText.GridItem->trigger();
   });
   form.EditLongText();
   PlacedObject& c = *st.Design.ObjectList[cek];

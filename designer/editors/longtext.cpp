@@ -35,12 +35,12 @@ void LongTextEditor::Open(const std::string& text) {
   Result = "!!";
   Changed = false;
   OpeningText = text;
-  MemoText = DecodeLineBreaks(text);
+  EditorText = DecodeLineBreaks(text);
 }
 
-void LongTextEditor::Accept(const std::string& memoText) {
-  MemoText = memoText;
-  Result = EncodeLineBreaks(memoText);
+void LongTextEditor::Accept(const std::string& shownText) {
+  EditorText = shownText;
+  Result = EncodeLineBreaks(shownText);
   Changed = Result != OpeningText;
 }
 

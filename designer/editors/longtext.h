@@ -18,12 +18,12 @@ struct LongTextEditor {
   std::string Result = "!!";  // "!!": cancelled
   bool Changed = false;
   std::string OpeningText;
-  std::string MemoText;  // what the memo shows, with real line breaks
+  std::string EditorText;  // what the text box shows, with real line breaks
 
   // EditLongText: starts a session on a stored text.
   void Open(const std::string& text);
-  // OK: the memo's text, coded, is the result; Changed tells whether it differs.
-  void Accept(const std::string& memoText);
+  // "OK": the text box's text, coded, is the result; Changed tells whether it differs.
+  void Accept(const std::string& shownText);
 };
 
 }  // namespace qvr

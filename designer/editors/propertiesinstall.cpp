@@ -82,40 +82,40 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
   }
-  PropertiesWindow* form3 = new PropertiesWindow(host, panel);
-  parts.Properties = form3;
-  layout->addWidget(form3);
-  form3->setWindowOpacity(0.95);
+  PropertiesWindow* properties = new PropertiesWindow(host, panel);
+  parts.Properties = properties;
+  layout->addWidget(properties);
+  properties->setWindowOpacity(0.95);
 
   // A barcode is created with the text and symbology chosen in the Barcode Design dialog.
   BarcodeDialog* barcodeDialog = parts.Barcode;
   // A double click on a barcode opens the same dialog on its text and symbology.
-  auto ChangeBarcode = [&state, &form, form3, barcodeDialog](int i) {
+  auto ChangeBarcode = [&state, &form, properties, barcodeDialog](int i) {
     const PlacedObject* o = state.ObjectAt(i);
     if (!o) return;
     barcodeDialog->AskBarcode(o->ObjectText, o->BarcodeKind);
     PlacedObject* b = state.ObjectAt(i);
-    if (!barcodeDialog->State.OK || !b) return;
+    if (!barcodeDialog->State.Accepted || !b) return;
     const std::string& text = barcodeDialog->State.EditText;
     const std::string& kind = barcodeDialog->State.KindText;
     if (text == b->ObjectText && kind == b->BarcodeKind) return;
     b->SetObjectText(text);
     b->SetBarcodeKind(kind);
     state.Design.Modified = true;
-    form3->FollowSelection(state.FirstSelected());
+    properties->FollowSelection(state.FirstSelected());
     if (state.RepaintObject) state.RepaintObject(i);
     form.Canvas.PlaceAndShowHandles();
     state.TakeSnapshot("Barcode");
   };
   // Double clicks on text, checklist and title objects edit their text.
   auto previousDoubleClick = form.Canvas.DoubleClickObject;
-  form.Canvas.DoubleClickObject = [&state, form3, previousDoubleClick, ChangeBarcode](int i) {
+  form.Canvas.DoubleClickObject = [&state, properties, previousDoubleClick, ChangeBarcode](int i) {
     const PlacedObject* o = state.ObjectAt(i);
     if (o && (o->ObjectType == otText || o->ObjectType == otChecklist || o->ObjectType == otTitle)) {
-      form3->State.PropertiesMuted = true;
-      form3->ObjectToGrid(i);
-      form3->State.PropertiesMuted = false;
-      form3->EditLongText();
+      properties->State.PropertiesMuted = true;
+      properties->ObjectToGrid(i);
+      properties->State.PropertiesMuted = false;
+      properties->EditLongText();
       return;
     }
     if (o && o->ObjectType == otBarcode) {
@@ -126,35 +126,35 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
   };
   form.Canvas.AskBarcode = [barcodeDialog](std::string& text, std::string& kind) {
     barcodeDialog->AskBarcode("", "");
-    if (!barcodeDialog->State.OK) return false;
+    if (!barcodeDialog->State.Accepted) return false;
     text = barcodeDialog->State.EditText;
     kind = barcodeDialog->State.KindText;
     return true;
   };
-  form3->hide();  // shown for a single selection only
+  properties->hide();  // shown for a single selection only
 
   auto currentName = [&state] {
     const PlacedObject* o = state.ObjectAt(state.FirstSelected());
     return o ? o->Name : std::string();
   };
   PropertiesHooks& hooks = state.Properties;
-  hooks.ShowObjectProperties = [form3](int index) {
-    form3->State.PropertiesMuted = true;
-    form3->ObjectToGrid(index);
-    form3->State.PropertiesMuted = false;
-    form3->FocusDefaultRow();
+  hooks.ShowObjectProperties = [properties](int index) {
+    properties->State.PropertiesMuted = true;
+    properties->ObjectToGrid(index);
+    properties->State.PropertiesMuted = false;
+    properties->FocusDefaultRow();
   };
-  hooks.FillObjectCombo = [form3, currentName](const std::vector<std::string>& names) {
-    form3->SetObjectNames(names, currentName());
+  hooks.FillObjectCombo = [properties, currentName](const std::vector<std::string>& names) {
+    properties->SetObjectNames(names, currentName());
   };
-  hooks.SetVisible = [form3](bool visible) { form3->setVisible(visible); };
+  hooks.SetVisible = [properties](bool visible) { properties->setVisible(visible); };
   // Whatever changed the selection (a click, a band, undo, redo, a pasted copy),
   // the list shows the one selected object, or nothing, so a value typed there goes to the
   // object it shows.
-  state.SelectionChangedHooks.push_back([&state, form3] {
+  state.SelectionChangedHooks.push_back([&state, properties] {
     const bool single = state.SingleSelection() && state.ObjectAt(state.FirstSelected());
-    form3->FollowSelection(single ? state.FirstSelected() : -1);
-    form3->setVisible(single);
+    properties->FollowSelection(single ? state.FirstSelected() : -1);
+    properties->setVisible(single);
   });
   auto refill = [&state] {
     if (state.Properties.FillObjectCombo) state.Properties.FillObjectCombo(state.ObjectComboNames());
@@ -162,12 +162,12 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
       state.Properties.ShowObjectProperties(state.FirstSelected());
   };
   host.RefreshList = refill;
-  form3->FillObjectCombo = refill;
-  form3->SelectObjectByName = [&state](const std::string& name) {
+  properties->FillObjectCombo = refill;
+  properties->SelectObjectByName = [&state](const std::string& name) {
     if (state.SelectObjectByName(name) && state.Properties.ShowObjectProperties)
       state.Properties.ShowObjectProperties(state.FirstSelected());
   };
-  form3->ShowDesignView = [&form] {
+  properties->ShowDesignView = [&form] {
     if (form.ViewTabs && form.DesignTab) form.ViewTabs->setCurrentWidget(form.DesignTab);
   };
   return parts;

@@ -80,8 +80,8 @@ void Choose(QComboBox* box, const QString& text) {
 
 void PickKey(ExtrasEditorWindow& extras, const QString& name) {
   WhenShown([&extras, name](QWidget*) {
-    QListWidget* lv = extras.KeyPicker->NameList;
-    extras.KeyPicker->PickEntry(lv->row(lv->findItems(name, Qt::MatchExactly).front()));
+    QListWidget* names = extras.KeyPicker->NameList;
+    extras.KeyPicker->PickEntry(names->row(names->findItems(name, Qt::MatchExactly).front()));
   });
   QTest::mouseClick(extras.AddButton, Qt::LeftButton);
 }
@@ -120,34 +120,34 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.NewDesign(false);
     const SettingsWindowParts parts = InstallSettingsWindows(form);
-    SheetOptionsWindow& opsi = *parts.Options;
+    SheetOptionsWindow& options = *parts.Options;
     DesignerState& st = form.State;
     parts.Options1->trigger();
-    ASSERT_TRUE(opsi.isVisible());
+    ASSERT_TRUE(options.isVisible());
     // The list the first activation gave the window.
-    EXPECT_EQ(opsi.PageTypeChoice->itemText(3), "3 TOEFL/TOEIC");
+    EXPECT_EQ(options.PageTypeChoice->itemText(3), "3 TOEFL/TOEIC");
 
     // Grid 13, typed; Folio; a blue print colour; zebra stripes.
-    QApplication::setActiveWindow(&opsi);
-    QLineEdit* snap = opsi.GridSizeChoice->lineEdit();
+    QApplication::setActiveWindow(&options);
+    QLineEdit* snap = options.GridSizeChoice->lineEdit();
     snap->setFocus();
     snap->selectAll();
     QTest::keyClicks(snap, "13");
     QTest::keyClick(snap, Qt::Key_Return);
     EXPECT_EQ(st.Design.Sheet.GridSizeText, "13");
     EXPECT_EQ(st.Design.GridSize, 13);
-    opsi.Tabs->setCurrentWidget(opsi.findChild<QWidget*>("TabRegion"));
-    opsi.FormSizeGroup->button(1)->click();
+    options.Tabs->setCurrentWidget(options.findChild<QWidget*>("TabRegion"));
+    options.FormSizeGroup->button(1)->click();
     EXPECT_EQ(st.Design.DesignPage, (PageSize{780, 1215}));
-    Choose(opsi.PrintColourBox, "Blue");
+    Choose(options.PrintColourBox, "Blue");
     EXPECT_EQ(st.Design.Sheet.PrintColour, 0xFF0000);
-    QTest::mouseClick(opsi.ZebraBox, Qt::LeftButton);
+    QTest::mouseClick(options.ZebraBox, Qt::LeftButton);
     EXPECT_TRUE(st.Design.Sheet.Zebra);
-    EXPECT_TRUE(opsi.ZebraColourBox->isEnabled());
+    EXPECT_TRUE(options.ZebraColourBox->isEnabled());
     EXPECT_EQ(st.Log.Labels, (std::vector<std::string>{"new", "Opsi", "FormSize Folio", "ColorPrint"}));
     // Esc hides the window; the settings stay.
-    QTest::keyClick(&opsi, Qt::Key_Escape);
-    EXPECT_FALSE(opsi.isVisible());
+    QTest::keyClick(&options, Qt::Key_Escape);
+    EXPECT_FALSE(options.isVisible());
 
     // An ID and an answer block, drawn on the page.
     const int g = st.Design.GridSize;
@@ -201,7 +201,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
 
     // Extras rows added in the editor, saved and opened again.
     parts.Options1->trigger();
-    QTest::mouseClick(opsi.ExtrasButton, Qt::LeftButton);
+    QTest::mouseClick(options.ExtrasButton, Qt::LeftButton);
     ExtrasEditorWindow& extras = *parts.Extras;
     ASSERT_TRUE(extras.isVisible());
     // The first save added the rows the extractor needs; the new ones follow them.
@@ -229,8 +229,8 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     ASSERT_NE(st.Design.Extras.Find("vmr1"), nullptr);
     EXPECT_EQ(st.Design.Extras.Find("vmr1")->Value, "64,26,50");
     EXPECT_TRUE(st.Design.Extras.HasCorner());
-    EXPECT_EQ(opsi.GridSizeChoice->currentText(), "13");
-    EXPECT_EQ(opsi.FormSizeGroup->checkedId(), 1);
+    EXPECT_EQ(options.GridSizeChoice->currentText(), "13");
+    EXPECT_EQ(options.FormSizeGroup->checkedId(), 1);
     const auto lines = ReadLines(tpl);
     ASSERT_TRUE(lines);
     EXPECT_NE(std::find(lines->begin(), lines->end(), "vmr1=64,26,50"), lines->end());

@@ -30,7 +30,7 @@ fs::path FreshDir(const std::string& name) {
 // A designer with an open, empty design at 100 %.
 struct Designer {
   DesignerState st;
-  SheetOptionsState opsi{st};
+  SheetOptionsState options{st};
   ExtrasEditorState extras{st};
   Designer() {
     st.Design.Pictures.ResetPictures();
@@ -54,8 +54,8 @@ TEST(SheetOptions, GridSizeIsHeldTo8To30AndEmptyTextChangesNothing) {
                         {"30", "30"}, {"", nullptr}, {"   ", nullptr}};
   for (const Case& c : cases) {
     Designer d;
-    d.opsi.Visible = true;
-    const std::optional<std::string> shown = d.opsi.SetGridSizeText(c.typed);
+    d.options.Visible = true;
+    const std::optional<std::string> shown = d.options.SetGridSizeText(c.typed);
     if (!c.shown) {
       EXPECT_FALSE(shown) << c.typed;
       EXPECT_EQ(d.st.Design.Sheet.GridSizeText, "16") << c.typed;
@@ -86,35 +86,35 @@ TEST(SheetOptions, ColourNumbersKeepRedInTheLowByte) {
 TEST(SheetOptions, PageTypeZeroDisablesTheKeyId) {
   Designer d;
   for (const auto& [index, enabled] : {std::pair{0, false}, {1, true}, {3, true}, {0, false}}) {
-    d.opsi.SetPageType(index);
+    d.options.SetPageType(index);
     EXPECT_EQ(d.st.Design.Sheet.AnswerKeyIdEnabled, enabled) << index;
   }
   // The final list names TOEFL and TOEIC together; the file keeps the first character.
-  EXPECT_EQ(d.opsi.PageTypeList[3], "3 TOEFL");
-  d.opsi.SetPageTypeList();
-  EXPECT_EQ(d.opsi.PageTypeList[3], "3 TOEFL/TOEIC");
+  EXPECT_EQ(d.options.PageTypeList[3], "3 TOEFL");
+  d.options.SetPageTypeList();
+  EXPECT_EQ(d.options.PageTypeList[3], "3 TOEFL/TOEIC");
 }
 
 TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   Designer d;
   // Hidden: a design being read or program code; no step, nothing unsaved.
-  d.opsi.SetGridColour(255);
-  d.opsi.SetPageType(2);
-  d.opsi.SetFormSize(1);
+  d.options.SetGridColour(255);
+  d.options.SetPageType(2);
+  d.options.SetFormSize(1);
   EXPECT_TRUE(d.st.Log.Labels.empty());
   EXPECT_FALSE(d.st.Design.Modified);
   EXPECT_EQ(d.st.Design.Sheet.GridColour, 255);
 
-  d.opsi.ShowOptions();
-  d.opsi.SetGridColour(0xFF0000);
-  d.opsi.SetPageType(0);
-  d.opsi.SetRegion(2);
-  d.opsi.SetFormSize(0);
-  d.opsi.SetPrintColour(0xFF0000);
-  d.opsi.SetZebraColour(0x00FF00);
-  d.opsi.SetFooterText(false);
-  d.opsi.SetStrongBorder(false);
-  d.opsi.SetRectangleMarks(true);
+  d.options.ShowOptions();
+  d.options.SetGridColour(0xFF0000);
+  d.options.SetPageType(0);
+  d.options.SetRegion(2);
+  d.options.SetFormSize(0);
+  d.options.SetPrintColour(0xFF0000);
+  d.options.SetZebraColour(0x00FF00);
+  d.options.SetFooterText(false);
+  d.options.SetStrongBorder(false);
+  d.options.SetRectangleMarks(true);
   // The labels as they stand, trailing blanks included. The strong border is not part of
   // the design text, so its step repeats the last text and is not listed.
   EXPECT_EQ(d.st.Log.Labels,
@@ -125,30 +125,30 @@ TEST(SheetOptions, ChangesAreUndoStepsOnlyWhileTheWindowIsShown) {
   EXPECT_FALSE(d.st.StrongBorderDefault);
   // "Options ..." starts the strong border from the remembered state.
   d.st.StrongBorderDefault = true;
-  d.opsi.ShowOptions();
+  d.options.ShowOptions();
   EXPECT_TRUE(d.st.Design.Sheet.StrongBorder);
 }
 
 TEST(SheetOptions, RegionAndFormSizeLayThePageOut) {
   Designer d;
-  d.opsi.SetFormSize(1);  // Folio
+  d.options.SetFormSize(1);  // Folio
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1215}));
-  d.opsi.SetRegion(2);  // top half
+  d.options.SetRegion(2);  // top half
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 607}));
   EXPECT_EQ(d.st.Design.Region, 2);
   // Choosing Custom by its radio only marks it; the Custom button asks the size.
-  d.opsi.SetFormSize(4);
+  d.options.SetFormSize(4);
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 607}));
 }
 
 TEST(SheetOptions, PrintColourFollowsOnlyWhileADesignIsOpen) {
   Designer d;
   d.st.DesignOpen = false;
-  d.opsi.SetPrintColour(0xFF0000);
+  d.options.SetPrintColour(0xFF0000);
   EXPECT_EQ(d.st.Design.Sheet.PrintColourChoice, 0xFF0000);
   EXPECT_EQ(d.st.Design.Sheet.PrintColour, ColorRed);
   d.st.DesignOpen = true;
-  d.opsi.SetPrintColour(0x00FF00);
+  d.options.SetPrintColour(0x00FF00);
   EXPECT_EQ(d.st.Design.Sheet.PrintColour, 0x00FF00);
 }
 
@@ -156,8 +156,8 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
   const fs::path dir = FreshDir("padding");
   {
     Designer d;
-    d.opsi.ShowOptions();
-    d.opsi.SetBubblePadding("2");
+    d.options.ShowOptions();
+    d.options.SetBubblePadding("2");
     ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
     EXPECT_EQ(GlobalValue(dir / "a.qvr", "padding"), "2");
     DesignDocument back;
@@ -170,7 +170,7 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
     Designer d;
     ASSERT_TRUE(doOpen(d.st.Design, dir / "b.qvr"));
     EXPECT_EQ(d.st.Design.Sheet.BubblePadding, "1");
-    d.opsi.SetBubblePadding("3");
+    d.options.SetBubblePadding("3");
     ASSERT_TRUE(dosave(d.st.Design, dir / "b.qvr"));
     DesignDocument back;
     ASSERT_TRUE(doOpen(back, dir / "b.qvr"));
@@ -181,7 +181,7 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
 
 TEST(SheetOptions, CustomButtonTakesTheTypedSizeOrLeavesThePage) {
   Designer d;
-  d.opsi.ShowOptions();
+  d.options.ShowOptions();
   d.st.Design.Extras.LoadExtras({{"form_width", "744"}, {"form_height", "1169"}});
   PageSize offered{};
   bool confirm = false;
@@ -191,16 +191,16 @@ TEST(SheetOptions, CustomButtonTakesTheTypedSizeOrLeavesThePage) {
     size = {600, 900};
     return true;
   };
-  EXPECT_FALSE(d.opsi.AskCustomSize());
+  EXPECT_FALSE(d.options.AskCustomSize());
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{780, 1080}));
-  EXPECT_FALSE(d.opsi.RegionEnabled);
+  EXPECT_FALSE(d.options.RegionEnabled);
   EXPECT_EQ(offered, (PageSize{776, 1201}));
   confirm = true;
-  EXPECT_TRUE(d.opsi.AskCustomSize());
+  EXPECT_TRUE(d.options.AskCustomSize());
   EXPECT_EQ(d.st.Design.DesignPage, (PageSize{600, 900}));
   EXPECT_EQ(d.st.Design.Region, 4);
   EXPECT_EQ(d.st.Design.Sheet.FormSize, 4);
-  EXPECT_TRUE(d.opsi.RegionEnabled);
+  EXPECT_TRUE(d.options.RegionEnabled);
   // The size rows follow the page: the page less two grid cells.
   EXPECT_EQ(d.st.Design.Extras.Find("form_width")->Value, "568");
   EXPECT_EQ(d.st.Design.Extras.Find("form_height")->Value, "868");
@@ -209,13 +209,13 @@ TEST(SheetOptions, CustomButtonTakesTheTypedSizeOrLeavesThePage) {
 TEST(SheetOptions, RefusedGridTextLeavesTheFileAsItWas) {
   const fs::path dir = FreshDir("refused");
   Designer d;
-  d.opsi.ShowOptions();
+  d.options.ShowOptions();
   ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
   const auto before = ReadFileBytes(dir / "a.qvr");
   std::string shown;
-  d.opsi.Hooks.ShowMessage = [&](const std::string& m) { shown = m; };
-  EXPECT_FALSE(d.opsi.SetGridSizeText(""));
-  EXPECT_EQ(d.opsi.GridSizeLeftEmpty(), "16");
+  d.options.Hooks.ShowMessage = [&](const std::string& m) { shown = m; };
+  EXPECT_FALSE(d.options.SetGridSizeText(""));
+  EXPECT_EQ(d.options.GridSizeLeftEmpty(), "16");
   EXPECT_EQ(shown, "SNAP null");
   ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
   EXPECT_EQ(ReadFileBytes(dir / "a.qvr"), before);
@@ -286,7 +286,7 @@ TEST(ExtrasEditor, FormSizeRowsMakeTheFormSizeCustomAndTakeWholeNumbersOnly) {
   EXPECT_EQ(why, "form_height must be a whole number");
   EXPECT_EQ(d.st.Design.Extras.Find("form_height")->Value, "1169");
   // Choosing a paper by name ends the custom size again.
-  d.opsi.SetFormSize(0);
+  d.options.SetFormSize(0);
   EXPECT_FALSE(o.CustomInUse);
   EXPECT_EQ(d.st.Design.Extras.Find("form_width")->Value, "748");
 }

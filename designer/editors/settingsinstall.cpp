@@ -57,11 +57,11 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
   parts.Extras = new ExtrasEditorWindow(st, &form);
   parts.CustomSize = new CustomSizeDialog(&form);
   parts.Help = &holder->Help;
-  SheetOptionsWindow* opsi = parts.Options;
+  SheetOptionsWindow* options = parts.Options;
   ExtrasEditorWindow* extras = parts.Extras;
   CustomSizeDialog* custom = parts.CustomSize;
 
-  SheetOptionsHooks& hooks = opsi->State.Hooks;
+  SheetOptionsHooks& hooks = options->State.Hooks;
   hooks.ApplyZoom = [&form] { form.ApplyZoom(); };
   hooks.RedrawPage = [&form] {
     form.SyncRenderer();
@@ -75,11 +75,11 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     if (extras->isVisible()) extras->ShowRows();
   };
   hooks.ShowMessage = message;
-  opsi->OpenExtrasEditor = [extras] { extras->OpenFromOptions(); };
+  options->OpenExtrasEditor = [extras] { extras->OpenFromOptions(); };
 
   extras->ShowMessage = message;
   extras->State.ShowMessage = message;
-  extras->State.FormSizeChanged = [opsi] { opsi->ShowSettings(); };
+  extras->State.FormSizeChanged = [options] { options->ShowSettings(); };
   custom->ShowMessage = message;
   // The custom page size starts from the Extras size rows; the page takes the typed size.
   st.AskCustomSize = [&st, extras, custom](PageSize& size) {
@@ -94,20 +94,20 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
   };
 
   // A design replaced by undo or redo: the editor closes, the Options show its settings.
-  QPointer<SheetOptionsWindow> opsiAlive(opsi);
+  QPointer<SheetOptionsWindow> optionsAlive(options);
   QPointer<ExtrasEditorWindow> extrasAlive(extras);
   auto replaced = st.DesignReplaced;
-  st.DesignReplaced = [replaced, opsiAlive, extrasAlive] {
+  st.DesignReplaced = [replaced, optionsAlive, extrasAlive] {
     if (replaced) replaced();
     if (extrasAlive) {
       extrasAlive->HideEditors();
       extrasAlive->hide();
     }
-    if (opsiAlive) opsiAlive->ShowSettings();
+    if (optionsAlive) optionsAlive->ShowSettings();
   };
   // Opening, closing and new designs end with a selection change.
-  st.SelectionChangedHooks.push_back([opsiAlive, extrasAlive] {
-    if (opsiAlive && opsiAlive->isVisible()) opsiAlive->ShowSettings();
+  st.SelectionChangedHooks.push_back([optionsAlive, extrasAlive] {
+    if (optionsAlive && optionsAlive->isVisible()) optionsAlive->ShowSettings();
     if (extrasAlive && extrasAlive->isVisible()) extrasAlive->ShowRows();
   });
 
@@ -118,7 +118,7 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     setting->setObjectName("Setting1");
     parts.Options1 = setting->addAction("Options ...");
     parts.Options1->setObjectName("Options1");
-    QObject::connect(parts.Options1, &QAction::triggered, opsi, [opsi] { opsi->ShowOptions(); });
+    QObject::connect(parts.Options1, &QAction::triggered, options, [options] { options->ShowOptions(); });
   }
   if (QMenu* file = MenuTitled(form, "&File")) {
     parts.Language1 = new QAction("Language", &form);

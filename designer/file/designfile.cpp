@@ -115,11 +115,11 @@ namespace {
 
 class DesignWriter {
  public:
-  std::vector<std::string> lb;
+  std::vector<std::string> lines;
 
-  void WriteSection(std::string_view name) { lb.push_back("[" + std::string(name) + "]"); }
+  void WriteSection(std::string_view name) { lines.push_back("[" + std::string(name) + "]"); }
   void WriteKey(std::string_view key, std::string_view text) {
-    lb.push_back(std::string(key) + "=" + std::string(text));
+    lines.push_back(std::string(key) + "=" + std::string(text));
   }
   void WriteKeyInt(std::string_view key, int number) { WriteKey(key, std::to_string(number)); }
   void WriteReal(std::string_view key, double value) { WriteKey(key, DesignFloatText(value)); }
@@ -266,7 +266,7 @@ std::vector<std::string> BuildDesignText(DesignDocument& doc) {
   doc.HasPictures = false;
   for (const auto& o : doc.ObjectList)
     if (!o->IsDeleted()) WriteObject(w, *o, doc.ScreenGridSize, doc.HasPictures);
-  return std::move(w.lb);
+  return std::move(w.lines);
 }
 
 bool dosave(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {

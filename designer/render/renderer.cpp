@@ -175,9 +175,9 @@ void SheetRenderer::PaintBorderOutput(PlacedObject& g) {
 }
 
 namespace {
-bool LayerTicked(const RenderSettings& opsi, int layer) {
+bool LayerTicked(const RenderSettings& settings, int layer) {
   const int i = std::clamp(layer, 0, 7);
-  return opsi.LayersShown[static_cast<size_t>(i)];
+  return settings.LayersShown[static_cast<size_t>(i)];
 }
 }  // namespace
 
