@@ -45,11 +45,11 @@ void BarcodeBench(const fs::path& folder, int sheets) {
   model.ElementKind[n] = 'b';
   model.ElementName[n] = "IDBARCODE";
   model.ElementItemCount[n] = 30;
-  model.ElementSize[n] = TPoint{30, 6};
+  model.ElementSize[n] = Point{30, 6};
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 30; ++c)
       model.ElementCells[n].push_back(BubbleCell{300 + 16 * c, 400 + 16 * r, ' ', c + 1});
-  Tgbr2 bits(1650, 2340);
+  DarkPixelArray bits(1650, 2340);
   testing::DrawCode39(bits, "*QVR2026*", 310, 400, 80, testing::Code39Drawing{3, 9, 3, 0});
   Bitmap page(bits.Width(), bits.Height(), PixelFormat::pf1bit);
   for (int y = 0; y < bits.Height(); ++y)
@@ -147,7 +147,7 @@ void BenchPageCode(int dpi) {
   ScanEffects scan;
   scan.Dpi = dpi;
   const DrawnSheet drawn = DrawTestSheet(layout, SheetMarks{}, scan);
-  const Tgbr2 bits = PageBitsOf(drawn);
+  const DarkPixelArray bits = PageBitsOf(drawn);
   PageCodeInput in;
   in.P = drawn.FrameTR;
   in.Scale = drawn.Scale;

@@ -160,7 +160,7 @@ void TEntryOverlay::PlaceMarkers() {
   const PageTransform t = host_.Transform ? host_.Transform() : PageTransform{};
   for (size_t i = 0; i < Fields.size() && i < Labels.size() && i < Frames.size(); ++i) {
     const EntryField& f = Fields[i];
-    const TPoint p = CellToViewPoint(f.FirstCell, t.ScaleX, t.ScaleY, t.TL);
+    const Point p = CellToViewPoint(f.FirstCell, t.ScaleX, t.ScaleY, t.TL);
     const ViewRect r = MarkerLabelRect(Kind, p, f.Size, model->CellWidth, t.ScaleX);
     Place(Frames[i], MarkerFrameRect(r));
     Place(Labels[i], r);
@@ -305,7 +305,7 @@ void NumberEntryOverlay::BuildOverlays() {
   // The pad is there whenever number entry is on, also without a number field.
   if (Checked && Checked()) {
     const ViewRect window{x(), y(), width(), frameGeometry().height()};
-    const TPoint at = DigitPadPlace(window);
+    const Point at = DigitPadPlace(window);
     Pad->move(at.x, at.y);
     Pad->show();
   }

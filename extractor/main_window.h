@@ -281,7 +281,7 @@ class MainWindow : public QMainWindow {
   // The shapes at their default places ("show  default triple markers").
   void PlaceDefaultMarkers();
   // CorrectionMarkers as top-left, top-right, bottom-right, bottom-left.
-  void GetCorrectionMarkers(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const;
+  void GetCorrectionMarkers(Point& tl, Point& tr, Point& br, Point& bl) const;
   // The four shapes onto CurrentCorners, sized to the page.
   void PlaceCorrectionMarkers();
   // The last good corners of the reading engine (kept there, not copied).

@@ -82,7 +82,7 @@ class MarkerShape : public QWidget {
       setCursor(horizontal_ ? Qt::SizeHorCursor : Qt::SizeVerCursor);
       return;
     }
-    const TPoint moved =
+    const Point moved =
         DragMove({x(), y()}, horizontal_, {start_.x(), start_.y()}, {at.x(), at.y()});
     move(moved.x, moved.y);
   }
@@ -332,7 +332,7 @@ QSize MainWindow::PageViewSize() const {
 void MainWindow::PlaceDefaultMarkers() {
   if (!Correction) return;
   const QSize page = PageViewSize();
-  const TPoint at[4] = {{70, 60}, {page.width(), 60}, {page.width(), page.height()},
+  const Point at[4] = {{70, 60}, {page.width(), 60}, {page.width(), page.height()},
                         {70, page.height()}};
   const auto shapes = Correction->Shapes();
   CornerMarkers placed;
@@ -345,7 +345,7 @@ void MainWindow::PlaceDefaultMarkers() {
   CurrentCorners = CornersFromMarkers(placed);
 }
 
-void MainWindow::GetCorrectionMarkers(TPoint& tl, TPoint& tr, TPoint& br, TPoint& bl) const {
+void MainWindow::GetCorrectionMarkers(Point& tl, Point& tr, Point& br, Point& bl) const {
   tl = CorrectionMarkers[kRedTopLeft];
   tr = CorrectionMarkers[kGreenTopRight];
   br = CorrectionMarkers[kBlueBottomRight];

@@ -292,20 +292,20 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
   EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kKoreksiTagRow, kKoreksiTagByte)
                 .rfind("koreksi,10,20,500,22,12,698,505,700,s,", 0),
             0u);
-  TPoint tl, tr, br, bl;
+  Point tl, tr, br, bl;
   w->GetCorrectionMarkers(tl, tr, br, bl);
-  EXPECT_EQ(br, (TPoint{505, 700}));
-  EXPECT_EQ(bl, (TPoint{12, 698}));
+  EXPECT_EQ(br, (Point{505, 700}));
+  EXPECT_EQ(bl, (Point{12, 698}));
   EXPECT_EQ(yellow->pos(), QPoint(12, 698));
   EXPECT_FALSE(engine.Reading().MarkersMoved);
 
   // The last good corners live in the engine: stored and loaded back.
-  w->CurrentCorners = CornersFromMarkers({TPoint{1, 2}, TPoint{3, 4}, TPoint{5, 6}, TPoint{7, 8}});
+  w->CurrentCorners = CornersFromMarkers({Point{1, 2}, Point{3, 4}, Point{5, 6}, Point{7, 8}});
   w->StoreLastCorners();
   w->CurrentCorners = SheetCorners{};
   w->LoadLastGoodCorners();
-  EXPECT_EQ(w->CurrentCorners.BL, (TPoint{7, 8}));
-  EXPECT_EQ(w->CurrentCorners.BR, (TPoint{5, 6}));
+  EXPECT_EQ(w->CurrentCorners.BL, (Point{7, 8}));
+  EXPECT_EQ(w->CurrentCorners.BR, (Point{5, 6}));
   EXPECT_EQ(blue->pos(), QPoint(5, 6));
 }
 

@@ -225,7 +225,7 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
     ASSERT_EQ(id->Labels.size(), 2u);
     for (size_t f = 0; f < id->Labels.size(); ++f) {
       // The ID markers stand 6 px left of and 22 px below the field's first bubble.
-      const TPoint cell = id->Fields[f].FirstCell;
+      const Point cell = id->Fields[f].FirstCell;
       const QPointF bubble = sheet.TemplateToImage(cell.x, cell.y);
       EXPECT_TRUE(near(id->Labels[f]->pos(), bubble + QPointF(-6, 22), 5))
           << "row " << row << " field " << f << ": marker at " << id->Labels[f]->x() << ","

@@ -182,12 +182,12 @@ EditBoxState DigitPadPress(EditBoxState box, std::string_view item) {
 
 int EntryOpacity(int sliderPosition) { return 100 + 15 * std::clamp(sliderPosition, 0, 10); }
 
-TPoint CellToViewPoint(TPoint templatePoint, double scaleX, double scaleY, TPoint topLeft) {
+Point CellToViewPoint(Point templatePoint, double scaleX, double scaleY, Point topLeft) {
   return {RoundHalfEven(templatePoint.x * scaleX + topLeft.x),
           RoundHalfEven(templatePoint.y * scaleY + topLeft.y)};
 }
 
-ViewRect MarkerLabelRect(EntryKind kind, TPoint p, TPoint size, int cellWidth, double scaleX) {
+ViewRect MarkerLabelRect(EntryKind kind, Point p, Point size, int cellWidth, double scaleX) {
   ViewRect r;
   r.Left = p.x - 6;
   if (kind == EntryKind::Text || kind == EntryKind::Number) {
@@ -211,7 +211,7 @@ ViewRect EntryWindowRect(const ViewRect& label, int windowHeight) {
   return {label.Left - 30, label.Top - 25, label.Width + 40, windowHeight};
 }
 
-TPoint DigitPadPlace(const ViewRect& entryWindow) {
+Point DigitPadPlace(const ViewRect& entryWindow) {
   return {entryWindow.Left - 4, entryWindow.Top + entryWindow.Height + 6};
 }
 

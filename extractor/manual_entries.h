@@ -62,8 +62,8 @@ void DeleteEntryFile(const fs::path& file);
 struct EntryField {
   int Element = 0;     // element number, 1-based
   std::string Name;    // the element's name
-  TPoint Size;         // columns, rows
-  TPoint FirstCell;    // template pixels of the first bubble
+  Point Size;         // columns, rows
+  Point FirstCell;    // template pixels of the first bubble
 };
 
 // The fields an overlay serves, in element order:
@@ -127,18 +127,18 @@ struct ViewRect {
 
 // The page-view point of a template point: round(x * scaleX + topLeft.x) and the same
 // for y (halves to even), with the scales and top-left corner of the last reading.
-TPoint CellToViewPoint(TPoint templatePoint, double scaleX, double scaleY, TPoint topLeft);
+Point CellToViewPoint(Point templatePoint, double scaleX, double scaleY, Point topLeft);
 // A field marker's label at view point p: text and number overlays c * cellWidth wide and
 // 20 * r - 3 high at (p.x - 6, p.y - 8); ID and barcode overlays round(c * cellWidth *
 // scaleX) by round(r * cellWidth * scaleX) at (p.x - 6, p.y + 22).
-ViewRect MarkerLabelRect(EntryKind kind, TPoint p, TPoint size, int cellWidth, double scaleX);
+ViewRect MarkerLabelRect(EntryKind kind, Point p, Point size, int cellWidth, double scaleX);
 // Its frame: from two pixels left of the label, one pixel wider.
 ViewRect MarkerFrameRect(const ViewRect& label);
 // The entry window over a marker label whose screen position is `label`: 30 pixels left
 // and 25 up, 40 pixels wider than the label.
 ViewRect EntryWindowRect(const ViewRect& label, int windowHeight);
 // The digit pad's top-left corner: 4 pixels left of the entry window, 6 below it.
-TPoint DigitPadPlace(const ViewRect& entryWindow);
+Point DigitPadPlace(const ViewRect& entryWindow);
 // The entry window's caption for field `position`: "<position + 1>. <name>", and for the
 // ID and barcode overlays "  [<columns>]" after it.
 std::string EntryCaption(EntryKind kind, int position, const std::string& name, int columns);

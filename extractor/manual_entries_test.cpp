@@ -150,8 +150,8 @@ TEST(ManualEntries, OpacityPlacesAndCaptions) {
   EXPECT_EQ(kEntryOpacityAtBuild, 160);
 
   // Halves go to even: 10 * 1.25 + 2 = 14.5 -> 14, 11 * 0.5 + 20 = 25.5 -> 26, 13 * .5 = 6.5 -> 6.
-  EXPECT_EQ(CellToViewPoint({10, 11}, 1.25, 0.5, {2, 20}), (TPoint{14, 26}));
-  EXPECT_EQ(CellToViewPoint({13, 0}, 0.5, 1.0, {0, 0}), (TPoint{6, 0}));
+  EXPECT_EQ(CellToViewPoint({10, 11}, 1.25, 0.5, {2, 20}), (Point{14, 26}));
+  EXPECT_EQ(CellToViewPoint({13, 0}, 0.5, 1.0, {0, 0}), (Point{6, 0}));
 
   struct Case {
     EntryKind kind;
@@ -171,7 +171,7 @@ TEST(ManualEntries, OpacityPlacesAndCaptions) {
   EXPECT_EQ(MarkerFrameRect({94, 192, 160, 37}), (ViewRect{92, 192, 161, 37}));
   const ViewRect window = EntryWindowRect({94, 192, 160, 37}, 60);
   EXPECT_EQ(window, (ViewRect{64, 167, 200, 60}));
-  EXPECT_EQ(DigitPadPlace(window), (TPoint{60, 233}));
+  EXPECT_EQ(DigitPadPlace(window), (Point{60, 233}));
 
   EXPECT_EQ(EntryCaption(EntryKind::Text, 0, "remark", 20), "1. remark");
   EXPECT_EQ(EntryCaption(EntryKind::Id, 1, "IDNAME", 20), "2. IDNAME  [20]");
@@ -201,8 +201,8 @@ TEST(ManualEntries, EachOverlayServesItsOwnFields) {
   EXPECT_EQ(elements(EntryKind::Barcode), (std::vector<int>{1}));
   const EntryField f = OverlayFields(m, EntryKind::Text)[1];
   EXPECT_EQ(f.Name, "note");
-  EXPECT_EQ(f.Size, (TPoint{5, 1}));
-  EXPECT_EQ(f.FirstCell, (TPoint{50, 100}));
+  EXPECT_EQ(f.Size, (Point{5, 1}));
+  EXPECT_EQ(f.FirstCell, (Point{50, 100}));
   // An editable barcode as element 1 is the ID overlay's only field.
   m.ElementName[1] = "IdBarcodeEdit";
   EXPECT_EQ(elements(EntryKind::Id), (std::vector<int>{1}));

@@ -38,7 +38,7 @@ bool DragIsHorizontal(int grabX, int shapeWidth) {
   return grabX > RoundHalfEven(shapeWidth / 2.0);
 }
 
-TPoint DragMove(TPoint shapeTopLeft, bool horizontal, TPoint start, TPoint now) {
+Point DragMove(Point shapeTopLeft, bool horizontal, Point start, Point now) {
   if (horizontal) {
     shapeTopLeft.x += now.x - start.x;
   } else {
@@ -130,15 +130,15 @@ bool IsRowLabelElement(const std::string& name) {
 }
 
 std::vector<PageText> RowLabels(const TemplateModel& model,
-                                const std::function<TPoint(int x, int y)>& toPage,
-                                const std::function<TPoint(int element)>& origin) {
+                                const std::function<Point(int x, int y)>& toPage,
+                                const std::function<Point(int element)>& origin) {
   std::vector<PageText> out;
   const int w = model.CellWidth;
   for (int a = 1; a <= model.ElementCount; ++a) {
     if (!IsRowLabelElement(model.ElementName[a])) continue;
     int y0 = origin(a).y - w;
     for (const BubbleCell& cell : model.ElementCells[a]) {
-      const TPoint p = toPage(cell.X, cell.Y);
+      const Point p = toPage(cell.X, cell.Y);
       if (p.y - y0 > w / 2) {
         out.push_back({p.x - w, p.y - w / 2, std::string(1, static_cast<char>(cell.Option))});
         y0 = p.y;
@@ -149,13 +149,13 @@ std::vector<PageText> RowLabels(const TemplateModel& model,
 }
 
 std::vector<PageText> BubbleLetters(const TemplateModel& model,
-                                    const std::function<TPoint(int x, int y)>& toPage) {
+                                    const std::function<Point(int x, int y)>& toPage) {
   std::vector<PageText> out;
   const int third = model.CellWidth / 3;
   for (int a = 1; a <= model.ElementCount; ++a) {
     if (!IsRowLabelElement(model.ElementName[a])) continue;
     for (const BubbleCell& cell : model.ElementCells[a]) {
-      const TPoint p = toPage(cell.X, cell.Y);
+      const Point p = toPage(cell.X, cell.Y);
       out.push_back({p.x - third + 2, p.y - third - 1,
                      std::string(1, static_cast<char>(cell.Option))});
     }

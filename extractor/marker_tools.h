@@ -29,7 +29,7 @@ class TemplateModel;
 
 // Indexes into CorrectionMarkers (0-based here, 1..4 in the operator's words).
 enum MarkerRole { kRedTopLeft = 0, kGreenTopRight = 1, kBlueBottomRight = 2, kYellowBottomLeft = 3 };
-using CornerMarkers = std::array<TPoint, 4>;
+using CornerMarkers = std::array<Point, 4>;
 
 // CorrectionMarkers as the engine takes them: SheetCorners.
 SheetCorners CornersFromMarkers(const CornerMarkers& markers);
@@ -45,7 +45,7 @@ int MarkerShapeSize(int pageWidth, int pageHeight);
 bool DragIsHorizontal(int grabX, int shapeWidth);
 // The shape's new top-left corner when the pointer moved from (startX, startY) to (x, y)
 // inside the shape; only the drag's axis moves.
-TPoint DragMove(TPoint shapeTopLeft, bool horizontal, TPoint start, TPoint now);
+Point DragMove(Point shapeTopLeft, bool horizontal, Point start, Point now);
 
 // ---- Stamps ----
 
@@ -118,11 +118,11 @@ bool IsRowLabelElement(const std::string& name);
 // toPage turns a template point into a page point; origin(element) is the page point of
 // the element's first bubble.
 std::vector<PageText> RowLabels(const TemplateModel& model,
-                                const std::function<TPoint(int x, int y)>& toPage,
-                                const std::function<TPoint(int element)>& origin);
+                                const std::function<Point(int x, int y)>& toPage,
+                                const std::function<Point(int element)>& origin);
 // Bubble letters ("Area Checker"): every bubble's option character at
 // (x - CellWidth div 3 + 2, y - CellWidth div 3 - 1).
 std::vector<PageText> BubbleLetters(const TemplateModel& model,
-                                    const std::function<TPoint(int x, int y)>& toPage);
+                                    const std::function<Point(int x, int y)>& toPage);
 
 }  // namespace qvr

@@ -20,10 +20,10 @@ TEST(MarkerTools, CornerOrdersStayApart) {
   m[kBlueBottomRight] = {505, 700};
   m[kYellowBottomLeft] = {12, 698};
   const SheetCorners c = CornersFromMarkers(m);
-  EXPECT_EQ(c.TL, (TPoint{10, 20}));
-  EXPECT_EQ(c.TR, (TPoint{500, 22}));
-  EXPECT_EQ(c.BL, (TPoint{12, 698}));
-  EXPECT_EQ(c.BR, (TPoint{505, 700}));
+  EXPECT_EQ(c.TL, (Point{10, 20}));
+  EXPECT_EQ(c.TR, (Point{500, 22}));
+  EXPECT_EQ(c.BL, (Point{12, 698}));
+  EXPECT_EQ(c.BR, (Point{505, 700}));
   // The correction tag keeps top-left, top-right, bottom-left, bottom-right.
   EXPECT_EQ(KoreksiTagValues(c, 7, 9), "10,20,500,22,12,698,505,700,s,7,9,");
   EXPECT_EQ(MarkersFromCorners(c), m);
@@ -51,7 +51,7 @@ TEST(MarkerTools, ADragMovesOneAxisByTheHalfGrabbed) {
   struct Case {
     int grabX;
     bool horizontal;
-    TPoint after;
+    Point after;
   } cases[] = {
       {3, false, {100, 57}},  // left half: up and down only
       {6, false, {100, 57}},  // the middle, round(13 / 2) = 6, halves to even
@@ -152,7 +152,7 @@ TEST(MarkerTools, RowLabelsOncePerRowOfIdLikeElements) {
       for (int c = 0; c < 3; ++c)
         m.ElementCells[n].push_back(BubbleCell{100 * n + 20 * c, 50 + 20 * r, '0' + r, c + 1});
   }
-  auto toPage = [](int x, int y) { return TPoint{2 * x, 2 * y}; };
+  auto toPage = [](int x, int y) { return Point{2 * x, 2 * y}; };
   auto origin = [&](int a) {
     return toPage(m.ElementCells[a].front().X, m.ElementCells[a].front().Y);
   };

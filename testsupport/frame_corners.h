@@ -5,7 +5,7 @@
 
 namespace qvr {
 
-inline SheetCorners FindFrameCorners(const Tgbr2& bits, const FrameSearchSettings& settings,
+inline SheetCorners FindFrameCorners(const DarkPixelArray& bits, const FrameSearchSettings& settings,
                                      const RegistrationOptions& options) {
   FrameSearch bingkai;
   bool trace = false;

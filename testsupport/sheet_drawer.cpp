@@ -299,7 +299,7 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
   const double half = std::max(layout.HasCorner ? 1.0 : 3.0, 1.2 / k) / 2.0;
   auto corner = [&](double x, double y, int dx, int dy) {
     QPointF q = t.map(QPointF(x, y));
-    return TPoint{CeilHalf(q.x()) + dx, CeilHalf(q.y()) + dy};
+    return Point{CeilHalf(q.x()) + dx, CeilHalf(q.y()) + dy};
   };
   out.FrameTL = corner(C(fl) - half, C(ft) - half, 0, 0);
   out.FrameTR = corner(C(fr) + half, C(ft) - half, -1, 0);
@@ -308,9 +308,9 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
   return out;
 }
 
-Tgbr2 PageBitsOf(const DrawnSheet& sheet) {
+DarkPixelArray PageBitsOf(const DrawnSheet& sheet) {
   const QImage& img = sheet.Image;
-  Tgbr2 bits(img.width(), img.height());
+  DarkPixelArray bits(img.width(), img.height());
   for (int y = 0; y < img.height(); ++y) {
     const uchar* line = img.constScanLine(y);
     for (int x = 0; x < img.width(); ++x)

@@ -138,7 +138,7 @@ struct DrawnSheet {
   QPointF TemplateOrigin;  // design pixels of template (0, 0): the frame's top-left line centre
   // The outer corners of the printed frame, as the outermost dark pixels of the unturned
   // page would lie, carried through the turn and shift.
-  TPoint FrameTL, FrameTR, FrameBL, FrameBR;
+  Point FrameTL, FrameTR, FrameBL, FrameBR;
 
   // Where a template point lands on the image (continuous pixel coordinates).
   QPointF TemplateToImage(double x, double y) const;
@@ -149,7 +149,7 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
                          const ScanEffects& scan);
 
 // The binarised page of a drawn sheet (dark below grey 128), for tests that skip the file.
-Tgbr2 PageBitsOf(const DrawnSheet& sheet);
+DarkPixelArray PageBitsOf(const DrawnSheet& sheet);
 
 // A pencil line drawn on the scanned page from one image point to another: grey level 0
 // (black) to 255, width in image pixels, no smoothing so every pixel of it has that grey.

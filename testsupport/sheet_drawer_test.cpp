@@ -103,7 +103,7 @@ TEST(SheetDrawerTest, TheSameSeedGivesTheSamePage) {
 
 TEST(SheetDrawerTest, PageBitsFollowTheGreyImage) {
   DrawnSheet s = DrawTestSheet(SmallLayout(), SheetMarks().Answers("J1", "A"), ScanEffects{});
-  Tgbr2 bits = PageBitsOf(s);
+  DarkPixelArray bits = PageBitsOf(s);
   ASSERT_EQ(bits.Width(), s.Image.width());
   const QPointF p = s.TemplateToImage(48, 64);
   EXPECT_TRUE(bits.Get(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))));
@@ -174,7 +174,7 @@ TEST(SheetDrawerTemplateTest, DrawsATemplateFileThatRegistersAndShowsItsMarks) {
   // The page file reads back and its frame registers where the drawer says it lies.
   Bitmap back = LoadPictureFile(page);
   ASSERT_EQ(back.Format(), PixelFormat::pf1bit);
-  Tgbr2 bits(back.Width(), back.Height());
+  DarkPixelArray bits(back.Width(), back.Height());
   for (int y = 0; y < back.Height(); ++y)
     for (int x = 0; x < back.Width(); ++x) bits.Set(x, y, !back.Bit(x, y));
   TemplateModel model;

@@ -245,7 +245,7 @@ TEST(EndUser, DraggedSheetPrintsAndIsRead) {
       << err;
   const QImage page(QString::fromStdString((dir / "page.png").string()));
   ASSERT_FALSE(page.isNull());
-  Tgbr2 bits(page.width(), page.height());
+  DarkPixelArray bits(page.width(), page.height());
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x) bits.Set(x, y, qGray(page.pixel(x, y)) < 128);
   RegistrationOptions options;

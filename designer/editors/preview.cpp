@@ -29,7 +29,7 @@ QSize PreviewPageSize(const SheetRenderer& r) {
   return QSize(2 * G + r.View.DesignPageWidth + 2 * G, 2 * G + r.View.DesignPageHeight + 2 * G);
 }
 
-void WriteObjectNames(QImage& page, const PlacedObjectList& objects, TPoint origin) {
+void WriteObjectNames(QImage& page, const PlacedObjectList& objects, Point origin) {
   if (page.isNull()) return;
   QPainter p(&page);
   p.setPen(Qt::black);
@@ -125,7 +125,7 @@ void PreviewPanel::ClearPage() {
 
 void PreviewPanel::WriteNamesOnPage() {
   const int G = renderer_.View.GridSize;
-  const TPoint origin{2 * G + renderer_.Settings.LeftMargin, 2 * G + renderer_.Settings.TopMargin};
+  const Point origin{2 * G + renderer_.Settings.LeftMargin, 2 * G + renderer_.Settings.TopMargin};
   WriteObjectNames(page_, renderer_.ObjectList, origin);
   SetPage(page_);
 }

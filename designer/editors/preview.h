@@ -27,7 +27,7 @@ QSize PreviewPageSize(const SheetRenderer& renderer);
 // Writes the name of every answer block, date, ID, name, checklist and barcode (deleted and
 // hidden ones too) onto the page, its left at the object's left and its bottom two pixels
 // above the object's top, the page drawn from drawOrigin at 100 %.
-void WriteObjectNames(QImage& page, const PlacedObjectList& objects, TPoint drawOrigin);
+void WriteObjectNames(QImage& page, const PlacedObjectList& objects, Point drawOrigin);
 
 // Where "Save To ....image0000.GIF" saves, and what happens then, without the dialog.
 struct GifSaveResult {

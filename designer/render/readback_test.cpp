@@ -15,14 +15,14 @@
 namespace qvr {
 namespace {
 
-Tgbr2 BitsOf(const QImage& img) {
-  Tgbr2 bits(img.width(), img.height());
+DarkPixelArray BitsOf(const QImage& img) {
+  DarkPixelArray bits(img.width(), img.height());
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) bits.Set(x, y, qGray(img.pixel(x, y)) < 128);
   return bits;
 }
 
-void ExpectNear(TPoint found, TPoint truth, const char* what) {
+void ExpectNear(Point found, Point truth, const char* what) {
   EXPECT_LE(std::abs(found.x - truth.x), 2) << what << " x " << found.x << " vs " << truth.x;
   EXPECT_LE(std::abs(found.y - truth.y), 2) << what << " y " << found.y << " vs " << truth.y;
 }
@@ -53,7 +53,7 @@ TEST(ReadBack, FrameSearchFindsTheDrawnFrame) {
     // The frame's outer edge: the page frame (16 .. 764, 16 .. 1064) at the origin (32, 32),
     // its pen reaching one pixel outside with the thick frame.
     const int out = corner ? 0 : 1;
-    const TPoint TL{48 - out, 48 - out}, TR{796 + out, 48 - out}, BL{48 - out, 1096 + out},
+    const Point TL{48 - out, 48 - out}, TR{796 + out, 48 - out}, BL{48 - out, 1096 + out},
         BR{796 + out, 1096 + out};
     FrameSearchSettings settings;
     RegistrationOptions options;

@@ -142,10 +142,10 @@ void SheetRenderer::DrawPageFrame() {
   if (Settings.HasCorner) {
     const int s = RoundHalfEven(g * 0.8);
     const int h = RoundHalfEven(g * 0.5);
-    const TPoint corners[4] = {{F.left, F.top}, {F.right, F.top}, {F.left, F.bottom},
+    const Point corners[4] = {{F.left, F.top}, {F.right, F.top}, {F.left, F.bottom},
                                {F.right, F.bottom}};
-    for (const TPoint& p : corners) FillMark(p.x - s, p.y - s, 2 * s, Qt::white);
-    for (const TPoint& p : corners) FillMark(p.x - h, p.y - h, 2 * h, Qt::black);
+    for (const Point& p : corners) FillMark(p.x - s, p.y - s, 2 * s, Qt::white);
+    for (const Point& p : corners) FillMark(p.x - h, p.y - h, 2 * h, Qt::black);
     FillMark(F.left + 3 * g, F.top - g, RoundHalfEven(g * 0.6), Qt::black);
   } else {
     const int b6 = RoundHalfEven(g * 0.6);

@@ -90,8 +90,8 @@ class SheetRenderer {
   bool ScreenDrawing = true;
   double DrawScaleX = 1.0;
   double DrawScaleY = 1.0;
-  TPoint ObjectOrigin;
-  TPoint DrawOrigin;
+  Point ObjectOrigin;
+  Point DrawOrigin;
   double DeviceScaleX = 1.0;
   double DeviceScaleY = 1.0;
   double FontFactor = 1.0;
@@ -180,7 +180,7 @@ class RenderStateGuard {
   bool screen_;
   double dsx_, dsy_, devx_, devy_, ff_;
   int shift_;
-  TPoint origin_;
+  Point origin_;
 };
 
 // Colour numbers keep red in the low byte.

@@ -1,22 +1,23 @@
 #pragma once
-// The binarised page and the reference corners found on it.
+// The binarised page and the reference corners found on it: Point, an integer point in
+// pixels (formerly TPoint), and DarkPixelArray, the page's dark pixels (formerly Tgbr2).
 #include <cstdint>
 #include <vector>
 
 namespace qvr {
 
-struct TPoint {
+struct Point {
   int x = 0;
   int y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 // A work array of the page: [x][y] of booleans, true for a dark pixel. Pixels outside the
 // page read as white, so windows that reach past an edge need no special case.
-class Tgbr2 {
+class DarkPixelArray {
  public:
-  Tgbr2() = default;
-  Tgbr2(int width, int height) { Resize(width, height); }
+  DarkPixelArray() = default;
+  DarkPixelArray(int width, int height) { Resize(width, height); }
   void Resize(int width, int height) {
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
@@ -50,7 +51,7 @@ class Tgbr2 {
 
 // The four reference corners of the current image in page pixels.
 struct SheetCorners {
-  TPoint TL, TR, BL, BR;
+  Point TL, TR, BL, BR;
   bool CornerNotFound = false;
 };
 

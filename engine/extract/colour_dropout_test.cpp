@@ -226,7 +226,7 @@ TEST(DropOutFromSource, OverwritesThePageAndKeepsItsTags) {
   SheetCorners read;
   TSensor sensor;
   EXPECT_TRUE(ReadKoreksiTag(saved, read, sensor));
-  EXPECT_EQ(read.BR, (TPoint{502, 382}));
+  EXPECT_EQ(read.BR, (Point{502, 382}));
   std::string id, name, type;
   EXPECT_TRUE(ReadIdTag(saved, id, name));
   EXPECT_EQ(id, "12345");

@@ -364,7 +364,7 @@ TEST_F(DrawnSheets, StagesBinariseRegisterAndRead) {
   ASSERT_TRUE(reg.ok());
   EXPECT_TRUE(reg.value().LastGoodUsed);
   EXPECT_TRUE(reg.value().Corners.CornerNotFound);
-  EXPECT_EQ(reg.value().Corners.TR, (TPoint{500, 10}));
+  EXPECT_EQ(reg.value().Corners.TR, (Point{500, 10}));
 
   // A file that is no picture: a Load error.
   const fs::path broken = folder_ / "exam100" / "broken.png";

@@ -30,7 +30,7 @@ namespace {
 // (a tenth of the design size), so reading it would only give noise.
 constexpr double kMinimumScale = 0.1;
 
-int Distance(TPoint a, TPoint b) {
+int Distance(Point a, Point b) {
   return RoundHalfEven(std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y)));
 }
 
@@ -45,7 +45,7 @@ bool IsReadingMonochrome(const Bitmap& page) {
 
 // 1-bit rows: a pixel is dark when its palette colour is nearer black. A byte at a time,
 // with a table of the eight pixels of every byte value: one look-up per eight pixels.
-void DarkFromMonochrome(const Bitmap& page, Tgbr2& bits) {
+void DarkFromMonochrome(const Bitmap& page, DarkPixelArray& bits) {
   const uint8_t dark0 = NearWhite(page.Palette()[0]) ? 0 : 1;
   const uint8_t dark1 = NearWhite(page.Palette()[1]) ? 0 : 1;
   alignas(8) uint8_t table[256][8];
@@ -62,7 +62,7 @@ void DarkFromMonochrome(const Bitmap& page, Tgbr2& bits) {
 }
 
 // Grey rows: dark below the bar.
-void DarkFromGrey(const Bitmap& page, Tgbr2& bits, int bar) {
+void DarkFromGrey(const Bitmap& page, DarkPixelArray& bits, int bar) {
   const int width = page.Width();
   for (int y = 0; y < page.Height(); ++y) {
     const uint8_t* src = page.ScanLine(y);
@@ -72,7 +72,7 @@ void DarkFromGrey(const Bitmap& page, Tgbr2& bits, int bar) {
 }
 
 // Colour rows (blue, green, red): dark when nearer black than white.
-void DarkFromColour(const Bitmap& page, Tgbr2& bits) {
+void DarkFromColour(const Bitmap& page, DarkPixelArray& bits) {
   const int width = page.Width();
   for (int y = 0; y < page.Height(); ++y) {
     const uint8_t* src = page.ScanLine(y);
@@ -130,7 +130,7 @@ void BinariseInto(const Bitmap& page, std::string_view outBit, BinarisedPage& ou
   }
 }
 
-void BinariseToArray(const Bitmap& page, std::string_view outBit, Tgbr2& bits) {
+void BinariseToArray(const Bitmap& page, std::string_view outBit, DarkPixelArray& bits) {
   BinarisedPage b = BinarisePage(page, outBit);
   bits = std::move(b.Bits);
 }
@@ -194,7 +194,7 @@ StageOutcome<Bitmap> LoadPage(const fs::path& image, int sheetRegion, bool halfT
   return page;
 }
 
-StageOutcome<Registration> RegisterPage(const Bitmap& picture, const Tgbr2& bits,
+StageOutcome<Registration> RegisterPage(const Bitmap& picture, const DarkPixelArray& bits,
                                         const RegisterInput& in,
                                         const PageTagOperations& tags, ReadSettings& settings,
                                         bool& trace, EngineUi& ui) {
@@ -247,7 +247,7 @@ struct SheetExtractor::Sheet {
 SheetExtractor::SheetExtractor(const TemplateModel& model, const TSensor& sensor, EngineUi& ui)
     : model_(model), sensor_(sensor), ui_(ui) {
   reference_.LoadTemplate(model.Reference);
-  ReadPageCode = [this](const Tgbr2& page, const SheetCorners& corners) {
+  ReadPageCode = [this](const DarkPixelArray& page, const SheetCorners& corners) {
     PageNumberInput in;
     in.P = corners.TR;
     in.CellWidth = model_.CellWidth;
@@ -299,7 +299,7 @@ void SheetExtractor::WriteCorrectionTag(Sheet& sheet, Bitmap& picture) {
   }
 }
 
-TPoint SheetExtractor::FieldOrigin(int element) const {
+Point SheetExtractor::FieldOrigin(int element) const {
   const TemplateModel& model = lastModel_ ? *lastModel_ : model_;
   if (!model.HasElement(element) || model.ElementCells[element].empty())
     return lastPageTransform_.TL;
@@ -381,7 +381,7 @@ void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   }
 }
 
-fs::path SheetExtractor::ChooseTemplateForPage(const Tgbr2& bits, const SheetCorners& corners,
+fs::path SheetExtractor::ChooseTemplateForPage(const DarkPixelArray& bits, const SheetCorners& corners,
                                                const fs::path& templatePath) {
   const std::string code = ReadPageCode ? ReadPageCode(bits, corners) : std::string();
   if (!code.empty()) {

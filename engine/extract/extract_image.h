@@ -46,7 +46,7 @@ class TemplateModel;
 // is: a colour page read in grey, and a 1-bit page whose palette entry 0 is not black.
 struct BinarisedPage {
   Bitmap Converted;  // the page in the reading layout; empty when the page had it already
-  Tgbr2 Bits;        // true for a dark pixel, sized to the page
+  DarkPixelArray Bits;        // true for a dark pixel, sized to the page
   // The page in its reading layout, given the page it was made from.
   const Bitmap& PictureOf(const Bitmap& page) const {
     return Converted.Empty() ? page : Converted;
@@ -57,7 +57,7 @@ BinarisedPage BinarisePage(const Bitmap& page, std::string_view outBit);
 void BinariseInto(const Bitmap& page, std::string_view outBit, BinarisedPage& out);
 // The dark-pixel array alone, for a page already in one of the two reading layouts
 // (1-bit with any palette, or 8-bit grey); other layouts are converted first.
-void BinariseToArray(const Bitmap& page, std::string_view outBit, Tgbr2& bits);
+void BinariseToArray(const Bitmap& page, std::string_view outBit, DarkPixelArray& bits);
 
 RegistrationTransform TransformFromCorners(const SheetCorners& corners, int FormWidth,
                                            int FormHeight);
@@ -128,7 +128,7 @@ struct Registration {
 // first sheet of a run whose frame is not found gives a Register error. trace gains the
 // "Frame Tracer" option as the search keeps it.
 // picture is the page in its reading layout and bits its dark pixels.
-StageOutcome<Registration> RegisterPage(const Bitmap& picture, const Tgbr2& bits,
+StageOutcome<Registration> RegisterPage(const Bitmap& picture, const DarkPixelArray& bits,
                                         const RegisterInput& input,
                                         const PageTagOperations& tags, ReadSettings& settings,
                                         bool& trace, EngineUi& ui = NullEngineUi());
@@ -165,7 +165,7 @@ class SheetExtractor {
   std::vector<std::string> PageCodeList;  // their [Global] vmrpage
   std::vector<std::string> FL;            // the files of the set's folder
   // Reads the page number of an image ("[n]", or "[]" when none is read).
-  std::function<std::string(const Tgbr2& page, const SheetCorners& corners)> ReadPageCode;
+  std::function<std::string(const DarkPixelArray& page, const SheetCorners& corners)> ReadPageCode;
 
   // Reads one image against the template (the model given at construction, loaded from
   // templatePath), writes its .kat file and returns the sheet's result.
@@ -187,7 +187,7 @@ class SheetExtractor {
   // Forgets the last page (a page that cannot be loaded must not leave another standing).
   void ForgetLastPage();
   // Page point of an element's first cell on the last page read (the on-image tools).
-  TPoint FieldOrigin(int element) const;
+  Point FieldOrigin(int element) const;
   // Where the template lay on the last page read: its top-left corner and scales.
   const PageTransform& LastPageTransform() const { return lastPageTransform_; }
   // Where a page read before (in an earlier run, say) lies, found as its reading found it:
@@ -201,7 +201,7 @@ class SheetExtractor {
   };
   std::optional<ShownRegistration> RegisterShownPage(const fs::path& image) const;
   // The page template for an image of a multi-page set.
-  fs::path ChooseTemplateForPage(const Tgbr2& bits, const SheetCorners& corners,
+  fs::path ChooseTemplateForPage(const DarkPixelArray& bits, const SheetCorners& corners,
                                  const fs::path& templatePath);
   // Fills UrutMultiple and PageCodeList for the templates of a multi-page folder, and
   // forgets the page templates loaded for the last batch.
@@ -225,7 +225,7 @@ class SheetExtractor {
   RegistrationTransform lastTransform_;
   PageTransform lastPageTransform_;
   const TemplateModel* lastModel_ = nullptr;
-  Tgbr2 spareBits_;  // the storage of the last sheet's dark pixels
+  DarkPixelArray spareBits_;  // the storage of the last sheet's dark pixels
   ReferenceMarks reference_;
 };
 

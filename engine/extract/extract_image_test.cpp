@@ -35,7 +35,7 @@ TEST(BinarisePage, OneBitPagesAreDarkWhereTheBitIsZero) {
   page.ScanLine(0)[0] = 0x7F;  // pixel 0 black, 1..7 white
   page.ScanLine(0)[1] = 0x3F;  // pixels 8 and 9 black
   const BinarisedPage bin = BinarisePage(page, "1");
-  const Tgbr2& a = bin.Bits;
+  const DarkPixelArray& a = bin.Bits;
   ASSERT_EQ(a.Width(), 10);
   ASSERT_EQ(a.Height(), 2);
   EXPECT_TRUE(a.Get(0, 0));
@@ -53,7 +53,7 @@ TEST(BinarisePage, EveryPixelOfLongRowsAndTheirLastByte) {
   Bitmap page(21, 3, PixelFormat::pf1bit);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 21; ++x) page.SetBit(x, y, (x + y) % 4 != 0);
-  Tgbr2 bits;
+  DarkPixelArray bits;
   BinariseToArray(page, "1", bits);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 21; ++x) EXPECT_EQ(bits.Get(x, y), (x + y) % 4 == 0) << x << "," << y;
@@ -105,7 +105,7 @@ TEST(BinarisePage, GreyPagesAreDarkBelow120) {
   page.ScanLine(0)[0] = 119;
   page.ScanLine(0)[1] = 120;
   page.ScanLine(0)[2] = 0;
-  Tgbr2 a;
+  DarkPixelArray a;
   BinariseToArray(page, "8", a);
   EXPECT_TRUE(a.Get(0, 0));
   EXPECT_FALSE(a.Get(1, 0));
@@ -229,8 +229,8 @@ TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
   EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B"}));
 
   std::string code = "[2]";
-  engine.ReadPageCode = [&](const Tgbr2&, const SheetCorners&) { return code; };
-  const Tgbr2 bits;
+  engine.ReadPageCode = [&](const DarkPixelArray&, const SheetCorners&) { return code; };
+  const DarkPixelArray bits;
   const SheetCorners corners;
   EXPECT_EQ(engine.ChooseTemplateForPage(bits, corners, folder / "T[1].qvr"), folder / "T[2].qvr");
   // An unreadable code selects page 0, made from the current page template.

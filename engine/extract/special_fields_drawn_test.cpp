@@ -47,7 +47,7 @@ class BarcodeSheets : public ::testing::Test {
     model_.ElementKind[n] = 'b';
     model_.ElementName[n] = name;
     model_.ElementItemCount[n] = 18;
-    model_.ElementSize[n] = TPoint{18, 4};
+    model_.ElementSize[n] = Point{18, 4};
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 18; ++c)
         model_.ElementCells[n].push_back(BubbleCell{x + 16 * c, y + 16 * r, ' ', c + 1});
@@ -64,7 +64,7 @@ class BarcodeSheets : public ::testing::Test {
   }
 
   static QImage Code39Picture(const std::string& text) {
-    Tgbr2 bits(60 + 16 * 3 * static_cast<int>(text.size()), 40);
+    DarkPixelArray bits(60 + 16 * 3 * static_cast<int>(text.size()), 40);
     const int width = testing::DrawCode39(bits, text, 0, 0, 40, testing::Code39Drawing{3, 9, 3, 0});
     QImage image(width, 40, QImage::Format_RGB32);
     for (int y = 0; y < 40; ++y)

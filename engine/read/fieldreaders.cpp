@@ -295,7 +295,7 @@ void PageReader::ReadAnswerBlock(int n, bool rowsAreItems) {
       if (!slot.empty()) PutAt(output, slot[0]);
     }
     slotAt(output) = slot;
-    const TPoint p = judge_.LastMarkPoint;
+    const Point p = judge_.LastMarkPoint;
     if (rowsAreItems) {
       DrawText(p.x + LabelOffsetX, p.y - LabelOffsetY, slot);
       if (marks.size() != 1) {
@@ -313,7 +313,7 @@ void PageReader::ReadAnswerBlock(int n, bool rowsAreItems) {
   }
   FieldValue = value;
   if (!rowsAreItems && FieldValue.find(' ') != std::string::npos) {
-    const TPoint p = judge_.LastMarkPoint;
+    const Point p = judge_.LastMarkPoint;
     ui_.DrawStroke(p.x - LabelOffsetX, p.y + LabelOffsetY, p.x + LabelOffsetX,
                    p.y + LabelOffsetY, 1, kNoMarkColour);
   }
@@ -356,7 +356,7 @@ void PageReader::ReadChoiceField(int n) {
     if (attempt < 5) LowerThreshold();
   }
   std::string value;
-  const TPoint p = judge_.LastMarkPoint;
+  const Point p = judge_.LastMarkPoint;
   if (marked.size() == 1) {
     value = OptionText(n, marked.front());
   } else if (marked.empty()) {
@@ -389,7 +389,7 @@ void PageReader::ReadNumberField(int n) {
 void PageReader::SavePictureField(int n) {
   if (CellCount(n) == 0) return;
   const BubbleCell& first = model_.ElementCells[n][0];
-  const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
+  const Point p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int e = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX);
   const int left = p.x - Div(e, 2);
   const int top = p.y - Div(e, 2);

@@ -6,10 +6,10 @@
 
 namespace qvr {
 
-TPoint TemplateToImage(const PageTransform& t, int x, int y) {
+Point TemplateToImage(const PageTransform& t, int x, int y) {
   const double sx = x * t.ScaleX;
   const double sy = y * t.ScaleY;
-  return TPoint{RoundHalfEven(t.TL.x + sx * t.CosA + sy * t.SinA),
+  return Point{RoundHalfEven(t.TL.x + sx * t.CosA + sy * t.SinA),
                 RoundHalfEven(t.TL.y + sy * t.CosA - sx * t.SinA)};
 }
 
@@ -59,17 +59,17 @@ int MarkBar(int markRadius, double fraction) {
   return std::max(1, RoundHalfEven(d * fraction * d));
 }
 
-TPoint MarkJudge::WindowCentre(int x, int y) const {
-  TPoint p = TemplateToImage(Transform, x, y);
+Point MarkJudge::WindowCentre(int x, int y) const {
+  Point p = TemplateToImage(Transform, x, y);
   const int width = PageBits ? PageBits->Width() : 0;
   // A window reaching past the right edge is moved left so that it ends at the edge.
   if (PageBits && p.x + MarkRadius > width - 1) p.x = width - 1 - MarkRadius;
   return p;
 }
 
-int MarkJudge::CountWindow(TPoint p) const {
+int MarkJudge::CountWindow(Point p) const {
   if (!PageBits) return 0;
-  const Tgbr2& page = *PageBits;
+  const DarkPixelArray& page = *PageBits;
   const int r = MarkRadius;
   const int x0 = std::max(0, p.x - r), x1 = std::min(page.Width() - 1, p.x + r);
   const int y0 = std::max(0, p.y - r), y1 = std::min(page.Height() - 1, p.y + r);
@@ -81,7 +81,7 @@ int MarkJudge::CountWindow(TPoint p) const {
   return count;
 }
 
-int MarkJudge::IslandWindow(TPoint p) {
+int MarkJudge::IslandWindow(Point p) {
   const int d = 2 * MarkRadius + 1;
   scratch_.assign(static_cast<size_t>(d) * d, 0);
   if (PageBits) {
@@ -109,14 +109,14 @@ MarkJudgement MarkJudge::IsMarked(int x, int y, char option, bool show) {
 
 int MarkJudge::CountDarkPixels(int x, int y) const { return CountWindow(WindowCentre(x, y)); }
 
-bool MarkJudge::DetectEmptySheet(const std::vector<TPoint>& cells, int columns, int rows,
+bool MarkJudge::DetectEmptySheet(const std::vector<Point>& cells, int columns, int rows,
                                  int cellWidth) {
   EmptySheet = false;
   if (columns <= 0 || rows <= 0) return EmptySheet;
   if (static_cast<size_t>(rows - 1) * columns >= cells.size()) return EmptySheet;
   long sum = 0;
   for (int i = 0; i < rows; ++i) {
-    const TPoint& c = cells[static_cast<size_t>(i) * columns];
+    const Point& c = cells[static_cast<size_t>(i) * columns];
     sum += CountDarkPixels(c.x, c.y);
   }
   EmptySheet = sum < 0.2 * rows * cellWidth * cellWidth;

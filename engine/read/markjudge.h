@@ -18,7 +18,7 @@ namespace qvr {
 
 // Where the template lies on the page: the top-left sheet corner, the scale and the angle.
 struct PageTransform {
-  TPoint TL;
+  Point TL;
   double ScaleX = 1.0;
   double ScaleY = 1.0;
   double SinA = 0.0;
@@ -26,7 +26,7 @@ struct PageTransform {
 };
 
 // Page point of a template point (template pixels); halves round to even.
-TPoint TemplateToImage(const PageTransform& t, int x, int y);
+Point TemplateToImage(const PageTransform& t, int x, int y);
 
 // The largest 4-connected dark region of a width x height grid (row by row, one byte per
 // cell, non-zero = dark). The grid is cleared as it is counted. Returns 0 for an empty grid.
@@ -44,21 +44,21 @@ int MarkBar(int markRadius, double fraction);
 struct MarkJudgement {
   bool marked = false;
   int count = 0;   // dark pixels or largest island that was compared
-  TPoint point;    // window centre on the page
+  Point point;    // window centre on the page
 };
 
 // The judging state of one page. The page and the transform are set once per image by the
 // extraction; the readers move MinBlackFraction per item.
 class MarkJudge {
  public:
-  const Tgbr2* PageBits = nullptr;
+  const DarkPixelArray* PageBits = nullptr;
   PageTransform Transform;
   int MarkRadius = 0;
   double MinBlackFraction = 0.12;
   bool EmptySheet = false;
   bool DiscreteSense = true;   // count dark pixels instead of the largest island
   bool AreaChecker = false;    // frame each judged window on the page view
-  TPoint LastMarkPoint;
+  Point LastMarkPoint;
   EngineUi* Ui = &NullEngineUi();
 
   // Judges the bubble whose centre is the template point (x, y). show is forced on for a
@@ -70,15 +70,15 @@ class MarkJudge {
   // Whether the sheet counts as empty, from the first-column windows of a grid element
   // (cellsX/cellsY: centres in row order, columns x rows), compared with the template's
   // cell width. A grid that is missing or too small gives false.
-  bool DetectEmptySheet(const std::vector<TPoint>& cells, int columns, int rows,
+  bool DetectEmptySheet(const std::vector<Point>& cells, int columns, int rows,
                         int cellWidth);
   // The page point a window is centred on: the transformed point, pulled left when the
   // window would reach past the right page edge.
-  TPoint WindowCentre(int x, int y) const;
+  Point WindowCentre(int x, int y) const;
 
  private:
-  int CountWindow(TPoint p) const;
-  int IslandWindow(TPoint p);
+  int CountWindow(Point p) const;
+  int IslandWindow(Point p);
   std::vector<uint8_t> scratch_;
 };
 

@@ -7,12 +7,12 @@ namespace {
 
 // Darkens the first `count` pixels of the (2r + 1)-square window centred on (cx, cy), row
 // by row.
-void FillWindow(Tgbr2& page, int cx, int cy, int r, int count) {
+void FillWindow(DarkPixelArray& page, int cx, int cy, int r, int count) {
   for (int y = cy - r; y <= cy + r && count > 0; ++y)
     for (int x = cx - r; x <= cx + r && count > 0; ++x, --count) page.Set(x, y, true);
 }
 
-MarkJudge JudgeOn(const Tgbr2& page, int r, double fraction) {
+MarkJudge JudgeOn(const DarkPixelArray& page, int r, double fraction) {
   MarkJudge j;
   j.PageBits = &page;
   j.MarkRadius = r;
@@ -24,7 +24,7 @@ TEST(TemplateToImage, RotatesAndScalesWithHalvesToEven) {
   struct Case {
     PageTransform t;
     int x, y;
-    TPoint want;
+    Point want;
   } cases[] = {
       {{{100, 200}, 2, 2, 0, 1}, 10, 20, {120, 240}},
       {{{100, 200}, 2, 2, 0.6, 0.8}, 10, 0, {116, 188}},
@@ -39,7 +39,7 @@ TEST(TemplateToImage, RotatesAndScalesWithHalvesToEven) {
 TEST(IsMarked, StrictlyAboveTheBar) {
   // r = 10, fraction 0.08: the bar is round(21 * 0.08 * 21) = 35 pixels.
   for (int dark : {35, 36}) {
-    Tgbr2 page(100, 100);
+    DarkPixelArray page(100, 100);
     FillWindow(page, 50, 50, 10, dark);
     MarkJudge j = JudgeOn(page, 10, 0.08);
     const MarkJudgement m = j.IsMarked(50, 50, 'A', false);
@@ -51,7 +51,7 @@ TEST(IsMarked, StrictlyAboveTheBar) {
 TEST(IsMarked, TheBarNeverFallsBelowOnePixel) {
   EXPECT_EQ(MarkBar(10, 0.0), 1);
   EXPECT_EQ(MarkBar(10, -0.04), 1);
-  Tgbr2 page(40, 40);
+  DarkPixelArray page(40, 40);
   MarkJudge j = JudgeOn(page, 5, -0.04);
   EXPECT_FALSE(j.IsMarked(20, 20, 'A', false).marked);  // empty window
   page.Set(20, 20, true);
@@ -59,7 +59,7 @@ TEST(IsMarked, TheBarNeverFallsBelowOnePixel) {
 }
 
 TEST(IsMarked, DiscreteSenseCountsAllBlobsIslandsOnlyTheLargest) {
-  Tgbr2 page(100, 100);
+  DarkPixelArray page(100, 100);
   // Two separate blobs in the window of (50, 50), r = 10: 30 and 20 pixels.
   for (int i = 0; i < 30; ++i) page.Set(40 + i % 10, 40 + i / 10, true);
   for (int i = 0; i < 20; ++i) page.Set(50 + i % 10, 55 + i / 10, true);
@@ -78,14 +78,14 @@ TEST(IsMarked, DiscreteSenseCountsAllBlobsIslandsOnlyTheLargest) {
 }
 
 TEST(IsMarked, WindowPastTheRightEdgeIsMovedToEndAtTheEdge) {
-  Tgbr2 page(60, 60);
+  DarkPixelArray page(60, 60);
   // A column of dark pixels along the page's last column.
   for (int y = 20; y < 41; ++y) page.Set(59, y, true);
   MarkJudge j = JudgeOn(page, 10, 0.01);
   const MarkJudgement m = j.IsMarked(57, 30, 'A', false);
-  EXPECT_EQ(m.point, (TPoint{49, 30}));
+  EXPECT_EQ(m.point, (Point{49, 30}));
   EXPECT_EQ(m.count, 21);
-  EXPECT_EQ(j.LastMarkPoint, (TPoint{57, 30}));
+  EXPECT_EQ(j.LastMarkPoint, (Point{57, 30}));
   // Windows past the other edges read the outside as white.
   page.Set(0, 0, true);
   EXPECT_EQ(j.IsMarked(2, 2, 'A', false).count, 1);
@@ -96,7 +96,7 @@ TEST(IsMarked, AreaCheckerFramesOnlyShownCells) {
     int frames = 0;
     void DrawFrame(int, int, int, int, TraceColor) override { ++frames; }
   } ui;
-  Tgbr2 page(50, 50);
+  DarkPixelArray page(50, 50);
   MarkJudge j = JudgeOn(page, 3, 0.4);
   j.Ui = &ui;
   j.AreaChecker = true;
@@ -146,7 +146,7 @@ TEST(LargestIsland, CountsFourConnectedRegionsOfAnyShape) {
 
 TEST(IsMarked, WindowsWiderThanTheOldScratchGridWork) {
   // r = 60: a 121-pixel window.
-  Tgbr2 page(300, 300);
+  DarkPixelArray page(300, 300);
   FillWindow(page, 150, 150, 60, 121 * 121);
   MarkJudge j = JudgeOn(page, 60, 0.5);
   j.DiscreteSense = false;
@@ -158,10 +158,10 @@ TEST(IsMarked, WindowsWiderThanTheOldScratchGridWork) {
 TEST(DetectEmptySheet, SumsTheFirstColumnAgainstTheCellWidth) {
   // A 3 x 4 grid (cells in row order) with pitch 20 and cell width 10: the limit is
   // 0.2 * 4 * 10 * 10 = 80 dark pixels over the first column's windows.
-  std::vector<TPoint> cells;
+  std::vector<Point> cells;
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 3; ++c) cells.push_back(TPoint{20 + 20 * c, 20 + 20 * r});
-  Tgbr2 page(100, 120);
+    for (int c = 0; c < 3; ++c) cells.push_back(Point{20 + 20 * c, 20 + 20 * r});
+  DarkPixelArray page(100, 120);
   MarkJudge j = JudgeOn(page, 5, 0.4);
   EXPECT_TRUE(j.DetectEmptySheet(cells, 3, 4, 10));
   FillWindow(page, 20, 20, 5, 79);  // first column: 79 dark

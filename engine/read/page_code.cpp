@@ -18,7 +18,7 @@ int PageCodeReader::PageOfBits(const std::string& bits) {
   return page;
 }
 
-int PageCodeReader::LimitRow(const Tgbr2& bits, const PageCodeInput& in) {
+int PageCodeReader::LimitRow(const DarkPixelArray& bits, const PageCodeInput& in) {
   const int offset = in.PageDigitOffset != 0 ? in.PageDigitOffset : (bits.Height() > 1500 ? 5 : 0);
   // The pixel counts were made for a scale of 2; the cell follows the page's scale.
   const double s = in.Scale > 0 ? in.Scale : 2.0;
@@ -45,7 +45,7 @@ std::string PageCodeReader::CountVotes(const std::vector<std::string>& rows) {
   return text;
 }
 
-int PageCodeReader::ScanCodeColumn(const Tgbr2& bits, int x, int limitRow, int& darkRows) const {
+int PageCodeReader::ScanCodeColumn(const DarkPixelArray& bits, int x, int limitRow, int& darkRows) const {
   darkRows = 0;
   int y = 5;
   while (y < limitRow && bits.Get(x, y)) ++y;
@@ -62,7 +62,7 @@ int PageCodeReader::ScanCodeColumn(const Tgbr2& bits, int x, int limitRow, int& 
   return row;
 }
 
-TPoint PageCodeReader::FindCodeTop(const Tgbr2& bits, int x, int limitRow) {
+Point PageCodeReader::FindCodeTop(const DarkPixelArray& bits, int x, int limitRow) {
   const int W = bits.Width(), H = bits.Height();
   const int d = W > H ? Div(W, 8) : Div(W, 5);
   CodeUnit = RoundHalfEven(d / 24.0);
@@ -80,7 +80,7 @@ TPoint PageCodeReader::FindCodeTop(const Tgbr2& bits, int x, int limitRow) {
   return {found, best};
 }
 
-std::string PageCodeReader::ReadCodeBits(const Tgbr2& bits, int row, int from, int end) {
+std::string PageCodeReader::ReadCodeBits(const DarkPixelArray& bits, int row, int from, int end) {
   std::string out;
   const int u = CodeUnit;
   if (u < 1 || u > 499) return out;
@@ -111,14 +111,14 @@ std::string PageCodeReader::ReadCodeBits(const Tgbr2& bits, int row, int from, i
   return out;
 }
 
-std::string PageCodeReader::ReadPageCode(const Tgbr2& bits, const PageCodeInput& in) {
+std::string PageCodeReader::ReadPageCode(const DarkPixelArray& bits, const PageCodeInput& in) {
   RowBits.clear();
   Votes.fill(0);
   const int W = bits.Width();
-  const TPoint P = in.P;
+  const Point P = in.P;
   const int L = RoundHalfEven(Div(W, 10) * 7.5);
   const double s = in.Scale > 0 ? in.Scale : 2.0;
-  TPoint C = FindCodeTop(bits, P.x, LimitRow(bits, in));
+  Point C = FindCodeTop(bits, P.x, LimitRow(bits, in));
 
   int E = -1;
   auto leftmostDark = [&](int row, int from) {

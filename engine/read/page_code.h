@@ -24,7 +24,7 @@
 namespace qvr {
 
 struct PageCodeInput {
-  TPoint P;                 // the registered sheet's top-right corner, page pixels
+  Point P;                 // the registered sheet's top-right corner, page pixels
   int CellWidth = 16;       // template cell width
   double Scale = 2.0;       // page pixels per template pixel (vertical)
   int PageDigitOffset = 0;  // offsetpage: how far up the search starts; 0 = automatic
@@ -36,7 +36,7 @@ class PageCodeReader {
   explicit PageCodeReader(EngineUi& ui = NullEngineUi()) : ui_(ui) {}
 
   // Reads the page code near in.P on the page: "[n]" or "[]".
-  std::string ReadPageCode(const Tgbr2& PageBits, const PageCodeInput& in);
+  std::string ReadPageCode(const DarkPixelArray& PageBits, const PageCodeInput& in);
 
   // The code unit of the last search (pixels), and the bit strings of its rows.
   int CodeUnit = 0;
@@ -47,20 +47,20 @@ class PageCodeReader {
   // The code point C left of the corner's column x: the rightmost probe column that met
   // the code, and the highest row below the top of the code's squares (at most six rows
   // down), looking only above limitRow. Sets CodeUnit from the page width.
-  TPoint FindCodeTop(const Tgbr2& PageBits, int x, int limitRow);
+  Point FindCodeTop(const DarkPixelArray& PageBits, int x, int limitRow);
   // The bits of one row from column `from`, at most four, stopping at `end`.
-  std::string ReadCodeBits(const Tgbr2& PageBits, int row, int from, int end);
+  std::string ReadCodeBits(const DarkPixelArray& PageBits, int row, int from, int end);
   // The page of four bits (leftmost weighs 1), 0 for "0000".
   static int PageOfBits(const std::string& bits);
   // The row above which the code is looked for: the corner's row less the offset
   // (offsetpage, else 5 on pages more than 1500 pixels high), less three quarters of a cell.
-  static int LimitRow(const Tgbr2& PageBits, const PageCodeInput& in);
+  static int LimitRow(const DarkPixelArray& PageBits, const PageCodeInput& in);
   // The votes of the rows' bit strings (each padded with "0" to four; "0000" casts none)
   // and the winner: "[n]" for the most votes, the lower page on a tie, "[]" without votes.
   std::string CountVotes(const std::vector<std::string>& rows);
 
  private:
-  int ScanCodeColumn(const Tgbr2& PageBits, int x, int limitRow, int& darkRows) const;
+  int ScanCodeColumn(const DarkPixelArray& PageBits, int x, int limitRow, int& darkRows) const;
   EngineUi& ui_;
 };
 

@@ -39,15 +39,15 @@ void PrintedDigitReader::ListPages(const std::vector<int>& list) {
   for (int n : list) pages_.push_back(n + 1);
 }
 
-char PrintedDigitReader::MatchDigitGlyph(const Tgbr2& page, Tgbr2& work, int x, int y,
+char PrintedDigitReader::MatchDigitGlyph(const DarkPixelArray& page, DarkPixelArray& work, int x, int y,
                                 DigitBox& box) const {
   // Erasing 8-connected fill with an explicit stack, neighbours in a fixed order.
   static const int kStep[8][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   int left = 9999, top = 9999, right = 0, bottom = 0;
-  std::vector<TPoint> stack{{x, y}};
+  std::vector<Point> stack{{x, y}};
   work.Set(x, y, false);
   while (!stack.empty()) {
-    const TPoint p = stack.back();
+    const Point p = stack.back();
     stack.pop_back();
     left = std::min(left, p.x);
     top = std::min(top, p.y);
@@ -85,7 +85,7 @@ char PrintedDigitReader::MatchDigitGlyph(const Tgbr2& page, Tgbr2& work, int x, 
   return static_cast<char>('0' + bestDigit);
 }
 
-std::string PrintedDigitReader::ReadPrintedDigits(const Tgbr2& Bits, int X, int Y, int CellWidth,
+std::string PrintedDigitReader::ReadPrintedDigits(const DarkPixelArray& Bits, int X, int Y, int CellWidth,
                                          double Scale) {
   PageDigitRects.clear();
   std::string digits;
@@ -94,7 +94,7 @@ std::string PrintedDigitReader::ReadPrintedDigits(const Tgbr2& Bits, int X, int 
   const int cell = std::max(1, RoundHalfEven(CellWidth * Scale));
   const int end = X - 4 * cell - 1;
   if (R < 0 || R >= Bits.Height()) return digits;
-  Tgbr2 work;  // the page, less the digits already read
+  DarkPixelArray work;  // the page, less the digits already read
   bool copied = false;
   for (int x = X - 1; x >= end; --x) {
     if (!(copied ? work.Get(x, R) : Bits.Get(x, R))) continue;
@@ -116,7 +116,7 @@ std::string PrintedDigitReader::ReadPrintedDigits(const Tgbr2& Bits, int X, int 
   return digits;
 }
 
-std::string ReadPageNumber(const Tgbr2& PageBits, const PageNumberInput& in, PrintedDigitReader& digits,
+std::string ReadPageNumber(const DarkPixelArray& PageBits, const PageNumberInput& in, PrintedDigitReader& digits,
                            EngineUi& ui) {
   if (in.NumericPageLabel) {
     std::string read;

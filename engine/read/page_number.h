@@ -30,7 +30,7 @@ class PrintedDigitReader {
   // working copy of the page, so the scan passes over it, and compared with the reference
   // digits on dark and light. Throws std::runtime_error when a digit is met and no set is
   // active.
-  std::string ReadPrintedDigits(const Tgbr2& Bits, int X, int Y, int CellWidth, double Scale);
+  std::string ReadPrintedDigits(const DarkPixelArray& Bits, int X, int Y, int CellWidth, double Scale);
   // The boxes of the digits of the last reading, in reading order.
   std::vector<DigitBox> PageDigitRects;
 
@@ -39,7 +39,7 @@ class PrintedDigitReader {
   const std::vector<int>& Pages() const { return pages_; }
 
  private:
-  char MatchDigitGlyph(const Tgbr2& page, Tgbr2& work, int x, int y, DigitBox& box) const;
+  char MatchDigitGlyph(const DarkPixelArray& page, DarkPixelArray& work, int x, int y, DigitBox& box) const;
   int active_ = -1;
   std::string chosen_;
   std::vector<int> pages_;
@@ -47,7 +47,7 @@ class PrintedDigitReader {
 
 // What the page-number reading needs of the sheet.
 struct PageNumberInput {
-  TPoint P;                   // the registered sheet's top-right corner
+  Point P;                   // the registered sheet's top-right corner
   int CellWidth = 16;
   double Scale = 2.0;         // page pixels per template pixel (vertical)
   int PageDigitOffset = 0;    // offsetpage
@@ -57,7 +57,7 @@ struct PageNumberInput {
 
 // "[n]" or "[]". An error of the digit reader is told through ui.ErrorMessage
 // ("error   NUM") and reads as no digits.
-std::string ReadPageNumber(const Tgbr2& PageBits, const PageNumberInput& in, PrintedDigitReader& digits,
+std::string ReadPageNumber(const DarkPixelArray& PageBits, const PageNumberInput& in, PrintedDigitReader& digits,
                            EngineUi& ui = NullEngineUi());
 
 }  // namespace qvr

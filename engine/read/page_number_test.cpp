@@ -12,13 +12,13 @@
 namespace qvr {
 namespace {
 
-void Fill(Tgbr2& bits, int x0, int y0, int x1, int y1) {
+void Fill(DarkPixelArray& bits, int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) bits.Set(x, y, true);
 }
 
 TEST(PageCodeTest, ARowWithOneThickRunReadsOneZero) {
-  Tgbr2 page(400, 20);
+  DarkPixelArray page(400, 20);
   Fill(page, 100, 5, 120, 5);
   PageCodeReader reader;
   reader.CodeUnit = 13;
@@ -27,7 +27,7 @@ TEST(PageCodeTest, ARowWithOneThickRunReadsOneZero) {
   EXPECT_EQ(reader.CountVotes({bits, bits, bits}), "[1]");
   // A run one pixel long counts no pixel after its first: "0". Two pixels: round(1.5 / 13)
   // is still 0.
-  Tgbr2 thin(400, 20);
+  DarkPixelArray thin(400, 20);
   Fill(thin, 100, 5, 101, 5);
   EXPECT_EQ(reader.ReadCodeBits(thin, 5, 90, 300).substr(0, 1), "0");
   // Nothing is read with a code unit outside 1..499.
@@ -57,13 +57,13 @@ TEST(PageCodeTest, TheLimitRowMovesUpByTheOffset) {
   PageCodeInput in;
   in.P = {900, 300};
   in.Scale = 2.0;  // a cell of 16 template pixels is 16 of these rows: 12 rows
-  EXPECT_EQ(PageCodeReader::LimitRow(Tgbr2(1000, 1500), in), 300 - 12);
-  EXPECT_EQ(PageCodeReader::LimitRow(Tgbr2(1000, 1501), in), 300 - 5 - 12);
+  EXPECT_EQ(PageCodeReader::LimitRow(DarkPixelArray(1000, 1500), in), 300 - 12);
+  EXPECT_EQ(PageCodeReader::LimitRow(DarkPixelArray(1000, 1501), in), 300 - 5 - 12);
   in.PageDigitOffset = 40;
-  EXPECT_EQ(PageCodeReader::LimitRow(Tgbr2(1000, 1501), in), 300 - 40 - 12);
+  EXPECT_EQ(PageCodeReader::LimitRow(DarkPixelArray(1000, 1501), in), 300 - 40 - 12);
   in.PageDigitOffset = 0;
   in.Scale = 4.0;  // twice the pixels: the cell is 32 rows, its three quarters 24
-  EXPECT_EQ(PageCodeReader::LimitRow(Tgbr2(1000, 1500), in), 300 - 24);
+  EXPECT_EQ(PageCodeReader::LimitRow(DarkPixelArray(1000, 1500), in), 300 - 24);
 }
 
 TEST(PageCodeTest, NothingToReadGivesEmptyBrackets) {
@@ -71,10 +71,10 @@ TEST(PageCodeTest, NothingToReadGivesEmptyBrackets) {
   PageCodeInput in;
   // A corner near the top: the walk along rows above it ends at the page's top.
   in.P = {900, 8};
-  EXPECT_EQ(reader.ReadPageCode(Tgbr2(1000, 1400), in), "[]");
+  EXPECT_EQ(reader.ReadPageCode(DarkPixelArray(1000, 1400), in), "[]");
   // A blank page: no code row, no dark pixel on it.
   in.P = {900, 300};
-  EXPECT_EQ(reader.ReadPageCode(Tgbr2(1000, 1400), in), "[]");
+  EXPECT_EQ(reader.ReadPageCode(DarkPixelArray(1000, 1400), in), "[]");
 }
 
 TEST(PageDigitsTest, DigitSetsAreChosenByFontName) {
@@ -99,7 +99,7 @@ class ErrorUi : public EngineUi {
 };
 
 TEST(PageDigitsTest, NoChosenSetIsAnErrorThatReadsAsNoDigits) {
-  Tgbr2 page(400, 200);
+  DarkPixelArray page(400, 200);
   Fill(page, 300, 100, 310, 130);
   PrintedDigitReader r;
   ErrorUi ui;
@@ -135,7 +135,7 @@ TEST_F(PrintedDigits, PrintedNumbersReadBack) {
       ScanEffects scan;
       scan.Dpi = dpi;
       const DrawnSheet drawn = DrawTestSheet(layout, SheetMarks{}, scan);
-      const Tgbr2 bits = PageBitsOf(drawn);
+      const DarkPixelArray bits = PageBitsOf(drawn);
       PrintedDigitReader r;
       r.SelectDigitSet("Arial");
       PageNumberInput in;

@@ -168,7 +168,7 @@ class PageReader {
   std::string barcodeToolText_;
   // The handwriting segmenter erases what it takes from its own copy of the page, made
   // afresh for every round so that a second AutoSense round still finds the digits.
-  Tgbr2 pageBitsNum_;
+  DarkPixelArray pageBitsNum_;
   bool pageBitsNumFresh_ = false;
 };
 

@@ -35,7 +35,7 @@ class ReaderFixture : public ::testing::Test {
     model_.ElementTypeCode[n] = typeCode;
     model_.ElementOrientation[n] = orientation;
     model_.ElementItemCount[n] = orientation == 'h' ? rows : columns;
-    model_.ElementSize[n] = TPoint{columns, rows};
+    model_.ElementSize[n] = Point{columns, rows};
     model_.ElementChoices[n] = choices;
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
@@ -65,7 +65,7 @@ class ReaderFixture : public ::testing::Test {
     int options = 1;
     for (size_t p = text.find("\\/"); p != std::string::npos; p = text.find("\\/", p + 2))
       ++options;
-    model_.ElementSize[n] = TPoint{options, 1};
+    model_.ElementSize[n] = Point{options, 1};
     for (int k = 1; k <= options; ++k) {
       model_.ElementCells[n].push_back(BubbleCell{left + (k - 1) * kPitch, top, k, 1});
     }
@@ -92,7 +92,7 @@ class ReaderFixture : public ::testing::Test {
 
   TemplateModel model_;
   TSensor sensor_;
-  Tgbr2 page_;
+  DarkPixelArray page_;
   MarkJudge judge_;
   PageReader reader_{model_, sensor_, judge_};
 };
@@ -207,15 +207,15 @@ TEST_F(ReaderFixture, ChecklistValuesComeFromTheOptionTexts) {
   const int c = AddChecklist('c', "GRADE", "1.A\\/3.0 B\\/NOVAL\\/4.AB", 40, 40);
   Mark(c, 1);
   EXPECT_EQ(Read(c, &PageReader::ReadChoiceField), "3");
-  page_ = Tgbr2(800, 800);
+  page_ = DarkPixelArray(800, 800);
   Mark(c, 2);
   EXPECT_EQ(Read(c, &PageReader::ReadChoiceField), "");  // an option without '.'
-  page_ = Tgbr2(800, 800);
+  page_ = DarkPixelArray(800, 800);
   Mark(c, 0);
   Mark(c, 3);
   sensor_.rg1 = 2;
   EXPECT_EQ(Read(c, &PageReader::ReadChoiceField), "(14)");
-  page_ = Tgbr2(800, 800);
+  page_ = DarkPixelArray(800, 800);
   EXPECT_EQ(Read(c, &PageReader::ReadChoiceField), "");
   // An option number past the listed options gives the multiple-answer edit's text.
   EXPECT_EQ(reader_.OptionText(c, 9), "*");
@@ -334,7 +334,7 @@ TEST_F(ReaderFixture, AutoSenseRaisesTheSliderUntilNoDoubleMarkIsLeft) {
   EXPECT_EQ(reader_.ElementValue[id], "0*");
 
   // Nothing read: the slider goes down from 4 until it leaves the search range.
-  page_ = Tgbr2(800, 800);
+  page_ = DarkPixelArray(800, 800);
   reader_.ReadFields();
   EXPECT_EQ(sensor_.TrackBar1, 2);
   EXPECT_EQ(reader_.AutoSenseCalls, 2);

@@ -97,8 +97,8 @@ bool PageReader::AutoSenseStep(const std::string& testText) {
 SheetLines PageReader::ReadFields() {
   const int count = model_.ElementCount;
   if (model_.HasElement(1)) {
-    std::vector<TPoint> points;
-    for (const BubbleCell& c : model_.ElementCells[1]) points.push_back(TPoint{c.X, c.Y});
+    std::vector<Point> points;
+    for (const BubbleCell& c : model_.ElementCells[1]) points.push_back(Point{c.X, c.Y});
     judge_.DetectEmptySheet(points, model_.ElementSize[1].x, model_.ElementSize[1].y,
                             model_.CellWidth);
   } else {

@@ -15,7 +15,7 @@ namespace qvr {
 void PageReader::ReadBarcodeField(int n) {
   if (CellCount(n) == 0 || !judge_.PageBits) return;
   const BubbleCell& first = model_.ElementCells[n][0];
-  const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
+  const Point p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int rows = model_.ElementSize[n].y;
   const BarcodeRect rect = BarcodeFieldRect(p, model_.CellWidth, judge_.Transform.ScaleX,
                                             model_.ElementSize[n].x, rows);
@@ -60,7 +60,7 @@ void PageReader::ReadHandwrittenField(int n) {
     pageBitsNumFresh_ = true;
   }
   const BubbleCell& first = model_.ElementCells[n][0];
-  const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
+  const Point p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int a = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX / 2);
   const int f = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleY / 2);
   const int left = p.x + a;
@@ -75,7 +75,7 @@ void PageReader::ReadHandwrittenField(int n) {
 void PageReader::HandToRecogniser(int n) {
   if (CellCount(n) == 0 || !judge_.PageBits) return;
   const BubbleCell& first = model_.ElementCells[n][0];
-  const TPoint p = TemplateToImage(judge_.Transform, first.X, first.Y);
+  const Point p = TemplateToImage(judge_.Transform, first.X, first.Y);
   const int c = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX);
   const int left = p.x - Div(c, 2) - 3;
   const int top = p.y - Div(c, 2) - c - 2;

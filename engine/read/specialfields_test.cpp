@@ -42,7 +42,7 @@ class SpecialFields : public ::testing::Test {
     model_.ElementKind[n] = kind;
     model_.ElementName[n] = name;
     model_.ElementItemCount[n] = columns;
-    model_.ElementSize[n] = TPoint{columns, rows};
+    model_.ElementSize[n] = Point{columns, rows};
     model_.ElementOrientation[n] = 'h';
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c)
@@ -60,7 +60,7 @@ class SpecialFields : public ::testing::Test {
   std::string oldPath_;
   TemplateModel model_;
   TSensor sensor_;
-  Tgbr2 page_;
+  DarkPixelArray page_;
   MarkJudge judge_;
   PageReader reader_{model_, sensor_, judge_};
 };

@@ -22,7 +22,7 @@ extern char** environ;
 
 namespace qvr {
 
-BarcodeRect BarcodeFieldRect(TPoint firstCell, int cellWidth, double scaleX, int columns,
+BarcodeRect BarcodeFieldRect(Point firstCell, int cellWidth, double scaleX, int columns,
                              int rows) {
   const int e = RoundHalfEven(cellWidth * scaleX);
   const int h = Div(e, 2);
@@ -65,7 +65,7 @@ namespace {
 constexpr int kBandMargin = 40;
 }  // namespace
 
-Code39Decoder::Code39Decoder(const Tgbr2& page, const Code39Settings& settings, EngineUi& ui)
+Code39Decoder::Code39Decoder(const DarkPixelArray& page, const Code39Settings& settings, EngineUi& ui)
     : page_(page), settings_(settings), ui_(ui) {
   settings_.CelahBarcode = std::clamp(settings_.CelahBarcode, 0, kBandMargin - 4);
 }

@@ -26,7 +26,7 @@ struct BarcodeRect {
 
 // From the page point of the element's first cell centre: e = round(cellWidth * scaleX),
 // h = e div 2; left = x - h, top = y - h, width = e * columns + h, height = e * rows.
-BarcodeRect BarcodeFieldRect(TPoint firstCell, int cellWidth, double scaleX, int columns,
+BarcodeRect BarcodeFieldRect(Point firstCell, int cellWidth, double scaleX, int columns,
                              int rows);
 
 // The 44 characters of Code 39 as "NNNWWNWNN:0" lines (bar, space, ... bar; N narrow,
@@ -46,7 +46,7 @@ struct Code39Settings {
 // Tbarcode: the own Code 39 decoder of one field.
 class Code39Decoder {
  public:
-  Code39Decoder(const Tgbr2& page, const Code39Settings& settings,
+  Code39Decoder(const DarkPixelArray& page, const Code39Settings& settings,
                 EngineUi& ui = NullEngineUi());
 
   // FindScanRows, then Decode: the characters read, start and stop "*" included; "~"
@@ -83,11 +83,11 @@ class Code39Decoder {
   // One pass over the rows; true when it ended asking for a restart.
   bool DecodeRows();
 
-  const Tgbr2& page_;
+  const DarkPixelArray& page_;
   Code39Settings settings_;
   EngineUi& ui_;
   // The working copy: page rows band_top_ .. band_top_ + band_.Height() - 1.
-  Tgbr2 band_;
+  DarkPixelArray band_;
   int bandTop_ = 0;
 };
 

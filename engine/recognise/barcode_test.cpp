@@ -33,7 +33,7 @@ TEST(Code39Table, AgreesWithTheDesignersDrawingTable) {
 
 TEST(BarcodeFieldRect, FromTheFirstCellCentre) {
   // e = round(16 * 1.5) = 24, h = 12.
-  EXPECT_EQ(BarcodeFieldRect(TPoint{100, 200}, 16, 1.5, 10, 3),
+  EXPECT_EQ(BarcodeFieldRect(Point{100, 200}, 16, 1.5, 10, 3),
             (BarcodeRect{88, 188, 88 + 240 + 12, 188 + 72}));
 }
 
@@ -51,7 +51,7 @@ TEST(Code39AddElement, ClassifiesNineWidthsAfterTheGap) {
       {{2, 5, 2, 6, 2, 6, 2, 6, 2, 2}, 1.3 * 33 / 9 + 0.25, "NNNWNWNWN", '%'},
       {{2, 6, 2, 2, 6, 2, 6, 2, 2, 2}, 1.3 * 30 / 9, "NWNNWNWNN", '*'},
   };
-  Tgbr2 page(10, 10);
+  DarkPixelArray page(10, 10);
   for (const ElementCase& c : cases) {
     Code39Decoder d(page, Code39Settings{});
     d.BarcodeText = "*";
@@ -66,7 +66,7 @@ TEST(Code39AddElement, ClassifiesNineWidthsAfterTheGap) {
 }
 
 TEST(Code39AddElement, AnUnknownFirstCharacterMovesLeftTwiceThenKeepsTheTilde) {
-  Tgbr2 page(10, 10);
+  DarkPixelArray page(10, 10);
   Code39Settings s;
   s.CellWidth = 16;
   Code39Decoder d(page, s);
@@ -93,14 +93,14 @@ class Code39Page : public ::testing::Test {
     left_ = d.Rect.Left;
     return text;
   }
-  Tgbr2 page_;
+  DarkPixelArray page_;
   int attempts_ = 0;
   int left_ = 0;
 };
 
 TEST_F(Code39Page, ReadsADrawnLabelAndLeavesThePageAlone) {
   DrawCode39(page_, "*12345*", 60, 100, 80);
-  const Tgbr2 before = page_;
+  const DarkPixelArray before = page_;
   EXPECT_EQ(Read(BarcodeRect{50, 95, 450, 200}), "*12345*");
   EXPECT_EQ(attempts_, 1);
   for (int y = 0; y < page_.Height(); ++y)
@@ -243,7 +243,7 @@ TEST_F(RealZbar, ReadsACode128DrawnByLibzint) {
 }
 
 TEST_F(RealZbar, ReadsTheCode39OfTheDecodersTable) {
-  Tgbr2 bits(500, 80);
+  DarkPixelArray bits(500, 80);
   DrawCode39(bits, "*QVR-39*", 10, 0, 80, Code39Drawing{3, 9, 3, 0});
   QImage code(500, 80, QImage::Format_RGB32);
   for (int y = 0; y < 80; ++y)

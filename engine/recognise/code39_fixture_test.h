@@ -16,7 +16,7 @@ struct Code39Drawing {
 
 // Draws text (start and stop "*" included by the caller) with bars from row top to
 // top + height - 1, starting at column left. Returns the column after the last bar.
-inline int DrawCode39(Tgbr2& page, const std::string& text, int left, int top, int height,
+inline int DrawCode39(DarkPixelArray& page, const std::string& text, int left, int top, int height,
                       const Code39Drawing& d = {}) {
   int x = left;
   for (char c : text) {

@@ -15,9 +15,9 @@ namespace {
 
 // Direction codes 2 to 9: north, north-east, east, south-east, south, south-west, west,
 // north-west (y grows downwards).
-constexpr std::array<TPoint, 8> kNeighbour = {
-    TPoint{0, -1}, TPoint{1, -1}, TPoint{1, 0},  TPoint{1, 1},
-    TPoint{0, 1},  TPoint{-1, 1}, TPoint{-1, 0}, TPoint{-1, -1}};
+constexpr std::array<Point, 8> kNeighbour = {
+    Point{0, -1}, Point{1, -1}, Point{1, 0},  Point{1, 1},
+    Point{0, 1},  Point{-1, 1}, Point{-1, 0}, Point{-1, -1}};
 constexpr char kStepLetter[8] = {'u', 'u', 't', 't', 's', 's', 'b', 'b'};
 
 }  // namespace
@@ -80,11 +80,11 @@ std::string MatchRule(const std::vector<std::string>& rules, const std::string& 
 
 // ---- Thinning ----
 
-std::vector<TPoint> ThinPoints(const std::vector<TPoint>& input) {
-  std::vector<TPoint> points = input;
+std::vector<Point> ThinPoints(const std::vector<Point>& input) {
+  std::vector<Point> points = input;
   if (points.empty()) return points;
   int maxX = 0, maxY = 0;
-  for (const TPoint& p : points) {
+  for (const Point& p : points) {
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
   }
@@ -98,13 +98,13 @@ std::vector<TPoint> ThinPoints(const std::vector<TPoint>& input) {
     if (x < 0 || y < 0 || x >= W || y >= H) return 0;
     return raster[static_cast<size_t>(y) * W + x];
   };
-  for (const TPoint& p : points) raster[static_cast<size_t>(p.y + 2) * W + p.x + 2] = 1;
+  for (const Point& p : points) raster[static_cast<size_t>(p.y + 2) * W + p.x + 2] = 1;
   // A: the number of 0-to-1 changes around (x, y), P2 ... P9 and back to P2.
   auto changes = [&](int x, int y) {
     int a = 0;
     for (int k = 0; k < 8; ++k) {
-      const TPoint n = kNeighbour[k];
-      const TPoint m = kNeighbour[(k + 1) % 8];
+      const Point n = kNeighbour[k];
+      const Point m = kNeighbour[(k + 1) % 8];
       if (at(x + n.x, y + n.y) == 0 && at(x + m.x, y + m.y) == 1) ++a;
     }
     return a;
@@ -126,7 +126,7 @@ std::vector<TPoint> ThinPoints(const std::vector<TPoint>& input) {
     }
     if (marked.empty()) break;
     for (size_t i : marked) raster[static_cast<size_t>(points[i].y + 2) * W + points[i].x + 2] = 0;
-    std::vector<TPoint> kept;
+    std::vector<Point> kept;
     kept.reserve(points.size() - marked.size());
     size_t m = 0;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -143,7 +143,7 @@ std::vector<TPoint> ThinPoints(const std::vector<TPoint>& input) {
 
 // ---- Tracer ----
 
-Tracer::Tracer(const Tgbr2& pageBits, const TracerRules& rules)
+Tracer::Tracer(const DarkPixelArray& pageBits, const TracerRules& rules)
     : page_(pageBits), rules_(rules) {}
 
 bool Tracer::Empty(int c, int r) const {
@@ -157,12 +157,12 @@ void Tracer::BuildCharGrid(const CharBox& box) {
   Columns = width + 4;
   Rows = height + 4;
   Grid.assign(static_cast<size_t>(Columns) * Rows, std::string());
-  std::vector<TPoint> points;
+  std::vector<Point> points;
   for (int y = box.Top; y <= box.Bottom; ++y)
     for (int x = box.Left; x <= box.Right; ++x)
-      if (page_.Get(x, y)) points.push_back(TPoint{x - box.Left, y - box.Top});
+      if (page_.Get(x, y)) points.push_back(Point{x - box.Left, y - box.Top});
   points = ThinPoints(points);
-  for (const TPoint& p : points) Cell(p.x + 1, p.y + 1) = "o";
+  for (const Point& p : points) Cell(p.x + 1, p.y + 1) = "o";
   ThinnedPoints = static_cast<int>(points.size());
 }
 
@@ -331,14 +331,14 @@ char Tracer::RecogniseCharacter(const CharBox& box) {
 
 // ---- Segmenter ----
 
-HandwritingReader::HandwritingReader(Tgbr2& pageBitsNum, const Tgbr2& pageBits,
+HandwritingReader::HandwritingReader(DarkPixelArray& pageBitsNum, const DarkPixelArray& pageBits,
                                      const TracerRules& rules, EngineUi& ui)
     : num_(pageBitsNum), page_(pageBits), tracer_(pageBits, rules), ui_(ui) {}
 
 void HandwritingReader::FillComponent(int x0, int y0) {
   // Depth first with an explicit stack of frames (pixel, next neighbour to visit), in the
   // order a recursive fill would visit them, so the 120-pixel cap stops at the same pixels.
-  static constexpr TPoint kOrder[8] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1},
+  static constexpr Point kOrder[8] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1},
                                        {1, 0}, {-1, 0},  {0, 1},  {0, -1}};
   struct Frame {
     int x, y, next;

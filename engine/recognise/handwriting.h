@@ -45,7 +45,7 @@ std::string MatchRule(const std::vector<std::string>& rules, const std::string& 
 // Ttracer: recognises one character from PageBits.
 class Tracer {
  public:
-  Tracer(const Tgbr2& pageBits, const TracerRules& rules);
+  Tracer(const DarkPixelArray& pageBits, const TracerRules& rules);
 
   // One character: the first of the matching rule's result, or a blank.
   char RecogniseCharacter(const CharBox& box);
@@ -76,7 +76,7 @@ class Tracer {
   bool Empty(int c, int r) const;
 
  private:
-  const Tgbr2& page_;
+  const DarkPixelArray& page_;
   const TracerRules& rules_;
 };
 
@@ -89,13 +89,13 @@ std::string SmoothTraceCode(std::string code);
 
 // ThinPoints: thins points (x, y) to a one-pixel skeleton; the deletions of a pass happen
 // together, so the order of the points does not matter.
-std::vector<TPoint> ThinPoints(const std::vector<TPoint>& points);
+std::vector<Point> ThinPoints(const std::vector<Point>& points);
 
 // Traster: reads one handwritten number field.
 class HandwritingReader {
  public:
   // pageBitsNum is erased where characters are taken; pageBits is only read.
-  HandwritingReader(Tgbr2& pageBitsNum, const Tgbr2& pageBits, const TracerRules& rules,
+  HandwritingReader(DarkPixelArray& pageBitsNum, const DarkPixelArray& pageBits, const TracerRules& rules,
                     EngineUi& ui = NullEngineUi());
 
   // Reads the field in the box (inclusive bounds). result comes in holding the field's
@@ -121,8 +121,8 @@ class HandwritingReader {
  private:
   void FillComponent(int x, int y);
 
-  Tgbr2& num_;
-  const Tgbr2& page_;
+  DarkPixelArray& num_;
+  const DarkPixelArray& page_;
   Tracer tracer_;
   EngineUi& ui_;
   int fieldLeft_ = 0;

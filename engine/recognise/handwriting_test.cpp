@@ -7,7 +7,7 @@
 namespace qvr {
 namespace {
 
-void Fill(Tgbr2& page, int l, int t, int r, int b) {
+void Fill(DarkPixelArray& page, int l, int t, int r, int b) {
   for (int y = t; y <= b; ++y)
     for (int x = l; x <= r; ++x) page.Set(x, y, true);
 }
@@ -50,7 +50,7 @@ TEST(Smoothing, OddLettersAreAbsorbed) {
 
 class TracerGrid : public ::testing::Test {
  protected:
-  Tgbr2 page_{1, 1};
+  DarkPixelArray page_{1, 1};
   TracerRules rules_{{"1,sssssss,-"}, BuiltInJunctionCodes()};
   Tracer tracer_{page_, rules_};
 };
@@ -118,7 +118,7 @@ TEST_F(TracerGrid, AJunctionIsEnteredOnceAndShowsAsPlus) {
 }
 
 TEST(RemoveStairCorners, CellsClosingAnLAreRemoved) {
-  Tgbr2 page(1, 1);
+  DarkPixelArray page(1, 1);
   TracerRules rules;
   Tracer t(page, rules);
   // A staircase: (1,0) and (0,1) diagonal with (1,1) closing the L.
@@ -130,20 +130,20 @@ TEST(RemoveStairCorners, CellsClosingAnLAreRemoved) {
 }
 
 TEST(ThinPoints, AThickBarThinsToALineAndOrderDoesNotMatter) {
-  std::vector<TPoint> points;
+  std::vector<Point> points;
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 30; ++x) points.push_back(TPoint{x, y});
-  const std::vector<TPoint> thin = ThinPoints(points);
-  std::vector<TPoint> reversed(points.rbegin(), points.rend());
-  std::vector<TPoint> thin2 = ThinPoints(reversed);
+    for (int x = 0; x < 30; ++x) points.push_back(Point{x, y});
+  const std::vector<Point> thin = ThinPoints(points);
+  std::vector<Point> reversed(points.rbegin(), points.rend());
+  std::vector<Point> thin2 = ThinPoints(reversed);
   EXPECT_LT(thin.size(), 40u);
   EXPECT_GT(thin.size(), 20u);
-  auto sorted = [](std::vector<TPoint> v) {
-    std::sort(v.begin(), v.end(), [](TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  auto sorted = [](std::vector<Point> v) {
+    std::sort(v.begin(), v.end(), [](Point a, Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return v;
   };
   EXPECT_EQ(sorted(thin), sorted(thin2));
-  for (const TPoint& p : thin) EXPECT_EQ(p.y, 2);
+  for (const Point& p : thin) EXPECT_EQ(p.y, 2);
 }
 
 // ---- Segmenter ----
@@ -158,8 +158,8 @@ class Segmenter : public ::testing::Test {
     boxes_ = reader.CharBoxes;
     return value;
   }
-  Tgbr2 num_;
-  Tgbr2 page_;
+  DarkPixelArray num_;
+  DarkPixelArray page_;
   TracerRules rules_;  // no rules: every character reads as a blank
   std::vector<CharBox> boxes_;
 };
@@ -195,7 +195,7 @@ TEST_F(Segmenter, CharactersAlongTheMiddleRowLeftToRight) {
 
 TEST_F(Segmenter, TheSearchEndsTenColumnsBeforeTheRightEdge) {
   auto draw = [&] {
-    num_ = Tgbr2(400, 200);
+    num_ = DarkPixelArray(400, 200);
     Fill(num_, 20, 20, 30, 50);  // Right 31: the next search starts at 35
     Fill(num_, 38, 20, 44, 50);
   };
@@ -218,7 +218,7 @@ TEST_F(Segmenter, ACharacterReachingBackReplacesTheOneBefore) {
 
 // The fill as a plain recursion, for comparison with the explicit stack.
 struct RecursiveFill {
-  Tgbr2& bits;
+  DarkPixelArray& bits;
   int left, right;
   CharBox box{9999, 9999, 0, 0};
   void Fill(int x, int y) {
@@ -237,7 +237,7 @@ struct RecursiveFill {
 TEST_F(Segmenter, TheCapStopsTheFillWhereARecursionWould) {
   // A printed line 200 x 3, a blob 130 x 130 and a ring, each filled from its first pixel.
   for (int shape = 0; shape < 3; ++shape) {
-    Tgbr2 a(400, 200);
+    DarkPixelArray a(400, 200);
     if (shape == 0) Fill(a, 10, 50, 209, 52);
     if (shape == 1) Fill(a, 10, 10, 139, 139);
     if (shape == 2) {
@@ -245,8 +245,8 @@ TEST_F(Segmenter, TheCapStopsTheFillWhereARecursionWould) {
       for (int y = 14; y <= 155; ++y)
         for (int x = 14; x <= 145; ++x) a.Set(x, y, false);
     }
-    Tgbr2 b = a;
-    const Tgbr2 page = a;
+    DarkPixelArray b = a;
+    const DarkPixelArray page = a;
     const int y0 = shape == 0 ? 50 : 10;
     HandwritingReader reader(a, page, rules_);
     reader.SetFieldColumns(10, 390);
@@ -261,9 +261,9 @@ TEST_F(Segmenter, TheCapStopsTheFillWhereARecursionWould) {
       for (int x = 0; x < 400; ++x) ASSERT_EQ(a.Get(x, y), b.Get(x, y)) << x << "," << y;
   }
   // The line's cut rectangle: 122 columns before the cap was noticed everywhere.
-  Tgbr2 line(400, 200);
+  DarkPixelArray line(400, 200);
   Fill(line, 10, 50, 209, 52);
-  const Tgbr2 page = line;
+  const DarkPixelArray page = line;
   HandwritingReader reader(line, page, rules_);
   reader.SetFieldColumns(10, 390);
   EXPECT_FALSE(reader.TakeComponent(10, 50));

@@ -39,7 +39,7 @@ fs::path RecogniserHandOff::DefaultFolder() {
 
 RecogniserHandOff::RecogniserHandOff(fs::path folder) : folder_(std::move(folder)) {}
 
-RecogniserAnswer RecogniserHandOff::Recognise(const Tgbr2& page, int left, int top, int width,
+RecogniserAnswer RecogniserHandOff::Recognise(const DarkPixelArray& page, int left, int top, int width,
                                               int height, const std::string& elementName,
                                               const std::string& valueSoFar) {
   RecogniserAnswer answer;

@@ -42,7 +42,7 @@ class RecogniserHandOff {
 
   // Hands the field (page pixels left, top, width, height of the dark-pixel page) over
   // and waits for the answer.
-  RecogniserAnswer Recognise(const Tgbr2& page, int left, int top, int width, int height,
+  RecogniserAnswer Recognise(const DarkPixelArray& page, int left, int top, int width, int height,
                              const std::string& elementName, const std::string& valueSoFar);
 
   const std::filesystem::path& Folder() const { return folder_; }

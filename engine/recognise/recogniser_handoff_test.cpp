@@ -24,7 +24,7 @@ class HandOff : public ::testing::Test {
     handOff_.MaxChecks = 200;
   }
   TempDir dir_;
-  Tgbr2 page_;
+  DarkPixelArray page_;
   RecogniserHandOff handOff_;
 };
 

@@ -37,10 +37,10 @@ TEST(RenderedDigits, ReadWithTheShippedRules) {
     p.setPen(Qt::black);
     for (int d = 0; d < 10; ++d) p.drawText(20 + 60 * d, 70, QString::number(d));
   }
-  Tgbr2 page(image.width(), image.height());
+  DarkPixelArray page(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) page.Set(x, y, qGray(image.pixel(x, y)) < 128);
-  Tgbr2 num = page;
+  DarkPixelArray num = page;
   HandwritingReader reader(num, page, rules);
   std::string value(10, ' ');
   reader.ReadHandwrittenNumber(10, 10, 690, 90, value);

@@ -51,7 +51,7 @@ bool AnchorSettings::GetCurrentImageSize(const std::string& statusText) {
 
 // ---- Blob image ----
 
-BlobImage ReduceToBlobImage(const Tgbr2& page, int width, int height) {
+BlobImage ReduceToBlobImage(const DarkPixelArray& page, int width, int height) {
   BlobImage img;
   img.Width = width;
   img.Height = height;
@@ -75,7 +75,7 @@ BlobImage ReduceToBlobImage(const Tgbr2& page, int width, int height) {
   return img;
 }
 
-TPoint NextBlobSeed(const BlobImage& img, TPoint from) {
+Point NextBlobSeed(const BlobImage& img, Point from) {
   const int W = img.Width, H = img.Height;
   int x = from.x, y = from.y;
   // Skip what is not black; a new row starts at x = 1.
@@ -90,7 +90,7 @@ TPoint NextBlobSeed(const BlobImage& img, TPoint from) {
     ++x;
   }
   // Walk on over the black run (a new row starts at x = 0 here).
-  TPoint last{x, y};
+  Point last{x, y};
   for (;;) {
     ++x;
     if (x >= W) {
@@ -103,14 +103,14 @@ TPoint NextBlobSeed(const BlobImage& img, TPoint from) {
   }
 }
 
-BlobFill FillBlob(BlobImage& img, TPoint seed) {
+BlobFill FillBlob(BlobImage& img, Point seed) {
   const int W = img.Width, H = img.Height;
   BlobFill f;
   f.left = W;
   f.top = H;
-  std::vector<TPoint> stack{seed};
+  std::vector<Point> stack{seed};
   while (!stack.empty()) {
-    const TPoint p = stack.back();
+    const Point p = stack.back();
     stack.pop_back();
     int top = p.y, bottom = p.y;
     while (top > 0 && img.IsBlackPixel(p.x, top - 1)) --top;
@@ -161,7 +161,7 @@ void BlobAnchors::FindBlobs(BlobImage& img, int minArea, int maxArea, bool solid
   BlobList.clear();
   Blobs.clear();
   BlobCenters.clear();
-  TPoint seed{1, 1};
+  Point seed{1, 1};
   for (;;) {
     seed = NextBlobSeed(img, seed);
     if (seed.x < 0) break;
@@ -185,10 +185,10 @@ void BlobAnchors::FindBlobs(BlobImage& img, int minArea, int maxArea, bool solid
 // ---- Choosing the anchors ----
 
 int BlobAnchors::ChooseAnchorSide() const {
-  std::vector<TPoint> c = BlobCenters;
+  std::vector<Point> c = BlobCenters;
   const int count = static_cast<int>(c.size());
   const bool portrait = Image.Height > Image.Width;
-  auto key = [&](const TPoint& p) { return portrait ? p.x : p.y; };
+  auto key = [&](const Point& p) { return portrait ? p.x : p.y; };
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j)
       if (key(c[static_cast<size_t>(j)]) < key(c[static_cast<size_t>(i)]))
@@ -236,7 +236,7 @@ int BlobAnchors::NearestBlobOutside(int x, int y) {
   int best = -1;
   long long bestD = 0;
   for (size_t k = 0; k < BlobCenters.size(); ++k) {
-    const TPoint c = BlobCenters[k];
+    const Point c = BlobCenters[k];
     if (left <= c.x && c.x < right && top <= c.y && c.y < bottom) continue;
     const long long dx = c.x - x, dy = c.y - y;
     const long long d = dx * dx + dy * dy;
@@ -249,11 +249,11 @@ int BlobAnchors::NearestBlobOutside(int x, int y) {
   return best;
 }
 
-int DistanceToLine(TPoint a, TPoint p, TPoint q) {
+int DistanceToLine(Point a, Point p, Point q) {
   const double ux = static_cast<double>(p.x) - a.x, uy = static_cast<double>(p.y) - a.y;
   const double len2 = ux * ux + uy * uy;
   // A line of no length has a as its only point.
-  TPoint foot = a;
+  Point foot = a;
   if (len2 > 0) {
     const double t = ((static_cast<double>(q.x) - a.x) * ux + (static_cast<double>(q.y) - a.y) * uy) / len2;
     foot = {a.x + RoundHalfEven(ux * t), a.y + RoundHalfEven(uy * t)};
@@ -262,13 +262,13 @@ int DistanceToLine(TPoint a, TPoint p, TPoint q) {
   return RoundHalfEven(std::sqrt(dx * dx + dy * dy));
 }
 
-int BlobAnchors::Predict(int mode, int a, int b, TPoint from, TPoint p, bool alongX) const {
+int BlobAnchors::Predict(int mode, int a, int b, Point from, Point p, bool alongX) const {
   // Candidates in numeric order of (key, index); mode 1 takes the first, others the last.
   std::vector<std::pair<int, int>> candidates;
   for (size_t k = 0; k < BlobCenters.size(); ++k) {
     const int q = static_cast<int>(k);
     if (q == a || q == b) continue;
-    const TPoint c = BlobCenters[k];
+    const Point c = BlobCenters[k];
     const bool near = alongX ? std::abs(c.y - p.y) < 20 : std::abs(c.x - p.x) < 20;
     if (!near || DistanceToLine(from, p, c) >= 25) continue;
     candidates.emplace_back(alongX ? c.x : c.y, q);
@@ -279,32 +279,32 @@ int BlobAnchors::Predict(int mode, int a, int b, TPoint from, TPoint p, bool alo
 }
 
 int BlobAnchors::PredictFromLeftPair(int mode, int a, int b) const {
-  const TPoint A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
+  const Point A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
   const int dx = B.x - A.x, dy = B.y - A.y;
   return Predict(mode, a, b, A, {A.x + dy, A.y - dx}, true);
 }
 
 int BlobAnchors::PredictFromRightPair(int mode, int a, int b) const {
-  const TPoint A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
+  const Point A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
   const int dx = B.x - A.x, dy = B.y - A.y;
   return Predict(mode, a, b, A, {A.x - dy, A.y + dx}, true);
 }
 
 int BlobAnchors::PredictFromBottomPair(int mode, int a, int b) const {
-  const TPoint A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
+  const Point A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
   const int dx = B.x - A.x, dy = B.y - A.y;
   return Predict(mode, a, b, A, {A.x + dy, A.y - dx}, false);
 }
 
 int BlobAnchors::PredictFromBottomPairStrict(int mode, int a, int b) const {
-  const TPoint A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
+  const Point A = BlobCenters[static_cast<size_t>(a)], B = BlobCenters[static_cast<size_t>(b)];
   const int dx = B.x - A.x, dy = B.y - A.y;
   return Predict(mode, a, b, B, {B.x + dy, B.y - dx}, false);
 }
 
-void RepairTopRight(std::array<TPoint, 4>& an, int anchorCorner) {
+void RepairTopRight(std::array<Point, 4>& an, int anchorCorner) {
   using C = BlobAnchors;
-  const TPoint tl = an[C::TL], tr = an[C::TR], bl = an[C::BL], br = an[C::BR];
+  const Point tl = an[C::TL], tr = an[C::TR], bl = an[C::BL], br = an[C::BR];
   const int topW = tr.x - tl.x, bottomW = br.x - bl.x;
   const int leftH = bl.y - tl.y, rightH = br.y - tr.y;
   if (bottomW == 0 || leftH == 0)
@@ -322,7 +322,7 @@ void RepairTopRight(std::array<TPoint, 4>& an, int anchorCorner) {
 }
 
 void BlobAnchors::ToImage(const ThreeMarkerReference& triple) {
-  for (TPoint& p : Anchors)
+  for (Point& p : Anchors)
     p = {RoundHalfEven(p.x * triple.WidthRatio), RoundHalfEven(p.y * triple.HeightRatio)};
 }
 
@@ -333,7 +333,7 @@ void BlobAnchors::AnchorsByCorners(const ThreeMarkerReference& triple, int ancho
   const int br = NearestBlobOutside(W, H);
   const int bl = NearestBlobOutside(0, H);
   if (CornerNotFound) return;
-  std::array<TPoint, 4> an{BlobCenters[static_cast<size_t>(tl)], BlobCenters[static_cast<size_t>(tr)],
+  std::array<Point, 4> an{BlobCenters[static_cast<size_t>(tl)], BlobCenters[static_cast<size_t>(tr)],
                            BlobCenters[static_cast<size_t>(bl)], BlobCenters[static_cast<size_t>(br)]};
   RepairTopRight(an, anchorCorner);
   Anchors = an;
@@ -346,7 +346,7 @@ void BlobAnchors::AnchorsFromBottomPair(const ThreeMarkerReference& triple, int 
   const int bl = NearestBlob(0, H);
   if (CornerNotFound) return;
   const int c = PredictFromBottomPair(1, bl, br);
-  std::array<TPoint, 4> an{BlobCenters[static_cast<size_t>(c)], BlobCenters[static_cast<size_t>(c)],
+  std::array<Point, 4> an{BlobCenters[static_cast<size_t>(c)], BlobCenters[static_cast<size_t>(c)],
                            BlobCenters[static_cast<size_t>(bl)], BlobCenters[static_cast<size_t>(br)]};
   RepairTopRight(an, anchorCorner);
   Anchors = an;
@@ -358,9 +358,9 @@ void BlobAnchors::AnchorsFromBottomRight(const ThreeMarkerReference& triple) {
   const int br = NearestBlob(W, H);
   const int bl = NearestBlob(0, H);
   if (CornerNotFound) return;
-  const TPoint BRp = BlobCenters[static_cast<size_t>(br)], BLp = BlobCenters[static_cast<size_t>(bl)];
-  const TPoint c = BlobCenters[static_cast<size_t>(PredictFromBottomPairStrict(1, bl, br))];
-  const TPoint d = BlobCenters[static_cast<size_t>(PredictFromBottomPairStrict(2, bl, br))];
+  const Point BRp = BlobCenters[static_cast<size_t>(br)], BLp = BlobCenters[static_cast<size_t>(bl)];
+  const Point c = BlobCenters[static_cast<size_t>(PredictFromBottomPairStrict(1, bl, br))];
+  const Point d = BlobCenters[static_cast<size_t>(PredictFromBottomPairStrict(2, bl, br))];
   Anchors[BL] = BLp;
   Anchors[BR] = BRp;
   Anchors[TL] = {BLp.x + c.x - BRp.x, BLp.y + c.y - BRp.y};
@@ -391,9 +391,9 @@ void BlobAnchors::AnchorsFromRightSide(const ThreeMarkerReference& triple) {
   if (CornerNotFound) return;
   (void)tl;
   (void)bl;
-  const TPoint c = BlobCenters[static_cast<size_t>(PredictFromRightPair(1, tr, br))];
-  const TPoint BRp = BlobCenters[static_cast<size_t>(br)];
-  Anchors = {c, BlobCenters[static_cast<size_t>(tr)], TPoint{c.x, BRp.y}, BRp};
+  const Point c = BlobCenters[static_cast<size_t>(PredictFromRightPair(1, tr, br))];
+  const Point BRp = BlobCenters[static_cast<size_t>(br)];
+  Anchors = {c, BlobCenters[static_cast<size_t>(tr)], Point{c.x, BRp.y}, BRp};
   ToImage(triple);
 }
 
@@ -412,7 +412,7 @@ void BlobAnchors::PickAnchors(const ThreeMarkerReference& triple, int anchorCorn
   }
 }
 
-void BlobAnchors::DetectAnchorMarks(const Tgbr2& page, const ThreeMarkerReference& triple,
+void BlobAnchors::DetectAnchorMarks(const DarkPixelArray& page, const ThreeMarkerReference& triple,
                                     AnchorSettings& settings, const std::string& imagePath) {
   const auto start = std::chrono::steady_clock::now();
   CornerNotFound = false;
@@ -426,7 +426,7 @@ void BlobAnchors::DetectAnchorMarks(const Tgbr2& page, const ThreeMarkerReferenc
   FindBlobs(Image, settings.MinimumArea, settings.MaxArea, settings.Solidity,
             settings.SolidityLevel);
   settings.BlobCount = static_cast<int>(BlobCenters.size());
-  std::array<TPoint, 4> before = Anchors;
+  std::array<Point, 4> before = Anchors;
   PickAnchors(triple, settings.AnchorCorner);
   const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - start)

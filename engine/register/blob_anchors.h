@@ -41,7 +41,7 @@ struct BlobImage {
 };
 
 // The page reduced to a blob image of width x height (see the file comment).
-BlobImage ReduceToBlobImage(const Tgbr2& page, int width, int height);
+BlobImage ReduceToBlobImage(const DarkPixelArray& page, int width, int height);
 
 // The anchor settings window's state.
 struct AnchorSettings {
@@ -60,8 +60,8 @@ struct AnchorSettings {
   int BlobCount = 0;        // Label4
   std::string Caption = "Voltan";
   BlobImage LastImage;
-  std::vector<TPoint> LastBlobs;           // blob centres
-  std::array<TPoint, 4> LastAnchors{};     // TL, TR, BL, BR in blob-image pixels
+  std::vector<Point> LastBlobs;           // blob centres
+  std::array<Point, 4> LastAnchors{};     // TL, TR, BL, BR in blob-image pixels
   // Called after a detection or a template load, so that an open window shows the news.
   std::function<void()> Changed;
 
@@ -94,20 +94,20 @@ class BlobAnchors {
   // From vmrcode (0 to 4); the side test switches 3 and 4 until the next template load.
   int AnchorStrategy = 1;
   // The four anchors: blob-image pixels while they are chosen, page pixels after.
-  std::array<TPoint, 4> Anchors{};
+  std::array<Point, 4> Anchors{};
   // Margins of the default strategy, in blob-image pixels.
   int MarginLeft = 250, MarginRight = 250, MarginTop = 250, MarginBottom = 250;
 
   BlobImage Image;
   std::vector<std::string> BlobList;  // one text line per accepted blob
   std::vector<BlobInfo> Blobs;
-  std::vector<TPoint> BlobCenters;    // (cx + 1, cy + 1)
+  std::vector<Point> BlobCenters;    // (cx + 1, cy + 1)
   bool CornerNotFound = false;
 
   // The whole method: reduce, find the blobs, pick the anchors, scale them to the page.
   // Uses the ratios and the template size of triple (already updated for this page).
   // Throws std::domain_error when the geometry has no answer (a zero side in the repair).
-  void DetectAnchorMarks(const Tgbr2& page, const ThreeMarkerReference& triple, AnchorSettings& settings,
+  void DetectAnchorMarks(const DarkPixelArray& page, const ThreeMarkerReference& triple, AnchorSettings& settings,
                          const std::string& imagePath = {});
 
   // Lists the accepted blobs of img (which the fill recolours).
@@ -133,7 +133,7 @@ class BlobAnchors {
   void AnchorsFromRightSide(const ThreeMarkerReference& triple);
   void ToImage(const ThreeMarkerReference& triple);
   // Candidates near the line from `from` through p, within 20 of p on one axis.
-  int Predict(int mode, int a, int b, TPoint from, TPoint p, bool alongX) const;
+  int Predict(int mode, int a, int b, Point from, Point p, bool alongX) const;
 };
 
 // The fill of one blob from its seed (4-connected scan-line fill, explicit stack); the
@@ -143,16 +143,16 @@ struct BlobFill {
   long long sumX = 0, sumY = 0;
   int left = 0, top = 0, right = -1, bottom = -1;
 };
-BlobFill FillBlob(BlobImage& img, TPoint seed);
+BlobFill FillBlob(BlobImage& img, Point seed);
 // The next seed of the row-major walk, or (-1, -1) when the image is done.
-TPoint NextBlobSeed(const BlobImage& img, TPoint from);
+Point NextBlobSeed(const BlobImage& img, Point from);
 
 // The repair of the top-right anchor by the corner setting (0 never, 2 always, 1 and other
 // values by the width and height ratios). Throws std::domain_error for a zero bottom width
 // or left height.
-void RepairTopRight(std::array<TPoint, 4>& anchors, int anchorCorner);
+void RepairTopRight(std::array<Point, 4>& anchors, int anchorCorner);
 // round(distance) from q to the rounded foot of q on the line through a and p.
-int DistanceToLine(TPoint a, TPoint p, TPoint q);
+int DistanceToLine(Point a, Point p, Point q);
 // An integer right-aligned in four characters.
 std::string PadNumber(int v);
 

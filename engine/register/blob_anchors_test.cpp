@@ -29,7 +29,7 @@ void Rect(BlobImage& img, int x0, int y0, int x1, int y1, uint8_t v = BlobImage:
     for (int x = x0; x <= x1; ++x) img.At(x, y) = v;
 }
 
-void Rect(Tgbr2& bits, int x0, int y0, int x1, int y1) {
+void Rect(DarkPixelArray& bits, int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) bits.Set(x, y, true);
 }
@@ -82,7 +82,7 @@ TEST(BlobFilterTest, BlobLinesAndCentres) {
   b.FindBlobs(img, 74, 401, false, 70);
   ASSERT_EQ(b.BlobList.size(), 1u);
   EXPECT_EQ(b.BlobList[0], "\"  12\",\" 345\",\" 100\",\"   1.00\"");
-  EXPECT_EQ(b.BlobCenters[0], (TPoint{13, 346}));
+  EXPECT_EQ(b.BlobCenters[0], (Point{13, 346}));
   EXPECT_EQ(PadNumber(12345), "12345");
 }
 
@@ -91,16 +91,16 @@ TEST(BlobFilterTest, SeedsWalkRowMajorAndSkipColumnZeroOnNewRows) {
   img.At(0, 2) = BlobImage::kBlack;  // column 0 is never a seed on a new row
   img.At(4, 1) = BlobImage::kBlack;
   img.At(5, 1) = BlobImage::kBlack;
-  EXPECT_EQ(NextBlobSeed(img, {1, 1}), (TPoint{5, 1}));  // the last pixel of the run
+  EXPECT_EQ(NextBlobSeed(img, {1, 1}), (Point{5, 1}));  // the last pixel of the run
   img.At(4, 1) = img.At(5, 1) = BlobImage::kWhite;
-  EXPECT_EQ(NextBlobSeed(img, {1, 1}), (TPoint{-1, -1}));
+  EXPECT_EQ(NextBlobSeed(img, {1, 1}), (Point{-1, -1}));
   // A run reaching the image's end gives no seed.
   img.At(8, 3) = img.At(9, 3) = BlobImage::kBlack;
-  EXPECT_EQ(NextBlobSeed(img, {1, 1}), (TPoint{-1, -1}));
+  EXPECT_EQ(NextBlobSeed(img, {1, 1}), (Point{-1, -1}));
   // A run at the right border returns its border pixel when the next row starts light.
   BlobImage edge = WhiteImage(10, 4);
   edge.At(8, 1) = edge.At(9, 1) = BlobImage::kBlack;
-  EXPECT_EQ(NextBlobSeed(edge, {1, 1}), (TPoint{9, 1}));
+  EXPECT_EQ(NextBlobSeed(edge, {1, 1}), (Point{9, 1}));
 }
 
 TEST(BlobReductionTest, DrawnBlocksKeepTheirAreaAndTheLastRowAndColumnStayWhite) {
@@ -110,7 +110,7 @@ TEST(BlobReductionTest, DrawnBlocksKeepTheirAreaAndTheLastRowAndColumnStayWhite)
                    600 / 96.0 * 0.9}) {
     const int W = 844, H = 1144;
     const int pw = static_cast<int>(W * k), ph = static_cast<int>(H * k);
-    Tgbr2 page(pw, ph);
+    DarkPixelArray page(pw, ph);
     Rect(page, static_cast<int>(40 * k), static_cast<int>(40 * k), static_cast<int>(56 * k) - 1,
          static_cast<int>(56 * k) - 1);
     Rect(page, pw - 3, 0, pw - 1, ph - 1);  // a dark right border
@@ -127,7 +127,7 @@ TEST(BlobReductionTest, DrawnBlocksKeepTheirAreaAndTheLastRowAndColumnStayWhite)
 }
 
 // An anchor finder over given blob centres on a blob image of w x h.
-BlobAnchors WithCentres(int w, int h, std::vector<TPoint> centres) {
+BlobAnchors WithCentres(int w, int h, std::vector<Point> centres) {
   BlobAnchors b;
   b.Image = WhiteImage(w, h);
   b.BlobCenters = std::move(centres);
@@ -160,7 +160,7 @@ TEST(AnchorChoiceTest, CandidatesAreOrderedByNumberNotText) {
 
 TEST(AnchorChoiceTest, SidePredictionsLookAlongTheirSides) {
   // Anchors at the four corners of a 600 x 800 rectangle, and a timing block on the top.
-  const std::vector<TPoint> c{{50, 50}, {650, 50}, {50, 850}, {650, 850}, {300, 52}};
+  const std::vector<Point> c{{50, 50}, {650, 50}, {50, 850}, {650, 850}, {300, 52}};
   BlobAnchors b = WithCentres(744, 1169, c);
   // From the left pair (TL, BL) along the top: P = TL + (800, 0); 650 and 300 qualify.
   EXPECT_EQ(b.PredictFromLeftPair(1, 0, 2), 4);
@@ -178,7 +178,7 @@ TEST(AnchorChoiceTest, RepairTopRightByCornerSetting) {
   // TL (0, 0), BL (0, 100), BR (100, 100); TR varies. Repaired TR is (100, 0).
   struct Case {
     int corner;
-    TPoint tr;
+    Point tr;
     bool repaired;
   } cases[] = {
       {0, {50, 0}, false},   {2, {100, 0}, true},   {2, {98, 1}, true},
@@ -186,20 +186,20 @@ TEST(AnchorChoiceTest, RepairTopRightByCornerSetting) {
       {5, {85, 0}, false},   {5, {115, 0}, true},   {5, {100, 15}, true},
   };
   for (const Case& c : cases) {
-    std::array<TPoint, 4> an{TPoint{0, 0}, c.tr, TPoint{0, 100}, TPoint{100, 100}};
+    std::array<Point, 4> an{Point{0, 0}, c.tr, Point{0, 100}, Point{100, 100}};
     RepairTopRight(an, c.corner);
-    EXPECT_EQ(an[BlobAnchors::TR], (c.repaired ? TPoint{100, 0} : c.tr))
+    EXPECT_EQ(an[BlobAnchors::TR], (c.repaired ? Point{100, 0} : c.tr))
         << c.corner << " " << c.tr.x << "," << c.tr.y;
   }
-  std::array<TPoint, 4> flat{TPoint{0, 0}, TPoint{100, 0}, TPoint{0, 0}, TPoint{100, 0}};
+  std::array<Point, 4> flat{Point{0, 0}, Point{100, 0}, Point{0, 0}, Point{100, 0}};
   EXPECT_THROW(RepairTopRight(flat, 0), std::domain_error);
-  std::array<TPoint, 4> narrow{TPoint{0, 0}, TPoint{100, 0}, TPoint{50, 100}, TPoint{50, 100}};
+  std::array<Point, 4> narrow{Point{0, 0}, Point{100, 0}, Point{50, 100}, Point{50, 100}};
   EXPECT_THROW(RepairTopRight(narrow, 2), std::domain_error);
 }
 
 TEST(AnchorChoiceTest, SideTestPicksTheSideOfTheTimingBlocks) {
   // Portrait: timing blocks down the left side, one block on the right at each end.
-  std::vector<TPoint> c;
+  std::vector<Point> c;
   for (int y = 50; y <= 1050; y += 100) c.push_back({40, y});
   c.push_back({700, 50});
   c.push_back({700, 1050});
@@ -213,7 +213,7 @@ TEST(AnchorChoiceTest, SideTestPicksTheSideOfTheTimingBlocks) {
   left.PickAnchors(unit, 0);
   EXPECT_EQ(left.AnchorStrategy, 3);
   // Mirrored: the right side.
-  for (TPoint& p : c) p.x = 744 - p.x;
+  for (Point& p : c) p.x = 744 - p.x;
   BlobAnchors right = WithCentres(744, 1169, c);
   EXPECT_EQ(right.ChooseAnchorSide(), 2);
   // Fewer than two blobs 25 apart: no answer, the strategy stays.
@@ -227,11 +227,11 @@ TEST(AnchorChoiceTest, SideTestPicksTheSideOfTheTimingBlocks) {
 // A template-sized page with four 16 x 16 corner blocks whose centres lie at the corners
 // of the rectangle (50, 50)-(650, 850), and the detection with a strategy and corner.
 struct Detected {
-  std::array<TPoint, 4> anchors;
+  std::array<Point, 4> anchors;
   bool notFound;
 };
 Detected Detect(int strategy, int corner, bool withTopRight = true) {
-  Tgbr2 page(744, 1169);
+  DarkPixelArray page(744, 1169);
   auto block = [&](int cx, int cy) { Rect(page, cx - 8, cy - 8, cx + 7, cy + 7); };
   block(50, 50);
   if (withTopRight) block(650, 50);
@@ -252,12 +252,12 @@ Detected Detect(int strategy, int corner, bool withTopRight = true) {
 TEST(AnchorStrategyTest, EveryStrategyFindsTheFourCorners) {
   // Blob centres: the mean pixel (cx - 0.5 -> cx - 1) plus one: the drawn centre, within
   // the pixel the reduction may shift it by.
-  const std::array<TPoint, 4> truth{TPoint{50, 50}, TPoint{650, 50}, TPoint{50, 850},
-                                    TPoint{650, 850}};
+  const std::array<Point, 4> truth{Point{50, 50}, Point{650, 50}, Point{50, 850},
+                                    Point{650, 850}};
   struct Case {
     int strategy, corner;
   } cases[] = {{1, 0}, {0, 1}, {0, 2}, {2, 0}, {3, 0}, {4, 0}};
-  auto near = [](const std::array<TPoint, 4>& a, const std::array<TPoint, 4>& b) {
+  auto near = [](const std::array<Point, 4>& a, const std::array<Point, 4>& b) {
     for (size_t k = 0; k < 4; ++k)
       if (std::abs(a[k].x - b[k].x) > 1 || std::abs(a[k].y - b[k].y) > 1) return false;
     return true;
@@ -281,8 +281,8 @@ TEST(AnchorStrategyTest, AnchorsAreScaledToThePage) {
   ThreeMarkerReference triple;
   triple.UpdateScale(1488, 2338);
   b.PickAnchors(triple, 0);
-  EXPECT_EQ(b.Anchors[BlobAnchors::TL], (TPoint{20, 20}));
-  EXPECT_EQ(b.Anchors[BlobAnchors::BR], (TPoint{1400, 2200}));
+  EXPECT_EQ(b.Anchors[BlobAnchors::TL], (Point{20, 20}));
+  EXPECT_EQ(b.Anchors[BlobAnchors::BR], (Point{1400, 2200}));
 }
 
 TEST(AnchorSettingsTest, TemplateLoadsFillTheWindowState) {

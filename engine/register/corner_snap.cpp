@@ -46,7 +46,7 @@ class ShapeFinder {
     box_ = {x, y, x, y};
     stack_.push_back({x, y});
     while (!stack_.empty()) {
-      TPoint s = stack_.back();
+      Point s = stack_.back();
       stack_.pop_back();
       int j = s.y;
       while (j > 0 && grid_[Index(s.x, j - 1)]) --j;
@@ -93,17 +93,17 @@ class ShapeFinder {
 
   int w_, h_;
   std::vector<char> grid_;
-  std::vector<TPoint> stack_;
+  std::vector<Point> stack_;
   long pixels_ = 0;
   Box box_{};
 };
 
 }  // namespace
 
-TPoint FindWindowCorner(SnapBitmap& bitmap) {
+Point FindWindowCorner(SnapBitmap& bitmap) {
   const int W = bitmap.W;
   const int H = bitmap.H;
-  TPoint R{-1, -1};
+  Point R{-1, -1};
   bool haveBest = false;
   double bestArea = -1.0;
   Box best{};
@@ -139,8 +139,8 @@ TPoint FindWindowCorner(SnapBitmap& bitmap) {
   return R;
 }
 
-TPoint CornerSnap::SnapCorner(const Tgbr2& page, TPoint P, bool show, const Bitmap* picture) {
-  TPoint Q = P;
+Point CornerSnap::SnapCorner(const DarkPixelArray& page, Point P, bool show, const Bitmap* picture) {
+  Point Q = P;
   SnapBitmap& bmp = image3_;
   bmp.Fill(255, 255, 255);
   const int ox = P.x - bmp.W / 2;
@@ -167,7 +167,7 @@ TPoint CornerSnap::SnapCorner(const Tgbr2& page, TPoint P, bool show, const Bitm
         if (page.Get(ox + x, oy + y)) bmp.SetPixel(x, y, 0, 0, 0);
   }
 
-  TPoint R = FindWindowCorner(bmp);
+  Point R = FindWindowCorner(bmp);
   if (R.x >= 0 || R.y >= 0) Q = {P.x + R.x - bmp.W / 2, P.y + R.y - bmp.H / 2};
 
   char caption[64];

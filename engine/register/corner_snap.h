@@ -30,7 +30,7 @@ struct SnapBitmap {
 
 // The search inside one window picture. Returns the corner in window coordinates, or
 // (-1, -1) when no shape qualifies. Draws a red cross-hair through the result.
-TPoint FindWindowCorner(SnapBitmap& bitmap);
+Point FindWindowCorner(SnapBitmap& bitmap);
 
 // The corner snap: the state and operations of the corner snap window. The window itself (caption,
 // picture, visibility) is drawn by the user interface through EngineUi::CornerSnapWindow.
@@ -49,7 +49,7 @@ class CornerSnap {
   // part of the corner's shape, while the page's binarised copy (dark below 128) would make
   // it one and move the corner. Without a picture, or for a 1-bit page, the binarised page
   // is drawn black and white.
-  TPoint SnapCorner(const Tgbr2& page, TPoint P, bool show, const Bitmap* picture = nullptr);
+  Point SnapCorner(const DarkPixelArray& page, Point P, bool show, const Bitmap* picture = nullptr);
 
   const SnapBitmap& Image3() const { return image3_; }
   const std::string& Caption() const { return caption_; }

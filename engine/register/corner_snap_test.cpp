@@ -12,7 +12,7 @@ void DarkRect(SnapBitmap& b, int left, int top, int right, int bottom) {
     for (int x = left; x <= right; ++x) b.SetPixel(x, y, 0, 0, 0);
 }
 
-void DarkRect(Tgbr2& bits, int left, int top, int right, int bottom) {
+void DarkRect(DarkPixelArray& bits, int left, int top, int right, int bottom) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) bits.Set(x, y, true);
 }
@@ -33,12 +33,12 @@ struct SnapSink : EngineUi {
 TEST(CornerSnapTest, FrameCornerMovesThePointToTheOuterCornerOfTheL) {
   // Frame lines 3 pixels wide running right and down from (500, 400); the fitted corner
   // came out 4 pixels right of and 3 below it.
-  Tgbr2 page(1000, 1000);
+  DarkPixelArray page(1000, 1000);
   DarkRect(page, 500, 400, 999, 402);
   DarkRect(page, 500, 400, 502, 999);
   SnapSink sink;
   CornerSnap snap(sink);
-  EXPECT_EQ(snap.SnapCorner(page, {504, 403}, true), (TPoint{500, 400}));
+  EXPECT_EQ(snap.SnapCorner(page, {504, 403}, true), (Point{500, 400}));
   EXPECT_EQ(sink.caption, "504 403 36 37");
   EXPECT_TRUE(sink.shown);
   // Cross-hair through the result, in red.
@@ -46,33 +46,33 @@ TEST(CornerSnapTest, FrameCornerMovesThePointToTheOuterCornerOfTheL) {
   EXPECT_EQ(snap.Image3().bgr[(37 * 80 + 10) * 3], 0);
 
   // The top-right corner: the L runs left and down; the box's right edge is the corner.
-  Tgbr2 right(1000, 1000);
+  DarkPixelArray right(1000, 1000);
   DarkRect(right, 0, 400, 600, 402);
   DarkRect(right, 598, 400, 600, 999);
-  EXPECT_EQ(snap.SnapCorner(right, {597, 401}, false), (TPoint{600, 400}));
+  EXPECT_EQ(snap.SnapCorner(right, {597, 401}, false), (Point{600, 400}));
   EXPECT_FALSE(sink.shown);
 }
 
 TEST(CornerSnapTest, StraightLinesAndSolidShapesAreNoCorner) {
   SnapSink sink;
   CornerSnap snap(sink);
-  Tgbr2 line(1000, 1000);
+  DarkPixelArray line(1000, 1000);
   DarkRect(line, 0, 400, 999, 402);  // crosses the whole window
-  EXPECT_EQ(snap.SnapCorner(line, {500, 405}, false), (TPoint{500, 405}));
+  EXPECT_EQ(snap.SnapCorner(line, {500, 405}, false), (Point{500, 405}));
   EXPECT_EQ(sink.caption, "500 405 -1 -1");
 
-  Tgbr2 square(1000, 1000);
+  DarkPixelArray square(1000, 1000);
   DarkRect(square, 440, 440, 480, 480);  // touches the window's top and left border
-  EXPECT_EQ(snap.SnapCorner(square, {500, 500}, false), (TPoint{500, 500}));
+  EXPECT_EQ(snap.SnapCorner(square, {500, 500}, false), (Point{500, 500}));
 }
 
 TEST(CornerSnapTest, OutsideThePageIsWhite) {
   // A frame corner near the page's top-left: most of the window lies outside the page.
-  Tgbr2 page(300, 300);
+  DarkPixelArray page(300, 300);
   DarkRect(page, 5, 5, 299, 7);
   DarkRect(page, 5, 5, 7, 299);
   CornerSnap snap;
-  EXPECT_EQ(snap.SnapCorner(page, {8, 9}, false), (TPoint{5, 5}));
+  EXPECT_EQ(snap.SnapCorner(page, {8, 9}, false), (Point{5, 5}));
 }
 
 TEST(FindWindowCornerTest, SpanningTheHeightStopsOneRowEarlierThanTheWidth) {
@@ -80,18 +80,18 @@ TEST(FindWindowCornerTest, SpanningTheHeightStopsOneRowEarlierThanTheWidth) {
   SnapBitmap reaching;
   DarkRect(reaching, 10, 1, 10, 76);
   DarkRect(reaching, 10, 76, 40, 76);
-  EXPECT_EQ(FindWindowCorner(reaching), (TPoint{40, 76}));
+  EXPECT_EQ(FindWindowCorner(reaching), (Point{40, 76}));
 
   SnapBitmap spanning;
   DarkRect(spanning, 10, 1, 10, 77);
   DarkRect(spanning, 10, 77, 40, 77);
-  EXPECT_EQ(FindWindowCorner(spanning), (TPoint{-1, -1}));
+  EXPECT_EQ(FindWindowCorner(spanning), (Point{-1, -1}));
 
   // Across, a shape must reach column 78 (W - 2) to span.
   SnapBitmap wide;
   DarkRect(wide, 1, 10, 77, 10);
   DarkRect(wide, 1, 10, 1, 30);
-  EXPECT_EQ(FindWindowCorner(wide), (TPoint{77, 30}));
+  EXPECT_EQ(FindWindowCorner(wide), (Point{77, 30}));
 }
 
 TEST(FindWindowCornerTest, LargestShapeWinsAndTheFirstOfEqualOnes) {
@@ -101,14 +101,14 @@ TEST(FindWindowCornerTest, LargestShapeWinsAndTheFirstOfEqualOnes) {
   DarkRect(two, 20, 5, 20, 25);
   DarkRect(two, 0, 50, 20, 50);
   DarkRect(two, 20, 50, 20, 70);
-  EXPECT_EQ(FindWindowCorner(two), (TPoint{20, 25}));
+  EXPECT_EQ(FindWindowCorner(two), (Point{20, 25}));
 
   SnapBitmap bigger;
   DarkRect(bigger, 0, 5, 20, 5);
   DarkRect(bigger, 20, 5, 20, 25);
   DarkRect(bigger, 0, 50, 30, 50);
   DarkRect(bigger, 30, 50, 30, 70);
-  EXPECT_EQ(FindWindowCorner(bigger), (TPoint{30, 50}));
+  EXPECT_EQ(FindWindowCorner(bigger), (Point{30, 50}));
 }
 
 TEST(FindWindowCornerTest, DarknessIsTheRedByteBelow100) {
@@ -118,10 +118,10 @@ TEST(FindWindowCornerTest, DarknessIsTheRedByteBelow100) {
   for (int x = 40; x < 80; ++x) b.SetPixel(x, 40, 255, 0, 0);
   for (int y = 40; y < 80; ++y) b.SetPixel(40, y, 255, 0, 0);
   SnapBitmap grey = b;
-  EXPECT_EQ(FindWindowCorner(b), (TPoint{40, 40}));
+  EXPECT_EQ(FindWindowCorner(b), (Point{40, 40}));
   for (int x = 40; x < 80; ++x) grey.SetPixel(x, 40, 100, 100, 100);
   for (int y = 40; y < 80; ++y) grey.SetPixel(40, y, 100, 100, 100);
-  EXPECT_EQ(FindWindowCorner(grey), (TPoint{-1, -1}));
+  EXPECT_EQ(FindWindowCorner(grey), (Point{-1, -1}));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Scan {
   int spots;
 };
 
-void ExpectNear(TPoint found, TPoint truth, const std::string& what, int tolerance = 2) {
+void ExpectNear(Point found, Point truth, const std::string& what, int tolerance = 2) {
   EXPECT_LE(std::abs(found.x - truth.x), tolerance) << what << " x " << found.x << " vs " << truth.x;
   EXPECT_LE(std::abs(found.y - truth.y), tolerance) << what << " y " << found.y << " vs " << truth.y;
 }
@@ -63,7 +63,7 @@ TEST(DrawnSheetFrameTest, CornersWithinTwoPixelsOfTheTruth) {
     fx.Noise = s.noise;
     fx.Spots = s.spots;
     DrawnSheet sheet = DrawTestSheet(layout, marks, fx);
-    Tgbr2 bits = PageBitsOf(sheet);
+    DarkPixelArray bits = PageBitsOf(sheet);
     // Without the snap the corners are the intersections of lines through two probes a
     // tenth or a fifth of the page apart; on a turned page a one-pixel step in a probe then
     // moves the far end of the line by several pixels, so the unsnapped search is held to
@@ -132,7 +132,7 @@ TEST(DrawnSheetFrameTest, UpsideDownSheetIsReversed) {
     fx.Dpi = 100;
     fx.AngleDegrees = angle;
     DrawnSheet sheet = DrawTestSheet(layout, SheetMarks{}, fx);
-    Tgbr2 bits = PageBitsOf(sheet);
+    DarkPixelArray bits = PageBitsOf(sheet);
     RegistrationOptions options;
     options.Asesoris_Rulof = true;
     SheetCorners c = FindFrameCorners(bits, FrameSearchSettings{}, options);

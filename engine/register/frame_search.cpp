@@ -29,13 +29,13 @@ struct TracePen {
 
 // Dark pixels of the 11-pixel window across the scan direction; the window is an edge when
 // at least 6 are dark. Outside the page reads as white.
-int CountAcross(const Tgbr2& bits, int x, int y, bool vertical) {
+int CountAcross(const DarkPixelArray& bits, int x, int y, bool vertical) {
   int n = 0;
   for (int k = -5; k <= 5; ++k) n += vertical ? bits.Get(x, y + k) : bits.Get(x + k, y);
   return n;
 }
 
-int Depth(FrameSide side, TPoint p) {
+int Depth(FrameSide side, Point p) {
   switch (side) {
     case FrameSide::Top: return p.y;
     case FrameSide::Bottom: return -p.y;
@@ -45,11 +45,11 @@ int Depth(FrameSide side, TPoint p) {
   return 0;
 }
 
-int ScanCoordinate(FrameSide side, TPoint p) {
+int ScanCoordinate(FrameSide side, Point p) {
   return side == FrameSide::Top || side == FrameSide::Bottom ? p.y : p.x;
 }
 
-bool ShallowerThan(FrameSide side, TPoint p, int average) {
+bool ShallowerThan(FrameSide side, Point p, int average) {
   switch (side) {
     case FrameSide::Top: return p.y < average;
     case FrameSide::Bottom: return p.y > average;
@@ -92,12 +92,12 @@ int RoundScaled(double v) {
 
 }  // namespace
 
-EdgeLine ChooseLinePoints(FrameSide side, std::array<TPoint, 5> pts) {
+EdgeLine ChooseLinePoints(FrameSide side, std::array<Point, 5> pts) {
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 5; ++j)
       if (Depth(side, pts[j]) > Depth(side, pts[i])) std::swap(pts[i], pts[j]);
   int sum = 0;
-  for (const TPoint& p : pts) sum += ScanCoordinate(side, p);
+  for (const Point& p : pts) sum += ScanCoordinate(side, p);
   const int average = Div(sum, 5);
   int s = 2, l = 5;
   SecondPointLimits(side, s, l);
@@ -106,7 +106,7 @@ EdgeLine ChooseLinePoints(FrameSide side, std::array<TPoint, 5> pts) {
   return {pts[0], pts[k - 1]};
 }
 
-bool IntersectEdgeLines(TPoint P1, TPoint P2, TPoint P3, TPoint P4, TPoint& corner) {
+bool IntersectEdgeLines(Point P1, Point P2, Point P3, Point P4, Point& corner) {
   const double dx1 = static_cast<double>(P2.x) - P1.x;
   const double dy1 = static_cast<double>(P2.y) - P1.y;
   const double dx2 = static_cast<double>(P4.x) - P3.x;
@@ -183,7 +183,7 @@ namespace {
 // One search of the frame, with the trace pen that runs through it.
 class EdgeWalker {
  public:
-  EdgeWalker(const Tgbr2& bits, EngineUi& ui, bool trace) : bits_(bits), ui_(ui), trace_(trace) {}
+  EdgeWalker(const DarkPixelArray& bits, EngineUi& ui, bool trace) : bits_(bits), ui_(ui), trace_(trace) {}
 
   EdgeProbe Probe(FrameSide side, int position, const FrameSearchSettings& st, bool skipOmrLine) {
     const int W = bits_.Width();
@@ -238,20 +238,20 @@ class EdgeWalker {
     return {{x, y}, found};
   }
 
-  void DrawTraceLine(TPoint a, TPoint b) {
+  void DrawTraceLine(Point a, Point b) {
     if (!trace_) return;
     pen_ = {kAqua, 1};
     ui_.TraceLine(a.x, a.y, b.x, b.y, pen_.color);
   }
 
  private:
-  const Tgbr2& bits_;
+  const DarkPixelArray& bits_;
   EngineUi& ui_;
   bool trace_;
   TracePen pen_;
 };
 
-std::array<int, 5> PositionsFor(FrameSide side, const Tgbr2& bits, const FrameSearchSettings& st) {
+std::array<int, 5> PositionsFor(FrameSide side, const DarkPixelArray& bits, const FrameSearchSettings& st) {
   const std::array<int, 5>* percents = &st.PercentTop;
   int size = bits.Width();
   switch (side) {
@@ -267,7 +267,7 @@ std::array<int, 5> PositionsFor(FrameSide side, const Tgbr2& bits, const FrameSe
 
 }  // namespace
 
-std::array<EdgeProbe, 5> FrameSearch::ScanEdge(const Tgbr2& PageBits, FrameSide side,
+std::array<EdgeProbe, 5> FrameSearch::ScanEdge(const DarkPixelArray& PageBits, FrameSide side,
                                             const FrameSearchSettings& settings,
                                             bool skipOmrLineMark, bool trace) {
   EdgeWalker search(PageBits, ui_, trace);
@@ -277,7 +277,7 @@ std::array<EdgeProbe, 5> FrameSearch::ScanEdge(const Tgbr2& PageBits, FrameSide 
   return probes;
 }
 
-void FrameSearch::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+void FrameSearch::FindSheetCorners(const DarkPixelArray& PageBits, const FrameSearchSettings& settings,
                                 const RegistrationOptions& options, double ScaleX,
                                 bool& TraceMode, SheetCorners& corners) {
   corners.CornerNotFound = false;
@@ -295,7 +295,7 @@ void FrameSearch::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSetti
   bool missingSide = false;
   for (int s = 0; s < 4; ++s) {
     std::array<int, 5> positions = PositionsFor(sides[s], PageBits, settings);
-    std::array<TPoint, 5> points{};
+    std::array<Point, 5> points{};
     int atBound = 0;
     for (int i = 0; i < 5; ++i) {
       EdgeProbe probe = search.Probe(sides[s], positions[i], settings, options.Asesoris_Rulof);
@@ -316,7 +316,7 @@ void FrameSearch::FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSetti
                  corners);
 }
 
-void FrameSearch::FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+void FrameSearch::FindReferenceMarks(const DarkPixelArray& PageBits, const FrameSearchSettings& settings,
                                      bool TraceMode, SheetCorners& corners) {
   ReferenceMarks fresh;
   ReferenceMarks* marks = reference_;
@@ -350,16 +350,16 @@ void FrameSearch::FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSet
   if (TraceMode) ui_.DrawLabel(200, 10, RatioText(triple.WidthRatio, triple.HeightRatio), {0, 0, 0});
 }
 
-void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,
+void FrameSearch::ComputeCorners(const DarkPixelArray& PageBits, const EdgeLine& top, const EdgeLine& bottom,
                               const EdgeLine& left, const EdgeLine& right,
                               const RegistrationOptions& options, double ScaleX, bool TraceMode,
                               SheetCorners& corners) {
   EdgeWalker search(PageBits, ui_, TraceMode);
-  auto snap = [&](TPoint p) {
+  auto snap = [&](Point p) {
     return options.CornerAjusment ? snap_.SnapCorner(PageBits, p, options.AjustShow, picture_) : p;
   };
 
-  TPoint TL = corners.TL;
+  Point TL = corners.TL;
   if (!IntersectEdgeLines(left.a, left.b, top.a, top.b, TL)) {
     corners.CornerNotFound = true;
     return;
@@ -374,7 +374,7 @@ void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, con
     return;
   }
 
-  TPoint BL = corners.BL;
+  Point BL = corners.BL;
   if (!IntersectEdgeLines(left.a, left.b, bottom.a, bottom.b, BL)) {
     corners.CornerNotFound = true;
     return;
@@ -387,14 +387,14 @@ void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, con
     return;
   }
 
-  TPoint TR = corners.TR;
+  Point TR = corners.TR;
   if (!IntersectEdgeLines(right.a, right.b, top.a, top.b, TR)) {
     corners.CornerNotFound = true;
     return;
   }
   corners.TR = snap(TR);
 
-  TPoint BR = corners.BR;
+  Point BR = corners.BR;
   if (!IntersectEdgeLines(right.a, right.b, bottom.a, bottom.b, BR)) {
     corners.CornerNotFound = true;
     return;
@@ -410,7 +410,7 @@ void FrameSearch::ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, con
   search.DrawTraceLine(corners.TL, corners.TR);
 }
 
-bool FrameSearch::IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, bool TraceMode) {
+bool FrameSearch::IsSheetReversed(const DarkPixelArray& PageBits, Point TL, double ScaleY, bool TraceMode) {
   const int width = PageBits.Width();
   int bound = Div(width, 8);
   if (bound < TL.x) bound = Div(width, 16) + TL.x;

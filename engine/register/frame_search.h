@@ -49,13 +49,13 @@ enum class FrameSide { Top, Bottom, Left, Right };
 // One probe of a side: where its search stopped and whether it met an edge before its
 // bound.
 struct EdgeProbe {
-  TPoint p;
+  Point p;
   bool found = false;
 };
 
 // The two points through which a side's line runs.
 struct EdgeLine {
-  TPoint a, b;
+  Point a, b;
 };
 
 class TSensor;
@@ -83,20 +83,20 @@ class FrameSearch {
   // The dispatcher. corners are written in place; CornerNotFound tells a failed search.
   // ScaleX is the horizontal scale of the previously read sheet (0 before the first).
   // TraceMode gains the "Frame Tracer" option, as the pipeline keeps it.
-  void FindSheetCorners(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+  void FindSheetCorners(const DarkPixelArray& PageBits, const FrameSearchSettings& settings,
                         const RegistrationOptions& options, double ScaleX, bool& TraceMode,
                         SheetCorners& corners);
 
   // True when the sheet lies upside down. TL is this sheet's top-left corner and ScaleY its
   // vertical scale. Writes status panel 5.
-  bool IsSheetReversed(const Tgbr2& PageBits, TPoint TL, double ScaleY, bool TraceMode);
+  bool IsSheetReversed(const DarkPixelArray& PageBits, Point TL, double ScaleY, bool TraceMode);
 
   // Fills a five-integer list from comma text; throws std::invalid_argument for fewer
   // than five items or an item that is not an integer.
   static void ParsePercentList(std::array<int, 5>& list, std::string_view text);
 
   // Probes one side of the page (five positions from the settings).
-  std::array<EdgeProbe, 5> ScanEdge(const Tgbr2& PageBits, FrameSide side,
+  std::array<EdgeProbe, 5> ScanEdge(const DarkPixelArray& PageBits, FrameSide side,
                                     const FrameSearchSettings& settings, bool skipOmrLineMark,
                                     bool trace);
 
@@ -104,7 +104,7 @@ class FrameSearch {
   // is on, and the shift of the left corners by EdgeUnit (from ScaleX, at least 1). Sets
   // CornerNotFound when two lines do not meet or a shifted left corner lies left of the
   // page; the corners not reached keep their former values.
-  void ComputeCorners(const Tgbr2& PageBits, const EdgeLine& top, const EdgeLine& bottom,
+  void ComputeCorners(const DarkPixelArray& PageBits, const EdgeLine& top, const EdgeLine& bottom,
                       const EdgeLine& left, const EdgeLine& right,
                       const RegistrationOptions& options, double ScaleX, bool TraceMode,
                       SheetCorners& corners);
@@ -112,7 +112,7 @@ class FrameSearch {
   CornerSnap& Snap() { return snap_; }
 
  private:
-  void FindReferenceMarks(const Tgbr2& PageBits, const FrameSearchSettings& settings,
+  void FindReferenceMarks(const DarkPixelArray& PageBits, const FrameSearchSettings& settings,
                           bool TraceMode, SheetCorners& corners);
 
   EngineUi& ui_;
@@ -123,11 +123,11 @@ class FrameSearch {
 
 // Picks the two line points of a side from its five probe points: exchange sort, deepest
 // first, then the walk past points shallower than the average.
-EdgeLine ChooseLinePoints(FrameSide side, std::array<TPoint, 5> points);
+EdgeLine ChooseLinePoints(FrameSide side, std::array<Point, 5> points);
 
 // Corner of two lines: line 1 through P1 and P2 (a left or right side), line 2 through P3
 // and P4 (a top or bottom side). Returns false when the lines do not meet (parallel, or
 // both horizontal), leaving corner unchanged.
-bool IntersectEdgeLines(TPoint P1, TPoint P2, TPoint P3, TPoint P4, TPoint& corner);
+bool IntersectEdgeLines(Point P1, Point P2, Point P3, Point P4, Point& corner);
 
 }  // namespace qvr

@@ -27,14 +27,14 @@ struct RecordingUi : EngineUi {
   }
 };
 
-void FillRect(Tgbr2& bits, int left, int top, int right, int bottom) {
+void FillRect(DarkPixelArray& bits, int left, int top, int right, int bottom) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) bits.Set(x, y, true);
 }
 
 // A page with a frame whose outer edge runs from (l, t) to (r, b), lines w pixels wide.
-Tgbr2 FramedPage(int W, int H, int l, int t, int r, int b, int w) {
-  Tgbr2 bits(W, H);
+DarkPixelArray FramedPage(int W, int H, int l, int t, int r, int b, int w) {
+  DarkPixelArray bits(W, H);
   FillRect(bits, l, t, r, t + w - 1);
   FillRect(bits, l, b - w + 1, r, b);
   FillRect(bits, l, t, l + w - 1, b);
@@ -42,12 +42,12 @@ Tgbr2 FramedPage(int W, int H, int l, int t, int r, int b, int w) {
   return bits;
 }
 
-std::array<TPoint, 5> Points(FrameSide side, std::array<int, 5> depths) {
-  std::array<TPoint, 5> pts{};
+std::array<Point, 5> Points(FrameSide side, std::array<int, 5> depths) {
+  std::array<Point, 5> pts{};
   for (int i = 0; i < 5; ++i) {
     int along = 100 * (i + 1);
     bool across = side == FrameSide::Top || side == FrameSide::Bottom;
-    pts[i] = across ? TPoint{along, depths[i]} : TPoint{depths[i], along};
+    pts[i] = across ? Point{along, depths[i]} : Point{depths[i], along};
   }
   return pts;
 }
@@ -57,7 +57,7 @@ TEST(ChooseLinePointsTest, SecondPointTable) {
     const char* what;
     FrameSide side;
     std::array<int, 5> coords;  // y for top and bottom, x for left and right
-    TPoint a, b;
+    Point a, b;
   };
   const Case cases[] = {
       {"equal depths, top: probes 1 and 2", FrameSide::Top, {50, 50, 50, 50, 50}, {100, 50}, {200, 50}},
@@ -83,19 +83,19 @@ TEST(ChooseLinePointsTest, SecondPointTable) {
 TEST(ChooseLinePointsTest, TiesKeepTheExchangeSortOrder) {
   // The exchange sort swaps the deeper 200 to the front and with it moves the first 100
   // behind the second one; the second line point is then the second 100.
-  std::array<TPoint, 5> pts{TPoint{10, 100}, TPoint{20, 100}, TPoint{30, 200}, TPoint{40, 50},
-                            TPoint{50, 50}};
+  std::array<Point, 5> pts{Point{10, 100}, Point{20, 100}, Point{30, 200}, Point{40, 50},
+                            Point{50, 50}};
   EdgeLine line = ChooseLinePoints(FrameSide::Top, pts);
-  EXPECT_EQ(line.a, (TPoint{30, 200}));
-  EXPECT_EQ(line.b, (TPoint{20, 100}));
+  EXPECT_EQ(line.a, (Point{30, 200}));
+  EXPECT_EQ(line.b, (Point{20, 100}));
 }
 
 TEST(IntersectEdgeLinesTest, Table) {
   struct Case {
     const char* what;
-    TPoint p1, p2, p3, p4;
+    Point p1, p2, p3, p4;
     bool meets;
-    TPoint corner;
+    Point corner;
   };
   const Case cases[] = {
       {"upright side, level top", {10, 0}, {10, 100}, {0, 20}, {100, 20}, true, {10, 20}},
@@ -107,7 +107,7 @@ TEST(IntersectEdgeLinesTest, Table) {
       {"both lines level do not meet", {0, 10}, {100, 10}, {0, 50}, {100, 50}, false, {7, 7}},
   };
   for (const Case& c : cases) {
-    TPoint corner{7, 7};
+    Point corner{7, 7};
     EXPECT_EQ(IntersectEdgeLines(c.p1, c.p2, c.p3, c.p4, corner), c.meets) << c.what;
     EXPECT_EQ(corner, c.corner) << c.what;
   }
@@ -136,23 +136,23 @@ class FrameSearchTest : public ::testing::Test {
 };
 
 TEST_F(FrameSearchTest, FindsTheFrameAndShiftsTheLeftCorners) {
-  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   for (bool snap : {false, true}) {
     options.CornerAjusment = snap;
     SheetCorners c;
     bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
     ASSERT_FALSE(c.CornerNotFound) << snap;
-    EXPECT_EQ(c.TL, (TPoint{102, 123})) << snap;  // EdgeUnit 1 before the first sheet
-    EXPECT_EQ(c.BL, (TPoint{102, 2200})) << snap;
-    EXPECT_EQ(c.TR, (TPoint{1600, 120})) << snap;
-    EXPECT_EQ(c.BR, (TPoint{1600, 2200})) << snap;
+    EXPECT_EQ(c.TL, (Point{102, 123})) << snap;  // EdgeUnit 1 before the first sheet
+    EXPECT_EQ(c.BL, (Point{102, 2200})) << snap;
+    EXPECT_EQ(c.TR, (Point{1600, 120})) << snap;
+    EXPECT_EQ(c.BR, (Point{1600, 2200})) << snap;
     EXPECT_EQ(ui.panels[3], "1498 1498,   2077 2080");
   }
   EXPECT_EQ(ui.snapWindows, 4);
 }
 
 TEST_F(FrameSearchTest, EdgeUnitComesFromTheLastScale) {
-  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   struct Case {
     double scaleX;
     int unit;
@@ -163,40 +163,40 @@ TEST_F(FrameSearchTest, EdgeUnitComesFromTheLastScale) {
                  Case{std::numeric_limits<double>::quiet_NaN(), 1}}) {
     SheetCorners c;
     bingkai.FindSheetCorners(page, settings, options, k.scaleX, trace, c);
-    EXPECT_EQ(c.TL, (TPoint{100 + 2 * k.unit, 120 + 3 * k.unit})) << k.scaleX;
-    EXPECT_EQ(c.BL, (TPoint{100 + 2 * k.unit, 2200})) << k.scaleX;
+    EXPECT_EQ(c.TL, (Point{100 + 2 * k.unit, 120 + 3 * k.unit})) << k.scaleX;
+    EXPECT_EQ(c.BL, (Point{100 + 2 * k.unit, 2200})) << k.scaleX;
   }
 }
 
 TEST_F(FrameSearchTest, ShiftedLeftCornerLeftOfThePageIsNotFound) {
-  Tgbr2 page(W, H);
+  DarkPixelArray page(W, H);
   options.CornerAjusment = false;
   const EdgeLine top{{500, 10}, {900, 10}};
   const EdgeLine bottom{{500, 2000}, {900, 2000}};
   const EdgeLine right{{1500, 500}, {1500, 900}};
-  const TPoint before{1, 1};
+  const Point before{1, 1};
   for (int x : {-3, -2}) {
     SheetCorners c{before, before, before, before, false};
     const EdgeLine left{{x, 500}, {x, 900}};
     bingkai.ComputeCorners(page, top, bottom, left, right, options, 0.0, false, c);
     if (x == -3) {
       EXPECT_TRUE(c.CornerNotFound);
-      EXPECT_EQ(c.TL, (TPoint{-1, 13}));
+      EXPECT_EQ(c.TL, (Point{-1, 13}));
       EXPECT_EQ(c.TR, before);
       EXPECT_EQ(c.BL, before);
       EXPECT_EQ(c.BR, before);
     } else {
       EXPECT_FALSE(c.CornerNotFound);
-      EXPECT_EQ(c.TL, (TPoint{0, 13}));
-      EXPECT_EQ(c.BL, (TPoint{0, 2000}));
-      EXPECT_EQ(c.TR, (TPoint{1500, 10}));
+      EXPECT_EQ(c.TL, (Point{0, 13}));
+      EXPECT_EQ(c.BL, (Point{0, 2000}));
+      EXPECT_EQ(c.TR, (Point{1500, 10}));
     }
   }
 }
 
 TEST_F(FrameSearchTest, LinesThatDoNotMeetLeaveTheCornersAlone) {
-  Tgbr2 page(W, H);
-  const TPoint before{5, 5};
+  DarkPixelArray page(W, H);
+  const Point before{5, 5};
   SheetCorners c{before, before, before, before, false};
   const EdgeLine level{{500, 10}, {900, 10}};
   bingkai.ComputeCorners(page, level, level, level, level, options, 0.0, false, c);
@@ -205,8 +205,8 @@ TEST_F(FrameSearchTest, LinesThatDoNotMeetLeaveTheCornersAlone) {
 }
 
 TEST_F(FrameSearchTest, PageWithoutFrameOrWithoutOneSideIsNotFound) {
-  const TPoint before{7, 9};
-  Tgbr2 blank(W, H);
+  const Point before{7, 9};
+  DarkPixelArray blank(W, H);
   SheetCorners c{before, before, before, before, false};
   bingkai.FindSheetCorners(blank, settings, options, 0.0, trace, c);
   EXPECT_TRUE(c.CornerNotFound);
@@ -215,12 +215,12 @@ TEST_F(FrameSearchTest, PageWithoutFrameOrWithoutOneSideIsNotFound) {
 
   // A page of no size at all (an image that did not load).
   c = SheetCorners{before, before, before, before, false};
-  bingkai.FindSheetCorners(Tgbr2{}, settings, options, 0.0, trace, c);
+  bingkai.FindSheetCorners(DarkPixelArray{}, settings, options, 0.0, trace, c);
   EXPECT_TRUE(c.CornerNotFound);
-  EXPECT_FALSE(bingkai.IsSheetReversed(Tgbr2{}, before, 1.0, false));
+  EXPECT_FALSE(bingkai.IsSheetReversed(DarkPixelArray{}, before, 1.0, false));
 
   // The right side missing: its probes all run to their bound.
-  Tgbr2 open(W, H);
+  DarkPixelArray open(W, H);
   FillRect(open, 100, 120, 1600, 125);
   FillRect(open, 100, 2195, 1600, 2200);
   FillRect(open, 100, 120, 105, 2200);
@@ -230,7 +230,7 @@ TEST_F(FrameSearchTest, PageWithoutFrameOrWithoutOneSideIsNotFound) {
   EXPECT_EQ(c.TR, before);
 
   // Two probes through gaps in a side still find the frame.
-  Tgbr2 gaps = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  DarkPixelArray gaps = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   for (int p : {17, 50}) {
     int x = (W * p + 50) / 100;
     FillRect(gaps, x - 10, 0, x + 10, 400);
@@ -245,7 +245,7 @@ TEST_F(FrameSearchTest, PageWithoutFrameOrWithoutOneSideIsNotFound) {
 TEST_F(FrameSearchTest, WideBarBeforeTheFrameOnTheLeft) {
   // A wide bar left of a 3-pixel frame: the look-ahead six pixels in is dark on the bar and
   // light on the frame.
-  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 3);
+  DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 3);
   FillRect(page, 20, 0, 60, H - 1);
   options.Asesoris_Rulof = false;
   auto passes = bingkai.ScanEdge(page, FrameSide::Left, settings, false, false);
@@ -259,7 +259,7 @@ TEST_F(FrameSearchTest, WideBarBeforeTheFrameOnTheLeft) {
     EXPECT_EQ(p.p.x, 20);
   }
   // Without the bar both find the frame.
-  Tgbr2 plain = FramedPage(W, H, 100, 120, 1600, 2200, 3);
+  DarkPixelArray plain = FramedPage(W, H, 100, 120, 1600, 2200, 3);
   for (bool skip : {false, true})
     for (const EdgeProbe& p : bingkai.ScanEdge(plain, FrameSide::Left, settings, skip, false))
       EXPECT_EQ(p.p.x, 100);
@@ -268,7 +268,7 @@ TEST_F(FrameSearchTest, WideBarBeforeTheFrameOnTheLeft) {
 TEST_F(FrameSearchTest, ProbesNearThePageEdgeReadOutsideAsWhite) {
   // Margins 0 on the bottom and right start the probes just outside the page, and a frame
   // line on the page's last row and column is still found.
-  Tgbr2 page = FramedPage(W, H, 0, 0, W - 1, H - 1, 4);
+  DarkPixelArray page = FramedPage(W, H, 0, 0, W - 1, H - 1, 4);
   settings.MarginBottom = settings.MarginRight = settings.MarginTop = settings.MarginLeft = 0;
   options.CornerAjusment = true;
   SheetCorners c;
@@ -278,18 +278,18 @@ TEST_F(FrameSearchTest, ProbesNearThePageEdgeReadOutsideAsWhite) {
   EXPECT_TRUE(c.CornerNotFound);
 
   settings.MarginTop = settings.MarginLeft = 0;
-  Tgbr2 inset = FramedPage(W, H, 10, 10, W - 1, H - 1, 4);
+  DarkPixelArray inset = FramedPage(W, H, 10, 10, W - 1, H - 1, 4);
   c = SheetCorners{};
   bingkai.FindSheetCorners(inset, settings, options, 0.0, trace, c);
   ASSERT_FALSE(c.CornerNotFound);
-  EXPECT_EQ(c.TR, (TPoint{W - 1, 10}));
-  EXPECT_EQ(c.BR, (TPoint{W - 1, H - 1}));
+  EXPECT_EQ(c.TR, (Point{W - 1, 10}));
+  EXPECT_EQ(c.BR, (Point{W - 1, H - 1}));
 }
 
 TEST_F(FrameSearchTest, AbsurdListsAndMarginsStayOffThePage) {
   // Percentages and margins are used as the template gives them; values far off the page
   // read white there, neither overflowing nor walking a billion pixels.
-  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   settings.PercentTop = {17, 33, 50, 2000000000, -2000000000};
   settings.MarginBottom = -2000000000;
   settings.MarginLeft = -2000000000;
@@ -305,7 +305,7 @@ TEST_F(FrameSearchTest, AbsurdListsAndMarginsStayOffThePage) {
 }
 
 TEST_F(FrameSearchTest, TraceGoesToTheSinkAndDoesNotMoveTheCorners) {
-  Tgbr2 page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
+  DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   SheetCorners quiet;
   bingkai.FindSheetCorners(page, settings, options, 0.0, trace, quiet);
   EXPECT_FALSE(trace);
@@ -325,29 +325,29 @@ TEST_F(FrameSearchTest, TraceGoesToTheSinkAndDoesNotMoveTheCorners) {
 }
 
 TEST_F(FrameSearchTest, ReversedSheetShowsAStrokeAboveTheCorner) {
-  const TPoint TL{200, 300};
-  Tgbr2 clean(W, H);
+  const Point TL{200, 300};
+  DarkPixelArray clean(W, H);
   EXPECT_FALSE(bingkai.IsSheetReversed(clean, TL, 1.0, false));
   EXPECT_EQ(ui.panels[5], "");
 
   // A 3-pixel stroke 12 template pixels above the corner, left of the bound (W div 8 = 212).
-  Tgbr2 stroke(W, H);
+  DarkPixelArray stroke(W, H);
   FillRect(stroke, 205, 282, 207, 294);
   EXPECT_TRUE(bingkai.IsSheetReversed(stroke, TL, 1.0, false));
   EXPECT_EQ(ui.panels[5], "PLEASE REVERSE");
 
   // Past the bound it does not count.
-  Tgbr2 far(W, H);
+  DarkPixelArray far(W, H);
   FillRect(far, 215, 282, 217, 294);
   EXPECT_FALSE(bingkai.IsSheetReversed(far, TL, 1.0, false));
 
   // A corner right of W div 8 moves the bound to W div 16 + TL.x.
-  Tgbr2 right(W, H);
+  DarkPixelArray right(W, H);
   FillRect(right, 400, 282, 402, 294);
-  EXPECT_TRUE(bingkai.IsSheetReversed(right, TPoint{300, 300}, 1.0, false));
+  EXPECT_TRUE(bingkai.IsSheetReversed(right, Point{300, 300}, 1.0, false));
 
   // A corner near the top edge: the strip reaches above the page and reads it as white.
-  EXPECT_FALSE(bingkai.IsSheetReversed(clean, TPoint{200, 3}, 1.0, true));
+  EXPECT_FALSE(bingkai.IsSheetReversed(clean, Point{200, 3}, 1.0, true));
   // A scale from a broken template neither crashes nor invents a stroke.
   EXPECT_FALSE(bingkai.IsSheetReversed(clean, TL, std::numeric_limits<double>::infinity(), false));
 }

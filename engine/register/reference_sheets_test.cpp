@@ -108,7 +108,7 @@ std::vector<ScanEffects> Scans() {
   return out;
 }
 
-void ExpectAt(TPoint found, QPointF truth, double tolerance, const std::string& what) {
+void ExpectAt(Point found, QPointF truth, double tolerance, const std::string& what) {
   EXPECT_LE(std::abs(found.x - truth.x()), tolerance) << what << " x " << found.x << " vs " << truth.x();
   EXPECT_LE(std::abs(found.y - truth.y()), tolerance) << what << " y " << found.y << " vs " << truth.y();
 }
@@ -215,7 +215,7 @@ TEST(PageCodeSheets, CodesOneToFifteenReadAt150To600Dpi) {
       scan.BlurRadius = dpi > 150 ? page % 2 : 0;
       scan.Seed = static_cast<unsigned>(page);
       const DrawnSheet drawn = DrawTestSheet(CodedLayout(page), SheetMarks{}, scan);
-      const Tgbr2 bits = PageBitsOf(drawn);
+      const DarkPixelArray bits = PageBitsOf(drawn);
       PageCodeReader reader;
       PageCodeInput in;
       in.P = drawn.FrameTR;

@@ -20,7 +20,7 @@ constexpr TraceColor kBlack{0, 0, 0};
 // A page box copied out with its own dark pixels; outside the page reads as light.
 class BoxCopy {
  public:
-  BoxCopy(const Tgbr2& page, int x0, int y0, int x1, int y1)
+  BoxCopy(const DarkPixelArray& page, int x0, int y0, int x1, int y1)
       : x0_(x0), y0_(y0), w_(std::max(0, x1 - x0 + 1)), h_(std::max(0, y1 - y0 + 1)),
         bits_(static_cast<size_t>(w_) * h_) {
     for (int y = 0; y < h_; ++y)
@@ -69,7 +69,7 @@ std::string RatioText(double widthRatio, double heightRatio) {
   return FormatFloat("#.0000", widthRatio) + "  " + FormatFloat("#.0000", heightRatio);
 }
 
-void ThreeMarkerReference::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& ui) {
+void ThreeMarkerReference::LocateMarkers(const DarkPixelArray& PageBits, bool TraceMode, EngineUi& ui) {
   UpdateScale(PageBits.Width(), PageBits.Height());
   if (TraceMode) ui.DrawLabel(200, 10, RatioText(WidthRatio, HeightRatio), kBlack);
   AllMarksFound = true;
@@ -81,11 +81,11 @@ void ThreeMarkerReference::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, 
     if (!found) AllMarksFound = false;
   }
   if (TraceMode) {
-    const TPoint m1 = Marks[0];
+    const Point m1 = Marks[0];
     ui.TraceLine(m1.x, m1.y, Marks[1].x, Marks[1].y, kRed);
     ui.TraceLine(m1.x, m1.y, Marks[2].x, Marks[2].y, kRed);
     const int half = RoundHalfEven(MarkerBoxes[1].w / 2.0);
-    for (const TPoint& m : Marks) {
+    for (const Point& m : Marks) {
       ui.TraceLine(m.x - 50, m.y, m.x + 50, m.y, kRed);
       ui.TraceLine(m.x, m.y - 50, m.x, m.y + 50, kRed);
       ui.DrawFrame(m.x - half, m.y - half, m.x + half, m.y + half, kRed);
@@ -93,7 +93,7 @@ void ThreeMarkerReference::LocateMarkers(const Tgbr2& PageBits, bool TraceMode, 
   }
 }
 
-TPoint ThreeMarkerReference::LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int x1, int y1,
+Point ThreeMarkerReference::LocateMarkerInBox(const DarkPixelArray& PageBits, int x0, int y0, int x1, int y1,
                                      bool TraceMode, EngineUi& ui, bool* found) const {
   x0 = Scaled(x0, WidthRatio);
   x1 = Scaled(x1, WidthRatio);
@@ -153,9 +153,9 @@ TPoint ThreeMarkerReference::LocateMarkerInBox(const Tgbr2& PageBits, int x0, in
   return {cx, cy};
 }
 
-bool ThreeMarkerReference::CheckReverseSpot(const Tgbr2& PageBits, const PageTransform& transform,
+bool ThreeMarkerReference::CheckReverseSpot(const DarkPixelArray& PageBits, const PageTransform& transform,
                                   int HalfCell, bool areaChecker, EngineUi& ui) const {
-  TPoint p = TemplateToImage(transform, ReverseSpot.x, ReverseSpot.y);
+  Point p = TemplateToImage(transform, ReverseSpot.x, ReverseSpot.y);
   const int h = HalfCell;
   const int n = 2 * h + 1;
   if (PageBits.Width() < p.x + h) p.x = PageBits.Width() - 2 * h;

@@ -27,14 +27,14 @@ class ThreeMarkerReference {
       {{}, {64, 26, 50, 30}, {710, 32, 50, 30}, {38, 1125, 50, 30}}};
   int TemplateWidth = 744;
   int TemplateHeight = 1169;
-  TPoint ReverseSpot{53, -11};
+  Point ReverseSpot{53, -11};
   double MinimumReverse = 0.15;
   int MinimumNoise = 7;  // image pixels
 
   // ---- Per page ----
   double WidthRatio = 0.0;   // page pixels per template pixel
   double HeightRatio = 0.0;
-  std::array<TPoint, 3> Marks{};  // marks 1, 2, 3 in page pixels
+  std::array<Point, 3> Marks{};  // marks 1, 2, 3 in page pixels
   // False when a box held no dark pixel once cleaned: that mark is missing (a torn or
   // whited-out corner) and its box centre is no position to register a sheet by.
   bool AllMarksFound = true;
@@ -49,18 +49,18 @@ class ThreeMarkerReference {
   // Finds the three marks on the page. The noise cleaning works on a copy of each box, so
   // the page the fields are read from is never changed by registering it. AllMarksFound
   // tells whether every box held a mark.
-  void LocateMarkers(const Tgbr2& PageBits, bool TraceMode, EngineUi& ui);
+  void LocateMarkers(const DarkPixelArray& PageBits, bool TraceMode, EngineUi& ui);
 
   // The search inside one box: template pixels in (both ends included once scaled), page
   // pixels out. A box without dark pixels gives its centre, and found (when given) is set
   // to whether the box held any.
-  TPoint LocateMarkerInBox(const Tgbr2& PageBits, int x0, int y0, int x1, int y1,
+  Point LocateMarkerInBox(const DarkPixelArray& PageBits, int x0, int y0, int x1, int y1,
                            bool TraceMode, EngineUi& ui, bool* found = nullptr) const;
 
   // True when the printed reverse spot is missing where the registered sheet should show
   // it. HalfCell is the template's half cell (the window is 2 HalfCell + 1 page pixels
   // square); areaChecker frames the window on the page view.
-  bool CheckReverseSpot(const Tgbr2& PageBits, const PageTransform& transform, int HalfCell,
+  bool CheckReverseSpot(const DarkPixelArray& PageBits, const PageTransform& transform, int HalfCell,
                         bool areaChecker, EngineUi& ui) const;
 
   // Writes a text on the page view at (10, 200) (the page label of a multi-page set).

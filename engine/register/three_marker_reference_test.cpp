@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Fill(Tgbr2& bits, int x0, int y0, int x1, int y1) {
+void Fill(DarkPixelArray& bits, int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) bits.Set(x, y, true);
 }
@@ -89,10 +89,10 @@ TEST(ThreeMarkerReferenceTest, ColumnCleaningErasesAShortFirstRunAndThePixelAfte
   // (erased, the block left alone); seven rows tall it is kept and pulls the centroid up.
   struct Case {
     int barRows;
-    TPoint mark;
+    Point mark;
   } cases[] = {{6, {9, 24}}, {7, {9, (10 * (2 + 3 + 4 + 5 + 6 + 7 + 8) + 2450) / 170}}};
   for (const Case& c : cases) {
-    Tgbr2 page(100, 100);
+    DarkPixelArray page(100, 100);
     Fill(page, 5, 2, 14, 2 + c.barRows - 1);
     Fill(page, 5, 20, 14, 29);
     ThreeMarkerReference t = UnitReference(100, 100);
@@ -107,42 +107,42 @@ TEST(ThreeMarkerReferenceTest, RunsReachingTheBoxEndEraseTheEndPixel) {
   // A bar 3 rows tall ending at the box's last row: rows 38..40 of a box ending at 40. Each
   // column's run stops at y1 = 40 (the scan runs while y < y1) and rows 38..40 are erased,
   // so the last row, ten pixels wide, does not survive to the row pass.
-  Tgbr2 page(50, 50);
+  DarkPixelArray page(50, 50);
   Fill(page, 3, 38, 12, 40);
   Fill(page, 10, 10, 19, 19);
   ThreeMarkerReference t = UnitReference(50, 50);
-  EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 40, 40, false, NullEngineUi()), (TPoint{14, 14}));
+  EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 40, 40, false, NullEngineUi()), (Point{14, 14}));
 }
 
 TEST(ThreeMarkerReferenceTest, CentroidsUseIntegerDivision) {
-  Tgbr2 page(60, 60);
+  DarkPixelArray page(60, 60);
   Fill(page, 10, 10, 19, 20);  // x 10..19 (mean 14.5), y 10..20 (mean 15)
   ThreeMarkerReference t = UnitReference(60, 60);
-  EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 40, 40, false, NullEngineUi()), (TPoint{14, 15}));
+  EXPECT_EQ(t.LocateMarkerInBox(page, 0, 0, 40, 40, false, NullEngineUi()), (Point{14, 15}));
 }
 
 TEST(ThreeMarkerReferenceTest, AnEmptyBoxGivesItsScaledCentre) {
-  Tgbr2 page(1488, 2338);
+  DarkPixelArray page(1488, 2338);
   ThreeMarkerReference t;  // 744 x 1169: ratio 2
   t.UpdateScale(1488, 2338);
   EXPECT_EQ(t.LocateMarkerInBox(page, 64, 26, 114, 56, false, NullEngineUi()),
-            (TPoint{(128 + 228) / 2, (52 + 112) / 2}));
+            (Point{(128 + 228) / 2, (52 + 112) / 2}));
   // A box reaching past the page reads outside as light.
   EXPECT_EQ(t.LocateMarkerInBox(page, -40, -40, 10, 10, false, NullEngineUi()),
-            (TPoint{(-80 + 20) / 2, (-80 + 20) / 2}));
+            (Point{(-80 + 20) / 2, (-80 + 20) / 2}));
 }
 
 TEST(ThreeMarkerReferenceTest, LocateMarkersFindsTheThreeMarks) {
-  Tgbr2 page(744, 1169);
+  DarkPixelArray page(744, 1169);
   Fill(page, 80, 30, 99, 49);    // mark 1 centre (89, 39) in the box 64,26,50,30
   Fill(page, 720, 36, 739, 55);  // mark 2
   Fill(page, 50, 1130, 69, 1149);
   ThreeMarkerReference t;
   RecordingUi ui;
   t.LocateMarkers(page, true, ui);
-  EXPECT_EQ(t.Marks[0], (TPoint{89, 39}));
-  EXPECT_EQ(t.Marks[1], (TPoint{729, 45}));
-  EXPECT_EQ(t.Marks[2], (TPoint{59, 1139}));
+  EXPECT_EQ(t.Marks[0], (Point{89, 39}));
+  EXPECT_EQ(t.Marks[1], (Point{729, 45}));
+  EXPECT_EQ(t.Marks[2], (Point{59, 1139}));
   ASSERT_FALSE(ui.labels.empty());
   EXPECT_EQ(ui.labels.front(), "200,10:1.0000  1.0000");
 }
@@ -152,9 +152,9 @@ TEST(ThreeMarkerReferenceTest, ReverseSpotThresholdIs43DarkPixelsOf17By17) {
   ThreeMarkerReference t;
   PageTransform tr;
   tr.TL = {200, 300};
-  const TPoint spot{200 + 53, 300 - 11};
+  const Point spot{200 + 53, 300 - 11};
   for (int dark : {43, 42}) {
-    Tgbr2 page(1000, 1000);
+    DarkPixelArray page(1000, 1000);
     int n = 0;
     for (int y = spot.y - 8; y <= spot.y + 8 && n < dark; ++y)
       for (int x = spot.x - 8; x <= spot.x + 8 && n < dark; ++x, ++n) page.Set(x, y, true);
@@ -164,14 +164,14 @@ TEST(ThreeMarkerReferenceTest, ReverseSpotThresholdIs43DarkPixelsOf17By17) {
     EXPECT_EQ(ui.frames[0], (std::array<int, 4>{spot.x - 8, spot.y - 8, spot.x + 8, spot.y + 8}));
   }
   // Near the right edge the window is moved left to end inside the page.
-  Tgbr2 narrow(250, 1000);
+  DarkPixelArray narrow(250, 1000);
   RecordingUi ui;
   t.CheckReverseSpot(narrow, tr, 8, true, ui);
   EXPECT_EQ(ui.frames[0][0], 250 - 16 - 8);
 }
 
 TEST(ThreeMarkerReferenceTest, DispatcherSendsManualTemplatesToTheMarkers) {
-  Tgbr2 page(744, 1169);
+  DarkPixelArray page(744, 1169);
   Fill(page, 80, 30, 99, 49);
   Fill(page, 720, 36, 739, 55);
   Fill(page, 50, 1130, 69, 1149);
@@ -186,10 +186,10 @@ TEST(ThreeMarkerReferenceTest, DispatcherSendsManualTemplatesToTheMarkers) {
   bool trace = false;
   search.FindSheetCorners(page, settings, options, 0.0, trace, c);
   EXPECT_FALSE(c.CornerNotFound);
-  EXPECT_EQ(c.TL, (TPoint{89, 39}));
-  EXPECT_EQ(c.TR, (TPoint{729, 45}));
-  EXPECT_EQ(c.BL, (TPoint{59, 1139}));
-  EXPECT_EQ(c.BR, (TPoint{7, 7}));  // unchanged
+  EXPECT_EQ(c.TL, (Point{89, 39}));
+  EXPECT_EQ(c.TR, (Point{729, 45}));
+  EXPECT_EQ(c.BL, (Point{59, 1139}));
+  EXPECT_EQ(c.BR, (Point{7, 7}));  // unchanged
 
   // A template page size of 0 is an error of the search (the pipeline's Register error).
   settings.Reference.TemplateSize = {0, 0};
@@ -200,7 +200,7 @@ TEST(ThreeMarkerReferenceTest, DispatcherSendsManualTemplatesToTheMarkers) {
 
 TEST(ThreeMarkerReferenceTest, DispatcherSendsOtherCornerModesToTheAnchors) {
   // Four 14 x 14 blocks (196 pixels) near the corners of a template-sized page.
-  Tgbr2 page(744, 1169);
+  DarkPixelArray page(744, 1169);
   Fill(page, 20, 20, 33, 33);
   Fill(page, 700, 20, 713, 33);
   Fill(page, 20, 1120, 33, 1133);
@@ -220,18 +220,18 @@ TEST(ThreeMarkerReferenceTest, DispatcherSendsOtherCornerModesToTheAnchors) {
   EXPECT_FALSE(c.CornerNotFound);
   // Centres 26.5 -> 26, plus one. The page is drawn onto the blob image less its last
   // column and row, so blocks far from the origin land one template pixel nearer to it.
-  EXPECT_EQ(c.TL, (TPoint{27, 27}));
-  EXPECT_EQ(c.TR, (TPoint{706, 27}));
-  EXPECT_EQ(c.BL, (TPoint{27, 1126}));
-  EXPECT_EQ(c.BR, (TPoint{706, 1126}));
+  EXPECT_EQ(c.TL, (Point{27, 27}));
+  EXPECT_EQ(c.TR, (Point{706, 27}));
+  EXPECT_EQ(c.BL, (Point{27, 1126}));
+  EXPECT_EQ(c.BR, (Point{706, 1126}));
   EXPECT_EQ(marks.OwnSettings.BlobCount, 4);
 
   // A blank page: not found, the last anchors stand.
-  Tgbr2 blank(744, 1169);
+  DarkPixelArray blank(744, 1169);
   SheetCorners d;
   search.FindSheetCorners(blank, settings, options, 0.0, trace, d);
   EXPECT_TRUE(d.CornerNotFound);
-  EXPECT_EQ(d.TL, (TPoint{27, 27}));
+  EXPECT_EQ(d.TL, (Point{27, 27}));
 }
 
 }  // namespace

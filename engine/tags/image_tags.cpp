@@ -50,7 +50,7 @@ Bitmap LoadMonochrome(const std::filesystem::path& imagePath) {
 
 std::string KoreksiTagValues(const SheetCorners& c, int slider1, int slider2) {
   std::string t;
-  for (const TPoint& p : {c.TL, c.TR, c.BL, c.BR})
+  for (const Point& p : {c.TL, c.TR, c.BL, c.BR})
     t += std::to_string(p.x) + "," + std::to_string(p.y) + ",";
   t += "s," + std::to_string(slider1) + "," + std::to_string(slider2) + ",";
   return t;
@@ -102,7 +102,7 @@ bool ReadKoreksiTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor
   int s1 = 0, s2 = 0;
   bool sliders = false;
   try {
-    for (TPoint* p : {&read.TL, &read.TR, &read.BL, &read.BR}) {
+    for (Point* p : {&read.TL, &read.TR, &read.BL, &read.BR}) {
       p->x = tok.TokenNextInt();
       p->y = tok.TokenNextInt();
     }

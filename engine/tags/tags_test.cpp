@@ -46,10 +46,10 @@ TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
   {
     SensitivityRestorer restore(sensor);
     ASSERT_TRUE(ReadKoreksiTag(page, read, sensor));
-    EXPECT_EQ(read.TL, (TPoint{1234, 2345}));
-    EXPECT_EQ(read.TR, (TPoint{3456, 1111}));
-    EXPECT_EQ(read.BL, (TPoint{1002, 9876}));
-    EXPECT_EQ(read.BR, (TPoint{4321, 8765}));
+    EXPECT_EQ(read.TL, (Point{1234, 2345}));
+    EXPECT_EQ(read.TR, (Point{3456, 1111}));
+    EXPECT_EQ(read.BL, (Point{1002, 9876}));
+    EXPECT_EQ(read.BR, (Point{4321, 8765}));
     EXPECT_EQ(sensor.TrackBar1, 18);
     EXPECT_EQ(sensor.TrackBar2, 2);
     EXPECT_DOUBLE_EQ(sensor.MinBlackFraction, 0.40);
@@ -74,7 +74,7 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
   WriteTagText(page, 2, 24, "koreksi,1,2,3,4,5,6,7,8,");
   SheetCorners c;
   ASSERT_TRUE(ReadKoreksiTag(page, c, sensor));
-  EXPECT_EQ(c.BR, (TPoint{7, 8}));
+  EXPECT_EQ(c.BR, (Point{7, 8}));
   EXPECT_FALSE(sensor.SensitivityFromTag);
 
   // Case counts; a damaged number makes it no tag, and nothing changes.
@@ -84,7 +84,7 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
     WriteTagText(p, 2, 24, text);
     SheetCorners d{{9, 9}, {9, 9}, {9, 9}, {9, 9}, false};
     EXPECT_FALSE(ReadKoreksiTag(p, d, sensor)) << text;
-    EXPECT_EQ(d.TL, (TPoint{9, 9})) << text;
+    EXPECT_EQ(d.TL, (Point{9, 9})) << text;
   }
 
   // Only 57 bytes are read: text beyond them is not part of the tag.

@@ -128,13 +128,13 @@ void ReadReferenceKeys(const TemplateReader& rd, TemplateModel& m) {
     ref.VmrSizeWidthText = tokens.TokenNext();
     ref.VmrSizeHeightText = tokens.TokenNext();
     const std::vector<int> v = rd.IntegerList(kGlobal, "vmrsize", "744,1169", "", 2);
-    ref.TemplateSize = TPoint{v[0], v[1]};
+    ref.TemplateSize = Point{v[0], v[1]};
   }
   // A lone x of the reverse spot takes 53 as its y.
   const std::vector<int> rev = rd.IntegerList(kGlobal, "vmrreverse", "53,-11", ",53,-11", 2);
-  ref.ReverseSpot = TPoint{rev[0], rev[1]};
+  ref.ReverseSpot = Point{rev[0], rev[1]};
   const std::vector<int> valid = rd.IntegerList(kGlobal, "vmrvalid", "-99,-99", "", 2);
-  ref.ValidSpot = TPoint{valid[0], valid[1]};
+  ref.ValidSpot = Point{valid[0], valid[1]};
 
   {
     // Read leniently: an unreadable value keeps the default.
@@ -273,7 +273,7 @@ void ReadElement(const TemplateReader& rd, TemplateModel& m, int n, const std::s
     }
   }
   m.ElementItemCount[n] = orientation == 'h' ? row : col;
-  m.ElementSize[n] = TPoint{col, row};
+  m.ElementSize[n] = Point{col, row};
   m.ElementOrientation[n] = orientation;
   m.ElementChoices[n] = text;
   m.ElementItemValue[n] = rd.Text(sec, "itemvalue", "");

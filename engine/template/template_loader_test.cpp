@@ -222,7 +222,7 @@ TEST_F(TemplateLoaderTest, ItemNumberLineIsNotRead) {
   EXPECT_EQ(m.IdWidth, 3);
   // 'h': the first column holds the item numbers.
   EXPECT_EQ(m.ElementOrientation[3], 'h');
-  EXPECT_EQ(m.ElementSize[3], (TPoint{5, 10}));
+  EXPECT_EQ(m.ElementSize[3], (Point{5, 10}));
   EXPECT_EQ(m.ElementItemCount[3], 10);
   EXPECT_EQ(m.ElementChoices[3], "ABCDEFG");
   const std::vector<BubbleCell>& h = m.ElementCells[3];
@@ -237,7 +237,7 @@ TEST_F(TemplateLoaderTest, ItemNumberLineIsNotRead) {
 
   // 'v': the first row holds the item numbers; each column is an item.
   EXPECT_EQ(m.ElementOrientation[4], 'v');
-  EXPECT_EQ(m.ElementSize[4], (TPoint{3, 3}));
+  EXPECT_EQ(m.ElementSize[4], (Point{3, 3}));
   EXPECT_EQ(m.ElementItemCount[4], 3);
   const std::vector<BubbleCell>& v = m.ElementCells[4];
   ASSERT_EQ(v.size(), 9u);
@@ -353,9 +353,9 @@ TEST_F(TemplateLoaderTest, GlobalSettingsAndTheirDefaults) {
   EXPECT_FALSE(m.Ui.VmrBasedReference);
   EXPECT_EQ(d.Markers[1], (MarkerBox{64, 26, 50, 30}));
   EXPECT_EQ(d.Markers[3], (MarkerBox{38, 1125, 50, 30}));
-  EXPECT_EQ(d.TemplateSize, (TPoint{744, 1169}));
-  EXPECT_EQ(d.ReverseSpot, (TPoint{53, -11}));
-  EXPECT_EQ(d.ValidSpot, (TPoint{-99, -99}));
+  EXPECT_EQ(d.TemplateSize, (Point{744, 1169}));
+  EXPECT_EQ(d.ReverseSpot, (Point{53, -11}));
+  EXPECT_EQ(d.ValidSpot, (Point{-99, -99}));
   EXPECT_DOUBLE_EQ(d.MinimumReverse, 0.15);
   EXPECT_EQ(d.MinimumNoise, 7);
   EXPECT_EQ(d.AnchorStrategy, 1);
@@ -375,11 +375,11 @@ TEST_F(TemplateLoaderTest, GlobalSettingsAndTheirDefaults) {
   EXPECT_EQ(m.MarginRight, 12);
   EXPECT_EQ(r.Markers[1], (MarkerBox{10, 20, 30, 30}));
   EXPECT_EQ(r.Markers[2], (MarkerBox{1, 2, 3, 4}));
-  EXPECT_EQ(r.ReverseSpot, (TPoint{7, 53}));
-  EXPECT_EQ(r.TemplateSize, (TPoint{800, 1100}));
+  EXPECT_EQ(r.ReverseSpot, (Point{7, 53}));
+  EXPECT_EQ(r.TemplateSize, (Point{800, 1100}));
   EXPECT_EQ(r.VmrSizeWidthText, "800");
   EXPECT_EQ(r.VmrSizeHeightText, "1100");
-  EXPECT_EQ(r.ValidSpot, (TPoint{5, 0}));
+  EXPECT_EQ(r.ValidSpot, (Point{5, 0}));
   EXPECT_EQ(m.PageType, "5");
   EXPECT_EQ(m.PageTypeNumber, 5);
   EXPECT_TRUE(m.Ui.MultiPageListEnabled);
@@ -552,7 +552,7 @@ TEST_F(TemplateLoaderTest, NothingOfAnEarlierTemplateSurvivesALoad) {
   ASSERT_EQ(m.ElementCount, 2);
   EXPECT_EQ(m.ElementKind[2], '?');
   EXPECT_EQ(m.ElementName[2], "");
-  EXPECT_EQ(m.ElementSize[2], (TPoint{0, 0}));
+  EXPECT_EQ(m.ElementSize[2], (Point{0, 0}));
   EXPECT_EQ(m.ElementRange[2], "");
   EXPECT_EQ(m.ElementChoices[2], "");
   EXPECT_TRUE(m.ElementCells[2].empty());

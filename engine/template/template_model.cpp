@@ -11,7 +11,7 @@ void TemplateModel::Clear() {
   ElementTypeCode.assign(n, kTypeCodeNone);
   ElementOrientation.assign(n, 'h');
   ElementItemCount.assign(n, 0);
-  ElementSize.assign(n, TPoint{});
+  ElementSize.assign(n, Point{});
   ElementChoices.assign(n, std::string());
   ElementCustom.assign(n, std::string());
   ElementRange.assign(n, std::string());

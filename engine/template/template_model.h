@@ -77,11 +77,11 @@ struct TemplateReference {
   std::array<MarkerBox, 4> Markers{};
   // vmrsize as numbers (for the three-marker reference) and as its two texts (the anchor
   // settings window's size fields).
-  TPoint TemplateSize{744, 1169};
+  Point TemplateSize{744, 1169};
   std::string VmrSizeWidthText = "744";
   std::string VmrSizeHeightText = "1169";
-  TPoint ReverseSpot{53, -11};  // vmrreverse
-  TPoint ValidSpot{-99, -99};   // vmrvalid
+  Point ReverseSpot{53, -11};  // vmrreverse
+  Point ValidSpot{-99, -99};   // vmrvalid
   double MinimumReverse = 0.15;
   int MinimumNoise = 7;
   // Page-number reading: offsetpage and fontpage.
@@ -126,7 +126,7 @@ class TemplateModel {
   std::vector<int> ElementTypeCode;       // type 0..10, a keyword code, or kTypeCodeNone
   std::vector<char> ElementOrientation;   // 'h' (items are rows) or 'v' (items are columns)
   std::vector<int> ElementItemCount;      // rows for 'h', columns for 'v'; 1 when untyped
-  std::vector<TPoint> ElementSize;        // (columns, rows) without the item-number line
+  std::vector<Point> ElementSize;        // (columns, rows) without the item-number line
   std::vector<std::string> ElementChoices;    // `text`, upper-cased
   std::vector<std::string> ElementCustom;     // `custom`, upper-cased
   std::vector<std::string> ElementRange;      // `range`, upper-cased, at most 20 characters

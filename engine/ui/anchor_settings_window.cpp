@@ -43,11 +43,11 @@ QImage BlobPicture(const AnchorSettings& s) {
     QPainter p(&img);
     p.setBrush(Qt::NoBrush);
     p.setPen(QColor(0, 255, 0));
-    for (const TPoint& c : s.LastBlobs) p.drawEllipse(QPoint(c.x, c.y), 10, 10);
+    for (const Point& c : s.LastBlobs) p.drawEllipse(QPoint(c.x, c.y), 10, 10);
     p.setPen(Qt::red);
     static const char* const kNames[4] = {"TL", "TR", "BL", "BR"};
     for (int k = 0; k < 4; ++k) {
-      const TPoint a = s.LastAnchors[static_cast<size_t>(k)];
+      const Point a = s.LastAnchors[static_cast<size_t>(k)];
       p.drawEllipse(QPoint(a.x, a.y), 11, 11);
       p.drawText(a.x - 80, a.y - 8, kNames[k]);
     }

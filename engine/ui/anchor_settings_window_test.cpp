@@ -73,8 +73,8 @@ TEST(AnchorSettingsWindowTest, ShowsTheLastDetection) {
   AnchorSettings settings;
   settings.LoadTemplate(TemplateReference{});
   AnchorSettingsWindow window(settings, nullptr);
-  Tgbr2 page(744, 1169);
-  for (TPoint c : {TPoint{50, 50}, TPoint{650, 50}, TPoint{50, 850}, TPoint{650, 850}})
+  DarkPixelArray page(744, 1169);
+  for (Point c : {Point{50, 50}, Point{650, 50}, Point{50, 850}, Point{650, 850}})
     for (int y = c.y - 8; y < c.y + 8; ++y)
       for (int x = c.x - 8; x < c.x + 8; ++x) page.Set(x, y, true);
   ThreeMarkerReference triple;

@@ -41,12 +41,12 @@ TEST(CornerSnapViewTest, ShowsTheLastSnapOnlyWhenAskedTo) {
 
   WindowSink sink(window);
   CornerSnap snap(sink);
-  Tgbr2 page(400, 400);
+  DarkPixelArray page(400, 400);
   for (int i = 100; i < 400; ++i) {
     page.Set(i, 100, true);
     page.Set(100, i, true);
   }
-  EXPECT_EQ(snap.SnapCorner(page, {103, 102}, true), (TPoint{100, 100}));
+  EXPECT_EQ(snap.SnapCorner(page, {103, 102}, true), (Point{100, 100}));
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.windowTitle(), "103 102 37 38");
   QImage shown = window.Image3()->pixmap().toImage();

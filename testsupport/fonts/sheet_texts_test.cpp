@@ -151,7 +151,7 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
 
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(qvr, model).ok);
-  Tgbr2 bits = PageBitsOf(sheet);
+  DarkPixelArray bits = PageBitsOf(sheet);
   RegistrationOptions options;
   options.Asesoris_Rulof = true;
   SheetCorners c = FindFrameCorners(bits, FrameSettingsOf(model), options);
