@@ -6,6 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto dir = qvr::fuzz::FreshScratch();
   const auto path = qvr::fuzz::WriteInput(dir, "d.qvr", data, size);
   qvr::DesignDocument doc;
-  qvr::doOpen(doc, path);
+  qvr::ReadDesignFile(doc, path);
   return 0;
 }

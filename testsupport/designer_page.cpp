@@ -48,7 +48,7 @@ void SetUpRenderer(DesignerPage& page, const std::filesystem::path& path) {
 DesignerPagePainter MakeDesignerPagePainter(const std::filesystem::path& templatePath) {
   auto page = std::make_shared<DesignerPage>();
   std::string error;
-  if (!doOpen(page->doc, templatePath, &error)) throw std::runtime_error(error);
+  if (!ReadDesignFile(page->doc, templatePath, &error)) throw std::runtime_error(error);
   SetUpRenderer(*page, templatePath);
   DesignerPagePainter out;
   out.gridSize = page->doc.GridSize;

@@ -20,7 +20,7 @@ class CanvasController {
   DesignerState& Designer;
 
   // What the canvas shows over the objects, in canvas pixels.
-  SizeRect Frame;            // `Shape0`: the group frame (red dash-dot)
+  SizeRect Frame;            // the group frame (red dash-dot)
   bool FrameVisible = false;
   bool HandlesVisible = false;  // the eight handles around the first selected object
   SizeRect Band;             // the rubber band while the page is dragged

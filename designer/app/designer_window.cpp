@@ -183,14 +183,14 @@ bool DesignerWindow::SaveBeforeClosing() {
   return qvr::SaveDesign(State, p);
 }
 
-bool DesignerWindow::FormClose() {
+bool DesignerWindow::ConfirmClose() {
   // A save that did not happen keeps the window open rather than losing the changes.
   FilePrompts p = Prompts();
   return LeaveProgram(State, p);
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* e) {
-  if (closing_ || FormClose()) {
+  if (closing_ || ConfirmClose()) {
     closing_ = true;
     e->accept();
   } else {

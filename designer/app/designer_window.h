@@ -291,7 +291,7 @@ class DesignerWindow : public QMainWindow {
 
   // Asks what to do with unsaved changes, writes lastwork.txt; false when the user
   // chose to keep the window open.
-  bool FormClose();
+  bool ConfirmClose();
 
   // Preview, printing and PDF (each with the selection put aside and the view restored
   // afterwards; "no object available" without a live object).

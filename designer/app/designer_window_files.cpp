@@ -273,7 +273,7 @@ bool DesignerWindow::ApplyTemplate(int index) {
   const bool logging = State.Log.UndoEnabled;
   State.Log.UndoEnabled = false;
   std::string error;
-  const bool built = DoOpenLOG(d, lines, false, &error);
+  const bool built = ReadDesignLines(d, lines, false, &error);
   State.Log.UndoEnabled = logging;
   if (!built) {
     if (ShowMessage) ShowMessage(error);

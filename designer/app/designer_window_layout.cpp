@@ -189,7 +189,7 @@ void DesignerWindow::BuildLayout() {
   previewLayout->addWidget(PreviewHost);
   ViewTabs->addTab(DesignTab, "Design View");
   ViewTabs->addTab(PreviewTab, "Preview");
-  // The tab position menu (PopupMenu2).
+  // The tab position menu.
   ViewTabs->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ViewTabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);

@@ -205,7 +205,7 @@ TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
   hidden.Cols = 4;
   hidden.Rows = 1;
   const fs::path design = dir / "Exam.qvr";
-  ASSERT_TRUE(dosave(doc, design));
+  ASSERT_TRUE(WriteDesignFile(doc, design));
   // The history list holds paths as they are spelled.
   Write(dir / "qvrE.history", design.string() + "\r\n");
 
@@ -237,7 +237,7 @@ TEST(DesignerWindow, RecentDesignOpensOnTheCanvas) {
   EXPECT_EQ(ReadFileBytes(dir / "qvrE.history"), design.string() + "\r\n");
 
   // Closing writes lastwork.txt with the design as it was opened.
-  EXPECT_TRUE(f.FormClose());
+  EXPECT_TRUE(f.ConfirmClose());
   EXPECT_EQ(ReadFileBytes(dir / "lastwork.txt"), design.string() + "\r\n0\r\n");
 }
 

@@ -104,7 +104,7 @@ bool DesignerState::OpenDesign(const fs::path& path, std::string* error) {
   if (path.empty()) return true;
   // Rebuilding the design logs nothing; the "open" entry below starts the undo list.
   Log.UndoEnabled = false;
-  if (!doOpen(Design, path, error)) {
+  if (!ReadDesignFile(Design, path, error)) {
     Log.UndoEnabled = true;
     return false;
   }

@@ -552,7 +552,7 @@ bool DesignerState::RestoreUndoEntry(int index) {
   Log.UndoEnabled = false;
   Log.SnapshotMode = true;
   std::string error;
-  const bool ok = DoOpenLOG(Design, slot.Lines, true, &error);
+  const bool ok = ReadDesignLines(Design, slot.Lines, true, &error);
   Log.SnapshotMode = false;
   Log.UndoEnabled = true;
   if (!ok) return false;

@@ -125,10 +125,10 @@ TEST(EndUser, MakesMovesUndoesSavesAndReopensADesign) {
   // Save, then open the design again from the recent list.
   const fs::path design = dir / "Exam.qvr";
   std::string error;
-  ASSERT_TRUE(dosave(f.State.Design, design, &error)) << error;
+  ASSERT_TRUE(WriteDesignFile(f.State.Design, design, &error)) << error;
   f.State.Log.ClearAfterSave();
   f.State.AddToHistory();
-  ASSERT_TRUE(f.FormClose());
+  ASSERT_TRUE(f.ConfirmClose());
 
   DesignerWindow g(dir, dir, "qvrE");
   g.show();
@@ -223,7 +223,7 @@ TEST(EndUser, DraggedSheetPrintsAndIsRead) {
     ASSERT_EQ(f.State.ObjectAt(1)->Cols, 8);
     ASSERT_EQ(f.State.ObjectAt(2)->Rows, 10);
     std::string error;
-    ASSERT_TRUE(dosave(f.State.Design, dir / "exam.qvr", &error)) << error;
+    ASSERT_TRUE(WriteDesignFile(f.State.Design, dir / "exam.qvr", &error)) << error;
     f.State.Design.Modified = false;
   }
   const fs::path tpl = dir / "exam.qvr";

@@ -49,7 +49,7 @@ std::string PageFileName(const DesignerState& s, const std::string& path) {
 
 bool WriteDesign(DesignerState& s, const std::string& path, FilePrompts& p) {
   std::string error;
-  if (!dosave(s.Design, path, &error)) {
+  if (!WriteDesignFile(s.Design, path, &error)) {
     Tell(p, error);
     return false;
   }

@@ -20,7 +20,7 @@ QImage BuiltinTemplatePreview(int index) {
   if (lines.empty()) return {};
   DesignDocument doc;
   doc.LayersShown.fill(true);
-  if (!DoOpenLOG(doc, lines, false)) return {};
+  if (!ReadDesignLines(doc, lines, false)) return {};
   SheetRenderer renderer(doc.ObjectList, doc.Pictures);
   renderer.Settings = RenderSettingsOf(doc);
   renderer.View = SheetViewOf(doc);

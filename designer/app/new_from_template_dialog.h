@@ -24,7 +24,7 @@ class NewFromTemplateDialog : public QDialog {
 
   QListWidget* TemplateList = nullptr;
   QPushButton* ApplyButton = nullptr;
-  QLabel* PreviewLabel = nullptr;  // the pictures i1 to i6 in one place
+  QLabel* PreviewLabel = nullptr;  // the chosen template's picture
 
   void ShowChosenTemplate();
   void ApplyChosenTemplate();

@@ -734,7 +734,7 @@ TEST(WindowInput, BuiltInChecklistLabelsKeepClearOfTheNextOption) {
   for (int k = 0; k < static_cast<int>(BuiltinTemplateNames().size()); ++k) {
     DesignDocument doc;
     std::string error;
-    ASSERT_TRUE(DoOpenLOG(doc, BuiltinTemplateLines(k), false, &error)) << error;
+    ASSERT_TRUE(ReadDesignLines(doc, BuiltinTemplateLines(k), false, &error)) << error;
     for (const auto& o : doc.ObjectList) {
       if (o->ObjectType != otChecklist || o->Cols <= 1) continue;
       QFont font(QString::fromStdString(o->Font.Name));

@@ -113,7 +113,8 @@ std::string AnswerFileText(const std::vector<AnswerRow>& rows) {
   return text;
 }
 
-bool SaveAnswerFile(const fs::path& answerFilePath, const std::vector<AnswerRow>& rows, std::string* error) {
+bool SaveAnswerFile(const fs::path& answerFilePath, const std::vector<AnswerRow>& rows,
+                    std::string* error) {
   std::error_code ec;
   const fs::path folder = answerFilePath.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {

@@ -63,7 +63,7 @@ std::string AnswerFileText(const std::vector<AnswerRow>& rows);
 // Writes the file, making its folder when missing; the old file is replaced only by a
 // whole new one. False with the reason in error.
 bool SaveAnswerFile(const std::filesystem::path& answerFilePath, const std::vector<AnswerRow>& rows,
-               std::string* error = nullptr);
+                    std::string* error = nullptr);
 // An empty JAWAB.txt (and its folder, one level) when none exists yet. False when it could
 // not be made.
 bool EnsureAnswerFile(const std::filesystem::path& answerFilePath);

@@ -195,9 +195,9 @@ TEST(EditorsEndToEnd, BarcodeChecklistAndRenameReachPrintAndReader) {
   // Saved and opened again: every change is in the file.
   const fs::path tpl = dir / "road.qvr";
   std::string error;
-  ASSERT_TRUE(dosave(st.Design, tpl, &error)) << error;
+  ASSERT_TRUE(WriteDesignFile(st.Design, tpl, &error)) << error;
   DesignDocument reopened;
-  ASSERT_TRUE(doOpen(reopened, tpl, &error)) << error;
+  ASSERT_TRUE(ReadDesignFile(reopened, tpl, &error)) << error;
   ASSERT_NE(reopened.FindObject("Maths"), nullptr);
   EXPECT_EQ(reopened.FindObject("J001"), nullptr);
   EXPECT_EQ(reopened.FindObject("Maths")->Cols, 5);

@@ -51,7 +51,7 @@ class ExtrasEditorState {
 
   // The names the picker offers, "<OTHER>" last.
   static const std::vector<std::string>& PickerNames();
-  // Value choices by key (`domain`): "corner" offers "auto" and "manual".
+  // Value choices by key: "corner" offers "auto" and "manual".
   static std::vector<std::string> DomainChoices(const std::string& key);
   // Why a name typed under "<OTHER>" cannot become a row: blank, holding "=", "[", "]",
   // ";" or a control character, a key the designer writes itself, or a key already held

@@ -117,7 +117,7 @@ struct Session {
     DesignDocument doc;
     testing::DesignExamSheet(doc, "MID TERM", "J2");
     std::string error;
-    EXPECT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
+    EXPECT_TRUE(WriteDesignFile(doc, dir / "exam.qvr", &error)) << error;
     form = std::make_unique<DesignerWindow>(dir / "prog", dir / "prog", "qvrE");
     form->show();
     form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };

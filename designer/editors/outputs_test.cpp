@@ -65,7 +65,7 @@ struct Form {
   }
   void Open(DesignDocument doc) {
     std::string error;
-    ASSERT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
+    ASSERT_TRUE(WriteDesignFile(doc, dir / "exam.qvr", &error)) << error;
     ASSERT_TRUE(form->State.OpenDesign(dir / "exam.qvr", &error)) << error;
     form->EnableDesignCommands(true);
   }

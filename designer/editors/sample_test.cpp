@@ -52,11 +52,11 @@ TEST(SampleDesign, IsTheDesignersOwnFile) {
   BuildSampleExam(doc);
   if (std::getenv("QVR_REGENERATE_SAMPLES")) {
     std::string error;
-    ASSERT_TRUE(dosave(doc, SamplePath(), &error)) << error;
+    ASSERT_TRUE(WriteDesignFile(doc, SamplePath(), &error)) << error;
   }
   const fs::path dir = FreshTestDir("sample_design");
   std::string error;
-  ASSERT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "exam.qvr", &error)) << error;
   EXPECT_EQ(ReadFileBytes(dir / "exam.qvr"), ReadFileBytes(SamplePath()))
       << "samples/exam.qvr differs from what the designer writes";
 

@@ -158,7 +158,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     form.ApplyZoom();
     ASSERT_NE(st.Design.FindObject("ID"), nullptr);
     ASSERT_NE(st.Design.FindObject("J001"), nullptr);
-    ASSERT_TRUE(dosave(st.Design, tpl));
+    ASSERT_TRUE(WriteDesignFile(st.Design, tpl));
 
     // Printed to PDF by the program: marks in the print colour, stripes in the zebra colour.
     const fs::path pdf = dir / "exam.pdf";
@@ -219,7 +219,7 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     EXPECT_FALSE(extras.isVisible());
     // The undo step names the selected object, as every step does.
     EXPECT_EQ(st.Log.Labels.back(), "Extras  J001");
-    ASSERT_TRUE(dosave(st.Design, tpl));
+    ASSERT_TRUE(WriteDesignFile(st.Design, tpl));
     ASSERT_TRUE(form.OpenDesign(tpl.string()));
     EXPECT_EQ(st.Design.Sheet.GridSizeText, "13");
     EXPECT_EQ(st.Design.Sheet.FormSize, 1);

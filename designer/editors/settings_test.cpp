@@ -158,22 +158,22 @@ TEST(SheetOptions, PaddingIsKeptInItsExtrasRowAndSurvivesSaving) {
     Designer d;
     d.options.ShowOptions();
     d.options.SetBubblePadding("2");
-    ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+    ASSERT_TRUE(WriteDesignFile(d.st.Design, dir / "a.qvr"));
     EXPECT_EQ(GlobalValue(dir / "a.qvr", "padding"), "2");
     DesignDocument back;
-    ASSERT_TRUE(doOpen(back, dir / "a.qvr"));
+    ASSERT_TRUE(ReadDesignFile(back, dir / "a.qvr"));
     EXPECT_EQ(back.Sheet.BubblePadding, "2");
   }
   {
     // A design whose file holds an older padding row: the new choice replaces it.
     WriteLinesAtomic(dir / "b.qvr", {"[Global]", "padding=1", "cell_width=16", "Element="});
     Designer d;
-    ASSERT_TRUE(doOpen(d.st.Design, dir / "b.qvr"));
+    ASSERT_TRUE(ReadDesignFile(d.st.Design, dir / "b.qvr"));
     EXPECT_EQ(d.st.Design.Sheet.BubblePadding, "1");
     d.options.SetBubblePadding("3");
-    ASSERT_TRUE(dosave(d.st.Design, dir / "b.qvr"));
+    ASSERT_TRUE(WriteDesignFile(d.st.Design, dir / "b.qvr"));
     DesignDocument back;
-    ASSERT_TRUE(doOpen(back, dir / "b.qvr"));
+    ASSERT_TRUE(ReadDesignFile(back, dir / "b.qvr"));
     EXPECT_EQ(back.Sheet.BubblePadding, "3");
     EXPECT_EQ(back.Extras.Find("padding")->Value, "3");
   }
@@ -210,14 +210,14 @@ TEST(SheetOptions, RefusedGridTextLeavesTheFileAsItWas) {
   const fs::path dir = FreshDir("refused");
   Designer d;
   d.options.ShowOptions();
-  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  ASSERT_TRUE(WriteDesignFile(d.st.Design, dir / "a.qvr"));
   const auto before = ReadFileBytes(dir / "a.qvr");
   std::string shown;
   d.options.Hooks.ShowMessage = [&](const std::string& m) { shown = m; };
   EXPECT_FALSE(d.options.SetGridSizeText(""));
   EXPECT_EQ(d.options.GridSizeLeftEmpty(), "16");
   EXPECT_EQ(shown, "SNAP null");
-  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  ASSERT_TRUE(WriteDesignFile(d.st.Design, dir / "a.qvr"));
   EXPECT_EQ(ReadFileBytes(dir / "a.qvr"), before);
 }
 
@@ -235,7 +235,7 @@ TEST(ExtrasEditor, LoadsOnlyKeysTheDesignerDoesNotWrite) {
   WriteLinesAtomic(dir / "a.qvr", {"[Global]", "IDkey=12345678", "vmr1=64,26,50", "corner=auto",
                                    "Vmr1=1,2,3", "cell_width=16", "Element="});
   Designer d;
-  ASSERT_TRUE(doOpen(d.st.Design, dir / "a.qvr"));
+  ASSERT_TRUE(ReadDesignFile(d.st.Design, dir / "a.qvr"));
   EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"vmr1|64,26,50|", "corner|auto|"}));
   EXPECT_TRUE(d.st.Design.Extras.HasCorner());
 }
@@ -267,7 +267,7 @@ TEST(ExtrasEditor, TypedSubRowIsSavedWhileTheRowIsOpen) {
   d.extras.EditValueCell(0);
   EXPECT_EQ(d.extras.EditValueCell(2).kind, ExtrasValueEdit::Spin);
   ASSERT_TRUE(d.extras.SetValue(2, "x7"));
-  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  ASSERT_TRUE(WriteDesignFile(d.st.Design, dir / "a.qvr"));
   EXPECT_EQ(GlobalValue(dir / "a.qvr", "vmr1"), "64,x7,50");
 }
 
@@ -299,7 +299,7 @@ TEST(ExtrasEditor, CustomPageSizeAddsTwoDesignGridCellsAtAnyZoom) {
     Designer d;
     d.st.Design.ZoomFactor = zoom;
     d.st.Design.ScreenGridSize = static_cast<int>(16 * zoom);
-    ASSERT_TRUE(doOpen(d.st.Design, dir / "a.qvr"));
+    ASSERT_TRUE(ReadDesignFile(d.st.Design, dir / "a.qvr"));
     EXPECT_EQ(d.st.Design.CustomPageSize, (PageSize{776, 1201})) << zoom;
     EXPECT_EQ(d.st.Design.DesignPage, (PageSize{776, 1201})) << zoom;
     EXPECT_EQ(d.extras.CustomSizeFromExtras(), (PageSize{776, 1201})) << zoom;
@@ -320,7 +320,7 @@ TEST(ExtrasEditor, AddingAndDeletingRows) {
   // "--" on the only row empties it, and the file gets no line for it.
   d.extras.DeleteLine(0);
   EXPECT_EQ(Keys(d.extras), (std::vector<std::string>{"||"}));
-  ASSERT_TRUE(dosave(d.st.Design, dir / "a.qvr"));
+  ASSERT_TRUE(WriteDesignFile(d.st.Design, dir / "a.qvr"));
   const auto lines = ReadLines(dir / "a.qvr");
   ASSERT_TRUE(lines);
   for (const std::string& line : *lines) EXPECT_NE(line.substr(0, 1), "=");

@@ -60,7 +60,7 @@ std::vector<Expect> Table() {
 DesignDocument Load(int k) {
   DesignDocument doc;
   std::string error;
-  EXPECT_TRUE(DoOpenLOG(doc, BuiltinTemplateLines(k), false, &error)) << k << ": " << error;
+  EXPECT_TRUE(ReadDesignLines(doc, BuiltinTemplateLines(k), false, &error)) << k << ": " << error;
   return doc;
 }
 
@@ -139,7 +139,7 @@ TEST(BuiltinTemplates, SavedInTheCurrentFormAndReadByTheEngine) {
     SCOPED_TRACE(table[k].caption);
     DesignDocument doc = Load(static_cast<int>(k));
     const fs::path file = dir / ("sheet" + std::to_string(k) + ".qvr");
-    ASSERT_TRUE(dosave(doc, file));
+    ASSERT_TRUE(WriteDesignFile(doc, file));
     const std::string text = ReadFileBytes(file).value_or("");
     for (const char* key : {"\r\nPageNumberSize=", "\r\nisblacktitle=", "\r\ncheckfooter=",
                             "\r\nVersion="})

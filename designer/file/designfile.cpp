@@ -269,7 +269,7 @@ std::vector<std::string> BuildDesignText(DesignDocument& doc) {
   return std::move(w.lines);
 }
 
-bool dosave(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
+bool WriteDesignFile(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
   const std::vector<std::string> lines = BuildDesignText(doc);
   if (!WriteLinesAtomic(path, lines)) {
     if (error) *error = "Cannot write " + path.string();
@@ -570,7 +570,7 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
   return true;
 }
 
-bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
+bool ReadDesignFile(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
   IniFile ini;
   if (std::filesystem::exists(path)) {
     const auto bytes = ReadFileBytes(path);
@@ -622,8 +622,8 @@ bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string*
   return true;
 }
 
-bool DoOpenLOG(DesignDocument& doc, const std::vector<std::string>& lines, bool snapshotMode,
-               std::string* error) {
+bool ReadDesignLines(DesignDocument& doc, const std::vector<std::string>& lines, bool snapshotMode,
+                     std::string* error) {
   std::string text;
   for (const std::string& line : lines) {
     text += line;

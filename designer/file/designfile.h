@@ -1,6 +1,7 @@
 #pragma once
-// The sheet template (.qvr) as the designer writes and reads it: dosave builds the design
-// text from the design state and writes it, doOpen reads a file back into a design state.
+// The sheet template (.qvr) as the designer writes and reads it: WriteDesignFile builds the
+// design text from the design state and writes it, ReadDesignFile reads a file back into a
+// design state.
 //
 // The text is INI: "[Global]" first (sheet settings, the Extras rows, the element list),
 // then one section per listed object with its common keys and the keys of its type, lines
@@ -78,14 +79,15 @@ struct DesignDocument {
   void ApplyLayerFlags(std::string_view text);
 };
 
-// The design text as the list of lines that dosave writes (first-save Extras added, the
+// The design text as the list of lines that WriteDesignFile writes (first-save Extras added, the
 // form size and page type settled, HasPictures set).
 std::vector<std::string> BuildDesignText(DesignDocument& doc);
 
 // Writes the design to path, replacing the file atomically. On success the path becomes
 // the current design path and Modified is cleared; on failure nothing of the design
 // changes, the old file stays, and error says why.
-bool dosave(DesignDocument& doc, const std::filesystem::path& path, std::string* error = nullptr);
+bool WriteDesignFile(DesignDocument& doc, const std::filesystem::path& path,
+                     std::string* error = nullptr);
 
 // Reads design text into doc, which should be fresh (see DesignDocument::EmptyCopy). A
 // broken value (a font size or colour that is not a number, an object name that is not a
@@ -101,14 +103,15 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error 
 // built-in template when snapshotMode is false). Nothing is read from or written to disk;
 // the design's path and Modified stay as they are. A text that cannot be read leaves doc
 // as it was and gives false with a message.
-bool DoOpenLOG(DesignDocument& doc, const std::vector<std::string>& lines, bool snapshotMode,
-               std::string* error = nullptr);
+bool ReadDesignLines(DesignDocument& doc, const std::vector<std::string>& lines, bool snapshotMode,
+                     std::string* error = nullptr);
 
 // Replaces the design in doc by the one in the file. The file is read into a fresh
 // design, which takes the place of the current one only when the whole file was read:
 // a broken or unreadable file leaves doc (objects, settings and path) as it was and gives
 // false with a message. A path that names no file reads as a design without objects.
-bool doOpen(DesignDocument& doc, const std::filesystem::path& path, std::string* error = nullptr);
+bool ReadDesignFile(DesignDocument& doc, const std::filesystem::path& path,
+                    std::string* error = nullptr);
 
 // A real in the design file: shortest form up to 15 significant digits, "." as the mark.
 std::string DesignFloatText(double value);

@@ -46,7 +46,7 @@ fs::path DesignFile(const fs::path& dir, const std::string& name,
 DesignDocument OpenOk(const fs::path& p) {
   DesignDocument doc;
   std::string error;
-  EXPECT_TRUE(doOpen(doc, p, &error)) << error;
+  EXPECT_TRUE(ReadDesignFile(doc, p, &error)) << error;
   return doc;
 }
 
@@ -175,7 +175,7 @@ TEST(DesignFile, SampleDesignMatchesGoldenBytes) {
   DesignDocument doc;
   BuildSampleDesign(doc);
   const fs::path dir = TestFolder("golden");
-  ASSERT_TRUE(dosave(doc, dir / "sample.qvr"));
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "sample.qvr"));
   const fs::path golden = fs::path(QVR_TEST_DIR) / "testdata" / "one_of_each.qvr";
   if (std::getenv("QVR_REGENERATE_GOLDEN")) fs::copy_file(dir / "sample.qvr", golden,
                                                           fs::copy_options::overwrite_existing);
@@ -192,7 +192,7 @@ TEST(DesignFile, WriteReadWriteGivesTheSameBytes) {
   doc.Sheet.PrintColourChoice = 16711680;
   doc.LayersShown[2] = true;
   doc.Extras.AddExtraIfMissing("vmr1", "64,26,50");
-  ASSERT_TRUE(dosave(doc, dir / "a.qvr"));
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "a.qvr"));
 
   DesignDocument back = OpenOk(dir / "a.qvr");
   ASSERT_EQ(back.ObjectList.size(), doc.ObjectList.size());
@@ -216,7 +216,7 @@ TEST(DesignFile, WriteReadWriteGivesTheSameBytes) {
   EXPECT_TRUE(back.Sheet.ZebraColourEnabled);
   EXPECT_EQ(back.CurrentDesignPath, (dir / "a.qvr").string());
 
-  ASSERT_TRUE(dosave(back, dir / "b.qvr"));
+  ASSERT_TRUE(WriteDesignFile(back, dir / "b.qvr"));
   EXPECT_EQ(Bytes(dir / "a.qvr"), Bytes(dir / "b.qvr"));
 }
 
@@ -256,7 +256,7 @@ TEST(DesignFile, StoredSizesFollowTheZoomAndAreIgnoredOnReading) {
   AddSampleObject(doc, otAnswer, "J001", 32, 32, 6, 5);
   doc.ZoomFactor = 2.0;
   doc.ScreenGridSize = 32;
-  ASSERT_TRUE(dosave(doc, dir / "z.qvr"));
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "z.qvr"));
   const std::string text = Bytes(dir / "z.qvr");
   EXPECT_NE(text.find("\r\nwidth=193\r\nheight=321\r\n"), std::string::npos);
   DesignDocument back = OpenOk(dir / "z.qvr");
@@ -292,7 +292,7 @@ TEST(DesignFile, AFailedWriteKeepsTheDesignUnsaved) {
   doc.Modified = true;
   doc.CurrentDesignPath = "/old/place.qvr";
   std::string error;
-  EXPECT_FALSE(dosave(doc, dir / "no such folder" / "x.qvr", &error));
+  EXPECT_FALSE(WriteDesignFile(doc, dir / "no such folder" / "x.qvr", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(doc.Modified);
   EXPECT_EQ(doc.CurrentDesignPath, "/old/place.qvr");
@@ -344,7 +344,7 @@ TEST(DesignFile, ElementListWithoutFinalCommaAndEmptyDesigns) {
   EXPECT_EQ(a.ObjectList.size(), 2u);
   DesignDocument b = OpenOk(DesignFile(dir, "b.qvr", {"[Global]", "Element="}));
   EXPECT_TRUE(b.ObjectList.empty());
-  ASSERT_TRUE(dosave(b, dir / "b2.qvr"));
+  ASSERT_TRUE(WriteDesignFile(b, dir / "b2.qvr"));
   const std::string text = Bytes(dir / "b2.qvr");
   EXPECT_EQ(text.rfind("[Global]\r\n", 0), 0u);
   EXPECT_NE(text.find("\r\nElement=\r\n"), std::string::npos);
@@ -369,7 +369,7 @@ TEST(DesignFile, ExtrasSurviveWithTheirKeysAsWritten) {
   EXPECT_EQ(doc.Extras.Rows(), want);
   EXPECT_TRUE(doc.Extras.HasCorner());
 
-  ASSERT_TRUE(dosave(doc, dir / "y.qvr"));
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "y.qvr"));
   const std::string text = Bytes(dir / "y.qvr");
   EXPECT_NE(text.find("\r\nForm_Width=748\r\n"), std::string::npos);
   EXPECT_EQ(text.find("form_width"), std::string::npos);
@@ -466,7 +466,7 @@ TEST(DesignFile, ACutFileIsRefusedWhereverTheCutFell) {
   const fs::path dir = TestFolder("cut");
   DesignDocument whole;
   BuildSampleDesign(whole);
-  ASSERT_TRUE(dosave(whole, dir / "whole.qvr"));
+  ASSERT_TRUE(WriteDesignFile(whole, dir / "whole.qvr"));
   const std::string text = Bytes(dir / "whole.qvr");
   // The last object's section, cut at the end of one of its lines and in the middle of one.
   const PlacedObject& last = *whole.ObjectList.back();
@@ -483,7 +483,7 @@ TEST(DesignFile, ACutFileIsRefusedWhereverTheCutFell) {
     BuildSampleDesign(doc);
     doc.CurrentDesignPath = "/work/exam.qvr";
     std::string error;
-    EXPECT_FALSE(doOpen(doc, p, &error)) << c.name;
+    EXPECT_FALSE(ReadDesignFile(doc, p, &error)) << c.name;
     EXPECT_EQ(error, p.string() + " is incomplete: object " + last.Name + " is missing") << c.name;
     EXPECT_EQ(doc.CurrentDesignPath, "/work/exam.qvr") << c.name;
   }
@@ -510,7 +510,7 @@ TEST(DesignFile, ABrokenFileLeavesTheCurrentDesign) {
     doc.Modified = true;
     doc.Sheet.AnswerKeyId = "11111111";
     std::string error;
-    EXPECT_FALSE(doOpen(doc, DesignFile(dir, c.name, c.lines), &error)) << c.name;
+    EXPECT_FALSE(ReadDesignFile(doc, DesignFile(dir, c.name, c.lines), &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
     EXPECT_EQ(doc.ObjectList.size(), 11u) << c.name;
     EXPECT_EQ(doc.CurrentDesignPath, "/work/exam.qvr") << c.name;

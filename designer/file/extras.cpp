@@ -4,7 +4,7 @@
 
 namespace qvr {
 
-const std::vector<std::string>& ExtrasGrid::Lnon() {
+const std::vector<std::string>& ExtrasGrid::ReservedKeys() {
   static const std::vector<std::string> keys = {
       "cell_width",   "checkfooter", "checkprint",    "checkzebra",  "color",
       "colorborder",  "colorgrid",   "colorprint",    "colorselected", "colorzebra",
@@ -16,7 +16,7 @@ const std::vector<std::string>& ExtrasGrid::Lnon() {
 }
 
 bool ExtrasGrid::IsDesignerKey(std::string_view key) {
-  for (const std::string& k : Lnon())
+  for (const std::string& k : ReservedKeys())
     if (SameText(k, key)) return true;
   return false;
 }

@@ -18,11 +18,11 @@ struct ExtrasRow {
 
 class ExtrasGrid {
  public:
-  // The [Global] keys that the designer writes itself and so are never Extras (Lnon).
-  static const std::vector<std::string>& Lnon();
+  // The [Global] keys that the designer writes itself and so are never Extras.
+  static const std::vector<std::string>& ReservedKeys();
   static bool IsDesignerKey(std::string_view key);
 
-  // Fills the rows from [Global] key/value lines in file order. Keys of Lnon and keys
+  // Fills the rows from [Global] key/value lines in file order. Reserved keys and keys
   // already held (both ignoring case) are skipped.
   void LoadExtras(const std::vector<ExtrasRow>& lines);
   // Empties the rows and sets the first-save flag.

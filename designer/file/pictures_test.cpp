@@ -75,7 +75,7 @@ TEST(Pictures, OneSectionPerPictureAndNoneForTheBox) {
   AddPicture(doc, "Pic002", "logo.bmp");
   AddPicture(doc, "Pic003", "box.bmp");
   AddPicture(doc, "Pic004", "missing.bmp");  // not in the store: the reader looks for the file
-  ASSERT_TRUE(dosave(doc, file));
+  ASSERT_TRUE(WriteDesignFile(doc, file));
   ASSERT_TRUE(doc.HasPictures);
   std::string error;
   ASSERT_TRUE(SavePictures(doc, file, &error)) << error;
@@ -93,7 +93,7 @@ TEST(Pictures, OneSectionPerPictureAndNoneForTheBox) {
 
   // Opened where no image file is: the picture comes from the design.
   DesignDocument read;
-  ASSERT_TRUE(doOpen(read, file, &error)) << error;
+  ASSERT_TRUE(ReadDesignFile(read, file, &error)) << error;
   const QImage* shown = read.Pictures.PictureByName("logo.bmp");
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->pixel(0, 0), qRgb(1, 2, 3));
@@ -108,7 +108,7 @@ TEST(Pictures, ADesignWithoutPicturesIsExactlyWhatTheWriterMade) {
   o.Cols = 6;
   o.Rows = 5;
   const std::vector<std::string> lines = BuildDesignText(doc);
-  ASSERT_TRUE(dosave(doc, dir / "exam.qvr"));
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "exam.qvr"));
   EXPECT_FALSE(doc.HasPictures);
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r\n";
@@ -125,7 +125,7 @@ TEST(Pictures, ABrokenPictureLeavesOutOnlyThatPicture) {
   AddPicture(doc, "Pic002", "good.bmp");
   PlacedObject& j = doc.AddNewObject(otAnswer);
   j.Name = "J001";
-  ASSERT_TRUE(dosave(doc, file));
+  ASSERT_TRUE(WriteDesignFile(doc, file));
   ASSERT_TRUE(SavePictures(doc, file));
   std::string text = ReadFileBytes(file).value_or("");
   const size_t at = text.find("[bad.bmp]\r\nimgdata=");
@@ -134,7 +134,7 @@ TEST(Pictures, ABrokenPictureLeavesOutOnlyThatPicture) {
   ASSERT_TRUE(WriteFileAtomic(file, text));
   DesignDocument read;
   std::string error;
-  ASSERT_TRUE(doOpen(read, file, &error)) << error;
+  ASSERT_TRUE(ReadDesignFile(read, file, &error)) << error;
   EXPECT_EQ(read.ObjectList.size(), 3u);
   EXPECT_EQ(read.Pictures.PictureByName("bad.bmp"), nullptr);
   EXPECT_NE(read.Pictures.PictureByName("good.bmp"), nullptr);

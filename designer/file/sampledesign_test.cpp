@@ -78,7 +78,7 @@ bool WriteSampleSheets(const std::filesystem::path& folder) {
   BuildSampleDesign(one);
   DesignDocument exam;
   BuildExamDesign(exam);
-  return dosave(one, folder / "one_of_each.qvr") && dosave(exam, folder / "exam.qvr");
+  return WriteDesignFile(one, folder / "one_of_each.qvr") && WriteDesignFile(exam, folder / "exam.qvr");
 }
 
 }  // namespace qvr

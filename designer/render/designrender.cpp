@@ -77,7 +77,7 @@ bool RenderDesignFile(const std::filesystem::path& design,
     return false;
   }
   DesignDocument doc;
-  if (!doOpen(doc, design, error)) return false;
+  if (!ReadDesignFile(doc, design, error)) return false;
   return RenderDesign(doc, outputs, error);
 }
 

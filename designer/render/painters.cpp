@@ -125,7 +125,7 @@ void SheetRenderer::DrawBubble(QPainter& canvas, int left, int top, int right, i
 void SheetRenderer::DrawChoiceCell(PlacedObject& g, int c, int r, const std::string& choice) {
   if (Trim(choice).empty()) return;
   QPainter& canvas = *DrawCanvas;
-  const int G0 = G();
+  const int G0 = GridPixels();
   const char ch = choice[0];
   const QColor color = MarkColor();
   canvas.setPen(QPen(color, 1));
@@ -166,7 +166,7 @@ void SheetRenderer::DrawChoiceCell(PlacedObject& g, int c, int r, const std::str
 
 void SheetRenderer::DrawZebra(const PlacedObject& g) {
   if (!Settings.Zebra) return;
-  const int G0 = G();
+  const int G0 = GridPixels();
   const int h = NumberColumns(g);
   const int top = g.ObjectType == otAnswer ? 2 : 2 + G0;
   for (int c = h; c < g.Cols; c += 2)
@@ -178,7 +178,7 @@ void SheetRenderer::DrawZebra(const PlacedObject& g) {
 
 void SheetRenderer::DrawFillText(PlacedObject& g) {
   if (g.FillText.empty()) return;
-  const int G0 = G();
+  const int G0 = GridPixels();
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
   const int R = RoundHalfEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
   DrawCanvas->setPen(QPen(MarkColor(), 1));
@@ -192,7 +192,7 @@ void SheetRenderer::DrawFillText(PlacedObject& g) {
 
 void SheetRenderer::PaintAnswerBlock(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
-  const int G0 = G();
+  const int G0 = GridPixels();
   const int h = NumberColumns(g);
   if (onScreen) {
     // Grids only shrink to their choices.
@@ -243,7 +243,7 @@ void SheetRenderer::PaintAnswerBlock(PlacedObject& g, bool onScreen) {
 
 void SheetRenderer::PaintBoxRow(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
-  const int G0 = G();
+  const int G0 = GridPixels();
   canvas.setPen(QPen(MarkColor(), 1));
   canvas.setBrush(Qt::white);
   // Date, ID and name grids leave the right edge to the object's border.
@@ -255,7 +255,7 @@ void SheetRenderer::PaintBoxRow(PlacedObject& g) {
 
 void SheetRenderer::PaintIdGrid(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
-  const int G0 = G();
+  const int G0 = GridPixels();
   DrawZebra(g);
   const std::vector<IdColumn> cols =
       IdMaskColumns(g.Custom, g.ObjectText, g.Cols, g.Horizontal ? g.Cols : g.Rows);
@@ -294,7 +294,7 @@ void SheetRenderer::PaintDateGrid(PlacedObject& g) {
 
 void SheetRenderer::PaintChecklist(PlacedObject& g) {
   QPainter& canvas = *DrawCanvas;
-  const int G0 = G();
+  const int G0 = GridPixels();
   const std::vector<std::string> options = DecodeLineBreakLines(g.ObjectText);
   const std::vector<GridCell> places = ChecklistPlaces(g.Cols, g.Rows, g.SpaceX, g.SpaceY, g.Horizontal);
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
@@ -336,7 +336,7 @@ void SheetRenderer::PaintChecklist(PlacedObject& g) {
 
 void SheetRenderer::PaintPageNumber(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
-  const int G0 = G();
+  const int G0 = GridPixels();
   // The code always has its four squares, so every page 0 to 15 prints its own code.
   g.Cols = g.AsNum ? std::min(g.Cols, 2) : 4;
   if (g.Cols < 1) g.Cols = 1;

@@ -84,7 +84,7 @@ TEST(ReadBack, TemplateRendersToPngAndPdfHeadless) {
   a.Cols = 6;
   a.Rows = 10;
   std::string error;
-  ASSERT_TRUE(dosave(doc, dir / "exam.qvr", &error)) << error;
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "exam.qvr", &error)) << error;
 
   const auto png = dir / "exam.png";
   const auto pdf = dir / "exam.pdf";

@@ -108,7 +108,7 @@ QFont SheetRenderer::DeviceFont(const ObjectFont& f, int pointSize) const {
 void SheetRenderer::DrawPageFrame() {
   QPainter& c = *DrawCanvas;
   const EdgeRect F = View.PageFrame;
-  const int g0 = G();
+  const int g0 = GridPixels();
   const int k = Settings.HasCorner ? 1 : 3;
   const int penW = std::max(1, Zoomed(k * DrawScaleY));
   // The frame: a white page inside, an outline of penW pixels centred on the edges.
@@ -185,7 +185,7 @@ void DrawSheet(SheetRenderer& r, QPainter& canvas, DrawTarget target) {
   r.DrawCanvas = &canvas;
   r.Target = target;
   const bool device = target == DrawTarget::Printer || target == DrawTarget::Pdf;
-  const int G = r.G();
+  const int G = r.GridPixels();
   r.DrawOrigin = {2 * G, 2 * G};
   if (device) r.DrawOrigin.x = 4 * G;
   if (device && r.Settings.PrinterLeftPadding) r.DrawOrigin.x = 2 * G;

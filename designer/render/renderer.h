@@ -108,7 +108,7 @@ class SheetRenderer {
 
   // Black on the design canvas, "Color Print" on every output.
   QColor MarkColor() const;
-  int G() const { return View.ScreenGridSize; }
+  int GridPixels() const { return View.ScreenGridSize; }
   int Zoomed(double v) const;
 
   // Object coordinates to target pixels.

@@ -44,7 +44,7 @@ void SetError(std::string* error, const std::string& text) {
 
 QImage RenderSheetImage(SheetRenderer& r) {
   OutputScope scope(r);
-  const int G = r.G();
+  const int G = r.GridPixels();
   const int w = r.Zoomed(2 * G + r.View.DesignPageWidth + 2 * G);
   const int h = r.Zoomed(2 * G + r.View.DesignPageHeight + 2 * G);
   QImage page(w, h, QImage::Format_RGB32);
