@@ -117,11 +117,11 @@ int main(int argc, char* argv[]) {
   qvr::DataWindowState& d = side.State();
   std::printf("  grids: sgid %d rows, sghasil %d columns, sgtemp %d columns\n", d.sgid.RowCount(),
               d.sghasil.ColCount(), d.sgtemp.ColCount());
-  Time("linked header sort by Score (number)", [&] { w->GridMouseDown(w->sgindeks, 0, 2, 40, 4); });
-  Time("linked header sort by item 8 (text)", [&] { w->GridMouseDown(w->sghasil, 0, 7, 50, 4); });
+  Time("linked header sort by Score (number)", [&] { w->ResultGridPressed(w->sgindeks, 0, 2, 40, 4); });
+  Time("linked header sort by item 8 (text)", [&] { w->ResultGridPressed(w->sghasil, 0, 7, 50, 4); });
   Time("column fit of Secondary_ID (double press)", [&] {
-    w->GridMouseDown(w->sgid, 5, 2, 80, 90);
-    w->GridMouseDown(w->sgid, 5, 2, 80, 90);
+    w->ResultGridPressed(w->sgid, 5, 2, 80, 90);
+    w->ResultGridPressed(w->sgid, 5, 2, 80, 90);
   });
 
   auto filter = [&](const char* column, const char* op, const char* value, bool number) {
@@ -131,15 +131,15 @@ int main(int argc, char* argv[]) {
     (number ? static_cast<QRadioButton*>(w->AsNumber) : w->AsText)->setChecked(true);
     const std::string what = std::string("data view filter ") + column + " " + op + " " + value +
                              (number ? " (Number)" : " (Text)");
-    Time(what.c_str(), [&] { w->bbfilterClick(); });
+    Time(what.c_str(), [&] { w->FilterDataView(); });
     std::printf("  %d rows\n", d.sgfilter.RowCount() - 1);
   };
   filter("Score", ">=", "60", true);
   filter("3", "=", "a", false);
   filter("ID", "like", "12", false);
-  Time("question answer analysis box", [&] { w->QuestionAnalisys1Click(); });
+  Time("question answer analysis box", [&] { w->ShowQuestionAnswerAnalysis(); });
   Time("re-score after the right score changed to 2", [&] { w->ebbenar->setEditText("2"); });
-  Time("statistics window", [&] { w->ListViews().Statistik1Click(); });
+  Time("statistics window", [&] { w->ListViews().ShowStatistics(); });
   Time("option analysis (Question Analysis 1)", [&] { w->Analyses->newqueionanalys1->trigger(); });
   Time("group analysis (Advance Analysis)", [&] { w->Analyses->Ujiananalisis1->trigger(); });
   Time("workbook export of the side-by-side grid", [&] {

@@ -99,7 +99,7 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
 
   // Speed dial 1 on the scan page: the results come forward with the added columns.
   w.findChild<QAction*>("ReportQuicker1")->trigger();
-  SpeedDialWindow* dials = results.Link().Quicker();
+  SpeedDialWindow* dials = results.Link().ReportDial();
   ASSERT_NE(dials, nullptr);
   QTest::mouseClick(dials->Button(1), Qt::LeftButton);
   EXPECT_EQ(pages->currentIndex(), 1);
@@ -154,7 +154,7 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   // "Full Catalog Verification" from the verification speed dial, two rows of it verified.
   w.PanelBadStatusx->hide();
   w.findChild<QAction*>("ReportSpeedDial1")->trigger();
-  QTest::mouseClick(results.Link().Verificator()->Button(7), Qt::LeftButton);
+  QTest::mouseClick(results.Link().VerificationDial()->Button(7), Qt::LeftButton);
   FullCatalogueVerificationWindow* catalogue = results.Link().FullCatalogueWindow();
   ASSERT_NE(catalogue, nullptr);
   ASSERT_TRUE(catalogue->isVisible());

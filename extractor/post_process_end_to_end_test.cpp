@@ -106,17 +106,17 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   w.findChild<QAction*>("ReportQuicker1")->trigger();
   w.findChild<QAction*>("ReportSpeedDial1")->trigger();
   ResultsCommandLink& link = p.results.Link();
-  ASSERT_TRUE(link.Quicker() && link.Verificator());
-  EXPECT_TRUE(link.Quicker()->isVisible());
-  EXPECT_TRUE(link.Verificator()->isVisible());
+  ASSERT_TRUE(link.ReportDial() && link.VerificationDial());
+  EXPECT_TRUE(link.ReportDial()->isVisible());
+  EXPECT_TRUE(link.VerificationDial()->isVisible());
   // No template yet: the catalogue check does nothing.
-  link.Verificator()->Press(7);
+  link.VerificationDial()->Press(7);
   EXPECT_FALSE(link.FullCatalogueWindow()->isVisible());
 
   const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"});
   ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
   w.OpenForReview(tpl.string());
-  link.Verificator()->Press(7);
+  link.VerificationDial()->Press(7);
   FullCatalogueVerificationWindow* full = link.FullCatalogueWindow();
   ASSERT_TRUE(full->isVisible());
   EXPECT_EQ(full->Grid().RowCount(), 13);
@@ -151,7 +151,7 @@ TEST(PostProcessEndToEnd, TheOptionsWindowsButtonOpensTheEditor) {
   p.results.Link().Script().ShowEditor = [&](PostProcessScript& s) {
     ++shown;
     s.cl[15].Ticked = true;
-    return s.OKClick();
+    return s.SaveFromEditor();
   };
   QPushButton* button = p.window->findChild<QPushButton*>("PostProcessing");
   ASSERT_NE(button, nullptr);

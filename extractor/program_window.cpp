@@ -13,7 +13,7 @@ void ConnectResultsSide(MainWindow& window, ResultsSide& results) {
   window.DataWindowFactory = [&results, &window](QWidget* parent) -> QWidget* {
     DataWindow* data = results.EnsureDataWindow(parent);
     // The Data window's limit button runs the main window's Maximum Answer.
-    data->LimitClick = [&window] { window.EditItemLimit(); };
+    data->EditItemLimit = [&window] { window.EditItemLimit(); };
     return data;
   };
 }

@@ -48,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvr::FinalResultState final;
   final.Evaluation1 = true;
   final.OpenConfiguration((dir / "final.gab").string());
-  final.HeaderClick(3);
-  final.HeaderClick(3);
+  final.SortByHeader(3);
+  final.SortByHeader(3);
   final.ApplyFilter(qvr::RecordFilter::Incomplete);
   final.SaveToFinalCatalog();
   final.SaveConfiguration((dir / "again.gab").string());
   qvr::ScoreFileEditorState editor;
   editor.EditColumn(final, (dir / "a").string(), "1");
-  editor.Save1Click();
+  editor.SaveScoreFile();
   editor.EditNewColumn(final);
-  editor.Save1Click();
+  editor.SaveScoreFile();
   return 0;
 }

@@ -69,14 +69,14 @@ void AnalysisCommands::LoadPatterns() {
   benarsalah.Load(data_.RightWrongPatterns, data_.RightWrongImages, programFolder_);
 }
 
-bool AnalysisCommands::Statistik1Click() {
+bool AnalysisCommands::ShowStatistics() {
   std::string error;
   if (Statistik.ScoreStatistics(data_.sgid, data_.sgindeks, &error)) return true;
   Tell(error);
   return false;
 }
 
-void AnalysisCommands::Remedial1Click() {
+void AnalysisCommands::ShowRemedialList() {
   data_.SnapshotResultGrids();
   LoadPatterns();
   RemedialCaption = ListCaption("Remedial", ListedByCode(), data_.SelectedCode);
@@ -85,7 +85,7 @@ void AnalysisCommands::Remedial1Click() {
   data_.Sorter.FitGridColumns(Remedial.sg, 0, Remedial.sg.ColCount() - 1);
 }
 
-void AnalysisCommands::FullEmpty1Click() {
+void AnalysisCommands::ShowEmptyAnswers() {
   data_.SnapshotResultGrids();
   LoadPatterns();
   EmptyCaption = ListCaption("Empty Answer", ListedByCode(), data_.SelectedCode);
@@ -93,14 +93,14 @@ void AnalysisCommands::FullEmpty1Click() {
   data_.Sorter.FitGridColumns(FullEmpty.sg, 0, FullEmpty.sg.ColCount() - 1);
 }
 
-void AnalysisCommands::MultipleAnswerCount1Click() {
+void AnalysisCommands::ShowMultipleAnswers() {
   data_.SnapshotResultGrids();
   MultipleCaption = ListCaption("Multiple Answer", ListedByCode(), data_.SelectedCode);
   MultipleAnswer.ListMultipleAnswers(data_.ReportIdGrid, data_.ReportAnswerGrid);
   data_.Sorter.FitGridColumns(MultipleAnswer.sg, 0, MultipleAnswer.sg.ColCount() - 1);
 }
 
-bool AnalysisCommands::WrongSubject1Click() {
+bool AnalysisCommands::CheckSubjects() {
   std::string message;
   const SubjectCheck::Check check = WrongSubject.CheckSubjects(data_.CurrentTemplatePath, &message);
   if (check != SubjectCheck::Check::Done) {
@@ -111,7 +111,7 @@ bool AnalysisCommands::WrongSubject1Click() {
   return true;
 }
 
-bool AnalysisCommands::Pattern1Click() {
+bool AnalysisCommands::AnalyseQuestionnaireSummary() {
   std::string error;
   if (Pattern1.AnalyseStatements(data_.sghasil, data_.sgRAWDATA, &error)) return true;
   Tell(error);
@@ -146,7 +146,7 @@ std::vector<std::string> AnalysisCommands::GroupsOfRespondents() const {
   return groups;
 }
 
-bool AnalysisCommands::Pattern2Click() {
+bool AnalysisCommands::AnalyseQuestionnaireByGroup() {
   std::string error;
   const std::string today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
   if (Pattern2.AnalyseByGroup(data_.sghasil, GroupsOfRespondents(), today, &error)) return true;
@@ -154,7 +154,7 @@ bool AnalysisCommands::Pattern2Click() {
   return false;
 }
 
-bool AnalysisCommands::WEK1Click() {
+bool AnalysisCommands::AnalyseQuestionnaireCounts() {
   data_.SnapshotResultGrids();
   std::string error;
   if (Pattern3.AnalyseStatements(data_.ReportAnswerGrid, &error)) return true;
@@ -239,17 +239,17 @@ bool AnalysisCommands::ShowSubjectScan(int row) {
   return ShowSheetOfImage(sg.Cell(column, row));
 }
 
-bool AnalysisCommands::Correction1Click() {
+bool AnalysisCommands::CorrectCatalogueSubjects() {
   std::string message;
   if (!WrongSubject.CorrectCatalogue(data_.CurrentTemplatePath, &message)) {
     Tell(message);
     return false;
   }
-  WrongSubject1Click();
+  CheckSubjects();
   return true;
 }
 
-int AnalysisCommands::CorrectionImage1Click() {
+int AnalysisCommands::CorrectImageSubjects() {
   const std::string subject = SubjectCheck::FolderSubject(data_.CurrentTemplatePath);
   int extracted = 0;
   const std::vector<std::filesystem::path> images = WrongSubject.CorrectionImages;
@@ -267,7 +267,7 @@ int AnalysisCommands::CorrectionImage1Click() {
     commands_.Outputs().ShowSheet(line);
     if (commands_.Outputs().ReExtractSheet(line)) ++extracted;
   }
-  WrongSubject1Click();
+  CheckSubjects();
   return extracted;
 }
 

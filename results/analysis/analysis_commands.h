@@ -36,18 +36,18 @@ class AnalysisCommands {
 
   // "Statistics": the score grid's statistics. False when a score is not a number (the
   // user has been told; the copied rows stay).
-  bool Statistik1Click();
+  bool ShowStatistics();
   // "Remedial", "Empty Answer", "Multiple Answer Count": the report grids are made first,
   // so a "By Code" choice lists only that code's sheets.
-  void Remedial1Click();
-  void FullEmpty1Click();
-  void MultipleAnswerCount1Click();
+  void ShowRemedialList();
+  void ShowEmptyAnswers();
+  void ShowMultipleAnswers();
   // "Subject Verification". False when nothing could be checked (the user has been told).
-  bool WrongSubject1Click();
+  bool CheckSubjects();
   // "Pattern 1", "Pattern 2", "Pattern 3". False when an answer is not a whole number.
-  bool Pattern1Click();
-  bool Pattern2Click();
-  bool WEK1Click();
+  bool AnalyseQuestionnaireSummary();
+  bool AnalyseQuestionnaireByGroup();
+  bool AnalyseQuestionnaireCounts();
 
   // Popup "Print" and "Send2 MSexcel" of a grid.
   void Print(AnalysisGrid grid);
@@ -62,12 +62,12 @@ class AnalysisCommands {
   // field equals the row's image name. False (and told) when there is no image column.
   bool ShowSubjectScan(int row);
   // "Correction Catalog": the folder subject into every catalogue line, then a new check.
-  bool Correction1Click();
+  bool CorrectCatalogueSubjects();
   // "Correction Image": each listed sheet's image gets the folder subject as its type tag,
   // then the sheet is selected and extracted again (only the sheet whose image field is
   // that name); then a new check. Returns the number of sheets extracted again; images
   // that cannot be tagged are reported and their catalogue lines left as they were.
-  int CorrectionImage1Click();
+  int CorrectImageSubjects();
 
   // The patterns of the last scoring, as the lists read them.
   AnswerPatterns benarsalah;

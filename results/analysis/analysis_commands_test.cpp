@@ -61,10 +61,10 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
                     {"0012", "B", "D B "}, {"0013", "A", "A*CD"}});
   Open();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
-  analysis.FullEmpty1Click();
+  analysis.ShowEmptyAnswers();
   ASSERT_EQ(analysis.FullEmpty.sg.RowCount(), 2);
   EXPECT_EQ(analysis.FullEmpty.sg.Row(1), (std::vector<std::string>{"1", "0012", "B", "2,4", "3"}));
-  analysis.Remedial1Click();
+  analysis.ShowRemedialList();
   EXPECT_EQ(analysis.Remedial.sg.Cell(3, 2), " 4");
   EXPECT_EQ(analysis.Remedial.sg.Cell(3, 3), " 2, 4");
   EXPECT_EQ(analysis.RemedialCaption, "Remedial");
@@ -72,11 +72,11 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
   // Listed by code B: only that code's sheets, each with its own pattern.
   data.ByKode1Visible = data.ByKode1Checked = true;
   data.SelectedCode = "B";
-  analysis.FullEmpty1Click();
+  analysis.ShowEmptyAnswers();
   EXPECT_EQ(analysis.EmptyCaption, "Empty Answer   Code=B");
   ASSERT_EQ(analysis.FullEmpty.sg.RowCount(), 2);
   EXPECT_EQ(analysis.FullEmpty.sg.Row(1), (std::vector<std::string>{"1", "0012", "B", "2,4", "2"}));
-  analysis.Remedial1Click();
+  analysis.ShowRemedialList();
   EXPECT_EQ(analysis.Remedial.sg.RowCount(), 3);
   EXPECT_EQ(analysis.Remedial.sg.Cell(3, 2), " 2, 4");
   out.sheets = {"0011,image3.gif", "0012,image4.gif", "0013,image5.gif"};
@@ -85,7 +85,7 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
 
   // "Show Scan Image" on the listed sheet shows that sheet from the main window's list.
   data.ByKode1Checked = false;
-  analysis.MultipleAnswerCount1Click();
+  analysis.ShowMultipleAnswers();
   ASSERT_EQ(analysis.MultipleAnswer.sg.RowCount(), 2);
   EXPECT_EQ(analysis.MultipleAnswer.sg.Cell(1, 1), "0013");
   ASSERT_TRUE(analysis.ShowListedScan(AnalysisGrid::MultipleAnswer, 1));
@@ -95,7 +95,7 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
 TEST_F(Project, PrintsAndWorkbooksTakeTheirNames) {
   p.WriteCatalogue({{"000", "A", "ABCD"}, {"0011", "A", "ABCC"}});
   Open();
-  ASSERT_TRUE(analysis.Statistik1Click());
+  ASSERT_TRUE(analysis.ShowStatistics());
   analysis.Print(AnalysisGrid::Statistics);
   EXPECT_EQ(out.title, data.DataFilePath);
   analysis.Print(AnalysisGrid::Remedial);
@@ -116,7 +116,7 @@ TEST_F(Project, NonNumberScoreStopsTheStatisticsWithAMessage) {
   p.WriteCatalogue({{"000", "A", "ABCD"}, {"0011", "A", "ABCC"}});
   Open();
   data.sgindeks.SetCell(2, 2, "n/a");
-  EXPECT_FALSE(analysis.Statistik1Click());
+  EXPECT_FALSE(analysis.ShowStatistics());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("row 2"), std::string::npos) << host.messages[0];
   EXPECT_EQ(analysis.Statistik.AnalisSTAT.Cell(1, 2), "0011");
@@ -132,9 +132,9 @@ TEST_F(Project, CorrectionImageTagsAndReExtractsOnlyTheListedSheets) {
   SavePictureFile(page, subj.batch / "image2.gif");
   data.CurrentTemplatePath = subj.templatePath;
   out.sheets = {"0011,image1.gif", "0099,image12.gif", "0012,image2.gif"};
-  ASSERT_TRUE(analysis.WrongSubject1Click());
+  ASSERT_TRUE(analysis.CheckSubjects());
   ASSERT_EQ(analysis.WrongSubject.CorrectionImages.size(), 1u);
-  EXPECT_EQ(analysis.CorrectionImage1Click(), 1);
+  EXPECT_EQ(analysis.CorrectImageSubjects(), 1);
   EXPECT_EQ(out.extracted, (std::vector<int>{2}));
   std::string tag;
   ASSERT_TRUE(ReadTypeTag(LoadPictureFile(subj.batch / "image2.gif"), tag));
@@ -143,7 +143,7 @@ TEST_F(Project, CorrectionImageTagsAndReExtractsOnlyTheListedSheets) {
   // An image that cannot be tagged is reported; its catalogue line stays.
   fs::remove(subj.batch / "image2.gif");
   const std::string before = testing::ReadAll(subj.batch / "Full_katalog.txt");
-  EXPECT_EQ(analysis.CorrectionImage1Click(), 0);
+  EXPECT_EQ(analysis.CorrectImageSubjects(), 0);
   EXPECT_FALSE(host.messages.empty());
   EXPECT_EQ(testing::ReadAll(subj.batch / "Full_katalog.txt"), before);
 }

@@ -215,13 +215,13 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   return true;
 }
 
-bool GroupAnalysisState::NoClass1Click() {
+bool GroupAnalysisState::AnalyseAllItems() {
   KurenKlas = {"0"};
   for (const std::string& h : data_.ReportAnswerGrid.Row(0)) KurenKlas.push_back(h);
   return ItemGroupAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
 }
 
-bool GroupAnalysisState::ListgoClick(int classIndex, const StringGrid& classGrid) {
+bool GroupAnalysisState::AnalyseClass(int classIndex, const StringGrid& classGrid) {
   const int col = classIndex + 1;
   if (classIndex < 0 || col >= classGrid.ColCount()) return false;
   KurenKlas.clear();
@@ -241,7 +241,7 @@ void GroupAnalysisState::GetSummaryRows(std::vector<std::string>& list) const {
   }
 }
 
-bool GroupAnalysisState::Timer1Timer(const StringGrid& classGrid, bool classWindowVisible) {
+bool GroupAnalysisState::FollowClassWindow(const StringGrid& classGrid, bool classWindowVisible) {
   if (!classWindowVisible) return false;
   const std::string header = classGrid.RowText(0);
   if (header == LastClassHeader) return false;
@@ -258,13 +258,13 @@ bool GroupAnalysisState::Timer1Timer(const StringGrid& classGrid, bool classWind
   return true;
 }
 
-void GroupAnalysisState::PrintClick() {
+void GroupAnalysisState::PrintAnalysis() {
   outputs_->SetReportTitle(data_.DataFilePath);
   const fs::path layout = DataWindowState::BatchFolderOf(data_.DataFilePath) / "analysis.dtp";
   outputs_->PreviewGrid(layout.string(), "", Analis);
 }
 
-bool GroupAnalysisState::Send2MSexcelClick() {
+bool GroupAnalysisState::SendAnalysisToWorkbook() {
   return outputs_->ExportGridToXlsx(Analis, data_.CurrentTemplatePath + "analysis.csv");
 }
 
@@ -287,7 +287,7 @@ std::string GroupAnalysisState::CustomExportProgram() const {
   return CustomExport;
 }
 
-bool GroupAnalysisState::ExportToTextClick() {
+bool GroupAnalysisState::ExportAnalysisAsText() {
   if (Trim(CustomExportProgram()).empty()) return false;
   const std::string path = WriteAnalysisCsv();
   if (path.empty()) return false;
@@ -295,7 +295,7 @@ bool GroupAnalysisState::ExportToTextClick() {
   return true;
 }
 
-bool GroupAnalysisState::ExportCustomClick() {
+bool GroupAnalysisState::SendAnalysisToCustomProgram() {
   const std::string program = Trim(CustomExportProgram());
   if (program.empty()) return false;
   const std::string path = WriteAnalysisCsv();

@@ -39,10 +39,10 @@ class GroupAnalysisState {
   bool ItemGroupAnalysis(const StringGrid& idGrid, const StringGrid& answerGrid,
                          const StringGrid& scoreGrid);
   // "No Class": every item of the report answer grid, then the analysis.
-  bool NoClass1Click();
+  bool AnalyseAllItems();
   // A class of the list: the items of column classIndex + 1 of the classification grid,
   // then the analysis (TrueFalse.txt is read as it stands).
-  bool ListgoClick(int classIndex, const StringGrid& classGrid);
+  bool AnalyseClass(int classIndex, const StringGrid& classGrid);
   // The four summary rows, each the cells from column 2 on, quoted and joined by commas
   // (a line starts with the quoted label). The list is emptied first.
   void GetSummaryRows(std::vector<std::string>& list) const;
@@ -51,13 +51,13 @@ class GroupAnalysisState {
 
   // The class list follows the classification window's header row while that window is
   // shown; true when the list was refilled.
-  bool Timer1Timer(const StringGrid& classGrid, bool classWindowVisible);
+  bool FollowClassWindow(const StringGrid& classGrid, bool classWindowVisible);
 
   // ---- Popup ----
   // "Print": the report engine with analysis.dtp of the data folder.
-  void PrintClick();
+  void PrintAnalysis();
   // "Send2 MSexcel": the workbook named after the template + "analysis.csv".
-  bool Send2MSexcelClick();
+  bool SendAnalysisToWorkbook();
   // Every row of Analis as comma text, then five lines of four commas, into qanalysis.csv
   // in the template's folder. The path, or empty when it could not be written (the user
   // has been told).
@@ -65,8 +65,8 @@ class GroupAnalysisState {
   // "Export to Text" and "Export Custom": only while the custom export program of the
   // options is not blank; the file is written, then opened as text or handed to that
   // program. False when nothing was started.
-  bool ExportToTextClick();
-  bool ExportCustomClick();
+  bool ExportAnalysisAsText();
+  bool SendAnalysisToCustomProgram();
   // The options' custom export program (the user's own settings only); the program's
   // options when the host has them, else CustomExport.
   std::string CustomExportProgram() const;

@@ -39,7 +39,7 @@ struct FiveSheets : ::testing::Test {
 
 TEST_F(FiveSheets, RanksSheetsAndComputesTheGroupSummaries) {
   g.spintopclass = 50;
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.GroupSize, 2);
   EXPECT_EQ(g.AnalysedSheetCount, 5);
   using V = std::vector<std::string>;
@@ -69,11 +69,11 @@ TEST_F(FiveSheets, RanksSheetsAndComputesTheGroupSummaries) {
 
 TEST_F(FiveSheets, GroupOfOneAndNoGroup) {
   g.spintopclass = 30;  // G 1: sheet 3 above, sheet 4 below
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow), "1.00");
   EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + 1), "0.00");
   g.spintopclass = 0;  // no group: nothing to divide by, the difficulty still shown
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   for (int k = 0; k < 3; ++k) EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + k), "");
   EXPECT_EQ(g.Analis.Cell(2, g.SummaryRow), "TK Atas");
   EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + 3), "0.80");
@@ -88,7 +88,7 @@ TEST_F(FiveSheets, AClassHidesTheOtherItems) {
   classes.SetRowCells(2, {"2", "", "  2"});
   classes.SetRowCells(3, {"3", "", "  3"});
   g.spintopclass = 50;
-  ASSERT_TRUE(g.ListgoClick(1, classes));
+  ASSERT_TRUE(g.AnalyseClass(1, classes));
   EXPECT_FALSE(g.IsItemSelected(1));
   EXPECT_TRUE(g.IsItemSelected(2));
   EXPECT_FALSE(g.IsItemSelected(4));
@@ -107,7 +107,7 @@ TEST_F(FiveSheets, AClassHidesTheOtherItems) {
   // A class whose items the file does not reach: JUM 0, no percentage.
   StringGrid far(2, 1);
   far.SetRowCells(0, {"No.", "Far"});
-  ASSERT_TRUE(g.ListgoClick(0, far));
+  ASSERT_TRUE(g.AnalyseClass(0, far));
   EXPECT_EQ(g.Analis.Cell(7, 2), "0");
   EXPECT_EQ(g.Analis.Cell(8, 2), "");
 }
@@ -119,22 +119,22 @@ TEST_F(FiveSheets, KeyRowByCodeAndShortIds) {
   // Sheet 2's ID was read one digit short: its own ID is cut, not the others' length.
   c.data.ReportIdGrid.SetCell(1, 3, "002");
   c.WriteTrueFalse({"0001ABcD", "002AbcD", "0003ABCD", "0004a-cd", "0005AbCD"});
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   using V = std::vector<std::string>;
   EXPECT_EQ(g.Analis.Row(1), (V{" ", " ", "Key", "B", "C", "D", "A", " ", " "}));
   EXPECT_EQ(g.Analis.Row(5), (V{"2", "002", "N2", "1", "0", "0", "1", "2", "50.00"}));
   c.data.ByKode1Visible = false;  // a hidden box does not count
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.Analis.Cell(3, 1), "AB");
 }
 
 TEST_F(FiveSheets, MissingFileLeavesTheLastAnalysis) {
   g.spintopclass = 50;
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   const std::string before = g.Analis.RowText(2);
   const int rows = g.Analis.RowCount();
   fs::remove(c.project.batch / "TrueFalse.txt");
-  EXPECT_FALSE(g.NoClass1Click());
+  EXPECT_FALSE(g.AnalyseAllItems());
   ASSERT_EQ(c.host.messages.size(), 1u);
   EXPECT_NE(c.host.messages[0].find("TrueFalse.txt"), std::string::npos);
   EXPECT_EQ(g.Analis.RowCount(), rows);
@@ -145,12 +145,12 @@ TEST_F(FiveSheets, MissingFileLeavesTheLastAnalysis) {
 // report grids, and again after another program changed it (same length, other marks).
 TEST_F(FiveSheets, ReadsTrueFalseAsTheFileStands) {
   g.spintopclass = 50;
-  ASSERT_TRUE(c.data.SaveResultEvaluation1Click());
+  ASSERT_TRUE(c.data.SaveResultEvaluation());
   const fs::path file = c.project.batch / "TrueFalse.txt";
   using V = std::vector<std::string>;
   const std::string written = ReadAll(file);
   EXPECT_EQ(written.substr(0, 30), "0001ABcD\r\n0002AbcD\r\n0003ABCD\r\n");
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.lb, SplitLines(written));
   EXPECT_EQ(g.Analis.Row(2), (V{"3", "0003", "N3", "1", "1", "1", "1", "4", "100.00"}));
 
@@ -160,22 +160,22 @@ TEST_F(FiveSheets, ReadsTrueFalseAsTheFileStands) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << "0005AbCD\n";
   }
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.lb, (V{"0001ABcD", "0002AbcD", "0003abcd", "0004ABCD", "0005AbCD"}));
   EXPECT_EQ(g.Analis.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
   EXPECT_EQ(g.Analis.Row(6), (V{"3", "0003", "N3", "0", "0", "0", "0", "0", "0.00"}));
 
   // Written again, then removed: the analysis reports it and keeps what it showed.
-  ASSERT_TRUE(c.data.SaveResultEvaluation1Click());
+  ASSERT_TRUE(c.data.SaveResultEvaluation());
   fs::remove(file);
-  EXPECT_FALSE(g.NoClass1Click());
+  EXPECT_FALSE(g.AnalyseAllItems());
   EXPECT_EQ(g.Analis.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
 }
 
 TEST_F(FiveSheets, OneSheetTakesItsOwnIdLength) {
   c.SetGrids({"A", "B"}, {{"12345", {"A", "b"}}});
   c.WriteTrueFalse({"12345Ab"});
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   using V = std::vector<std::string>;
   EXPECT_EQ(g.Analis.Row(2), (V{"1", "12345", "N1", "1", "0", "1", "50.00"}));
   // One sheet, 30 %: no group.
@@ -186,7 +186,7 @@ TEST_F(FiveSheets, OneSheetTakesItsOwnIdLength) {
 TEST_F(FiveSheets, NoSheetsLeavesTheSummariesEmpty) {
   c.SetGrids({"A", "B"}, {});
   c.WriteTrueFalse({});
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.AnalysedSheetCount, 0);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + k), "");
 }
@@ -194,7 +194,7 @@ TEST_F(FiveSheets, NoSheetsLeavesTheSummariesEmpty) {
 TEST_F(FiveSheets, CsvExportsAndPrint) {
   testing::RecordingOutputs& out = c.outputs;
   g.SetOutputs(&out);
-  ASSERT_TRUE(g.NoClass1Click());
+  ASSERT_TRUE(g.AnalyseAllItems());
   const std::string path = g.WriteAnalysisCsv();
   EXPECT_EQ(path, (c.project.dir / "qanalysis.csv").string());
   const std::string csv = ReadAll(path);
@@ -207,8 +207,8 @@ TEST_F(FiveSheets, CsvExportsAndPrint) {
   // Text and custom exports only while the custom program is set.
   fs::remove(path);
   g.CustomExport = "  ";
-  EXPECT_FALSE(g.ExportToTextClick());
-  EXPECT_FALSE(g.ExportCustomClick());
+  EXPECT_FALSE(g.ExportAnalysisAsText());
+  EXPECT_FALSE(g.SendAnalysisToCustomProgram());
   EXPECT_FALSE(fs::exists(path));
   std::vector<std::vector<std::string>> started;
   g.StartProgram = [&](const std::string& program, const std::vector<std::string>& args) {
@@ -217,17 +217,17 @@ TEST_F(FiveSheets, CsvExportsAndPrint) {
     return true;
   };
   g.CustomExport = "my viewer";
-  EXPECT_TRUE(g.ExportToTextClick());
+  EXPECT_TRUE(g.ExportAnalysisAsText());
   EXPECT_EQ(out.opened, (std::vector<std::string>{path}));
-  EXPECT_TRUE(g.ExportCustomClick());
+  EXPECT_TRUE(g.SendAnalysisToCustomProgram());
   EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"my viewer", path}}));
 
-  g.PrintClick();
+  g.PrintAnalysis();
   EXPECT_EQ(out.titles, (std::vector<std::string>{c.project.templatePath}));
   EXPECT_EQ(out.layouts, (std::vector<std::string>{(c.project.batch / "analysis.dtp").string()}));
   EXPECT_EQ(out.captions, (std::vector<std::string>{""}));
   EXPECT_EQ(out.previewed.Cell(2, g.SummaryRow), "TK Atas");
-  EXPECT_TRUE(g.Send2MSexcelClick());
+  EXPECT_TRUE(g.SendAnalysisToWorkbook());
   EXPECT_EQ(out.workbooks, (std::vector<std::string>{c.project.templatePath + "analysis.csv"}));
 }
 
@@ -237,14 +237,14 @@ TEST(GroupAnalysisClassList, FollowsTheClassHeaderWhileShown) {
   GroupAnalysisState g(data);
   StringGrid classes(3, 2);
   classes.SetRowCells(0, {"No.", "Algebra", "C2"});
-  EXPECT_FALSE(g.Timer1Timer(classes, false));
-  EXPECT_TRUE(g.Timer1Timer(classes, true));
+  EXPECT_FALSE(g.FollowClassWindow(classes, false));
+  EXPECT_TRUE(g.FollowClassWindow(classes, true));
   EXPECT_EQ(g.Listgo, (std::vector<std::string>{"Algebra", "C2"}));
   EXPECT_TRUE(g.ListgoVisible);
   EXPECT_EQ(g.ListgoWidth, (7 + 3) * 2 * 8);
-  EXPECT_FALSE(g.Timer1Timer(classes, true));  // unchanged
+  EXPECT_FALSE(g.FollowClassWindow(classes, true));  // unchanged
   classes.SetCell(2, 0, "Geometry");
-  EXPECT_TRUE(g.Timer1Timer(classes, true));
+  EXPECT_TRUE(g.FollowClassWindow(classes, true));
   EXPECT_EQ(g.Listgo.back(), "Geometry");
 }
 

@@ -59,7 +59,7 @@ std::vector<int> PageNumbersOfSet(const fs::path& templatePath) {
   return numbers;
 }
 
-bool PageHeaderOverview::make1Click(const std::string& templatePath) {
+bool PageHeaderOverview::ShowForTemplate(const std::string& templatePath) {
   fs::path tpl(templatePath);
   const std::string stem = Stem(tpl);
   const std::string key = (tpl.parent_path() / stem).string();

@@ -20,7 +20,7 @@ class PageHeaderOverview {
  public:
   // Rebuilds the grid for the template (given with or without ".qvr"); nothing is redone
   // while the template stays the same. True when the grid was rebuilt.
-  bool make1Click(const std::string& templatePath);
+  bool ShowForTemplate(const std::string& templatePath);
   // Row 0 empty; then one row per page: the page's name and four blanks, then its header
   // names (empty when the page's batch folder has no header file).
   StringGrid sg;

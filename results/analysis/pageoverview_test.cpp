@@ -23,7 +23,7 @@ TEST(PageOverview, PagesInNumberOrderWithTheirHeaderNames) {
   EXPECT_TRUE(PageNumbersOfSet(dir.path() / "exam.qvr").empty());
 
   PageHeaderOverview o;
-  ASSERT_TRUE(o.make1Click((dir.path() / "exam[2].qvr").string()));
+  ASSERT_TRUE(o.ShowForTemplate((dir.path() / "exam[2].qvr").string()));
   ASSERT_EQ(o.sg.RowCount(), 4);
   ASSERT_EQ(o.sg.ColCount(), 4);
   EXPECT_EQ(o.sg.Row(0), (std::vector<std::string>{"", "", "", ""}));
@@ -32,8 +32,8 @@ TEST(PageOverview, PagesInNumberOrderWithTheirHeaderNames) {
   EXPECT_EQ(o.sg.Row(3), (std::vector<std::string>{"exam[10]    ", "ID", "Q", ""}));
 
   // The same template again is not recomputed; another one is.
-  EXPECT_FALSE(o.make1Click((dir.path() / "exam[2]").string()));
-  EXPECT_TRUE(o.make1Click((dir.path() / "other[5].qvr").string()));
+  EXPECT_FALSE(o.ShowForTemplate((dir.path() / "exam[2]").string()));
+  EXPECT_TRUE(o.ShowForTemplate((dir.path() / "other[5].qvr").string()));
   EXPECT_EQ(o.sg.Cell(4, 1), "W");
 }
 

@@ -131,9 +131,9 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
   }
   for (int k = 0; k < c; ++k) sgAnalis.SetCell(4 + k, 0, std::string(1, letters[static_cast<size_t>(k)]));
 
-  data_.SaveResultEvaluation1Click();
+  data_.SaveResultEvaluation();
   summaries.clear();
-  if (group_.NoClass1Click()) group_.GetSummaryRows(summaries);
+  if (group_.AnalyseAllItems()) group_.GetSummaryRows(summaries);
   return c;
 }
 
@@ -231,16 +231,16 @@ void QuestionAnalysisState::OptionDifficultyAnalysis(const StringGrid& idGrid, c
   Finish(c + 11);
 }
 
-bool QuestionAnalysisState::sgAnalisClick(int col, int row) {
+bool QuestionAnalysisState::FilterByOption(int col, int row) {
   const int c = static_cast<int>(data_.OptionLetters.size());
   if (col < 4 || col >= 4 + c || row < 1 || row >= sgAnalis.RowCount()) return false;
   data_.Filters.cbfop = "=";
   data_.Filters.cbfkolom = sgAnalis.Cell(0, row);
   data_.Filters.EfNilai = Trim(sgAnalis.Cell(col, 0));
-  return bbfilterClick(data_);
+  return FilterDataView(data_);
 }
 
-void QuestionAnalysisState::PrintClick() {
+void QuestionAnalysisState::PrintAnalysis() {
   outputs_->SetReportTitle("QuestionAnalysis - " + data_.CurrentTemplatePath);
   outputs_->PreviewGrid("QuestionAnalysis.dtp", "Question Analysis", sgAnalis);
 }

@@ -59,13 +59,11 @@ class QuestionAnalysisState {
   void OptionAnalysis(const StringGrid& idGrid, const StringGrid& answerGrid, const StringGrid& scoreGrid);
   void OptionDifficultyAnalysis(const StringGrid& idGrid, const StringGrid& answerGrid,
                                 const StringGrid& scoreGrid);
-  // "Recalculate" of the second window: the analysis again with the current settings.
-  void recalculateClick() { ShowAnalysis(); }
   // A click on an option cell: the Data window's data view filtered to the sheets that
   // chose that option for that item. False when the cell is no option cell.
-  bool sgAnalisClick(int col, int row);
+  bool FilterByOption(int col, int row);
   // "Print": the report engine with QuestionAnalysis.dtp.
-  void PrintClick();
+  void PrintAnalysis();
 
   // The options' "Easy" and "Difficult" texts (the program's options when the host has
   // them, else these).

@@ -77,7 +77,7 @@ TEST(OptionAnalysis, CountsAndDominantWrongOption) {
   // Several marks count for no letter.
   EXPECT_EQ(q.sgAnalis.Row(3)[9], ".00 %");
 
-  q.PrintClick();
+  q.PrintAnalysis();
   EXPECT_EQ(c.outputs.titles.back(), "QuestionAnalysis - " + c.project.templatePath);
   EXPECT_EQ(c.outputs.layouts.back(), "QuestionAnalysis.dtp");
   EXPECT_EQ(c.outputs.captions.back(), "Question Analysis");
@@ -153,21 +153,21 @@ TEST_F(FortySheets, DifficultyDiscriminationAndDistractors) {
   // above 0,1; a 2 % distractor limit keeps item 1's "+".
   q.SpinBaik = 50;
   q.Spinkecoh = 2;
-  q.recalculateClick();
+  q.ShowAnalysis();
   EXPECT_EQ(q.sgAnalis.Row(1)[12], " ");
   EXPECT_EQ(q.sgAnalis.Row(1)[13], "+");
   EXPECT_EQ(q.sgAnalis.Row(1)[15], "Cukup");
   // Easy typed ".5" counts as 0.5: item 1 at 0.55 is "Mudah".
   q.Easy = ".5";
-  q.recalculateClick();
+  q.ShowAnalysis();
   EXPECT_EQ(q.sgAnalis.Cell(10, 1), "Mudah");
 }
 
 TEST_F(FortySheets, AClickOnAnOptionFiltersTheDataView) {
   q.ShowAnalysis();
-  EXPECT_FALSE(q.sgAnalisClick(2, 1));  // not an option column
-  EXPECT_FALSE(q.sgAnalisClick(5, 0));  // header
-  q.sgAnalisClick(5, 2);
+  EXPECT_FALSE(q.FilterByOption(2, 1));  // not an option column
+  EXPECT_FALSE(q.FilterByOption(5, 0));  // header
+  q.FilterByOption(5, 2);
   EXPECT_EQ(c.data.Filters.cbfop, "=");
   EXPECT_EQ(c.data.Filters.cbfkolom, "2");
   EXPECT_EQ(c.data.Filters.EfNilai, "B");

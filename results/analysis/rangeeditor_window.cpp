@@ -150,9 +150,9 @@ MarkerEditorWindow::MarkerEditorWindow(bool classes, QWidget* parent)
   buttons->addWidget(OkButton);
   buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
-  connect(open, &QAction::triggered, this, [this] { OpenClick(); });
-  connect(save, &QAction::triggered, this, [this] { SaveClick(); });
-  connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(open, &QAction::triggered, this, [this] { OpenMarkerFile(); });
+  connect(save, &QAction::triggered, this, [this] { SaveMarkerFile(); });
+  connect(OkButton, &QPushButton::clicked, this, [this] { AcceptMarkers(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -176,7 +176,7 @@ std::string MarkerEditorWindow::Ask(bool save) {
       .toStdString();
 }
 
-void MarkerEditorWindow::OpenClick() {
+void MarkerEditorWindow::OpenMarkerFile() {
   const std::string file = Ask(false);
   if (file.empty()) return;
   if (classes_) Classes.Open(file);
@@ -184,14 +184,14 @@ void MarkerEditorWindow::OpenClick() {
   Strip->Rebuild();
 }
 
-void MarkerEditorWindow::SaveClick() {
+void MarkerEditorWindow::SaveMarkerFile() {
   const std::string file = Ask(true);
   if (file.empty()) return;
   if (classes_) Classes.Save(file);
   else Ranges.Save(file);
 }
 
-void MarkerEditorWindow::OkClick() {
+void MarkerEditorWindow::AcceptMarkers() {
   if (classes_) Classes.Ok();
   else Ranges.Ok();
   accept();

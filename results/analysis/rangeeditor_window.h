@@ -65,9 +65,9 @@ class MarkerEditorWindow : public QDialog {
   QPushButton* CancelButton = nullptr;
   QMenuBar* Menu = nullptr;
 
-  void OpenClick();
-  void SaveClick();
-  void OkClick();
+  void OpenMarkerFile();
+  void SaveMarkerFile();
+  void AcceptMarkers();
 
  private:
   MarkerScale& Scale() { return classes_ ? Classes.Scale : Ranges.Scale; }

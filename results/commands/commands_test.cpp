@@ -159,7 +159,7 @@ TEST(DataViewFilter, SelectsSheetsByColumnOperatorAndValue) {
     d.Filters.EfNilai = c.value;
     d.Filters.AsNumber = c.number;
     d.ByKode1Checked = c.byCode;
-    ASSERT_TRUE(bbfilterClick(d)) << c.column;
+    ASSERT_TRUE(FilterDataView(d)) << c.column;
     const StringGrid& f = d.sgfilter;
     EXPECT_EQ(f.Row(0), d.sgtemp.Row(0));
     EXPECT_EQ(f.ColWidth(3), -1);
@@ -183,7 +183,7 @@ TEST(DataViewFilter, SelectsSheetsByColumnOperatorAndValue) {
   EXPECT_TRUE(d.Filters.FilterPageShown);
 
   d.Filters.cbfkolom = "abc";
-  EXPECT_FALSE(bbfilterClick(d));
+  EXPECT_FALSE(FilterDataView(d));
   EXPECT_EQ(host.messages, std::vector<std::string>{"abc   UnKnown"});
 }
 
@@ -199,22 +199,22 @@ TEST(RawFilter, HonoursTheCodeThroughTheRawCodeColumn) {
   FillRawFilterColumns(d);
   d.Filters.cbfKolom1 = "id";
   d.Filters.EfNilai1 = "12";  // "like" is the default operator
-  ASSERT_TRUE(FilterRawdata1Click(d));
+  ASSERT_TRUE(FilterRawData(d));
   EXPECT_EQ(Column(d.sgFilter1, 1), (std::vector<std::string>{"1201", "1202"}));
   EXPECT_EQ(Column(d.sgFilter1, 0), (std::vector<std::string>{"1", "2"}));
 
   d.ByKode1Checked = true;
   d.SelectedCode = "B";
-  ASSERT_TRUE(FilterRawdata1Click(d));
+  ASSERT_TRUE(FilterRawData(d));
   EXPECT_EQ(Column(d.sgFilter1, 1), (std::vector<std::string>{"1202"}));
 
   // Without a code column the code choice cannot apply.
   d.sgRAWDATA.SetRowText(0, "U.,ID,Form,J1");
-  ASSERT_TRUE(FilterRawdata1Click(d));
+  ASSERT_TRUE(FilterRawData(d));
   EXPECT_EQ(Column(d.sgFilter1, 1), (std::vector<std::string>{"1201", "1202"}));
 
   d.Filters.cbfKolom1 = "nope";
-  EXPECT_FALSE(FilterRawdata1Click(d));
+  EXPECT_FALSE(FilterRawData(d));
   EXPECT_EQ(host.messages, std::vector<std::string>{"nope   UnKnown"});
   EXPECT_EQ(d.sgFilter1.RowCount(), 2);
 }
@@ -227,7 +227,7 @@ TEST(LinkedGrids, HeaderPressSortsTheThreeGridsTogether) {
             {"C3", "Cy", "2", "1", "9.50", "", "ABD"}},
            "ABC");
   DataCommands cmd(d);
-  EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgindeks, 2, 0, 50, 5), DataCommands::Press::Sorted);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgindeks, 2, 0, 50, 5), DataCommands::Press::Sorted);
   // By number: 100 before 33.33 before 9.50 (the largest first), each sheet on one row.
   EXPECT_EQ(Column(d.sgid, 1), (std::vector<std::string>{"B2", "A1", "C3"}));
   EXPECT_EQ(Column(d.sgindeks, 2), (std::vector<std::string>{"100.00", "33.33", "9.50"}));
@@ -237,7 +237,7 @@ TEST(LinkedGrids, HeaderPressSortsTheThreeGridsTogether) {
   EXPECT_EQ(d.Sorter.SortedGrid, &d.sgindeks);
 
   // A press on sghasil's heading sorts by that item as text; IDs follow.
-  cmd.GridMouseDown(DataGrid::sghasil, 1, 0, 80, 5);
+  cmd.ResultGridPressed(DataGrid::sghasil, 1, 0, 80, 5);
   const auto ids = Column(d.sgid, 1);
   const auto item2 = Column(d.sghasil, 1);
   for (size_t i = 0; i < ids.size(); ++i)
@@ -250,13 +250,13 @@ TEST(LinkedGrids, SecondPressOnOneSpotFitsTheColumnWithTheHeadingInTurn) {
   d.sgid.SetCell(1, 0, "A VERY LONG HEADING TEXT");
   DataCommands cmd(d);
   d.Sorter.TextWidth = nullptr;  // 7 pixels a character
-  EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Remembered);
-  EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Remembered);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
   EXPECT_EQ(d.sgid.ColWidth(1), 24 * 7 + 10);  // the heading included
-  EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
   EXPECT_EQ(d.sgid.ColWidth(1), 11 * 7 + 10);  // left out
-  EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 1, 2, 11, 40), DataCommands::Press::Remembered);
-  EXPECT_EQ(cmd.GridMouseDown(DataGrid::sgid, 9, 2, 11, 40), DataCommands::Press::Outside);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 11, 40), DataCommands::Press::Remembered);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 9, 2, 11, 40), DataCommands::Press::Outside);
 }
 
 TEST(Popup, SetsClickedIdAndEnablesByPageType) {
@@ -293,12 +293,12 @@ TEST(ShowScanImage, LooksUpTheExactImageNameInSgid) {
                 "\"3\",\"B2\",\"B\",image2.gif,Default"};
   DataCommands cmd(d, &out);
   cmd.ContextPopup(DataGrid::sgindeks, 1, 2);
-  EXPECT_TRUE(cmd.ShowScan1Click());
+  EXPECT_TRUE(cmd.ShowScanImage());
   EXPECT_EQ(cmd.ImageLookupGrid, DataGrid::sgid);
   EXPECT_EQ(out.shown, std::vector<int>{1});  // never "2image1.gif"
 
   cmd.ContextPopup(DataGrid::sgid, 1, 3);
-  EXPECT_TRUE(cmd.ShowScanImageChecked1Click());
+  EXPECT_TRUE(cmd.ShowCheckedScanImage());
   EXPECT_EQ(out.shown.back(), 2);
 
   // A grid without an image column: the two steps to take.
@@ -306,13 +306,13 @@ TEST(ShowScanImage, LooksUpTheExactImageNameInSgid) {
   d.sgRAWDATA.SetRowText(0, "U.,ID");
   d.sgRAWDATA.SetRowText(1, "1,B2");
   cmd.ContextPopup(DataGrid::sgRAWDATA, 1, 1);
-  EXPECT_FALSE(cmd.ShowScan1Click());
+  EXPECT_FALSE(cmd.ShowScanImage());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0],
             "Step 1. Please Activate \"Include image name in raw data\" in Options -> "
             "Advanced\r\nStep 2. Please \"Open Data File\" again");
   cmd.ClickedId = "B2X";
-  EXPECT_FALSE(cmd.ShowScanImageChecked1Click());
+  EXPECT_FALSE(cmd.ShowCheckedScanImage());
   EXPECT_EQ(host.messages.back(), "Search for [B2X],  Not Found");
 }
 
@@ -323,7 +323,7 @@ TEST(QuickFilter, CellClickSetsTheQueryAndFilterRunsIt) {
   cmd.QuickFilterCell(DataGrid::sghasil, 0, 2);
   EXPECT_EQ(cmd.Filter1Caption, " Filter->  1 = A");
   d.Filters.cbfop = "like";
-  cmd.Filter1Click();
+  cmd.FilterForClickedValue();
   EXPECT_EQ(d.Filters.cbfop, "=");
   EXPECT_EQ(Column(d.sgfilter, 1), (std::vector<std::string>{"A1", "C3"}));
 }
@@ -343,38 +343,38 @@ TEST(Commands, DivisorChoicesPreviewsAndFolders) {
   cmd.SetOutputs(&out);
   d.DataFilePath = "/p/exam.qvr";
   d.CurrentTemplatePath = "/p/exam.qvr";
-  cmd.Print1Click(0);
+  cmd.PreviewScores(0);
   EXPECT_EQ(out.templatePath, "/p/exam/default.dtp");
   EXPECT_EQ(out.title, "/p/exam.qvr");
   EXPECT_EQ(out.pairLeft.Row(2), d.sgid.Row(2));
-  cmd.Print1Click(1);
+  cmd.PreviewScores(1);
   EXPECT_EQ(cmd.sgid_hasil.ColCount(), 43);
   EXPECT_EQ(cmd.sgid_hasil.FixedRows(), 2);
   EXPECT_EQ(cmd.sgid_hasil.Cell(1, 2), "A1");
   EXPECT_EQ(cmd.sgid_hasil.Cell(3, 0), "1");
   EXPECT_EQ(out.pairs, 2);
-  cmd.Print1Click(2);
+  cmd.PreviewScores(2);
   EXPECT_EQ(out.pairs, 2);
 
-  cmd.PrintPreviewRawClick();
+  cmd.PreviewPopupGrid();
   EXPECT_EQ(out.previews.back(), "rawdata.dtp|Raw Data");
   EXPECT_EQ(out.title, "Raw Data - /p/exam.qvr");
-  cmd.Send2MSexcel1Click();
-  cmd.MenuItem5Click();
+  cmd.SendSideBySideToWorkbook();
+  cmd.SendFilterGridToWorkbook();
   EXPECT_EQ(out.exports, (std::vector<std::string>{"/p/exam.qvrscan.csv", "/p/exam.qvrFilter.csv"}));
 
-  EXPECT_EQ(DataCommands::XlhtmFolders("/p/exam.qvr", false).link, "/p/exam/");
-  EXPECT_EQ(DataCommands::XlhtmFolders("/p/exam.qvr", false).pict, "/p/exam/pict/");
-  EXPECT_EQ(DataCommands::XlhtmFolders("/p/exam.qvr", true).pict, "/p/multiple/pict/");
+  EXPECT_EQ(DataCommands::ReferenceFolders("/p/exam.qvr", false).link, "/p/exam/");
+  EXPECT_EQ(DataCommands::ReferenceFolders("/p/exam.qvr", false).pict, "/p/exam/pict/");
+  EXPECT_EQ(DataCommands::ReferenceFolders("/p/exam.qvr", true).pict, "/p/multiple/pict/");
 
   // "Send2 XL-Ref" links into the project's folders, or the shared ones of a multi-page run.
   d.sgRAWDATA.SetSize(2, 2);
   d.sgRAWDATA.SetCell(1, 0, "image name");
-  ASSERT_TRUE(cmd.XLHTM1Click());
+  ASSERT_TRUE(cmd.SendRawGridWithLinks());
   EXPECT_EQ(out.exports.back(), "/p/exam/|/p/exam/pict/|ref");
   EXPECT_EQ(out.lastGrid.Cell(1, 0), "image name");
   d.CurrentTemplatePath = "/p/Multiple2.qvr";
-  ASSERT_TRUE(cmd.XLHTM1Click());
+  ASSERT_TRUE(cmd.SendRawGridWithLinks());
   EXPECT_EQ(out.exports.back(), "/p/multiple/|/p/multiple/pict/|ref");
 }
 
@@ -383,7 +383,7 @@ TEST(Commands, InsertNewIdAddsANumberedRowToEveryResultGrid) {
   FillExam(d, {{"A1", "Ann", "1", "0", "50", "", "A"}, {"B2", "Bob", "0", "1", "0", "", "B"}}, "A");
   DataCommands cmd(d);
   const int rows = d.sgid.RowCount();
-  cmd.InsertNewID1Click();
+  cmd.InsertIdRow();
   for (const StringGrid* g : {&d.sgid, &d.sghasil, &d.sgindeks, &d.sgfilter})
     EXPECT_EQ(g->RowCount(), rows + 1);
   EXPECT_EQ(d.sgid.Cell(0, rows), std::to_string(rows - 1));
@@ -500,7 +500,7 @@ TEST(AnswerAnalysis, CountsLettersAndShowsADominantWrongAnswer) {
   FillExam(d, sheets, "AAB");
   d.OptionLetters = "abcd";
   DataCommands cmd(d);
-  cmd.QuestionAnalisys1Click();
+  cmd.AnalyseQuestionAnswers();
   const StringGrid& g = cmd.sgAnalis;
   EXPECT_TRUE(cmd.AnalysisBoxVisible);
   EXPECT_EQ(d.OptionLetters, "ABCD");
@@ -521,7 +521,7 @@ TEST(AnswerAnalysis, CountsLettersAndShowsADominantWrongAnswer) {
   EXPECT_EQ(g.Cell(4, 2), "");
 
   // A count click filters the data view to that item and letter.
-  cmd.sgAnalisClick(4, 5);
+  cmd.FilterByAnswer(4, 5);
   EXPECT_EQ(d.Filters.cbfkolom, "3");
   EXPECT_EQ(d.Filters.EfNilai, "B");
   EXPECT_EQ(d.sgfilter.RowCount(), 31);
@@ -533,8 +533,8 @@ TEST(AnswerAnalysis, PrintsInBlocksOfFifteenOrTwentyFiveItems) {
   d.OptionLetters = "ABCD";
   RecordingOutputs out;
   DataCommands cmd(d, &out);
-  cmd.QuestionAnalisys1Click();
-  cmd.Print15Click();
+  cmd.AnalyseQuestionAnswers();
+  cmd.PrintAnalysisBy15();
   EXPECT_FALSE(out.landscape);
   const int H = cmd.sgAnalis.RowCount();
   const StringGrid& t = cmd.sgTMP;
@@ -548,7 +548,7 @@ TEST(AnswerAnalysis, PrintsInBlocksOfFifteenOrTwentyFiveItems) {
   EXPECT_EQ(t.Cell(12, 2 * (H + 2)), "");  // the last block partly empty
   EXPECT_EQ(t.Cell(1, H), "");              // blank rows between blocks
   EXPECT_EQ(out.previews.back(), "analysis.dtp|Question Answer Analysis");
-  cmd.Print25Click();
+  cmd.PrintAnalysisBy25();
   EXPECT_TRUE(out.landscape);
   EXPECT_EQ(cmd.sgTMP.RowCount(), 2 * (H + 2));
 }

@@ -116,7 +116,7 @@ void DataCommands::ContextPopup(DataGrid grid, int col, int row, int pageIndex) 
   AdvanceAnalysisEnabled = pageType == "1";
 }
 
-void DataCommands::sgRAWDATAMouseDown(int col, int row) {
+void DataCommands::RawGridPressed(int col, int row) {
   PopupGrid = DataGrid::sgRAWDATA;
   if (row == 0 && col >= 0 && col < data_.sgRAWDATA.ColCount())
     data_.Sorter.SortGridByColumn(data_.sgRAWDATA, col);
@@ -124,7 +124,7 @@ void DataCommands::sgRAWDATAMouseDown(int col, int row) {
 
 // ---- Show Scan Image ----
 
-bool DataCommands::ShowScan1Click() {
+bool DataCommands::ShowScanImage() {
   // The answer and score grids have no image column; their rows are sgid's rows.
   if (ImageLookupGrid == DataGrid::sghasil || ImageLookupGrid == DataGrid::sgindeks)
     ImageLookupGrid = DataGrid::sgid;
@@ -146,7 +146,7 @@ bool DataCommands::ShowScan1Click() {
   return true;
 }
 
-bool DataCommands::ShowScanImageChecked1Click() {
+bool DataCommands::ShowCheckedScanImage() {
   const int line = FindSheetLine(outputs_->SheetList(), ClickedId, false);
   if (line < 0) {
     data_.Host().ShowMessage("Search for [" + ClickedId + "],  Not Found");
@@ -158,7 +158,7 @@ bool DataCommands::ShowScanImageChecked1Click() {
 
 // ---- Linked result grids ----
 
-DataCommands::Press DataCommands::GridMouseDown(DataGrid grid, int col, int row, int x, int y) {
+DataCommands::Press DataCommands::ResultGridPressed(DataGrid grid, int col, int row, int x, int y) {
   StringGrid& g = GridOf(grid);
   if (col < 0 || col >= g.ColCount() || row < 0) return Press::Outside;
   const bool dataRow = row >= g.FixedRows();
@@ -241,7 +241,7 @@ void DataCommands::FitColumn(StringGrid& grid, int col) {
   if (current) data_.TempGridKept();
 }
 
-void DataCommands::sgfilterMouseDown(DataGrid grid, int col, int row) {
+void DataCommands::FilterGridPressed(DataGrid grid, int col, int row) {
   StringGrid& g = GridOf(grid);
   if (row == 0 && col > 0 && col < g.ColCount()) data_.Sorter.SortGridByColumn(g, col);
 }
@@ -258,14 +258,14 @@ void DataCommands::QuickFilterCell(DataGrid grid, int col, int row) {
   Filter1Caption = " Filter->  " + column + " = " + value;
 }
 
-void DataCommands::Filter1Click() {
+void DataCommands::FilterForClickedValue() {
   data_.Filters.cbfop = "=";
-  bbfilterClick(data_);
+  FilterDataView(data_);
 }
 
 // ---- Previews and exports ----
 
-void DataCommands::Print1Click(int printStyle) {
+void DataCommands::PreviewScores(int printStyle) {
   const std::filesystem::path dataFolder =
       std::filesystem::path(data_.DataFilePath).replace_extension();
   outputs_->SetReportTemplatePath((dataFolder / "default.dtp").string());
@@ -290,18 +290,18 @@ void DataCommands::Print1Click(int printStyle) {
   }
 }
 
-void DataCommands::PrintPreviewRawClick() {
+void DataCommands::PreviewPopupGrid() {
   outputs_->SetReportTitle("Raw Data - " + data_.CurrentTemplatePath);
   outputs_->PreviewGrid("rawdata.dtp", "Raw Data", GridOf(PopupGrid));
 }
 
-void DataCommands::PrintPreviewClick() {
+void DataCommands::PreviewFilterGrid() {
   outputs_->SetReportTemplatePath("Filter.dtp");
   outputs_->SetReportTitle(data_.DataFilePath);
   outputs_->PreviewGrid("Filter", "", data_.sgfilter);
 }
 
-void DataCommands::Preview1Click() {
+void DataCommands::PreviewGroupGrid() {
   outputs_->SetReportTitle("Group Data - " + data_.CurrentTemplatePath);
   outputs_->PreviewGrid("grouped", "Group Data", data_.sgGROUP);
 }
@@ -339,26 +339,26 @@ std::vector<std::string> DataCommands::DivisorChoices() const {
   return out;
 }
 
-void DataCommands::ToolButton4Click() {
+void DataCommands::ResetRawColumns() {
   data_.sgRAWDATA.SetColCount(data_.Tsabar.sgx.ColCount());
   data_.sgRAWDATA.Touch();
 }
 
-bool DataCommands::Send2MSexcel1Click() {
+bool DataCommands::SendSideBySideToWorkbook() {
   data_.BuildTempGrid();
   return outputs_->ExportGridToXlsx(data_.sgtemp, data_.CurrentTemplatePath + "scan.csv");
 }
-bool DataCommands::MenuItem5Click() {
+bool DataCommands::SendFilterGridToWorkbook() {
   return outputs_->ExportGridToXlsx(data_.sgfilter, data_.CurrentTemplatePath + "Filter.csv");
 }
-bool DataCommands::MenuItem3Click() {
+bool DataCommands::SendRawGridToWorkbook() {
   return outputs_->ExportGridToXlsx(data_.sgRAWDATA, data_.CurrentTemplatePath + "Rawscan.csv");
 }
-bool DataCommands::MenuItem8Click() {
+bool DataCommands::SendGroupGridToWorkbook() {
   return outputs_->ExportGridToXlsx(data_.sgGROUP, data_.CurrentTemplatePath + "Groupscan.csv");
 }
 
-DataCommands::RefFolders DataCommands::XlhtmFolders(const std::string& templatePath, bool multiPage) {
+DataCommands::RefFolders DataCommands::ReferenceFolders(const std::string& templatePath, bool multiPage) {
   const std::filesystem::path tpl(templatePath);
   std::string folder = tpl.parent_path().string();
   if (!folder.empty()) folder += "/";
@@ -366,13 +366,13 @@ DataCommands::RefFolders DataCommands::XlhtmFolders(const std::string& templateP
   return {folder + name + "/", folder + name + "/pict/"};
 }
 
-bool DataCommands::XLHTM1Click() {
+bool DataCommands::SendRawGridWithLinks() {
   const bool multiPage = Lower(data_.CurrentTemplatePath).find("multiple") != std::string::npos;
-  const RefFolders f = XlhtmFolders(data_.CurrentTemplatePath, multiPage);
+  const RefFolders f = ReferenceFolders(data_.CurrentTemplatePath, multiPage);
   return outputs_->ExportGridToHtml(data_.sgRAWDATA, f.link, f.pict, "ref");
 }
 
-void DataCommands::InsertNewID1Click() {
+void DataCommands::InsertIdRow() {
   const int rows = data_.sgid.RowCount() + 1;
   for (StringGrid* g : {&data_.sgid, &data_.sghasil, &data_.sgindeks, &data_.sgfilter}) {
     g->SetRowCount(rows);
@@ -383,7 +383,7 @@ void DataCommands::InsertNewID1Click() {
 
 // ---- Question answer analysis box ----
 
-void DataCommands::QuestionAnalisys1Click() {
+void DataCommands::AnalyseQuestionAnswers() {
   KurenKlas = data_.sghasil.Row(0);
   KurenKlas.insert(KurenKlas.begin(), "0");
   BuildAnswerAnalysis();
@@ -452,21 +452,21 @@ void DataCommands::BuildAnswerAnalysis() {
   g.Touch();
 }
 
-void DataCommands::sgAnalisClick(int col, int row) {
+void DataCommands::FilterByAnswer(int col, int row) {
   if (col < 2 || row < 4 || col >= sgAnalis.ColCount() || row >= sgAnalis.RowCount()) return;
   data_.Filters.cbfop = "=";
   data_.Filters.cbfkolom = sgAnalis.Cell(col, 0);
   data_.Filters.EfNilai = Trim(sgAnalis.Cell(1, row));
-  bbfilterClick(data_);
+  FilterDataView(data_);
 }
 
-void DataCommands::Print15Click() {
+void DataCommands::PrintAnalysisBy15() {
   Landscape = false;
   outputs_->SetLandscape(false);
   PrintAnalysisPages(15);
 }
 
-void DataCommands::Print25Click() {
+void DataCommands::PrintAnalysisBy25() {
   Landscape = true;
   outputs_->SetLandscape(true);
   PrintAnalysisPages(25);

@@ -73,7 +73,7 @@ class DataCommands {
   // index of the page control's current page.
   void ContextPopup(DataGrid grid, int col, int row, int pageIndex = 0);
   // A press on the raw grid makes it the popup grid; a press on its header row sorts it.
-  void sgRAWDATAMouseDown(int col, int row);
+  void RawGridPressed(int col, int row);
   DataGrid PopupGrid = DataGrid::sgRAWDATA;
   DataGrid ImageLookupGrid = DataGrid::sgRAWDATA;
   int PopupRow = -1;  // the row the pointer was on (the grid's current row)
@@ -85,14 +85,14 @@ class DataCommands {
 
   // ---- Show Scan Image ----
   // False when nothing was shown (no image column: the user has been told; no sheet).
-  bool ShowScan1Click();
+  bool ShowScanImage();
   // Finds the sheet of ClickedId in the main window's list; tells the user when none.
-  bool ShowScanImageChecked1Click();
+  bool ShowCheckedScanImage();
 
   // ---- Linked result grids ----
   enum class Press { Outside, Fitted, Remembered, Sorted };
   // A mouse press at (x, y) pixels on cell (col, row) of sgid, sgindeks or sghasil.
-  Press GridMouseDown(DataGrid grid, int col, int row, int x, int y);
+  Press ResultGridPressed(DataGrid grid, int col, int row, int x, int y);
   // Sorts the three grids together by a column of one of them (by number for sgindeks).
   void LinkedHeaderSort(DataGrid grid, int col);
   // Sorts the three grids again by the remembered sort, if any.
@@ -101,7 +101,7 @@ class DataCommands {
   // turn.
   void FitColumn(StringGrid& grid, int col);
   // A press on the header row of sgfilter, sgFilter1 or sgTMP (not column 0) sorts it.
-  void sgfilterMouseDown(DataGrid grid, int col, int row);
+  void FilterGridPressed(DataGrid grid, int col, int row);
   // The row selected in one of the three grids, which the others follow.
   int SelectedRow = -1;
   bool FitToggle = false;
@@ -110,20 +110,20 @@ class DataCommands {
   // A click on a cell of sghasil or sgfilter.
   void QuickFilterCell(DataGrid grid, int col, int row);
   // "Filtering For ...": "=" and the data view filter.
-  void Filter1Click();
+  void FilterForClickedValue();
   std::string Filter1Caption = "Filtering For ...";
 
   // ---- Result-grid preview ----
   // The preview of the result grids ("Brief": sgid beside sgindeks; "Detail": sgid's first
   // three columns and the answers beside sgindeks). printStyle 0 Brief, 1 Detail.
-  void Print1Click(int printStyle);
+  void PreviewScores(int printStyle);
   StringGrid sgid_hasil;
   // "  Print Preview  " of the raw page: the popup grid.
-  void PrintPreviewRawClick();
+  void PreviewPopupGrid();
   // "Print Preview" of the filter popup: sgfilter.
-  void PrintPreviewClick();
+  void PreviewFilterGrid();
   // "Preview" of the group popup.
-  void Preview1Click();
+  void PreviewGroupGrid();
 
   // ---- HTML pages ----
   // "HTML View": the scoring result page as print.html in folder, opened. Returns the
@@ -143,37 +143,37 @@ class DataCommands {
   // The divisor's list: k x the item count for k = 1 up to the whole number in Benar.
   std::vector<std::string> DivisorChoices() const;
   // "Reset": drops the columns appended to the raw grid.
-  void ToolButton4Click();
+  void ResetRawColumns();
   // Workbook exports of the popups: sgtemp, sgfilter, sgRAWDATA, sgGROUP.
-  bool Send2MSexcel1Click();
-  bool MenuItem5Click();
-  bool MenuItem3Click();
-  bool MenuItem8Click();
+  bool SendSideBySideToWorkbook();
+  bool SendFilterGridToWorkbook();
+  bool SendRawGridToWorkbook();
+  bool SendGroupGridToWorkbook();
   // Link and picture folders of "Send2 XL-Ref".
   struct RefFolders {
     std::string link, pict;
   };
-  static RefFolders XlhtmFolders(const std::string& templatePath, bool multiPage);
+  static RefFolders ReferenceFolders(const std::string& templatePath, bool multiPage);
   // "Send2 XL-Ref": the raw grid as "ref.html" with links to the sheets' images (a
   // multi-page project's template path holds "multiple").
-  bool XLHTM1Click();
+  bool SendRawGridWithLinks();
   // "Insert New ID": one more row in sgid, sghasil, sgindeks and sgfilter, numbered in
   // sgid's column 0 with the new row count less 2.
-  void InsertNewID1Click();
+  void InsertIdRow();
 
   // ---- Question answer analysis box ----
   // "Question Analysis": the item numbers into KurenKlas, then the analysis.
-  void QuestionAnalisys1Click();
+  void AnalyseQuestionAnswers();
   // Shows the box and counts every item's answers per choice letter.
   void BuildAnswerAnalysis();
   // A click on a cell of sgAnalis: the data view filtered to that item and letter.
-  void sgAnalisClick(int col, int row);
+  void FilterByAnswer(int col, int row);
   // Blocks of 15 (portrait) or 25 (landscape) items into sgTMP, then the preview.
-  void Print15Click();
-  void Print25Click();
+  void PrintAnalysisBy15();
+  void PrintAnalysisBy25();
   void PrintAnalysisPages(int k);
   // "x" of the box.
-  void Button2Click() { AnalysisBoxVisible = false; }
+  void HideAnswerAnalysis() { AnalysisBoxVisible = false; }
   std::vector<std::string> KurenKlas;
   StringGrid sgAnalis, sgTMP;
   bool Landscape = false;  // the print preferences' landscape switch

@@ -137,7 +137,7 @@ void BuildFilterHeader(DataWindowState& data) {
   out.Touch();
 }
 
-bool bbfilterClick(DataWindowState& data) {
+bool FilterDataView(DataWindowState& data) {
   DataFilterControls& f = data.Filters;
   data.BuildTempGrid();
   StringGrid& out = data.sgfilter;
@@ -171,7 +171,7 @@ bool bbfilterClick(DataWindowState& data) {
   return true;
 }
 
-bool FilterRawdata1Click(DataWindowState& data) {
+bool FilterRawData(DataWindowState& data) {
   DataFilterControls& f = data.Filters;
   const StringGrid& raw = data.sgRAWDATA;
   StringGrid& out = data.sgFilter1;

@@ -49,9 +49,9 @@ void FillFilterColumnLists(DataWindowState& data);
 void BuildFilterHeader(DataWindowState& data);
 // The data view filter (the "Filter" button); false when the column is unknown (the user
 // has been told).
-bool bbfilterClick(DataWindowState& data);
+bool FilterDataView(DataWindowState& data);
 // The raw filter; false when the column is unknown.
-bool FilterRawdata1Click(DataWindowState& data);
+bool FilterRawData(DataWindowState& data);
 // The raw grid's headers into the raw filter's column list (run at every page change).
 void FillRawFilterColumns(DataWindowState& data);
 

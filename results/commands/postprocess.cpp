@@ -128,7 +128,7 @@ bool PostProcessScript::EditScript() {
   return ok_;
 }
 
-bool PostProcessScript::OKClick() {
+bool PostProcessScript::SaveFromEditor() {
   ok_ = SaveScript();
   return ok_;
 }

@@ -58,7 +58,7 @@ class PostProcessScript {
   // ---- What the script needs from around it ----
   // The main window's current template (empty: none open).
   std::function<std::string()> CurrentTemplatePath;
-  // Shows the editor modally over cl; true when it closed through OKClick.
+  // Shows the editor modally over cl; true when it closed through SaveFromEditor.
   std::function<bool(PostProcessScript&)> ShowEditor;
   // A message box for the user.
   std::function<void(const std::string&)> ShowMessage;
@@ -75,7 +75,7 @@ class PostProcessScript {
   // Loads the script and shows the editor; true when it was closed with OK and saved.
   bool EditScript();
   // The editor's OK: the script saved; false (the editor stays open) when not written.
-  bool OKClick();
+  bool SaveFromEditor();
   // Loads the script from the file again and runs every ticked action in list order. An
   // action that fails is reported by its command (or, when it throws, with its message)
   // and the next action still runs. Nothing runs without a current template.

@@ -28,7 +28,7 @@ class ScriptFixture : public ::testing::Test {
   bool Edit(const std::function<void(std::vector<ScriptItem>&)>& change, bool ok) {
     script.ShowEditor = [&](PostProcessScript& p) {
       change(p.cl);
-      return ok && p.OKClick();
+      return ok && p.SaveFromEditor();
     };
     return script.EditScript();
   }

@@ -145,7 +145,7 @@ std::string RangeGroupCatalogue::RangeGroupSum(int first, int last, int row) con
   return QuotedField(given) + ListSep() + QuotedField(FormatFloat("#0.00", static_cast<double>(sum)));
 }
 
-bool RangeGroupCatalogue::Rangetruefalse1Click() {
+bool RangeGroupCatalogue::ApplyRangeGroups() {
   const bool questionnaire = !data_.PageType.empty() && data_.PageType[0] == '0';
   std::string error;
   const fs::path file = RangeGroupFile(data_);
@@ -211,7 +211,7 @@ bool RangeGroupCatalogue::Write(const std::vector<ItemRange>& ranges, bool quest
   StringGrid& raw = data_.sgRAWDATA;
   raw.SetColCount(data_.Tsabar.sgx.ColCount());
   if (questionnaire) tools_.AppendCatalogueColumnsById(katalog);
-  else tools_.AppendRangeCatalogueByOrder(katalog);
+  else tools_.AppendCatalogueByOrder(katalog);
   tools_.AppendScoresByOrder();
   ShowRawPage = true;
   return true;

@@ -45,7 +45,7 @@ class RangeGroupCatalogue {
 
   // The command (examination or questionnaire form by the page type). False when it
   // stopped (the user told); nothing is written then.
-  bool Rangetruefalse1Click();
+  bool ApplyRangeGroups();
   // The examination fields of one range for a sheet row of sghasil (without the leading
   // separator of the first field).
   std::string RangeGroupFields(int first, int last, int row) const;

@@ -76,7 +76,7 @@ class RangeGroupTest : public ::testing::Test {
 TEST_F(RangeGroupTest, OneRangeCountsByTheCharacterRules) {
   Exam();
   WriteText(dir / "exam.rag", "01\r\n");
-  ASSERT_TRUE(ranges.Rangetruefalse1Click());
+  ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ReadAll(dir / "exam" / "header_Range_katalog.txt"),
             "ID\r\ngroup1\r\nT1\r\nF1\r\nEmpty1\r\nLocal1\r\nScore1\r\n");
   // Sheet 1: blank on a blank-weight item right, blank on weight 1 empty, the weight-0 item
@@ -101,7 +101,7 @@ TEST_F(RangeGroupTest, RangesAscendingConversionAndZeroDivisor) {
   // consecutive: items 1-3 and 4-6 (a repeated start once).
   WriteText(dir / "exam.rag", "04\r\n01\r\n4\r\n");
   data.enMaks = "0";
-  ASSERT_TRUE(ranges.Rangetruefalse1Click());
+  ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ReadAll(Katalog()),
             "\"12\",\"  \",1,0,1,\"33.33\",\"\",\"*Bb\",1,2,0,\"33.33\",\"\"\r\n"
             "\"7\",\"15\",1,1,0,\"33.33\",\"\",\"Ee\",1,1,1,\"33.33\",\"\"\r\n");
@@ -109,7 +109,7 @@ TEST_F(RangeGroupTest, RangesAscendingConversionAndZeroDivisor) {
   // With a conversion table Local and Score are the converted score of the right count.
   data.ConversionList = {"1=40", "2=80"};
   data.enMaks = "35";
-  ASSERT_TRUE(ranges.Rangetruefalse1Click());
+  ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ranges.Lines[0], "\"12\",\"  \",1,0,1,\"40.00\",\"40.00\",\"*Bb\",1,2,0,\"40.00\",\"40.00\"");
 }
 
@@ -119,7 +119,7 @@ TEST_F(RangeGroupTest, QuestionnaireSumsAppendById) {
   data.sghasil.SetRowCells(2, {"1", "5", "x", "", "4", "2"});
   data.sghasil.SetRowCells(3, {"3", "3", "1", "2", "2", "1"});
   WriteText(dir / "exam.rag", "1\r\n4\r\n");
-  ASSERT_TRUE(ranges.Rangetruefalse1Click());
+  ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ReadAll(dir / "exam" / "header_Range_katalog.txt"), "ID\r\ngroup1\r\nsum1\r\ngroup2\r\nsum2\r\n");
   // The grid's order; a cell that is no whole number adds nothing.
   EXPECT_EQ(ReadAll(Katalog()), "\"7\",\"15x\",\"6.00\",\"42\",\"6.00\"\r\n\"12\",\"331\",\"7.00\",\"221\",\"5.00\"\r\n");
@@ -131,10 +131,10 @@ TEST_F(RangeGroupTest, QuestionnaireSumsAppendById) {
 TEST_F(RangeGroupTest, BadRangeFileWritesNothing) {
   Exam();
   const std::vector<std::string> before = data.sgRAWDATA.Row(1);
-  EXPECT_FALSE(ranges.Rangetruefalse1Click());  // no file
+  EXPECT_FALSE(ranges.ApplyRangeGroups());  // no file
   WriteText(dir / "exam.rag", "01\r\nten\r\n");
   host.messages.clear();
-  EXPECT_FALSE(ranges.Rangetruefalse1Click());
+  EXPECT_FALSE(ranges.ApplyRangeGroups());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("exam.rag, line 2"), std::string::npos) << host.messages[0];
   EXPECT_FALSE(fs::exists(Katalog()));

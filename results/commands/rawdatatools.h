@@ -67,10 +67,6 @@ class RawDataTools {
 
   // A source catalogue's columns: row j of the raw grid takes line j.
   bool AppendCatalogueByOrder(const std::filesystem::path& file);
-  // The range catalogue's twin of AppendCatalogueByOrder.
-  bool AppendRangeCatalogueByOrder(const std::filesystem::path& file) {
-    return AppendCatalogueByOrder(file);
-  }
   // A source catalogue's columns matched by ID: a raw row takes the first line whose first
   // field equals its ID exactly; rows without a line stay empty.
   bool AppendCatalogueColumnsById(const std::filesystem::path& file);

@@ -59,7 +59,7 @@ bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, s
   return true;
 }
 
-void SiblingCatalogues::CheckBox1Click() {
+void SiblingCatalogues::InvertTicks() {
   for (Item& item : clb) item.checked = !item.checked;
 }
 

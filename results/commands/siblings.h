@@ -23,7 +23,7 @@ class SiblingCatalogues {
   // message, when the project is not a multi-page one.
   bool ShowForProject(const std::string& currentTemplatePath, std::string& message);
   // The invert box: every tick inverted.
-  void CheckBox1Click();
+  void InvertTicks();
   // "OK": the ticked siblings' catalogue columns appended to the raw grid ("R_name" for a
   // grid of R columns). False, with the message, when a step could not be done; columns
   // added before stay. A line whose key sorts before the first sheet row is left out and

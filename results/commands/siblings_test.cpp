@@ -27,7 +27,7 @@ TEST(SiblingPages, ListedInPageOrderWithoutTheOpenPageAndKeptForTheSameProject) 
   EXPECT_EQ(s.clb[0].file, "sheet[1].qvr");
   EXPECT_EQ(s.clb[1].file, "sheet[3].qvr");
   EXPECT_TRUE(s.clb[0].checked && s.clb[1].checked);
-  s.CheckBox1Click();
+  s.InvertTicks();
   EXPECT_FALSE(s.clb[0].checked);
   s.clb[1].checked = true;
   ASSERT_TRUE(s.ShowForProject(page2, message));  // the same page: ticks kept

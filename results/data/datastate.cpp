@@ -210,10 +210,10 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   // when that scoring would read what the one above read it gives the same grids: only
   // what it does besides them is done.
   if (PageType.empty() || PageType[0] != '1') {
-    ScoredNumClick();
+    ScoringToggled();
   } else {
     sgbobotVisible = sbidon2Visible = Scored;
-    const bool saved = SaveScoreNo1Click();
+    const bool saved = SaveScoreSettings();
     if (saved && ScoringWouldRepeat(path, before, stamps)) {
       host_->EnableDuplicate();
       const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(path) / "keys.txt");
@@ -274,7 +274,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
       case '3':
         ScoreSheetsAgainstKeys();
         SnapshotResultGrids();
-        if (SaveResultEvaluation1Click()) RunSectionConversion();
+        if (SaveResultEvaluation()) RunSectionConversion();
         break;
       case '0':
         BuildWeightSumGrids();

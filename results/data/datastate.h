@@ -84,7 +84,7 @@ class DataWindowState {
   int CountTemplateItems(const std::string& templatePath);
   // Writes the weights and score inputs into the template's [Bobot]; false when the
   // template cannot be opened or written (the user has been told).
-  bool SaveScoreNo1Click();
+  bool SaveScoreSettings();
   // Reads [Global] ConvertionTable (a relative name from the template's folder) into
   // ConversionList and sets the score column's title.
   void LoadConversionTable(const IniFile& tpl, const std::string& templatePath);
@@ -112,16 +112,16 @@ class DataWindowState {
   // Recomputes the Score column from True and False (with AntiMinus); false, with the
   // reason in error, when an input is not a number or the divisor is zero.
   bool RescoreFinal(std::string* error = nullptr);
-  void bbhitungClick();
-  void cbBENARChange();
-  void CbSALAHChange();
-  void cbMAKSChange();
-  void ScoredNumClick();
-  void AntiMInusClick();
+  void ScoreProject();
+  void RightScoreChanged();
+  void WrongScoreChanged();
+  void DivisorChanged();
+  void ScoringToggled();
+  void AntiMinusToggled();
   // Writes <template>.has; false (and the user told) when the file cannot be written.
   bool WriteHasFile();
   // Writes TrueFalse.txt from the report grids; false when the file cannot be written.
-  bool SaveResultEvaluation1Click();
+  bool SaveResultEvaluation();
   std::filesystem::path TrueFalsePath() const;
   // The lines of TrueFalse.txt (path as TrueFalsePath gives it), as ReadLines gives them;
   // none when it cannot be read. A file that still holds what was written last is not split

@@ -110,13 +110,13 @@ std::string AnswerKeyEditor::NormaliseKeyCell(const std::string& text) {
   return t;
 }
 
-void AnswerKeyEditor::sgSelectCell(int col, int row) {
+void AnswerKeyEditor::SelectCell(int col, int row) {
   if (Col >= 2 && Row >= 1) sg.SetCell(Col, Row, NormaliseKeyCell(sg.Cell(Col, Row)));
   Col = col;
   Row = row;
 }
 
-void AnswerKeyEditor::sgKeyUp(char key) {
+void AnswerKeyEditor::TypeKey(char key) {
   if (Col < 2 || Row < 1) return;
   if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
   if (key >= 'A' && key <= 'Z') sg.SetCell(Col, Row, std::string(1, key));
@@ -141,14 +141,14 @@ bool CheckNewCode(const StringGrid& sg, const std::string& code, int except, std
 
 }  // namespace
 
-bool AnswerKeyEditor::AddColumn1Click(const std::string& code, std::string& error) {
+bool AnswerKeyEditor::AddCodeColumn(const std::string& code, std::string& error) {
   if (!CheckNewCode(sg, code, -1, error)) return false;
   sg.SetColCount(sg.ColCount() + 1);
   sg.SetCell(sg.ColCount() - 1, 0, code);
   return true;
 }
 
-bool AnswerKeyEditor::DelColumn1Click() {
+bool AnswerKeyEditor::DeleteCodeColumn() {
   // One code column always stays, and the two fixed columns are not codes.
   if (Col < 2 || Col >= sg.ColCount() || sg.ColCount() <= 3) return false;
   for (int r = 0; r < sg.RowCount(); ++r) {
@@ -161,15 +161,15 @@ bool AnswerKeyEditor::DelColumn1Click() {
   return true;
 }
 
-bool AnswerKeyEditor::Edit1Click(const std::string& code, std::string& error) {
+bool AnswerKeyEditor::RenameCodeColumn(const std::string& code, std::string& error) {
   if (Col < 2 || Col >= sg.ColCount()) return false;
   if (!CheckNewCode(sg, code, Col, error)) return false;
   sg.SetCell(Col, 0, code);
   return true;
 }
 
-bool AnswerKeyEditor::OK1Click(DataWindowState& data, std::string& error) {
-  sgSelectCell(Col, Row);  // the cell being edited counts as left
+bool AnswerKeyEditor::SaveKeys(DataWindowState& data, std::string& error) {
+  SelectCell(Col, Row);  // the cell being edited counts as left
   for (int c = 2; c < sg.ColCount(); ++c)
     if (!CheckNewCode(sg, sg.Cell(c, 0), c, error)) return false;
   if (!WriteAnswerKey(KeyEditorPath, sg)) {
@@ -226,9 +226,9 @@ void ItemScoring::EditItemScoring(const DataWindowState& data, int c) {
   }
 }
 
-void ItemScoring::ComboBobotCloseUp(const std::string& entry) { ComboBobot = entry.substr(0, 2); }
+void ItemScoring::ChooseWeight(const std::string& entry) { ComboBobot = entry.substr(0, 2); }
 
-void ItemScoring::sgClick(int col, int row) {
+void ItemScoring::ToggleMark(int col, int row) {
   if (row < 1 || row >= sg.RowCount() || col < 2 || col > 3) return;
   const bool wasBlank = Trim(sg.Cell(col, row)).empty();
   sg.SetCell(2, row, "");
@@ -249,7 +249,7 @@ std::string ItemScoring::MarkString() const {
   return s;
 }
 
-void ItemScoring::Ok1Click(DataWindowState& data) {
+void ItemScoring::StoreAndRescore(DataWindowState& data) {
   Cancelled = false;
   if (Column < 0 || Column >= data.sgbobot.ColCount()) return;
   data.sgbobot.SetCell(Column, 0, StoredWeight(ComboBobot));
@@ -288,7 +288,7 @@ void DataWindowState::CodeChooserOk() {
 void DataWindowState::CodeChooserClosed() { ByKode1Checked = SelectedCodeIndex >= 0; }
 
 void DataWindowState::SaveWeightsAndRescore() {
-  SaveScoreNo1Click();
+  SaveScoreSettings();
   RescoreProject(CurrentTemplatePath);
 }
 

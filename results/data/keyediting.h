@@ -31,22 +31,22 @@ struct AnswerKeyEditor {
   bool Fill(const DataWindowState& data, const std::string& templatePath, std::string& error);
   // The cell being left, in a code column below the header: upper-cased, and a text of
   // more than one character bracketed "(...)".
-  void sgSelectCell(int col, int row);
+  void SelectCell(int col, int row);
   static std::string NormaliseKeyCell(const std::string& text);
   // A released key: a letter A to Z goes into the current cell; anything else is ignored.
-  void sgKeyUp(char key);
+  void TypeKey(char key);
   // The proposal for "Add Column": the column count less 1.
   std::string AddColumnProposal() const;
   // Adds a code column at the right; false (error set) for a code that cannot be stored
   // or is already there.
-  bool AddColumn1Click(const std::string& code, std::string& error);
+  bool AddCodeColumn(const std::string& code, std::string& error);
   // Deletes the current column unless it is the last code column.
-  bool DelColumn1Click();
+  bool DeleteCodeColumn();
   // Renames the current code column; false (error set) for a code that cannot be stored.
-  bool Edit1Click(const std::string& code, std::string& error);
+  bool RenameCodeColumn(const std::string& code, std::string& error);
   // Writes Answer.txt and re-opens the project with the new keys; false (the user told,
   // nothing written) when a code is invalid or the file cannot be written.
-  bool OK1Click(DataWindowState& data, std::string& error);
+  bool SaveKeys(DataWindowState& data, std::string& error);
 };
 
 // The code chooser: the project's version codes; the chosen one restricts reports.
@@ -55,7 +55,7 @@ struct CodeChoice {
   int ItemIndex = -1;
   bool OkEnabled = false;
   bool Accepted = false;
-  void lbohClick(int index) {
+  void ChooseCode(int index) {
     ItemIndex = index;
     OkEnabled = index >= 0 && index < static_cast<int>(lboh.size());
   }
@@ -75,10 +75,10 @@ struct ItemScoring {
   // item, the weight and the marks of the item.
   void EditItemScoring(const DataWindowState& data, int c);
   // The chosen entry shows its first two characters ("1", "0 ", "-1").
-  void ComboBobotCloseUp(const std::string& entry);
+  void ChooseWeight(const std::string& entry);
   // A click on a Bonus or Cancel cell: the row keeps at most one mark; a mark clicked again
   // goes away.
-  void sgClick(int col, int row);
+  void ToggleMark(int col, int row);
   // What the weight cell stores for the combo text: "1" stores "1", "0" (Bonus) stores an
   // empty weight, counted right for every sheet, "-1" (Cancel) stores "0", left out of the
   // counts; another number is stored as typed.
@@ -88,7 +88,7 @@ struct ItemScoring {
   // One character per code row, at most 44: "b" bonus, "c" cancel, "." neither.
   std::string MarkString() const;
   // OK: stores weight and marks into the weight grid, saves [Bobot] and re-scores.
-  void Ok1Click(DataWindowState& data);
+  void StoreAndRescore(DataWindowState& data);
 };
 
 // The column choice of the raw grid's average: a check list, true only when accepted.
@@ -103,11 +103,10 @@ struct AverageColumnChoice {
     CheckBox1 = false;
     AverageAccepted = false;
   }
-  void CheckBox1Click(bool checked) {
+  void CheckAllColumns(bool checked) {
     CheckBox1 = checked;
     Checked.assign(Items.size(), checked);
   }
-  void BitBtn1Click() { AverageAccepted = true; }
   std::vector<std::string> CheckedItems() const {
     std::vector<std::string> out;
     for (size_t i = 0; i < Items.size(); ++i)

@@ -20,14 +20,14 @@ TEST(KeyEditor, CellsAreUpperCasedAndGroupedOnLeaving) {
 
   AnswerKeyEditor editor;
   editor.sg.SetSize(3, 3);
-  editor.sgSelectCell(2, 1);
+  editor.SelectCell(2, 1);
   editor.sg.SetCell(2, 1, "cd");
-  editor.sgSelectCell(2, 2);  // leaving (2,1)
+  editor.SelectCell(2, 2);  // leaving (2,1)
   EXPECT_EQ(editor.sg.Cell(2, 1), "(CD)");
-  editor.sgKeyUp('e');
+  editor.TypeKey('e');
   EXPECT_EQ(editor.sg.Cell(2, 2), "E");
-  editor.sgKeyUp('3');
-  editor.sgKeyUp('-');
+  editor.TypeKey('3');
+  editor.TypeKey('-');
   EXPECT_EQ(editor.sg.Cell(2, 2), "E");
 }
 
@@ -41,19 +41,19 @@ TEST(KeyEditor, CodesThatCannotBeStoredAreRefused) {
   editor.sg.SetCell(2, 0, "1");
   std::string error;
   EXPECT_EQ(editor.AddColumnProposal(), "2");
-  EXPECT_FALSE(editor.AddColumn1Click("a b", error));
-  EXPECT_FALSE(editor.AddColumn1Click("1", error));  // already there
+  EXPECT_FALSE(editor.AddCodeColumn("a b", error));
+  EXPECT_FALSE(editor.AddCodeColumn("1", error));  // already there
   EXPECT_EQ(editor.sg.ColCount(), 3);
   // The last code column stays.
   editor.Col = 2;
-  EXPECT_FALSE(editor.DelColumn1Click());
-  ASSERT_TRUE(editor.AddColumn1Click("2", error)) << error;
+  EXPECT_FALSE(editor.DeleteCodeColumn());
+  ASSERT_TRUE(editor.AddCodeColumn("2", error)) << error;
   editor.Col = 1;
-  EXPECT_FALSE(editor.DelColumn1Click());  // "No." is no code
+  EXPECT_FALSE(editor.DeleteCodeColumn());  // "No." is no code
   editor.Col = 2;
-  EXPECT_FALSE(editor.Edit1Click("x=y", error));
-  ASSERT_TRUE(editor.Edit1Click("A", error)) << error;
-  ASSERT_TRUE(editor.DelColumn1Click());
+  EXPECT_FALSE(editor.RenameCodeColumn("x=y", error));
+  ASSERT_TRUE(editor.RenameCodeColumn("A", error)) << error;
+  ASSERT_TRUE(editor.DeleteCodeColumn());
   EXPECT_EQ(editor.sg.Row(0), (std::vector<std::string>{"", "", "2"}));
 }
 
@@ -80,9 +80,9 @@ TEST_F(KeyProject, OneCodeFromKeySheetsRoundTrips) {
   EXPECT_EQ(editor.sg.Row(3), (std::vector<std::string>{"", "3", "C"}));
   EXPECT_EQ(editor.sg.Row(4), (std::vector<std::string>{"J2", "4", "D"}));
   // Item 4 now A: saved as code 1 and found by the sheets that have no KCODE.
-  editor.sgSelectCell(2, 4);
-  editor.sgKeyUp('a');
-  ASSERT_TRUE(editor.OK1Click(data, error)) << error;
+  editor.SelectCell(2, 4);
+  editor.TypeKey('a');
+  ASSERT_TRUE(editor.SaveKeys(data, error)) << error;
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"),
             "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABC\r\nJ2=A\r\n");
   EXPECT_EQ(data.sgindeks.Cell(2, 2), "100.00");
@@ -100,7 +100,7 @@ TEST_F(KeyProject, GroupsAndSeveralCodesStayUnderTheirCode) {
   EXPECT_EQ(editor.sg.Row(0), (std::vector<std::string>{"Cell", "No.", "A", "B"}));
   EXPECT_EQ(editor.sg.Row(1), (std::vector<std::string>{"J1", "1", "(AB)", "C"}));
   EXPECT_EQ(editor.sg.Row(4), (std::vector<std::string>{"J2", "4", "D", "E"}));
-  ASSERT_TRUE(editor.OK1Click(data, error)) << error;
+  ASSERT_TRUE(editor.SaveKeys(data, error)) << error;
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"),
             "[Answer]\r\ncodes=A,B\r\n[A]\r\nKCODE=A\r\nJ1=(AB)BC\r\nJ2=D\r\n"
             "[B]\r\nKCODE=B\r\nJ1=CBA\r\nJ2=E\r\n");
@@ -135,7 +135,7 @@ TEST_F(KeyProject, CodeChooser) {
   // B chosen.
   data.ByKode1Checked = true;
   data.ChooseCode();
-  data.CodeChooser.lbohClick(1);
+  data.CodeChooser.ChooseCode(1);
   EXPECT_TRUE(data.CodeChooser.OkEnabled);
   data.CodeChooserOk();
   data.CodeChooserClosed();
@@ -168,11 +168,11 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
   EXPECT_EQ(manager.sg.Row(3), (std::vector<std::string>{"C", "B", "", ""}));
   EXPECT_EQ(manager.ComboBobot, "1");
   // Cancel on row 2 moved to Bonus; Cancel on row 3.
-  manager.sgClick(3, 2);
-  manager.sgClick(2, 2);
-  manager.sgClick(3, 3);
+  manager.ToggleMark(3, 2);
+  manager.ToggleMark(2, 2);
+  manager.ToggleMark(3, 3);
   EXPECT_EQ(manager.MarkString(), ".bc");
-  manager.Ok1Click(data);
+  manager.StoreAndRescore(data);
   EXPECT_FALSE(manager.Cancelled);
   // B's sheet now has item 3 right; C's sheet counts it nowhere.
   EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
@@ -184,7 +184,7 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
   // A mark clicked again goes away; the marks are read back from the weight grid.
   manager.EditItemScoring(data, 2);
   EXPECT_EQ(manager.sg.Row(2), (std::vector<std::string>{"B", "C", "v", ""}));
-  manager.sgClick(2, 2);
+  manager.ToggleMark(2, 2);
   EXPECT_EQ(manager.MarkString(), "..c");
 }
 
@@ -205,8 +205,8 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
     ItemScoring manager;
     manager.EditItemScoring(data, 2);
     EXPECT_EQ(manager.Caption, "Scoring Option  ");
-    manager.ComboBobotCloseUp(c.entry);
-    manager.Ok1Click(data);
+    manager.ChooseWeight(c.entry);
+    manager.StoreAndRescore(data);
     EXPECT_EQ(data.sgbobot.Cell(2, 0), c.stored) << c.entry;
     auto tpl = IniFile::FromFile(p.templatePath);
     ASSERT_TRUE(tpl);
@@ -220,7 +220,7 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
   // Closed by its close box: nothing changes.
   ItemScoring manager;
   manager.EditItemScoring(data, 0);
-  manager.ComboBobotCloseUp("0  Bonus");
+  manager.ChooseWeight("0  Bonus");
   EXPECT_TRUE(manager.Cancelled);
   EXPECT_EQ(data.sgbobot.Cell(0, 0), "1");
 }
@@ -229,13 +229,11 @@ TEST(AverageSelection, CheckAllAndAcceptance) {
   AverageColumnChoice s;
   s.Reset({"ID", "Score", "Total"});
   s.Checked[1] = true;
-  s.CheckBox1Click(true);
-  s.CheckBox1Click(false);
+  s.CheckAllColumns(true);
+  s.CheckAllColumns(false);
   EXPECT_TRUE(s.CheckedItems().empty());  // the hand-ticked entry too
   s.Checked[2] = true;
-  EXPECT_FALSE(s.AverageAccepted);
-  s.BitBtn1Click();
-  EXPECT_TRUE(s.AverageAccepted);
+  EXPECT_FALSE(s.AverageAccepted);  // set only by the dialog's OK
   EXPECT_EQ(s.CheckedItems(), (std::vector<std::string>{"Total"}));
 }
 

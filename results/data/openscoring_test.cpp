@@ -82,7 +82,7 @@ TEST(OpenScoring, TheOpenedGridsAreTheGridsOfAnotherFullScoring) {
       data.OpenProcessedData(p.templatePath, false, false);
       const std::vector<std::string> opened = Everything(data);
       const size_t told = host.messages.size();
-      data.ScoredNumClick();
+      data.ScoringToggled();
       EXPECT_EQ(Everything(data), opened) << c.what;
       // A scoring that tells the user something is never left out of an opening.
       const size_t perScoring = host.messages.size() - told;

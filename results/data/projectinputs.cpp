@@ -270,7 +270,7 @@ int DataWindowState::CountTemplateItems(const std::string& templatePath) {
   return count;
 }
 
-bool DataWindowState::SaveScoreNo1Click() {
+bool DataWindowState::SaveScoreSettings() {
   // The weight grid must hold this template's weights; after a failed load it would
   // write another project's weights (or none) over the user's.
   if (DataFilePath.empty() || weightsLoadedFor_ != DataFilePath) return false;

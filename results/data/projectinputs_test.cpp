@@ -209,7 +209,7 @@ TEST_F(Inputs, SavingTheScoreSettingsRewritesBobot) {
   data.OpenProcessedData(p.templatePath, false, false);
   data.sgbobot.SetCell(1, 0, "3");
   data.ebsalah = "-1";
-  data.CbSALAHChange();
+  data.WrongScoreChanged();
   auto tpl = IniFile::FromFile(p.templatePath);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,3,1");

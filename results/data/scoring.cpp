@@ -429,33 +429,33 @@ bool DataWindowState::RescoreFinal(std::string* error) {
 // ---------------------------------------------------------------------------------------
 // Score inputs
 
-void DataWindowState::bbhitungClick() {
+void DataWindowState::ScoreProject() {
   const char kind = PageType.empty() ? '\0' : PageType[0];
   if (kind == '0') {
     ScoreWeightSum();
   } else if (kind == '1') {
-    SaveScoreNo1Click();
+    SaveScoreSettings();
     RescoreProject(CurrentTemplatePath);
   }
 }
 
-void DataWindowState::cbBENARChange() {
-  SaveScoreNo1Click();
-  bbhitungClick();
+void DataWindowState::RightScoreChanged() {
+  SaveScoreSettings();
+  ScoreProject();
 }
-void DataWindowState::CbSALAHChange() { cbBENARChange(); }
-void DataWindowState::cbMAKSChange() { cbBENARChange(); }
+void DataWindowState::WrongScoreChanged() { RightScoreChanged(); }
+void DataWindowState::DivisorChanged() { RightScoreChanged(); }
 
-void DataWindowState::ScoredNumClick() {
+void DataWindowState::ScoringToggled() {
   sgbobotVisible = Scored;
   sbidon2Visible = Scored;
-  bbhitungClick();
+  ScoreProject();
 }
 
-void DataWindowState::AntiMInusClick() {
+void DataWindowState::AntiMinusToggled() {
   if (TSensor* sensor = host_->Sensor()) ApplyDataWindowToSensor(*this, *sensor);
   host_->SaveOptions(CurrentTemplatePath);
-  ScoredNumClick();
+  ScoringToggled();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -489,7 +489,7 @@ fs::path DataWindowState::TrueFalsePath() const {
   return ResolvePathNoCase(BatchFolderOf(DataFilePath) / "TrueFalse.txt");
 }
 
-bool DataWindowState::SaveResultEvaluation1Click() {
+bool DataWindowState::SaveResultEvaluation() {
   // Own list: the catalogue lines in tmp are still needed after this.
   std::vector<std::string> lines;
   // Items without a weight are ones that everybody gets right: they show the key's letter.

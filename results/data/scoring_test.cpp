@@ -52,10 +52,10 @@ TEST_F(FiveItemProject, JudgesEveryItemAgainstTheKey) {
   EXPECT_EQ(ReadAll(p.batch / "keys.txt"), "image2.gif\r\n");
 
   data.SnapshotResultGrids();
-  ASSERT_TRUE(data.SaveResultEvaluation1Click());
+  ASSERT_TRUE(data.SaveResultEvaluation());
   EXPECT_EQ(ReadAll(p.batch / "TrueFalse.txt"), "0012Ab C*\r\n0013ACDCE\r\n");
   data.Options.empty_dash = true;
-  ASSERT_TRUE(data.SaveResultEvaluation1Click());
+  ASSERT_TRUE(data.SaveResultEvaluation());
   EXPECT_EQ(ReadAll(p.batch / "TrueFalse.txt"), "0012Ab-C*\r\n0013ACDCE\r\n");
 }
 
@@ -71,7 +71,7 @@ TEST_F(FiveItemProject, BonusCancelAndWeights) {
   EXPECT_EQ(data.RightWrongPatterns[0], "1  11");
 
   data.SnapshotResultGrids();
-  ASSERT_TRUE(data.SaveResultEvaluation1Click());
+  ASSERT_TRUE(data.SaveResultEvaluation());
   // The key letter stands in for the empty-weight item.
   EXPECT_EQ(ReadAll(p.batch / "TrueFalse.txt"), "0001  XDE\r\n");
 }
@@ -299,7 +299,7 @@ TEST(ScoreOptions, TakenFromTheOptionsState) {
   data.OpenProcessedData(p.templatePath, false, false);
   EXPECT_EQ(data.sgindeks.Cell(2, 2), "7.50");
   data.AntiMInus = true;
-  data.AntiMInusClick();
+  data.AntiMinusToggled();
   EXPECT_TRUE(host.sensor.Menu.AntiMInus);
 }
 

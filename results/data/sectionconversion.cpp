@@ -145,7 +145,7 @@ bool DataWindowState::ApplySectionConversion() {
     return false;
   }
   SnapshotResultGrids();
-  if (!SaveResultEvaluation1Click()) return false;
+  if (!SaveResultEvaluation()) return false;
   return RunSectionConversion();
 }
 

@@ -594,7 +594,7 @@ void FinalResultState::SortResult(int column, bool ascending) {
   sg.Touch();
 }
 
-void FinalResultState::HeaderClick(int column) {
+void FinalResultState::SortByHeader(int column) {
   if (column < 1 || column >= sg.ColCount()) return;
   SortAscending = column == SortColumn ? !SortAscending : true;
   SortColumn = column;

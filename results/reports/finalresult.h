@@ -102,7 +102,7 @@ class FinalResultState {
   void SortResult(int column, bool ascending);
   // A click on a header cell of column c (from 1): ascending first, descending on the next
   // click on the same column.
-  void HeaderClick(int column);
+  void SortByHeader(int column);
 
   // ---- Grades, evaluation and filters ----
   void SetGradeCount(int n);
@@ -110,8 +110,6 @@ class FinalResultState {
   void SetBase100(bool on);
   void SetEvaluation(bool on);
   void ApplyFilter(RecordFilter filter);
-  // The Incomplete1Click of the speed dial.
-  void Incomplete1Click() { ApplyFilter(RecordFilter::Incomplete); }
   // "Save To Final Catalog": Final_katalog.txt and Header_Final_katalog.txt beside the
   // configuration; false (and the user told, old files intact) when they cannot be written.
   bool SaveToFinalCatalog();

@@ -293,18 +293,18 @@ TEST_F(FinalFixture, RegisteredNamesReplaceTheScoreFileNames) {
 TEST_F(FinalFixture, SortingUsesPaddedTextKeysAndRenumbers) {
   Row(1, "A", Has("a", {"001;ann;100.00", "002;Bob;76.00", "003;cyd;9.50", "004;Dee;80.00"}), "1");
   f.ComposeFinalResult();
-  f.HeaderClick(3);
+  f.SortByHeader(3);
   std::vector<std::string> order;
   for (int r = 2; r < f.sg.RowCount(); ++r) order.push_back(f.sg.Cell(3, r));
   EXPECT_EQ(order, (std::vector<std::string>{"9.50", "76.00", "80.00", "100.00"}));
   EXPECT_EQ(f.sg.Cell(0, 2), "1");
   EXPECT_EQ(f.sg.Cell(0, 5), "4");
-  f.HeaderClick(3);  // same column again: descending
+  f.SortByHeader(3);  // same column again: descending
   EXPECT_EQ(f.sg.Cell(3, 2), "100.00");
   EXPECT_EQ(f.sg.Cell(0, 2), "1");
   // Names of one length in the locale's order, letter case ignored (the padding puts
   // shorter texts first).
-  f.HeaderClick(2);
+  f.SortByHeader(2);
   EXPECT_EQ(f.sg.Cell(2, 2), "ann");
   EXPECT_EQ(f.sg.Cell(2, 3), "Bob");
   EXPECT_EQ(f.sg.Cell(2, 5), "Dee");
@@ -506,7 +506,7 @@ TEST_F(FinalFixture, RecordFilters) {
   EXPECT_EQ(f.sg.RowCount(), 4);
 
   Row(2, "B", Has("b", {"001;Ann;75", "002;Bo;1"}), "1");
-  f.Incomplete1Click();
+  f.ApplyFilter(RecordFilter::Incomplete);
   EXPECT_EQ(f.sg.RowCount(), 2);
 }
 

@@ -96,7 +96,7 @@ std::string ScoreFileEditorState::SavePath() const {
   return (fs::path(TargetFolder) / (name + ".has")).string();
 }
 
-bool ScoreFileEditorState::Save1Click(std::string* error) {
+bool ScoreFileEditorState::SaveScoreFile(std::string* error) {
   if (Trim(sg.Cell(3, 0)).empty()) sg.SetCell(3, 0, "NewC");
   if (Trim(sg.Cell(3, 1)).empty()) sg.SetCell(3, 1, "100");
   const std::string name = Trim(sg.Cell(3, 0));

@@ -34,7 +34,7 @@ class ScoreFileEditorState {
   // "Save": writes the rows from 2 as "number;ID;name;score;" lines; false (and the reason in
   // error, nothing written) for a file name holding a path separator or "..", or a file that
   // cannot be written.
-  bool Save1Click(std::string* error = nullptr);
+  bool SaveScoreFile(std::string* error = nullptr);
 
   StringGrid sg;
   std::string Caption;

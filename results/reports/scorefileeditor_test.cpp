@@ -45,7 +45,7 @@ TEST(ScoreFileEditor, NewEntrySavesEmptyScoresBesideTheFirstSource) {
   EXPECT_EQ(e.sg.Cell(3, 0), "NewC");
   EXPECT_EQ(e.sg.Cell(3, 1), "100");
   EXPECT_FALSE(ScoreFileEditorState::IsEditable(2));
-  ASSERT_TRUE(e.Save1Click());
+  ASSERT_TRUE(e.SaveScoreFile());
   EXPECT_TRUE(e.Saved);
   const auto lines = ReadLines(dir.path() / "first" / "NewC.has");
   ASSERT_TRUE(lines);
@@ -77,7 +77,7 @@ TEST(ScoreFileEditor, EditingAComponentWritesItsOwnFile) {
   EXPECT_EQ(e.sg.Cell(3, 1), "2");
   EXPECT_EQ(e.sg.Cell(1, 2), "1001");
   e.sg.SetCell(3, 2, "99");
-  ASSERT_TRUE(e.Save1Click());
+  ASSERT_TRUE(e.SaveScoreFile());
   const auto lines = ReadLines(b + ".has");
   ASSERT_EQ(lines->size(), 25u);  // the comment is not kept
   EXPECT_EQ((*lines)[0], "1;1001;Name 1;99;");
@@ -102,7 +102,7 @@ TEST(ScoreFileEditor, ClosingWithoutSaveAndBadNamesTouchNothing) {
   for (const char* bad : {"../x", "sub/x", "a\\b"}) {
     e.sg.SetCell(3, 0, bad);
     std::string error;
-    EXPECT_FALSE(e.Save1Click(&error)) << bad;
+    EXPECT_FALSE(e.SaveScoreFile(&error)) << bad;
     EXPECT_FALSE(error.empty());
   }
   EXPECT_FALSE(e.Saved);

@@ -82,9 +82,9 @@ class ResultsServices {
   virtual int ReadItemLimit(const std::string& /*templatePath*/) { return 0; }
   // The caption of the Data window's limit button ("Limit=" and the limit).
   virtual void SetLimitCaption(const std::string& /*caption*/) {}
-  // Print preview of the result grids (the Data window's Print1Click).
+  // Print preview of the result grids (the Data window's PreviewScores).
   virtual void PrintScores() {}
-  // "Open Data File" (the Data window's bbbukaClick).
+  // "Open Data File" (the Data window's OpenDataFile).
   virtual void OpenDataFile() {}
   // Writes the scoring result as an HTML page and opens it.
   virtual void BuildScoreHtml() {}
@@ -160,7 +160,7 @@ class ResultsServices {
   // Previews a grid with a layout file (.dtp, used when present) and a caption.
   virtual void PreviewGrid(const std::string& /*layoutFile*/, const std::string& /*caption*/,
                            const ResultGridData& /*grid*/) {}
-  // Exports the result grids to an ODBC data source (Export_ODBCClick).
+  // Exports the result grids to an ODBC data source (the preview window's ExportToOdbc).
   virtual void ExportToOdbc() {}
   // Writes the report last laid out (its header and body grids under its export name) as
   // a dBASE table through the registration side's export.

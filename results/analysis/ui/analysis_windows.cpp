@@ -87,21 +87,21 @@ GroupAnalysisWindow::GroupAnalysisWindow(GroupAnalysisState& state, QWidget* par
   QAction* excel = AddItem(PopupMenu, "Send2 MSexcel", "Send2MSexcel1");
   QAction* text = AddItem(PopupMenu, "Export to Text", "SavetoText2");
   QAction* custom = AddItem(PopupMenu, "Export Custom", "ExportCustom2");
-  connect(print, &QAction::triggered, this, [this] { state_.PrintClick(); });
-  connect(excel, &QAction::triggered, this, [this] { state_.Send2MSexcelClick(); });
-  connect(text, &QAction::triggered, this, [this] { state_.ExportToTextClick(); });
-  connect(custom, &QAction::triggered, this, [this] { state_.ExportCustomClick(); });
+  connect(print, &QAction::triggered, this, [this] { state_.PrintAnalysis(); });
+  connect(excel, &QAction::triggered, this, [this] { state_.SendAnalysisToWorkbook(); });
+  connect(text, &QAction::triggered, this, [this] { state_.ExportAnalysisAsText(); });
+  connect(custom, &QAction::triggered, this, [this] { state_.SendAnalysisToCustomProgram(); });
   connect(Analis, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu->popup(Analis->viewport()->mapToGlobal(pos)); });
 
   connect(spintopclass, &QSpinBox::valueChanged, this, [this](int v) { state_.spintopclass = v; });
-  connect(NoClass1, &QPushButton::clicked, this, [this] { NoClass1Click(); });
-  connect(Class1, &QPushButton::clicked, this, [this] { Class1Click(); });
+  connect(NoClass1, &QPushButton::clicked, this, [this] { AnalyseAllItems(); });
+  connect(Class1, &QPushButton::clicked, this, [this] { OpenClassification(); });
   connect(Listgo, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { ListgoClick(Listgo->row(item)); });
+          [this](QListWidgetItem* item) { AnalyseClass(Listgo->row(item)); });
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(Timer1, &QTimer::timeout, this, [this] { FollowClassWindow(); });
   resize(800, 500);
 }
 
@@ -111,25 +111,25 @@ void GroupAnalysisWindow::Refresh() {
   Listgo->setVisible(state_.ListgoVisible);
 }
 
-void GroupAnalysisWindow::NoClass1Click() {
-  state_.NoClass1Click();
+void GroupAnalysisWindow::AnalyseAllItems() {
+  state_.AnalyseAllItems();
   Refresh();
 }
 
-void GroupAnalysisWindow::ListgoClick(int index) {
+void GroupAnalysisWindow::AnalyseClass(int index) {
   AnswerClassificationWindow* k = Classifier ? Classifier() : nullptr;
   if (!k) return;
-  state_.ListgoClick(index, k->State().sg);
+  state_.AnalyseClass(index, k->State().sg);
   Refresh();
 }
 
-void GroupAnalysisWindow::Class1Click() {
+void GroupAnalysisWindow::OpenClassification() {
   if (OpenClassifier) OpenClassifier();
 }
 
-void GroupAnalysisWindow::Timer1Timer() {
+void GroupAnalysisWindow::FollowClassWindow() {
   AnswerClassificationWindow* k = Classifier ? Classifier() : nullptr;
-  if (!k || !state_.Timer1Timer(k->State().sg, k->isVisible())) return;
+  if (!k || !state_.FollowClassWindow(k->State().sg, k->isVisible())) return;
   Listgo->clear();
   for (const std::string& name : state_.Listgo) Listgo->addItem(CatalogueText(name));
   Listgo->setFixedWidth(std::max(40, state_.ListgoWidth));
@@ -166,10 +166,10 @@ QuestionAnalysisWindow::QuestionAnalysisWindow(QuestionAnalysisState& state, QWi
   outer->addWidget(sgAnalis);
   PopupMenu = new QMenu(this);
   QAction* print = AddItem(PopupMenu, "Print", "Print1");
-  connect(print, &QAction::triggered, this, [this] { state_.PrintClick(); });
+  connect(print, &QAction::triggered, this, [this] { state_.PrintAnalysis(); });
   connect(sgAnalis, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu->popup(sgAnalis->viewport()->mapToGlobal(pos)); });
-  connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) { sgAnalisClick(row, col); });
+  connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) { FilterByOption(row, col); });
   resize(800, 500);
 }
 
@@ -186,8 +186,8 @@ void QuestionAnalysisWindow::Refresh() {
   ShowStringGrid(sgAnalis, std::as_const(state_.sgAnalis));
 }
 
-void QuestionAnalysisWindow::sgAnalisClick(int row, int col) {
-  if (state_.sgAnalisClick(col, row) && AfterFilter) AfterFilter();
+void QuestionAnalysisWindow::FilterByOption(int row, int col) {
+  if (state_.FilterByOption(col, row) && AfterFilter) AfterFilter();
 }
 
 ItemDifficultyWindow::ItemDifficultyWindow(QuestionAnalysisState& state, QWidget* parent)
@@ -219,14 +219,14 @@ ItemDifficultyWindow::ItemDifficultyWindow(QuestionAnalysisState& state, QWidget
   panel->addWidget(recalculate);
   panel->addStretch();
   static_cast<QVBoxLayout*>(layout())->insertLayout(0, panel);
-  connect(recalculate, &QPushButton::clicked, this, [this] { recalculateClick(); });
+  connect(recalculate, &QPushButton::clicked, this, &ItemDifficultyWindow::Recalculate);
 }
 
-void ItemDifficultyWindow::recalculateClick() {
+void ItemDifficultyWindow::Recalculate() {
   state_.SpinBaik = SpinBaik->value();
   state_.SpinCukup = SpinCukup->value();
   state_.Spinkecoh = Spinkecoh->value();
-  state_.recalculateClick();
+  state_.ShowAnalysis();
   Refresh();
 }
 
@@ -251,9 +251,9 @@ AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& stat
       {"Rename Class", "RenameClass1"}, {"Open", "Open1"},          {"Save ", "Save1"},
       {"ReView", "ReView1"}};
   const std::function<void()> handlers[] = {
-      [this] { InsertClassClick(); }, [this] { AddClassClick(); }, [this] { DeleteClassClick(); },
-      [this] { RenameClassClick(); }, [this] { OpenClick(); },     [this] { SaveClick(); },
-      [this] { ReViewClick(); }};
+      [this] { InsertClass(); }, [this] { AddClass(); }, [this] { DeleteClass(); },
+      [this] { RenameClass(); }, [this] { OpenClassFile(); },     [this] { SaveClassFile(); },
+      [this] { WriteClassCatalogue(); }};
   for (size_t i = 0; i < std::size(items); ++i) {
     QAction* a = AddItem(PopupMenu, items[i].first, items[i].second);
     connect(a, &QAction::triggered, this, handlers[i]);
@@ -285,7 +285,7 @@ void AnswerClassificationWindow::Refresh() {
 
 int AnswerClassificationWindow::CurrentCol() const { return std::max(0, sg->currentColumn()); }
 
-void AnswerClassificationWindow::InsertClassClick() {
+void AnswerClassificationWindow::InsertClass() {
   const int col = std::max(1, CurrentCol());
   auto name = InputBox("Add on Last CLass", "Name", CatalogueText(ClassificationState::InsertClassProposal(col)));
   if (!name) return;
@@ -293,7 +293,7 @@ void AnswerClassificationWindow::InsertClassClick() {
   Refresh();
 }
 
-void AnswerClassificationWindow::AddClassClick() {
+void AnswerClassificationWindow::AddClass() {
   const int col = CurrentCol();
   auto name = InputBox("Add Class", "Name", CatalogueText(ClassificationState::AddClassProposal(col)));
   if (!name) return;
@@ -301,12 +301,12 @@ void AnswerClassificationWindow::AddClassClick() {
   Refresh();
 }
 
-void AnswerClassificationWindow::DeleteClassClick() {
+void AnswerClassificationWindow::DeleteClass() {
   state_.DeleteClass(CurrentCol());
   Refresh();
 }
 
-void AnswerClassificationWindow::RenameClassClick() {
+void AnswerClassificationWindow::RenameClass() {
   const int col = CurrentCol();
   if (col < 1) return;
   auto name = InputBox("Change Name", "New Name", CatalogueText(state_.sg.Cell(col, 0)));
@@ -315,14 +315,14 @@ void AnswerClassificationWindow::RenameClassClick() {
   Refresh();
 }
 
-void AnswerClassificationWindow::OpenClick() {
+void AnswerClassificationWindow::OpenClassFile() {
   const std::string file = FileDialog(CatalogueText(state_.ClassFile), false);
   if (file.empty()) return;
   state_.LoadClassFile(file);
   Refresh();
 }
 
-void AnswerClassificationWindow::SaveClick() {
+void AnswerClassificationWindow::SaveClassFile() {
   std::filesystem::path proposal(state_.ClassFile);
   if (!proposal.empty()) proposal.replace_extension(".cls");
   std::string file = FileDialog(CatalogueText(proposal.string()), true);
@@ -332,10 +332,10 @@ void AnswerClassificationWindow::SaveClick() {
   Refresh();
 }
 
-void AnswerClassificationWindow::ReViewClick() {
+void AnswerClassificationWindow::WriteClassCatalogue() {
   state_.WriteClassCatalogue();
   Refresh();
-  if (AfterReview) AfterReview();
+  if (AfterCatalogue) AfterCatalogue();
 }
 
 bool AnswerClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -395,7 +395,7 @@ GroupAnalysisWindow* AnalysisLink::AnalysisWindow() {
     analysis_ = std::make_unique<GroupAnalysisWindow>(Group);
     analysis_->Classifier = [this] { return ClassWindow(); };
     // "Classifier" opens the classes of the project the Data window shows.
-    analysis_->OpenClassifier = [this] { SetClassification1Click(); };
+    analysis_->OpenClassifier = [this] { EditClassification(); };
   }
   return analysis_.get();
 }
@@ -425,7 +425,7 @@ ItemDifficultyWindow* AnalysisLink::QuestionWindow2() {
 AnswerClassificationWindow* AnalysisLink::ClassWindow() {
   if (!classes_ && HasDisplay()) {
     classes_ = std::make_unique<AnswerClassificationWindow>(Classes);
-    classes_->AfterReview = [this] {
+    classes_->AfterCatalogue = [this] {
       form_.Refresh();
       form_.ShowPage(1);
     };
@@ -433,7 +433,7 @@ AnswerClassificationWindow* AnalysisLink::ClassWindow() {
   return classes_.get();
 }
 
-void AnalysisLink::newqueionanalys1Click() {
+void AnalysisLink::ShowQuestionAnalysis() {
   FollowOutputs();
   form_.State().SnapshotResultGrids();
   if (QuestionAnalysisWindow* w = QuestionWindow1())
@@ -443,7 +443,7 @@ void AnalysisLink::newqueionanalys1Click() {
   if (analysis_) analysis_->Refresh();
 }
 
-void AnalysisLink::newqueionanalys2Click() {
+void AnalysisLink::ShowItemDifficulty() {
   FollowOutputs();
   form_.State().SnapshotResultGrids();
   if (ItemDifficultyWindow* w = QuestionWindow2())
@@ -453,12 +453,12 @@ void AnalysisLink::newqueionanalys2Click() {
   if (analysis_) analysis_->Refresh();
 }
 
-void AnalysisLink::Ujiananalisis1Click() {
+void AnalysisLink::ShowGroupAnalysis() {
   FollowOutputs();
   DataWindowState& data = form_.State();
   data.SnapshotResultGrids();
-  if (!data.SaveResultEvaluation1Click()) return;
-  Group.NoClass1Click();
+  if (!data.SaveResultEvaluation()) return;
+  Group.AnalyseAllItems();
   if (GroupAnalysisWindow* w = AnalysisWindow()) {
     w->Refresh();
     w->show();
@@ -466,7 +466,7 @@ void AnalysisLink::Ujiananalisis1Click() {
   }
 }
 
-void AnalysisLink::SetClassification1Click() {
+void AnalysisLink::EditClassification() {
   Classes.OpenClasses(form_.State().CurrentTemplatePath);
   Classes.Visible = true;
   if (AnswerClassificationWindow* w = ClassWindow()) {
@@ -476,7 +476,7 @@ void AnalysisLink::SetClassification1Click() {
   }
 }
 
-void AnalysisLink::ApplyClassification1Click() {
+void AnalysisLink::ApplyClassification() {
   if (!Classes.WriteClassCatalogue()) return;
   if (AnswerClassificationWindow* w = ClassWindow()) {
     w->Refresh();
@@ -495,12 +495,12 @@ AnalysisLink* AddAnalysisItems(DataWindow& form, QMenu* menu) {
   cbt->setObjectName("CBT1");
   link->SetClassification1 = AddItem(cbt, "Set Classification", "SetClassification1");
   link->ApplyClassification1 = AddItem(cbt, "Apply Classification", "ApplyClassification1");
-  QObject::connect(link->newqueionanalys1, &QAction::triggered, link, [link] { link->newqueionanalys1Click(); });
-  QObject::connect(link->newqueionanalys2, &QAction::triggered, link, [link] { link->newqueionanalys2Click(); });
-  QObject::connect(link->Ujiananalisis1, &QAction::triggered, link, [link] { link->Ujiananalisis1Click(); });
-  QObject::connect(link->SetClassification1, &QAction::triggered, link, [link] { link->SetClassification1Click(); });
+  QObject::connect(link->newqueionanalys1, &QAction::triggered, link, [link] { link->ShowQuestionAnalysis(); });
+  QObject::connect(link->newqueionanalys2, &QAction::triggered, link, [link] { link->ShowItemDifficulty(); });
+  QObject::connect(link->Ujiananalisis1, &QAction::triggered, link, [link] { link->ShowGroupAnalysis(); });
+  QObject::connect(link->SetClassification1, &QAction::triggered, link, [link] { link->EditClassification(); });
   QObject::connect(link->ApplyClassification1, &QAction::triggered, link,
-                   [link] { link->ApplyClassification1Click(); });
+                   [link] { link->ApplyClassification(); });
   // "Advance Analysis" serves examinations only.
   QObject::connect(menu, &QMenu::aboutToShow, link, [link, &form] {
     link->Ujiananalisis1->setEnabled(form.Commands().AdvanceAnalysisEnabled);

@@ -36,10 +36,10 @@ class GroupAnalysisWindow : public QWidget {
   GroupAnalysisWindow(GroupAnalysisState& state, QWidget* parent = nullptr);
   void Refresh();
 
-  void NoClass1Click();
-  void ListgoClick(int index);
-  void Class1Click();
-  void Timer1Timer();
+  void AnalyseAllItems();
+  void AnalyseClass(int index);
+  void OpenClassification();
+  void FollowClassWindow();
   // Where the class list finds the classification window, and what "Classifier" opens.
   std::function<AnswerClassificationWindow*()> Classifier;
   std::function<void()> OpenClassifier;
@@ -68,7 +68,7 @@ class QuestionAnalysisWindow : public QWidget {
   void ShowAnalysis();
   void Refresh();
   // A click on an option cell: the Data window's filter; AfterFilter shows its result.
-  void sgAnalisClick(int row, int col);
+  void FilterByOption(int row, int col);
   std::function<void()> AfterFilter;
 
   GridView* sgAnalis = nullptr;
@@ -83,7 +83,7 @@ class ItemDifficultyWindow : public QuestionAnalysisWindow {
 
  public:
   ItemDifficultyWindow(QuestionAnalysisState& state, QWidget* parent = nullptr);
-  void recalculateClick();
+  void Recalculate();
 
   QSpinBox* SpinBaik = nullptr;
   QSpinBox* SpinCukup = nullptr;
@@ -99,15 +99,15 @@ class AnswerClassificationWindow : public QMainWindow {
   void Refresh();
   ClassificationState& State() { return state_; }
 
-  void InsertClassClick();
-  void AddClassClick();
-  void DeleteClassClick();
-  void RenameClassClick();
-  void OpenClick();
-  void SaveClick();
-  void ReViewClick();
+  void InsertClass();
+  void AddClass();
+  void DeleteClass();
+  void RenameClass();
+  void OpenClassFile();
+  void SaveClassFile();
+  void WriteClassCatalogue();
   // After "ReView": the Data window shows its raw page.
-  std::function<void()> AfterReview;
+  std::function<void()> AfterCatalogue;
 
   // Dialog hooks, replaced by tests: a name (nullopt when cancelled) and a file (empty
   // when cancelled).
@@ -139,14 +139,14 @@ class AnalysisLink : public QObject {
   ~AnalysisLink() override;
 
   // "Question Analysis 1" and "2": report grids, then the option analyses.
-  void newqueionanalys1Click();
-  void newqueionanalys2Click();
+  void ShowQuestionAnalysis();
+  void ShowItemDifficulty();
   // "Advance Analysis": report grids, TrueFalse.txt, the analysis of all items.
-  void Ujiananalisis1Click();
+  void ShowGroupAnalysis();
   // "Set Classification": the template's classes in the classification window.
-  void SetClassification1Click();
+  void EditClassification();
   // "Apply Classification": the sub-score catalogue into the raw-data grid.
-  void ApplyClassification1Click();
+  void ApplyClassification();
 
   GroupAnalysisState Group;
   QuestionAnalysisState Question1, Question2;

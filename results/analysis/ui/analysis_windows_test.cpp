@@ -158,7 +158,7 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
   testsupport::ExpectWholeTexts(q2->sgAnalis);
 
   // A click on item 2's "A" filters the data view to the sheets that chose it.
-  q2->sgAnalisClick(2, 4);
+  q2->FilterByOption(2, 4);
   EXPECT_EQ(side.State().Filters.cbfkolom, "2");
   EXPECT_EQ(side.State().Filters.EfNilai, "A");
   EXPECT_EQ(w->pcDataView->currentIndex(), 1);
@@ -204,10 +204,10 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   // The group analysis offers the classes while the classification window is shown.
   w->Analyses->Ujiananalisis1->trigger();
   GroupAnalysisWindow* a = w->Analyses->AnalysisWindow();
-  a->Timer1Timer();
+  a->FollowClassWindow();
   ASSERT_EQ(a->Listgo->count(), 2);
   EXPECT_EQ(a->Listgo->item(1)->text(), "C2");
-  a->ListgoClick(1);
+  a->AnalyseClass(1);
   EXPECT_TRUE(a->Analis->isColumnHidden(3));
   EXPECT_FALSE(a->Analis->isColumnHidden(5));
 }

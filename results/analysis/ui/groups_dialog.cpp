@@ -80,17 +80,17 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
     return ok;
   };
 
-  connect(load, &QPushButton::clicked, this, [this] { spLoadClick(); });
-  connect(save, &QPushButton::clicked, this, [this] { spSaveClick(); });
-  connect(clear, &QPushButton::clicked, this, [this] { spClearClick(); });
+  connect(load, &QPushButton::clicked, this, [this] { LoadGroups(); });
+  connect(save, &QPushButton::clicked, this, [this] { SaveGroups(); });
+  connect(clear, &QPushButton::clicked, this, [this] { ClearGroups(); });
   connect(up, &QToolButton::clicked, this, [this] { MoveRow(true); });
   connect(down, &QToolButton::clicked, this, [this] { MoveRow(false); });
-  connect(ok, &QPushButton::clicked, this, [this] { OKClick(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-  connect(ShowRule, &QCheckBox::toggled, this, [this] { ShowRuleClick(); });
+  connect(ok, &QPushButton::clicked, this, [this] { BuildGroupGrid(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ShowRule, &QCheckBox::toggled, this, [this] { ToggleRules(); });
   connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { sg->setColumnWidth(0, v); });
   connect(SrcList, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { SrcListClick(item->text().toStdString()); });
+          [this](QListWidgetItem* item) { AddSourceColumn(item->text().toStdString()); });
   connect(sg, &QTableWidget::cellChanged, this, [this](int row, int col) {
     if (showing_) return;
     State.sg.SetCell(col, row, sg->item(row, col)->text().toStdString());
@@ -108,12 +108,12 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
 
   SrcList->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* srcMenu = new QMenu(this);
-  connect(srcMenu->addAction("Add All"), &QAction::triggered, this, [this] { AddAllClick(); });
+  connect(srcMenu->addAction("Add All"), &QAction::triggered, this, [this] { AddAllSourceColumns(); });
   connect(SrcList, &QWidget::customContextMenuRequested, this,
           [this, srcMenu](const QPoint& p) { srcMenu->popup(SrcList->viewport()->mapToGlobal(p)); });
   sg->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* ruleMenu = new QMenu(this);
-  connect(ruleMenu->addAction("rule"), &QAction::triggered, this, [this] { RuleClick(); });
+  connect(ruleMenu->addAction("rule"), &QAction::triggered, this, [this] { EditRule(); });
   connect(sg, &QWidget::customContextMenuRequested, this,
           [this, ruleMenu](const QPoint& p) { ruleMenu->popup(sg->viewport()->mapToGlobal(p)); });
   Refresh();
@@ -135,7 +135,7 @@ void GroupsDialog::Refresh() {
   showing_ = false;
 }
 
-void GroupsDialog::spClearClick() {
+void GroupsDialog::ClearGroups() {
   State.Clear();
   for (int c = 1; c < sg->columnCount(); ++c) sg->setColumnWidth(c, sg->horizontalHeader()->defaultSectionSize());
   Refresh();
@@ -147,7 +147,7 @@ void GroupsDialog::FillSourceList(const std::vector<std::string>& names) {
   for (const std::string& n : names) SrcList->addItem(QString::fromStdString(n));
 }
 
-void GroupsDialog::spLoadClick() {
+void GroupsDialog::LoadGroups() {
   std::string error;
   const int row = sg->currentRow(), col = sg->currentColumn();
   if (!State.LoadDefinitions(data_.CurrentTemplatePath, &error) && !error.empty()) data_.Host().ShowMessage(error);
@@ -156,12 +156,12 @@ void GroupsDialog::spLoadClick() {
   if (row >= 0 && col >= 0) sg->setCurrentCell(row, col);
 }
 
-void GroupsDialog::spSaveClick() {
+void GroupsDialog::SaveGroups() {
   std::string error;
   if (!State.SaveDefinitions(data_.CurrentTemplatePath, &error)) data_.Host().ShowMessage(error);
 }
 
-void GroupsDialog::OKClick() {
+void GroupsDialog::BuildGroupGrid() {
   const std::filesystem::path folder = std::filesystem::path(data_.CurrentTemplatePath).parent_path();
   State.BuildGroupGrid(true, data_.sgRAWDATA, data_.sgGROUP, WithoutNumber->isChecked(), folder);
   for (const std::string& message : State.RefusedLookups) data_.Host().ShowMessage(message);
@@ -169,20 +169,20 @@ void GroupsDialog::OKClick() {
   accept();
 }
 
-void GroupsDialog::SrcListClick(const std::string& name) {
+void GroupsDialog::AddSourceColumn(const std::string& name) {
   const int row = std::max(0, sg->currentRow());
   const int col = State.AddSourceName(row, name);
   Refresh();
   if (col >= 0) sg->resizeColumnToContents(col);
 }
 
-void GroupsDialog::AddAllClick() {
+void GroupsDialog::AddAllSourceColumns() {
   State.AddAll(State.SrcList);
   Refresh();
   sg->setColumnWidth(1, sg->columnWidth(0));
 }
 
-void GroupsDialog::RuleClick() {
+void GroupsDialog::EditRule() {
   const int r = sg->currentRow(), c = sg->currentColumn();
   if (r < 0 || c < 0) return;
   std::string rule = State.RULE.Cell(c, r);
@@ -199,7 +199,7 @@ void GroupsDialog::MoveRow(bool up) {
   sg->setCurrentCell(to, std::max(0, sg->currentColumn()));
 }
 
-void GroupsDialog::ShowRuleClick() {
+void GroupsDialog::ToggleRules() {
   RULE->setVisible(ShowRule->isChecked());
   resize(ShowRule->isChecked() ? 800 : 500, height());
 }

@@ -24,19 +24,18 @@ class GroupsDialog : public QDialog {
 
   // "Grouping" of the Data window: the dialog emptied and the raw grid's column names
   // listed. The caller shows it.
-  void spClearClick();
+  void ClearGroups();
   void FillSourceList(const std::vector<std::string>& names);
-  void spLoadClick();
-  void spSaveClick();
+  void LoadGroups();
+  void SaveGroups();
   // Builds sgGROUP from sgRAWDATA (numbered) and closes with Accepted.
-  void OKClick();
-  void CancelClick() { reject(); }
-  void SrcListClick(const std::string& name);
-  void AddAllClick();
+  void BuildGroupGrid();
+  void AddSourceColumn(const std::string& name);
+  void AddAllSourceColumns();
   // "rule": edits the rule of the current cell through AskRule.
-  void RuleClick();
+  void EditRule();
   void MoveRow(bool up);
-  void ShowRuleClick();
+  void ToggleRules();
   void Refresh();
 
   // Asks for a rule text ("Edit Rule", "Rule"); false on Cancel. A prompt box by default.

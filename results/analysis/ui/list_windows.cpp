@@ -76,7 +76,7 @@ ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent
   for (QRadioButton* choice : {IncludeEmptyAnswer, ExcludeEmptyAnswer})
     QObject::connect(choice, &QRadioButton::clicked, Remedial, [this] {
       commands_.Remedial.IncludeEmptyAnswer = IncludeEmptyAnswer->isChecked();
-      Remedial1Click();
+      ShowRemedialList();
     });
   AddOutputs(Remedial, Remedial->AddGrid("sg"), AnalysisGrid::Remedial);
 
@@ -101,14 +101,14 @@ ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent
   QAction* correction = subjectMenu->addAction("Correction Catalog");
   correction->setObjectName("Correction1");
   QObject::connect(correction, &QAction::triggered, WrongSubject, [this] {
-    commands_.Correction1Click();
-    WrongSubject1Click();
+    commands_.CorrectCatalogueSubjects();
+    CheckSubjects();
   });
   QAction* correctionImage = subjectMenu->addAction("Correction Image");
   correctionImage->setObjectName("CorrectionImage1");
   QObject::connect(correctionImage, &QAction::triggered, WrongSubject, [this] {
-    commands_.CorrectionImage1Click();
-    WrongSubject1Click();
+    commands_.CorrectImageSubjects();
+    CheckSubjects();
   });
   QAction* subjectScan = subjectMenu->addAction("Show Scan Image");
   QObject::connect(subjectScan, &QAction::triggered, WrongSubject,
@@ -145,57 +145,57 @@ namespace {
 GridView* Grid(AnalysisGridWindow* w, const char* name) { return w->findChild<GridView*>(name); }
 }  // namespace
 
-void ResultListWindows::Statistik1Click() {
-  commands_.Statistik1Click();
+void ResultListWindows::ShowStatistics() {
+  commands_.ShowStatistics();
   Statistik->ShowGrid(Grid(Statistik, "AnalisSTAT"), commands_.Statistik.AnalisSTAT);
   Show(Statistik);
 }
 
-void ResultListWindows::Remedial1Click() {
-  commands_.Remedial1Click();
+void ResultListWindows::ShowRemedialList() {
+  commands_.ShowRemedialList();
   Remedial->SetCaption(commands_.RemedialCaption);
   Remedial->ShowGrid(Grid(Remedial, "sg"), commands_.Remedial.sg);
   Show(Remedial);
   ShowRightWrongMatrix();
 }
 
-void ResultListWindows::FullEmpty1Click() {
-  commands_.FullEmpty1Click();
+void ResultListWindows::ShowEmptyAnswers() {
+  commands_.ShowEmptyAnswers();
   FullEmpty->SetCaption(commands_.EmptyCaption);
   FullEmpty->ShowGrid(Grid(FullEmpty, "sg"), commands_.FullEmpty.sg);
   Show(FullEmpty);
 }
 
-void ResultListWindows::MultipleAnswerCount1Click() {
-  commands_.MultipleAnswerCount1Click();
+void ResultListWindows::ShowMultipleAnswers() {
+  commands_.ShowMultipleAnswers();
   MultipleAnswer->SetCaption(commands_.MultipleCaption);
   MultipleAnswer->ShowGrid(Grid(MultipleAnswer, "sg"), commands_.MultipleAnswer.sg);
   Show(MultipleAnswer);
 }
 
-void ResultListWindows::WrongSubject1Click() {
-  if (!commands_.WrongSubject1Click()) return;
+void ResultListWindows::CheckSubjects() {
+  if (!commands_.CheckSubjects()) return;
   WrongSubject->ShowGrid(Grid(WrongSubject, "sg"), commands_.WrongSubject.sg);
   Show(WrongSubject);
 }
 
-void ResultListWindows::Pattern1Click() {
-  commands_.Pattern1Click();
+void ResultListWindows::AnalyseQuestionnaireSummary() {
+  commands_.AnalyseQuestionnaireSummary();
   Q_AnalisisNew->SetCaption(commands_.Pattern1.Caption);
   Q_AnalisisNew->ShowGrid(Grid(Q_AnalisisNew, "analis"), commands_.Pattern1.analis);
   Q_AnalisisNew->ShowGrid(Grid(Q_AnalisisNew, "SGip"), commands_.Pattern1.SGip);
   Show(Q_AnalisisNew);
 }
 
-void ResultListWindows::Pattern2Click() {
-  commands_.Pattern2Click();
+void ResultListWindows::AnalyseQuestionnaireByGroup() {
+  commands_.AnalyseQuestionnaireByGroup();
   Q_AnalisisNew_Global->ShowGrid(Grid(Q_AnalisisNew_Global, "SGip"), commands_.Pattern2.SGip);
   Q_AnalisisNew_Global->ShowGrid(Grid(Q_AnalisisNew_Global, "analis"), commands_.Pattern2.analis);
   Show(Q_AnalisisNew_Global);
 }
 
-void ResultListWindows::WEK1Click() {
-  commands_.WEK1Click();
+void ResultListWindows::AnalyseQuestionnaireCounts() {
+  commands_.AnalyseQuestionnaireCounts();
   Q_analisisWEK->SetCaption(commands_.Pattern3.Caption);
   Q_analisisWEK->ShowGrid(Grid(Q_analisisWEK, "analis"), commands_.Pattern3.analis);
   Show(Q_analisisWEK);

@@ -39,14 +39,14 @@ class ResultListWindows {
   ResultListWindows(AnalysisCommands& commands, QWidget* parent);
 
   // The Data window's commands: run, then show the window.
-  void Statistik1Click();
-  void Remedial1Click();
-  void FullEmpty1Click();
-  void MultipleAnswerCount1Click();
-  void WrongSubject1Click();
-  void Pattern1Click();
-  void Pattern2Click();
-  void WEK1Click();
+  void ShowStatistics();
+  void ShowRemedialList();
+  void ShowEmptyAnswers();
+  void ShowMultipleAnswers();
+  void CheckSubjects();
+  void AnalyseQuestionnaireSummary();
+  void AnalyseQuestionnaireByGroup();
+  void AnalyseQuestionnaireCounts();
   // The matrix of right/wrong patterns (shown after scoring only with the marker file).
   void ShowRightWrongMatrix();
 

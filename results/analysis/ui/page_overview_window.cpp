@@ -33,8 +33,8 @@ PageOverviewWindow::PageOverviewWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   };
 }
 
-void PageOverviewWindow::make1Click(const std::string& templatePath) {
-  if (State.make1Click(templatePath)) Show();
+void PageOverviewWindow::ShowForTemplate(const std::string& templatePath) {
+  if (State.ShowForTemplate(templatePath)) Show();
   show();
   raise();
 }

@@ -15,7 +15,7 @@ class PageOverviewWindow : public QWidget {
  public:
   explicit PageOverviewWindow(QWidget* parent = nullptr);
   // Shows the window for the template; the grid is rebuilt only when the template changed.
-  void make1Click(const std::string& templatePath);
+  void ShowForTemplate(const std::string& templatePath);
 
   PageHeaderOverview State;
   QTableWidget* sg = nullptr;

@@ -36,17 +36,17 @@ PostProcessScriptDialog::PostProcessScriptDialog(PostProcessScript& script, QWid
   buttons->addWidget(OKButton);
   buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
-  connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { SaveAndClose(); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   // Centred on the desktop, whatever window opened it.
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
 
-void PostProcessScriptDialog::OKButtonClick() {
+void PostProcessScriptDialog::SaveAndClose() {
   for (int i = 0; i < cl->count() && i < static_cast<int>(script_.cl.size()); ++i)
     script_.cl[static_cast<size_t>(i)].Ticked = cl->item(i)->checkState() == Qt::Checked;
-  if (script_.OKClick()) accept();
+  if (script_.SaveFromEditor()) accept();
 }
 
 bool PostProcessScriptDialog::Edit(PostProcessScript& script, QWidget* parent) {

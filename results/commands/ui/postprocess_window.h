@@ -18,8 +18,7 @@ class PostProcessScriptDialog : public QDialog {
   explicit PostProcessScriptDialog(PostProcessScript& script, QWidget* parent = nullptr);
 
   // OK: the ticks into the script, then saved; the window closes only when saved.
-  void OKButtonClick();
-  void CancelButtonClick() { reject(); }
+  void SaveAndClose();
 
   // Shows the editor modally over the script; true when closed with OK.
   static bool Edit(PostProcessScript& script, QWidget* parent = nullptr);

@@ -94,24 +94,24 @@ void ResultsCommandLink::SaveResultEvaluation() {
   DataWindow* f = Form();
   if (!f) return;
   f->State().SnapshotResultGrids();
-  f->State().SaveResultEvaluation1Click();
+  f->State().SaveResultEvaluation();
 }
 
 void ResultsCommandLink::SaveIdFinalScore() {
   if (DataWindow* f = Form())
-    if (auto* e = f->findChild<DataWindowExports*>()) e->SaveIDFinalScore1Click();
+    if (auto* e = f->findChild<DataWindowExports*>()) e->SaveIdFinalScores();
 }
 
 void ResultsCommandLink::SaveQuestionAnalysis(bool custom) {
   DataWindow* f = Form();
   if (!f) return;
-  f->QuestionAnalisys1Click();
+  f->ShowQuestionAnswerAnalysis();
   auto* e = f->findChild<DataWindowExports*>();
   if (!e) return;
   if (custom) {
-    e->ExportCustom2Click();
+    e->SendAnalysisToCustomProgram();
   } else {
-    e->SavetoText2Click();
+    e->SaveAnalysisAsText();
   }
 }
 
@@ -119,39 +119,39 @@ void ResultsCommandLink::ShowQuestionAnalysis(int which) {
   DataWindow* f = Form();
   if (!f || !f->Analyses) return;
   if (which == 1) {
-    f->Analyses->newqueionanalys1Click();
+    f->Analyses->ShowQuestionAnalysis();
   } else {
-    f->Analyses->newqueionanalys2Click();
+    f->Analyses->ShowItemDifficulty();
   }
 }
 
 void ResultsCommandLink::ShowAdvanceAnalysis() {
-  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->Ujiananalisis1Click();
+  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->ShowGroupAnalysis();
 }
 
 void ResultsCommandLink::ShowQuestionnaire(int which) {
   DataWindow* f = Form();
   if (!f) return;
-  if (which == 1) f->ListViews().Pattern1Click();
-  if (which == 2) f->ListViews().Pattern2Click();
-  if (which == 3) f->ListViews().WEK1Click();
+  if (which == 1) f->ListViews().AnalyseQuestionnaireSummary();
+  if (which == 2) f->ListViews().AnalyseQuestionnaireByGroup();
+  if (which == 3) f->ListViews().AnalyseQuestionnaireCounts();
 }
 
 void ResultsCommandLink::ShowStatistics() {
-  if (DataWindow* f = Form()) f->ListViews().Statistik1Click();
+  if (DataWindow* f = Form()) f->ListViews().ShowStatistics();
 }
 
 void ResultsCommandLink::ShowRangeGroup() {
   if (DataWindow* f = Form())
-    if (auto* e = f->findChild<DataWindowExports*>()) e->Rangetruefalse1Click();
+    if (auto* e = f->findChild<DataWindowExports*>()) e->ApplyRangeGroups();
 }
 
 void ResultsCommandLink::ShowClassification() {
-  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->ApplyClassification1Click();
+  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->ApplyClassification();
 }
 
 void ResultsCommandLink::ShowRemedial() {
-  if (DataWindow* f = Form()) f->ListViews().Remedial1Click();
+  if (DataWindow* f = Form()) f->ListViews().ShowRemedialList();
 }
 
 void ResultsCommandLink::SaveGrouping(bool custom) {
@@ -163,26 +163,26 @@ void ResultsCommandLink::SaveGrouping(bool custom) {
     // "Grouping" opens the dialog on the raw columns; its "Load" reads the template's
     // groups and its "OK" builds the group grid. The dialog closes again unseen.
     GroupsDialog dialog(f->State(), f);
-    dialog.spClearClick();
+    dialog.ClearGroups();
     dialog.FillSourceList(f->State().sgRAWDATA.Row(0));
-    dialog.spLoadClick();
-    dialog.OKClick();
+    dialog.LoadGroups();
+    dialog.BuildGroupGrid();
   }
   f->sgGROUP->setVisible(true);
   f->Refresh();
   if (custom) {
-    e->ExportCustom1Click();
+    e->SendGroupsToCustomProgram();
   } else {
-    e->text1Click();
+    e->SaveGroupsAsText();
   }
 }
 
 // ---- Speed dials ----
 
-ReportSpeedDial* ResultsCommandLink::Quicker() {
+ReportSpeedDial* ResultsCommandLink::ReportDial() {
   if (!quicker_ && HasDisplay()) {
     quicker_ = std::make_unique<ReportSpeedDial>();
-    quicker_->Pressed = [this](int n) { QuickerButton(n); };
+    quicker_->Pressed = [this](int n) { ReportDialButton(n); };
     // Button 8 works only on a multi-page project.
     quicker_->Activated = [this] {
       quicker_->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
@@ -191,33 +191,33 @@ ReportSpeedDial* ResultsCommandLink::Quicker() {
   return quicker_.get();
 }
 
-VerificationSpeedDial* ResultsCommandLink::Verificator() {
+VerificationSpeedDial* ResultsCommandLink::VerificationDial() {
   if (!verificator_ && HasDisplay()) {
     verificator_ = std::make_unique<VerificationSpeedDial>();
-    verificator_->Pressed = [this](int n) { VerificatorButton(n); };
+    verificator_->Pressed = [this](int n) { VerificationDialButton(n); };
     verificator_->Button(8)->setEnabled(kcodeEnabled_);
   }
   return verificator_.get();
 }
 
-void ResultsCommandLink::ShowQuicker(bool visible) {
+void ResultsCommandLink::ShowReportDial(bool visible) {
   if (!visible) {
     if (quicker_) quicker_->hide();
     return;
   }
-  if (ReportSpeedDial* q = Quicker()) {
+  if (ReportSpeedDial* q = ReportDial()) {
     q->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
     q->show();
     q->raise();
   }
 }
 
-void ResultsCommandLink::ShowVerificator(bool visible) {
+void ResultsCommandLink::ShowVerificationDial(bool visible) {
   if (!visible) {
     if (verificator_) verificator_->hide();
     return;
   }
-  if (VerificationSpeedDial* v = Verificator()) {
+  if (VerificationSpeedDial* v = VerificationDial()) {
     v->show();
     v->raise();
   }
@@ -249,7 +249,7 @@ void ResultsCommandLink::HideReportWindows() {
   if (f->Analyses)
     if (QWidget* w = f->Analyses->AnalysisWindow()) w->hide();
   f->ListViews().Statistik->hide();
-  f->Commands().Button2Click();
+  f->Commands().HideAnswerAnalysis();
   f->BoxAnalis->hide();
 }
 
@@ -262,8 +262,8 @@ void ResultsCommandLink::HideVerificationWindows() {
   }
 }
 
-void ResultsCommandLink::QuickerButton(int n) {
-  ReportSpeedDial* q = Quicker();
+void ResultsCommandLink::ReportDialButton(int n) {
+  ReportSpeedDial* q = ReportDial();
   const std::string tpl = CurrentTemplatePath();
   DataWindow* f = Form();
   if (n == 8) {
@@ -278,7 +278,7 @@ void ResultsCommandLink::QuickerButton(int n) {
   if (tpl.empty()) return;
   if (n == 6) {
     FinalResultWindow* g = HasDisplay() ? side_.Final().Window() : nullptr;
-    if (g && g->isVisible()) g->Incomplete1Click();
+    if (g && g->isVisible()) g->ShowIncompleteRecords();
     return;
   }
   HideReportWindows();
@@ -286,7 +286,7 @@ void ResultsCommandLink::QuickerButton(int n) {
     case 1:
       if (!f) break;
       ShowDataPage(1);
-      if (auto* e = f->findChild<DataWindowExports*>()) e->byOrder1Click();
+      if (auto* e = f->findChild<DataWindowExports*>()) e->AddScoresByOrder();
       f->sgRAWDATA->setCurrentCell(std::max(0, f->sgRAWDATA->currentRow()),
                                    std::max(0, side_.State().sgRAWDATA.ColCount() - 2));
       if (q && q->Ticked(1)) {
@@ -298,20 +298,20 @@ void ResultsCommandLink::QuickerButton(int n) {
     case 2:
       if (!f) break;
       ShowDataPage(0);
-      f->QuestionAnalisys1Click();
-      if (q && q->Ticked(2)) f->Commands().Print25Click();
+      f->ShowQuestionAnswerAnalysis();
+      if (q && q->Ticked(2)) f->Commands().PrintAnalysisBy25();
       break;
     case 3:
       if (!f) break;
       ShowDataPage(0);
-      f->ListViews().Statistik1Click();
+      f->ListViews().ShowStatistics();
       if (q && q->Ticked(3)) f->Analysis().Print(AnalysisGrid::Statistics);
       break;
     case 4:
       if (!f || !f->Analyses) break;
       ShowDataPage(0);
-      f->Analyses->Ujiananalisis1Click();
-      if (q && q->Ticked(4)) f->Analyses->Group.PrintClick();
+      f->Analyses->ShowGroupAnalysis();
+      if (q && q->Ticked(4)) f->Analyses->Group.PrintAnalysis();
       break;
     case 5: {
       FinalResultLink& fin = side_.Final();
@@ -334,7 +334,7 @@ void ResultsCommandLink::QuickerButton(int n) {
   if (q) q->BringToFront();
 }
 
-void ResultsCommandLink::VerificatorButton(int n) {
+void ResultsCommandLink::VerificationDialButton(int n) {
   const std::string tpl = CurrentTemplatePath();
   if (n == 7) {
     Run(main_.VerifyFullCatalogue);
@@ -356,9 +356,9 @@ void ResultsCommandLink::VerificatorButton(int n) {
     case 6:
       if (!f) break;
       ShowDataPage(0);
-      if (n == 4) f->ListViews().WrongSubject1Click();
-      if (n == 5) f->ListViews().MultipleAnswerCount1Click();
-      if (n == 6) f->ListViews().FullEmpty1Click();
+      if (n == 4) f->ListViews().CheckSubjects();
+      if (n == 5) f->ListViews().ShowMultipleAnswers();
+      if (n == 6) f->ListViews().ShowEmptyAnswers();
       break;
     default:
       return;

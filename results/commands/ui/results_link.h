@@ -56,13 +56,13 @@ class ResultsCommandLink {
 
   // ---- Speed dials ----
   // The windows, made on first use (null without a QApplication).
-  ReportSpeedDial* Quicker();
-  VerificationSpeedDial* Verificator();
-  void ShowQuicker(bool visible);
-  void ShowVerificator(bool visible);
+  ReportSpeedDial* ReportDial();
+  VerificationSpeedDial* VerificationDial();
+  void ShowReportDial(bool visible);
+  void ShowVerificationDial(bool visible);
   // The report dial's buttons 1 to 8 and the verification dial's.
-  void QuickerButton(int n);
-  void VerificatorButton(int n);
+  void ReportDialButton(int n);
+  void VerificationDialButton(int n);
   // The windows of other reports hidden (the final result, the item analysis, the
   // statistics, the report preview, the question answer analysis box, the registration
   // windows); the verification dial also hides the answer lists and the subject check.

@@ -28,11 +28,11 @@ SiblingCataloguesDialog::SiblingCataloguesDialog(DataWindowState& data, QWidget*
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(ok, &QPushButton::clicked, this, [this] { AppendTickedCatalogues(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(CheckBox1, &QCheckBox::clicked, this, [this] {
     PullTicks();
-    State.CheckBox1Click();
+    State.InvertTicks();
     ShowList();
   });
 }
@@ -62,7 +62,7 @@ void SiblingCataloguesDialog::ShowForProject() {
   raise();
 }
 
-void SiblingCataloguesDialog::OKClick() {
+void SiblingCataloguesDialog::AppendTickedCatalogues() {
   PullTicks();
   std::string message;
   State.AppendCheckedSiblings(data_.sgRAWDATA, data_.CurrentTemplatePath, data_.Sorter, message);

@@ -22,7 +22,7 @@ class SiblingCataloguesDialog : public QDialog {
   // multi-page one is told and nothing is shown.
   void ShowForProject();
   // "OK": the ticked pages appended, then closed.
-  void OKClick();
+  void AppendTickedCatalogues();
 
   // Runs after OK changed the raw grid (the Data window shows it again).
   std::function<void()> RawGridChanged;

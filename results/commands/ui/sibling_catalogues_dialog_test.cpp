@@ -53,7 +53,7 @@ TEST(SiblingCataloguesDialog, TickedPagesAppendedToTheRawGrid) {
   w.CheckBox1->click();
   EXPECT_EQ(w.clb->item(0)->checkState(), Qt::Unchecked);
   w.clb->item(1)->setCheckState(Qt::Checked);
-  w.OKClick();
+  w.AppendTickedCatalogues();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(data.sgRAWDATA.Cell(2, 0), "2_P3");
   EXPECT_EQ(data.sgRAWDATA.Cell(2, 1), "v3");
@@ -88,21 +88,21 @@ TEST(SiblingCataloguesDialog, TheDataWindowShowsTheAppendedColumns) {
   data.sgRAWDATA.SetRowCells(1, {"a", "image1.gif"});
   DataWindow form(data);
   form.ShowSiblingCatalogues();
-  SiblingCataloguesDialog* w = form.AddKatalog();
+  SiblingCataloguesDialog* w = form.SiblingsDialog();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(w->clb->count(), 1);
   EXPECT_EQ(w->clb->item(0)->text(), "p[2].qvr");
-  w->OKClick();
+  w->AppendTickedCatalogues();
   ASSERT_GE(form.sgRAWDATA->columnCount(), 4);
   EXPECT_EQ(form.sgRAWDATA->item(0, 2)->text(), "2_Q1");
   EXPECT_EQ(form.sgRAWDATA->item(1, 3)->text(), "y");
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
   // The same window again, ticks as the user left them.
   w->clb->item(0)->setCheckState(Qt::Unchecked);
-  w->OKClick();
+  w->AppendTickedCatalogues();
   form.ShowSiblingCatalogues();
-  EXPECT_EQ(form.AddKatalog(), w);
+  EXPECT_EQ(form.SiblingsDialog(), w);
   EXPECT_EQ(w->clb->item(0)->checkState(), Qt::Unchecked);
 }
 

@@ -92,7 +92,7 @@ class DialFixture : public ::testing::Test {
 TEST_F(DialFixture, DialsAreToolWindowsOnTopWithOneGroupOfButtons) {
   side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
   side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
-  for (SpeedDialWindow* d : std::initializer_list<SpeedDialWindow*>{side.Link().Quicker(), side.Link().Verificator()}) {
+  for (SpeedDialWindow* d : std::initializer_list<SpeedDialWindow*>{side.Link().ReportDial(), side.Link().VerificationDial()}) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -100,26 +100,26 @@ TEST_F(DialFixture, DialsAreToolWindowsOnTopWithOneGroupOfButtons) {
     EXPECT_EQ(d->ListBox1->count(), 8);
     EXPECT_FALSE(d->Button(8)->isEnabled());
   }
-  EXPECT_EQ(side.Link().Quicker()->windowTitle(), "Report Speed Dial");
-  EXPECT_EQ(side.Link().Quicker()->ListBox1->item(6)->text(), "7. Reg DB Verification");
-  EXPECT_EQ(side.Link().Verificator()->windowTitle(), "Verification Speed Dial");
-  EXPECT_EQ(side.Link().Verificator()->ListBox1->item(7)->text(), "8. Kcode Verification");
+  EXPECT_EQ(side.Link().ReportDial()->windowTitle(), "Report Speed Dial");
+  EXPECT_EQ(side.Link().ReportDial()->ListBox1->item(6)->text(), "7. Reg DB Verification");
+  EXPECT_EQ(side.Link().VerificationDial()->windowTitle(), "Verification Speed Dial");
+  EXPECT_EQ(side.Link().VerificationDial()->ListBox1->item(7)->text(), "8. Kcode Verification");
   // Only the report dial's buttons 2 to 4 have a box to tick.
   for (int n = 1; n <= 8; ++n)
-    EXPECT_EQ(side.Link().Quicker()->Box(n)->isVisibleTo(side.Link().Quicker()), n >= 2 && n <= 4) << n;
+    EXPECT_EQ(side.Link().ReportDial()->Box(n)->isVisibleTo(side.Link().ReportDial()), n >= 2 && n <= 4) << n;
   // The last pressed button stays down.
-  side.Link().Verificator()->Press(1);
-  side.Link().Verificator()->Press(3);
-  EXPECT_TRUE(side.Link().Verificator()->Button(3)->isChecked());
-  EXPECT_FALSE(side.Link().Verificator()->Button(1)->isChecked());
+  side.Link().VerificationDial()->Press(1);
+  side.Link().VerificationDial()->Press(3);
+  EXPECT_TRUE(side.Link().VerificationDial()->Button(3)->isChecked());
+  EXPECT_FALSE(side.Link().VerificationDial()->Button(1)->isChecked());
   // Kcode comes on with a KCODE column; report 8 only on a multi-page project.
   side.SetKcodeVerificationEnabled(true);
-  EXPECT_TRUE(side.Link().Verificator()->Button(8)->isEnabled());
+  EXPECT_TRUE(side.Link().VerificationDial()->Button(8)->isEnabled());
   multiPage = true;
   side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
-  EXPECT_TRUE(side.Link().Quicker()->Button(8)->isEnabled());
+  EXPECT_TRUE(side.Link().ReportDial()->Button(8)->isEnabled());
   side.ShowWindow(ResultsWindow::ReportSpeedDial, false);
-  EXPECT_FALSE(side.Link().Quicker()->isVisible());
+  EXPECT_FALSE(side.Link().ReportDial()->isVisible());
 }
 
 TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogVerification) {
@@ -129,8 +129,8 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
   side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
   side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
   for (int n = 1; n <= 8; ++n) {
-    side.Link().Quicker()->Press(n);
-    side.Link().Verificator()->Press(n);
+    side.Link().ReportDial()->Press(n);
+    side.Link().VerificationDial()->Press(n);
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"KoreksiKatalog", "ShowSiblingCatalogues"}));
   // Report 8 brings the main window's data page forward with the catalogues it opens.
@@ -143,8 +143,8 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
 
 TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
   side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
-  ReportSpeedDial* q = side.Link().Quicker();
-  w->Analyses->Ujiananalisis1Click();
+  ReportSpeedDial* q = side.Link().ReportDial();
+  w->Analyses->ShowGroupAnalysis();
   QWidget* advance = w->Analyses->AnalysisWindow();
   ASSERT_TRUE(advance->isVisible());
   q->Press(3);
@@ -172,20 +172,20 @@ TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
 
 TEST_F(DialFixture, FinalEvaluationNeedsTmpGab) {
   side.ShowWindow(ResultsWindow::ReportSpeedDial, true);
-  side.Link().Quicker()->Press(5);
+  side.Link().ReportDial()->Press(5);
   const std::string gab = (fs::path(p.templatePath).parent_path() / "tmp.gab").string();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "File gab: \r\n" + gab + "\r\nNot Found !");
   EXPECT_TRUE(side.Final().Window()->isVisible());
   // "Incomplete Final" works on the shown final result only.
-  side.Link().Quicker()->Press(6);
+  side.Link().ReportDial()->Press(6);
   EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(DialFixture, VerificationButtonsRunTheirChecks) {
   side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
-  VerificationSpeedDial* v = side.Link().Verificator();
-  w->ListViews().Statistik1Click();
+  VerificationSpeedDial* v = side.Link().VerificationDial();
+  w->ListViews().ShowStatistics();
   for (int n : {1, 2, 3}) v->Press(n);
   EXPECT_EQ(ran, (std::vector<std::string>{"HideRegistrationWindows", "VerifyUnknownIds", "HideRegistrationWindows",
                                            "VerifyAbsentees", "HideRegistrationWindows", "DoubleVerifyUnknownIds"}));
@@ -202,7 +202,7 @@ TEST_F(DialFixture, VerificationButtonsRunTheirChecks) {
 TEST_F(DialFixture, KcodeVerificationListsTheSheetsWithoutAnAnswerCode) {
   side.SetKcodeVerificationEnabled(true);
   side.ShowWindow(ResultsWindow::VerificationSpeedDial, true);
-  side.Link().Verificator()->Press(8);
+  side.Link().VerificationDial()->Press(8);
   KcodeVerificationWindow* k = side.Link().KcodeWindow();
   ASSERT_TRUE(k->isVisible());
   EXPECT_EQ(k->windowTitle(), "KCode Verification");

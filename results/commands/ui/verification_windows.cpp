@@ -74,10 +74,10 @@ void CatalogueGridWindow::changeEvent(QEvent* event) {
 
 KcodeVerificationWindow::KcodeVerificationWindow(GridSorter& sorter, QWidget* parent)
     : CatalogueGridWindow("Tsukur", "KCode Verification", "Verify Kcode", sorter, parent) {
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { VerifyKcodes(); });
 }
 
-void KcodeVerificationWindow::SpeedButton1Click() {
+void KcodeVerificationWindow::VerifyKcodes() {
   std::string error;
   const auto check = VerifyKcode(grid_, AnswerCodes ? AnswerCodes() : std::string("1"), error);
   if (!check) {
@@ -90,10 +90,10 @@ void KcodeVerificationWindow::SpeedButton1Click() {
 
 FullCatalogueVerificationWindow::FullCatalogueVerificationWindow(GridSorter& sorter, QWidget* parent)
     : CatalogueGridWindow("Tsoleh", "Full Catalog Verification", "Verify Catalog", sorter, parent) {
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { VerifySelection(); });
 }
 
-void FullCatalogueVerificationWindow::SpeedButton1Click() {
+void FullCatalogueVerificationWindow::VerifySelection() {
   int col = sgx->currentColumn(), top = sgx->currentRow(), bottom = top;
   if (Selection) {
     Selection(col, top, bottom);

@@ -53,7 +53,7 @@ class KcodeVerificationWindow : public CatalogueGridWindow {
 
  public:
   KcodeVerificationWindow(GridSorter& sorter, QWidget* parent = nullptr);
-  void SpeedButton1Click();
+  void VerifyKcodes();
   // The batch's answer codes (comma text), and where the listed review keys go.
   std::function<std::string()> AnswerCodes;
   std::function<void(const std::vector<std::string>& keys)> ShowKcodeList;
@@ -66,7 +66,7 @@ class FullCatalogueVerificationWindow : public CatalogueGridWindow {
 
  public:
   FullCatalogueVerificationWindow(GridSorter& sorter, QWidget* parent = nullptr);
-  void SpeedButton1Click();
+  void VerifySelection();
   // The rectangle of the selection (column, top and bottom rows); the grid's by default.
   std::function<void(int& col, int& top, int& bottom)> Selection;
   std::function<void(const VerifyList& list, const std::string& column)> ShowVerifyList;

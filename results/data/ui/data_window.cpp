@@ -146,7 +146,7 @@ void DataWindow::Refresh() {
 
 void DataWindow::ShowPage(int index) { pcolah->setCurrentIndex(index); }
 
-void DataWindow::bbbukaClick() {
+void DataWindow::OpenDataFile() {
   const QString file = QFileDialog::getOpenFileName(this, "Open for Processing Extracted Data", ".",
                                                     "QVR File (*.qvr)");
   if (file.isEmpty()) return;
@@ -157,43 +157,41 @@ void DataWindow::bbbukaClick() {
   Refresh();
 }
 
-void DataWindow::saveHASClick() { state_.WriteHasFile(); }
-
-void DataWindow::ScoredNumClick() {
+void DataWindow::ToggleScoring() {
   if (refreshing_) return;
   state_.Scored = Scored->isChecked();
-  state_.ScoredNumClick();
+  state_.ScoringToggled();
   Refresh();
 }
 
-void DataWindow::AntiMInusClick() {
+void DataWindow::ToggleAntiMinus() {
   if (refreshing_) return;
   state_.AntiMInus = AntiMInus->isChecked();
-  state_.AntiMInusClick();
+  state_.AntiMinusToggled();
   Refresh();
 }
 
-void DataWindow::ByKode1Click() {
+void DataWindow::ToggleByCode() {
   if (refreshing_) return;
   state_.ByKode1Checked = ByKode1->isChecked();
   if (state_.ByKode1Checked) CodeChoiceDialog::ChooseCode(state_, this);
   Refresh();
 }
 
-void DataWindow::sgbobotMouseDown(int col, bool rightButton) {
+void DataWindow::WeightRowPressed(int col, bool rightButton) {
   if (!state_.ByKode1Visible || rightButton) return;
   if (col < 0 || col >= state_.sgbobot.ColCount()) return;
   ScoringManagerDialog::EditItemScoring(state_, col, this);
   Refresh();
 }
 
-void DataWindow::sgbobotCommit() {
+void DataWindow::SaveWeightsAndRescore() {
   if (refreshing_ || state_.DataFilePath.empty()) return;
   state_.SaveWeightsAndRescore();
   Refresh();
 }
 
-void DataWindow::Hidekeys1Click() {
+void DataWindow::ToggleKeyRows() {
   if (refreshing_) return;
   state_.ShowKeyRows = !Hidekeys1->isChecked();
   if (!state_.DataFilePath.empty()) state_.OpenProcessedData(state_.DataFilePath, false, false);
@@ -205,39 +203,39 @@ void DataWindow::ScoreInputChanged(QComboBox* box) {
   const std::string text = box->currentText().toStdString();
   if (box == ebbenar) {
     state_.ebbenar = text;
-    state_.cbBENARChange();
+    state_.RightScoreChanged();
   } else if (box == ebsalah) {
     state_.ebsalah = text;
-    state_.CbSALAHChange();
+    state_.WrongScoreChanged();
   } else {
     state_.enMaks = text;
-    state_.cbMAKSChange();
+    state_.DivisorChanged();
   }
   Refresh();
 }
 
-void DataWindow::bbfilterClick() {
+void DataWindow::FilterDataView() {
   DataFilterControls& f = state_.Filters;
   f.cbfkolom = cbfkolom->currentText().toStdString();
   f.cbfop = cbfop->currentText().toStdString();
   f.EfNilai = EfNilai->currentText().toStdString();
   f.AsNumber = AsNumber->isChecked();
-  qvr::bbfilterClick(state_);
+  qvr::FilterDataView(state_);
   RefreshFilters();
   if (f.FilterPageShown) pcDataView->setCurrentIndex(1);
 }
 
-void DataWindow::FilterRawdata1Click() {
+void DataWindow::FilterRawData() {
   DataFilterControls& f = state_.Filters;
   f.cbfKolom1 = cbfKolom1->currentText().toStdString();
   f.cbfOP1x = cbfOP1x->currentText().toStdString();
   f.EfNilai1 = EfNilai1->currentText().toStdString();
   f.RawAsNumber = rgTypeNumber->isChecked();
-  qvr::FilterRawdata1Click(state_);
+  qvr::FilterRawData(state_);
   RefreshFilters();
 }
 
-void DataWindow::pcolahChange() {
+void DataWindow::FollowPageChange() {
   FillRawFilterColumns(state_);
   QSignalBlocker block(cbfKolom1);
   const QString keep = cbfKolom1->currentText();
@@ -246,9 +244,7 @@ void DataWindow::pcolahChange() {
   cbfKolom1->setEditText(keep);
 }
 
-void DataWindow::tbScoreClick() { Panel5->setVisible(!Panel5->isVisible()); }
-
-void DataWindow::CheckBox1tamrelClick() { FitWeightRows(); }
+void DataWindow::ToggleScoreInputs() { Panel5->setVisible(!Panel5->isVisible()); }
 
 void DataWindow::SetOutputs(DataCommandOutputs* outputs) {
   commands_.SetOutputs(outputs ? outputs : defaultOutputs_.get());
@@ -264,17 +260,15 @@ void DataWindow::SetPreviewAvailable(bool on) {
   for (QAction* a : {Send2MSexcel1, MenuItem5, MenuItem3, XLHTM1, MenuItem8, Preview1}) a->setVisible(on);
 }
 
-void DataWindow::Print1Click() {
+void DataWindow::PreviewScores() {
   int style = 0;
   if (TSensor* sensor = state_.Host().Sensor()) style = sensor->radioprint;
-  commands_.Print1Click(style);
+  commands_.PreviewScores(style);
 }
 
-void DataWindow::tbHTMLViewClick() { commands_.BuildScoreHtml(); }
-
-void DataWindow::ToolButton2Click() {
+void DataWindow::EditGroups() {
   GroupsDialog dialog(state_, this);
-  dialog.spClearClick();
+  dialog.ClearGroups();
   dialog.FillSourceList(state_.sgRAWDATA.Row(0));
   if (GroupDialogShown) GroupDialogShown(dialog);
   const bool built = dialog.exec() == QDialog::Accepted;
@@ -282,9 +276,9 @@ void DataWindow::ToolButton2Click() {
   ShowGrid(sgGROUP, state_.sgGROUP);
 }
 
-void DataWindow::ShowSiblingCatalogues() { AddKatalog()->ShowForProject(); }
+void DataWindow::ShowSiblingCatalogues() { SiblingsDialog()->ShowForProject(); }
 
-SiblingCataloguesDialog* DataWindow::AddKatalog() {
+SiblingCataloguesDialog* DataWindow::SiblingsDialog() {
   if (!addKatalog_) {
     addKatalog_ = new SiblingCataloguesDialog(state_, this);
     addKatalog_->RawGridChanged = [this] { Refresh(); };
@@ -292,7 +286,7 @@ SiblingCataloguesDialog* DataWindow::AddKatalog() {
   return addKatalog_;
 }
 
-void DataWindow::ToolButton1Click() {
+void DataWindow::EditAnswerKey() {
   // New keys score every sheet again from the catalogue; the order the user sorted the
   // sheets in and the filter they applied come back over the new scores.
   const GridSorter& sorter = state_.Sorter;
@@ -315,16 +309,14 @@ void DataWindow::ToolButton1Click() {
       state_.Sorter.FdownVisible = !wasDown;
       commands_.LinkedHeaderSort(*sorted, sortedColumn);
     }
-    if (filtered) qvr::bbfilterClick(state_);
+    if (filtered) qvr::FilterDataView(state_);
   }
   Refresh();
   RefreshFilters();
 }
 
-void DataWindow::ShowScan1Click() { commands_.ShowScan1Click(); }
-
-void DataWindow::QuestionAnalisys1Click() {
-  commands_.QuestionAnalisys1Click();
+void DataWindow::ShowQuestionAnswerAnalysis() {
+  commands_.AnalyseQuestionAnswers();
   RefreshAnalysis();
 }
 

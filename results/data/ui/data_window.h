@@ -43,44 +43,40 @@ class DataWindow : public QWidget {
   void ShowPage(int index);
 
   // ---- Handlers (the names the issues and menus refer to) ----
-  void bbbukaClick();
-  void saveHASClick();
-  void ScoredNumClick();
-  void AntiMInusClick();
-  void ByKode1Click();
+  void OpenDataFile();
+  void ToggleScoring();
+  void ToggleAntiMinus();
+  void ToggleByCode();
   // The weight grid: a press opens the Scoring Manager while the project has version
   // codes; without codes the weights are typed in place, and a finished edit or another
   // selected cell saves [Bobot] and re-scores.
-  void sgbobotMouseDown(int col, bool rightButton);
-  void sgbobotCommit();
-  void Hidekeys1Click();
+  void WeightRowPressed(int col, bool rightButton);
+  void SaveWeightsAndRescore();
+  void ToggleKeyRows();
   void ScoreInputChanged(QComboBox* box);
   // A mouse press on a grid (header sort, column fit, raw-grid sort, filter-grid sort).
-  void GridMouseDown(GridView* view, int row, int col, int x, int y);
-  void bbfilterClick();
-  void FilterRawdata1Click();
-  void pcolahChange();
-  void tbScoreClick();
-  void CheckBox1tamrelClick();
+  void ResultGridPressed(GridView* view, int row, int col, int x, int y);
+  void FilterDataView();
+  void FilterRawData();
+  void FollowPageChange();
+  void ToggleScoreInputs();
   // Gives the weight grid the height of its shown rows, and the spacers beside it the same.
   void FitWeightRows();
-  void sghasilMouseUp(GridView* view);
+  void MatchWeightColumnWidths(GridView* view);
   // Result pages and previews.
-  void Print1Click();
-  void tbHTMLViewClick();
-  void ShowScan1Click();
-  void QuestionAnalisys1Click();
+  void PreviewScores();
+  void ShowQuestionAnswerAnalysis();
   // "Answer Key": the key editor for the open template; the project is shown again after.
-  void ToolButton1Click();
+  void EditAnswerKey();
   // "Grouping": the groups dialog over the raw grid's columns; OK shows the group grid,
   // Cancel hides it.
-  void ToolButton2Click();
+  void EditGroups();
   void OrderGroupMenu();
   // "Add_Katalog Multiple" for the open project: the other pages of its multi-page set,
   // ticked to add their catalogues to the raw grid, which is shown again after OK. The
   // window is made on first use and keeps its ticks while the project stays the same.
   void ShowSiblingCatalogues();
-  SiblingCataloguesDialog* AddKatalog();
+  SiblingCataloguesDialog* SiblingsDialog();
   // Called with the groups dialog before it runs (tests fill and close it).
   std::function<void(class GroupsDialog&)> GroupDialogShown;
   // The commands' state (popup grid, clicked ID, analysis box, quick filter).
@@ -91,7 +87,7 @@ class DataWindow : public QWidget {
   // Whether previews and grid exports are available (their items are shown only then).
   void SetPreviewAvailable(bool on);
   // The main window's item-limit command, run by LimitButton.
-  std::function<void()> LimitClick;
+  std::function<void()> EditItemLimit;
 
   // Controls keep the names the handlers and tests refer to.
   QTabWidget* pcolah = nullptr;

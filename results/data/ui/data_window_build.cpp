@@ -89,7 +89,7 @@ void DataWindow::BuildWidgets() {
   ToolBar2->addWidget(LimitButton);
   ToolButton1 = ToolBar2->addAction("Answer Key");
   ToolButton1->setObjectName("ToolButton1");
-  connect(ToolButton1, &QAction::triggered, this, [this] { ToolButton1Click(); });
+  connect(ToolButton1, &QAction::triggered, this, [this] { EditAnswerKey(); });
   dataLayout->addWidget(ToolBar2);
 
   pcDataView = new QTabWidget;
@@ -194,34 +194,34 @@ void DataWindow::BuildWidgets() {
   PaintAnswers();
   PaintScores();
 
-  connect(tbOpenData, &QAction::triggered, this, [this] { bbbukaClick(); });
-  connect(saveHAS, &QAction::triggered, this, [this] { saveHASClick(); });
+  connect(tbOpenData, &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(saveHAS, &QAction::triggered, this, [this] { state_.WriteHasFile(); });
   connect(LimitButton, &QPushButton::clicked, this, [this] {
-    if (LimitClick) LimitClick();
+    if (EditItemLimit) EditItemLimit();
     Refresh();
   });
-  connect(Scored, &QCheckBox::toggled, this, [this] { ScoredNumClick(); });
-  connect(AntiMInus, &QCheckBox::toggled, this, [this] { AntiMInusClick(); });
-  connect(ByKode1, &QCheckBox::toggled, this, [this] { ByKode1Click(); });
-  connect(Hidekeys1, &QCheckBox::toggled, this, [this] { Hidekeys1Click(); });
+  connect(Scored, &QCheckBox::toggled, this, [this] { ToggleScoring(); });
+  connect(AntiMInus, &QCheckBox::toggled, this, [this] { ToggleAntiMinus(); });
+  connect(ByKode1, &QCheckBox::toggled, this, [this] { ToggleByCode(); });
+  connect(Hidekeys1, &QCheckBox::toggled, this, [this] { ToggleKeyRows(); });
   for (QComboBox* box : {ebbenar, ebsalah, enMaks})
     connect(box, &QComboBox::currentTextChanged, this, [this, box] { ScoreInputChanged(box); });
-  connect(tbPrintx, &QAction::triggered, this, [this] { Print1Click(); });
-  connect(tbScore, &QAction::triggered, this, [this] { tbScoreClick(); });
-  connect(tbHTMLView, &QAction::triggered, this, [this] { tbHTMLViewClick(); });
-  connect(CheckBox1tamrel, &QCheckBox::toggled, this, [this] { CheckBox1tamrelClick(); });
-  connect(pcolah, &QTabWidget::currentChanged, this, [this] { pcolahChange(); });
+  connect(tbPrintx, &QAction::triggered, this, [this] { PreviewScores(); });
+  connect(tbScore, &QAction::triggered, this, [this] { ToggleScoreInputs(); });
+  connect(tbHTMLView, &QAction::triggered, this, [this] { commands_.BuildScoreHtml(); });
+  connect(CheckBox1tamrel, &QCheckBox::toggled, this, &DataWindow::FitWeightRows);
+  connect(pcolah, &QTabWidget::currentChanged, this, [this] { FollowPageChange(); });
   connect(Button2, &QPushButton::clicked, this, [this] {
-    commands_.Button2Click();
+    commands_.HideAnswerAnalysis();
     RefreshAnalysis();
   });
   // A weight typed into the weight grid is kept in the template and re-scores at once.
   connect(sgbobot, &GridView::cellChanged, this, [this] {
     if (refreshing_) return;
-    sgbobotCommit();
+    SaveWeightsAndRescore();
   });
   connect(sgbobot, &GridView::currentCellChanged, this, [this] {
-    if (!refreshing_) sgbobotCommit();
+    if (!refreshing_) SaveWeightsAndRescore();
   });
   // A press on a weight cell (the Scoring Manager of a project with codes): see eventFilter.
   sgbobot->viewport()->installEventFilter(this);
@@ -255,7 +255,7 @@ void DataWindow::BuildFilterPage(QWidget* page) {
   layout->addWidget(query);
   sgfilter = NewGrid("sgfilter", 18);
   layout->addWidget(sgfilter, 1);
-  connect(bbfilter, &QPushButton::clicked, this, [this] { bbfilterClick(); });
+  connect(bbfilter, &QPushButton::clicked, this, [this] { FilterDataView(); });
 }
 
 void DataWindow::BuildRawPage() {
@@ -266,7 +266,7 @@ void DataWindow::BuildRawPage() {
   ToolBar1y->setObjectName("ToolBar1y");
   ToolButton2 = ToolBar1y->addAction("Grouping");
   ToolButton2->setObjectName("ToolButton2");
-  connect(ToolButton2, &QAction::triggered, this, [this] { ToolButton2Click(); });
+  connect(ToolButton2, &QAction::triggered, this, [this] { EditGroups(); });
   PrintPreviewRaw = ToolBar1y->addAction("  Print Preview  ");
   PrintPreviewRaw->setObjectName("PrintPreviewRaw");
   PrintPreviewRaw->setVisible(false);
@@ -317,12 +317,12 @@ void DataWindow::BuildRawPage() {
   layout->addWidget(sgFilter1, 1);
   pcRaw->addTab(page, "    Filter     ");
 
-  connect(PrintPreviewRaw, &QAction::triggered, this, [this] { commands_.PrintPreviewRawClick(); });
+  connect(PrintPreviewRaw, &QAction::triggered, this, [this] { commands_.PreviewPopupGrid(); });
   connect(ToolButton4, &QAction::triggered, this, [this] {
-    commands_.ToolButton4Click();
+    commands_.ResetRawColumns();
     Refresh();
   });
-  connect(FilterRawdata1, &QPushButton::clicked, this, [this] { FilterRawdata1Click(); });
+  connect(FilterRawdata1, &QPushButton::clicked, this, [this] { FilterRawData(); });
 }
 
 void DataWindow::BuildMenus() {
@@ -332,7 +332,7 @@ void DataWindow::BuildMenus() {
   InsertNewID1->setObjectName("InsertNewID1");
   InsertNewID1->setVisible(false);
   connect(InsertNewID1, &QAction::triggered, this, [this] {
-    commands_.InsertNewID1Click();
+    commands_.InsertIdRow();
     Refresh();
   });
   ShowScan1 = PopupMenuDataView->addAction("Show Scan Image");
@@ -340,7 +340,7 @@ void DataWindow::BuildMenus() {
   ShowScanImageChecked1 = PopupMenuDataView->addAction("Show Scan Image Checked");
   ShowScanImageChecked1->setObjectName("ShowScanImageChecked1");
   ShowScanImageChecked1->setVisible(false);
-  connect(ShowScanImageChecked1, &QAction::triggered, this, [this] { commands_.ShowScanImageChecked1Click(); });
+  connect(ShowScanImageChecked1, &QAction::triggered, this, [this] { commands_.ShowCheckedScanImage(); });
   SaveResultEvaluation1 = PopupMenuDataView->addAction("Save Result Evaluation");
   SaveResultEvaluation1->setObjectName("SaveResultEvaluation1");
   QuestionAnalisys1 = PopupMenuDataView->addAction("Question Analysis");
@@ -349,13 +349,13 @@ void DataWindow::BuildMenus() {
   Filter1->setObjectName("Filter1");
   Send2MSexcel1 = PopupMenuDataView->addAction("Send2 MSexcel");
   Send2MSexcel1->setObjectName("Send2MSexcel1");
-  connect(Send2MSexcel1, &QAction::triggered, this, [this] { commands_.Send2MSexcel1Click(); });
-  connect(ShowScan1, &QAction::triggered, this, [this] { ShowScan1Click(); });
+  connect(Send2MSexcel1, &QAction::triggered, this, [this] { commands_.SendSideBySideToWorkbook(); });
+  connect(ShowScan1, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
   connect(SaveResultEvaluation1, &QAction::triggered, this, [this] {
     state_.SnapshotResultGrids();
-    state_.SaveResultEvaluation1Click();
+    state_.SaveResultEvaluation();
   });
-  connect(QuestionAnalisys1, &QAction::triggered, this, [this] { QuestionAnalisys1Click(); });
+  connect(QuestionAnalisys1, &QAction::triggered, this, [this] { ShowQuestionAnswerAnalysis(); });
   // Statistics, lists, subject verification and questionnaires open windows of their own.
   analysis_ = std::make_unique<AnalysisCommands>(state_, commands_, ExeFolder());
   listWindows_ = std::make_unique<ResultListWindows>(*analysis_, this);
@@ -367,9 +367,9 @@ void DataWindow::BuildMenus() {
       {"Statistik1", "Statistics"}};
   ResultListWindows& views = *listWindows_;
   const std::function<void()> analysisRuns[] = {
-      [&views] { views.Remedial1Click(); }, [&views] { views.FullEmpty1Click(); },
-      [&views] { views.MultipleAnswerCount1Click(); }, [&views] { views.WrongSubject1Click(); },
-      [&views] { views.Statistik1Click(); }};
+      [&views] { views.ShowRemedialList(); }, [&views] { views.ShowEmptyAnswers(); },
+      [&views] { views.ShowMultipleAnswers(); }, [&views] { views.CheckSubjects(); },
+      [&views] { views.ShowStatistics(); }};
   for (size_t i = 0; i < std::size(analysisItems); ++i) {
     QAction* item = PopupMenuDataView->addAction(analysisItems[i].second);
     item->setObjectName(analysisItems[i].first);
@@ -380,16 +380,16 @@ void DataWindow::BuildMenus() {
   AdvanceAnalysisQuestionaire2 = questionnaires;
   const std::pair<const char*, const char*> patternItems[] = {
       {"Pattern1", "Pattern 1"}, {"Pattern2", "Pattern 2"}, {"WEK1", "Pattern 3"}};
-  const std::function<void()> patternRuns[] = {[&views] { views.Pattern1Click(); },
-                                               [&views] { views.Pattern2Click(); },
-                                               [&views] { views.WEK1Click(); }};
+  const std::function<void()> patternRuns[] = {[&views] { views.AnalyseQuestionnaireSummary(); },
+                                               [&views] { views.AnalyseQuestionnaireByGroup(); },
+                                               [&views] { views.AnalyseQuestionnaireCounts(); }};
   for (size_t i = 0; i < std::size(patternItems); ++i) {
     QAction* item = questionnaires->addAction(patternItems[i].second);
     item->setObjectName(patternItems[i].first);
     connect(item, &QAction::triggered, this, patternRuns[i]);
   }
   connect(Filter1, &QAction::triggered, this, [this] {
-    commands_.Filter1Click();
+    commands_.FilterForClickedValue();
     RefreshFilters();
     pcDataView->setCurrentIndex(1);
   });
@@ -402,12 +402,12 @@ void DataWindow::BuildMenus() {
   show->setObjectName("MenuItem4");
   MenuItem5 = PopupMenuFilter->addAction("Send2 MSexcel");
   MenuItem5->setObjectName("MenuItem5");
-  connect(MenuItem5, &QAction::triggered, this, [this] { commands_.MenuItem5Click(); });
+  connect(MenuItem5, &QAction::triggered, this, [this] { commands_.SendFilterGridToWorkbook(); });
   PrintPreview = PopupMenuFilter->addAction("Print Preview");
   PrintPreview->setObjectName("PrintPreview");
   PrintPreview->setVisible(false);
-  connect(show, &QAction::triggered, this, [this] { ShowScan1Click(); });
-  connect(PrintPreview, &QAction::triggered, this, [this] { commands_.PrintPreviewClick(); });
+  connect(show, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
+  connect(PrintPreview, &QAction::triggered, this, [this] { commands_.PreviewFilterGrid(); });
 
   PopupMenuRawData = new QMenu(this);
   PopupMenuRawData->setObjectName("PopupMenuRawData");
@@ -415,11 +415,11 @@ void DataWindow::BuildMenus() {
   rawShow->setObjectName("MenuItem1");
   MenuItem3 = PopupMenuRawData->addAction("Send2 XL");
   MenuItem3->setObjectName("MenuItem3");
-  connect(MenuItem3, &QAction::triggered, this, [this] { commands_.MenuItem3Click(); });
+  connect(MenuItem3, &QAction::triggered, this, [this] { commands_.SendRawGridToWorkbook(); });
   XLHTM1 = PopupMenuRawData->addAction("Send2 XL-Ref");
   XLHTM1->setObjectName("XLHTM1");
-  connect(XLHTM1, &QAction::triggered, this, [this] { commands_.XLHTM1Click(); });
-  connect(rawShow, &QAction::triggered, this, [this] { ShowScan1Click(); });
+  connect(XLHTM1, &QAction::triggered, this, [this] { commands_.SendRawGridWithLinks(); });
+  connect(rawShow, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
 
   PopupMenuAnalisis = new QMenu(this);
   PopupMenuAnalisis->setObjectName("PopupMenuAnalisis");
@@ -427,26 +427,26 @@ void DataWindow::BuildMenus() {
   Print15->setObjectName("Print15");
   Print25 = PopupMenuAnalisis->addAction("Print per 25 columns ");
   Print25->setObjectName("Print25");
-  connect(Print15, &QAction::triggered, this, [this] { commands_.Print15Click(); });
-  connect(Print25, &QAction::triggered, this, [this] { commands_.Print25Click(); });
+  connect(Print15, &QAction::triggered, this, [this] { commands_.PrintAnalysisBy15(); });
+  connect(Print25, &QAction::triggered, this, [this] { commands_.PrintAnalysisBy25(); });
 
   // The group grid's menu.
   PopupMenuGroup = new QMenu(this);
   PopupMenuGroup->setObjectName("PopupMenuGroup");
   QAction* groupShow = PopupMenuGroup->addAction("Show Scan Image");
   groupShow->setObjectName("MenuItem2");
-  connect(groupShow, &QAction::triggered, this, [this] { ShowScan1Click(); });
+  connect(groupShow, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
   Exportto1 = PopupMenuGroup->addMenu("Export to ...");
   Exportto1->setObjectName("Exportto1");
   MenuItem8 = Exportto1->addAction("Export to  MS Excel");
   MenuItem8->setObjectName("MenuItem8");
-  connect(MenuItem8, &QAction::triggered, this, [this] { commands_.MenuItem8Click(); });
+  connect(MenuItem8, &QAction::triggered, this, [this] { commands_.SendGroupGridToWorkbook(); });
   ExporttoHTML1 = Exportto1->addAction("Export  to HTML");
   ExporttoHTML1->setObjectName("ExporttoHTML1");
   connect(ExporttoHTML1, &QAction::triggered, this, [this] { commands_.BuildResultHtml(); });
   Preview1 = PopupMenuGroup->addAction("Preview");
   Preview1->setObjectName("Preview1");
-  connect(Preview1, &QAction::triggered, this, [this] { commands_.Preview1Click(); });
+  connect(Preview1, &QAction::triggered, this, [this] { commands_.PreviewGroupGrid(); });
 
   // The weight grid's menu: "Proceed" scores again; "Save Score / No" (hidden) keeps the
   // weights and score inputs in the template.
@@ -455,11 +455,11 @@ void DataWindow::BuildMenus() {
   SaveScoreNo1 = PopupMenubOBOT->addAction("Save Score / No");
   SaveScoreNo1->setObjectName("SaveScoreNo1");
   SaveScoreNo1->setVisible(false);
-  connect(SaveScoreNo1, &QAction::triggered, this, [this] { state_.SaveScoreNo1Click(); });
+  connect(SaveScoreNo1, &QAction::triggered, this, [this] { state_.SaveScoreSettings(); });
   Proceed1 = PopupMenubOBOT->addAction("Proceed");
   Proceed1->setObjectName("Proceed1");
   connect(Proceed1, &QAction::triggered, this, [this] {
-    state_.bbhitungClick();
+    state_.ScoreProject();
     Refresh();
   });
   sgbobot->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -103,9 +103,9 @@ void DataWindow::LinkGrids() {
       cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
       EfNilai->setEditText(CatalogueText(state_.Filters.EfNilai));
     });
-  connect(sgfilter, &GridView::cellDoubleClicked, this, [this] { bbfilterClick(); });
+  connect(sgfilter, &GridView::cellDoubleClicked, this, [this] { FilterDataView(); });
   connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) {
-    commands_.sgAnalisClick(col, row);
+    commands_.FilterByAnswer(col, row);
     // The filter boxes show the filter applied, so "Filter" repeats it.
     cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
     cbfop->setCurrentText(CatalogueText(state_.Filters.cbfop));
@@ -119,7 +119,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == sgbobot->viewport() && event->type() == QEvent::MouseButtonPress && !refreshing_) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = sgbobot->indexAt(mouse->position().toPoint());
-    if (index.isValid()) sgbobotMouseDown(index.column(), mouse->button() == Qt::RightButton);
+    if (index.isValid()) WeightRowPressed(index.column(), mouse->button() == Qt::RightButton);
   }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
     for (GridView* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP}) {
@@ -127,12 +127,12 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint pos = mouse->position().toPoint();
       if (event->type() == QEvent::MouseButtonRelease) {
-        sghasilMouseUp(view);
+        MatchWeightColumnWidths(view);
         break;
       }
       if (mouse->button() != Qt::LeftButton) break;
       const QModelIndex index = view->indexAt(pos);
-      GridMouseDown(view, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1,
+      ResultGridPressed(view, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1,
                     pos.x(), pos.y());
       break;
     }
@@ -170,11 +170,11 @@ void DataWindow::ContextPopup(GridView* view, QMenu* menu, const QPoint& pos) {
   menu->popup(view->viewport()->mapToGlobal(pos));
 }
 
-void DataWindow::GridMouseDown(GridView* view, int row, int col, int x, int y) {
+void DataWindow::ResultGridPressed(GridView* view, int row, int col, int x, int y) {
   DataGrid grid;
   if (!GridOf(view, grid)) return;
   if (grid == DataGrid::sgRAWDATA) {
-    commands_.sgRAWDATAMouseDown(col, row);
+    commands_.RawGridPressed(col, row);
     if (row == 0) Refresh();
     return;
   }
@@ -187,15 +187,15 @@ void DataWindow::GridMouseDown(GridView* view, int row, int col, int x, int y) {
     return;
   }
   if (grid == DataGrid::sgfilter || grid == DataGrid::sgFilter1) {
-    commands_.sgfilterMouseDown(grid, col, row);
+    commands_.FilterGridPressed(grid, col, row);
     if (row == 0) RefreshFilters();
     return;
   }
-  const DataCommands::Press press = commands_.GridMouseDown(grid, col, row, x, y);
+  const DataCommands::Press press = commands_.ResultGridPressed(grid, col, row, x, y);
   if (press == DataCommands::Press::Sorted || press == DataCommands::Press::Fitted) Refresh();
 }
 
-void DataWindow::sghasilMouseUp(GridView* view) {
+void DataWindow::MatchWeightColumnWidths(GridView* view) {
   if (view != sghasil) return;
   for (int c = 0; c < sghasil->columnCount() && c < sgbobot->columnCount(); ++c)
     sgbobot->setColumnWidth(c, sghasil->columnWidth(c));

@@ -103,7 +103,7 @@ TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
   ASSERT_EQ(window->sgid->rowCount(), 5);
 
   // A header press on the scores sorts the three grids by number, rows kept together.
-  window->GridMouseDown(window->sgindeks, 0, 2, 40, 4);
+  window->ResultGridPressed(window->sgindeks, 0, 2, 40, 4);
   EXPECT_EQ(window->sgid->item(2, 1)->text(), "0002");
   EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
   EXPECT_EQ(window->sgid->item(4, 1)->text(), "0003");
@@ -114,7 +114,7 @@ TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
   window->cbfop->setCurrentText(">=");
   window->EfNilai->setEditText("60");
   window->AsNumber->setChecked(true);
-  window->bbfilterClick();
+  window->FilterDataView();
   EXPECT_EQ(window->pcDataView->currentIndex(), 1);
   ASSERT_EQ(window->sgfilter->rowCount(), 3);
   EXPECT_EQ(window->sgfilter->item(1, 1)->text(), "0002");
@@ -122,7 +122,7 @@ TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
   EXPECT_TRUE(window->sgfilter->isColumnHidden(3));
 
   // The analysis box over the answers; "x" hides it.
-  window->QuestionAnalisys1Click();
+  window->ShowQuestionAnswerAnalysis();
   EXPECT_FALSE(window->BoxAnalis->isHidden());
   EXPECT_EQ(window->sgAnalis->rowCount(), 9);  // "ABCDE" + 4
   window->Button2->click();

@@ -63,12 +63,12 @@ void DataWindowExports::Install() {
   tbSaveXML = new QAction("Save XML", f.ToolBar2);
   tbSaveXML->setObjectName("tbSaveXML");
   f.ToolBar2->insertAction(f.tbScore, tbSaveXML);
-  on(tbSaveXML, &DataWindowExports::bbsimpanClick);
+  on(tbSaveXML, &DataWindowExports::SaveXml);
 
   QMenu* view = f.PopupMenuDataView;
-  on(AddAction(view, "Save ID + Final Score", "SaveIDFinalScore1"), &DataWindowExports::SaveIDFinalScore1Click);
-  on(AddAction(view, "Set Range Group", "set_range"), &DataWindowExports::set_rangeClick);
-  on(AddAction(view, "Apply Range Group", "Rangetruefalse1"), &DataWindowExports::Rangetruefalse1Click);
+  on(AddAction(view, "Save ID + Final Score", "SaveIDFinalScore1"), &DataWindowExports::SaveIdFinalScores);
+  on(AddAction(view, "Set Range Group", "set_range"), &DataWindowExports::EditRangeGroups);
+  on(AddAction(view, "Apply Range Group", "Rangetruefalse1"), &DataWindowExports::ApplyRangeGroups);
   AddAction(view, "Apply Range Group Questionaire", "JumlahGRoupKuesioner1")->setVisible(false);
 
   QToolBar* raw = f.ToolBar1y;
@@ -85,36 +85,36 @@ void DataWindowExports::Install() {
     a->setVisible(visible);
     on(a, handler);
   };
-  tool("Save Rawdata", "ToolButton5", &DataWindowExports::ToolButton5Click, true);
-  tool("Load Rawdata", "ToolButton6", &DataWindowExports::ToolButton6Click, true);
-  tool("Verify", "ToolButton9", &DataWindowExports::ToolButton9Click, true);
-  tool("Auto Group by ID", "AutoGroupIDxxx", &DataWindowExports::AutoGroupIDxxxClick, false);
-  tool("  Auto Group by Time  ", "SpeedButton1xxx", &DataWindowExports::SpeedButton1xxxClick, false);
+  tool("Save Rawdata", "ToolButton5", &DataWindowExports::SaveRawData, true);
+  tool("Load Rawdata", "ToolButton6", &DataWindowExports::LoadRawData, true);
+  tool("Verify", "ToolButton9", &DataWindowExports::VerifySelection, true);
+  tool("Auto Group by ID", "AutoGroupIDxxx", &DataWindowExports::AutoGroupById, false);
+  tool("  Auto Group by Time  ", "SpeedButton1xxx", &DataWindowExports::AutoGroupByTime, false);
 
   QMenu* rawMenu = f.PopupMenuRawData;
-  on(AddAction(rawMenu, "Average", "Average1"), &DataWindowExports::Average1Click);
-  on(AddAction(rawMenu, "Add Result From DataView", "AddResultFromDataVie1"), &DataWindowExports::byOrder1Click);
+  on(AddAction(rawMenu, "Average", "Average1"), &DataWindowExports::AddAverageRow);
+  on(AddAction(rawMenu, "Add Result From DataView", "AddResultFromDataVie1"), &DataWindowExports::AddScoresByOrder);
   QMenu* hidden = rawMenu->addMenu("Add Result From DataView");
   hidden->setObjectName("AddResultFromDataView1");
   hidden->menuAction()->setVisible(false);
-  on(AddAction(hidden, "byID", "byID1"), &DataWindowExports::AddResultFromDataView1Click);
-  on(AddAction(hidden, "by Order", "byOrder1"), &DataWindowExports::byOrder1Click);
+  on(AddAction(hidden, "byID", "byID1"), &DataWindowExports::AddScoresById);
+  on(AddAction(hidden, "by Order", "byOrder1"), &DataWindowExports::AddScoresByOrder);
   AddAction(hidden, "by Name", "byName1");
   AddAction(hidden, "By Combination", "ByCombination1");
   QMenu* others = rawMenu->addMenu("Add Result from Others Catalog");
   others->setObjectName("AddResultfromOthersCatalog1");
-  on(AddAction(others, "by ID", "AddNameFromDataView1"), &DataWindowExports::AddNameFromDataView1Click);
+  on(AddAction(others, "by ID", "AddNameFromDataView1"), &DataWindowExports::AddCatalogueById);
   on(AddAction(others, "by Time Scanning", "AddMultiplebytimevalue1"),
-     &DataWindowExports::AddMultiplebytimevalue1Click);
+     &DataWindowExports::AddCatalogueByTime);
   QAction* klas = AddAction(rawMenu, "Set Klasifikasi", "SetKlasifikasi1");
   klas->setVisible(false);
-  on(klas, &DataWindowExports::SetKlasifikasi1Click);
-  on(AddAction(rawMenu, "MultiPage List", "MultiPageList1"), &DataWindowExports::MultiPageList1Click);
+  on(klas, &DataWindowExports::EditClassMarks);
+  on(AddAction(rawMenu, "MultiPage List", "MultiPageList1"), &DataWindowExports::ShowMultiPageList);
 
   QMenu* analysis = f.PopupMenuAnalisis->addMenu("Export to ...");
   analysis->setObjectName("Exportto2");
-  on(AddAction(analysis, "Export to Text", "SavetoText2"), &DataWindowExports::SavetoText2Click);
-  on(AddAction(analysis, "Export Custom", "ExportCustom2"), &DataWindowExports::ExportCustom2Click);
+  on(AddAction(analysis, "Export to Text", "SavetoText2"), &DataWindowExports::SaveAnalysisAsText);
+  on(AddAction(analysis, "Export Custom", "ExportCustom2"), &DataWindowExports::SendAnalysisToCustomProgram);
 
   // The group grid's menu: its view attaches it.
   PopupMenuGroup = f.findChild<QMenu*>("PopupMenuGroup");
@@ -127,12 +127,12 @@ void DataWindowExports::Install() {
     group = PopupMenuGroup->addMenu("Export to ...");
     group->setObjectName("Exportto1");
   }
-  on(AddAction(group, "Export to Text", "SavetoText1"), &DataWindowExports::text1Click);
-  on(AddAction(group, "Export to DBF", "ExporttoDBF1"), &DataWindowExports::ExporttoDBF1Click);
-  on(AddAction(group, "Export  to XML", "ExporttoXML1"), &DataWindowExports::ExporttoXML1Click);
-  on(AddAction(group, "Export Custom", "ExportCustom1"), &DataWindowExports::ExportCustom1Click);
-  on(AddAction(PopupMenuGroup, "Save to ...", "Saveto1"), &DataWindowExports::Saveto1Click);
-  on(AddAction(PopupMenuGroup, "Save as *.HAS", "SaveasHAS1"), &DataWindowExports::SaveasHAS1Click);
+  on(AddAction(group, "Export to Text", "SavetoText1"), &DataWindowExports::SaveGroupsAsText);
+  on(AddAction(group, "Export to DBF", "ExporttoDBF1"), &DataWindowExports::ExportGroupsToDbf);
+  on(AddAction(group, "Export  to XML", "ExporttoXML1"), &DataWindowExports::ExportGroupsToXml);
+  on(AddAction(group, "Export Custom", "ExportCustom1"), &DataWindowExports::SendGroupsToCustomProgram);
+  on(AddAction(PopupMenuGroup, "Save to ...", "Saveto1"), &DataWindowExports::SaveGroupCatalogue);
+  on(AddAction(PopupMenuGroup, "Save as *.HAS", "SaveasHAS1"), &DataWindowExports::SaveGroupsAsScoreFile);
 
   // The class sub-score catalogue joins the raw grid through these tools.
   if (f.Analyses) {
@@ -193,7 +193,7 @@ void DataWindowExports::HandOff(const std::optional<fs::path>& file) {
 
 // ---- Data view ----
 
-void DataWindowExports::bbsimpanClick() {
+void DataWindowExports::SaveXml() {
   DataWindowState& s = form_.State();
   fs::path data(s.DataFilePath);
   fs::path name = data.filename();
@@ -205,16 +205,16 @@ void DataWindowExports::bbsimpanClick() {
   XmlWindow().ExportGridXml(s.sgtemp, file);
 }
 
-void DataWindowExports::SaveIDFinalScore1Click() { SaveIDFinalScore(form_.State()); }
+void DataWindowExports::SaveIdFinalScores() { SaveIDFinalScore(form_.State()); }
 
-void DataWindowExports::set_rangeClick() {
+void DataWindowExports::EditRangeGroups() {
   MarkerEditorWindow& e = RangeEditor();
   e.EditRanges(form_.State().sghasil.ColCount(), RangeGroupFile(form_.State()));
   e.exec();
 }
 
-void DataWindowExports::Rangetruefalse1Click() {
-  if (Ranges.Rangetruefalse1Click()) {
+void DataWindowExports::ApplyRangeGroups() {
+  if (Ranges.ApplyRangeGroups()) {
     form_.Refresh();
     form_.ShowPage(1);
   }
@@ -222,17 +222,17 @@ void DataWindowExports::Rangetruefalse1Click() {
 
 // ---- Raw data ----
 
-void DataWindowExports::ToolButton5Click() {
+void DataWindowExports::SaveRawData() {
   auto file = SaveRawdata(form_.State());
   TSensor* sensor = form_.State().Host().Sensor();
   if (file && sensor && sensor->export_after_save_rawdata) launcher_->StartProgram(sensor->customExport, {file->string()});
 }
 
-void DataWindowExports::ToolButton6Click() {
+void DataWindowExports::LoadRawData() {
   if (LoadRawdata(form_.State())) form_.Refresh();
 }
 
-void DataWindowExports::ToolButton9Click() {
+void DataWindowExports::VerifySelection() {
   int col = 0, top = 0, bottom = -1;
   if (RawSelection) {
     RawSelection(col, top, bottom);
@@ -260,7 +260,7 @@ void DataWindowExports::ToolButton9Click() {
   else form_.State().Host().ShowVerifyList(form_.State().sgRAWDATA.Cell(col, 0), list->lv, list->lb, true);
 }
 
-void DataWindowExports::Average1Click() {
+void DataWindowExports::AddAverageRow() {
   const std::vector<std::string> names = form_.State().sgRAWDATA.Row(0);
   std::vector<bool> ticked;
   if (ChooseColumns) {
@@ -274,12 +274,12 @@ void DataWindowExports::Average1Click() {
   form_.Refresh();
 }
 
-void DataWindowExports::byOrder1Click() {
+void DataWindowExports::AddScoresByOrder() {
   Tools.AppendScoresByOrder();
   form_.Refresh();
 }
 
-void DataWindowExports::AddResultFromDataView1Click() {
+void DataWindowExports::AddScoresById() {
   Tools.AppendScoresById();
   form_.Refresh();
 }
@@ -291,14 +291,14 @@ DataWindowExports::FileAsk KatalogAsk(const DataWindowState& s) {
 }
 }  // namespace
 
-void DataWindowExports::AddNameFromDataView1Click() {
+void DataWindowExports::AddCatalogueById() {
   const std::string file = Choose(KatalogAsk(form_.State()));
   if (file.empty()) return;
   Tools.AppendCatalogueColumnsById(file);
   form_.Refresh();
 }
 
-void DataWindowExports::AddMultiplebytimevalue1Click() {
+void DataWindowExports::AddCatalogueByTime() {
   if (!Tools.CheckMultipleProject()) return;
   const std::string file = Choose(KatalogAsk(form_.State()));
   if (file.empty()) return;
@@ -306,7 +306,7 @@ void DataWindowExports::AddMultiplebytimevalue1Click() {
   form_.Refresh();
 }
 
-void DataWindowExports::AutoGroupIDxxxClick() {
+void DataWindowExports::AutoGroupById() {
   if (SiblingCatalogues)
     for (const fs::path& k : SiblingCatalogues())
       if (fs::exists(k)) Tools.AppendCatalogueColumnsById(k);
@@ -315,7 +315,7 @@ void DataWindowExports::AutoGroupIDxxxClick() {
   if (ShowPageOverview) ShowPageOverview();
 }
 
-void DataWindowExports::SpeedButton1xxxClick() {
+void DataWindowExports::AutoGroupByTime() {
   if (SiblingCatalogues)
     for (const fs::path& k : SiblingCatalogues())
       if (fs::exists(k)) Tools.AppendCatalogueByTime(k);
@@ -323,36 +323,36 @@ void DataWindowExports::SpeedButton1xxxClick() {
   if (ShowPageOverview) ShowPageOverview();
 }
 
-void DataWindowExports::SetKlasifikasi1Click() {
+void DataWindowExports::EditClassMarks() {
   MarkerEditorWindow& e = ClassEditor();
   e.EditClasses(ScoreClassFile(form_.State().DataFilePath));
   e.exec();
 }
 
-void DataWindowExports::MultiPageList1Click() {
+void DataWindowExports::ShowMultiPageList() {
   if (Tools.MultiPageList(StartupFolder)) form_.Refresh();
 }
 
 // ---- Analysis and group popups ----
 
-void DataWindowExports::SavetoText2Click() { WriteAnalysisText(form_.State(), form_.Commands().sgAnalis); }
+void DataWindowExports::SaveAnalysisAsText() { WriteAnalysisText(form_.State(), form_.Commands().sgAnalis); }
 
-void DataWindowExports::ExportCustom2Click() {
+void DataWindowExports::SendAnalysisToCustomProgram() {
   if (!CustomProgramSet(CustomProgram())) return;
   HandOff(WriteAnalysisText(form_.State(), form_.Commands().sgAnalis));
 }
 
-void DataWindowExports::text1Click() {
+void DataWindowExports::SaveGroupsAsText() {
   if (!CustomProgramSet(CustomProgram())) return;
   if (auto file = WriteGroupText(form_.State())) launcher_->OpenFile(*file);
 }
 
-void DataWindowExports::ExportCustom1Click() {
+void DataWindowExports::SendGroupsToCustomProgram() {
   if (!CustomProgramSet(CustomProgram())) return;
   HandOff(WriteGroupText(form_.State()));
 }
 
-void DataWindowExports::ExporttoDBF1Click() {
+void DataWindowExports::ExportGroupsToDbf() {
   DataCommands& c = form_.Commands();
   c.Outputs().SetReportTitle("Raw Data - " + form_.State().CurrentTemplatePath);
   auto table = ExportGroupDbf(form_.State(), c.GridOf(c.PopupGrid));
@@ -361,19 +361,19 @@ void DataWindowExports::ExporttoDBF1Click() {
   else launcher_->OpenFile(*table);
 }
 
-void DataWindowExports::ExporttoXML1Click() {
+void DataWindowExports::ExportGroupsToXml() {
   const fs::path folder = fs::path(form_.State().CurrentTemplatePath).parent_path();
   XmlWindow().ExportGridXml(form_.State().sgGROUP, (folder / "exported" / "group.xml").string());
 }
 
-void DataWindowExports::Saveto1Click() {
+void DataWindowExports::SaveGroupCatalogue() {
   const DataWindowState& s = form_.State();
   const std::string file = Choose({true, "Save", DataWindowState::BatchFolderOf(s.CurrentTemplatePath).string(),
                                    "NEW_KATALOG.txt", "Text File(*.txt)", "TXT"});
   if (!file.empty()) SaveNewKatalog(form_.State(), file);
 }
 
-void DataWindowExports::SaveasHAS1Click() {
+void DataWindowExports::SaveGroupsAsScoreFile() {
   const DataWindowState& s = form_.State();
   const std::string file = Choose({true, "Save", fs::path(s.CurrentTemplatePath).parent_path().string(), "",
                                    "Has File (*.has)", "has"});

@@ -30,37 +30,37 @@ class DataWindowExports : public QObject {
   ~DataWindowExports() override;
 
   // ---- Handlers (the names the menus refer to) ----
-  void bbsimpanClick();                 // "Save XML": sgtemp as XML
-  void SaveIDFinalScore1Click();        // id_score.txt
-  void set_rangeClick();                // "Set Range Group"
-  void Rangetruefalse1Click();          // "Apply Range Group"
-  void ToolButton5Click();              // "Save Rawdata"
-  void ToolButton6Click();              // "Load Rawdata"
-  void ToolButton9Click();              // "Verify"
-  void Average1Click();
-  void byOrder1Click();                 // "Add Result From DataView"
-  void AddResultFromDataView1Click();   // by ID
-  void AddNameFromDataView1Click();     // another catalogue by ID (a file chosen)
-  void AddMultiplebytimevalue1Click();  // another catalogue by scanning time
-  void SetKlasifikasi1Click();
-  void MultiPageList1Click();
+  void SaveXml();                 // "Save XML": sgtemp as XML
+  void SaveIdFinalScores();        // id_score.txt
+  void EditRangeGroups();                // "Set Range Group"
+  void ApplyRangeGroups();          // "Apply Range Group"
+  void SaveRawData();              // "Save Rawdata"
+  void LoadRawData();              // "Load Rawdata"
+  void VerifySelection();              // "Verify"
+  void AddAverageRow();
+  void AddScoresByOrder();                 // "Add Result From DataView"
+  void AddScoresById();   // by ID
+  void AddCatalogueById();     // another catalogue by ID (a file chosen)
+  void AddCatalogueByTime();  // another catalogue by scanning time
+  void EditClassMarks();
+  void ShowMultiPageList();
   // Analysis popup.
-  void SavetoText2Click();
-  void ExportCustom2Click();
+  void SaveAnalysisAsText();
+  void SendAnalysisToCustomProgram();
   // Group popup.
-  void text1Click();
-  void ExportCustom1Click();
-  void ExporttoDBF1Click();
-  void ExporttoXML1Click();
-  void Saveto1Click();
-  void SaveasHAS1Click();
+  void SaveGroupsAsText();
+  void SendGroupsToCustomProgram();
+  void ExportGroupsToDbf();
+  void ExportGroupsToXml();
+  void SaveGroupCatalogue();
+  void SaveGroupsAsScoreFile();
   // The page lists of a multi-page set for the hidden auto-group buttons: the catalogues of
   // the later ticked pages. The multi-page view fills this in; nothing happens without it.
   std::function<std::vector<std::filesystem::path>()> SiblingCatalogues;
   // Shows the page-folder overview (the auto-group commands end with it).
   std::function<void()> ShowPageOverview;
-  void AutoGroupIDxxxClick();
-  void SpeedButton1xxxClick();
+  void AutoGroupById();
+  void AutoGroupByTime();
 
   // ---- Hooks (dialogs and the outside, replaced by tests) ----
   struct FileAsk {

@@ -132,7 +132,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   // A press on the "Score" heading sorts every grid by the score as a number; each sheet
   // keeps its own ID and score.
   ASSERT_EQ(s.sgindeks.Cell(2, 0), "Score");
-  window->GridMouseDown(window->sgindeks, 0, 2, 30, 3);
+  window->ResultGridPressed(window->sgindeks, 0, 2, 30, 3);
   for (int r = first; r < s.sgid.RowCount(); ++r) {
     EXPECT_EQ(window->sgindeks->item(r, 2)->text().toStdString(), hasScores[s.sgid.Cell(1, r)]);
     if (r > first) {
@@ -147,7 +147,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   window->cbfop->setCurrentText(">=");
   window->EfNilai->setEditText("60");
   window->AsNumber->setChecked(true);
-  window->bbfilterClick();
+  window->FilterDataView();
   const int scoreColumn = s.sgid.ColCount() + 2;
   int kept = 0;
   for (int r = 1; r < s.sgfilter.RowCount(); ++r) {
@@ -162,7 +162,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   const fs::path startup = dir.path() / "start";
   fs::create_directories(startup);
   window->Commands().StartupFolder = startup;
-  window->tbHTMLViewClick();
+  window->tbHTMLView->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], dir.path() / "print.html");
   EXPECT_FALSE(fs::exists(startup / "print.html"));
@@ -202,7 +202,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     return true;
   };
-  preview->Button1Click();
+  preview->PrintTickedPages();
   ASSERT_TRUE(fs::exists(pdf));
   const QString png = QString::fromStdString((dir.path() / "page").string());
   RunProgram("pdftoppm", {"-r", "30", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf.string()), png});
@@ -309,7 +309,7 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   ASSERT_GE(raw.ColCount(), 2);
 
   // Cancel builds nothing and keeps the group grid hidden.
-  window->GroupDialogShown = [](GroupsDialog& d) { QTimer::singleShot(0, &d, [&d] { d.CancelClick(); }); };
+  window->GroupDialogShown = [](GroupsDialog& d) { QTimer::singleShot(0, &d, [&d] { d.reject(); }); };
   window->ToolButton2->trigger();
   EXPECT_TRUE(window->sgGROUP->isHidden());
 
@@ -318,8 +318,8 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   window->GroupDialogShown = [&](GroupsDialog& d) {
     listed = d.State.SrcList;
     QTimer::singleShot(0, &d, [&d] {
-      d.AddAllClick();
-      d.OKClick();
+      d.AddAllSourceColumns();
+      d.BuildGroupGrid();
     });
   };
   window->ToolButton2->trigger();

@@ -97,11 +97,11 @@ AnswerKeyDialog::AnswerKeyDialog(DataWindowState& data, QWidget* parent)
   buttons->addWidget(Batal1);
   layout->addLayout(buttons);
 
-  connect(AddColumn1, &QAction::triggered, this, &AnswerKeyDialog::AddColumn1Click);
-  connect(DelColumn1, &QAction::triggered, this, &AnswerKeyDialog::DelColumn1Click);
-  connect(Edit1, &QAction::triggered, this, &AnswerKeyDialog::Edit1Click);
-  connect(OK1, &QPushButton::clicked, this, &AnswerKeyDialog::OK1Click);
-  connect(Batal1, &QPushButton::clicked, this, &AnswerKeyDialog::Batal1Click);
+  connect(AddColumn1, &QAction::triggered, this, &AnswerKeyDialog::AddCodeColumn);
+  connect(DelColumn1, &QAction::triggered, this, &AnswerKeyDialog::DeleteCodeColumn);
+  connect(Edit1, &QAction::triggered, this, &AnswerKeyDialog::RenameCodeColumn);
+  connect(OK1, &QPushButton::clicked, this, &AnswerKeyDialog::SaveKeys);
+  connect(Batal1, &QPushButton::clicked, this, &QDialog::reject);
   connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!showing_) State.sg.SetCell(item->column(), item->row(), item->text().toStdString());
   });
@@ -109,7 +109,7 @@ AnswerKeyDialog::AnswerKeyDialog(DataWindowState& data, QWidget* parent)
     if (showing_) return;
     State.Col = prevCol;
     State.Row = prevRow;
-    State.sgSelectCell(col, row);  // the cell left is normalised
+    State.SelectCell(col, row);  // the cell left is normalised
     ShowCell(prevRow, prevCol);
   });
 }
@@ -160,7 +160,7 @@ bool AnswerKeyDialog::eventFilter(QObject* watched, QEvent* event) {
     if (text.size() == 1 && text[0].isPrint()) {
       // A letter becomes the cell's key; any other character is not a key.
       const char ch = static_cast<char>(text[0].toLatin1());
-      State.sgKeyUp(ch);
+      State.TypeKey(ch);
       ShowCell(State.Row, State.Col);
       return true;
     }
@@ -168,35 +168,35 @@ bool AnswerKeyDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void AnswerKeyDialog::AddColumn1Click() {
+void AnswerKeyDialog::AddCodeColumn() {
   bool ok = false;
   const QString code = QInputDialog::getText(this, "Add Column", "Code", QLineEdit::Normal,
                                              Q(State.AddColumnProposal()), &ok);
   if (!ok) return;
   std::string error;
-  if (!State.AddColumn1Click(code.toStdString(), error)) data_.Host().ShowMessage(error);
+  if (!State.AddCodeColumn(code.toStdString(), error)) data_.Host().ShowMessage(error);
   Show();
 }
 
-void AnswerKeyDialog::DelColumn1Click() {
-  State.DelColumn1Click();
+void AnswerKeyDialog::DeleteCodeColumn() {
+  State.DeleteCodeColumn();
   Show();
 }
 
-void AnswerKeyDialog::Edit1Click() {
+void AnswerKeyDialog::RenameCodeColumn() {
   bool ok = false;
   const QString code = QInputDialog::getText(this, "Edit Column", "Code", QLineEdit::Normal,
                                              Q(State.sg.Cell(State.Col, 0)), &ok);
   if (!ok) return;
   std::string error;
-  if (!State.Edit1Click(code.toStdString(), error)) data_.Host().ShowMessage(error);
+  if (!State.RenameCodeColumn(code.toStdString(), error)) data_.Host().ShowMessage(error);
   Show();
 }
 
-void AnswerKeyDialog::OK1Click() {
+void AnswerKeyDialog::SaveKeys() {
   Pull();
   std::string error;
-  if (!State.OK1Click(data_, error)) {
+  if (!State.SaveKeys(data_, error)) {
     data_.Host().ShowMessage(error);
     return;
   }
@@ -222,7 +222,7 @@ CodeChoiceDialog::CodeChoiceDialog(DataWindowState& data, QWidget* parent)
   OK1->setEnabled(data_.CodeChooser.OkEnabled);
   layout->addWidget(OK1);
   connect(lboh, &QListWidget::currentRowChanged, this, [this](int row) {
-    data_.CodeChooser.lbohClick(row);
+    data_.CodeChooser.ChooseCode(row);
     OK1->setEnabled(data_.CodeChooser.OkEnabled);
   });
   connect(OK1, &QPushButton::clicked, this, [this] {
@@ -262,11 +262,11 @@ ScoringManagerDialog::ScoringManagerDialog(DataWindowState& data, QWidget* paren
   layout->addLayout(row);
 
   connect(ComboBobot, &QComboBox::activated, this, [this](int index) {
-    State.ComboBobotCloseUp(ComboBobot->itemText(index).toStdString());
+    State.ChooseWeight(ComboBobot->itemText(index).toStdString());
     ComboBobot->setEditText(Q(State.ComboBobot));
   });
   connect(sg, &QTableWidget::cellPressed, this, [this](int r, int c) {
-    State.sgClick(c, r);
+    State.ToggleMark(c, r);
     Show();
   });
   connect(Ok1, &QPushButton::clicked, this, [this] {
@@ -288,7 +288,7 @@ bool ScoringManagerDialog::EditItemScoring(DataWindowState& data, int c, QWidget
   window.State.EditItemScoring(data, c);
   window.Show();
   if (window.exec() != QDialog::Accepted) return false;  // the close box changes nothing
-  window.State.Ok1Click(data);
+  window.State.StoreAndRescore(data);
   return true;
 }
 
@@ -321,7 +321,7 @@ AverageSelectionDialog::AverageSelectionDialog(AverageColumnChoice& state, QWidg
   layout->addLayout(buttons);
 
   connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-    state_.CheckBox1Click(on);
+    state_.CheckAllColumns(on);
     for (int i = 0; i < CLB->count(); ++i) CLB->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   });
   connect(CLB, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -330,7 +330,7 @@ AverageSelectionDialog::AverageSelectionDialog(AverageColumnChoice& state, QWidg
       state_.Checked[static_cast<size_t>(i)] = item->checkState() == Qt::Checked;
   });
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    state_.BitBtn1Click();
+    state_.AverageAccepted = true;
     accept();
   });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

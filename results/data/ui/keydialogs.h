@@ -26,11 +26,10 @@ class AnswerKeyDialog : public QDialog {
   static bool EditAnswerKey(DataWindowState& data, const std::string& templatePath, QWidget* parent);
   bool Prepare(const std::string& templatePath);
 
-  void AddColumn1Click();
-  void DelColumn1Click();
-  void Edit1Click();
-  void OK1Click();
-  void Batal1Click() { reject(); }
+  void AddCodeColumn();
+  void DeleteCodeColumn();
+  void RenameCodeColumn();
+  void SaveKeys();
 
   AnswerKeyEditor State;
   QTableWidget* sg = nullptr;

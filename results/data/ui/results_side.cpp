@@ -92,8 +92,8 @@ void ResultsSide::BuildScoreHtml() {
 }
 
 void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
-  if (which == ResultsWindow::ReportSpeedDial) return Link().ShowQuicker(visible);
-  if (which == ResultsWindow::VerificationSpeedDial) return Link().ShowVerificator(visible);
+  if (which == ResultsWindow::ReportSpeedDial) return Link().ShowReportDial(visible);
+  if (which == ResultsWindow::VerificationSpeedDial) return Link().ShowVerificationDial(visible);
   if (which == ResultsWindow::FullCatalogueVerification) {
     if (!visible && Link().FullCatalogueWindow()) Link().FullCatalogueWindow()->hide();
     return;
@@ -112,7 +112,7 @@ void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   if (!autoGroup_) autoGroup_ = new PageOverviewWindow;
-  autoGroup_->make1Click(state_.CurrentTemplatePath);
+  autoGroup_->ShowForTemplate(state_.CurrentTemplatePath);
 }
 
 JoinWindow* ResultsSide::Join() {
@@ -143,7 +143,7 @@ void ResultsSide::ReapplyGridSort() {
 }
 
 void ResultsSide::OpenDataFile() {
-  if (window_) window_->bbbukaClick();
+  if (window_) window_->OpenDataFile();
   Changed();
 }
 

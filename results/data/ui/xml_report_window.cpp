@@ -27,7 +27,7 @@ XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   WebBrowser1->setObjectName("WebBrowser1");
   layout->addWidget(WebBrowser1);
   resize(800, 600);
-  connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+  connect(Save1, &QAction::triggered, this, [this] { SaveUnderNewName(); });
 }
 
 void XmlReportWindow::Tell(const std::string& text) {
@@ -56,7 +56,7 @@ void XmlReportWindow::ShowXml(const std::string& path) {
   show();
 }
 
-void XmlReportWindow::Save1Click() {
+void XmlReportWindow::SaveUnderNewName() {
   const fs::path data(DataFilePath);
   fs::path proposed = data.filename();
   proposed.replace_extension(".xml");

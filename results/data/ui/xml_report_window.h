@@ -26,7 +26,7 @@ class XmlReportWindow : public QWidget {
   // Caption := path; the table shown; "Save" offered only for a path holding "xml.xml".
   void ShowXml(const std::string& path);
   // "Save": the pair under a name chosen in a save dialog.
-  void Save1Click();
+  void SaveUnderNewName();
 
   // The last export's files, and the data file the save dialog starts from.
   std::string XmlFilePath, CssFilePath, DataFilePath;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QProcess>
 
 #include <map>
@@ -26,6 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kKey = "ABCDEABCDEABCDEABCDE";
+
+// The File menu's item of that caption, as a user opens it.
+QAction* FileItem(QMainWindow* w, const QString& caption) {
+  for (QAction* top : w->menuBar()->actions())
+    if (top->text() == "File" && top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == caption) return a;
+  return nullptr;
+}
 
 void App() {
   static int argc = 1;
@@ -104,7 +114,9 @@ TEST(FinalEndToEnd, TwoDrawnProjectsGiveTheFinalCatalogueAndWorkbook) {
   FinalResultWindow* w = link.Window();
   w->Refresh();
   EXPECT_TRUE(w->isVisible());
-  w->SaveToFinalCatalog1Click();
+  QAction* save = FileItem(w, "Save To Final Catalog");
+  ASSERT_TRUE(save);
+  save->trigger();
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
 
   // Expected finals from what was drawn: right x 5 per project, then 40/60.
@@ -136,12 +148,16 @@ TEST(FinalEndToEnd, TwoDrawnProjectsGiveTheFinalCatalogueAndWorkbook) {
   EXPECT_EQ(expectVerdict["22222"], "LULUS");  // the fixture holds a pass and fails
 
   // "Print Preview" hands the result to the report with the configuration's layout name.
-  w->PrintPreview1Click();
+  QAction* preview = FileItem(w, "Print Preview");
+  ASSERT_TRUE(preview);
+  preview->trigger();
   EXPECT_EQ(side.Report().ReportTitle, "final.gab");
   EXPECT_EQ(side.Report().g.RowCount(), 3);
 
   // The workbook, once the report engine's exporter is there.
-  w->SendToExcel1Click();
+  QAction* excel = FileItem(w, "Send to MSexcel");
+  ASSERT_TRUE(excel);
+  excel->trigger();
   const fs::path book = dir.path() / "Final.xlsx";
   if (!fs::exists(book)) GTEST_SKIP() << "no workbook exporter in this build yet";
   // The system's Python, which holds the Debian package of openpyxl (a user's own Python

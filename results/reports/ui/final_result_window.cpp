@@ -75,7 +75,7 @@ void FinalResultWindow::BuildWidgets() {
   browse->setText("...");
   browse->setToolTip("Change Source File");
   gbLayout->addWidget(browse, 0, Qt::AlignLeft);
-  connect(browse, &QToolButton::clicked, this, &FinalResultWindow::ChangeSourceClick);
+  connect(browse, &QToolButton::clicked, this, &FinalResultWindow::ChangeSource);
   connect(Sgab, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!filling_) SgabEdited(item->row() + 1, item->column(), item->text());
   });
@@ -96,7 +96,7 @@ void FinalResultWindow::BuildWidgets() {
   connect(Sgab, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (column != kSourceFile) return;
     state_.SgabRow = row + 1;
-    ChangeSourceClick();
+    ChangeSource();
   });
   connect(Sgab, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     QMenu menu(this);
@@ -106,10 +106,10 @@ void FinalResultWindow::BuildWidgets() {
     QAction* edit = menu.addAction("Edit");
     QAction* thr = menu.addAction("Setting Treshold Global");
     QAction* chosen = menu.exec(Sgab->viewport()->mapToGlobal(pos));
-    if (chosen == add) Add1Click();
-    if (chosen == del) Delete1Click();
-    if (chosen == edit) Edit1Click();
-    if (chosen == thr) SettingTresholdGlobal1Click();
+    if (chosen == add) AddSource();
+    if (chosen == del) DeleteSource();
+    if (chosen == edit) EditSourceScores();
+    if (chosen == thr) SetGlobalThreshold();
   });
 
   PanelGrade = new QWidget(split);
@@ -171,7 +171,7 @@ void FinalResultWindow::BuildWidgets() {
   sg->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sg, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (row < 2 && column >= 1) {
-      state_.HeaderClick(column);
+      state_.SortByHeader(column);
       Refresh();
     }
   });
@@ -190,9 +190,9 @@ void FinalResultWindow::BuildWidgets() {
     added->setEnabled(beyond);
     edit->setEnabled(beyond);
     QAction* chosen = menu.exec(sg->viewport()->mapToGlobal(pos));
-    if (chosen == excel) SendToExcel1Click();
-    if (chosen == added) EditNewColumnClick();
-    if (chosen == edit) EditThisColumnClick();
+    if (chosen == excel) state_.SendToExcel();
+    if (chosen == added) EditNewScoreColumn();
+    if (chosen == edit) EditCurrentScoreColumn();
   });
   split->setStretchFactor(2, 1);
   setCentralWidget(split);
@@ -205,18 +205,18 @@ void FinalResultWindow::BuildWidgets() {
 
 void FinalResultWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
-  connect(file->addAction("Proceed"), &QAction::triggered, this, &FinalResultWindow::Proses1Click);
+  connect(file->addAction("Proceed"), &QAction::triggered, this, &FinalResultWindow::ComposeFinalResult);
   connect(file->addAction("Load Configuration"), &QAction::triggered, this,
-          &FinalResultWindow::LoadConfiguration1Click);
+          &FinalResultWindow::LoadConfiguration);
   connect(file->addAction("Save Configuration"), &QAction::triggered, this,
-          &FinalResultWindow::SaveConfiguration1Click);
+          &FinalResultWindow::SaveConfiguration);
   file->addSeparator();
   connect(file->addAction("Save To Final Catalog"), &QAction::triggered, this,
-          &FinalResultWindow::SaveToFinalCatalog1Click);
+          [this] { state_.SaveToFinalCatalog(); });
   connect(file->addAction("Print Preview"), &QAction::triggered, this,
-          &FinalResultWindow::PrintPreview1Click);
+          [this] { state_.PrintPreview(); });
   connect(file->addAction("Send to MSexcel"), &QAction::triggered, this,
-          &FinalResultWindow::SendToExcel1Click);
+          [this] { state_.SendToExcel(); });
 
   QMenu* view = menuBar()->addMenu("View");
   Configure1 = view->addAction("Configure");
@@ -242,7 +242,7 @@ void FinalResultWindow::BuildMenus() {
   });
   QMenu* report = view->addMenu("Report");
   connect(report->addAction("Incomplete Record"), &QAction::triggered, this,
-          &FinalResultWindow::Incomplete1Click);
+          &FinalResultWindow::ShowIncompleteRecords);
   connect(report->addAction("Complete Records"), &QAction::triggered, this, [this] {
     state_.ApplyFilter(RecordFilter::Complete);
     Refresh();
@@ -303,12 +303,12 @@ void FinalResultWindow::SgabEdited(int row, int column, const QString& text) {
   state_.Sgab.Touch();
 }
 
-void FinalResultWindow::Proses1Click() {
+void FinalResultWindow::ComposeFinalResult() {
   state_.ComposeFinalResult();
   Refresh();
 }
 
-void FinalResultWindow::LoadConfiguration1Click() {
+void FinalResultWindow::LoadConfiguration() {
   const std::string file =
       FileDialog("Load Configuration", kConfigFilter, Q(state_.FinalConfigPath), false);
   if (file.empty()) return;
@@ -316,33 +316,27 @@ void FinalResultWindow::LoadConfiguration1Click() {
   Refresh();
 }
 
-void FinalResultWindow::SaveConfiguration1Click() {
+void FinalResultWindow::SaveConfiguration() {
   const std::string file =
       FileDialog("Save Configuration", kConfigFilter, Q(state_.FinalConfigPath), true);
   if (!file.empty()) state_.SaveConfiguration(file);
 }
 
-void FinalResultWindow::SaveToFinalCatalog1Click() { state_.SaveToFinalCatalog(); }
-
-void FinalResultWindow::PrintPreview1Click() { state_.PrintPreview(); }
-
-void FinalResultWindow::SendToExcel1Click() { state_.SendToExcel(); }
-
-void FinalResultWindow::Add1Click() {
+void FinalResultWindow::AddSource() {
   const std::string file = FileDialog("Add Source File", kSourceFilter, QString(), false);
   if (file.empty()) return;
   state_.AddSource(file);
   Refresh();
 }
 
-void FinalResultWindow::ChangeSourceClick() {
+void FinalResultWindow::ChangeSource() {
   const std::string file = FileDialog("Change Source File", kSourceFilter, QString(), false);
   if (file.empty()) return;
   state_.ChangeSource(file);
   Refresh();
 }
 
-void FinalResultWindow::Delete1Click() {
+void FinalResultWindow::DeleteSource() {
   state_.DeleteSource();
   Refresh();
 }
@@ -353,7 +347,7 @@ bool FinalResultWindow::OpenEditor(ScoreFileEditorState& editor) {
   return editor.Saved;
 }
 
-void FinalResultWindow::Edit1Click() {
+void FinalResultWindow::EditSourceScores() {
   const int row = state_.SgabRow;
   if (row < 1 || row >= state_.Sgab.RowCount()) return;
   ScoreFileEditorState editor;
@@ -363,26 +357,26 @@ void FinalResultWindow::Edit1Click() {
     state_.Host().ShowMessage(error);
     return;
   }
-  if (RunEditor(editor)) Proses1Click();
+  if (RunEditor(editor)) ComposeFinalResult();
 }
 
-void FinalResultWindow::EditNewColumnClick() {
+void FinalResultWindow::EditNewScoreColumn() {
   ScoreFileEditorState editor;
   editor.EditNewColumn(state_);
-  if (RunEditor(editor)) Proses1Click();
+  if (RunEditor(editor)) ComposeFinalResult();
 }
 
-void FinalResultWindow::EditThisColumnClick() {
+void FinalResultWindow::EditCurrentScoreColumn() {
   ScoreFileEditorState editor;
   std::string error;
   if (!editor.EditResultColumn(state_, sg->currentColumn(), &error)) {
     if (!error.empty()) state_.Host().ShowMessage(error);
     return;
   }
-  if (RunEditor(editor)) Proses1Click();
+  if (RunEditor(editor)) ComposeFinalResult();
 }
 
-void FinalResultWindow::SettingTresholdGlobal1Click() {
+void FinalResultWindow::SetGlobalThreshold() {
   const auto text = InputBox("Global Treshold", "Value", Q(state_.GlobalThreshold));
   if (!text) return;
   state_.SetGlobalThreshold(*text);
@@ -402,8 +396,8 @@ void FinalResultWindow::EditGradeName(int band) {
   Refresh();
 }
 
-void FinalResultWindow::Incomplete1Click() {
-  state_.Incomplete1Click();
+void FinalResultWindow::ShowIncompleteRecords() {
+  state_.ApplyFilter(RecordFilter::Incomplete);
   Refresh();
 }
 

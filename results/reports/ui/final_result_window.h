@@ -30,21 +30,18 @@ class FinalResultWindow : public QMainWindow {
   void Refresh();
 
   // ---- Handlers (the names the issues and menus refer to) ----
-  void Proses1Click();
-  void LoadConfiguration1Click();
-  void SaveConfiguration1Click();
-  void SaveToFinalCatalog1Click();
-  void PrintPreview1Click();
-  void SendToExcel1Click();
-  void Add1Click();
-  void ChangeSourceClick();
-  void Delete1Click();
-  void Edit1Click();
-  void SettingTresholdGlobal1Click();
-  void EditNewColumnClick();
-  void EditThisColumnClick();
+  void ComposeFinalResult();
+  void LoadConfiguration();
+  void SaveConfiguration();
+  void AddSource();
+  void ChangeSource();
+  void DeleteSource();
+  void EditSourceScores();
+  void SetGlobalThreshold();
+  void EditNewScoreColumn();
+  void EditCurrentScoreColumn();
   void EditGradeName(int band);
-  void Incomplete1Click();
+  void ShowIncompleteRecords();
 
   // Dialog hooks, replaced by tests: a file name for open/save (empty when cancelled), a
   // text (nullopt when cancelled), and the modal editor (true when saved).

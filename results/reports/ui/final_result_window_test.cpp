@@ -93,7 +93,7 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   w->FileDialog = [&](const QString&, const QString&, const QString&, bool) {
     return (p.dir / "quiz").string();
   };
-  w->Add1Click();
+  w->AddSource();
   ASSERT_TRUE(fs::exists(p.dir / "quiz.has"));
   EXPECT_EQ(side.DataFilePath, p.templatePath);  // the open project stays open
   EXPECT_EQ(w->ResultTable()->item(0, 4)->text(), "quiz");
@@ -120,9 +120,9 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   // "Edit New Configurationn Entry": typed and saved beside the first source.
   w->RunEditor = [](ScoreFileEditorState& e) {
     e.sg.SetCell(3, 2, "88");
-    return e.Save1Click();
+    return e.SaveScoreFile();
   };
-  w->EditNewColumnClick();
+  w->EditNewScoreColumn();
   EXPECT_EQ(*ReadFileBytes(p.dir / "NewC.has"), "1;0001;X;88;\r\n2;0002;Y;;\r\n");
 }
 
@@ -142,7 +142,7 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
     for (int c = 0; c < 3; ++c) f.Sgab.SetCell(c, r + 1, rows[r][c]);
   f.Evaluation1 = true;
   FinalResultWindow* w = link.Window();
-  w->Proses1Click();
+  w->ComposeFinalResult();
   ASSERT_EQ(f.sg.Cell(10, 0), "FINAL");
   EXPECT_EQ(f.sg.Cell(10, 2), "LULUS");  // Ann: 65 and 90 over 0, average 77.5 over 60
 
@@ -152,7 +152,7 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
     asked.push_back(caption + "|" + prompt + "|" + value);
     return answer;
   };
-  w->SettingTresholdGlobal1Click();
+  w->SetGlobalThreshold();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "Global Treshold|Value|60");
   EXPECT_EQ(f.sg.Cell(10, 1), "[80]");

@@ -97,7 +97,7 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   EXPECT_EQ(seen.size(), first.size());
 
   // "Send to MSexcel": join.xlsx beside the configuration, read by openpyxl.
-  join->SendToExcel1Click();
+  join->SendResultToWorkbook();
   QProcess p;
   ASSERT_TRUE(fs::exists(dir.path() / "join.xlsx"));
   p.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
@@ -115,8 +115,8 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   ASSERT_NE(rank, nullptr);
   EXPECT_TRUE(rank->isVisible());
   rank->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
-  rank->LoadConfiguration1Click();
-  rank->Rangking1Click();
+  rank->LoadConfiguration();
+  rank->RankScores();
   QTableWidget* g = rank->sg;
   ASSERT_EQ(g->rowCount(), static_cast<int>(2 * first.size()) + 1);
   EXPECT_EQ(g->item(0, 8)->text(), "Global Rank");

@@ -69,24 +69,24 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
     PullTable();
     Proceed();
   });
-  connect(FileMenu->addAction("Load Configuration"), &QAction::triggered, this, [this] { LoadConfiguration1Click(); });
-  connect(FileMenu->addAction("Save Configuration"), &QAction::triggered, this, [this] { SaveConfiguration1Click(); });
-  connect(FileMenu->addAction("Print Preview"), &QAction::triggered, this, [this] { PrintPreview1Click(); });
-  connect(FileMenu->addAction("Send to MSexcel"), &QAction::triggered, this, [this] { SendToExcel1Click(); });
+  connect(FileMenu->addAction("Load Configuration"), &QAction::triggered, this, [this] { LoadConfiguration(); });
+  connect(FileMenu->addAction("Save Configuration"), &QAction::triggered, this, [this] { SaveConfiguration(); });
+  connect(FileMenu->addAction("Print Preview"), &QAction::triggered, this, [this] { PreviewResult(); });
+  connect(FileMenu->addAction("Send to MSexcel"), &QAction::triggered, this, [this] { SendResultToWorkbook(); });
   Configuration1 = menuBar()->addAction("Configuration");
   Configuration1->setCheckable(true);
   Configuration1->setChecked(true);
   connect(Configuration1, &QAction::toggled, gb, &QWidget::setVisible);
 
   auto* popup = new QMenu(this);
-  connect(popup->addAction("Add"), &QAction::triggered, this, [this] { Add1Click(); });
-  connect(popup->addAction("Delete"), &QAction::triggered, this, [this] { Delete1Click(); });
+  connect(popup->addAction("Add"), &QAction::triggered, this, [this] { AddProject(); });
+  connect(popup->addAction("Delete"), &QAction::triggered, this, [this] { DeleteProject(); });
   Sgab->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Sgab, &QWidget::customContextMenuRequested, this,
           [this, popup](const QPoint& p) { popup->popup(Sgab->viewport()->mapToGlobal(p)); });
-  connect(ChangeSource, &QPushButton::clicked, this, [this] { ChangeSourceClick(); });
+  connect(ChangeSource, &QPushButton::clicked, this, [this] { ChangeProjectSource(); });
   connect(Sgab, &QTableWidget::cellClicked, this, [this](int row, int col) {
-    if (col == 2) ExcludeClick(row);
+    if (col == 2) ToggleExclude(row);
   });
   connect(Sgab, &QTableWidget::cellChanged, this, [this] {
     if (!showing_) PullTable();
@@ -144,7 +144,7 @@ void ProjectListWindow::SetSource(int row, const std::string& file) {
   rows_[static_cast<size_t>(row)] = {fs::path(file).stem().string(), ShortenSourcePath(WithoutExtension(file)), ""};
 }
 
-void ProjectListWindow::Add1Click() {
+void ProjectListWindow::AddProject() {
   PullTable();
   if (Sgab->currentColumn() != 1) return;
   const std::string file = FileDialog("Add Source File", kQvrFilter, "", false);
@@ -153,7 +153,7 @@ void ProjectListWindow::Add1Click() {
   Proceed();
 }
 
-void ProjectListWindow::Delete1Click() {
+void ProjectListWindow::DeleteProject() {
   PullTable();
   const int row = Sgab->currentRow();
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
@@ -162,7 +162,7 @@ void ProjectListWindow::Delete1Click() {
   Refresh();
 }
 
-void ProjectListWindow::ChangeSourceClick() {
+void ProjectListWindow::ChangeProjectSource() {
   PullTable();
   const std::string file = FileDialog("Change Source File", kQvrFilter, "", false);
   if (file.empty()) return;
@@ -170,7 +170,7 @@ void ProjectListWindow::ChangeSourceClick() {
   Proceed();
 }
 
-void ProjectListWindow::ExcludeClick(int row) {
+void ProjectListWindow::ToggleExclude(int row) {
   PullTable();
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
   std::string& x = rows_[static_cast<size_t>(row)].Exclude;
@@ -178,27 +178,27 @@ void ProjectListWindow::ExcludeClick(int row) {
   Proceed();
 }
 
-void ProjectListWindow::LoadConfiguration1Click() {
+void ProjectListWindow::LoadConfiguration() {
   const std::string file = FileDialog("Load Configuration", kConfigFilter, "", false);
   if (file.empty()) return;
   LoadConfig(file);
   Refresh();
 }
 
-void ProjectListWindow::SaveConfiguration1Click() {
+void ProjectListWindow::SaveConfiguration() {
   PullTable();
   const std::string file = FileDialog("Save Configuration", kConfigFilter, QString::fromStdString(ConfigPath()), true);
   if (file.empty()) return;
   SaveConfig(file);
 }
 
-void ProjectListWindow::PrintPreview1Click() {
+void ProjectListWindow::PreviewResult() {
   const fs::path config(ConfigPath());
   report_.SetReportTitle(config.filename().string());
   report_.PreviewGrid((config.parent_path() / "join.dtp").string(), "", result_);
 }
 
-void ProjectListWindow::SendToExcel1Click() {
+void ProjectListWindow::SendResultToWorkbook() {
   workbooks_.ExportGridToXlsx(result_, (fs::path(ConfigPath()).parent_path() / "join.csv").string());
 }
 
@@ -214,7 +214,7 @@ JoinWindow::JoinWindow(JoinState& state, ReportEngine& report, GridExports& work
   sgh->setMaximumHeight(26);
   sgh->setEditTriggers(QAbstractItemView::NoEditTriggers);
   static_cast<QVBoxLayout*>(Top->layout())->insertWidget(1, sgh);
-  connect(sgh, &QTableWidget::cellClicked, this, [this](int, int col) { sghClick(col); });
+  connect(sgh, &QTableWidget::cellClicked, this, [this](int, int col) { ScrollToProject(col); });
   // The number and the ID stay in sight when the result scrolls sideways; a click on them
   // is a click on the result.
   sgFixed = FreezeLeftColumns(sg, 2);
@@ -244,7 +244,7 @@ void JoinWindow::Refresh() {
   sg->horizontalHeader()->setMinimumSectionSize(1);
 }
 
-void JoinWindow::sghClick(int col) {
+void JoinWindow::ScrollToProject(int col) {
   int start = 0;
   if (!TryParseInt(state_.sgh.Cell(col, 1), start)) return;
   if (start < 2 || start >= sg->columnCount()) return;
@@ -294,7 +294,7 @@ void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
 MultiRankWindow::MultiRankWindow(MultiRankState& state, ReportEngine& report, GridExports& workbooks, QWidget* parent)
     : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
   setObjectName("TMultiRank");
-  connect(menuBar()->addAction("Rank"), &QAction::triggered, this, [this] { Rangking1Click(); });
+  connect(menuBar()->addAction("Rank"), &QAction::triggered, this, [this] { RankScores(); });
   Refresh();
 }
 
@@ -303,7 +303,7 @@ void MultiRankWindow::Proceed() {
   Refresh();
 }
 
-void MultiRankWindow::Rangking1Click() {
+void MultiRankWindow::RankScores() {
   state_.RankStackedScores();
   Refresh();
 }

@@ -28,14 +28,14 @@ class ProjectListWindow : public QMainWindow {
                     GridExports& workbooks, QWidget* parent);
 
   // "Add" (while the Source_File column is current), "Delete", "..." and a click on Exclude.
-  void Add1Click();
-  void Delete1Click();
-  void ChangeSourceClick();
-  void ExcludeClick(int row);
-  void PrintPreview1Click();
-  void SendToExcel1Click();
-  void LoadConfiguration1Click();
-  void SaveConfiguration1Click();
+  void AddProject();
+  void DeleteProject();
+  void ChangeProjectSource();
+  void ToggleExclude(int row);
+  void PreviewResult();
+  void SendResultToWorkbook();
+  void LoadConfiguration();
+  void SaveConfiguration();
   virtual void Proceed() = 0;
   virtual void Refresh();
 
@@ -79,7 +79,7 @@ class JoinWindow : public ProjectListWindow {
   void Proceed() override;
   void Refresh() override;
   // A click on the strip: the project's first column is scrolled to.
-  void sghClick(int col);
+  void ScrollToProject(int col);
   // The final result's threshold, written on the configuration's first line.
   std::function<std::string()> GlobalThreshold;
 
@@ -102,7 +102,7 @@ class MultiRankWindow : public ProjectListWindow {
  public:
   MultiRankWindow(MultiRankState& state, ReportEngine& report, GridExports& workbooks, QWidget* parent = nullptr);
   void Proceed() override;
-  void Rangking1Click();
+  void RankScores();
 
  protected:
   std::string& ConfigPath() override { return state_.RankConfigPath; }

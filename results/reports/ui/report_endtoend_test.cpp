@@ -60,7 +60,7 @@ TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     return true;
   };
-  preview->Button1Click();
+  preview->PrintTickedPages();
   ASSERT_TRUE(fs::exists(pdf));
   {
     QProcess p;
@@ -88,7 +88,7 @@ TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
   }
 
   // "Send2 MSexcel": every sheet of the sample is a row of the workbook.
-  preview->SendtoMSEXEL1Click();
+  preview->SendToWorkbook();
   const fs::path book = dir.path() / "exam.qvrScan.xlsx";
   ASSERT_TRUE(fs::exists(book));
   QProcess py;

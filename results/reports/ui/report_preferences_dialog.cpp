@@ -167,15 +167,15 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
     if (!filling_ && row == 1) tmg_.gj.SetCell(c, 1, gj->item(1, c) ? gj->item(1, c)->text().toStdString() : "");
   });
   connect(gj->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { HeaderWidthsChanged(); });
-  connect(g, &QTableWidget::cellClicked, this, [this](int, int c) { BodyClick(c); });
+  connect(g, &QTableWidget::cellClicked, this, [this](int, int c) { ChooseBodyStyle(c); });
   connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, gj->horizontalScrollBar(), &QScrollBar::setValue);
   connect(cg->verticalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int h) {
     if (!filling_) RowHeightChanged(h);
   });
-  connect(SpeedButton2, &QPushButton::clicked, this, [this] { SaveClick(); });
-  connect(SpeedButton3, &QPushButton::clicked, this, [this] { SaveAsClick(); });
-  connect(SpeedButton4, &QPushButton::clicked, this, [this] { LoadClick(); });
-  connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(SpeedButton2, &QPushButton::clicked, this, [this] { SaveTemplate(); });
+  connect(SpeedButton3, &QPushButton::clicked, this, [this] { SaveTemplateAs(); });
+  connect(SpeedButton4, &QPushButton::clicked, this, [this] { LoadTemplate(); });
+  connect(OK, &QPushButton::clicked, this, [this] { ApplyAndLayOut(); });
   connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
 
   PickFont = [this](const QFont& current, QFont& chosen) {
@@ -272,13 +272,13 @@ void ReportPreferencesDialog::TakeControls() {
   s.spLand = spLand->isChecked();
 }
 
-void ReportPreferencesDialog::SaveClick() {
+void ReportPreferencesDialog::SaveTemplate() {
   TakeControls();
   tmg_.SaveReportTemplate(tmg_.ReportTemplatePath);
   SetPreferencesCaption(tmg_.ReportTemplatePath);
 }
 
-void ReportPreferencesDialog::SaveAsClick() {
+void ReportPreferencesDialog::SaveTemplateAs() {
   TakeControls();
   const std::string folder = std::filesystem::path(tmg_.ReportTemplatePath).parent_path().string();
   const std::string f = AskTemplateFile ? AskTemplateFile(true, folder) : std::string();
@@ -287,7 +287,7 @@ void ReportPreferencesDialog::SaveAsClick() {
   SetPreferencesCaption(tmg_.ReportTemplatePath);
 }
 
-void ReportPreferencesDialog::LoadClick() {
+void ReportPreferencesDialog::LoadTemplate() {
   const std::string folder = std::filesystem::path(tmg_.ReportTemplatePath).parent_path().string();
   const std::string f = AskTemplateFile ? AskTemplateFile(false, folder) : std::string();
   if (f.empty()) return;
@@ -295,14 +295,14 @@ void ReportPreferencesDialog::LoadClick() {
   LoadFromReport();
 }
 
-void ReportPreferencesDialog::OKClick() {
+void ReportPreferencesDialog::ApplyAndLayOut() {
   TakeControls();
   tmg_.ApplyLayout();
   if (AfterApply) AfterApply();
   accept();
 }
 
-void ReportPreferencesDialog::MemoFontClick(bool closing) {
+void ReportPreferencesDialog::ChooseMemoFont(bool closing) {
   ReportFont& f = closing ? tmg_.Prefs.ClosingFont : tmg_.Prefs.TitleFont;
   QFont chosen;
   if (!PickFont || !PickFont(ReportQFont(f), chosen)) return;
@@ -310,13 +310,13 @@ void ReportPreferencesDialog::MemoFontClick(bool closing) {
   ShowFonts();
 }
 
-void ReportPreferencesDialog::MemoAlignmentClick(bool closing) {
+void ReportPreferencesDialog::CycleMemoAlignment(bool closing) {
   int& a = closing ? tmg_.Prefs.ClosingAlignment : tmg_.Prefs.TitleAlignment;
   a = NextMemoAlignment(a);
   ShowFonts();
 }
 
-void ReportPreferencesDialog::HeaderFontClick() {
+void ReportPreferencesDialog::ChooseHeaderFont() {
   QFont chosen;
   if (!PickFont || !PickFont(ReportQFont(tmg_.Prefs.HeaderFont), chosen)) return;
   tmg_.Prefs.HeaderFont = ReportFontFrom(chosen, tmg_.Prefs.HeaderFont.color);
@@ -332,7 +332,7 @@ void ReportPreferencesDialog::HeaderWidthsChanged() {
   }
 }
 
-void ReportPreferencesDialog::BodyClick(int column) {
+void ReportPreferencesDialog::ChooseBodyStyle(int column) {
   if (column == 0) {
     QColor chosen;
     if (!PickColor || !PickColor(ReportColor(tmg_.Prefs.BodyColor), chosen)) return;
@@ -360,17 +360,17 @@ bool ReportPreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
   const bool closing = watched == MemoEkor || watched == MemoEkor->viewport();
   if (title || closing) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-      MemoFontClick(closing);
+      ChooseMemoFont(closing);
       return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-      MemoAlignmentClick(closing);
+      CycleMemoAlignment(closing);
       return true;
     }
   }
   if (watched == gj->viewport() && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-    HeaderFontClick();
+    ChooseHeaderFont();
     return true;
   }
   return QDialog::eventFilter(watched, event);

@@ -35,15 +35,15 @@ class ReportPreferencesDialog : public QDialog {
   void SetPreferencesCaption(const std::string& path);
 
   // ---- Handlers ----
-  void SaveClick();    // SpeedButton2
-  void SaveAsClick();  // SpeedButton3
-  void LoadClick();    // SpeedButton4
-  void OKClick();
-  void MemoFontClick(bool closing);       // right click on a memo
-  void MemoAlignmentClick(bool closing);  // double click on a memo
-  void HeaderFontClick();                 // right click on the header grid
+  void SaveTemplate();    // SpeedButton2
+  void SaveTemplateAs();  // SpeedButton3
+  void LoadTemplate();    // SpeedButton4
+  void ApplyAndLayOut();
+  void ChooseMemoFont(bool closing);       // right click on a memo
+  void CycleMemoAlignment(bool closing);  // double click on a memo
+  void ChooseHeaderFont();                 // right click on the header grid
   void HeaderWidthsChanged();             // mouse released on the header grid
-  void BodyClick(int column);             // column 0: shading colour, else body font
+  void ChooseBodyStyle(int column);             // column 0: shading colour, else body font
   void RowHeightChanged(int h);           // the row-height sample released at h
 
   // Dialogs, replaceable in tests. PickFont: true and the chosen font when accepted.

@@ -88,18 +88,18 @@ ReportPreviewWindow::ReportPreviewWindow(ReportEngine& tmg, GridExports& xl, QWi
   row->addWidget(right, 1);
   setCentralWidget(central);
 
-  connect(Preference1, &QAction::triggered, this, [this] { Preference1Click(); });
-  connect(Print2, &QAction::triggered, this, [this] { Button1Click(); });
-  connect(SendtoMSEXEL1, &QAction::triggered, this, [this] { SendtoMSEXEL1Click(); });
-  connect(Export_DBF, &QAction::triggered, this, [this] { Export_DBFClick(); });
-  connect(Export_ODBC, &QAction::triggered, this, [this] { Export_ODBCClick(); });
-  connect(SpeedButton3, &QPushButton::clicked, this, [this] { PrintALL1Click(); });
-  connect(Panel4, &QPushButton::clicked, this, [this] { Panel4Click(); });
-  connect(All, &QCheckBox::clicked, this, [this] { AllClick(); });
-  connect(clb, &QListWidget::currentRowChanged, this, [this](int r) { clbClick(r); });
+  connect(Preference1, &QAction::triggered, this, [this] { OpenPreferences(); });
+  connect(Print2, &QAction::triggered, this, [this] { PrintTickedPages(); });
+  connect(SendtoMSEXEL1, &QAction::triggered, this, [this] { SendToWorkbook(); });
+  connect(Export_DBF, &QAction::triggered, this, [this] { ExportToDbf(); });
+  connect(Export_ODBC, &QAction::triggered, this, [this] { ExportToOdbc(); });
+  connect(SpeedButton3, &QPushButton::clicked, this, [this] { PrintAllParts(); });
+  connect(Panel4, &QPushButton::clicked, this, [this] { MovePageList(); });
+  connect(All, &QCheckBox::clicked, this, [this] { TickAllPages(); });
+  connect(clb, &QListWidget::currentRowChanged, this, [this](int r) { ShowListedPage(r); });
   connect(clb, &QListWidget::itemChanged, this, [this] { SyncTicks(); });
   connect(lb, &QListWidget::currentRowChanged, this, [this](int r) {
-    if (partClickAttached_) lbClick(r);
+    if (partClickAttached_) ShowPart(r);
   });
 
   AskPrinter = [this](QPrinter& printer) {
@@ -150,19 +150,19 @@ void ReportPreviewWindow::SyncTicks() {
     tmg_.PageChecked[static_cast<size_t>(i)] = clb->item(i)->checkState() == Qt::Checked;
 }
 
-void ReportPreviewWindow::clbClick(int row) {
+void ReportPreviewWindow::ShowListedPage(int row) {
   if (filling_ || row < 0) return;
   ShowPage(row + 1);
 }
 
-void ReportPreviewWindow::AllClick() {
+void ReportPreviewWindow::TickAllPages() {
   filling_ = true;
   for (int i = 0; i < clb->count(); ++i) clb->item(i)->setCheckState(All->isChecked() ? Qt::Checked : Qt::Unchecked);
   filling_ = false;
   SyncTicks();
 }
 
-void ReportPreviewWindow::lbClick(int row) {
+void ReportPreviewWindow::ShowPart(int row) {
   if (filling_ || row < 0) return;
   tmg_.SelectedPart = row;
   ShowPage(tmg_.CurrentPage);
@@ -182,26 +182,26 @@ void ReportPreviewWindow::Print(bool allParts) {
   raise();
 }
 
-void ReportPreviewWindow::Button1Click() { Print(false); }
-void ReportPreviewWindow::PrintALL1Click() { Print(true); }
+void ReportPreviewWindow::PrintTickedPages() { Print(false); }
+void ReportPreviewWindow::PrintAllParts() { Print(true); }
 
-void ReportPreviewWindow::SendtoMSEXEL1Click() { xl_.ExportGridToXlsx(tmg_.SendToWorkbookGrid(), tmg_.SendToWorkbookName()); }
+void ReportPreviewWindow::SendToWorkbook() { xl_.ExportGridToXlsx(tmg_.SendToWorkbookGrid(), tmg_.SendToWorkbookName()); }
 
-void ReportPreviewWindow::Export_DBFClick() {
+void ReportPreviewWindow::ExportToDbf() {
   if (!exports_.ExportGridToDbf) return;
   exports_.ExportGridToDbf(tmg_.gj, tmg_.g, tmg_.ExportName);
   if (exports_.OpenTableExport) exports_.OpenTableExport();
 }
 
-void ReportPreviewWindow::Export_ODBCClick() {
+void ReportPreviewWindow::ExportToOdbc() {
   if (exports_.HandOffToExporter) exports_.HandOffToExporter(tmg_.gj, tmg_.g, tmg_.ExportName);
 }
 
-void ReportPreviewWindow::Preference1Click() {
+void ReportPreviewWindow::OpenPreferences() {
   if (ShowPreferences) ShowPreferences();
 }
 
-void ReportPreviewWindow::Panel4Click() {
+void ReportPreviewWindow::MovePageList() {
   auto* row = static_cast<QHBoxLayout*>(centralWidget()->layout());
   row->removeWidget(PanelPages);
   pagesLeft_ = !pagesLeft_;
@@ -211,7 +211,7 @@ void ReportPreviewWindow::Panel4Click() {
 
 bool ReportPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-    Image1Click();
+    OpenPreferences();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

@@ -38,17 +38,16 @@ class ReportPreviewWindow : public QMainWindow {
   void ShowPage(int k);
 
   // ---- Handlers ----
-  void clbClick(int row);
-  void AllClick();
-  void lbClick(int row);
-  void Button1Click();    // "Print": the ticked pages of the selected part
-  void PrintALL1Click();  // "PrintAll": the ticked pages of every part, page by page
-  void SendtoMSEXEL1Click();
-  void Export_DBFClick();
-  void Export_ODBCClick();
-  void Preference1Click();
-  void Image1Click() { Preference1Click(); }
-  void Panel4Click();  // moves the page-list panel to the other edge
+  void ShowListedPage(int row);
+  void TickAllPages();
+  void ShowPart(int row);
+  void PrintTickedPages();    // "Print": the ticked pages of the selected part
+  void PrintAllParts();  // "PrintAll": the ticked pages of every part, page by page
+  void SendToWorkbook();
+  void ExportToDbf();
+  void ExportToOdbc();
+  void OpenPreferences();
+  void MovePageList();  // moves the page-list panel to the other edge
 
   // The print dialog: true when the user chose a printer (the printer set up), false when
   // cancelled. The default shows QPrintDialog.

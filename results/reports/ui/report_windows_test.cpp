@@ -88,8 +88,8 @@ TEST(PreviewWindow, PageListTicksAndPrinting) {
   };
   // Nothing ticked: the message, no dialog.
   w.All->setChecked(false);
-  w.AllClick();
-  w.Button1Click();
+  w.TickAllPages();
+  w.PrintTickedPages();
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{"Please Checked page(s) to print"});
 
@@ -164,9 +164,9 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
   EXPECT_TRUE(p.windowFlags() & Qt::WindowStaysOnTopHint);
 
   // Double click on the title three times: back to centred.
-  for (int i = 0; i < 3; ++i) p.MemoAlignmentClick(false);
+  for (int i = 0; i < 3; ++i) p.CycleMemoAlignment(false);
   EXPECT_EQ(tmg.Prefs.TitleAlignment, kMemoCentre);
-  p.MemoAlignmentClick(true);
+  p.CycleMemoAlignment(true);
   EXPECT_EQ(tmg.Prefs.ClosingAlignment, kMemoRight);
 
   // Font dialogs: header font, body font (row height follows), shading colour.
@@ -178,13 +178,13 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
     chosen = QColor(10, 20, 30);
     return true;
   };
-  p.HeaderFontClick();
+  p.ChooseHeaderFont();
   EXPECT_EQ(tmg.Prefs.HeaderFont.size, 12);
   EXPECT_EQ(tmg.Prefs.HeaderFont.color, 0x800000);
-  p.BodyClick(2);
+  p.ChooseBodyStyle(2);
   EXPECT_EQ(tmg.Prefs.BodyFont.size, 12);
   EXPECT_EQ(tmg.Prefs.RowHeight, 24);
-  p.BodyClick(0);
+  p.ChooseBodyStyle(0);
   EXPECT_EQ(tmg.Prefs.BodyColor, 10 + 20 * 256 + 30 * 65536);
   p.RowHeightChanged(5);
   EXPECT_EQ(tmg.Prefs.RowHeight, 24);
@@ -198,13 +198,13 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
   EXPECT_EQ(tmg.PageListItems().size(), 2u);
   bool applied = false;
   p.AfterApply = [&] { applied = true; };
-  p.OKClick();
+  p.ApplyAndLayOut();
   EXPECT_TRUE(applied);
   EXPECT_EQ(tmg.PageListItems(), (std::vector<std::string>{"1. 1-25", "2. 26-50"}));
 
   // Save writes the template under its name; a fresh report loads it back.
   p.gj->item(1, 1)->setText("Renamed");
-  p.SaveClick();
+  p.SaveTemplate();
   ASSERT_TRUE(std::filesystem::exists(dir.path() / "grouped.dtp"));
   ReportEngine again;
   again.StartupFolder = dir.path();

@@ -17,7 +17,7 @@ ScoreFileEditorDialog::ScoreFileEditorDialog(ScoreFileEditorState& state, QWidge
   auto* menu = new QMenuBar(this);
   QAction* save = menu->addAction("Save");
   save->setObjectName("Save1");
-  connect(save, &QAction::triggered, this, &ScoreFileEditorDialog::Save1Click);
+  connect(save, &QAction::triggered, this, &ScoreFileEditorDialog::SaveAndClose);
   layout->setMenuBar(menu);
   sg = new QTableWidget(this);
   sg->setObjectName("sg");
@@ -46,9 +46,9 @@ void ScoreFileEditorDialog::Refresh() {
   filling_ = false;
 }
 
-void ScoreFileEditorDialog::Save1Click() {
+void ScoreFileEditorDialog::SaveAndClose() {
   std::string error;
-  if (!state_.Save1Click(&error)) {
+  if (!state_.SaveScoreFile(&error)) {
     QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
     return;
   }

@@ -18,7 +18,7 @@ class ScoreFileEditorDialog : public QDialog {
   // Fills the grid from the state.
   void Refresh();
   // "Save": writes the score file and closes; a refused name keeps the window open.
-  void Save1Click();
+  void SaveAndClose();
 
  private:
   ScoreFileEditorState& state_;
