@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const QFileInfo program(QCoreApplication::applicationFilePath());
   const std::string title = qvr::BaseNameNoExt(program.fileName().toStdString());
   app.setApplicationName(QString::fromStdString(title));
-  qvr::DesignerWindow form1(qvr::ExeFolder(), program.absolutePath().toStdString(), title);
-  form1.show();
+  qvr::DesignerWindow window(qvr::ExeFolder(), program.absolutePath().toStdString(), title);
+  window.show();
   return app.exec();
 }
