@@ -121,8 +121,8 @@ void Run(ScannerSystem& scanners, const Setup& s, const fs::path& tpl, int pages
     const double secs = Since(t);
     if (!why.empty()) std::printf("  stopped: %s\n", why.c_str());
     std::printf("%-34s %-17s %3s pages          %7.1f pages/s  (%.1f ms a page)%s\n", label,
-                read ? "saved and read" : "saved", counter.Label1.c_str(), std::atoi(counter.Label1.c_str()) / secs,
-                1000.0 * secs / std::max(1, std::atoi(counter.Label1.c_str())),
+                read ? "saved and read" : "saved", counter.ScanCountText.c_str(), std::atoi(counter.ScanCountText.c_str()) / secs,
+                1000.0 * secs / std::max(1, std::atoi(counter.ScanCountText.c_str())),
                 read ? ("  read " + std::to_string(out.Read) + ", refused " + std::to_string(out.Failed)).c_str() : "");
   }
 }

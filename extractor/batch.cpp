@@ -170,7 +170,7 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
                              const fs::path& checked, BatchOutcome& out) {
   std::set<std::string> listed;
   if (state_.AppendMode) {
-    for (const auto& line : state_.Katalog.katalog1) listed.insert(ImageNameOfKatalogLine(line));
+    for (const auto& line : state_.Catalogue.katalog1) listed.insert(ImageNameOfKatalogLine(line));
     // The pages of a set share one image folder: a page already in any page's catalogue
     // (also one moved there by hand) is not read again.
     if (state_.MultiPageMode) {
@@ -261,11 +261,11 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   if (state_.AppendMode) {
     auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kKatalogFile));
     auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullKatalogFile));
-    state_.Katalog.katalog1 = lines ? *lines : std::vector<std::string>{};
-    state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
+    state_.Catalogue.katalog1 = lines ? *lines : std::vector<std::string>{};
+    state_.Catalogue.FullKatalog = full ? *full : std::vector<std::string>{};
   } else {
-    state_.Katalog.katalog1.clear();
-    state_.Katalog.FullKatalog.clear();
+    state_.Catalogue.katalog1.clear();
+    state_.Catalogue.FullKatalog.clear();
   }
   // The engine appends each sheet's line as it is read, so the list starts from here.
   ui_.SheetListReset();
@@ -302,11 +302,11 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
 
   if (WorkerWalk) return out;  // a worker's master builds the catalogue
   if (state_.MultiPageMode) {
-    BuildAllKatalogs(tpl, state_.Katalog, PageSettings());
+    BuildAllKatalogs(tpl, state_.Catalogue, PageSettings());
     out.CatalogueBuilt = true;
   } else {
     out.CatalogueBuilt =
-        BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, ui_.CompileHooks());
+        BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
   }
   results_.ReloadData(tpl.string());
   if (engine_.PreviewAfterExtract()) {
@@ -364,7 +364,7 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
   }
   try {
     UpdateKatalogEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
-                       state_.Katalog, ui_.CompileHooks());
+                       state_.Catalogue, ui_.CompileHooks());
   } catch (const std::exception& e) {
     message = e.what();
   }
@@ -375,8 +375,8 @@ bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome&
   const fs::path tpl = templatePath;
   if (!OpenBatch(tpl, out)) return false;
   std::error_code ec;
-  state_.Katalog.katalog1.clear();
-  state_.Katalog.FullKatalog.clear();
+  state_.Catalogue.katalog1.clear();
+  state_.Catalogue.FullKatalog.clear();
   ui_.SheetListReset();
   state_.CurrentTemplatePath = tpl.string();
   std::string why;
@@ -399,10 +399,10 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
   const fs::path tpl = templatePath;
   SyncFileSystem(BatchFolderOf(tpl));
   if (state_.MultiPageMode) {
-    BuildAllKatalogs(tpl, state_.Katalog, PageSettings());
+    BuildAllKatalogs(tpl, state_.Catalogue, PageSettings());
     out.CatalogueBuilt = true;
   } else {
-    out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, ui_.CompileHooks());
+    out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
   }
   results_.ReloadData(tpl.string());
   if (engine_.PreviewAfterExtract()) {

@@ -100,11 +100,11 @@ struct ExtractorState {
   std::string ChildJobFile;
   // "Autosave Checked Images": a copy of every page read goes to <batch>_checked.
   bool AutosaveChecked = false;
-  // The recent templates (ComboBox1x) and its selected entry.
+  // The recent templates (the recent-templates box) and its selected entry.
   std::vector<std::string> Recents;
   int RecentIndex = -1;
   // The sheet list and the full-line list with the review lists.
-  CatalogueModel Katalog;
+  CatalogueModel Catalogue;
 };
 
 // The message shown when a template has no batch folder yet.

@@ -146,7 +146,7 @@ TEST(BatchRun, StopAfterTheThirdImage) {
   BatchOutcome out = r.runner.ExtractBatch(r.tpl);
   EXPECT_EQ(out.Read, 3);
   EXPECT_TRUE(out.Stopped);
-  EXPECT_EQ(r.state.Katalog.katalog1.size(), 3u);
+  EXPECT_EQ(r.state.Catalogue.katalog1.size(), 3u);
   EXPECT_FALSE(r.runner.Running());
 }
 
@@ -191,7 +191,7 @@ TEST(BatchRun, ASheetWhoseResultCarriesAnErrorCountsAsNotRead) {
   EXPECT_EQ(out.Failed, 1);
   EXPECT_EQ(ui.failed, std::vector<std::string>{"unregistered.gif: Reference corners not found"});
   // Its line still stands in the catalogue.
-  EXPECT_EQ(r.state.Katalog.katalog1.size(), 2u);
+  EXPECT_EQ(r.state.Catalogue.katalog1.size(), 2u);
 }
 
 TEST(BatchRun, MissingBatchFolderAndOmrForms) {
@@ -342,24 +342,24 @@ TEST(SheetList, LinesFromTheEngine) {
   EXPECT_EQ(list, std::vector<std::string>{"7-P, p.gif, 0"});
 }
 
-TEST(ReExtract, ImageNameOfASheetListLine) {
+TEST(ReExtractSheet, ImageNameOfASheetListLine) {
   EXPECT_EQ(ReExtractImageName("123-ANN      , image0001.gif, 0"), "image0001.gif");
   EXPECT_EQ(ReExtractImageName("1-x, Scan1.JPG, 0"), "scan1.jpg");
   EXPECT_EQ(ReExtractImageName("1-x, IMAGE1.gif, 0"), "image1.gif");
   EXPECT_EQ(ReExtractImageName("1-x"), "");
 }
 
-TEST(ReExtract, RereadsTheSheetAndUpdatesItsRow) {
+TEST(ReExtractSheet, RereadsTheSheetAndUpdatesItsRow) {
   Rig r;
   Touch(r.batch / "Scan1.JPG");
   Touch(r.batch / "scan2.jpg");
   r.runner.ExtractBatch(r.tpl);
-  ASSERT_EQ(r.state.Katalog.katalog1.size(), 2u);
+  ASSERT_EQ(r.state.Catalogue.katalog1.size(), 2u);
   std::string msg;
-  ASSERT_TRUE(r.runner.ReExtractSheet(ReExtractImageName(r.state.Katalog.katalog1[0]), msg))
+  ASSERT_TRUE(r.runner.ReExtractSheet(ReExtractImageName(r.state.Catalogue.katalog1[0]), msg))
       << msg;
   EXPECT_EQ(r.engine.read.back(), "exam/Scan1.JPG");
-  EXPECT_EQ(r.state.Katalog.katalog1.size(), 2u);
+  EXPECT_EQ(r.state.Catalogue.katalog1.size(), 2u);
   EXPECT_FALSE(r.runner.ReExtractSheet("gone.gif", msg));
 }
 

@@ -26,14 +26,14 @@ class CounterWindow : public QWidget {
   // The stop request of a running extraction.
   std::function<void()> StopRequested;
 
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QTableWidget* sg = nullptr;
-  QTableWidget* jumlah = nullptr;
-  QPushButton* PanelStop1x = nullptr;
-  QPushButton* Reset2 = nullptr;
+  QLabel* ScanCountLabel = nullptr;
+  QLabel* ExtractCountLabel = nullptr;
+  QTableWidget* BatchGrid = nullptr;
+  QTableWidget* TotalGrid = nullptr;
+  QPushButton* StopButton = nullptr;
+  QPushButton* ResetButton = nullptr;
   // The lower panel, hidden unless a worker shows its current page in it.
-  QWidget* Panel2 = nullptr;
+  QWidget* WorkerPagePanel = nullptr;
 
  private:
   CounterModel& model_;

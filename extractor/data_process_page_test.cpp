@@ -142,17 +142,17 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   data->findChild<QAction*>("ToolButton9")->trigger();
   const std::string idHeader = results.State().sgRAWDATA.Cell(1, 0);
   EXPECT_EQ(pages->currentIndex(), 0);  // back on the scan page, where the panel is
-  EXPECT_TRUE(w.PanelBadStatusx->isVisible());
-  QTabWidget* review = w.Daftarjelek->pages;
+  EXPECT_TRUE(w.ReviewPanel->isVisible());
+  QTabWidget* review = w.Review->Tabs;
   EXPECT_TRUE(review->isVisible());
-  EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
+  EXPECT_EQ(review->currentWidget(), w.Review->VerifyView);
   EXPECT_EQ(review->tabText(review->currentIndex()).toStdString(), "Verify " + idHeader + " (3)");
-  ASSERT_EQ(w.Daftarjelek->Verify->lv->count(), 3);
+  ASSERT_EQ(w.Review->VerifyView->ValueList->count(), 3);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(w.Daftarjelek->Verify->lv->item(i)->text().toStdString(), results.State().sgRAWDATA.Cell(1, 2 + i));
+    EXPECT_EQ(w.Review->VerifyView->ValueList->item(i)->text().toStdString(), results.State().sgRAWDATA.Cell(1, 2 + i));
 
   // "Full Catalog Verification" from the verification speed dial, two rows of it verified.
-  w.PanelBadStatusx->hide();
+  w.ReviewPanel->hide();
   w.findChild<QAction*>("ReportSpeedDial1")->trigger();
   QTest::mouseClick(results.Link().VerificationDial()->Button(7), Qt::LeftButton);
   FullCatalogueVerificationWindow* catalogue = results.Link().FullCatalogueWindow();
@@ -161,9 +161,9 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   ASSERT_GT(catalogue->sgx->rowCount(), 3);
   SelectBlock(catalogue->sgx, 1, 1, 2);
   QTest::mouseClick(catalogue->SpeedButton1, Qt::LeftButton);
-  EXPECT_TRUE(w.PanelBadStatusx->isVisible());
-  EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
-  EXPECT_EQ(w.Daftarjelek->Verify->lv->count(), 2);
+  EXPECT_TRUE(w.ReviewPanel->isVisible());
+  EXPECT_EQ(review->currentWidget(), w.Review->VerifyView);
+  EXPECT_EQ(w.Review->VerifyView->ValueList->count(), 2);
   EXPECT_NE(review->tabText(review->currentIndex()).toStdString().find(" (2)"), std::string::npos);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
@@ -180,13 +180,13 @@ TEST_F(SampleInMainWindow, VerifyWithNoCellChosenListsTheFirstSheet) {
   ASSERT_EQ(raw->currentColumn(), -1);
   data->findChild<QAction*>("ToolButton9")->trigger();
   EXPECT_EQ(pages->currentIndex(), 0);
-  EXPECT_TRUE(w.PanelBadStatusx->isVisible());
-  QTabWidget* review = w.Daftarjelek->pages;
-  EXPECT_EQ(review->currentWidget(), w.Daftarjelek->Verify);
+  EXPECT_TRUE(w.ReviewPanel->isVisible());
+  QTabWidget* review = w.Review->Tabs;
+  EXPECT_EQ(review->currentWidget(), w.Review->VerifyView);
   const StringGrid& grid = results.State().sgRAWDATA;
   EXPECT_EQ(review->tabText(review->currentIndex()).toStdString(), "Verify " + grid.Cell(0, 0) + " (1)");
-  ASSERT_EQ(w.Daftarjelek->Verify->lv->count(), 1);
-  EXPECT_EQ(w.Daftarjelek->Verify->lv->item(0)->text().toStdString(), grid.Cell(0, 1));
+  ASSERT_EQ(w.Review->VerifyView->ValueList->count(), 1);
+  EXPECT_EQ(w.Review->VerifyView->ValueList->item(0)->text().toStdString(), grid.Cell(0, 1));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -203,15 +203,15 @@ TEST_F(SampleInMainWindow, FinalResultNamesComeFromTheRegistrationTable) {
   RegistrationWorkflow& reg = w.Registration();
   reg.Fields.RegKeyField = "KEY";
   reg.Fields.RegNameField = "NAME";
-  ASSERT_TRUE(reg.Exam.OpenRegistrationTable(table));
+  ASSERT_TRUE(reg.CheckState.OpenRegistrationTable(table));
 
   const fs::path gab = dir.path() / "final.gab";
   ASSERT_TRUE(WriteLinesAtomic(gab, {"EXAM," + (dir.path() / "exam").string() + ",100"}));
   FinalResultLink& final = results.Final();
   final.OpenConfiguration(gab.string());
-  const StringGrid& sg = final.State().sg;
+  const StringGrid& resultGrid = final.State().sg;
   std::map<std::string, std::string> names;
-  for (int r = 2; r < sg.RowCount(); ++r) names[Trim(sg.Cell(1, r))] = Trim(sg.Cell(2, r));
+  for (int r = 2; r < resultGrid.RowCount(); ++r) names[Trim(resultGrid.Cell(1, r))] = Trim(resultGrid.Cell(2, r));
   EXPECT_EQ(names[first], "REGISTERED ONE");
   EXPECT_NE(names[second], "REGISTERED ONE");  // not in the table: the score file's name stays
   ASSERT_TRUE(names.count(second));

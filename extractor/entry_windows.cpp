@@ -51,13 +51,13 @@ ManualEntryWindow::ManualEntryWindow(QWidget* parent) : QWidget(parent, Qt::Tool
   setWindowTitle("Manual Entry");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel("Editable ID", this));
-  ListLmak = new QListWidget(this);
-  ListLmak->setObjectName("Lmak");
-  layout->addWidget(ListLmak, 1);
+  IdEntryList = new QListWidget(this);
+  IdEntryList->setObjectName("Lmak");
+  layout->addWidget(IdEntryList, 1);
   layout->addWidget(new QLabel("Text Editing", this));
-  ListLmal = new QListWidget(this);
-  ListLmal->setObjectName("lmal");
-  layout->addWidget(ListLmal, 2);
+  FieldEntryList = new QListWidget(this);
+  FieldEntryList->setObjectName("lmal");
+  layout->addWidget(FieldEntryList, 2);
   resize(220, 320);
   // At the right edge of the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -69,8 +69,8 @@ void ManualEntryWindow::Refresh() {
     view->clear();
     for (const std::string& line : list.Lines) view->addItem(Q(line));
   };
-  fill(ListLmak, Lmak);
-  fill(ListLmal, lmal);
+  fill(IdEntryList, IdEntries);
+  fill(FieldEntryList, FieldEntries);
 }
 
 void ManualEntryWindow::HideIfIdle() {
@@ -84,7 +84,7 @@ TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntry
     : QWidget(parent, EntryWindowFlags(kind)),
       Kind(kind),
       host_(host),
-      manual_(manual) {
+      entries_(manual) {
   static const char* names[] = {"Malaya", "Makasar", "Makobar", "Makonum"};
   setObjectName(names[static_cast<int>(kind)]);
   setBackgroundRole(QPalette::Highlight);
@@ -92,28 +92,28 @@ TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntry
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   auto* row = new QHBoxLayout;
-  Edit1x = new QLineEdit(this);
-  Edit1x->setObjectName("Edit1x");
-  Edit1x->setFont(EntryFont());
-  Edit1x->installEventFilter(this);
-  SpeedButton1 = new QPushButton("OK", this);
-  SpeedButton1->setObjectName("SpeedButton1");
-  row->addWidget(Edit1x, 1);
-  row->addWidget(SpeedButton1);
+  EntryEdit = new QLineEdit(this);
+  EntryEdit->setObjectName("Edit1x");
+  EntryEdit->setFont(EntryFont());
+  EntryEdit->installEventFilter(this);
+  OkButton = new QPushButton("OK", this);
+  OkButton->setObjectName("SpeedButton1");
+  row->addWidget(EntryEdit, 1);
+  row->addWidget(OkButton);
   layout->addLayout(row);
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { StoreEntry(Current + 1); });
+  connect(OkButton, &QPushButton::clicked, this, [this] { StoreEntry(Current + 1); });
   if (kind != EntryKind::Number) {
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
-    TrackBar1->setObjectName("TrackBar1");
-    TrackBar1->setRange(0, 10);
-    TrackBar1->setValue(5);
-    layout->addWidget(TrackBar1);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TEntryOverlay::SetOpacity);
+    OpacitySlider = new QSlider(Qt::Horizontal, this);
+    OpacitySlider->setObjectName("TrackBar1");
+    OpacitySlider->setRange(0, 10);
+    OpacitySlider->setValue(5);
+    layout->addWidget(OpacitySlider);
+    connect(OpacitySlider, &QSlider::valueChanged, this, &TEntryOverlay::SetOpacity);
   }
 }
 
 EntryList& TEntryOverlay::List() {
-  return Kind == EntryKind::Text || Kind == EntryKind::Number ? manual_.lmal : manual_.Lmak;
+  return Kind == EntryKind::Text || Kind == EntryKind::Number ? entries_.FieldEntries : entries_.IdEntries;
 }
 
 void TEntryOverlay::SetOpacity(int position) {
@@ -147,7 +147,7 @@ void TEntryOverlay::BuildOverlays() {
     Frames.push_back(frame);
   }
   if (Labels.empty()) return;
-  manual_.show();
+  entries_.show();
   show();
   setWindowOpacity(kEntryOpacityAtBuild / 255.0);
   LoadEntries();
@@ -190,7 +190,7 @@ void TEntryOverlay::LoadEntries() {
   }
   for (size_t i = 0; i < Labels.size() && i < Fields.size(); ++i)
     Labels[i]->setText(Q(Trim(list.Value(Fields[i].Name))));
-  manual_.Refresh();
+  entries_.Refresh();
   ShowEntry(0);
 }
 
@@ -225,16 +225,16 @@ void TEntryOverlay::ShowEntry(int position) {
   setProperty("tag", position);
   const EntryField& f = Fields[position];
   const bool idLike = Kind == EntryKind::Id || Kind == EntryKind::Barcode;
-  Edit1x->setMaxLength(idLike && f.Size.x > 0 ? f.Size.x : 32767);
-  Edit1x->setText(Q(List().Value(f.Name)));
+  EntryEdit->setMaxLength(idLike && f.Size.x > 0 ? f.Size.x : 32767);
+  EntryEdit->setText(Q(List().Value(f.Name)));
   setWindowTitle(Q(EntryCaption(Kind, position, f.Name, f.Size.x)));
-  Edit1x->setFocus();
-  Edit1x->selectAll();
+  EntryEdit->setFocus();
+  EntryEdit->selectAll();
 }
 
 void TEntryOverlay::StoreEntry(int next) {
   if (Labels.empty() || Current < 0 || Current >= static_cast<int>(Fields.size())) return;
-  const std::string text = S(Edit1x->text());
+  const std::string text = S(EntryEdit->text());
   const EntryField& f = Fields[Current];
   EntryList& list = List();
   if (Kind == EntryKind::Id || Kind == EntryKind::Barcode) {
@@ -248,7 +248,7 @@ void TEntryOverlay::StoreEntry(int next) {
     list.StoreByName(Current, f.Name, text);
   }
   Labels[Current]->setText(Q(Trim(text)));
-  manual_.Refresh();
+  entries_.Refresh();
   if (!list.Save(EntryFile)) {
     if (host_.Message) host_.Message("Cannot write " + EntryFile.string());
     return;
@@ -267,7 +267,7 @@ void TEntryOverlay::ClearOverlays() {
   Frames.clear();
   Fields.clear();
   hide();
-  manual_.HideIfIdle();
+  entries_.HideIfIdle();
 }
 
 void TEntryOverlay::closeEvent(QCloseEvent* event) {
@@ -276,14 +276,14 @@ void TEntryOverlay::closeEvent(QCloseEvent* event) {
 }
 
 bool TEntryOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1x && event->type() == QEvent::KeyPress) {
+  if (watched == EntryEdit && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
       StoreEntry(property("tag").toInt() + 1);
       return true;
     }
   }
-  if (event->type() == QEvent::MouseButtonPress && watched != Edit1x) {
+  if (event->type() == QEvent::MouseButtonPress && watched != EntryEdit) {
     const QVariant position = watched->property("position");
     if (position.isValid()) {
       StoreEntry(position.toInt());
@@ -317,7 +317,7 @@ void NumberEntryOverlay::ClearOverlays() {
 }
 
 bool NumberEntryOverlay::ManualValue(const std::string& fieldName, std::string& value) const {
-  value = manual_.lmal.Value(fieldName);
+  value = entries_.FieldEntries.Value(fieldName);
   return !value.empty();
 }
 
@@ -327,36 +327,36 @@ DigitPadWindow::DigitPadWindow(NumberEntryOverlay& entry, QWidget* parent)
   setObjectName("MakonumAsisten");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
-  ListBox1->setFlow(QListView::TopToBottom);
-  ListBox1->setWrapping(true);
-  ListBox1->setGridSize(QSize(28, 24));
-  for (const char* item : kDigitPadItems) ListBox1->addItem(item);
-  ListBox1->setFixedSize(4 * 28 + 6, 3 * 24 + 6);
-  layout->addWidget(ListBox1);
-  SpeedButton1 = new QPushButton("OK", this);
-  SpeedButton1->setObjectName("SpeedButton1");
-  layout->addWidget(SpeedButton1);
-  TrackBar1 = new QSlider(Qt::Horizontal, this);
-  TrackBar1->setObjectName("TrackBar1");
-  TrackBar1->setRange(0, 10);
-  TrackBar1->setValue(6);
-  layout->addWidget(TrackBar1);
-  connect(ListBox1, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { TypeDigit(ListBox1->row(item)); });
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+  DigitList = new QListWidget(this);
+  DigitList->setObjectName("ListBox1");
+  DigitList->setFlow(QListView::TopToBottom);
+  DigitList->setWrapping(true);
+  DigitList->setGridSize(QSize(28, 24));
+  for (const char* item : kDigitPadItems) DigitList->addItem(item);
+  DigitList->setFixedSize(4 * 28 + 6, 3 * 24 + 6);
+  layout->addWidget(DigitList);
+  OkButton = new QPushButton("OK", this);
+  OkButton->setObjectName("SpeedButton1");
+  layout->addWidget(OkButton);
+  OpacitySlider = new QSlider(Qt::Horizontal, this);
+  OpacitySlider->setObjectName("TrackBar1");
+  OpacitySlider->setRange(0, 10);
+  OpacitySlider->setValue(6);
+  layout->addWidget(OpacitySlider);
+  connect(DigitList, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { TypeDigit(DigitList->row(item)); });
+  connect(OkButton, &QPushButton::clicked, this, [this] {
     if (entry_.HasLabels()) entry_.StoreEntry(entry_.Current + 1);
   });
   // The slider sets the number-entry window's opacity, not the pad's.
-  connect(TrackBar1, &QSlider::valueChanged, this,
+  connect(OpacitySlider, &QSlider::valueChanged, this,
           [this](int v) { entry_.SetOpacity(v); });
 }
 
 void DigitPadWindow::TypeDigit(int row) {
-  QListWidgetItem* item = ListBox1->item(row);
+  QListWidgetItem* item = DigitList->item(row);
   if (!item) return;
-  QLineEdit* edit = entry_.Edit1x;
+  QLineEdit* edit = entry_.EntryEdit;
   EditBoxState box;
   box.Text = S(edit->text());
   if (edit->hasSelectedText()) {

@@ -45,21 +45,21 @@ struct EntryOverlayHost {
   std::function<void(const std::string&)> Message;
 };
 
-// "Manual Entry": the ID entries (Lmak) and the text and number entries (lmal).
+// "Manual Entry": the ID entries and the text and number entries.
 class ManualEntryWindow : public QWidget {
   Q_OBJECT
 
  public:
   explicit ManualEntryWindow(QWidget* parent = nullptr);
-  EntryList lmal;
-  EntryList Lmak;
+  EntryList FieldEntries;
+  EntryList IdEntries;
   // Shows both lists as they are now.
   void Refresh();
   // Hidden when none of the entry windows is visible.
   void HideIfIdle();
   std::function<bool()> AnyEntryWindowVisible;
-  QListWidget* ListLmak = nullptr;
-  QListWidget* ListLmal = nullptr;
+  QListWidget* IdEntryList = nullptr;
+  QListWidget* FieldEntryList = nullptr;
 };
 
 class DigitPadWindow;
@@ -92,7 +92,7 @@ class TEntryOverlay : public QWidget {
   void FinishSheet();
   // Markers freed, the entry window hidden.
   virtual void ClearOverlays();
-  // The entry list this overlay types into (lmal or Lmak).
+  // The entry list this overlay types into (the field entries or the ID entries).
   EntryList& List();
   // The opacity slider: 100 + 15 per step.
   void SetOpacity(int position);
@@ -102,15 +102,15 @@ class TEntryOverlay : public QWidget {
   std::vector<QLabel*> Labels;
   std::vector<QFrame*> Frames;
   int Current = 0;
-  QLineEdit* Edit1x = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QSlider* TrackBar1 = nullptr;  // none in the number overlay (its pad has it)
+  QLineEdit* EntryEdit = nullptr;
+  QPushButton* OkButton = nullptr;
+  QSlider* OpacitySlider = nullptr;  // none in the number overlay (its pad has it)
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   EntryOverlayHost& host_;
-  ManualEntryWindow& manual_;
+  ManualEntryWindow& entries_;
 };
 
 class TextEntryOverlay : public TEntryOverlay {
@@ -152,9 +152,9 @@ class DigitPadWindow : public QWidget {
   DigitPadWindow(NumberEntryOverlay& entry, QWidget* parent);
   // A pad item pressed: the digit goes into the entry window's edit box.
   void TypeDigit(int row);
-  QListWidget* ListBox1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QSlider* TrackBar1 = nullptr;
+  QListWidget* DigitList = nullptr;
+  QPushButton* OkButton = nullptr;
+  QSlider* OpacitySlider = nullptr;
 
  private:
   NumberEntryOverlay& entry_;

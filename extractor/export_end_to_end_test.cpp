@@ -107,7 +107,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   w.AddToRecents(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
   w.findChild<QAction*>("Extract2")->trigger();
-  ASSERT_EQ(w.State().Katalog.katalog1.size(), ids.size());
+  ASSERT_EQ(w.State().Catalogue.katalog1.size(), ids.size());
   QToolButton* exportButton = w.findChild<QToolButton*>("EXPORT1");
   ASSERT_TRUE(exportButton->isEnabled());
   // The script's text export came without sender: the Export button took it over.
@@ -160,7 +160,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   // "Export To ODBC": the score report handed to the exporter under the name confirmed;
   // the stand-in exporter loads the job into SQLite.
   if (!fs::exists(testing::kSqliteOdbcDriver)) GTEST_SKIP() << "SQLite ODBC driver not installed";
-  w.Registration().Databis->ExporterProgram = "/bin/true";
+  w.Registration().TableWindow->ExporterProgram = "/bin/true";
   std::string proposed;
   w.InputSink = [&](const std::string& caption, const std::string& prompt, std::string& value) {
     proposed = caption + "/" + prompt + "/" + value;
@@ -185,7 +185,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   EXPECT_EQ(rows.size(), ids.size()) << dump;
   for (const auto& id : ids) EXPECT_EQ(LinesHolding(dump, id), 1) << id << "\n" << dump;
   fs::remove(job);
-  if (auto* exporter = w.Registration().Databis->findChild<QProcess*>()) exporter->waitForFinished(10000);
+  if (auto* exporter = w.Registration().TableWindow->findChild<QProcess*>()) exporter->waitForFinished(10000);
 }
 
 }  // namespace

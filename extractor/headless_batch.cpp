@@ -46,9 +46,9 @@ void HeadlessDataHost::LoadKatalog(const std::string& templatePath, bool loadOpt
   const fs::path batch = BatchFolderOf(templatePath);
   auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
   auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
-  state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
-  state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
-  LoadReviewLists(templatePath, state_.Katalog.Lists);
+  state_.Catalogue.katalog1 = kat ? *kat : std::vector<std::string>{};
+  state_.Catalogue.FullKatalog = full ? *full : std::vector<std::string>{};
+  LoadReviewLists(templatePath, state_.Catalogue.Lists);
 }
 
 void HeadlessDataHost::History(const std::string& templatePath) {

@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
   // started it. A file that cannot be made is reported and start-up goes on.
   if (!commandLine.IsWorker) {
     const std::string error =
-        window.Tpass.LoadUsers(qvr::ConfigFolder(), qvr::ExeFolder() / qvr::kAccountSettingsFile);
+        window.Users.LoadUsers(qvr::ConfigFolder(), qvr::ExeFolder() / qvr::kAccountSettingsFile);
     if (!error.empty()) {
       std::fprintf(stderr, "qvrX: %s\n", error.c_str());
       const QString platform = QGuiApplication::platformName();

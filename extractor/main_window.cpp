@@ -88,7 +88,7 @@ class MainWindowBatchUi : public BatchUi {
     w_.SetStatus(0, Q("Extract " + name));
     w_.Counter.StartExtractRow(name, w_.IsWorker());
     w_.RefreshCounter();
-    w_.boxError->ClearList();
+    w_.FrameErrors->ClearList();
   }
   void ImageRead(const fs::path& image, int read, int total) override {
     w_.KeepReadMarks(image);
@@ -156,8 +156,8 @@ class MainWindowEngineUi : public PageMarkRecorder {
     w_.SheetListLine(imageName, katalogLine, reExtract, multiPage);
   }
   void FrameErrorListed(const std::string& reviewKey) override {
-    w_.boxError->Add(reviewKey);
-    w_.PanelBadStatusx->show();
+    w_.FrameErrors->Add(reviewKey);
+    w_.ReviewPanel->show();
   }
   void MovePageMenu(const std::vector<std::string>& pageNames) override {
     if (pageNames.empty()) {
@@ -211,23 +211,23 @@ class MainWindowDataHost : public DataWindowHost {
   void ShowDataTab() override { w_.ShowDataTab(); }
   std::optional<std::string> RegisteredName(const std::string& id) const override { return w_.RegisteredName(id); }
   void History(const std::string& templatePath) override { w_.AddToRecents(templatePath); }
-  bool SheetListEmpty() const override { return w_.State().Katalog.katalog1.empty(); }
+  bool SheetListEmpty() const override { return w_.State().Catalogue.katalog1.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
   TSensor* Sensor() override { return &engine_.Sensor; }
-  std::vector<std::string> SheetList() const override { return w_.State().Katalog.katalog1; }
+  std::vector<std::string> SheetList() const override { return w_.State().Catalogue.katalog1; }
   void ShowSheet(int index) override { w_.SelectSheet(index); }
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
                       const std::vector<std::string>& keys, bool toScanPage) override {
     w_.ShowVerifyList(column, values, keys, toScanPage);
   }
   bool ReExtractSheet(int index) override {
-    if (!w_.Tpass.HasRight("Extract")) return false;
+    if (!w_.Users.HasRight("Extract")) return false;
     w_.SelectSheet(index);
     w_.ReExtractSelectedSheet();
     return true;
   }
-  bool HasRight(const std::string& right) const override { return w_.Tpass.HasRight(right); }
+  bool HasRight(const std::string& right) const override { return w_.Users.HasRight(right); }
 
  private:
   MainWindow& w_;
@@ -263,27 +263,27 @@ void MainWindow::LoadStartupFiles() {
   const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   QApplication::setApplicationName(title);
   setWindowTitle(title);
-  PanelScannedx->setVisible(!commandLine_.IsWorker);
-  Cacah = new CounterWindow(Counter, this);
-  Cacah->StopRequested = [this] {
-    if (runner_->Running()) ExtractOrStop(Cacah);
+  StartHintLabel->setVisible(!commandLine_.IsWorker);
+  CounterView = new CounterWindow(Counter, this);
+  CounterView->StopRequested = [this] {
+    if (runner_->Running()) ExtractOrStop(CounterView);
   };
-  if (!commandLine_.StartupTemplate.empty()) UseAsDefault->setChecked(true);
+  if (!commandLine_.StartupTemplate.empty()) UseAsDefaultBox->setChecked(true);
   if (commandLine_.IsWorker) return;
   const fs::path home = ExeFolder();
   const fs::path recents = home / kRecentsFile;
   if (fs::exists(recents)) {
     state_.Recents = ReadRecents(recents);
-    QSignalBlocker block(ComboBox1x);
-    ComboBox1x->clear();
-    for (const auto& r : state_.Recents) ComboBox1x->addItem(Q(r));
-    ComboBox1x->setCurrentIndex(-1);
+    QSignalBlocker block(RecentTemplates);
+    RecentTemplates->clear();
+    for (const auto& r : state_.Recents) RecentTemplates->addItem(Q(r));
+    RecentTemplates->setCurrentIndex(-1);
   }
   if (auto folder = ReadLastWorkFolder(home / kLastWorkFile)) {
     // A folder that is gone is no error: the working folder stays as it was.
-    if (QDir::setCurrent(Q(folder->string()))) openDialogFileName_ = folder->string();
+    if (QDir::setCurrent(Q(folder->string()))) lastOpenFolder_ = folder->string();
   } else if (!fs::exists(home / kLastWorkFile)) {
-    openDialogFileName_ = home.string();
+    lastOpenFolder_ = home.string();
   }
 }
 
@@ -303,7 +303,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 DataWindowHost* MainWindow::DataHost() { return dataHost_.get(); }
 
 std::optional<std::string> MainWindow::RegisteredName(const std::string& id) const {
-  const DbfTable* table = registration_ ? registration_->Db.Table() : nullptr;
+  const DbfTable* table = registration_ ? registration_->TableState.Table() : nullptr;
   if (!table) return std::nullopt;
   const int key = table->FieldIndex(registration_->Fields.RegKeyField);
   const int name = table->FieldIndex(registration_->Fields.RegNameField);
@@ -324,14 +324,14 @@ void MainWindow::FinishFirstActivation() {
     ShowAnchorSettingsButton();
   CloseTemplate();
   if (DataWindowFactory) {
-    if (QWidget* data = DataWindowFactory(Panel2)) Panel2->layout()->addWidget(data);
+    if (QWidget* data = DataWindowFactory(DataProcessPage)) DataProcessPage->layout()->addWidget(data);
   }
-  pc1->setCurrentIndex(0);
+  MainTabs->setCurrentIndex(0);
   std::string message;
   engine_.Sensor.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
   ShowOptionChecks();
-  Tpass.SignInDefault();
-  state_.CurrentUserName = Tpass.CurrentUserName;
+  Users.SignInDefault();
+  state_.CurrentUserName = Users.CurrentUserName;
   state_.ChildJobFile.clear();
   registration_->Page.ResetTablePaths();
   StartServices();
@@ -342,7 +342,7 @@ void MainWindow::ApplyCommandLine() {
   const ExtractorCommandLine& c = commandLine_;
   if (c.Interactive()) {
     showMaximized();
-    PanelScannedx->show();
+    StartHintLabel->show();
     return;
   }
   if (c.IsWorker) {
@@ -397,11 +397,11 @@ void MainWindow::ApplyCommandLine() {
 
 void MainWindow::AddToRecents(const std::string& path) {
   state_.RecentIndex = History(state_.Recents, path);
-  QSignalBlocker block(ComboBox1x);
-  if (ComboBox1x->count() < static_cast<int>(state_.Recents.size())) {
-    ComboBox1x->addItem(Q(path));
+  QSignalBlocker block(RecentTemplates);
+  if (RecentTemplates->count() < static_cast<int>(state_.Recents.size())) {
+    RecentTemplates->addItem(Q(path));
   }
-  ComboBox1x->setCurrentIndex(state_.RecentIndex);
+  RecentTemplates->setCurrentIndex(state_.RecentIndex);
 }
 
 void MainWindow::SetStatus(int panel, const QString& text) {
@@ -410,12 +410,12 @@ void MainWindow::SetStatus(int panel, const QString& text) {
 
 void MainWindow::SetRunning(bool running) {
   ExtractButton->ShowInstead(running ? kStopCaption : QString());
-  katalog1->setEnabled(!running);
-  ReExtract->setEnabled(!running);
-  Autosense->setEnabled(!running);
+  SheetList->setEnabled(!running);
+  ReExtractButton->setEnabled(!running);
+  AutoSenseButton->setEnabled(!running);
   // The template is fixed for the whole batch.
-  ComboBox1x->setEnabled(!running);
-  ExtractLastScan1->setEnabled(!running);
+  RecentTemplates->setEnabled(!running);
+  ExtractLastScannedItem->setEnabled(!running);
   if (running) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   } else {
@@ -426,16 +426,16 @@ void MainWindow::SetRunning(bool running) {
 void MainWindow::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
 
 void MainWindow::ExtractChosenTemplate() {
-  if (!Tpass.HasRight("Extract")) return;
+  if (!Users.HasRight("Extract")) return;
   ResetEditModes();
   state_.ExtractRunning = true;
   std::string tpl;
-  if (UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty()) {
-    tpl = S(ComboBox1x->currentText());
+  if (UseAsDefaultBox->isChecked() && !RecentTemplates->currentText().isEmpty()) {
+    tpl = S(RecentTemplates->currentText());
   } else {
     tpl = OpenFileSink ? OpenFileSink("Open for Extract")
                        : S(QFileDialog::getOpenFileName(this, "Open for Extract",
-                                                        Q(openDialogFileName_),
+                                                        Q(lastOpenFolder_),
                                                         "QVR File (*.qvr)"));
     if (tpl.empty()) {
       state_.ExtractRunning = false;
@@ -454,8 +454,8 @@ void MainWindow::ExtractChosenTemplate() {
   ShowOptionChecks();
   // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.
   if (!state_.AppendMode) ClearPageResults(tpl);
-  state_.Katalog.Lists.BadID.clear();
-  state_.Katalog.Lists.gawat.clear();
+  state_.Catalogue.Lists.BadID.clear();
+  state_.Catalogue.Lists.gawat.clear();
   try {
     ExtractBatch(tpl);
   } catch (const std::exception& e) {
@@ -463,7 +463,7 @@ void MainWindow::ExtractChosenTemplate() {
   }
   OpenForReview(tpl);
   state_.ExtractRunning = false;
-  results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerification1->isChecked());
+  results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
 }
 
 namespace {
@@ -490,17 +490,17 @@ bool MainWindow::SaveShownPage(const fs::path& image, const fs::path& target) {
 }
 
 void MainWindow::OpenRecentTemplate(int index) {
-  if (index < 0 || index >= ComboBox1x->count()) return;
-  const std::string path = S(ComboBox1x->itemText(index));
+  if (index < 0 || index >= RecentTemplates->count()) return;
+  const std::string path = S(RecentTemplates->itemText(index));
   std::error_code ec;
   if (!fs::is_directory(BatchFolderOf(path), ec)) {
-    QSignalBlocker block(ComboBox1x);
-    ComboBox1x->setCurrentIndex(ComboBox1x->findText(Q(openDialogFileName_)));
+    QSignalBlocker block(RecentTemplates);
+    RecentTemplates->setCurrentIndex(RecentTemplates->findText(Q(lastOpenFolder_)));
     return;
   }
-  katalog1->setEnabled(true);
+  SheetList->setEnabled(true);
   OpenForReview(path);
-  if (pc1->currentIndex() == 1) {
+  if (MainTabs->currentIndex() == 1) {
     results_.OpenProcessedData(path, true, true);
   } else {
     RefreshEmptyAnswerList();
@@ -539,15 +539,15 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::ApplyOptionToggle(QAction* item, bool apply) {
   OptionsMenuChecks& m = engine_.Sensor.Menu;
-  m.AreaChecker1 = AreaChecker1->isChecked();
-  m.AutoReverse1 = AutoReverse1->isChecked();
-  m.ClickAutoReeXtract1 = ClickAutoReeXtract1->isChecked();
-  m.WithVerification1 = WithVerification1->isChecked();
+  m.AreaChecker1 = AreaCheckerItem->isChecked();
+  m.AutoReverse1 = AutoReverseItem->isChecked();
+  m.ClickAutoReeXtract1 = ReExtractOnClickItem->isChecked();
+  m.WithVerification1 = WithVerificationItem->isChecked();
   engine_.Sensor.AreaChecker1 = m.AreaChecker1;
   engine_.Sensor.AutoReverse1 = m.AutoReverse1;
   engine_.Sensor.ClickAutoReeXtract1 = m.ClickAutoReeXtract1;
   // The options file has no key for it: the check lasts for this run.
-  state_.AutosaveChecked = AutosaveChecked1->isChecked();
+  state_.AutosaveChecked = AutosaveCheckedItem->isChecked();
   (void)item;
   if (apply) engine_.Sensor.ApplyOptions();
   SaveOptionsNow();
@@ -555,10 +555,10 @@ void MainWindow::ApplyOptionToggle(QAction* item, bool apply) {
 
 void MainWindow::ShowOptionChecks() {
   const OptionsMenuChecks& m = engine_.Sensor.Menu;
-  AreaChecker1->setChecked(m.AreaChecker1);
-  AutoReverse1->setChecked(m.AutoReverse1);
-  ClickAutoReeXtract1->setChecked(m.ClickAutoReeXtract1);
-  WithVerification1->setChecked(m.WithVerification1);
+  AreaCheckerItem->setChecked(m.AreaChecker1);
+  AutoReverseItem->setChecked(m.AutoReverse1);
+  ReExtractOnClickItem->setChecked(m.ClickAutoReeXtract1);
+  WithVerificationItem->setChecked(m.WithVerification1);
   ShowEditingTools(m.EditingEnable1);
   ApplyMenuStyle(engine_.Sensor.OldMenuStyle1);
 }
@@ -572,25 +572,25 @@ void MainWindow::SaveOptionsNow() {
 }
 
 void MainWindow::CloseTemplate() {
-  Panel4xy->hide();
-  if (!commandLine_.IsWorker) PanelScannedx->show();
+  SheetListPanel->hide();
+  if (!commandLine_.IsWorker) StartHintLabel->show();
   {
-    QSignalBlocker block(ComboBox1x);
-    ComboBox1x->setCurrentIndex(-1);
+    QSignalBlocker block(RecentTemplates);
+    RecentTemplates->setCurrentIndex(-1);
   }
-  PanelCombo1->clear();
-  ScrollBox1->hide();
-  if (HtmlViewPage) pc1->setTabVisible(pc1->indexOf(HtmlViewPage), false);
-  ReExtract->setEnabled(true);
-  Final1->setEnabled(true);
-  Duplicate1->setEnabled(false);
-  Cacah->hide();
-  PanelBadStatusx->hide();
+  TemplatePathLabel->clear();
+  PageScroll->hide();
+  if (HtmlViewPage) MainTabs->setTabVisible(MainTabs->indexOf(HtmlViewPage), false);
+  ReExtractButton->setEnabled(true);
+  FinalItem->setEnabled(true);
+  DuplicateTemplateItem->setEnabled(false);
+  CounterView->hide();
+  ReviewPanel->hide();
 }
 
 void MainWindow::SetResultCommandsOn(bool on) {
   // A raw-data project has no scores to combine into a final result.
-  Final1->setEnabled(on);
+  FinalItem->setEnabled(on);
 }
 
 void MainWindow::SaveRecentsAtExit() {

@@ -82,8 +82,8 @@ class MainWindow : public QMainWindow {
   ExtractorState& State() { return state_; }
 
   // The user accounts and the one rights check every results-changing command asks
-  // (Tpass.HasRight("Extract"), ...). main() loads the account file before the window shows.
-  UserAccounts Tpass;
+  // (Users.HasRight("Extract"), ...). main() loads the account file before the window shows.
+  UserAccounts Users;
 
   // ---- Start-up, extraction and the recent templates ----
   void LoadStartupFiles();
@@ -140,9 +140,10 @@ class MainWindow : public QMainWindow {
   // "Open Scanned Image": a template chosen in the open dialog, opened by OpenScannedImage.
   void ChooseScannedImage();
   void OpenScannedImage(const std::string& path);
-  // The KCode tab, the verification's Kcode button and the answer codes of the batch.
+  // The review window's "KCode" tab, the verification's Kcode button and the answer codes of
+  // the batch.
   void CheckAnswerCodes();
-  std::string AnswerCodeList = "1";
+  std::string AnswerCodes = "1";
   // The Data window's multi-page list follows the template's page type.
   void EnableMultiPageList(const std::string& templatePath);
   // All four edit modes off and their overlays cleared (before scanning, extracting and
@@ -151,7 +152,7 @@ class MainWindow : public QMainWindow {
   // The manual-entry overlays in the order Text Editing, Editable ID, Edit Barcode, Edit
   // Num Recog; the manual-entry windows fill them in.
   EntryOverlays Overlays;
-  // Tab change of pc1.
+  // Tab change of the main tabs.
   void FollowPageTab(int index);
   // Brings the "Data Process" page forward for a command that has already put the results
   // there (an open with its data page asked for, a speed dial): the page change then
@@ -177,7 +178,7 @@ class MainWindow : public QMainWindow {
   void UpdateReviewPanel();
   // "Secondary ID": whether the Data window shows the Secondary_ID column.
   void ToggleSecondaryIdColumn();
-  std::unique_ptr<SecondaryIdSetting> SecondaryID;
+  std::unique_ptr<SecondaryIdSetting> SecondaryIdChoice;
   // The file dialogs of "Open Scanned Image" and "Open for Extract"; replaceable in tests
   // (empty: cancelled).
   std::function<std::string(const std::string& title)> OpenFileSink;
@@ -208,20 +209,19 @@ class MainWindow : public QMainWindow {
   void ShowStoredReport(const std::string& path, bool html);
   QWidget* HtmlViewPage = nullptr;
   QLabel* HtmlViewLabel = nullptr;
-  QTextBrowser* WebBrowser1 = nullptr;
-  QAction* OpenXML1 = nullptr;
-  QToolButton* ToolButton2 = nullptr;
-  QAction* OpenData1 = nullptr;
+  QTextBrowser* HtmlView = nullptr;
+  QAction* OpenXmlReportItem = nullptr;
+  QToolButton* OpenHtmlButton = nullptr;
+  QAction* OpenDataFileItem = nullptr;
   QWidget* PageCodeWindow = nullptr;
   // "Old Menu Style": the plain tool bar shown in place of the big buttons.
   void BuildOldToolBar();
   void ApplyMenuStyle(bool oldMenuStyle);
-  QToolBar* ToolBar1y = nullptr;
+  QToolBar* OldMenuBar = nullptr;
   // The corner snap window (made at the first snap to be shown).
   void ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
                       const std::string& caption, bool show);
-  CornerSnapView* cornerSnap_ = nullptr;
-  // The next row (after the selected one) holding the text of Edit1.
+  // The next row (after the selected one) holding the search text.
   void FindNextSheet();
   // Review-list jumps: the first row of that review key, or of that ID.
   void JumpToReviewKey(const std::string& key);
@@ -237,18 +237,17 @@ class MainWindow : public QMainWindow {
   // The counter window's model (the batch walk drives it) and its view.
   CounterModel Counter;
   void RefreshCounter();
-  // The review lists docked in PanelBadStatusx.
-  ReviewWindow* Daftarjelek = nullptr;
-  FrameErrorWindow* boxError = nullptr;
-  DoubleIdWindow* Double1 = nullptr;
-  QWidget* PanelBadStatusx = nullptr;
+  // The review lists docked in the review panel.
+  ReviewWindow* Review = nullptr;
+  FrameErrorWindow* FrameErrors = nullptr;
+  DoubleIdWindow* DoubleIds = nullptr;
+  QWidget* ReviewPanel = nullptr;
   // "Double?": the double-ID list, shown also when it is empty.
   void ShowDoubleIds();
   bool IsWorker() const { return commandLine_.IsWorker; }
-  CounterWindow* Cacah = nullptr;
+  CounterWindow* CounterView = nullptr;
   // While set, a click on the sheet list does not show another sheet.
   bool SheetShowBusy = false;
-  bool dataTabShownByCommand_ = false;
   // Set by a review-list click while it jumps to a sheet.
   bool ReviewJumpBusy = false;
   int CurrentSheetIndex = -1;
@@ -313,7 +312,7 @@ class MainWindow : public QMainWindow {
   StampSeries Stamps;
   std::vector<PageText> RowLabelsShown;
   std::vector<PageText> BubbleLettersShown;
-  CorrectionTools* Correction = nullptr;
+  CorrectionTools* Corrections = nullptr;
   // ---- Multi-page sets ----
   // Before a full extraction of a set: the engine lists the set's page templates, every
   // page's results are deleted (nothing for a template outside a set), the join window
@@ -321,8 +320,8 @@ class MainWindow : public QMainWindow {
   void ClearPageResults(const std::string& templatePath);
   // The page view "Multiple", docked at the left and shown only in multi-page mode, and
   // the "Join By ID" window.
-  MultiPageView* PageNumberView = nullptr;
-  JoinByIdWindow* AutoJoin = nullptr;
+  MultiPageView* PageView = nullptr;
+  JoinByIdWindow* JoinByIdView = nullptr;
   // Rebuilds the page view for the current template (the entries only when they changed).
   void RefreshPageView();
   // A click on a page entry: that page's template becomes the main window's.
@@ -330,7 +329,7 @@ class MainWindow : public QMainWindow {
   // After a sheet of a set was read again with "Get " ticked: offers the page its printed
   // code names.
   void ShowRecognisedPage();
-  // "Move": the selected sheet goes to the page in Edit3.
+  // "Move": the selected sheet goes to the page typed in the page view.
   void MoveSheetToPage();
   // "Join by ID": runs the join of the checked pages (or shows the last one) in the window.
   void ShowJoinById(bool runJoin);
@@ -366,7 +365,7 @@ class MainWindow : public QMainWindow {
   void ExtractInParallel(QObject* sender);
   void StartParallelBatch();
   // The master's workers and their watch.
-  ParallelMaster* TheThread = nullptr;
+  ParallelMaster* Parallel = nullptr;
   // True from the dispatch until no worker is left.
   bool ParallelRunning() const;
   // In a worker: the page just read, in the counter's page view.
@@ -374,7 +373,7 @@ class MainWindow : public QMainWindow {
 
   // ---- Request files, desktop registration and help ----
   // The request-file server (polls from the first activation; never in a worker).
-  RequestServer* SERVER = nullptr;
+  RequestServer* Requests = nullptr;
   // Registers the sheet template type with the desktop (at the first activation).
   void RegisterSheetFileType();
   // Help > "Content": the help's table of contents in the desktop's browser; a missing
@@ -422,6 +421,10 @@ class MainWindow : public QMainWindow {
  private:
   void BuildWidgets();
   void BuildMenus();
+  // The corner snap window (made at the first snap to be shown).
+  CornerSnapView* cornerSnap_ = nullptr;
+  // Set while a command brings the "Data Process" page forward itself (ShowDataTab).
+  bool dataTabShownByCommand_ = false;
 
  private:
   void BuildReviewControls(QMenu* file, QMenu* option);
@@ -429,13 +432,13 @@ class MainWindow : public QMainWindow {
   void BuildServiceControls();
   // At the first activation, outside workers: the request poll and the registration.
   void StartServices();
-  QAction* Content1 = nullptr;
+  QAction* HelpContentsItem = nullptr;
   // While workers run, every command that reads the batch or changes the template is off.
   void SetParallelRunning(bool running);
   // A worker shows its counter as one tile of a row across the screen, its page inside.
   void PlaceWorkerCounter();
-  QAction* ExtractParallel = nullptr;
-  QToolButton* ExtractParalel = nullptr;
+  QAction* ExtractParallelItem = nullptr;
+  QToolButton* ExtractParallelButton = nullptr;
   bool parallelBusy_ = false;
   QMenu* ExtractMenu = nullptr;
   void BuildCorrectionTools(QMenu* option);
@@ -453,7 +456,7 @@ class MainWindow : public QMainWindow {
   bool ExportTemplate(std::string& templatePath);
   std::unique_ptr<DbfExportResult> lastTableExport_;
   void BuildScanMenu();
-  // The scan preview Image0, placed beside the page view.
+  // The scan preview, placed beside the page view.
   QWidget* BuildScanPreview(QWidget* parent);
   void BuildOmrFormTab();
   // An extraction that met an OMR-style template: its page opens and a scan starts.
@@ -466,11 +469,11 @@ class MainWindow : public QMainWindow {
   void ShowScanPreview(const Bitmap& page);
   // The image word, extension and bits of the last scan command (the OMR page keeps them).
   ScanJob lastScanJob_;
-  QLabel* Image0 = nullptr;
+  QLabel* ScanPreview = nullptr;
   QWidget* OmrFormPage = nullptr;
-  QPushButton* Scan_First = nullptr;
-  QStatusBar* sbo = nullptr;
-  QLabel* sboPanels[2] = {};
+  QPushButton* ScanFirstButton = nullptr;
+  QStatusBar* OmrStatusBar = nullptr;
+  QLabel* OmrStatusPanels[2] = {};
   ScannerSystem& ScannerDrivers();
   std::string ChooseScanner();
   void ScanPagesReady();
@@ -479,12 +482,12 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ScanAcquisition> acquisition_;
   std::string scanError_;
   bool scanPageBusy_ = false;
-  QAction* SelectSource1 = nullptr;
-  QAction* Scan2 = nullptr;
-  QAction* ItemShowUI = nullptr;
-  QAction* ScanColor1 = nullptr;
-  QAction* ScanGrayscale1 = nullptr;
-  QAction* ScanPreference1 = nullptr;
+  QAction* SelectScannerItem = nullptr;
+  QAction* ScanItem = nullptr;
+  QAction* ShowScannerSettingItem = nullptr;
+  QAction* ScanColourItem = nullptr;
+  QAction* ScanGreyItem = nullptr;
+  QAction* ScanResolutionItem = nullptr;
   void SaveOptionsNow();
   // The menu's check marks as the options file set them.
   void ShowOptionChecks();
@@ -496,85 +499,85 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MainWindowBatchUi> batchUi_;
   std::unique_ptr<MainWindowEngineUi> engineUi_;
   std::unique_ptr<MainWindowDataHost> dataHost_;
-  OptionsWindow* Sensor = nullptr;  // the options window
+  OptionsWindow* optionsWindow_ = nullptr;  // the options window
   std::unique_ptr<RegistrationWorkflow> registration_;
   void ConnectRegistration(QMenu* dataProcess);
   // The results items of the menu, and what the results side reaches through this window.
   void BuildResultsItems(QMenu* results);
   void ConnectResultsCommands();
-  QAction* PostProcess2 = nullptr;
-  QAction* ReportQuicker1 = nullptr;
-  QAction* ReportSpeedDial1 = nullptr;
+  QAction* PostProcessItem = nullptr;
+  QAction* ReportSpeedDialItem = nullptr;
+  QAction* VerificationSpeedDialItem = nullptr;
   std::unique_ptr<BatchRunner> runner_;
   bool FirstActivationPending = true;
   bool exitSaved_ = false;
   int exitCode_ = 0;
-  std::string openDialogFileName_;  // OpenDialog1's file name
+  std::string lastOpenFolder_;  // OpenDialog1's file name
 
   // The window's controls; their object names are what tests and lookups find them by.
-  QComboBox* ComboBox1x = nullptr;
-  QLabel* PanelCombo1 = nullptr;
-  QCheckBox* UseAsDefault = nullptr;
-  QToolButton* Extract_ = nullptr;
-  QToolButton* Scan_ = nullptr;
-  QToolButton* Verify_ = nullptr;
-  QToolButton* EXPORT1 = nullptr;
+  QComboBox* RecentTemplates = nullptr;
+  QLabel* TemplatePathLabel = nullptr;
+  QCheckBox* UseAsDefaultBox = nullptr;
+  QToolButton* ExtractTool = nullptr;
+  QToolButton* ScanTool = nullptr;
+  QToolButton* VerifyTool = nullptr;
+  QToolButton* ExportTool = nullptr;
   // "@": opens the anchor settings window (shown for developers, see ShowsAnchorWindowButton).
-  QToolButton* SpeedVMR = nullptr;
-  QAction* speedVmrAction_ = nullptr;
-  QDialog* voltan_ = nullptr;
-  void ShowAnchorSettingsButton() { speedVmrAction_->setVisible(true); }  // once shown, stays shown
-  QMenu* PopupMenueXtract = nullptr;
-  QAction* Extract2 = nullptr;
-  QAction* ExtractLastScan1 = nullptr;
-  QPushButton* ReExtract = nullptr;
-  QPushButton* Autosense = nullptr;
-  QTabWidget* pc1 = nullptr;
-  QWidget* Panel2 = nullptr;
-  QWidget* Panel4xy = nullptr;
-  QLabel* PanelScannedx = nullptr;
-  QListWidget* katalog1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QPushButton* Search = nullptr;
-  QMenu* PopupKatalog = nullptr;
-  QAction* d1 = nullptr;
-  QAction* SetmultipleSelect1 = nullptr;
-  QAction* DeleteMultiple1 = nullptr;
-  QMenu* MovePageMultiple = nullptr;
-  QAction* MovePageMultipleItem = nullptr;
-  std::vector<QAction*> MovePageItems;
-  QAction* MaximumAnswer1 = nullptr;
-  QAction* Duplicate1 = nullptr;
-  QToolBar* ToolBar3 = nullptr;
-  QToolButton* Openimage0 = nullptr;
-  QAction* Open1 = nullptr;
-  QToolButton* ShowChecked1 = nullptr;
-  QAction* EditableID = nullptr;
-  QAction* TextEditing1 = nullptr;
-  QAction* EditableBarcode = nullptr;
-  QAction* EditableNum = nullptr;
-  QAction* hapus1 = nullptr;
-  QAction* Doubletes = nullptr;
-  QAction* EmptyAnswer1 = nullptr;
-  QAction* MultipleAnwer1 = nullptr;
-  QAction* SecondaryID1 = nullptr;
-  QAction* ColorSource1 = nullptr;
-  bool SavedAutoReExtract = false;
+  QToolButton* AnchorSettingsButton = nullptr;
+  QAction* anchorSettingsAction_ = nullptr;
+  QDialog* anchorSettings_ = nullptr;
+  void ShowAnchorSettingsButton() { anchorSettingsAction_->setVisible(true); }  // once shown, stays shown
+  QMenu* ExtractMenuPopup = nullptr;
+  QAction* ExtractItem = nullptr;
+  QAction* ExtractLastScannedItem = nullptr;
+  QPushButton* ReExtractButton = nullptr;
+  QPushButton* AutoSenseButton = nullptr;
+  QTabWidget* MainTabs = nullptr;
+  QWidget* DataProcessPage = nullptr;
+  QWidget* SheetListPanel = nullptr;
+  QLabel* StartHintLabel = nullptr;
+  QListWidget* SheetList = nullptr;
+  QLineEdit* SearchEdit = nullptr;
+  QPushButton* SearchButton = nullptr;
+  QMenu* SheetListMenu = nullptr;
+  QAction* DeleteSheetItem = nullptr;
+  QAction* MultipleSelectItem = nullptr;
+  QAction* DeleteSelectedItem = nullptr;
+  QMenu* MoveToPageMenu = nullptr;
+  QAction* MoveToPageMenuItem = nullptr;
+  std::vector<QAction*> MoveToPageItems;
+  QAction* ItemLimitItem = nullptr;
+  QAction* DuplicateTemplateItem = nullptr;
+  QToolBar* ReviewBar = nullptr;
+  QToolButton* OpenScannedButton = nullptr;
+  QAction* OpenScannedItem = nullptr;
+  QToolButton* ShowCheckedButton = nullptr;
+  QAction* IdEntryItem = nullptr;
+  QAction* TextEntryItem = nullptr;
+  QAction* BarcodeEntryItem = nullptr;
+  QAction* NumberEntryItem = nullptr;
+  QAction* DeleteAllItem = nullptr;
+  QAction* DoubleIdsItem = nullptr;
+  QAction* EmptyAnswerItem = nullptr;
+  QAction* MultipleAnswerItem = nullptr;
+  QAction* SecondaryIdItem = nullptr;
+  QAction* ColourSourceItem = nullptr;
+  bool SavedReExtractOnClick = false;
   // Whether the current template is a page of a multi-page set with several pages listed.
   int MovePageCount = 0;
-  QScrollArea* ScrollBox1 = nullptr;
-  QLabel* Image1 = nullptr;
+  QScrollArea* PageScroll = nullptr;
+  QLabel* PagePicture = nullptr;
   QLabel* StatusPanels[6] = {};
-  QAction* AreaChecker1 = nullptr;
-  QAction* AutoReverse1 = nullptr;
-  QAction* ClickAutoReeXtract1 = nullptr;
-  QAction* WithVerification1 = nullptr;
-  QAction* AutosaveChecked1 = nullptr;
-  QAction* Final1 = nullptr;
-  QAction* Join1 = nullptr;
-  QAction* Multirank1 = nullptr;
-  QAction* IDVerification1 = nullptr;
-  QAction* RegVerification1 = nullptr;
+  QAction* AreaCheckerItem = nullptr;
+  QAction* AutoReverseItem = nullptr;
+  QAction* ReExtractOnClickItem = nullptr;
+  QAction* WithVerificationItem = nullptr;
+  QAction* AutosaveCheckedItem = nullptr;
+  QAction* FinalItem = nullptr;
+  QAction* JoinItem = nullptr;
+  QAction* MultiRankItem = nullptr;
+  QAction* IdVerificationItem = nullptr;
+  QAction* RegVerificationItem = nullptr;
 };
 
 }  // namespace qvr

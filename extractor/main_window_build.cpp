@@ -73,133 +73,133 @@ void MainWindow::BuildWidgets() {
   bar->setObjectName("ToolBarBego");
   // The big button runs the command it currently stands for.
   ExtractButton = new PopupToolButton("Extract_", "PopupMenueXtract", this);
-  Extract_ = ExtractButton->Button();
-  PopupMenueXtract = ExtractButton->Menu();
-  Extract2 = ExtractButton->AddItem("Extract2", "Extract", [this](QObject* s) { ExtractOrStop(s); });
-  ExtractLastScan1 = ExtractButton->AddItem("ExtractLastScan1", "Extract Last Scanned",
+  ExtractTool = ExtractButton->Button();
+  ExtractMenuPopup = ExtractButton->Menu();
+  ExtractItem = ExtractButton->AddItem("Extract2", "Extract", [this](QObject* s) { ExtractOrStop(s); });
+  ExtractLastScannedItem = ExtractButton->AddItem("ExtractLastScan1", "Extract Last Scanned",
                                             [this](QObject* s) { ExtractLastScanned(s); });
   ExtractButton->Adopt("Extract2");
-  BuildCommandButtons(bar, bar->addWidget(Extract_));
+  BuildCommandButtons(bar, bar->addWidget(ExtractTool));
 
-  ComboBox1x = new QComboBox(this);
-  ComboBox1x->setObjectName("ComboBox1x");
-  ComboBox1x->setEditable(false);
-  ComboBox1x->setMaxVisibleItems(24);
-  ComboBox1x->setMinimumContentsLength(40);
-  bar->addWidget(ComboBox1x);
-  connect(ComboBox1x, qOverload<int>(&QComboBox::activated), this, &MainWindow::OpenRecentTemplate);
-  UseAsDefault = new QCheckBox("Use As Default", this);
-  UseAsDefault->setObjectName("UseAsDefault");
-  bar->addWidget(UseAsDefault);
-  SpeedVMR = new QToolButton(this);
-  SpeedVMR->setObjectName("SpeedVMR");
-  SpeedVMR->setText("@");
-  speedVmrAction_ = bar->addWidget(SpeedVMR);
-  speedVmrAction_->setVisible(false);
-  connect(SpeedVMR, &QToolButton::clicked, this, [this] {
-    if (!voltan_)
-      voltan_ = new AnchorSettingsWindow(engine_.Anchors, [this] { return StatusPanels[2]->text().toStdString(); }, this);
-    voltan_->show();
-    voltan_->raise();
+  RecentTemplates = new QComboBox(this);
+  RecentTemplates->setObjectName("ComboBox1x");
+  RecentTemplates->setEditable(false);
+  RecentTemplates->setMaxVisibleItems(24);
+  RecentTemplates->setMinimumContentsLength(40);
+  bar->addWidget(RecentTemplates);
+  connect(RecentTemplates, qOverload<int>(&QComboBox::activated), this, &MainWindow::OpenRecentTemplate);
+  UseAsDefaultBox = new QCheckBox("Use As Default", this);
+  UseAsDefaultBox->setObjectName("UseAsDefault");
+  bar->addWidget(UseAsDefaultBox);
+  AnchorSettingsButton = new QToolButton(this);
+  AnchorSettingsButton->setObjectName("SpeedVMR");
+  AnchorSettingsButton->setText("@");
+  anchorSettingsAction_ = bar->addWidget(AnchorSettingsButton);
+  anchorSettingsAction_->setVisible(false);
+  connect(AnchorSettingsButton, &QToolButton::clicked, this, [this] {
+    if (!anchorSettings_)
+      anchorSettings_ = new AnchorSettingsWindow(engine_.Anchors, [this] { return StatusPanels[2]->text().toStdString(); }, this);
+    anchorSettings_->show();
+    anchorSettings_->raise();
   });
 
-  pc1 = new QTabWidget(this);
-  pc1->setObjectName("pc1");
-  pc1->setTabPosition(QTabWidget::West);
+  MainTabs = new QTabWidget(this);
+  MainTabs->setObjectName("pc1");
+  MainTabs->setTabPosition(QTabWidget::West);
   auto* scan = new QWidget;
   auto* scanLayout = new QVBoxLayout(scan);
-  PanelCombo1 = new QLabel(scan);
-  PanelCombo1->setObjectName("PanelCombo1");
-  scanLayout->addWidget(PanelCombo1);
+  TemplatePathLabel = new QLabel(scan);
+  TemplatePathLabel->setObjectName("PanelCombo1");
+  scanLayout->addWidget(TemplatePathLabel);
   auto* row = new QHBoxLayout;
-  Panel4xy = new QWidget(scan);
-  Panel4xy->setObjectName("Panel4xy");
-  auto* listLayout = new QVBoxLayout(Panel4xy);
+  SheetListPanel = new QWidget(scan);
+  SheetListPanel->setObjectName("Panel4xy");
+  auto* listLayout = new QVBoxLayout(SheetListPanel);
   listLayout->setContentsMargins(0, 0, 0, 0);
   auto* searchRow = new QHBoxLayout;
-  Edit1 = new QLineEdit(Panel4xy);
-  Edit1->setObjectName("Edit1");
-  Search = new QPushButton("Search", Panel4xy);
-  Search->setObjectName("Search");
-  searchRow->addWidget(Edit1, 1);
-  searchRow->addWidget(Search);
+  SearchEdit = new QLineEdit(SheetListPanel);
+  SearchEdit->setObjectName("Edit1");
+  SearchButton = new QPushButton("Search", SheetListPanel);
+  SearchButton->setObjectName("Search");
+  searchRow->addWidget(SearchEdit, 1);
+  searchRow->addWidget(SearchButton);
   listLayout->addLayout(searchRow);
-  connect(Search, &QPushButton::clicked, this, &MainWindow::FindNextSheet);
-  connect(Edit1, &QLineEdit::returnPressed, this, &MainWindow::FindNextSheet);
-  katalog1 = new QListWidget(Panel4xy);
-  katalog1->setObjectName("katalog1");
-  katalog1->setFont(QFont("Arial", 8));
-  listLayout->addWidget(katalog1);
-  connect(katalog1, &QListWidget::currentRowChanged, this, [this](int) { ShowSelectedSheet(true); });
-  PopupKatalog = new QMenu(katalog1);
-  d1 = PopupKatalog->addAction("Delete");
-  connect(d1, &QAction::triggered, this, &MainWindow::DeleteSelectedSheet);
-  QMenu* multiple = PopupKatalog->addMenu("MultipleDelete");
-  SetmultipleSelect1 = multiple->addAction("Set multiple Select");
-  DeleteMultiple1 = multiple->addAction("Delete Multiple");
-  DeleteMultiple1->setEnabled(false);
-  connect(SetmultipleSelect1, &QAction::triggered, this, &MainWindow::StartMultipleSelection);
-  connect(DeleteMultiple1, &QAction::triggered, this, &MainWindow::DeleteSelectedSheets);
-  MovePageMultiple = PopupKatalog->addMenu("Move This Page To  ");
-  MovePageMultipleItem = MovePageMultiple->menuAction();
-  MovePageMultipleItem->setVisible(false);
+  connect(SearchButton, &QPushButton::clicked, this, &MainWindow::FindNextSheet);
+  connect(SearchEdit, &QLineEdit::returnPressed, this, &MainWindow::FindNextSheet);
+  SheetList = new QListWidget(SheetListPanel);
+  SheetList->setObjectName("katalog1");
+  SheetList->setFont(QFont("Arial", 8));
+  listLayout->addWidget(SheetList);
+  connect(SheetList, &QListWidget::currentRowChanged, this, [this](int) { ShowSelectedSheet(true); });
+  SheetListMenu = new QMenu(SheetList);
+  DeleteSheetItem = SheetListMenu->addAction("Delete");
+  connect(DeleteSheetItem, &QAction::triggered, this, &MainWindow::DeleteSelectedSheet);
+  QMenu* multiple = SheetListMenu->addMenu("MultipleDelete");
+  MultipleSelectItem = multiple->addAction("Set multiple Select");
+  DeleteSelectedItem = multiple->addAction("Delete Multiple");
+  DeleteSelectedItem->setEnabled(false);
+  connect(MultipleSelectItem, &QAction::triggered, this, &MainWindow::StartMultipleSelection);
+  connect(DeleteSelectedItem, &QAction::triggered, this, &MainWindow::DeleteSelectedSheets);
+  MoveToPageMenu = SheetListMenu->addMenu("Move This Page To  ");
+  MoveToPageMenuItem = MoveToPageMenu->menuAction();
+  MoveToPageMenuItem->setVisible(false);
   for (int n = 1; n <= 16; ++n) {
-    QAction* item = MovePageMultiple->addAction("Page " + QString::number(n));
+    QAction* item = MoveToPageMenu->addAction("Page " + QString::number(n));
     item->setData(n);
     connect(item, &QAction::triggered, this, [this, n] { MovingPage(std::to_string(n)); });
-    MovePageItems.push_back(item);
+    MoveToPageItems.push_back(item);
   }
-  katalog1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(katalog1, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+  SheetList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(SheetList, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     PrepareSheetListMenu();
-    PopupKatalog->popup(katalog1->viewport()->mapToGlobal(at));
+    SheetListMenu->popup(SheetList->viewport()->mapToGlobal(at));
   });
   auto* buttons = new QHBoxLayout;
-  ReExtract = new QPushButton("ReExtract", Panel4xy);
-  ReExtract->setObjectName("ReExtract");
-  Autosense = new QPushButton("AutoSense", Panel4xy);
-  Autosense->setObjectName("Autosense");
-  buttons->addWidget(ReExtract);
-  buttons->addWidget(Autosense);
+  ReExtractButton = new QPushButton("ReExtract", SheetListPanel);
+  ReExtractButton->setObjectName("ReExtract");
+  AutoSenseButton = new QPushButton("AutoSense", SheetListPanel);
+  AutoSenseButton->setObjectName("Autosense");
+  buttons->addWidget(ReExtractButton);
+  buttons->addWidget(AutoSenseButton);
   listLayout->addLayout(buttons);
-  connect(ReExtract, &QPushButton::clicked, this, &MainWindow::ReExtractSelectedSheet);
-  connect(Autosense, &QPushButton::clicked, this, &MainWindow::RunAutoSense);
-  row->addWidget(Panel4xy, 1);
-  ScrollBox1 = new QScrollArea(scan);
-  ScrollBox1->setObjectName("ScrollBox1");
-  Image1 = new QLabel;
-  Image1->setObjectName("Image1");
-  ScrollBox1->setWidget(Image1);
-  ScrollBox1->setWidgetResizable(true);
-  row->addWidget(ScrollBox1, 3);
+  connect(ReExtractButton, &QPushButton::clicked, this, &MainWindow::ReExtractSelectedSheet);
+  connect(AutoSenseButton, &QPushButton::clicked, this, &MainWindow::RunAutoSense);
+  row->addWidget(SheetListPanel, 1);
+  PageScroll = new QScrollArea(scan);
+  PageScroll->setObjectName("ScrollBox1");
+  PagePicture = new QLabel;
+  PagePicture->setObjectName("Image1");
+  PageScroll->setWidget(PagePicture);
+  PageScroll->setWidgetResizable(true);
+  row->addWidget(PageScroll, 3);
   row->addWidget(BuildScanPreview(scan), 3);
-  PanelBadStatusx = new QWidget(scan);
-  PanelBadStatusx->setObjectName("PanelBadStatusx");
-  auto* review = new QVBoxLayout(PanelBadStatusx);
+  ReviewPanel = new QWidget(scan);
+  ReviewPanel->setObjectName("PanelBadStatusx");
+  auto* review = new QVBoxLayout(ReviewPanel);
   review->setContentsMargins(0, 0, 0, 0);
-  Daftarjelek = new ReviewWindow(state_.Katalog.Lists, PanelBadStatusx);
-  boxError = new FrameErrorWindow(PanelBadStatusx);
-  Double1 = new DoubleIdWindow(PanelBadStatusx);
-  review->addWidget(Daftarjelek, 2);
-  review->addWidget(boxError, 1);
-  review->addWidget(Double1, 1);
-  PanelBadStatusx->hide();
-  Daftarjelek->Jump = [this](const std::string& key) { JumpToReviewKey(key); };
-  boxError->Jump = [this](const std::string& key) { JumpToReviewKey(key); };
-  Double1->Jump = [this](const std::string& id) { JumpToId(id); };
-  row->addWidget(PanelBadStatusx, 1);
+  Review = new ReviewWindow(state_.Catalogue.Lists, ReviewPanel);
+  FrameErrors = new FrameErrorWindow(ReviewPanel);
+  DoubleIds = new DoubleIdWindow(ReviewPanel);
+  review->addWidget(Review, 2);
+  review->addWidget(FrameErrors, 1);
+  review->addWidget(DoubleIds, 1);
+  ReviewPanel->hide();
+  Review->Jump = [this](const std::string& key) { JumpToReviewKey(key); };
+  FrameErrors->Jump = [this](const std::string& key) { JumpToReviewKey(key); };
+  DoubleIds->Jump = [this](const std::string& id) { JumpToId(id); };
+  row->addWidget(ReviewPanel, 1);
   scanLayout->addLayout(row, 1);
-  PanelScannedx = new QLabel(
+  StartHintLabel = new QLabel(
       "Open a template (File, Open Scanned Image) or drop a .qvr file here.", scan);
-  PanelScannedx->setObjectName("PanelScannedx");
-  PanelScannedx->setAlignment(Qt::AlignCenter);
-  scanLayout->addWidget(PanelScannedx);
-  pc1->addTab(scan, "Data Scan + Extract");
-  Panel2 = new QWidget;
-  Panel2->setObjectName("Panel2");
-  new QVBoxLayout(Panel2);
-  pc1->addTab(Panel2, "Data Process");
-  setCentralWidget(pc1);
+  StartHintLabel->setObjectName("PanelScannedx");
+  StartHintLabel->setAlignment(Qt::AlignCenter);
+  scanLayout->addWidget(StartHintLabel);
+  MainTabs->addTab(scan, "Data Scan + Extract");
+  DataProcessPage = new QWidget;
+  DataProcessPage->setObjectName("Panel2");
+  new QVBoxLayout(DataProcessPage);
+  MainTabs->addTab(DataProcessPage, "Data Process");
+  setCentralWidget(MainTabs);
 
   for (int i = 0; i < 6; ++i) {
     StatusPanels[i] = new QLabel(this);
@@ -210,9 +210,9 @@ void MainWindow::BuildWidgets() {
 
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  Duplicate1 = file->addAction("Duplicate QVR");
-  Duplicate1->setObjectName("Duplicate1");
-  connect(Duplicate1, &QAction::triggered, this, &MainWindow::DuplicateCurrentTemplate);
+  DuplicateTemplateItem = file->addAction("Duplicate QVR");
+  DuplicateTemplateItem->setObjectName("Duplicate1");
+  connect(DuplicateTemplateItem, &QAction::triggered, this, &MainWindow::DuplicateCurrentTemplate);
   QAction* close = file->addAction("Close");
   connect(close, &QAction::triggered, this, &MainWindow::CloseTemplate);
   file->addSeparator();
@@ -229,19 +229,19 @@ void MainWindow::BuildMenus() {
   connect(re, &QAction::triggered, this, &MainWindow::ReExtractSelectedSheet);
 
   QMenu* results = menuBar()->addMenu("&Results");
-  Final1 = results->addAction("Final");
-  Final1->setObjectName("Final1");
-  connect(Final1, &QAction::triggered, this, [this] {
-    if (Tpass.HasRight("Final")) results_.ChooseFinalConfiguration();
+  FinalItem = results->addAction("Final");
+  FinalItem->setObjectName("Final1");
+  connect(FinalItem, &QAction::triggered, this, [this] {
+    if (Users.HasRight("Final")) results_.ChooseFinalConfiguration();
   });
-  Join1 = results->addAction("Join");
-  Join1->setObjectName("Join1");
-  connect(Join1, &QAction::triggered, this, [this] {
-    if (Tpass.HasRight("Final")) results_.ChooseJointConfiguration();
+  JoinItem = results->addAction("Join");
+  JoinItem->setObjectName("Join1");
+  connect(JoinItem, &QAction::triggered, this, [this] {
+    if (Users.HasRight("Final")) results_.ChooseJointConfiguration();
   });
-  Multirank1 = results->addAction("Multi Rank");
-  Multirank1->setObjectName("Multirank1");
-  connect(Multirank1, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::MultiRank, true); });
+  MultiRankItem = results->addAction("Multi Rank");
+  MultiRankItem->setObjectName("Multirank1");
+  connect(MultiRankItem, &QAction::triggered, this, [this] { results_.ShowWindow(ResultsWindow::MultiRank, true); });
   BuildResultsItems(results);
 
   QMenu* option = menuBar()->addMenu("&Option");
@@ -266,11 +266,11 @@ void MainWindow::BuildMenus() {
     if (cornerSnap_) cornerSnap_->hide();
   };
   hooks.AutoSense = [this] {
-    if (katalog1->count() == 0) return false;
+    if (SheetList->count() == 0) return false;
     RunAutoSense();
     return true;
   };
-  Sensor = new OptionsWindow(engine_.Sensor, hooks, this);
+  optionsWindow_ = new OptionsWindow(engine_.Sensor, hooks, this);
   const char* pages[] = {"Sensitivity ...",    "Multiple Answer? ...",
                          "Print Preferences ...", "Advanced ...",
                          "Extraction Preferences ...", "Barcode Setting ...",
@@ -278,7 +278,7 @@ void MainWindow::BuildMenus() {
                          "Database",           "Processor"};
   for (int n = 0; n < 10; ++n) {
     QAction* a = option->addAction(pages[n]);
-    connect(a, &QAction::triggered, this, [this, n] { Sensor->ShowPage(n); });
+    connect(a, &QAction::triggered, this, [this, n] { optionsWindow_->ShowPage(n); });
   }
   option->addSeparator();
   auto toggle = [&](const char* caption, const char* name, bool apply) {
@@ -288,15 +288,15 @@ void MainWindow::BuildMenus() {
     connect(a, &QAction::triggered, this, [this, a, apply] { ApplyOptionToggle(a, apply); });
     return a;
   };
-  AreaChecker1 = toggle("Area Checker", "AreaChecker1", true);
-  AutoReverse1 = toggle("AutoReverse", "AutoReverse1", true);
-  ClickAutoReeXtract1 = toggle("Click Auto ReExtract", "ClickAutoReeXtract1", true);
-  WithVerification1 = toggle("With Verification", "WithVerification1", true);
-  AutosaveChecked1 = toggle("Autosave Checked Images", "AutosaveChecked1", false);
-  MaximumAnswer1 = option->addAction("Maximum Answer");
-  MaximumAnswer1->setObjectName("MaximumAnswer1");
-  MaximumAnswer1->setVisible(false);
-  connect(MaximumAnswer1, &QAction::triggered, this, &MainWindow::EditItemLimit);
+  AreaCheckerItem = toggle("Area Checker", "AreaChecker1", true);
+  AutoReverseItem = toggle("AutoReverse", "AutoReverse1", true);
+  ReExtractOnClickItem = toggle("Click Auto ReExtract", "ClickAutoReeXtract1", true);
+  WithVerificationItem = toggle("With Verification", "WithVerification1", true);
+  AutosaveCheckedItem = toggle("Autosave Checked Images", "AutosaveChecked1", false);
+  ItemLimitItem = option->addAction("Maximum Answer");
+  ItemLimitItem->setObjectName("MaximumAnswer1");
+  ItemLimitItem->setVisible(false);
+  connect(ItemLimitItem, &QAction::triggered, this, &MainWindow::EditItemLimit);
 
   ConnectRegistration(menuBar()->addMenu("Data &Process"));
   BuildScanMenu();
@@ -317,28 +317,28 @@ void MainWindow::BuildMenus() {
 void MainWindow::ConnectRegistration(QMenu* dataProcess) {
   registration_ = std::make_unique<RegistrationWorkflow>(this);
   RegistrationWorkflow& r = *registration_;
-  r.InstallPage(Sensor->DatabasePage());
+  r.InstallPage(optionsWindow_->DatabasePage());
   r.MessageSink = [this](const std::string& m) { ShowMessage(Q(m)); };
   auto rowOfImage = [this](const std::string& image) {
-    const auto& lines = state_.Katalog.katalog1;
+    const auto& lines = state_.Catalogue.katalog1;
     for (size_t i = 0; i < lines.size(); ++i)
       if (ReExtractImageName(lines[i]) == image) return static_cast<int>(i);
     return -1;
   };
-  r.Exam.hooks.Katalog = [this] { return state_.Katalog.katalog1; };
-  r.Exam.hooks.TemplatePath = [this] { return state_.CurrentTemplatePath; };
+  r.CheckState.hooks.SheetLines = [this] { return state_.Catalogue.katalog1; };
+  r.CheckState.hooks.TemplatePath = [this] { return state_.CurrentTemplatePath; };
   // The sheet of a result row is found by the image that gave the row, so another sheet
   // holding the same ID text is never picked.
-  r.Exam.hooks.ShowSheet = [this, rowOfImage](const std::string& id, const std::string& image) {
+  r.CheckState.hooks.ShowSheet = [this, rowOfImage](const std::string& id, const std::string& image) {
     const int row = rowOfImage(image);
     if (row < 0) {
       JumpToId(id);
       return;
     }
-    Edit1->setText(Q(id));
-    katalog1->setCurrentRow(row);
+    SearchEdit->setText(Q(id));
+    SheetList->setCurrentRow(row);
   };
-  r.Exam.hooks.ReExtract = [this, rowOfImage](const std::string& image, std::string& message) {
+  r.CheckState.hooks.ReExtractSheet = [this, rowOfImage](const std::string& image, std::string& message) {
     if (runner_->Running() || ParallelRunning()) {
       message = "Extraction is running";
       return false;
@@ -347,38 +347,38 @@ void MainWindow::ConnectRegistration(QMenu* dataProcess) {
     ShowSheetList();
     const int row = rowOfImage(image);
     if (row >= 0) {
-      QSignalBlocker block(katalog1);
-      katalog1->setCurrentRow(row);
+      QSignalBlocker block(SheetList);
+      SheetList->setCurrentRow(row);
     }
     return ok;
   };
-  auto refresh = r.Exam.hooks.Changed;
-  r.Exam.hooks.Changed = [this, refresh] {
+  auto refresh = r.CheckState.hooks.Changed;
+  r.CheckState.hooks.Changed = [this, refresh] {
     if (refresh) refresh();
-    IDVerification1->setEnabled(registration_->Exam.IDVerification1Enabled);
-    RegVerification1->setEnabled(registration_->Exam.RegVerification1Enabled);
+    IdVerificationItem->setEnabled(registration_->CheckState.IdVerificationEnabled);
+    RegVerificationItem->setEnabled(registration_->CheckState.RegVerificationEnabled);
   };
   // "Print" previews a page's grid with the template's "<name>verif.dtp" layout; the
   // DoubleID page prints the ID Verification grid, as its own grid has no layout.
-  r.RegisterExam->Print = [this](int page) {
+  r.CheckWindow->Print = [this](int page) {
     const std::string tpl = state_.CurrentTemplatePath;
     const std::string layout = (fs::path(tpl).parent_path() / fs::path(tpl).stem()).string() + "verif.dtp";
     const bool reg = page == 1;
     ResultGridData grid;
-    grid.cells = reg ? registration_->Exam.sgx : registration_->Exam.sg;
+    grid.cells = reg ? registration_->CheckState.AbsenteeRows : registration_->CheckState.UnknownIdRows;
     results_.SetReportTitle((reg ? "Reg Verification for " : "ID Verification for ") + tpl);
     results_.PreviewGrid(layout,
                          (reg ? "Reg Verification :  " : "ID Verification :  ") + UpperCase(layout),
                          grid);
   };
-  IDVerification1 = dataProcess->addAction("ID Verification");
-  IDVerification1->setObjectName("IDVerification1");
-  IDVerification1->setEnabled(false);
-  connect(IDVerification1, &QAction::triggered, this, [this] { registration_->Exam.VerifyUnknownIds(); });
-  RegVerification1 = dataProcess->addAction("Reg Verification");
-  RegVerification1->setObjectName("RegVerification1");
-  RegVerification1->setEnabled(false);
-  connect(RegVerification1, &QAction::triggered, this, [this] { registration_->Exam.VerifyAbsentees(); });
+  IdVerificationItem = dataProcess->addAction("ID Verification");
+  IdVerificationItem->setObjectName("IDVerification1");
+  IdVerificationItem->setEnabled(false);
+  connect(IdVerificationItem, &QAction::triggered, this, [this] { registration_->CheckState.VerifyUnknownIds(); });
+  RegVerificationItem = dataProcess->addAction("Reg Verification");
+  RegVerificationItem->setObjectName("RegVerification1");
+  RegVerificationItem->setEnabled(false);
+  connect(RegVerificationItem, &QAction::triggered, this, [this] { registration_->CheckState.VerifyAbsentees(); });
 }
 
 }  // namespace qvr

@@ -103,22 +103,22 @@ class CorrectionTools : public QObject {
  public:
   CorrectionTools(MainWindow& w) : QObject(&w), w_(w) {}
   MainWindow& w_;
-  QAction* EditingEnable1 = nullptr;
-  QAction* Reuse1 = nullptr;
-  QAction* Reverse1 = nullptr;
-  MarkerShape* uredx = nullptr;
-  MarkerShape* ugreen = nullptr;
-  MarkerShape* uYellow = nullptr;
-  MarkerShape* ubluex = nullptr;
-  QWidget* Savechange = nullptr;
+  QAction* ToolsItem = nullptr;
+  QAction* ReuseItem = nullptr;
+  QAction* TurnItem = nullptr;
+  MarkerShape* TopLeftMarker = nullptr;
+  MarkerShape* TopRightMarker = nullptr;
+  MarkerShape* BottomLeftMarker = nullptr;
+  MarkerShape* BottomRightMarker = nullptr;
+  QWidget* SaveStampsButton = nullptr;
   EntryOverlayHost Host;
-  ManualEntryWindow* koreksi = nullptr;
-  TextEntryOverlay* Malaya = nullptr;
-  IdEntryOverlay* Makasar = nullptr;
-  BarcodeEntryOverlay* Makobar = nullptr;
-  NumberEntryOverlay* Makonum = nullptr;
+  ManualEntryWindow* ManualEntries = nullptr;
+  TextEntryOverlay* TextEntry = nullptr;
+  IdEntryOverlay* IdEntry = nullptr;
+  BarcodeEntryOverlay* BarcodeEntry = nullptr;
+  NumberEntryOverlay* NumberEntry = nullptr;
 
-  std::array<MarkerShape*, 4> Shapes() const { return {uredx, ugreen, ubluex, uYellow}; }
+  std::array<MarkerShape*, 4> Shapes() const { return {TopLeftMarker, TopRightMarker, BottomRightMarker, BottomLeftMarker}; }
 
  protected:
   // The page view's presses and moves.
@@ -152,48 +152,48 @@ struct BusyFlag {
 
 void MainWindow::BuildCorrectionTools(QMenu* option) {
   auto* c = new CorrectionTools(*this);
-  Correction = c;
-  c->EditingEnable1 = option->addAction("Triple Marker && Stamp");
-  c->EditingEnable1->setObjectName("EditingEnable1");
-  c->EditingEnable1->setCheckable(true);
-  connect(c->EditingEnable1, &QAction::triggered, this, &MainWindow::ToggleCorrectionTools);
+  Corrections = c;
+  c->ToolsItem = option->addAction("Triple Marker && Stamp");
+  c->ToolsItem->setObjectName("EditingEnable1");
+  c->ToolsItem->setCheckable(true);
+  connect(c->ToolsItem, &QAction::triggered, this, &MainWindow::ToggleCorrectionTools);
   QMenu* tools = menuBar()->addMenu("Reuse");
-  c->Reuse1 = tools->menuAction();
+  c->ReuseItem = tools->menuAction();
   QAction* reuse = tools->addAction("Reuse");
   reuse->setObjectName("Reuse1");
   connect(reuse, &QAction::triggered, this, &MainWindow::ReuseStamps);
   // For developers only, under the marker file "reuse" in the program folder.
-  c->Reuse1->setVisible(MarkerFileExists("reuse"));
-  c->Reverse1 = PopupKatalog->addAction("Reverse");
-  c->Reverse1->setObjectName("Reverse1");
-  connect(c->Reverse1, &QAction::triggered, this, &MainWindow::TurnSheetUpsideDown);
+  c->ReuseItem->setVisible(MarkerFileExists("reuse"));
+  c->TurnItem = SheetListMenu->addAction("Reverse");
+  c->TurnItem->setObjectName("Reverse1");
+  connect(c->TurnItem, &QAction::triggered, this, &MainWindow::TurnSheetUpsideDown);
 
   // The page view shows the page at its own size from its top-left corner, so a point of
   // the view is a point of the page.
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setMouseTracking(true);
-  Image1->installEventFilter(c);
-  c->uredx = new MarkerShape("uredx", Qt::red, false, Image1);
-  c->ugreen = new MarkerShape("ugreen", QColor(0, 255, 0), false, Image1);
-  c->uYellow = new MarkerShape("uYellow", Qt::yellow, false, Image1);
-  c->ubluex = new MarkerShape("ubluex", Qt::cyan, true, Image1);
-  for (MarkerShape* s : {c->uredx, c->ugreen, c->uYellow}) {
+  PagePicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PagePicture->setMouseTracking(true);
+  PagePicture->installEventFilter(c);
+  c->TopLeftMarker = new MarkerShape("uredx", Qt::red, false, PagePicture);
+  c->TopRightMarker = new MarkerShape("ugreen", QColor(0, 255, 0), false, PagePicture);
+  c->BottomLeftMarker = new MarkerShape("uYellow", Qt::yellow, false, PagePicture);
+  c->BottomRightMarker = new MarkerShape("ubluex", Qt::cyan, true, PagePicture);
+  for (MarkerShape* s : {c->TopLeftMarker, c->TopRightMarker, c->BottomLeftMarker}) {
     s->hide();
     s->RightPressed = [this] { ReadAgainWithMarkers(); };
   }
 
-  c->Savechange = new QWidget(this);
-  c->Savechange->setObjectName("Savechange");
-  auto* row = new QHBoxLayout(c->Savechange);
+  c->SaveStampsButton = new QWidget(this);
+  c->SaveStampsButton->setObjectName("Savechange");
+  auto* row = new QHBoxLayout(c->SaveStampsButton);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* save = new QPushButton("Save Changes", c->Savechange);
+  auto* save = new QPushButton("Save Changes", c->SaveStampsButton);
   save->setObjectName("SaveChange1");
-  auto* cancel = new QPushButton("Cancel", c->Savechange);
+  auto* cancel = new QPushButton("Cancel", c->SaveStampsButton);
   cancel->setObjectName("CancelChange1");
   row->addWidget(save);
   row->addWidget(cancel);
-  statusBar()->addPermanentWidget(c->Savechange);
-  c->Savechange->hide();
+  statusBar()->addPermanentWidget(c->SaveStampsButton);
+  c->SaveStampsButton->hide();
   connect(save, &QPushButton::clicked, this, &MainWindow::SaveStamps);
   connect(cancel, &QPushButton::clicked, this, &MainWindow::DiscardStamps);
 
@@ -201,9 +201,9 @@ void MainWindow::BuildCorrectionTools(QMenu* option) {
 }
 
 void MainWindow::BuildEntryOverlays() {
-  CorrectionTools& c = *Correction;
+  CorrectionTools& c = *Corrections;
   EntryOverlayHost& h = c.Host;
-  h.Page = Image1;
+  h.Page = PagePicture;
   h.Model = [this] { return &engine_.Model; };
   // The overlays stand where the shown sheet was read, not where the last page read lay.
   h.Transform = [this] {
@@ -211,7 +211,7 @@ void MainWindow::BuildEntryOverlays() {
     return read ? read->Transform : engine_.Reading().LastPageTransform();
   };
   h.KatalogLine = [this] {
-    const auto& lines = state_.Katalog.katalog1;
+    const auto& lines = state_.Catalogue.katalog1;
     return CurrentSheetIndex >= 0 && CurrentSheetIndex < static_cast<int>(lines.size())
                ? lines[CurrentSheetIndex]
                : std::string();
@@ -226,17 +226,17 @@ void MainWindow::BuildEntryOverlays() {
   h.FinishSheet = [this](EntryKind kind) { FinishEntrySheet(kind); };
   h.Message = [this](const std::string& m) { ShowMessage(Q(m)); };
 
-  c.koreksi = new ManualEntryWindow(this);
-  c.Malaya = new TextEntryOverlay(h, *c.koreksi, this);
-  c.Makasar = new IdEntryOverlay(h, *c.koreksi, this);
-  c.Makobar = new BarcodeEntryOverlay(h, *c.koreksi, this);
-  c.Makonum = new NumberEntryOverlay(h, *c.koreksi, this);
-  c.Malaya->Checked = [this] { return TextEditing1->isChecked(); };
-  c.Makasar->Checked = [this] { return EditableID->isChecked(); };
-  c.Makobar->Checked = [this] { return EditableBarcode->isChecked(); };
-  c.Makonum->Checked = [this] { return EditableNum->isChecked(); };
-  TEntryOverlay* windows[4] = {c.Malaya, c.Makasar, c.Makobar, c.Makonum};
-  c.koreksi->AnyEntryWindowVisible = [windows = std::array<TEntryOverlay*, 4>{
+  c.ManualEntries = new ManualEntryWindow(this);
+  c.TextEntry = new TextEntryOverlay(h, *c.ManualEntries, this);
+  c.IdEntry = new IdEntryOverlay(h, *c.ManualEntries, this);
+  c.BarcodeEntry = new BarcodeEntryOverlay(h, *c.ManualEntries, this);
+  c.NumberEntry = new NumberEntryOverlay(h, *c.ManualEntries, this);
+  c.TextEntry->Checked = [this] { return TextEntryItem->isChecked(); };
+  c.IdEntry->Checked = [this] { return IdEntryItem->isChecked(); };
+  c.BarcodeEntry->Checked = [this] { return BarcodeEntryItem->isChecked(); };
+  c.NumberEntry->Checked = [this] { return NumberEntryItem->isChecked(); };
+  TEntryOverlay* windows[4] = {c.TextEntry, c.IdEntry, c.BarcodeEntry, c.NumberEntry};
+  c.ManualEntries->AnyEntryWindowVisible = [windows = std::array<TEntryOverlay*, 4>{
                                           windows[0], windows[1], windows[2], windows[3]}] {
     for (TEntryOverlay* w : windows)
       if (!w->isHidden()) return true;
@@ -254,38 +254,38 @@ void MainWindow::BuildEntryOverlays() {
 }
 
 TEntryOverlay* MainWindow::EntryWindow(EntryKind kind) const {
-  if (!Correction) return nullptr;
+  if (!Corrections) return nullptr;
   switch (kind) {
-    case EntryKind::Text: return Correction->Malaya;
-    case EntryKind::Id: return Correction->Makasar;
-    case EntryKind::Barcode: return Correction->Makobar;
-    case EntryKind::Number: return Correction->Makonum;
+    case EntryKind::Text: return Corrections->TextEntry;
+    case EntryKind::Id: return Corrections->IdEntry;
+    case EntryKind::Barcode: return Corrections->BarcodeEntry;
+    case EntryKind::Number: return Corrections->NumberEntry;
   }
   return nullptr;
 }
 
 void MainWindow::FinishEntrySheet(EntryKind kind) {
   const int row = CurrentSheetIndex;
-  const auto& lines = state_.Katalog.katalog1;
+  const auto& lines = state_.Catalogue.katalog1;
   if (row < 0 || row >= static_cast<int>(lines.size())) return;
   const std::string image = SheetFileName(RowImageName(lines[row]));
   const std::string tpl = state_.CurrentTemplatePath;
   try {
-    if (!UpdateKatalogEntry(tpl, tpl, image, engine_.CatalogueSettings(), state_.Katalog,
+    if (!UpdateKatalogEntry(tpl, tpl, image, engine_.CatalogueSettings(), state_.Catalogue,
                             CompileHooks()))
       ShowMessage(Q("No result file for " + image));
   } catch (const std::exception& e) {
     ShowMessage(Q(e.what()));
   }
-  if (kind == EntryKind::Barcode && !ComboBox1x->currentText().isEmpty()) {
-    LoadSheetList(S(ComboBox1x->currentText()), false);
-    results_.OpenProcessedData(S(ComboBox1x->currentText()), true, false);
+  if (kind == EntryKind::Barcode && !RecentTemplates->currentText().isEmpty()) {
+    LoadSheetList(S(RecentTemplates->currentText()), false);
+    results_.OpenProcessedData(S(RecentTemplates->currentText()), true, false);
   }
   ShowSheetList();
-  const int next = RowAfterFinishing(row, katalog1->count());
+  const int next = RowAfterFinishing(row, SheetList->count());
   {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(next);
+    QSignalBlocker block(SheetList);
+    SheetList->setCurrentRow(next);
   }
   ShowSelectedSheet(true);
 }
@@ -293,16 +293,16 @@ void MainWindow::FinishEntrySheet(EntryKind kind) {
 // ---- Marker shapes ----
 
 void MainWindow::ToggleCorrectionTools() {
-  if (!Correction) return;
-  const bool on = Correction->EditingEnable1->isChecked();
+  if (!Corrections) return;
+  const bool on = Corrections->ToolsItem->isChecked();
   // Without the right the menu's check goes back and nothing changes.
-  if (!Tpass.HasRight("Edit")) {
-    QSignalBlocker block(Correction->EditingEnable1);
-    Correction->EditingEnable1->setChecked(!on);
+  if (!Users.HasRight("Edit")) {
+    QSignalBlocker block(Corrections->ToolsItem);
+    Corrections->ToolsItem->setChecked(!on);
     return;
   }
-  Image1->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
-  for (MarkerShape* s : {Correction->uredx, Correction->ugreen, Correction->uYellow})
+  PagePicture->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+  for (MarkerShape* s : {Corrections->TopLeftMarker, Corrections->TopRightMarker, Corrections->BottomLeftMarker})
     s->setVisible(on);
   engine_.Sensor.Menu.EditingEnable1 = on;
   engine_.Sensor.EditingEnable1 = on;
@@ -313,28 +313,28 @@ void MainWindow::ToggleCorrectionTools() {
 }
 
 void MainWindow::ShowEditingTools(bool on) {
-  if (!Correction) return;
-  Correction->EditingEnable1->setChecked(on);
-  Image1->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
-  for (MarkerShape* s : {Correction->uredx, Correction->ugreen, Correction->uYellow})
+  if (!Corrections) return;
+  Corrections->ToolsItem->setChecked(on);
+  PagePicture->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+  for (MarkerShape* s : {Corrections->TopLeftMarker, Corrections->TopRightMarker, Corrections->BottomLeftMarker})
     s->setVisible(on);
 }
 
 bool MainWindow::EditingToolsOn() const {
-  return Correction && Correction->EditingEnable1->isChecked();
+  return Corrections && Corrections->ToolsItem->isChecked();
 }
 
 QSize MainWindow::PageViewSize() const {
-  const QPixmap pm = Image1->pixmap();
+  const QPixmap pm = PagePicture->pixmap();
   return pm.isNull() ? QSize(0, 0) : pm.size();
 }
 
 void MainWindow::PlaceDefaultMarkers() {
-  if (!Correction) return;
+  if (!Corrections) return;
   const QSize page = PageViewSize();
   const Point at[4] = {{70, 60}, {page.width(), 60}, {page.width(), page.height()},
                         {70, page.height()}};
-  const auto shapes = Correction->Shapes();
+  const auto shapes = Corrections->Shapes();
   CornerMarkers placed;
   for (int i = 0; i < 4; ++i) {
     shapes[i]->move(at[i].x, at[i].y);
@@ -353,13 +353,13 @@ void MainWindow::GetCorrectionMarkers(Point& tl, Point& tr, Point& br, Point& bl
 }
 
 void MainWindow::PlaceCorrectionMarkers() {
-  if (!Correction) return;
+  if (!Corrections) return;
   const Bitmap& last = engine_.Reading().LastPage();
   const QSize view = PageViewSize();
   const int size = last.Empty() ? MarkerShapeSize(view.width(), view.height())
                                 : MarkerShapeSize(last.Width(), last.Height());
   const CornerMarkers at = MarkersFromCorners(CurrentCorners);
-  const auto shapes = Correction->Shapes();
+  const auto shapes = Corrections->Shapes();
   const bool on = EditingToolsOn();
   for (int i = 0; i < 4; ++i) {
     shapes[i]->setGeometry(at[i].x, at[i].y, std::max(1, size), std::max(1, size));
@@ -382,8 +382,8 @@ void MainWindow::MarkerShapesRead(const SheetCorners& corners) {
 }
 
 void MainWindow::ReadAgainWithMarkers() {
-  if (!Correction || ReviewJumpBusy) return;
-  const auto shapes = Correction->Shapes();
+  if (!Corrections || ReviewJumpBusy) return;
+  const auto shapes = Corrections->Shapes();
   {
     BusyFlag busy(ReviewJumpBusy);
     SheetExtractor& e = engine_.Reading();
@@ -405,7 +405,7 @@ void MainWindow::PagePressed(int x, int y, int button) {
   if (!EditingToolsOn()) return;
   const QSize page = PageViewSize();
   if (page.isEmpty()) return;
-  const bool open = !Correction->Savechange->isHidden();
+  const bool open = !Corrections->SaveStampsButton->isHidden();
   switch (Stamps.Stamp(x, y, button, page.width(), page.height(), open)) {
     case StampSeries::Press::Ignored:
       return;
@@ -414,7 +414,7 @@ void MainWindow::PagePressed(int x, int y, int button) {
       return;
     case StampSeries::Press::Painted:
       PaintOnPageView({Stamps.Squares().back()});
-      Correction->Savechange->show();
+      Corrections->SaveStampsButton->show();
       return;
   }
 }
@@ -424,7 +424,7 @@ void MainWindow::PagePointerMoved(int x, int y) {
 }
 
 void MainWindow::PaintOnPageView(const std::vector<StampSquare>& squares) {
-  QPixmap pm = Image1->pixmap();
+  QPixmap pm = PagePicture->pixmap();
   if (pm.isNull()) return;
   {
     QPainter p(&pm);
@@ -432,14 +432,14 @@ void MainWindow::PaintOnPageView(const std::vector<StampSquare>& squares) {
       p.fillRect(QRect(s.Left, s.Top, s.Right - s.Left, s.Bottom - s.Top),
                  s.White ? Qt::white : Qt::black);
   }
-  Image1->setPixmap(pm);
+  PagePicture->setPixmap(pm);
 }
 
 void MainWindow::SaveStamps() {
-  if (!Correction) return;
-  Correction->Savechange->hide();
-  const int row = katalog1->currentRow() >= 0 ? katalog1->currentRow() : CurrentSheetIndex;
-  const auto& lines = state_.Katalog.katalog1;
+  if (!Corrections) return;
+  Corrections->SaveStampsButton->hide();
+  const int row = SheetList->currentRow() >= 0 ? SheetList->currentRow() : CurrentSheetIndex;
+  const auto& lines = state_.Catalogue.katalog1;
   if (row < 0 || row >= static_cast<int>(lines.size()) || state_.CurrentTemplatePath.empty())
     return;
   const std::string image = SheetFileName(SheetImageName(lines[row]));
@@ -458,25 +458,25 @@ void MainWindow::SaveStamps() {
 }
 
 void MainWindow::DiscardStamps() {
-  if (Correction) Correction->Savechange->hide();
+  if (Corrections) Corrections->SaveStampsButton->hide();
   ShowSelectedSheet(true);
 }
 
 void MainWindow::ReuseStamps() {
-  if (!Correction) return;
+  if (!Corrections) return;
   Stamps.Reuse();
-  Correction->Savechange->show();
+  Corrections->SaveStampsButton->show();
   PaintOnPageView(Stamps.Squares());
 }
 
 void MainWindow::SheetShownForCorrection() {
   // Another sheet on show ends the stamp series.
-  if (Correction) Correction->Savechange->hide();
+  if (Corrections) Corrections->SaveStampsButton->hide();
 }
 
 void MainWindow::TurnSheetUpsideDown() {
-  const int row = katalog1->currentRow();
-  const auto& lines = state_.Katalog.katalog1;
+  const int row = SheetList->currentRow();
+  const auto& lines = state_.Catalogue.katalog1;
   if (row < 0 || row >= static_cast<int>(lines.size()) || state_.CurrentTemplatePath.empty())
     return;
   const std::string image = SheetFileName(SheetImageName(lines[row]));
@@ -510,12 +510,12 @@ void MainWindow::SheetReRead() {
       Bitmap page = LoadPictureFile(CurrentImagePath);
       // The marks just read go over the sheet's own page (a checked copy or an entry
       // picture on show is left as it is).
-      const bool ownPage = !ShowChecked1->isChecked() && !TextEditing1->isChecked() &&
-                           !EditableID->isChecked() && !EditableBarcode->isChecked();
+      const bool ownPage = !ShowCheckedButton->isChecked() && !TextEntryItem->isChecked() &&
+                           !IdEntryItem->isChecked() && !BarcodeEntryItem->isChecked();
       const SheetRead* read = ReadSheetOf(CurrentImagePath);
       if (ownPage && read && !read->Marks.empty())
         page = ShownPage(page, read->Marks, engine_.PageLabelPixels());
-      Image1->setPixmap(QPixmap::fromImage(BitmapToQImage(page)));
+      PagePicture->setPixmap(QPixmap::fromImage(BitmapToQImage(page)));
     } catch (const std::exception&) {
       // A page that cannot be read keeps the picture on show.
     }
@@ -534,7 +534,7 @@ void MainWindow::ShowRowLabels() {
 
 void MainWindow::ShowBubbleLetters() {
   BubbleLettersShown.clear();
-  if (!AreaChecker1 || !AreaChecker1->isChecked()) return;
+  if (!AreaCheckerItem || !AreaCheckerItem->isChecked()) return;
   const PageTransform t = engine_.Reading().LastPageTransform();
   BubbleLettersShown =
       BubbleLetters(engine_.Model, [&t](int x, int y) { return TemplateToImage(t, x, y); });
@@ -546,7 +546,7 @@ void MainWindow::ShowBubbleLetters() {
 void MainWindow::WriteOnPageView(const std::vector<PageText>& texts, QFont font, int pixels,
                              const QColor& colour) {
   if (texts.empty()) return;
-  QPixmap pm = Image1->pixmap();
+  QPixmap pm = PagePicture->pixmap();
   if (pm.isNull()) return;
   if (pixels > 0) font.setPixelSize(pixels);
   {
@@ -556,7 +556,7 @@ void MainWindow::WriteOnPageView(const std::vector<PageText>& texts, QFont font,
     for (const PageText& t : texts)
       p.drawText(QRect(t.X, t.Y, 200, 100), Qt::AlignLeft | Qt::AlignTop, Q(t.Text));
   }
-  Image1->setPixmap(pm);
+  PagePicture->setPixmap(pm);
 }
 
 }  // namespace qvr

@@ -88,20 +88,20 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   ASSERT_EQ(id->Labels.size(), 2u);
   EXPECT_FALSE(id->isHidden());
   EXPECT_NEAR(id->windowOpacity(), 160 / 255.0, 0.01);
-  id->TrackBar1->setValue(10);
+  id->OpacitySlider->setValue(10);
   EXPECT_NEAR(id->windowOpacity(), 250 / 255.0, 0.01);
   EXPECT_EQ(id->windowTitle().toStdString(), "1. " + id->Fields[0].Name + "  [" +
                                                   std::to_string(id->Fields[0].Size.x) + "]");
   const fs::path tid = folder / "unik" / "image002.tid";
   EXPECT_FALSE(fs::exists(tid));
 
-  id->Edit1x->setText("98765");
-  QTest::keyClick(id->Edit1x, Qt::Key_Return);
+  id->EntryEdit->setText("98765");
+  QTest::keyClick(id->EntryEdit, Qt::Key_Return);
   EXPECT_EQ(id->Current, 1);
   ASSERT_TRUE(fs::exists(tid));
   EXPECT_EQ(ReadLines(tid)->at(0), id->Fields[0].Name + "=98765");
-  id->Edit1x->setText("BUDI");
-  id->SpeedButton1->click();
+  id->EntryEdit->setText("BUDI");
+  id->OkButton->click();
   // The sheet was compiled and the next one is shown with its own (seeded) entries.
   EXPECT_EQ(list->currentRow(), 2);
   EXPECT_EQ(ReadLines(tid).value_or(std::vector<std::string>{}),
@@ -120,8 +120,8 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   // A comma would split the catalogue's columns: refused, nothing written.
   list->setCurrentRow(0);
   ASSERT_EQ(id->Current, 0);
-  id->Edit1x->setText("1,2");
-  id->SpeedButton1->click();
+  id->EntryEdit->setText("1,2");
+  id->OkButton->click();
   EXPECT_FALSE(fs::exists(folder / "unik" / "image001.tid"));
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages.back().find("comma"), std::string::npos);
@@ -139,7 +139,7 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   w.reset();
   ExtractorEngine again;
   auto w2 = Open(again, false);
-  EXPECT_NE(w2->State().Katalog.katalog1.at(1).find("98765-BUDI"), std::string::npos);
+  EXPECT_NE(w2->State().Catalogue.katalog1.at(1).find("98765-BUDI"), std::string::npos);
   check();
 }
 
@@ -170,13 +170,13 @@ TEST_F(CorrectSample, TwoTextFieldsConfirmedInTurnCompileTheSheetAndGoOn) {
   ASSERT_EQ(entry->Labels.size(), 2u);
   EXPECT_EQ(entry->windowTitle().toStdString(), "1. NOTEEDIT");
   const fs::path ted = folder / "unik" / "image001.ted";
-  entry->Edit1x->setText("good job");
-  QTest::keyClick(entry->Edit1x, Qt::Key_Tab);
+  entry->EntryEdit->setText("good job");
+  QTest::keyClick(entry->EntryEdit, Qt::Key_Tab);
   EXPECT_EQ(ReadFileBytes(ted).value_or(""), "NOTEEDIT=good job\r\n\r\n");
   EXPECT_EQ(entry->Labels[0]->text().toStdString(), "good job");
   EXPECT_EQ(entry->windowTitle().toStdString(), "2. REMARKEDIT");
-  entry->Edit1x->setText("fine");
-  QTest::keyClick(entry->Edit1x, Qt::Key_Return);
+  entry->EntryEdit->setText("fine");
+  QTest::keyClick(entry->EntryEdit, Qt::Key_Return);
   EXPECT_EQ(ReadLines(ted).value_or(std::vector<std::string>{}),
             (std::vector<std::string>{"NOTEEDIT=good job", "REMARKEDIT=fine"}));
   // Compiled, and the next sheet shows its own (empty) entries.
@@ -201,19 +201,19 @@ TEST_F(CorrectSample, DigitPadAloneWithoutANumberField) {
   ASSERT_TRUE(entry && entry->Pad);
   EXPECT_TRUE(entry->Labels.empty());
   EXPECT_FALSE(entry->Pad->isHidden());
-  entry->Pad->SpeedButton1->click();  // nothing to store
+  entry->Pad->OkButton->click();  // nothing to store
   EXPECT_FALSE(fs::exists(folder / "unik" / "image001.ted"));
   // The pad edits the number window's box.
-  entry->Edit1x->setText("12");
-  entry->Edit1x->selectAll();
+  entry->EntryEdit->setText("12");
+  entry->EntryEdit->selectAll();
   auto row = [&](const char* item) {
-    return entry->Pad->ListBox1->row(
-        entry->Pad->ListBox1->findItems(item, Qt::MatchExactly).value(0));
+    return entry->Pad->DigitList->row(
+        entry->Pad->DigitList->findItems(item, Qt::MatchExactly).value(0));
   };
   entry->Pad->TypeDigit(row("-"));
-  EXPECT_EQ(entry->Edit1x->text().toStdString(), "");
+  EXPECT_EQ(entry->EntryEdit->text().toStdString(), "");
   entry->Pad->TypeDigit(row("7"));
-  EXPECT_EQ(entry->Edit1x->text().toStdString(), "7");
+  EXPECT_EQ(entry->EntryEdit->text().toStdString(), "7");
   num->trigger();
   EXPECT_TRUE(entry->Pad->isHidden());
 }

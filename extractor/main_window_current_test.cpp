@@ -138,35 +138,35 @@ TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
   const fs::path second = Batch(dir.path(), "beta", 3, {1, 3});
   Program p;
   MainWindow& w = *p.window;
-  ReviewWindow* review = w.Daftarjelek;
+  ReviewWindow* review = w.Review;
 
   p.Extract(first);
-  ASSERT_EQ(w.State().Katalog.katalog1.size(), 3u);
+  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 3u);
   EXPECT_EQ(p.titles, std::vector<std::string>{"Open for Extract"});
-  EXPECT_EQ(Entries(review->EAx), std::vector<std::string>{"alpha02"});
-  EXPECT_EQ(review->pages->tabText(review->pages->indexOf(review->EAx)).toStdString(),
+  EXPECT_EQ(Entries(review->EmptyList), std::vector<std::string>{"alpha02"});
+  EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->EmptyList)).toStdString(),
             "Empty (1)");
 
   // The entry shows its sheet with what the readers drew over it (in colour; the page
   // itself is black and white).
-  review->pages->setCurrentWidget(review->EAx);
-  ClickEntry(review->EAx, 0);
+  review->Tabs->setCurrentWidget(review->EmptyList);
+  ClickEntry(review->EmptyList, 0);
   EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "alpha02.gif");
   const QPixmap shown = w.findChild<QLabel*>("Image1")->pixmap();
   ASSERT_FALSE(shown.isNull());
   EXPECT_GT(ColouredPixels(shown), 100);
 
-  // ReExtract keeps the read values on the page.
+  // Re-extracting keeps the read values on the page.
   w.findChild<QPushButton*>("ReExtract")->click();
   EXPECT_GT(ColouredPixels(w.findChild<QLabel*>("Image1")->pixmap()), 100);
 
   // The second batch brings its own lists.
   p.Extract(second);
-  ASSERT_EQ(w.State().Katalog.katalog1.size(), 3u);
-  EXPECT_EQ(Entries(review->EAx), (std::vector<std::string>{"beta01", "beta03"}));
-  EXPECT_EQ(review->pages->tabText(review->pages->indexOf(review->EAx)).toStdString(),
+  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 3u);
+  EXPECT_EQ(Entries(review->EmptyList), (std::vector<std::string>{"beta01", "beta03"}));
+  EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->EmptyList)).toStdString(),
             "Empty (2)");
-  ClickEntry(review->EAx, 1);
+  ClickEntry(review->EmptyList, 1);
   EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "beta03.gif");
   EXPECT_GT(ColouredPixels(w.findChild<QLabel*>("Image1")->pixmap()), 100);
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
@@ -196,7 +196,7 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
   {
     Program first;
     first.Extract(tpl);
-    ASSERT_EQ(first.window->State().Katalog.katalog1.size(), 2u);
+    ASSERT_EQ(first.window->State().Catalogue.katalog1.size(), 2u);
   }
 
   Program p;
@@ -268,7 +268,7 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
         << "x" << area.height();
   };
   for (int field = 0; field < 2; ++field) {
-    if (field == 1) QTest::keyClick(id->Edit1x, Qt::Key_Tab);
+    if (field == 1) QTest::keyClick(id->EntryEdit, Qt::Key_Tab);
     ASSERT_EQ(id->Current, field);
     inside("flush, field " + std::to_string(field));
   }
@@ -281,7 +281,7 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
   ASSERT_GT(id->Labels[1]->mapToGlobal(QPoint(id->Labels[1]->width(), 0)).x(), area.right());
   ClickEntry(list, 0);
   for (int field = 0; field < 2; ++field) {
-    if (field == 1) QTest::keyClick(id->Edit1x, Qt::Key_Tab);
+    if (field == 1) QTest::keyClick(id->EntryEdit, Qt::Key_Tab);
     ASSERT_EQ(id->Current, field);
     inside("past the edge, field " + std::to_string(field));
     EXPECT_EQ(id->frameGeometry().right(), area.right());
@@ -386,7 +386,7 @@ TEST(MainWindowCurrentViews, ARefusedExtractChangesNothing) {
   Program p;
   MainWindow& w = *p.window;
   p.Extract(done);
-  ASSERT_EQ(w.State().Katalog.katalog1.size(), 2u);
+  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 2u);
   const std::vector<std::string> listed = Entries(w.findChild<QListWidget*>("katalog1"));
 
   // A template whose sheets were never scanned.
@@ -437,7 +437,7 @@ TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {
   Program p;
   MainWindow& w = *p.window;
   p.Extract(tpl);
-  ASSERT_EQ(w.State().Katalog.katalog1.size(), 1u);
+  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 1u);
   EXPECT_EQ(w.findChild<QWidget*>("TPeb_ujung"), nullptr);
 
   TickOnProcessorPage(w, "AjustShow");
@@ -472,7 +472,7 @@ TEST(MainWindowCurrentViews, OldMenuStyleSwapsTheToolBars) {
   p.chosen = tpl.string();
   for (QAction* a : old->actions())
     if (a->text() == "Extract") QTest::mouseClick(old->widgetForAction(a), Qt::LeftButton);
-  EXPECT_EQ(w.State().Katalog.katalog1.size(), 1u);
+  EXPECT_EQ(w.State().Catalogue.katalog1.size(), 1u);
 }
 
 TEST(MainWindowCurrentViews, AtButtonFollowsTheMarkerFileOfTheProgramFolder) {
@@ -505,21 +505,21 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
   WriteFileAtomic(xml, "<?xml version=\"1.0\"?><rows><row id=\"12345\"/></rows>");
   Program p;
   MainWindow& w = *p.window;
-  auto* pc1 = w.findChild<QTabWidget*>("pc1");
+  auto* tabs = w.findChild<QTabWidget*>("pc1");
   const int page = [&] {
-    for (int i = 0; i < pc1->count(); ++i)
-      if (pc1->tabText(i) == "HTML View") return i;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == "HTML View") return i;
     return -1;
   }();
   ASSERT_GE(page, 0);
-  EXPECT_FALSE(pc1->isTabVisible(page));
+  EXPECT_FALSE(tabs->isTabVisible(page));
 
   p.chosen = html.string();
   QTest::mouseClick(w.findChild<QToolButton*>("ToolButton2"), Qt::LeftButton);
   EXPECT_EQ(p.titles.back(), "Open HTML");
-  EXPECT_TRUE(pc1->isTabVisible(page));
-  EXPECT_EQ(pc1->currentIndex(), page);
-  auto* browser = pc1->widget(page)->findChild<QTextBrowser*>();
+  EXPECT_TRUE(tabs->isTabVisible(page));
+  EXPECT_EQ(tabs->currentIndex(), page);
+  auto* browser = tabs->widget(page)->findChild<QTextBrowser*>();
   ASSERT_TRUE(browser);
   EXPECT_TRUE(browser->toPlainText().contains("Class 7B scores"));
   EXPECT_EQ(w.findChild<QLabel*>("HtmlViewLabel")->text().toStdString(), "   " + html.string());
@@ -537,7 +537,7 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
     if (top->text() == "&File")
       for (QAction* a : top->menu()->actions())
         if (a->text() == "Close") a->trigger();
-  EXPECT_FALSE(pc1->isTabVisible(page));
+  EXPECT_FALSE(tabs->isTabVisible(page));
 }
 
 TEST(MainWindowCurrentViews, CodePageAboutAndPageViewItemsOpenTheirWindows) {
@@ -613,15 +613,15 @@ TEST(MainWindowCurrentViews, PageViewEntriesAreReadableWhole) {
   view.SetEntries(entries);
   view.show();
   QApplication::processEvents();
-  const QFontMetrics fm(view.clba->font());
-  const int box = view.clba->style()->pixelMetric(QStyle::PM_IndicatorWidth);
-  for (int i = 0; i < view.clba->count(); ++i) {
-    const QRect cell = view.clba->visualItemRect(view.clba->item(i));
+  const QFontMetrics fm(view.PageList->font());
+  const int box = view.PageList->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  for (int i = 0; i < view.PageList->count(); ++i) {
+    const QRect cell = view.PageList->visualItemRect(view.PageList->item(i));
     EXPECT_GE(cell.width(), fm.horizontalAdvance(QString::fromStdString(entries[i])) + box)
         << entries[i];
   }
   // Two columns fit side by side in the window.
-  EXPECT_GE(view.clba->viewport()->width(), 2 * view.clba->gridSize().width());
+  EXPECT_GE(view.PageList->viewport()->width(), 2 * view.PageList->gridSize().width());
 }
 
 }  // namespace

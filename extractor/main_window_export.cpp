@@ -45,30 +45,30 @@ void MainWindow::BuildCommandButtons(QToolBar* bar, QAction* extractAction) {
   };
 
   ScanButton = new PopupToolButton("Scan_", "PopupMenuScan", this);
-  Scan_ = ScanButton->Button();
+  ScanTool = ScanButton->Button();
   add(ScanButton, "Scan3", "Scan", [this] { StartScanning(); });
   add(ScanButton, "OpenScanned", "Open Scanned Image", [this] { ChooseScannedImageAndEnableExports(); });
   ScanButton->Adopt("Scan3");
-  bar->insertWidget(extractAction, Scan_);
+  bar->insertWidget(extractAction, ScanTool);
 
   VerifyButton = new PopupToolButton("Verify_", "PopupMenuVerify", this);
-  Verify_ = VerifyButton->Button();
+  VerifyTool = VerifyButton->Button();
   add(VerifyButton, "Verify1", "Verify", [this] { VerifyOutOfRange(); });
-  add(VerifyButton, "Check1", "Check", [this] { ShowReviewPage(Daftarjelek->Ceker); });
-  add(VerifyButton, "Empty1", "Empty", [this] { ShowReviewPage(Daftarjelek->EAx); });
-  add(VerifyButton, "Multiple1", "Multiple", [this] { ShowReviewPage(Daftarjelek->MA); });
-  add(VerifyButton, "Warning1", "Warning", [this] { ShowReviewPage(Daftarjelek->gawat); });
-  add(VerifyButton, "BadID1", "Bad ID", [this] { ShowReviewPage(Daftarjelek->BadID); });
+  add(VerifyButton, "Check1", "Check", [this] { ShowReviewPage(Review->CheckList); });
+  add(VerifyButton, "Empty1", "Empty", [this] { ShowReviewPage(Review->EmptyList); });
+  add(VerifyButton, "Multiple1", "Multiple", [this] { ShowReviewPage(Review->MultipleList); });
+  add(VerifyButton, "Warning1", "Warning", [this] { ShowReviewPage(Review->WarningList); });
+  add(VerifyButton, "BadID1", "Bad ID", [this] { ShowReviewPage(Review->BadIdList); });
   add(VerifyButton, "Doublex1", "Double", [this] { ShowReviewPage(nullptr); });
   add(VerifyButton, "InvalidID1", "Invalid ID", [this] { ShowReviewPage(nullptr); });
   // "Un Registered ID" only takes the button over; no list is opened.
   add(VerifyButton, "UnRegisterID1", "Un Registered ID", [] {});
   VerifyButton->Adopt("Verify1");
-  Verify_->setEnabled(false);
-  bar->addWidget(Verify_);
+  VerifyTool->setEnabled(false);
+  bar->addWidget(VerifyTool);
 
   ExportButton = new PopupToolButton("EXPORT1", "PopupMenuExport", this);
-  EXPORT1 = ExportButton->Button();
+  ExportTool = ExportButton->Button();
   add(ExportButton, "excel1", "Export To Excel", [this] { ExportToWorkbook(); });
   add(ExportButton, "text1", "Export To Text", [this] { ExportToText(); });
   add(ExportButton, "DBF1", "Export To DBF", [this] { ExportToDbf(); });
@@ -77,8 +77,8 @@ void MainWindow::BuildCommandButtons(QToolBar* bar, QAction* extractAction) {
   add(ExportButton, "ExportHTML1", "Export To HTML", [this] { results_.BuildScoreHtml(); });
   add(ExportButton, "ExportCustom1", "Export Custom", [this] { ExportToCustomProgram(); });
   ExportButton->Adopt("excel1");
-  EXPORT1->setEnabled(false);
-  bar->addWidget(EXPORT1);
+  ExportTool->setEnabled(false);
+  bar->addWidget(ExportTool);
 }
 
 void MainWindow::AdoptPopupItem(PopupToolButton& button, const char* item, QObject* sender) {
@@ -86,8 +86,8 @@ void MainWindow::AdoptPopupItem(PopupToolButton& button, const char* item, QObje
 }
 
 void MainWindow::EnableResultButtons() {
-  Verify_->setEnabled(true);
-  EXPORT1->setEnabled(true);
+  VerifyTool->setEnabled(true);
+  ExportTool->setEnabled(true);
 }
 
 // ---------------------------------------------------------------- Scan
@@ -101,15 +101,15 @@ void MainWindow::ChooseScannedImageAndEnableExports() {
 // ---------------------------------------------------------------- Verify
 
 void MainWindow::ShowReviewPage(QWidget* page) {
-  PanelBadStatusx->show();
-  Daftarjelek->show();
-  if (page) Daftarjelek->pages->setCurrentWidget(page);
+  ReviewPanel->show();
+  Review->show();
+  if (page) Review->Tabs->setCurrentWidget(page);
 }
 
 void MainWindow::VerifyOutOfRange() {
   if (!state_.CurrentTemplatePath.empty())
     results_.OpenProcessedData(state_.CurrentTemplatePath, false, false);
-  ShowReviewPage(Daftarjelek->Ranger);
+  ShowReviewPage(Review->OutOfRangeList);
 }
 
 // ---------------------------------------------------------------- Export
@@ -184,7 +184,7 @@ void MainWindow::ExportToCustomProgram() {
   if (!CustomExportProgramChosen(engine_.Sensor.customExport)) {
     ShowMessage("No program for Export Custom is chosen yet: choose one with \"Browse\" on "
                 "the Processor page of the options.");
-    Sensor->ChooseCustomExport();
+    optionsWindow_->ChooseCustomExport();
     return;
   }
   const std::string message =
@@ -196,15 +196,15 @@ ReportTableExports MainWindow::ReportExports() {
   ReportTableExports e;
   e.ExportGridToDbf = [this](const StringGrid& header, const StringGrid& body, const std::string& name) {
     RegistrationWorkflow& r = Registration();
-    r.Db.ExportFileName = name;
+    r.TableState.ExportFileName = name;
     lastTableExport_ = std::make_unique<DbfExportResult>(
-        r.Db.ExportGridToDbf(Rows(header), Rows(body), name, state_.CurrentTemplatePath));
+        r.TableState.ExportGridToDbf(Rows(header), Rows(body), name, state_.CurrentTemplatePath));
     if (!lastTableExport_->Ok) ShowMessage(Q(lastTableExport_->Message));
     r.Refresh();
   };
   e.OpenTableExport = [this] { OpenLastTableExport(); };
   e.HandOffToExporter = [this](const StringGrid& header, const StringGrid& body, const std::string& name) {
-    RegistrationTableWindow* databis = Registration().Databis;
+    RegistrationTableWindow* databis = Registration().TableWindow;
     if (!databis) return;
     if (!InputSink) {
       databis->HandOffToExporter(Rows(header), Rows(body), name, state_.CurrentTemplatePath);

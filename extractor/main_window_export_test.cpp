@@ -157,23 +157,23 @@ TEST_F(ToolbarTest, ButtonsStartOnTheirOwnItemHiddenInTheirMenus) {
 
 TEST_F(ToolbarTest, VerifyItemsOpenTheirReviewPagesAndTheButtonKeepsTheChoice) {
   QToolButton* verify = Button("Verify_");
-  ReviewWindow* review = w_->Daftarjelek;
+  ReviewWindow* review = w_->Review;
   const struct {
     const char* item;
     QWidget* page;  // nullptr: the page is left as it was
   } rows[] = {
-      {"Check1", review->Ceker}, {"Empty1", review->EAx},     {"Multiple1", review->MA},
-      {"Warning1", review->gawat}, {"BadID1", review->BadID}, {"Doublex1", nullptr},
+      {"Check1", review->CheckList}, {"Empty1", review->EmptyList},     {"Multiple1", review->MultipleList},
+      {"Warning1", review->WarningList}, {"BadID1", review->BadIdList}, {"Doublex1", nullptr},
       {"InvalidID1", nullptr},
   };
   for (const auto& r : rows) {
     review->hide();
-    w_->PanelBadStatusx->hide();
-    review->pages->setCurrentWidget(review->Verify);
+    w_->ReviewPanel->hide();
+    review->Tabs->setCurrentWidget(review->VerifyView);
     Item(r.item)->trigger();
     EXPECT_TRUE(review->isVisibleTo(w_.get())) << r.item;
-    EXPECT_TRUE(w_->PanelBadStatusx->isVisibleTo(w_.get())) << r.item;
-    EXPECT_EQ(review->pages->currentWidget(), r.page ? r.page : review->Verify) << r.item;
+    EXPECT_TRUE(w_->ReviewPanel->isVisibleTo(w_.get())) << r.item;
+    EXPECT_EQ(review->Tabs->currentWidget(), r.page ? r.page : review->VerifyView) << r.item;
     EXPECT_EQ(verify->text(), Item(r.item)->text()) << r.item;
     EXPECT_EQ(Hidden(verify), std::vector<std::string>{r.item}) << r.item;
   }
@@ -183,10 +183,10 @@ TEST_F(ToolbarTest, VerifyItemsOpenTheirReviewPagesAndTheButtonKeepsTheChoice) {
   EXPECT_EQ(verify->text().toStdString(), "Check");
   EXPECT_FALSE(Item("Check1")->isVisible());
   EXPECT_TRUE(Item("Verify1")->isVisible());
-  review->pages->setCurrentWidget(review->BadID);
+  review->Tabs->setCurrentWidget(review->BadIdList);
   verify->setEnabled(true);
   verify->click();
-  EXPECT_EQ(review->pages->currentWidget(), static_cast<QWidget*>(review->Ceker));
+  EXPECT_EQ(review->Tabs->currentWidget(), static_cast<QWidget*>(review->CheckList));
   EXPECT_EQ(verify->text().toStdString(), "Check");
   EXPECT_EQ(Hidden(verify), std::vector<std::string>{"Check1"});
 
@@ -195,14 +195,14 @@ TEST_F(ToolbarTest, VerifyItemsOpenTheirReviewPagesAndTheButtonKeepsTheChoice) {
   results_.log.clear();
   Item("Verify1")->trigger();
   EXPECT_EQ(results_.log, std::vector<std::string>{"OpenProcessedData /d/my exam.qvr 00"});
-  EXPECT_EQ(review->pages->currentWidget(), static_cast<QWidget*>(review->Ranger));
+  EXPECT_EQ(review->Tabs->currentWidget(), static_cast<QWidget*>(review->OutOfRangeList));
   EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(ToolbarTest, UnRegisteredIdOnlyTakesTheButton) {
   Item("UnRegisterID1")->trigger();
-  EXPECT_FALSE(w_->Daftarjelek->isVisibleTo(w_.get()));
-  EXPECT_FALSE(w_->PanelBadStatusx->isVisibleTo(w_.get()));
+  EXPECT_FALSE(w_->Review->isVisibleTo(w_.get()));
+  EXPECT_FALSE(w_->ReviewPanel->isVisibleTo(w_.get()));
   EXPECT_EQ(Button("Verify_")->text().toStdString(), "Un Registered ID");
   EXPECT_TRUE(results_.log.empty());
 }

@@ -73,22 +73,22 @@ std::string SheetKey(const fs::path& path) { return LowerCase(path.stem().string
 }  // namespace
 
 BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
-  openDialogFileName_ = templatePath;
+  lastOpenFolder_ = templatePath;
   EnableResultButtons();
-  PanelScannedx->hide();
-  ScrollBox1->show();
-  Panel4xy->show();
+  StartHintLabel->hide();
+  PageScroll->show();
+  SheetListPanel->show();
   BatchOutcome out = runner_->ExtractBatch(templatePath);
   if (out.Result == BatchOutcome::OmrForm) OmrFormFound(templatePath);
   AddToRecents(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
   ShowSheetList();
   if (out.CatalogueBuilt) {
-    Daftarjelek->UpdateTabs();
-    Double1->CheckDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth,
-                             Daftarjelek->IsVerifyActive());
-    PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx) ||
-                                Double1->isVisibleTo(PanelBadStatusx) ||
-                                boxError->isVisibleTo(PanelBadStatusx));
+    Review->UpdateTabs();
+    DoubleIds->CheckDuplicates(state_.Catalogue.katalog1, engine_.CatalogueSettings().IdWidth,
+                             Review->IsVerifyActive());
+    ReviewPanel->setVisible(Review->isVisibleTo(ReviewPanel) ||
+                                DoubleIds->isVisibleTo(ReviewPanel) ||
+                                FrameErrors->isVisibleTo(ReviewPanel));
   }
   return out;
 }
@@ -103,7 +103,7 @@ void MainWindow::ExtractOrStop(QObject* sender) {
   // Workers are reading this batch: a second batch would write the same result files.
   if (ParallelRunning()) return;
   AdoptPopupItem(*ExtractButton, "Extract2", sender);
-  if (PageNumberView) PageNumberView->ClearEntries();
+  if (PageView) PageView->ClearEntries();
   ExtractChosenTemplate();
   results_.RunPostProcessing();
   RefreshPageView();
@@ -112,7 +112,7 @@ void MainWindow::ExtractOrStop(QObject* sender) {
 void MainWindow::ExtractLastScanned(QObject* sender) {
   // While a batch runs the big button is its stop request, whatever it stands for.
   if (runner_->Running()) {
-    if (SourceOf(sender) == ClickSource::ToolButton) ExtractOrStop(Extract_);
+    if (SourceOf(sender) == ClickSource::ToolButton) ExtractOrStop(ExtractTool);
     return;
   }
   if (ParallelRunning()) return;
@@ -125,28 +125,28 @@ void MainWindow::ExtractLastScanned(QObject* sender) {
 
 void MainWindow::ReExtractSelectedSheet() {
   if (runner_->Running() || ParallelRunning()) return;
-  if (!Tpass.HasRight("Extract")) return;
-  int row = katalog1->currentRow();
+  if (!Users.HasRight("Extract")) return;
+  int row = SheetList->currentRow();
   // A re-read from the marker shapes takes the last sheet when none is selected.
   if (row < 0 && state_.ReExtractOrigin == "ureddblclick")
-    row = static_cast<int>(state_.Katalog.katalog1.size()) - 1;
-  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) {
+    row = static_cast<int>(state_.Catalogue.katalog1.size()) - 1;
+  if (row < 0 || row >= static_cast<int>(state_.Catalogue.katalog1.size())) {
     ShowMessage("Select One Item to be ReExtract in List");
     return;
   }
-  const std::string name = ReExtractImageName(state_.Katalog.katalog1[row]);
-  ReExtract->setEnabled(false);
-  katalog1->setEnabled(false);
+  const std::string name = ReExtractImageName(state_.Catalogue.katalog1[row]);
+  ReExtractButton->setEnabled(false);
+  SheetList->setEnabled(false);
   std::string message;
   const bool ok = runner_->ReExtractSheet(name, message);
   if (ok) KeepReadMarks(fs::path(name));
-  ReExtract->setEnabled(true);
-  katalog1->setEnabled(true);
+  ReExtractButton->setEnabled(true);
+  SheetList->setEnabled(true);
   ShowSheetList();
-  const int again = state_.Katalog.FindRowByImage(name);
+  const int again = state_.Catalogue.FindRowByImage(name);
   {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(again >= 0 ? again : row);
+    QSignalBlocker block(SheetList);
+    SheetList->setCurrentRow(again >= 0 ? again : row);
   }
   SetStatus(5, Q(engine_.Model.OutBit));
   SheetReRead();
@@ -156,45 +156,45 @@ void MainWindow::ReExtractSelectedSheet() {
 
 void MainWindow::RunAutoSense() {
   if (runner_->Running() || ParallelRunning()) return;
-  if (katalog1->currentRow() < 0 && katalog1->count() > 0) katalog1->setCurrentRow(0);
+  if (SheetList->currentRow() < 0 && SheetList->count() > 0) SheetList->setCurrentRow(0);
   AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
                   [this](int v) {
                     engine_.Sensor.TrackBar1 = v;
                     engine_.Sensor.UpdateSensitivity();
                     ReExtractSelectedSheet();
-                    const int r = katalog1->currentRow();
-                    return r >= 0 && r < static_cast<int>(state_.Katalog.katalog1.size())
-                               ? state_.Katalog.katalog1[r]
+                    const int r = SheetList->currentRow();
+                    return r >= 0 && r < static_cast<int>(state_.Catalogue.katalog1.size())
+                               ? state_.Catalogue.katalog1[r]
                                : std::string();
                   });
 }
 
 void MainWindow::SelectSheet(int index) {
-  if (index < 0 || index >= katalog1->count()) return;
-  katalog1->setCurrentRow(index);
-  Panel4xy->show();
+  if (index < 0 || index >= SheetList->count()) return;
+  SheetList->setCurrentRow(index);
+  SheetListPanel->show();
 }
 
 void MainWindow::ShowSheetList() {
-  QSignalBlocker block(katalog1);
-  katalog1->clear();
-  for (const auto& line : state_.Katalog.katalog1) katalog1->addItem(Q(line));
+  QSignalBlocker block(SheetList);
+  SheetList->clear();
+  for (const auto& line : state_.Catalogue.katalog1) SheetList->addItem(Q(line));
 }
 
 void MainWindow::SheetListLine(const std::string& imageName, const std::string& katalogLine,
                            bool reExtract, bool multiPage) {
-  const int before = static_cast<int>(state_.Katalog.katalog1.size());
+  const int before = static_cast<int>(state_.Catalogue.katalog1.size());
   const int row =
-      PutSheetListLine(state_.Katalog.katalog1, imageName, katalogLine, reExtract, multiPage);
-  QSignalBlocker block(katalog1);
-  if (static_cast<int>(state_.Katalog.katalog1.size()) != before + 1 || row != before ||
-      katalog1->count() != before) {
+      PutSheetListLine(state_.Catalogue.katalog1, imageName, katalogLine, reExtract, multiPage);
+  QSignalBlocker block(SheetList);
+  if (static_cast<int>(state_.Catalogue.katalog1.size()) != before + 1 || row != before ||
+      SheetList->count() != before) {
     // A replaced row or list, or a view that no longer matches: show the list again.
     ShowSheetList();
   } else {
-    katalog1->addItem(Q(katalogLine));
+    SheetList->addItem(Q(katalogLine));
   }
-  if (QListWidgetItem* item = katalog1->item(row)) katalog1->scrollToItem(item);
+  if (QListWidgetItem* item = SheetList->item(row)) SheetList->scrollToItem(item);
   // Paint now, so each sheet shows up as it is read; clicks wait for the walk's own pause.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -42,23 +42,23 @@ void MainWindow::BuildPageView() {
   PageViewDock = new QDockWidget("Multiple", this);
   PageViewDock->setObjectName("PageViewDock");
   PageViewDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  PageNumberView = new MultiPageView(PageViewDock);
-  PageViewDock->setWidget(PageNumberView);
+  PageView = new MultiPageView(PageViewDock);
+  PageViewDock->setWidget(PageView);
   addDockWidget(Qt::LeftDockWidgetArea, PageViewDock);
   PageViewDock->hide();
-  PageNumberView->PageChosen = [this] { OpenChosenPage(); };
-  PageNumberView->MoveRequested = [this] { MoveSheetToPage(); };
-  PageNumberView->JoinRequested = [this](bool run) { ShowJoinById(run); };
-  AutoJoin = new JoinByIdWindow(this);
-  AutoJoin->hide();
-  AutoJoin->Jump = [this](const JoinJump& jump) {
+  PageView->PageChosen = [this] { OpenChosenPage(); };
+  PageView->MoveRequested = [this] { MoveSheetToPage(); };
+  PageView->JoinRequested = [this](bool run) { ShowJoinById(run); };
+  JoinByIdView = new JoinByIdWindow(this);
+  JoinByIdView->hide();
+  JoinByIdView->Jump = [this](const JoinJump& jump) {
     // The page first (the sheet list then holds that page's sheets), then its sheet.
-    if (!PageNumberView->SelectPage(jump.Page)) return;
+    if (!PageView->SelectPage(jump.Page)) return;
     OpenChosenPage();
     JumpToId(jump.Id);
   };
-  AutoJoin->PrintRequested = [this] { PrintJoin(); };
-  AutoJoin->WorkbookRequested = [this] { SendJoinToWorkbook(); };
+  JoinByIdView->PrintRequested = [this] { PrintJoin(); };
+  JoinByIdView->WorkbookRequested = [this] { SendJoinToWorkbook(); };
 }
 
 void MainWindow::ClearPageResults(const std::string& templatePath) {
@@ -68,83 +68,83 @@ void MainWindow::ClearPageResults(const std::string& templatePath) {
   if (!IsMultiPageFolder(tpl)) return;
   HideJoinWindow();
   qvr::ClearPageResults(tpl);
-  if (PageNumberView) PageNumberView->ClearEntries();
+  if (PageView) PageView->ClearEntries();
 }
 
 void MainWindow::RefreshPageView() {
-  if (!PageNumberView || commandLine_.IsWorker) return;
-  const std::string tpl = openDialogFileName_;
+  if (!PageView || commandLine_.IsWorker) return;
+  const std::string tpl = lastOpenFolder_;
   const bool multiPage = !tpl.empty() && IsTemplateFileName(tpl) && IsMultiPageFolder(tpl);
   PageViewDock->setVisible(multiPage);
   // The options window's "Page View" serves a set only.
-  if (Sensor) {
-    if (auto* button = Sensor->findChild<QWidget*>("PageView1")) button->setEnabled(multiPage);
+  if (optionsWindow_) {
+    if (auto* button = optionsWindow_->findChild<QWidget*>("PageView1")) button->setEnabled(multiPage);
   }
   if (!multiPage) return;
-  if (PageNumberView->width() != 100) PageNumberView->setFixedWidth(100);
-  PageNumberView->CurrentTemplate = tpl;
-  PageNumberView->CurrentPage = PageNumberOf(fs::path(tpl).filename().string());
+  if (PageView->width() != 100) PageView->setFixedWidth(100);
+  PageView->CurrentTemplate = tpl;
+  PageView->CurrentPage = PageNumberOf(fs::path(tpl).filename().string());
   const std::vector<PageEntry> entries = PageEntries(tpl);
-  if (PageNumberView->SetEntries(PageEntryTexts(entries))) {
+  if (PageView->SetEntries(PageEntryTexts(entries))) {
     std::vector<int> pages;
     for (const PageEntry& e : entries) pages.push_back(ParseIntDef(e.Page, 0));
     engine_.ListPages(pages);
   }
-  PageNumberView->SelectPage(PageNumberView->CurrentPage);
+  PageView->SelectPage(PageView->CurrentPage);
 }
 
 void MainWindow::OpenChosenPage() {
-  const std::string entry = PageNumberView->SelectedEntry();
+  const std::string entry = PageView->SelectedEntry();
   if (entry.empty()) return;
   const std::string page = PageOfEntry(entry);
-  const fs::path path = PageTemplatePath(PageNumberView->CurrentTemplate, page);
+  const fs::path path = PageTemplatePath(PageView->CurrentTemplate, page);
   if (path.empty()) return;
   std::error_code ec;
   if (!fs::is_directory(BatchFolderOf(path), ec)) {
     // A page that has collected nothing has no results to show; the list stays as it is.
     SetStatus(0, Q("Page " + page + " has no results yet: " + path.string()));
-    PageNumberView->SelectPage(PageNumberView->CurrentPage);
+    PageView->SelectPage(PageView->CurrentPage);
     return;
   }
-  state_.Katalog.katalog1.clear();
-  state_.Katalog.FullKatalog.clear();
+  state_.Catalogue.katalog1.clear();
+  state_.Catalogue.FullKatalog.clear();
   ShowSheetList();
-  PageNumberView->CurrentTemplate = path.string();
-  PageNumberView->CurrentPage = page;
+  PageView->CurrentTemplate = path.string();
+  PageView->CurrentPage = page;
   AddToRecents(path.string());
-  OpenRecentTemplate(ComboBox1x->currentIndex());
-  katalog1->setEnabled(true);
-  PageNumberView->Mover1->setEnabled(false);
+  OpenRecentTemplate(RecentTemplates->currentIndex());
+  SheetList->setEnabled(true);
+  PageView->MoveButton->setEnabled(false);
 }
 
 void MainWindow::ShowRecognisedPage() {
-  if (!PageNumberView || !PageNumberView->GetPage->isChecked()) return;
+  if (!PageView || !PageView->OfferMoveBox->isChecked()) return;
   const MoveOffer offer =
       RecognisedPageOffer(engine_.ReadLastPageCode(), fs::path(state_.CurrentTemplatePath));
-  PageNumberView->Mover1->setEnabled(offer.MoveEnabled);
-  PageNumberView->Edit3->setText(Q(offer.Page));
+  PageView->MoveButton->setEnabled(offer.MoveEnabled);
+  PageView->TargetPageEdit->setText(Q(offer.Page));
   // The page code is printed at the top right of the sheet.
-  ScrollBox1->horizontalScrollBar()->setValue(2000);
-  ScrollBox1->verticalScrollBar()->setValue(0);
+  PageScroll->horizontalScrollBar()->setValue(2000);
+  PageScroll->verticalScrollBar()->setValue(0);
 }
 
 void MainWindow::MoveSheetToPage() {
-  const std::string page = Trim(S(PageNumberView->Edit3->text()));
+  const std::string page = Trim(S(PageView->TargetPageEdit->text()));
   if (page.empty()) return;
   MovingPage(page);
-  PageNumberView->Edit3->clear();
-  PageNumberView->Mover1->setEnabled(false);
+  PageView->TargetPageEdit->clear();
+  PageView->MoveButton->setEnabled(false);
   RefreshPageView();
 }
 
 void MainWindow::ShowJoinById(bool runJoin) {
-  if (!PageNumberView) return;
+  if (!PageView) return;
   if (runJoin) {
-    AutoJoin->ShowTable(JoinById(PageNumberView->CurrentTemplate, PageNumberView->Entries(),
-                                 [this](const std::string& t) { return AutoJoin->TextWidth(t); }));
+    JoinByIdView->ShowTable(JoinById(PageView->CurrentTemplate, PageView->Entries(),
+                                 [this](const std::string& t) { return JoinByIdView->TextWidth(t); }));
   }
-  AutoJoin->show();
-  AutoJoin->raise();
+  JoinByIdView->show();
+  JoinByIdView->raise();
 }
 
 void MainWindow::ShowPageView() {
@@ -153,21 +153,21 @@ void MainWindow::ShowPageView() {
 }
 
 void MainWindow::HideJoinWindow() {
-  if (AutoJoin) AutoJoin->hide();
+  if (JoinByIdView) JoinByIdView->hide();
 }
 
 void MainWindow::PrintJoin() {
   const std::string tpl = state_.CurrentTemplatePath;
   if (tpl.empty()) return;
   results_.SetReportTitle(tpl);
-  results_.PreviewGrid((BatchFolderOf(tpl) / "ajoi.dtp").string(), "", GridOf(AutoJoin->Table()));
+  results_.PreviewGrid((BatchFolderOf(tpl) / "ajoi.dtp").string(), "", GridOf(JoinByIdView->Table()));
 }
 
 void MainWindow::SendJoinToWorkbook() {
   const std::string tpl = state_.CurrentTemplatePath;
   if (tpl.empty()) return;
   // The export writes the workbook under the name with ".xlsx" in place of ".csv".
-  results_.ExportGridToXlsx(GridOf(AutoJoin->Table()), (BatchFolderOf(tpl) / "ajoi.csv").string());
+  results_.ExportGridToXlsx(GridOf(JoinByIdView->Table()), (BatchFolderOf(tpl) / "ajoi.csv").string());
 }
 
 }  // namespace qvr

@@ -162,7 +162,7 @@ struct Window {
       w.ExtractOrStop(nullptr);
     }
   }
-  MultiPageView& View() { return *w.PageNumberView; }
+  MultiPageView& View() { return *w.PageView; }
   Lines Entries() { return View().EntryTexts(); }
   int RowOfEntry(const std::string& page) {
     const Lines e = Entries();
@@ -171,11 +171,11 @@ struct Window {
     return -1;
   }
   void GoToPage(const std::string& page) {
-    View().clba->setCurrentRow(RowOfEntry(page));
+    View().PageList->setCurrentRow(RowOfEntry(page));
     w.OpenChosenPage();
   }
   QListWidget& Sheets() { return *w.findChild<QListWidget*>("katalog1"); }
-  int RowOfImage(const std::string& image) { return w.State().Katalog.FindRowByImage(image); }
+  int RowOfImage(const std::string& image) { return w.State().Catalogue.FindRowByImage(image); }
 };
 
 TEST_F(DrawnSetTest, HeadlessExtractionGivesEachPageItsOwnCatalogue) {
@@ -203,7 +203,7 @@ TEST_F(DrawnSetTest, TheWindowExtractsTheSetAndShowsItsPages) {
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
   EXPECT_EQ(win.View().SelectedEntry(), "1=2");
   for (int p = 1; p <= 3; ++p) EXPECT_EQ(IdsOf(p), (Lines{"1001", "2002"})) << "page " << p;
-  EXPECT_EQ(win.w.State().Katalog.katalog1.size(), 2u);
+  EXPECT_EQ(win.w.State().Catalogue.katalog1.size(), 2u);
 
   // The inverting check box leaves page 0 alone.
   win.View().InvertChecks();
@@ -245,22 +245,22 @@ TEST_F(DrawnSetTest, ASheetMovedByHandIsOfferedBackAfterItsReRead) {
   win.w.ReExtractSelectedSheet();
   // Read again with page 2's template, it stays on page 2 and its code offers page 3.
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=3", "3=1"}));
-  EXPECT_EQ(win.View().Edit3->text().toStdString(), "3");
-  EXPECT_TRUE(win.View().Mover1->isEnabled());
+  EXPECT_EQ(win.View().TargetPageEdit->text().toStdString(), "3");
+  EXPECT_TRUE(win.View().MoveButton->isEnabled());
   win.w.MoveSheetToPage();
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
-  EXPECT_TRUE(win.View().Edit3->text().isEmpty());
-  EXPECT_FALSE(win.View().Mover1->isEnabled());
+  EXPECT_TRUE(win.View().TargetPageEdit->text().isEmpty());
+  EXPECT_FALSE(win.View().MoveButton->isEnabled());
   EXPECT_EQ(IdsOf(3), (Lines{"1001", "2002"}));
 
-  // A sheet on its own page is offered no move; an empty Edit3 moves nothing.
+  // A sheet on its own page is offered no move; an empty target page moves nothing.
   row = win.RowOfImage("image002.gif");
   ASSERT_GE(row, 0);
   win.Sheets().setCurrentRow(row);
   win.w.ReExtractSelectedSheet();
-  EXPECT_EQ(win.View().Edit3->text().toStdString(), "2");
-  EXPECT_FALSE(win.View().Mover1->isEnabled());
-  win.View().Edit3->clear();
+  EXPECT_EQ(win.View().TargetPageEdit->text().toStdString(), "2");
+  EXPECT_FALSE(win.View().MoveButton->isEnabled());
+  win.View().TargetPageEdit->clear();
   win.w.MoveSheetToPage();
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
 }
@@ -292,16 +292,16 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
   win.View().SetChecked(win.RowOfEntry("1"), true);
   win.View().SetChecked(win.RowOfEntry("3"), true);
   win.w.ShowJoinById(true);
-  ASSERT_TRUE(win.w.AutoJoin->isVisible());
-  const JoinTable& t = win.w.AutoJoin->Table();
+  ASSERT_TRUE(win.w.JoinByIdView->isVisible());
+  const JoinTable& t = win.w.JoinByIdView->Table();
   EXPECT_EQ(t.Cells[0], (Lines{"", "1", "-", "", "3", "-", ""}));
   EXPECT_EQ(t.Cells[1], (Lines{"", "ID", "IDNAME", "J1", "ID", "IDNAME", "J3"}));
   EXPECT_EQ(t.Cells[2],
             (Lines{"1001", "1001", "", AnswersOf(0, 1), "1001", "", AnswersOf(0, 3)}));
   EXPECT_EQ(t.Cells[3],
             (Lines{"2002", "2002", "", AnswersOf(1, 1), "2002", "", AnswersOf(1, 3)}));
-  EXPECT_EQ(win.w.AutoJoin->GridCells(), t.Cells);
-  EXPECT_EQ(win.w.AutoJoin->findChild<QTabBar*>("TabSet1")->count(), 2);
+  EXPECT_EQ(win.w.JoinByIdView->GridCells(), t.Cells);
+  EXPECT_EQ(win.w.JoinByIdView->findChild<QTabBar*>("TabSet1")->count(), 2);
 
   // "Print" and "Send2 MSexcel" of the join, beside the current page's results.
   win.w.PrintJoin();
@@ -314,15 +314,15 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
   EXPECT_EQ(win.results.Exported, t.Cells);
 
   // A press on student 2's ID in page 3's block shows that sheet of page 3.
-  win.w.AutoJoin->GridPressed(3, 4);
+  win.w.JoinByIdView->GridPressed(3, 4);
   EXPECT_EQ(win.w.State().CurrentTemplatePath, Page(3).string());
   const int row = win.Sheets().currentRow();
   ASSERT_GE(row, 0);
-  EXPECT_EQ(win.w.State().Katalog.katalog1[row].substr(0, 4), "2002");
+  EXPECT_EQ(win.w.State().Catalogue.katalog1[row].substr(0, 4), "2002");
   // The split button's right part shows the last join again.
   win.w.ShowJoinById(false);
-  EXPECT_TRUE(win.w.AutoJoin->isVisible());
-  EXPECT_EQ(win.w.AutoJoin->Table().Cells, t.Cells);
+  EXPECT_TRUE(win.w.JoinByIdView->isVisible());
+  EXPECT_EQ(win.w.JoinByIdView->Table().Cells, t.Cells);
 }
 
 }  // namespace

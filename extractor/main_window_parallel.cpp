@@ -40,27 +40,27 @@ const char* kParallelCaption = "Extract Parallel";
 }  // namespace
 
 void MainWindow::BuildParallelControls(QToolBar* bar) {
-  TheThread = new ParallelMaster(engine_.Sensor, this);
-  TheThread->ReadProgramAndDelay();
-  TheThread->StatusText = [this](const std::string& text) { SetStatus(4, Q(text)); };
-  TheThread->WatchEnded = [this](int ticks) {
+  Parallel = new ParallelMaster(engine_.Sensor, this);
+  Parallel->ReadProgramAndDelay();
+  Parallel->StatusText = [this](const std::string& text) { SetStatus(4, Q(text)); };
+  Parallel->WatchEnded = [this](int ticks) {
     Counter.Caption = std::to_string(ticks);
     RefreshCounter();
   };
-  ExtractParallel = ExtractButton->AddItem("ExtractParallel", kParallelCaption,
+  ExtractParallelItem = ExtractButton->AddItem("ExtractParallel", kParallelCaption,
                                            [this](QObject* sender) { ExtractInParallel(sender); });
   if (bar) {
-    ExtractParalel = new QToolButton(this);
-    ExtractParalel->setObjectName("ExtractParalel");
-    ExtractParalel->setText(kParallelCaption);
+    ExtractParallelButton = new QToolButton(this);
+    ExtractParallelButton->setObjectName("ExtractParalel");
+    ExtractParallelButton->setText(kParallelCaption);
     // Right after the big Extract button.
     QAction* next = nullptr;
     const QList<QAction*> actions = bar->actions();
     for (int i = 0; i < actions.size(); ++i)
-      if (bar->widgetForAction(actions[i]) == Extract_) next = actions.value(i + 1);
-    bar->insertWidget(next, ExtractParalel);
-    connect(ExtractParalel, &QToolButton::clicked, this,
-            [this] { ExtractInParallel(ExtractParalel); });
+      if (bar->widgetForAction(actions[i]) == ExtractTool) next = actions.value(i + 1);
+    bar->insertWidget(next, ExtractParallelButton);
+    connect(ExtractParallelButton, &QToolButton::clicked, this,
+            [this] { ExtractInParallel(ExtractParallelButton); });
   }
   if (ExtractMenu) {
     QAction* item = ExtractMenu->addAction(kParallelCaption);
@@ -79,16 +79,16 @@ void MainWindow::ExtractInParallel(QObject* sender) {
 void MainWindow::SetParallelRunning(bool running) {
   parallelBusy_ = running;
   const bool on = !running;
-  Extract_->setEnabled(on);
-  if (ExtractParalel) ExtractParalel->setEnabled(on);
+  ExtractTool->setEnabled(on);
+  if (ExtractParallelButton) ExtractParallelButton->setEnabled(on);
   if (ExtractMenu) ExtractMenu->setEnabled(on);
-  if (Scan2) Scan2->setEnabled(on);
-  if (ToolBar3) ToolBar3->setEnabled(on);
-  if (Openimage0) Openimage0->setEnabled(on);
-  ComboBox1x->setEnabled(on);
-  katalog1->setEnabled(on);
-  ReExtract->setEnabled(on);
-  Autosense->setEnabled(on);
+  if (ScanItem) ScanItem->setEnabled(on);
+  if (ReviewBar) ReviewBar->setEnabled(on);
+  if (OpenScannedButton) OpenScannedButton->setEnabled(on);
+  RecentTemplates->setEnabled(on);
+  SheetList->setEnabled(on);
+  ReExtractButton->setEnabled(on);
+  AutoSenseButton->setEnabled(on);
   if (running) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
@@ -98,7 +98,7 @@ void MainWindow::SetParallelRunning(bool running) {
 
 void MainWindow::StartParallelBatch() {
   if (ParallelRunning()) return;
-  if (!Tpass.HasRight("Extract")) return;
+  if (!Users.HasRight("Extract")) return;
   state_.ExtractRunning = true;
   // A single-process batch that runs is stopped instead (the Extract caption is its stop
   // request); the command ends there.
@@ -108,12 +108,12 @@ void MainWindow::StartParallelBatch() {
     return;
   }
   std::string tpl;
-  if (UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty()) {
-    tpl = S(ComboBox1x->currentText());
+  if (UseAsDefaultBox->isChecked() && !RecentTemplates->currentText().isEmpty()) {
+    tpl = S(RecentTemplates->currentText());
   } else {
     tpl = OpenFileSink ? OpenFileSink("Open for Extract")
                        : S(QFileDialog::getOpenFileName(this, "Open for Extract",
-                                                        Q(openDialogFileName_), "QVR File (*.qvr)"));
+                                                        Q(lastOpenFolder_), "QVR File (*.qvr)"));
   }
   if (tpl.empty()) {
     state_.ExtractRunning = false;
@@ -128,15 +128,15 @@ void MainWindow::StartParallelBatch() {
     state_.ExtractRunning = false;
     return;
   }
-  openDialogFileName_ = tpl;
+  lastOpenFolder_ = tpl;
   state_.CurrentTemplatePath = tpl;
   AddToRecents(tpl);
   engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
   ResetEditModes();
-  state_.Katalog.Lists.BadID.clear();
-  state_.Katalog.Lists.Ceker.clear();
-  state_.Katalog.Lists.gawat.clear();
+  state_.Catalogue.Lists.BadID.clear();
+  state_.Catalogue.Lists.Ceker.clear();
+  state_.Catalogue.Lists.gawat.clear();
   // The catalogue is built here from the workers' results with this template's settings.
   std::string why;
   if (!engine_.LoadTemplate(tpl, why)) {
@@ -147,11 +147,11 @@ void MainWindow::StartParallelBatch() {
 
   SetParallelRunning(true);
   std::string message;
-  const ParallelMaster::Dispatch d = TheThread->DispatchParallelJobs(tpl, message);
+  const ParallelMaster::Dispatch d = Parallel->DispatchParallelJobs(tpl, message);
   if (d == ParallelMaster::Dispatch::Started) {
     QEventLoop wait;
-    connect(TheThread, &ParallelMaster::JobsEnded, &wait, &QEventLoop::quit);
-    if (TheThread->JobsRunning) wait.exec();
+    connect(Parallel, &ParallelMaster::JobsEnded, &wait, &QEventLoop::quit);
+    if (Parallel->JobsRunning) wait.exec();
   }
   SetParallelRunning(false);
   if (d == ParallelMaster::Dispatch::NoBatchFolder || d == ParallelMaster::Dispatch::CannotWrite) {
@@ -162,7 +162,7 @@ void MainWindow::StartParallelBatch() {
 
   // The catalogue from every .kat file of the batch, as a single-process batch builds it.
   try {
-    BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Katalog, CompileHooks());
+    BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Catalogue, CompileHooks());
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
@@ -170,11 +170,11 @@ void MainWindow::StartParallelBatch() {
   RefreshCounter();
   OpenForReview(tpl);
   state_.ExtractRunning = false;
-  results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerification1->isChecked());
+  results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
   // What went wrong is said once, after the catalogue: failed workers, or a batch folder
   // without images.
   std::string report;
-  for (const std::string& f : TheThread->Failures) report += (report.empty() ? "" : "\n") + f;
+  for (const std::string& f : Parallel->Failures) report += (report.empty() ? "" : "\n") + f;
   if (d == ParallelMaster::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
   if (!report.empty()) ShowMessage(Q(report));
 }
@@ -184,21 +184,21 @@ void MainWindow::PlaceWorkerCounter() {
   const int screenWidth = screen ? screen->geometry().width() : 1024;
   const WorkerTile tile =
       WorkerCounterTile(screenWidth, commandLine_.WorkerIndex, commandLine_.WorkerCount);
-  Cacah->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
-  Cacah->Reset2->hide();
+  CounterView->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
+  CounterView->ResetButton->hide();
   // The page view moves into the counter's lower panel: each worker shows its own page.
-  Cacah->Panel2->layout()->addWidget(ScrollBox1);
-  Cacah->Panel2->show();
-  ScrollBox1->show();
+  CounterView->WorkerPagePanel->layout()->addWidget(PageScroll);
+  CounterView->WorkerPagePanel->show();
+  PageScroll->show();
 }
 
 void MainWindow::ShowWorkerPage(const fs::path& image) {
   const Bitmap* page = engine_.PagePicture(image);
-  if (!page || !ScrollBox1->isVisible()) return;
-  const QSize room = ScrollBox1->viewport()->size();
+  if (!page || !PageScroll->isVisible()) return;
+  const QSize room = PageScroll->viewport()->size();
   if (room.width() < 2 || room.height() < 2) return;
   const QImage picture = BitmapToQImage(*page);
-  Image1->setPixmap(QPixmap::fromImage(
+  PagePicture->setPixmap(QPixmap::fromImage(
       picture.scaled(room, Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 

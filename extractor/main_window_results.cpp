@@ -14,31 +14,31 @@
 namespace qvr {
 
 void MainWindow::BuildResultsItems(QMenu* results) {
-  PostProcess2 = results->addAction("Post Process");
-  PostProcess2->setObjectName("PostProcess2");
-  connect(PostProcess2, &QAction::triggered, this, [this] { results_.RunPostProcessing(); });
-  ReportQuicker1 = results->addAction("Report Speed Dial");
-  ReportQuicker1->setObjectName("ReportQuicker1");
-  connect(ReportQuicker1, &QAction::triggered, this,
+  PostProcessItem = results->addAction("Post Process");
+  PostProcessItem->setObjectName("PostProcess2");
+  connect(PostProcessItem, &QAction::triggered, this, [this] { results_.RunPostProcessing(); });
+  ReportSpeedDialItem = results->addAction("Report Speed Dial");
+  ReportSpeedDialItem->setObjectName("ReportQuicker1");
+  connect(ReportSpeedDialItem, &QAction::triggered, this,
           [this] { results_.ShowWindow(ResultsWindow::ReportSpeedDial, true); });
-  ReportSpeedDial1 = results->addAction("Verification Speed Dial");
-  ReportSpeedDial1->setObjectName("ReportSpeedDial1");
-  connect(ReportSpeedDial1, &QAction::triggered, this,
+  VerificationSpeedDialItem = results->addAction("Verification Speed Dial");
+  VerificationSpeedDialItem->setObjectName("ReportSpeedDial1");
+  connect(VerificationSpeedDialItem, &QAction::triggered, this,
           [this] { results_.ShowWindow(ResultsWindow::VerificationSpeedDial, true); });
 }
 
 void MainWindow::ConnectResultsCommands() {
   MainWindowCommands c;
   c.CurrentTemplatePath = [this] { return state_.CurrentTemplatePath; };
-  c.CurrentTemplateText = [this] { return ComboBox1x->currentText().toStdString(); };
+  c.CurrentTemplateText = [this] { return RecentTemplates->currentText().toStdString(); };
   c.MultiPageMode = [this] { return state_.MultiPageMode; };
-  c.AnswerCodes = [this] { return AnswerCodeList; };
-  c.VerifyUnknownIds = [this] { registration_->Exam.VerifyUnknownIds(); };
-  c.VerifyAbsentees = [this] { registration_->Exam.VerifyAbsentees(); };
-  c.DoubleVerifyUnknownIds = [this] { registration_->Exam.DoubleVerifyUnknownIds(); };
+  c.AnswerCodes = [this] { return AnswerCodes; };
+  c.VerifyUnknownIds = [this] { registration_->CheckState.VerifyUnknownIds(); };
+  c.VerifyAbsentees = [this] { registration_->CheckState.VerifyAbsentees(); };
+  c.DoubleVerifyUnknownIds = [this] { registration_->CheckState.DoubleVerifyUnknownIds(); };
   c.HideRegistrationWindows = [this] {
-    if (registration_->RegisterExam) registration_->RegisterExam->hide();
-    if (registration_->Databis) registration_->Databis->hide();
+    if (registration_->CheckWindow) registration_->CheckWindow->hide();
+    if (registration_->TableWindow) registration_->TableWindow->hide();
   };
   c.VerifyFullCatalogue = [this] { ShowFullCatalogueGrid(); };
   // The script's exports: text and workbook as code without sender (the Export button
@@ -55,9 +55,9 @@ void MainWindow::ConnectResultsCommands() {
   c.ExportXml = [this] { ExportToXml(); };
   c.ExportCustom = [this] { ExportToCustomProgram(); };
   c.ShowKcodeList = [this](const std::vector<std::string>& keys) {
-    Daftarjelek->ShowKcode(keys);
+    Review->ShowKcode(keys);
     UpdateReviewPanel();
-    pc1->setCurrentIndex(0);
+    MainTabs->setCurrentIndex(0);
   };
   results_.SetMainWindowCommands(std::move(c));
 }

@@ -64,33 +64,33 @@ void ClearSetting(MainWindow& w, QListWidget* list, const std::string& tpl,
 }  // namespace
 
 void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
-  ToolBar3 = addToolBar("ToolBar3");
-  ToolBar3->setObjectName("ToolBar3");
-  Openimage0 = new QToolButton(this);
-  Openimage0->setObjectName("Openimage0");
-  Openimage0->setText("Open Scanned Image");
-  ToolBar3->addWidget(Openimage0);
-  connect(Openimage0, &QToolButton::clicked, this, &MainWindow::ChooseScannedImage);
-  ShowChecked1 = new QToolButton(this);
-  ShowChecked1->setObjectName("ShowChecked1");
-  ShowChecked1->setText("Checked");
-  ShowChecked1->setCheckable(true);
-  ToolBar3->addWidget(ShowChecked1);
+  ReviewBar = addToolBar("ToolBar3");
+  ReviewBar->setObjectName("ToolBar3");
+  OpenScannedButton = new QToolButton(this);
+  OpenScannedButton->setObjectName("Openimage0");
+  OpenScannedButton->setText("Open Scanned Image");
+  ReviewBar->addWidget(OpenScannedButton);
+  connect(OpenScannedButton, &QToolButton::clicked, this, &MainWindow::ChooseScannedImage);
+  ShowCheckedButton = new QToolButton(this);
+  ShowCheckedButton->setObjectName("ShowChecked1");
+  ShowCheckedButton->setText("Checked");
+  ShowCheckedButton->setCheckable(true);
+  ReviewBar->addWidget(ShowCheckedButton);
   // A toggle shows the same sheet again with the other picture.
-  connect(ShowChecked1, &QToolButton::toggled, this, [this] { ShowSelectedSheet(true); });
+  connect(ShowCheckedButton, &QToolButton::toggled, this, [this] { ShowSelectedSheet(true); });
 
-  Open1 = new QAction("Open Scanned Image", this);
-  Open1->setObjectName("Open1");
-  file->insertAction(file->actions().value(0), Open1);
-  connect(Open1, &QAction::triggered, this, &MainWindow::ChooseScannedImage);
-  Duplicate1->setEnabled(false);
-  hapus1 = file->addAction("hapus");
-  hapus1->setObjectName("hapus1");
-  hapus1->setVisible(MarkerFileExists("ngipi"));
-  connect(hapus1, &QAction::triggered, this, &MainWindow::DeleteAllSheets);
+  OpenScannedItem = new QAction("Open Scanned Image", this);
+  OpenScannedItem->setObjectName("Open1");
+  file->insertAction(file->actions().value(0), OpenScannedItem);
+  connect(OpenScannedItem, &QAction::triggered, this, &MainWindow::ChooseScannedImage);
+  DuplicateTemplateItem->setEnabled(false);
+  DeleteAllItem = file->addAction("hapus");
+  DeleteAllItem->setObjectName("hapus1");
+  DeleteAllItem->setVisible(MarkerFileExists("ngipi"));
+  connect(DeleteAllItem, &QAction::triggered, this, &MainWindow::DeleteAllSheets);
 
   for (QAction* a : option->actions())
-    if (a->text() == "Color Source ...") ColorSource1 = a;
+    if (a->text() == "Color Source ...") ColourSourceItem = a;
   option->addSeparator();
   auto mode = [&](const char* caption, const char* name, bool enabled) {
     QAction* a = option->addAction(caption);
@@ -101,48 +101,48 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
     connect(a, &QAction::triggered, this, [this] { ShowSelectedSheet(true); });
     return a;
   };
-  EditableID = mode("Editable ID", "EditableID", true);
-  TextEditing1 = mode("Text Editing", "TextEditing1", false);
-  EditableBarcode = mode("Edit Barcode", "EditableBarcode", false);
-  EditableNum = mode("Edit Num Recog", "EditableNum", false);
-  SecondaryID1 = option->addAction("Secondary ID");
-  SecondaryID1->setObjectName("SecondaryID1");
-  SecondaryID1->setCheckable(true);
-  SecondaryID1->setChecked(true);
-  connect(SecondaryID1, &QAction::triggered, this, &MainWindow::ToggleSecondaryIdColumn);
-  SecondaryID = std::make_unique<SecondaryIdSetting>();
+  IdEntryItem = mode("Editable ID", "EditableID", true);
+  TextEntryItem = mode("Text Editing", "TextEditing1", false);
+  BarcodeEntryItem = mode("Edit Barcode", "EditableBarcode", false);
+  NumberEntryItem = mode("Edit Num Recog", "EditableNum", false);
+  SecondaryIdItem = option->addAction("Secondary ID");
+  SecondaryIdItem->setObjectName("SecondaryID1");
+  SecondaryIdItem->setCheckable(true);
+  SecondaryIdItem->setChecked(true);
+  connect(SecondaryIdItem, &QAction::triggered, this, &MainWindow::ToggleSecondaryIdColumn);
+  SecondaryIdChoice = std::make_unique<SecondaryIdSetting>();
 
   QMenu* review = menuBar()->addMenu("Re&view");
-  Doubletes = review->addAction("Double?");
-  Doubletes->setObjectName("Doubletes");
-  connect(Doubletes, &QAction::triggered, this, &MainWindow::ShowDoubleIds);
-  EmptyAnswer1 = review->addAction("EA");
-  EmptyAnswer1->setObjectName("EmptyAnswer1");
-  connect(EmptyAnswer1, &QAction::triggered, this, &MainWindow::RefreshEmptyAnswerList);
-  MultipleAnwer1 = review->addAction("MA");
-  MultipleAnwer1->setObjectName("MultipleAnwer1");
-  connect(MultipleAnwer1, &QAction::triggered, this, &MainWindow::RefreshMultipleAnswerList);
+  DoubleIdsItem = review->addAction("Double?");
+  DoubleIdsItem->setObjectName("Doubletes");
+  connect(DoubleIdsItem, &QAction::triggered, this, &MainWindow::ShowDoubleIds);
+  EmptyAnswerItem = review->addAction("EA");
+  EmptyAnswerItem->setObjectName("EmptyAnswer1");
+  connect(EmptyAnswerItem, &QAction::triggered, this, &MainWindow::RefreshEmptyAnswerList);
+  MultipleAnswerItem = review->addAction("MA");
+  MultipleAnswerItem->setObjectName("MultipleAnwer1");
+  connect(MultipleAnswerItem, &QAction::triggered, this, &MainWindow::RefreshMultipleAnswerList);
 
-  QMenu* clear = new QMenu("Clear Setting", PopupKatalog);
-  PopupKatalog->insertMenu(MovePageMultipleItem, clear);
+  QMenu* clear = new QMenu("Clear Setting", SheetListMenu);
+  SheetListMenu->insertMenu(MoveToPageMenuItem, clear);
   QAction* reference = clear->addAction("For Reference");
   reference->setObjectName("Clearsetting1");
   connect(reference, &QAction::triggered, this, [this] {
-    ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, false);
+    ClearSetting(*this, SheetList, state_.CurrentTemplatePath, state_.Catalogue.katalog1, false);
   });
   QAction* correction = clear->addAction("For Correction");
   correction->setObjectName("ClearSettingReference1");
   connect(correction, &QAction::triggered, this, [this] {
-    ClearSetting(*this, katalog1, state_.CurrentTemplatePath, state_.Katalog.katalog1, true);
+    ClearSetting(*this, SheetList, state_.CurrentTemplatePath, state_.Catalogue.katalog1, true);
   });
 
-  connect(pc1, &QTabWidget::currentChanged, this, &MainWindow::FollowPageTab);
+  connect(MainTabs, &QTabWidget::currentChanged, this, &MainWindow::FollowPageTab);
   // The review window's "x" takes the whole panel away; the other two close alone.
-  Daftarjelek->Closed = [this] { PanelBadStatusx->hide(); };
-  boxError->Closed = [this] { UpdateReviewPanel(); };
-  Double1->Closed = [this] { UpdateReviewPanel(); };
-  Daftarjelek->PageChanged = [this] {
-    state_.Katalog.VerifyActive = Daftarjelek->IsVerifyActive();
+  Review->Closed = [this] { ReviewPanel->hide(); };
+  FrameErrors->Closed = [this] { UpdateReviewPanel(); };
+  DoubleIds->Closed = [this] { UpdateReviewPanel(); };
+  Review->PageChanged = [this] {
+    state_.Catalogue.VerifyActive = Review->IsVerifyActive();
   };
 }
 
@@ -157,19 +157,19 @@ void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions
   auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
   // Another template's lines must never stay in the list of this one: a Delete or Move
   // would write them into this template's catalogue.
-  state_.Katalog.katalog1 = kat ? *kat : std::vector<std::string>{};
-  state_.Katalog.FullKatalog = full ? *full : std::vector<std::string>{};
-  if (kat) Panel4xy->show();
+  state_.Catalogue.katalog1 = kat ? *kat : std::vector<std::string>{};
+  state_.Catalogue.FullKatalog = full ? *full : std::vector<std::string>{};
+  if (kat) SheetListPanel->show();
   ShowSheetList();
 }
 
 void MainWindow::OpenForReview(const std::string& templatePath) {
   if (templatePath.empty()) return;
-  Daftarjelek->ClearVerify();
-  state_.Katalog.VerifyActive = false;
+  Review->ClearVerify();
+  state_.Catalogue.VerifyActive = false;
   results_.ClearRememberedSort();
   state_.CurrentTemplatePath = templatePath;
-  openDialogFileName_ = templatePath;
+  lastOpenFolder_ = templatePath;
   state_.MultiPageMode = IsMultiPageFolder(templatePath);
   engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
@@ -178,23 +178,23 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
     if (engine_.Sensor.BoxTracer1) ShowAnchorSettingsButton();
-    if (engine_.Model.HasSecondaryId) SecondaryID->SetYes(true);
+    if (engine_.Model.HasSecondaryId) SecondaryIdChoice->SetYes(true);
   }
   LoadSheetList(templatePath, false);
-  PanelCombo1->setText(Q(" " + templatePath));
-  PanelScannedx->hide();
-  ScrollBox1->show();
+  TemplatePathLabel->setText(Q(" " + templatePath));
+  StartHintLabel->hide();
+  PageScroll->show();
   CurrentSheetIndex = 0;
-  if (katalog1->count() > 0) {
+  if (SheetList->count() > 0) {
     {
-      QSignalBlocker block(katalog1);
-      katalog1->setCurrentRow(0);
+      QSignalBlocker block(SheetList);
+      SheetList->setCurrentRow(0);
     }
     ShowSelectedSheet(true);
   }
-  Daftarjelek->LoadLists(templatePath);
+  Review->LoadLists(templatePath);
   UpdateReviewPanel();
-  Panel4xy->show();
+  SheetListPanel->show();
   EnableResultButtons();
   engine_.Sensor.UpdateColorSourceTab(templatePath);
   CheckAnswerCodes();
@@ -203,10 +203,10 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
 
 void MainWindow::FollowTemplateFields() {
   const TemplateUiState& ui = engine_.Model.Ui;
-  if (TextEditing1) TextEditing1->setEnabled(ui.TextEditingEnabled);
-  if (EditableBarcode) EditableBarcode->setEnabled(ui.EditableBarcodeEnabled);
-  if (EditableNum) EditableNum->setEnabled(ui.EditableNumEnabled);
-  if (SecondaryID1) SecondaryID1->setEnabled(ui.SecondaryIdEnabled);
+  if (TextEntryItem) TextEntryItem->setEnabled(ui.TextEditingEnabled);
+  if (BarcodeEntryItem) BarcodeEntryItem->setEnabled(ui.EditableBarcodeEnabled);
+  if (NumberEntryItem) NumberEntryItem->setEnabled(ui.EditableNumEnabled);
+  if (SecondaryIdItem) SecondaryIdItem->setEnabled(ui.SecondaryIdEnabled);
 }
 
 void MainWindow::ChooseScannedImage() {
@@ -214,7 +214,7 @@ void MainWindow::ChooseScannedImage() {
   if (OpenFileSink) {
     path = OpenFileSink("Open Scanned Image");
   } else {
-    path = S(QFileDialog::getOpenFileName(this, "Open Scanned Image", Q(openDialogFileName_),
+    path = S(QFileDialog::getOpenFileName(this, "Open Scanned Image", Q(lastOpenFolder_),
                                           "QVR File (*.qvr)"));
   }
   if (!path.empty()) OpenScannedImage(path);
@@ -226,8 +226,8 @@ void MainWindow::OpenScannedImage(const std::string& path) {
     return;
   }
   const fs::path tpl(path);
-  if (ColorSource1) {
-    ColorSource1->setEnabled(
+  if (ColourSourceItem) {
+    ColourSourceItem->setEnabled(
         ExistsNoCase(tpl.parent_path() / BaseNameNoExt(tpl) / "sourceedit"));
   }
   state_.MultiPageMode = IsMultiPageFolder(tpl);
@@ -238,7 +238,7 @@ void MainWindow::OpenScannedImage(const std::string& path) {
   EnableMultiPageList(path);
   QCoreApplication::processEvents();
   RefreshEmptyAnswerList();
-  Daftarjelek->UpdateTabs();
+  Review->UpdateTabs();
   UpdateReviewPanel();
   CheckAnswerCodes();
   HideJoinWindow();
@@ -247,10 +247,10 @@ void MainWindow::OpenScannedImage(const std::string& path) {
 
 void MainWindow::CheckAnswerCodes() {
   if (state_.CurrentTemplatePath.empty()) return;
-  const AnswerCodeCheck k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodeList);
-  AnswerCodeList = k.answerCodeList;
+  const AnswerCodeCheck k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodes);
+  AnswerCodes = k.answerCodeList;
   results_.SetKcodeVerificationEnabled(k.speedKcodeEnabled);
-  Daftarjelek->SetKCodeCaption("KCode");
+  Review->SetKCodeCaption("KCode");
 }
 
 void MainWindow::EnableMultiPageList(const std::string& templatePath) {
@@ -258,33 +258,33 @@ void MainWindow::EnableMultiPageList(const std::string& templatePath) {
 }
 
 void MainWindow::ResetEditModes() {
-  for (QAction* a : {TextEditing1, EditableID, EditableBarcode, EditableNum}) a->setChecked(false);
+  for (QAction* a : {TextEntryItem, IdEntryItem, BarcodeEntryItem, NumberEntryItem}) a->setChecked(false);
   ClearAllOverlays(Overlays);
 }
 
 void MainWindow::ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
                             const std::vector<std::string>& keys, bool toScanPage) {
-  if (!Daftarjelek) return;
-  Daftarjelek->ShowVerify(column, values, keys);
+  if (!Review) return;
+  Review->ShowVerify(column, values, keys);
   UpdateReviewPanel();
-  if (toScanPage) pc1->setCurrentIndex(0);
+  if (toScanPage) MainTabs->setCurrentIndex(0);
 }
 
 void MainWindow::ShowDataTab() {
-  if (pc1->currentIndex() == 1) return;
+  if (MainTabs->currentIndex() == 1) return;
   dataTabShownByCommand_ = true;
-  pc1->setCurrentIndex(1);
+  MainTabs->setCurrentIndex(1);
   dataTabShownByCommand_ = false;
 }
 
 void MainWindow::FollowPageTab(int index) {
   if (state_.CurrentTemplatePath.empty() || SheetShowBusy || runner_->Running()) return;
   if (index == 0) {
-    Edit1->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
+    SearchEdit->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
     FindNextSheet();
-  } else if (index == 1 && !dataTabShownByCommand_ && !ComboBox1x->currentText().isEmpty()) {
+  } else if (index == 1 && !dataTabShownByCommand_ && !RecentTemplates->currentText().isEmpty()) {
     results_.ShowDataWindow();
-    results_.OpenProcessedData(S(ComboBox1x->currentText()), true, true);
+    results_.OpenProcessedData(S(RecentTemplates->currentText()), true, true);
   }
   results_.RestoreRememberedPage();
   const bool code = results_.HasCodeColumn(results_.Grid(ResultGrid::sgindeks));
@@ -299,81 +299,81 @@ void MainWindow::FollowPageTab(int index) {
 // The lists come from the data of the template open now; the recent-templates combo may
 // still name another one (a template chosen in the open dialog is not selected there).
 std::string MainWindow::ReviewTemplate() const {
-  return state_.CurrentTemplatePath.empty() ? S(ComboBox1x->currentText())
+  return state_.CurrentTemplatePath.empty() ? S(RecentTemplates->currentText())
                                             : state_.CurrentTemplatePath;
 }
 
 void MainWindow::RefreshEmptyAnswerList() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
-  state_.Katalog.Lists.EAx = results_.QueueEmptyAnswerImages();
-  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
-  Daftarjelek->UpdateTabs();
+  state_.Catalogue.Lists.EAx = results_.QueueEmptyAnswerImages();
+  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Catalogue.Lists.MA = *ma;
+  Review->UpdateTabs();
   UpdateReviewPanel();
-  pc1->setCurrentIndex(0);
+  MainTabs->setCurrentIndex(0);
 }
 
 void MainWindow::RefreshMultipleAnswerList() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
-  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Katalog.Lists.MA = *ma;
-  Daftarjelek->UpdateTabs();
+  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Catalogue.Lists.MA = *ma;
+  Review->UpdateTabs();
   UpdateReviewPanel();
-  pc1->setCurrentIndex(0);
+  MainTabs->setCurrentIndex(0);
 }
 
 CatalogueHooks MainWindow::CompileHooks() {
   CatalogueHooks hooks;
   hooks.EmptyAnswer = [this] {
-    const int ma = Daftarjelek->MA->currentRow();
-    const int ea = Daftarjelek->EAx->currentRow();
+    const int ma = Review->MultipleList->currentRow();
+    const int ea = Review->EmptyList->currentRow();
     RefreshEmptyAnswerList();
-    Daftarjelek->MarkVisited();
-    Daftarjelek->MA->setCurrentRow(ma);
-    Daftarjelek->EAx->setCurrentRow(ea);
+    Review->MarkVisited();
+    Review->MultipleList->setCurrentRow(ma);
+    Review->EmptyList->setCurrentRow(ea);
   };
   hooks.CheckDuplicates = [this](const std::vector<std::string>& lines) {
-    Double1->CheckDuplicates(lines, engine_.CatalogueSettings().IdWidth,
-                             Daftarjelek->IsVerifyActive());
+    DoubleIds->CheckDuplicates(lines, engine_.CatalogueSettings().IdWidth,
+                             Review->IsVerifyActive());
     UpdateReviewPanel();
   };
   return hooks;
 }
 
 void MainWindow::UpdateReviewPanel() {
-  PanelBadStatusx->setVisible(Daftarjelek->isVisibleTo(PanelBadStatusx) ||
-                              Double1->isVisibleTo(PanelBadStatusx) ||
-                              boxError->isVisibleTo(PanelBadStatusx));
+  ReviewPanel->setVisible(Review->isVisibleTo(ReviewPanel) ||
+                              DoubleIds->isVisibleTo(ReviewPanel) ||
+                              FrameErrors->isVisibleTo(ReviewPanel));
 }
 
 void MainWindow::ToggleSecondaryIdColumn() {
-  SecondaryID->SetYes(SecondaryID1->isChecked());
+  SecondaryIdChoice->SetYes(SecondaryIdItem->isChecked());
   const ResultGridData sgid = results_.Grid(ResultGrid::sgid);
   const bool dotted = sgid.RowCount() > 2 && sgid.cells[2].size() > 2 &&
                       sgid.cells[2][2].find('.') != std::string::npos;
-  if (!dotted) results_.SetSecondaryIdColumnWidth(SecondaryID->Yes() ? 160 : 0);
+  if (!dotted) results_.SetSecondaryIdColumnWidth(SecondaryIdChoice->Yes() ? 160 : 0);
 }
 
 void MainWindow::VerifyValueRead(const std::string& imagePath, const std::vector<std::string>& values) {
   const int element = results_.VerifyElement;
   if (element <= 0 || element >= static_cast<int>(values.size())) return;
-  Daftarjelek->Verify->TakeValue(imagePath, values[element]);
+  Review->VerifyView->TakeValue(imagePath, values[element]);
 }
 
-void MainWindow::SetDuplicateEnabled(bool on) { Duplicate1->setEnabled(on); }
+void MainWindow::SetDuplicateEnabled(bool on) { DuplicateTemplateItem->setEnabled(on); }
 
 void MainWindow::DeleteAllSheets() {
-  const int count = katalog1->count();
+  const int count = SheetList->count();
   if (count == 0) return;
   if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(count))) return;
   std::vector<int> rows(count);
   for (int i = 0; i < count; ++i) rows[i] = i;
   std::string message;
-  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, rows, message) &&
+  if (!DeleteSheetRows(state_.Catalogue, state_.CurrentTemplatePath, rows, message) &&
       !message.empty())
     ShowMessage(Q(message));
-  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DeleteMultiple1->setEnabled(false);
+  SheetList->setSelectionMode(QAbstractItemView::SingleSelection);
+  DeleteSelectedItem->setEnabled(false);
   ShowSheetList();
 }
 
@@ -385,10 +385,10 @@ void MainWindow::ShowFullCatalogueGrid() {
 
 void MainWindow::RefreshCounter() {
   // A closing command-line run has no windows to show.
-  if (!Cacah || HeadlessProgress()) return;
-  const bool showing = !Cacah->isVisible();
-  Cacah->Refresh();
-  if (showing && Cacah->isVisible() && !commandLine_.IsWorker) PlaceCounter();
+  if (!CounterView || HeadlessProgress()) return;
+  const bool showing = !CounterView->isVisible();
+  CounterView->Refresh();
+  if (showing && CounterView->isVisible() && !commandLine_.IsWorker) PlaceCounter();
 }
 
 // The counter sits at the top right of the main window, just below its menu bar so it
@@ -399,52 +399,52 @@ void MainWindow::PlaceCounter() {
   const QPoint belowMenus = mapToGlobal(QPoint(0, menuBar()->geometry().bottom() + 1));
   const bool bare = commandLine_.Args.empty();
   const int right = frame.right() + 1 - (bare ? 120 : 0);
-  Cacah->move(right - Cacah->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
+  CounterView->move(right - CounterView->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
 }
 
 void MainWindow::ShowSelectedSheet(bool readAgain) {
   if (commandLine_.IsWorker) return;
-  CurrentSheetIndex = katalog1->currentRow();
+  CurrentSheetIndex = SheetList->currentRow();
   if (SheetShowBusy || CurrentSheetIndex < 0 ||
-      CurrentSheetIndex >= static_cast<int>(state_.Katalog.katalog1.size()))
+      CurrentSheetIndex >= static_cast<int>(state_.Catalogue.katalog1.size()))
     return;
   {
     FlagGuard busy(SheetShowBusy);
     SheetShownForCorrection();
-    katalog1->setEnabled(false);
+    SheetList->setEnabled(false);
     SetStatus(5, Q(engine_.Model.OutBit));
-    Image1->show();
+    PagePicture->show();
     try {
       const std::string image =
-          SheetFileName(SheetImageName(state_.Katalog.katalog1[CurrentSheetIndex]));
+          SheetFileName(SheetImageName(state_.Catalogue.katalog1[CurrentSheetIndex]));
       const std::string& tpl = state_.CurrentTemplatePath;
       if (!image.empty() && !tpl.empty()) {
-        const bool checked = ShowChecked1->isChecked();
-        const bool entryMode = TextEditing1->isChecked() || EditableID->isChecked() ||
-                               EditableBarcode->isChecked();
+        const bool checked = ShowCheckedButton->isChecked();
+        const bool entryMode = TextEntryItem->isChecked() || IdEntryItem->isChecked() ||
+                               BarcodeEntryItem->isChecked();
         RegisterShownSheet(SheetPicturePath(tpl, image, false, false));
         ShowPagePicture(SheetPicturePath(tpl, image, checked, entryMode).string(),
                    !checked && !entryMode);
         // The checked copy carries no entries: the overlays stay as they are.
         if (!checked) {
           PointOverlays(Overlays, UnikFolder(tpl), image);
-          ApplyEditModes(Overlays, {TextEditing1->isChecked(), EditableID->isChecked(),
-                                    EditableBarcode->isChecked(), EditableNum->isChecked()});
+          ApplyEditModes(Overlays, {TextEntryItem->isChecked(), IdEntryItem->isChecked(),
+                                    BarcodeEntryItem->isChecked(), NumberEntryItem->isChecked()});
         }
       }
     } catch (const std::exception&) {
       // A page or entry file that cannot be read leaves the view as it was.
     }
-    QSignalBlocker block(katalog1);
+    QSignalBlocker block(SheetList);
     // Between "Set multiple Select" and "Delete Multiple" the rows picked so far stay picked:
     // only the row on show is made current again.
-    if (katalog1->selectionMode() == QAbstractItemView::SingleSelection)
-      katalog1->setCurrentRow(CurrentSheetIndex);
+    if (SheetList->selectionMode() == QAbstractItemView::SingleSelection)
+      SheetList->setCurrentRow(CurrentSheetIndex);
     else
-      katalog1->setCurrentRow(CurrentSheetIndex, QItemSelectionModel::NoUpdate);
+      SheetList->setCurrentRow(CurrentSheetIndex, QItemSelectionModel::NoUpdate);
   }
-  katalog1->setEnabled(true);
-  if (readAgain && ClickAutoReeXtract1 && ClickAutoReeXtract1->isChecked() && !runner_->Running())
+  SheetList->setEnabled(true);
+  if (readAgain && ReExtractOnClickItem && ReExtractOnClickItem->isChecked() && !runner_->Running())
     ReExtractSelectedSheet();
 }
 
@@ -462,16 +462,16 @@ void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
     if (read) MarkerShapesRead(read->Corners);
     const QImage picture = BitmapToQImage(page);
     CurrentImagePath = path;
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->adjustSize();
+    PagePicture->setPixmap(QPixmap::fromImage(picture));
+    PagePicture->adjustSize();
   } catch (const std::exception&) {
     // A page that cannot be read keeps the old picture on show.
     return;
   }
-  pc1->setCurrentIndex(0);
-  PanelScannedx->hide();
-  ScrollBox1->show();
-  Image1->show();
+  MainTabs->setCurrentIndex(0);
+  StartHintLabel->hide();
+  PageScroll->show();
+  PagePicture->show();
   SetStatus(0, Q(path));
 }
 
@@ -481,12 +481,12 @@ void MainWindow::FindNextSheet() {
     bool& flag;
     ~Clear() { flag = false; }
   } clear{ReviewJumpBusy};
-  const int row = SearchRows(state_.Katalog.katalog1, katalog1->currentRow(),
-                             S(Edit1->text()));
+  const int row = SearchRows(state_.Catalogue.katalog1, SheetList->currentRow(),
+                             S(SearchEdit->text()));
   if (row < 0) return;
   {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(row);
+    QSignalBlocker block(SheetList);
+    SheetList->setCurrentRow(row);
   }
   ShowSelectedSheet(true);
 }
@@ -494,84 +494,84 @@ void MainWindow::FindNextSheet() {
 void MainWindow::JumpToReviewKey(const std::string& key) {
   if (ReviewJumpBusy) return;
   FlagGuard busy(ReviewJumpBusy);
-  Edit1->setText(Q(key));
+  SearchEdit->setText(Q(key));
   DebugMessage("kesini");
-  const int row = FindRowByReviewKey(state_.Katalog.katalog1, key);
+  const int row = FindRowByReviewKey(state_.Catalogue.katalog1, key);
   if (row < 0) return;
   {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(row);
+    QSignalBlocker block(SheetList);
+    SheetList->setCurrentRow(row);
   }
   ShowSelectedSheet(true);
 }
 
 void MainWindow::ShowDoubleIds() {
-  Double1->FindDuplicates(state_.Katalog.katalog1, engine_.CatalogueSettings().IdWidth);
+  DoubleIds->FindDuplicates(state_.Catalogue.katalog1, engine_.CatalogueSettings().IdWidth);
   // Shown also when no ID occurs twice, so the operator sees the check ran.
-  Double1->show();
-  PanelBadStatusx->show();
+  DoubleIds->show();
+  ReviewPanel->show();
 }
 
 void MainWindow::JumpToId(const std::string& id) {
-  Edit1->setText(Q(id));
-  const int row = FindRowById(state_.Katalog.katalog1, id, engine_.CatalogueSettings().IdWidth);
+  SearchEdit->setText(Q(id));
+  const int row = FindRowById(state_.Catalogue.katalog1, id, engine_.CatalogueSettings().IdWidth);
   if (row < 0) return;
   {
-    QSignalBlocker block(katalog1);
-    katalog1->setCurrentRow(row);
+    QSignalBlocker block(SheetList);
+    SheetList->setCurrentRow(row);
   }
   ShowSelectedSheet(true);
 }
 
 
 void MainWindow::DeleteSelectedSheet() {
-  if (katalog1->selectionMode() != QAbstractItemView::SingleSelection) {
-    katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DeleteMultiple1->setEnabled(false);
-    ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
+  if (SheetList->selectionMode() != QAbstractItemView::SingleSelection) {
+    SheetList->setSelectionMode(QAbstractItemView::SingleSelection);
+    DeleteSelectedItem->setEnabled(false);
+    ReExtractOnClickItem->setChecked(SavedReExtractOnClick);
   }
-  const int row = katalog1->currentRow();
-  if (row < 0 || row >= static_cast<int>(state_.Katalog.katalog1.size())) return;
-  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Katalog.katalog1[row]))) return;
+  const int row = SheetList->currentRow();
+  if (row < 0 || row >= static_cast<int>(state_.Catalogue.katalog1.size())) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Catalogue.katalog1[row]))) return;
   std::string message;
-  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, {row}, message) &&
+  if (!DeleteSheetRows(state_.Catalogue, state_.CurrentTemplatePath, {row}, message) &&
       !message.empty())
     ShowMessage(Q(message));
   ShowSheetList();
 }
 
 void MainWindow::StartMultipleSelection() {
-  katalog1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  DeleteMultiple1->setEnabled(true);
-  SavedAutoReExtract = ClickAutoReeXtract1->isChecked();
-  ClickAutoReeXtract1->setChecked(false);
+  SheetList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DeleteSelectedItem->setEnabled(true);
+  SavedReExtractOnClick = ReExtractOnClickItem->isChecked();
+  ReExtractOnClickItem->setChecked(false);
 }
 
 void MainWindow::DeleteSelectedSheets() {
   std::vector<int> rows;
-  for (QListWidgetItem* item : katalog1->selectedItems()) rows.push_back(katalog1->row(item));
+  for (QListWidgetItem* item : SheetList->selectedItems()) rows.push_back(SheetList->row(item));
   if (rows.empty()) return;
   if (!AskYesNo(this, ConfirmSink, DeleteMultipleQuestion(static_cast<int>(rows.size()))))
     return;
   std::string message;
-  if (!DeleteSheetRows(state_.Katalog, state_.CurrentTemplatePath, rows, message) &&
+  if (!DeleteSheetRows(state_.Catalogue, state_.CurrentTemplatePath, rows, message) &&
       !message.empty())
     ShowMessage(Q(message));
-  katalog1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DeleteMultiple1->setEnabled(false);
-  ClickAutoReeXtract1->setChecked(SavedAutoReExtract);
+  SheetList->setSelectionMode(QAbstractItemView::SingleSelection);
+  DeleteSelectedItem->setEnabled(false);
+  ReExtractOnClickItem->setChecked(SavedReExtractOnClick);
   ShowSheetList();
 }
 
 void MainWindow::MovingPage(const std::string& page) {
-  const int row = katalog1->currentRow();
+  const int row = SheetList->currentRow();
   if (row < 0) return;
   std::string message;
-  if (!qvr::MovingPage(state_.Katalog, state_.CurrentTemplatePath, row, page, message)) {
+  if (!qvr::MovingPage(state_.Catalogue, state_.CurrentTemplatePath, row, page, message)) {
     if (!message.empty()) ShowMessage(Q(message));
     return;
   }
-  Image1->hide();
+  PagePicture->hide();
   ShowSheetList();
   RefreshPageView();
 }
@@ -579,9 +579,9 @@ void MainWindow::MovingPage(const std::string& page) {
 void MainWindow::ShowMovePageMenu(int pageCount) {
   MovePageCount = pageCount;
   const int shown = VisibleMovePageItems(pageCount);
-  for (int i = 0; i < static_cast<int>(MovePageItems.size()); ++i)
-    MovePageItems[i]->setVisible(i < shown);
-  MovePageMultipleItem->setVisible(true);
+  for (int i = 0; i < static_cast<int>(MoveToPageItems.size()); ++i)
+    MoveToPageItems[i]->setVisible(i < shown);
+  MoveToPageMenuItem->setVisible(true);
 }
 
 // "Move This Page To" follows the set the open template belongs to, counted from its
@@ -601,7 +601,7 @@ void MainWindow::PrepareSheetListMenu() {
 
 void MainWindow::HideMovePageMenu() {
   MovePageCount = 0;
-  MovePageMultipleItem->setVisible(false);
+  MoveToPageMenuItem->setVisible(false);
 }
 
 void MainWindow::EditItemLimit() {

@@ -120,7 +120,7 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
     }
     {
       Window x;
-      x.w.Tpass.RightsString = without;
+      x.w.Users.RightsString = without;
       c.run(x);
       EXPECT_FALSE(c.ran(x)) << c.right;
       EXPECT_TRUE(x.results.calls.empty()) << c.right;
@@ -128,7 +128,7 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
     }
     {
       Window x;
-      x.w.Tpass.RightsString = std::string(1, static_cast<char>('0' + RightNumber(c.right)));
+      x.w.Users.RightsString = std::string(1, static_cast<char>('0' + RightNumber(c.right)));
       c.run(x);
       EXPECT_TRUE(c.ran(x)) << c.right << " " << x.messages.size();
     }
@@ -137,12 +137,12 @@ TEST(MainWindowRights, EachCommandGoesOnOnlyWithItsRight) {
 
 TEST(MainWindowRights, TheResultsSideAsksTheSameRightsAndTheDefaultUserHoldsThemAll) {
   Window x;
-  x.w.Tpass.RightsString = "0";
+  x.w.Users.RightsString = "0";
   EXPECT_FALSE(x.w.DataHost()->HasRight("Print"));
   EXPECT_TRUE(x.w.DataHost()->HasRight("Read"));
   // The first activation signs in the default user, whose name ends every catalogue line.
   x.w.FinishFirstActivation();
-  EXPECT_EQ(x.w.Tpass.CurrentUserName, "Default");
+  EXPECT_EQ(x.w.Users.CurrentUserName, "Default");
   EXPECT_EQ(x.w.State().CurrentUserName, "Default");
   for (std::string_view right : kRightNames) {
     EXPECT_TRUE(x.w.DataHost()->HasRight(std::string(right))) << right;

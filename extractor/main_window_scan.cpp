@@ -40,35 +40,35 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 void MainWindow::BuildScanMenu() {
   QMenu* scan = menuBar()->addMenu("Data &Scan");
-  SelectSource1 = scan->addAction("Select Scanner");
-  SelectSource1->setObjectName("SelectSource1");
-  connect(SelectSource1, &QAction::triggered, this, &MainWindow::SelectScanner);
-  Scan2 = scan->addAction("Scan");
-  Scan2->setObjectName("Scan2");
-  connect(Scan2, &QAction::triggered, this, [this] { StartScanning(); });
-  ItemShowUI = scan->addAction("Show Scanner Setting");
-  ItemShowUI->setObjectName("ItemShowUI");
-  ItemShowUI->setCheckable(true);
+  SelectScannerItem = scan->addAction("Select Scanner");
+  SelectScannerItem->setObjectName("SelectSource1");
+  connect(SelectScannerItem, &QAction::triggered, this, &MainWindow::SelectScanner);
+  ScanItem = scan->addAction("Scan");
+  ScanItem->setObjectName("Scan2");
+  connect(ScanItem, &QAction::triggered, this, [this] { StartScanning(); });
+  ShowScannerSettingItem = scan->addAction("Show Scanner Setting");
+  ShowScannerSettingItem->setObjectName("ItemShowUI");
+  ShowScannerSettingItem->setCheckable(true);
   // Two independent checks; grey wins when both are ticked.
-  ScanColor1 = scan->addAction("Scan Color");
-  ScanColor1->setObjectName("ScanColor1");
-  ScanColor1->setCheckable(true);
-  ScanGrayscale1 = scan->addAction("Scan Grayscale");
-  ScanGrayscale1->setObjectName("ScanGrayscale1");
-  ScanGrayscale1->setCheckable(true);
-  ScanPreference1 = scan->addAction("Scan Resolution");
-  ScanPreference1->setObjectName("ScanPreference1");
-  connect(ScanPreference1, &QAction::triggered, this, &MainWindow::ChooseScanResolution);
+  ScanColourItem = scan->addAction("Scan Color");
+  ScanColourItem->setObjectName("ScanColor1");
+  ScanColourItem->setCheckable(true);
+  ScanGreyItem = scan->addAction("Scan Grayscale");
+  ScanGreyItem->setObjectName("ScanGrayscale1");
+  ScanGreyItem->setCheckable(true);
+  ScanResolutionItem = scan->addAction("Scan Resolution");
+  ScanResolutionItem->setObjectName("ScanPreference1");
+  connect(ScanResolutionItem, &QAction::triggered, this, &MainWindow::ChooseScanResolution);
   BuildOmrFormTab();
 }
 
 QWidget* MainWindow::BuildScanPreview(QWidget* parent) {
-  Image0 = new QLabel(parent);
-  Image0->setObjectName("Image0");
-  Image0->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  Image0->setMinimumSize(120, 160);
-  Image0->hide();
-  return Image0;
+  ScanPreview = new QLabel(parent);
+  ScanPreview->setObjectName("Image0");
+  ScanPreview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+  ScanPreview->setMinimumSize(120, 160);
+  ScanPreview->hide();
+  return ScanPreview;
 }
 
 void MainWindow::BuildOmrFormTab() {
@@ -76,27 +76,27 @@ void MainWindow::BuildOmrFormTab() {
   OmrFormPage = new QWidget;
   OmrFormPage->setObjectName("OmrFormPage");
   auto* layout = new QVBoxLayout(OmrFormPage);
-  Scan_First = new QPushButton("Scan_First", OmrFormPage);
-  Scan_First->setObjectName("Scan_First");
-  connect(Scan_First, &QPushButton::clicked, this, &MainWindow::ScanOmrFormChosen);
-  layout->addWidget(Scan_First, 0, Qt::AlignLeft);
+  ScanFirstButton = new QPushButton("Scan_First", OmrFormPage);
+  ScanFirstButton->setObjectName("Scan_First");
+  connect(ScanFirstButton, &QPushButton::clicked, this, &MainWindow::ScanOmrFormChosen);
+  layout->addWidget(ScanFirstButton, 0, Qt::AlignLeft);
   layout->addStretch(1);
-  sbo = new QStatusBar(OmrFormPage);
-  sbo->setObjectName("sbo");
-  for (QLabel*& panel : sboPanels) {
-    panel = new QLabel(sbo);
-    sbo->addWidget(panel, 1);
+  OmrStatusBar = new QStatusBar(OmrFormPage);
+  OmrStatusBar->setObjectName("sbo");
+  for (QLabel*& panel : OmrStatusPanels) {
+    panel = new QLabel(OmrStatusBar);
+    OmrStatusBar->addWidget(panel, 1);
   }
-  layout->addWidget(sbo);
-  const int index = pc1->addTab(OmrFormPage, "Scan OMR Form");
-  pc1->setTabVisible(index, false);
+  layout->addWidget(OmrStatusBar);
+  const int index = MainTabs->addTab(OmrFormPage, "Scan OMR Form");
+  MainTabs->setTabVisible(index, false);
 }
 
 void MainWindow::ShowOmrFormPage() {
   if (isMaximized() || isMinimized()) showNormal();
-  const int index = pc1->indexOf(OmrFormPage);
-  pc1->setTabVisible(index, true);
-  pc1->setCurrentIndex(index);
+  const int index = MainTabs->indexOf(OmrFormPage);
+  MainTabs->setTabVisible(index, true);
+  MainTabs->setCurrentIndex(index);
 }
 
 bool MainWindow::ScanRunning() const { return acquisition_ != nullptr; }
@@ -154,9 +154,9 @@ void MainWindow::ChooseScanResolution() {
 ScanChoices MainWindow::CurrentScanChoices(int formSize) const {
   ScanChoices choices;
   choices.FormSize = formSize;
-  choices.ShowScannerSetting = ItemShowUI->isChecked();
-  choices.ScanColor = ScanColor1->isChecked();
-  choices.ScanGrayscale = ScanGrayscale1->isChecked();
+  choices.ShowScannerSetting = ShowScannerSettingItem->isChecked();
+  choices.ScanColor = ScanColourItem->isChecked();
+  choices.ScanGrayscale = ScanGreyItem->isChecked();
   choices.Resolution = ScanResolution;
   choices.Source = ScanSource;
   return choices;
@@ -164,18 +164,18 @@ ScanChoices MainWindow::CurrentScanChoices(int formSize) const {
 
 void MainWindow::StartScanning(const std::string& templatePath) {
   if (ScanRunning()) return;
-  if (!Tpass.HasRight("Scan")) return;
+  if (!Users.HasRight("Scan")) return;
   // The template: the default one, or the operator's choice.
   std::string tpl = templatePath;
-  if (tpl.empty() && UseAsDefault->isChecked() && !ComboBox1x->currentText().isEmpty())
-    tpl = S(ComboBox1x->currentText());
+  if (tpl.empty() && UseAsDefaultBox->isChecked() && !RecentTemplates->currentText().isEmpty())
+    tpl = S(RecentTemplates->currentText());
   if (tpl.empty()) {
     tpl = OpenFileSink ? OpenFileSink("Open for Scanning")
-                       : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(openDialogFileName_),
+                       : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(lastOpenFolder_),
                                                         "QVR File (*.qvr)"));
   }
   if (tpl.empty()) return;
-  openDialogFileName_ = tpl;
+  lastOpenFolder_ = tpl;
   AddToRecents(tpl);
   setWindowTitle(QApplication::applicationName() + " - " + Q(tpl));
 
@@ -196,26 +196,26 @@ void MainWindow::StartScanning(const std::string& templatePath) {
   }
   // A template read while scanning may turn out to be an OMR-style form.
   scanBatch_->OmrFormFound = [this] { ShowOmrFormPage(); };
-  ScrollBox1->show();
-  PanelScannedx->hide();
-  Panel4xy->show();
+  PageScroll->show();
+  StartHintLabel->hide();
+  SheetListPanel->show();
   ResetEditModes();
   SetStatus(5, Q(job.OutBit));
   if (!StartAcquisition(choices)) return;
-  Image0->show();
-  Image1->hide();
+  ScanPreview->show();
+  PagePicture->hide();
 }
 
 void MainWindow::ScanOmrFormChosen() {
   if (ScanRunning()) return;
-  if (!Tpass.HasRight("Scan")) return;
-  sboPanels[1]->clear();
+  if (!Users.HasRight("Scan")) return;
+  OmrStatusPanels[1]->clear();
   const std::string tpl =
       OpenFileSink ? OpenFileSink("Open for Scanning")
-                   : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(openDialogFileName_),
+                   : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(lastOpenFolder_),
                                                     "QVR File (*.qvr)"));
   if (tpl.empty()) return;
-  openDialogFileName_ = tpl;
+  lastOpenFolder_ = tpl;
   StartOmrFormScan(tpl);
 }
 
@@ -241,8 +241,8 @@ void MainWindow::StartOmrFormScan(const std::string& templatePath) {
     return;
   }
   RefreshCounter();
-  Image1->hide();
-  Panel4xy->hide();
+  PagePicture->hide();
+  SheetListPanel->hide();
   StartAcquisition(choices);
 }
 
@@ -281,10 +281,10 @@ bool MainWindow::StartAcquisition(const ScanChoices& choices) {
 
 void MainWindow::ShowScanPreview(const Bitmap& page) {
   // The whole page, fitted into the preview's room.
-  QSize room = Image0->size();
+  QSize room = ScanPreview->size();
   if (room.width() < 120 || room.height() < 160) room = QSize(480, 640);
   const QPixmap picture = QPixmap::fromImage(BitmapToQImage(page));
-  Image0->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  ScanPreview->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void MainWindow::ScanPagesReady() {
@@ -301,7 +301,7 @@ void MainWindow::ScanPagesReady() {
     if (!scanError_.empty()) continue;  // the batch is ending: later pages are not kept
     // The preview shows the page as scanned while the pages are not read.
     const bool preview = !scanBatch_->ScanExtractActive();
-    Image0->setVisible(preview);
+    ScanPreview->setVisible(preview);
     if (preview) ShowScanPreview(*e->Page);
     std::string why;
     if (!scanBatch_->PageAcquired(*e->Page, why)) {
@@ -310,13 +310,13 @@ void MainWindow::ScanPagesReady() {
     }
     if (scanBatch_->ScanExtractActive()) {
       // The page read is shown in the page view.
-      Image0->hide();
-      Image1->show();
+      ScanPreview->hide();
+      PagePicture->show();
     }
     SetStatus(0, Q(scanBatch_->LastScannedImagePath().string()));
     // "Color Source ..." serves the colour copies, so it is on exactly when they exist.
-    if (ColorSource1 && !scanBatch_->LastColourCopyPath().empty())
-      ColorSource1->setEnabled(fs::is_directory(scanBatch_->BatchFolder() / "sourceedit"));
+    if (ColourSourceItem && !scanBatch_->LastColourCopyPath().empty())
+      ColourSourceItem->setEnabled(fs::is_directory(scanBatch_->BatchFolder() / "sourceedit"));
     RefreshCounter();
   }
   scanPageBusy_ = false;
@@ -334,12 +334,12 @@ void MainWindow::EndScanBatch(const std::string& why) {
     out.Failed = 1;
   }
   scanBatch_.reset();
-  Image0->hide();
-  Image1->show();
+  ScanPreview->hide();
+  PagePicture->show();
   RefreshCounter();
   if (extracting) {
     // The next scan command takes the same template without asking.
-    UseAsDefault->setChecked(true);
+    UseAsDefaultBox->setChecked(true);
     ShowSheetList();
   }
   if (!why.empty()) ShowMessage(Q(why));

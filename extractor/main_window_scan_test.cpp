@@ -73,7 +73,7 @@ TEST_F(MainWindowScan, FeederPagesArriveOneAtATimeAndTheBatchEndsOnce) {
   EXPECT_FALSE(w.ScanRunning());
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(FindBatchImages(dir.path() / "Quiz").size(), 10u);
-  EXPECT_EQ(w.Counter.Label1, "10");
+  EXPECT_EQ(w.Counter.ScanCountText, "10");
   EXPECT_TRUE(messages.empty()) << messages.front();
   // The device chosen is kept for the next scan.
   EXPECT_EQ(w.SelectedScanner, "test:0");
@@ -114,7 +114,7 @@ TEST_F(MainWindowScan, ColourAndGreyChecksKeepAJpegCopyOfTheFlatbedPage) {
     EXPECT_EQ(LoadPictureFile(pages[0]).Format(), PixelFormat::pf1bit);
     const fs::path copy = here.path() / "Quiz" / "sourceedit" / (BaseNameNoExt(pages[0]) + ".jpg");
     EXPECT_EQ(LoadPictureFile(copy).Format(), c.copy);
-    EXPECT_EQ(w.Counter.Label1, "1");
+    EXPECT_EQ(w.Counter.ScanCountText, "1");
     EXPECT_TRUE(messages.empty()) << messages.front();
   }
 }

@@ -24,15 +24,15 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 void MainWindow::BuildServiceControls() {
-  SERVER = new RequestServer(this);
+  Requests = new RequestServer(this);
   // Requests wait in their folder while anything reads or scans, so a request never
   // stops or redirects a batch the operator started.
-  SERVER->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
-  SERVER->SelectTemplate = [this](const std::string& tpl) {
+  Requests->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
+  Requests->SelectTemplate = [this](const std::string& tpl) {
     AddToRecents(tpl);
-    UseAsDefault->setChecked(true);
+    UseAsDefaultBox->setChecked(true);
   };
-  SERVER->RunCommand = [this](char command) {
+  Requests->RunCommand = [this](char command) {
     if (command == 'l') {
       ExtractLastScanned(nullptr);
     } else if (command == 's') {
@@ -41,22 +41,22 @@ void MainWindow::BuildServiceControls() {
       ExtractOrStop(nullptr);
     }
   };
-  SERVER->Message = [this](const std::string& m) { ShowMessage(Q(m)); };
+  Requests->Message = [this](const std::string& m) { ShowMessage(Q(m)); };
   // A worker takes no request: it would stop its own walk, or lose the request when it
   // ends.
-  if (!commandLine_.IsWorker) SERVER->StartIfMarked();
+  if (!commandLine_.IsWorker) Requests->StartIfMarked();
 
   HelpPath = ShippedFile("help/qvrx.html");
   HelpOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   QMenu* help = menuBar()->addMenu("&Help");
-  Content1 = help->addAction("Content");
-  Content1->setObjectName("Content1");
-  connect(Content1, &QAction::triggered, this, &MainWindow::OpenHelpContents);
+  HelpContentsItem = help->addAction("Content");
+  HelpContentsItem->setObjectName("Content1");
+  connect(HelpContentsItem, &QAction::triggered, this, &MainWindow::OpenHelpContents);
 }
 
 void MainWindow::StartServices() {
   if (commandLine_.IsWorker) return;
-  SERVER->Timer1->start();
+  Requests->PollTimer->start();
   RegisterSheetFileType();
 }
 

@@ -259,22 +259,22 @@ TEST_F(MainWindowTest, ReviewWindowCountsItsListsAndJumpsByKey) {
   lists.MA = {"img003 *"};
   w.UpdateTabs();
   EXPECT_TRUE(w.isVisibleTo(nullptr));
-  EXPECT_EQ(w.pages->tabText(0).toStdString(), "Bad ID (2)");
-  EXPECT_EQ(w.pages->tabText(3).toStdString(), "Multiple (1)");
-  emit w.BadID->itemClicked(w.BadID->item(1));
-  emit w.MA->itemClicked(w.MA->item(0));
+  EXPECT_EQ(w.Tabs->tabText(0).toStdString(), "Bad ID (2)");
+  EXPECT_EQ(w.Tabs->tabText(3).toStdString(), "Multiple (1)");
+  emit w.BadIdList->itemClicked(w.BadIdList->item(1));
+  emit w.MultipleList->itemClicked(w.MultipleList->item(0));
   EXPECT_EQ(jumps, (std::vector<std::string>{"img002", "img003"}));
   // The Verify page leaves the lists alone; clearing it shows Out of Range.
-  w.pages->setCurrentWidget(w.Verify);
+  w.Tabs->setCurrentWidget(w.VerifyView);
   EXPECT_TRUE(w.IsVerifyActive());
   w.ClearVerify();
   EXPECT_FALSE(w.IsVerifyActive());
-  EXPECT_EQ(w.pages->currentWidget(), w.Ranger);
+  EXPECT_EQ(w.Tabs->currentWidget(), w.OutOfRangeList);
 
   DoubleIdWindow d;
   d.FindDuplicates({"007  , a.gif, 0", "008  , b.gif, 0", "007  , c.gif, 0"}, 3);
-  ASSERT_EQ(d.Lb->count(), 1);
-  EXPECT_EQ(d.Lb->item(0)->text().toStdString(), "007");
+  ASSERT_EQ(d.IdList->count(), 1);
+  EXPECT_EQ(d.IdList->item(0)->text().toStdString(), "007");
   d.CheckDuplicates({"007  , a.gif, 0"}, 3, false);
   EXPECT_FALSE(d.isVisibleTo(nullptr));
 }
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentRow(), 0);
   EXPECT_EQ(fs::path(w.CurrentImagePath), f.folder / "image001.gif");
-  EXPECT_EQ(w.Daftarjelek->pages->tabText(w.Daftarjelek->pages->indexOf(w.Daftarjelek->KCode)),
+  EXPECT_EQ(w.Review->Tabs->tabText(w.Review->Tabs->indexOf(w.Review->KcodePage)),
             "KCode");
   // Opening wrote the template's own column names: no KCODE column.
   EXPECT_NE(std::find(results.calls.begin(), results.calls.end(), "kcode off"), results.calls.end());
@@ -377,10 +377,10 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   EXPECT_NE(std::find(results.calls.begin(), results.calls.end(), "multipage off"),
             results.calls.end());
   // The Verify page holds the compile off for as long as it is the active page.
-  w.Daftarjelek->pages->setCurrentWidget(w.Daftarjelek->Verify);
-  EXPECT_TRUE(w.State().Katalog.VerifyActive);
-  w.Daftarjelek->ClearVerify();
-  EXPECT_FALSE(w.State().Katalog.VerifyActive);
+  w.Review->Tabs->setCurrentWidget(w.Review->VerifyView);
+  EXPECT_TRUE(w.State().Catalogue.VerifyActive);
+  w.Review->ClearVerify();
+  EXPECT_FALSE(w.State().Catalogue.VerifyActive);
 
   // Maximum Answer: the .lim file, and the limit button's caption through the results side.
   w.InputSink = [](const std::string& caption, const std::string& prompt, std::string& value) {
@@ -421,13 +421,13 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   // The compile rebuilds the Empty list through the Data window and marks the entry
   // visited last, whatever its case.
   results.empty = {"image001", "image002"};
-  w.Daftarjelek->LastReviewList = "ea";
-  w.Daftarjelek->LastEmptyKey = "IMAGE002";
+  w.Review->LastReviewList = "ea";
+  w.Review->LastEmptyKey = "IMAGE002";
   w.CompileHooks().EmptyAnswer();
-  ASSERT_EQ(w.Daftarjelek->EAx->count(), 2);
-  EXPECT_EQ(w.Daftarjelek->EAx->item(1)->text().toStdString(), "image002 *");
-  EXPECT_EQ(w.Daftarjelek->pages->tabText(4).toStdString(), "Empty (2)");
-  EXPECT_TRUE(w.PanelBadStatusx->isVisibleTo(&w));
+  ASSERT_EQ(w.Review->EmptyList->count(), 2);
+  EXPECT_EQ(w.Review->EmptyList->item(1)->text().toStdString(), "image002 *");
+  EXPECT_EQ(w.Review->Tabs->tabText(4).toStdString(), "Empty (2)");
+  EXPECT_TRUE(w.ReviewPanel->isVisibleTo(&w));
 
   // "Duplicate QVR" waits for the scoring's answer-key list and goes again at Close.
   auto* duplicate = w.findChild<QAction*>("Duplicate1");
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   fs::copy_file(f.tpl, other);
   w.OpenScannedImage(other.string());
   EXPECT_EQ(list->count(), 0);
-  EXPECT_TRUE(w.State().Katalog.FullKatalog.empty());
+  EXPECT_TRUE(w.State().Catalogue.FullKatalog.empty());
 }
 
 TEST_F(MainWindowTest, EditModesChooseThePictureAndDriveTheOverlays) {
@@ -524,12 +524,12 @@ TEST_F(MainWindowTest, NewUserExtractsTheSampleAndClicksABadIdEntry) {
   ASSERT_EQ(w.ExtractBatch(tpl.string()).Read, 4);
   w.OpenForReview(tpl.string());
   ASSERT_EQ(list->count(), 4);
-  ASSERT_EQ(w.Daftarjelek->BadID->count(), 1);
-  EXPECT_EQ(w.Daftarjelek->pages->tabText(0).toStdString(), "Bad ID (1)");
-  EXPECT_TRUE(w.PanelBadStatusx->isVisibleTo(&w));
+  ASSERT_EQ(w.Review->BadIdList->count(), 1);
+  EXPECT_EQ(w.Review->Tabs->tabText(0).toStdString(), "Bad ID (1)");
+  EXPECT_TRUE(w.ReviewPanel->isVisibleTo(&w));
 
   list->setCurrentRow(1);
-  emit w.Daftarjelek->BadID->itemClicked(w.Daftarjelek->BadID->item(0));
+  emit w.Review->BadIdList->itemClicked(w.Review->BadIdList->item(0));
   EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "image004.gif");
   ASSERT_TRUE(list->currentItem());
   EXPECT_NE(list->currentItem()->text().toStdString().find("image004.gif"), std::string::npos);
@@ -552,14 +552,14 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   w.Jump = [&](const std::string& key) { jumps.push_back(key); };
   lists.MA = {"k1", "k2"};
   w.UpdateTabs();
-  emit w.MA->itemClicked(w.MA->item(1));
+  emit w.MultipleList->itemClicked(w.MultipleList->item(1));
   EXPECT_EQ(w.LastReviewList, "ma");
   // The Data window rebuilds the list in another case: the visited entry is marked again.
   lists.MA = {"k1", "K2"};
   w.MarkVisited();
-  EXPECT_EQ(w.MA->item(1)->text().toStdString(), "K2 *");
-  EXPECT_EQ(w.MA->item(0)->text().toStdString(), "k1");
-  emit w.MA->itemClicked(w.MA->item(1));
+  EXPECT_EQ(w.MultipleList->item(1)->text().toStdString(), "K2 *");
+  EXPECT_EQ(w.MultipleList->item(0)->text().toStdString(), "k1");
+  emit w.MultipleList->itemClicked(w.MultipleList->item(1));
   EXPECT_EQ(jumps, (std::vector<std::string>{"k2", "K2"}));
 
   TempDir dir;
@@ -573,31 +573,31 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   w.LoadLists(tpl);
   EXPECT_EQ(lists.BadID, (std::vector<std::string>{"image001"}));
   EXPECT_TRUE(lists.Ranger.empty());
-  EXPECT_TRUE(w.LMA.empty());
-  EXPECT_EQ(w.pages->tabText(0).toStdString(), "Bad ID (1)");
+  EXPECT_TRUE(w.VisitedMultiple.empty());
+  EXPECT_EQ(w.Tabs->tabText(0).toStdString(), "Bad ID (1)");
 
   // The Verify list: a click jumps by the row's key; a new reading of that sheet updates
   // the row, also after a jump that failed.
-  w.Verify->SetEntries({"12", "34"}, {"image001", "image002"});
+  w.VerifyView->SetEntries({"12", "34"}, {"image001", "image002"});
   w.Jump = [&](const std::string& key) {
     jumps.push_back(key);
     throw std::runtime_error("search failed");
   };
-  emit w.lv->itemClicked(w.lv->item(1));
-  EXPECT_EQ(w.Verify->VerifyKey, "image002");
+  emit w.VerifyValues->itemClicked(w.VerifyValues->item(1));
+  EXPECT_EQ(w.VerifyView->VerifyKey, "image002");
   EXPECT_EQ(jumps.back(), "image002");
-  EXPECT_FALSE(w.Verify->TakeValue("/b/exam/image001.gif", "1"));
-  EXPECT_TRUE(w.Verify->TakeValue("/b/exam/image002.gif", "99"));
-  EXPECT_EQ(w.lv->item(1)->text().toStdString(), "99");
+  EXPECT_FALSE(w.VerifyView->TakeValue("/b/exam/image001.gif", "1"));
+  EXPECT_TRUE(w.VerifyView->TakeValue("/b/exam/image002.gif", "99"));
+  EXPECT_EQ(w.VerifyValues->item(1)->text().toStdString(), "99");
 
   // A verification fills the list and holds the compile off while its tab is active.
   w.ShowVerify("ID", {"12345", "67890", "11111"}, {"image001", "image002", "image003"});
-  EXPECT_EQ(w.pages->tabText(w.pages->indexOf(w.Verify)).toStdString(), "Verify ID (3)");
+  EXPECT_EQ(w.Tabs->tabText(w.Tabs->indexOf(w.VerifyView)).toStdString(), "Verify ID (3)");
   EXPECT_TRUE(w.IsVerifyActive());
-  EXPECT_EQ(w.lv->count(), 3);
+  EXPECT_EQ(w.VerifyValues->count(), 3);
   w.ClearVerify();
-  EXPECT_EQ(w.pages->tabText(w.pages->indexOf(w.Verify)).toStdString(), "Verify");
-  EXPECT_EQ(w.lv->count(), 0);
+  EXPECT_EQ(w.Tabs->tabText(w.Tabs->indexOf(w.VerifyView)).toStdString(), "Verify");
+  EXPECT_EQ(w.VerifyValues->count(), 0);
 
   // The "x" buttons close their window.
   int closed = 0;

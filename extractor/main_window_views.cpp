@@ -57,31 +57,31 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
   HtmlViewLabel = new QLabel(HtmlViewPage);
   HtmlViewLabel->setObjectName("HtmlViewLabel");
   layout->addWidget(HtmlViewLabel);
-  WebBrowser1 = new QTextBrowser(HtmlViewPage);
-  WebBrowser1->setObjectName("WebBrowser1");
-  layout->addWidget(WebBrowser1, 1);
-  pc1->addTab(HtmlViewPage, "HTML View");
-  pc1->setTabVisible(pc1->indexOf(HtmlViewPage), false);
+  HtmlView = new QTextBrowser(HtmlViewPage);
+  HtmlView->setObjectName("WebBrowser1");
+  layout->addWidget(HtmlView, 1);
+  MainTabs->addTab(HtmlViewPage, "HTML View");
+  MainTabs->setTabVisible(MainTabs->indexOf(HtmlViewPage), false);
 
-  OpenXML1 = new QAction("Open Stored XML Report...", this);
-  OpenXML1->setObjectName("OpenXML1");
-  file->insertAction(Duplicate1, OpenXML1);
-  connect(OpenXML1, &QAction::triggered, this, [this] {
+  OpenXmlReportItem = new QAction("Open Stored XML Report...", this);
+  OpenXmlReportItem->setObjectName("OpenXML1");
+  file->insertAction(DuplicateTemplateItem, OpenXmlReportItem);
+  connect(OpenXmlReportItem, &QAction::triggered, this, [this] {
     const std::string path = ChooseStoredReport("Open Stored XML Report", "XML File (*.xml)");
     if (!path.empty()) ShowStoredReport(path, false);
   });
-  ToolButton2 = new QToolButton(this);
-  ToolButton2->setObjectName("ToolButton2");
-  ToolButton2->setText("Open HTML");
-  ToolBar3->addWidget(ToolButton2);
-  connect(ToolButton2, &QToolButton::clicked, this, [this] {
+  OpenHtmlButton = new QToolButton(this);
+  OpenHtmlButton->setObjectName("ToolButton2");
+  OpenHtmlButton->setText("Open HTML");
+  ReviewBar->addWidget(OpenHtmlButton);
+  connect(OpenHtmlButton, &QToolButton::clicked, this, [this] {
     const std::string path = ChooseStoredReport("Open HTML", "HTML File (*.html)");
     if (!path.empty()) ShowStoredReport(path, true);
   });
 
-  OpenData1 = dataProcess->addAction("Open Data File");
-  OpenData1->setObjectName("OpenData1");
-  connect(OpenData1, &QAction::triggered, this, [this] {
+  OpenDataFileItem = dataProcess->addAction("Open Data File");
+  OpenDataFileItem->setObjectName("OpenData1");
+  connect(OpenDataFileItem, &QAction::triggered, this, [this] {
     ResetEditModes();
     results_.OpenDataFile();
     results_.ShowWindow(ResultsWindow::ReportSpeedDial, true);
@@ -124,26 +124,26 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
 // The old menu style: one plain button per command of the four big buttons, in the order of
 // their menus, in place of the big buttons with their drop-down menus.
 void MainWindow::BuildOldToolBar() {
-  ToolBar1y = new QToolBar("ToolBar1y", this);
-  ToolBar1y->setObjectName("ToolBar1y");
-  insertToolBar(findChild<QToolBar*>("ToolBarBego"), ToolBar1y);
+  OldMenuBar = new QToolBar("ToolBar1y", this);
+  OldMenuBar->setObjectName("ToolBar1y");
+  insertToolBar(findChild<QToolBar*>("ToolBarBego"), OldMenuBar);
   for (PopupToolButton* big : {ScanButton, ExtractButton, VerifyButton, ExportButton}) {
     if (!big) continue;
-    if (!ToolBar1y->actions().isEmpty()) ToolBar1y->addSeparator();
+    if (!OldMenuBar->actions().isEmpty()) OldMenuBar->addSeparator();
     for (QAction* item : big->Menu()->actions()) {
       if (item->isSeparator()) continue;
-      QAction* plain = ToolBar1y->addAction(item->text());
+      QAction* plain = OldMenuBar->addAction(item->text());
       plain->setObjectName("Old" + item->objectName());
       connect(plain, &QAction::triggered, item, &QAction::trigger);
     }
   }
-  ToolBar1y->hide();
+  OldMenuBar->hide();
 }
 
 void MainWindow::ApplyMenuStyle(bool oldMenuStyle) {
   QToolBar* big = findChild<QToolBar*>("ToolBarBego");
-  if (!ToolBar1y || !big) return;
-  ToolBar1y->setVisible(oldMenuStyle);
+  if (!OldMenuBar || !big) return;
+  OldMenuBar->setVisible(oldMenuStyle);
   big->setVisible(!oldMenuStyle);
 }
 
@@ -154,16 +154,16 @@ std::string MainWindow::ChooseStoredReport(const std::string& title, const std::
 
 void MainWindow::ShowStoredReport(const std::string& path, bool html) {
   if (html) {
-    WebBrowser1->setSource(QUrl::fromLocalFile(Q(path)));
+    HtmlView->setSource(QUrl::fromLocalFile(Q(path)));
   } else {
     // The stored report's XML is shown as it stands.
     QFile f(Q(path));
-    WebBrowser1->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+    HtmlView->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
                                                           : QString());
   }
   HtmlViewLabel->setText(Q("   " + path));
-  pc1->setTabVisible(pc1->indexOf(HtmlViewPage), true);
-  pc1->setCurrentWidget(HtmlViewPage);
+  MainTabs->setTabVisible(MainTabs->indexOf(HtmlViewPage), true);
+  MainTabs->setCurrentWidget(HtmlViewPage);
 }
 
 }  // namespace qvr

@@ -83,10 +83,10 @@ TEST(ManualEntries, TextAndNumberEntriesShareOneFileAndBothReachTheCatalogue) {
   const fs::path unik = dir.path() / "exam" / "unik";
   const fs::path ted = unik / "img1.ted";
   // The text overlay (two fields) and the number overlay (one field) on one sheet.
-  EntryList lmal;
-  lmal.Lines = TextSeed(2);
-  lmal.StoreByName(0, "remark", "good job");
-  ASSERT_TRUE(lmal.Save(ted));
+  EntryList textEntries;
+  textEntries.Lines = TextSeed(2);
+  textEntries.StoreByName(0, "remark", "good job");
+  ASSERT_TRUE(textEntries.Save(ted));
   EXPECT_EQ(ReadFileBytes(ted).value_or(""), "remark=good job\r\n\r\n");
   EntryList number;
   ASSERT_TRUE(number.Load(ted));

@@ -146,7 +146,7 @@ TEST(MarkerTools, RowLabelsOncePerRowOfIdLikeElements) {
   const char* names[] = {"", "ID", "name", "KCode"};
   for (int n = 1; n <= 3; ++n) {
     m.ElementName[n] = names[n];
-    // Ten rows of three bubbles for ID and name, two rows for KCode.
+    // Ten rows of three bubbles for ID and name, two rows for the answer code.
     const int rows = n == 3 ? 2 : 10;
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < 3; ++c)

@@ -68,7 +68,7 @@ int ClearPageResults(const fs::path& templatePath);
 std::vector<std::string> SetCatalogueImages(const fs::path& templatePath);
 
 // What the page view offers after a sheet of a set was read again, given the page code
-// read from it ("[2]"; "[]" or empty when none was read): Edit3 takes the page number, and
+// read from it ("[2]"; "[]" or empty when none was read): the target page box takes the page number, and
 // "Move" is on only when the code names a page other than the current template's.
 struct MoveOffer {
   std::string Page;

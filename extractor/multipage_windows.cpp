@@ -54,45 +54,45 @@ MultiPageView::MultiPageView(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Multiple");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
-  clba = new QListWidget(this);
-  clba->setObjectName("clba");
+  PageList = new QListWidget(this);
+  PageList->setObjectName("clba");
   // Two columns of entries.
-  clba->setFlow(QListView::TopToBottom);
-  clba->setWrapping(true);
-  clba->setResizeMode(QListView::Adjust);
-  clba->setGridSize(QSize(46, 18));
-  layout->addWidget(clba, 1);
-  connect(clba, &QListWidget::itemClicked, this, [this] {
+  PageList->setFlow(QListView::TopToBottom);
+  PageList->setWrapping(true);
+  PageList->setResizeMode(QListView::Adjust);
+  PageList->setGridSize(QSize(46, 18));
+  layout->addWidget(PageList, 1);
+  connect(PageList, &QListWidget::itemClicked, this, [this] {
     if (PageChosen) PageChosen();
   });
-  CheckBox1 = new QCheckBox("Invert", this);
-  CheckBox1->setObjectName("CheckBox1");
-  layout->addWidget(CheckBox1);
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] { InvertChecks(); });
+  InvertBox = new QCheckBox("Invert", this);
+  InvertBox->setObjectName("CheckBox1");
+  layout->addWidget(InvertBox);
+  connect(InvertBox, &QCheckBox::clicked, this, [this] { InvertChecks(); });
   auto* group = new QWidget(this);
   group->setObjectName("GetPageGroup");
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
-  GetPage = new QCheckBox("Get ", group);
-  GetPage->setObjectName("GetPage");
-  GetPage->setChecked(true);
-  Edit3 = new QLineEdit(group);
-  Edit3->setObjectName("Edit3");
-  Edit3->setMaximumWidth(30);
-  row->addWidget(GetPage);
-  row->addWidget(Edit3);
+  OfferMoveBox = new QCheckBox("Get ", group);
+  OfferMoveBox->setObjectName("GetPage");
+  OfferMoveBox->setChecked(true);
+  TargetPageEdit = new QLineEdit(group);
+  TargetPageEdit->setObjectName("Edit3");
+  TargetPageEdit->setMaximumWidth(30);
+  row->addWidget(OfferMoveBox);
+  row->addWidget(TargetPageEdit);
   layout->addWidget(group);
-  Mover1 = new QPushButton("Move", this);
-  Mover1->setObjectName("Mover1");
-  Mover1->setEnabled(false);
-  layout->addWidget(Mover1);
-  connect(Mover1, &QPushButton::clicked, this, [this] {
+  MoveButton = new QPushButton("Move", this);
+  MoveButton->setObjectName("Mover1");
+  MoveButton->setEnabled(false);
+  layout->addWidget(MoveButton);
+  connect(MoveButton, &QPushButton::clicked, this, [this] {
     if (MoveRequested) MoveRequested();
   });
-  join1 = new SplitPressButton("Join by ID", this);
-  join1->setObjectName("join1");
-  layout->addWidget(join1);
-  join1->Pressed = [this](int x, int w) {
+  JoinButton = new SplitPressButton("Join by ID", this);
+  JoinButton->setObjectName("join1");
+  layout->addWidget(JoinButton);
+  JoinButton->Pressed = [this](int x, int w) {
     if (JoinRequested) JoinRequested(JoinPressRunsJoin(x, w));
   };
   setFixedWidth(100);
@@ -100,69 +100,69 @@ MultiPageView::MultiPageView(QWidget* parent) : QWidget(parent) {
 
 bool MultiPageView::SetEntries(const std::vector<std::string>& entries) {
   if (EntryTexts() == entries) return false;
-  QSignalBlocker block(clba);
-  clba->clear();
+  QSignalBlocker block(PageList);
+  PageList->clear();
   for (const std::string& e : entries) {
-    auto* item = new QListWidgetItem(Q(e), clba);
+    auto* item = new QListWidgetItem(Q(e), PageList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
   // Each cell holds its check box and the widest entry whole ("12=345"), and the window
   // widens to keep two columns of such cells.
-  const QFontMetrics fm(clba->font());
+  const QFontMetrics fm(PageList->font());
   int widest = 0;
   for (const std::string& e : entries) widest = std::max(widest, fm.horizontalAdvance(Q(e)));
-  const int box = clba->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, clba) + 10;
+  const int box = PageList->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, PageList) + 10;
   const int cell = std::max(46, widest + box + 6);
-  clba->setGridSize(QSize(cell, std::max(18, fm.height() + 4)));
-  const int scroll = clba->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clba);
-  setFixedWidth(std::max(100, 2 * cell + 2 * clba->frameWidth() + scroll + 4 + 4));
+  PageList->setGridSize(QSize(cell, std::max(18, fm.height() + 4)));
+  const int scroll = PageList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageList);
+  setFixedWidth(std::max(100, 2 * cell + 2 * PageList->frameWidth() + scroll + 4 + 4));
   return true;
 }
 
 std::vector<std::string> MultiPageView::EntryTexts() const {
   std::vector<std::string> out;
-  for (int i = 0; i < clba->count(); ++i) out.push_back(S(clba->item(i)->text()));
+  for (int i = 0; i < PageList->count(); ++i) out.push_back(S(PageList->item(i)->text()));
   return out;
 }
 
 std::vector<CheckedEntry> MultiPageView::Entries() const {
   std::vector<CheckedEntry> out;
-  for (int i = 0; i < clba->count(); ++i)
-    out.push_back({S(clba->item(i)->text()), clba->item(i)->checkState() == Qt::Checked});
+  for (int i = 0; i < PageList->count(); ++i)
+    out.push_back({S(PageList->item(i)->text()), PageList->item(i)->checkState() == Qt::Checked});
   return out;
 }
 
 void MultiPageView::SetChecked(int row, bool checked) {
-  if (QListWidgetItem* item = clba->item(row))
+  if (QListWidgetItem* item = PageList->item(row))
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void MultiPageView::ClearEntries() {
-  QSignalBlocker block(clba);
-  clba->clear();
+  QSignalBlocker block(PageList);
+  PageList->clear();
 }
 
 bool MultiPageView::SelectPage(const std::string& page) {
-  QSignalBlocker block(clba);
-  for (int i = 0; i < clba->count(); ++i) {
-    if (PageOfEntry(S(clba->item(i)->text())) == page) {
-      clba->setCurrentRow(i);
+  QSignalBlocker block(PageList);
+  for (int i = 0; i < PageList->count(); ++i) {
+    if (PageOfEntry(S(PageList->item(i)->text())) == page) {
+      PageList->setCurrentRow(i);
       return true;
     }
   }
-  clba->setCurrentRow(-1);
+  PageList->setCurrentRow(-1);
   return false;
 }
 
 std::string MultiPageView::SelectedEntry() const {
-  const QListWidgetItem* item = clba->currentItem();
+  const QListWidgetItem* item = PageList->currentItem();
   return item ? S(item->text()) : std::string();
 }
 
 void MultiPageView::InvertChecks() {
-  for (int i = 1; i < clba->count(); ++i) {
-    QListWidgetItem* item = clba->item(i);
+  for (int i = 1; i < PageList->count(); ++i) {
+    QListWidgetItem* item = PageList->item(i);
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
   }
 }
@@ -217,25 +217,25 @@ JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
   setWindowTitle("Join By ID");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  sg = new QTableWidget(this);
-  sg->setObjectName("sg");
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->hide();
-  sg->verticalHeader()->setDefaultSectionSize(18);
-  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sg->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-  sg->setItemDelegate(new JoinBandDelegate(sg));
-  layout->addWidget(sg, 1);
-  TabSet1 = new QTabBar(this);
-  TabSet1->setObjectName("TabSet1");
-  TabSet1->setShape(QTabBar::RoundedSouth);
-  layout->addWidget(TabSet1);
-  connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int i) { ScrollToPage(i); });
-  connect(sg, &QTableWidget::cellPressed, this, [this](int r, int c) { GridPressed(r, c); });
-  Popup = new QMenu(sg);
-  QAction* print = Popup->addAction("Print");
+  JoinGrid = new QTableWidget(this);
+  JoinGrid->setObjectName("sg");
+  JoinGrid->horizontalHeader()->hide();
+  JoinGrid->verticalHeader()->hide();
+  JoinGrid->verticalHeader()->setDefaultSectionSize(18);
+  JoinGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  JoinGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+  JoinGrid->setItemDelegate(new JoinBandDelegate(JoinGrid));
+  layout->addWidget(JoinGrid, 1);
+  PageTabs = new QTabBar(this);
+  PageTabs->setObjectName("TabSet1");
+  PageTabs->setShape(QTabBar::RoundedSouth);
+  layout->addWidget(PageTabs);
+  connect(PageTabs, &QTabBar::tabBarClicked, this, [this](int i) { ScrollToPage(i); });
+  connect(JoinGrid, &QTableWidget::cellPressed, this, [this](int r, int c) { GridPressed(r, c); });
+  GridMenu = new QMenu(JoinGrid);
+  QAction* print = GridMenu->addAction("Print");
   print->setObjectName("MenuItem1");
-  QAction* excel = Popup->addAction("Send2 MSexcel");
+  QAction* excel = GridMenu->addAction("Send2 MSexcel");
   excel->setObjectName("MenuItem2");
   connect(print, &QAction::triggered, this, [this] {
     if (PrintRequested) PrintRequested();
@@ -243,32 +243,32 @@ JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
   connect(excel, &QAction::triggered, this, [this] {
     if (WorkbookRequested) WorkbookRequested();
   });
-  sg->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sg, &QTableWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { Popup->popup(sg->viewport()->mapToGlobal(at)); });
+  JoinGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(JoinGrid, &QTableWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { GridMenu->popup(JoinGrid->viewport()->mapToGlobal(at)); });
   resize(640, 400);
 }
 
 void JoinByIdWindow::ShowTable(const JoinTable& table) {
   table_ = table;
-  sg->clear();
-  sg->setRowCount(table.RowCount());
-  sg->setColumnCount(table.ColCount());
+  JoinGrid->clear();
+  JoinGrid->setRowCount(table.RowCount());
+  JoinGrid->setColumnCount(table.ColCount());
   for (int r = 0; r < table.RowCount(); ++r)
     for (int c = 0; c < table.ColCount(); ++c)
-      sg->setItem(r, c, new QTableWidgetItem(Q(table.Cells[r][c])));
+      JoinGrid->setItem(r, c, new QTableWidgetItem(Q(table.Cells[r][c])));
   for (int c = 0; c < table.ColCount() && c < static_cast<int>(table.ColWidths.size()); ++c)
-    sg->setColumnWidth(c, table.ColWidths[c]);
-  QSignalBlocker block(TabSet1);
-  while (TabSet1->count() > 0) TabSet1->removeTab(0);
-  for (const std::string& tab : table.Tabs) TabSet1->addTab(Q(tab));
+    JoinGrid->setColumnWidth(c, table.ColWidths[c]);
+  QSignalBlocker block(PageTabs);
+  while (PageTabs->count() > 0) PageTabs->removeTab(0);
+  for (const std::string& tab : table.Tabs) PageTabs->addTab(Q(tab));
 }
 
 std::vector<std::vector<std::string>> JoinByIdWindow::GridCells() const {
-  std::vector<std::vector<std::string>> out(static_cast<size_t>(sg->rowCount()));
-  for (int r = 0; r < sg->rowCount(); ++r)
-    for (int c = 0; c < sg->columnCount(); ++c) {
-      const QTableWidgetItem* item = sg->item(r, c);
+  std::vector<std::vector<std::string>> out(static_cast<size_t>(JoinGrid->rowCount()));
+  for (int r = 0; r < JoinGrid->rowCount(); ++r)
+    for (int c = 0; c < JoinGrid->columnCount(); ++c) {
+      const QTableWidgetItem* item = JoinGrid->item(r, c);
       out[r].push_back(item ? S(item->text()) : std::string());
     }
   return out;
@@ -277,7 +277,7 @@ std::vector<std::vector<std::string>> JoinByIdWindow::GridCells() const {
 void JoinByIdWindow::ScrollToPage(int index) {
   if (index < 0 || index >= static_cast<int>(table_.PageStartColumns.size())) return;
   // Per-item scrolling: the bar's value is the grid's left column.
-  sg->horizontalScrollBar()->setValue(table_.PageStartColumns[index]);
+  JoinGrid->horizontalScrollBar()->setValue(table_.PageStartColumns[index]);
 }
 
 void JoinByIdWindow::GridPressed(int row, int col) {
@@ -286,7 +286,7 @@ void JoinByIdWindow::GridPressed(int row, int col) {
 }
 
 int JoinByIdWindow::TextWidth(const std::string& text) const {
-  return sg->fontMetrics().horizontalAdvance(Q(text));
+  return JoinGrid->fontMetrics().horizontalAdvance(Q(text));
 }
 
 }  // namespace qvr

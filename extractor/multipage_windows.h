@@ -42,12 +42,12 @@ class MultiPageView : public QWidget {
   explicit MultiPageView(QWidget* parent = nullptr);
 
   // The check list of page entries ("0=2", "1=3", ...).
-  QListWidget* clba = nullptr;
-  QCheckBox* CheckBox1 = nullptr;  // inverts the checks of every entry but the first
-  QCheckBox* GetPage = nullptr;    // "Get ": offer a move after a sheet is read again
-  QLineEdit* Edit3 = nullptr;      // the page to move the selected sheet to
-  QPushButton* Mover1 = nullptr;   // "Move"
-  SplitPressButton* join1 = nullptr;  // "Join by ID"
+  QListWidget* PageList = nullptr;
+  QCheckBox* InvertBox = nullptr;  // inverts the checks of every entry but the first
+  QCheckBox* OfferMoveBox = nullptr;    // "Get ": offer a move after a sheet is read again
+  QLineEdit* TargetPageEdit = nullptr;      // the page to move the selected sheet to
+  QPushButton* MoveButton = nullptr;   // "Move"
+  SplitPressButton* JoinButton = nullptr;  // "Join by ID"
 
   // The template and page the view stands on.
   std::string CurrentTemplate;
@@ -88,9 +88,9 @@ class JoinByIdWindow : public QWidget {
  public:
   explicit JoinByIdWindow(QWidget* parent = nullptr);
 
-  QTableWidget* sg = nullptr;
-  QTabBar* TabSet1 = nullptr;
-  QMenu* Popup = nullptr;
+  QTableWidget* JoinGrid = nullptr;
+  QTabBar* PageTabs = nullptr;
+  QMenu* GridMenu = nullptr;
 
   // Shows a join.
   void ShowTable(const JoinTable& table);

@@ -54,7 +54,7 @@ struct Master {
     engine.Sensor.SetJumlahProcessor = true;
     engine.Sensor.JumlahProcessor = 2;
     engine.Sensor.Delay = "200";
-    w.TheThread->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+    w.Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
   }
   void Run(const fs::path& tpl) {
     w.AddToRecents(tpl.string());
@@ -76,14 +76,14 @@ void ExpectSameAsSingleProcess(const std::string& ext) {
   Master m;
   m.Run(tpl);
   EXPECT_TRUE(m.messages.empty()) << m.messages.front();
-  const int n = m.w.TheThread->EffectiveProcessorCount();
+  const int n = m.w.Parallel->EffectiveProcessorCount();
   EXPECT_EQ(MarkersLeft(tpl, n), 0);
   EXPECT_EQ(CountKatFiles(tpl.parent_path() / "exam"), 6);
   EXPECT_TRUE(fs::exists(tpl.parent_path() / "exam" / "job_0.txt"));
-  EXPECT_FALSE(m.w.TheThread->JobsRunning);
+  EXPECT_FALSE(m.w.Parallel->JobsRunning);
   EXPECT_FALSE(m.w.ParallelRunning());
   // The master shows the catalogue it built.
-  EXPECT_EQ(m.w.State().Katalog.katalog1.size(), 6u);
+  EXPECT_EQ(m.w.State().Catalogue.katalog1.size(), 6u);
 
   testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl1.string()), "xc"});
   ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
@@ -106,9 +106,9 @@ TEST_F(ParallelRun, WorkersThatCannotStartOrDieAreReportedWithoutAHang) {
   const fs::path tpl = DrawBatch(dir.path(), 4, ".gif");
   {
     Master m;
-    m.w.TheThread->Program = QString::fromStdString((dir.path() / "no-such-qvrX").string());
+    m.w.Parallel->Program = QString::fromStdString((dir.path() / "no-such-qvrX").string());
     m.Run(tpl);
-    const int n = m.w.TheThread->EffectiveProcessorCount();
+    const int n = m.w.Parallel->EffectiveProcessorCount();
     ASSERT_EQ(m.messages.size(), 1u);
     std::string expected;
     for (int i = 0; i < n; ++i) expected += (i ? "\n" : "") + ("Worker " + std::to_string(i) + " failed");
@@ -120,9 +120,9 @@ TEST_F(ParallelRun, WorkersThatCannotStartOrDieAreReportedWithoutAHang) {
   {
     // The last worker is killed as soon as it runs; the first reads its share.
     Master m;
-    const int n = m.w.TheThread->EffectiveProcessorCount();
+    const int n = m.w.Parallel->EffectiveProcessorCount();
     if (n < 2) GTEST_SKIP() << "one processor: no second worker to kill";
-    m.w.TheThread->WorkerStarted = [n](int index, QProcess* p) {
+    m.w.Parallel->WorkerStarted = [n](int index, QProcess* p) {
       if (index == n - 1) p->kill();
     };
     m.Run(tpl);
@@ -131,7 +131,7 @@ TEST_F(ParallelRun, WorkersThatCannotStartOrDieAreReportedWithoutAHang) {
     EXPECT_EQ(MarkersLeft(tpl, n), 0);
     const int read = (4 / n) * (n - 1);
     EXPECT_EQ(CountKatFiles(dir.path() / "exam"), read);
-    EXPECT_EQ(m.w.State().Katalog.katalog1.size(), static_cast<size_t>(read));
+    EXPECT_EQ(m.w.State().Catalogue.katalog1.size(), static_cast<size_t>(read));
   }
 }
 

@@ -15,12 +15,12 @@
 
 namespace qvr {
 
-ParallelMaster::ParallelMaster(TSensor& sensor, QObject* parent) : QObject(parent), sensor_(sensor) {
+ParallelMaster::ParallelMaster(TSensor& sensor, QObject* parent) : QObject(parent), options_(sensor) {
   setObjectName("TTheThread");
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &ParallelMaster::WatchWorkers);
+  WatchTimer = new QTimer(this);
+  WatchTimer->setObjectName("Timer1");
+  WatchTimer->setInterval(1000);
+  connect(WatchTimer, &QTimer::timeout, this, &ParallelMaster::WatchWorkers);
 }
 
 ParallelMaster::~ParallelMaster() {
@@ -42,14 +42,14 @@ void ParallelMaster::ReadProgramAndDelay() {
   std::error_code ec;
   if (fs::is_regular_file(preset, ec)) {
     auto lines = ReadLines(preset);
-    if (lines && !lines->empty()) sensor_.Delay = lines->front();
+    if (lines && !lines->empty()) options_.Delay = lines->front();
     StartDelayMs = ReadStartDelay(preset, StartDelayMs);
   }
 }
 
 int ParallelMaster::EffectiveProcessorCount() const {
-  return qvr::EffectiveProcessorCount(AllowedProcessorCount(), sensor_.SetJumlahProcessor,
-                                      sensor_.JumlahProcessor);
+  return qvr::EffectiveProcessorCount(AllowedProcessorCount(), options_.SetJumlahProcessor,
+                                      options_.JumlahProcessor);
 }
 
 ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string& templatePath,
@@ -78,7 +78,7 @@ ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string&
   workers_.clear();
   JobsRunning = true;
   JobTickCount = 0;
-  Timer1->start();
+  WatchTimer->start();
   for (int i = 0; i < n; ++i) {
     QStringList args;
     for (const std::string& a : WorkerArguments(tpl, JobListFile(batch, i), i, n))
@@ -90,7 +90,7 @@ ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string&
 
 bool ParallelMaster::StartChildExtractor(const QStringList& arguments, int index) {
   // Read again before every start: the options may change it while workers start.
-  StartDelayMs = StartDelayFromText(sensor_.Delay, StartDelayMs);
+  StartDelayMs = StartDelayFromText(options_.Delay, StartDelayMs);
   auto* p = new QProcess(this);
   workers_.push_back(p);
   p->setProgram(Program);
@@ -139,7 +139,7 @@ void ParallelMaster::WatchWorkers() {
   ++JobTickCount;
   if (StatusText) StatusText(WatchText(n, JobTickCount));
   if (n == 0) {
-    Timer1->stop();
+    WatchTimer->stop();
     if (WatchEnded) WatchEnded(JobTickCount);
     emit JobsEnded();
   }

@@ -50,7 +50,7 @@ class ParallelMaster : public QObject {
   std::string ExeFileName;
   // The program the workers run: this program's absolute path (never looked up by name).
   QString Program;
-  QTimer* Timer1 = nullptr;
+  QTimer* WatchTimer = nullptr;
   // The workers that failed ("Worker i failed"), in the order they failed.
   std::vector<std::string> Failures;
 
@@ -68,7 +68,7 @@ class ParallelMaster : public QObject {
  private:
   void WorkerFailed(int index);
 
-  TSensor& sensor_;
+  TSensor& options_;
   std::string template_;
   int count_ = 0;
   std::set<int> failed_;

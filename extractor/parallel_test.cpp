@@ -182,7 +182,7 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   EXPECT_TRUE(watch.JobsRunning);
   watch.WatchWorkers();
   EXPECT_FALSE(watch.JobsRunning);
-  EXPECT_FALSE(watch.Timer1->isActive());
+  EXPECT_FALSE(watch.WatchTimer->isActive());
   EXPECT_EQ(texts, std::vector<std::string>{"0 \\ 1"});
   EXPECT_EQ(endedAt, 1);
 

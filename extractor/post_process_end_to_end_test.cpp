@@ -70,7 +70,7 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
   w.AddToRecents(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
   w.ExtractOrStop(nullptr);
-  ASSERT_EQ(w.State().Katalog.katalog1.size(), sheets);
+  ASSERT_EQ(w.State().Catalogue.katalog1.size(), sheets);
 
   EXPECT_TRUE(p.messages.empty()) << p.messages[0];
   const fs::path idScore = ResolvePathNoCase(dir.path() / "exam" / "id_score.txt");
@@ -122,7 +122,7 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   EXPECT_EQ(full->Grid().RowCount(), 13);
   EXPECT_EQ(full->Grid().Cell(0, 0), "U.");
 
-  // The Kcode check lists the sheets whose code is no answer code in the KCode tab.
+  // The Kcode check lists the sheets whose code is no answer code in the "KCode" tab.
   link.ShowKcodeVerification(tpl.string());
   KcodeVerificationWindow* k = link.KcodeWindow();
   StringGrid withCode = k->Grid();
@@ -132,14 +132,14 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   withCode.SetCell(withCode.ColCount() - 1, 2, "7");
   k->ShowCatalogue(withCode);
   k->SpeedButton1->click();
-  ReviewWindow* review = w.Daftarjelek;
-  EXPECT_EQ(review->pages->currentWidget(), review->KCode);
-  EXPECT_EQ(review->pages->tabText(review->pages->indexOf(review->KCode)).toStdString(), "KCode  (11)");
-  EXPECT_EQ(review->Verify->lb->count(), 11);
+  ReviewWindow* review = w.Review;
+  EXPECT_EQ(review->Tabs->currentWidget(), review->KcodePage);
+  EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->KcodePage)).toStdString(), "KCode  (11)");
+  EXPECT_EQ(review->VerifyView->KeyList->count(), 11);
   EXPECT_EQ(w.findChild<QTabWidget*>("pc1")->currentIndex(), 0);
   // The raw page's Verify takes its list back into its own tab.
   review->ShowVerify("ID", {"1"}, {"k"});
-  EXPECT_EQ(review->pages->currentWidget(), review->Verify);
+  EXPECT_EQ(review->Tabs->currentWidget(), review->VerifyView);
 }
 
 TEST(PostProcessEndToEnd, TheOptionsWindowsButtonOpensTheEditor) {

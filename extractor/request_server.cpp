@@ -87,20 +87,20 @@ std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
 
 RequestServer::RequestServer(QObject* parent) : QObject(parent), Folder(DefaultRequestFolder()) {
   setObjectName("TSERVER");
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &RequestServer::Poll);
+  PollTimer = new QTimer(this);
+  PollTimer->setObjectName("Timer1");
+  PollTimer->setInterval(1000);
+  connect(PollTimer, &QTimer::timeout, this, &RequestServer::Poll);
 }
 
 void RequestServer::StartIfMarked() {
   std::error_code ec;
-  if (fs::exists(ExeFolder() / "qvr_server", ec)) Timer1->start();
+  if (fs::exists(ExeFolder() / "qvr_server", ec)) PollTimer->start();
 }
 
 void RequestServer::Poll() {
-  Timer1->stop();
-  RearmGuard rearm(Timer1);
+  PollTimer->stop();
+  RearmGuard rearm(PollTimer);
   if (Busy && Busy()) return;
   std::string problem;
   if (!PrepareRequestFolder(Folder, problem)) {
@@ -112,7 +112,7 @@ void RequestServer::Poll() {
   if (!lines) return;
   const Request r = ParseRequest(*lines);
   if (r.TemplatePath.empty()) return;  // a request without a template asks for nothing
-  lb.push_back(r.TemplatePath);
+  TakenTemplates.push_back(r.TemplatePath);
   if (SelectTemplate) SelectTemplate(r.TemplatePath);
   if (r.Command && RunCommand) RunCommand(r.Command);
 }

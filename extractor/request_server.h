@@ -62,10 +62,10 @@ class RequestServer : public QObject {
   // One poll.
   void Poll();
 
-  QTimer* Timer1 = nullptr;
+  QTimer* PollTimer = nullptr;
   fs::path Folder;
   // Every template path taken from a request, in order.
-  std::vector<std::string> lb;
+  std::vector<std::string> TakenTemplates;
 
   // A batch, a scan or a parallel batch runs: requests wait in the folder.
   std::function<bool()> Busy;

@@ -85,7 +85,7 @@ struct Server {
     server.SelectTemplate = [this](const std::string& t) { events.push_back("select " + t); };
     server.RunCommand = [this](char c) {
       // The poll is off for the whole command.
-      events.push_back(std::string("run ") + c + (server.Timer1->isActive() ? " (poll on)" : ""));
+      events.push_back(std::string("run ") + c + (server.PollTimer->isActive() ? " (poll on)" : ""));
     };
     server.Message = [this](const std::string& m) { events.push_back("message " + m); };
   }
@@ -103,12 +103,12 @@ TEST(RequestServer, OneRequestPerTickAndThePollAlwaysComesBack) {
   s.Request("2.req", {"/e/two.qvr", "l", "ignored"});
   s.server.Poll();
   EXPECT_EQ(s.events, (std::vector<std::string>{"select /e/one.qvr", "run x"}));
-  EXPECT_TRUE(s.server.Timer1->isActive());
+  EXPECT_TRUE(s.server.PollTimer->isActive());
   EXPECT_TRUE(fs::exists(s.server.Folder / "2.req"));
   s.server.Poll();
   EXPECT_EQ(s.events, (std::vector<std::string>{"select /e/one.qvr", "run x",
                                                 "select /e/two.qvr", "run l"}));
-  EXPECT_EQ(s.server.lb, (std::vector<std::string>{"/e/one.qvr", "/e/two.qvr"}));
+  EXPECT_EQ(s.server.TakenTemplates, (std::vector<std::string>{"/e/one.qvr", "/e/two.qvr"}));
   EXPECT_TRUE(ListRequests(s.server.Folder).empty());
 
   // While a batch runs the request waits in the folder; afterwards it is taken.
@@ -118,7 +118,7 @@ TEST(RequestServer, OneRequestPerTickAndThePollAlwaysComesBack) {
   s.server.Poll();
   EXPECT_TRUE(s.events.empty());
   EXPECT_TRUE(fs::exists(s.server.Folder / "3.req"));
-  EXPECT_TRUE(s.server.Timer1->isActive());
+  EXPECT_TRUE(s.server.PollTimer->isActive());
   s.busy = false;
   s.server.Poll();
   EXPECT_EQ(s.events, std::vector<std::string>{"select /e/three.qvr"});
@@ -127,7 +127,7 @@ TEST(RequestServer, OneRequestPerTickAndThePollAlwaysComesBack) {
   s.server.RunCommand = [](char) { throw std::runtime_error("failed"); };
   s.Request("4.req", {"/e/four.qvr", "s"});
   EXPECT_THROW(s.server.Poll(), std::runtime_error);
-  EXPECT_TRUE(s.server.Timer1->isActive());
+  EXPECT_TRUE(s.server.PollTimer->isActive());
   EXPECT_FALSE(fs::exists(s.server.Folder / "4.req"));
 
   // A folder others may write to is said once and never read.
@@ -148,9 +148,9 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
   MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
-  w.SERVER->Folder = dir.path() / "QVR.buf";
+  w.Requests->Folder = dir.path() / "QVR.buf";
   std::string message;
-  ASSERT_TRUE(PrepareRequestFolder(w.SERVER->Folder, message));
+  ASSERT_TRUE(PrepareRequestFolder(w.Requests->Folder, message));
   auto* combo = w.findChild<QComboBox*>("ComboBox1x");
   auto* useAsDefault = w.findChild<QCheckBox*>("UseAsDefault");
   ASSERT_TRUE(combo && useAsDefault);
@@ -164,8 +164,8 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
   w.AddToRecents((dir.path() / "other.qvr").string());
   changes = 0;
   const int entries = combo->count();
-  WriteLinesAtomic(w.SERVER->Folder / "a.req", {known});
-  w.SERVER->Poll();
+  WriteLinesAtomic(w.Requests->Folder / "a.req", {known});
+  w.Requests->Poll();
   EXPECT_EQ(combo->currentText().toStdString(), known);
   EXPECT_EQ(combo->count(), entries);
   EXPECT_TRUE(useAsDefault->isChecked());
@@ -175,13 +175,13 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
 
   // A template without a batch: the Extract command says so, and the poll goes on.
   const std::string missing = (dir.path() / "missing.qvr").string();
-  WriteLinesAtomic(w.SERVER->Folder / "b.req", {missing, "x"});
-  w.SERVER->Poll();
+  WriteLinesAtomic(w.Requests->Folder / "b.req", {missing, "x"});
+  w.Requests->Poll();
   EXPECT_EQ(combo->currentText().toStdString(), missing);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages[0], ScannedImageNotFoundMessage(missing));
-  EXPECT_TRUE(w.SERVER->Timer1->isActive());
-  EXPECT_EQ(w.SERVER->lb, (std::vector<std::string>{known, missing}));
+  EXPECT_TRUE(w.Requests->PollTimer->isActive());
+  EXPECT_EQ(w.Requests->TakenTemplates, (std::vector<std::string>{known, missing}));
 }
 
 }  // namespace

@@ -50,72 +50,72 @@ ReviewWindow::ReviewWindow(ReviewLists& lists, QWidget* parent)
   setWindowTitle("Bad");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  pages = new QTabWidget(this);
-  pages->setObjectName("pages");
+  Tabs = new QTabWidget(this);
+  Tabs->setObjectName("pages");
   // One scrolling row of tabs stands in for several rows.
-  pages->tabBar()->setUsesScrollButtons(true);
-  pages->tabBar()->setExpanding(false);
-  pages->setStyleSheet("QTabBar::tab { width: 120px; }");
-  layout->addWidget(pages);
-  QToolButton* x = CloseButton(pages);
-  pages->setCornerWidget(x, Qt::TopRightCorner);
+  Tabs->tabBar()->setUsesScrollButtons(true);
+  Tabs->tabBar()->setExpanding(false);
+  Tabs->setStyleSheet("QTabBar::tab { width: 120px; }");
+  layout->addWidget(Tabs);
+  QToolButton* x = CloseButton(Tabs);
+  Tabs->setCornerWidget(x, Qt::TopRightCorner);
   connect(x, &QToolButton::clicked, this, [this] {
     hide();
     if (Closed) Closed();
   });
   auto add = [&](const char* name, const char* caption) {
-    auto* list = new QListWidget(pages);
+    auto* list = new QListWidget(Tabs);
     list->setObjectName(name);
-    pages->addTab(list, caption);
+    Tabs->addTab(list, caption);
     return list;
   };
-  BadID = add("BadID", "Bad ID (0)");
-  gawat = add("gawat", "Warning (0)");
-  Ceker = add("Ceker", "Check (0)");
-  MA = add("MA", "Multiple (0)");
-  EAx = add("EAx", "Empty (0)");
-  Ranger = add("Ranger", "Out of Range (0)");
-  Verify = new VerifyListView(pages);
-  lv = Verify->lv;
-  pages->addTab(Verify, "Verify");
-  Verify->Jump = [this](const std::string& key) {
+  BadIdList = add("BadID", "Bad ID (0)");
+  WarningList = add("gawat", "Warning (0)");
+  CheckList = add("Ceker", "Check (0)");
+  MultipleList = add("MA", "Multiple (0)");
+  EmptyList = add("EAx", "Empty (0)");
+  OutOfRangeList = add("Ranger", "Out of Range (0)");
+  VerifyView = new VerifyListView(Tabs);
+  VerifyValues = VerifyView->ValueList;
+  Tabs->addTab(VerifyView, "Verify");
+  VerifyView->Jump = [this](const std::string& key) {
     if (Jump) Jump(key);
   };
-  KCode = new QWidget(pages);
-  KCode->setObjectName("TabSheet8");
-  pages->addTab(KCode, "Kcode");
-  for (QListWidget* list : {BadID, gawat, Ceker, Ranger}) {
+  KcodePage = new QWidget(Tabs);
+  KcodePage->setObjectName("TabSheet8");
+  Tabs->addTab(KcodePage, "Kcode");
+  for (QListWidget* list : {BadIdList, WarningList, CheckList, OutOfRangeList}) {
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
       if (Jump) Jump(item->text().toStdString());
     });
   }
-  connect(MA, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  connect(MultipleList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const std::string key = EntryKey(item->text().toStdString());
     LastReviewList = "ma";
     LastMultipleKey = key;
     if (Jump) Jump(key);
   });
-  connect(EAx, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  connect(EmptyList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const std::string key = EntryKey(item->text().toStdString());
     LastReviewList = "ea";
     LastEmptyKey = key;
     if (Jump) Jump(key);
   });
-  connect(pages, &QTabWidget::currentChanged, this, [this] {
+  connect(Tabs, &QTabWidget::currentChanged, this, [this] {
     if (PageChanged) PageChanged();
   });
   hide();
 }
 
 void ReviewWindow::SetKCodeCaption(const std::string& caption) {
-  pages->setTabText(pages->indexOf(KCode), Q(caption));
+  Tabs->setTabText(Tabs->indexOf(KcodePage), Q(caption));
 }
 
 void ReviewWindow::LoadLists(const std::string& templatePath) {
   LoadReviewLists(templatePath, lists_);
   UpdateTabs();
-  LMA.clear();
-  LEA.clear();
+  VisitedMultiple.clear();
+  VisitedEmpty.clear();
 }
 
 bool ReviewWindow::SaveLists(const std::string& templatePath) {
@@ -126,88 +126,88 @@ bool ReviewWindow::SaveLists(const std::string& templatePath) {
 
 void ReviewWindow::MarkVisited() {
   if (LastReviewList == "ma") {
-    qvr::MarkVisited(lists_.MA, LMA, LastMultipleKey);
+    qvr::MarkVisited(lists_.MA, VisitedMultiple, LastMultipleKey);
   } else if (LastReviewList == "ea") {
-    qvr::MarkVisited(lists_.EAx, LEA, LastEmptyKey);
+    qvr::MarkVisited(lists_.EAx, VisitedEmpty, LastEmptyKey);
   }
   UpdateTabs();
 }
 
 void ReviewWindow::UpdateTabs() {
-  Fill(BadID, lists_.BadID);
-  Fill(gawat, lists_.gawat);
-  Fill(Ceker, lists_.Ceker);
-  Fill(MA, lists_.MA);
-  Fill(EAx, lists_.EAx);
-  Fill(Ranger, lists_.Ranger);
+  Fill(BadIdList, lists_.BadID);
+  Fill(WarningList, lists_.gawat);
+  Fill(CheckList, lists_.Ceker);
+  Fill(MultipleList, lists_.MA);
+  Fill(EmptyList, lists_.EAx);
+  Fill(OutOfRangeList, lists_.Ranger);
   const auto captions = ReviewTabCaptions(lists_);
-  for (int i = 0; i < static_cast<int>(captions.size()); ++i) pages->setTabText(i, Q(captions[i]));
+  for (int i = 0; i < static_cast<int>(captions.size()); ++i) Tabs->setTabText(i, Q(captions[i]));
   setVisible(ReviewWindowVisible(lists_));
 }
 
-bool ReviewWindow::IsVerifyActive() const { return pages->currentWidget() == Verify; }
+bool ReviewWindow::IsVerifyActive() const { return Tabs->currentWidget() == VerifyView; }
 
 void ReviewWindow::ClearVerify() {
   DockVerify();
-  Verify->SetEntries({}, {});
-  pages->setTabText(pages->indexOf(Verify), "Verify");
-  pages->setCurrentWidget(Ranger);
+  VerifyView->SetEntries({}, {});
+  Tabs->setTabText(Tabs->indexOf(VerifyView), "Verify");
+  Tabs->setCurrentWidget(OutOfRangeList);
 }
 
 VerifyListView::VerifyListView(QWidget* parent) : QWidget(parent) {
   setObjectName("Teditraw");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  lv = new QListWidget(this);
-  lv->setObjectName("lv");
-  lb = new QListWidget(this);
-  lb->setObjectName("lb");
-  lb->hide();
-  layout->addWidget(lv);
-  connect(lv, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { JumpToValue(lv->row(item)); });
+  ValueList = new QListWidget(this);
+  ValueList->setObjectName("lv");
+  KeyList = new QListWidget(this);
+  KeyList->setObjectName("lb");
+  KeyList->hide();
+  layout->addWidget(ValueList);
+  connect(ValueList, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { JumpToValue(ValueList->row(item)); });
 }
 
 void ReviewWindow::ShowVerify(const std::string& column, const std::vector<std::string>& values,
                               const std::vector<std::string>& keys) {
   DockVerify();
-  Verify->SetEntries(values, keys);
-  pages->setTabText(pages->indexOf(Verify),
+  VerifyView->SetEntries(values, keys);
+  Tabs->setTabText(Tabs->indexOf(VerifyView),
                     Q("Verify " + column + " (" + std::to_string(values.size()) + ")"));
-  pages->setCurrentWidget(Verify);
+  Tabs->setCurrentWidget(VerifyView);
   show();
 }
 
 void ReviewWindow::DockVerify() {
-  if (pages->indexOf(Verify) >= 0) return;
-  pages->insertTab(pages->indexOf(KCode), Verify, "Verify");
+  if (Tabs->indexOf(VerifyView) >= 0) return;
+  Tabs->insertTab(Tabs->indexOf(KcodePage), VerifyView, "Verify");
 }
 
 void ReviewWindow::ShowKcode(const std::vector<std::string>& keys) {
-  Verify->SetEntries(keys, keys);
-  const int at = pages->indexOf(Verify);
+  VerifyView->SetEntries(keys, keys);
+  const int at = Tabs->indexOf(VerifyView);
   if (at >= 0) {
-    pages->removeTab(at);
-    auto* layout = KCode->layout() ? KCode->layout() : new QVBoxLayout(KCode);
+    Tabs->removeTab(at);
+    auto* layout = KcodePage->layout() ? KcodePage->layout() : new QVBoxLayout(KcodePage);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Verify);
-    Verify->show();
+    layout->addWidget(VerifyView);
+    VerifyView->show();
   }
   SetKCodeCaption("KCode  (" + std::to_string(keys.size()) + ")");
-  pages->setCurrentWidget(KCode);
+  Tabs->setCurrentWidget(KcodePage);
   show();
 }
 
 void VerifyListView::SetEntries(const std::vector<std::string>& values,
                           const std::vector<std::string>& keys) {
-  Fill(lv, values);
-  Fill(lb, keys);
+  Fill(ValueList, values);
+  Fill(KeyList, keys);
 }
 
 void VerifyListView::JumpToValue(int row) {
-  if (row < 0 || row >= lb->count()) return;
-  lb->setCurrentRow(row);
-  VerifyKey = lb->item(row)->text().toStdString();
+  if (row < 0 || row >= KeyList->count()) return;
+  KeyList->setCurrentRow(row);
+  VerifyKey = KeyList->item(row)->text().toStdString();
   try {
     if (Jump) Jump(VerifyKey);
   } catch (const std::exception&) {
@@ -217,9 +217,9 @@ void VerifyListView::JumpToValue(int row) {
 
 bool VerifyListView::TakeValue(const std::string& imagePath, const std::string& value) {
   if (VerifyKey.empty() || imagePath.find(VerifyKey) == std::string::npos) return false;
-  const int row = lb->currentRow();
-  if (row < 0 || row >= lv->count()) return false;
-  lv->item(row)->setText(Q(value));
+  const int row = KeyList->currentRow();
+  if (row < 0 || row >= ValueList->count()) return false;
+  ValueList->item(row)->setText(Q(value));
   return true;
 }
 
@@ -231,22 +231,22 @@ FrameErrorWindow::FrameErrorWindow(QWidget* parent) : QWidget(parent) {
   AddCaption(this, layout, "Frame Error", [this] {
     if (Closed) Closed();
   });
-  lb = new QListWidget(this);
-  lb->setObjectName("lb");
-  layout->addWidget(lb);
-  connect(lb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  KeyList = new QListWidget(this);
+  KeyList->setObjectName("lb");
+  layout->addWidget(KeyList);
+  connect(KeyList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (Jump) Jump(item->text().toStdString());
   });
   hide();
 }
 
 void FrameErrorWindow::ClearList() {
-  lb->clear();
+  KeyList->clear();
   hide();
 }
 
 void FrameErrorWindow::Add(const std::string& key) {
-  lb->addItem(Q(key));
+  KeyList->addItem(Q(key));
   show();
 }
 
@@ -258,10 +258,10 @@ DoubleIdWindow::DoubleIdWindow(QWidget* parent) : QWidget(parent) {
   AddCaption(this, layout, "Double Check", [this] {
     if (Closed) Closed();
   });
-  Lb = new QListWidget(this);
-  Lb->setObjectName("Lb");
-  layout->addWidget(Lb);
-  connect(Lb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  IdList = new QListWidget(this);
+  IdList->setObjectName("Lb");
+  layout->addWidget(IdList);
+  connect(IdList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (Jump) Jump(item->text().toStdString());
   });
   hide();
@@ -269,7 +269,7 @@ DoubleIdWindow::DoubleIdWindow(QWidget* parent) : QWidget(parent) {
 
 void DoubleIdWindow::FindDuplicates(const std::vector<std::string>& katalog1, int idWidth) {
   if (katalog1.empty()) return;
-  Fill(Lb, qvr::FindDuplicates(katalog1, idWidth));
+  Fill(IdList, qvr::FindDuplicates(katalog1, idWidth));
   show();
 }
 
@@ -277,7 +277,7 @@ void DoubleIdWindow::CheckDuplicates(const std::vector<std::string>& katalog1, i
                                bool verifyActive) {
   if (verifyActive) return;
   FindDuplicates(katalog1, idWidth);
-  setVisible(Lb->count() > 0);
+  setVisible(IdList->count() > 0);
 }
 
 }  // namespace qvr

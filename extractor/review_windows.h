@@ -1,6 +1,6 @@
 #pragma once
 // The review lists docked beside the sheet list: the review window with its counted tabs
-// (Bad ID, Warning, Check, Multiple, Empty, Out of Range, Verify, KCode), the frame-error
+// (Bad ID, Warning, Check, Multiple, Empty, Out of Range, Verify, Kcode), the frame-error
 // list and the double-ID list. Thin views over ReviewLists; a click on an entry asks the
 // main window to show that sheet. The review window was formerly TDaftarjelek, the Verify
 // list formerly Teditraw, the Secondary ID setting formerly TSecondaryID, the frame-error
@@ -54,23 +54,23 @@ class ReviewWindow : public QWidget {
   std::string LastReviewList;
   std::string LastMultipleKey;
   std::string LastEmptyKey;
-  // Keys visited from the Multiple (LMA) and Empty (LEA) lists.
-  std::vector<std::string> LMA;
-  std::vector<std::string> LEA;
+  // Keys visited from the Multiple and Empty lists.
+  std::vector<std::string> VisitedMultiple;
+  std::vector<std::string> VisitedEmpty;
 
-  QTabWidget* pages = nullptr;
-  QListWidget* BadID = nullptr;
-  QListWidget* gawat = nullptr;
-  QListWidget* Ceker = nullptr;
-  QListWidget* MA = nullptr;
-  QListWidget* EAx = nullptr;
-  QListWidget* Ranger = nullptr;
-  VerifyListView* Verify = nullptr;  // the Verify list, inside the Verify tab
-  QListWidget* lv = nullptr;   // its visible value list
-  QWidget* KCode = nullptr;    // the KCode tab (TabSheet8)
+  QTabWidget* Tabs = nullptr;
+  QListWidget* BadIdList = nullptr;
+  QListWidget* WarningList = nullptr;
+  QListWidget* CheckList = nullptr;
+  QListWidget* MultipleList = nullptr;
+  QListWidget* EmptyList = nullptr;
+  QListWidget* OutOfRangeList = nullptr;
+  VerifyListView* VerifyView = nullptr;  // the Verify list, inside the Verify tab
+  QListWidget* VerifyValues = nullptr;   // its visible value list
+  QWidget* KcodePage = nullptr;    // the "KCode" tab
   void SetKCodeCaption(const std::string& caption);
   // The Kcode check's sheets: their review keys in both lists of the Verify list, which
-  // moves into the KCode tab, captioned "KCode  (<count>)" and made the active page.
+  // moves into the Kcode tab, captioned "KCode  (<count>)" and made the active page.
   void ShowKcode(const std::vector<std::string>& keys);
 
  private:
@@ -79,8 +79,8 @@ class ReviewWindow : public QWidget {
   ReviewLists& lists_;
 };
 
-// The Verify list: for each listed sheet the value of one column (lv) with the sheet's
-// review key in the hidden parallel list lb.
+// The Verify list: for each listed sheet the value of one column with the sheet's
+// review key in a hidden parallel list.
 class VerifyListView : public QWidget {
   Q_OBJECT
 
@@ -96,20 +96,20 @@ class VerifyListView : public QWidget {
   std::function<void(const std::string& key)> Jump;
   // The search text of the last click on the list.
   std::string VerifyKey;
-  QListWidget* lv = nullptr;
-  QListWidget* lb = nullptr;  // hidden
+  QListWidget* ValueList = nullptr;
+  QListWidget* KeyList = nullptr;  // hidden
 };
 
 // "Secondary ID": never shown; its " IDNAME" choice ("Yes", "No") says whether the
 // Data window shows the Secondary_ID column.
 class SecondaryIdSetting {
  public:
-  bool Yes() const { return itemIndex_ == 0; }
-  void SetYes(bool yes) { itemIndex_ = yes ? 0 : 1; }
-  int ItemIndex() const { return itemIndex_; }
+  bool Yes() const { return choice_ == 0; }
+  void SetYes(bool yes) { choice_ = yes ? 0 : 1; }
+  int ItemIndex() const { return choice_; }
 
  private:
-  int itemIndex_ = 0;
+  int choice_ = 0;
 };
 
 // "Frame Error": review keys of the sheets whose frame was not found.
@@ -123,7 +123,7 @@ class FrameErrorWindow : public QWidget {
   std::function<void(const std::string& key)> Jump;
   // After its "x" button closed the window.
   std::function<void()> Closed;
-  QListWidget* lb = nullptr;
+  QListWidget* KeyList = nullptr;
 };
 
 // "Double Check": IDs found on more than one sheet.
@@ -138,7 +138,7 @@ class DoubleIdWindow : public QWidget {
   std::function<void(const std::string& id)> Jump;
   // After its "x" button closed the window.
   std::function<void()> Closed;
-  QListWidget* Lb = nullptr;
+  QListWidget* IdList = nullptr;
 };
 
 }  // namespace qvr

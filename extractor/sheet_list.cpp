@@ -487,7 +487,7 @@ int CounterModel::NextRow(int col) {
 }
 
 void CounterModel::StartScanRow(const std::string& name) {
-  Label1 = "0";
+  ScanCountText = "0";
   CounterMode = Scan;
   CounterRow = NextRow(1);
   Rows[CounterRow].Name = name;
@@ -497,7 +497,7 @@ void CounterModel::StartScanRow(const std::string& name) {
 
 void CounterModel::StartExtractRow(const std::string& name, bool worker) {
   StopVisible = !worker;
-  Label2 = "0";
+  ExtractCountText = "0";
   CounterMode = Extract;
   CounterRow = NextRow(2);
   Rows[CounterRow].Name = name;
@@ -507,7 +507,7 @@ void CounterModel::StartExtractRow(const std::string& name, bool worker) {
 
 void CounterModel::StartScanExtractRow(const std::string& name, bool worker) {
   StopVisible = !worker;
-  Label1 = Label2 = "0";
+  ScanCountText = ExtractCountText = "0";
   CounterMode = ScanExtract;
   CounterRow = NextRow(1);
   Rows[CounterRow].Name = name;
@@ -522,21 +522,21 @@ void Bump(std::string& label, int by) {
 }  // namespace
 
 void CounterModel::IncScan() {
-  Bump(Label1, 1);
+  Bump(ScanCountText, 1);
   NowMs = Clock();
   Caption = Seconds(NowMs - StartMs) + "  [" + Seconds(NowMs - StepMs) + "]";
   StepMs = NowMs;
 }
 
 void CounterModel::IncExtract() {
-  Bump(Label2, 1);
+  Bump(ExtractCountText, 1);
   NowMs = Clock();
   Caption = Seconds(NowMs - StartMs) + "  [" + Seconds(NowMs - StepMs) + "]";
   StepMs = NowMs;
 }
 
 void CounterModel::IncExtractQuiet() {
-  Bump(Label2, 1);
+  Bump(ExtractCountText, 1);
   NowMs = Clock();
 }
 
@@ -549,8 +549,8 @@ void CounterModel::ShowStepTime() {
 void CounterModel::UpdateTotals() {
   if (CounterRow < 0 || CounterRow >= static_cast<int>(Rows.size())) return;
   Row& r = Rows[CounterRow];
-  if (CounterMode == Scan || CounterMode == ScanExtract) r.ScanCount = Label1;
-  if (CounterMode == Extract || CounterMode == ScanExtract) r.ExtractCount = Label2;
+  if (CounterMode == Scan || CounterMode == ScanExtract) r.ScanCount = ScanCountText;
+  if (CounterMode == Extract || CounterMode == ScanExtract) r.ExtractCount = ExtractCountText;
   auto sum = [&](bool scan) {
     long long s = 0;
     for (const auto& row : Rows) {
@@ -564,7 +564,7 @@ void CounterModel::UpdateTotals() {
 }
 
 void CounterModel::ShowExtractedCount(int katFiles) {
-  Label2 = std::to_string(katFiles);
+  ExtractCountText = std::to_string(katFiles);
   UpdateTotals();
   Visible = true;
 }
@@ -579,7 +579,7 @@ bool CounterModel::DropDuplicateScan(const fs::path& previous, const fs::path& f
   if (!FilesEqual(previous, fresh)) return false;
   std::error_code ec;
   fs::remove(fresh, ec);
-  Bump(Label1, -1);
+  Bump(ScanCountText, -1);
   return true;
 }
 

@@ -386,7 +386,7 @@ TEST(Counter, DropDuplicateScanDeletesTheNewPageAndUncountsIt) {
   c.IncScan();
   EXPECT_TRUE(c.DropDuplicateScan(tmp.path() / "p1.jpg", tmp.path() / "p2.jpg"));
   EXPECT_FALSE(fs::exists(tmp.path() / "p2.jpg"));
-  EXPECT_EQ(c.Label1, "1");
+  EXPECT_EQ(c.ScanCountText, "1");
   EXPECT_FALSE(c.DropDuplicateScan(tmp.path() / "p1.jpg", tmp.path() / "p3.jpg"));
   EXPECT_TRUE(fs::exists(tmp.path() / "p3.jpg"));
 }

@@ -118,11 +118,11 @@ struct ProgramWindow {
   ResultsSide results;
   MainWindow w{ParseCommandLine({}), engine, results};
   explicit ProgramWindow(const fs::path& tpl) {
-    w.Tpass.LoadUsers(ConfigFolder(), ExeFolder() / kAccountSettingsFile);
+    w.Users.LoadUsers(ConfigFolder(), ExeFolder() / kAccountSettingsFile);
     ConnectResultsSide(w, results);
     // Workers of a parallel batch are the program itself: qvrX, not this test.
-    w.TheThread->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
-    w.TheThread->ExeFileName = "qvrX";
+    w.Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+    w.Parallel->ExeFileName = "qvrX";
     w.show();
     w.OpenScannedImage(tpl.string());
   }

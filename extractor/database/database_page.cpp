@@ -168,7 +168,7 @@ bool WorkbookImportState::Load(const fs::path& workbook, std::string& message) {
     message = "Action Failed: " + done.Sheet.Message;
     return false;
   }
-  sgx = std::move(done.Sheet.Cells);
+  SheetCells = std::move(done.Sheet.Cells);
   Table = std::move(done.Table);
   if (!Table.Ok) {
     message = "ada error: " + Table.Message;

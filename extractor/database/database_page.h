@@ -87,7 +87,7 @@ fs::path DefaultWorkbookImportProgram();
 struct WorkbookImportState {
   // The .xls import helper; empty: kWorkbookImportProgram beside the running program.
   inline static fs::path ImportProgram;
-  TextGrid sgx;             // the first sheet as read
+  TextGrid SheetCells;             // the first sheet as read
   std::string Caption = "Import Data Kependudukan";
   std::string OpenFileName;  // the workbook
   ImportedTable Table;       // the table written

@@ -71,8 +71,8 @@ TEST(DatabasePage, StudentRowPicksFieldsAndLoadsTheKeyList) {
   EXPECT_EQ(p.fields.RegKeyField, "NIM");
   // The first choice already loads the key list: no missing-field message.
   EXPECT_TRUE(p.messages.empty()) << p.messages[0];
-  EXPECT_EQ(p.exam.db_reference, std::vector<std::string>{"00001"});
-  EXPECT_TRUE(p.exam.IDVerification1Enabled);
+  EXPECT_EQ(p.exam.RegisteredKeys, std::vector<std::string>{"00001"});
+  EXPECT_TRUE(p.exam.IdVerificationEnabled);
 
   // The close box keeps the fields and the label.
   p.pick.reset();
@@ -87,7 +87,7 @@ TEST(DatabasePage, MissingKeyFieldAndBadFilesLeaveTheRow) {
   p.pick.reset();  // closed with the close box: the key stays empty
   p.page.ChooseTable(3);
   EXPECT_EQ(p.messages, std::vector<std::string>{"Field \"\"  not in Table \"reg.dbf\""});
-  EXPECT_FALSE(p.exam.IDVerification1Enabled);
+  EXPECT_FALSE(p.exam.IdVerificationEnabled);
 
   const std::string before = p.page.Paths[3];
   const fs::path text = p.dir.path() / "list.dbf";
@@ -132,7 +132,7 @@ TEST(DatabasePage, WorkbookIsImportedAndItsTableShown) {
   p.page.ChooseTable(3);
   EXPECT_EQ(p.page.Paths[3], (p.dir.path() / "Book.dbf").string());
   EXPECT_EQ(p.page.Label(3), "Student [StudentID,FullName]");
-  EXPECT_EQ(p.exam.db_reference, std::vector<std::string>{"01-12345-001"});
+  EXPECT_EQ(p.exam.RegisteredKeys, std::vector<std::string>{"01-12345-001"});
   EXPECT_TRUE(p.messages.empty());
 }
 
@@ -163,8 +163,8 @@ TEST(DatabasePage, SettingsFileBytesAndReadBack) {
   EXPECT_EQ(q.page.Label(1), "City [NIM,NAMA]");
   EXPECT_EQ(q.page.Label(0), "Province [,]");
   EXPECT_EQ(q.fields.RegKeyField, "NIM");
-  EXPECT_EQ(q.exam.db_reference, std::vector<std::string>{"00001"});
-  EXPECT_TRUE(q.exam.IDVerification1Enabled);
+  EXPECT_EQ(q.exam.RegisteredKeys, std::vector<std::string>{"00001"});
+  EXPECT_TRUE(q.exam.IdVerificationEnabled);
   EXPECT_FALSE(q.page.OpenTableSettings(p.dir.path() / "missingdbf.ini"));
 }
 

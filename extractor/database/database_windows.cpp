@@ -74,50 +74,50 @@ RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, 
   setWindowTitle("DataBase");
   auto* top = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  Edit1 = new QLineEdit("search", this);
-  Edit1->setObjectName("Edit1");
+  SearchEdit = new QLineEdit("search", this);
+  SearchEdit->setObjectName("Edit1");
   auto* search = new QPushButton("Search", this);
   search->setObjectName("search1");
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setObjectName("ComboBox1");
-  cb2 = new QComboBox(this);
-  cb2->setObjectName("cb2");
-  cb2->setEditable(true);
+  FilterFieldChoice = new QComboBox(this);
+  FilterFieldChoice->setObjectName("ComboBox1");
+  FilterValueChoice = new QComboBox(this);
+  FilterValueChoice->setObjectName("cb2");
+  FilterValueChoice->setEditable(true);
   auto* filter = new QPushButton("Filter", this);
   filter->setObjectName("Filter");
-  bar->addWidget(Edit1);
+  bar->addWidget(SearchEdit);
   bar->addWidget(search);
-  bar->addWidget(ComboBox1);
+  bar->addWidget(FilterFieldChoice);
   bar->addWidget(new QLabel("=", this));
-  bar->addWidget(cb2);
+  bar->addWidget(FilterValueChoice);
   bar->addWidget(filter);
   top->addLayout(bar);
   auto* body = new QHBoxLayout;
-  DBGrid1 = NewGrid("DBGrid1", this);
-  body->addWidget(DBGrid1, 3);
-  Panel2 = new QWidget(this);
-  Panel2->setObjectName("Panel2");
-  auto* p2 = new QVBoxLayout(Panel2);
-  p2->addWidget(new QLabel("match", Panel2));
-  calon = new QListWidget(Panel2);
-  calon->setObjectName("calon");
-  p2->addWidget(calon);
-  OkButton = new QPushButton("OK", Panel2);
-  auto* cancel = new QPushButton("Cancel", Panel2);
+  RecordGrid = NewGrid("DBGrid1", this);
+  body->addWidget(RecordGrid, 3);
+  CandidatePanel = new QWidget(this);
+  CandidatePanel->setObjectName("Panel2");
+  auto* p2 = new QVBoxLayout(CandidatePanel);
+  p2->addWidget(new QLabel("match", CandidatePanel));
+  CandidateList = new QListWidget(CandidatePanel);
+  CandidateList->setObjectName("calon");
+  p2->addWidget(CandidateList);
+  OkButton = new QPushButton("OK", CandidatePanel);
+  auto* cancel = new QPushButton("Cancel", CandidatePanel);
   p2->addWidget(OkButton);
   p2->addWidget(cancel);
-  body->addWidget(Panel2, 1);
+  body->addWidget(CandidatePanel, 1);
   top->addLayout(body, 1);
   resize(760, 420);
 
   connect(search, &QPushButton::clicked, this, &RegistrationTableWindow::SearchRecord);
-  connect(Edit1, &QLineEdit::returnPressed, this, &RegistrationTableWindow::SearchRecord);
+  connect(SearchEdit, &QLineEdit::returnPressed, this, &RegistrationTableWindow::SearchRecord);
   connect(filter, &QPushButton::clicked, this, &RegistrationTableWindow::ApplyFilter);
-  connect(ComboBox1, &QComboBox::textActivated, this, [this](const QString& f) {
+  connect(FilterFieldChoice, &QComboBox::textActivated, this, [this](const QString& f) {
     state_.ChooseFilterField(S(f));
     Refresh();
   });
-  connect(calon, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(CandidateList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (refreshing_) return;
     state_.SelectCandidate(row);
     OkButton->setEnabled(state_.OkEnabled);
@@ -138,43 +138,43 @@ void RegistrationTableWindow::Say(const std::string& text) {
 void RegistrationTableWindow::Refresh() {
   refreshing_ = true;
   setWindowTitle(Q(state_.Caption));
-  Edit1->setText(Q(state_.Edit1));
+  SearchEdit->setText(Q(state_.SearchText));
   {
-    QSignalBlocker b(ComboBox1);
-    const QString was = ComboBox1->currentText();
-    ComboBox1->clear();
-    for (const auto& f : state_.ComboBox1) ComboBox1->addItem(Q(f));
-    ComboBox1->setCurrentText(was);
+    QSignalBlocker b(FilterFieldChoice);
+    const QString was = FilterFieldChoice->currentText();
+    FilterFieldChoice->clear();
+    for (const auto& f : state_.FilterFields) FilterFieldChoice->addItem(Q(f));
+    FilterFieldChoice->setCurrentText(was);
   }
   {
-    QSignalBlocker b(cb2);
-    const QString was = cb2->currentText();
-    cb2->clear();
-    for (const auto& v : state_.cb2) cb2->addItem(Q(v));
-    cb2->setCurrentText(was);
+    QSignalBlocker b(FilterValueChoice);
+    const QString was = FilterValueChoice->currentText();
+    FilterValueChoice->clear();
+    for (const auto& v : state_.FilterValues) FilterValueChoice->addItem(Q(v));
+    FilterValueChoice->setCurrentText(was);
   }
   const std::vector<int> shown = state_.ShownRecords();
-  ShowTable(DBGrid1, state_.Table(), shown);
+  ShowTable(RecordGrid, state_.Table(), shown);
   const auto at = std::find(shown.begin(), shown.end(), state_.CurrentRecord);
   if (at != shown.end()) {
     const int row = static_cast<int>(at - shown.begin());
-    DBGrid1->setCurrentCell(row, 0);
-    DBGrid1->scrollToItem(DBGrid1->item(row, 0));
+    RecordGrid->setCurrentCell(row, 0);
+    RecordGrid->scrollToItem(RecordGrid->item(row, 0));
   } else {
-    DBGrid1->clearSelection();
+    RecordGrid->clearSelection();
   }
-  Panel2->setVisible(state_.Panel2Visible);
-  calon->clear();
-  for (const auto& c : state_.calon) calon->addItem(Q(c));
-  calon->setCurrentRow(state_.SelectedCandidate);
+  CandidatePanel->setVisible(state_.CandidatesVisible);
+  CandidateList->clear();
+  for (const auto& c : state_.Candidates) CandidateList->addItem(Q(c));
+  CandidateList->setCurrentRow(state_.SelectedCandidate);
   OkButton->setEnabled(state_.OkEnabled);
   refreshing_ = false;
 }
 
 void RegistrationTableWindow::SearchRecord() {
-  state_.Edit1 = S(Edit1->text());
+  state_.SearchText = S(SearchEdit->text());
   std::string message;
-  if (!state_.SearchRecord(state_.Edit1, message)) {
+  if (!state_.SearchRecord(state_.SearchText, message)) {
     if (!message.empty()) Say(message);
     return;
   }
@@ -185,7 +185,7 @@ void RegistrationTableWindow::SearchRecord() {
 
 void RegistrationTableWindow::ApplyFilter() {
   std::string message;
-  if (!state_.ApplyFilter(S(ComboBox1->currentText()), S(cb2->currentText()), message))
+  if (!state_.ApplyFilter(S(FilterFieldChoice->currentText()), S(FilterValueChoice->currentText()), message))
     Say(message);
   Refresh();
 }
@@ -238,30 +238,30 @@ KeyNameFieldsDialog::KeyNameFieldsDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Input Key & Name");
   auto* top = new QVBoxLayout(this);
   top->addWidget(new QLabel("Key", this));
-  cbkey = new QComboBox(this);
-  cbkey->setObjectName("cbkey");
-  top->addWidget(cbkey);
+  KeyFieldChoice = new QComboBox(this);
+  KeyFieldChoice->setObjectName("cbkey");
+  top->addWidget(KeyFieldChoice);
   top->addWidget(new QLabel("Name", this));
-  cbname = new QComboBox(this);
-  cbname->setObjectName("cbname");
-  top->addWidget(cbname);
+  NameFieldChoice = new QComboBox(this);
+  NameFieldChoice->setObjectName("cbname");
+  top->addWidget(NameFieldChoice);
   CloseButton = new QPushButton("Close", this);
   top->addWidget(CloseButton);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 bool KeyNameFieldsDialog::ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name) {
-  cbkey->clear();
-  cbname->clear();
+  KeyFieldChoice->clear();
+  NameFieldChoice->clear();
   for (const auto& f : fields) {
-    cbkey->addItem(Q(f));
-    cbname->addItem(Q(f));
+    KeyFieldChoice->addItem(Q(f));
+    NameFieldChoice->addItem(Q(f));
   }
-  cbkey->setCurrentIndex(cbkey->findText(Q(key)));
-  cbname->setCurrentIndex(cbname->findText(Q(name)));
+  KeyFieldChoice->setCurrentIndex(KeyFieldChoice->findText(Q(key)));
+  NameFieldChoice->setCurrentIndex(NameFieldChoice->findText(Q(name)));
   if (exec() != QDialog::Accepted) return false;
-  key = S(cbkey->currentText());
-  name = S(cbname->currentText());
+  key = S(KeyFieldChoice->currentText());
+  name = S(NameFieldChoice->currentText());
   return true;
 }
 
@@ -272,12 +272,12 @@ RegistrationCheckWindow::RegistrationCheckWindow(RegistrationCheckState& state, 
   setObjectName("Register_Exam");
   setWindowTitle("Register-Exam");
   auto* top = new QVBoxLayout(this);
-  Panel5 = new QLabel(this);
-  Panel5->setObjectName("Panel5");
-  Panel5->installEventFilter(this);
-  top->addWidget(Panel5);
-  Pages = new QTabWidget(this);
-  top->addWidget(Pages, 1);
+  TablePathLabel = new QLabel(this);
+  TablePathLabel->setObjectName("Panel5");
+  TablePathLabel->installEventFilter(this);
+  top->addWidget(TablePathLabel);
+  Tabs = new QTabWidget(this);
+  top->addWidget(Tabs, 1);
   auto page = [&](const char* caption, const char* label, const char* gridName,
                   QTableWidget*& grid, QPushButton** correction) {
     auto* w = new QWidget;
@@ -288,9 +288,9 @@ RegistrationCheckWindow::RegistrationCheckWindow(RegistrationCheckState& state, 
     l->addWidget(grid, 1);
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton("Print", w);
-    print->setObjectName(QString("Print%1").arg(Pages->count()));
+    print->setObjectName(QString("Print%1").arg(Tabs->count()));
     buttons->addWidget(print);
-    const int pageIndex = Pages->count();
+    const int pageIndex = Tabs->count();
     connect(print, &QPushButton::clicked, this, [this, pageIndex] {
       if (Print) Print(pageIndex);
     });
@@ -304,50 +304,50 @@ RegistrationCheckWindow::RegistrationCheckWindow(RegistrationCheckState& state, 
     }
     buttons->addStretch();
     l->addLayout(buttons);
-    Pages->addTab(w, caption);
+    Tabs->addTab(w, caption);
     return text;
   };
   page("ID Verification", "Found in the Katalog but Not  Found  in the Registration File", "sg",
-       sg, &Correction0);
+       UnknownIdGrid, &CorrectIdButton);
   QLabel* regLabel = page("Register Verification",
                           "Found in the Registration File but Not  Found  in the Katalog", "sgx",
-                          sgx, nullptr);
+                          AbsenteeGrid, nullptr);
   regLabel->installEventFilter(this);
   regLabel->setObjectName("RegLabel");
-  page("DoubleID Verification", "", "sgd", sgd, &Correction2);
+  page("DoubleID Verification", "", "sgd", DoubleIdGrid, &CorrectDoubleIdButton);
   resize(520, 420);
 
-  connect(Pages, &QTabWidget::currentChanged, this, [this](int p) {
+  connect(Tabs, &QTabWidget::currentChanged, this, [this](int p) {
     if (!refreshing_) state_.PageChanged(p);
   });
   auto rowClick = [this](int page) {
     return [this, page](int row, int) { state_.RowClicked(page, row + 1); };
   };
-  connect(sg, &QTableWidget::cellClicked, this, rowClick(0));
-  connect(sgx, &QTableWidget::cellClicked, this, rowClick(1));
-  connect(sgd, &QTableWidget::cellClicked, this, rowClick(2));
-  connect(Correction0, &QPushButton::clicked, this, [this] { state_.SuggestIdCorrections(); });
-  connect(Correction2, &QPushButton::clicked, this, [this] { state_.SuggestDoubleIdCorrections(); });
+  connect(UnknownIdGrid, &QTableWidget::cellClicked, this, rowClick(0));
+  connect(AbsenteeGrid, &QTableWidget::cellClicked, this, rowClick(1));
+  connect(DoubleIdGrid, &QTableWidget::cellClicked, this, rowClick(2));
+  connect(CorrectIdButton, &QPushButton::clicked, this, [this] { state_.SuggestIdCorrections(); });
+  connect(CorrectDoubleIdButton, &QPushButton::clicked, this, [this] { state_.SuggestDoubleIdCorrections(); });
 }
 
 bool RegistrationCheckWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && ShowDatabase &&
-      (watched == Panel5 || watched->objectName() == "RegLabel"))
+      (watched == TablePathLabel || watched->objectName() == "RegLabel"))
     ShowDatabase();
   return QWidget::eventFilter(watched, event);
 }
 
 void RegistrationCheckWindow::Refresh() {
   refreshing_ = true;
-  Panel5->setText(Q(state_.Panel5));
-  Pages->setCurrentIndex(state_.Page);
-  FillGrid(sg, state_.sg, true);
-  FillGrid(sgx, state_.sgx, true);
-  FillGrid(sgd, state_.sgd, true);
-  if (state_.SelectedRow[0] > 0) sg->selectRow(state_.SelectedRow[0] - 1);
-  if (state_.SelectedRow[2] > 0) sgd->selectRow(state_.SelectedRow[2] - 1);
-  Correction0->setEnabled(state_.CorrectionEnabled[0]);
-  Correction2->setEnabled(state_.CorrectionEnabled[2]);
+  TablePathLabel->setText(Q(state_.TablePathText));
+  Tabs->setCurrentIndex(state_.Page);
+  FillGrid(UnknownIdGrid, state_.UnknownIdRows, true);
+  FillGrid(AbsenteeGrid, state_.AbsenteeRows, true);
+  FillGrid(DoubleIdGrid, state_.DoubleIdRows, true);
+  if (state_.SelectedRow[0] > 0) UnknownIdGrid->selectRow(state_.SelectedRow[0] - 1);
+  if (state_.SelectedRow[2] > 0) DoubleIdGrid->selectRow(state_.SelectedRow[2] - 1);
+  CorrectIdButton->setEnabled(state_.CorrectionEnabled[0]);
+  CorrectDoubleIdButton->setEnabled(state_.CorrectionEnabled[2]);
   refreshing_ = false;
 }
 
@@ -357,26 +357,26 @@ WorkbookImportDialog::WorkbookImportDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("readexcel");
   setWindowTitle("Import Data Kependudukan");
   auto* top = new QVBoxLayout(this);
-  sgx = NewGrid("sgx", this);
+  SheetGrid = NewGrid("sgx", this);
   QFont f("Trebuchet MS");
   f.setPixelSize(11);
-  sgx->setFont(f);
-  top->addWidget(sgx, 1);
-  DBGrid1 = NewGrid("DBGrid1", this);
-  top->addWidget(DBGrid1, 1);
+  SheetGrid->setFont(f);
+  top->addWidget(SheetGrid, 1);
+  TableGrid = NewGrid("DBGrid1", this);
+  top->addWidget(TableGrid, 1);
   auto* buttons = new QHBoxLayout;
-  Button1 = new QPushButton("OK", this);
-  close1 = new QPushButton("Close", this);
+  OkButton = new QPushButton("OK", this);
+  CloseButton = new QPushButton("Close", this);
   buttons->addStretch();
-  buttons->addWidget(Button1);
-  buttons->addWidget(close1);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CloseButton);
   top->addLayout(buttons);
   resize(700, 500);
-  connect(Button1, &QPushButton::clicked, this, [this] {
+  connect(OkButton, &QPushButton::clicked, this, [this] {
     State.Result = "ok";
     accept();
   });
-  connect(close1, &QPushButton::clicked, this, [this] {
+  connect(CloseButton, &QPushButton::clicked, this, [this] {
     State.Result.clear();
     reject();
   });
@@ -390,20 +390,20 @@ bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook) {
     else QMessageBox::warning(this, "Import Data Kependudukan", Q(message));
     return false;
   }
-  FillGrid(sgx, State.sgx, false);
-  if (State.sgx.size() > 1) {
+  FillGrid(SheetGrid, State.SheetCells, false);
+  if (State.SheetCells.size() > 1) {
     QStringList h;
-    for (const auto& c : State.sgx[0]) h << Q(c);
-    FillGrid(sgx, TextGrid(State.sgx.begin() + 1, State.sgx.end()), false);
-    sgx->setHorizontalHeaderLabels(h);
+    for (const auto& c : State.SheetCells[0]) h << Q(c);
+    FillGrid(SheetGrid, TextGrid(State.SheetCells.begin() + 1, State.SheetCells.end()), false);
+    SheetGrid->setHorizontalHeaderLabels(h);
   }
-  sgx->resizeColumnsToContents();
+  SheetGrid->resizeColumnsToContents();
   std::string error;
   auto table = DbfTable::Open(State.Table.TablePath, error);
   std::vector<int> all;
   if (table)
     for (int r = 0; r < table->RecordCount(); ++r) all.push_back(r);
-  ShowTable(DBGrid1, table ? &*table : nullptr, all);
+  ShowTable(TableGrid, table ? &*table : nullptr, all);
   setWindowTitle(Q(State.Caption));
   if (AnswerModal) AnswerModal(*this);
   else exec();
@@ -480,31 +480,31 @@ void DatabasePageView::Refresh() {
 // ---------------------------------------------------------------- RegistrationWorkflow
 
 RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
-  Databis = new RegistrationTableWindow(Db, mainWindow);
-  RegisterExam = new RegistrationCheckWindow(Exam, mainWindow);
-  Readexcel = new WorkbookImportDialog(mainWindow);
-  Dbkeyname = new KeyNameFieldsDialog(mainWindow);
+  TableWindow = new RegistrationTableWindow(TableState, mainWindow);
+  CheckWindow = new RegistrationCheckWindow(CheckState, mainWindow);
+  ImportDialog = new WorkbookImportDialog(mainWindow);
+  FieldsDialog = new KeyNameFieldsDialog(mainWindow);
   auto say = [this](const std::string& m) {
     if (MessageSink) MessageSink(m);
     else QMessageBox::information(nullptr, "qvrX", Q(m));
   };
-  Databis->MessageSink = say;
-  Readexcel->MessageSink = say;
-  Exam.hooks.Message = say;
+  TableWindow->MessageSink = say;
+  ImportDialog->MessageSink = say;
+  CheckState.hooks.Message = say;
   Page.hooks.Message = say;
-  Exam.hooks.ShowWindow = [this] {
-    RegisterExam->show();
-    RegisterExam->raise();
+  CheckState.hooks.ShowWindow = [this] {
+    CheckWindow->show();
+    CheckWindow->raise();
   };
-  Exam.hooks.ShowDatabase = [this] {
-    Databis->Refresh();
-    Databis->show();
-    Databis->raise();
+  CheckState.hooks.ShowDatabase = [this] {
+    TableWindow->Refresh();
+    TableWindow->show();
+    TableWindow->raise();
   };
-  RegisterExam->ShowDatabase = Exam.hooks.ShowDatabase;
-  Exam.hooks.Changed = [this] { Refresh(); };
-  Databis->CandidateOk = [this] {
-    Exam.ApplySelectedCandidate();
+  CheckWindow->ShowDatabase = CheckState.hooks.ShowDatabase;
+  CheckState.hooks.Changed = [this] { Refresh(); };
+  TableWindow->CandidateOk = [this] {
+    CheckState.ApplySelectedCandidate();
     Refresh();
   };
   Page.hooks.ChooseTable = [mainWindow](const std::string& start) -> std::optional<std::string> {
@@ -514,9 +514,9 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
     if (f.isEmpty()) return std::nullopt;
     return S(f);
   };
-  Page.hooks.ImportWorkbook = [this](const fs::path& book) { return Readexcel->ImportWorkbook(book); };
+  Page.hooks.ImportWorkbook = [this](const fs::path& book) { return ImportDialog->ImportWorkbook(book); };
   Page.hooks.PickFields = [this](const std::vector<std::string>& f, std::string& key, std::string& name) {
-    return Dbkeyname->ChooseFields(f, key, name);
+    return FieldsDialog->ChooseFields(f, key, name);
   };
   Page.hooks.Changed = [this] { Refresh(); };
 }
@@ -524,10 +524,10 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
 // The windows show this object's state, so they go with it.
 RegistrationWorkflow::~RegistrationWorkflow() {
   delete PageView;
-  delete Databis;
-  delete RegisterExam;
-  delete Readexcel;
-  delete Dbkeyname;
+  delete TableWindow;
+  delete CheckWindow;
+  delete ImportDialog;
+  delete FieldsDialog;
 }
 
 void RegistrationWorkflow::InstallPage(QWidget* databasePage) {
@@ -537,8 +537,8 @@ void RegistrationWorkflow::InstallPage(QWidget* databasePage) {
 }
 
 void RegistrationWorkflow::Refresh() {
-  if (Databis) Databis->Refresh();
-  if (RegisterExam) RegisterExam->Refresh();
+  if (TableWindow) TableWindow->Refresh();
+  if (CheckWindow) CheckWindow->Refresh();
   if (PageView) PageView->Refresh();
 }
 

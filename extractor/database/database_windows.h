@@ -46,12 +46,12 @@ class RegistrationTableWindow : public QWidget {
   std::string ExporterProgram;
   std::function<void(const std::string&)> MessageSink;
 
-  QLineEdit* Edit1 = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QComboBox* cb2 = nullptr;
-  QTableWidget* DBGrid1 = nullptr;
-  QWidget* Panel2 = nullptr;
-  QListWidget* calon = nullptr;
+  QLineEdit* SearchEdit = nullptr;
+  QComboBox* FilterFieldChoice = nullptr;
+  QComboBox* FilterValueChoice = nullptr;
+  QTableWidget* RecordGrid = nullptr;
+  QWidget* CandidatePanel = nullptr;
+  QListWidget* CandidateList = nullptr;
   QPushButton* OkButton = nullptr;
 
  private:
@@ -69,8 +69,8 @@ class KeyNameFieldsDialog : public QDialog {
  public:
   KeyNameFieldsDialog(QWidget* parent = nullptr);
   bool ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name);
-  QComboBox* cbkey = nullptr;
-  QComboBox* cbname = nullptr;
+  QComboBox* KeyFieldChoice = nullptr;
+  QComboBox* NameFieldChoice = nullptr;
   QPushButton* CloseButton = nullptr;
 };
 
@@ -79,13 +79,13 @@ class RegistrationCheckWindow : public QWidget {
  public:
   RegistrationCheckWindow(RegistrationCheckState& state, QWidget* parent = nullptr);
   void Refresh();
-  QLabel* Panel5 = nullptr;
-  QTabWidget* Pages = nullptr;
-  QTableWidget* sg = nullptr;
-  QTableWidget* sgx = nullptr;
-  QTableWidget* sgd = nullptr;
-  QPushButton* Correction0 = nullptr;
-  QPushButton* Correction2 = nullptr;
+  QLabel* TablePathLabel = nullptr;
+  QTabWidget* Tabs = nullptr;
+  QTableWidget* UnknownIdGrid = nullptr;
+  QTableWidget* AbsenteeGrid = nullptr;
+  QTableWidget* DoubleIdGrid = nullptr;
+  QPushButton* CorrectIdButton = nullptr;
+  QPushButton* CorrectDoubleIdButton = nullptr;
   std::function<void()> ShowDatabase;
   // "Print" on a page (0 ID, 1 Register, 2 DoubleID Verification).
   std::function<void(int page)> Print;
@@ -109,10 +109,10 @@ class WorkbookImportDialog : public QDialog {
   std::function<void(const std::string&)> MessageSink;
   // Tests answer the modal window here instead of a person; nullptr shows it.
   std::function<void(WorkbookImportDialog&)> AnswerModal;
-  QTableWidget* sgx = nullptr;
-  QTableWidget* DBGrid1 = nullptr;
-  QPushButton* Button1 = nullptr;  // "OK"
-  QPushButton* close1 = nullptr;   // "Close"
+  QTableWidget* SheetGrid = nullptr;
+  QTableWidget* TableGrid = nullptr;
+  QPushButton* OkButton = nullptr;  // "OK"
+  QPushButton* CloseButton = nullptr;   // "Close"
 };
 
 // The Database page's widgets inside the options window's page.
@@ -139,13 +139,13 @@ class RegistrationWorkflow {
   explicit RegistrationWorkflow(QWidget* mainWindow);
   ~RegistrationWorkflow();
   RegistrationFields Fields;
-  RegistrationTableState Db{Fields};
-  RegistrationCheckState Exam{Db, Fields};
-  DatabasePageState Page{Fields, Db, Exam};
-  RegistrationTableWindow* Databis = nullptr;
-  RegistrationCheckWindow* RegisterExam = nullptr;
-  WorkbookImportDialog* Readexcel = nullptr;
-  KeyNameFieldsDialog* Dbkeyname = nullptr;
+  RegistrationTableState TableState{Fields};
+  RegistrationCheckState CheckState{TableState, Fields};
+  DatabasePageState Page{Fields, TableState, CheckState};
+  RegistrationTableWindow* TableWindow = nullptr;
+  RegistrationCheckWindow* CheckWindow = nullptr;
+  WorkbookImportDialog* ImportDialog = nullptr;
+  KeyNameFieldsDialog* FieldsDialog = nullptr;
   DatabasePageView* PageView = nullptr;
   // Puts the page's widgets into the options window's Database page.
   void InstallPage(QWidget* databasePage);

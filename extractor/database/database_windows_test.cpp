@@ -30,14 +30,14 @@ TEST(DatabaseWindows, PickerCommitsOnlyWithClose) {
   KeyNameFieldsDialog picker;
   std::string key = "NIM", name = "NAMA";
   QTimer::singleShot(0, &picker, [&] {
-    picker.cbkey->setCurrentText("NAMA");
+    picker.KeyFieldChoice->setCurrentText("NAMA");
     picker.reject();  // the window's close box
   });
   EXPECT_FALSE(picker.ChooseFields({"NIM", "NAMA", "KELAS"}, key, name));
   EXPECT_EQ(key, "NIM");
-  EXPECT_EQ(picker.cbkey->count(), 3);
+  EXPECT_EQ(picker.KeyFieldChoice->count(), 3);
   QTimer::singleShot(0, &picker, [&] {
-    picker.cbkey->setCurrentIndex(2);
+    picker.KeyFieldChoice->setCurrentIndex(2);
     picker.CloseButton->click();
   });
   EXPECT_TRUE(picker.ChooseFields({"NIM", "NAMA", "KELAS"}, key, name));
@@ -60,15 +60,15 @@ TEST(DatabaseWindows, ImportWindowOkAndClose) {
   int shown = 0;
   w.AnswerModal = [&](WorkbookImportDialog& window) {
     ++shown;
-    EXPECT_EQ(window.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(window.TableGrid->rowCount(), 1);
     EXPECT_EQ(window.windowTitle().toStdString(), (dir.path() / "list.dbf").string());
-    window.close1->click();
+    window.CloseButton->click();
   };
   EXPECT_FALSE(w.ImportWorkbook(book));
   EXPECT_TRUE(fs::exists(dir.path() / "list.dbf")) << "the table stays, the caller ignores it";
   w.AnswerModal = [&](WorkbookImportDialog& window) {
     ++shown;
-    window.Button1->click();
+    window.OkButton->click();
   };
   EXPECT_TRUE(w.ImportWorkbook(book));
   EXPECT_EQ(shown, 2);

@@ -82,7 +82,7 @@ bool RegistrationTableState::SearchRecord(std::string_view text, std::string& me
 }
 
 void RegistrationTableState::ChooseFilterField(std::string_view field) {
-  cb2.clear();
+  FilterValues.clear();
   if (!table_) return;
   const int f = table_->FieldIndex(field);
   if (f < 0) return;
@@ -91,7 +91,7 @@ void RegistrationTableState::ChooseFilterField(std::string_view field) {
     const std::string key = Upper(rec[f]);
     if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
     seen.push_back(key);
-    cb2.push_back(rec[f]);
+    FilterValues.push_back(rec[f]);
   }
 }
 
@@ -124,7 +124,7 @@ std::vector<int> RegistrationTableState::ShownRecords() const {
 DbfExportResult RegistrationTableState::ExportGridToDbf(const TextGrid& headerGrid, const TextGrid& dataGrid,
                                              std::string_view name, const fs::path& templatePath) {
   DbfExportResult r = qvr::ExportGridToDbf(headerGrid, dataGrid, name, templatePath);
-  ComboBox1 = r.ColumnNames;
+  FilterFields = r.ColumnNames;
   if (r.Ok) Caption = r.TablePath.string();
   return r;
 }
@@ -137,7 +137,7 @@ DbfExportResult RegistrationTableState::ExportSingleGridToDbf(const TextGrid& gr
 }
 
 void RegistrationTableState::SelectCandidate(int index) {
-  SelectedCandidate = index >= 0 && index < static_cast<int>(calon.size()) ? index : -1;
+  SelectedCandidate = index >= 0 && index < static_cast<int>(Candidates.size()) ? index : -1;
   OkEnabled = SelectedCandidate >= 0;
 }
 
@@ -220,7 +220,7 @@ void RegistrationCheckState::Notify() {
 }
 
 std::vector<std::string> RegistrationCheckState::KatalogLines() const {
-  return hooks.Katalog ? hooks.Katalog() : std::vector<std::string>{};
+  return hooks.SheetLines ? hooks.SheetLines() : std::vector<std::string>{};
 }
 
 fs::path RegistrationCheckState::TemplateFile() const {
@@ -228,8 +228,8 @@ fs::path RegistrationCheckState::TemplateFile() const {
 }
 
 bool RegistrationCheckState::OpenRegistrationTable(const fs::path& path) {
-  Panel5 = path.string() + "  ";
-  db_reference.clear();
+  TablePathText = path.string() + "  ";
+  RegisteredKeys.clear();
   std::string message;
   if (!db_.SelectTable(path, message)) {
     Say(message);
@@ -237,15 +237,15 @@ bool RegistrationCheckState::OpenRegistrationTable(const fs::path& path) {
     return false;
   }
   const DbfTable& t = *db_.Table();
-  db_.ComboBox1 = t.FieldNames();
+  db_.FilterFields = t.FieldNames();
   const int key = t.FieldIndex(fields_.RegKeyField);
   if (key < 0) {
     Say("Field \"" + fields_.RegKeyField + "\"  not in Table \"" + path.filename().string() + "\"");
     Notify();
     return false;
   }
-  for (const auto& rec : t.Records()) db_reference.push_back(rec[key]);
-  IDVerification1Enabled = RegVerification1Enabled = true;
+  for (const auto& rec : t.Records()) RegisteredKeys.push_back(rec[key]);
+  IdVerificationEnabled = RegVerificationEnabled = true;
   Notify();
   return true;
 }
@@ -254,19 +254,19 @@ void RegistrationCheckState::VerifyUnknownIds() {
   const auto lines = KatalogLines();
   if (lines.empty()) return;
   const VerificationValues v = ReadVerificationValues(TemplateFile());
-  Lb.clear(), lx.clear(), lbd.clear(), LbImage.clear(), lbdImage.clear();
+  UnknownIds.clear(), Absentees.clear(), DoubleIds.clear(), UnknownIdImages.clear(), DoubleIdImages.clear();
   Page = 0;
   SelectedRow[0] = -1;
   CorrectionEnabled[0] = false;
   std::vector<std::string> known;
-  for (const auto& k : db_reference) known.push_back(Upper(k));
+  for (const auto& k : RegisteredKeys) known.push_back(Upper(k));
   for (const auto& line : lines) {
     const SheetIdName s = SheetIdAndName(line, v.IdWidth);
     if (s.Id == v.AnswerKeyId) continue;
     if (std::find(known.begin(), known.end(), s.Id) == known.end())
-      AddOnce(Lb, &LbImage, s.Id + "," + s.Name, ReExtractImageName(line));
+      AddOnce(UnknownIds, &UnknownIdImages, s.Id + "," + s.Name, ReExtractImageName(line));
   }
-  sg = VerificationGrid(Lb, {"No.", "ID", "Nama"});
+  UnknownIdRows = VerificationGrid(UnknownIds, {"No.", "ID", "Nama"});
   if (hooks.ShowWindow) hooks.ShowWindow();
   Notify();
 }
@@ -277,8 +277,8 @@ void RegistrationCheckState::VerifyAbsentees() {
   if (hooks.ShowWindow) hooks.ShowWindow();
   const VerificationValues v = ReadVerificationValues(TemplateFile());
   Page = 1;
-  lx.clear();
-  sgx.clear();
+  Absentees.clear();
+  AbsenteeRows.clear();
   std::vector<std::string> scanned;
   for (const auto& line : lines) {
     const std::string id = Upper(Trim(SheetIdAndName(line, v.IdWidth).Id));
@@ -301,10 +301,10 @@ void RegistrationCheckState::VerifyAbsentees() {
       const std::string kGroup = k.size() > 3 ? k.substr(3, 5) : "";
       if (kGroup != group) continue;
       if (std::find(scanned.begin(), scanned.end(), Upper(k)) != scanned.end()) continue;
-      AddOnce(lx, nullptr, k + "," + rec[name], "");
+      AddOnce(Absentees, nullptr, k + "," + rec[name], "");
     }
   }
-  sgx = VerificationGrid(lx, {"No.", fields_.RegKeyField, fields_.RegNameField});
+  AbsenteeRows = VerificationGrid(Absentees, {"No.", fields_.RegKeyField, fields_.RegNameField});
   Notify();
 }
 
@@ -312,7 +312,7 @@ void RegistrationCheckState::DoubleVerifyUnknownIds() {
   const auto lines = KatalogLines();
   if (lines.empty()) return;
   const VerificationValues v = ReadVerificationValues(TemplateFile());
-  Lb.clear(), lx.clear(), lbd.clear(), LbImage.clear(), lbdImage.clear();
+  UnknownIds.clear(), Absentees.clear(), DoubleIds.clear(), UnknownIdImages.clear(), DoubleIdImages.clear();
   Page = 2;
   SelectedRow[2] = -1;
   CorrectionEnabled[2] = false;
@@ -329,10 +329,10 @@ void RegistrationCheckState::DoubleVerifyUnknownIds() {
       seen.push_back({s.Id, s.Name, image});
       continue;
     }
-    AddOnce(lbd, &lbdImage, s.Id + "," + it->Name, it->Image);
-    AddOnce(lbd, &lbdImage, s.Id + "," + s.Name, image);
+    AddOnce(DoubleIds, &DoubleIdImages, s.Id + "," + it->Name, it->Image);
+    AddOnce(DoubleIds, &DoubleIdImages, s.Id + "," + s.Name, image);
   }
-  sgd = VerificationGrid(lbd, {"No.", "ID", "Nama"});
+  DoubleIdRows = VerificationGrid(DoubleIds, {"No.", "ID", "Nama"});
   if (hooks.ShowWindow) hooks.ShowWindow();
   Notify();
 }
@@ -345,17 +345,17 @@ void RegistrationCheckState::PageChanged(int page) {
 
 void RegistrationCheckState::RowClicked(int page, int row) {
   if (page == 1) {
-    if (row < 1 || row >= static_cast<int>(sgx.size())) return;
-    const std::string key = sgx[row][1];
-    db_.Edit1 = key;
+    if (row < 1 || row >= static_cast<int>(AbsenteeRows.size())) return;
+    const std::string key = AbsenteeRows[row][1];
+    db_.SearchText = key;
     std::string message;
     if (!db_.SearchRecord(key, message) && !message.empty()) Say(message);
     if (hooks.ShowDatabase) hooks.ShowDatabase();
     Notify();
     return;
   }
-  const TextGrid& grid = page == 0 ? sg : sgd;
-  const auto& images = page == 0 ? LbImage : lbdImage;
+  const TextGrid& grid = page == 0 ? UnknownIdRows : DoubleIdRows;
+  const auto& images = page == 0 ? UnknownIdImages : DoubleIdImages;
   if (page != 0 && page != 2) return;
   if (row < 1 || row >= static_cast<int>(grid.size())) return;
   SelectedRow[page] = row;
@@ -367,16 +367,16 @@ void RegistrationCheckState::RowClicked(int page, int row) {
 void RegistrationCheckState::SuggestIdCorrections() {
   CorrectionEnabled[0] = false;
   const int row = SelectedRow[0];
-  if (row < 1 || row >= static_cast<int>(sg.size())) return Notify();
-  const std::string id = sg[row][1];
-  db_.Edit1 = id;
-  db_.Panel2Visible = true;
-  db_.calon.clear();
+  if (row < 1 || row >= static_cast<int>(UnknownIdRows.size())) return Notify();
+  const std::string id = UnknownIdRows[row][1];
+  db_.SearchText = id;
+  db_.CandidatesVisible = true;
+  db_.Candidates.clear();
   db_.SelectCandidate(-1);
   const DbfTable* t = db_.Table();
   const int key = t ? t->FieldIndex(fields_.RegKeyField) : -1;
   const int name = t ? t->FieldIndex(fields_.RegNameField) : -1;
-  if (t && key >= 0 && name >= 0) db_.calon = IdCorrectionCandidates(*t, key, name, id);
+  if (t && key >= 0 && name >= 0) db_.Candidates = IdCorrectionCandidates(*t, key, name, id);
   else Say("The registration table or its key and name fields are not set");
   if (hooks.ShowDatabase) hooks.ShowDatabase();
   Notify();
@@ -385,15 +385,15 @@ void RegistrationCheckState::SuggestIdCorrections() {
 void RegistrationCheckState::SuggestDoubleIdCorrections() {
   CorrectionEnabled[2] = false;
   const int row = SelectedRow[2];
-  if (row < 1 || row >= static_cast<int>(sgd.size())) return Notify();
-  db_.Edit1 = sgd[row][1];
-  db_.Panel2Visible = true;
-  db_.calon.clear();
+  if (row < 1 || row >= static_cast<int>(DoubleIdRows.size())) return Notify();
+  db_.SearchText = DoubleIdRows[row][1];
+  db_.CandidatesVisible = true;
+  db_.Candidates.clear();
   db_.SelectCandidate(-1);
   const DbfTable* t = db_.Table();
   const int key = t ? t->FieldIndex(fields_.RegKeyField) : -1;
   const int name = t ? t->FieldIndex(fields_.RegNameField) : -1;
-  if (t && key >= 0 && name >= 0) db_.calon = DoubleIdCandidates(*t, key, name, sgd[row][2]);
+  if (t && key >= 0 && name >= 0) db_.Candidates = DoubleIdCandidates(*t, key, name, DoubleIdRows[row][2]);
   else Say("The registration table or its key and name fields are not set");
   if (hooks.ShowDatabase) hooks.ShowDatabase();
   Notify();
@@ -402,7 +402,7 @@ void RegistrationCheckState::SuggestDoubleIdCorrections() {
 bool RegistrationCheckState::ApplySelectedCandidate() {
   if (db_.SelectedCandidate < 0) return false;
   db_.OkEnabled = false;
-  const std::string candidate = db_.calon[db_.SelectedCandidate];
+  const std::string candidate = db_.Candidates[db_.SelectedCandidate];
   return Page == 0 ? ApplyIdCorrection(candidate) : ApplyDoubleIdCorrection(candidate);
 }
 
@@ -416,7 +416,7 @@ bool RegistrationCheckState::ApplyDoubleIdCorrection(const std::string& candidat
 
 bool RegistrationCheckState::ApplyCorrection(const std::string& candidate, int page) {
   db_.HideCandidates();
-  const auto& images = page == 0 ? LbImage : lbdImage;
+  const auto& images = page == 0 ? UnknownIdImages : DoubleIdImages;
   const int row = SelectedRow[page];
   bool ok = false;
   std::string image = row >= 1 && row <= static_cast<int>(images.size()) ? images[row - 1] : "";
@@ -434,7 +434,7 @@ bool RegistrationCheckState::ApplyCorrection(const std::string& candidate, int p
     } catch (const std::exception& e) {
       Say("The ID of " + path->filename().string() + " was not corrected: " + e.what());
     }
-    if (ok && hooks.ReExtract && !hooks.ReExtract(image, message)) {
+    if (ok && hooks.ReExtractSheet && !hooks.ReExtractSheet(image, message)) {
       ok = false;
       Say(message.empty() ? "The sheet " + image + " could not be read again" : message);
     }
@@ -477,11 +477,11 @@ bool RegistrationCheckState::SaveResultFiles() {
   const fs::path tpl = TemplateFile();
   if (tpl.empty()) return false;
   const fs::path a = IdVerificationFile(tpl), b = RegVerificationFile(tpl);
-  if (!WriteLinesAtomic(a, Lb)) {
+  if (!WriteLinesAtomic(a, UnknownIds)) {
     Say("File \"" + a.string() + "\" cannot be written");
     return false;
   }
-  if (!WriteLinesAtomic(b, lx)) {
+  if (!WriteLinesAtomic(b, Absentees)) {
     Say("File \"" + b.string() + "\" cannot be written");
     return false;
   }

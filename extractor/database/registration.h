@@ -40,8 +40,8 @@ class RegistrationTableState {
 
   // Window caption: the table's path (or the last export's table).
   std::string Caption = "DataBase";
-  // Search box Edit1 and the record the grid stands on (RecordCount() = after the last).
-  std::string Edit1 = "search";
+  // The search box's text and the record the grid stands on (RecordCount() = after the last).
+  std::string SearchText = "search";
   int CurrentRecord = -1;
   // The search: trimmed; empty does nothing (false). Digits and "-" first search the key
   // field, anything else the name field, for the first shown record whose value contains
@@ -49,11 +49,11 @@ class RegistrationTableState {
   // message when the table is closed or lacks the field.
   bool SearchRecord(std::string_view text, std::string& message);
 
-  // Filter: field list ComboBox1 and value list cb2.
-  std::vector<std::string> ComboBox1;
-  std::vector<std::string> cb2;
+  // Filter: the field list and the value list.
+  std::vector<std::string> FilterFields;
+  std::vector<std::string> FilterValues;
   // Choosing a field: its distinct values over the whole table, in table order, compared
-  // ignoring case, go into cb2; the filter in force stays.
+  // ignoring case, go into the value list; the filter in force stays.
   void ChooseFilterField(std::string_view field);
   // "Filter": only records whose field equals value are shown. False with a message when
   // the table lacks the field.
@@ -62,18 +62,18 @@ class RegistrationTableState {
   // The records shown, in table order.
   std::vector<int> ShownRecords() const;
 
-  // Candidate panel Panel2 with the candidate list calon ("key,name").
-  bool Panel2Visible = false;
-  std::vector<std::string> calon;
+  // The candidate panel and its candidate list ("key,name").
+  bool CandidatesVisible = false;
+  std::vector<std::string> Candidates;
   int SelectedCandidate = -1;
   bool OkEnabled = false;
   void SelectCandidate(int index);
-  void HideCandidates() { Panel2Visible = false; }
+  void HideCandidates() { CandidatesVisible = false; }
 
   // The file name the next DBF export writes (callers set and read it).
   std::string ExportFileName;
   // The grid exports into the template's EXPORTED folder (see dbf_export.h); the caption
-  // shows the table written, and a two-grid export puts its column names into ComboBox1.
+  // shows the table written, and a two-grid export puts its column names into the field list.
   DbfExportResult ExportGridToDbf(const TextGrid& headerGrid, const TextGrid& dataGrid,
                                   std::string_view name, const fs::path& templatePath);
   DbfExportResult ExportSingleGridToDbf(const TextGrid& grid, std::string_view name,
@@ -117,10 +117,10 @@ class RegistrationCheckState {
 
   // What the verification needs of the main window.
   struct Hooks {
-    std::function<std::vector<std::string>()> Katalog;  // the sheet list katalog1
+    std::function<std::vector<std::string>()> SheetLines;  // the main window's sheet list
     std::function<std::string()> TemplatePath;          // CurrentTemplatePath
     // Re-reads one sheet by image name, replacing its catalogue line; false + message.
-    std::function<bool(const std::string& image, std::string& message)> ReExtract;
+    std::function<bool(const std::string& image, std::string& message)> ReExtractSheet;
     // Selects and shows the sheet of a result row (its ID and the image that gave it).
     std::function<void(const std::string& id, const std::string& image)> ShowSheet;
     std::function<void()> ShowWindow;    // the Register-Exam window
@@ -130,19 +130,20 @@ class RegistrationCheckState {
   };
   Hooks hooks;
 
-  // Panel5, the reference key list and the menu items "ID Verification"/"Reg Verification".
-  std::string Panel5;
-  std::vector<std::string> db_reference;
-  bool IDVerification1Enabled = false;
-  bool RegVerification1Enabled = false;
+  // The table path shown, the reference key list and the menu items "ID Verification" and
+  // "Reg Verification".
+  std::string TablePathText;
+  std::vector<std::string> RegisteredKeys;
+  bool IdVerificationEnabled = false;
+  bool RegVerificationEnabled = false;
   // Opens the table in the DataBase window and loads the key list. False (with the
   // message shown) when it is no table or lacks the key field; the menu items then stay.
   bool OpenRegistrationTable(const fs::path& path);
 
   // Pages: 0 ID Verification, 1 Register Verification, 2 DoubleID Verification.
   int Page = 0;
-  std::vector<std::string> Lb, lx, lbd;
-  TextGrid sg, sgx, sgd;
+  std::vector<std::string> UnknownIds, Absentees, DoubleIds;
+  TextGrid UnknownIdRows, AbsenteeRows, DoubleIdRows;
   bool CorrectionEnabled[3] = {false, false, false};
   int SelectedRow[3] = {-1, -1, -1};  // data row (from 1) selected in each grid
 
@@ -179,8 +180,8 @@ class RegistrationCheckState {
 
   RegistrationTableState& db_;
   RegistrationFields& fields_;
-  // The image of the catalogue line that gave each entry of Lb and lbd.
-  std::vector<std::string> LbImage, lbdImage;
+  // The image of the catalogue line that gave each unknown ID and each double ID.
+  std::vector<std::string> UnknownIdImages, DoubleIdImages;
 };
 
 // Fills a three-column result grid: a header row and one row "n, ID, name" per entry

@@ -65,11 +65,11 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
 
   // The Database page: "..." of the Student row, the workbook, "OK", then the picker.
   reg.Page.hooks.ChooseTable = [&](const std::string&) { return std::optional<std::string>(book.string()); };
-  reg.Readexcel->AnswerModal = [](WorkbookImportDialog& x) { x.Button1->click(); };
-  QTimer::singleShot(0, reg.Dbkeyname, [&] {
-    reg.Dbkeyname->cbkey->setCurrentText("StudentID");
-    reg.Dbkeyname->cbname->setCurrentText("FullName");
-    reg.Dbkeyname->CloseButton->click();
+  reg.ImportDialog->AnswerModal = [](WorkbookImportDialog& x) { x.OkButton->click(); };
+  QTimer::singleShot(0, reg.FieldsDialog, [&] {
+    reg.FieldsDialog->KeyFieldChoice->setCurrentText("StudentID");
+    reg.FieldsDialog->NameFieldChoice->setCurrentText("FullName");
+    reg.FieldsDialog->CloseButton->click();
   });
   ASSERT_TRUE(reg.PageView);
   reg.PageView->Buttons[kStudentRow]->click();
@@ -80,25 +80,25 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   ASSERT_TRUE(idVerification->isEnabled());
 
   idVerification->trigger();
-  ASSERT_EQ(reg.RegisterExam->sg->rowCount(), 1);
-  EXPECT_EQ(reg.RegisterExam->sg->item(0, 1)->text().toStdString(), "99999");
-  emit reg.RegisterExam->sg->cellClicked(0, 1);
-  ASSERT_TRUE(reg.RegisterExam->Correction0->isEnabled());
-  reg.RegisterExam->Correction0->click();
-  ASSERT_TRUE(reg.Databis->Panel2->isVisibleTo(reg.Databis));
-  ASSERT_GE(reg.Databis->calon->count(), 1);
-  EXPECT_EQ(reg.Databis->calon->item(0)->text().toStdString(), "12345,ANA");
-  reg.Databis->calon->setCurrentRow(0);
-  ASSERT_TRUE(reg.Databis->OkButton->isEnabled());
-  reg.Databis->OkButton->click();
+  ASSERT_EQ(reg.CheckWindow->UnknownIdGrid->rowCount(), 1);
+  EXPECT_EQ(reg.CheckWindow->UnknownIdGrid->item(0, 1)->text().toStdString(), "99999");
+  emit reg.CheckWindow->UnknownIdGrid->cellClicked(0, 1);
+  ASSERT_TRUE(reg.CheckWindow->CorrectIdButton->isEnabled());
+  reg.CheckWindow->CorrectIdButton->click();
+  ASSERT_TRUE(reg.TableWindow->CandidatePanel->isVisibleTo(reg.TableWindow));
+  ASSERT_GE(reg.TableWindow->CandidateList->count(), 1);
+  EXPECT_EQ(reg.TableWindow->CandidateList->item(0)->text().toStdString(), "12345,ANA");
+  reg.TableWindow->CandidateList->setCurrentRow(0);
+  ASSERT_TRUE(reg.TableWindow->OkButton->isEnabled());
+  reg.TableWindow->OkButton->click();
   EXPECT_TRUE(messages.empty()) << messages[0];
 
   // The sheet's catalogue line carries the registered ID and name; nothing is left unknown.
-  const auto& lines = w.State().Katalog.katalog1;
+  const auto& lines = w.State().Catalogue.katalog1;
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].rfind("12345-ANA", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("image002.gif"), std::string::npos) << lines[1];
-  EXPECT_EQ(reg.RegisterExam->sg->rowCount(), 0);
+  EXPECT_EQ(reg.CheckWindow->UnknownIdGrid->rowCount(), 0);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Fixture {
                               {"01-12345-004", "ana"}},
                              error))
         << error;
-    exam.hooks.Katalog = [this] { return katalog; };
+    exam.hooks.SheetLines = [this] { return katalog; };
     exam.hooks.TemplatePath = [this] { return tpl.string(); };
     exam.hooks.Message = [this](const std::string& m) { messages.push_back(m); };
   }
@@ -72,15 +72,15 @@ TEST(Registration, OpenTableLoadsKeysOrReportsTheMissingKeyField) {
   f.fields.RegKeyField = "";
   EXPECT_FALSE(f.exam.OpenRegistrationTable(f.table));
   EXPECT_EQ(f.messages, std::vector<std::string>{"Field \"\"  not in Table \"reg.dbf\""});
-  EXPECT_FALSE(f.exam.IDVerification1Enabled);
-  EXPECT_FALSE(f.exam.RegVerification1Enabled);
-  EXPECT_EQ(f.exam.Panel5, f.table.string() + "  ");
-  EXPECT_EQ(f.db.ComboBox1, (std::vector<std::string>{"NIM", "NAMA"}));
+  EXPECT_FALSE(f.exam.IdVerificationEnabled);
+  EXPECT_FALSE(f.exam.RegVerificationEnabled);
+  EXPECT_EQ(f.exam.TablePathText, f.table.string() + "  ");
+  EXPECT_EQ(f.db.FilterFields, (std::vector<std::string>{"NIM", "NAMA"}));
 
   f.Open();
-  EXPECT_EQ(f.exam.db_reference.size(), 5u);
-  EXPECT_EQ(f.exam.db_reference.front(), "01-12345-001");
-  EXPECT_TRUE(f.exam.IDVerification1Enabled);
+  EXPECT_EQ(f.exam.RegisteredKeys.size(), 5u);
+  EXPECT_EQ(f.exam.RegisteredKeys.front(), "01-12345-001");
+  EXPECT_TRUE(f.exam.IdVerificationEnabled);
 
   // A file that is no table: a message, the table open before stays.
   const fs::path text = f.dir.path() / "x.dbf";
@@ -101,26 +101,26 @@ TEST(Registration, IdVerificationListsUnknownIdsOnceAndSkipsTheKeySheet) {
                Line("01-12345-003", "CICI", "image0005.gif")};
   // With an empty key list every sheet but the key sheet is listed, each ID/name once.
   f.exam.VerifyUnknownIds();
-  ASSERT_EQ(f.exam.Lb.size(), 3u);
-  EXPECT_EQ(f.exam.Lb[0].substr(0, 17), "01-12345-001,ANA ");
+  ASSERT_EQ(f.exam.UnknownIds.size(), 3u);
+  EXPECT_EQ(f.exam.UnknownIds[0].substr(0, 17), "01-12345-001,ANA ");
 
   f.Open();
   f.exam.VerifyUnknownIds();
-  ASSERT_EQ(f.exam.Lb.size(), 1u);
-  EXPECT_EQ(f.exam.Lb[0], "01-12345-077,ZED" + std::string(14, ' '));
-  ASSERT_EQ(f.exam.sg.size(), 2u);
-  EXPECT_EQ(f.exam.sg[0], (std::vector<std::string>{"No.", "ID", "Nama"}));
-  EXPECT_EQ(f.exam.sg[1][0], "1");
-  EXPECT_EQ(f.exam.sg[1][1], "01-12345-077");
+  ASSERT_EQ(f.exam.UnknownIds.size(), 1u);
+  EXPECT_EQ(f.exam.UnknownIds[0], "01-12345-077,ZED" + std::string(14, ' '));
+  ASSERT_EQ(f.exam.UnknownIdRows.size(), 2u);
+  EXPECT_EQ(f.exam.UnknownIdRows[0], (std::vector<std::string>{"No.", "ID", "Nama"}));
+  EXPECT_EQ(f.exam.UnknownIdRows[1][0], "1");
+  EXPECT_EQ(f.exam.UnknownIdRows[1][1], "01-12345-077");
 
   ASSERT_TRUE(f.exam.SaveResultFiles());
-  EXPECT_EQ(ReadLines(f.dir.path() / "exam_IDVerification.txt").value(), f.exam.Lb);
+  EXPECT_EQ(ReadLines(f.dir.path() / "exam_IDVerification.txt").value(), f.exam.UnknownIds);
   EXPECT_TRUE(fs::exists(f.dir.path() / "exam_RegVerification.txt"));
 
   // An empty sheet list: nothing happens.
   f.katalog.clear();
   f.exam.VerifyUnknownIds();
-  EXPECT_EQ(f.exam.Lb.size(), 1u);
+  EXPECT_EQ(f.exam.UnknownIds.size(), 1u);
 }
 
 TEST(Registration, DoubleIdsAndAbsentees) {
@@ -128,9 +128,9 @@ TEST(Registration, DoubleIdsAndAbsentees) {
   f.katalog = {Line("X", "A", "image0001.gif"), Line("X", "A", "image0002.gif"),
                Line("X", "B", "image0003.gif"), Line("Y", "C", "image0004.gif")};
   f.exam.DoubleVerifyUnknownIds();
-  ASSERT_EQ(f.exam.sgd.size(), 3u);
-  EXPECT_EQ(f.exam.sgd[1][1] + "," + Trim(f.exam.sgd[1][2]), "X,A");
-  EXPECT_EQ(f.exam.sgd[2][1] + "," + Trim(f.exam.sgd[2][2]), "X,B");
+  ASSERT_EQ(f.exam.DoubleIdRows.size(), 3u);
+  EXPECT_EQ(f.exam.DoubleIdRows[1][1] + "," + Trim(f.exam.DoubleIdRows[1][2]), "X,A");
+  EXPECT_EQ(f.exam.DoubleIdRows[2][1] + "," + Trim(f.exam.DoubleIdRows[2][2]), "X,B");
 
   // Register verification: the group of the first scanned ID (characters 4 to 8) only.
   Fixture g;
@@ -139,15 +139,15 @@ TEST(Registration, DoubleIdsAndAbsentees) {
                Line("01-12345-002", "BUDI", "image0002.gif"),
                Line("01-99999-001", "DEDI", "image0003.gif")};
   g.exam.VerifyAbsentees();
-  EXPECT_EQ(g.exam.lx, (std::vector<std::string>{"01-12345-001,ANA", "01-12345-003,Cici",
+  EXPECT_EQ(g.exam.Absentees, (std::vector<std::string>{"01-12345-001,ANA", "01-12345-003,Cici",
                                                  "01-12345-004,ana"}));
-  EXPECT_EQ(g.exam.sgx[0], (std::vector<std::string>{"No.", "nim", "nama"}));
+  EXPECT_EQ(g.exam.AbsenteeRows[0], (std::vector<std::string>{"No.", "nim", "nama"}));
 
   // Without a name field the table lacks: a message, no list.
   g.fields.RegNameField = "NAME";
   g.messages.clear();
   g.exam.VerifyAbsentees();
-  EXPECT_TRUE(g.exam.lx.empty());
+  EXPECT_TRUE(g.exam.Absentees.empty());
   EXPECT_EQ(g.messages, std::vector<std::string>{"Field \"NAME\"  not in Table \"reg.dbf\""});
 }
 
@@ -184,11 +184,11 @@ TEST(Registration, SearchAndFilter) {
   EXPECT_EQ(f.db.CurrentRecord, 5) << "no match leaves the grid after the last record";
 
   f.db.ChooseFilterField("nama");
-  EXPECT_EQ(f.db.cb2, (std::vector<std::string>{"ANA", "Budi", "Cici", "Dedi"}));
+  EXPECT_EQ(f.db.FilterValues, (std::vector<std::string>{"ANA", "Budi", "Cici", "Dedi"}));
   ASSERT_TRUE(f.db.ApplyFilter("NAMA", "ana", m));
   EXPECT_EQ(f.db.ShownRecords(), std::vector<int>{4});
   f.db.ChooseFilterField("NIM");
-  EXPECT_EQ(f.db.cb2.size(), 5u) << "values come from the whole table";
+  EXPECT_EQ(f.db.FilterValues.size(), 5u) << "values come from the whole table";
   EXPECT_EQ(f.db.ShownRecords(), std::vector<int>{4}) << "the filter stays";
   EXPECT_TRUE(f.db.SearchRecord("ana", m));
   EXPECT_EQ(f.db.CurrentRecord, 4);
@@ -208,7 +208,7 @@ TEST(Registration, CorrectionWritesTheSelectedSheetAndChecksTheReRead) {
                Line("01-12345-903", "CICI", "image0003.jpg")};
   // The stand-in re-read takes the ID from the tag, as the reader does.
   bool honourTag = true;
-  f.exam.hooks.ReExtract = [&](const std::string& image, std::string&) {
+  f.exam.hooks.ReExtractSheet = [&](const std::string& image, std::string&) {
     ++f.reExtracts;
     std::string id, name;
     if (honourTag && ReadIdTag(LoadPictureFile(batch / image), id, name))
@@ -217,26 +217,26 @@ TEST(Registration, CorrectionWritesTheSelectedSheetAndChecksTheReRead) {
     return true;
   };
   f.exam.VerifyUnknownIds();
-  ASSERT_EQ(f.exam.sg.size(), 4u);
+  ASSERT_EQ(f.exam.UnknownIdRows.size(), 4u);
   f.exam.RowClicked(0, 2);  // BUDI's sheet
   EXPECT_TRUE(f.exam.CorrectionEnabled[0]);
   f.exam.SuggestIdCorrections();
-  EXPECT_TRUE(f.db.Panel2Visible);
-  EXPECT_EQ(f.db.Edit1, "01-12345-902");
-  ASSERT_EQ(f.db.calon.size(), 5u);
-  EXPECT_EQ(f.db.calon[0], "01-12345-002,Budi");
+  EXPECT_TRUE(f.db.CandidatesVisible);
+  EXPECT_EQ(f.db.SearchText, "01-12345-902");
+  ASSERT_EQ(f.db.Candidates.size(), 5u);
+  EXPECT_EQ(f.db.Candidates[0], "01-12345-002,Budi");
   f.db.SelectCandidate(0);
   ASSERT_TRUE(f.exam.ApplySelectedCandidate()) << (f.messages.empty() ? "" : f.messages[0]);
-  EXPECT_FALSE(f.db.Panel2Visible);
+  EXPECT_FALSE(f.db.CandidatesVisible);
   std::string id, name;
   ASSERT_TRUE(ReadIdTag(LoadPictureFile(batch / "image0002.gif"), id, name));
   EXPECT_EQ(id + "," + name, "01-12345-002,Budi");
   EXPECT_FALSE(ReadIdTag(LoadPictureFile(batch / "image0001.gif"), id, name));
-  EXPECT_EQ(f.exam.Lb.size(), 2u) << "verified again";
+  EXPECT_EQ(f.exam.UnknownIds.size(), 2u) << "verified again";
 
   // A JPEG page cannot keep the tag: reported, nothing re-read.
   f.exam.RowClicked(0, 2);
-  ASSERT_EQ(f.exam.sg[2][1], "01-12345-903");
+  ASSERT_EQ(f.exam.UnknownIdRows[2][1], "01-12345-903");
   f.messages.clear();
   const int before = f.reExtracts;
   EXPECT_FALSE(f.exam.ApplyIdCorrection("01-12345-003,Cici"));
@@ -267,7 +267,7 @@ TEST(Registration, ExportsThroughTheDataBaseWindowShowTheirTable) {
       db.ExportGridToDbf({{}, {"ID", "Score"}}, {{"A01", "9"}}, "final", dir.path() / "t.qvr");
   ASSERT_TRUE(r.Ok) << r.Message;
   EXPECT_EQ(db.Caption, (dir.path() / "EXPORTED" / "final.DBF").string());
-  EXPECT_EQ(db.ComboBox1, (std::vector<std::string>{"id", "score"}));
+  EXPECT_EQ(db.FilterFields, (std::vector<std::string>{"id", "score"}));
   const DbfExportResult one = db.ExportSingleGridToDbf({{"ID"}, {"x"}, {"A"}, {"B"}}, "single",
                                                        dir.path() / "t.qvr");
   ASSERT_TRUE(one.Ok) << one.Message;

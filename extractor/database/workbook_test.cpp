@@ -106,7 +106,7 @@ TEST(Workbook, XlsImportsLikeItsXlsxTwin) {
   WorkbookImportState state;
   std::string message;
   ASSERT_TRUE(state.Load(book, message)) << message;
-  EXPECT_EQ(state.sgx, kExpected);
+  EXPECT_EQ(state.SheetCells, kExpected);
   EXPECT_EQ(state.Table.FieldNames,
             (std::vector<std::string>{"StudentID", "FirstName", "Class_Room", "Last_First", "F5"}));
   EXPECT_EQ(state.Table.Records, 3);
@@ -137,13 +137,13 @@ TEST(Workbook, XlsImportsLikeItsXlsxTwin) {
     EXPECT_FALSE(failed.Load(book, message));
     ::unsetenv("QVR_TEST_IMPORT_HELPER_ABORTS");
     EXPECT_EQ(message.rfind(f.message, 0), 0u) << message;
-    EXPECT_TRUE(failed.sgx.empty());
+    EXPECT_TRUE(failed.SheetCells.empty());
     EXPECT_EQ(ReadFileBytes(dir.path() / "students.dbf").value_or(""), tableBefore);
   }
   WorkbookImportState::ImportProgram = testing::BuiltProgram(kWorkbookImportProgram);
   WorkbookImportState again;
   ASSERT_TRUE(again.Load(book, message)) << message;
-  EXPECT_EQ(again.sgx, kExpected);
+  EXPECT_EQ(again.SheetCells, kExpected);
   WorkbookImportState::ImportProgram.clear();
 }
 

@@ -132,7 +132,7 @@ TEST_F(SaneFeeder, TenPagesSavedAndCounted) {
   EXPECT_EQ(pages.back(), "image20240131142501009.gif");
   const Bitmap first = LoadPictureFile(r.batch.BatchFolder() / pages.front());
   EXPECT_EQ(first.Format(), PixelFormat::pf1bit);
-  EXPECT_EQ(r.counter.Label1, "10");
+  EXPECT_EQ(r.counter.ScanCountText, "10");
   EXPECT_EQ(r.counter.Rows[r.counter.CounterRow].ScanCount, "10");
   EXPECT_TRUE(r.engine.read.empty());
   EXPECT_FALSE(r.batch.FirstPagePending());
@@ -152,8 +152,8 @@ TEST_F(SaneFeeder, ScanWhileExtractingReadsEveryPageAndBuildsTheCatalogue) {
   const auto katalog = ReadLines(r.batch.BatchFolder() / "katalog.txt");
   ASSERT_TRUE(katalog);
   EXPECT_EQ(katalog->size(), 10u);
-  EXPECT_EQ(r.counter.Label1, "10");
-  EXPECT_EQ(r.counter.Label2, "10");
+  EXPECT_EQ(r.counter.ScanCountText, "10");
+  EXPECT_EQ(r.counter.ExtractCountText, "10");
   EXPECT_FALSE(r.batch.ScanExtractActive());
   EXPECT_TRUE(r.ui.messages.empty());
 }
@@ -166,7 +166,7 @@ TEST_F(SaneFeeder, DuplicatesKeepOnlyTheFirstOfTenIdenticalPages) {
   job.CheckDuplication = true;
   EXPECT_EQ(Run(r, job), "");
   EXPECT_EQ(r.Pages().size(), 1u);
-  EXPECT_EQ(r.counter.Label1, "1");
+  EXPECT_EQ(r.counter.ScanCountText, "1");
   EXPECT_EQ(r.engine.read, std::vector<std::string>{"image20240131142501000.gif"});
   EXPECT_EQ(r.KatFiles(), 1u);
   EXPECT_TRUE(r.ui.messages.empty());  // no "Not Found"
@@ -190,7 +190,7 @@ TEST_F(SaneFeeder, ColourAndGreyPagesKeepAJpegCopyAndAreReadAsDroppedOutGifs) {
     ASSERT_EQ(pages.size(), 10u);
     EXPECT_EQ(pages.front(), "image20240131142501000.gif");
     EXPECT_EQ(r.engine.read, pages);
-    EXPECT_EQ(r.counter.Label1, "10");
+    EXPECT_EQ(r.counter.ScanCountText, "10");
     EXPECT_EQ(out.Read, 10);
     for (const std::string& page : {pages.front(), pages.back()}) {
       EXPECT_EQ(LoadPictureFile(r.batch.BatchFolder() / page).Format(), PixelFormat::pf1bit);
@@ -247,7 +247,7 @@ TEST(ScanBatchPages, AColourPageIsDroppedOutAndARepeatLeavesNoCopy) {
     copies.push_back(e.path().filename().string());
   std::sort(copies.begin(), copies.end());
   EXPECT_EQ(copies, (std::vector<std::string>{"image20240131142501000.jpg", "image20240131142501002.jpg"}));
-  EXPECT_EQ(r.counter.Label1, "2");
+  EXPECT_EQ(r.counter.ScanCountText, "2");
 }
 
 TEST(ScanBatchPages, AColourCopyLeftFromEarlierKeepsItsName) {
@@ -330,7 +330,7 @@ TEST_F(SaneFeeder, ADrawnSheetScannedFromThePnmDriverIsReadAsDrawn) {
   EXPECT_EQ(out.Read, 1);
   EXPECT_EQ(out.Failed, 0);
   EXPECT_TRUE(out.CatalogueBuilt);
-  EXPECT_EQ(counter.Label1, "1");
+  EXPECT_EQ(counter.ScanCountText, "1");
   const auto pages = FindBatchImages(dir.path() / "exam");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(LoadPictureFile(pages[0]).Format(), PixelFormat::pf1bit);
@@ -363,7 +363,7 @@ TEST(ScanBatchPages, RepeatedPagesAreComparedWithTheLastPageKept) {
   // A, A, B, B, A keeps A, B, A.
   EXPECT_EQ(r.Pages(), (std::vector<std::string>{"image20240131142501000.gif", "image20240131142501002.gif",
                                                   "image20240131142501004.gif"}));
-  EXPECT_EQ(r.counter.Label1, "3");
+  EXPECT_EQ(r.counter.ScanCountText, "3");
 }
 
 TEST(ScanBatchPages, EightBitPagesAndLineArtBits) {
