@@ -115,36 +115,36 @@ int main(int argc, char* argv[]) {
   w->show();
   Time("open the project into the Data window", [&] { side.OpenProcessedData(templatePath, false, false); });
   qvr::DataWindowState& d = side.State();
-  std::printf("  grids: sgid %d rows, sghasil %d columns, sgtemp %d columns\n", d.sgid.RowCount(),
-              d.sghasil.ColCount(), d.sgtemp.ColCount());
-  Time("linked header sort by Score (number)", [&] { w->ResultGridPressed(w->sgindeks, 0, 2, 40, 4); });
-  Time("linked header sort by item 8 (text)", [&] { w->ResultGridPressed(w->sghasil, 0, 7, 50, 4); });
+  std::printf("  grids: sgid %d rows, sghasil %d columns, sgtemp %d columns\n", d.IdGrid.RowCount(),
+              d.AnswerGrid.ColCount(), d.SideBySideGrid.ColCount());
+  Time("linked header sort by Score (number)", [&] { w->ResultGridPressed(w->ScoreGrid, 0, 2, 40, 4); });
+  Time("linked header sort by item 8 (text)", [&] { w->ResultGridPressed(w->AnswerGrid, 0, 7, 50, 4); });
   Time("column fit of Secondary_ID (double press)", [&] {
-    w->ResultGridPressed(w->sgid, 5, 2, 80, 90);
-    w->ResultGridPressed(w->sgid, 5, 2, 80, 90);
+    w->ResultGridPressed(w->IdGrid, 5, 2, 80, 90);
+    w->ResultGridPressed(w->IdGrid, 5, 2, 80, 90);
   });
 
   auto filter = [&](const char* column, const char* op, const char* value, bool number) {
-    w->cbfkolom->setEditText(column);
-    w->cbfop->setCurrentText(op);
-    w->EfNilai->setEditText(value);
-    (number ? static_cast<QRadioButton*>(w->AsNumber) : w->AsText)->setChecked(true);
+    w->FilterColumnChoice->setEditText(column);
+    w->FilterOperatorChoice->setCurrentText(op);
+    w->FilterValueChoice->setEditText(value);
+    (number ? static_cast<QRadioButton*>(w->FilterAsNumberButton) : w->FilterAsTextButton)->setChecked(true);
     const std::string what = std::string("data view filter ") + column + " " + op + " " + value +
                              (number ? " (Number)" : " (Text)");
     Time(what.c_str(), [&] { w->FilterDataView(); });
-    std::printf("  %d rows\n", d.sgfilter.RowCount() - 1);
+    std::printf("  %d rows\n", d.FilterGrid.RowCount() - 1);
   };
   filter("Score", ">=", "60", true);
   filter("3", "=", "a", false);
   filter("ID", "like", "12", false);
   Time("question answer analysis box", [&] { w->ShowQuestionAnswerAnalysis(); });
-  Time("re-score after the right score changed to 2", [&] { w->ebbenar->setEditText("2"); });
+  Time("re-score after the right score changed to 2", [&] { w->RightScoreChoice->setEditText("2"); });
   Time("statistics window", [&] { w->ListViews().ShowStatistics(); });
   Time("option analysis (Question Analysis 1)", [&] { w->Analyses->newqueionanalys1->trigger(); });
   Time("group analysis (Advance Analysis)", [&] { w->Analyses->Ujiananalisis1->trigger(); });
   Time("workbook export of the side-by-side grid", [&] {
     qvr::GridExports xl;
-    xl.ExportGridToXlsx(d.sgtemp, (dir / "export.xlsx").string());
+    xl.ExportGridToXlsx(d.SideBySideGrid, (dir / "export.xlsx").string());
   });
   std::printf("peak resident size: %ld MB\n", PeakMegabytes());
   fs::remove_all(dir);

@@ -92,8 +92,8 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
   ClickTab(1);
   ASSERT_EQ(pages->currentIndex(), 1);
   DataWindow* data = results.EnsureDataWindow();
-  const int own = data->sgRAWDATA->columnCount();
-  ASSERT_GT(data->sgRAWDATA->rowCount(), 1);
+  const int own = data->RawGrid->columnCount();
+  ASSERT_GT(data->RawGrid->rowCount(), 1);
   ClickTab(0);
   ASSERT_EQ(pages->currentIndex(), 0);
 
@@ -103,11 +103,11 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
   ASSERT_NE(dials, nullptr);
   QTest::mouseClick(dials->Button(1), Qt::LeftButton);
   EXPECT_EQ(pages->currentIndex(), 1);
-  const int added = data->sgRAWDATA->columnCount();
+  const int added = data->RawGrid->columnCount();
   EXPECT_GT(added, own);
   // A click on "Data Process" (already in front) leaves them there.
   ClickTab(1);
-  EXPECT_EQ(data->sgRAWDATA->columnCount(), added);
+  EXPECT_EQ(data->RawGrid->columnCount(), added);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -136,11 +136,11 @@ TEST_F(SampleInMainWindow, JoinAndFinalProposeTheOpenTemplatesName) {
 TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   ClickTab(1);
   DataWindow* data = results.EnsureDataWindow();
-  GridView* raw = data->sgRAWDATA;
+  GridView* raw = data->RawGrid;
   ASSERT_GT(raw->rowCount(), 4);
   SelectBlock(raw, 1, 2, 4);
   data->findChild<QAction*>("ToolButton9")->trigger();
-  const std::string idHeader = results.State().sgRAWDATA.Cell(1, 0);
+  const std::string idHeader = results.State().RawGrid.Cell(1, 0);
   EXPECT_EQ(pages->currentIndex(), 0);  // back on the scan page, where the panel is
   EXPECT_TRUE(w.ReviewPanel->isVisible());
   QTabWidget* review = w.Review->Tabs;
@@ -149,7 +149,7 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   EXPECT_EQ(review->tabText(review->currentIndex()).toStdString(), "Verify " + idHeader + " (3)");
   ASSERT_EQ(w.Review->VerifyView->ValueList->count(), 3);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(w.Review->VerifyView->ValueList->item(i)->text().toStdString(), results.State().sgRAWDATA.Cell(1, 2 + i));
+    EXPECT_EQ(w.Review->VerifyView->ValueList->item(i)->text().toStdString(), results.State().RawGrid.Cell(1, 2 + i));
 
   // "Full Catalog Verification" from the verification speed dial, two rows of it verified.
   w.ReviewPanel->hide();
@@ -173,7 +173,7 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
 TEST_F(SampleInMainWindow, VerifyWithNoCellChosenListsTheFirstSheet) {
   ClickTab(1);
   DataWindow* data = results.EnsureDataWindow();
-  GridView* raw = data->sgRAWDATA;
+  GridView* raw = data->RawGrid;
   ASSERT_GT(raw->rowCount(), 1);
   raw->clearSelection();
   raw->setCurrentIndex(QModelIndex());
@@ -183,7 +183,7 @@ TEST_F(SampleInMainWindow, VerifyWithNoCellChosenListsTheFirstSheet) {
   EXPECT_TRUE(w.ReviewPanel->isVisible());
   QTabWidget* review = w.Review->Tabs;
   EXPECT_EQ(review->currentWidget(), w.Review->VerifyView);
-  const StringGrid& grid = results.State().sgRAWDATA;
+  const StringGrid& grid = results.State().RawGrid;
   EXPECT_EQ(review->tabText(review->currentIndex()).toStdString(), "Verify " + grid.Cell(0, 0) + " (1)");
   ASSERT_EQ(w.Review->VerifyView->ValueList->count(), 1);
   EXPECT_EQ(w.Review->VerifyView->ValueList->item(0)->text().toStdString(), grid.Cell(0, 1));

@@ -41,7 +41,7 @@ void HeadlessDataHost::SaveOptions(const std::string& templatePath) {
   engine_.Sensor.SaveOptions("data", templatePath, state_.ChildJobFile, nullptr);
 }
 
-void HeadlessDataHost::LoadKatalog(const std::string& templatePath, bool loadOptions) {
+void HeadlessDataHost::LoadSheetList(const std::string& templatePath, bool loadOptions) {
   if (loadOptions) LoadOptions(templatePath);
   const fs::path batch = BatchFolderOf(templatePath);
   auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
@@ -51,7 +51,7 @@ void HeadlessDataHost::LoadKatalog(const std::string& templatePath, bool loadOpt
   LoadReviewLists(templatePath, state_.Catalogue.Lists);
 }
 
-void HeadlessDataHost::History(const std::string& templatePath) {
+void HeadlessDataHost::AddToRecents(const std::string& templatePath) {
   state_.RecentIndex = qvr::History(state_.Recents, templatePath);
 }
 

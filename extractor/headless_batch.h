@@ -34,8 +34,8 @@ class HeadlessDataHost : public DataWindowHost {
   void ShowMessage(const std::string& text) override;
   void LoadOptions(const std::string& templatePath) override;
   void SaveOptions(const std::string& templatePath) override;
-  void LoadKatalog(const std::string& templatePath, bool loadOptions) override;
-  void History(const std::string& templatePath) override;
+  void LoadSheetList(const std::string& templatePath, bool loadOptions) override;
+  void AddToRecents(const std::string& templatePath) override;
   bool SheetListEmpty() const override { return state_.Catalogue.katalog1.empty(); }
   std::string TemplateKeyId() const override;
   TSensor* Sensor() override;

@@ -204,13 +204,13 @@ class MainWindowDataHost : public DataWindowHost {
   void SaveOptions(const std::string& templatePath) override {
     engine_.Sensor.SaveOptions("data", templatePath, w_.State().ChildJobFile, nullptr);
   }
-  void LoadKatalog(const std::string& templatePath, bool loadOptions) override {
+  void LoadSheetList(const std::string& templatePath, bool loadOptions) override {
     w_.LoadSheetList(templatePath, loadOptions);
   }
   void EnableDuplicate() override { w_.SetDuplicateEnabled(true); }
   void ShowDataTab() override { w_.ShowDataTab(); }
   std::optional<std::string> RegisteredName(const std::string& id) const override { return w_.RegisteredName(id); }
-  void History(const std::string& templatePath) override { w_.AddToRecents(templatePath); }
+  void AddToRecents(const std::string& templatePath) override { w_.AddToRecents(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Catalogue.katalog1.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }

@@ -217,7 +217,7 @@ void MainWindow::BuildEntryOverlays() {
                : std::string();
   };
   h.RawRow = [this] {
-    const ResultGridData raw = results_.Grid(ResultGrid::sgRAWDATA);
+    const ResultGridData raw = results_.Grid(ResultGrid::Raw);
     const size_t row = static_cast<size_t>(CurrentSheetIndex + 1);
     return CurrentSheetIndex >= 0 && row < raw.cells.size() ? raw.cells[row]
                                                             : std::vector<std::string>{};

@@ -125,7 +125,7 @@ void MainWindow::ExportToWorkbook() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   // The workbook export names the workbook and reports its path itself.
-  results_.ExportGridToXlsx(results_.Grid(ResultGrid::sgtemp), ExportPathsFor(tpl).WorkbookName.string());
+  results_.ExportGridToXlsx(results_.Grid(ResultGrid::SideBySide), ExportPathsFor(tpl).WorkbookName.string());
 }
 
 void MainWindow::ExportToText() {
@@ -140,7 +140,7 @@ void MainWindow::ExportToDbf() {
   if (!ExportTemplate(tpl)) return;
   // The raw-data report is laid out only for its grids and export name, then written.
   results_.SetReportTitle("Raw Data - " + tpl);
-  results_.PreviewGrid("rawdata.dtp", "Raw Data", results_.Grid(ResultGrid::sgRAWDATA));
+  results_.PreviewGrid("rawdata.dtp", "Raw Data", results_.Grid(ResultGrid::Raw));
   results_.HideReportWindow();
   lastTableExport_.reset();
   results_.ExportReportToDbf();
@@ -172,7 +172,7 @@ void MainWindow::ExportToXml() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   results_.OpenProcessedData(tpl, false, false);
-  results_.ExportGridXml(results_.Grid(ResultGrid::sgtemp), ExportPathsFor(tpl).Xml.string());
+  results_.ExportGridXml(results_.Grid(ResultGrid::SideBySide), ExportPathsFor(tpl).Xml.string());
 }
 
 void MainWindow::ExportToCustomProgram() {

@@ -35,11 +35,11 @@ QApplication& App() {
 
 const char* GridName(ResultGrid g) {
   switch (g) {
-    case ResultGrid::sgid: return "sgid";
-    case ResultGrid::sghasil: return "sghasil";
-    case ResultGrid::sgindeks: return "sgindeks";
-    case ResultGrid::sgRAWDATA: return "sgRAWDATA";
-    case ResultGrid::sgtemp: return "sgtemp";
+    case ResultGrid::Id: return "sgid";
+    case ResultGrid::Answer: return "sghasil";
+    case ResultGrid::Score: return "sgindeks";
+    case ResultGrid::Raw: return "sgRAWDATA";
+    case ResultGrid::SideBySide: return "sgtemp";
   }
   return "?";
 }

@@ -287,7 +287,7 @@ void MainWindow::FollowPageTab(int index) {
     results_.OpenProcessedData(S(RecentTemplates->currentText()), true, true);
   }
   results_.RestoreRememberedPage();
-  const bool code = results_.HasCodeColumn(results_.Grid(ResultGrid::sgindeks));
+  const bool code = results_.HasCodeColumn(results_.Grid(ResultGrid::Score));
   results_.SetByCodeVisible(code);
   if (code) results_.LoadCodes();
   // The raw page first when asked, or for a raw-data project (page type beginning "0").
@@ -348,7 +348,7 @@ void MainWindow::UpdateReviewPanel() {
 
 void MainWindow::ToggleSecondaryIdColumn() {
   SecondaryIdChoice->SetYes(SecondaryIdItem->isChecked());
-  const ResultGridData sgid = results_.Grid(ResultGrid::sgid);
+  const ResultGridData sgid = results_.Grid(ResultGrid::Id);
   const bool dotted = sgid.RowCount() > 2 && sgid.cells[2].size() > 2 &&
                       sgid.cells[2][2].find('.') != std::string::npos;
   if (!dotted) results_.SetSecondaryIdColumnWidth(SecondaryIdChoice->Yes() ? 160 : 0);

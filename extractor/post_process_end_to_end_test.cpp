@@ -76,10 +76,10 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
   const fs::path idScore = ResolvePathNoCase(dir.path() / "exam" / "id_score.txt");
   const auto scores = ReadLines(idScore);
   ASSERT_TRUE(scores) << idScore;
-  EXPECT_EQ(scores->size(), static_cast<size_t>(p.results.State().sgid.RowCount() - p.results.State().sgid.FixedRows()));
-  for (int r = p.results.State().sgid.FixedRows(); r < p.results.State().sgid.RowCount(); ++r)
-    EXPECT_EQ((*scores)[static_cast<size_t>(r - p.results.State().sgid.FixedRows())].rfind(
-                  "\"" + p.results.State().sgid.Cell(1, r) + "\"", 0),
+  EXPECT_EQ(scores->size(), static_cast<size_t>(p.results.State().IdGrid.RowCount() - p.results.State().IdGrid.FixedRows()));
+  for (int r = p.results.State().IdGrid.FixedRows(); r < p.results.State().IdGrid.RowCount(); ++r)
+    EXPECT_EQ((*scores)[static_cast<size_t>(r - p.results.State().IdGrid.FixedRows())].rfind(
+                  "\"" + p.results.State().IdGrid.Cell(1, r) + "\"", 0),
               0u);
   DataWindow* data = p.results.ExistingDataWindow();
   EXPECT_TRUE(data->ListViews().Statistik->isVisible());

@@ -68,11 +68,11 @@ TEST(RawExportsEndToEnd, SampleReadSavedReloadedGroupedAndExported) {
     ResultsSide side;
     DataWindow* w = side.EnsureDataWindow();
     side.OpenProcessedData(tpl, false, false);
-    sheets = side.State().sgRAWDATA.RowCount() - 1;
+    sheets = side.State().RawGrid.RowCount() - 1;
     ASSERT_GT(sheets, 0);
     Trigger(w, "AddResultFromDataVie1");
-    ASSERT_GT(Column(side.State().sgRAWDATA, "Score"), 0);
-    columns = side.State().sgRAWDATA.ColCount();
+    ASSERT_GT(Column(side.State().RawGrid, "Score"), 0);
+    columns = side.State().RawGrid.ColCount();
     Trigger(w, "ToolButton5");
     ASSERT_TRUE(fs::exists(tpl + ".rawdata"));
   }
@@ -84,11 +84,11 @@ TEST(RawExportsEndToEnd, SampleReadSavedReloadedGroupedAndExported) {
   ASSERT_NE(exports, nullptr);
   exports->SetLauncher(&launcher);
   Trigger(w, "ToolButton6");
-  const StringGrid& raw = side.State().sgRAWDATA;
+  const StringGrid& raw = side.State().RawGrid;
   EXPECT_EQ(raw.ColCount(), columns);
   EXPECT_EQ(raw.RowCount(), sheets + 1);
 
-  const int items = side.State().sghasil.ColCount();
+  const int items = side.State().AnswerGrid.ColCount();
   ASSERT_TRUE(WriteFileAtomic(dir / "exam.rag", "01\r\n" + std::to_string(items / 2 + 1) + "\r\n"));
   Trigger(w, "Rangetruefalse1");
   EXPECT_EQ(ReadLines(dir / "exam" / "Range_katalog.txt").value_or(std::vector<std::string>{}).size(),
@@ -114,7 +114,7 @@ TEST(RawExportsEndToEnd, SampleReadSavedReloadedGroupedAndExported) {
                    "p.Parse(open(sys.argv[1], 'rb').read(), True)\n"
                    "print(len(list(b.close().iter('data'))))",
                    *xml),
-            std::to_string(side.State().sgid.RowCount() - side.State().sgid.FixedRows() + 1) + "\n");
+            std::to_string(side.State().IdGrid.RowCount() - side.State().IdGrid.FixedRows() + 1) + "\n");
   fs::remove_all(dir);
 }
 

@@ -101,7 +101,7 @@ TEST(ScoringVariants, LanguageTestSectionScoresFromDrawnSheets) {
   DataWindowState window;
   window.OpenProcessedData(tpl.string(), false, false);
   EXPECT_EQ(*ReadFileBytes(dir / "toefl.has"), headless);
-  EXPECT_EQ(window.sgindeks.Cell(0, 0), "Sec 1");
+  EXPECT_EQ(window.ScoreGrid.Cell(0, 0), "Sec 1");
 }
 
 TEST(ScoringVariants, QuestionnaireTotalsFromDrawnSheets) {
@@ -137,7 +137,7 @@ TEST(ScoringVariants, QuestionnaireTotalsFromDrawnSheets) {
 
   DataWindowState data;
   data.OpenProcessedData(tpl.string(), false, false);
-  ASSERT_EQ(data.sgindeks.RowCount(), 6);
+  ASSERT_EQ(data.ScoreGrid.RowCount(), 6);
   for (size_t i = 0; i < sheets.size(); ++i) {
     int total = 0;
     for (int q = 0; q < 4; ++q) {
@@ -145,8 +145,8 @@ TEST(ScoringVariants, QuestionnaireTotalsFromDrawnSheets) {
       total += weights[q] * (q == 0 ? 5 - position : position + 1);
     }
     const int row = static_cast<int>(i) + 1;
-    EXPECT_EQ(data.sgid.Cell(1, row), sheets[i].first);
-    EXPECT_EQ(data.sgindeks.Cell(0, row), std::to_string(total)) << sheets[i].second;
+    EXPECT_EQ(data.IdGrid.Cell(1, row), sheets[i].first);
+    EXPECT_EQ(data.ScoreGrid.Cell(0, row), std::to_string(total)) << sheets[i].second;
   }
 }
 

@@ -63,7 +63,7 @@ std::filesystem::path AnalysisCommands::DataFolder() const {
   return std::filesystem::path(data_.DataFilePath).replace_extension();
 }
 
-bool AnalysisCommands::ListedByCode() const { return data_.ByKode1Visible && data_.ByKode1Checked; }
+bool AnalysisCommands::ListedByCode() const { return data_.ByCodeVisible && data_.ByCodeChecked; }
 
 void AnalysisCommands::LoadPatterns() {
   benarsalah.Load(data_.RightWrongPatterns, data_.RightWrongImages, programFolder_);
@@ -71,7 +71,7 @@ void AnalysisCommands::LoadPatterns() {
 
 bool AnalysisCommands::ShowStatistics() {
   std::string error;
-  if (Statistik.ScoreStatistics(data_.sgid, data_.sgindeks, &error)) return true;
+  if (Statistik.ScoreStatistics(data_.IdGrid, data_.ScoreGrid, &error)) return true;
   Tell(error);
   return false;
 }
@@ -113,7 +113,7 @@ bool AnalysisCommands::CheckSubjects() {
 
 bool AnalysisCommands::AnalyseQuestionnaireSummary() {
   std::string error;
-  if (Pattern1.AnalyseStatements(data_.sghasil, data_.sgRAWDATA, &error)) return true;
+  if (Pattern1.AnalyseStatements(data_.AnswerGrid, data_.RawGrid, &error)) return true;
   Tell(error);
   return false;
 }
@@ -121,7 +121,7 @@ bool AnalysisCommands::AnalyseQuestionnaireSummary() {
 std::vector<std::string> AnalysisCommands::GroupsOfRespondents() const {
   // The raw grid's column 0 numbers its rows as they were read (a sorted grid keeps the
   // numbers); key rows shown in it take no sheet number.
-  const StringGrid& raw = data_.sgRAWDATA;
+  const StringGrid& raw = data_.RawGrid;
   std::vector<std::tuple<int, std::string, std::string>> rows;  // number, ID, group
   for (int r = 1; r < raw.RowCount(); ++r) {
     int k = 0;
@@ -135,10 +135,10 @@ std::vector<std::string> AnalysisCommands::GroupsOfRespondents() const {
     if (data_.KeyIdValue.empty() || id != data_.KeyIdValue) groupOfSheet.push_back(group);
 
   std::vector<std::string> groups;
-  const StringGrid& answers = data_.sghasil;
+  const StringGrid& answers = data_.AnswerGrid;
   for (int r = answers.FixedRows(); r < answers.RowCount(); ++r) {
     int sheet = 0;
-    const bool numbered = TryParseInt(Trim(data_.sgid.Cell(0, r)), sheet);
+    const bool numbered = TryParseInt(Trim(data_.IdGrid.Cell(0, r)), sheet);
     groups.push_back(numbered && sheet > 0 && static_cast<size_t>(sheet) < groupOfSheet.size()
                          ? groupOfSheet[static_cast<size_t>(sheet)]
                          : std::string());
@@ -149,7 +149,7 @@ std::vector<std::string> AnalysisCommands::GroupsOfRespondents() const {
 bool AnalysisCommands::AnalyseQuestionnaireByGroup() {
   std::string error;
   const std::string today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-  if (Pattern2.AnalyseByGroup(data_.sghasil, GroupsOfRespondents(), today, &error)) return true;
+  if (Pattern2.AnalyseByGroup(data_.AnswerGrid, GroupsOfRespondents(), today, &error)) return true;
   Tell(error);
   return false;
 }

@@ -70,7 +70,7 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
   EXPECT_EQ(analysis.RemedialCaption, "Remedial");
 
   // Listed by code B: only that code's sheets, each with its own pattern.
-  data.ByKode1Visible = data.ByKode1Checked = true;
+  data.ByCodeVisible = data.ByCodeChecked = true;
   data.SelectedCode = "B";
   analysis.ShowEmptyAnswers();
   EXPECT_EQ(analysis.EmptyCaption, "Empty Answer   Code=B");
@@ -84,7 +84,7 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
   EXPECT_EQ(out.shown, (std::vector<int>{1}));
 
   // "Show Scan Image" on the listed sheet shows that sheet from the main window's list.
-  data.ByKode1Checked = false;
+  data.ByCodeChecked = false;
   analysis.ShowMultipleAnswers();
   ASSERT_EQ(analysis.MultipleAnswer.sg.RowCount(), 2);
   EXPECT_EQ(analysis.MultipleAnswer.sg.Cell(1, 1), "0013");
@@ -115,7 +115,7 @@ TEST_F(Project, PrintsAndWorkbooksTakeTheirNames) {
 TEST_F(Project, NonNumberScoreStopsTheStatisticsWithAMessage) {
   p.WriteCatalogue({{"000", "A", "ABCD"}, {"0011", "A", "ABCC"}});
   Open();
-  data.sgindeks.SetCell(2, 2, "n/a");
+  data.ScoreGrid.SetCell(2, 2, "n/a");
   EXPECT_FALSE(analysis.ShowStatistics());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("row 2"), std::string::npos) << host.messages[0];

@@ -56,8 +56,8 @@ struct SmallClass {
       for (int c = 0; c < items; ++c) data.ReportAnswerGrid.SetCell(c, r, sheets[s].second[static_cast<size_t>(c)]);
     }
     for (StringGrid* g : {&data.ReportIdGrid, &data.ReportAnswerGrid, &data.ReportScoreGrid}) g->SetFixedRows(2);
-    data.sgbobot.SetSize(items, 2);
-    for (int c = 0; c < items; ++c) data.sgbobot.SetCell(c, 0, "1");
+    data.WeightRow.SetSize(items, 2);
+    for (int c = 0; c < items; ++c) data.WeightRow.SetCell(c, 0, "1");
   }
 
   void WriteTrueFalse(const std::vector<std::string>& lines) {

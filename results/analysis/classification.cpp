@@ -243,11 +243,11 @@ bool ClassificationState::ClassSubScore(int k, int r, ClassSubScoreResult& out, 
   out = {};
   for (int i = 1; i < sg.RowCount(); ++i) {
     if (!IsMember(k, i)) continue;
-    const std::string weight = Trim(data_.sgbobot.Cell(i - 1, 0));
+    const std::string weight = Trim(data_.WeightRow.Cell(i - 1, 0));
     // A weight of "0" takes the item out of the test.
     if (weight == "0") continue;
     ++out.items;
-    const std::string& cell = data_.sghasil.Cell(i - 1, r);
+    const std::string& cell = data_.AnswerGrid.Cell(i - 1, r);
     out.answers += cell;
     const char ch = cell.empty() ? ' ' : (cell.size() == 1 ? cell[0] : cell[1]);
     if (ch == ' ') {
@@ -272,11 +272,11 @@ bool ClassificationState::ClassSubScore(int k, int r, ClassSubScoreResult& out, 
     }
     local = out.items == 0 ? 0 : test;
   } else {
-    const auto b = WholeNumber(data_.ebbenar, error);
+    const auto b = WholeNumber(data_.RightScore, error);
     if (!b) return false;
-    const auto w = WholeNumber(data_.ebsalah, error);
+    const auto w = WholeNumber(data_.WrongScore, error);
     if (!w) return false;
-    const auto d = WholeNumber(data_.enMaks, error);
+    const auto d = WholeNumber(data_.Divisor, error);
     if (!d) return false;
     const int sum = *b * out.right + *w * out.wrong;
     // A divisor of 0 has no score to show.
@@ -310,9 +310,9 @@ bool ClassificationState::WriteClassCatalogue() {
   const std::string s(1, kCatalogueListSeparator);
 
   std::vector<std::string> lines;
-  for (int r = data_.sghasil.FixedRows(); r < data_.sghasil.RowCount(); ++r) {
-    if (IsUnreadSheetId(data_.sgid.Cell(1, r))) continue;  // nothing read, nothing to classify
-    std::string line = Quoted(data_.sgid.Cell(1, r));
+  for (int r = data_.AnswerGrid.FixedRows(); r < data_.AnswerGrid.RowCount(); ++r) {
+    if (IsUnreadSheetId(data_.IdGrid.Cell(1, r))) continue;  // nothing read, nothing to classify
+    std::string line = Quoted(data_.IdGrid.Cell(1, r));
     for (int k = 1; k <= classes; ++k) {
       ClassSubScoreResult sub;
       std::string error;
@@ -338,15 +338,15 @@ bool ClassificationState::WriteClassSums() {
   const int classes = sg.ColCount() - 1;
   const std::string s(1, kCatalogueListSeparator);
   std::vector<std::string> lines;
-  for (int r = data_.sghasil.FixedRows(); r < data_.sghasil.RowCount(); ++r) {
-    if (IsUnreadSheetId(data_.sgid.Cell(1, r))) continue;  // nothing read, nothing to classify
-    std::string line = Quoted(data_.sgid.Cell(1, r));
+  for (int r = data_.AnswerGrid.FixedRows(); r < data_.AnswerGrid.RowCount(); ++r) {
+    if (IsUnreadSheetId(data_.IdGrid.Cell(1, r))) continue;  // nothing read, nothing to classify
+    std::string line = Quoted(data_.IdGrid.Cell(1, r));
     for (int k = 1; k <= classes; ++k) {
       std::string answers;
       long long sum = 0;
       for (int i = 1; i < sg.RowCount(); ++i) {
         if (!IsMember(k, i)) continue;
-        const std::string& cell = data_.sghasil.Cell(i - 1, r);
+        const std::string& cell = data_.AnswerGrid.Cell(i - 1, r);
         answers += cell;
         int v = 0;
         if (TryParseInt(Trim(cell), v)) sum += v;
@@ -376,7 +376,7 @@ bool ClassificationState::WriteCbtCatalogue(const fs::path& templatePath, const 
     return false;
   }
   // The raw grid loses the columns appended before, then takes the sub-scores.
-  if (data_.Tsabar.sgx.ColCount() > 0) data_.sgRAWDATA.SetColCount(data_.Tsabar.sgx.ColCount());
+  if (data_.FullCatalogue.Grid.ColCount() > 0) data_.RawGrid.SetColCount(data_.FullCatalogue.Grid.ColCount());
   if (appendById) {
     if (AppendCatalogueById) AppendCatalogueById(catalogue);
   } else if (AppendCatalogueByOrder) {

@@ -79,7 +79,7 @@ class ClassificationState {
   // (weight sums for page type "0"). False, with a message and nothing written, when a score
   // input is not a whole number or a right count is missing from the conversion list.
   bool WriteClassCatalogue();
-  // Class k (grid column) of the answer row r of sghasil. False, with the reason, on a bad
+  // Class k (grid column) of the answer row r of AnswerGrid. False, with the reason, on a bad
   // score input or conversion.
   bool ClassSubScore(int k, int r, ClassSubScoreResult& out, std::string& error) const;
   bool WriteClassSums();

@@ -15,21 +15,21 @@ using testing::WriteText;
 // Twelve items in two classes: C1 items 1-10, C2 items 11-12.
 struct TwelveItems : ::testing::Test {
   void SetUp() override {
-    c.data.sghasil.SetSize(12, 3);
-    c.data.sghasil.SetFixedRows(2);
-    c.data.sgbobot.SetSize(12, 2);
-    for (int i = 0; i < 12; ++i) c.data.sgbobot.SetCell(i, 0, "1");
+    c.data.AnswerGrid.SetSize(12, 3);
+    c.data.AnswerGrid.SetFixedRows(2);
+    c.data.WeightRow.SetSize(12, 2);
+    for (int i = 0; i < 12; ++i) c.data.WeightRow.SetCell(i, 0, "1");
     k.sg.SetSize(3, 13);
     k.sg.SetRowCells(0, {"No.", "C1", "C2"});
     for (int i = 1; i <= 12; ++i) {
       k.sg.SetCell(0, i, std::to_string(i));
       k.sg.SetCell(i <= 10 ? 1 : 2, i, "  " + std::to_string(i));
     }
-    c.data.ebbenar = "1";
-    c.data.ebsalah = "0";
-    c.data.enMaks = "40";
+    c.data.RightScore = "1";
+    c.data.WrongScore = "0";
+    c.data.Divisor = "40";
   }
-  void Answers(const std::vector<std::string>& cells) { c.data.sghasil.SetRowCells(2, cells); }
+  void Answers(const std::vector<std::string>& cells) { c.data.AnswerGrid.SetRowCells(2, cells); }
   ClassSubScoreResult Score(int klass) {
     ClassSubScoreResult out;
     std::string error;
@@ -57,8 +57,8 @@ TEST_F(TwelveItems, SevenOfTenRight) {
   EXPECT_EQ(s.testScore, "1.75");
   c.data.Options.MaxScore10 = false;
   // Points for wrong answers count in the integer sum: (2 x 7 - 1 x 2) x 100 / 40.
-  c.data.ebbenar = "2";
-  c.data.ebsalah = "-1";
+  c.data.RightScore = "2";
+  c.data.WrongScore = "-1";
   s = Score(1);
   EXPECT_EQ(s.testScore, "30.00");
   EXPECT_EQ(s.classScore, "60.00");
@@ -66,9 +66,9 @@ TEST_F(TwelveItems, SevenOfTenRight) {
 
 TEST_F(TwelveItems, WeightsDecideWhichItemsCountAndHowBlanksCount) {
   Answers({"A", "B", " ", "", "xB", "a", "B", "c", "?", " ", "A", "B"});
-  c.data.sgbobot.SetCell(1, 0, "0");   // item 2 out of the test
-  c.data.sgbobot.SetCell(2, 0, " ");   // item 3 without weight: its blank is right
-  c.data.sgbobot.SetCell(3, 0, "");    // item 4 too, an empty cell being a blank
+  c.data.WeightRow.SetCell(1, 0, "0");   // item 2 out of the test
+  c.data.WeightRow.SetCell(2, 0, " ");   // item 3 without weight: its blank is right
+  c.data.WeightRow.SetCell(3, 0, "");    // item 4 too, an empty cell being a blank
   ClassSubScoreResult s = Score(1);
   EXPECT_EQ(s.answers, "A xBaBc? ");
   EXPECT_EQ(s.items, 9);
@@ -82,7 +82,7 @@ TEST_F(TwelveItems, WeightsDecideWhichItemsCountAndHowBlanksCount) {
 
 TEST_F(TwelveItems, DivisorConversionAndBadInputs) {
   Answers({"A", "B", "C", "D", "E", "A", "B", "c", "*", " ", "A", "B"});
-  c.data.enMaks = "0";
+  c.data.Divisor = "0";
   EXPECT_EQ(Score(1).testScore, "");
   EXPECT_EQ(Score(1).classScore, "70.00");
   // An empty class scores 0.
@@ -102,7 +102,7 @@ TEST_F(TwelveItems, DivisorConversionAndBadInputs) {
   EXPECT_FALSE(k.ClassSubScore(1, 2, out, error));
   EXPECT_NE(error.find("7"), std::string::npos);
   c.data.ConversionList.clear();
-  c.data.ebbenar = "x";
+  c.data.RightScore = "x";
   EXPECT_FALSE(k.ClassSubScore(1, 2, out, error));
   EXPECT_NE(error.find("'x'"), std::string::npos);
 }

@@ -78,7 +78,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   Analis.SetRowItems(0, header);
 
   // Key row: every code's key of an item, or only the chosen code's.
-  const bool byCode = data_.ByKode1Visible && data_.ByKode1Checked;
+  const bool byCode = data_.ByCodeVisible && data_.ByCodeChecked;
   std::vector<std::string> key = {"", "", "Key"};
   for (int c = 0; c < items; ++c) {
     const std::string& cell = answerGrid.Cell(c, 1);

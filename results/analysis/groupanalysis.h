@@ -46,7 +46,7 @@ class GroupAnalysisState {
   // The four summary rows, each the cells from column 2 on, quoted and joined by commas
   // (a line starts with the quoted label). The list is emptied first.
   void GetSummaryRows(std::vector<std::string>& list) const;
-  // Item i (from 1) is analysed when KurenKlas has a non-blank entry at index i.
+  // Item i (from 1) is analysed when ItemFilter has a non-blank entry at index i.
   bool IsItemSelected(int item) const;
 
   // The class list follows the classification window's header row while that window is

@@ -114,7 +114,7 @@ TEST_F(FiveSheets, AClassHidesTheOtherItems) {
 
 TEST_F(FiveSheets, KeyRowByCodeAndShortIds) {
   c.data.ReportAnswerGrid.SetRowCells(1, {"AB", "BC", "CD", "DA"});
-  c.data.ByKode1Visible = c.data.ByKode1Checked = true;
+  c.data.ByCodeVisible = c.data.ByCodeChecked = true;
   c.data.SelectedCodeIndex = 2;
   // Sheet 2's ID was read one digit short: its own ID is cut, not the others' length.
   c.data.ReportIdGrid.SetCell(1, 3, "002");
@@ -123,7 +123,7 @@ TEST_F(FiveSheets, KeyRowByCodeAndShortIds) {
   using V = std::vector<std::string>;
   EXPECT_EQ(g.Analis.Row(1), (V{" ", " ", "Key", "B", "C", "D", "A", " ", " "}));
   EXPECT_EQ(g.Analis.Row(5), (V{"2", "002", "N2", "1", "0", "0", "1", "2", "50.00"}));
-  c.data.ByKode1Visible = false;  // a hidden box does not count
+  c.data.ByCodeVisible = false;  // a hidden box does not count
   ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.Analis.Cell(3, 1), "AB");
 }

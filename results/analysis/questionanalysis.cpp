@@ -72,7 +72,7 @@ void QuestionAnalysisState::SetOutputs(DataCommandOutputs* outputs) {
 
 void QuestionAnalysisState::ShowAnalysis() {
   Caption = sukar_ ? "Question Analysis_Diff" : "Question Analysis";
-  if (data_.ByKode1Visible && data_.ByKode1Checked) Caption += "   Code=" + data_.SelectedCode;
+  if (data_.ByCodeVisible && data_.ByCodeChecked) Caption += "   Code=" + data_.SelectedCode;
   if (sukar_)
     OptionDifficultyAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
   else
@@ -90,7 +90,7 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
   const char* heads[4] = {"Number", "Key", " Dominant", " Count"};
   for (int k = 0; k < 4; ++k) sgAnalis.SetCell(k, 0, heads[k]);
 
-  const bool byCode = data_.ByKode1Visible && data_.ByKode1Checked;
+  const bool byCode = data_.ByCodeVisible && data_.ByCodeChecked;
   for (int i = 1; i <= items; ++i) {
     sgAnalis.SetCell(0, i, answerGrid.Cell(i - 1, 0));
     const std::string& key = answerGrid.Cell(i - 1, 1);
@@ -234,9 +234,9 @@ void QuestionAnalysisState::OptionDifficultyAnalysis(const StringGrid& idGrid, c
 bool QuestionAnalysisState::FilterByOption(int col, int row) {
   const int c = static_cast<int>(data_.OptionLetters.size());
   if (col < 4 || col >= 4 + c || row < 1 || row >= sgAnalis.RowCount()) return false;
-  data_.Filters.cbfop = "=";
-  data_.Filters.cbfkolom = sgAnalis.Cell(0, row);
-  data_.Filters.EfNilai = Trim(sgAnalis.Cell(col, 0));
+  data_.Filters.Operator = "=";
+  data_.Filters.Column = sgAnalis.Cell(0, row);
+  data_.Filters.Value = Trim(sgAnalis.Cell(col, 0));
   return FilterDataView(data_);
 }
 

@@ -89,7 +89,7 @@ TEST(OptionAnalysis, ByCodeComparesWithTheChosenCodesKey) {
   for (int s = 0; s < 10; ++s) sheets.push_back({"00" + std::to_string(10 + s), {s < 8 ? "B" : "a"}});
   // Key "AB": code 1 key A, code 2 key B; only code 2's sheets are in the report grids.
   c.SetGrids({"AB"}, sheets);
-  c.data.ByKode1Visible = c.data.ByKode1Checked = true;
+  c.data.ByCodeVisible = c.data.ByCodeChecked = true;
   c.data.SelectedCodeIndex = 2;
   c.data.SelectedCode = "2";
   GroupAnalysisState group(c.data);
@@ -168,9 +168,9 @@ TEST_F(FortySheets, AClickOnAnOptionFiltersTheDataView) {
   EXPECT_FALSE(q.FilterByOption(2, 1));  // not an option column
   EXPECT_FALSE(q.FilterByOption(5, 0));  // header
   q.FilterByOption(5, 2);
-  EXPECT_EQ(c.data.Filters.cbfop, "=");
-  EXPECT_EQ(c.data.Filters.cbfkolom, "2");
-  EXPECT_EQ(c.data.Filters.EfNilai, "B");
+  EXPECT_EQ(c.data.Filters.Operator, "=");
+  EXPECT_EQ(c.data.Filters.Column, "2");
+  EXPECT_EQ(c.data.Filters.Value, "B");
 }
 
 TEST(OptionAnalysis, NoSheetsLeavesThePercentagesEmpty) {

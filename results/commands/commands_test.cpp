@@ -64,25 +64,25 @@ void FillExam(DataWindowState& d, const std::vector<Sheet>& sheets, const std::s
               int fixedRows = 2) {
   const int items = static_cast<int>(key.size());
   const int rows = fixedRows + static_cast<int>(sheets.size());
-  d.sgid.SetSize(4, rows);
-  d.sgid.SetFixedRows(fixedRows);
-  d.sgid.SetRowText(0, "No,ID,Secondary_ID,\"Image Name\"");
-  d.sgindeks.SetSize(5, rows);
-  d.sgindeks.SetFixedRows(fixedRows);
-  d.sgindeks.SetRowText(0, "True,False,Score,Code,Empty");
-  d.sghasil.SetSize(items, rows);
-  d.sghasil.SetFixedRows(fixedRows);
+  d.IdGrid.SetSize(4, rows);
+  d.IdGrid.SetFixedRows(fixedRows);
+  d.IdGrid.SetRowText(0, "No,ID,Secondary_ID,\"Image Name\"");
+  d.ScoreGrid.SetSize(5, rows);
+  d.ScoreGrid.SetFixedRows(fixedRows);
+  d.ScoreGrid.SetRowText(0, "True,False,Score,Code,Empty");
+  d.AnswerGrid.SetSize(items, rows);
+  d.AnswerGrid.SetFixedRows(fixedRows);
   for (int c = 0; c < items; ++c) {
-    d.sghasil.SetCell(c, 0, std::to_string(c + 1));
-    if (fixedRows > 1) d.sghasil.SetCell(c, 1, std::string(1, key[static_cast<size_t>(c)]));
+    d.AnswerGrid.SetCell(c, 0, std::to_string(c + 1));
+    if (fixedRows > 1) d.AnswerGrid.SetCell(c, 1, std::string(1, key[static_cast<size_t>(c)]));
   }
   for (size_t i = 0; i < sheets.size(); ++i) {
     const int r = fixedRows + static_cast<int>(i);
     const Sheet& s = sheets[i];
-    d.sgid.SetRowCells(r, {std::to_string(i + 1), s.id, s.name, "image" + std::to_string(i + 1) + ".gif"});
-    d.sgindeks.SetRowCells(r, {s.right, s.wrong, s.score, s.code, "0"});
+    d.IdGrid.SetRowCells(r, {std::to_string(i + 1), s.id, s.name, "image" + std::to_string(i + 1) + ".gif"});
+    d.ScoreGrid.SetRowCells(r, {s.right, s.wrong, s.score, s.code, "0"});
     for (int c = 0; c < items && c < static_cast<int>(s.answers.size()); ++c)
-      d.sghasil.SetCell(c, r, std::string(1, s.answers[static_cast<size_t>(c)]));
+      d.AnswerGrid.SetCell(c, r, std::string(1, s.answers[static_cast<size_t>(c)]));
   }
   d.PageType = "1";
   d.BuildTempGrid();
@@ -129,7 +129,7 @@ TEST(DataViewFilter, SelectsSheetsByColumnOperatorAndValue) {
             {"x120", "Cy", "1", "2", "60.00", "B", "CCA"},
             {"0077", "Di", "0", "3", "20.00", "A", "DDD"}},
            "ABC");
-  ASSERT_EQ(d.Filters.cbfkolomItems,
+  ASSERT_EQ(d.Filters.ColumnItems,
             (std::vector<std::string>{"No", "ID", "Secondary_ID", "True", "False", "Score", "Code",
                                       "Empty", "1", "2", "3"}));
   struct Case {
@@ -154,14 +154,14 @@ TEST(DataViewFilter, SelectsSheetsByColumnOperatorAndValue) {
   };
   d.SelectedCode = "B";
   for (const Case& c : cases) {
-    d.Filters.cbfkolom = c.column;
-    d.Filters.cbfop = c.op;
-    d.Filters.EfNilai = c.value;
+    d.Filters.Column = c.column;
+    d.Filters.Operator = c.op;
+    d.Filters.Value = c.value;
     d.Filters.AsNumber = c.number;
-    d.ByKode1Checked = c.byCode;
+    d.ByCodeChecked = c.byCode;
     ASSERT_TRUE(FilterDataView(d)) << c.column;
-    const StringGrid& f = d.sgfilter;
-    EXPECT_EQ(f.Row(0), d.sgtemp.Row(0));
+    const StringGrid& f = d.FilterGrid;
+    EXPECT_EQ(f.Row(0), d.SideBySideGrid.Row(0));
     EXPECT_EQ(f.ColWidth(3), -1);
     if (c.ids.empty()) {
       // The heading and one empty row.
@@ -182,7 +182,7 @@ TEST(DataViewFilter, SelectsSheetsByColumnOperatorAndValue) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(d.Filters.FilterPageShown);
 
-  d.Filters.cbfkolom = "abc";
+  d.Filters.Column = "abc";
   EXPECT_FALSE(FilterDataView(d));
   EXPECT_EQ(host.messages, std::vector<std::string>{"abc   UnKnown"});
 }
@@ -190,33 +190,33 @@ TEST(DataViewFilter, SelectsSheetsByColumnOperatorAndValue) {
 TEST(RawFilter, HonoursTheCodeThroughTheRawCodeColumn) {
   RecordingHost host;
   DataWindowState d(&host);
-  d.sgRAWDATA.SetSize(4, 4);
-  d.sgRAWDATA.SetRowText(0, "U.,ID,KCODE,J1");
-  d.sgRAWDATA.SetRowText(1, "1,1201,A,ABC");
-  d.sgRAWDATA.SetRowText(2, "2,1202,B,ABD");
-  d.sgRAWDATA.SetRowText(3, "3,0999,B,CCC");
-  d.sgRAWDATA.SetFixedRows(1);
+  d.RawGrid.SetSize(4, 4);
+  d.RawGrid.SetRowText(0, "U.,ID,KCODE,J1");
+  d.RawGrid.SetRowText(1, "1,1201,A,ABC");
+  d.RawGrid.SetRowText(2, "2,1202,B,ABD");
+  d.RawGrid.SetRowText(3, "3,0999,B,CCC");
+  d.RawGrid.SetFixedRows(1);
   FillRawFilterColumns(d);
-  d.Filters.cbfKolom1 = "id";
-  d.Filters.EfNilai1 = "12";  // "like" is the default operator
+  d.Filters.RawColumn = "id";
+  d.Filters.RawValue = "12";  // "like" is the default operator
   ASSERT_TRUE(FilterRawData(d));
-  EXPECT_EQ(Column(d.sgFilter1, 1), (std::vector<std::string>{"1201", "1202"}));
-  EXPECT_EQ(Column(d.sgFilter1, 0), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Column(d.RawFilterGrid, 1), (std::vector<std::string>{"1201", "1202"}));
+  EXPECT_EQ(Column(d.RawFilterGrid, 0), (std::vector<std::string>{"1", "2"}));
 
-  d.ByKode1Checked = true;
+  d.ByCodeChecked = true;
   d.SelectedCode = "B";
   ASSERT_TRUE(FilterRawData(d));
-  EXPECT_EQ(Column(d.sgFilter1, 1), (std::vector<std::string>{"1202"}));
+  EXPECT_EQ(Column(d.RawFilterGrid, 1), (std::vector<std::string>{"1202"}));
 
   // Without a code column the code choice cannot apply.
-  d.sgRAWDATA.SetRowText(0, "U.,ID,Form,J1");
+  d.RawGrid.SetRowText(0, "U.,ID,Form,J1");
   ASSERT_TRUE(FilterRawData(d));
-  EXPECT_EQ(Column(d.sgFilter1, 1), (std::vector<std::string>{"1201", "1202"}));
+  EXPECT_EQ(Column(d.RawFilterGrid, 1), (std::vector<std::string>{"1201", "1202"}));
 
-  d.Filters.cbfKolom1 = "nope";
+  d.Filters.RawColumn = "nope";
   EXPECT_FALSE(FilterRawData(d));
   EXPECT_EQ(host.messages, std::vector<std::string>{"nope   UnKnown"});
-  EXPECT_EQ(d.sgFilter1.RowCount(), 2);
+  EXPECT_EQ(d.RawFilterGrid.RowCount(), 2);
 }
 
 TEST(LinkedGrids, HeaderPressSortsTheThreeGridsTogether) {
@@ -227,19 +227,19 @@ TEST(LinkedGrids, HeaderPressSortsTheThreeGridsTogether) {
             {"C3", "Cy", "2", "1", "9.50", "", "ABD"}},
            "ABC");
   DataCommands cmd(d);
-  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgindeks, 2, 0, 50, 5), DataCommands::Press::Sorted);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::Score, 2, 0, 50, 5), DataCommands::Press::Sorted);
   // By number: 100 before 33.33 before 9.50 (the largest first), each sheet on one row.
-  EXPECT_EQ(Column(d.sgid, 1), (std::vector<std::string>{"B2", "A1", "C3"}));
-  EXPECT_EQ(Column(d.sgindeks, 2), (std::vector<std::string>{"100.00", "33.33", "9.50"}));
-  EXPECT_EQ(Column(d.sghasil, 2), (std::vector<std::string>{"C", "D", "D"}));
-  EXPECT_EQ(Column(d.sgid, 2), (std::vector<std::string>{"Bob", "Ann", "Cy"}));
-  EXPECT_EQ(d.sghasil.Cell(0, 1), "A");  // the key row stays
-  EXPECT_EQ(d.Sorter.SortedGrid, &d.sgindeks);
+  EXPECT_EQ(Column(d.IdGrid, 1), (std::vector<std::string>{"B2", "A1", "C3"}));
+  EXPECT_EQ(Column(d.ScoreGrid, 2), (std::vector<std::string>{"100.00", "33.33", "9.50"}));
+  EXPECT_EQ(Column(d.AnswerGrid, 2), (std::vector<std::string>{"C", "D", "D"}));
+  EXPECT_EQ(Column(d.IdGrid, 2), (std::vector<std::string>{"Bob", "Ann", "Cy"}));
+  EXPECT_EQ(d.AnswerGrid.Cell(0, 1), "A");  // the key row stays
+  EXPECT_EQ(d.Sorter.SortedGrid, &d.ScoreGrid);
 
-  // A press on sghasil's heading sorts by that item as text; IDs follow.
-  cmd.ResultGridPressed(DataGrid::sghasil, 1, 0, 80, 5);
-  const auto ids = Column(d.sgid, 1);
-  const auto item2 = Column(d.sghasil, 1);
+  // A press on AnswerGrid's heading sorts by that item as text; IDs follow.
+  cmd.ResultGridPressed(DataGrid::Answer, 1, 0, 80, 5);
+  const auto ids = Column(d.IdGrid, 1);
+  const auto item2 = Column(d.AnswerGrid, 1);
   for (size_t i = 0; i < ids.size(); ++i)
     EXPECT_EQ(item2[i], ids[i] == "A1" ? "D" : "B") << ids[i];
 }
@@ -247,23 +247,23 @@ TEST(LinkedGrids, HeaderPressSortsTheThreeGridsTogether) {
 TEST(LinkedGrids, SecondPressOnOneSpotFitsTheColumnWithTheHeadingInTurn) {
   DataWindowState d;
   FillExam(d, {{"A1", "Ann", "", "", "", "", "A"}, {"LONGER-ID-1", "Bob", "", "", "", "", "B"}}, "A");
-  d.sgid.SetCell(1, 0, "A VERY LONG HEADING TEXT");
+  d.IdGrid.SetCell(1, 0, "A VERY LONG HEADING TEXT");
   DataCommands cmd(d);
   d.Sorter.TextWidth = nullptr;  // 7 pixels a character
-  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Remembered);
-  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
-  EXPECT_EQ(d.sgid.ColWidth(1), 24 * 7 + 10);  // the heading included
-  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 10, 40), DataCommands::Press::Fitted);
-  EXPECT_EQ(d.sgid.ColWidth(1), 11 * 7 + 10);  // left out
-  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 1, 2, 11, 40), DataCommands::Press::Remembered);
-  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::sgid, 9, 2, 11, 40), DataCommands::Press::Outside);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::Id, 1, 2, 10, 40), DataCommands::Press::Remembered);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::Id, 1, 2, 10, 40), DataCommands::Press::Fitted);
+  EXPECT_EQ(d.IdGrid.ColWidth(1), 24 * 7 + 10);  // the heading included
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::Id, 1, 2, 10, 40), DataCommands::Press::Fitted);
+  EXPECT_EQ(d.IdGrid.ColWidth(1), 11 * 7 + 10);  // left out
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::Id, 1, 2, 11, 40), DataCommands::Press::Remembered);
+  EXPECT_EQ(cmd.ResultGridPressed(DataGrid::Id, 9, 2, 11, 40), DataCommands::Press::Outside);
 }
 
 TEST(Popup, SetsClickedIdAndEnablesByPageType) {
   DataWindowState d;
   FillExam(d, {{" 0042 ", "Ann", "", "", "", "", "A"}}, "A");
   d.Keys.KeyCount = 1;
-  d.QuestionAnalisys1Enabled = true;
+  d.QuestionAnalysisEnabled = true;
   DataCommands cmd(d);
   cmd.AnalysisBoxVisible = true;
   struct Case {
@@ -273,13 +273,13 @@ TEST(Popup, SetsClickedIdAndEnablesByPageType) {
   for (const Case& c : {Case{"1", true, true, false}, Case{"0", false, false, true},
                         Case{"3", false, false, false}}) {
     d.PageType = c.pageType;
-    d.QuestionAnalisys1Enabled = d.PageType == "1";
-    cmd.ContextPopup(DataGrid::sghasil, 0, 2);
-    EXPECT_EQ(d.QuestionAnalisys1Enabled, c.question) << c.pageType;
+    d.QuestionAnalysisEnabled = d.PageType == "1";
+    cmd.ContextPopup(DataGrid::Answer, 0, 2);
+    EXPECT_EQ(d.QuestionAnalysisEnabled, c.question) << c.pageType;
     EXPECT_EQ(cmd.AdvanceAnalysisEnabled, c.advance) << c.pageType;
     EXPECT_EQ(cmd.AdvanceAnalysisQuestionaireEnabled, c.questionaire) << c.pageType;
     EXPECT_EQ(cmd.ClickedId, "0042");
-    EXPECT_EQ(cmd.PopupGrid, DataGrid::sghasil);
+    EXPECT_EQ(cmd.PopupGrid, DataGrid::Answer);
   }
   EXPECT_FALSE(cmd.AnalysisBoxVisible);  // hidden for the questionnaire
 }
@@ -292,20 +292,20 @@ TEST(ShowScanImage, LooksUpTheExactImageNameInSgid) {
   out.sheets = {"\"1\",\"X\",\"A\",2image1.gif,Default", "\"2\",\"A1\",\"A\",/data/exam/image1.gif,Default",
                 "\"3\",\"B2\",\"B\",image2.gif,Default"};
   DataCommands cmd(d, &out);
-  cmd.ContextPopup(DataGrid::sgindeks, 1, 2);
+  cmd.ContextPopup(DataGrid::Score, 1, 2);
   EXPECT_TRUE(cmd.ShowScanImage());
-  EXPECT_EQ(cmd.ImageLookupGrid, DataGrid::sgid);
+  EXPECT_EQ(cmd.ImageLookupGrid, DataGrid::Id);
   EXPECT_EQ(out.shown, std::vector<int>{1});  // never "2image1.gif"
 
-  cmd.ContextPopup(DataGrid::sgid, 1, 3);
+  cmd.ContextPopup(DataGrid::Id, 1, 3);
   EXPECT_TRUE(cmd.ShowCheckedScanImage());
   EXPECT_EQ(out.shown.back(), 2);
 
   // A grid without an image column: the two steps to take.
-  d.sgRAWDATA.SetSize(2, 2);
-  d.sgRAWDATA.SetRowText(0, "U.,ID");
-  d.sgRAWDATA.SetRowText(1, "1,B2");
-  cmd.ContextPopup(DataGrid::sgRAWDATA, 1, 1);
+  d.RawGrid.SetSize(2, 2);
+  d.RawGrid.SetRowText(0, "U.,ID");
+  d.RawGrid.SetRowText(1, "1,B2");
+  cmd.ContextPopup(DataGrid::Raw, 1, 1);
   EXPECT_FALSE(cmd.ShowScanImage());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0],
@@ -320,23 +320,23 @@ TEST(QuickFilter, CellClickSetsTheQueryAndFilterRunsIt) {
   DataWindowState d;
   FillExam(d, {{"A1", "", "", "", "", "", "AB"}, {"B2", "", "", "", "", "", "BB"}, {"C3", "", "", "", "", "", "AA"}}, "AB");
   DataCommands cmd(d);
-  cmd.QuickFilterCell(DataGrid::sghasil, 0, 2);
-  EXPECT_EQ(cmd.Filter1Caption, " Filter->  1 = A");
-  d.Filters.cbfop = "like";
+  cmd.QuickFilterCell(DataGrid::Answer, 0, 2);
+  EXPECT_EQ(cmd.FilterForCaption, " Filter->  1 = A");
+  d.Filters.Operator = "like";
   cmd.FilterForClickedValue();
-  EXPECT_EQ(d.Filters.cbfop, "=");
-  EXPECT_EQ(Column(d.sgfilter, 1), (std::vector<std::string>{"A1", "C3"}));
+  EXPECT_EQ(d.Filters.Operator, "=");
+  EXPECT_EQ(Column(d.FilterGrid, 1), (std::vector<std::string>{"A1", "C3"}));
 }
 
 TEST(Commands, DivisorChoicesPreviewsAndFolders) {
   DataWindowState d;
   FillExam(d, {{"A1", "Ann", "1", "0", "50", "", "A"}}, std::string(40, 'A'));
   DataCommands cmd(d);
-  d.ebbenar = "2";
+  d.RightScore = "2";
   EXPECT_EQ(cmd.DivisorChoices(), (std::vector<std::string>{"40", "80"}));
-  d.ebbenar = "0";
+  d.RightScore = "0";
   EXPECT_TRUE(cmd.DivisorChoices().empty());
-  d.ebbenar = "x";
+  d.RightScore = "x";
   EXPECT_TRUE(cmd.DivisorChoices().empty());
 
   RecordingOutputs out;
@@ -346,12 +346,12 @@ TEST(Commands, DivisorChoicesPreviewsAndFolders) {
   cmd.PreviewScores(0);
   EXPECT_EQ(out.templatePath, "/p/exam/default.dtp");
   EXPECT_EQ(out.title, "/p/exam.qvr");
-  EXPECT_EQ(out.pairLeft.Row(2), d.sgid.Row(2));
+  EXPECT_EQ(out.pairLeft.Row(2), d.IdGrid.Row(2));
   cmd.PreviewScores(1);
-  EXPECT_EQ(cmd.sgid_hasil.ColCount(), 43);
-  EXPECT_EQ(cmd.sgid_hasil.FixedRows(), 2);
-  EXPECT_EQ(cmd.sgid_hasil.Cell(1, 2), "A1");
-  EXPECT_EQ(cmd.sgid_hasil.Cell(3, 0), "1");
+  EXPECT_EQ(cmd.IdAnswerGrid.ColCount(), 43);
+  EXPECT_EQ(cmd.IdAnswerGrid.FixedRows(), 2);
+  EXPECT_EQ(cmd.IdAnswerGrid.Cell(1, 2), "A1");
+  EXPECT_EQ(cmd.IdAnswerGrid.Cell(3, 0), "1");
   EXPECT_EQ(out.pairs, 2);
   cmd.PreviewScores(2);
   EXPECT_EQ(out.pairs, 2);
@@ -368,8 +368,8 @@ TEST(Commands, DivisorChoicesPreviewsAndFolders) {
   EXPECT_EQ(DataCommands::ReferenceFolders("/p/exam.qvr", true).pict, "/p/multiple/pict/");
 
   // "Send2 XL-Ref" links into the project's folders, or the shared ones of a multi-page run.
-  d.sgRAWDATA.SetSize(2, 2);
-  d.sgRAWDATA.SetCell(1, 0, "image name");
+  d.RawGrid.SetSize(2, 2);
+  d.RawGrid.SetCell(1, 0, "image name");
   ASSERT_TRUE(cmd.SendRawGridWithLinks());
   EXPECT_EQ(out.exports.back(), "/p/exam/|/p/exam/pict/|ref");
   EXPECT_EQ(out.lastGrid.Cell(1, 0), "image name");
@@ -382,13 +382,13 @@ TEST(Commands, InsertNewIdAddsANumberedRowToEveryResultGrid) {
   DataWindowState d;
   FillExam(d, {{"A1", "Ann", "1", "0", "50", "", "A"}, {"B2", "Bob", "0", "1", "0", "", "B"}}, "A");
   DataCommands cmd(d);
-  const int rows = d.sgid.RowCount();
+  const int rows = d.IdGrid.RowCount();
   cmd.InsertIdRow();
-  for (const StringGrid* g : {&d.sgid, &d.sghasil, &d.sgindeks, &d.sgfilter})
+  for (const StringGrid* g : {&d.IdGrid, &d.AnswerGrid, &d.ScoreGrid, &d.FilterGrid})
     EXPECT_EQ(g->RowCount(), rows + 1);
-  EXPECT_EQ(d.sgid.Cell(0, rows), std::to_string(rows - 1));
-  EXPECT_EQ(d.sgid.Cell(1, rows), "");
-  EXPECT_EQ(d.sgid.Cell(1, rows - 1), "B2");
+  EXPECT_EQ(d.IdGrid.Cell(0, rows), std::to_string(rows - 1));
+  EXPECT_EQ(d.IdGrid.Cell(1, rows), "");
+  EXPECT_EQ(d.IdGrid.Cell(1, rows - 1), "B2");
 }
 
 // ---- HTML pages ----
@@ -408,7 +408,7 @@ TEST(HtmlPages, ScorePageIsExactAndEscaped) {
             {"B2", "<b>Bob & co</b>", "2", "1", "66.67", "", "A"},
             {"C3", "Cy", "1", "2", "33.33", "", "A"}},
            "A");
-  const std::string page = ScoreHtml(d.sgid, d.sgindeks, "1/2/26", "10:11:12");
+  const std::string page = ScoreHtml(d.IdGrid, d.ScoreGrid, "1/2/26", "10:11:12");
   const std::string b1 =
       "border-left-style: solid; border-left-width: 1; border-bottom-style: solid; border-bottom-width: 1;";
   const std::string b2 =
@@ -431,7 +431,7 @@ TEST(HtmlPages, ScorePageIsExactAndEscaped) {
   // A weight-sum project has one heading row: its first sheet is on the page.
   DataWindowState w;
   FillExam(w, {{"W1", "Wen", "", "", "", "", "A"}, {"W2", "Xi", "", "", "", "", "A"}}, "A", 1);
-  const std::string sums = ScoreHtml(w.sgid, w.sgindeks, "d", "t");
+  const std::string sums = ScoreHtml(w.IdGrid, w.ScoreGrid, "d", "t");
   EXPECT_NE(sums.find("<tr class=ganjil><td align=right style=\"" + b1 + "\">1</td><td align=center style=\"" +
                       b1 + "\">W1</td>"),
             std::string::npos);
@@ -472,9 +472,9 @@ TEST(HtmlPages, WrittenPageParsesWithThreeBodyRowsAndUnwritableFolderIsReported)
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(out.opened.size(), 1u);
 
-  d.sgGROUP.SetSize(4, 2);
-  d.sgGROUP.SetRowText(0, "a,b,Name,Total");
-  d.sgGROUP.SetRowText(1, "1,2,<i>,9");
+  d.GroupGrid.SetSize(4, 2);
+  d.GroupGrid.SetRowText(0, "a,b,Name,Total");
+  d.GroupGrid.SetRowText(1, "1,2,<i>,9");
   cmd.BuildResultHtml(dir);
   const std::string group = testing::ReadAll(dir / "print.html");
   EXPECT_NE(group.find("colspan=4><h4>QVR Result, "), std::string::npos);
@@ -501,7 +501,7 @@ TEST(AnswerAnalysis, CountsLettersAndShowsADominantWrongAnswer) {
   d.OptionLetters = "abcd";
   DataCommands cmd(d);
   cmd.AnalyseQuestionAnswers();
-  const StringGrid& g = cmd.sgAnalis;
+  const StringGrid& g = cmd.AnswerAnalysis;
   EXPECT_TRUE(cmd.AnalysisBoxVisible);
   EXPECT_EQ(d.OptionLetters, "ABCD");
   EXPECT_EQ(g.RowCount(), 8);
@@ -522,9 +522,9 @@ TEST(AnswerAnalysis, CountsLettersAndShowsADominantWrongAnswer) {
 
   // A count click filters the data view to that item and letter.
   cmd.FilterByAnswer(4, 5);
-  EXPECT_EQ(d.Filters.cbfkolom, "3");
-  EXPECT_EQ(d.Filters.EfNilai, "B");
-  EXPECT_EQ(d.sgfilter.RowCount(), 31);
+  EXPECT_EQ(d.Filters.Column, "3");
+  EXPECT_EQ(d.Filters.Value, "B");
+  EXPECT_EQ(d.FilterGrid.RowCount(), 31);
 }
 
 TEST(AnswerAnalysis, PrintsInBlocksOfFifteenOrTwentyFiveItems) {
@@ -536,8 +536,8 @@ TEST(AnswerAnalysis, PrintsInBlocksOfFifteenOrTwentyFiveItems) {
   cmd.AnalyseQuestionAnswers();
   cmd.PrintAnalysisBy15();
   EXPECT_FALSE(out.landscape);
-  const int H = cmd.sgAnalis.RowCount();
-  const StringGrid& t = cmd.sgTMP;
+  const int H = cmd.AnswerAnalysis.RowCount();
+  const StringGrid& t = cmd.AnalysisPageGrid;
   EXPECT_EQ(t.ColCount(), 17);
   EXPECT_EQ(t.RowCount(), 3 * (H + 2));
   EXPECT_EQ(t.Cell(2, 0), "1");
@@ -550,7 +550,7 @@ TEST(AnswerAnalysis, PrintsInBlocksOfFifteenOrTwentyFiveItems) {
   EXPECT_EQ(out.previews.back(), "analysis.dtp|Question Answer Analysis");
   cmd.PrintAnalysisBy25();
   EXPECT_TRUE(out.landscape);
-  EXPECT_EQ(cmd.sgTMP.RowCount(), 2 * (H + 2));
+  EXPECT_EQ(cmd.AnalysisPageGrid.RowCount(), 2 * (H + 2));
 }
 
 }  // namespace

@@ -38,16 +38,16 @@ std::string_view FileNamePart(std::string_view path) {
 
 const char* GridName(DataGrid grid) {
   switch (grid) {
-    case DataGrid::sgid: return "sgid";
-    case DataGrid::sgindeks: return "sgindeks";
-    case DataGrid::sghasil: return "sghasil";
-    case DataGrid::sgfilter: return "sgfilter";
-    case DataGrid::sgRAWDATA: return "sgRAWDATA";
-    case DataGrid::sgGROUP: return "sgGROUP";
-    case DataGrid::sgFilter1: return "sgFilter1";
-    case DataGrid::sgAnalis: return "sgAnalis";
-    case DataGrid::sgTMP: return "sgTMP";
-    case DataGrid::sgbobot: return "sgbobot";
+    case DataGrid::Id: return "sgid";
+    case DataGrid::Score: return "sgindeks";
+    case DataGrid::Answer: return "sghasil";
+    case DataGrid::Filter: return "sgfilter";
+    case DataGrid::Raw: return "sgRAWDATA";
+    case DataGrid::Group: return "sgGROUP";
+    case DataGrid::RawFilter: return "sgFilter1";
+    case DataGrid::AnswerAnalysis: return "sgAnalis";
+    case DataGrid::AnalysisPage: return "sgTMP";
+    case DataGrid::WeightRow: return "sgbobot";
   }
   return "";
 }
@@ -80,18 +80,18 @@ void DataCommands::SetOutputs(DataCommandOutputs* outputs) {
 
 StringGrid& DataCommands::GridOf(DataGrid grid) {
   switch (grid) {
-    case DataGrid::sgid: return data_.sgid;
-    case DataGrid::sgindeks: return data_.sgindeks;
-    case DataGrid::sghasil: return data_.sghasil;
-    case DataGrid::sgfilter: return data_.sgfilter;
-    case DataGrid::sgRAWDATA: return data_.sgRAWDATA;
-    case DataGrid::sgGROUP: return data_.sgGROUP;
-    case DataGrid::sgFilter1: return data_.sgFilter1;
-    case DataGrid::sgAnalis: return sgAnalis;
-    case DataGrid::sgTMP: return sgTMP;
-    case DataGrid::sgbobot: return data_.sgbobot;
+    case DataGrid::Id: return data_.IdGrid;
+    case DataGrid::Score: return data_.ScoreGrid;
+    case DataGrid::Answer: return data_.AnswerGrid;
+    case DataGrid::Filter: return data_.FilterGrid;
+    case DataGrid::Raw: return data_.RawGrid;
+    case DataGrid::Group: return data_.GroupGrid;
+    case DataGrid::RawFilter: return data_.RawFilterGrid;
+    case DataGrid::AnswerAnalysis: return AnswerAnalysis;
+    case DataGrid::AnalysisPage: return AnalysisPageGrid;
+    case DataGrid::WeightRow: return data_.WeightRow;
   }
-  return data_.sgid;
+  return data_.IdGrid;
 }
 
 // ---- Popup pattern ----
@@ -105,11 +105,11 @@ void DataCommands::ContextPopup(DataGrid grid, int col, int row, int pageIndex) 
   const std::string& pageType = data_.PageType;
   if (!pageType.empty() && pageType[0] == '0') {
     AnalysisBoxVisible = false;
-    data_.QuestionAnalisys1Enabled = false;
+    data_.QuestionAnalysisEnabled = false;
   }
-  const StringGrid* source = &data_.sgid;
-  if (grid == DataGrid::sgRAWDATA) source = &data_.sgRAWDATA;
-  else if (grid == DataGrid::sgGROUP) source = &data_.sgGROUP;
+  const StringGrid* source = &data_.IdGrid;
+  if (grid == DataGrid::Raw) source = &data_.RawGrid;
+  else if (grid == DataGrid::Group) source = &data_.GroupGrid;
   else if (pageIndex != 0) source = &GridOf(grid);
   ClickedId = Trim(source->Cell(1, row));
   AdvanceAnalysisQuestionaireEnabled = pageType == "0";
@@ -117,17 +117,17 @@ void DataCommands::ContextPopup(DataGrid grid, int col, int row, int pageIndex) 
 }
 
 void DataCommands::RawGridPressed(int col, int row) {
-  PopupGrid = DataGrid::sgRAWDATA;
-  if (row == 0 && col >= 0 && col < data_.sgRAWDATA.ColCount())
-    data_.Sorter.SortGridByColumn(data_.sgRAWDATA, col);
+  PopupGrid = DataGrid::Raw;
+  if (row == 0 && col >= 0 && col < data_.RawGrid.ColCount())
+    data_.Sorter.SortGridByColumn(data_.RawGrid, col);
 }
 
 // ---- Show Scan Image ----
 
 bool DataCommands::ShowScanImage() {
-  // The answer and score grids have no image column; their rows are sgid's rows.
-  if (ImageLookupGrid == DataGrid::sghasil || ImageLookupGrid == DataGrid::sgindeks)
-    ImageLookupGrid = DataGrid::sgid;
+  // The answer and score grids have no image column; their rows are IdGrid's rows.
+  if (ImageLookupGrid == DataGrid::Answer || ImageLookupGrid == DataGrid::Score)
+    ImageLookupGrid = DataGrid::Id;
   const StringGrid& grid = GridOf(ImageLookupGrid);
   int imageColumn = -1;
   for (int c = 0; c < grid.ColCount() && imageColumn < 0; ++c)
@@ -179,16 +179,16 @@ DataCommands::Press DataCommands::ResultGridPressed(DataGrid grid, int col, int 
 
 void DataCommands::LinkedHeaderSort(DataGrid grid, int col) {
   data_.BuildTempGrid();
-  const int idCols = data_.sgid.ColCount();
-  const int scoreCols = data_.sgindeks.ColCount();
+  const int idCols = data_.IdGrid.ColCount();
+  const int scoreCols = data_.ScoreGrid.ColCount();
   int column = col;
-  if (grid == DataGrid::sgindeks) column += idCols;
-  if (grid == DataGrid::sghasil) column += idCols + scoreCols;
+  if (grid == DataGrid::Score) column += idCols;
+  if (grid == DataGrid::Answer) column += idCols + scoreCols;
   GridSorter& sorter = data_.Sorter;
-  if (grid == DataGrid::sgindeks) {
-    if (!sorter.SortGridByNumber(data_.sgtemp, column)) return;
+  if (grid == DataGrid::Score) {
+    if (!sorter.SortGridByNumber(data_.SideBySideGrid, column)) return;
   } else {
-    sorter.SortGridByColumn(data_.sgtemp, column);
+    sorter.SortGridByColumn(data_.SideBySideGrid, column);
   }
   FollowTempSort();
   sorter.PlaceSortMarker(GridOf(grid), col);
@@ -196,14 +196,14 @@ void DataCommands::LinkedHeaderSort(DataGrid grid, int col) {
 
 void DataCommands::CopyTempBack() {
   // Every sheet's ID, scores and answers go back on one row of the three grids.
-  const int idCols = data_.sgid.ColCount();
-  const int scoreCols = data_.sgindeks.ColCount();
-  const StringGrid& t = data_.sgtemp;
+  const int idCols = data_.IdGrid.ColCount();
+  const int scoreCols = data_.ScoreGrid.ColCount();
+  const StringGrid& t = data_.SideBySideGrid;
   for (int r = 0; r < t.RowCount(); ++r) {
-    for (int c = 0; c < idCols; ++c) data_.sgid.SetCell(c, r, t.Cell(c, r));
-    for (int c = 0; c < scoreCols; ++c) data_.sgindeks.SetCell(c, r, t.Cell(idCols + c, r));
-    for (int c = 0; c < data_.sghasil.ColCount(); ++c)
-      data_.sghasil.SetCell(c, r, t.Cell(idCols + scoreCols + c, r));
+    for (int c = 0; c < idCols; ++c) data_.IdGrid.SetCell(c, r, t.Cell(c, r));
+    for (int c = 0; c < scoreCols; ++c) data_.ScoreGrid.SetCell(c, r, t.Cell(idCols + c, r));
+    for (int c = 0; c < data_.AnswerGrid.ColCount(); ++c)
+      data_.AnswerGrid.SetCell(c, r, t.Cell(idCols + scoreCols + c, r));
   }
 }
 
@@ -211,9 +211,9 @@ void DataCommands::FollowTempSort() {
   // The ID, score and answer grids take the side-by-side grid's new row order: their rows
   // move, nothing is copied. Grids whose rows do not match it take its cells instead.
   // Rows moved alike leave the side-by-side grid holding their rows: it needs no new building.
-  const StringGrid& t = data_.sgtemp;
+  const StringGrid& t = data_.SideBySideGrid;
   const std::vector<int>& order = data_.Sorter.LastOrder;
-  StringGrid* linked[] = {&data_.sgid, &data_.sgindeks, &data_.sghasil};
+  StringGrid* linked[] = {&data_.IdGrid, &data_.ScoreGrid, &data_.AnswerGrid};
   for (StringGrid* g : linked)
     if (g->RowCount() != t.RowCount() || g->FixedRows() != t.FixedRows() ||
         order.size() != static_cast<size_t>(t.RowCount() - t.FixedRows())) {
@@ -228,7 +228,7 @@ void DataCommands::ReapplyGridSort() {
   GridSorter& sorter = data_.Sorter;
   if (!sorter.RememberedSort) return;
   data_.BuildTempGrid();
-  sorter.ReapplyGridSort(data_.sgtemp);
+  sorter.ReapplyGridSort(data_.SideBySideGrid);
   FollowTempSort();
 }
 
@@ -253,13 +253,13 @@ void DataCommands::QuickFilterCell(DataGrid grid, int col, int row) {
   if (col < 0 || row < 0 || col >= g.ColCount() || row >= g.RowCount()) return;
   const std::string column = g.Cell(col, 0);
   const std::string value = Trim(g.Cell(col, row));
-  data_.Filters.cbfkolom = column;
-  data_.Filters.EfNilai = value;
-  Filter1Caption = " Filter->  " + column + " = " + value;
+  data_.Filters.Column = column;
+  data_.Filters.Value = value;
+  FilterForCaption = " Filter->  " + column + " = " + value;
 }
 
 void DataCommands::FilterForClickedValue() {
-  data_.Filters.cbfop = "=";
+  data_.Filters.Operator = "=";
   FilterDataView(data_);
 }
 
@@ -271,22 +271,22 @@ void DataCommands::PreviewScores(int printStyle) {
   outputs_->SetReportTemplatePath((dataFolder / "default.dtp").string());
   outputs_->SetReportTitle(data_.DataFilePath);
   if (printStyle == 0) {
-    outputs_->PreviewGridPair("", data_.sgid, data_.sgindeks);
+    outputs_->PreviewGridPair("", data_.IdGrid, data_.ScoreGrid);
   } else if (printStyle == 1) {
-    const StringGrid& id = data_.sgid;
-    const StringGrid& answers = data_.sghasil;
+    const StringGrid& id = data_.IdGrid;
+    const StringGrid& answers = data_.AnswerGrid;
     const int idCols = std::min(3, id.ColCount());
-    sgid_hasil.SetSize(idCols + answers.ColCount(), id.RowCount());
-    sgid_hasil.SetFixedRows(id.FixedRows());
-    for (int c = 0; c < idCols; ++c) sgid_hasil.SetColWidth(c, id.ColWidth(c));
+    IdAnswerGrid.SetSize(idCols + answers.ColCount(), id.RowCount());
+    IdAnswerGrid.SetFixedRows(id.FixedRows());
+    for (int c = 0; c < idCols; ++c) IdAnswerGrid.SetColWidth(c, id.ColWidth(c));
     for (int c = 0; c < answers.ColCount(); ++c)
-      sgid_hasil.SetColWidth(idCols + c, answers.ColWidth(c));
+      IdAnswerGrid.SetColWidth(idCols + c, answers.ColWidth(c));
     for (int r = 0; r < id.RowCount(); ++r) {
-      for (int c = 0; c < idCols; ++c) sgid_hasil.SetCell(c, r, id.Cell(c, r));
+      for (int c = 0; c < idCols; ++c) IdAnswerGrid.SetCell(c, r, id.Cell(c, r));
       for (int c = 0; c < answers.ColCount(); ++c)
-        sgid_hasil.SetCell(idCols + c, r, answers.Cell(c, r));
+        IdAnswerGrid.SetCell(idCols + c, r, answers.Cell(c, r));
     }
-    outputs_->PreviewGridPair("", sgid_hasil, data_.sgindeks);
+    outputs_->PreviewGridPair("", IdAnswerGrid, data_.ScoreGrid);
   }
 }
 
@@ -298,21 +298,21 @@ void DataCommands::PreviewPopupGrid() {
 void DataCommands::PreviewFilterGrid() {
   outputs_->SetReportTemplatePath("Filter.dtp");
   outputs_->SetReportTitle(data_.DataFilePath);
-  outputs_->PreviewGrid("Filter", "", data_.sgfilter);
+  outputs_->PreviewGrid("Filter", "", data_.FilterGrid);
 }
 
 void DataCommands::PreviewGroupGrid() {
   outputs_->SetReportTitle("Group Data - " + data_.CurrentTemplatePath);
-  outputs_->PreviewGrid("grouped", "Group Data", data_.sgGROUP);
+  outputs_->PreviewGrid("grouped", "Group Data", data_.GroupGrid);
 }
 
 std::filesystem::path DataCommands::BuildScoreHtml(const std::filesystem::path& folder) {
-  return WriteAndOpenHtml(ScoreHtml(data_.sgid, data_.sgindeks, HtmlPageDate(), HtmlPageTime()),
+  return WriteAndOpenHtml(ScoreHtml(data_.IdGrid, data_.ScoreGrid, HtmlPageDate(), HtmlPageTime()),
                           folder, data_.Host(), *outputs_);
 }
 
 std::filesystem::path DataCommands::BuildResultHtml(const std::filesystem::path& folder) {
-  return WriteAndOpenHtml(ResultHtml(data_.sgGROUP, HtmlPageDate(), HtmlPageTime()), folder,
+  return WriteAndOpenHtml(ResultHtml(data_.GroupGrid, HtmlPageDate(), HtmlPageTime()), folder,
                           data_.Host(), *outputs_);
 }
 
@@ -334,28 +334,28 @@ std::filesystem::path DataCommands::HtmlFolder() const {
 std::vector<std::string> DataCommands::DivisorChoices() const {
   std::vector<std::string> out;
   int benar = 0;
-  if (!TryParseInt(Trim(data_.ebbenar), benar)) return out;
-  for (int k = 1; k <= benar; ++k) out.push_back(std::to_string(k * data_.sghasil.ColCount()));
+  if (!TryParseInt(Trim(data_.RightScore), benar)) return out;
+  for (int k = 1; k <= benar; ++k) out.push_back(std::to_string(k * data_.AnswerGrid.ColCount()));
   return out;
 }
 
 void DataCommands::ResetRawColumns() {
-  data_.sgRAWDATA.SetColCount(data_.Tsabar.sgx.ColCount());
-  data_.sgRAWDATA.Touch();
+  data_.RawGrid.SetColCount(data_.FullCatalogue.Grid.ColCount());
+  data_.RawGrid.Touch();
 }
 
 bool DataCommands::SendSideBySideToWorkbook() {
   data_.BuildTempGrid();
-  return outputs_->ExportGridToXlsx(data_.sgtemp, data_.CurrentTemplatePath + "scan.csv");
+  return outputs_->ExportGridToXlsx(data_.SideBySideGrid, data_.CurrentTemplatePath + "scan.csv");
 }
 bool DataCommands::SendFilterGridToWorkbook() {
-  return outputs_->ExportGridToXlsx(data_.sgfilter, data_.CurrentTemplatePath + "Filter.csv");
+  return outputs_->ExportGridToXlsx(data_.FilterGrid, data_.CurrentTemplatePath + "Filter.csv");
 }
 bool DataCommands::SendRawGridToWorkbook() {
-  return outputs_->ExportGridToXlsx(data_.sgRAWDATA, data_.CurrentTemplatePath + "Rawscan.csv");
+  return outputs_->ExportGridToXlsx(data_.RawGrid, data_.CurrentTemplatePath + "Rawscan.csv");
 }
 bool DataCommands::SendGroupGridToWorkbook() {
-  return outputs_->ExportGridToXlsx(data_.sgGROUP, data_.CurrentTemplatePath + "Groupscan.csv");
+  return outputs_->ExportGridToXlsx(data_.GroupGrid, data_.CurrentTemplatePath + "Groupscan.csv");
 }
 
 DataCommands::RefFolders DataCommands::ReferenceFolders(const std::string& templatePath, bool multiPage) {
@@ -369,30 +369,30 @@ DataCommands::RefFolders DataCommands::ReferenceFolders(const std::string& templ
 bool DataCommands::SendRawGridWithLinks() {
   const bool multiPage = Lower(data_.CurrentTemplatePath).find("multiple") != std::string::npos;
   const RefFolders f = ReferenceFolders(data_.CurrentTemplatePath, multiPage);
-  return outputs_->ExportGridToHtml(data_.sgRAWDATA, f.link, f.pict, "ref");
+  return outputs_->ExportGridToHtml(data_.RawGrid, f.link, f.pict, "ref");
 }
 
 void DataCommands::InsertIdRow() {
-  const int rows = data_.sgid.RowCount() + 1;
-  for (StringGrid* g : {&data_.sgid, &data_.sghasil, &data_.sgindeks, &data_.sgfilter}) {
+  const int rows = data_.IdGrid.RowCount() + 1;
+  for (StringGrid* g : {&data_.IdGrid, &data_.AnswerGrid, &data_.ScoreGrid, &data_.FilterGrid}) {
     g->SetRowCount(rows);
     g->Touch();
   }
-  data_.sgid.SetCell(0, rows - 1, std::to_string(rows - 2));
+  data_.IdGrid.SetCell(0, rows - 1, std::to_string(rows - 2));
 }
 
 // ---- Question answer analysis box ----
 
 void DataCommands::AnalyseQuestionAnswers() {
-  KurenKlas = data_.sghasil.Row(0);
-  KurenKlas.insert(KurenKlas.begin(), "0");
+  ItemFilter = data_.AnswerGrid.Row(0);
+  ItemFilter.insert(ItemFilter.begin(), "0");
   BuildAnswerAnalysis();
 }
 
 void DataCommands::BuildAnswerAnalysis() {
   AnalysisBoxVisible = true;
-  StringGrid& g = sgAnalis;
-  const int cols = static_cast<int>(KurenKlas.size()) + 1;
+  StringGrid& g = AnswerAnalysis;
+  const int cols = static_cast<int>(ItemFilter.size()) + 1;
   data_.OptionLetters = Upper(data_.OptionLetters);
   const std::string& letters = data_.OptionLetters;
   const int rows = static_cast<int>(letters.size()) + 4;
@@ -408,10 +408,10 @@ void DataCommands::BuildAnswerAnalysis() {
   for (int c = 2; c < g.ColCount(); ++c) {
     g.SetColWidth(c, 16);
     g.SetCell(c, 0, std::to_string(c - 1));
-    g.SetCell(c, 1, data_.sghasil.Cell(c - 2, 1));
+    g.SetCell(c, 1, data_.AnswerGrid.Cell(c - 2, 1));
   }
 
-  const StringGrid& answers = data_.sghasil;
+  const StringGrid& answers = data_.AnswerGrid;
   // Counted a row at a time, all items of a sheet together: over tens of thousands of sheets
   // going down one item's column at a time would visit every sheet's row once per item.
   // The letter of each byte is looked up once.
@@ -424,7 +424,7 @@ void DataCommands::BuildAnswerAnalysis() {
   }
   const size_t items = static_cast<size_t>(std::max(0, answers.ColCount()));
   std::vector<std::vector<int>> countsOf(items, std::vector<int>(letters.size(), 0));
-  for (int r = data_.sgid.FixedRows(); r < data_.sgid.RowCount(); ++r)
+  for (int r = data_.IdGrid.FixedRows(); r < data_.IdGrid.RowCount(); ++r)
     for (size_t j = 0; j < items; ++j) {
       const std::string& cell = answers.Cell(static_cast<int>(j), r);
       if (cell.empty()) continue;
@@ -453,10 +453,10 @@ void DataCommands::BuildAnswerAnalysis() {
 }
 
 void DataCommands::FilterByAnswer(int col, int row) {
-  if (col < 2 || row < 4 || col >= sgAnalis.ColCount() || row >= sgAnalis.RowCount()) return;
-  data_.Filters.cbfop = "=";
-  data_.Filters.cbfkolom = sgAnalis.Cell(col, 0);
-  data_.Filters.EfNilai = Trim(sgAnalis.Cell(1, row));
+  if (col < 2 || row < 4 || col >= AnswerAnalysis.ColCount() || row >= AnswerAnalysis.RowCount()) return;
+  data_.Filters.Operator = "=";
+  data_.Filters.Column = AnswerAnalysis.Cell(col, 0);
+  data_.Filters.Value = Trim(AnswerAnalysis.Cell(1, row));
   FilterDataView(data_);
 }
 
@@ -474,24 +474,24 @@ void DataCommands::PrintAnalysisBy25() {
 
 void DataCommands::PrintAnalysisPages(int k) {
   if (k < 1) return;
-  const int C = sgAnalis.ColCount();
-  const int H = sgAnalis.RowCount();
-  sgTMP.SetColCount(k + 2);
-  sgTMP.ClearCells();
-  sgTMP.SetRowCount((C / k + 1) * (H + 2));
-  sgTMP.ClearCells();
-  sgTMP.SetColWidth(0, 2);
+  const int C = AnswerAnalysis.ColCount();
+  const int H = AnswerAnalysis.RowCount();
+  AnalysisPageGrid.SetColCount(k + 2);
+  AnalysisPageGrid.ClearCells();
+  AnalysisPageGrid.SetRowCount((C / k + 1) * (H + 2));
+  AnalysisPageGrid.ClearCells();
+  AnalysisPageGrid.SetColWidth(0, 2);
   for (int b = 0; b * k <= C; ++b) {
     for (int r = 0; r < H; ++r) {
       const int dest = r + b * (H + 2);
-      sgTMP.SetCell(0, dest, sgAnalis.Cell(0, r));
-      sgTMP.SetCell(1, dest, sgAnalis.Cell(1, r));
-      for (int i = 0; i < k; ++i) sgTMP.SetCell(2 + i, dest, sgAnalis.Cell(2 + b * k + i, r));
+      AnalysisPageGrid.SetCell(0, dest, AnswerAnalysis.Cell(0, r));
+      AnalysisPageGrid.SetCell(1, dest, AnswerAnalysis.Cell(1, r));
+      for (int i = 0; i < k; ++i) AnalysisPageGrid.SetCell(2 + i, dest, AnswerAnalysis.Cell(2 + b * k + i, r));
     }
   }
-  sgTMP.Touch();
+  AnalysisPageGrid.Touch();
   outputs_->SetReportTitle("Analysis - " + data_.DataFilePath);
-  outputs_->PreviewGrid("analysis.dtp", "Question Answer Analysis", sgTMP);
+  outputs_->PreviewGrid("analysis.dtp", "Question Answer Analysis", AnalysisPageGrid);
 }
 
 }  // namespace qvr

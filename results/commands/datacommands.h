@@ -16,7 +16,7 @@ namespace qvr {
 class DataWindowState;
 
 // The grids of the Data window that commands name.
-enum class DataGrid { sgid, sgindeks, sghasil, sgfilter, sgRAWDATA, sgGROUP, sgFilter1, sgAnalis, sgTMP, sgbobot };
+enum class DataGrid { Id, Score, Answer, Filter, Raw, Group, RawFilter, AnswerAnalysis, AnalysisPage, WeightRow };
 
 // The grid's name as the window calls it ("sgid", ...).
 const char* GridName(DataGrid grid);
@@ -74,8 +74,8 @@ class DataCommands {
   void ContextPopup(DataGrid grid, int col, int row, int pageIndex = 0);
   // A press on the raw grid makes it the popup grid; a press on its header row sorts it.
   void RawGridPressed(int col, int row);
-  DataGrid PopupGrid = DataGrid::sgRAWDATA;
-  DataGrid ImageLookupGrid = DataGrid::sgRAWDATA;
+  DataGrid PopupGrid = DataGrid::Raw;
+  DataGrid ImageLookupGrid = DataGrid::Raw;
   int PopupRow = -1;  // the row the pointer was on (the grid's current row)
   std::string ClickedId;
   bool AnalysisBoxVisible = false;
@@ -91,36 +91,36 @@ class DataCommands {
 
   // ---- Linked result grids ----
   enum class Press { Outside, Fitted, Remembered, Sorted };
-  // A mouse press at (x, y) pixels on cell (col, row) of sgid, sgindeks or sghasil.
+  // A mouse press at (x, y) pixels on cell (col, row) of IdGrid, ScoreGrid or AnswerGrid.
   Press ResultGridPressed(DataGrid grid, int col, int row, int x, int y);
-  // Sorts the three grids together by a column of one of them (by number for sgindeks).
+  // Sorts the three grids together by a column of one of them (by number for ScoreGrid).
   void LinkedHeaderSort(DataGrid grid, int col);
   // Sorts the three grids again by the remembered sort, if any.
   void ReapplyGridSort();
   // Fits a column to its widest text + 10 pixels, the header row included and left out in
   // turn.
   void FitColumn(StringGrid& grid, int col);
-  // A press on the header row of sgfilter, sgFilter1 or sgTMP (not column 0) sorts it.
+  // A press on the header row of FilterGrid, RawFilterGrid or AnalysisPageGrid (not column 0) sorts it.
   void FilterGridPressed(DataGrid grid, int col, int row);
   // The row selected in one of the three grids, which the others follow.
   int SelectedRow = -1;
   bool FitToggle = false;
 
   // ---- Quick filter ----
-  // A click on a cell of sghasil or sgfilter.
+  // A click on a cell of AnswerGrid or FilterGrid.
   void QuickFilterCell(DataGrid grid, int col, int row);
   // "Filtering For ...": "=" and the data view filter.
   void FilterForClickedValue();
-  std::string Filter1Caption = "Filtering For ...";
+  std::string FilterForCaption = "Filtering For ...";
 
   // ---- Result-grid preview ----
-  // The preview of the result grids ("Brief": sgid beside sgindeks; "Detail": sgid's first
-  // three columns and the answers beside sgindeks). printStyle 0 Brief, 1 Detail.
+  // The preview of the result grids ("Brief": IdGrid beside ScoreGrid; "Detail": IdGrid's first
+  // three columns and the answers beside ScoreGrid). printStyle 0 Brief, 1 Detail.
   void PreviewScores(int printStyle);
-  StringGrid sgid_hasil;
+  StringGrid IdAnswerGrid;
   // "  Print Preview  " of the raw page: the popup grid.
   void PreviewPopupGrid();
-  // "Print Preview" of the filter popup: sgfilter.
+  // "Print Preview" of the filter popup: FilterGrid.
   void PreviewFilterGrid();
   // "Preview" of the group popup.
   void PreviewGroupGrid();
@@ -144,7 +144,7 @@ class DataCommands {
   std::vector<std::string> DivisorChoices() const;
   // "Reset": drops the columns appended to the raw grid.
   void ResetRawColumns();
-  // Workbook exports of the popups: sgtemp, sgfilter, sgRAWDATA, sgGROUP.
+  // Workbook exports of the popups: SideBySideGrid, FilterGrid, RawGrid, GroupGrid.
   bool SendSideBySideToWorkbook();
   bool SendFilterGridToWorkbook();
   bool SendRawGridToWorkbook();
@@ -157,31 +157,31 @@ class DataCommands {
   // "Send2 XL-Ref": the raw grid as "ref.html" with links to the sheets' images (a
   // multi-page project's template path holds "multiple").
   bool SendRawGridWithLinks();
-  // "Insert New ID": one more row in sgid, sghasil, sgindeks and sgfilter, numbered in
-  // sgid's column 0 with the new row count less 2.
+  // "Insert New ID": one more row in IdGrid, AnswerGrid, ScoreGrid and FilterGrid, numbered in
+  // IdGrid's column 0 with the new row count less 2.
   void InsertIdRow();
 
   // ---- Question answer analysis box ----
-  // "Question Analysis": the item numbers into KurenKlas, then the analysis.
+  // "Question Analysis": the item numbers into ItemFilter, then the analysis.
   void AnalyseQuestionAnswers();
   // Shows the box and counts every item's answers per choice letter.
   void BuildAnswerAnalysis();
-  // A click on a cell of sgAnalis: the data view filtered to that item and letter.
+  // A click on a cell of AnswerAnalysisGrid: the data view filtered to that item and letter.
   void FilterByAnswer(int col, int row);
-  // Blocks of 15 (portrait) or 25 (landscape) items into sgTMP, then the preview.
+  // Blocks of 15 (portrait) or 25 (landscape) items into AnalysisPageGrid, then the preview.
   void PrintAnalysisBy15();
   void PrintAnalysisBy25();
   void PrintAnalysisPages(int k);
   // "x" of the box.
   void HideAnswerAnalysis() { AnalysisBoxVisible = false; }
-  std::vector<std::string> KurenKlas;
-  StringGrid sgAnalis, sgTMP;
+  std::vector<std::string> ItemFilter;
+  StringGrid AnswerAnalysis, AnalysisPageGrid;
   bool Landscape = false;  // the print preferences' landscape switch
 
  private:
-  // sgtemp's columns back into sgid, sgindeks and sghasil.
+  // SideBySideGrid's columns back into IdGrid, ScoreGrid and AnswerGrid.
   void CopyTempBack();
-  // sgid, sgindeks and sghasil put in the order sgtemp was just sorted into.
+  // IdGrid, ScoreGrid and AnswerGrid put in the order SideBySideGrid was just sorted into.
   void FollowTempSort();
   std::filesystem::path HtmlFolder() const;
 

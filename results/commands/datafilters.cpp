@@ -117,20 +117,20 @@ bool MatchFilter(std::string_view value, std::string_view operand, std::string_v
 
 void FillFilterColumnLists(DataWindowState& data) {
   std::vector<std::string> names;
-  for (int c = 0; c <= 2 && c < data.sgid.ColCount(); ++c) names.push_back(data.sgid.Cell(c, 0));
-  for (int c = 0; c < data.sgindeks.ColCount(); ++c) names.push_back(data.sgindeks.Cell(c, 0));
-  for (int c = 0; c < data.sghasil.ColCount(); ++c) names.push_back(data.sghasil.Cell(c, 0));
-  data.Filters.cbisi = names;
-  data.Filters.cbfkolomItems = std::move(names);
+  for (int c = 0; c <= 2 && c < data.IdGrid.ColCount(); ++c) names.push_back(data.IdGrid.Cell(c, 0));
+  for (int c = 0; c < data.ScoreGrid.ColCount(); ++c) names.push_back(data.ScoreGrid.Cell(c, 0));
+  for (int c = 0; c < data.AnswerGrid.ColCount(); ++c) names.push_back(data.AnswerGrid.Cell(c, 0));
+  data.Filters.OrderByItems = names;
+  data.Filters.ColumnItems = std::move(names);
 }
 
 void BuildFilterHeader(DataWindowState& data) {
   data.BuildTempGrid();
-  StringGrid& out = data.sgfilter;
-  StartResult(out, data.sgtemp);
+  StringGrid& out = data.FilterGrid;
+  StartResult(out, data.SideBySideGrid);
   int col = 0;
-  for (const StringGrid* g : {&data.sgid, &data.sgindeks, &data.sghasil}) {
-    const int n = g == &data.sgid ? 4 : g->ColCount();
+  for (const StringGrid* g : {&data.IdGrid, &data.ScoreGrid, &data.AnswerGrid}) {
+    const int n = g == &data.IdGrid ? 4 : g->ColCount();
     for (int c = 0; c < n; ++c) out.SetColWidth(col++, g->ColWidth(c));
   }
   out.SetColWidth(3, -1);
@@ -140,31 +140,31 @@ void BuildFilterHeader(DataWindowState& data) {
 bool FilterDataView(DataWindowState& data) {
   DataFilterControls& f = data.Filters;
   data.BuildTempGrid();
-  StringGrid& out = data.sgfilter;
-  StartResult(out, data.sgtemp);
+  StringGrid& out = data.FilterGrid;
+  StartResult(out, data.SideBySideGrid);
   out.SetColWidth(3, -1);
 
   // The image column is not offered, so entries after "Secondary_ID" sit one further on.
-  const int entry = FindEntry(f.cbfkolomItems, f.cbfkolom);
+  const int entry = FindEntry(f.ColumnItems, f.Column);
   if (entry < 0) {
     out.Touch();
-    data.Host().ShowMessage(Lower(f.cbfkolom) + "   UnKnown");
+    data.Host().ShowMessage(Lower(f.Column) + "   UnKnown");
     return false;
   }
   const int column = entry > 2 ? entry + 1 : entry;
   int codeColumn = -1;
-  for (int c = 0; c < data.sgtemp.ColCount() && codeColumn < 0; ++c)
-    if (Lower(data.sgtemp.Cell(c, 0)) == "code") codeColumn = c;
+  for (int c = 0; c < data.SideBySideGrid.ColCount() && codeColumn < 0; ++c)
+    if (Lower(data.SideBySideGrid.Cell(c, 0)) == "code") codeColumn = c;
   f.FilterPageShown = true;
 
   std::vector<int> rows;
-  for (int r = data.sghasil.FixedRows(); r < data.sghasil.RowCount(); ++r) {
-    f.RowCode = codeColumn >= 0 ? data.sgtemp.Cell(codeColumn, r) : std::string();
-    if (!MatchFilter(data.sgtemp.Cell(column, r), f.EfNilai, f.cbfop, f.AsNumber)) continue;
-    if (data.ByKode1Checked && f.RowCode != data.SelectedCode) continue;
+  for (int r = data.AnswerGrid.FixedRows(); r < data.AnswerGrid.RowCount(); ++r) {
+    f.RowCode = codeColumn >= 0 ? data.SideBySideGrid.Cell(codeColumn, r) : std::string();
+    if (!MatchFilter(data.SideBySideGrid.Cell(column, r), f.Value, f.Operator, f.AsNumber)) continue;
+    if (data.ByCodeChecked && f.RowCode != data.SelectedCode) continue;
     rows.push_back(r);
   }
-  TakeRows(out, data.sgtemp, rows);
+  TakeRows(out, data.SideBySideGrid, rows);
   for (int k = 1; k <= static_cast<int>(rows.size()); ++k) out.SetCell(0, k, std::to_string(k));
   if (out.RowCount() > 1) out.SetFixedRows(1);
   out.Touch();
@@ -173,15 +173,15 @@ bool FilterDataView(DataWindowState& data) {
 
 bool FilterRawData(DataWindowState& data) {
   DataFilterControls& f = data.Filters;
-  const StringGrid& raw = data.sgRAWDATA;
-  StringGrid& out = data.sgFilter1;
+  const StringGrid& raw = data.RawGrid;
+  StringGrid& out = data.RawFilterGrid;
   StartResult(out, raw);
   for (int c = 0; c < raw.ColCount(); ++c) out.SetColWidth(c, raw.ColWidth(c));
 
-  const int column = FindEntry(f.cbfKolom1Items, f.cbfKolom1);
+  const int column = FindEntry(f.RawColumnItems, f.RawColumn);
   if (column < 0) {
     out.Touch();
-    data.Host().ShowMessage(Lower(f.cbfKolom1) + "   UnKnown");
+    data.Host().ShowMessage(Lower(f.RawColumn) + "   UnKnown");
     return false;
   }
   f.RawFilterPageShown = true;
@@ -190,8 +190,8 @@ bool FilterRawData(DataWindowState& data) {
   const int codeColumn = KcodeColumn(raw.Row(0));
   std::vector<int> rows;
   for (int r = std::max(1, raw.FixedRows()); r < raw.RowCount(); ++r) {
-    if (!MatchFilter(raw.Cell(column, r), f.EfNilai1, f.cbfOP1x, f.RawAsNumber)) continue;
-    if (data.ByKode1Checked && codeColumn >= 0 && raw.Cell(codeColumn, r) != data.SelectedCode)
+    if (!MatchFilter(raw.Cell(column, r), f.RawValue, f.RawOperator, f.RawAsNumber)) continue;
+    if (data.ByCodeChecked && codeColumn >= 0 && raw.Cell(codeColumn, r) != data.SelectedCode)
       continue;
     rows.push_back(r);
   }
@@ -203,7 +203,7 @@ bool FilterRawData(DataWindowState& data) {
 }
 
 void FillRawFilterColumns(DataWindowState& data) {
-  data.Filters.cbfKolom1Items = data.sgRAWDATA.Row(0);
+  data.Filters.RawColumnItems = data.RawGrid.Row(0);
 }
 
 }  // namespace qvr

@@ -1,7 +1,7 @@
 #pragma once
 // Filtering the Data window's results by one column, an operator and a value: the data
-// view filter selects sheets of the side-by-side grid sgtemp into sgfilter, the raw filter
-// rows of sgRAWDATA into sgFilter1. Both use one matching rule and can be held to the
+// view filter selects sheets of the side-by-side grid SideBySideGrid into FilterGrid, the raw filter
+// rows of RawGrid into RawFilterGrid. Both use one matching rule and can be held to the
 // version code chosen with "ByCode".
 #include <string>
 #include <string_view>
@@ -14,17 +14,17 @@ class DataWindowState;
 // The filter controls of the two pages, as the window shows them.
 struct DataFilterControls {
   // Data view filter ("Query"): column, operator, value, "As" Text/Number.
-  std::vector<std::string> cbisi;           // the hidden "Order by" list
-  std::vector<std::string> cbfkolomItems;   // "No", "ID", "Secondary_ID", scores, items
-  std::string cbfkolom;
-  std::string cbfop = "=";
-  std::string EfNilai;
+  std::vector<std::string> OrderByItems;           // the hidden "Order by" list
+  std::vector<std::string> ColumnItems;   // "No", "ID", "Secondary_ID", scores, items
+  std::string Column;
+  std::string Operator = "=";
+  std::string Value;
   bool AsNumber = false;  // AsTipe: "Text" (false) or "Number"
   // Raw filter.
-  std::vector<std::string> cbfKolom1Items;  // the raw grid's header names
-  std::string cbfKolom1;
-  std::string cbfOP1x = "like";
-  std::string EfNilai1;
+  std::vector<std::string> RawColumnItems;  // the raw grid's header names
+  std::string RawColumn;
+  std::string RawOperator = "like";
+  std::string RawValue;
   bool RawAsNumber = false;  // rgType: "as Text" or "as Number"
   // Version code of the row being tested.
   std::string RowCode;
@@ -43,9 +43,9 @@ const std::vector<std::string>& RawFilterOperators();   // "like", "=", "<>", ..
 bool MatchFilter(std::string_view value, std::string_view operand, std::string_view op,
                  bool asNumber);
 
-// Fills the column lists: sgid's columns 0 to 2, then sgindeks' and sghasil's headers.
+// Fills the column lists: IdGrid's columns 0 to 2, then ScoreGrid's and AnswerGrid's headers.
 void FillFilterColumnLists(DataWindowState& data);
-// Gives the empty sgfilter the columns, header texts and widths of sgtemp, image hidden.
+// Gives the empty FilterGrid the columns, header texts and widths of SideBySideGrid, image hidden.
 void BuildFilterHeader(DataWindowState& data);
 // The data view filter (the "Filter" button); false when the column is unknown (the user
 // has been told).

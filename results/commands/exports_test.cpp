@@ -46,8 +46,8 @@ class ExportsTest : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
   void Group(const std::vector<std::vector<std::string>>& rows) {
-    data.sgGROUP.SetSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (size_t r = 0; r < rows.size(); ++r) data.sgGROUP.SetRowCells(static_cast<int>(r), rows[r]);
+    data.GroupGrid.SetSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) data.GroupGrid.SetRowCells(static_cast<int>(r), rows[r]);
   }
   static inline int serial = 0;
   fs::path dir;
@@ -57,15 +57,15 @@ class ExportsTest : public ::testing::Test {
 
 TEST_F(ExportsTest, IdScoreOfAWeightSumProject) {
   // One fixed row and one score column "Total": the fourth and fifth fields are empty.
-  data.sgid.SetSize(4, 3);
-  data.sgid.SetFixedRows(1);
-  data.sgid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
-  data.sgid.SetRowCells(1, {"1", "12", "Ann", "a.jpg"});
-  data.sgid.SetRowCells(2, {"2", "1\"3", "", "b.jpg"});
-  data.sgindeks.SetSize(1, 3);
-  data.sgindeks.SetRowCells(0, {"Total"});
-  data.sgindeks.SetRowCells(1, {"17"});
-  data.sgindeks.SetRowCells(2, {"9"});
+  data.IdGrid.SetSize(4, 3);
+  data.IdGrid.SetFixedRows(1);
+  data.IdGrid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
+  data.IdGrid.SetRowCells(1, {"1", "12", "Ann", "a.jpg"});
+  data.IdGrid.SetRowCells(2, {"2", "1\"3", "", "b.jpg"});
+  data.ScoreGrid.SetSize(1, 3);
+  data.ScoreGrid.SetRowCells(0, {"Total"});
+  data.ScoreGrid.SetRowCells(1, {"17"});
+  data.ScoreGrid.SetRowCells(2, {"9"});
   auto path = SaveIDFinalScore(data);
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, dir / "exam" / "id_score.txt");
@@ -86,14 +86,14 @@ TEST_F(ExportsTest, GroupCatalogueScoreListAndText) {
   EXPECT_EQ(ReadAll(*text), "No,ID,Name,Score\r\n1,a,b,\r\n2,\"c d\",\"e\"\"f\",7\r\n");
 
   // The saved pair is a source catalogue: the raw grid takes it back by order.
-  data.sgRAWDATA.SetSize(2, 3);
-  data.sgRAWDATA.SetFixedRows(1);
-  data.sgRAWDATA.SetRowCells(0, {"No", "ID"});
-  data.sgRAWDATA.SetRowCells(1, {"1", "a"});
-  data.sgRAWDATA.SetRowCells(2, {"2", "c d"});
+  data.RawGrid.SetSize(2, 3);
+  data.RawGrid.SetFixedRows(1);
+  data.RawGrid.SetRowCells(0, {"No", "ID"});
+  data.RawGrid.SetRowCells(1, {"1", "a"});
+  data.RawGrid.SetRowCells(2, {"2", "c d"});
   RawDataTools tools(data);
   ASSERT_TRUE(tools.AppendCatalogueByOrder(katalog));
-  EXPECT_EQ(data.sgRAWDATA.Row(2), (std::vector<std::string>{"2", "c d", "c d", "e\"f", "7"}));
+  EXPECT_EQ(data.RawGrid.Row(2), (std::vector<std::string>{"2", "c d", "c d", "e\"f", "7"}));
 
   // A folder that does not exist: told, nothing written.
   EXPECT_FALSE(SaveGroupHas(data, dir / "missing" / "g.has"));
@@ -102,23 +102,23 @@ TEST_F(ExportsTest, GroupCatalogueScoreListAndText) {
 }
 
 TEST_F(ExportsTest, RawdataSnapshotRoundTripAndDamagedFiles) {
-  data.sgRAWDATA.SetSize(4, 3);
-  data.sgRAWDATA.SetFixedRows(1);
-  data.sgRAWDATA.SetRowCells(0, {"No", "ID", "Image name", "3_Score"});
-  data.sgRAWDATA.SetRowCells(1, {"1", "12", "a b.jpg", "50"});
-  data.sgRAWDATA.SetRowCells(2, {"2", "7", "c.jpg", ""});
+  data.RawGrid.SetSize(4, 3);
+  data.RawGrid.SetFixedRows(1);
+  data.RawGrid.SetRowCells(0, {"No", "ID", "Image name", "3_Score"});
+  data.RawGrid.SetRowCells(1, {"1", "12", "a b.jpg", "50"});
+  data.RawGrid.SetRowCells(2, {"2", "7", "c.jpg", ""});
   auto path = SaveRawdata(data);
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, fs::path(data.CurrentTemplatePath + ".rawdata"));
   EXPECT_EQ(ReadAll(*path), "No,ID,\"Image name\",3_Score\r\n1,12,\"a b.jpg\",50\r\n2,7,c.jpg,\r\n");
-  const std::vector<std::vector<std::string>> saved = {data.sgRAWDATA.Row(0), data.sgRAWDATA.Row(1),
-                                                       data.sgRAWDATA.Row(2)};
+  const std::vector<std::vector<std::string>> saved = {data.RawGrid.Row(0), data.RawGrid.Row(1),
+                                                       data.RawGrid.Row(2)};
   // Re-opened: the catalogue's own columns only; the snapshot brings the appended back.
-  data.sgRAWDATA.SetSize(3, 3);
+  data.RawGrid.SetSize(3, 3);
   ASSERT_TRUE(LoadRawdata(data));
-  EXPECT_EQ(data.sgRAWDATA.ColCount(), 4);
-  EXPECT_EQ((std::vector<std::vector<std::string>>{data.sgRAWDATA.Row(0), data.sgRAWDATA.Row(1),
-                                                   data.sgRAWDATA.Row(2)}),
+  EXPECT_EQ(data.RawGrid.ColCount(), 4);
+  EXPECT_EQ((std::vector<std::vector<std::string>>{data.RawGrid.Row(0), data.RawGrid.Row(1),
+                                                   data.RawGrid.Row(2)}),
             saved);
 
   // Damaged snapshots leave the grid as it is and name the line.
@@ -132,11 +132,11 @@ TEST_F(ExportsTest, RawdataSnapshotRoundTripAndDamagedFiles) {
     EXPECT_FALSE(LoadRawdata(data)) << bytes;
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find(path->string() + ", " + where), std::string::npos) << host.messages[0];
-    EXPECT_EQ(data.sgRAWDATA.Row(1), saved[1]);
+    EXPECT_EQ(data.RawGrid.Row(1), saved[1]);
   }
   fs::remove(*path);
   EXPECT_FALSE(LoadRawdata(data));  // no snapshot: nothing
-  EXPECT_EQ(data.sgRAWDATA.Row(1), saved[1]);
+  EXPECT_EQ(data.RawGrid.Row(1), saved[1]);
 }
 
 TEST_F(ExportsTest, XmlAndStyleSheetGoldenBytes) {
@@ -234,7 +234,7 @@ TEST_F(ExportsTest, XmlAndStyleSheetGoldenBytes) {
 TEST_F(ExportsTest, GroupDbfReadBackWithDbfread) {
   Group({{"No", "ID", "Name"}, {"1", "12", "Ann"}, {"2", "7", ""}});
   fs::create_directories(dir / "Exported");
-  auto table = ExportGroupDbf(data, data.sgGROUP);
+  auto table = ExportGroupDbf(data, data.GroupGrid);
   ASSERT_TRUE(table) << (host.messages.empty() ? "" : host.messages.back());
   EXPECT_EQ(table->parent_path(), dir / "Exported");
   const char* script =

@@ -81,12 +81,12 @@ std::string RangeGroupCatalogue::RangeGroupFields(int first, int last, int row) 
   const ScoringOptions options =
       data_.Host().Sensor() ? ScoringOptionsOf(*data_.Host().Sensor()) : data_.Options;
   const std::string& multiple = options.MultipleMark;
-  const StringGrid& answers = data_.sghasil;
+  const StringGrid& answers = data_.AnswerGrid;
   int t = 0, f = 0, empty = 0;
   std::string given;
   for (int j = first; j <= last; ++j) {
     const int col = j - 1;
-    const std::string weight = Trim(data_.sgbobot.Cell(col, 0));
+    const std::string weight = Trim(data_.WeightRow.Cell(col, 0));
     if (weight == "0") continue;
     const std::string& a = answers.Cell(col, row);
     const std::string& key = answers.Cell(col, 1);
@@ -107,9 +107,9 @@ std::string RangeGroupCatalogue::RangeGroupFields(int first, int last, int row) 
     given += a;
   }
   int b = 0, w = 0, d = 0;
-  TryParseInt(Trim(data_.ebbenar), b);
-  TryParseInt(Trim(data_.ebsalah), w);
-  TryParseInt(Trim(data_.enMaks), d);
+  TryParseInt(Trim(data_.RightScore), b);
+  TryParseInt(Trim(data_.WrongScore), w);
+  TryParseInt(Trim(data_.Divisor), d);
   const int n = last - first + 1;
   double local = 0, score = 0;
   bool localOk = true, scoreOk = true;
@@ -137,7 +137,7 @@ std::string RangeGroupCatalogue::RangeGroupSum(int first, int last, int row) con
   std::string given;
   long long sum = 0;
   for (int j = first; j <= last; ++j) {
-    const std::string& a = data_.sghasil.Cell(j - 1, row);
+    const std::string& a = data_.AnswerGrid.Cell(j - 1, row);
     given += a;
     int v = 0;
     if (TryParseInt(Trim(a), v)) sum += v;
@@ -149,7 +149,7 @@ bool RangeGroupCatalogue::ApplyRangeGroups() {
   const bool questionnaire = !data_.PageType.empty() && data_.PageType[0] == '0';
   std::string error;
   const fs::path file = RangeGroupFile(data_);
-  auto ranges = ReadRangeFile(file, data_.sghasil.ColCount(), error);
+  auto ranges = ReadRangeFile(file, data_.AnswerGrid.ColCount(), error);
   if (!ranges) {
     data_.Host().ShowMessage(error);
     return false;
@@ -174,17 +174,17 @@ bool RangeGroupCatalogue::Write(const std::vector<ItemRange>& ranges, bool quest
   // Examination lines follow the sheet numbers (compared as numbers); questionnaire lines
   // stay in the grid's order.
   std::vector<std::pair<long long, std::string>> keyed;
-  const StringGrid& answers = data_.sghasil;
+  const StringGrid& answers = data_.AnswerGrid;
   for (int r = answers.FixedRows(); r < answers.RowCount(); ++r) {
-    std::string line = QuotedField(data_.sgid.Cell(1, r));
+    std::string line = QuotedField(data_.IdGrid.Cell(1, r));
     for (const ItemRange& range : ranges)
       line += sep + (questionnaire ? RangeGroupSum(range.first, range.last, r)
                                    : RangeGroupFields(range.first, range.last, r));
     long long number = 0;
     if (!questionnaire) {
       int v = 0;
-      if (!TryParseInt(Trim(data_.sgid.Cell(0, r)), v)) {
-        data_.Host().ShowMessage("The sheet number \"" + data_.sgid.Cell(0, r) + "\" of data view row " +
+      if (!TryParseInt(Trim(data_.IdGrid.Cell(0, r)), v)) {
+        data_.Host().ShowMessage("The sheet number \"" + data_.IdGrid.Cell(0, r) + "\" of data view row " +
                                  std::to_string(r) + " is not a whole number; nothing was written");
         return false;
       }
@@ -208,8 +208,8 @@ bool RangeGroupCatalogue::Write(const std::vector<ItemRange>& ranges, bool quest
     return false;
   }
 
-  StringGrid& raw = data_.sgRAWDATA;
-  raw.SetColCount(data_.Tsabar.sgx.ColCount());
+  StringGrid& raw = data_.RawGrid;
+  raw.SetColCount(data_.FullCatalogue.Grid.ColCount());
   if (questionnaire) tools_.AppendCatalogueColumnsById(katalog);
   else tools_.AppendCatalogueByOrder(katalog);
   tools_.AppendScoresByOrder();

@@ -46,7 +46,7 @@ class RangeGroupCatalogue {
   // The command (examination or questionnaire form by the page type). False when it
   // stopped (the user told); nothing is written then.
   bool ApplyRangeGroups();
-  // The examination fields of one range for a sheet row of sghasil (without the leading
+  // The examination fields of one range for a sheet row of AnswerGrid (without the leading
   // separator of the first field).
   std::string RangeGroupFields(int first, int last, int row) const;
   // The questionnaire fields of one range.

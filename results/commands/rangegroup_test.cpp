@@ -23,9 +23,9 @@ class RangeGroupTest : public ::testing::Test {
     fs::create_directories(dir / "exam");
     data.DataFilePath = data.CurrentTemplatePath = (dir / "exam.qvr").string();
     data.PageType = "1";
-    data.ebbenar = "1";
-    data.ebsalah = "0";
-    data.enMaks = "35";
+    data.RightScore = "1";
+    data.WrongScore = "0";
+    data.Divisor = "35";
   }
   ~RangeGroupTest() override {
     std::error_code ec;
@@ -38,30 +38,30 @@ class RangeGroupTest : public ::testing::Test {
     const std::vector<std::vector<std::string>> sheets = {
         {"1", "5", "x", "", "E", "e"},     // sheet 2 (ID 7)
         {" ", " ", "A", "*", "B", "b"}};   // sheet 1 (ID 12)
-    data.sgbobot.SetSize(6, 2);
-    data.sgbobot.SetRowCells(0, weights);
-    data.sghasil.SetSize(6, 4);
-    data.sghasil.SetFixedRows(2);
-    data.sghasil.SetRowCells(0, {"1", "2", "3", "4", "5", "6"});
-    data.sghasil.SetRowCells(1, key);
-    data.sghasil.SetRowCells(2, sheets[0]);
-    data.sghasil.SetRowCells(3, sheets[1]);
-    data.sgid.SetSize(4, 4);
-    data.sgid.SetFixedRows(2);
-    data.sgid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
-    data.sgid.SetRowCells(2, {"2", "7"});
-    data.sgid.SetRowCells(3, {"1", "12"});
-    data.sgindeks.SetSize(3, 4);
-    data.sgindeks.SetRowCells(0, {"True", "False", "Score"});
-    data.sgindeks.SetRowCells(2, {"3", "2", "8.57"});
-    data.sgindeks.SetRowCells(3, {"3", "2", "8.57"});
+    data.WeightRow.SetSize(6, 2);
+    data.WeightRow.SetRowCells(0, weights);
+    data.AnswerGrid.SetSize(6, 4);
+    data.AnswerGrid.SetFixedRows(2);
+    data.AnswerGrid.SetRowCells(0, {"1", "2", "3", "4", "5", "6"});
+    data.AnswerGrid.SetRowCells(1, key);
+    data.AnswerGrid.SetRowCells(2, sheets[0]);
+    data.AnswerGrid.SetRowCells(3, sheets[1]);
+    data.IdGrid.SetSize(4, 4);
+    data.IdGrid.SetFixedRows(2);
+    data.IdGrid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
+    data.IdGrid.SetRowCells(2, {"2", "7"});
+    data.IdGrid.SetRowCells(3, {"1", "12"});
+    data.ScoreGrid.SetSize(3, 4);
+    data.ScoreGrid.SetRowCells(0, {"True", "False", "Score"});
+    data.ScoreGrid.SetRowCells(2, {"3", "2", "8.57"});
+    data.ScoreGrid.SetRowCells(3, {"3", "2", "8.57"});
     // The catalogue: number, ID, one field; the raw grid widened before.
-    data.Tsabar.sgx.SetSize(3, 3);
-    data.sgRAWDATA.SetSize(5, 3);
-    data.sgRAWDATA.SetFixedRows(1);
-    data.sgRAWDATA.SetRowCells(0, {"No", "ID", "Image name", "3_old", "3_x"});
-    data.sgRAWDATA.SetRowCells(1, {"1", "12", "a.jpg", "o", "p"});
-    data.sgRAWDATA.SetRowCells(2, {"2", "7", "b.jpg", "o", "p"});
+    data.FullCatalogue.Grid.SetSize(3, 3);
+    data.RawGrid.SetSize(5, 3);
+    data.RawGrid.SetFixedRows(1);
+    data.RawGrid.SetRowCells(0, {"No", "ID", "Image name", "3_old", "3_x"});
+    data.RawGrid.SetRowCells(1, {"1", "12", "a.jpg", "o", "p"});
+    data.RawGrid.SetRowCells(2, {"2", "7", "b.jpg", "o", "p"});
   }
   fs::path Katalog() const { return dir / "exam" / "Range_katalog.txt"; }
 
@@ -86,7 +86,7 @@ TEST_F(RangeGroupTest, OneRangeCountsByTheCharacterRules) {
             "\"12\",\"  *Bb\",2,2,1,\"33.33\",\"5.71\"\r\n"
             "\"7\",\"15Ee\",2,2,1,\"33.33\",\"5.71\"\r\n");
   // The raw grid: back to the catalogue's columns, the ranges by order, then the scores.
-  const StringGrid& g = data.sgRAWDATA;
+  const StringGrid& g = data.RawGrid;
   EXPECT_EQ(g.Row(0), (std::vector<std::string>{"No", "ID", "Image name", "3_ID", "3_group1", "3_T1",
                                                 "3_F1", "3_Empty1", "3_Local1", "3_Score1", "True",
                                                 "False", "Score", ""}));
@@ -100,7 +100,7 @@ TEST_F(RangeGroupTest, RangesAscendingConversionAndZeroDivisor) {
   // A marker added left of the others is written last by the editor; the ranges stay
   // consecutive: items 1-3 and 4-6 (a repeated start once).
   WriteText(dir / "exam.rag", "04\r\n01\r\n4\r\n");
-  data.enMaks = "0";
+  data.Divisor = "0";
   ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ReadAll(Katalog()),
             "\"12\",\"  \",1,0,1,\"33.33\",\"\",\"*Bb\",1,2,0,\"33.33\",\"\"\r\n"
@@ -108,7 +108,7 @@ TEST_F(RangeGroupTest, RangesAscendingConversionAndZeroDivisor) {
 
   // With a conversion table Local and Score are the converted score of the right count.
   data.ConversionList = {"1=40", "2=80"};
-  data.enMaks = "35";
+  data.Divisor = "35";
   ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ranges.Lines[0], "\"12\",\"  \",1,0,1,\"40.00\",\"40.00\",\"*Bb\",1,2,0,\"40.00\",\"40.00\"");
 }
@@ -116,21 +116,21 @@ TEST_F(RangeGroupTest, RangesAscendingConversionAndZeroDivisor) {
 TEST_F(RangeGroupTest, QuestionnaireSumsAppendById) {
   Exam();
   data.PageType = "0";
-  data.sghasil.SetRowCells(2, {"1", "5", "x", "", "4", "2"});
-  data.sghasil.SetRowCells(3, {"3", "3", "1", "2", "2", "1"});
+  data.AnswerGrid.SetRowCells(2, {"1", "5", "x", "", "4", "2"});
+  data.AnswerGrid.SetRowCells(3, {"3", "3", "1", "2", "2", "1"});
   WriteText(dir / "exam.rag", "1\r\n4\r\n");
   ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ReadAll(dir / "exam" / "header_Range_katalog.txt"), "ID\r\ngroup1\r\nsum1\r\ngroup2\r\nsum2\r\n");
   // The grid's order; a cell that is no whole number adds nothing.
   EXPECT_EQ(ReadAll(Katalog()), "\"7\",\"15x\",\"6.00\",\"42\",\"6.00\"\r\n\"12\",\"331\",\"7.00\",\"221\",\"5.00\"\r\n");
   // Appended by ID: raw row 1 is ID 12.
-  EXPECT_EQ(data.sgRAWDATA.Cell(4, 1), "331");
-  EXPECT_EQ(data.sgRAWDATA.Cell(4, 2), "15x");
+  EXPECT_EQ(data.RawGrid.Cell(4, 1), "331");
+  EXPECT_EQ(data.RawGrid.Cell(4, 2), "15x");
 }
 
 TEST_F(RangeGroupTest, BadRangeFileWritesNothing) {
   Exam();
-  const std::vector<std::string> before = data.sgRAWDATA.Row(1);
+  const std::vector<std::string> before = data.RawGrid.Row(1);
   EXPECT_FALSE(ranges.ApplyRangeGroups());  // no file
   WriteText(dir / "exam.rag", "01\r\nten\r\n");
   host.messages.clear();
@@ -138,7 +138,7 @@ TEST_F(RangeGroupTest, BadRangeFileWritesNothing) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("exam.rag, line 2"), std::string::npos) << host.messages[0];
   EXPECT_FALSE(fs::exists(Katalog()));
-  EXPECT_EQ(data.sgRAWDATA.Row(1), before);
+  EXPECT_EQ(data.RawGrid.Row(1), before);
 }
 
 TEST(RangeGroupRanges, FromStarts) {

@@ -87,7 +87,7 @@ int RawDataTools::AddSourceColumns(const fs::path& file, bool splitAtSemicolon, 
     Tell(error);
     return -1;
   }
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   firstCol = g.ColCount();
   const int n = static_cast<int>(names->size());
   g.SetColCount(firstCol + n);
@@ -97,8 +97,8 @@ int RawDataTools::AddSourceColumns(const fs::path& file, bool splitAtSemicolon, 
 }
 
 bool RawDataTools::AddScoreColumns(int& firstCol, int& scoreCols) {
-  StringGrid& g = data_.sgRAWDATA;
-  const StringGrid& scores = data_.sgindeks;
+  StringGrid& g = data_.RawGrid;
+  const StringGrid& scores = data_.ScoreGrid;
   if (scores.ColCount() == 0 || scores.RowCount() == 0) return false;
   // The scores are there already when the raw header holds the first score name.
   if (FindHeader(g, Trim(scores.Cell(0, 0))) >= 0) return false;
@@ -111,7 +111,7 @@ bool RawDataTools::AddScoreColumns(int& firstCol, int& scoreCols) {
 }
 
 bool RawDataTools::AppendScoresByOrder() {
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   data_.Sorter.SortGridByRowNumber(g);
   int r0 = 0, s = 0;
   if (!AddScoreColumns(r0, s)) return false;
@@ -123,8 +123,8 @@ bool RawDataTools::AppendScoresByOrder() {
     if (!data_.KeyIdValue.empty() && g.Cell(1, r) == data_.KeyIdValue) continue;
     const std::string number = std::to_string(n);
     int k = -1;
-    for (int i = 0; i < data_.sgid.RowCount(); ++i)
-      if (data_.sgid.Cell(0, i) == number) {
+    for (int i = 0; i < data_.IdGrid.RowCount(); ++i)
+      if (data_.IdGrid.Cell(0, i) == number) {
         k = i;
         break;
       }
@@ -134,8 +134,8 @@ bool RawDataTools::AppendScoresByOrder() {
       ok = false;
       break;
     }
-    g.SetCell(r0 + s, r, data_.sgid.Cell(0, k));
-    for (int i = 0; i < s; ++i) g.SetCell(r0 + i, r, data_.sgindeks.Cell(i, k));
+    g.SetCell(r0 + s, r, data_.IdGrid.Cell(0, k));
+    for (int i = 0; i < s; ++i) g.SetCell(r0 + i, r, data_.ScoreGrid.Cell(i, k));
     ++n;
   }
   data_.Sorter.FitGridColumns(g, r0, r0 + s - 1);
@@ -144,15 +144,15 @@ bool RawDataTools::AppendScoresByOrder() {
 }
 
 bool RawDataTools::AppendScoresById() {
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   int r0 = 0, s = 0;
   if (!AddScoreColumns(r0, s)) return false;
   for (int r = 1; r < g.RowCount(); ++r) {
     const std::string& id = g.Cell(1, r);
-    for (int k = 1; k < data_.sgid.RowCount(); ++k) {
-      if (data_.sgid.Cell(1, k) != id) continue;
+    for (int k = 1; k < data_.IdGrid.RowCount(); ++k) {
+      if (data_.IdGrid.Cell(1, k) != id) continue;
       g.SetCell(r0 + s, r, id);
-      for (int i = 0; i < s; ++i) g.SetCell(r0 + i, r, data_.sgindeks.Cell(i, k));
+      for (int i = 0; i < s; ++i) g.SetCell(r0 + i, r, data_.ScoreGrid.Cell(i, k));
       break;
     }
   }
@@ -162,7 +162,7 @@ bool RawDataTools::AppendScoresById() {
 }
 
 bool RawDataTools::AppendCatalogueByOrder(const fs::path& file) {
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   data_.Sorter.SortGridByRowNumber(g);
   auto lines = ReadSource(file);
   if (!lines) return false;
@@ -194,7 +194,7 @@ bool RawDataTools::AppendCatalogueByOrder(const fs::path& file) {
 }
 
 bool RawDataTools::AppendCatalogueColumnsById(const fs::path& file) {
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   data_.Sorter.SortGridByRowNumber(g);
   auto lines = ReadSource(file);
   if (!lines) return false;
@@ -234,7 +234,7 @@ bool RawDataTools::CheckMultipleProject() {
 }
 
 bool RawDataTools::AppendCatalogueByTime(const fs::path& file) {
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   int c = -1;
   for (int i = 1; i < g.ColCount() && c < 0; ++i) {
     const std::string name = Lower(g.Cell(i, 0));
@@ -300,7 +300,7 @@ std::string RawDataTools::AverageText(double value) {
 }
 
 void RawDataTools::AverageRow(const std::vector<bool>& ticked) {
-  StringGrid& g = data_.sgRAWDATA;
+  StringGrid& g = data_.RawGrid;
   if (g.RowCount() == 0) return;
   if (g.Cell(0, g.RowCount() - 1) != "Total") g.SetRowCount(g.RowCount() + 1);
   const int total = g.RowCount() - 1;
@@ -325,7 +325,7 @@ void RawDataTools::AverageRow(const std::vector<bool>& ticked) {
 }
 
 bool RawDataTools::MultiPageList(const fs::path& outFolder) {
-  const StringGrid& g = data_.sgRAWDATA;
+  const StringGrid& g = data_.RawGrid;
   std::vector<std::string> list;
   if (data_.PageType == "4") {
     const fs::path listFile =
@@ -380,7 +380,7 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
     Tell("The Page is not Multipage List (4 or 5)");
     return false;
   }
-  StringGrid& group = data_.sgGROUP;
+  StringGrid& group = data_.GroupGrid;
   group.SetSize(0, 0);
   group.SetSize(4, static_cast<int>(list.size()) + 1);
   group.SetFixedRows(1);
@@ -397,7 +397,7 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
 }
 
 std::optional<VerifyList> RawDataTools::BuildVerifyList(int valueColumn, int topRow, int bottomRow) {
-  const StringGrid& g = data_.sgRAWDATA;
+  const StringGrid& g = data_.RawGrid;
   const int image = FindHeader(g, "image name");
   if (image < 0) {
     Tell("No column \"image name\" on the raw data grid");

@@ -1,5 +1,5 @@
 #pragma once
-// The raw-data tools: they widen the raw catalogue grid (sgRAWDATA) with further columns
+// The raw-data tools: they widen the raw catalogue grid (RawGrid) with further columns
 // for the same sheets (the data view's scores, the columns of another catalogue matched by
 // order, by ID or by scanning time) and add derived rows and lists (the average row, the
 // multi-page list, the verification list of a column). Runs headless on the Data window's
@@ -58,11 +58,11 @@ class RawDataTools {
  public:
   explicit RawDataTools(DataWindowState& data);
 
-  // "Add Result From DataView": the score columns of sgindeks by sheet order, each raw row
-  // numbered n taking sgid's row numbered n (the "Total" row and key sheets left out). False
+  // "Add Result From DataView": the score columns of ScoreGrid by sheet order, each raw row
+  // numbered n taking IdGrid's row numbered n (the "Total" row and key sheets left out). False
   // when the scores are there already or no score row has a number (the user told).
   bool AppendScoresByOrder();
-  // The score columns matched by ID (sgid column 1 equal to the raw ID).
+  // The score columns matched by ID (IdGrid column 1 equal to the raw ID).
   bool AppendScoresById();
 
   // A source catalogue's columns: row j of the raw grid takes line j.
@@ -83,7 +83,7 @@ class RawDataTools {
   // The average's text: one decimal, cut (not rounded), "." as the decimal mark.
   static std::string AverageText(double value);
 
-  // "MultiPage List" by page type ("4" or "5"); the lists are shown in sgGROUP. The type-5
+  // "MultiPage List" by page type ("4" or "5"); the lists are shown in GroupGrid. The type-5
   // list "out" is written into outFolder. False when stopped (the user told).
   bool MultiPageList(const std::filesystem::path& outFolder);
   bool sgGROUPVisible = false;
@@ -100,7 +100,7 @@ class RawDataTools {
   // Reads the header, widens the grid and names the new columns; the count of names, or -1.
   int AddSourceColumns(const std::filesystem::path& file, bool splitAtSemicolon, int& firstCol);
   std::optional<std::vector<std::string>> ReadSource(const std::filesystem::path& file);
-  // Adds the score header (names of sgindeks and one unnamed column); false when present.
+  // Adds the score header (names of ScoreGrid and one unnamed column); false when present.
   bool AddScoreColumns(int& firstCol, int& scoreCols);
 
   DataWindowState& data_;

@@ -37,24 +37,24 @@ class RawToolsTest : public ::testing::Test {
   }
   // Three sheets numbered 1..3 with IDs 12, 123, 7 (shown in another order).
   void ThreeSheets() {
-    FillRaw(data.sgRAWDATA, {{"No", "ID", "Image name"},
+    FillRaw(data.RawGrid, {{"No", "ID", "Image name"},
                              {"2", "123", "b.jpg"},
                              {"1", "12", "a.jpg"},
                              {"3", "7", "c.jpg"}});
   }
-  // The data view: sgid and sgindeks of an examination (two fixed rows).
+  // The data view: IdGrid and ScoreGrid of an examination (two fixed rows).
   void Scores() {
-    data.sgid.SetSize(4, 5);
-    data.sgid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
-    data.sgid.SetRowCells(1, {"", "Key"});
-    data.sgid.SetRowCells(2, {"1", "12"});
-    data.sgid.SetRowCells(3, {"2", "123"});
-    data.sgid.SetRowCells(4, {"3", "7"});
-    data.sgindeks.SetSize(3, 5);
-    data.sgindeks.SetRowCells(0, {"True", "False", "Score"});
-    data.sgindeks.SetRowCells(2, {"5", "1", "50"});
-    data.sgindeks.SetRowCells(3, {"6", "0", "60"});
-    data.sgindeks.SetRowCells(4, {"7", "0", "70"});
+    data.IdGrid.SetSize(4, 5);
+    data.IdGrid.SetRowCells(0, {"No", "ID", "Secondary_ID", "Image Name"});
+    data.IdGrid.SetRowCells(1, {"", "Key"});
+    data.IdGrid.SetRowCells(2, {"1", "12"});
+    data.IdGrid.SetRowCells(3, {"2", "123"});
+    data.IdGrid.SetRowCells(4, {"3", "7"});
+    data.ScoreGrid.SetSize(3, 5);
+    data.ScoreGrid.SetRowCells(0, {"True", "False", "Score"});
+    data.ScoreGrid.SetRowCells(2, {"5", "1", "50"});
+    data.ScoreGrid.SetRowCells(3, {"6", "0", "60"});
+    data.ScoreGrid.SetRowCells(4, {"7", "0", "70"});
   }
 
   static inline int serial = 0;
@@ -65,7 +65,7 @@ class RawToolsTest : public ::testing::Test {
 };
 
 TEST_F(RawToolsTest, ScoresByOrderSkipTotalAndKeySheetsAndAreAddedOnce) {
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "Image name"},
+  FillRaw(data.RawGrid, {{"No", "ID", "Image name"},
                            {"1", "12", "a.jpg"},
                            {"2", "000", "key.jpg"},
                            {"3", "123", "b.jpg"},
@@ -74,7 +74,7 @@ TEST_F(RawToolsTest, ScoresByOrderSkipTotalAndKeySheetsAndAreAddedOnce) {
   data.KeyIdValue = "000";
   Scores();
   ASSERT_TRUE(tools.AppendScoresByOrder());
-  const StringGrid& g = data.sgRAWDATA;
+  const StringGrid& g = data.RawGrid;
   EXPECT_EQ(Row(g, 0), (std::vector<std::string>{"No", "ID", "Image name", "True", "False", "Score", ""}));
   EXPECT_EQ(Row(g, 1), (std::vector<std::string>{"1", "12", "a.jpg", "5", "1", "50", "1"}));
   // The key sheet does not use a number.
@@ -92,13 +92,13 @@ TEST_F(RawToolsTest, ScoresByOrderSkipTotalAndKeySheetsAndAreAddedOnce) {
 TEST_F(RawToolsTest, ScoresByOrderStopWithMessageKeepingFilledRows) {
   ThreeSheets();
   Scores();
-  data.sgid.SetCell(0, 4, "9");  // sheet 3 has no score row
+  data.IdGrid.SetCell(0, 4, "9");  // sheet 3 has no score row
   EXPECT_FALSE(tools.AppendScoresByOrder());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Error by Order"), std::string::npos);
-  EXPECT_EQ(data.sgRAWDATA.Cell(5, 1), "50");
-  EXPECT_EQ(data.sgRAWDATA.Cell(5, 2), "60");
-  EXPECT_EQ(data.sgRAWDATA.Cell(5, 3), "");
+  EXPECT_EQ(data.RawGrid.Cell(5, 1), "50");
+  EXPECT_EQ(data.RawGrid.Cell(5, 2), "60");
+  EXPECT_EQ(data.RawGrid.Cell(5, 3), "");
 }
 
 TEST_F(RawToolsTest, ScoresById) {
@@ -106,8 +106,8 @@ TEST_F(RawToolsTest, ScoresById) {
   Scores();
   ASSERT_TRUE(tools.AppendScoresById());
   // No sort first: the rows stay where they were.
-  EXPECT_EQ(Row(data.sgRAWDATA, 1), (std::vector<std::string>{"2", "123", "b.jpg", "6", "0", "60", "123"}));
-  EXPECT_EQ(Row(data.sgRAWDATA, 2), (std::vector<std::string>{"1", "12", "a.jpg", "5", "1", "50", "12"}));
+  EXPECT_EQ(Row(data.RawGrid, 1), (std::vector<std::string>{"2", "123", "b.jpg", "6", "0", "60", "123"}));
+  EXPECT_EQ(Row(data.RawGrid, 2), (std::vector<std::string>{"1", "12", "a.jpg", "5", "1", "50", "12"}));
 }
 
 TEST_F(RawToolsTest, CatalogueByIdMatchesTheFirstFieldExactly) {
@@ -117,7 +117,7 @@ TEST_F(RawToolsTest, CatalogueByIdMatchesTheFirstFieldExactly) {
   WriteText(src, "123,x1,y1\r\nx,y,12\r\n\"12\";\"a b\";z\r\n7,q,r\r\n");
   WriteText(dir / "header_other_katalog.txt", "a;b;c\r\n");
   ASSERT_TRUE(tools.AppendCatalogueColumnsById(src));
-  const StringGrid& g = data.sgRAWDATA;
+  const StringGrid& g = data.RawGrid;
   EXPECT_EQ(Row(g, 0), (std::vector<std::string>{"No", "ID", "Image name", "3_a", "3_b", "3_c"}));
   // Sorted by row number first.
   EXPECT_EQ(Row(g, 1), (std::vector<std::string>{"1", "12", "a.jpg", "12", "a b", "z"}));
@@ -131,8 +131,8 @@ TEST_F(RawToolsTest, CatalogueByOrderAndItsErrors) {
   WriteText(src, "\"a\",\"b\",\r\n\"c\",\"d\",\r\n\"e\",\"f\",\r\n");
   WriteText(dir / "header_NEW_KATALOG.txt", "P\r\nQ\r\n");
   ASSERT_TRUE(tools.AppendCatalogueByOrder(src));
-  EXPECT_EQ(Row(data.sgRAWDATA, 0), (std::vector<std::string>{"No", "ID", "Image name", "3_P", "3_Q"}));
-  EXPECT_EQ(Row(data.sgRAWDATA, 3), (std::vector<std::string>{"3", "7", "c.jpg", "e", "f"}));
+  EXPECT_EQ(Row(data.RawGrid, 0), (std::vector<std::string>{"No", "ID", "Image name", "3_P", "3_Q"}));
+  EXPECT_EQ(Row(data.RawGrid, 3), (std::vector<std::string>{"3", "7", "c.jpg", "e", "f"}));
 
   // A short line stops the append there, naming file and line; rows before keep their cells.
   ThreeSheets();
@@ -141,8 +141,8 @@ TEST_F(RawToolsTest, CatalogueByOrderAndItsErrors) {
   EXPECT_FALSE(tools.AppendCatalogueByOrder(src));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find(src.string() + ", line 2"), std::string::npos) << host.messages[0];
-  EXPECT_EQ(data.sgRAWDATA.Cell(3, 1), "a");
-  EXPECT_EQ(data.sgRAWDATA.Cell(3, 2), "");
+  EXPECT_EQ(data.RawGrid.Cell(3, 1), "a");
+  EXPECT_EQ(data.RawGrid.Cell(3, 2), "");
 
   // Fewer lines than sheets.
   ThreeSheets();
@@ -157,7 +157,7 @@ TEST_F(RawToolsTest, CatalogueByOrderAndItsErrors) {
   fs::remove(dir / "header_NEW_KATALOG.txt");
   host.messages.clear();
   EXPECT_FALSE(tools.AppendCatalogueByOrder(src));
-  EXPECT_EQ(data.sgRAWDATA.ColCount(), 3);
+  EXPECT_EQ(data.RawGrid.ColCount(), 3);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("header_NEW_KATALOG.txt"), std::string::npos);
 }
@@ -165,7 +165,7 @@ TEST_F(RawToolsTest, CatalogueByOrderAndItsErrors) {
 TEST_F(RawToolsTest, ByTimePairsSortedNeighbours) {
   data.CurrentTemplatePath = "/x/multiple/exam[1].qvr";
   ASSERT_TRUE(tools.CheckMultipleProject());
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "Image name"},
+  FillRaw(data.RawGrid, {{"No", "ID", "Image name"},
                            {"1", "12", "image01a.jpg"},
                            {"2", "7", "image03a.jpg"},
                            {"3", "9", "image05a.jpg"}});
@@ -175,7 +175,7 @@ TEST_F(RawToolsTest, ByTimePairsSortedNeighbours) {
   WriteText(src, "21,image01b.jpg\r\n23,image03b.jpg\r\n");
   WriteText(dir / "header_full_katalog.txt", "PID\r\nImage\r\n");
   ASSERT_TRUE(tools.AppendCatalogueByTime(src));
-  const StringGrid& g = data.sgRAWDATA;
+  const StringGrid& g = data.RawGrid;
   EXPECT_EQ(Row(g, 0), (std::vector<std::string>{"No", "ID", "Image name", "3_PID", "3_Image"}));
   EXPECT_EQ(Row(g, 1), (std::vector<std::string>{"1", "12", "image01a.jpg", "21", "image01b.jpg"}));
   EXPECT_EQ(Row(g, 2), (std::vector<std::string>{"2", "7", "image03a.jpg", "23", "image03b.jpg"}));
@@ -189,15 +189,15 @@ TEST_F(RawToolsTest, ByTimePairsSortedNeighbours) {
 
 TEST_F(RawToolsTest, ByTimeInterleavedWithASourceLineFirst) {
   data.CurrentTemplatePath = "/x/multiple/exam[1].qvr";
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "Image name"}, {"1", "12", "image_b.jpg"}, {"2", "7", "image_d.jpg"}});
+  FillRaw(data.RawGrid, {{"No", "ID", "Image name"}, {"1", "12", "image_b.jpg"}, {"2", "7", "image_d.jpg"}});
   const fs::path src = dir / "p_katalog.txt";
   // Sorted: a(source) b(grid) c(source) d(grid) e(source): pairs (a,b) and (c,d).
   WriteText(src, "1,image_a.jpg\r\n3,image_c.jpg\r\n5,image_e.jpg\r\n");
   WriteText(dir / "header_p_katalog.txt", "K\r\nI\r\n");
   ASSERT_TRUE(tools.AppendCatalogueByTime(src));
   // A row starting with a source line holds that line's fields first.
-  EXPECT_EQ(Row(data.sgRAWDATA, 1), (std::vector<std::string>{"1", "image_a.jpg", "1", "12", "image_b.jpg"}));
-  EXPECT_EQ(Row(data.sgRAWDATA, 2), (std::vector<std::string>{"3", "image_c.jpg", "2", "7", "image_d.jpg"}));
+  EXPECT_EQ(Row(data.RawGrid, 1), (std::vector<std::string>{"1", "image_a.jpg", "1", "12", "image_b.jpg"}));
+  EXPECT_EQ(Row(data.RawGrid, 2), (std::vector<std::string>{"3", "image_c.jpg", "2", "7", "image_d.jpg"}));
 
   // A source without an image field in its first line.
   WriteText(src, "1,2\r\n");
@@ -207,13 +207,13 @@ TEST_F(RawToolsTest, ByTimeInterleavedWithASourceLineFirst) {
 }
 
 TEST_F(RawToolsTest, AverageRow) {
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "A", "B", "C"},
+  FillRaw(data.RawGrid, {{"No", "ID", "A", "B", "C"},
                            {"1", "12", "5", "", "12.34"},
                            {"2", "7", "x", "", "12.36"},
                            {"3", "9", "", "", "-1"}});
   std::vector<bool> ticked{false, true, true, true, true};
   tools.AverageRow(ticked);
-  const StringGrid& g = data.sgRAWDATA;
+  const StringGrid& g = data.RawGrid;
   ASSERT_EQ(g.RowCount(), 5);
   // 5, "x" and a blank: two cells count, 2.5. A column without values: empty. ID emptied.
   EXPECT_EQ(Row(g, 4), (std::vector<std::string>{"Total", "", "2.5", "", "7.9"}));
@@ -228,7 +228,7 @@ TEST_F(RawToolsTest, AverageRow) {
 }
 
 TEST_F(RawToolsTest, VerifyListAndImageColumns) {
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "Image name"},
+  FillRaw(data.RawGrid, {{"No", "ID", "Image name"},
                            {"1", "12", "/s/scan_000123456.jpg"},
                            {"2", "7", "ab.tif"},
                            {"3", "9", "c.jpg"}});
@@ -238,9 +238,9 @@ TEST_F(RawToolsTest, VerifyListAndImageColumns) {
   EXPECT_EQ(v->lv, (std::vector<std::string>{"12", "7"}));
   EXPECT_EQ(v->Caption, "Verify ID (2)");
   EXPECT_EQ(v->VerifyValueColumn, 1);
-  EXPECT_EQ(RawDataTools::ImageColumns(data.sgRAWDATA), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(RawDataTools::ImageColumns(data.RawGrid), (std::vector<bool>{false, false, true}));
 
-  data.sgRAWDATA.SetCell(2, 0, "Timestamp");
+  data.RawGrid.SetCell(2, 0, "Timestamp");
   EXPECT_FALSE(tools.BuildVerifyList(1, 1, 2));
   EXPECT_EQ(host.messages.size(), 1u);
 }
@@ -248,15 +248,15 @@ TEST_F(RawToolsTest, VerifyListAndImageColumns) {
 TEST_F(RawToolsTest, MultiPageLists) {
   data.CurrentTemplatePath = (dir / "multi.qvr").string();
   data.PageType = "5";
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "IDNUM01", "IDNUM02", "IDPIC01", "IDPIC02"},
+  FillRaw(data.RawGrid, {{"No", "ID", "IDNUM01", "IDNUM02", "IDPIC01", "IDPIC02"},
                            {"1", "5", "11", "12", "p1.jpg", "p2.jpg"}});
   ASSERT_TRUE(tools.MultiPageList(dir));
   EXPECT_EQ(testing::ReadAll(dir / "out"), "11,p1.jpg\r\n12,p2.jpg\r\n");
-  EXPECT_EQ(Row(data.sgGROUP, 2), (std::vector<std::string>{"2", "12", "p2.jpg", ""}));
+  EXPECT_EQ(Row(data.GroupGrid, 2), (std::vector<std::string>{"2", "12", "p2.jpg", ""}));
   EXPECT_TRUE(tools.sgGROUPVisible);
 
   data.PageType = "4";
-  FillRaw(data.sgRAWDATA, {{"No", "ID", "J01", "J02"}, {"1", "2", "A", "B"}, {"2", "x", "C", "D"}});
+  FillRaw(data.RawGrid, {{"No", "ID", "J01", "J02"}, {"1", "2", "A", "B"}, {"2", "x", "C", "D"}});
   host.messages.clear();
   EXPECT_FALSE(tools.MultiPageList(dir));  // no MultipageList.csv
   ASSERT_EQ(host.messages.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(RawToolsTest, MultiPageLists) {
   EXPECT_FALSE(tools.MultiPageList(dir));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("raw row 2"), std::string::npos);
-  data.sgRAWDATA.SetCell(1, 2, "1");
+  data.RawGrid.SetCell(1, 2, "1");
   ASSERT_TRUE(tools.MultiPageList(dir));
   EXPECT_EQ(testing::ReadAll(dir / "multi" / "MultipageList.csvout"), "s1,C\r\ns2,A,D\r\ns3,B\r\n");
 

@@ -99,7 +99,7 @@ fs::path NewKatalogHeaderPath(const fs::path& katalog) {
 
 std::optional<fs::path> SaveIDFinalScore(DataWindowState& data) {
   const fs::path path = IdScorePath(data);
-  if (!Write(data, path, IdScoreText(data.sgid, data.sgindeks))) return std::nullopt;
+  if (!Write(data, path, IdScoreText(data.IdGrid, data.ScoreGrid))) return std::nullopt;
   return path;
 }
 
@@ -111,13 +111,13 @@ std::optional<fs::path> WriteAnalysisText(DataWindowState& data, const StringGri
 
 std::optional<fs::path> WriteGroupText(DataWindowState& data) {
   const fs::path path = TemplateFolderFile(data, "group.txt");
-  if (!Write(data, path, GridCommaText(data.sgGROUP))) return std::nullopt;
+  if (!Write(data, path, GridCommaText(data.GroupGrid))) return std::nullopt;
   return path;
 }
 
 std::optional<fs::path> SaveRawdata(DataWindowState& data) {
   const fs::path path = RawDataSnapshotPath(data);
-  if (!Write(data, path, GridCommaText(data.sgRAWDATA))) return std::nullopt;
+  if (!Write(data, path, GridCommaText(data.RawGrid))) return std::nullopt;
   return path;
 }
 
@@ -148,7 +148,7 @@ bool LoadRawdata(DataWindowState& data) {
       return refuse(i, std::to_string(rows.back().size()) + " fields where the first line has " +
                            std::to_string(rows.front().size()));
   }
-  StringGrid& g = data.sgRAWDATA;
+  StringGrid& g = data.RawGrid;
   const int fixed = std::max(1, g.FixedRows());
   g.SetSize(0, 0);
   g.SetSize(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
@@ -159,12 +159,12 @@ bool LoadRawdata(DataWindowState& data) {
 }
 
 bool SaveNewKatalog(DataWindowState& data, const fs::path& file) {
-  return Write(data, file, NewKatalogText(data.sgGROUP)) &&
-         Write(data, NewKatalogHeaderPath(file), NewKatalogHeaderText(data.sgGROUP));
+  return Write(data, file, NewKatalogText(data.GroupGrid)) &&
+         Write(data, NewKatalogHeaderPath(file), NewKatalogHeaderText(data.GroupGrid));
 }
 
 bool SaveGroupHas(DataWindowState& data, const fs::path& file) {
-  return Write(data, file, GroupHasText(data.sgGROUP));
+  return Write(data, file, GroupHasText(data.GroupGrid));
 }
 
 std::optional<fs::path> ExportGroupDbf(DataWindowState& data, const StringGrid& grid) {

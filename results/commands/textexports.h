@@ -20,8 +20,8 @@ class DataWindowState;
 // A field inside double quotes, inner double quotes doubled.
 std::string QuotedField(const std::string& text);
 
-// id_score.txt: one line per data row of sgid: its ID, its secondary ID and columns 0, 1
-// and 2 of sgindeks, each quoted.
+// id_score.txt: one line per data row of IdGrid: its ID, its secondary ID and columns 0, 1
+// and 2 of ScoreGrid, each quoted.
 std::string IdScoreText(const StringGrid& sgid, const StringGrid& sgindeks);
 // Every row of a grid, header rows included, as comma text.
 std::string GridCommaText(const StringGrid& grid);
@@ -46,7 +46,7 @@ std::optional<std::filesystem::path> SaveIDFinalScore(DataWindowState& data);
 std::optional<std::filesystem::path> WriteAnalysisText(DataWindowState& data, const StringGrid& sgAnalis);
 std::optional<std::filesystem::path> WriteGroupText(DataWindowState& data);
 std::optional<std::filesystem::path> SaveRawdata(DataWindowState& data);
-// "Load Rawdata": the snapshot back into sgRAWDATA (columns from its first line, one row per
+// "Load Rawdata": the snapshot back into RawGrid (columns from its first line, one row per
 // line). A missing or empty file does nothing (false). A damaged file (a line with fewer
 // fields than the first, an open quote, a last line cut short) is refused with a message
 // naming the file and the line, and the grid is left as it was.

@@ -32,8 +32,8 @@ TEST_F(Keys, ThirtySixKeySheetsTakePartAndTheRestShareTheLastLine) {
   EXPECT_EQ((*lines)[35], "image36.gif");
   EXPECT_EQ((*lines)[36], "image40.gif");
   // Only the candidate is listed.
-  EXPECT_EQ(data.sgid.RowCount(), 3);
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "100.00");
+  EXPECT_EQ(data.IdGrid.RowCount(), 3);
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "100.00");
 }
 
 TEST_F(Keys, AnswerFileWithSeveralCodesBeyondTheSheetLimit) {
@@ -48,8 +48,8 @@ TEST_F(Keys, AnswerFileWithSeveralCodesBeyondTheSheetLimit) {
   p.WriteCatalogue({{"0001", "X", "CBA", "C39"}, {"0002", "Y", "CBA", "C0"}});
   data.OpenProcessedData(p.templatePath, false, false);
   EXPECT_EQ(data.Keys.KeyCount, 40);
-  EXPECT_EQ(data.sgindeks.Cell(0, 2), "3");
-  EXPECT_EQ(data.sgindeks.Cell(0, 3), "1");
+  EXPECT_EQ(data.ScoreGrid.Cell(0, 2), "3");
+  EXPECT_EQ(data.ScoreGrid.Cell(0, 3), "1");
 }
 
 TEST_F(Keys, EditorGridWritesAnswerFileThatReadsBack) {

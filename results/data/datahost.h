@@ -33,8 +33,8 @@ class DataWindowHost {
   virtual void ShowDataTab() {}
   // The main window loads the batch's sheet list (with the folder's options first when
   // asked) and puts the template on its recent list.
-  virtual void LoadKatalog(const std::string& /*templatePath*/, bool /*loadOptions*/) {}
-  virtual void History(const std::string& /*templatePath*/) {}
+  virtual void LoadSheetList(const std::string& /*templatePath*/, bool /*loadOptions*/) {}
+  virtual void AddToRecents(const std::string& /*templatePath*/) {}
   // True while the main window's sheet list is empty (a reload then does nothing).
   virtual bool SheetListEmpty() const { return false; }
   // A project opened: hide the start panel, enable "Print Preview", show the page image.

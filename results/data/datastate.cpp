@@ -26,13 +26,13 @@ bool HasCodeColumn(const StringGrid& grid) {
 
 DataWindowState::DataWindowState(DataWindowHost* host)
     : host_(host ? host : &NullDataWindowHost()) {
-  for (StringGrid* g : {&sgid, &sghasil, &sgbobot, &sgindeks, &sgfilter, &sgFilter1})
+  for (StringGrid* g : {&IdGrid, &AnswerGrid, &WeightRow, &ScoreGrid, &FilterGrid, &RawFilterGrid})
     g->SetDefaultRowHeight(20);
-  sgRAWDATA.SetDefaultRowHeight(18);
-  sgGROUP.SetDefaultRowHeight(18);
+  RawGrid.SetDefaultRowHeight(18);
+  GroupGrid.SetDefaultRowHeight(18);
   // The bonus/cancel row of the weight grid carries data, never shown.
-  sgbobot.SetRowCount(2);
-  sgbobot.SetRowHeight(1, 0);
+  WeightRow.SetRowCount(2);
+  WeightRow.SetRowHeight(1, 0);
 }
 
 void DataWindowState::SetHost(DataWindowHost* host) {
@@ -55,7 +55,7 @@ int DataWindowState::InputInt(const std::string& text, const char* name) const {
   return v;
 }
 
-int DataWindowState::ImageColumn() const { return static_cast<int>(myHeaderXX.size()); }
+int DataWindowState::ImageColumn() const { return static_cast<int>(HeaderNames.size()); }
 
 // ---------------------------------------------------------------------------------------
 // Opening and scoring a project
@@ -129,34 +129,34 @@ bool DataWindowState::ScoringWouldRepeat(const std::string& path, const IniFile&
   int benar = 0;
   if (before.HasKey("Bobot", "Divisor100") ? divisor.empty() || divisor == "0"
                                              : !TryParseInt(Trim(before.ReadString("Bobot", "Benar", "1")), benar) ||
-                                                   benar == 0 || sghasil.ColCount() == 0)
+                                                   benar == 0 || AnswerGrid.ColCount() == 0)
     return false;
   // The template as written now: the same but for the weights, which must read back as
   // they stand.
   auto now = OpenTemplate(path);
-  if (!now || !SameButWeights(before, *now) || ReadItemLimit(path) != sghasil.ColCount()) return false;
-  const std::vector<std::string> bobot = sgbobot.Row(0), marks = sgbobot.Row(1);
-  const std::string b = ebbenar, s = ebsalah, m = enMaks, letters = OptionLetters;
-  const int options = OptionCount, cols = sgbobot.ColCount();
+  if (!now || !SameButWeights(before, *now) || ReadItemLimit(path) != AnswerGrid.ColCount()) return false;
+  const std::vector<std::string> bobot = WeightRow.Row(0), marks = WeightRow.Row(1);
+  const std::string b = RightScore, s = WrongScore, m = Divisor, letters = OptionLetters;
+  const int options = OptionCount, cols = WeightRow.ColCount();
   try {
-    LoadWeights(path, sghasil.ColCount());
+    LoadWeights(path, AnswerGrid.ColCount());
   } catch (const ScoreInputError&) {
     return false;
   }
-  return sgbobot.Row(0) == bobot && sgbobot.Row(1) == marks && ebbenar == b && ebsalah == s && enMaks == m &&
-         OptionLetters == letters && OptionCount == options && sgbobot.ColCount() == cols &&
+  return WeightRow.Row(0) == bobot && WeightRow.Row(1) == marks && RightScore == b && WrongScore == s && Divisor == m &&
+         OptionLetters == letters && OptionCount == options && WeightRow.ColCount() == cols &&
          weightsLoadedFor_ == path;
 }
 
 void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTab,
                                         bool loadOptions) {
-  Scored = false;
-  ByKode1Checked = false;
-  ByKode1Caption = "ByCode";
-  sgbobotVisible = false;
+  Scoring = false;
+  ByCodeChecked = false;
+  ByCodeCaption = "ByCode";
+  WeightRowVisible = false;
 
   ConversionList.clear();
-  stindeksCaption = "Final Score";
+  ScoreTitle = "Final Score";
   std::string error;
   auto tpl = OpenTemplate(path, &error);
   if (!tpl) {
@@ -182,27 +182,27 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   FillFilterColumnLists(*this);
   BuildFilterHeader(*this);
 
-  ByKode1Visible = HasCodeColumn(sgindeks);
-  if (ByKode1Visible) LoadCodes();
+  ByCodeVisible = HasCodeColumn(ScoreGrid);
+  if (ByCodeVisible) LoadCodes();
 
   // A raw-data project keeps its data panels hidden (RescoreProject decided so).
   const bool scoredKind = PageType.empty() || PageType[0] != '2';
-  PanelDataViewVisible = scoredKind;
+  DataViewVisible = scoredKind;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = HtmlViewEnabled = ScoringEnabled = true;
   Sorter.MarkerVisible = false;
   host_->ProjectOpened();
 
-  host_->LoadKatalog(path, loadOptions);
-  host_->History(path);
+  host_->LoadSheetList(path, loadOptions);
+  host_->AddToRecents(path);
 
   // A secondary ID holding "." is a page or part number, not worth a column.
-  const bool dotted = sgid.Cell(2, 2).find('.') != std::string::npos;
+  const bool dotted = IdGrid.Cell(2, 2).find('.') != std::string::npos;
   host_->SetSecondaryIdItemEnabled(!dotted);
   SecondaryIdChoice = dotted ? 1 : 0;
-  sgid.SetColWidth(2, dotted ? 0 : 160);
-  sgfilter.SetColWidth(2, dotted ? 0 : 160);
+  IdGrid.SetColWidth(2, dotted ? 0 : 160);
+  FilterGrid.SetColWidth(2, dotted ? 0 : 160);
 
-  PanelDataViewVisible = scoredKind;
+  DataViewVisible = scoredKind;
   LimitButtonCaption = "Limit=" + std::to_string(ReadItemLimit(CurrentTemplatePath));
   SaveHasEnabled = true;
 
@@ -212,12 +212,12 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   if (PageType.empty() || PageType[0] != '1') {
     ScoringToggled();
   } else {
-    sgbobotVisible = sbidon2Visible = Scored;
+    WeightRowVisible = ScoreInputSpacerVisible = Scoring;
     const bool saved = SaveScoreSettings();
     if (saved && ScoringWouldRepeat(path, before, stamps)) {
       host_->EnableDuplicate();
       const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(path) / "keys.txt");
-      if (!WriteLinesAtomic(keysFile, Tsabar.lkn)) host_->ShowMessage("Cannot write " + keysFile.string());
+      if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ShowMessage("Cannot write " + keysFile.string());
       host_->SetResultCommandsOn(true);
       host_->ApplyMenuStyle();
     } else {
@@ -241,7 +241,7 @@ void DataWindowState::ReloadData(const std::string& path) {
 
 void DataWindowState::RescoreProject(const std::string& path) {
   openScoringFailed_ = false;
-  TabRawVisible = true;
+  RawPageVisible = true;
   PanelFilterVisible = true;
   scoringPath_ = path;
   SectionConversionFailed = false;
@@ -250,7 +250,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
     // A project scored without being opened here (a batch run) still scores through its
     // own conversion table, as the window does once it opens it.
     ConversionList.clear();
-    stindeksCaption = "Final Score";
+    ScoreTitle = "Final Score";
     if (auto tpl = OpenTemplate(path))
       LoadConversionTable(*tpl, path);
     else
@@ -263,8 +263,8 @@ void DataWindowState::RescoreProject(const std::string& path) {
       ClearResultGrids();
       return;
     }
-    for (int r = 0; r < sghasil.RowCount(); ++r) sghasil.SetCell(0, r, "");
-    for (int r = 0; r < sgindeks.RowCount(); ++r) sgindeks.SetCell(0, r, "");
+    for (int r = 0; r < AnswerGrid.RowCount(); ++r) AnswerGrid.SetCell(0, r, "");
+    for (int r = 0; r < ScoreGrid.RowCount(); ++r) ScoreGrid.SetCell(0, r, "");
 
     const char kind = PageType.empty() ? '\0' : PageType[0];
     switch (kind) {
@@ -290,9 +290,9 @@ void DataWindowState::RescoreProject(const std::string& path) {
 
   if (!PageType.empty() && PageType[0] == '3') return;
   const bool on = PageType.empty() || PageType[0] != '2';
-  PanelDataViewVisible = ScoredVisible = Panel4Visible = on;
-  ShowScanImageChecked1Enabled = ShowScan1Enabled = Filter1Enabled = on;
-  QuestionAnalisys1Enabled = !PageType.empty() && PageType[0] == '1' && Keys.KeyCount == 1;
+  DataViewVisible = ScoredVisible = on;
+  ShowCheckedScanEnabled = ShowScanEnabled = FilterForEnabled = on;
+  QuestionAnalysisEnabled = !PageType.empty() && PageType[0] == '1' && Keys.KeyCount == 1;
   host_->SetResultCommandsOn(on);
   host_->ApplyMenuStyle();
 }
@@ -300,16 +300,16 @@ void DataWindowState::RescoreProject(const std::string& path) {
 void DataWindowState::ClearResultGrids() {
   CatalogueLoaded = false;
   weightsLoadedFor_.clear();
-  for (StringGrid* g : {&sgid, &sghasil, &sgindeks}) {
+  for (StringGrid* g : {&IdGrid, &AnswerGrid, &ScoreGrid}) {
     g->ClearCells();
     g->SetRowCount(2);
   }
-  sgtemp.ClearCells();
-  sgtemp.SetRowCount(std::min(sgtemp.RowCount(), 2));
-  sgRAWDATA.SetSize(sgRAWDATA.ColCount(), 1);
-  sgRAWDATA.ClearCells();
-  Tsabar.sgx.SetSize(0, 0);
-  tmp.clear();
+  SideBySideGrid.ClearCells();
+  SideBySideGrid.SetRowCount(std::min(SideBySideGrid.RowCount(), 2));
+  RawGrid.SetSize(RawGrid.ColCount(), 1);
+  RawGrid.ClearCells();
+  FullCatalogue.Grid.SetSize(0, 0);
+  CatalogueLines.clear();
   RightWrongPatterns.clear();
   RightWrongImages.clear();
   ScoreFailedRows.clear();
@@ -317,38 +317,38 @@ void DataWindowState::ClearResultGrids() {
 
 void DataWindowState::BuildResultGrids(int fixedRows, int itemCount, int rowCount) {
   const int fixed = fixedRows == rowCount ? rowCount - 1 : fixedRows;
-  sgbobot.SetColCount(itemCount);
-  sghasil.SetSize(itemCount, rowCount);
-  sghasil.SetFixedRows(fixed);
-  sgid.SetSize(4, rowCount);
-  sgid.SetFixedRows(fixed);
+  WeightRow.SetColCount(itemCount);
+  AnswerGrid.SetSize(itemCount, rowCount);
+  AnswerGrid.SetFixedRows(fixed);
+  IdGrid.SetSize(4, rowCount);
+  IdGrid.SetFixedRows(fixed);
 
   for (int c = 0; c < itemCount; ++c) {
-    sghasil.SetColWidth(c, 16);
-    sgbobot.SetColWidth(c, 16);
+    AnswerGrid.SetColWidth(c, 16);
+    WeightRow.SetColWidth(c, 16);
   }
   if (fixed > 0)
-    for (int c = 0; c < itemCount; ++c) sghasil.SetCell(c, fixed - 1, "");
-  for (int c = 0; c < itemCount; ++c) sghasil.SetCell(c, 0, std::to_string(c + 1));
+    for (int c = 0; c < itemCount; ++c) AnswerGrid.SetCell(c, fixed - 1, "");
+  for (int c = 0; c < itemCount; ++c) AnswerGrid.SetCell(c, 0, std::to_string(c + 1));
 
   const int idWidths[4] = {18, 80, 160, -1};
-  for (int c = 0; c < 4; ++c) sgid.SetColWidth(c, idWidths[c]);
-  if (SecondaryIdChoice == 1) sgid.SetColWidth(2, 0);
-  if (fixed > 0) sgid.SetRowText(fixed - 1, ",,");
-  sgid.SetRowText(0, "No,ID,Secondary_ID,\"Image Name\"");
+  for (int c = 0; c < 4; ++c) IdGrid.SetColWidth(c, idWidths[c]);
+  if (SecondaryIdChoice == 1) IdGrid.SetColWidth(2, 0);
+  if (fixed > 0) IdGrid.SetRowText(fixed - 1, ",,");
+  IdGrid.SetRowText(0, "No,ID,Secondary_ID,\"Image Name\"");
 
-  sgindeks.SetRowCount(rowCount);
-  if (fixedRows < rowCount) sgindeks.SetFixedRows(fixedRows);
-  const bool code = KcodeColumn(sgRAWDATA.Row(0)) >= 0;
-  sgindeks.SetColCount(code ? 5 : 4);
+  ScoreGrid.SetRowCount(rowCount);
+  if (fixedRows < rowCount) ScoreGrid.SetFixedRows(fixedRows);
+  const bool code = KcodeColumn(RawGrid.Row(0)) >= 0;
+  ScoreGrid.SetColCount(code ? 5 : 4);
   const int scoreWidths[5] = {35, 35, 40, 30, 30};
-  for (int c = 0; c < sgindeks.ColCount(); ++c) sgindeks.SetColWidth(c, scoreWidths[c]);
-  sgindeks.SetRowText(0, code ? "True,False,Score,Code,Empty" : "True,False,Score,Empty");
+  for (int c = 0; c < ScoreGrid.ColCount(); ++c) ScoreGrid.SetColWidth(c, scoreWidths[c]);
+  ScoreGrid.SetRowText(0, code ? "True,False,Score,Code,Empty" : "True,False,Score,Empty");
 
   if (!PageType.empty() && PageType[0] == '0') {
-    sgindeks.SetColCount(1);
-    sgindeks.SetCell(0, 0, "Total");
-    sgindeks.SetColWidth(0, 60);
+    ScoreGrid.SetColCount(1);
+    ScoreGrid.SetCell(0, 0, "Total");
+    ScoreGrid.SetColWidth(0, 60);
     ScoreInputsVisible = false;
   } else {
     ScoreInputsVisible = true;
@@ -358,15 +358,15 @@ void DataWindowState::BuildResultGrids(int fixedRows, int itemCount, int rowCoun
 void DataWindowState::SnapshotResultGrids() {
   ReportGridsCreated = true;
   const std::pair<const StringGrid*, StringGrid*> pairs[3] = {
-      {&sgid, &ReportIdGrid}, {&sghasil, &ReportAnswerGrid}, {&sgindeks, &ReportScoreGrid}};
+      {&IdGrid, &ReportIdGrid}, {&AnswerGrid, &ReportAnswerGrid}, {&ScoreGrid, &ReportScoreGrid}};
   // The sheets the reports count, packed below the headings, the same rows in all three:
   // unread sheets never (they have no answers), and with "By Code" only the chosen code's.
   std::vector<int> rows;
-  for (int r = 0; r < sgid.FixedRows(); ++r) rows.push_back(r);
-  for (int r = sgid.FixedRows(); r < sgid.RowCount(); ++r)
-    if (!IsUnreadSheetId(sgid.Cell(1, r)) && (!ByKode1Checked || sgindeks.Cell(3, r) == SelectedCode))
+  for (int r = 0; r < IdGrid.FixedRows(); ++r) rows.push_back(r);
+  for (int r = IdGrid.FixedRows(); r < IdGrid.RowCount(); ++r)
+    if (!IsUnreadSheetId(IdGrid.Cell(1, r)) && (!ByCodeChecked || ScoreGrid.Cell(3, r) == SelectedCode))
       rows.push_back(r);
-  if (rows.size() == static_cast<size_t>(sgid.RowCount())) {
+  if (rows.size() == static_cast<size_t>(IdGrid.RowCount())) {
     for (auto& [from, to] : pairs) to->AssignCells(*from);
     return;
   }
@@ -379,13 +379,13 @@ void DataWindowState::SnapshotResultGrids() {
 
 std::array<std::pair<unsigned, unsigned long long>, 4> DataWindowState::TempSources() const {
   std::array<std::pair<unsigned, unsigned long long>, 4> f;
-  const StringGrid* grids[4] = {&sgid, &sgindeks, &sghasil, &sgtemp};
+  const StringGrid* grids[4] = {&IdGrid, &ScoreGrid, &AnswerGrid, &SideBySideGrid};
   for (size_t i = 0; i < 4; ++i) f[i] = {grids[i]->Revision(), grids[i]->TextsStamp()};
   return f;
 }
 
 bool DataWindowState::TempGridCurrent() const {
-  return tempBuiltFrom_ == TempSources() && sgtemp.RowCount() == sgid.RowCount() && sgid.RowCount() > 0;
+  return tempBuiltFrom_ == TempSources() && SideBySideGrid.RowCount() == IdGrid.RowCount() && IdGrid.RowCount() > 0;
 }
 
 void DataWindowState::TempGridKept() { tempBuiltFrom_ = TempSources(); }
@@ -393,21 +393,21 @@ void DataWindowState::TempGridKept() { tempBuiltFrom_ = TempSources(); }
 void DataWindowState::BuildTempGrid() {
   auto from = [this] {
     std::array<std::pair<unsigned, unsigned long long>, 4> f;
-    const StringGrid* grids[4] = {&sgid, &sgindeks, &sghasil, &sgtemp};
+    const StringGrid* grids[4] = {&IdGrid, &ScoreGrid, &AnswerGrid, &SideBySideGrid};
     for (size_t i = 0; i < 4; ++i) f[i] = {grids[i]->Revision(), grids[i]->TextsStamp()};
     return f;
   };
   // A filter or a showing asks for it again and again; over many sheets a copy of every
   // cell is worth saving when nothing changed.
-  if (tempBuiltFrom_ == from() && sgtemp.RowCount() == sgid.RowCount() && sgid.RowCount() > 0) return;
-  const int cols = 4 + sgindeks.ColCount() + sghasil.ColCount();
-  sgtemp.SetSize(cols, sgid.RowCount());
-  sgtemp.SetFixedRows(sgid.FixedRows());
+  if (tempBuiltFrom_ == from() && SideBySideGrid.RowCount() == IdGrid.RowCount() && IdGrid.RowCount() > 0) return;
+  const int cols = 4 + ScoreGrid.ColCount() + AnswerGrid.ColCount();
+  SideBySideGrid.SetSize(cols, IdGrid.RowCount());
+  SideBySideGrid.SetFixedRows(IdGrid.FixedRows());
   // The texts are shared with the three grids, not copied.
-  for (int r = 0; r < sgid.RowCount(); ++r) {
-    sgtemp.CopyCells(r, 0, sgid, r, 0, 4);
-    sgtemp.CopyCells(r, 4, sgindeks, r, 0, sgindeks.ColCount());
-    sgtemp.CopyCells(r, 4 + sgindeks.ColCount(), sghasil, r, 0, sghasil.ColCount());
+  for (int r = 0; r < IdGrid.RowCount(); ++r) {
+    SideBySideGrid.CopyCells(r, 0, IdGrid, r, 0, 4);
+    SideBySideGrid.CopyCells(r, 4, ScoreGrid, r, 0, ScoreGrid.ColCount());
+    SideBySideGrid.CopyCells(r, 4 + ScoreGrid.ColCount(), AnswerGrid, r, 0, AnswerGrid.ColCount());
   }
   tempBuiltFrom_ = from();
 }

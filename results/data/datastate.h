@@ -43,9 +43,9 @@ class ScoreInputError : public std::runtime_error {
 // The full-catalogue holder: the catalogue as a grid, the sorted key sheets and the key
 // sheets' image names (written as keys.txt).
 struct FullCatalogueHolder {
-  StringGrid sgx;
-  StringGrid sgKonyol;
-  std::vector<std::string> lkn;
+  StringGrid Grid;
+  StringGrid SortedKeySheets;
+  std::vector<std::string> KeyImageNames;
 };
 
 class DataWindowState {
@@ -135,7 +135,7 @@ class DataWindowState {
   // Re-scoring after "Show rounded score" changed: final scores, snapshot, TrueFalse.txt,
   // then the conversion.
   bool ApplySectionConversion();
-  SectionConversion Toefl;
+  SectionConversion Sections;
 
   // ---- Weight sums (page type 0) ----
   void BuildWeightSumGrids();
@@ -162,20 +162,20 @@ class DataWindowState {
   std::filesystem::path HasFilePath() const;
 
   // ---- Grids ----
-  StringGrid sgid, sghasil, sgindeks, sgbobot, sgRAWDATA, sgGROUP, sgtemp, sgfilter, sgFilter1;
-  // What sgtemp was built from: each grid's revision and texts stamp, sgtemp's last.
+  StringGrid IdGrid, AnswerGrid, ScoreGrid, WeightRow, RawGrid, GroupGrid, SideBySideGrid, FilterGrid, RawFilterGrid;
+  // What SideBySideGrid was built from: each grid's revision and texts stamp, SideBySideGrid's last.
   std::array<std::pair<unsigned, unsigned long long>, 4> tempBuiltFrom_{};
   std::array<std::pair<unsigned, unsigned long long>, 4> TempSources() const;
   StringGrid ReportIdGrid, ReportAnswerGrid, ReportScoreGrid;
   bool ReportGridsCreated = false;
-  FullCatalogueHolder Tsabar;
+  FullCatalogueHolder FullCatalogue;
   // The filter controls of the data view and raw pages.
   DataFilterControls Filters;
 
   // Hidden lists of the window: catalogue lines, weight-file lines, group list.
-  std::vector<std::string> tmp, Listbobot, listgrup;
+  std::vector<std::string> CatalogueLines, WeightLines, GroupList;
   // The catalogue's field names (the main window's header list).
-  std::vector<std::string> myHeaderXX;
+  std::vector<std::string> HeaderNames;
 
   // ---- Window state ----
   std::string DataFilePath;
@@ -197,32 +197,31 @@ class DataWindowState {
   std::vector<std::vector<int>> ItemValueTable;
 
   // Score inputs and check boxes.
-  std::string ebbenar = "1";
-  std::string ebsalah = "0";
-  std::string enMaks = "35";
-  bool Scored = false;
-  bool AntiMInus = false;
-  bool ByKode1Checked = false;
-  bool ByKode1Visible = false;
-  std::string ByKode1Caption = "ByCode";
+  std::string RightScore = "1";
+  std::string WrongScore = "0";
+  std::string Divisor = "35";
+  bool Scoring = false;
+  bool AntiMinus = false;
+  bool ByCodeChecked = false;
+  bool ByCodeVisible = false;
+  std::string ByCodeCaption = "ByCode";
   ScoringOptions Options;
   int SecondaryIdChoice = 0;  // 0 shows the secondary ID column, 1 hides it
 
   // What the window shows.
-  std::string stindeksCaption = " Final Score";
+  std::string ScoreTitle = " Final Score";
   std::string LimitButtonCaption = "Limit=";
-  bool PanelDataViewVisible = false;
-  bool sgbobotVisible = false;
-  bool sbidon2Visible = false;
+  bool DataViewVisible = false;
+  bool WeightRowVisible = false;
+  bool ScoreInputSpacerVisible = false;
   bool ScoreInputsVisible = true;
   bool ScoredVisible = true;
-  bool Panel4Visible = true;
-  bool TabRawVisible = true;
+  bool RawPageVisible = true;
   bool PanelFilterVisible = false;
   bool SaveXmlEnabled = false, SaveHtmlEnabled = false, PrintPreviewEnabled = false;
   bool HtmlViewEnabled = false, ScoringEnabled = false, SaveHasEnabled = false;
-  bool ShowScanImageChecked1Enabled = false, ShowScan1Enabled = false, Filter1Enabled = false;
-  bool QuestionAnalisys1Enabled = false;
+  bool ShowCheckedScanEnabled = false, ShowScanEnabled = false, FilterForEnabled = false;
+  bool QuestionAnalysisEnabled = false;
   bool DataViewPageShown = false;
   // False while no catalogue of the open project has been read.
   bool CatalogueLoaded = false;
@@ -231,7 +230,7 @@ class DataWindowState {
   // scored) and its catalogue index.
   std::vector<std::string> RightWrongPatterns;
   std::vector<int> RightWrongImages;
-  // Rows of sgindeks whose score could not be computed (the cell is empty).
+  // Rows of ScoreGrid whose score could not be computed (the cell is empty).
   std::set<int> ScoreFailedRows;
   std::string LastScoreError;
   // The section conversion stopped on a bad table: the score list is not rewritten with

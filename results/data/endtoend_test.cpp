@@ -93,7 +93,7 @@ TEST(EndToEnd, ScoreListOfDrawnSheetsWithOneKeySheet) {
         ++right;
     ++line;
     // The secondary ID is the unmarked name as the engine wrote it.
-    expected += std::to_string(line) + ";" + d.id + ";" + data.sgid.Cell(2, line + 1) + ";" +
+    expected += std::to_string(line) + ";" + d.id + ";" + data.IdGrid.Cell(2, line + 1) + ";" +
                 FormatFloat("#0.00", right * 100.0 / 20) + ";\r\n";
   }
   EXPECT_EQ(testing::ReadAll(p.dir / "exam.has"), expected);

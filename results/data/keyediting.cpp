@@ -71,7 +71,7 @@ bool AnswerKeyEditor::Fill(const DataWindowState& data, const std::string& templ
     }
   }
 
-  const int n = data.sghasil.ColCount();
+  const int n = data.AnswerGrid.ColCount();
   sg.SetSize(0, 0);
   sg.SetSize(static_cast<int>(codes.size()) + 2, n + 1);
   sg.SetFixedRows(1);
@@ -201,8 +201,8 @@ std::string ItemScoring::ShownWeight(const std::string& stored) {
 void ItemScoring::EditItemScoring(const DataWindowState& data, int c) {
   Cancelled = true;
   Column = c;
-  ComboBobot = ShownWeight(data.sgbobot.Cell(c, 0));
-  GridVisible = data.ByKode1Visible;
+  ComboBobot = ShownWeight(data.WeightRow.Cell(c, 0));
+  GridVisible = data.ByCodeVisible;
   if (!GridVisible) {
     Caption = "Scoring Option  ";
     return;
@@ -213,7 +213,7 @@ void ItemScoring::EditItemScoring(const DataWindowState& data, int c) {
   sg.SetSize(4, static_cast<int>(codes.size()) + 1);
   sg.SetFixedRows(1);
   sg.SetRowCells(0, {"Code", "Answer", "Bonus", "Cancel"});
-  std::string marks = data.sgbobot.Cell(c, 1);
+  std::string marks = data.WeightRow.Cell(c, 1);
   marks.resize(std::max(marks.size(), codes.size()), ' ');
   for (size_t k = 0; k < codes.size(); ++k) {
     const int row = static_cast<int>(k) + 1;
@@ -251,9 +251,9 @@ std::string ItemScoring::MarkString() const {
 
 void ItemScoring::StoreAndRescore(DataWindowState& data) {
   Cancelled = false;
-  if (Column < 0 || Column >= data.sgbobot.ColCount()) return;
-  data.sgbobot.SetCell(Column, 0, StoredWeight(ComboBobot));
-  if (GridVisible) data.sgbobot.SetCell(Column, 1, MarkString());
+  if (Column < 0 || Column >= data.WeightRow.ColCount()) return;
+  data.WeightRow.SetCell(Column, 0, StoredWeight(ComboBobot));
+  if (GridVisible) data.WeightRow.SetCell(Column, 1, MarkString());
   data.SaveWeightsAndRescore();
 }
 
@@ -270,7 +270,7 @@ void DataWindowState::LoadCodes() {
 void DataWindowState::ChooseCode() {
   SelectedCodeIndex = -1;
   SelectedCode.clear();
-  ByKode1Caption = "By Code";
+  ByCodeCaption = "By Code";
   CodeChooser.ItemIndex = -1;
   CodeChooser.OkEnabled = false;
   CodeChooser.Accepted = false;
@@ -281,11 +281,11 @@ void DataWindowState::CodeChooserOk() {
   if (i < 0 || i >= static_cast<int>(CodeChooser.lboh.size())) return;
   SelectedCodeIndex = i + 1;
   SelectedCode = CodeChooser.lboh[static_cast<size_t>(i)];
-  ByKode1Caption = "By Code = " + SelectedCode;
+  ByCodeCaption = "By Code = " + SelectedCode;
   CodeChooser.Accepted = true;
 }
 
-void DataWindowState::CodeChooserClosed() { ByKode1Checked = SelectedCodeIndex >= 0; }
+void DataWindowState::CodeChooserClosed() { ByCodeChecked = SelectedCodeIndex >= 0; }
 
 void DataWindowState::SaveWeightsAndRescore() {
   SaveScoreSettings();

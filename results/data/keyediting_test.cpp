@@ -85,7 +85,7 @@ TEST_F(KeyProject, OneCodeFromKeySheetsRoundTrips) {
   ASSERT_TRUE(editor.SaveKeys(data, error)) << error;
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"),
             "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABC\r\nJ2=A\r\n");
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "100.00");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "100.00");
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;100.00;\r\n");
 }
 
@@ -108,8 +108,8 @@ TEST_F(KeyProject, GroupsAndSeveralCodesStayUnderTheirCode) {
   AnswerKeyEditor again;
   ASSERT_TRUE(again.Fill(data, p.templatePath, error)) << error;
   for (int r = 0; r < 5; ++r) EXPECT_EQ(again.sg.Row(r), editor.sg.Row(r)) << r;
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"4", "0", "100.00", "A", "0"}));
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"4", "0", "100.00", "A", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
 
   // An Answer.txt whose codes cannot be read is reported and left as it is.
   WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=\r\n");
@@ -123,26 +123,26 @@ TEST_F(KeyProject, CodeChooser) {
   p.WriteCatalogue({{"000", "", "A", "ABC", "D"}, {"000", "", "B", "CBA", "E"},
                     {"001", "X", "A", "ABC", "D"}, {"002", "Y", "B", "ABC", "D"}});
   Open();
-  ASSERT_TRUE(data.ByKode1Visible);
+  ASSERT_TRUE(data.ByCodeVisible);
   EXPECT_EQ(data.CodeChooser.lboh, (std::vector<std::string>{"A", "B"}));
   // Closed by its close box: unchecked, "By Code".
-  data.ByKode1Checked = true;
+  data.ByCodeChecked = true;
   data.ChooseCode();
   EXPECT_FALSE(data.CodeChooser.OkEnabled);
   data.CodeChooserClosed();
-  EXPECT_FALSE(data.ByKode1Checked);
-  EXPECT_EQ(data.ByKode1Caption, "By Code");
+  EXPECT_FALSE(data.ByCodeChecked);
+  EXPECT_EQ(data.ByCodeCaption, "By Code");
   // B chosen.
-  data.ByKode1Checked = true;
+  data.ByCodeChecked = true;
   data.ChooseCode();
   data.CodeChooser.ChooseCode(1);
   EXPECT_TRUE(data.CodeChooser.OkEnabled);
   data.CodeChooserOk();
   data.CodeChooserClosed();
-  EXPECT_TRUE(data.ByKode1Checked);
+  EXPECT_TRUE(data.ByCodeChecked);
   EXPECT_EQ(data.SelectedCode, "B");
   EXPECT_EQ(data.SelectedCodeIndex, 2);
-  EXPECT_EQ(data.ByKode1Caption, "By Code = B");
+  EXPECT_EQ(data.ByCodeCaption, "By Code = B");
   // Answer.txt's codes come first.
   WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=P,Q,R\r\n");
   data.LoadCodes();
@@ -157,7 +157,7 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
                     {"002", "Y", "B", "ABAD", ""}, {"003", "Z", "C", "ABAD", ""}});
   Open();
   ASSERT_EQ(data.CodeChooser.lboh, (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(data.sgindeks.Cell(0, 3), "3");  // code B: item 3 wrong
+  EXPECT_EQ(data.ScoreGrid.Cell(0, 3), "3");  // code B: item 3 wrong
 
   ItemScoring manager;
   manager.EditItemScoring(data, 2);
@@ -175,8 +175,8 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
   manager.StoreAndRescore(data);
   EXPECT_FALSE(manager.Cancelled);
   // B's sheet now has item 3 right; C's sheet counts it nowhere.
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
-  EXPECT_EQ(data.sgindeks.Row(4), (std::vector<std::string>{"3", "0", "75.00", "C", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(4), (std::vector<std::string>{"3", "0", "75.00", "C", "0"}));
   auto tpl = IniFile::FromFile(p.templatePath);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.bc,");
@@ -207,12 +207,12 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
     EXPECT_EQ(manager.Caption, "Scoring Option  ");
     manager.ChooseWeight(c.entry);
     manager.StoreAndRescore(data);
-    EXPECT_EQ(data.sgbobot.Cell(2, 0), c.stored) << c.entry;
+    EXPECT_EQ(data.WeightRow.Cell(2, 0), c.stored) << c.entry;
     auto tpl = IniFile::FromFile(p.templatePath);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), std::string("1,1,") + c.stored + ",1") << c.entry;
-    EXPECT_EQ(data.sgindeks.Cell(2, 2), c.score1) << c.entry;
-    EXPECT_EQ(data.sgindeks.Cell(2, 3), c.score2) << c.entry;
+    EXPECT_EQ(data.ScoreGrid.Cell(2, 2), c.score1) << c.entry;
+    EXPECT_EQ(data.ScoreGrid.Cell(2, 3), c.score2) << c.entry;
     // Shown again as the entry that stored it.
     manager.EditItemScoring(data, 2);
     EXPECT_EQ(ItemScoring::StoredWeight(manager.ComboBobot), c.stored) << c.entry;
@@ -222,7 +222,7 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
   manager.EditItemScoring(data, 0);
   manager.ChooseWeight("0  Bonus");
   EXPECT_TRUE(manager.Cancelled);
-  EXPECT_EQ(data.sgbobot.Cell(0, 0), "1");
+  EXPECT_EQ(data.WeightRow.Cell(0, 0), "1");
 }
 
 TEST(AverageSelection, CheckAllAndAcceptance) {

@@ -18,9 +18,9 @@ using testing::WriteText;
 std::vector<std::string> Everything(const DataWindowState& d) {
   std::vector<std::string> out;
   const std::pair<const char*, const StringGrid*> grids[] = {
-      {"sgid", &d.sgid},       {"sghasil", &d.sghasil},     {"sgindeks", &d.sgindeks},
-      {"sgtemp", &d.sgtemp},   {"sgbobot", &d.sgbobot},     {"sgRAWDATA", &d.sgRAWDATA},
-      {"sgx", &d.Tsabar.sgx},  {"sgKonyol", &d.Tsabar.sgKonyol}};
+      {"sgid", &d.IdGrid},       {"sghasil", &d.AnswerGrid},     {"sgindeks", &d.ScoreGrid},
+      {"sgtemp", &d.SideBySideGrid},   {"sgbobot", &d.WeightRow},     {"sgRAWDATA", &d.RawGrid},
+      {"sgx", &d.FullCatalogue.Grid},  {"sgKonyol", &d.FullCatalogue.SortedKeySheets}};
   for (const auto& [name, g] : grids) {
     out.push_back(std::string(name) + " " + std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()) +
                   " fixed " + std::to_string(g->FixedRows()));
@@ -28,7 +28,7 @@ std::vector<std::string> Everything(const DataWindowState& d) {
     for (int r = 0; r < g->RowCount(); ++r)
       out.push_back(name + std::string(" ") + std::to_string(g->RowHeight(r)) + ": " + g->RowText(r));
   }
-  out.push_back("inputs " + d.ebbenar + "|" + d.ebsalah + "|" + d.enMaks + "|" + d.OptionLetters + "|" +
+  out.push_back("inputs " + d.RightScore + "|" + d.WrongScore + "|" + d.Divisor + "|" + d.OptionLetters + "|" +
                 std::to_string(d.OptionCount) + "|" + d.LastScoreError);
   for (const std::string& p : d.RightWrongPatterns) out.push_back("pattern " + p);
   for (int r : d.ScoreFailedRows) out.push_back("failed " + std::to_string(r));

@@ -49,24 +49,24 @@ void DataWindowState::LoadCatalogueHeader(const std::string& templatePath) {
     host_->ShowMessage(header.string() + "  Not Found");
     return;
   }
-  myHeaderXX = *lines;
-  const int n = static_cast<int>(myHeaderXX.size());
+  HeaderNames = *lines;
+  const int n = static_cast<int>(HeaderNames.size());
   for (int i = 0; i < n; ++i)
-    if (StartsWithUpper(myHeaderXX[static_cast<size_t>(i)], "J")) {
+    if (StartsWithUpper(HeaderNames[static_cast<size_t>(i)], "J")) {
       FirstItemField = i;
       break;
     }
   for (int i = n - 1; i >= 0; --i)
-    if (StartsWithUpper(myHeaderXX[static_cast<size_t>(i)], "J")) {
+    if (StartsWithUpper(HeaderNames[static_cast<size_t>(i)], "J")) {
       LastItemField = i;
       break;
     }
   KcodeField = IdcodeField = -1;
   for (int i = 0; i < n && KcodeField < 0; ++i)
-    if (StartsWithUpper(myHeaderXX[static_cast<size_t>(i)], "KCODE")) KcodeField = i;
+    if (StartsWithUpper(HeaderNames[static_cast<size_t>(i)], "KCODE")) KcodeField = i;
   for (int i = 0; i < n && IdcodeField < 0; ++i)
-    if (StartsWithUpper(myHeaderXX[static_cast<size_t>(i)], "IDCODE")) IdcodeField = i;
-  if (IdcodeField >= 0) sgindeks.SetColCount(3);
+    if (StartsWithUpper(HeaderNames[static_cast<size_t>(i)], "IDCODE")) IdcodeField = i;
+  if (IdcodeField >= 0) ScoreGrid.SetColCount(3);
 }
 
 bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
@@ -74,81 +74,81 @@ bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
   auto lines = ReadLines(catalogue);
   if (lines) {
     LoadCatalogueHeader(templatePath);
-    tmp = *lines;
-    StringGrid& sgx = Tsabar.sgx;
-    const int cols = static_cast<int>(myHeaderXX.size()) + 1 + (Options.PelmoImage ? 1 : 0);
+    CatalogueLines = *lines;
+    StringGrid& sgx = FullCatalogue.Grid;
+    const int cols = static_cast<int>(HeaderNames.size()) + 1 + (Options.PelmoImage ? 1 : 0);
     sgx.SetSize(0, 0);
-    sgx.SetSize(cols, static_cast<int>(tmp.size()) + 1);
-    sgx.SetRowCells(0, myHeaderXX);
-    for (size_t i = 0; i < tmp.size(); ++i) sgx.SetRowText(static_cast<int>(i) + 1, tmp[i]);
+    sgx.SetSize(cols, static_cast<int>(CatalogueLines.size()) + 1);
+    sgx.SetRowCells(0, HeaderNames);
+    for (size_t i = 0; i < CatalogueLines.size(); ++i) sgx.SetRowText(static_cast<int>(i) + 1, CatalogueLines[i]);
 
     fs::path group(templatePath);
     group.replace_extension(".gom");
     auto groups = ReadLines(ResolvePathNoCase(group));
-    listgrup = groups ? *groups : std::vector<std::string>{};
+    GroupList = groups ? *groups : std::vector<std::string>{};
   } else {
     host_->ShowMessage(catalogue.string() + "  Not Found");
-    Tsabar.sgx.SetSize(0, 0);
-    tmp.clear();
+    FullCatalogue.Grid.SetSize(0, 0);
+    CatalogueLines.clear();
   }
   CatalogueLoaded = lines.has_value();
   RawFill from;
   if (lines) from.lines = std::move(*lines);
-  from.header = myHeaderXX;
+  from.header = HeaderNames;
   from.keyId = KeyIdValue;
   from.measure = Sorter.TextWidth ? Sorter.TextWidth.target_type().name() : "";
   from.showKeys = ShowKeyRows;
   from.imageName = Options.PelmoImage;
   from.timestampOnly = Options.TimeStamponly;
   from.widestChar = Sorter.WidestChar;
-  from.revision = sgRAWDATA.Revision();
-  from.stamp = sgRAWDATA.TextsStamp();
+  from.revision = RawGrid.Revision();
+  from.stamp = RawGrid.TextsStamp();
   if (!CatalogueLoaded || !(from == rawFilledFrom_)) {
     FillRawDataGrid();
-    from.revision = sgRAWDATA.Revision();
-    from.stamp = sgRAWDATA.TextsStamp();
+    from.revision = RawGrid.Revision();
+    from.stamp = RawGrid.TextsStamp();
     rawFilledFrom_ = CatalogueLoaded ? std::move(from) : RawFill();
   }
   return CatalogueLoaded;
 }
 
 void DataWindowState::FillRawDataGrid() {
-  const StringGrid& sgx = Tsabar.sgx;
-  sgRAWDATA.SetSize(0, 0);
-  sgRAWDATA.SetSize(sgx.ColCount(), sgx.RowCount());
+  const StringGrid& sgx = FullCatalogue.Grid;
+  RawGrid.SetSize(0, 0);
+  RawGrid.SetSize(sgx.ColCount(), sgx.RowCount());
   int k = 0;
   for (int r = 0; r < sgx.RowCount(); ++r) {
     if (!ShowKeyRows && !KeyIdValue.empty() && sgx.Cell(0, r) == KeyIdValue) continue;
     std::vector<std::string> items{std::to_string(k)};
     for (int c = 0; c + 1 < sgx.ColCount(); ++c) items.push_back(sgx.Cell(c, r));
-    sgRAWDATA.SetRowItems(k, items);
+    RawGrid.SetRowItems(k, items);
     ++k;
   }
-  sgRAWDATA.SetRowCount(k);
+  RawGrid.SetRowCount(k);
   // Row 0 names the columns: a sort moves the sheets below it, never the names.
-  sgRAWDATA.SetFixedRows(1);
+  RawGrid.SetFixedRows(1);
 
-  const int last = sgRAWDATA.ColCount() - 1;
+  const int last = RawGrid.ColCount() - 1;
   if (Options.PelmoImage && last >= 0 && k > 0) {
     if (Options.TimeStamponly) {
-      sgRAWDATA.SetCell(last, 0, "Timestamp");
+      RawGrid.SetCell(last, 0, "Timestamp");
       for (int r = 1; r < k; ++r) {
-        const std::string name = fs::path(sgRAWDATA.Cell(last, r)).filename().string();
+        const std::string name = fs::path(RawGrid.Cell(last, r)).filename().string();
         std::string digits;
         for (char ch : name)
           if (ch >= '0' && ch <= '9') digits += ch;
-        sgRAWDATA.SetCell(last, r, digits);
+        RawGrid.SetCell(last, r, digits);
       }
     } else {
-      sgRAWDATA.SetCell(last, 0, "Image name");
+      RawGrid.SetCell(last, 0, "Image name");
     }
   }
-  Sorter.FitGridColumns(sgRAWDATA, 0, sgRAWDATA.ColCount() - 1);
+  Sorter.FitGridColumns(RawGrid, 0, RawGrid.ColCount() - 1);
 }
 
 void DataWindowState::LoadWeights(const std::string& templatePath, int n) {
-  sgbobot.SetRowCount(2);
-  sgbobot.SetRowHeight(1, 0);
+  WeightRow.SetRowCount(2);
+  WeightRow.SetRowHeight(1, 0);
   std::string error;
   auto tpl = OpenTemplate(templatePath, &error);
   if (!tpl) {
@@ -158,8 +158,8 @@ void DataWindowState::LoadWeights(const std::string& templatePath, int n) {
   const IniFile& t = *tpl;
 
   const std::string name =
-      FirstItemField >= 0 && static_cast<size_t>(FirstItemField) < myHeaderXX.size()
-          ? myHeaderXX[static_cast<size_t>(FirstItemField)]
+      FirstItemField >= 0 && static_cast<size_t>(FirstItemField) < HeaderNames.size()
+          ? HeaderNames[static_cast<size_t>(FirstItemField)]
           : std::string();
   OptionCount = t.ReadInteger(name, "col", 1) - 1;
   const std::string letters = t.ReadString(name, "text", "ABCDE");
@@ -174,17 +174,17 @@ void DataWindowState::LoadWeights(const std::string& templatePath, int n) {
   while (static_cast<int>(weights.size()) < n) weights.push_back("1");
 
   const std::vector<std::string> marks = SplitCommaText(t.ReadString("Bobot", "BonusCancel"));
-  for (int col = 0; col < sgbobot.ColCount(); ++col) sgbobot.SetCell(col, 1, "");
-  for (size_t i = 0; i < marks.size(); ++i) sgbobot.SetCell(static_cast<int>(i), 1, marks[i]);
+  for (int col = 0; col < WeightRow.ColCount(); ++col) WeightRow.SetCell(col, 1, "");
+  for (size_t i = 0; i < marks.size(); ++i) WeightRow.SetCell(static_cast<int>(i), 1, marks[i]);
 
-  ebbenar = t.ReadString("Bobot", "Benar", "1");
-  ebsalah = t.ReadString("Bobot", "Salah", "0");
+  RightScore = t.ReadString("Bobot", "Benar", "1");
+  WrongScore = t.ReadString("Bobot", "Salah", "0");
   if (t.HasKey("Bobot", "Divisor100"))
-    enMaks = t.ReadString("Bobot", "Divisor100");
+    Divisor = t.ReadString("Bobot", "Divisor100");
   else
-    enMaks = std::to_string(InputInt(ebbenar, "[Bobot] Benar") * n);
+    Divisor = std::to_string(InputInt(RightScore, "[Bobot] Benar") * n);
 
-  for (int i = 0; i < n; ++i) sgbobot.SetCell(i, 0, weights[static_cast<size_t>(i)]);
+  for (int i = 0; i < n; ++i) WeightRow.SetCell(i, 0, weights[static_cast<size_t>(i)]);
   weightsLoadedFor_ = templatePath;
 }
 
@@ -193,27 +193,27 @@ void DataWindowState::LoadWeightFile(const std::string& templatePath, int n) {
   if (auto tpl = OpenTemplate(templatePath)) fileName = tpl->ReadString("FileBobot", "FileBobot", "FileBobot");
   const fs::path file =
       ResolvePathNoCase(fs::path(CurrentTemplatePath).parent_path() / SafeFileName(fileName));
-  sgbobot.SetColCount(n + 1);
+  WeightRow.SetColCount(n + 1);
   auto lines = ReadLines(file);
   if (!lines) {
     LoadWeights(templatePath, n);
     return;
   }
-  Listbobot = *lines;
-  for (size_t i = 0; i < Listbobot.size(); ++i) {
-    sgbobot.SetRowCount(static_cast<int>(i) + 1);
-    std::string line = Listbobot[i];
+  WeightLines = *lines;
+  for (size_t i = 0; i < WeightLines.size(); ++i) {
+    WeightRow.SetRowCount(static_cast<int>(i) + 1);
+    std::string line = WeightLines[i];
     if (line.find('=') == std::string::npos) {
       // A line without "=" is all ID code and has no weights.
-      sgbobot.SetRowText(static_cast<int>(i), QuoteCommaItem(line));
+      WeightRow.SetRowText(static_cast<int>(i), QuoteCommaItem(line));
       continue;
     }
     if (line.back() != ',') line += ',';
     std::string code;
     PopToken('=', code, line);
-    sgbobot.SetRowText(static_cast<int>(i), line + QuoteCommaItem(code));
+    WeightRow.SetRowText(static_cast<int>(i), line + QuoteCommaItem(code));
   }
-  if (!Listbobot.empty()) sgindeks.SetColCount(3);
+  if (!WeightLines.empty()) ScoreGrid.SetColCount(3);
   weightsLoadedFor_ = templatePath;
 }
 
@@ -221,8 +221,8 @@ void DataWindowState::LoadItemValues(const std::string& templatePath) {
   auto tpl = OpenTemplate(templatePath);
   if (!tpl) return;
   ItemValueTable.clear();
-  for (int i = FirstItemField; i <= LastItemField && static_cast<size_t>(i) < myHeaderXX.size(); ++i) {
-    const std::string& section = myHeaderXX[static_cast<size_t>(i)];
+  for (int i = FirstItemField; i <= LastItemField && static_cast<size_t>(i) < HeaderNames.size(); ++i) {
+    const std::string& section = HeaderNames[static_cast<size_t>(i)];
     const std::string v = tpl->ReadString(section, "itemvalue", "1");
     const int c = tpl->ReadInteger(section, "col", 1);
     std::vector<int> values;
@@ -245,8 +245,8 @@ int DataWindowState::ReadItemLimit(const std::string& templatePath) {
   fs::path lim(templatePath);
   lim.replace_extension(".lim");
   if (auto found = FindPathNoCase(lim)) {
-    if (auto ini = IniFile::FromFile(*found)) return ini->ReadInteger("limit", "row", sghasil.ColCount());
-    return sghasil.ColCount();
+    if (auto ini = IniFile::FromFile(*found)) return ini->ReadInteger("limit", "row", AnswerGrid.ColCount());
+    return AnswerGrid.ColCount();
   }
   return CountTemplateItems(templatePath);
 }
@@ -255,8 +255,8 @@ int DataWindowState::CountTemplateItems(const std::string& templatePath) {
   auto tpl = OpenTemplate(templatePath);
   if (!tpl) return 0;
   int count = 0;
-  for (int i = FirstItemField; i <= LastItemField && static_cast<size_t>(i) < myHeaderXX.size(); ++i) {
-    const std::string& section = myHeaderXX[static_cast<size_t>(i)];
+  for (int i = FirstItemField; i <= LastItemField && static_cast<size_t>(i) < HeaderNames.size(); ++i) {
+    const std::string& section = HeaderNames[static_cast<size_t>(i)];
     if (tpl->ReadInteger(section, "type", 0) == 8) {
       count += 1;
     } else if (tpl->ReadInteger(section, "horizontal", 1) == 0) {
@@ -275,9 +275,9 @@ bool DataWindowState::SaveScoreSettings() {
   // write another project's weights (or none) over the user's.
   if (DataFilePath.empty() || weightsLoadedFor_ != DataFilePath) return false;
   std::vector<std::string> bobot, marks;
-  for (int c = 0; c < sgbobot.ColCount(); ++c) {
-    bobot.push_back(sgbobot.Cell(c, 0));
-    marks.push_back(sgbobot.Cell(c, 1));
+  for (int c = 0; c < WeightRow.ColCount(); ++c) {
+    bobot.push_back(WeightRow.Cell(c, 0));
+    marks.push_back(WeightRow.Cell(c, 1));
   }
   auto join = [](const std::vector<std::string>& v) {
     std::string s;
@@ -296,9 +296,9 @@ bool DataWindowState::SaveScoreSettings() {
   }
   tpl->WriteString("Bobot", "Bobot", join(bobot));
   tpl->WriteString("Bobot", "bonuscancel", join(marks));
-  tpl->WriteString("Bobot", "Benar", ebbenar);
-  tpl->WriteString("Bobot", "Salah", ebsalah);
-  tpl->WriteString("Bobot", "divisor100", enMaks);
+  tpl->WriteString("Bobot", "Benar", RightScore);
+  tpl->WriteString("Bobot", "Salah", WrongScore);
+  tpl->WriteString("Bobot", "divisor100", Divisor);
   if (!tpl->SaveToFile(resolved.empty() ? fs::path(DataFilePath) : resolved)) {
     host_->ShowMessage("Cannot write " + (resolved.empty() ? DataFilePath : resolved.string()));
     return false;
@@ -325,7 +325,7 @@ void DataWindowState::LoadConversionTable(const IniFile& tpl, const std::string&
     ConversionList.push_back(at == std::string::npos ? line
                                                      : line.substr(0, at) + "=" + line.substr(at + 1));
   }
-  stindeksCaption = "Converted Score";
+  ScoreTitle = "Converted Score";
 }
 
 }  // namespace qvr

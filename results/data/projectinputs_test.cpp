@@ -19,7 +19,7 @@ struct Inputs : ::testing::Test {
     data.ReadPageType(p.templatePath);
     data.LoadCatalogueHeader(p.templatePath);
   }
-  std::vector<std::string> Weights() { return data.sgbobot.Row(0); }
+  std::vector<std::string> Weights() { return data.WeightRow.Row(0); }
   ProjectFixture p;
   RecordingHost host;
   DataWindowState data{&host};
@@ -27,12 +27,12 @@ struct Inputs : ::testing::Test {
 
 TEST_F(Inputs, WeightDefaultsWithoutBobot) {
   Load("pagetype=1");
-  data.sgbobot.SetColCount(4);
+  data.WeightRow.SetColCount(4);
   data.LoadWeights(p.templatePath, 4);
   EXPECT_EQ(Weights(), (std::vector<std::string>{"1", "1", "1", "1"}));
-  EXPECT_EQ(data.ebbenar, "1");
-  EXPECT_EQ(data.ebsalah, "0");
-  EXPECT_EQ(data.enMaks, "4");
+  EXPECT_EQ(data.RightScore, "1");
+  EXPECT_EQ(data.WrongScore, "0");
+  EXPECT_EQ(data.Divisor, "4");
 }
 
 TEST_F(Inputs, ShortAndEmptyWeightEntries) {
@@ -48,16 +48,16 @@ TEST_F(Inputs, ShortAndEmptyWeightEntries) {
   };
   for (const Case& c : cases) {
     Load("pagetype=1", "[Bobot]\r\nBobot=" + c.bobot + "\r\nBenar=2\r\n");
-    data.sgbobot.SetColCount(4);
+    data.WeightRow.SetColCount(4);
     data.LoadWeights(p.templatePath, 4);
     EXPECT_EQ(Weights(), c.weights) << c.bobot;
-    EXPECT_EQ(data.enMaks, "8");
+    EXPECT_EQ(data.Divisor, "8");
   }
 }
 
 TEST_F(Inputs, NonIntegerBenarIsReportedByName) {
   Load("pagetype=1", "[Bobot]\r\nBenar=1.5\r\n");
-  data.sgbobot.SetColCount(4);
+  data.WeightRow.SetColCount(4);
   try {
     data.LoadWeights(p.templatePath, 4);
     FAIL() << "no error";
@@ -87,7 +87,7 @@ TEST_F(Inputs, ItemFieldsAndCodeColumns) {
 TEST_F(Inputs, OptionLettersOfTheFirstBlock) {
   Load("pagetype=1");
   WriteText(p.templatePath, "[Global]\r\npagetype=1\r\n[J1]\r\ncol=4\r\nnumber=-1\r\ntext=ABCDE\r\n");
-  data.sgbobot.SetColCount(4);
+  data.WeightRow.SetColCount(4);
   data.LoadWeights(p.templatePath, 4);
   EXPECT_EQ(data.OptionLetters, "ABCD");
   EXPECT_EQ(data.OptionCount, 3);
@@ -132,19 +132,19 @@ TEST_F(Inputs, RawGridHidesKeySheetsOnlyWhileAsked) {
   p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}, {"0000", "Y", "AB"}});
   data.ReadPageType(p.templatePath);
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  EXPECT_EQ(data.sgRAWDATA.RowCount(), 3);
-  EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1", "Image name"}));
-  EXPECT_EQ(data.sgRAWDATA.Row(1), (std::vector<std::string>{"1", "0001", "X", "AB", "image2.gif"}));
-  EXPECT_EQ(data.sgRAWDATA.FixedRows(), 1);
+  EXPECT_EQ(data.RawGrid.RowCount(), 3);
+  EXPECT_EQ(data.RawGrid.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1", "Image name"}));
+  EXPECT_EQ(data.RawGrid.Row(1), (std::vector<std::string>{"1", "0001", "X", "AB", "image2.gif"}));
+  EXPECT_EQ(data.RawGrid.FixedRows(), 1);
 
   data.ShowKeyRows = true;
   data.FillRawDataGrid();
-  EXPECT_EQ(data.sgRAWDATA.RowCount(), 4);
-  EXPECT_EQ(data.sgRAWDATA.Row(1), (std::vector<std::string>{"1", "000", " ", "AB", "image1.gif"}));
+  EXPECT_EQ(data.RawGrid.RowCount(), 4);
+  EXPECT_EQ(data.RawGrid.Row(1), (std::vector<std::string>{"1", "000", " ", "AB", "image1.gif"}));
 
   data.Options.PelmoImage = false;
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
+  EXPECT_EQ(data.RawGrid.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
 }
 
 // The same catalogue read again leaves the raw grid as it stands (a re-score reads it at
@@ -156,18 +156,18 @@ TEST_F(Inputs, RawGridFilledAgainOnlyWhenWhatFillsItChanged) {
   p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}, {"0002", "Y", "BA"}});
   data.ReadPageType(p.templatePath);
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  const unsigned filled = data.sgRAWDATA.Revision();
+  const unsigned filled = data.RawGrid.Revision();
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  EXPECT_EQ(data.sgRAWDATA.Revision(), filled) << "the same catalogue again";
+  EXPECT_EQ(data.RawGrid.Revision(), filled) << "the same catalogue again";
 
   auto sheetIds = [this] {
     std::vector<std::string> ids;
-    for (int r = 1; r < data.sgRAWDATA.RowCount(); ++r) ids.push_back(data.sgRAWDATA.Cell(1, r));
+    for (int r = 1; r < data.RawGrid.RowCount(); ++r) ids.push_back(data.RawGrid.Cell(1, r));
     return ids;
   };
   // A sort of the raw grid: filled again, in the catalogue's order.
   data.Sorter.FdownVisible = true;
-  data.Sorter.SortGridByColumn(data.sgRAWDATA, 1);
+  data.Sorter.SortGridByColumn(data.RawGrid, 1);
   ASSERT_EQ(sheetIds(), (std::vector<std::string>{"0002", "0001"}));
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
   EXPECT_EQ(sheetIds(), (std::vector<std::string>{"0001", "0002"}));
@@ -183,12 +183,12 @@ TEST_F(Inputs, RawGridFilledAgainOnlyWhenWhatFillsItChanged) {
   EXPECT_EQ(sheetIds(), (std::vector<std::string>{"000", "0001", "0002", "0003"}));
   data.Options.PelmoImage = false;
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  EXPECT_EQ(data.sgRAWDATA.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
+  EXPECT_EQ(data.RawGrid.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
 
   // A cell written: filled again from the catalogue.
-  data.sgRAWDATA.SetCell(3, 2, "ZZ");
+  data.RawGrid.SetCell(3, 2, "ZZ");
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  EXPECT_EQ(data.sgRAWDATA.Cell(3, 2), "AB");
+  EXPECT_EQ(data.RawGrid.Cell(3, 2), "AB");
 }
 
 TEST_F(Inputs, TimestampOnlyKeepsTheDigitsOfTheFileName) {
@@ -198,8 +198,8 @@ TEST_F(Inputs, TimestampOnlyKeepsTheDigitsOfTheFileName) {
   data.Options.TimeStamponly = true;
   data.ReadPageType(p.templatePath);
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
-  EXPECT_EQ(data.sgRAWDATA.Cell(4, 0), "Timestamp");
-  EXPECT_EQ(data.sgRAWDATA.Cell(4, 1), "202401050930");
+  EXPECT_EQ(data.RawGrid.Cell(4, 0), "Timestamp");
+  EXPECT_EQ(data.RawGrid.Cell(4, 1), "202401050930");
 }
 
 TEST_F(Inputs, SavingTheScoreSettingsRewritesBobot) {
@@ -207,8 +207,8 @@ TEST_F(Inputs, SavingTheScoreSettingsRewritesBobot) {
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABC"}, {"0001", "X", "ABC"}});
   data.OpenProcessedData(p.templatePath, false, false);
-  data.sgbobot.SetCell(1, 0, "3");
-  data.ebsalah = "-1";
+  data.WeightRow.SetCell(1, 0, "3");
+  data.WrongScore = "-1";
   data.WrongScoreChanged();
   auto tpl = IniFile::FromFile(p.templatePath);
   ASSERT_TRUE(tpl);
@@ -225,11 +225,11 @@ TEST_F(Inputs, PageTypeTwoShowsOnlyTheRawGrid) {
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "AB"}, {"0001", "X", "AB"}});
   data.OpenProcessedData(p.templatePath, false, false);
-  EXPECT_FALSE(data.PanelDataViewVisible);
+  EXPECT_FALSE(data.DataViewVisible);
   EXPECT_FALSE(data.ScoredVisible);
-  EXPECT_FALSE(data.Filter1Enabled);
+  EXPECT_FALSE(data.FilterForEnabled);
   EXPECT_FALSE(host.resultCommandsOn);
-  EXPECT_EQ(data.sgRAWDATA.RowCount(), 3);  // "000" is no key sheet here
+  EXPECT_EQ(data.RawGrid.RowCount(), 3);  // "000" is no key sheet here
 }
 
 TEST_F(Inputs, ItemValuesPerOption) {
@@ -258,10 +258,10 @@ TEST_F(Inputs, WeightFileRowsEndWithTheirCode) {
   data.CurrentTemplatePath = p.templatePath;
   WriteText(p.dir / "FileBobot", "A1=1,2,3\r\nB2=4,5,6,\r\nC3\r\n");
   data.LoadWeightFile(p.templatePath, 3);
-  EXPECT_EQ(data.sgbobot.RowCount(), 3);
-  EXPECT_EQ(data.sgbobot.Row(0), (std::vector<std::string>{"1", "2", "3", "A1"}));
-  EXPECT_EQ(data.sgbobot.Row(1), (std::vector<std::string>{"4", "5", "6", "B2"}));
-  EXPECT_EQ(data.sgbobot.Row(2), (std::vector<std::string>{"C3", "", "", ""}));
+  EXPECT_EQ(data.WeightRow.RowCount(), 3);
+  EXPECT_EQ(data.WeightRow.Row(0), (std::vector<std::string>{"1", "2", "3", "A1"}));
+  EXPECT_EQ(data.WeightRow.Row(1), (std::vector<std::string>{"4", "5", "6", "B2"}));
+  EXPECT_EQ(data.WeightRow.Row(2), (std::vector<std::string>{"C3", "", "", ""}));
 }
 
 TEST_F(Inputs, ReloadDoesNothingWhileTheSheetListIsEmpty) {

@@ -43,7 +43,7 @@ std::string_view TrimmedView(std::string_view s) {
 // Keys
 
 DataWindowState::SheetAnswer DataWindowState::SheetAnswerString(int row) const {
-  return SheetAnswerFrom(Tsabar.sgx, row);
+  return SheetAnswerFrom(FullCatalogue.Grid, row);
 }
 
 DataWindowState::SheetAnswer DataWindowState::SheetAnswerFrom(const StringGrid& grid, int row) const {
@@ -52,8 +52,8 @@ DataWindowState::SheetAnswer DataWindowState::SheetAnswerFrom(const StringGrid& 
   if (KcodeField >= 0) out.code = grid.Cell(KcodeField, row);
   if (IdcodeField >= 0) {
     const std::string& idcode = grid.Cell(IdcodeField, row);
-    for (size_t i = 0; i < Listbobot.size(); ++i)
-      if (Listbobot[i].rfind(idcode, 0) == 0) {
+    for (size_t i = 0; i < WeightLines.size(); ++i)
+      if (WeightLines[i].rfind(idcode, 0) == 0) {
         out.weightRow = std::to_string(i);
         break;
       }
@@ -104,8 +104,8 @@ void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
 }
 
 void DataWindowState::CollectKeys() {
-  StringGrid& sgx = Tsabar.sgx;
-  Tsabar.lkn.clear();
+  StringGrid& sgx = FullCatalogue.Grid;
+  FullCatalogue.KeyImageNames.clear();
   Keys.Slots.clear();
 
   // Key sheets ordered by their code (then by their row), as the key editor lists them.
@@ -124,7 +124,7 @@ void DataWindowState::CollectKeys() {
     if (at != entries.end() && CompareText(at->sortText, e.sortText) == 0) continue;
     entries.insert(at, std::move(e));
   }
-  StringGrid& konyol = Tsabar.sgKonyol;
+  StringGrid& konyol = FullCatalogue.SortedKeySheets;
   if (!entries.empty()) {
     konyol.SetSize(0, 0);
     konyol.SetSize(sgx.ColCount() + 1, static_cast<int>(entries.size()) + 1);
@@ -132,7 +132,7 @@ void DataWindowState::CollectKeys() {
     for (size_t k = 0; k < entries.size(); ++k) konyol.SetRowText(static_cast<int>(k) + 1, entries[k].row);
   }
 
-  Tsabar.lkn.assign(1, "");
+  FullCatalogue.KeyImageNames.assign(1, "");
   int k = 0;
   for (int r = 1; r < sgx.RowCount(); ++r) {
     if (sgx.Cell(0, r) != KeyIdValue) continue;
@@ -142,10 +142,10 @@ void DataWindowState::CollectKeys() {
     slot.Answer = key.answer;
     slot.Code = key.code;
     slot.Items = ParseKeyAnswers(slot.Answer);
-    if (static_cast<size_t>(k) < Tsabar.lkn.size())
-      Tsabar.lkn[static_cast<size_t>(k)] = sgx.Cell(ImageColumn(), r);
+    if (static_cast<size_t>(k) < FullCatalogue.KeyImageNames.size())
+      FullCatalogue.KeyImageNames[static_cast<size_t>(k)] = sgx.Cell(ImageColumn(), r);
     else
-      Tsabar.lkn.push_back(sgx.Cell(ImageColumn(), r));
+      FullCatalogue.KeyImageNames.push_back(sgx.Cell(ImageColumn(), r));
     k = std::min(k + 1, AnswerKeyTable::kMaxSheetKeys);
   }
   Keys.KeyCount = k;
@@ -158,14 +158,14 @@ void DataWindowState::CollectKeys() {
 
   host_->EnableDuplicate();
   const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt");
-  if (!WriteLinesAtomic(keysFile, Tsabar.lkn)) host_->ShowMessage("Cannot write " + keysFile.string());
+  if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ShowMessage("Cannot write " + keysFile.string());
 
   if (Keys.KeyCount == 0 && host_->MessageNoKey())
     host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
 
   const int n = ReadItemLimit(scoringPath_);
-  BuildResultGrids(2, n, static_cast<int>(tmp.size()) + 2);
-  sgid.SetCell(1, 1, "Key");
+  BuildResultGrids(2, n, static_cast<int>(CatalogueLines.size()) + 2);
+  IdGrid.SetCell(1, 1, "Key");
   LoadWeights(scoringPath_, n);
 
   if (Keys.KeyCount > 0) {
@@ -176,7 +176,7 @@ void DataWindowState::CollectKeys() {
       std::string cell;
       for (int j = 0; j < Keys.KeyCount; ++j)
         if (!Keys.Slot(j).Answer.empty()) cell += ItemSlot(Keys.Slot(j).Items, i);
-      sghasil.SetCell(i, 1, cell);
+      AnswerGrid.SetCell(i, 1, cell);
     }
   }
 }
@@ -234,9 +234,9 @@ bool DataWindowState::ComputeScore(int right, int wrong, int extra, std::string&
         return false;
       }
     } else {
-      const int benar = InputInt(ebbenar, "Benar");
-      const int salah = InputInt(ebsalah, "Salah");
-      const int divisor = InputInt(enMaks, "Divisor100") + extra;
+      const int benar = InputInt(RightScore, "Benar");
+      const int salah = InputInt(WrongScore, "Salah");
+      const int divisor = InputInt(Divisor, "Divisor100") + extra;
       if (divisor == 0) {
         error = "Division by zero";
         return false;
@@ -257,14 +257,14 @@ bool DataWindowState::ComputeScore(int right, int wrong, int extra, std::string&
 void DataWindowState::ScoreSheetsAgainstKeys() {
   CollectKeys();
 
-  const StringGrid& sgx = Tsabar.sgx;
-  const int n = sghasil.ColCount();
+  const StringGrid& sgx = FullCatalogue.Grid;
+  const int n = AnswerGrid.ColCount();
   RightWrongPatterns.clear();
   RightWrongImages.clear();
   ScoreFailedRows.clear();
   LastScoreError.clear();
-  const bool codeHeader = HasCodeColumn(sgindeks);
-  const int lastCol = sgindeks.ColCount() - 1;
+  const bool codeHeader = HasCodeColumn(ScoreGrid);
+  const int lastCol = ScoreGrid.ColCount() - 1;
 
   // What each item's weight and bonus/cancel marks say, read once for all the sheets; each
   // key's answers parsed once for all the sheets scored against it.
@@ -277,8 +277,8 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
   std::vector<ItemRule> rules(static_cast<size_t>(std::max(0, n)));
   for (int i = 0; i < n; ++i) {
     ItemRule& rule = rules[static_cast<size_t>(i)];
-    rule.mark = sgbobot.Cell(i, 1);
-    const std::string& weight = sgbobot.Cell(i, 0);
+    rule.mark = WeightRow.Cell(i, 1);
+    const std::string& weight = WeightRow.Cell(i, 0);
     rule.blankWeight = Trim(weight).empty();
     rule.zeroWeight = weight == "0";
     if (!TryParseDecimal(weight, rule.weight)) rule.weight = 1;
@@ -301,19 +301,19 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
   for (int row = 1; row < sgx.RowCount(); ++row) {
     if (sgx.Cell(1, row) == kKeySheetMark) continue;
     const int R = r + 1;
-    if (R >= sgid.RowCount()) {
-      for (StringGrid* g : {&sgid, &sghasil, &sgindeks}) g->SetRowCount(R + 1);
+    if (R >= IdGrid.RowCount()) {
+      for (StringGrid* g : {&IdGrid, &AnswerGrid, &ScoreGrid}) g->SetRowCount(R + 1);
     }
-    sgid.SetCell(0, R, std::to_string(r));
-    sgid.SetCell(1, R, sgx.Cell(0, row));
-    sgid.SetCell(2, R, sgx.Cell(1, row));
-    sgid.SetCell(3, R, sgx.Cell(ImageColumn(), row));
+    IdGrid.SetCell(0, R, std::to_string(r));
+    IdGrid.SetCell(1, R, sgx.Cell(0, row));
+    IdGrid.SetCell(2, R, sgx.Cell(1, row));
+    IdGrid.SetCell(3, R, sgx.Cell(ImageColumn(), row));
 
     if (IsUnreadSheetId(sgx.Cell(0, row))) {
       // Nothing was read on this sheet: it keeps its row, marked by its ID, with no answers
       // and no score, and its right/wrong pattern leaves every item out.
-      for (int i = 0; i < n; ++i) sghasil.SetCell(i, R, " ");
-      for (int c = 0; c < sgindeks.ColCount(); ++c) sgindeks.SetCell(c, R, "");
+      for (int i = 0; i < n; ++i) AnswerGrid.SetCell(i, R, " ");
+      for (int c = 0; c < ScoreGrid.ColCount(); ++c) ScoreGrid.SetCell(c, R, "");
       RightWrongPatterns.push_back(std::string(static_cast<size_t>(n), ' '));
       RightWrongImages.push_back(row - 1);
       ++r;
@@ -325,7 +325,7 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
     if (codeHeader && Trim(code).empty()) code = "----";
     const int keyIndex = KeyIndexForCode(code);
     const std::string& key = keyIndex < 0 ? kNoKey : Keys.Slot(keyIndex).Answer;
-    sgindeks.SetCell(3, R, code);
+    ScoreGrid.SetCell(3, R, code);
 
     const std::vector<std::string>& keySlots = keySlotsOf(keyIndex, key);
     const std::vector<std::string> answers = ParseKeyAnswers(sheet.answer);
@@ -364,21 +364,21 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
         pattern += '0';
       }
     }
-    sghasil.SetRowCells(R, cells);
+    AnswerGrid.SetRowCells(R, cells);
     RightWrongPatterns.push_back(pattern);
     RightWrongImages.push_back(row - 1);
 
-    if (Scored) right = RoundHalfEven(sum);
-    sgindeks.SetCell(0, R, std::to_string(right));
-    sgindeks.SetCell(1, R, std::to_string(wrong));
-    sgindeks.SetCell(lastCol, R, std::to_string(empty));
+    if (Scoring) right = RoundHalfEven(sum);
+    ScoreGrid.SetCell(0, R, std::to_string(right));
+    ScoreGrid.SetCell(1, R, std::to_string(wrong));
+    ScoreGrid.SetCell(lastCol, R, std::to_string(empty));
 
     std::string cell, error;
     bool ok = true;
-    const std::string divisor = Trim(enMaks);
+    const std::string divisor = Trim(Divisor);
     if (divisor.empty() || divisor == "0") {
       try {
-        enMaks = std::to_string(InputInt(ebbenar, "Benar") * (right + wrong + empty));
+        Divisor = std::to_string(InputInt(RightScore, "Benar") * (right + wrong + empty));
       } catch (const ScoreInputError& e) {
         error = e.what();
         ok = false;
@@ -386,28 +386,28 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
     }
     if (ok) ok = ComputeScore(right, wrong, 0, cell, error);
     if (ok) {
-      sgindeks.SetCell(2, R, cell);
+      ScoreGrid.SetCell(2, R, cell);
     } else {
       // Never leave a score of an earlier run standing as if it were this sheet's.
-      sgindeks.SetCell(2, R, "");
+      ScoreGrid.SetCell(2, R, "");
       ScoreFailedRows.insert(R);
       LastScoreError = error;
     }
     ++r;
   }
-  for (StringGrid* g : {&sghasil, &sgid, &sgindeks}) g->SetRowCount(r + 1);
+  for (StringGrid* g : {&AnswerGrid, &IdGrid, &ScoreGrid}) g->SetRowCount(r + 1);
   BuildTempGrid();
 }
 
 bool DataWindowState::RescoreFinal(std::string* error) {
   if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
-  const int extra = AntiMInus ? sghasil.ColCount() : 0;
+  const int extra = AntiMinus ? AnswerGrid.ColCount() : 0;
   ScoreFailedRows.clear();
-  for (int r = sghasil.FixedRows(); r < sghasil.RowCount(); ++r) {
-    if (IsUnreadSheetId(sgid.Cell(1, r))) continue;  // no answers, no score
+  for (int r = AnswerGrid.FixedRows(); r < AnswerGrid.RowCount(); ++r) {
+    if (IsUnreadSheetId(IdGrid.Cell(1, r))) continue;  // no answers, no score
     int counts[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
-      const std::string t = Trim(sgindeks.Cell(c, r));
+      const std::string t = Trim(ScoreGrid.Cell(c, r));
       if (!t.empty() && !TryParseInt(t, counts[c])) {
         if (error) *error = "'" + t + "' is not a valid integer value";
         BuildTempGrid();
@@ -420,7 +420,7 @@ bool DataWindowState::RescoreFinal(std::string* error) {
       BuildTempGrid();
       return false;
     }
-    sgindeks.SetCell(2, r, cell);
+    ScoreGrid.SetCell(2, r, cell);
   }
   BuildTempGrid();
   return true;
@@ -447,8 +447,8 @@ void DataWindowState::WrongScoreChanged() { RightScoreChanged(); }
 void DataWindowState::DivisorChanged() { RightScoreChanged(); }
 
 void DataWindowState::ScoringToggled() {
-  sgbobotVisible = Scored;
-  sbidon2Visible = Scored;
+  WeightRowVisible = Scoring;
+  ScoreInputSpacerVisible = Scoring;
   ScoreProject();
 }
 
@@ -467,15 +467,15 @@ bool DataWindowState::WriteHasFile() {
   std::vector<std::string> lines;
   int n = 0;
   // Converted section scores end in their "Score" column; column 2 would be a section's.
-  const int scoreCol = sgindeks.Cell(0, 0) == "Sec 1" ? sgindeks.ColCount() - 1 : 2;
-  for (int r = 1; r < sgid.RowCount(); ++r) {
-    const std::string& id = sgid.Cell(1, r);
+  const int scoreCol = ScoreGrid.Cell(0, 0) == "Sec 1" ? ScoreGrid.ColCount() - 1 : 2;
+  for (int r = 1; r < IdGrid.RowCount(); ++r) {
+    const std::string& id = IdGrid.Cell(1, r);
     if (LowerCase(id).rfind("key", 0) == 0) continue;
     // The score list feeds the final result and the ranks: an unread sheet has no score there.
-    if (r >= sgid.FixedRows() && IsUnreadSheetId(id)) continue;
+    if (r >= IdGrid.FixedRows() && IsUnreadSheetId(id)) continue;
     ++n;
-    lines.push_back(std::to_string(n) + ";" + id + ";" + sgid.Cell(2, r) + ";" +
-                    (sgindeks.ColCount() > 2 ? sgindeks.Cell(scoreCol, r) : std::string()) + ";");
+    lines.push_back(std::to_string(n) + ";" + id + ";" + IdGrid.Cell(2, r) + ";" +
+                    (ScoreGrid.ColCount() > 2 ? ScoreGrid.Cell(scoreCol, r) : std::string()) + ";");
   }
   const fs::path path = HasFilePath();
   if (!WriteLinesAtomic(path, lines)) {
@@ -495,7 +495,7 @@ bool DataWindowState::SaveResultEvaluation() {
   // Items without a weight are ones that everybody gets right: they show the key's letter.
   const int items = ReportAnswerGrid.ColCount();
   std::vector<char> keyOnly(static_cast<size_t>(std::max(0, items)));
-  for (int c = 0; c < items; ++c) keyOnly[static_cast<size_t>(c)] = TrimmedView(sgbobot.Cell(c, 0)).empty();
+  for (int c = 0; c < items; ++c) keyOnly[static_cast<size_t>(c)] = TrimmedView(WeightRow.Cell(c, 0)).empty();
   for (int row = ReportIdGrid.FixedRows(); row < ReportIdGrid.RowCount(); ++row) {
     std::string line = ReportIdGrid.Cell(1, row);
     line.reserve(line.size() + static_cast<size_t>(std::max(0, items)));

@@ -32,21 +32,21 @@ TEST_F(FiveItemProject, JudgesEveryItemAgainstTheKey) {
   Open();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
   // Key sheet left out; row 1 is the key row.
-  EXPECT_EQ(data.sgid.RowCount(), 4);
-  EXPECT_EQ(data.sgid.Cell(1, 1), "Key");
-  EXPECT_EQ(data.sgid.Row(2), (std::vector<std::string>{"1", "0012", "B", "image1.gif"}));
-  EXPECT_EQ(data.sgid.Row(3), (std::vector<std::string>{"2", "0013", "C", "image3.gif"}));
-  EXPECT_EQ(data.sghasil.Row(1), (std::vector<std::string>{"A", "C", "D", "C", "E"}));
-  EXPECT_EQ(data.sghasil.Row(2), (std::vector<std::string>{"A", "b", " ", "C", "*"}));
+  EXPECT_EQ(data.IdGrid.RowCount(), 4);
+  EXPECT_EQ(data.IdGrid.Cell(1, 1), "Key");
+  EXPECT_EQ(data.IdGrid.Row(2), (std::vector<std::string>{"1", "0012", "B", "image1.gif"}));
+  EXPECT_EQ(data.IdGrid.Row(3), (std::vector<std::string>{"2", "0013", "C", "image3.gif"}));
+  EXPECT_EQ(data.AnswerGrid.Row(1), (std::vector<std::string>{"A", "C", "D", "C", "E"}));
+  EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{"A", "b", " ", "C", "*"}));
   // True, False, Score, Empty: divisor from Benar 1 x 5 items.
-  EXPECT_EQ(data.sgindeks.Row(0), (std::vector<std::string>{"True", "False", "Score", "Empty"}));
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"2", "2", "40.00", "1"}));
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"5", "0", "100.00", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(0), (std::vector<std::string>{"True", "False", "Score", "Empty"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"2", "2", "40.00", "1"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"5", "0", "100.00", "0"}));
   EXPECT_EQ(data.RightWrongPatterns, (std::vector<std::string>{"10.10", "11111"}));
   EXPECT_EQ(data.RightWrongImages, (std::vector<int>{0, 2}));
-  // sgtemp: the four ID columns, the score columns, the answers.
-  EXPECT_EQ(data.sgtemp.ColCount(), 4 + 4 + 5);
-  EXPECT_EQ(data.sgtemp.Cell(4 + 2, 2), "40.00");
+  // SideBySideGrid: the four ID columns, the score columns, the answers.
+  EXPECT_EQ(data.SideBySideGrid.ColCount(), 4 + 4 + 5);
+  EXPECT_EQ(data.SideBySideGrid.Cell(4 + 2, 2), "40.00");
 
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;0012;B;40.00;\r\n2;0013;C;100.00;\r\n");
   EXPECT_EQ(ReadAll(p.batch / "keys.txt"), "image2.gif\r\n");
@@ -66,8 +66,8 @@ TEST_F(FiveItemProject, BonusCancelAndWeights) {
   p.WriteCatalogue({{"000", "", "ABCDE"}, {"0001", "X", "  XXE"}});
   Open();
   // b counts a blank as right; c and weight 0 count nowhere; an empty weight is right.
-  EXPECT_EQ(data.sghasil.Row(2), (std::vector<std::string>{" ", " ", "X", "X", "E"}));
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"3", "0", "60.00", "0"}));
+  EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{" ", " ", "X", "X", "E"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"3", "0", "60.00", "0"}));
   EXPECT_EQ(data.RightWrongPatterns[0], "1  11");
 
   data.SnapshotResultGrids();
@@ -79,27 +79,27 @@ TEST_F(FiveItemProject, BonusCancelAndWeights) {
 TEST_F(FiveItemProject, WeightedRightCountWithScoring) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 5}}, "[Bobot]\r\nBobot=2,2,2,2,2.5\r\nDivisor100=10\r\n");
   p.WriteCatalogue({{"000", "", "ABCDE"}, {"0001", "X", "ABCDE"}});
-  data.Scored = true;
+  data.Scoring = true;
   data.DataFilePath = data.CurrentTemplatePath = p.templatePath;
   data.RescoreProject(p.templatePath);
   // 2 + 2 + 2 + 2 + 2.5 = 10.5, rounded half to even.
-  EXPECT_EQ(data.sgindeks.Cell(0, 2), "10");
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "100.00");
+  EXPECT_EQ(data.ScoreGrid.Cell(0, 2), "10");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "100.00");
 }
 
 TEST_F(FiveItemProject, SheetWithoutKeyForItsCode) {
   p.WriteHeader({"ID", "IDNAME", "J1", "KCODE"});
   p.WriteCatalogue({{"000", "", "ABCDE", "A"}, {"0001", "X", "AB DE", "B"}, {"0002", "Y", "ABCDA", "A"}});
   Open();
-  EXPECT_EQ(data.sgindeks.Row(0), (std::vector<std::string>{"True", "False", "Score", "Code", "Empty"}));
-  EXPECT_EQ(data.sghasil.Row(2), (std::vector<std::string>{"a", "b", " ", "d", "e"}));
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"0", "0", "0.00", "B", "1"}));
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"4", "1", "80.00", "A", "0"}));
-  EXPECT_TRUE(HasCodeColumn(data.sgindeks));
-  EXPECT_TRUE(data.ByKode1Visible);
+  EXPECT_EQ(data.ScoreGrid.Row(0), (std::vector<std::string>{"True", "False", "Score", "Code", "Empty"}));
+  EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{"a", "b", " ", "d", "e"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"0", "0", "0.00", "B", "1"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "1", "80.00", "A", "0"}));
+  EXPECT_TRUE(HasCodeColumn(data.ScoreGrid));
+  EXPECT_TRUE(data.ByCodeVisible);
 
   // A snapshot by code keeps the fixed rows and the chosen code's rows only.
-  data.ByKode1Checked = true;
+  data.ByCodeChecked = true;
   data.SelectedCode = "A";
   data.SnapshotResultGrids();
   EXPECT_EQ(data.ReportIdGrid.RowCount(), 3);
@@ -123,13 +123,13 @@ TEST_F(FiveItemProject, SeveralVersionCodesWithMarksPerCode) {
   EXPECT_EQ(data.Keys.Slot(1).Code, "B");
   EXPECT_EQ(data.Keys.LastKeyCodes, "A,B");
   EXPECT_EQ(ReadAll(p.batch / "keys.txt"), "image1.gif\r\nimage2.gif\r\n");
-  EXPECT_EQ(data.sghasil.Row(1), (std::vector<std::string>{"AE", "BD", "CC", "DB", "EA"}));
+  EXPECT_EQ(data.AnswerGrid.Row(1), (std::vector<std::string>{"AE", "BD", "CC", "DB", "EA"}));
   // Code A: item 2 cancelled for A ("c" is the first mark of item 2).
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"4", "0", "80.00", "A", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"4", "0", "80.00", "A", "0"}));
   // Code B: item 1 bonus; C right; the other three wrong.
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"2", "3", "40.00", "B", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"2", "3", "40.00", "B", "0"}));
   // No code at all: "----", judged without key.
-  EXPECT_EQ(data.sgindeks.Row(4), (std::vector<std::string>{"0", "0", "0.00", "----", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(4), (std::vector<std::string>{"0", "0", "0.00", "----", "0"}));
 }
 
 TEST(ScoreFormula, TableOfInputs) {
@@ -159,8 +159,8 @@ TEST(ScoreFormula, TableOfInputs) {
     data.Options.showroundedx = c.rounded;
     data.OpenProcessedData(p.templatePath, false, false);
     SCOPED_TRACE(c.benar + "/" + c.salah + "/" + c.divisor);
-    EXPECT_EQ(data.sgindeks.Cell(2, 2), c.score);
-    EXPECT_EQ(data.enMaks, c.divisorAfter);
+    EXPECT_EQ(data.ScoreGrid.Cell(2, 2), c.score);
+    EXPECT_EQ(data.Divisor, c.divisorAfter);
     // The score settings on screen are kept in the template.
     auto tpl = IniFile::FromFile(p.templatePath);
     ASSERT_TRUE(tpl);
@@ -174,17 +174,17 @@ TEST(ScoreFormula, AntiMinusRecomputation) {
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", std::string(50, 'A')}, {"0001", "X", std::string(10, 'A') + std::string(40, 'B')}});
   DataWindowState data;
-  data.AntiMInus = true;
+  data.AntiMinus = true;
   data.OpenProcessedData(p.templatePath, false, false);
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "-60.00");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "-60.00");
   std::string error;
   ASSERT_TRUE(data.RescoreFinal(&error)) << error;
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "20.00");
-  EXPECT_EQ(data.sgtemp.Cell(6, 2), "20.00");
-  data.AntiMInus = false;
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "20.00");
+  EXPECT_EQ(data.SideBySideGrid.Cell(6, 2), "20.00");
+  data.AntiMinus = false;
   ASSERT_TRUE(data.RescoreFinal());
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "-60.00");
-  data.ebbenar = "x";
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "-60.00");
+  data.RightScore = "x";
   EXPECT_FALSE(data.RescoreFinal(&error));
   EXPECT_NE(error.find("Benar"), std::string::npos);
 }
@@ -195,14 +195,14 @@ TEST_F(FiveItemProject, ConversionTable) {
   p.WriteCatalogue({{"000", "", "ABCDE"}, {"0001", "X", "AXXXX"}, {"0002", "Y", "ABXXX"},
                     {"0003", "Z", "ABCXX"}, {"0004", "W", "ABCDX"}});
   Open();
-  EXPECT_EQ(data.stindeksCaption, "Converted Score");
+  EXPECT_EQ(data.ScoreTitle, "Converted Score");
   EXPECT_EQ(data.ConversionList[2], "2=20.5");
   EXPECT_EQ(data.ConversionList[3], "3=30,5");
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "10.00");
-  EXPECT_EQ(data.sgindeks.Cell(2, 3), "20.50");
-  EXPECT_EQ(data.sgindeks.Cell(2, 4), "30.50");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "10.00");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 3), "20.50");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 4), "30.50");
   // Four right has no line: the cell is emptied and marked, not left from before.
-  EXPECT_EQ(data.sgindeks.Cell(2, 5), "");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 5), "");
   EXPECT_EQ(data.ScoreFailedRows, (std::set<int>{5}));
   EXPECT_EQ(ReadAll(p.dir / "exam.has"),
             "1;0001;X;10.00;\r\n2;0002;Y;20.50;\r\n3;0003;Z;30.50;\r\n4;0004;W;;\r\n");
@@ -212,8 +212,8 @@ TEST_F(FiveItemProject, MissingConversionFileKeepsTheFormula) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000\r\nConvertionTable=" + (p.dir / "none.txt").string(), {{"J1", 5}});
   p.WriteCatalogue({{"000", "", "ABCDE"}, {"0001", "X", "ABCDE"}});
   Open();
-  EXPECT_EQ(data.stindeksCaption, "Final Score");
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "100.00");
+  EXPECT_EQ(data.ScoreTitle, "Final Score");
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "100.00");
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -222,14 +222,14 @@ TEST_F(FiveItemProject, AnswerFileReplacesKeySheets) {
   WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=A[AB]C\r\nJ2=D#\r\n");
   Open();
   // The key sheet is still marked, listed and left out.
-  EXPECT_EQ(data.sgid.RowCount(), 4);
+  EXPECT_EQ(data.IdGrid.RowCount(), 4);
   EXPECT_EQ(ReadAll(p.batch / "keys.txt"), "image1.gif\r\n");
   EXPECT_TRUE(data.Keys.AnswerFileLoaded);
   EXPECT_EQ(data.Keys.Slot(0).Answer, "A[AB]CD#");
   // Sheets without a KCODE column take the one key; "#" matches nothing.
-  EXPECT_EQ(data.sghasil.Row(1), (std::vector<std::string>{"A", "(AB)", "C", "D", "#"}));
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"3", "2", "60.00", "0"}));
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"4", "1", "80.00", "0"}));
+  EXPECT_EQ(data.AnswerGrid.Row(1), (std::vector<std::string>{"A", "(AB)", "C", "D", "#"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"3", "2", "60.00", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "1", "80.00", "0"}));
 }
 
 TEST_F(FiveItemProject, NoKeyAtAll) {
@@ -239,14 +239,14 @@ TEST_F(FiveItemProject, NoKeyAtAll) {
   EXPECT_EQ(ReadAll(p.batch / "keys.txt"), "\r\n");
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages[0], "Page Key for code 000  Not Found");
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"0", "0", "0.00", "1"}));
-  EXPECT_EQ(data.sghasil.Row(2), (std::vector<std::string>{"a", "b", " ", "d", "e"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"0", "0", "0.00", "1"}));
+  EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{"a", "b", " ", "d", "e"}));
 }
 
 TEST_F(FiveItemProject, MissingCatalogueClearsTheGridsAndWritesNoScoreList) {
   p.WriteCatalogue({{"000", "", "ABCDE"}, {"0001", "X", "ABCDE"}});
   Open();
-  ASSERT_EQ(data.sgid.Cell(1, 2), "0001");
+  ASSERT_EQ(data.IdGrid.Cell(1, 2), "0001");
 
   ProjectFixture other("second");
   other.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 5}});
@@ -254,7 +254,7 @@ TEST_F(FiveItemProject, MissingCatalogueClearsTheGridsAndWritesNoScoreList) {
   data.OpenProcessedData(other.templatePath, false, false);
   ASSERT_FALSE(host.messages.empty());
   EXPECT_NE(host.messages.back().find("Full_katalog.txt  Not Found"), std::string::npos);
-  EXPECT_EQ(data.sgid.Cell(1, 2), "");
+  EXPECT_EQ(data.IdGrid.Cell(1, 2), "");
   EXPECT_FALSE(fs::exists(other.dir / "second.has"));
   // The other project's weights were not written into this template.
   EXPECT_EQ(ReadAll(other.templatePath).find("[Bobot]"), std::string::npos);
@@ -297,8 +297,8 @@ TEST(ScoreOptions, TakenFromTheOptionsState) {
   host.sensor.MaxScore10 = true;
   DataWindowState data(&host);
   data.OpenProcessedData(p.templatePath, false, false);
-  EXPECT_EQ(data.sgindeks.Cell(2, 2), "7.50");
-  data.AntiMInus = true;
+  EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "7.50");
+  data.AntiMinus = true;
   data.AntiMinusToggled();
   EXPECT_TRUE(host.sensor.Menu.AntiMInus);
 }

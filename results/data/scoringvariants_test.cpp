@@ -114,16 +114,16 @@ TEST_F(SectionProject, ScoreGridTakesTheSectionScores) {
   WriteText(p.dir / "score_toeic.csv", "0,0,0\r\n1,10,0\r\n2,20,0\r\n3,30,0\r\n4,40,0\r\n");
   Open();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
-  EXPECT_EQ(data.sgindeks.Row(0), (std::vector<std::string>{"Sec 1", "Sec 2", "Score"}));
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"30", "0", "15.00"}));
-  EXPECT_EQ(data.sgindeks.Row(3), (std::vector<std::string>{"30", "0", "15.00"}));
-  EXPECT_EQ(data.sgtemp.Cell(4 + 2, 2), "15.00");
+  EXPECT_EQ(data.ScoreGrid.Row(0), (std::vector<std::string>{"Sec 1", "Sec 2", "Score"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"30", "0", "15.00"}));
+  EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"30", "0", "15.00"}));
+  EXPECT_EQ(data.SideBySideGrid.Cell(4 + 2, 2), "15.00");
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;15.00;\r\n2;002;Y;15.00;\r\n");
 
   // "Show rounded score" changed: the same chain from the answers, rounded.
   data.Options.showroundedx = true;
   ASSERT_TRUE(data.ApplySectionConversion());
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"30", "0", "15"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"30", "0", "15"}));
 }
 
 TEST_F(SectionProject, ThreeSectionsListTheirScoreNotTheThirdSection) {
@@ -131,7 +131,7 @@ TEST_F(SectionProject, ThreeSectionsListTheirScoreNotTheThirdSection) {
   WriteText(p.dir / "score_toefl.csv", "0,0,1,2\r\n1,10,1,2\r\n2,20,1,2\r\n3,30,1,2\r\n4,40,1,2\r\n");
   Open();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"30", "1", "2", "110.00"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"30", "1", "2", "110.00"}));
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;110.00;\r\n2;002;Y;110.00;\r\n");
 }
 
@@ -140,8 +140,8 @@ TEST_F(SectionProject, NoTableKeepsTheExaminationScores) {
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0], (p.dir / "score_toeic.csv").string());
   EXPECT_EQ(host.messages[1], "SCORE File  Not Found!!");
-  EXPECT_EQ(data.sgindeks.Row(0), (std::vector<std::string>{"True", "False", "Score", "Empty"}));
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"3", "1", "75.00", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(0), (std::vector<std::string>{"True", "False", "Score", "Empty"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"3", "1", "75.00", "0"}));
 }
 
 TEST_F(SectionProject, BadTableLeavesTheExaminationScoresWhole) {
@@ -151,7 +151,7 @@ TEST_F(SectionProject, BadTableLeavesTheExaminationScoresWhole) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("score_toeic.csv line 4 \"3,x,0\""), std::string::npos)
       << host.messages[0];
-  EXPECT_EQ(data.sgindeks.Row(2), (std::vector<std::string>{"3", "1", "75.00", "0"}));
+  EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"3", "1", "75.00", "0"}));
   // No examination scores in the score list where section scores belong.
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "before");
 }
@@ -197,7 +197,7 @@ struct WeightSums : ::testing::Test {
   void Open() { data.OpenProcessedData(p.templatePath, false, false); }
   std::vector<std::string> Totals() const {
     std::vector<std::string> t;
-    for (int r = 1; r < data.sgindeks.RowCount(); ++r) t.push_back(data.sgindeks.Cell(0, r));
+    for (int r = 1; r < data.ScoreGrid.RowCount(); ++r) t.push_back(data.ScoreGrid.Cell(0, r));
     return t;
   }
   ProjectFixture p{"survey"};
@@ -208,14 +208,14 @@ struct WeightSums : ::testing::Test {
 TEST_F(WeightSums, MultipliedView) {
   Open();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
-  EXPECT_EQ(data.sgid.FixedRows(), 1);
-  EXPECT_EQ(data.sgindeks.Row(0), (std::vector<std::string>{"Total"}));
-  EXPECT_EQ(data.sgid.Row(3), (std::vector<std::string>{"3", "000", "E", "image3.gif"}));
+  EXPECT_EQ(data.IdGrid.FixedRows(), 1);
+  EXPECT_EQ(data.ScoreGrid.Row(0), (std::vector<std::string>{"Total"}));
+  EXPECT_EQ(data.IdGrid.Row(3), (std::vector<std::string>{"3", "000", "E", "image3.gif"}));
   // "B" at weight 2 is worth 4 x 2; J2 has values by position; "4" is J3's fifth option.
-  EXPECT_EQ(data.sghasil.Row(1), (std::vector<std::string>{"8", "2", "21"}));
+  EXPECT_EQ(data.AnswerGrid.Row(1), (std::vector<std::string>{"8", "2", "21"}));
   // "2" is no option of J1; "*" counts as "0", J3's first option.
-  EXPECT_EQ(data.sghasil.Row(2), (std::vector<std::string>{"0", "", "15"}));
-  EXPECT_EQ(data.sghasil.Row(3), (std::vector<std::string>{"2", "1", "15"}));
+  EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{"0", "", "15"}));
+  EXPECT_EQ(data.AnswerGrid.Row(3), (std::vector<std::string>{"2", "1", "15"}));
   EXPECT_EQ(Totals(), (std::vector<std::string>{"31", "15", "18"}));
   EXPECT_TRUE(data.ScoreFailedRows.empty());
   EXPECT_EQ(ReadAll(p.dir / "survey.has"), "1;001;B;;\r\n2;002;2;;\r\n3;000;E;;\r\n");
@@ -228,16 +228,16 @@ TEST_F(WeightSums, PlainAnswersMustBeNumbers) {
   EXPECT_EQ(Totals(), (std::vector<std::string>{"", "4", ""}));
   EXPECT_EQ(data.ScoreFailedRows, (std::set<int>{1, 3}));
   EXPECT_NE(data.LastScoreError.find("'E'"), std::string::npos) << data.LastScoreError;
-  EXPECT_EQ(data.sghasil.Row(2), (std::vector<std::string>{"2", "", "0"}));
+  EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{"2", "", "0"}));
 
   // "4" at weight 1.5 adds 6 and shows "4".
   p.WriteCatalogue({{"001", "1", "0", "4"}});
   data.Options.Multipliedx = true;
   Open();
   data.Options.Multipliedx = false;
-  data.sgindeks.SetCell(0, 1, "stale");
+  data.ScoreGrid.SetCell(0, 1, "stale");
   ASSERT_TRUE(data.ScoreWeightSum());
-  EXPECT_EQ(data.sghasil.Row(1), (std::vector<std::string>{"1", "0", "4"}));
+  EXPECT_EQ(data.AnswerGrid.Row(1), (std::vector<std::string>{"1", "0", "4"}));
   // 1 x 2 + 0 x 1 + 4 x 1.5
   EXPECT_EQ(Totals(), (std::vector<std::string>{"8"}));
 }
@@ -247,7 +247,7 @@ TEST_F(WeightSums, BlankZeroChangesCellsNotSums) {
   const std::vector<std::string> before = Totals();
   data.Options.BlankZero = true;
   Open();
-  EXPECT_EQ(data.sghasil.Cell(1, 2), "0");
+  EXPECT_EQ(data.AnswerGrid.Cell(1, 2), "0");
   EXPECT_EQ(Totals(), before);
 }
 
@@ -255,15 +255,15 @@ TEST_F(WeightSums, EachRowSumsItsOwnSheetAfterASort) {
   Open();
   const std::vector<std::string> before = Totals();
   // The raw grid sorted by J1 descending, then re-summed.
-  data.Sorter.SortGridByColumn(data.sgRAWDATA, 2);
-  data.Sorter.SortGridByColumn(data.sgRAWDATA, 2);
-  ASSERT_NE(data.sgRAWDATA.Cell(1, 1), "001");
+  data.Sorter.SortGridByColumn(data.RawGrid, 2);
+  data.Sorter.SortGridByColumn(data.RawGrid, 2);
+  ASSERT_NE(data.RawGrid.Cell(1, 1), "001");
   ASSERT_TRUE(data.ScoreWeightSum());
   EXPECT_EQ(Totals(), before);
   // A weight that is no number counts 1.
-  data.sgbobot.SetCell(0, 0, "x");
+  data.WeightRow.SetCell(0, 0, "x");
   ASSERT_TRUE(data.ScoreWeightSum());
-  EXPECT_EQ(data.sghasil.Cell(0, 1), "4");
+  EXPECT_EQ(data.AnswerGrid.Cell(0, 1), "4");
 }
 
 }  // namespace

@@ -100,14 +100,14 @@ bool SectionConversion::ConvertSectionScores(int idLength, const std::string& tr
 
 bool DataWindowState::RunSectionConversion() {
   const std::string base = BatchFolderOf(DataFilePath).string();
-  if (Toefl.PickConversionTable(base) == 0) {
+  if (Sections.PickConversionTable(base) == 0) {
     host_->ShowMessage((fs::path(base).parent_path() / "score_toeic.csv").string());
     host_->ShowMessage("SCORE File  Not Found!!");
     // Without a table there is nothing to convert: the examination scores stand.
     return false;
   }
   std::string error;
-  if (!Toefl.ConvertSectionScores(static_cast<int>(KeyIdValue.size()), TrueFalsePath().string(),
+  if (!Sections.ConvertSectionScores(static_cast<int>(KeyIdValue.size()), TrueFalsePath().string(),
                                   Options.showroundedx, error)) {
     // The score grid keeps its examination scores whole rather than half-converted.
     host_->ShowMessage(error);
@@ -115,19 +115,19 @@ bool DataWindowState::RunSectionConversion() {
     SectionConversionFailed = true;
     return false;
   }
-  sgindeks.SetColCount(Toefl.SectionColumns);
+  ScoreGrid.SetColCount(Sections.SectionColumns);
   // The converted rows follow the score list, which holds no unread sheet: those keep an
   // empty row and the others take the converted rows in turn.
   int j = 0;
-  for (int r = sgindeks.FixedRows(); r < sgindeks.RowCount(); ++r) {
-    if (IsUnreadSheetId(sgid.Cell(1, r))) {
-      sgindeks.SetRowCells(r, std::vector<std::string>(static_cast<size_t>(sgindeks.ColCount()), ""));
+  for (int r = ScoreGrid.FixedRows(); r < ScoreGrid.RowCount(); ++r) {
+    if (IsUnreadSheetId(IdGrid.Cell(1, r))) {
+      ScoreGrid.SetRowCells(r, std::vector<std::string>(static_cast<size_t>(ScoreGrid.ColCount()), ""));
       continue;
     }
-    if (j >= Toefl.sgToefl.RowCount()) break;
-    sgindeks.SetRowCells(r, Toefl.sgToefl.Row(j++));
+    if (j >= Sections.sgToefl.RowCount()) break;
+    ScoreGrid.SetRowCells(r, Sections.sgToefl.Row(j++));
   }
-  sgindeks.SetRowText(0, Toefl.SectionHeader);
+  ScoreGrid.SetRowText(0, Sections.SectionHeader);
   BuildTempGrid();
   return true;
 }
@@ -135,9 +135,9 @@ bool DataWindowState::RunSectionConversion() {
 bool DataWindowState::ApplySectionConversion() {
   // Once converted, the score grid holds section scores where the right and wrong counts
   // were: the examination scores are rebuilt from the answers instead of from those.
-  if (sgindeks.Cell(0, 0) == "Sec 1") {
+  if (ScoreGrid.Cell(0, 0) == "Sec 1") {
     RescoreProject(DataFilePath);
-    return sgindeks.Cell(0, 0) == "Sec 1";
+    return ScoreGrid.Cell(0, 0) == "Sec 1";
   }
   std::string error;
   if (!RescoreFinal(&error)) {

@@ -18,11 +18,11 @@ ScoringOptions ScoringOptionsOf(const TSensor& sensor) {
 
 void ApplySensorToDataWindow(const TSensor& sensor, DataWindowState& state) {
   state.Options = ScoringOptionsOf(sensor);
-  state.AntiMInus = sensor.Menu.AntiMInus;
+  state.AntiMinus = sensor.Menu.AntiMInus;
 }
 
 void ApplyDataWindowToSensor(const DataWindowState& state, TSensor& sensor) {
-  sensor.Menu.AntiMInus = state.AntiMInus;
+  sensor.Menu.AntiMInus = state.AntiMinus;
 }
 
 }  // namespace qvr

@@ -14,21 +14,21 @@ namespace qvr {
 
 void DataWindowState::BuildWeightSumGrids() {
   const int n = LastItemField - FirstItemField + 1;
-  BuildResultGrids(1, n, static_cast<int>(tmp.size()) + 1);
+  BuildResultGrids(1, n, static_cast<int>(CatalogueLines.size()) + 1);
   LoadWeightFile(scoringPath_, n);
   LoadItemValues(scoringPath_);
 
-  const StringGrid& sgx = Tsabar.sgx;
-  for (int r = 1; r < sgx.RowCount() && r < sgid.RowCount(); ++r) {
-    sgid.SetCell(0, r, std::to_string(r));
-    sgid.SetCell(1, r, sgx.Cell(0, r));
-    sgid.SetCell(2, r, sgx.Cell(1, r));
-    sgid.SetCell(3, r, sgx.Cell(ImageColumn(), r));
+  const StringGrid& sgx = FullCatalogue.Grid;
+  for (int r = 1; r < sgx.RowCount() && r < IdGrid.RowCount(); ++r) {
+    IdGrid.SetCell(0, r, std::to_string(r));
+    IdGrid.SetCell(1, r, sgx.Cell(0, r));
+    IdGrid.SetCell(2, r, sgx.Cell(1, r));
+    IdGrid.SetCell(3, r, sgx.Cell(ImageColumn(), r));
     const std::vector<std::string> slots = ParseKeyAnswers(SheetAnswerString(r).answer);
     for (int i = 0; i < n; ++i) {
       std::string t = ItemSlot(slots, i);
       if (Options.BlankZero && Trim(t).empty()) t = "0";
-      sghasil.SetCell(i, r, t);
+      AnswerGrid.SetCell(i, r, t);
     }
   }
   ScoreWeightSum();
@@ -45,37 +45,37 @@ bool DataWindowState::ScoreWeightSum() {
     return false;
   }
   int base = 0;
-  for (int c = 0; c < sgRAWDATA.ColCount(); ++c)
-    if (LowerCase(sgRAWDATA.Cell(c, 0)).rfind('j', 0) == 0) {
+  for (int c = 0; c < RawGrid.ColCount(); ++c)
+    if (LowerCase(RawGrid.Cell(c, 0)).rfind('j', 0) == 0) {
       base = c;
       break;
     }
   // Each answer row finds its sheet in the raw grid by the sheet's number, so a sorted
   // raw grid (or one sorted answer grid) still sums every sheet's own answers.
   std::map<std::string, int> rawRowOf;
-  for (int r = 1; r < sgRAWDATA.RowCount(); ++r) rawRowOf.emplace(Trim(sgRAWDATA.Cell(0, r)), r);
+  for (int r = 1; r < RawGrid.RowCount(); ++r) rawRowOf.emplace(Trim(RawGrid.Cell(0, r)), r);
 
-  const int n = sghasil.ColCount();
+  const int n = AnswerGrid.ColCount();
   std::vector<std::string> letters(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) letters[static_cast<size_t>(i)] = tpl->ReadString(sgRAWDATA.Cell(base + i, 0), "text");
+  for (int i = 0; i < n; ++i) letters[static_cast<size_t>(i)] = tpl->ReadString(RawGrid.Cell(base + i, 0), "text");
   const std::string multiple = Options.MultipleMark;
 
-  for (int r = sghasil.FixedRows(); r < sghasil.RowCount(); ++r) {
-    if (IsUnreadSheetId(sgid.Cell(1, r))) {
+  for (int r = AnswerGrid.FixedRows(); r < AnswerGrid.RowCount(); ++r) {
+    if (IsUnreadSheetId(IdGrid.Cell(1, r))) {
       // Nothing was read on this sheet: no values and no total, the row itself stays.
-      for (int i = 0; i < n; ++i) sghasil.SetCell(i, r, "");
-      sgindeks.SetCell(0, r, "");
+      for (int i = 0; i < n; ++i) AnswerGrid.SetCell(i, r, "");
+      ScoreGrid.SetCell(0, r, "");
       continue;
     }
-    auto raw = rawRowOf.find(Trim(sgid.Cell(0, r)));
+    auto raw = rawRowOf.find(Trim(IdGrid.Cell(0, r)));
     bool ok = raw != rawRowOf.end();
-    if (!ok) error = "Sheet " + sgid.Cell(0, r) + " is not in the raw data";
+    if (!ok) error = "Sheet " + IdGrid.Cell(0, r) + " is not in the raw data";
     double sum = 0;
     for (int i = 0; ok && i < n; ++i) {
-      std::string v = Trim(sgRAWDATA.Cell(base + i, raw->second));
+      std::string v = Trim(RawGrid.Cell(base + i, raw->second));
       if (v == "*" || (!multiple.empty() && v == multiple)) v = "0";
       double w = 1;
-      if (!TryParseDecimal(sgbobot.Cell(i, 0), w)) w = 1;
+      if (!TryParseDecimal(WeightRow.Cell(i, 0), w)) w = 1;
       const std::string& text = letters[static_cast<size_t>(i)];
       const size_t at = v.empty() ? std::string::npos : text.find(v);
       double value = 0;
@@ -83,27 +83,27 @@ bool DataWindowState::ScoreWeightSum() {
           at < ItemValueTable[static_cast<size_t>(i)].size())
         value = ItemValueTable[static_cast<size_t>(i)][at];
       if (Options.Multipliedx) {
-        sghasil.SetCell(i, r, v.empty() ? std::string() : FloatToStr(w * value));
+        AnswerGrid.SetCell(i, r, v.empty() ? std::string() : FloatToStr(w * value));
       } else {
         int number = 0;
         if (!v.empty() && !TryParseInt(v, number)) {
-          error = "'" + v + "' is not a valid integer value (sheet " + sgid.Cell(1, r) + ", item " +
+          error = "'" + v + "' is not a valid integer value (sheet " + IdGrid.Cell(1, r) + ", item " +
                   std::to_string(i + 1) + ")";
           ok = false;
           break;
         }
         value = number;
-        sghasil.SetCell(i, r, v);
+        AnswerGrid.SetCell(i, r, v);
       }
       // "Set '0' for 'blank'" shows an unanswered question as 0; it adds nothing.
-      if (v.empty() && Options.BlankZero) sghasil.SetCell(i, r, "0");
+      if (v.empty() && Options.BlankZero) AnswerGrid.SetCell(i, r, "0");
       sum += w * value;
     }
     if (ok) {
-      sgindeks.SetCell(0, r, FloatToStr(sum));
+      ScoreGrid.SetCell(0, r, FloatToStr(sum));
     } else {
       // A Total that cannot be computed is shown empty and marked, never kept from before.
-      sgindeks.SetCell(0, r, "");
+      ScoreGrid.SetCell(0, r, "");
       ScoreFailedRows.insert(r);
       LastScoreError = error;
     }

@@ -24,8 +24,8 @@ bool PreviewResultGrids(ReportEngine& tmg, const DataWindowState& state, int pri
   dataFolder.replace_extension();
   tmg.ReportTemplatePath = (dataFolder / "default.dtp").string();
   tmg.SetReportTitle(state.DataFilePath);
-  if (printStyle == kPrintBrief) return tmg.PreviewGridPair("", state.sgid, state.sgindeks);
-  return tmg.PreviewGridPair("", IdsWithAnswers(state.sgid, state.sghasil), state.sgindeks);
+  if (printStyle == kPrintBrief) return tmg.PreviewGridPair("", state.IdGrid, state.ScoreGrid);
+  return tmg.PreviewGridPair("", IdsWithAnswers(state.IdGrid, state.AnswerGrid), state.ScoreGrid);
 }
 
 }  // namespace qvr

@@ -9,7 +9,7 @@ namespace qvr {
 // Print styles of the options ("Brief", "Detail").
 enum ResultPrintStyle { kPrintBrief = 0, kPrintDetail = 1 };
 
-// sgid's first three columns followed by every column of sghasil (sgid's fixed rows and row
+// IdGrid's first three columns followed by every column of AnswerGrid (IdGrid's fixed rows and row
 // count; widths from the source columns).
 StringGrid IdsWithAnswers(const StringGrid& sgid, const StringGrid& sghasil);
 

@@ -21,11 +21,11 @@ struct ResultGridData {
 
 // The Data window's grids that other parts read.
 enum class ResultGrid {
-  sgid,       // IDs and names: "No", "ID", "Secondary_ID", "Image Name"
-  sghasil,    // answers, one column per item
-  sgindeks,   // scores and version codes
-  sgRAWDATA,  // the raw catalogue: row 0 the column names, then one row per sheet
-  sgtemp,     // sgid, sgindeks and sghasil side by side
+  Id,       // IDs and names: "No", "ID", "Secondary_ID", "Image Name"
+  Answer,    // answers, one column per item
+  Score,   // scores and version codes
+  Raw,  // the raw catalogue: row 0 the column names, then one row per sheet
+  SideBySide,     // IdGrid, ScoreGrid and AnswerGrid side by side
 };
 
 // Pages of the Data window.
@@ -108,9 +108,9 @@ class ResultsServices {
   // The main window's "Close": hides the data view's panels and the "Raw" page, releases
   // the open, print, save and score buttons and disables all but the first.
   virtual void CloseDataView() {}
-  // Width of column 2 (Secondary_ID) of sgid and sgfilter: 0 or 160 pixels.
+  // Width of column 2 (Secondary_ID) of IdGrid and FilterGrid: 0 or 160 pixels.
   virtual void SetSecondaryIdColumnWidth(int /*pixels*/) {}
-  // Blanks every cell of sgid, sgindeks and sghasil and sets their row counts to 2.
+  // Blanks every cell of IdGrid, ScoreGrid and AnswerGrid and sets their row counts to 2.
   virtual void EmptyResultGrids() {}
   // A copy of one of the grids (empty when there is none).
   virtual ResultGridData Grid(ResultGrid /*which*/) const { return {}; }

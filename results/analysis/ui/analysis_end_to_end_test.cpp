@@ -95,10 +95,10 @@ TEST(AnalysisEndToEnd, DrawnSheetsReadByQvrXGiveTheAnalyses) {
   DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(tpl.string(), false, false);
   DataWindowState& data = side.State();
-  ASSERT_EQ(data.sgid.RowCount(), 2 + kSheets);
+  ASSERT_EQ(data.IdGrid.RowCount(), 2 + kSheets);
   for (int i = 0; i < kSheets; ++i) {
-    ASSERT_EQ(data.sgid.Cell(1, 2 + i), sheets[static_cast<size_t>(i)].id);
-    sheets[static_cast<size_t>(i)].secondary = data.sgid.Cell(2, 2 + i);
+    ASSERT_EQ(data.IdGrid.Cell(1, 2 + i), sheets[static_cast<size_t>(i)].id);
+    sheets[static_cast<size_t>(i)].secondary = data.IdGrid.Cell(2, 2 + i);
   }
   AnalysisLink& link = *w->Analyses;
 
@@ -202,7 +202,7 @@ TEST(AnalysisEndToEnd, DrawnSheetsReadByQvrXGiveTheAnalyses) {
   classes.MouseUp(2, 20);
   link.ApplyClassification1->trigger();
   int divisor = 0;
-  ASSERT_TRUE(TryParseInt(data.enMaks, divisor));
+  ASSERT_TRUE(TryParseInt(data.Divisor, divisor));
   ASSERT_GT(divisor, 0);
   auto catalogue = ReadLines(dir / "exam" / "cbt_katalog.txt");
   ASSERT_TRUE(catalogue);

@@ -405,7 +405,7 @@ QuestionAnalysisWindow* AnalysisLink::QuestionWindow1() {
     question1_ = std::make_unique<QuestionAnalysisWindow>(Question1);
     question1_->AfterFilter = [this] {
       form_.Refresh();
-      form_.pcDataView->setCurrentIndex(1);
+      form_.DataViewTabs->setCurrentIndex(1);
     };
   }
   return question1_.get();
@@ -416,7 +416,7 @@ ItemDifficultyWindow* AnalysisLink::QuestionWindow2() {
     question2_ = std::make_unique<ItemDifficultyWindow>(Question2);
     question2_->AfterFilter = [this] {
       form_.Refresh();
-      form_.pcDataView->setCurrentIndex(1);
+      form_.DataViewTabs->setCurrentIndex(1);
     };
   }
   return question2_.get();

@@ -159,9 +159,9 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
 
   // A click on item 2's "A" filters the data view to the sheets that chose it.
   q2->FilterByOption(2, 4);
-  EXPECT_EQ(side.State().Filters.cbfkolom, "2");
-  EXPECT_EQ(side.State().Filters.EfNilai, "A");
-  EXPECT_EQ(w->pcDataView->currentIndex(), 1);
+  EXPECT_EQ(side.State().Filters.Column, "2");
+  EXPECT_EQ(side.State().Filters.Value, "A");
+  EXPECT_EQ(w->DataViewTabs->currentIndex(), 1);
 }
 
 TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
@@ -181,7 +181,7 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   EXPECT_EQ(k->sg->item(4, 2)->text().toStdString(), "  4");
   testsupport::ExpectWholeTexts(k->sg);
 
-  side.State().enMaks = "4";
+  side.State().Divisor = "4";
   w->Analyses->ApplyClassification1->trigger();
   const std::string catalogue = testing::ReadAll(p.batch / "cbt_katalog.txt");
   EXPECT_EQ(catalogue.substr(0, catalogue.find("\r\n")),
@@ -189,9 +189,9 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   EXPECT_EQ(testing::ReadAll(p.batch / "header_cbt_katalog.txt"),
             "ID\r\ngroup1\r\nT1\r\nF1\r\nEmpty1\r\nLocal1\r\nScore1\r\n"
             "group2\r\nT2\r\nF2\r\nEmpty2\r\nLocal2\r\nScore2\r\n");
-  EXPECT_EQ(w->pcolah->currentIndex(), 1);
+  EXPECT_EQ(w->PageTabs->currentIndex(), 1);
   // The raw grid takes the sub-scores, each sheet its own line.
-  const StringGrid& raw = side.State().sgRAWDATA;
+  const StringGrid& raw = side.State().RawGrid;
   int group1 = -1;
   for (int col = 0; col < raw.ColCount(); ++col) {
     const std::string& h = raw.Cell(col, 0);

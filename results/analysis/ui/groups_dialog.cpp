@@ -163,9 +163,9 @@ void GroupsDialog::SaveGroups() {
 
 void GroupsDialog::BuildGroupGrid() {
   const std::filesystem::path folder = std::filesystem::path(data_.CurrentTemplatePath).parent_path();
-  State.BuildGroupGrid(true, data_.sgRAWDATA, data_.sgGROUP, WithoutNumber->isChecked(), folder);
+  State.BuildGroupGrid(true, data_.RawGrid, data_.GroupGrid, WithoutNumber->isChecked(), folder);
   for (const std::string& message : State.RefusedLookups) data_.Host().ShowMessage(message);
-  data_.Sorter.FitGridColumns(data_.sgGROUP, 0, data_.sgGROUP.ColCount() - 1);
+  data_.Sorter.FitGridColumns(data_.GroupGrid, 0, data_.GroupGrid.ColCount() - 1);
   accept();
 }
 

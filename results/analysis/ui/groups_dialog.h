@@ -28,7 +28,7 @@ class GroupsDialog : public QDialog {
   void FillSourceList(const std::vector<std::string>& names);
   void LoadGroups();
   void SaveGroups();
-  // Builds sgGROUP from sgRAWDATA (numbered) and closes with Accepted.
+  // Builds GroupGrid from RawGrid (numbered) and closes with Accepted.
   void BuildGroupGrid();
   void AddSourceColumn(const std::string& name);
   void AddAllSourceColumns();

@@ -164,11 +164,11 @@ void ResultsCommandLink::SaveGrouping(bool custom) {
     // groups and its "OK" builds the group grid. The dialog closes again unseen.
     GroupsDialog dialog(f->State(), f);
     dialog.ClearGroups();
-    dialog.FillSourceList(f->State().sgRAWDATA.Row(0));
+    dialog.FillSourceList(f->State().RawGrid.Row(0));
     dialog.LoadGroups();
     dialog.BuildGroupGrid();
   }
-  f->sgGROUP->setVisible(true);
+  f->GroupGrid->setVisible(true);
   f->Refresh();
   if (custom) {
     e->SendGroupsToCustomProgram();
@@ -235,7 +235,7 @@ void ResultsCommandLink::ShowDataPage(int page) {
   side_.State().Host().ShowDataTab();
   f->ShowPage(page);
   // The first page inside: the data grids, or the raw grid.
-  QTabWidget* inner = page == 0 ? f->pcDataView : f->pcRaw;
+  QTabWidget* inner = page == 0 ? f->DataViewTabs : f->RawTabs;
   if (inner) inner->setCurrentIndex(0);
 }
 
@@ -250,7 +250,7 @@ void ResultsCommandLink::HideReportWindows() {
     if (QWidget* w = f->Analyses->AnalysisWindow()) w->hide();
   f->ListViews().Statistik->hide();
   f->Commands().HideAnswerAnalysis();
-  f->BoxAnalis->hide();
+  f->AnswerAnalysisBox->hide();
 }
 
 void ResultsCommandLink::HideVerificationWindows() {
@@ -271,7 +271,7 @@ void ResultsCommandLink::ReportDialButton(int n) {
     if (!main_.CurrentTemplateText) return;
     ShowDataPage(1);
     side_.OpenProcessedData(main_.CurrentTemplateText(), true, false);
-    if (f) f->sgRAWDATA->show();
+    if (f) f->RawGrid->show();
     Run(ShowSiblingCatalogues);
     return;
   }
@@ -287,12 +287,12 @@ void ResultsCommandLink::ReportDialButton(int n) {
       if (!f) break;
       ShowDataPage(1);
       if (auto* e = f->findChild<DataWindowExports*>()) e->AddScoresByOrder();
-      f->sgRAWDATA->setCurrentCell(std::max(0, f->sgRAWDATA->currentRow()),
-                                   std::max(0, side_.State().sgRAWDATA.ColCount() - 2));
+      f->RawGrid->setCurrentCell(std::max(0, f->RawGrid->currentRow()),
+                                   std::max(0, side_.State().RawGrid.ColCount() - 2));
       if (q && q->Ticked(1)) {
         ReportEngine& report = side_.Report();
         report.SetReportTitle("Raw Data - " + tpl);
-        report.PreviewGrid("rawdata.dtp", "Raw Data", side_.State().sgRAWDATA);
+        report.PreviewGrid("rawdata.dtp", "Raw Data", side_.State().RawGrid);
       }
       break;
     case 2:

@@ -99,9 +99,9 @@ TEST(PostProcessingWithTheRealCommands, ScriptLeavesTheFilesOfTheDataWindowsComm
   EXPECT_NE(std::find(scores->begin(), scores->end(), "\"22222\",\"BOB   \",\"20\",\"0\",\"100.00\""), scores->end());
   const auto ranges = ReadLines(project.batch / "Range_katalog.txt");
   ASSERT_TRUE(ranges);
-  EXPECT_EQ(ranges->size(), static_cast<size_t>(side.State().sgid.RowCount() - side.State().sgid.FixedRows()));
+  EXPECT_EQ(ranges->size(), static_cast<size_t>(side.State().IdGrid.RowCount() - side.State().IdGrid.FixedRows()));
   // The range groups went onto the raw page, as the menu command shows them.
-  EXPECT_EQ(w->pcolah->currentIndex(), 1);
+  EXPECT_EQ(w->PageTabs->currentIndex(), 1);
 
   // The same files as the menu commands write.
   const std::string tfBytes = *ReadFileBytes(trueFalse);

@@ -65,7 +65,7 @@ void SiblingCataloguesDialog::ShowForProject() {
 void SiblingCataloguesDialog::AppendTickedCatalogues() {
   PullTicks();
   std::string message;
-  State.AppendCheckedSiblings(data_.sgRAWDATA, data_.CurrentTemplatePath, data_.Sorter, message);
+  State.AppendCheckedSiblings(data_.RawGrid, data_.CurrentTemplatePath, data_.Sorter, message);
   // Columns added before a failure stay, so the grid is shown again in every case.
   if (RawGridChanged) RawGridChanged();
   if (!message.empty()) data_.Host().ShowMessage(message);

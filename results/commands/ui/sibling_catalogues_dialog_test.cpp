@@ -36,11 +36,11 @@ TEST(SiblingCataloguesDialog, TickedPagesAppendedToTheRawGrid) {
   testing::RecordingHost host;
   DataWindowState data(&host);
   data.CurrentTemplatePath = (folder / "s[2].qvr").string();
-  data.sgRAWDATA.SetSize(2, 3);
-  data.sgRAWDATA.SetFixedRows(1);
-  data.sgRAWDATA.SetRowCells(0, {"ID", "Image Name"});
-  data.sgRAWDATA.SetRowCells(1, {"a", "image1.gif"});
-  data.sgRAWDATA.SetRowCells(2, {"b", "image3.gif"});
+  data.RawGrid.SetSize(2, 3);
+  data.RawGrid.SetFixedRows(1);
+  data.RawGrid.SetRowCells(0, {"ID", "Image Name"});
+  data.RawGrid.SetRowCells(1, {"a", "image1.gif"});
+  data.RawGrid.SetRowCells(2, {"b", "image3.gif"});
 
   SiblingCataloguesDialog w(data);
   int changed = 0;
@@ -55,9 +55,9 @@ TEST(SiblingCataloguesDialog, TickedPagesAppendedToTheRawGrid) {
   w.clb->item(1)->setCheckState(Qt::Checked);
   w.AppendTickedCatalogues();
   EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(data.sgRAWDATA.Cell(2, 0), "2_P3");
-  EXPECT_EQ(data.sgRAWDATA.Cell(2, 1), "v3");
-  EXPECT_EQ(data.sgRAWDATA.Cell(2, 2), "");
+  EXPECT_EQ(data.RawGrid.Cell(2, 0), "2_P3");
+  EXPECT_EQ(data.RawGrid.Cell(2, 1), "v3");
+  EXPECT_EQ(data.RawGrid.Cell(2, 2), "");
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(changed, 1);
 
@@ -82,10 +82,10 @@ TEST(SiblingCataloguesDialog, TheDataWindowShowsTheAppendedColumns) {
   testing::RecordingHost host;
   DataWindowState data(&host);
   data.CurrentTemplatePath = (folder / "p[1].qvr").string();
-  data.sgRAWDATA.SetSize(2, 2);
-  data.sgRAWDATA.SetFixedRows(1);
-  data.sgRAWDATA.SetRowCells(0, {"ID", "image"});
-  data.sgRAWDATA.SetRowCells(1, {"a", "image1.gif"});
+  data.RawGrid.SetSize(2, 2);
+  data.RawGrid.SetFixedRows(1);
+  data.RawGrid.SetRowCells(0, {"ID", "image"});
+  data.RawGrid.SetRowCells(1, {"a", "image1.gif"});
   DataWindow form(data);
   form.ShowSiblingCatalogues();
   SiblingCataloguesDialog* w = form.SiblingsDialog();
@@ -94,9 +94,9 @@ TEST(SiblingCataloguesDialog, TheDataWindowShowsTheAppendedColumns) {
   ASSERT_EQ(w->clb->count(), 1);
   EXPECT_EQ(w->clb->item(0)->text(), "p[2].qvr");
   w->AppendTickedCatalogues();
-  ASSERT_GE(form.sgRAWDATA->columnCount(), 4);
-  EXPECT_EQ(form.sgRAWDATA->item(0, 2)->text(), "2_Q1");
-  EXPECT_EQ(form.sgRAWDATA->item(1, 3)->text(), "y");
+  ASSERT_GE(form.RawGrid->columnCount(), 4);
+  EXPECT_EQ(form.RawGrid->item(0, 2)->text(), "2_Q1");
+  EXPECT_EQ(form.RawGrid->item(1, 3)->text(), "y");
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
   // The same window again, ticks as the user left them.
   w->clb->item(0)->setCheckState(Qt::Unchecked);

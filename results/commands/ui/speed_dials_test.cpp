@@ -138,7 +138,7 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(w->ListViews().Statistik->isVisible());
   EXPECT_EQ(side.Link().KcodeWindow()->isVisible(), false);
-  EXPECT_EQ(w->pcolah->currentIndex(), 1);  // report 8 opened the box's template on the raw page
+  EXPECT_EQ(w->PageTabs->currentIndex(), 1);  // report 8 opened the box's template on the raw page
 }
 
 TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
@@ -157,16 +157,16 @@ TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
   q->Press(2);
   EXPECT_FALSE(w->ListViews().Statistik->isVisible());
   EXPECT_TRUE(w->Commands().AnalysisBoxVisible);
-  EXPECT_EQ(w->pcolah->currentIndex(), 0);
+  EXPECT_EQ(w->PageTabs->currentIndex(), 0);
   ReportEngine& report = side.Report();
   EXPECT_TRUE(report.Prefs.spLand);
   EXPECT_EQ(report.ReportTitle, "Analysis - " + side.State().DataFilePath);
-  EXPECT_EQ(w->Commands().sgTMP.ColCount(), 27);
+  EXPECT_EQ(w->Commands().AnalysisPageGrid.ColCount(), 27);
 
   q->Press(7);
   EXPECT_EQ(ran.back(), "VerifyAbsentees");
   q->Press(1);
-  EXPECT_EQ(w->pcolah->currentIndex(), 1);
+  EXPECT_EQ(w->PageTabs->currentIndex(), 1);
   EXPECT_FALSE(w->Commands().AnalysisBoxVisible);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The verification grid windows: "KCode Verification" (KcodeVerificationWindow,
 // formerly Tsukur) and "Full Catalog Verification" (FullCatalogueVerificationWindow,
-// formerly Tsoleh). Each holds a batch's full catalogue in its grid sgx under one wide button;
+// formerly Tsoleh). Each holds a batch's full catalogue in its grid under one wide button;
 // a press on the header row sorts by that column as text, and leaving the window remembers the
 // sort, which the next fill applies again.
 #include <QWidget>

@@ -67,76 +67,76 @@ DataWindow::DataWindow(DataWindowState& state, QWidget* parent)
   new DataWindowExports(*this);
   OrderGroupMenu();
   // Columns are fitted with the grid font's own measure.
-  state_.Sorter.TextWidth = [widths = TextWidths::Of(sgRAWDATA->font())](std::string_view s) {
+  state_.Sorter.TextWidth = [widths = TextWidths::Of(RawGrid->font())](std::string_view s) {
     return widths->Width(s);
   };
   // A byte never draws wider than the font's widest character (a character of several
   // bytes is narrower than that many of them).
-  state_.Sorter.WidestChar = QFontMetrics(sgRAWDATA->font()).maxWidth();
+  state_.Sorter.WidestChar = QFontMetrics(RawGrid->font()).maxWidth();
   Refresh();
 }
 
 void DataWindow::Refresh() {
   refreshing_ = true;
-  ShowGrid(sgid, state_.sgid);
+  ShowGrid(IdGrid, state_.IdGrid);
   // The weights are typed in place: an edit goes into the grid itself.
   // Selecting a weight cell scores again while its press is still being handled: a weight
   // grid of the same size is only drawn again, so the pressed cell stays and a double-click
   // or a key goes on to edit it.
-  if (sgbobot->GridModel()->Grid() == &state_.sgbobot && sgbobot->rowCount() == state_.sgbobot.RowCount() &&
-      sgbobot->columnCount() == state_.sgbobot.ColCount())
-    sgbobot->GridModel()->CellsChanged();
+  if (WeightRow->GridModel()->Grid() == &state_.WeightRow && WeightRow->rowCount() == state_.WeightRow.RowCount() &&
+      WeightRow->columnCount() == state_.WeightRow.ColCount())
+    WeightRow->GridModel()->CellsChanged();
   else
-    ShowStringGrid(sgbobot, state_.sgbobot);
-  ShowGrid(sghasil, state_.sghasil);
+    ShowStringGrid(WeightRow, state_.WeightRow);
+  ShowGrid(AnswerGrid, state_.AnswerGrid);
   // The weights stand over their items: the answers' widths, fitted or widened.
-  for (int c = 0; c < sghasil->columnCount() && c < sgbobot->columnCount(); ++c)
-    sgbobot->setColumnWidth(c, sghasil->columnWidth(c));
-  ShowGrid(sgindeks, state_.sgindeks);
-  ShowGrid(sgRAWDATA, state_.sgRAWDATA);
-  ShowGrid(sgGROUP, state_.sgGROUP);
+  for (int c = 0; c < AnswerGrid->columnCount() && c < WeightRow->columnCount(); ++c)
+    WeightRow->setColumnWidth(c, AnswerGrid->columnWidth(c));
+  ShowGrid(ScoreGrid, state_.ScoreGrid);
+  ShowGrid(RawGrid, state_.RawGrid);
+  ShowGrid(GroupGrid, state_.GroupGrid);
 
-  Panel_DataView->setVisible(state_.PanelDataViewVisible);
-  sgbobot->setVisible(state_.sgbobotVisible);
+  DataViewPanel->setVisible(state_.DataViewVisible);
+  WeightRow->setVisible(state_.WeightRowVisible);
   FitWeightRows();
-  sbidon2->setVisible(state_.sbidon2Visible && state_.ScoreInputsVisible);
-  Scored->setVisible(state_.ScoredVisible);
-  Scored->setChecked(state_.Scored);
-  AntiMInus->setChecked(state_.AntiMInus);
-  ByKode1->setVisible(state_.ByKode1Visible);
-  sgbobot->setEditTriggers(state_.ByKode1Visible ? QAbstractItemView::NoEditTriggers
+  ScoreInputSpacer->setVisible(state_.ScoreInputSpacerVisible && state_.ScoreInputsVisible);
+  ScoringBox->setVisible(state_.ScoredVisible);
+  ScoringBox->setChecked(state_.Scoring);
+  AntiMinusBox->setChecked(state_.AntiMinus);
+  ByCodeBox->setVisible(state_.ByCodeVisible);
+  WeightRow->setEditTriggers(state_.ByCodeVisible ? QAbstractItemView::NoEditTriggers
                                                  : QAbstractItemView::DoubleClicked |
                                                        QAbstractItemView::EditKeyPressed |
                                                        QAbstractItemView::AnyKeyPressed);
-  ByKode1->setChecked(state_.ByKode1Checked);
-  ByKode1->setText(QString::fromStdString(state_.ByKode1Caption));
-  stindeks->setText(QString::fromStdString(state_.stindeksCaption));
+  ByCodeBox->setChecked(state_.ByCodeChecked);
+  ByCodeBox->setText(QString::fromStdString(state_.ByCodeCaption));
+  ScoreTitleLabel->setText(QString::fromStdString(state_.ScoreTitle));
   LimitButton->setText(QString::fromStdString(state_.LimitButtonCaption));
-  saveHAS->setEnabled(state_.SaveHasEnabled);
-  Hidekeys1->setChecked(!state_.ShowKeyRows);
-  ebbenar->setEditText(CatalogueText(state_.ebbenar));
-  ebsalah->setEditText(CatalogueText(state_.ebsalah));
-  enMaks->setEditText(CatalogueText(state_.enMaks));
-  pcolah->setTabVisible(1, state_.TabRawVisible);
-  tbPrintx->setEnabled(state_.PrintPreviewEnabled);
-  tbHTMLView->setEnabled(state_.HtmlViewEnabled);
-  ShowScan1->setEnabled(state_.ShowScan1Enabled);
-  ShowScanImageChecked1->setEnabled(state_.ShowScanImageChecked1Enabled);
-  Filter1->setEnabled(state_.Filter1Enabled);
-  Filter1->setText(CatalogueText(commands_.Filter1Caption));
-  QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
+  SaveScoresItem->setEnabled(state_.SaveHasEnabled);
+  HideKeysBox->setChecked(!state_.ShowKeyRows);
+  RightScoreChoice->setEditText(CatalogueText(state_.RightScore));
+  WrongScoreChoice->setEditText(CatalogueText(state_.WrongScore));
+  DivisorChoice->setEditText(CatalogueText(state_.Divisor));
+  PageTabs->setTabVisible(1, state_.RawPageVisible);
+  PrintPreviewItem->setEnabled(state_.PrintPreviewEnabled);
+  HtmlViewItem->setEnabled(state_.HtmlViewEnabled);
+  ShowScanItem->setEnabled(state_.ShowScanEnabled);
+  ShowCheckedScanItem->setEnabled(state_.ShowCheckedScanEnabled);
+  FilterForItem->setEnabled(state_.FilterForEnabled);
+  FilterForItem->setText(CatalogueText(commands_.FilterForCaption));
+  QuestionAnalysisItem->setEnabled(state_.QuestionAnalysisEnabled);
   {
-    const QString column = cbfkolom->currentText();
-    cbfkolom->clear();
-    cbfkolom->addItems(ToList(state_.Filters.cbfkolomItems));
-    cbfkolom->setEditText(column);
+    const QString column = FilterColumnChoice->currentText();
+    FilterColumnChoice->clear();
+    FilterColumnChoice->addItems(ToList(state_.Filters.ColumnItems));
+    FilterColumnChoice->setEditText(column);
   }
   // The divisor offers the highest scores: k x the items for k up to the right score.
   {
-    const QString divisor = enMaks->currentText();
-    enMaks->clear();
-    enMaks->addItems(ToList(commands_.DivisorChoices()));
-    enMaks->setEditText(divisor);
+    const QString divisor = DivisorChoice->currentText();
+    DivisorChoice->clear();
+    DivisorChoice->addItems(ToList(commands_.DivisorChoices()));
+    DivisorChoice->setEditText(divisor);
   }
   RefreshFilters();
   RefreshAnalysis();
@@ -144,43 +144,43 @@ void DataWindow::Refresh() {
   emit Refreshed();
 }
 
-void DataWindow::ShowPage(int index) { pcolah->setCurrentIndex(index); }
+void DataWindow::ShowPage(int index) { PageTabs->setCurrentIndex(index); }
 
 void DataWindow::OpenDataFile() {
   const QString file = QFileDialog::getOpenFileName(this, "Open for Processing Extracted Data", ".",
                                                     "QVR File (*.qvr)");
   if (file.isEmpty()) return;
   const std::string path = file.toStdString();
-  state_.Host().History(path);
-  state_.Host().LoadKatalog(path, true);
+  state_.Host().AddToRecents(path);
+  state_.Host().LoadSheetList(path, true);
   state_.OpenProcessedData(path, true, true);
   Refresh();
 }
 
 void DataWindow::ToggleScoring() {
   if (refreshing_) return;
-  state_.Scored = Scored->isChecked();
+  state_.Scoring = ScoringBox->isChecked();
   state_.ScoringToggled();
   Refresh();
 }
 
 void DataWindow::ToggleAntiMinus() {
   if (refreshing_) return;
-  state_.AntiMInus = AntiMInus->isChecked();
+  state_.AntiMinus = AntiMinusBox->isChecked();
   state_.AntiMinusToggled();
   Refresh();
 }
 
 void DataWindow::ToggleByCode() {
   if (refreshing_) return;
-  state_.ByKode1Checked = ByKode1->isChecked();
-  if (state_.ByKode1Checked) CodeChoiceDialog::ChooseCode(state_, this);
+  state_.ByCodeChecked = ByCodeBox->isChecked();
+  if (state_.ByCodeChecked) CodeChoiceDialog::ChooseCode(state_, this);
   Refresh();
 }
 
 void DataWindow::WeightRowPressed(int col, bool rightButton) {
-  if (!state_.ByKode1Visible || rightButton) return;
-  if (col < 0 || col >= state_.sgbobot.ColCount()) return;
+  if (!state_.ByCodeVisible || rightButton) return;
+  if (col < 0 || col >= state_.WeightRow.ColCount()) return;
   ScoringManagerDialog::EditItemScoring(state_, col, this);
   Refresh();
 }
@@ -193,7 +193,7 @@ void DataWindow::SaveWeightsAndRescore() {
 
 void DataWindow::ToggleKeyRows() {
   if (refreshing_) return;
-  state_.ShowKeyRows = !Hidekeys1->isChecked();
+  state_.ShowKeyRows = !HideKeysBox->isChecked();
   if (!state_.DataFilePath.empty()) state_.OpenProcessedData(state_.DataFilePath, false, false);
   Refresh();
 }
@@ -201,14 +201,14 @@ void DataWindow::ToggleKeyRows() {
 void DataWindow::ScoreInputChanged(QComboBox* box) {
   if (refreshing_) return;
   const std::string text = box->currentText().toStdString();
-  if (box == ebbenar) {
-    state_.ebbenar = text;
+  if (box == RightScoreChoice) {
+    state_.RightScore = text;
     state_.RightScoreChanged();
-  } else if (box == ebsalah) {
-    state_.ebsalah = text;
+  } else if (box == WrongScoreChoice) {
+    state_.WrongScore = text;
     state_.WrongScoreChanged();
   } else {
-    state_.enMaks = text;
+    state_.Divisor = text;
     state_.DivisorChanged();
   }
   Refresh();
@@ -216,35 +216,35 @@ void DataWindow::ScoreInputChanged(QComboBox* box) {
 
 void DataWindow::FilterDataView() {
   DataFilterControls& f = state_.Filters;
-  f.cbfkolom = cbfkolom->currentText().toStdString();
-  f.cbfop = cbfop->currentText().toStdString();
-  f.EfNilai = EfNilai->currentText().toStdString();
-  f.AsNumber = AsNumber->isChecked();
+  f.Column = FilterColumnChoice->currentText().toStdString();
+  f.Operator = FilterOperatorChoice->currentText().toStdString();
+  f.Value = FilterValueChoice->currentText().toStdString();
+  f.AsNumber = FilterAsNumberButton->isChecked();
   qvr::FilterDataView(state_);
   RefreshFilters();
-  if (f.FilterPageShown) pcDataView->setCurrentIndex(1);
+  if (f.FilterPageShown) DataViewTabs->setCurrentIndex(1);
 }
 
 void DataWindow::FilterRawData() {
   DataFilterControls& f = state_.Filters;
-  f.cbfKolom1 = cbfKolom1->currentText().toStdString();
-  f.cbfOP1x = cbfOP1x->currentText().toStdString();
-  f.EfNilai1 = EfNilai1->currentText().toStdString();
-  f.RawAsNumber = rgTypeNumber->isChecked();
+  f.RawColumn = RawFilterColumnChoice->currentText().toStdString();
+  f.RawOperator = RawFilterOperatorChoice->currentText().toStdString();
+  f.RawValue = RawFilterValueChoice->currentText().toStdString();
+  f.RawAsNumber = RawFilterAsNumberButton->isChecked();
   qvr::FilterRawData(state_);
   RefreshFilters();
 }
 
 void DataWindow::FollowPageChange() {
   FillRawFilterColumns(state_);
-  QSignalBlocker block(cbfKolom1);
-  const QString keep = cbfKolom1->currentText();
-  cbfKolom1->clear();
-  cbfKolom1->addItems(ToList(state_.Filters.cbfKolom1Items));
-  cbfKolom1->setEditText(keep);
+  QSignalBlocker block(RawFilterColumnChoice);
+  const QString keep = RawFilterColumnChoice->currentText();
+  RawFilterColumnChoice->clear();
+  RawFilterColumnChoice->addItems(ToList(state_.Filters.RawColumnItems));
+  RawFilterColumnChoice->setEditText(keep);
 }
 
-void DataWindow::ToggleScoreInputs() { Panel5->setVisible(!Panel5->isVisible()); }
+void DataWindow::ToggleScoreInputs() { ScoreInputPanel->setVisible(!ScoreInputPanel->isVisible()); }
 
 void DataWindow::SetOutputs(DataCommandOutputs* outputs) {
   commands_.SetOutputs(outputs ? outputs : defaultOutputs_.get());
@@ -252,12 +252,12 @@ void DataWindow::SetOutputs(DataCommandOutputs* outputs) {
 
 void DataWindow::SetPreviewAvailable(bool on) {
   previewAvailable_ = on;
-  PrintPreviewRaw->setVisible(on);
-  PrintPreview->setVisible(on);
-  tbPrintx->setVisible(on);
-  Print15->setVisible(on);
-  Print25->setVisible(on);
-  for (QAction* a : {Send2MSexcel1, MenuItem5, MenuItem3, XLHTM1, MenuItem8, Preview1}) a->setVisible(on);
+  RawPreviewItem->setVisible(on);
+  FilterPreviewItem->setVisible(on);
+  PrintPreviewItem->setVisible(on);
+  PrintBy15Item->setVisible(on);
+  PrintBy25Item->setVisible(on);
+  for (QAction* a : {SideBySideWorkbookItem, FilterWorkbookItem, RawWorkbookItem, RawLinksItem, GroupWorkbookItem, GroupPreviewItem}) a->setVisible(on);
 }
 
 void DataWindow::PreviewScores() {
@@ -269,21 +269,21 @@ void DataWindow::PreviewScores() {
 void DataWindow::EditGroups() {
   GroupsDialog dialog(state_, this);
   dialog.ClearGroups();
-  dialog.FillSourceList(state_.sgRAWDATA.Row(0));
+  dialog.FillSourceList(state_.RawGrid.Row(0));
   if (GroupDialogShown) GroupDialogShown(dialog);
   const bool built = dialog.exec() == QDialog::Accepted;
-  sgGROUP->setVisible(built);
-  ShowGrid(sgGROUP, state_.sgGROUP);
+  GroupGrid->setVisible(built);
+  ShowGrid(GroupGrid, state_.GroupGrid);
 }
 
 void DataWindow::ShowSiblingCatalogues() { SiblingsDialog()->ShowForProject(); }
 
 SiblingCataloguesDialog* DataWindow::SiblingsDialog() {
-  if (!addKatalog_) {
-    addKatalog_ = new SiblingCataloguesDialog(state_, this);
-    addKatalog_->RawGridChanged = [this] { Refresh(); };
+  if (!siblingsDialog_) {
+    siblingsDialog_ = new SiblingCataloguesDialog(state_, this);
+    siblingsDialog_->RawGridChanged = [this] { Refresh(); };
   }
-  return addKatalog_;
+  return siblingsDialog_;
 }
 
 void DataWindow::EditAnswerKey() {
@@ -292,16 +292,16 @@ void DataWindow::EditAnswerKey() {
   const GridSorter& sorter = state_.Sorter;
   std::optional<DataGrid> sorted;
   if (sorter.MarkerVisible) {
-    if (sorter.SortedGrid == &state_.sgid) sorted = DataGrid::sgid;
-    if (sorter.SortedGrid == &state_.sghasil) sorted = DataGrid::sghasil;
-    if (sorter.SortedGrid == &state_.sgindeks) sorted = DataGrid::sgindeks;
+    if (sorter.SortedGrid == &state_.IdGrid) sorted = DataGrid::Id;
+    if (sorter.SortedGrid == &state_.AnswerGrid) sorted = DataGrid::Answer;
+    if (sorter.SortedGrid == &state_.ScoreGrid) sorted = DataGrid::Score;
   }
   const int sortedColumn = sorter.SortedColumn;
   const bool wasDown = sorter.FdownVisible;
   bool filtered = false;
-  for (int r = 1; r < state_.sgfilter.RowCount() && !filtered; ++r)
-    for (int c = 0; c < state_.sgfilter.ColCount() && !filtered; ++c)
-      filtered = !Trim(state_.sgfilter.Cell(c, r)).empty();
+  for (int r = 1; r < state_.FilterGrid.RowCount() && !filtered; ++r)
+    for (int c = 0; c < state_.FilterGrid.ColCount() && !filtered; ++c)
+      filtered = !Trim(state_.FilterGrid.Cell(c, r)).empty();
 
   if (AnswerKeyDialog::EditAnswerKey(state_, state_.CurrentTemplatePath, this)) {
     if (sorted) {
@@ -321,13 +321,13 @@ void DataWindow::ShowQuestionAnswerAnalysis() {
 }
 
 void DataWindow::RefreshFilters() {
-  ShowGrid(sgfilter, state_.sgfilter);
-  ShowGrid(sgFilter1, state_.sgFilter1);
+  ShowGrid(FilterGrid, state_.FilterGrid);
+  ShowGrid(RawFilterGrid, state_.RawFilterGrid);
 }
 
 void DataWindow::RefreshAnalysis() {
-  BoxAnalis->setVisible(commands_.AnalysisBoxVisible);
-  if (commands_.AnalysisBoxVisible) ShowGrid(sgAnalis, commands_.sgAnalis);
+  AnswerAnalysisBox->setVisible(commands_.AnalysisBoxVisible);
+  if (commands_.AnalysisBoxVisible) ShowGrid(AnswerAnalysisGrid, commands_.AnswerAnalysis);
 }
 
 }  // namespace qvr

@@ -60,171 +60,171 @@ QComboBox* NewList(const char* name, const QStringList& items, bool editable) {
 void DataWindow::BuildWidgets() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  pcolah = new QTabWidget;
-  pcolah->setObjectName("pcolah");
-  pcolah->setTabPosition(QTabWidget::South);
-  outer->addWidget(pcolah);
+  PageTabs = new QTabWidget;
+  PageTabs->setObjectName("pcolah");
+  PageTabs->setTabPosition(QTabWidget::South);
+  outer->addWidget(PageTabs);
 
   // ---- "Data View"
-  ts1 = new QWidget;
-  ts1->setObjectName("ts1");
-  auto* dataLayout = new QVBoxLayout(ts1);
-  ToolBar2 = new QToolBar;
-  ToolBar2->setObjectName("ToolBar2");
-  tbOpenData = ToolBar2->addAction("Open Data File");
-  tbOpenData->setObjectName("tbOpenData");
-  tbPrintx = ToolBar2->addAction("Print Preview");
-  tbPrintx->setObjectName("tbPrintx");
-  tbPrintx->setEnabled(false);
-  tbScore = ToolBar2->addAction("Scoring");
-  tbScore->setObjectName("tbScore");
-  tbScore->setVisible(false);
-  tbHTMLView = ToolBar2->addAction("HTML View");
-  tbHTMLView->setObjectName("tbHTMLView");
-  tbHTMLView->setVisible(false);
-  saveHAS = ToolBar2->addAction("Save HAS");
-  saveHAS->setObjectName("saveHAS");
+  DataViewPage = new QWidget;
+  DataViewPage->setObjectName("ts1");
+  auto* dataLayout = new QVBoxLayout(DataViewPage);
+  DataViewBar = new QToolBar;
+  DataViewBar->setObjectName("ToolBar2");
+  OpenDataItem = DataViewBar->addAction("Open Data File");
+  OpenDataItem->setObjectName("tbOpenData");
+  PrintPreviewItem = DataViewBar->addAction("Print Preview");
+  PrintPreviewItem->setObjectName("tbPrintx");
+  PrintPreviewItem->setEnabled(false);
+  ScoreInputsItem = DataViewBar->addAction("Scoring");
+  ScoreInputsItem->setObjectName("tbScore");
+  ScoreInputsItem->setVisible(false);
+  HtmlViewItem = DataViewBar->addAction("HTML View");
+  HtmlViewItem->setObjectName("tbHTMLView");
+  HtmlViewItem->setVisible(false);
+  SaveScoresItem = DataViewBar->addAction("Save HAS");
+  SaveScoresItem->setObjectName("saveHAS");
   LimitButton = new QPushButton("Limit=");
   LimitButton->setObjectName("LimitButton");
-  ToolBar2->addWidget(LimitButton);
-  ToolButton1 = ToolBar2->addAction("Answer Key");
-  ToolButton1->setObjectName("ToolButton1");
-  connect(ToolButton1, &QAction::triggered, this, [this] { EditAnswerKey(); });
-  dataLayout->addWidget(ToolBar2);
+  DataViewBar->addWidget(LimitButton);
+  AnswerKeyItem = DataViewBar->addAction("Answer Key");
+  AnswerKeyItem->setObjectName("ToolButton1");
+  connect(AnswerKeyItem, &QAction::triggered, this, [this] { EditAnswerKey(); });
+  dataLayout->addWidget(DataViewBar);
 
-  pcDataView = new QTabWidget;
-  pcDataView->setObjectName("pcDataView");
-  pcDataView->setTabPosition(QTabWidget::South);
-  dataLayout->addWidget(pcDataView, 1);
-  Splitter3 = new QSplitter(Qt::Vertical);
-  Splitter3->setObjectName("Splitter3");
-  Panel_DataView = new QWidget;
-  Panel_DataView->setObjectName("Panel_DataView");
-  auto* panels = new QHBoxLayout(Panel_DataView);
-  Splitter3->addWidget(Panel_DataView);
-  BoxAnalis = new QGroupBox("      Question Answer Analysis");
-  BoxAnalis->setObjectName("BoxAnalis");
-  auto* boxLayout = new QVBoxLayout(BoxAnalis);
-  Button2 = new QPushButton("x");
-  Button2->setObjectName("Button2");
-  Button2->setMaximumWidth(24);
-  boxLayout->addWidget(Button2, 0, Qt::AlignRight);
-  sgAnalis = NewGrid("sgAnalis", 18);
-  boxLayout->addWidget(sgAnalis, 1);
-  BoxAnalis->hide();
-  Splitter3->addWidget(BoxAnalis);
-  pcDataView->addTab(Splitter3, "Data");
+  DataViewTabs = new QTabWidget;
+  DataViewTabs->setObjectName("pcDataView");
+  DataViewTabs->setTabPosition(QTabWidget::South);
+  dataLayout->addWidget(DataViewTabs, 1);
+  AnalysisSplitter = new QSplitter(Qt::Vertical);
+  AnalysisSplitter->setObjectName("Splitter3");
+  DataViewPanel = new QWidget;
+  DataViewPanel->setObjectName("Panel_DataView");
+  auto* panels = new QHBoxLayout(DataViewPanel);
+  AnalysisSplitter->addWidget(DataViewPanel);
+  AnswerAnalysisBox = new QGroupBox("      Question Answer Analysis");
+  AnswerAnalysisBox->setObjectName("BoxAnalis");
+  auto* boxLayout = new QVBoxLayout(AnswerAnalysisBox);
+  CloseAnalysisButton = new QPushButton("x");
+  CloseAnalysisButton->setObjectName("Button2");
+  CloseAnalysisButton->setMaximumWidth(24);
+  boxLayout->addWidget(CloseAnalysisButton, 0, Qt::AlignRight);
+  AnswerAnalysisGrid = NewGrid("sgAnalis", 18);
+  boxLayout->addWidget(AnswerAnalysisGrid, 1);
+  AnswerAnalysisBox->hide();
+  AnalysisSplitter->addWidget(AnswerAnalysisBox);
+  DataViewTabs->addTab(AnalysisSplitter, "Data");
   auto* filterPage = new QWidget;
   filterPage->setObjectName("tsFilter");
   BuildFilterPage(filterPage);
-  pcDataView->addTab(filterPage, "      Filter   ");
+  DataViewTabs->addTab(filterPage, "      Filter   ");
 
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel("ID"));
   // While the weight row shows above the answers, a spacer of its height on either side
   // keeps every sheet's ID, answers and score on one line.
-  sbidon1 = new QWidget;
-  sbidon1->setObjectName("sbidon1");
-  sbidon1->hide();
-  left->addWidget(sbidon1);
-  sgid = NewGrid("sgid", 20);
-  left->addWidget(sgid, 1);
+  IdWeightSpacer = new QWidget;
+  IdWeightSpacer->setObjectName("sbidon1");
+  IdWeightSpacer->hide();
+  left->addWidget(IdWeightSpacer);
+  IdGrid = NewGrid("sgid", 20);
+  left->addWidget(IdGrid, 1);
   panels->addLayout(left, 2);
 
   auto* middle = new QVBoxLayout;
   middle->addWidget(new QLabel("        Scanning Result             "));
-  sgbobot = NewGrid("sgbobot", 20);
+  WeightRow = NewGrid("sgbobot", 20);
   // The weights scroll sideways with the answers; no scroll bar of their own takes their room.
-  sgbobot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  sgbobot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  sgbobot->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  middle->addWidget(sgbobot);
-  sghasil = NewGrid("sghasil", 20);
-  middle->addWidget(sghasil, 1);
+  WeightRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  WeightRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  WeightRow->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  middle->addWidget(WeightRow);
+  AnswerGrid = NewGrid("sghasil", 20);
+  middle->addWidget(AnswerGrid, 1);
   auto* checks = new QHBoxLayout;
-  CheckBox1tamrel = new QCheckBox;
-  CheckBox1tamrel->setObjectName("CheckBox1tamrel");
-  CheckBox1tamrel->hide();
-  checks->addWidget(CheckBox1tamrel);
-  Scored = new QCheckBox("Scoring");
-  Scored->setObjectName("Scored");
-  AntiMInus = new QCheckBox("AntiMinus");
-  AntiMInus->setObjectName("AntiMInus");
-  ByKode1 = new QCheckBox("ByCode");
-  ByKode1->setObjectName("ByKode1");
-  checks->addWidget(Scored);
-  checks->addWidget(AntiMInus);
-  checks->addWidget(ByKode1);
+  AllWeightRowsBox = new QCheckBox;
+  AllWeightRowsBox->setObjectName("CheckBox1tamrel");
+  AllWeightRowsBox->hide();
+  checks->addWidget(AllWeightRowsBox);
+  ScoringBox = new QCheckBox("Scoring");
+  ScoringBox->setObjectName("Scored");
+  AntiMinusBox = new QCheckBox("AntiMinus");
+  AntiMinusBox->setObjectName("AntiMInus");
+  ByCodeBox = new QCheckBox("ByCode");
+  ByCodeBox->setObjectName("ByKode1");
+  checks->addWidget(ScoringBox);
+  checks->addWidget(AntiMinusBox);
+  checks->addWidget(ByCodeBox);
   checks->addStretch();
   middle->addLayout(checks);
   panels->addLayout(middle, 5);
 
   auto* right = new QVBoxLayout;
-  stindeks = new QLabel(" Final Score");
-  stindeks->setObjectName("stindeks");
-  right->addWidget(stindeks);
-  sbidon1Score = new QWidget;
-  sbidon1Score->setObjectName("sbidon1Score");
-  sbidon1Score->hide();
-  right->addWidget(sbidon1Score);
-  sgindeks = NewGrid("sgindeks", 20);
-  right->addWidget(sgindeks, 1);
-  sbidon2 = new QWidget;
-  sbidon2->setObjectName("sbidon2");
-  auto* inputs = new QHBoxLayout(sbidon2);
+  ScoreTitleLabel = new QLabel(" Final Score");
+  ScoreTitleLabel->setObjectName("stindeks");
+  right->addWidget(ScoreTitleLabel);
+  ScoreWeightSpacer = new QWidget;
+  ScoreWeightSpacer->setObjectName("sbidon1Score");
+  ScoreWeightSpacer->hide();
+  right->addWidget(ScoreWeightSpacer);
+  ScoreGrid = NewGrid("sgindeks", 20);
+  right->addWidget(ScoreGrid, 1);
+  ScoreInputSpacer = new QWidget;
+  ScoreInputSpacer->setObjectName("sbidon2");
+  auto* inputs = new QHBoxLayout(ScoreInputSpacer);
   inputs->setContentsMargins(0, 0, 0, 0);
-  ebbenar = NewInput("ebbenar", "True Score", {"1", "2", "3", "4", "5", "6", "7", "8"}, "1");
-  ebsalah = NewInput("ebsalah", "False Score", {"0", "-1", "-2", "-3", "-4", "-5", "-6", "-7"}, "0");
-  enMaks = NewInput("enMaks", "Divisor = 100", {"0", "-1", "-2", "-3", "-4", "-5", "-6"}, "35");
-  inputs->addWidget(ebbenar);
-  inputs->addWidget(ebsalah);
-  inputs->addWidget(enMaks);
-  right->addWidget(sbidon2);
-  Panel5 = new QWidget;
-  Panel5->setObjectName("Panel5");
-  Panel5->hide();
-  right->addWidget(Panel5);
+  RightScoreChoice = NewInput("ebbenar", "True Score", {"1", "2", "3", "4", "5", "6", "7", "8"}, "1");
+  WrongScoreChoice = NewInput("ebsalah", "False Score", {"0", "-1", "-2", "-3", "-4", "-5", "-6", "-7"}, "0");
+  DivisorChoice = NewInput("enMaks", "Divisor = 100", {"0", "-1", "-2", "-3", "-4", "-5", "-6"}, "35");
+  inputs->addWidget(RightScoreChoice);
+  inputs->addWidget(WrongScoreChoice);
+  inputs->addWidget(DivisorChoice);
+  right->addWidget(ScoreInputSpacer);
+  ScoreInputPanel = new QWidget;
+  ScoreInputPanel->setObjectName("Panel5");
+  ScoreInputPanel->hide();
+  right->addWidget(ScoreInputPanel);
   panels->addLayout(right, 2);
-  pcolah->addTab(ts1, "Data View");
+  PageTabs->addTab(DataViewPage, "Data View");
 
   BuildRawPage();
-  pcolah->addTab(TabRaw, "Raw");
+  PageTabs->addTab(RawPage, "Raw");
   BuildMenus();
   LinkGrids();
   PaintAnswers();
   PaintScores();
 
-  connect(tbOpenData, &QAction::triggered, this, [this] { OpenDataFile(); });
-  connect(saveHAS, &QAction::triggered, this, [this] { state_.WriteHasFile(); });
+  connect(OpenDataItem, &QAction::triggered, this, [this] { OpenDataFile(); });
+  connect(SaveScoresItem, &QAction::triggered, this, [this] { state_.WriteHasFile(); });
   connect(LimitButton, &QPushButton::clicked, this, [this] {
     if (EditItemLimit) EditItemLimit();
     Refresh();
   });
-  connect(Scored, &QCheckBox::toggled, this, [this] { ToggleScoring(); });
-  connect(AntiMInus, &QCheckBox::toggled, this, [this] { ToggleAntiMinus(); });
-  connect(ByKode1, &QCheckBox::toggled, this, [this] { ToggleByCode(); });
-  connect(Hidekeys1, &QCheckBox::toggled, this, [this] { ToggleKeyRows(); });
-  for (QComboBox* box : {ebbenar, ebsalah, enMaks})
+  connect(ScoringBox, &QCheckBox::toggled, this, [this] { ToggleScoring(); });
+  connect(AntiMinusBox, &QCheckBox::toggled, this, [this] { ToggleAntiMinus(); });
+  connect(ByCodeBox, &QCheckBox::toggled, this, [this] { ToggleByCode(); });
+  connect(HideKeysBox, &QCheckBox::toggled, this, [this] { ToggleKeyRows(); });
+  for (QComboBox* box : {RightScoreChoice, WrongScoreChoice, DivisorChoice})
     connect(box, &QComboBox::currentTextChanged, this, [this, box] { ScoreInputChanged(box); });
-  connect(tbPrintx, &QAction::triggered, this, [this] { PreviewScores(); });
-  connect(tbScore, &QAction::triggered, this, [this] { ToggleScoreInputs(); });
-  connect(tbHTMLView, &QAction::triggered, this, [this] { commands_.BuildScoreHtml(); });
-  connect(CheckBox1tamrel, &QCheckBox::toggled, this, &DataWindow::FitWeightRows);
-  connect(pcolah, &QTabWidget::currentChanged, this, [this] { FollowPageChange(); });
-  connect(Button2, &QPushButton::clicked, this, [this] {
+  connect(PrintPreviewItem, &QAction::triggered, this, [this] { PreviewScores(); });
+  connect(ScoreInputsItem, &QAction::triggered, this, [this] { ToggleScoreInputs(); });
+  connect(HtmlViewItem, &QAction::triggered, this, [this] { commands_.BuildScoreHtml(); });
+  connect(AllWeightRowsBox, &QCheckBox::toggled, this, &DataWindow::FitWeightRows);
+  connect(PageTabs, &QTabWidget::currentChanged, this, [this] { FollowPageChange(); });
+  connect(CloseAnalysisButton, &QPushButton::clicked, this, [this] {
     commands_.HideAnswerAnalysis();
     RefreshAnalysis();
   });
   // A weight typed into the weight grid is kept in the template and re-scores at once.
-  connect(sgbobot, &GridView::cellChanged, this, [this] {
+  connect(WeightRow, &GridView::cellChanged, this, [this] {
     if (refreshing_) return;
     SaveWeightsAndRescore();
   });
-  connect(sgbobot, &GridView::currentCellChanged, this, [this] {
+  connect(WeightRow, &GridView::currentCellChanged, this, [this] {
     if (!refreshing_) SaveWeightsAndRescore();
   });
   // A press on a weight cell (the Scoring Manager of a project with codes): see eventFilter.
-  sgbobot->viewport()->installEventFilter(this);
+  WeightRow->viewport()->installEventFilter(this);
 }
 
 void DataWindow::BuildFilterPage(QWidget* page) {
@@ -233,129 +233,129 @@ void DataWindow::BuildFilterPage(QWidget* page) {
   query->setObjectName("Query");
   auto* row = new QHBoxLayout(query);
   row->addWidget(new QLabel("Column"));
-  cbfkolom = NewList("cbfkolom", {}, true);
-  row->addWidget(cbfkolom, 1);
-  cbfop = NewList("cbfop", {"=", "<>", ">", "<", ">=", "<=", "like"}, false);
-  row->addWidget(cbfop);
-  EfNilai = NewList("EfNilai", {}, true);
-  row->addWidget(EfNilai, 1);
+  FilterColumnChoice = NewList("cbfkolom", {}, true);
+  row->addWidget(FilterColumnChoice, 1);
+  FilterOperatorChoice = NewList("cbfop", {"=", "<>", ">", "<", ">=", "<=", "like"}, false);
+  row->addWidget(FilterOperatorChoice);
+  FilterValueChoice = NewList("EfNilai", {}, true);
+  row->addWidget(FilterValueChoice, 1);
   auto* as = new QGroupBox("As");
   auto* asRow = new QHBoxLayout(as);
-  AsText = new QRadioButton("Text");
-  AsText->setObjectName("AsText");
-  AsText->setChecked(true);
-  AsNumber = new QRadioButton("Number");
-  AsNumber->setObjectName("AsNumber");
-  asRow->addWidget(AsText);
-  asRow->addWidget(AsNumber);
+  FilterAsTextButton = new QRadioButton("Text");
+  FilterAsTextButton->setObjectName("AsText");
+  FilterAsTextButton->setChecked(true);
+  FilterAsNumberButton = new QRadioButton("Number");
+  FilterAsNumberButton->setObjectName("AsNumber");
+  asRow->addWidget(FilterAsTextButton);
+  asRow->addWidget(FilterAsNumberButton);
   row->addWidget(as);
-  bbfilter = new QPushButton("&Filter");
-  bbfilter->setObjectName("bbfilter");
-  row->addWidget(bbfilter);
+  FilterButton = new QPushButton("&Filter");
+  FilterButton->setObjectName("bbfilter");
+  row->addWidget(FilterButton);
   layout->addWidget(query);
-  sgfilter = NewGrid("sgfilter", 18);
-  layout->addWidget(sgfilter, 1);
-  connect(bbfilter, &QPushButton::clicked, this, [this] { FilterDataView(); });
+  FilterGrid = NewGrid("sgfilter", 18);
+  layout->addWidget(FilterGrid, 1);
+  connect(FilterButton, &QPushButton::clicked, this, [this] { FilterDataView(); });
 }
 
 void DataWindow::BuildRawPage() {
-  TabRaw = new QWidget;
-  TabRaw->setObjectName("TabRaw");
-  auto* rawLayout = new QVBoxLayout(TabRaw);
-  ToolBar1y = new QToolBar;
-  ToolBar1y->setObjectName("ToolBar1y");
-  ToolButton2 = ToolBar1y->addAction("Grouping");
-  ToolButton2->setObjectName("ToolButton2");
-  connect(ToolButton2, &QAction::triggered, this, [this] { EditGroups(); });
-  PrintPreviewRaw = ToolBar1y->addAction("  Print Preview  ");
-  PrintPreviewRaw->setObjectName("PrintPreviewRaw");
-  PrintPreviewRaw->setVisible(false);
-  ToolButton4 = ToolBar1y->addAction("Reset");
-  ToolButton4->setObjectName("ToolButton4");
-  Hidekeys1 = new QCheckBox("Hide Keys");
-  Hidekeys1->setObjectName("Hidekeys1");
-  Hidekeys1->setChecked(true);
-  ToolBar1y->addWidget(Hidekeys1);
-  rawLayout->addWidget(ToolBar1y);
+  RawPage = new QWidget;
+  RawPage->setObjectName("TabRaw");
+  auto* rawLayout = new QVBoxLayout(RawPage);
+  RawBar = new QToolBar;
+  RawBar->setObjectName("ToolBar1y");
+  GroupingItem = RawBar->addAction("Grouping");
+  GroupingItem->setObjectName("ToolButton2");
+  connect(GroupingItem, &QAction::triggered, this, [this] { EditGroups(); });
+  RawPreviewItem = RawBar->addAction("  Print Preview  ");
+  RawPreviewItem->setObjectName("PrintPreviewRaw");
+  RawPreviewItem->setVisible(false);
+  ResetColumnsItem = RawBar->addAction("Reset");
+  ResetColumnsItem->setObjectName("ToolButton4");
+  HideKeysBox = new QCheckBox("Hide Keys");
+  HideKeysBox->setObjectName("Hidekeys1");
+  HideKeysBox->setChecked(true);
+  RawBar->addWidget(HideKeysBox);
+  rawLayout->addWidget(RawBar);
 
-  pcRaw = new QTabWidget;
-  pcRaw->setObjectName("pcRaw");
-  pcRaw->setTabPosition(QTabWidget::South);
+  RawTabs = new QTabWidget;
+  RawTabs->setObjectName("pcRaw");
+  RawTabs->setTabPosition(QTabWidget::South);
   // The group grid sits below the raw pages, hidden until "Grouping" built it.
   auto* rawSplit = new QSplitter(Qt::Vertical);
-  rawSplit->addWidget(pcRaw);
-  sgGROUP = NewGrid("sgGROUP", 18);
-  sgGROUP->hide();
-  rawSplit->addWidget(sgGROUP);
+  rawSplit->addWidget(RawTabs);
+  GroupGrid = NewGrid("sgGROUP", 18);
+  GroupGrid->hide();
+  rawSplit->addWidget(GroupGrid);
   rawLayout->addWidget(rawSplit, 1);
-  sgRAWDATA = NewGrid("sgRAWDATA", 18);
+  RawGrid = NewGrid("sgRAWDATA", 18);
   // "Verify" lists the sheets of a block of rows: the grid takes a selection of several.
-  sgRAWDATA->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  pcRaw->addTab(sgRAWDATA, "Raw Data");
+  RawGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  RawTabs->addTab(RawGrid, "Raw Data");
   auto* page = new QWidget;
   page->setObjectName("pgRawFilter");
   auto* layout = new QVBoxLayout(page);
   auto* row = new QHBoxLayout;
-  cbfKolom1 = NewList("cbfKolom1", {}, true);
-  row->addWidget(cbfKolom1, 1);
-  cbfOP1x = NewList("cbfOP1x", {"like", "=", "<>", ">", "<", ">=", "<="}, false);
-  row->addWidget(cbfOP1x);
-  EfNilai1 = NewList("EfNilai1", {}, true);
-  row->addWidget(EfNilai1, 1);
-  rgTypeText = new QRadioButton("as Text");
-  rgTypeText->setObjectName("rgTypeText");
-  rgTypeText->setChecked(true);
-  rgTypeNumber = new QRadioButton("as Number");
-  rgTypeNumber->setObjectName("rgTypeNumber");
-  row->addWidget(rgTypeText);
-  row->addWidget(rgTypeNumber);
-  FilterRawdata1 = new QPushButton("&Filter");
-  FilterRawdata1->setObjectName("FilterRawdata1");
-  row->addWidget(FilterRawdata1);
+  RawFilterColumnChoice = NewList("cbfKolom1", {}, true);
+  row->addWidget(RawFilterColumnChoice, 1);
+  RawFilterOperatorChoice = NewList("cbfOP1x", {"like", "=", "<>", ">", "<", ">=", "<="}, false);
+  row->addWidget(RawFilterOperatorChoice);
+  RawFilterValueChoice = NewList("EfNilai1", {}, true);
+  row->addWidget(RawFilterValueChoice, 1);
+  RawFilterAsTextButton = new QRadioButton("as Text");
+  RawFilterAsTextButton->setObjectName("rgTypeText");
+  RawFilterAsTextButton->setChecked(true);
+  RawFilterAsNumberButton = new QRadioButton("as Number");
+  RawFilterAsNumberButton->setObjectName("rgTypeNumber");
+  row->addWidget(RawFilterAsTextButton);
+  row->addWidget(RawFilterAsNumberButton);
+  RawFilterButton = new QPushButton("&Filter");
+  RawFilterButton->setObjectName("FilterRawdata1");
+  row->addWidget(RawFilterButton);
   layout->addLayout(row);
-  sgFilter1 = NewGrid("sgFilter1", 18);
-  layout->addWidget(sgFilter1, 1);
-  pcRaw->addTab(page, "    Filter     ");
+  RawFilterGrid = NewGrid("sgFilter1", 18);
+  layout->addWidget(RawFilterGrid, 1);
+  RawTabs->addTab(page, "    Filter     ");
 
-  connect(PrintPreviewRaw, &QAction::triggered, this, [this] { commands_.PreviewPopupGrid(); });
-  connect(ToolButton4, &QAction::triggered, this, [this] {
+  connect(RawPreviewItem, &QAction::triggered, this, [this] { commands_.PreviewPopupGrid(); });
+  connect(ResetColumnsItem, &QAction::triggered, this, [this] {
     commands_.ResetRawColumns();
     Refresh();
   });
-  connect(FilterRawdata1, &QPushButton::clicked, this, [this] { FilterRawData(); });
+  connect(RawFilterButton, &QPushButton::clicked, this, [this] { FilterRawData(); });
 }
 
 void DataWindow::BuildMenus() {
-  PopupMenuDataView = new QMenu(this);
-  PopupMenuDataView->setObjectName("PopupMenuDataView");
-  InsertNewID1 = PopupMenuDataView->addAction("Insert New ID");
-  InsertNewID1->setObjectName("InsertNewID1");
-  InsertNewID1->setVisible(false);
-  connect(InsertNewID1, &QAction::triggered, this, [this] {
+  DataViewMenu = new QMenu(this);
+  DataViewMenu->setObjectName("PopupMenuDataView");
+  InsertIdItem = DataViewMenu->addAction("Insert New ID");
+  InsertIdItem->setObjectName("InsertNewID1");
+  InsertIdItem->setVisible(false);
+  connect(InsertIdItem, &QAction::triggered, this, [this] {
     commands_.InsertIdRow();
     Refresh();
   });
-  ShowScan1 = PopupMenuDataView->addAction("Show Scan Image");
-  ShowScan1->setObjectName("ShowScan1");
-  ShowScanImageChecked1 = PopupMenuDataView->addAction("Show Scan Image Checked");
-  ShowScanImageChecked1->setObjectName("ShowScanImageChecked1");
-  ShowScanImageChecked1->setVisible(false);
-  connect(ShowScanImageChecked1, &QAction::triggered, this, [this] { commands_.ShowCheckedScanImage(); });
-  SaveResultEvaluation1 = PopupMenuDataView->addAction("Save Result Evaluation");
-  SaveResultEvaluation1->setObjectName("SaveResultEvaluation1");
-  QuestionAnalisys1 = PopupMenuDataView->addAction("Question Analysis");
-  QuestionAnalisys1->setObjectName("QuestionAnalisys1");
-  Filter1 = PopupMenuDataView->addAction("Filtering For ...");
-  Filter1->setObjectName("Filter1");
-  Send2MSexcel1 = PopupMenuDataView->addAction("Send2 MSexcel");
-  Send2MSexcel1->setObjectName("Send2MSexcel1");
-  connect(Send2MSexcel1, &QAction::triggered, this, [this] { commands_.SendSideBySideToWorkbook(); });
-  connect(ShowScan1, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
-  connect(SaveResultEvaluation1, &QAction::triggered, this, [this] {
+  ShowScanItem = DataViewMenu->addAction("Show Scan Image");
+  ShowScanItem->setObjectName("ShowScan1");
+  ShowCheckedScanItem = DataViewMenu->addAction("Show Scan Image Checked");
+  ShowCheckedScanItem->setObjectName("ShowScanImageChecked1");
+  ShowCheckedScanItem->setVisible(false);
+  connect(ShowCheckedScanItem, &QAction::triggered, this, [this] { commands_.ShowCheckedScanImage(); });
+  SaveResultEvaluationItem = DataViewMenu->addAction("Save Result Evaluation");
+  SaveResultEvaluationItem->setObjectName("SaveResultEvaluation1");
+  QuestionAnalysisItem = DataViewMenu->addAction("Question Analysis");
+  QuestionAnalysisItem->setObjectName("QuestionAnalisys1");
+  FilterForItem = DataViewMenu->addAction("Filtering For ...");
+  FilterForItem->setObjectName("Filter1");
+  SideBySideWorkbookItem = DataViewMenu->addAction("Send2 MSexcel");
+  SideBySideWorkbookItem->setObjectName("Send2MSexcel1");
+  connect(SideBySideWorkbookItem, &QAction::triggered, this, [this] { commands_.SendSideBySideToWorkbook(); });
+  connect(ShowScanItem, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
+  connect(SaveResultEvaluationItem, &QAction::triggered, this, [this] {
     state_.SnapshotResultGrids();
     state_.SaveResultEvaluation();
   });
-  connect(QuestionAnalisys1, &QAction::triggered, this, [this] { ShowQuestionAnswerAnalysis(); });
+  connect(QuestionAnalysisItem, &QAction::triggered, this, [this] { ShowQuestionAnswerAnalysis(); });
   // Statistics, lists, subject verification and questionnaires open windows of their own.
   analysis_ = std::make_unique<AnalysisCommands>(state_, commands_, ExeFolder());
   listWindows_ = std::make_unique<ResultListWindows>(*analysis_, this);
@@ -371,13 +371,13 @@ void DataWindow::BuildMenus() {
       [&views] { views.ShowMultipleAnswers(); }, [&views] { views.CheckSubjects(); },
       [&views] { views.ShowStatistics(); }};
   for (size_t i = 0; i < std::size(analysisItems); ++i) {
-    QAction* item = PopupMenuDataView->addAction(analysisItems[i].second);
+    QAction* item = DataViewMenu->addAction(analysisItems[i].second);
     item->setObjectName(analysisItems[i].first);
     connect(item, &QAction::triggered, this, analysisRuns[i]);
   }
-  QMenu* questionnaires = PopupMenuDataView->addMenu("Advance Analysis Questionaire");
+  QMenu* questionnaires = DataViewMenu->addMenu("Advance Analysis Questionaire");
   questionnaires->setObjectName("AdvanceAnalysisQuestionaire2");
-  AdvanceAnalysisQuestionaire2 = questionnaires;
+  QuestionnaireMenu = questionnaires;
   const std::pair<const char*, const char*> patternItems[] = {
       {"Pattern1", "Pattern 1"}, {"Pattern2", "Pattern 2"}, {"WEK1", "Pattern 3"}};
   const std::function<void()> patternRuns[] = {[&views] { views.AnalyseQuestionnaireSummary(); },
@@ -388,86 +388,86 @@ void DataWindow::BuildMenus() {
     item->setObjectName(patternItems[i].first);
     connect(item, &QAction::triggered, this, patternRuns[i]);
   }
-  connect(Filter1, &QAction::triggered, this, [this] {
+  connect(FilterForItem, &QAction::triggered, this, [this] {
     commands_.FilterForClickedValue();
     RefreshFilters();
-    pcDataView->setCurrentIndex(1);
+    DataViewTabs->setCurrentIndex(1);
   });
   // The item analyses and answer classes.
-  Analyses = AddAnalysisItems(*this, PopupMenuDataView);
+  Analyses = AddAnalysisItems(*this, DataViewMenu);
 
-  PopupMenuFilter = new QMenu(this);
-  PopupMenuFilter->setObjectName("PopupMenuFilter");
-  QAction* show = PopupMenuFilter->addAction("Show Scan Image");
+  FilterMenu = new QMenu(this);
+  FilterMenu->setObjectName("PopupMenuFilter");
+  QAction* show = FilterMenu->addAction("Show Scan Image");
   show->setObjectName("MenuItem4");
-  MenuItem5 = PopupMenuFilter->addAction("Send2 MSexcel");
-  MenuItem5->setObjectName("MenuItem5");
-  connect(MenuItem5, &QAction::triggered, this, [this] { commands_.SendFilterGridToWorkbook(); });
-  PrintPreview = PopupMenuFilter->addAction("Print Preview");
-  PrintPreview->setObjectName("PrintPreview");
-  PrintPreview->setVisible(false);
+  FilterWorkbookItem = FilterMenu->addAction("Send2 MSexcel");
+  FilterWorkbookItem->setObjectName("MenuItem5");
+  connect(FilterWorkbookItem, &QAction::triggered, this, [this] { commands_.SendFilterGridToWorkbook(); });
+  FilterPreviewItem = FilterMenu->addAction("Print Preview");
+  FilterPreviewItem->setObjectName("PrintPreview");
+  FilterPreviewItem->setVisible(false);
   connect(show, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
-  connect(PrintPreview, &QAction::triggered, this, [this] { commands_.PreviewFilterGrid(); });
+  connect(FilterPreviewItem, &QAction::triggered, this, [this] { commands_.PreviewFilterGrid(); });
 
-  PopupMenuRawData = new QMenu(this);
-  PopupMenuRawData->setObjectName("PopupMenuRawData");
-  QAction* rawShow = PopupMenuRawData->addAction("Show Scan Image");
+  RawMenu = new QMenu(this);
+  RawMenu->setObjectName("PopupMenuRawData");
+  QAction* rawShow = RawMenu->addAction("Show Scan Image");
   rawShow->setObjectName("MenuItem1");
-  MenuItem3 = PopupMenuRawData->addAction("Send2 XL");
-  MenuItem3->setObjectName("MenuItem3");
-  connect(MenuItem3, &QAction::triggered, this, [this] { commands_.SendRawGridToWorkbook(); });
-  XLHTM1 = PopupMenuRawData->addAction("Send2 XL-Ref");
-  XLHTM1->setObjectName("XLHTM1");
-  connect(XLHTM1, &QAction::triggered, this, [this] { commands_.SendRawGridWithLinks(); });
+  RawWorkbookItem = RawMenu->addAction("Send2 XL");
+  RawWorkbookItem->setObjectName("MenuItem3");
+  connect(RawWorkbookItem, &QAction::triggered, this, [this] { commands_.SendRawGridToWorkbook(); });
+  RawLinksItem = RawMenu->addAction("Send2 XL-Ref");
+  RawLinksItem->setObjectName("XLHTM1");
+  connect(RawLinksItem, &QAction::triggered, this, [this] { commands_.SendRawGridWithLinks(); });
   connect(rawShow, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
 
-  PopupMenuAnalisis = new QMenu(this);
-  PopupMenuAnalisis->setObjectName("PopupMenuAnalisis");
-  Print15 = PopupMenuAnalisis->addAction("Print per 15 columns");
-  Print15->setObjectName("Print15");
-  Print25 = PopupMenuAnalisis->addAction("Print per 25 columns ");
-  Print25->setObjectName("Print25");
-  connect(Print15, &QAction::triggered, this, [this] { commands_.PrintAnalysisBy15(); });
-  connect(Print25, &QAction::triggered, this, [this] { commands_.PrintAnalysisBy25(); });
+  AnalysisMenu = new QMenu(this);
+  AnalysisMenu->setObjectName("PopupMenuAnalisis");
+  PrintBy15Item = AnalysisMenu->addAction("Print per 15 columns");
+  PrintBy15Item->setObjectName("Print15");
+  PrintBy25Item = AnalysisMenu->addAction("Print per 25 columns ");
+  PrintBy25Item->setObjectName("Print25");
+  connect(PrintBy15Item, &QAction::triggered, this, [this] { commands_.PrintAnalysisBy15(); });
+  connect(PrintBy25Item, &QAction::triggered, this, [this] { commands_.PrintAnalysisBy25(); });
 
   // The group grid's menu.
-  PopupMenuGroup = new QMenu(this);
-  PopupMenuGroup->setObjectName("PopupMenuGroup");
-  QAction* groupShow = PopupMenuGroup->addAction("Show Scan Image");
+  GroupMenu = new QMenu(this);
+  GroupMenu->setObjectName("PopupMenuGroup");
+  QAction* groupShow = GroupMenu->addAction("Show Scan Image");
   groupShow->setObjectName("MenuItem2");
   connect(groupShow, &QAction::triggered, this, [this] { commands_.ShowScanImage(); });
-  Exportto1 = PopupMenuGroup->addMenu("Export to ...");
-  Exportto1->setObjectName("Exportto1");
-  MenuItem8 = Exportto1->addAction("Export to  MS Excel");
-  MenuItem8->setObjectName("MenuItem8");
-  connect(MenuItem8, &QAction::triggered, this, [this] { commands_.SendGroupGridToWorkbook(); });
-  ExporttoHTML1 = Exportto1->addAction("Export  to HTML");
-  ExporttoHTML1->setObjectName("ExporttoHTML1");
-  connect(ExporttoHTML1, &QAction::triggered, this, [this] { commands_.BuildResultHtml(); });
-  Preview1 = PopupMenuGroup->addAction("Preview");
-  Preview1->setObjectName("Preview1");
-  connect(Preview1, &QAction::triggered, this, [this] { commands_.PreviewGroupGrid(); });
+  ExportToMenu = GroupMenu->addMenu("Export to ...");
+  ExportToMenu->setObjectName("Exportto1");
+  GroupWorkbookItem = ExportToMenu->addAction("Export to  MS Excel");
+  GroupWorkbookItem->setObjectName("MenuItem8");
+  connect(GroupWorkbookItem, &QAction::triggered, this, [this] { commands_.SendGroupGridToWorkbook(); });
+  GroupHtmlItem = ExportToMenu->addAction("Export  to HTML");
+  GroupHtmlItem->setObjectName("ExporttoHTML1");
+  connect(GroupHtmlItem, &QAction::triggered, this, [this] { commands_.BuildResultHtml(); });
+  GroupPreviewItem = GroupMenu->addAction("Preview");
+  GroupPreviewItem->setObjectName("Preview1");
+  connect(GroupPreviewItem, &QAction::triggered, this, [this] { commands_.PreviewGroupGrid(); });
 
   // The weight grid's menu: "Proceed" scores again; "Save Score / No" (hidden) keeps the
   // weights and score inputs in the template.
-  PopupMenubOBOT = new QMenu(this);
-  PopupMenubOBOT->setObjectName("PopupMenubOBOT");
-  SaveScoreNo1 = PopupMenubOBOT->addAction("Save Score / No");
-  SaveScoreNo1->setObjectName("SaveScoreNo1");
-  SaveScoreNo1->setVisible(false);
-  connect(SaveScoreNo1, &QAction::triggered, this, [this] { state_.SaveScoreSettings(); });
-  Proceed1 = PopupMenubOBOT->addAction("Proceed");
-  Proceed1->setObjectName("Proceed1");
-  connect(Proceed1, &QAction::triggered, this, [this] {
+  WeightMenu = new QMenu(this);
+  WeightMenu->setObjectName("PopupMenubOBOT");
+  SaveScoreSettingsItem = WeightMenu->addAction("Save Score / No");
+  SaveScoreSettingsItem->setObjectName("SaveScoreNo1");
+  SaveScoreSettingsItem->setVisible(false);
+  connect(SaveScoreSettingsItem, &QAction::triggered, this, [this] { state_.SaveScoreSettings(); });
+  ProceedItem = WeightMenu->addAction("Proceed");
+  ProceedItem->setObjectName("Proceed1");
+  connect(ProceedItem, &QAction::triggered, this, [this] {
     state_.ScoreProject();
     Refresh();
   });
-  sgbobot->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sgbobot, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { PopupMenubOBOT->popup(sgbobot->viewport()->mapToGlobal(pos)); });
+  WeightRow->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(WeightRow, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { WeightMenu->popup(WeightRow->viewport()->mapToGlobal(pos)); });
 
-  PopupMenupPageKontrol = new QMenu(this);
-  PopupMenupPageKontrol->setObjectName("PopupMenupPageKontrol");
+  PageTabsMenu = new QMenu(this);
+  PageTabsMenu->setObjectName("PopupMenupPageKontrol");
   const std::pair<const char*, QTabWidget::TabPosition> tabs[4] = {
       {"Top Tab", QTabWidget::North},
       {"Left Tab", QTabWidget::West},
@@ -475,19 +475,19 @@ void DataWindow::BuildMenus() {
       {"Right Tab", QTabWidget::East}};
   const char* names[4] = {"toptab1", "LeftTab1", "BottomTab1", "RightTab1"};
   for (int i = 0; i < 4; ++i) {
-    QAction* a = PopupMenupPageKontrol->addAction(tabs[i].first);
+    QAction* a = PageTabsMenu->addAction(tabs[i].first);
     a->setObjectName(names[i]);
     const QTabWidget::TabPosition where = tabs[i].second;
-    connect(a, &QAction::triggered, this, [this, where] { pcolah->setTabPosition(where); });
+    connect(a, &QAction::triggered, this, [this, where] { PageTabs->setTabPosition(where); });
   }
-  pcolah->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(pcolah->tabBar(), &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { PopupMenupPageKontrol->popup(pcolah->tabBar()->mapToGlobal(pos)); });
+  PageTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(PageTabs->tabBar(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PageTabsMenu->popup(PageTabs->tabBar()->mapToGlobal(pos)); });
 
   const std::pair<GridView*, QMenu*> popups[] = {
-      {sgid, PopupMenuDataView},     {sghasil, PopupMenuDataView}, {sgindeks, PopupMenuDataView},
-      {sgfilter, PopupMenuFilter},   {sgFilter1, PopupMenuFilter}, {sgRAWDATA, PopupMenuRawData}, {sgGROUP, PopupMenuGroup},
-      {sgAnalis, PopupMenuAnalisis}};
+      {IdGrid, DataViewMenu},     {AnswerGrid, DataViewMenu}, {ScoreGrid, DataViewMenu},
+      {FilterGrid, FilterMenu},   {RawFilterGrid, FilterMenu}, {RawGrid, RawMenu}, {GroupGrid, GroupMenu},
+      {AnswerAnalysisGrid, AnalysisMenu}};
   for (const auto& popup : popups) {
     // Plain copies: clang 14 cannot capture a structured binding in a lambda.
     auto* const view = popup.first;
@@ -509,20 +509,20 @@ void DataWindow::OrderGroupMenu() {
           break;
         }
   };
-  order(Exportto1, {"SavetoText1", "MenuItem8", "ExporttoDBF1", "ExporttoXML1", "ExporttoHTML1", "ExportCustom1"});
-  order(PopupMenuGroup, {"MenuItem2", "Exportto1", "Saveto1", "SaveasHAS1", "Preview1"});
+  order(ExportToMenu, {"SavetoText1", "MenuItem8", "ExporttoDBF1", "ExporttoXML1", "ExporttoHTML1", "ExportCustom1"});
+  order(GroupMenu, {"MenuItem2", "Exportto1", "Saveto1", "SaveasHAS1", "Preview1"});
   // The data view's menu likewise; the list reports go in "Special Report".
-  Analysis1 = new QMenu("Special Report", PopupMenuDataView);
-  Analysis1->setObjectName("Analysis1");
+  SpecialReportMenu = new QMenu("Special Report", DataViewMenu);
+  SpecialReportMenu->setObjectName("Analysis1");
   for (const char* name : {"FullEmpty1", "MultipleAnswerCount1", "WrongSubject1"})
-    for (QAction* a : PopupMenuDataView->actions())
+    for (QAction* a : DataViewMenu->actions())
       if (a->objectName() == name) {
-        PopupMenuDataView->removeAction(a);
-        Analysis1->addAction(a);
+        DataViewMenu->removeAction(a);
+        SpecialReportMenu->addAction(a);
         break;
       }
-  PopupMenuDataView->addMenu(Analysis1);
-  order(PopupMenuDataView,
+  DataViewMenu->addMenu(SpecialReportMenu);
+  order(DataViewMenu,
         {"InsertNewID1", "ShowScan1", "ShowScanImageChecked1", "SaveResultEvaluation1", "SaveIDFinalScore1",
          "QuestionAnalisys1", "newqueionanalys1", "newqueionanalys2", "Remedial1", "Analysis1", "Filter1",
          "Send2MSexcel1", "set_range", "Rangetruefalse1", "JumlahGRoupKuesioner1", "Ujiananalisis1",

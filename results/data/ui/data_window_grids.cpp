@@ -18,11 +18,11 @@
 namespace qvr {
 
 StringGrid* DataWindow::ModelOf(GridView* view) {
-  if (view == sgid) return &state_.sgid;
-  if (view == sghasil) return &state_.sghasil;
-  if (view == sgindeks) return &state_.sgindeks;
-  if (view == sgbobot) return &state_.sgbobot;
-  if (view == sgRAWDATA) return &state_.sgRAWDATA;
+  if (view == IdGrid) return &state_.IdGrid;
+  if (view == AnswerGrid) return &state_.AnswerGrid;
+  if (view == ScoreGrid) return &state_.ScoreGrid;
+  if (view == WeightRow) return &state_.WeightRow;
+  if (view == RawGrid) return &state_.RawGrid;
   return nullptr;
 }
 
@@ -31,16 +31,16 @@ void DataWindow::ShowGrid(GridView* view, const StringGrid& grid) { ShowStringGr
 void DataWindow::PaintAnswers() {
   // Colours are looked up when a cell comes into sight: the key row by the item's mark,
   // a sheet's answer by the right/wrong matrix.
-  sghasil->GridModel()->Background = [this](int r, int c) -> QColor {
-    if (r == 1 && state_.sghasil.FixedRows() >= 2) {
-      const std::string& mark = state_.sgbobot.Cell(c, 1);
+  AnswerGrid->GridModel()->Background = [this](int r, int c) -> QColor {
+    if (r == 1 && state_.AnswerGrid.FixedRows() >= 2) {
+      const std::string& mark = state_.WeightRow.Cell(c, 1);
       const bool special = mark.find_first_of("bc") != std::string::npos;
       return special ? QColor(255, 255, 0) : QColor(217, 232, 249);
     }
     const bool weightSum = !state_.PageType.empty() && state_.PageType[0] == '0';
     if (weightSum || r < 2) return {};
     int number = 1;
-    if (!TryParseInt(state_.sgid.Cell(0, r), number)) number = 1;
+    if (!TryParseInt(state_.IdGrid.Cell(0, r), number)) number = 1;
     const size_t index = static_cast<size_t>(number - 1);
     if (number < 1 || index >= state_.RightWrongPatterns.size()) return {};
     const std::string& pattern = state_.RightWrongPatterns[index];
@@ -56,19 +56,19 @@ void DataWindow::PaintScores() {
     const int column = state_.PageType.rfind('0', 0) == 0 ? 0 : 2;
     return c == column && state_.ScoreFailedRows.count(r) > 0;
   };
-  sgindeks->GridModel()->Background = [failed](int r, int c) {
+  ScoreGrid->GridModel()->Background = [failed](int r, int c) {
     return failed(r, c) ? QColor(255, 120, 120) : QColor();
   };
-  sgindeks->GridModel()->ToolTip = [this, failed](int r, int c) {
+  ScoreGrid->GridModel()->ToolTip = [this, failed](int r, int c) {
     return failed(r, c) ? CatalogueText(state_.LastScoreError) : QString();
   };
 }
 
 void DataWindow::LinkGrids() {
-  for (GridView* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP})
+  for (GridView* view : {IdGrid, AnswerGrid, ScoreGrid, FilterGrid, RawFilterGrid, RawGrid, GroupGrid})
     view->viewport()->installEventFilter(this);
   // Scrolling one result grid scrolls the others; the weights follow the answers sideways.
-  GridView* linked[3] = {sgid, sgindeks, sghasil};
+  GridView* linked[3] = {IdGrid, ScoreGrid, AnswerGrid};
   for (GridView* view : linked) {
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view, linked](int v) {
       for (GridView* other : linked) {
@@ -87,42 +87,42 @@ void DataWindow::LinkGrids() {
       }
     });
   }
-  connect(sghasil->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-          [this](int v) { sgbobot->horizontalScrollBar()->setValue(v); });
+  connect(AnswerGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int v) { WeightRow->horizontalScrollBar()->setValue(v); });
   // A weight stays over its item when the user drags the item's column edge.
-  connect(sghasil->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
-    if (c < sgbobot->columnCount() && w > 0) sgbobot->setColumnWidth(c, w);
+  connect(AnswerGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
+    if (c < WeightRow->columnCount() && w > 0) WeightRow->setColumnWidth(c, w);
   });
   // Quick filter: a cell of the answers or of the filter result.
-  for (GridView* view : {sghasil, sgfilter})
+  for (GridView* view : {AnswerGrid, FilterGrid})
     connect(view, &GridView::cellClicked, this, [this, view](int row, int col) {
       DataGrid grid;
       if (!GridOf(view, grid)) return;
       commands_.QuickFilterCell(grid, col, row);
-      Filter1->setText(CatalogueText(commands_.Filter1Caption));
-      cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
-      EfNilai->setEditText(CatalogueText(state_.Filters.EfNilai));
+      FilterForItem->setText(CatalogueText(commands_.FilterForCaption));
+      FilterColumnChoice->setEditText(CatalogueText(state_.Filters.Column));
+      FilterValueChoice->setEditText(CatalogueText(state_.Filters.Value));
     });
-  connect(sgfilter, &GridView::cellDoubleClicked, this, [this] { FilterDataView(); });
-  connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) {
+  connect(FilterGrid, &GridView::cellDoubleClicked, this, [this] { FilterDataView(); });
+  connect(AnswerAnalysisGrid, &GridView::cellClicked, this, [this](int row, int col) {
     commands_.FilterByAnswer(col, row);
     // The filter boxes show the filter applied, so "Filter" repeats it.
-    cbfkolom->setEditText(CatalogueText(state_.Filters.cbfkolom));
-    cbfop->setCurrentText(CatalogueText(state_.Filters.cbfop));
-    EfNilai->setEditText(CatalogueText(state_.Filters.EfNilai));
+    FilterColumnChoice->setEditText(CatalogueText(state_.Filters.Column));
+    FilterOperatorChoice->setCurrentText(CatalogueText(state_.Filters.Operator));
+    FilterValueChoice->setEditText(CatalogueText(state_.Filters.Value));
     RefreshFilters();
-    pcDataView->setCurrentIndex(1);
+    DataViewTabs->setCurrentIndex(1);
   });
 }
 
 bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == sgbobot->viewport() && event->type() == QEvent::MouseButtonPress && !refreshing_) {
+  if (watched == WeightRow->viewport() && event->type() == QEvent::MouseButtonPress && !refreshing_) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QModelIndex index = sgbobot->indexAt(mouse->position().toPoint());
+    const QModelIndex index = WeightRow->indexAt(mouse->position().toPoint());
     if (index.isValid()) WeightRowPressed(index.column(), mouse->button() == Qt::RightButton);
   }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-    for (GridView* view : {sgid, sghasil, sgindeks, sgfilter, sgFilter1, sgRAWDATA, sgGROUP}) {
+    for (GridView* view : {IdGrid, AnswerGrid, ScoreGrid, FilterGrid, RawFilterGrid, RawGrid, GroupGrid}) {
       if (watched != view->viewport()) continue;
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint pos = mouse->position().toPoint();
@@ -145,10 +145,10 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool DataWindow::GridOf(GridView* view, DataGrid& out) const {
   const std::pair<GridView*, DataGrid> grids[] = {
-      {sgid, DataGrid::sgid},         {sghasil, DataGrid::sghasil},
-      {sgindeks, DataGrid::sgindeks}, {sgfilter, DataGrid::sgfilter},
-      {sgFilter1, DataGrid::sgFilter1}, {sgRAWDATA, DataGrid::sgRAWDATA},
-      {sgAnalis, DataGrid::sgAnalis}, {sgbobot, DataGrid::sgbobot}, {sgGROUP, DataGrid::sgGROUP}};
+      {IdGrid, DataGrid::Id},         {AnswerGrid, DataGrid::Answer},
+      {ScoreGrid, DataGrid::Score}, {FilterGrid, DataGrid::Filter},
+      {RawFilterGrid, DataGrid::RawFilter}, {RawGrid, DataGrid::Raw},
+      {AnswerAnalysisGrid, DataGrid::AnswerAnalysis}, {WeightRow, DataGrid::WeightRow}, {GroupGrid, DataGrid::Group}};
   for (auto [v, g] : grids)
     if (v == view) {
       out = g;
@@ -162,10 +162,10 @@ void DataWindow::ContextPopup(GridView* view, QMenu* menu, const QPoint& pos) {
   if (!GridOf(view, grid)) return;
   const QModelIndex index = view->indexAt(pos);
   commands_.ContextPopup(grid, index.isValid() ? index.column() : -1, index.isValid() ? index.row() : -1,
-                         pcolah->currentIndex());
-  QuestionAnalisys1->setEnabled(state_.QuestionAnalisys1Enabled);
+                         PageTabs->currentIndex());
+  QuestionAnalysisItem->setEnabled(state_.QuestionAnalysisEnabled);
   // The questionnaire analyses serve questionnaires (page type "0") only.
-  AdvanceAnalysisQuestionaire2->menuAction()->setEnabled(commands_.AdvanceAnalysisQuestionaireEnabled);
+  QuestionnaireMenu->menuAction()->setEnabled(commands_.AdvanceAnalysisQuestionaireEnabled);
   RefreshAnalysis();
   menu->popup(view->viewport()->mapToGlobal(pos));
 }
@@ -173,20 +173,20 @@ void DataWindow::ContextPopup(GridView* view, QMenu* menu, const QPoint& pos) {
 void DataWindow::ResultGridPressed(GridView* view, int row, int col, int x, int y) {
   DataGrid grid;
   if (!GridOf(view, grid)) return;
-  if (grid == DataGrid::sgRAWDATA) {
+  if (grid == DataGrid::Raw) {
     commands_.RawGridPressed(col, row);
     if (row == 0) Refresh();
     return;
   }
-  if (grid == DataGrid::sgGROUP) {
+  if (grid == DataGrid::Group) {
     // A heading press sorts the groups by that column as a number.
-    if (row == 0 && col >= 0 && col < state_.sgGROUP.ColCount()) {
-      state_.Sorter.SortGridByNumber(state_.sgGROUP, col);
-      ShowGrid(sgGROUP, state_.sgGROUP);
+    if (row == 0 && col >= 0 && col < state_.GroupGrid.ColCount()) {
+      state_.Sorter.SortGridByNumber(state_.GroupGrid, col);
+      ShowGrid(GroupGrid, state_.GroupGrid);
     }
     return;
   }
-  if (grid == DataGrid::sgfilter || grid == DataGrid::sgFilter1) {
+  if (grid == DataGrid::Filter || grid == DataGrid::RawFilter) {
     commands_.FilterGridPressed(grid, col, row);
     if (row == 0) RefreshFilters();
     return;
@@ -196,23 +196,23 @@ void DataWindow::ResultGridPressed(GridView* view, int row, int col, int x, int 
 }
 
 void DataWindow::MatchWeightColumnWidths(GridView* view) {
-  if (view != sghasil) return;
-  for (int c = 0; c < sghasil->columnCount() && c < sgbobot->columnCount(); ++c)
-    sgbobot->setColumnWidth(c, sghasil->columnWidth(c));
+  if (view != AnswerGrid) return;
+  for (int c = 0; c < AnswerGrid->columnCount() && c < WeightRow->columnCount(); ++c)
+    WeightRow->setColumnWidth(c, AnswerGrid->columnWidth(c));
 }
 
 void DataWindow::FitWeightRows() {
   // The weight row (all rows with the hidden box ticked) shown whole, the spacers as high.
-  const int rows = CheckBox1tamrel->isChecked() ? std::max(1, sgbobot->rowCount()) : 1;
-  int height = 2 * sgbobot->frameWidth();
+  const int rows = AllWeightRowsBox->isChecked() ? std::max(1, WeightRow->rowCount()) : 1;
+  int height = 2 * WeightRow->frameWidth();
   for (int r = 0; r < rows; ++r)
-    height += r < sgbobot->rowCount() && sgbobot->isRowHidden(r) ? 0
-              : r < sgbobot->rowCount()                          ? sgbobot->rowHeight(r)
-                                                                 : sgbobot->verticalHeader()->defaultSectionSize();
-  sgbobot->setFixedHeight(height);
-  for (QWidget* spacer : {sbidon1, sbidon1Score}) {
+    height += r < WeightRow->rowCount() && WeightRow->isRowHidden(r) ? 0
+              : r < WeightRow->rowCount()                          ? WeightRow->rowHeight(r)
+                                                                 : WeightRow->verticalHeader()->defaultSectionSize();
+  WeightRow->setFixedHeight(height);
+  for (QWidget* spacer : {IdWeightSpacer, ScoreWeightSpacer}) {
     spacer->setFixedHeight(height);
-    spacer->setVisible(sgbobot->isVisibleTo(this));
+    spacer->setVisible(WeightRow->isVisibleTo(this));
   }
 }
 

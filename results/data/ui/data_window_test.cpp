@@ -55,34 +55,34 @@ TEST(DataWindow, ShowsTheProjectAndRescoresOnInput) {
   DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
   EXPECT_EQ(side.DataFilePath, p.templatePath);
-  EXPECT_EQ(window->sgid->rowCount(), 3);
-  EXPECT_EQ(window->sgid->item(2, 1)->text(), "0001");
-  EXPECT_EQ(window->sghasil->item(2, 3)->text(), "a");
-  EXPECT_EQ(window->sghasil->item(2, 3)->background().color(), QColor(255, 210, 233));
-  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "75.00");
-  EXPECT_EQ(window->sgRAWDATA->rowCount(), 2);
+  EXPECT_EQ(window->IdGrid->rowCount(), 3);
+  EXPECT_EQ(window->IdGrid->item(2, 1)->text(), "0001");
+  EXPECT_EQ(window->AnswerGrid->item(2, 3)->text(), "a");
+  EXPECT_EQ(window->AnswerGrid->item(2, 3)->background().color(), QColor(255, 210, 233));
+  EXPECT_EQ(window->ScoreGrid->item(2, 2)->text(), "75.00");
+  EXPECT_EQ(window->RawGrid->rowCount(), 2);
 
   // Scoring shows the weights and inputs; a new Benar re-scores and is kept.
-  window->Scored->setChecked(true);
-  EXPECT_FALSE(window->sgbobot->isHidden());
-  window->ebbenar->setEditText("2");
-  EXPECT_EQ(side.State().ebbenar, "2");
-  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "150.00");
+  window->ScoringBox->setChecked(true);
+  EXPECT_FALSE(window->WeightRow->isHidden());
+  window->RightScoreChoice->setEditText("2");
+  EXPECT_EQ(side.State().RightScore, "2");
+  EXPECT_EQ(window->ScoreGrid->item(2, 2)->text(), "150.00");
   auto tpl = IniFile::FromFile(p.templatePath);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Benar"), "2");
 
   // The seam's copy of a grid.
-  const ResultGridData ids = side.Grid(ResultGrid::sgid);
+  const ResultGridData ids = side.Grid(ResultGrid::Id);
   ASSERT_EQ(ids.RowCount(), 3);
   EXPECT_EQ(ids.cells[2][1], "0001");
-  EXPECT_FALSE(side.HasCodeColumn(side.Grid(ResultGrid::sgindeks)));
+  EXPECT_FALSE(side.HasCodeColumn(side.Grid(ResultGrid::Score)));
 
   // Showing key rows in the raw grid re-opens the project with them.
-  window->Hidekeys1->setChecked(false);
-  EXPECT_EQ(window->sgRAWDATA->rowCount(), 3);
+  window->HideKeysBox->setChecked(false);
+  EXPECT_EQ(window->RawGrid->rowCount(), 3);
   side.EmptyResultGrids();
-  EXPECT_EQ(window->sgid->rowCount(), 2);
+  EXPECT_EQ(window->IdGrid->rowCount(), 2);
 }
 
 }  // namespace
@@ -100,38 +100,38 @@ TEST(DataWindow, LinkedSortFilterAndAnalysisBox) {
   ResultsSide side;
   DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
-  ASSERT_EQ(window->sgid->rowCount(), 5);
+  ASSERT_EQ(window->IdGrid->rowCount(), 5);
 
   // A header press on the scores sorts the three grids by number, rows kept together.
-  window->ResultGridPressed(window->sgindeks, 0, 2, 40, 4);
-  EXPECT_EQ(window->sgid->item(2, 1)->text(), "0002");
-  EXPECT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
-  EXPECT_EQ(window->sgid->item(4, 1)->text(), "0003");
-  EXPECT_EQ(window->sghasil->item(4, 0)->text().toUpper(), "C");
+  window->ResultGridPressed(window->ScoreGrid, 0, 2, 40, 4);
+  EXPECT_EQ(window->IdGrid->item(2, 1)->text(), "0002");
+  EXPECT_EQ(window->ScoreGrid->item(2, 2)->text(), "100.00");
+  EXPECT_EQ(window->IdGrid->item(4, 1)->text(), "0003");
+  EXPECT_EQ(window->AnswerGrid->item(4, 0)->text().toUpper(), "C");
 
   // The filter page: Score >= 60 as Number.
-  window->cbfkolom->setEditText("Score");
-  window->cbfop->setCurrentText(">=");
-  window->EfNilai->setEditText("60");
-  window->AsNumber->setChecked(true);
+  window->FilterColumnChoice->setEditText("Score");
+  window->FilterOperatorChoice->setCurrentText(">=");
+  window->FilterValueChoice->setEditText("60");
+  window->FilterAsNumberButton->setChecked(true);
   window->FilterDataView();
-  EXPECT_EQ(window->pcDataView->currentIndex(), 1);
-  ASSERT_EQ(window->sgfilter->rowCount(), 3);
-  EXPECT_EQ(window->sgfilter->item(1, 1)->text(), "0002");
-  EXPECT_EQ(window->sgfilter->item(2, 1)->text(), "0001");
-  EXPECT_TRUE(window->sgfilter->isColumnHidden(3));
+  EXPECT_EQ(window->DataViewTabs->currentIndex(), 1);
+  ASSERT_EQ(window->FilterGrid->rowCount(), 3);
+  EXPECT_EQ(window->FilterGrid->item(1, 1)->text(), "0002");
+  EXPECT_EQ(window->FilterGrid->item(2, 1)->text(), "0001");
+  EXPECT_TRUE(window->FilterGrid->isColumnHidden(3));
 
   // The analysis box over the answers; "x" hides it.
   window->ShowQuestionAnswerAnalysis();
-  EXPECT_FALSE(window->BoxAnalis->isHidden());
-  EXPECT_EQ(window->sgAnalis->rowCount(), 9);  // "ABCDE" + 4
-  window->Button2->click();
-  EXPECT_TRUE(window->BoxAnalis->isHidden());
+  EXPECT_FALSE(window->AnswerAnalysisBox->isHidden());
+  EXPECT_EQ(window->AnswerAnalysisGrid->rowCount(), 9);  // "ABCDE" + 4
+  window->CloseAnalysisButton->click();
+  EXPECT_TRUE(window->AnswerAnalysisBox->isHidden());
 
   // Benar 2 offers 2 x 4 items.
-  window->ebbenar->setEditText("2");
-  ASSERT_EQ(window->enMaks->count(), 2);
-  EXPECT_EQ(window->enMaks->itemText(1), "8");
+  window->RightScoreChoice->setEditText("2");
+  ASSERT_EQ(window->DivisorChoice->count(), 2);
+  EXPECT_EQ(window->DivisorChoice->itemText(1), "8");
 }
 
 }  // namespace
@@ -166,19 +166,19 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
     window->show();
     const HiddenAtEnd hidden{window};
     QCoreApplication::processEvents();
-    QTest::mouseClick(window->Scored, Qt::LeftButton);
-    ASSERT_TRUE(window->sgbobot->isVisible());
+    QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
+    ASSERT_TRUE(window->WeightRow->isVisible());
     QCoreApplication::processEvents();
 
     // The weight row shows whole, and each sheet's ID, answers and score stay on one line.
-    GridView* weights = window->sgbobot;
+    GridView* weights = window->WeightRow;
     EXPECT_GE(weights->viewport()->height(), weights->rowHeight(0));
     for (int row : {0, 2, 3}) {
-      EXPECT_EQ(CellTop(window, window->sgid, row), CellTop(window, window->sghasil, row)) << row;
-      EXPECT_EQ(CellTop(window, window->sgindeks, row), CellTop(window, window->sghasil, row)) << row;
+      EXPECT_EQ(CellTop(window, window->IdGrid, row), CellTop(window, window->AnswerGrid, row)) << row;
+      EXPECT_EQ(CellTop(window, window->ScoreGrid, row), CellTop(window, window->AnswerGrid, row)) << row;
     }
 
-    const std::string before = window->sgindeks->item(2, 2)->text().toStdString();
+    const std::string before = window->ScoreGrid->item(2, 2)->text().toStdString();
     const QModelIndex first = weights->model()->index(0, 0);
     const QPoint at = weights->visualRect(first).center();
     if (std::string(c.how) == "double-click") {
@@ -209,11 +209,11 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(side.State().sgbobot.Cell(0, 0), c.weight);
+    EXPECT_EQ(side.State().WeightRow.Cell(0, 0), c.weight);
     auto tpl = IniFile::FromFile(p.templatePath);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->ReadString("Bobot", "Bobot").substr(0, 2), c.weight + ",");
-    EXPECT_NE(window->sgindeks->item(2, 2)->text().toStdString(), before) << "not scored again";
+    EXPECT_NE(window->ScoreGrid->item(2, 2)->text().toStdString(), before) << "not scored again";
     EXPECT_EQ(weights->item(0, 0)->text().toStdString(), c.weight);
   }
 }
@@ -231,12 +231,12 @@ TEST(DataWindow, WeightGridMenu) {
   window->resize(900, 600);
   window->show();
   const HiddenAtEnd hidden{window};
-  QTest::mouseClick(window->Scored, Qt::LeftButton);
-  GridView* weights = window->sgbobot;
+  QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
+  GridView* weights = window->WeightRow;
   const QPoint at = weights->visualRect(weights->model()->index(0, 1)).center();
   QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, weights->viewport()->mapToGlobal(at));
   QApplication::sendEvent(weights->viewport(), &menuAsked);
-  QMenu* menu = window->PopupMenubOBOT;
+  QMenu* menu = window->WeightMenu;
   ASSERT_TRUE(menu->isVisible());
   QStringList texts;
   for (QAction* a : menu->actions()) texts << a->text() + (a->isVisible() ? "" : " (hidden)");
@@ -244,12 +244,12 @@ TEST(DataWindow, WeightGridMenu) {
   menu->hide();
 
   // "Proceed" reads the weights of the grid into the template and scores with them.
-  side.State().sgbobot.SetCell(3, 0, "0");  // item 4 (wrong) left out
-  window->Proceed1->trigger();
+  side.State().WeightRow.SetCell(3, 0, "0");  // item 4 (wrong) left out
+  window->ProceedItem->trigger();
   auto tpl = IniFile::FromFile(p.templatePath);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,1,1,0");
-  EXPECT_EQ(window->sgindeks->item(2, 1)->text(), "0");  // no wrong item any more
+  EXPECT_EQ(window->ScoreGrid->item(2, 1)->text(), "0");  // no wrong item any more
 }
 
 }  // namespace
@@ -285,18 +285,18 @@ TEST(DataWindow, DataViewMenuInOrderWithQuestionnairesForPageTypeZeroOnly) {
     window->resize(900, 600);
     window->show();
     const HiddenAtEnd hidden{window};
-    MenuOver(window->sgid, window->sgid->rowCount() - 1, 1);
-    QMenu* menu = window->PopupMenuDataView;
+    MenuOver(window->IdGrid, window->IdGrid->rowCount() - 1, 1);
+    QMenu* menu = window->DataViewMenu;
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_EQ(window->AdvanceAnalysisQuestionaire2->menuAction()->isEnabled(), std::string(pageType) == "0");
+    EXPECT_EQ(window->QuestionnaireMenu->menuAction()->isEnabled(), std::string(pageType) == "0");
     menu->hide();
     EXPECT_EQ(Names(menu), QStringList({"InsertNewID1", "ShowScan1", "ShowScanImageChecked1", "SaveResultEvaluation1",
                                         "SaveIDFinalScore1", "QuestionAnalisys1", "newqueionanalys1",
                                         "newqueionanalys2", "Remedial1", "Analysis1", "Filter1", "Send2MSexcel1",
                                         "set_range", "Rangetruefalse1", "JumlahGRoupKuesioner1", "Ujiananalisis1",
                                         "AdvanceAnalysisQuestionaire2", "Statistik1", "CBT1"}));
-    EXPECT_EQ(window->Analysis1->title(), "Special Report");
-    EXPECT_EQ(Names(window->Analysis1), QStringList({"FullEmpty1", "MultipleAnswerCount1", "WrongSubject1"}));
+    EXPECT_EQ(window->SpecialReportMenu->title(), "Special Report");
+    EXPECT_EQ(Names(window->SpecialReportMenu), QStringList({"FullEmpty1", "MultipleAnswerCount1", "WrongSubject1"}));
   }
 }
 
@@ -314,7 +314,7 @@ TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
   window->resize(900, 600);
   window->show();
   const HiddenAtEnd hidden{window};
-  QTabWidget* pages = window->pcolah;
+  QTabWidget* pages = window->PageTabs;
   QWidget* bar = pages->tabBar();
   auto where = [&] {
     QCoreApplication::processEvents();
@@ -331,7 +331,7 @@ TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
       {"Left Tab", "left"}, {"Top Tab", "top"}, {"Right Tab", "right"}, {"Bottom Tab", "bottom"}};
   for (const auto& [caption, side] : items) {
     QAction* item = nullptr;
-    for (QAction* a : window->PopupMenupPageKontrol->actions())
+    for (QAction* a : window->PageTabsMenu->actions())
       if (a->text() == caption) item = a;
     ASSERT_NE(item, nullptr) << caption.toStdString();
     item->trigger();
@@ -353,30 +353,30 @@ TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
   window->resize(900, 600);
   window->show();
   const HiddenAtEnd hidden{window};
-  window->QuestionAnalisys1->trigger();
-  ASSERT_TRUE(window->BoxAnalis->isVisible());
+  window->QuestionAnalysisItem->trigger();
+  ASSERT_TRUE(window->AnswerAnalysisBox->isVisible());
   // Item 3, letter B (rows: Number, Key, Dominant, Count, then A, B, ...).
-  GridView* box = window->sgAnalis;
+  GridView* box = window->AnswerAnalysisGrid;
   const QModelIndex count = box->model()->index(5, 4);
   box->scrollTo(count);
   QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(count).center());
-  EXPECT_EQ(window->cbfkolom->currentText(), "3");
-  EXPECT_EQ(window->EfNilai->currentText(), "B");
+  EXPECT_EQ(window->FilterColumnChoice->currentText(), "3");
+  EXPECT_EQ(window->FilterValueChoice->currentText(), "B");
   auto Ids = [&] {
     QStringList ids;
-    for (int r = 1; r < window->sgfilter->rowCount(); ++r)
-      if (window->sgfilter->item(r, 1) && !window->sgfilter->item(r, 1)->text().isEmpty())
-        ids << window->sgfilter->item(r, 1)->text();
+    for (int r = 1; r < window->FilterGrid->rowCount(); ++r)
+      if (window->FilterGrid->item(r, 1) && !window->FilterGrid->item(r, 1)->text().isEmpty())
+        ids << window->FilterGrid->item(r, 1)->text();
     return ids;
   };
   const QStringList first = Ids();
   EXPECT_FALSE(first.isEmpty());
   EXPECT_FALSE(first.contains("0002"));  // its answer to item 3 is C
-  QTest::mouseClick(window->bbfilter, Qt::LeftButton);
+  QTest::mouseClick(window->FilterButton, Qt::LeftButton);
   EXPECT_EQ(Ids(), first);
-  for (int r = 0; r < window->sgfilter->rowCount(); ++r)
-    for (int c = 0; c < window->sgfilter->columnCount(); ++c)
-      EXPECT_FALSE(window->sgfilter->item(r, c)->text().contains("UnKnown"));
+  for (int r = 0; r < window->FilterGrid->rowCount(); ++r)
+    for (int c = 0; c < window->FilterGrid->columnCount(); ++c)
+      EXPECT_FALSE(window->FilterGrid->item(r, c)->text().contains("UnKnown"));
 }
 
 }  // namespace
@@ -397,24 +397,24 @@ TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
   window->resize(900, 600);
   window->show();
   const HiddenAtEnd hidden{window};
-  ASSERT_EQ(window->sgindeks->item(2, 2)->text(), "100.00");
-  for (const QTableView* grid : {window->sgid, window->sghasil, window->sgindeks, window->sgRAWDATA})
+  ASSERT_EQ(window->ScoreGrid->item(2, 2)->text(), "100.00");
+  for (const QTableView* grid : {window->IdGrid, window->AnswerGrid, window->ScoreGrid, window->RawGrid})
     testsupport::ExpectWholeTexts(grid);
   // The weights stand over their items.
-  for (int c = 0; c < window->sghasil->columnCount(); ++c)
-    EXPECT_EQ(window->sgbobot->columnWidth(c), window->sghasil->columnWidth(c));
+  for (int c = 0; c < window->AnswerGrid->columnCount(); ++c)
+    EXPECT_EQ(window->WeightRow->columnWidth(c), window->AnswerGrid->columnWidth(c));
   // The user widens a column by dragging its edge in the heading row: the sheets keep their
   // order (no sort), and a weight stays over its item.
   std::vector<QString> ids;
-  for (int r = 0; r < window->sgid->rowCount(); ++r) ids.push_back(window->sgid->item(r, 1)->text());
-  const int scoreWidth = window->sgindeks->columnWidth(2);
-  testsupport::DragColumnEdge(window->sgindeks, 2, 30);
-  EXPECT_EQ(window->sgindeks->columnWidth(2), scoreWidth + 30);
-  for (int r = 0; r < window->sgid->rowCount(); ++r) EXPECT_EQ(window->sgid->item(r, 1)->text(), ids[r]);
-  const int itemWidth = window->sghasil->columnWidth(0);
-  testsupport::DragColumnEdge(window->sghasil, 0, 25);
-  EXPECT_EQ(window->sghasil->columnWidth(0), itemWidth + 25);
-  EXPECT_EQ(window->sgbobot->columnWidth(0), itemWidth + 25);
+  for (int r = 0; r < window->IdGrid->rowCount(); ++r) ids.push_back(window->IdGrid->item(r, 1)->text());
+  const int scoreWidth = window->ScoreGrid->columnWidth(2);
+  testsupport::DragColumnEdge(window->ScoreGrid, 2, 30);
+  EXPECT_EQ(window->ScoreGrid->columnWidth(2), scoreWidth + 30);
+  for (int r = 0; r < window->IdGrid->rowCount(); ++r) EXPECT_EQ(window->IdGrid->item(r, 1)->text(), ids[r]);
+  const int itemWidth = window->AnswerGrid->columnWidth(0);
+  testsupport::DragColumnEdge(window->AnswerGrid, 0, 25);
+  EXPECT_EQ(window->AnswerGrid->columnWidth(0), itemWidth + 25);
+  EXPECT_EQ(window->WeightRow->columnWidth(0), itemWidth + 25);
 
   // The windows of the data view's menu: statistics and the lists.
   for (const char* name : {"Statistik1", "Remedial1", "FullEmpty1", "MultipleAnswerCount1"}) {

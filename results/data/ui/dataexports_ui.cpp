@@ -60,22 +60,22 @@ void DataWindowExports::Install() {
   };
 
   // "Save XML" stands after "Print Preview" on the data view's tool bar.
-  tbSaveXML = new QAction("Save XML", f.ToolBar2);
+  tbSaveXML = new QAction("Save XML", f.DataViewBar);
   tbSaveXML->setObjectName("tbSaveXML");
-  f.ToolBar2->insertAction(f.tbScore, tbSaveXML);
+  f.DataViewBar->insertAction(f.ScoreInputsItem, tbSaveXML);
   on(tbSaveXML, &DataWindowExports::SaveXml);
 
-  QMenu* view = f.PopupMenuDataView;
+  QMenu* view = f.DataViewMenu;
   on(AddAction(view, "Save ID + Final Score", "SaveIDFinalScore1"), &DataWindowExports::SaveIdFinalScores);
   on(AddAction(view, "Set Range Group", "set_range"), &DataWindowExports::EditRangeGroups);
   on(AddAction(view, "Apply Range Group", "Rangetruefalse1"), &DataWindowExports::ApplyRangeGroups);
   AddAction(view, "Apply Range Group Questionaire", "JumlahGRoupKuesioner1")->setVisible(false);
 
-  QToolBar* raw = f.ToolBar1y;
+  QToolBar* raw = f.RawBar;
   // "Save Rawdata" and "Load Rawdata" stand before "Hide Keys", the others after it.
   QAction* hideKeys = nullptr;
   for (QAction* a : raw->actions())
-    if (raw->widgetForAction(a) == static_cast<QWidget*>(f.Hidekeys1)) hideKeys = a;
+    if (raw->widgetForAction(a) == static_cast<QWidget*>(f.HideKeysBox)) hideKeys = a;
   auto tool = [&](const char* caption, const char* name, void (DataWindowExports::*handler)(), bool visible) {
     QAction* a = new QAction(caption, raw);
     const bool before = std::string(name) == "ToolButton5" || std::string(name) == "ToolButton6";
@@ -91,7 +91,7 @@ void DataWindowExports::Install() {
   tool("Auto Group by ID", "AutoGroupIDxxx", &DataWindowExports::AutoGroupById, false);
   tool("  Auto Group by Time  ", "SpeedButton1xxx", &DataWindowExports::AutoGroupByTime, false);
 
-  QMenu* rawMenu = f.PopupMenuRawData;
+  QMenu* rawMenu = f.RawMenu;
   on(AddAction(rawMenu, "Average", "Average1"), &DataWindowExports::AddAverageRow);
   on(AddAction(rawMenu, "Add Result From DataView", "AddResultFromDataVie1"), &DataWindowExports::AddScoresByOrder);
   QMenu* hidden = rawMenu->addMenu("Add Result From DataView");
@@ -111,7 +111,7 @@ void DataWindowExports::Install() {
   on(klas, &DataWindowExports::EditClassMarks);
   on(AddAction(rawMenu, "MultiPage List", "MultiPageList1"), &DataWindowExports::ShowMultiPageList);
 
-  QMenu* analysis = f.PopupMenuAnalisis->addMenu("Export to ...");
+  QMenu* analysis = f.AnalysisMenu->addMenu("Export to ...");
   analysis->setObjectName("Exportto2");
   on(AddAction(analysis, "Export to Text", "SavetoText2"), &DataWindowExports::SaveAnalysisAsText);
   on(AddAction(analysis, "Export Custom", "ExportCustom2"), &DataWindowExports::SendAnalysisToCustomProgram);
@@ -142,7 +142,7 @@ void DataWindowExports::Install() {
     classes.AppendScoresByOrder = [this] { return Tools.AppendScoresByOrder(); };
   }
 
-  f.sgRAWDATA->setItemDelegate(new ImageColumnDelegate(f.sgRAWDATA));
+  f.RawGrid->setItemDelegate(new ImageColumnDelegate(f.RawGrid));
   // "Save XML" follows the data being loaded, as the other data buttons do.
   connect(&f, &DataWindow::Refreshed, this, [this] { Refresh(); });
   Refresh();
@@ -150,7 +150,7 @@ void DataWindowExports::Install() {
 
 void DataWindowExports::Refresh() {
   tbSaveXML->setEnabled(form_.State().SaveXmlEnabled);
-  if (QAction* multi = form_.PopupMenuRawData->findChild<QAction*>("MultiPageList1"))
+  if (QAction* multi = form_.RawMenu->findChild<QAction*>("MultiPageList1"))
     multi->setEnabled(form_.State().PageType == "4" || form_.State().PageType == "5");
 }
 
@@ -202,14 +202,14 @@ void DataWindowExports::SaveXml() {
       Choose({true, "Save XML File", data.parent_path().string(), name.string(), "XML File (*.xml)", "xml"});
   if (file.empty()) return;
   s.BuildTempGrid();
-  XmlWindow().ExportGridXml(s.sgtemp, file);
+  XmlWindow().ExportGridXml(s.SideBySideGrid, file);
 }
 
 void DataWindowExports::SaveIdFinalScores() { SaveIDFinalScore(form_.State()); }
 
 void DataWindowExports::EditRangeGroups() {
   MarkerEditorWindow& e = RangeEditor();
-  e.EditRanges(form_.State().sghasil.ColCount(), RangeGroupFile(form_.State()));
+  e.EditRanges(form_.State().AnswerGrid.ColCount(), RangeGroupFile(form_.State()));
   e.exec();
 }
 
@@ -237,9 +237,9 @@ void DataWindowExports::VerifySelection() {
   if (RawSelection) {
     RawSelection(col, top, bottom);
   } else {
-    const auto ranges = form_.sgRAWDATA->selectedRanges();
-    col = form_.sgRAWDATA->currentColumn();
-    top = bottom = form_.sgRAWDATA->currentRow();
+    const auto ranges = form_.RawGrid->selectedRanges();
+    col = form_.RawGrid->currentColumn();
+    top = bottom = form_.RawGrid->currentRow();
     // A grid freshly filled has no cell chosen; its resting cell then counts, the first
     // column of the first sheet row, so "Verify" still lists a sheet instead of doing nothing.
     if (col < 0 && ranges.isEmpty()) {
@@ -257,11 +257,11 @@ void DataWindowExports::VerifySelection() {
   if (!list) return;
   LastVerifyList = list;
   if (ShowVerifyList) ShowVerifyList(*list);
-  else form_.State().Host().ShowVerifyList(form_.State().sgRAWDATA.Cell(col, 0), list->lv, list->lb, true);
+  else form_.State().Host().ShowVerifyList(form_.State().RawGrid.Cell(col, 0), list->lv, list->lb, true);
 }
 
 void DataWindowExports::AddAverageRow() {
-  const std::vector<std::string> names = form_.State().sgRAWDATA.Row(0);
+  const std::vector<std::string> names = form_.State().RawGrid.Row(0);
   std::vector<bool> ticked;
   if (ChooseColumns) {
     if (!ChooseColumns(names, ticked)) return;
@@ -335,11 +335,11 @@ void DataWindowExports::ShowMultiPageList() {
 
 // ---- Analysis and group popups ----
 
-void DataWindowExports::SaveAnalysisAsText() { WriteAnalysisText(form_.State(), form_.Commands().sgAnalis); }
+void DataWindowExports::SaveAnalysisAsText() { WriteAnalysisText(form_.State(), form_.Commands().AnswerAnalysis); }
 
 void DataWindowExports::SendAnalysisToCustomProgram() {
   if (!CustomProgramSet(CustomProgram())) return;
-  HandOff(WriteAnalysisText(form_.State(), form_.Commands().sgAnalis));
+  HandOff(WriteAnalysisText(form_.State(), form_.Commands().AnswerAnalysis));
 }
 
 void DataWindowExports::SaveGroupsAsText() {
@@ -363,7 +363,7 @@ void DataWindowExports::ExportGroupsToDbf() {
 
 void DataWindowExports::ExportGroupsToXml() {
   const fs::path folder = fs::path(form_.State().CurrentTemplatePath).parent_path();
-  XmlWindow().ExportGridXml(form_.State().sgGROUP, (folder / "exported" / "group.xml").string());
+  XmlWindow().ExportGridXml(form_.State().GroupGrid, (folder / "exported" / "group.xml").string());
 }
 
 void DataWindowExports::SaveGroupCatalogue() {

@@ -30,7 +30,7 @@ class DataWindowExports : public QObject {
   ~DataWindowExports() override;
 
   // ---- Handlers (the names the menus refer to) ----
-  void SaveXml();                 // "Save XML": sgtemp as XML
+  void SaveXml();                 // "Save XML": SideBySideGrid as XML
   void SaveIdFinalScores();        // id_score.txt
   void EditRangeGroups();                // "Set Range Group"
   void ApplyRangeGroups();          // "Apply Range Group"

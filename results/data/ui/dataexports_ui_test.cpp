@@ -101,14 +101,14 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
     ASSERT_NE(exports, nullptr);
     exports->SetLauncher(&launcher);
     EXPECT_TRUE(exports->tbSaveXML->isEnabled());
-    ASSERT_EQ(side.State().sgRAWDATA.RowCount(), 4);  // the key sheet hidden
+    ASSERT_EQ(side.State().RawGrid.RowCount(), 4);  // the key sheet hidden
 
     Trigger(w, "AddResultFromDataVie1");
-    const StringGrid& raw = side.State().sgRAWDATA;
+    const StringGrid& raw = side.State().RawGrid;
     const int scoreCol = Column(raw, "Score");
     ASSERT_GT(scoreCol, 0);
     EXPECT_EQ(raw.Cell(scoreCol, 1), "75.00");
-    EXPECT_EQ(w->sgRAWDATA->item(1, scoreCol)->text(), "75.00");
+    EXPECT_EQ(w->RawGrid->item(1, scoreCol)->text(), "75.00");
     Trigger(w, "ToolButton5");  // Save Rawdata, handed to the custom program
     EXPECT_EQ(launcher.started, (std::vector<std::string>{"/usr/bin/recorder", p.templatePath + ".rawdata"}));
   }
@@ -119,18 +119,18 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   side.OpenProcessedData(p.templatePath, false, false);
   auto* exports = w->findChild<DataWindowExports*>();
   exports->SetLauncher(&launcher);
-  const int own = side.State().sgRAWDATA.ColCount();
+  const int own = side.State().RawGrid.ColCount();
   Trigger(w, "ToolButton6");
-  EXPECT_EQ(side.State().sgRAWDATA.ColCount(), own + side.State().sgindeks.ColCount() + 1);
-  ASSERT_GT(Column(side.State().sgRAWDATA, "Score"), 0);
-  EXPECT_EQ(side.State().sgRAWDATA.Cell(Column(side.State().sgRAWDATA, "Score"), 3), "50.00");
+  EXPECT_EQ(side.State().RawGrid.ColCount(), own + side.State().ScoreGrid.ColCount() + 1);
+  ASSERT_GT(Column(side.State().RawGrid, "Score"), 0);
+  EXPECT_EQ(side.State().RawGrid.Cell(Column(side.State().RawGrid, "Score"), 3), "50.00");
 
   // Ranges of items 1-2 and 3-4: the catalogue, appended after the catalogue's columns.
   testing::WriteText(p.dir / "exam.rag", "01\r\n03\r\n");
   Trigger(w, "Rangetruefalse1");
-  EXPECT_EQ(w->pcolah->currentIndex(), 1);
+  EXPECT_EQ(w->PageTabs->currentIndex(), 1);
   EXPECT_TRUE(fs::exists(p.batch / "Range_katalog.txt"));
-  const StringGrid& raw = side.State().sgRAWDATA;
+  const StringGrid& raw = side.State().RawGrid;
   EXPECT_EQ(raw.Cell(own, 0), std::to_string(own) + "_ID");
   EXPECT_EQ(raw.Cell(own + 1, 1), "AB");  // sheet 1's answers to items 1-2
 
@@ -197,7 +197,7 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
   EXPECT_TRUE(w->Analyses->Classes.AppendCatalogueByOrder && w->Analyses->Classes.AppendCatalogueById &&
               w->Analyses->Classes.AppendScoresByOrder);
   Trigger(w, "AddResultFromDataVie1");
-  const StringGrid& raw = side.State().sgRAWDATA;
+  const StringGrid& raw = side.State().RawGrid;
   const int scoreCol = Column(raw, "Score");
   ASSERT_GT(scoreCol, 0);
   exports->ChooseColumns = [&](const std::vector<std::string>& names, std::vector<bool>& ticked) {
@@ -225,8 +225,8 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
 // The names in the raw grid's first row, as the raw page shows them.
 std::vector<std::string> ShownRawNames(const DataWindow* w) {
   std::vector<std::string> names;
-  for (int c = 0; c < w->sgRAWDATA->columnCount(); ++c)
-    names.push_back(w->sgRAWDATA->item(0, c) ? w->sgRAWDATA->item(0, c)->text().toStdString() : std::string());
+  for (int c = 0; c < w->RawGrid->columnCount(); ++c)
+    names.push_back(w->RawGrid->item(0, c) ? w->RawGrid->item(0, c)->text().toStdString() : std::string());
   return names;
 }
 
@@ -245,7 +245,7 @@ TEST(DataWindowExports, ResetDropsTheColumnsAppendedToTheRawPage) {
   ASSERT_TRUE(reset->isVisible() && reset->isEnabled());
   const std::vector<std::string> own = ShownRawNames(w);
   ASSERT_FALSE(own.empty());
-  const int rows = w->sgRAWDATA->rowCount();
+  const int rows = w->RawGrid->rowCount();
 
   reset->trigger();
   EXPECT_EQ(ShownRawNames(w), own);
@@ -256,8 +256,8 @@ TEST(DataWindowExports, ResetDropsTheColumnsAppendedToTheRawPage) {
   EXPECT_NE(std::find(appended.begin(), appended.end(), "Score"), appended.end());
   reset->trigger();
   EXPECT_EQ(ShownRawNames(w), own);
-  EXPECT_EQ(w->sgRAWDATA->rowCount(), rows);
-  EXPECT_EQ(w->sgRAWDATA->item(1, 1)->text().toStdString(), side.State().sgRAWDATA.Cell(1, 1));
+  EXPECT_EQ(w->RawGrid->rowCount(), rows);
+  EXPECT_EQ(w->RawGrid->item(1, 1)->text().toStdString(), side.State().RawGrid.Cell(1, 1));
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 

@@ -111,13 +111,13 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(tpl.string(), true, false);
   DataWindowState& s = side.State();
-  const int first = s.sgid.FixedRows();
-  const int sheets = s.sgid.RowCount() - first;
+  const int first = s.IdGrid.FixedRows();
+  const int sheets = s.IdGrid.RowCount() - first;
   ASSERT_GT(sheets, 3);
 
   // The score list as the program keeps it: ID -> score.
-  ASSERT_TRUE(window->saveHAS->isEnabled());
-  window->saveHAS->trigger();
+  ASSERT_TRUE(window->SaveScoresItem->isEnabled());
+  window->SaveScoresItem->trigger();
   std::map<std::string, std::string> hasScores;
   for (const std::string& line : Lines(testing::ReadAll(dir.path() / "exam.has"))) {
     std::vector<std::string> f;
@@ -131,29 +131,29 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
 
   // A press on the "Score" heading sorts every grid by the score as a number; each sheet
   // keeps its own ID and score.
-  ASSERT_EQ(s.sgindeks.Cell(2, 0), "Score");
-  window->ResultGridPressed(window->sgindeks, 0, 2, 30, 3);
-  for (int r = first; r < s.sgid.RowCount(); ++r) {
-    EXPECT_EQ(window->sgindeks->item(r, 2)->text().toStdString(), hasScores[s.sgid.Cell(1, r)]);
+  ASSERT_EQ(s.ScoreGrid.Cell(2, 0), "Score");
+  window->ResultGridPressed(window->ScoreGrid, 0, 2, 30, 3);
+  for (int r = first; r < s.IdGrid.RowCount(); ++r) {
+    EXPECT_EQ(window->ScoreGrid->item(r, 2)->text().toStdString(), hasScores[s.IdGrid.Cell(1, r)]);
     if (r > first) {
-      EXPECT_LE(Number(s.sgindeks.Cell(2, r - 1)), Number(s.sgindeks.Cell(2, r)));
+      EXPECT_LE(Number(s.ScoreGrid.Cell(2, r - 1)), Number(s.ScoreGrid.Cell(2, r)));
     }
   }
 
   // Score >= 60 as a number keeps exactly the sheets scoring 60 or more.
   int passing = 0;
   for (const auto& [id, score] : hasScores) passing += Number(score) >= 60;
-  window->cbfkolom->setEditText("Score");
-  window->cbfop->setCurrentText(">=");
-  window->EfNilai->setEditText("60");
-  window->AsNumber->setChecked(true);
+  window->FilterColumnChoice->setEditText("Score");
+  window->FilterOperatorChoice->setCurrentText(">=");
+  window->FilterValueChoice->setEditText("60");
+  window->FilterAsNumberButton->setChecked(true);
   window->FilterDataView();
-  const int scoreColumn = s.sgid.ColCount() + 2;
+  const int scoreColumn = s.IdGrid.ColCount() + 2;
   int kept = 0;
-  for (int r = 1; r < s.sgfilter.RowCount(); ++r) {
-    if (s.sgfilter.Cell(1, r).empty()) continue;
+  for (int r = 1; r < s.FilterGrid.RowCount(); ++r) {
+    if (s.FilterGrid.Cell(1, r).empty()) continue;
     ++kept;
-    EXPECT_GE(Number(s.sgfilter.Cell(scoreColumn, r)), 60);
+    EXPECT_GE(Number(s.FilterGrid.Cell(scoreColumn, r)), 60);
   }
   EXPECT_EQ(kept, passing);
 
@@ -162,7 +162,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   const fs::path startup = dir.path() / "start";
   fs::create_directories(startup);
   window->Commands().StartupFolder = startup;
-  window->tbHTMLView->trigger();
+  window->HtmlViewItem->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], dir.path() / "print.html");
   EXPECT_FALSE(fs::exists(startup / "print.html"));
@@ -181,7 +181,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   }
   // Where no program opens the page, the status bar says where it was written.
   side.OpenDocument = [](const fs::path&) { return false; };
-  window->tbHTMLView->trigger();
+  window->HtmlViewItem->trigger();
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Written: " + (dir.path() / "print.html").string()});
   side.OpenDocument = [&](const fs::path& p) {
     opened.push_back(p);
@@ -189,9 +189,9 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   };
 
   // "Print Preview" lays the IDs and scores out in the report; printed to PDF and read back.
-  ASSERT_TRUE(window->tbPrintx->isVisible());
-  ASSERT_TRUE(window->tbPrintx->isEnabled());
-  window->tbPrintx->trigger();
+  ASSERT_TRUE(window->PrintPreviewItem->isVisible());
+  ASSERT_TRUE(window->PrintPreviewItem->isEnabled());
+  window->PrintPreviewItem->trigger();
   EXPECT_EQ(side.Report().ReportTemplatePath, (dir.path() / "exam" / "default.dtp").string());
   ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
@@ -214,7 +214,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   EXPECT_GT(dark, 50);
   // The lowest score's sheet comes first after the sort and is on page 1.
   const std::string text = RunProgram("pdftotext", {"-f", "1", "-l", "1", QString::fromStdString(pdf.string()), "-"});
-  EXPECT_NE(text.find(s.sgid.Cell(1, first)), std::string::npos) << text;
+  EXPECT_NE(text.find(s.IdGrid.Cell(1, first)), std::string::npos) << text;
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
@@ -235,36 +235,36 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
   {
     DataWindowState alone;
     DataWindow bare(alone);
-    EXPECT_FALSE(bare.tbPrintx->isVisible());
-    EXPECT_FALSE(bare.Send2MSexcel1->isVisible());
+    EXPECT_FALSE(bare.PrintPreviewItem->isVisible());
+    EXPECT_FALSE(bare.SideBySideWorkbookItem->isVisible());
   }
   DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
-  for (QAction* a : {window->tbPrintx, window->Send2MSexcel1, window->MenuItem5, window->MenuItem3,
-                     window->XLHTM1, window->PrintPreviewRaw, window->PrintPreview})
+  for (QAction* a : {window->PrintPreviewItem, window->SideBySideWorkbookItem, window->FilterWorkbookItem, window->RawWorkbookItem,
+                     window->RawLinksItem, window->RawPreviewItem, window->FilterPreviewItem})
     EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-  EXPECT_FALSE(window->InsertNewID1->isVisible());
-  EXPECT_FALSE(window->ShowScanImageChecked1->isVisible());
+  EXPECT_FALSE(window->InsertIdItem->isVisible());
+  EXPECT_FALSE(window->ShowCheckedScanItem->isVisible());
 
   // "Send2 MSexcel": the three grids side by side as a workbook beside the template.
-  window->Send2MSexcel1->trigger();
+  window->SideBySideWorkbookItem->trigger();
   const fs::path book = p.templatePath + "scan.xlsx";
   ASSERT_TRUE(fs::exists(book));
   const std::string cells = RunProgram(
       "python3", {"-c",
                   "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
                   "print(ws.cell(row=4,column=2).value, ws.cell(row=4,column=int(sys.argv[2])).value)",
-                  QString::fromStdString(book.string()), QString::number(side.State().sgid.ColCount() + 1)});
+                  QString::fromStdString(book.string()), QString::number(side.State().IdGrid.ColCount() + 1)});
   EXPECT_EQ(cells, "0001 3\n");  // row 2 of the grid is sheet 0001: ID, then True
 
   // "  Print Preview  " of the raw page previews the raw grid.
-  window->PrintPreviewRaw->trigger();
+  window->RawPreviewItem->trigger();
   EXPECT_EQ(side.Report().ReportTitle, "Raw Data - " + p.templatePath);
   EXPECT_EQ(side.Report().BodyRowCount(), 2);
 
   // "Send2 XL-Ref" writes ref.html in the start-up folder and opens it.
   const std::string before = fs::current_path().string();
-  window->XLHTM1->trigger();
+  window->RawLinksItem->trigger();
   // The catalogue of the fixture holds image names, so the table is written.
   ASSERT_EQ(opened.size(), 1u) << (host.messages.empty() ? "" : host.messages.back());
   EXPECT_EQ(opened[0].filename(), "ref.html");
@@ -272,9 +272,9 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
   EXPECT_EQ(fs::current_path().string(), before);
 
   // "Insert New ID" (hidden, for scripts): a numbered empty row in the result grids.
-  window->InsertNewID1->trigger();
-  ASSERT_EQ(window->sgid->rowCount(), 5);
-  EXPECT_EQ(window->sgid->item(4, 0)->text(), "3");
+  window->InsertIdItem->trigger();
+  ASSERT_EQ(window->IdGrid->rowCount(), 5);
+  EXPECT_EQ(window->IdGrid->item(4, 0)->text(), "3");
 
   // "Answer Key" opens the key editor for the template; Cancel leaves the key as it was.
   bool shown = false;
@@ -284,10 +284,10 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
       dialog->reject();
     }
   });
-  const std::vector<std::string> key = side.State().sghasil.Row(1);
-  window->ToolButton1->trigger();
+  const std::vector<std::string> key = side.State().AnswerGrid.Row(1);
+  window->AnswerKeyItem->trigger();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(side.State().sghasil.Row(1), key);
+  EXPECT_EQ(side.State().AnswerGrid.Row(1), key);
 }
 
 TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
@@ -305,13 +305,13 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   };
   DataWindow* window = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
-  const StringGrid& raw = side.State().sgRAWDATA;
+  const StringGrid& raw = side.State().RawGrid;
   ASSERT_GE(raw.ColCount(), 2);
 
   // Cancel builds nothing and keeps the group grid hidden.
   window->GroupDialogShown = [](GroupsDialog& d) { QTimer::singleShot(0, &d, [&d] { d.reject(); }); };
-  window->ToolButton2->trigger();
-  EXPECT_TRUE(window->sgGROUP->isHidden());
+  window->GroupingItem->trigger();
+  EXPECT_TRUE(window->GroupGrid->isHidden());
 
   // Every raw column as a group of itself, then OK: numbered rows under the names.
   std::vector<std::string> listed;
@@ -322,33 +322,33 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
       d.BuildGroupGrid();
     });
   };
-  window->ToolButton2->trigger();
+  window->GroupingItem->trigger();
   EXPECT_EQ(listed, raw.Row(0));
-  EXPECT_FALSE(window->sgGROUP->isHidden());
-  const StringGrid& groups = side.State().sgGROUP;
+  EXPECT_FALSE(window->GroupGrid->isHidden());
+  const StringGrid& groups = side.State().GroupGrid;
   ASSERT_EQ(groups.RowCount(), raw.RowCount());
   ASSERT_EQ(groups.ColCount(), raw.ColCount() + 1);
   EXPECT_EQ(groups.Cell(0, 0), "No.");
   EXPECT_EQ(groups.Cell(2, 0), raw.Cell(1, 0));
   EXPECT_EQ(groups.Cell(0, 2), "2");
   EXPECT_EQ(groups.Cell(2, 2), raw.Cell(1, 2));
-  EXPECT_EQ(window->sgGROUP->item(2, 2)->text().toStdString(), raw.Cell(1, 2));
+  EXPECT_EQ(window->GroupGrid->item(2, 2)->text().toStdString(), raw.Cell(1, 2));
 
   // The group menu in its order, its export items from both parts of the window.
   QStringList top, exports;
-  for (QAction* a : window->PopupMenuGroup->actions()) top << a->text();
-  for (QAction* a : window->Exportto1->actions()) exports << a->text();
+  for (QAction* a : window->GroupMenu->actions()) top << a->text();
+  for (QAction* a : window->ExportToMenu->actions()) exports << a->text();
   EXPECT_EQ(top, QStringList({"Show Scan Image", "Export to ...", "Save to ...", "Save as *.HAS", "Preview"}));
   EXPECT_EQ(exports, QStringList({"Export to Text", "Export to  MS Excel", "Export to DBF", "Export  to XML",
                                   "Export  to HTML", "Export Custom"}));
 
   // "Export  to HTML" writes the grouped page and opens it; "Preview" lays it out.
   window->Commands().StartupFolder = p.dir;
-  window->ExporttoHTML1->trigger();
+  window->GroupHtmlItem->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], p.dir / "print.html");
   EXPECT_NE(testing::ReadAll(opened[0]).find("<h4>QVR Result, "), std::string::npos);
-  window->Preview1->trigger();
+  window->GroupPreviewItem->trigger();
   EXPECT_EQ(side.Report().ReportTitle, "Group Data - " + p.templatePath);
   EXPECT_EQ(side.Report().BodyRowCount(), groups.RowCount() - 1);
 }

@@ -55,7 +55,7 @@ class CodeChoiceDialog : public QDialog {
   Q_OBJECT
  public:
   CodeChoiceDialog(DataWindowState& data, QWidget* parent = nullptr);
-  // Shows the chooser for the Data window's code list; afterwards ByKode1 is checked only
+  // Shows the chooser for the Data window's code list; afterwards ByCodeBox is checked only
   // when a code was chosen.
   static void ChooseCode(DataWindowState& data, QWidget* parent);
 

@@ -79,35 +79,35 @@ struct CodedProject : ::testing::Test {
 };
 
 TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
-  ASSERT_TRUE(window->ByKode1->isVisibleTo(window));
+  ASSERT_TRUE(window->ByCodeBox->isVisibleTo(window));
   WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Select Code");
     EXPECT_EQ(w->lboh->count(), 3);
     EXPECT_FALSE(w->OK1->isEnabled());
     w->reject();
   });
-  window->ByKode1->setChecked(true);
-  EXPECT_FALSE(window->ByKode1->isChecked());
-  EXPECT_EQ(window->ByKode1->text(), "By Code");
+  window->ByCodeBox->setChecked(true);
+  EXPECT_FALSE(window->ByCodeBox->isChecked());
+  EXPECT_EQ(window->ByCodeBox->text(), "By Code");
 
   WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     w->lboh->setCurrentRow(1);
     ASSERT_TRUE(w->OK1->isEnabled());
     w->OK1->click();
   });
-  window->ByKode1->setChecked(true);
-  EXPECT_TRUE(window->ByKode1->isChecked());
-  EXPECT_EQ(window->ByKode1->text(), "By Code = B");
+  window->ByCodeBox->setChecked(true);
+  EXPECT_TRUE(window->ByCodeBox->isChecked());
+  EXPECT_EQ(window->ByCodeBox->text(), "By Code = B");
   EXPECT_EQ(side.State().SelectedCodeIndex, 2);
 }
 
 TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
-  EXPECT_EQ(side.State().sgindeks.Cell(2, 3), "66.67");  // B: item 3 wrong
+  EXPECT_EQ(side.State().ScoreGrid.Cell(2, 3), "66.67");  // B: item 3 wrong
   window->resize(900, 600);
   window->show();
-  QTest::mouseClick(window->Scored, Qt::LeftButton);
-  ASSERT_TRUE(window->Scored->isChecked());
-  ASSERT_TRUE(window->sgbobot->isVisible());
+  QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
+  ASSERT_TRUE(window->ScoringBox->isChecked());
+  ASSERT_TRUE(window->WeightRow->isVisible());
   WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
     ASSERT_EQ(w->sg->rowCount(), 4);
@@ -117,9 +117,9 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
     EXPECT_EQ(w->sg->item(2, 2)->text(), "v");
     w->Ok1->click();
   });
-  ClickCell(window->sgbobot, 0, 2);
-  EXPECT_EQ(side.State().sgbobot.Cell(2, 1), ".b.");
-  EXPECT_EQ(window->sgindeks->item(3, 2)->text(), "100.00");
+  ClickCell(window->WeightRow, 0, 2);
+  EXPECT_EQ(side.State().WeightRow.Cell(2, 1), ".b.");
+  EXPECT_EQ(window->ScoreGrid->item(3, 2)->text(), "100.00");
   auto tpl = IniFile::FromFile(p.templatePath);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.b.");
@@ -129,11 +129,11 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
     ClickCell(w->sg, 1, 3);
     w->reject();
   });
-  ClickCell(window->sgbobot, 0, 2);
-  EXPECT_EQ(side.State().sgbobot.Cell(2, 1), ".b.");
-  ClickCell(window->sgbobot, 0, 2, Qt::RightButton);
+  ClickCell(window->WeightRow, 0, 2);
+  EXPECT_EQ(side.State().WeightRow.Cell(2, 1), ".b.");
+  ClickCell(window->WeightRow, 0, 2, Qt::RightButton);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  window->PopupMenubOBOT->hide();
+  window->WeightMenu->hide();
 }
 
 TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
@@ -209,15 +209,15 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
     return texts;
   };
   // A click on the "Score" heading: the best first.
-  ClickCell(window->sgindeks, 0, 2);
-  ASSERT_EQ(column(window->sgid, 1, 2), QStringList({"003", "001", "002"}));
+  ClickCell(window->ScoreGrid, 0, 2);
+  ASSERT_EQ(column(window->IdGrid, 1, 2), QStringList({"003", "001", "002"}));
   // Score > 50, as a number.
-  window->cbfkolom->setEditText("Score");
-  window->cbfop->setCurrentText(">");
-  window->EfNilai->setEditText("50");
-  window->AsNumber->setChecked(true);
-  QTest::mouseClick(window->bbfilter, Qt::LeftButton);
-  ASSERT_EQ(column(window->sgfilter, 1, 1), QStringList({"003", "001"}));
+  window->FilterColumnChoice->setEditText("Score");
+  window->FilterOperatorChoice->setCurrentText(">");
+  window->FilterValueChoice->setEditText("50");
+  window->FilterAsNumberButton->setChecked(true);
+  QTest::mouseClick(window->FilterButton, Qt::LeftButton);
+  ASSERT_EQ(column(window->FilterGrid, 1, 1), QStringList({"003", "001"}));
 
   // Item 4's key D becomes A: 001 now 100, 002 50, 003 75.
   WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
@@ -226,10 +226,10 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
     Type(w->sg, Qt::Key_A, "a");
     w->OK1->click();
   });
-  window->ToolButton1->trigger();
-  EXPECT_EQ(column(window->sgindeks, 2, 2), QStringList({"100.00", "75.00", "50.00"}));
-  EXPECT_EQ(column(window->sgid, 1, 2), QStringList({"001", "003", "002"}));
-  EXPECT_EQ(column(window->sgfilter, 1, 1), QStringList({"001", "003"}));
+  window->AnswerKeyItem->trigger();
+  EXPECT_EQ(column(window->ScoreGrid, 2, 2), QStringList({"100.00", "75.00", "50.00"}));
+  EXPECT_EQ(column(window->IdGrid, 1, 2), QStringList({"001", "003", "002"}));
+  EXPECT_EQ(column(window->FilterGrid, 1, 1), QStringList({"001", "003"}));
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
 }
 

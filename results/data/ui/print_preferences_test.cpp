@@ -47,8 +47,8 @@ TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
   ResultsSide side(&host);
   DataWindow* w = side.EnsureDataWindow();
   side.OpenProcessedData(p.templatePath, false, false);
-  ASSERT_TRUE(w->tbPrintx->isEnabled());
-  w->tbPrintx->trigger();
+  ASSERT_TRUE(w->PrintPreviewItem->isEnabled());
+  w->PrintPreviewItem->trigger();
   ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(preview->isVisible());

@@ -174,12 +174,12 @@ void ResultsSide::LoadCodes() {
 }
 
 void ResultsSide::SetAntiMinus(bool checked) {
-  state_.AntiMInus = checked;
+  state_.AntiMinus = checked;
   Changed();
 }
 
 void ResultsSide::SetByCodeVisible(bool visible) {
-  state_.ByKode1Visible = visible;
+  state_.ByCodeVisible = visible;
   Changed();
 }
 
@@ -192,21 +192,21 @@ void ResultsSide::ShowDataWindow() {
 }
 
 void ResultsSide::CloseDataView() {
-  state_.PanelDataViewVisible = false;
-  state_.TabRawVisible = false;
+  state_.DataViewVisible = false;
+  state_.RawPageVisible = false;
   state_.PanelFilterVisible = false;
   state_.SaveXmlEnabled = state_.PrintPreviewEnabled = state_.SaveHasEnabled = state_.ScoringEnabled = false;
   Changed();
 }
 
 void ResultsSide::SetSecondaryIdColumnWidth(int pixels) {
-  state_.sgid.SetColWidth(2, pixels);
-  state_.sgfilter.SetColWidth(2, pixels);
+  state_.IdGrid.SetColWidth(2, pixels);
+  state_.FilterGrid.SetColWidth(2, pixels);
   Changed();
 }
 
 void ResultsSide::EmptyResultGrids() {
-  for (StringGrid* g : {&state_.sgid, &state_.sgindeks, &state_.sghasil}) {
+  for (StringGrid* g : {&state_.IdGrid, &state_.ScoreGrid, &state_.AnswerGrid}) {
     g->ClearCells();
     g->SetRowCount(2);
   }
@@ -216,11 +216,11 @@ void ResultsSide::EmptyResultGrids() {
 ResultGridData ResultsSide::Grid(ResultGrid which) const {
   const StringGrid* g = nullptr;
   switch (which) {
-    case ResultGrid::sgid: g = &state_.sgid; break;
-    case ResultGrid::sghasil: g = &state_.sghasil; break;
-    case ResultGrid::sgindeks: g = &state_.sgindeks; break;
-    case ResultGrid::sgRAWDATA: g = &state_.sgRAWDATA; break;
-    case ResultGrid::sgtemp: g = &state_.sgtemp; break;
+    case ResultGrid::Id: g = &state_.IdGrid; break;
+    case ResultGrid::Answer: g = &state_.AnswerGrid; break;
+    case ResultGrid::Score: g = &state_.ScoreGrid; break;
+    case ResultGrid::Raw: g = &state_.RawGrid; break;
+    case ResultGrid::SideBySide: g = &state_.SideBySideGrid; break;
   }
   ResultGridData out;
   if (!g) return out;
@@ -236,11 +236,11 @@ bool ResultsSide::HasCodeColumn(const ResultGridData& grid) const {
 }
 
 std::vector<std::string> ResultsSide::QueueEmptyAnswerImages() {
-  return qvr::QueueEmptyAnswerImages(state_.sgRAWDATA, state_.sgid, state_.sghasil);
+  return qvr::QueueEmptyAnswerImages(state_.RawGrid, state_.IdGrid, state_.AnswerGrid);
 }
 
 std::optional<std::vector<std::string>> ResultsSide::QueueMultipleAnswerImages() {
-  return qvr::QueueMultipleAnswerImages(state_.sgRAWDATA, state_.sgid, state_.sghasil);
+  return qvr::QueueMultipleAnswerImages(state_.RawGrid, state_.IdGrid, state_.AnswerGrid);
 }
 
 ResultsCommandLink& ResultsSide::Link() {

@@ -51,7 +51,7 @@ class ResultsSide : public ResultsServices {
   void ScoreWeightSum() override;
   void ApplySectionConversion() override;
   void LoadCodes() override;
-  bool AntiMinus() const override { return state_.AntiMInus; }
+  bool AntiMinus() const override { return state_.AntiMinus; }
   void SetAntiMinus(bool checked) override;
   void SetByCodeVisible(bool visible) override;
   void ShowPage(ResultsPage page) override;

@@ -58,12 +58,12 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
 
   // The unread sheet: one row, marked by its ID, every score cell empty in the window.
   std::vector<int> unread;
-  for (int r = s.sgid.FixedRows(); r < s.sgid.RowCount(); ++r)
-    if (Trim(window->sgid->item(r, 1)->text().toStdString()) == "Error") unread.push_back(r);
+  for (int r = s.IdGrid.FixedRows(); r < s.IdGrid.RowCount(); ++r)
+    if (Trim(window->IdGrid->item(r, 1)->text().toStdString()) == "Error") unread.push_back(r);
   ASSERT_EQ(unread.size(), 1u);
-  for (int c = 0; c < window->sgindeks->columnCount(); ++c)
-    EXPECT_EQ(Trim(window->sgindeks->item(unread[0], c)->text().toStdString()), "") << "column " << c;
-  const int sheets = s.sgid.RowCount() - s.sgid.FixedRows();
+  for (int c = 0; c < window->ScoreGrid->columnCount(); ++c)
+    EXPECT_EQ(Trim(window->ScoreGrid->item(unread[0], c)->text().toStdString()), "") << "column " << c;
+  const int sheets = s.IdGrid.RowCount() - s.IdGrid.FixedRows();
 
   // The score list holds the read sheets only.
   std::vector<double> scores;

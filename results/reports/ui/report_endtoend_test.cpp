@@ -45,7 +45,7 @@ TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
   Host host;
   ResultsSide side(&host);
   side.OpenProcessedData(tpl.string(), true, false);
-  const ResultGridData ids = side.Grid(ResultGrid::sgid);
+  const ResultGridData ids = side.Grid(ResultGrid::Id);
   const int sheets = ids.RowCount() - ids.fixedRows;
   ASSERT_GT(sheets, 3);
 
