@@ -255,7 +255,7 @@ TEST(ReferenceBatch, TheAtButtonOpensTheAnchorSettingsOfTheEngine) {
   auto* voltan = w.findChild<AnchorSettingsWindow*>();
   ASSERT_TRUE(voltan);
   EXPECT_EQ(voltan->windowTitle(), "Voltan");
-  voltan->SpinMinimumArea()->setValue(120);
+  voltan->MinimumAreaSpin()->setValue(120);
   EXPECT_EQ(engine.Anchors.MinimumArea, 120);
 }
 

@@ -46,18 +46,18 @@ BlobImage ReduceToBlobImage(const DarkPixelArray& page, int width, int height);
 // The anchor settings window's state.
 struct AnchorSettings {
   // The form's own values, used only before a template is loaded.
-  std::string VmrWidthText = "0";   // SpinVmrWidth
-  std::string VmrHeightText = "0";  // SpinVmrHeight
-  int MinimumArea = 75;             // SpinMinimumArea "Min"
-  int MaxArea = 300;                // SpinMaxArea "Max"
+  std::string VmrWidthText = "0";   // the template width edit
+  std::string VmrHeightText = "0";  // the template height edit
+  int MinimumArea = 75;             // the "Min" spin
+  int MaxArea = 300;                // the "Max" spin
   int MinAreaXY = 70;               // SpinXY (hidden, read by nothing)
-  int Corner = 0;                   // SpinCorner "AutobottomRight", 0..2
+  int Corner = 0;                   // the "AutobottomRight" spin, 0..2
   int AnchorCorner = 0;             // what the repair works with (a template's raw value)
-  bool Solidity = false;            // PakeRongga1
-  int SolidityLevel = 70;           // SpinPorositas, 0..100
+  bool Solidity = false;            // the solidity box
+  int SolidityLevel = 70;           // the solidity spin, 0..100
 
   // What the last detection leaves for the window.
-  int BlobCount = 0;        // Label4
+  int BlobCount = 0;        // the blob count label
   std::string Caption = "Voltan";
   BlobImage LastImage;
   std::vector<Point> LastBlobs;           // blob centres

@@ -141,7 +141,7 @@ Point FindWindowCorner(SnapBitmap& bitmap) {
 
 Point CornerSnap::SnapCorner(const DarkPixelArray& page, Point P, bool show, const Bitmap* picture) {
   Point Q = P;
-  SnapBitmap& bmp = image3_;
+  SnapBitmap& bmp = picture_;
   bmp.Fill(255, 255, 255);
   const int ox = P.x - bmp.W / 2;
   const int oy = P.y - bmp.H / 2;

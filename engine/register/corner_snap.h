@@ -51,12 +51,12 @@ class CornerSnap {
   // is drawn black and white.
   Point SnapCorner(const DarkPixelArray& page, Point P, bool show, const Bitmap* picture = nullptr);
 
-  const SnapBitmap& Image3() const { return image3_; }
+  const SnapBitmap& Picture() const { return picture_; }
   const std::string& Caption() const { return caption_; }
 
  private:
   EngineUi& ui_;
-  SnapBitmap image3_;
+  SnapBitmap picture_;
   std::string caption_ = "Corner Ajusment";
 };
 

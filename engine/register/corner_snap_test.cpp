@@ -42,8 +42,8 @@ TEST(CornerSnapTest, FrameCornerMovesThePointToTheOuterCornerOfTheL) {
   EXPECT_EQ(sink.caption, "504 403 36 37");
   EXPECT_TRUE(sink.shown);
   // Cross-hair through the result, in red.
-  EXPECT_EQ(snap.Image3().Red(10, 37), 255);
-  EXPECT_EQ(snap.Image3().bgr[(37 * 80 + 10) * 3], 0);
+  EXPECT_EQ(snap.Picture().Red(10, 37), 255);
+  EXPECT_EQ(snap.Picture().bgr[(37 * 80 + 10) * 3], 0);
 
   // The top-right corner: the L runs left and down; the box's right edge is the corner.
   DarkPixelArray right(1000, 1000);

@@ -65,54 +65,54 @@ AnchorSettingsWindow::AnchorSettingsWindow(AnchorSettings& settings, std::functi
   setObjectName("Voltan");
   setWindowTitle("Voltan");
   auto* top = new QGridLayout;
-  spinVmrWidth_ = new QLineEdit(this);
-  spinVmrWidth_->setObjectName("SpinVmrWidth");
-  spinVmrHeight_ = new QLineEdit(this);
-  spinVmrHeight_->setObjectName("SpinVmrHeight");
-  spinMinimumArea_ = Spin(this, "SpinMinimumArea", 0, 1000000, 10);
-  spinMaxArea_ = Spin(this, "SpinMaxArea", 0, 1000000, 10);
-  spinCorner_ = Spin(this, "SpinCorner", 0, 2, 1);
-  pakeRongga1_ = new QCheckBox("PakeRongga1", this);
-  pakeRongga1_->setObjectName("PakeRongga1");
-  spinPorositas_ = Spin(this, "SpinPorositas", 0, 100, 5);
-  label4_ = new QLabel(this);
-  label4_->setObjectName("Label4");
-  speedButton2_ = new QToolButton(this);
-  speedButton2_->setObjectName("SpeedButton2");
-  speedButton2_->setText("Get Current Image Size");
+  templateWidthEdit_ = new QLineEdit(this);
+  templateWidthEdit_->setObjectName("SpinVmrWidth");
+  templateHeightEdit_ = new QLineEdit(this);
+  templateHeightEdit_->setObjectName("SpinVmrHeight");
+  minimumAreaSpin_ = Spin(this, "SpinMinimumArea", 0, 1000000, 10);
+  maximumAreaSpin_ = Spin(this, "SpinMaxArea", 0, 1000000, 10);
+  bottomRightRepairSpin_ = Spin(this, "SpinCorner", 0, 2, 1);
+  solidityBox_ = new QCheckBox("PakeRongga1", this);
+  solidityBox_->setObjectName("PakeRongga1");
+  soliditySpin_ = Spin(this, "SpinPorositas", 0, 100, 5);
+  blobCountLabel_ = new QLabel(this);
+  blobCountLabel_->setObjectName("Label4");
+  currentImageSizeButton_ = new QToolButton(this);
+  currentImageSizeButton_->setObjectName("SpeedButton2");
+  currentImageSizeButton_->setText("Get Current Image Size");
   int row = 0;
   auto add = [&](const char* caption, QWidget* w) {
     top->addWidget(new QLabel(caption, this), row, 0);
     top->addWidget(w, row++, 1);
   };
-  add("Width", spinVmrWidth_);
-  add("Height", spinVmrHeight_);
-  top->addWidget(speedButton2_, row++, 1);
-  add("Min", spinMinimumArea_);
-  add("Max", spinMaxArea_);
-  add("AutobottomRight", spinCorner_);
-  top->addWidget(pakeRongga1_, row, 0);
-  top->addWidget(spinPorositas_, row++, 1);
-  add("Blobs", label4_);
+  add("Width", templateWidthEdit_);
+  add("Height", templateHeightEdit_);
+  top->addWidget(currentImageSizeButton_, row++, 1);
+  add("Min", minimumAreaSpin_);
+  add("Max", maximumAreaSpin_);
+  add("AutobottomRight", bottomRightRepairSpin_);
+  top->addWidget(solidityBox_, row, 0);
+  top->addWidget(soliditySpin_, row++, 1);
+  add("Blobs", blobCountLabel_);
 
   auto* tabs = new QTabWidget(this);
-  image2_ = new QLabel;
-  image2_->setObjectName("Image2");
-  tabs->addTab(image2_, "2");
+  blobPictureLabel_ = new QLabel;
+  blobPictureLabel_->setObjectName("Image2");
+  tabs->addTab(blobPictureLabel_, "2");
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(tabs, 1);
 
-  connect(spinMinimumArea_, &QSpinBox::valueChanged, this, [this](int v) { settings_.MinimumArea = v; });
-  connect(spinMaxArea_, &QSpinBox::valueChanged, this, [this](int v) { settings_.MaxArea = v; });
-  connect(spinCorner_, &QSpinBox::valueChanged, this, [this](int v) { settings_.CornerChanged(v); });
-  connect(pakeRongga1_, &QCheckBox::toggled, this, [this](bool on) { settings_.Solidity = on; });
-  connect(spinPorositas_, &QSpinBox::valueChanged, this, [this](int v) { settings_.SolidityLevel = v; });
-  connect(spinVmrWidth_, &QLineEdit::textEdited, this,
+  connect(minimumAreaSpin_, &QSpinBox::valueChanged, this, [this](int v) { settings_.MinimumArea = v; });
+  connect(maximumAreaSpin_, &QSpinBox::valueChanged, this, [this](int v) { settings_.MaxArea = v; });
+  connect(bottomRightRepairSpin_, &QSpinBox::valueChanged, this, [this](int v) { settings_.CornerChanged(v); });
+  connect(solidityBox_, &QCheckBox::toggled, this, [this](bool on) { settings_.Solidity = on; });
+  connect(soliditySpin_, &QSpinBox::valueChanged, this, [this](int v) { settings_.SolidityLevel = v; });
+  connect(templateWidthEdit_, &QLineEdit::textEdited, this,
           [this](const QString& t) { settings_.VmrWidthText = t.toStdString(); });
-  connect(spinVmrHeight_, &QLineEdit::textEdited, this,
+  connect(templateHeightEdit_, &QLineEdit::textEdited, this,
           [this](const QString& t) { settings_.VmrHeightText = t.toStdString(); });
-  connect(speedButton2_, &QToolButton::clicked, this, [this] {
+  connect(currentImageSizeButton_, &QToolButton::clicked, this, [this] {
     if (statusSize_ && settings_.GetCurrentImageSize(statusSize_())) Refresh();
   });
   settings_.Changed = [this] { Refresh(); };
@@ -122,20 +122,20 @@ AnchorSettingsWindow::AnchorSettingsWindow(AnchorSettings& settings, std::functi
 AnchorSettingsWindow::~AnchorSettingsWindow() { settings_.Changed = nullptr; }
 
 void AnchorSettingsWindow::Refresh() {
-  const QSignalBlocker b1(spinMinimumArea_), b2(spinMaxArea_), b3(spinCorner_),
-      b4(pakeRongga1_), b5(spinPorositas_), b6(spinVmrWidth_), b7(spinVmrHeight_);
-  spinVmrWidth_->setText(QString::fromStdString(settings_.VmrWidthText));
-  spinVmrHeight_->setText(QString::fromStdString(settings_.VmrHeightText));
-  spinMinimumArea_->setValue(settings_.MinimumArea);
-  spinMaxArea_->setValue(settings_.MaxArea);
-  spinCorner_->setValue(settings_.Corner);
-  pakeRongga1_->setChecked(settings_.Solidity);
-  spinPorositas_->setValue(settings_.SolidityLevel);
-  label4_->setText(QString::number(settings_.BlobCount));
+  const QSignalBlocker b1(minimumAreaSpin_), b2(maximumAreaSpin_), b3(bottomRightRepairSpin_),
+      b4(solidityBox_), b5(soliditySpin_), b6(templateWidthEdit_), b7(templateHeightEdit_);
+  templateWidthEdit_->setText(QString::fromStdString(settings_.VmrWidthText));
+  templateHeightEdit_->setText(QString::fromStdString(settings_.VmrHeightText));
+  minimumAreaSpin_->setValue(settings_.MinimumArea);
+  maximumAreaSpin_->setValue(settings_.MaxArea);
+  bottomRightRepairSpin_->setValue(settings_.Corner);
+  solidityBox_->setChecked(settings_.Solidity);
+  soliditySpin_->setValue(settings_.SolidityLevel);
+  blobCountLabel_->setText(QString::number(settings_.BlobCount));
   if (settings_.Caption != "Voltan" && !settings_.Caption.empty())
     setWindowTitle(QString::fromStdString(settings_.Caption));
   if (settings_.LastImage.Width > 0)
-    image2_->setPixmap(QPixmap::fromImage(BlobPicture(settings_)));
+    blobPictureLabel_->setPixmap(QPixmap::fromImage(BlobPicture(settings_)));
 }
 
 bool ShowsAnchorWindowButton(const std::string& programFolder, bool boxTracer) {

@@ -30,30 +30,30 @@ class AnchorSettingsWindow : public QDialog {
   // template load is never taken for an operator's change.
   void Refresh();
 
-  QSpinBox* SpinMinimumArea() const { return spinMinimumArea_; }
-  QSpinBox* SpinMaxArea() const { return spinMaxArea_; }
-  QSpinBox* SpinCorner() const { return spinCorner_; }
-  QSpinBox* SpinPorositas() const { return spinPorositas_; }
-  QCheckBox* PakeRongga1() const { return pakeRongga1_; }
-  QLineEdit* SpinVmrWidth() const { return spinVmrWidth_; }
-  QLineEdit* SpinVmrHeight() const { return spinVmrHeight_; }
-  QLabel* Label4() const { return label4_; }
-  QLabel* Image2() const { return image2_; }
-  QToolButton* SpeedButton2() const { return speedButton2_; }
+  QSpinBox* MinimumAreaSpin() const { return minimumAreaSpin_; }
+  QSpinBox* MaximumAreaSpin() const { return maximumAreaSpin_; }
+  QSpinBox* BottomRightRepairSpin() const { return bottomRightRepairSpin_; }
+  QSpinBox* SoliditySpin() const { return soliditySpin_; }
+  QCheckBox* SolidityBox() const { return solidityBox_; }
+  QLineEdit* TemplateWidthEdit() const { return templateWidthEdit_; }
+  QLineEdit* TemplateHeightEdit() const { return templateHeightEdit_; }
+  QLabel* BlobCountLabel() const { return blobCountLabel_; }
+  QLabel* BlobPictureLabel() const { return blobPictureLabel_; }
+  QToolButton* CurrentImageSizeButton() const { return currentImageSizeButton_; }
 
  private:
   AnchorSettings& settings_;
   std::function<std::string()> statusSize_;
-  QLineEdit* spinVmrWidth_;
-  QLineEdit* spinVmrHeight_;
-  QSpinBox* spinMinimumArea_;
-  QSpinBox* spinMaxArea_;
-  QSpinBox* spinCorner_;
-  QCheckBox* pakeRongga1_;
-  QSpinBox* spinPorositas_;
-  QLabel* label4_;
-  QLabel* image2_;
-  QToolButton* speedButton2_;
+  QLineEdit* templateWidthEdit_;
+  QLineEdit* templateHeightEdit_;
+  QSpinBox* minimumAreaSpin_;
+  QSpinBox* maximumAreaSpin_;
+  QSpinBox* bottomRightRepairSpin_;
+  QCheckBox* solidityBox_;
+  QSpinBox* soliditySpin_;
+  QLabel* blobCountLabel_;
+  QLabel* blobPictureLabel_;
+  QToolButton* currentImageSizeButton_;
 };
 
 // Whether the main window shows the "@" button that opens the window: with the marker

@@ -34,38 +34,38 @@ TEST(AnchorSettingsWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHan
   EXPECT_EQ(window.windowTitle(), "Voltan");
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   // The form's own values before any template.
-  EXPECT_EQ(window.SpinMinimumArea()->value(), 75);
-  EXPECT_EQ(window.SpinMaxArea()->value(), 300);
+  EXPECT_EQ(window.MinimumAreaSpin()->value(), 75);
+  EXPECT_EQ(window.MaximumAreaSpin()->value(), 300);
 
   TemplateReference ref;  // no anchor keys: the template defaults
   ref.AutoBottomRight = 5;
   ref.Solidity = true;
   ref.SolidLevel = "60";
   settings.LoadTemplate(ref);
-  EXPECT_EQ(window.SpinMinimumArea()->value(), 74);
-  EXPECT_EQ(window.SpinMaxArea()->value(), 401);
-  EXPECT_EQ(window.SpinCorner()->value(), 2);
+  EXPECT_EQ(window.MinimumAreaSpin()->value(), 74);
+  EXPECT_EQ(window.MaximumAreaSpin()->value(), 401);
+  EXPECT_EQ(window.BottomRightRepairSpin()->value(), 2);
   EXPECT_EQ(settings.AnchorCorner, 5);  // not taken from the control
-  EXPECT_TRUE(window.PakeRongga1()->isChecked());
-  EXPECT_EQ(window.SpinPorositas()->value(), 60);
-  EXPECT_EQ(window.SpinVmrWidth()->text(), "744");
+  EXPECT_TRUE(window.SolidityBox()->isChecked());
+  EXPECT_EQ(window.SoliditySpin()->value(), 60);
+  EXPECT_EQ(window.TemplateWidthEdit()->text(), "744");
 
   // An operator's changes reach the settings the detection reads.
-  window.SpinMinimumArea()->setValue(50);
+  window.MinimumAreaSpin()->setValue(50);
   EXPECT_EQ(settings.MinimumArea, 50);
-  window.SpinCorner()->setValue(1);
+  window.BottomRightRepairSpin()->setValue(1);
   EXPECT_EQ(settings.AnchorCorner, 1);
-  window.PakeRongga1()->setChecked(false);
+  window.SolidityBox()->setChecked(false);
   EXPECT_FALSE(settings.Solidity);
   // Loading the template again restores its values.
   settings.LoadTemplate(ref);
-  EXPECT_EQ(window.SpinMinimumArea()->value(), 74);
+  EXPECT_EQ(window.MinimumAreaSpin()->value(), 74);
   EXPECT_EQ(settings.MinimumArea, 74);
   EXPECT_EQ(settings.AnchorCorner, 5);
 
-  window.SpeedButton2()->click();
-  EXPECT_EQ(window.SpinVmrWidth()->text(), "1700");
-  EXPECT_EQ(window.SpinVmrHeight()->text(), "2338");
+  window.CurrentImageSizeButton()->click();
+  EXPECT_EQ(window.TemplateWidthEdit()->text(), "1700");
+  EXPECT_EQ(window.TemplateHeightEdit()->text(), "2338");
 }
 
 TEST(AnchorSettingsWindowTest, ShowsTheLastDetection) {
@@ -81,10 +81,10 @@ TEST(AnchorSettingsWindowTest, ShowsTheLastDetection) {
   triple.UpdateScale(744, 1169);
   BlobAnchors anchors;
   anchors.DetectAnchorMarks(page, triple, settings, "sheet.gif");
-  EXPECT_EQ(window.Label4()->text(), "4");
+  EXPECT_EQ(window.BlobCountLabel()->text(), "4");
   EXPECT_TRUE(window.windowTitle().startsWith("sheet.gif["));
-  EXPECT_FALSE(window.Image2()->pixmap().isNull());
-  EXPECT_EQ(window.Image2()->pixmap().width(), 744);
+  EXPECT_FALSE(window.BlobPictureLabel()->pixmap().isNull());
+  EXPECT_EQ(window.BlobPictureLabel()->pixmap().width(), 744);
 }
 
 TEST(AnchorSettingsWindowTest, TheButtonShowsWithTheMarkerFileOrBoxTracer) {

@@ -11,15 +11,15 @@ CornerSnapView::CornerSnapView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName("Peb_ujung");
   setWindowTitle("Corner Ajusment");
-  image3_ = new QLabel(this);
-  image3_->setObjectName("Image3");
-  image3_->setFixedSize(161, 161);
-  image3_->setScaledContents(true);
+  picture_ = new QLabel(this);
+  picture_->setObjectName("Image3");
+  picture_->setFixedSize(161, 161);
+  picture_->setScaledContents(true);
   QImage blank(80, 80, QImage::Format_RGB888);
   blank.fill(Qt::white);
-  image3_->setPixmap(QPixmap::fromImage(blank));
+  picture_->setPixmap(QPixmap::fromImage(blank));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(image3_);
+  layout->addWidget(picture_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -36,7 +36,7 @@ void CornerSnapView::ShowSnap(const std::vector<uint8_t>& bgr, int width, int he
         line[x * 3 + 2] = bgr[i];
       }
     }
-    image3_->setPixmap(QPixmap::fromImage(img));
+    picture_->setPixmap(QPixmap::fromImage(img));
   }
   setWindowTitle(QString::fromStdString(caption));
   setVisible(show);

@@ -21,10 +21,10 @@ class CornerSnapView : public QDialog {
   void ShowSnap(const std::vector<uint8_t>& bgr, int width, int height,
                 const std::string& caption, bool show);
 
-  QLabel* Image3() const { return image3_; }
+  QLabel* Picture() const { return picture_; }
 
  private:
-  QLabel* image3_;
+  QLabel* picture_;
 };
 
 }  // namespace qvr

@@ -49,10 +49,10 @@ TEST(CornerSnapViewTest, ShowsTheLastSnapOnlyWhenAskedTo) {
   EXPECT_EQ(snap.SnapCorner(page, {103, 102}, true), (Point{100, 100}));
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.windowTitle(), "103 102 37 38");
-  QImage shown = window.Image3()->pixmap().toImage();
+  QImage shown = window.Picture()->pixmap().toImage();
   ASSERT_EQ(shown.size(), QSize(80, 80));
   EXPECT_EQ(shown.pixelColor(10, 38), QColor(Qt::red));  // the cross-hair
-  EXPECT_EQ(window.Image3()->size(), QSize(161, 161));
+  EXPECT_EQ(window.Picture()->size(), QSize(161, 161));
 
   snap.SnapCorner(page, {103, 102}, false);
   EXPECT_FALSE(window.isVisible());

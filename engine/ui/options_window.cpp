@@ -34,7 +34,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 OptionsWindow::OptionsWindow(TSensor& state, OptionsWindowHooks hooks, QWidget* parent)
-    : QDialog(parent), state_(state), hooks_(std::move(hooks)) {
+    : QDialog(parent), options_(state), hooks_(std::move(hooks)) {
   setObjectName("Sensor");
   setWindowTitle("Options");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -47,17 +47,17 @@ QWidget* OptionsWindow::NewPage(const char* caption) {
   auto* page = new QWidget;
   page->setObjectName(caption);
   new QVBoxLayout(page);
-  PageControl1_->addTab(page, caption);
+  pages_->addTab(page, caption);
   return page;
 }
 
 void OptionsWindow::Build() {
   auto* top = new QVBoxLayout(this);
-  PageControl1_ = new QTabWidget(this);
-  PageControl1_->setObjectName("PageControl1");
-  top->addWidget(PageControl1_);
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName("PageControl1");
+  top->addWidget(pages_);
 
-  TSensor& s = state_;
+  TSensor& s = options_;
   auto refresh = [this](std::function<void()> f) { refreshers_.push_back(std::move(f)); };
   // A control change goes into the state first, then the whole window shows the state again
   // (labels, enabled controls and symbols follow from it).
@@ -73,11 +73,11 @@ void OptionsWindow::Build() {
     lay->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this, changed, field, after](bool on) {
       changed([&] {
-        state_.*field = on;
+        options_.*field = on;
         if (after) after();
       });
     });
-    refresh([this, box, field] { box->setChecked(state_.*field); });
+    refresh([this, box, field] { box->setChecked(options_.*field); });
     return box;
   };
   auto slider = [&](QLayout* lay, const char* name, int lo, int hi, int TSensor::*field) {
@@ -88,11 +88,11 @@ void OptionsWindow::Build() {
     lay->addWidget(bar);
     connect(bar, &QSlider::valueChanged, this, [this, changed, field](int v) {
       changed([&] {
-        state_.*field = v;
-        state_.ApplyOptions("slider");
+        options_.*field = v;
+        options_.ApplyOptions("slider");
       });
     });
-    refresh([this, bar, field] { bar->setValue(state_.*field); });
+    refresh([this, bar, field] { bar->setValue(options_.*field); });
     return bar;
   };
   auto label = [&](QLayout* lay, const char* name, std::function<std::string()> text) {
@@ -109,8 +109,8 @@ void OptionsWindow::Build() {
     sp->setRange(lo, hi);
     lay->addRow(caption, sp);
     connect(sp, &QSpinBox::valueChanged, this,
-            [this, changed, field](int v) { changed([&] { state_.*field = v; }); });
-    refresh([this, sp, field] { sp->setValue(state_.*field); });
+            [this, changed, field](int v) { changed([&] { options_.*field = v; }); });
+    refresh([this, sp, field] { sp->setValue(options_.*field); });
     return sp;
   };
   auto radios = [&](QLayout* lay, const char* name, const char* title,
@@ -128,14 +128,14 @@ void OptionsWindow::Build() {
     }
     lay->addWidget(group);
     connect(buttons, &QButtonGroup::idClicked, this,
-            [this, changed, field](int id) { changed([&] { state_.*field = id; }); });
+            [this, changed, field](int id) { changed([&] { options_.*field = id; }); });
     refresh([this, buttons, items, field] {
       const auto texts = items();
       buttons->setExclusive(false);
       for (QAbstractButton* b : buttons->buttons()) {
         const int id = buttons->id(b);
         b->setText(Q(texts[static_cast<size_t>(id)]));
-        b->setChecked(id == state_.*field);
+        b->setChecked(id == options_.*field);
       }
       buttons->setExclusive(true);
     });
@@ -159,7 +159,7 @@ void OptionsWindow::Build() {
     auto* l1 = new QVBoxLayout(g1);
     slider(l1, "TrackBar1", 0, 36, &TSensor::TrackBar1);
     l1->addWidget(new QLabel(" 4%                        40%                    76%"));
-    label(l1, "Label2", [this] { return state_.Label2; });
+    label(l1, "Label2", [this] { return options_.Label2; });
     g1->installEventFilter(this);
     minimumBlackGroup_ = g1;
     page->addWidget(g1);
@@ -168,12 +168,12 @@ void OptionsWindow::Build() {
     auto* l2 = new QVBoxLayout(g2);
     QSlider* bar2 = slider(l2, "TrackBar2", 0, 4, &TSensor::TrackBar2);
     bar2->setSingleStep(2);
-    label(l2, "Label4", [this] { return state_.Label4; });
+    label(l2, "Label4", [this] { return options_.Label4; });
     page->addWidget(g2);
     QPushButton* autoSense = button(page, "SpeedAutoSenseX", "AutoSense", [this] {
       if (hooks_.AutoSense && hooks_.AutoSense()) Save("autosense");
     });
-    refresh([this, autoSense] { autoSense->setEnabled(state_.AutoSense1x); });
+    refresh([this, autoSense] { autoSense->setEnabled(options_.AutoSense1x); });
     check(page, "AutoSense1x", "AutoSense", &TSensor::AutoSense1x, [this] { Save("autosense"); });
     check(page, "UseTotalWeight", "Photocopy Paper", &TSensor::UseTotalWeight,
           [&s] { s.UseTotalWeightClick(); });
@@ -183,30 +183,30 @@ void OptionsWindow::Build() {
   {
     QLayout* page = NewPage("Multiple Marker")->layout();
     radios(page, "rg1", " in Answer ",
-           [this] { return std::vector<std::string>(state_.rg1Items.begin(), state_.rg1Items.end()); },
+           [this] { return std::vector<std::string>(options_.rg1Items.begin(), options_.rg1Items.end()); },
            &TSensor::rg1);
     auto* e1 = new QLineEdit;
     e1->setObjectName("Edit1");
     e1->setMaxLength(1);
     page->addWidget(e1);
     connect(e1, &QLineEdit::textEdited, this,
-            [this, changed](const QString& t) { changed([&] { state_.Edit1Change(t.toStdString()); }); });
+            [this, changed](const QString& t) { changed([&] { options_.Edit1Change(t.toStdString()); }); });
     refresh([this, e1] {
-      if (e1->text() != Q(state_.Edit1)) e1->setText(Q(state_.Edit1));
-      e1->setEnabled(state_.Edit1Enabled());
+      if (e1->text() != Q(options_.Edit1)) e1->setText(Q(options_.Edit1));
+      e1->setEnabled(options_.Edit1Enabled());
     });
     radios(page, "rg2", " in ID ",
-           [this] { return std::vector<std::string>(state_.rg2Items.begin(), state_.rg2Items.end()); },
+           [this] { return std::vector<std::string>(options_.rg2Items.begin(), options_.rg2Items.end()); },
            &TSensor::rg2);
     auto* e2 = new QLineEdit;
     e2->setObjectName("Edit2");
     e2->setMaxLength(1);
     page->addWidget(e2);
     connect(e2, &QLineEdit::textEdited, this,
-            [this, changed](const QString& t) { changed([&] { state_.Edit2Change(t.toStdString()); }); });
+            [this, changed](const QString& t) { changed([&] { options_.Edit2Change(t.toStdString()); }); });
     refresh([this, e2] {
-      if (e2->text() != Q(state_.Edit2)) e2->setText(Q(state_.Edit2));
-      e2->setEnabled(state_.Edit2Enabled());
+      if (e2->text() != Q(options_.Edit2)) e2->setText(Q(options_.Edit2));
+      e2->setEnabled(options_.Edit2Enabled());
     });
   }
 
@@ -237,7 +237,7 @@ void OptionsWindow::Build() {
     check(page, "PelmoImage", "Include image name in Rawdata", &TSensor::PelmoImage,
           [this] { Save("pelmo"); });
     QCheckBox* stamp = check(page, "TimeStamponly", "Timestamp only", &TSensor::TimeStamponly);
-    refresh([this, stamp] { stamp->setEnabled(state_.TimeStamponlyEnabled()); });
+    refresh([this, stamp] { stamp->setEnabled(options_.TimeStamponlyEnabled()); });
     check(page, "BlankZero", "Set '0' for 'blank' in Questionnaire", &TSensor::BlankZero,
           [this] { Save("blankzero"); });
     check(page, "ALWAYS_USE_BORDER", "Always use border mark", &TSensor::ALWAYS_USE_BORDER);
@@ -246,7 +246,7 @@ void OptionsWindow::Build() {
     check(page, "WarningLevel", "Warning level  (%)", &TSensor::WarningLevel);
     QSlider* warn = slider(page, "TrackBarWarningLevel", 30, 70, &TSensor::TrackBarWarningLevel);
     warn->setTickInterval(10);
-    refresh([this, warn] { warn->setEnabled(state_.WarningLevel); });
+    refresh([this, warn] { warn->setEnabled(options_.WarningLevel); });
     check(page, "showroundedx", "Show rounded score", &TSensor::showroundedx, [this] {
       Save("rounded");
       if (hooks_.RescoreRounded) hooks_.RescoreRounded();
@@ -284,7 +284,7 @@ void OptionsWindow::Build() {
     auto* g = new QGroupBox(" Extract Size  ");
     auto* gl = new QVBoxLayout(g);
     slider(gl, "TrackBar4", 0, 4, &TSensor::TrackBar4)->setEnabled(false);
-    label(gl, "Label16", [this] { return state_.Label16; });
+    label(gl, "Label16", [this] { return options_.Label16; });
     page->addWidget(g);
   }
 
@@ -311,8 +311,8 @@ void OptionsWindow::Build() {
     static_cast<QVBoxLayout*>(page)->addLayout(form);
     QSpinBox* sc = spin(form, "SpinColor1", "Spin Color", 0, 255, &TSensor::SpinColor1);
     refresh([this, sc, form] {
-      sc->setEnabled(state_.dariSourceEdit1);
-      if (QWidget* l = form->labelForField(sc)) l->setEnabled(state_.dariSourceEdit1);
+      sc->setEnabled(options_.dariSourceEdit1);
+      if (QWidget* l = form->labelForField(sc)) l->setEnabled(options_.dariSourceEdit1);
     });
     radios(page, "DropColor", "Drop Out Color",
            [] { return std::vector<std::string>{"Autodetect", "Red", "Green", "Blue"}; },
@@ -329,10 +329,10 @@ void OptionsWindow::Build() {
     page->addWidget(r1);
     page->addWidget(r2);
     connect(r1, &QRadioButton::toggled, this,
-            [this, changed](bool on) { changed([&] { state_.RadioButton1 = on; }); });
+            [this, changed](bool on) { changed([&] { options_.RadioButton1 = on; }); });
     refresh([this, r1, r2] {
-      r1->setChecked(state_.RadioButton1);
-      r2->setChecked(!state_.RadioButton1);
+      r1->setChecked(options_.RadioButton1);
+      r2->setChecked(!options_.RadioButton1);
     });
     slider(page, "TrackBar3", 0, 7, &TSensor::TrackBar3)->setEnabled(false);
   }
@@ -353,12 +353,12 @@ void OptionsWindow::Build() {
     form->addRow("Start Delay", delay);
     connect(delay, &QComboBox::currentTextChanged, this, [this, changed](const QString& t) {
       changed([&] {
-        state_.Delay = t.toStdString();
-        state_.DelayChange();
+        options_.Delay = t.toStdString();
+        options_.DelayChange();
       });
     });
     refresh([this, delay] {
-      if (delay->currentText() != Q(state_.Delay)) delay->setCurrentText(Q(state_.Delay));
+      if (delay->currentText() != Q(options_.Delay)) delay->setCurrentText(Q(options_.Delay));
     });
     auto* custom = new QComboBox;
     custom->setObjectName("customExport");
@@ -367,19 +367,19 @@ void OptionsWindow::Build() {
     browseRow->addWidget(custom);
     form->addRow("Custom Export", browseRow);
     connect(custom, &QComboBox::currentTextChanged, this, [this, changed](const QString& t) {
-      changed([&] { state_.customExport = t.toStdString(); });
+      changed([&] { options_.customExport = t.toStdString(); });
     });
     refresh([this, custom] {
       QStringList items;
-      for (const auto& i : state_.customExportItems) items << Q(i);
+      for (const auto& i : options_.customExportItems) items << Q(i);
       QStringList have;
       for (int i = 0; i < custom->count(); ++i) have << custom->itemText(i);
       if (have != items) {
         custom->clear();
         custom->addItems(items);
       }
-      if (custom->currentText() != Q(state_.customExport))
-        custom->setCurrentText(Q(state_.customExport));
+      if (custom->currentText() != Q(options_.customExport))
+        custom->setCurrentText(Q(options_.customExport));
     });
     button(browseRow, "Browse", "Browse", [this] {
       const QString file = ProgramFileSink ? ProgramFileSink()
@@ -390,7 +390,7 @@ void OptionsWindow::Build() {
         QMessageBox::warning(this, "Options", "\"" + file + "\" is not a program.");
         return;
       }
-      state_.AddCustomExport(file.toStdString());
+      options_.AddCustomExport(file.toStdString());
       Save("browse");
       ShowState();
     });
@@ -406,20 +406,20 @@ void OptionsWindow::Build() {
     check(page, "export_after_save_rawdata", "Export Custom After Save Rawdata",
           &TSensor::export_after_save_rawdata);
     check(page, "CornerAjusment", "Corner Adjustment", &TSensor::CornerAjusment, [this] {
-      if (!state_.AjustShowEnabled() && hooks_.HideCornerSnap) hooks_.HideCornerSnap();
+      if (!options_.AjustShowEnabled() && hooks_.HideCornerSnap) hooks_.HideCornerSnap();
     });
     QCheckBox* show = check(page, "AjustShow", "Show", &TSensor::AjustShow);
-    refresh([this, show] { show->setEnabled(state_.AjustShowEnabled()); });
+    refresh([this, show] { show->setEnabled(options_.AjustShowEnabled()); });
     auto* g = new QGroupBox("  Set Processor  ");
     auto* gl = new QFormLayout(g);
     auto* set = new QCheckBox("Set");
     set->setObjectName("SetJumlahProcessor");
     gl->addRow(set);
     connect(set, &QCheckBox::toggled, this,
-            [this, changed](bool on) { changed([&] { state_.SetJumlahProcessor = on; }); });
-    refresh([this, set] { set->setChecked(state_.SetJumlahProcessor); });
+            [this, changed](bool on) { changed([&] { options_.SetJumlahProcessor = on; }); });
+    refresh([this, set] { set->setChecked(options_.SetJumlahProcessor); });
     QSpinBox* count = spin(gl, "JumlahProcessor", "", 1, 16, &TSensor::JumlahProcessor);
-    refresh([this, count] { count->setEnabled(state_.SetJumlahProcessor); });
+    refresh([this, count] { count->setEnabled(options_.SetJumlahProcessor); });
     page->addWidget(g);
   }
 
@@ -437,24 +437,24 @@ void OptionsWindow::Build() {
       // A copy of the binding: lambdas may not capture structured bindings everywhere.
       const auto member = field;
       connect(e, &QLineEdit::textEdited, this, [this, changed, member](const QString& t) {
-        changed([&] { state_.*member = t.toStdString(); });
+        changed([&] { options_.*member = t.toStdString(); });
       });
       refresh([this, e, member] {
-        if (e->text() != Q(state_.*member)) e->setText(Q(state_.*member));
+        if (e->text() != Q(options_.*member)) e->setText(Q(options_.*member));
       });
     }
   }
 
   // The Color Source page is there only when colour copies exist.
-  refresh([this] { PageControl1_->setTabVisible(6, state_.ColorSourceTabVisible); });
+  refresh([this] { pages_->setTabVisible(6, options_.ColorSourceTabVisible); });
 
   auto* buttons = new QHBoxLayout;
   top->addLayout(buttons);
-  button(buttons, "BitBtn3", "Default", [this] { BitBtn3Click(); });
+  button(buttons, "BitBtn3", "Default", [this] { RestorePageDefaults(); });
   buttons->addStretch();
-  button(buttons, "OK", "OK", [this] { OKClick(); });
-  button(buttons, "Batal", "Cancel", [this] { BatalClick(); });
-  button(buttons, "Apply", "Apply", [this] { ApplyClick(); });
+  button(buttons, "OK", "OK", [this] { AcceptOptions(); });
+  button(buttons, "Batal", "Cancel", [this] { CancelOptions(); });
+  button(buttons, "Apply", "Apply", [this] { ApplyAndSave(); });
 }
 
 void OptionsWindow::ShowState() {
@@ -463,7 +463,7 @@ void OptionsWindow::ShowState() {
   refreshing_ = false;
 }
 
-int OptionsWindow::CurrentPage() const { return PageControl1_->currentIndex(); }
+int OptionsWindow::CurrentPage() const { return pages_->currentIndex(); }
 
 void OptionsWindow::ChooseCustomExport() {
   if (auto* browse = findChild<QPushButton*>("Browse"))
@@ -473,13 +473,13 @@ void OptionsWindow::ChooseCustomExport() {
 
 void OptionsWindow::ShowPage(int n) {
   ShowState();
-  PageControl1_->setCurrentIndex(n);
-  state_.RememberForCancel();
+  pages_->setCurrentIndex(n);
+  options_.RememberForCancel();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     adjustSize();
     move(screen->availableGeometry().center() - rect().center());
   }
-  if (state_.StayOnTop) {
+  if (options_.StayOnTop) {
     setModal(false);
     show();
     raise();
@@ -488,33 +488,33 @@ void OptionsWindow::ShowPage(int n) {
   }
 }
 
-void OptionsWindow::BitBtn3Click() {
-  state_.DefaultClick(CurrentPage(), hooks_.MarkerBox ? hooks_.MarkerBox() : 0);
+void OptionsWindow::RestorePageDefaults() {
+  options_.DefaultClick(CurrentPage(), hooks_.MarkerBox ? hooks_.MarkerBox() : 0);
   ShowState();
 }
 
 void OptionsWindow::Save(const char* tag) {
   const std::filesystem::path where =
       hooks_.CurrentTemplatePath ? hooks_.CurrentTemplatePath() : std::filesystem::path();
-  if (!state_.SaveOptions(tag, where))
+  if (!options_.SaveOptions(tag, where))
     QMessageBox::warning(this, "Options",
                          "The options could not be saved in " +
                              QString::fromStdString(TSensor::OptionsFileFor(where).string()) + ".");
 }
 
-void OptionsWindow::ApplyClick() {
-  state_.ApplyOptions("apply");
+void OptionsWindow::ApplyAndSave() {
+  options_.ApplyOptions("apply");
   Save("apply");
   ShowState();
 }
 
-void OptionsWindow::OKClick() {
-  ApplyClick();
+void OptionsWindow::AcceptOptions() {
+  ApplyAndSave();
   close();
 }
 
-void OptionsWindow::BatalClick() {
-  state_.BatalClick();
+void OptionsWindow::CancelOptions() {
+  options_.BatalClick();
   ShowState();
   close();
 }

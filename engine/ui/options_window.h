@@ -60,10 +60,10 @@ class OptionsWindow : public QDialog {
   QWidget* DatabasePage() const { return databasePage_; }
 
   // The buttons below the pages.
-  void BitBtn3Click();  // "Default"
-  void OKClick();
-  void BatalClick();    // "Cancel"
-  void ApplyClick();
+  void RestorePageDefaults();  // "Default"
+  void AcceptOptions();
+  void CancelOptions();    // "Cancel"
+  void ApplyAndSave();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -75,9 +75,9 @@ class OptionsWindow : public QDialog {
   void Save(const char* tag);
   QWidget* NewPage(const char* caption);
 
-  TSensor& state_;
+  TSensor& options_;
   OptionsWindowHooks hooks_;
-  QTabWidget* PageControl1_ = nullptr;
+  QTabWidget* pages_ = nullptr;
   QWidget* databasePage_ = nullptr;
   QWidget* minimumBlackGroup_ = nullptr;
   std::vector<std::function<void()>> refreshers_;
