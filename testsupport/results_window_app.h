@@ -1,26 +1,14 @@
-// What the results windows' end-to-end tests share: the application they run in and a host
-// that records the messages and status texts a user would see.
+// What the results windows' end-to-end tests share: a host that records the messages and
+// status texts a user would see (the application they run in is testsupport/test_app.h).
 #pragma once
-
-#include <QApplication>
 
 #include <string>
 #include <vector>
 
 #include "results/data/datahost.h"
+#include "testsupport/test_app.h"
 
 namespace qvr::testsupport {
-
-// Creates the test program's QApplication once; `name` stands in its argument list.
-inline void StartResultsApp(const char* name) {
-  static int argc = 1;
-  static std::string program;
-  static char* argv[] = {nullptr, nullptr};
-  if (QCoreApplication::instance()) return;
-  program = name;
-  argv[0] = program.data();
-  new QApplication(argc, argv);
-}
 
 class RecordingDataHost : public DataWindowHost {
  public:

@@ -12,22 +12,13 @@
 #include <fstream>
 
 #include "engine/register/three_marker_reference.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
 
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "engine_ui_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: a static application object would be destroyed at exit after Qt's
-  // own globals, and crash there.
-  new QApplication(argc, argv);
-}
-
 TEST(AnchorSettingsWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHandlers) {
-  EnsureApp();
+  testsupport::StartTestApp("engine_ui_tests");
   AnchorSettings settings;
   std::string status = "1700x2338";
   AnchorSettingsWindow window(settings, [&] { return status; });
@@ -69,7 +60,7 @@ TEST(AnchorSettingsWindowTest, TemplateLoadsFillTheControlsWithoutFiringTheirHan
 }
 
 TEST(AnchorSettingsWindowTest, ShowsTheLastDetection) {
-  EnsureApp();
+  testsupport::StartTestApp("engine_ui_tests");
   AnchorSettings settings;
   settings.LoadTemplate(TemplateReference{});
   AnchorSettingsWindow window(settings, nullptr);

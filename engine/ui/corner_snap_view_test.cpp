@@ -7,20 +7,10 @@
 #include <QPixmap>
 
 #include "engine/register/corner_snap.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
-
-// One application object for the whole test program, whichever test needs it first.
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "engine_ui_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: a static application object would be destroyed at exit after Qt's
-  // own globals, and crash there.
-  new QApplication(argc, argv);
-}
 
 // Forwards the snap to the window, as the extractor's page view does.
 struct WindowSink : EngineUi {
@@ -33,7 +23,7 @@ struct WindowSink : EngineUi {
 };
 
 TEST(CornerSnapViewTest, ShowsTheLastSnapOnlyWhenAskedTo) {
-  EnsureApp();
+  testsupport::StartTestApp("engine_ui_tests");
   CornerSnapView window;
   EXPECT_EQ(window.windowTitle(), "Corner Ajusment");
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);

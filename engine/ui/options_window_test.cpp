@@ -15,6 +15,7 @@
 
 #include "engine/core/files.h"
 #include "engine/options/sensor.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -33,10 +34,7 @@ void TypeInto(QLineEdit* edit, const QString& text) {
 class OptionsWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "options_window_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    testsupport::StartTestApp("engine_ui_tests");
   }
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) / "qvr_options_window";

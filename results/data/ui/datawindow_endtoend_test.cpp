@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void App() { testsupport::StartResultsApp("results_ui_tests"); }
+void App() { testsupport::StartTestApp("results_ui_tests"); }
 
 
 using Host = testsupport::RecordingDataHost;

@@ -38,7 +38,7 @@ bool InPreferences(ReportPreviewWindow* preview, const std::function<void(Report
 }
 
 TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
-  testsupport::StartResultsApp("results_ui_tests");
+  testsupport::StartTestApp("results_ui_tests");
   testing::ProjectFixture p;
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void App() { testsupport::StartResultsApp("results_ui_tests"); }
+void App() { testsupport::StartTestApp("results_ui_tests"); }
 
 using Host = testsupport::RecordingDataHost;
 

@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void App() { testsupport::StartResultsApp("results_reports_ui_tests"); }
+void App() { testsupport::StartTestApp("results_reports_ui_tests"); }
 
 using Host = testsupport::RecordingDataHost;
 

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One application for the whole test program, which other test files share.
-void App() { testsupport::StartResultsApp("results_reports_ui_tests"); }
+void App() { testsupport::StartTestApp("results_reports_ui_tests"); }
 
 using Host = testsupport::RecordingDataHost;
 
