@@ -63,23 +63,23 @@ fs::path CheckedFolderFor(const std::string& batchFolder) {
   return ResolvePathNoCase(fs::path(batchFolder + "_checked"));
 }
 
-int PutSheetListLine(std::vector<std::string>& katalog1, const std::string& imageName,
-                     const std::string& katalogLine, bool reExtract, bool multiPage) {
+int PutSheetListLine(std::vector<std::string>& sheetLines, const std::string& imageName,
+                     const std::string& catalogueLine, bool reExtract, bool multiPage) {
   if (reExtract) {
-    for (size_t r = 0; r < katalog1.size(); ++r) {
-      if (ImageNameOfKatalogLine(katalog1[r]) == imageName) {
-        katalog1[r] = katalogLine;
+    for (size_t r = 0; r < sheetLines.size(); ++r) {
+      if (ImageNameOfKatalogLine(sheetLines[r]) == imageName) {
+        sheetLines[r] = catalogueLine;
         return static_cast<int>(r);
       }
     }
   }
-  if (multiPage) katalog1.clear();
-  katalog1.push_back(katalogLine);
-  return static_cast<int>(katalog1.size()) - 1;
+  if (multiPage) sheetLines.clear();
+  sheetLines.push_back(catalogueLine);
+  return static_cast<int>(sheetLines.size()) - 1;
 }
 
-std::string ReExtractImageName(std::string_view katalogLine) {
-  const auto parts = explode(",", LowerCase(katalogLine));
+std::string ReExtractImageName(std::string_view catalogueLine) {
+  const auto parts = explode(",", LowerCase(catalogueLine));
   for (size_t i = 1; i < parts.size(); ++i) {
     std::string t = Trim(parts[i]);
     if (t.rfind("image", 0) == 0) return t;

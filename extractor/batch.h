@@ -121,12 +121,12 @@ fs::path CheckedFolderFor(const std::string& batchFolder);
 // Puts a sheet's catalogue line into the sheet list as the engine hands it over: a re-read
 // sheet replaces the row of its image, a page of a multi-page set replaces the whole list,
 // any other line is appended (also a re-read sheet that has no row yet). Returns its row.
-int PutSheetListLine(std::vector<std::string>& katalog1, const std::string& imageName,
-                     const std::string& katalogLine, bool reExtract, bool multiPage);
+int PutSheetListLine(std::vector<std::string>& sheetLines, const std::string& imageName,
+                     const std::string& catalogueLine, bool reExtract, bool multiPage);
 
 // The image file name of a sheet-list line, lower-cased: after the first field, the first
 // field that begins with "image", else the first that holds an image extension.
-std::string ReExtractImageName(std::string_view katalogLine);
+std::string ReExtractImageName(std::string_view catalogueLine);
 
 // The AutoSense search over the sensitivity slider, from 12 in steps of 2: up while the
 // sheet shows a multiple mark, down while it reads (almost) nothing; it ends inside 2..36

@@ -38,7 +38,7 @@ int RowOfId(const JoinTable& table, const std::string& id) {
 // The block of one page from column f: names, band, tab and the values of its lines.
 void PlaceBlock(JoinTable& table, int f, const std::string& page,
                 const std::vector<std::string>& header,
-                const std::vector<std::string>& katalogLines) {
+                const std::vector<std::string>& catalogueLines) {
   const int m = static_cast<int>(header.size());
   table.SetColCount(f + m);
   for (int c = f; c < f + m; ++c) {
@@ -50,7 +50,7 @@ void PlaceBlock(JoinTable& table, int f, const std::string& page,
   table.PageStartColumns.push_back(f);
   table.Pages.push_back(page);
   table.Tabs.push_back(" " + page + " ");
-  for (const std::string& line : SortedLines(katalogLines)) {
+  for (const std::string& line : SortedLines(catalogueLines)) {
     const auto values = SplitCommaText(line);
     // A line with fewer values than the page has names cannot be placed.
     if (values.empty() || static_cast<int>(values.size()) < m) continue;
@@ -88,8 +88,8 @@ void JoinTable::SetRowCount(int rows) {
 
 bool JoinIdLess(std::string_view a, std::string_view b) { return LowerCase(a) < LowerCase(b); }
 
-void AddPageIds(std::vector<std::string>& ids, const std::vector<std::string>& katalogLines) {
-  for (const std::string& line : SortedLines(katalogLines)) {
+void AddPageIds(std::vector<std::string>& ids, const std::vector<std::string>& catalogueLines) {
+  for (const std::string& line : SortedLines(catalogueLines)) {
     const std::string id = FirstValue(line);
     if (id.empty()) continue;
     auto at = std::lower_bound(ids.begin(), ids.end(), id,
@@ -110,17 +110,17 @@ void CollectPageIds(JoinTable& table, const std::vector<std::vector<std::string>
 
 void PlaceFirstPage(JoinTable& table, const std::string& page,
                     const std::vector<std::string>& header,
-                    const std::vector<std::string>& katalogLines) {
+                    const std::vector<std::string>& catalogueLines) {
   table.Tabs.clear();
   table.Pages.clear();
   table.PageStartColumns.clear();
   table.SetColCount(1);
-  PlaceBlock(table, 1, page, header, katalogLines);
+  PlaceBlock(table, 1, page, header, catalogueLines);
 }
 
 void AppendPage(JoinTable& table, const std::string& page, const std::vector<std::string>& header,
-                const std::vector<std::string>& katalogLines) {
-  PlaceBlock(table, table.ColCount(), page, header, katalogLines);
+                const std::vector<std::string>& catalogueLines) {
+  PlaceBlock(table, table.ColCount(), page, header, catalogueLines);
 }
 
 void FitJoinColumns(JoinTable& table, int from, int to,

@@ -45,16 +45,16 @@ bool JoinIdLess(std::string_view a, std::string_view b);
 
 // Adds every distinct first value of the catalogue lines to the sorted ID list (a value
 // equal to a listed one without regard to case is not added again; empty values never).
-void AddPageIds(std::vector<std::string>& ids, const std::vector<std::string>& katalogLines);
+void AddPageIds(std::vector<std::string>& ids, const std::vector<std::string>& catalogueLines);
 // Starts a join: the grid gets the IDs' rows + 2, column 0 two empty cells and the IDs.
 void CollectPageIds(JoinTable& table, const std::vector<std::vector<std::string>>& pageLines);
 // Places the first page: the grid becomes one column plus the page's names.
 void PlaceFirstPage(JoinTable& table, const std::string& page,
                     const std::vector<std::string>& header,
-                    const std::vector<std::string>& katalogLines);
+                    const std::vector<std::string>& catalogueLines);
 // Places a further page in a block at the grid's right.
 void AppendPage(JoinTable& table, const std::string& page, const std::vector<std::string>& header,
-                const std::vector<std::string>& katalogLines);
+                const std::vector<std::string>& catalogueLines);
 // Widths of columns from..to: the widest text of rows 2 onward plus 6 pixels.
 void FitJoinColumns(JoinTable& table, int from, int to,
                     const std::function<int(const std::string&)>& textWidth);

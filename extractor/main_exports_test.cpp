@@ -58,24 +58,24 @@ class RecordingPrograms : public OutsidePrograms {
 };
 
 TEST(MainExportLaunch, FilesGoWholeToTheirProgramAndFailuresAreNamed) {
-  const fs::path katalog = "/d/my exam/Full_katalog.txt";
+  const fs::path catalogue = "/d/my exam/Full_katalog.txt";
   const fs::path table = "/d/EXPORTED/my exam_rawdata.DBF";
   {
     RecordingPrograms p;
-    EXPECT_EQ(OpenInViewer(p, katalog), "");
-    EXPECT_EQ(p.opened, std::vector<fs::path>{katalog});
+    EXPECT_EQ(OpenInViewer(p, catalogue), "");
+    EXPECT_EQ(p.opened, std::vector<fs::path>{catalogue});
     p.openWorks = false;
-    EXPECT_EQ(OpenInViewer(p, katalog), "Cannot open \"/d/my exam/Full_katalog.txt\"");
+    EXPECT_EQ(OpenInViewer(p, catalogue), "Cannot open \"/d/my exam/Full_katalog.txt\"");
   }
   {
     RecordingPrograms p;
-    EXPECT_EQ(StartCustomExport(p, " myexport ", katalog), "");
+    EXPECT_EQ(StartCustomExport(p, " myexport ", catalogue), "");
     EXPECT_EQ(p.started, std::vector<std::string>{"myexport"});
-    EXPECT_EQ(p.arguments, std::vector<std::string>{katalog.string()});
+    EXPECT_EQ(p.arguments, std::vector<std::string>{catalogue.string()});
     p.startWorks = false;
-    EXPECT_EQ(StartCustomExport(p, "notepad.exe", katalog), "Cannot start \"notepad.exe\"");
+    EXPECT_EQ(StartCustomExport(p, "notepad.exe", catalogue), "Cannot start \"notepad.exe\"");
     p.started.clear();
-    EXPECT_NE(StartCustomExport(p, "  ", katalog), "");
+    EXPECT_NE(StartCustomExport(p, "  ", catalogue), "");
     EXPECT_TRUE(p.started.empty());
   }
   {

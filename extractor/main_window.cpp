@@ -151,9 +151,9 @@ class MainWindowEngineUi : public PageMarkRecorder {
     }
   }
   void ProcessEvents() override { QCoreApplication::processEvents(); }
-  void SheetListLine(const std::string& imageName, const std::string& katalogLine,
+  void SheetListLine(const std::string& imageName, const std::string& catalogueLine,
                      bool reExtract, bool multiPage) override {
-    w_.SheetListLine(imageName, katalogLine, reExtract, multiPage);
+    w_.SheetListLine(imageName, catalogueLine, reExtract, multiPage);
   }
   void FrameErrorListed(const std::string& reviewKey) override {
     w_.FrameErrors->Add(reviewKey);

@@ -112,7 +112,7 @@ class MainWindow : public QMainWindow {
   // Selects a line of the sheet list and brings the sheet-list panel forward.
   void SelectSheet(int index);
   // A sheet's catalogue line from the engine, shown at once (see PutSheetListLine).
-  void SheetListLine(const std::string& imageName, const std::string& katalogLine,
+  void SheetListLine(const std::string& imageName, const std::string& catalogueLine,
                      bool reExtract, bool multiPage);
   // Writes the page of an image as now shown to target; false when no page of that image
   // is shown.

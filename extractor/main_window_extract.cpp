@@ -181,18 +181,18 @@ void MainWindow::ShowSheetList() {
   for (const auto& line : state_.Catalogue.katalog1) SheetList->addItem(Q(line));
 }
 
-void MainWindow::SheetListLine(const std::string& imageName, const std::string& katalogLine,
+void MainWindow::SheetListLine(const std::string& imageName, const std::string& catalogueLine,
                            bool reExtract, bool multiPage) {
   const int before = static_cast<int>(state_.Catalogue.katalog1.size());
   const int row =
-      PutSheetListLine(state_.Catalogue.katalog1, imageName, katalogLine, reExtract, multiPage);
+      PutSheetListLine(state_.Catalogue.katalog1, imageName, catalogueLine, reExtract, multiPage);
   QSignalBlocker block(SheetList);
   if (static_cast<int>(state_.Catalogue.katalog1.size()) != before + 1 || row != before ||
       SheetList->count() != before) {
     // A replaced row or list, or a view that no longer matches: show the list again.
     ShowSheetList();
   } else {
-    SheetList->addItem(Q(katalogLine));
+    SheetList->addItem(Q(catalogueLine));
   }
   if (QListWidgetItem* item = SheetList->item(row)) SheetList->scrollToItem(item);
   // Paint now, so each sheet shows up as it is read; clicks wait for the walk's own pause.

@@ -115,8 +115,8 @@ std::vector<EntryField> OverlayFields(const TemplateModel& model, EntryKind kind
   return fields;
 }
 
-std::string KatalogFirstField(std::string_view katalogLine) {
-  return std::string(katalogLine.substr(0, katalogLine.find(',')));
+std::string CatalogueFirstField(std::string_view catalogueLine) {
+  return std::string(catalogueLine.substr(0, catalogueLine.find(',')));
 }
 
 std::vector<std::string> TextSeed(size_t fieldCount) {
@@ -133,8 +133,8 @@ std::vector<std::string> NumberSeed(const std::vector<EntryField>& fields,
   return lines;
 }
 
-std::vector<std::string> IdSeed(std::string_view katalogLine) {
-  const std::string field = KatalogFirstField(katalogLine);
+std::vector<std::string> IdSeed(std::string_view catalogueLine) {
+  const std::string field = CatalogueFirstField(catalogueLine);
   // The last "-" from the second to the next-to-last character.
   size_t dash = std::string::npos;
   for (size_t i = 1; i + 1 < field.size(); ++i)
@@ -149,8 +149,8 @@ std::vector<std::string> IdSeed(std::string_view katalogLine) {
   return {"id=" + id, "idname=" + name};
 }
 
-std::vector<std::string> BarcodeSeed(std::string_view katalogLine, int idWidth) {
-  const std::string field = KatalogFirstField(katalogLine);
+std::vector<std::string> BarcodeSeed(std::string_view catalogueLine, int idWidth) {
+  const std::string field = CatalogueFirstField(catalogueLine);
   const size_t width = static_cast<size_t>(std::max(0, idWidth));
   return {"idbarcodeedit=" + Trim(std::string_view(field).substr(0, std::min(width, field.size())))};
 }

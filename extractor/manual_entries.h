@@ -76,7 +76,7 @@ std::vector<EntryField> OverlayFields(const TemplateModel& model, EntryKind kind
 // ---- What a sheet starts with when it has no entry file ----
 
 // The catalogue line's first field: the text before its first comma, blanks kept.
-std::string KatalogFirstField(std::string_view katalogLine);
+std::string CatalogueFirstField(std::string_view catalogueLine);
 // Text overlay: one empty line per field.
 std::vector<std::string> TextSeed(size_t fieldCount);
 // Number overlay: "name=" and the raw value read for each field (rawValue(element)).
@@ -86,10 +86,10 @@ std::vector<std::string> NumberSeed(const std::vector<EntryField>& fields,
 // next-to-last character: "id=" the trimmed text before it, "idname=" the trimmed text
 // after it. Without such a "-" the ID is empty and the name is the field from its second
 // character.
-std::vector<std::string> IdSeed(std::string_view katalogLine);
+std::vector<std::string> IdSeed(std::string_view catalogueLine);
 // Barcode overlay: "idbarcodeedit=" and the first idWidth characters of the first field,
 // trimmed.
-std::vector<std::string> BarcodeSeed(std::string_view katalogLine, int idWidth);
+std::vector<std::string> BarcodeSeed(std::string_view catalogueLine, int idWidth);
 
 // An ID or name entry goes into katalog.txt joined with "-" and Full_katalog.txt as comma
 // text: one holding a comma, a double quote or a line break would split their columns.

@@ -267,16 +267,16 @@ DoubleIdWindow::DoubleIdWindow(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void DoubleIdWindow::FindDuplicates(const std::vector<std::string>& katalog1, int idWidth) {
-  if (katalog1.empty()) return;
-  Fill(IdList, qvr::FindDuplicates(katalog1, idWidth));
+void DoubleIdWindow::FindDuplicates(const std::vector<std::string>& sheetLines, int idWidth) {
+  if (sheetLines.empty()) return;
+  Fill(IdList, qvr::FindDuplicates(sheetLines, idWidth));
   show();
 }
 
-void DoubleIdWindow::CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth,
+void DoubleIdWindow::CheckDuplicates(const std::vector<std::string>& sheetLines, int idWidth,
                                bool verifyActive) {
   if (verifyActive) return;
-  FindDuplicates(katalog1, idWidth);
+  FindDuplicates(sheetLines, idWidth);
   setVisible(IdList->count() > 0);
 }
 

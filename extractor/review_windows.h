@@ -132,9 +132,9 @@ class DoubleIdWindow : public QWidget {
 
  public:
   explicit DoubleIdWindow(QWidget* parent = nullptr);
-  void FindDuplicates(const std::vector<std::string>& katalog1, int idWidth);
+  void FindDuplicates(const std::vector<std::string>& sheetLines, int idWidth);
   // Unless the Verify tab is active: the list again, the window shown only with entries.
-  void CheckDuplicates(const std::vector<std::string>& katalog1, int idWidth, bool verifyActive);
+  void CheckDuplicates(const std::vector<std::string>& sheetLines, int idWidth, bool verifyActive);
   std::function<void(const std::string& id)> Jump;
   // After its "x" button closed the window.
   std::function<void()> Closed;

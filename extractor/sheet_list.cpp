@@ -70,8 +70,8 @@ fs::path UnikFolder(const fs::path& templatePath) {
   return ResolvePathNoCase(CatalogueFolder(templatePath) / kUnikFolder);
 }
 
-std::string RowImageName(std::string_view katalogLine) {
-  return ImageNameOfKatalogLine(katalogLine);
+std::string RowImageName(std::string_view catalogueLine) {
+  return ImageNameOfKatalogLine(catalogueLine);
 }
 
 int FullRowFor(const CatalogueModel& model, int row) {
@@ -261,33 +261,33 @@ std::string LineId(std::string_view line, int idWidth) {
   return Trim(line.substr(0, std::min<size_t>(line.size(), std::max(idWidth, 0))));
 }
 
-int FindRowByReviewKey(const std::vector<std::string>& katalog1, std::string_view key) {
+int FindRowByReviewKey(const std::vector<std::string>& sheetLines, std::string_view key) {
   const std::string k = Trim(key);
   if (k.empty()) return -1;
-  for (size_t i = 0; i < katalog1.size(); ++i)
-    if (ReviewKey(SheetFileName(RowImageName(katalog1[i]))) == k) return static_cast<int>(i);
+  for (size_t i = 0; i < sheetLines.size(); ++i)
+    if (ReviewKey(SheetFileName(RowImageName(sheetLines[i]))) == k) return static_cast<int>(i);
   return -1;
 }
 
-int FindRowById(const std::vector<std::string>& katalog1, std::string_view id, int idWidth) {
+int FindRowById(const std::vector<std::string>& sheetLines, std::string_view id, int idWidth) {
   const std::string want = Trim(id);
   if (want.empty()) return -1;
-  for (size_t i = 0; i < katalog1.size(); ++i)
-    if (SameText(LineId(katalog1[i], idWidth), want)) return static_cast<int>(i);
+  for (size_t i = 0; i < sheetLines.size(); ++i)
+    if (SameText(LineId(sheetLines[i], idWidth), want)) return static_cast<int>(i);
   return -1;
 }
 
-int SearchRows(const std::vector<std::string>& katalog1, int selected, std::string_view needle) {
+int SearchRows(const std::vector<std::string>& sheetLines, int selected, std::string_view needle) {
   const std::string n = LowerCase(Trim(needle));
   if (n.empty()) return -1;
-  for (size_t i = selected < 0 ? 0 : static_cast<size_t>(selected) + 1; i < katalog1.size(); ++i)
-    if (LowerCase(katalog1[i]).find(n) != std::string::npos) return static_cast<int>(i);
+  for (size_t i = selected < 0 ? 0 : static_cast<size_t>(selected) + 1; i < sheetLines.size(); ++i)
+    if (LowerCase(sheetLines[i]).find(n) != std::string::npos) return static_cast<int>(i);
   return -1;
 }
 
-std::vector<std::string> FindDuplicates(const std::vector<std::string>& katalog1, int idWidth) {
+std::vector<std::string> FindDuplicates(const std::vector<std::string>& sheetLines, int idWidth) {
   std::vector<std::string> ids;
-  for (const auto& line : katalog1) {
+  for (const auto& line : sheetLines) {
     const size_t w = std::min<size_t>(line.size(), std::max(idWidth, 0));
     std::string id = line.substr(0, w);
     if (!Trim(id).empty()) ids.push_back(id);
@@ -337,8 +337,8 @@ bool ReviewWindowVisible(const ReviewLists& l) {
 
 // ---- Showing a sheet ----
 
-std::string SheetImageName(std::string_view katalogLine) {
-  Tokenizer t(katalogLine);
+std::string SheetImageName(std::string_view catalogueLine) {
+  Tokenizer t(catalogueLine);
   t.TokenNext();
   std::vector<std::string> fields;
   while (!t.Rest().empty()) fields.push_back(t.TokenNext());
@@ -398,11 +398,11 @@ bool MultiPageListFor(const fs::path& templatePath) {
 
 // ---- Row and template commands ----
 
-bool ClearSheetSetting(const fs::path& templatePath, std::string_view katalogLine,
+bool ClearSheetSetting(const fs::path& templatePath, std::string_view catalogueLine,
                        bool forCorrection, std::string& message) {
-  const std::string image = SheetFileName(RowImageName(katalogLine));
+  const std::string image = SheetFileName(RowImageName(catalogueLine));
   if (image.empty()) {
-    message = "No image named in " + std::string(katalogLine);
+    message = "No image named in " + std::string(catalogueLine);
     return false;
   }
   const fs::path path = ResolvePathNoCase(CurrentBatchFolder(templatePath) / image);

@@ -29,7 +29,7 @@ fs::path CurrentBatchFolder(const fs::path& templatePath);
 fs::path UnikFolder(const fs::path& templatePath);
 
 // The image name of a sheet-list line (the second comma field, trimmed).
-std::string RowImageName(std::string_view katalogLine);
+std::string RowImageName(std::string_view catalogueLine);
 
 // The row of FullKatalog that belongs to row `row` of the sheet list: the full line that holds
 // the row's image name as one of its values (the same row first). A full line of a sheet
@@ -81,16 +81,16 @@ bool DuplicateTemplate(const fs::path& templatePath, const std::string& newName,
 // Jumps. The ID of a line: its first idWidth characters, trimmed.
 std::string LineId(std::string_view line, int idWidth);
 // The first row whose image name has the given review key, -1 when none.
-int FindRowByReviewKey(const std::vector<std::string>& katalog1, std::string_view key);
+int FindRowByReviewKey(const std::vector<std::string>& sheetLines, std::string_view key);
 // The first row whose ID equals id ignoring case, -1 when none or id blank.
-int FindRowById(const std::vector<std::string>& katalog1, std::string_view id, int idWidth);
+int FindRowById(const std::vector<std::string>& sheetLines, std::string_view id, int idWidth);
 // The typed search: from the row after `selected` (row 0 when none) to the last, the first
 // row whose lower-cased text holds the trimmed, lower-cased needle; -1 when none or empty.
-int SearchRows(const std::vector<std::string>& katalog1, int selected, std::string_view needle);
+int SearchRows(const std::vector<std::string>& sheetLines, int selected, std::string_view needle);
 
 // The double-ID list: every ID (first idWidth characters) that occurs on more than one
 // sheet, k - 1 times for k sheets, in order ignoring case; blank IDs never count.
-std::vector<std::string> FindDuplicates(const std::vector<std::string>& katalog1, int idWidth);
+std::vector<std::string> FindDuplicates(const std::vector<std::string>& sheetLines, int idWidth);
 
 // Re-marks visited entries of the Multiple or Empty list: `lastKey` joins `visited`
 // (ignoring case), and every entry that is a visited key gets " *" appended.
@@ -109,7 +109,7 @@ bool ReviewWindowVisible(const ReviewLists& lists);
 // The image file name of a sheet-list line: after the first field, the first field that
 // begins with "image" (as it stands); else the first that holds ".gif", ".bmp", ".jpg" or
 // ".png", lower-cased. Empty when the line names no image.
-std::string SheetImageName(std::string_view katalogLine);
+std::string SheetImageName(std::string_view catalogueLine);
 
 // The picture shown for a sheet's image: the checked copy <batch folder>_checked/<image>
 // while "Checked" is down; with an entry mode on (Text Editing, Editable ID, Edit Barcode)
@@ -151,7 +151,7 @@ bool MultiPageListFor(const fs::path& templatePath);
 // "Clear Setting" of a sheet: for reference wipes the correction tag of its image; for
 // correction wipes the ID and type tags and deletes unik/<image>.tid. False with a message
 // when the image cannot take the change.
-bool ClearSheetSetting(const fs::path& templatePath, std::string_view katalogLine,
+bool ClearSheetSetting(const fs::path& templatePath, std::string_view catalogueLine,
                        bool forCorrection, std::string& message);
 
 // The full-catalogue verification grid: row 0 "U.", the column names of

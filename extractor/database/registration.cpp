@@ -152,8 +152,8 @@ VerificationValues ReadVerificationValues(const fs::path& templatePath) {
   return v;
 }
 
-SheetIdName SheetIdAndName(std::string_view katalogLine, int idWidth) {
-  const std::string_view value = katalogLine.substr(0, katalogLine.find(','));
+SheetIdName SheetIdAndName(std::string_view catalogueLine, int idWidth) {
+  const std::string_view value = catalogueLine.substr(0, catalogueLine.find(','));
   const size_t w = static_cast<size_t>(std::max(0, idWidth));
   SheetIdName out;
   out.Id = Upper(value.substr(0, std::min(w, value.size())));
@@ -219,7 +219,7 @@ void RegistrationCheckState::Notify() {
   if (hooks.Changed) hooks.Changed();
 }
 
-std::vector<std::string> RegistrationCheckState::KatalogLines() const {
+std::vector<std::string> RegistrationCheckState::CatalogueLines() const {
   return hooks.SheetLines ? hooks.SheetLines() : std::vector<std::string>{};
 }
 
@@ -251,7 +251,7 @@ bool RegistrationCheckState::OpenRegistrationTable(const fs::path& path) {
 }
 
 void RegistrationCheckState::VerifyUnknownIds() {
-  const auto lines = KatalogLines();
+  const auto lines = CatalogueLines();
   if (lines.empty()) return;
   const VerificationValues v = ReadVerificationValues(TemplateFile());
   UnknownIds.clear(), Absentees.clear(), DoubleIds.clear(), UnknownIdImages.clear(), DoubleIdImages.clear();
@@ -272,7 +272,7 @@ void RegistrationCheckState::VerifyUnknownIds() {
 }
 
 void RegistrationCheckState::VerifyAbsentees() {
-  const auto lines = KatalogLines();
+  const auto lines = CatalogueLines();
   if (lines.empty()) return;
   if (hooks.ShowWindow) hooks.ShowWindow();
   const VerificationValues v = ReadVerificationValues(TemplateFile());
@@ -309,7 +309,7 @@ void RegistrationCheckState::VerifyAbsentees() {
 }
 
 void RegistrationCheckState::DoubleVerifyUnknownIds() {
-  const auto lines = KatalogLines();
+  const auto lines = CatalogueLines();
   if (lines.empty()) return;
   const VerificationValues v = ReadVerificationValues(TemplateFile());
   UnknownIds.clear(), Absentees.clear(), DoubleIds.clear(), UnknownIdImages.clear(), DoubleIdImages.clear();
@@ -441,7 +441,7 @@ bool RegistrationCheckState::ApplyCorrection(const std::string& candidate, int p
     if (ok) {
       // The correction holds only when the sheet now reads the candidate's ID.
       const VerificationValues v = ReadVerificationValues(tpl);
-      const std::vector<std::string> lines = KatalogLines();
+      const std::vector<std::string> lines = CatalogueLines();
       auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return SameNoCase(ReExtractImageName(l), image);
       });

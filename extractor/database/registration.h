@@ -100,7 +100,7 @@ struct SheetIdName {
   std::string Id;
   std::string Name;
 };
-SheetIdName SheetIdAndName(std::string_view katalogLine, int idWidth);
+SheetIdName SheetIdAndName(std::string_view catalogueLine, int idWidth);
 
 // The correction candidates for a sheet ID: every record scored from 200 down by one for
 // each key position (skipping "-") that holds the sheet ID's character there or a blank,
@@ -175,7 +175,7 @@ class RegistrationCheckState {
   bool ApplyCorrection(const std::string& candidate, int page);
   void Say(const std::string& text);
   void Notify();
-  std::vector<std::string> KatalogLines() const;
+  std::vector<std::string> CatalogueLines() const;
   fs::path TemplateFile() const;
 
   RegistrationTableState& db_;

@@ -32,7 +32,7 @@ struct Fixture {
   RegistrationFields fields;
   RegistrationTableState db{fields};
   RegistrationCheckState exam{db, fields};
-  std::vector<std::string> katalog;
+  std::vector<std::string> sheetLines;
   std::vector<std::string> messages;
   int reExtracts = 0;
 
@@ -48,7 +48,7 @@ struct Fixture {
                               {"01-12345-004", "ana"}},
                              error))
         << error;
-    exam.hooks.SheetLines = [this] { return katalog; };
+    exam.hooks.SheetLines = [this] { return sheetLines; };
     exam.hooks.TemplatePath = [this] { return tpl.string(); };
     exam.hooks.Message = [this](const std::string& m) { messages.push_back(m); };
   }
@@ -94,7 +94,7 @@ TEST(Registration, OpenTableLoadsKeysOrReportsTheMissingKeyField) {
 
 TEST(Registration, IdVerificationListsUnknownIdsOnceAndSkipsTheKeySheet) {
   Fixture f;
-  f.katalog = {Line("00-000-000-0", "KEY", "image0001.gif"),
+  f.sheetLines = {Line("00-000-000-0", "KEY", "image0001.gif"),
                Line("01-12345-001", "ANA", "image0002.gif"),
                Line("01-12345-077", "ZED", "image0003.gif"),
                Line("01-12345-077", "ZED", "image0004.gif"),
@@ -118,14 +118,14 @@ TEST(Registration, IdVerificationListsUnknownIdsOnceAndSkipsTheKeySheet) {
   EXPECT_TRUE(fs::exists(f.dir.path() / "exam_RegVerification.txt"));
 
   // An empty sheet list: nothing happens.
-  f.katalog.clear();
+  f.sheetLines.clear();
   f.exam.VerifyUnknownIds();
   EXPECT_EQ(f.exam.UnknownIds.size(), 1u);
 }
 
 TEST(Registration, DoubleIdsAndAbsentees) {
   Fixture f(1);
-  f.katalog = {Line("X", "A", "image0001.gif"), Line("X", "A", "image0002.gif"),
+  f.sheetLines = {Line("X", "A", "image0001.gif"), Line("X", "A", "image0002.gif"),
                Line("X", "B", "image0003.gif"), Line("Y", "C", "image0004.gif")};
   f.exam.DoubleVerifyUnknownIds();
   ASSERT_EQ(f.exam.DoubleIdRows.size(), 3u);
@@ -135,7 +135,7 @@ TEST(Registration, DoubleIdsAndAbsentees) {
   // Register verification: the group of the first scanned ID (characters 4 to 8) only.
   Fixture g;
   g.Open();
-  g.katalog = {Line("00-000-000-0", "KEY", "image0001.gif"),
+  g.sheetLines = {Line("00-000-000-0", "KEY", "image0001.gif"),
                Line("01-12345-002", "BUDI", "image0002.gif"),
                Line("01-99999-001", "DEDI", "image0003.gif")};
   g.exam.VerifyAbsentees();
@@ -203,7 +203,7 @@ TEST(Registration, CorrectionWritesTheSelectedSheetAndChecksTheReRead) {
   SavePictureFile(Bitmap(1000, 40, PixelFormat::pf1bit), batch / "image0001.gif");
   SavePictureFile(Bitmap(1000, 40, PixelFormat::pf1bit), batch / "image0002.gif");
   SavePictureFile(Bitmap(1000, 40, PixelFormat::pf24bit), batch / "image0003.jpg");
-  f.katalog = {Line("01-12345-901", "ANA", "image0001.gif"),
+  f.sheetLines = {Line("01-12345-901", "ANA", "image0001.gif"),
                Line("01-12345-902", "BUDI", "image0002.gif"),
                Line("01-12345-903", "CICI", "image0003.jpg")};
   // The stand-in re-read takes the ID from the tag, as the reader does.
@@ -212,7 +212,7 @@ TEST(Registration, CorrectionWritesTheSelectedSheetAndChecksTheReRead) {
     ++f.reExtracts;
     std::string id, name;
     if (honourTag && ReadIdTag(LoadPictureFile(batch / image), id, name))
-      for (auto& l : f.katalog)
+      for (auto& l : f.sheetLines)
         if (l.find(image) != std::string::npos) l = Line(id, name, image);
     return true;
   };

@@ -149,9 +149,9 @@ TEST_F(SaneFeeder, ScanWhileExtractingReadsEveryPageAndBuildsTheCatalogue) {
   EXPECT_EQ(r.KatFiles(), 10u);
   EXPECT_EQ(out.Read, 10);
   EXPECT_TRUE(out.CatalogueBuilt);
-  const auto katalog = ReadLines(r.batch.BatchFolder() / "katalog.txt");
-  ASSERT_TRUE(katalog);
-  EXPECT_EQ(katalog->size(), 10u);
+  const auto catalogue = ReadLines(r.batch.BatchFolder() / "katalog.txt");
+  ASSERT_TRUE(catalogue);
+  EXPECT_EQ(catalogue->size(), 10u);
   EXPECT_EQ(r.counter.ScanCountText, "10");
   EXPECT_EQ(r.counter.ExtractCountText, "10");
   EXPECT_FALSE(r.batch.ScanExtractActive());
@@ -343,9 +343,9 @@ TEST_F(SaneFeeder, ADrawnSheetScannedFromThePnmDriverIsReadAsDrawn) {
   EXPECT_EQ(Trim(values[1]), "ANNA");
   EXPECT_EQ(values[2], "ABCDEEDCBAACEBDDBECA");
   EXPECT_EQ(values[3], pages[0].filename().string());
-  const auto katalog = ReadLines(dir.path() / "exam" / "katalog.txt");
-  ASSERT_TRUE(katalog && katalog->size() == 1u);
-  EXPECT_EQ(katalog->front().rfind("40213-ANNA", 0), 0u) << katalog->front();
+  const auto catalogue = ReadLines(dir.path() / "exam" / "katalog.txt");
+  ASSERT_TRUE(catalogue && catalogue->size() == 1u);
+  EXPECT_EQ(catalogue->front().rfind("40213-ANNA", 0), 0u) << catalogue->front();
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
 }
 
