@@ -348,9 +348,9 @@ void MainWindow::UpdateReviewPanel() {
 
 void MainWindow::ToggleSecondaryIdColumn() {
   SecondaryIdChoice->SetYes(SecondaryIdItem->isChecked());
-  const ResultGridData sgid = results_.Grid(ResultGrid::Id);
-  const bool dotted = sgid.RowCount() > 2 && sgid.cells[2].size() > 2 &&
-                      sgid.cells[2][2].find('.') != std::string::npos;
+  const ResultGridData idGrid = results_.Grid(ResultGrid::Id);
+  const bool dotted = idGrid.RowCount() > 2 && idGrid.cells[2].size() > 2 &&
+                      idGrid.cells[2][2].find('.') != std::string::npos;
   if (!dotted) results_.SetSecondaryIdColumnWidth(SecondaryIdChoice->Yes() ? 160 : 0);
 }
 
