@@ -27,19 +27,13 @@
 #include "results/services/results_services.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "main_window_multipage_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Page p of the set: the ID (four digits) and ten answers at a place of its own; page 2
 // also has a text field for typed entries.
@@ -92,7 +86,7 @@ void DrawPage(const fs::path& set, int student, int page, int n) {
 class DrawnSetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    EnsureApp();
+    testsupport::StartTestApp("main_window_multipage_test");
     pristine_ = FreshTestDir("multipage_pristine") / "exam multiple";
     fs::create_directories(pristine_);
     for (int p = 1; p <= 3; ++p)
@@ -193,7 +187,7 @@ TEST_F(DrawnSetTest, HeadlessExtractionGivesEachPageItsOwnCatalogue) {
 }
 
 TEST_F(DrawnSetTest, TheWindowExtractsTheSetAndShowsItsPages) {
-  EnsureApp();
+  testsupport::StartTestApp("main_window_multipage_test");
   // Results of an earlier extraction, which a full Extract clears first.
   ASSERT_TRUE(Put(Batch(3) / "unik" / "image000.ted", "REMARKEDIT=old\r\n"));
   ASSERT_TRUE(Put(set_ / "quiz[0]" / "unik" / "old.kat", "x\r\n"));
@@ -228,7 +222,7 @@ TEST_F(DrawnSetTest, TheWindowExtractsTheSetAndShowsItsPages) {
 }
 
 TEST_F(DrawnSetTest, ASheetMovedByHandIsOfferedBackAfterItsReRead) {
-  EnsureApp();
+  testsupport::StartTestApp("main_window_multipage_test");
   Window win;
   win.Extract(Page(1));
   win.GoToPage("3");
@@ -266,7 +260,7 @@ TEST_F(DrawnSetTest, ASheetMovedByHandIsOfferedBackAfterItsReRead) {
 }
 
 TEST_F(DrawnSetTest, ExtractLastScannedAddsToTheSetAndKeepsTypedEntries) {
-  EnsureApp();
+  testsupport::StartTestApp("main_window_multipage_test");
   Window win;
   win.Extract(Page(1));
   // A typed remark for student 1's page 2, then a third student's page 2 is scanned.
@@ -286,7 +280,7 @@ TEST_F(DrawnSetTest, ExtractLastScannedAddsToTheSetAndKeepsTypedEntries) {
 }
 
 TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
-  EnsureApp();
+  testsupport::StartTestApp("main_window_multipage_test");
   Window win;
   win.Extract(Page(1));
   win.View().SetChecked(win.RowOfEntry("1"), true);

@@ -22,16 +22,10 @@
 #include "engine/template/template_loader.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "reference_batch_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 fs::path FreshDir(const std::string& name) {
   std::random_device rd;
@@ -81,7 +75,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 }
 
 TEST(ReferenceBatch, ThreeMarkerSheetsAreCatalogued) {
-  EnsureApp();
+  testsupport::StartTestApp("reference_batch_test");
   const fs::path dir = FreshDir("triple");
   const fs::path tpl = dir / "markers.qvr";
   ASSERT_TRUE(WriteFileAtomic(
@@ -110,7 +104,7 @@ TEST(ReferenceBatch, ThreeMarkerSheetsAreCatalogued) {
 // A marker box that holds no marker is no reference: the sheet is read at the last good
 // corners and named as a frame error; the first sheet of a run has none and is not read.
 TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
-  EnsureApp();
+  testsupport::StartTestApp("reference_batch_test");
   struct Case {
     const char* what;
     int missingSheet;  // the sheet (0..2) drawn without a marker
@@ -175,7 +169,7 @@ TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
 }
 
 TEST(ReferenceBatch, AShuffledThreePageSetGoesToItsPageTemplates) {
-  EnsureApp();
+  testsupport::StartTestApp("reference_batch_test");
   const fs::path dir = FreshDir("set");
   const fs::path set = dir / "multiple";
   fs::create_directories(set);
@@ -221,7 +215,7 @@ TEST(ReferenceBatch, AShuffledThreePageSetGoesToItsPageTemplates) {
 }
 
 TEST(ReferenceBatch, ATemplatePageSizeOfZeroGivesErrorLinesNotACrash) {
-  EnsureApp();
+  testsupport::StartTestApp("reference_batch_test");
   const fs::path dir = FreshDir("zero");
   const fs::path tpl = dir / "zero.qvr";
   ASSERT_TRUE(WriteFileAtomic(
@@ -244,7 +238,7 @@ TEST(ReferenceBatch, ATemplatePageSizeOfZeroGivesErrorLinesNotACrash) {
 }
 
 TEST(ReferenceBatch, TheAtButtonOpensTheAnchorSettingsOfTheEngine) {
-  EnsureApp();
+  testsupport::StartTestApp("reference_batch_test");
   ExtractorEngine engine;
   MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
   auto* at = w.findChild<QToolButton*>("SpeedVMR");

@@ -16,17 +16,11 @@
 #include "designer/file/builtintemplates.h"
 #include "engine/core/files.h"
 #include "testsupport/crawl.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "qvrE";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Items the crawl leaves out, with the reason its report gives.
 std::map<std::string, std::string> Skipped() {
@@ -41,7 +35,7 @@ std::map<std::string, std::string> KnownFaults() {
 }
 
 TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
-  EnsureApp();
+  testsupport::StartTestApp("qvrE");
   const fs::path dir = FreshTestDir("crawl_designer");
   // A design and pictures of the user's own, for the open dialogs.
   std::string design;

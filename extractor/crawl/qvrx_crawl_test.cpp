@@ -24,17 +24,11 @@
 #include "testsupport/crawl.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "qvrX";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Items the crawl leaves out, with the reason its report gives.
 std::map<std::string, std::string> Skipped() {
@@ -148,7 +142,7 @@ void RunCrawl(const fs::path& project, const fs::path& tpl, const std::string& t
 }
 
 TEST(QvrXCrawl, EveryCommandOnAKeyedBatch) {
-  EnsureApp();
+  testsupport::StartTestApp("qvrX");
   UseSaneTestDrivers();
   const fs::path dir = FreshTestDir("crawl_keyed");
   const fs::path tpl = DrawKeyedBatch(dir);
@@ -156,7 +150,7 @@ TEST(QvrXCrawl, EveryCommandOnAKeyedBatch) {
 }
 
 TEST(QvrXCrawl, EveryCommandOnAMultiPageSet) {
-  EnsureApp();
+  testsupport::StartTestApp("qvrX");
   UseSaneTestDrivers();
   const fs::path dir = FreshTestDir("crawl_multipage") / "exam multiple";
   fs::create_directories(dir);

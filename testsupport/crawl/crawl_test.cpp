@@ -26,17 +26,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr::testing {
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "crawl_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // A dialog that a user cannot leave: Escape, Cancel and the close box do nothing.
 class StuckDialog : public QDialog {
@@ -146,7 +140,7 @@ bool Has(const std::vector<std::string>& list, const std::string& part) {
 }
 
 TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
-  EnsureApp();
+  qvr::testsupport::StartTestApp("crawl_test");
   TempDir dir;
   std::ofstream(dir.path() / "names.lst") << "a\n";
   SampleWindow s(dir.path());
@@ -204,7 +198,7 @@ TEST(Crawl, ReportsWhatEachItemShowsAndAnswersDialogsBothWays) {
 }
 
 TEST(Crawl, AModalThatNeverClosesFailsTheCrawl) {
-  EnsureApp();
+  qvr::testsupport::StartTestApp("crawl_test");
   TempDir dir;
   for (bool loop : {false, true}) {
     SampleWindow s(dir.path());
@@ -232,7 +226,7 @@ TEST(Crawl, AModalThatNeverClosesFailsTheCrawl) {
 }
 
 TEST(Crawl, ABlockedMainWindowIsNoticed) {
-  EnsureApp();
+  qvr::testsupport::StartTestApp("crawl_test");
   QMainWindow w;
   w.show();
   EXPECT_TRUE(Crawl::TakesInput(&w));
