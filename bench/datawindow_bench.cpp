@@ -140,8 +140,8 @@ int main(int argc, char* argv[]) {
   Time("question answer analysis box", [&] { w->ShowQuestionAnswerAnalysis(); });
   Time("re-score after the right score changed to 2", [&] { w->RightScoreChoice->setEditText("2"); });
   Time("statistics window", [&] { w->ListViews().ShowStatistics(); });
-  Time("option analysis (Question Analysis 1)", [&] { w->Analyses->newqueionanalys1->trigger(); });
-  Time("group analysis (Advance Analysis)", [&] { w->Analyses->Ujiananalisis1->trigger(); });
+  Time("option analysis (Question Analysis 1)", [&] { w->Analyses->QuestionAnalysisItem->trigger(); });
+  Time("group analysis (Advance Analysis)", [&] { w->Analyses->GroupAnalysisItem->trigger(); });
   Time("workbook export of the side-by-side grid", [&] {
     qvr::GridExports xl;
     xl.ExportGridToXlsx(d.SideBySideGrid, (dir / "export.xlsx").string());

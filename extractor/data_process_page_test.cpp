@@ -158,9 +158,9 @@ TEST_F(SampleInMainWindow, VerifyListsTheSelectedSheetsInTheReviewPanel) {
   FullCatalogueVerificationWindow* catalogue = results.Link().FullCatalogueWindow();
   ASSERT_NE(catalogue, nullptr);
   ASSERT_TRUE(catalogue->isVisible());
-  ASSERT_GT(catalogue->sgx->rowCount(), 3);
-  SelectBlock(catalogue->sgx, 1, 1, 2);
-  QTest::mouseClick(catalogue->SpeedButton1, Qt::LeftButton);
+  ASSERT_GT(catalogue->CatalogueGrid->rowCount(), 3);
+  SelectBlock(catalogue->CatalogueGrid, 1, 1, 2);
+  QTest::mouseClick(catalogue->VerifyButton, Qt::LeftButton);
   EXPECT_TRUE(w.ReviewPanel->isVisible());
   EXPECT_EQ(review->currentWidget(), w.Review->VerifyView);
   EXPECT_EQ(w.Review->VerifyView->ValueList->count(), 2);
@@ -209,7 +209,7 @@ TEST_F(SampleInMainWindow, FinalResultNamesComeFromTheRegistrationTable) {
   ASSERT_TRUE(WriteLinesAtomic(gab, {"EXAM," + (dir.path() / "exam").string() + ",100"}));
   FinalResultLink& final = results.Final();
   final.OpenConfiguration(gab.string());
-  const StringGrid& resultGrid = final.State().sg;
+  const StringGrid& resultGrid = final.State().Result;
   std::map<std::string, std::string> names;
   for (int r = 2; r < resultGrid.RowCount(); ++r) names[Trim(resultGrid.Cell(1, r))] = Trim(resultGrid.Cell(2, r));
   EXPECT_EQ(names[first], "REGISTERED ONE");

@@ -82,7 +82,7 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
                   "\"" + p.results.State().IdGrid.Cell(1, r) + "\"", 0),
               0u);
   DataWindow* data = p.results.ExistingDataWindow();
-  EXPECT_TRUE(data->ListViews().Statistik->isVisible());
+  EXPECT_TRUE(data->ListViews().Statistics->isVisible());
   EXPECT_FALSE(data->ListViews().Remedial->isVisible());
 
   // "Extract Last Scanned" and the closing command-line mode run no script.
@@ -131,7 +131,7 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   withCode.SetCell(withCode.ColCount() - 1, 1, "1");
   withCode.SetCell(withCode.ColCount() - 1, 2, "7");
   k->ShowCatalogue(withCode);
-  k->SpeedButton1->click();
+  k->VerifyButton->click();
   ReviewWindow* review = w.Review;
   EXPECT_EQ(review->Tabs->currentWidget(), review->KcodePage);
   EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->KcodePage)).toStdString(), "KCode  (11)");
@@ -150,7 +150,7 @@ TEST(PostProcessEndToEnd, TheOptionsWindowsButtonOpensTheEditor) {
   int shown = 0;
   p.results.Link().Script().ShowEditor = [&](PostProcessScript& s) {
     ++shown;
-    s.cl[15].Ticked = true;
+    s.Items[15].Ticked = true;
     return s.SaveFromEditor();
   };
   QPushButton* button = p.window->findChild<QPushButton*>("PostProcessing");

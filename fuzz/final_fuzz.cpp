@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   qvr::FinalResultState final;
-  final.Evaluation1 = true;
+  final.Evaluation = true;
   final.OpenConfiguration((dir / "final.gab").string());
   final.SortByHeader(3);
   final.SortByHeader(3);

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int ran = 0;
   for (const std::string& action : qvr::PostProcessActions()) script.Commands.Add(action, [&] { ++ran; });
   script.LoadScript();
-  qvr::ScriptLines(script.cl);
+  qvr::ScriptLines(script.Items);
   script.RunPostProcessing();
   return 0;
 }

@@ -66,12 +66,12 @@ std::filesystem::path AnalysisCommands::DataFolder() const {
 bool AnalysisCommands::ListedByCode() const { return data_.ByCodeVisible && data_.ByCodeChecked; }
 
 void AnalysisCommands::LoadPatterns() {
-  benarsalah.Load(data_.RightWrongPatterns, data_.RightWrongImages, programFolder_);
+  Patterns.Load(data_.RightWrongPatterns, data_.RightWrongImages, programFolder_);
 }
 
 bool AnalysisCommands::ShowStatistics() {
   std::string error;
-  if (Statistik.ScoreStatistics(data_.IdGrid, data_.ScoreGrid, &error)) return true;
+  if (Statistics.ScoreStatistics(data_.IdGrid, data_.ScoreGrid, &error)) return true;
   Tell(error);
   return false;
 }
@@ -80,34 +80,34 @@ void AnalysisCommands::ShowRemedialList() {
   data_.SnapshotResultGrids();
   LoadPatterns();
   RemedialCaption = ListCaption("Remedial", ListedByCode(), data_.SelectedCode);
-  for (const std::string& m : Remedial.ListRemedialItems(data_.ReportIdGrid, data_.ReportAnswerGrid, benarsalah))
+  for (const std::string& m : Remedial.ListRemedialItems(data_.ReportIdGrid, data_.ReportAnswerGrid, Patterns))
     Tell(m);
-  data_.Sorter.FitGridColumns(Remedial.sg, 0, Remedial.sg.ColCount() - 1);
+  data_.Sorter.FitGridColumns(Remedial.List, 0, Remedial.List.ColCount() - 1);
 }
 
 void AnalysisCommands::ShowEmptyAnswers() {
   data_.SnapshotResultGrids();
   LoadPatterns();
   EmptyCaption = ListCaption("Empty Answer", ListedByCode(), data_.SelectedCode);
-  FullEmpty.ListEmptyAnswers(data_.ReportIdGrid, data_.ReportAnswerGrid, benarsalah);
-  data_.Sorter.FitGridColumns(FullEmpty.sg, 0, FullEmpty.sg.ColCount() - 1);
+  EmptyAnswers.ListEmptyAnswers(data_.ReportIdGrid, data_.ReportAnswerGrid, Patterns);
+  data_.Sorter.FitGridColumns(EmptyAnswers.List, 0, EmptyAnswers.List.ColCount() - 1);
 }
 
 void AnalysisCommands::ShowMultipleAnswers() {
   data_.SnapshotResultGrids();
   MultipleCaption = ListCaption("Multiple Answer", ListedByCode(), data_.SelectedCode);
-  MultipleAnswer.ListMultipleAnswers(data_.ReportIdGrid, data_.ReportAnswerGrid);
-  data_.Sorter.FitGridColumns(MultipleAnswer.sg, 0, MultipleAnswer.sg.ColCount() - 1);
+  MultipleAnswers.ListMultipleAnswers(data_.ReportIdGrid, data_.ReportAnswerGrid);
+  data_.Sorter.FitGridColumns(MultipleAnswers.List, 0, MultipleAnswers.List.ColCount() - 1);
 }
 
 bool AnalysisCommands::CheckSubjects() {
   std::string message;
-  const SubjectCheck::Check check = WrongSubject.CheckSubjects(data_.CurrentTemplatePath, &message);
+  const SubjectCheck::Check check = Subjects.CheckSubjects(data_.CurrentTemplatePath, &message);
   if (check != SubjectCheck::Check::Done) {
     Tell(message);
     return false;
   }
-  data_.Sorter.FitGridColumns(WrongSubject.sg, 0, WrongSubject.sg.ColCount() - 1);
+  data_.Sorter.FitGridColumns(Subjects.Results, 0, Subjects.Results.ColCount() - 1);
   return true;
 }
 
@@ -164,17 +164,17 @@ bool AnalysisCommands::AnalyseQuestionnaireCounts() {
 
 const StringGrid& AnalysisCommands::GridOf(AnalysisGrid grid) const {
   switch (grid) {
-    case AnalysisGrid::Statistics: return Statistik.AnalisSTAT;
-    case AnalysisGrid::Remedial: return Remedial.sg;
-    case AnalysisGrid::EmptyAnswer: return FullEmpty.sg;
-    case AnalysisGrid::MultipleAnswer: return MultipleAnswer.sg;
-    case AnalysisGrid::SubjectVerification: return WrongSubject.sg;
-    case AnalysisGrid::Pattern1GradePoints: return Pattern1.SGip;
-    case AnalysisGrid::Pattern2: return Pattern2.analis;
-    case AnalysisGrid::Pattern2Heading: return Pattern2.SGip;
-    case AnalysisGrid::Pattern3: return Pattern3.analis;
+    case AnalysisGrid::Statistics: return Statistics.Table;
+    case AnalysisGrid::Remedial: return Remedial.List;
+    case AnalysisGrid::EmptyAnswer: return EmptyAnswers.List;
+    case AnalysisGrid::MultipleAnswer: return MultipleAnswers.List;
+    case AnalysisGrid::SubjectVerification: return Subjects.Results;
+    case AnalysisGrid::Pattern1GradePoints: return Pattern1.GradePoints;
+    case AnalysisGrid::Pattern2: return Pattern2.Table;
+    case AnalysisGrid::Pattern2Heading: return Pattern2.Heading;
+    case AnalysisGrid::Pattern3: return Pattern3.Table;
   }
-  return Statistik.AnalisSTAT;
+  return Statistics.Table;
 }
 
 std::string AnalysisCommands::CaptionOf(AnalysisGrid grid) const {
@@ -229,7 +229,7 @@ bool AnalysisCommands::ShowSheetOfImage(const std::string& imageName) {
 }
 
 bool AnalysisCommands::ShowSubjectScan(int row) {
-  const StringGrid& sg = WrongSubject.sg;
+  const StringGrid& sg = Subjects.Results;
   const int column = SubjectImageColumn(sg);
   if (column < 0) {
     Tell(kNoImageColumnMessage);
@@ -241,7 +241,7 @@ bool AnalysisCommands::ShowSubjectScan(int row) {
 
 bool AnalysisCommands::CorrectCatalogueSubjects() {
   std::string message;
-  if (!WrongSubject.CorrectCatalogue(data_.CurrentTemplatePath, &message)) {
+  if (!Subjects.CorrectCatalogue(data_.CurrentTemplatePath, &message)) {
     Tell(message);
     return false;
   }
@@ -252,7 +252,7 @@ bool AnalysisCommands::CorrectCatalogueSubjects() {
 int AnalysisCommands::CorrectImageSubjects() {
   const std::string subject = SubjectCheck::FolderSubject(data_.CurrentTemplatePath);
   int extracted = 0;
-  const std::vector<std::filesystem::path> images = WrongSubject.CorrectionImages;
+  const std::vector<std::filesystem::path> images = Subjects.CorrectionImages;
   for (const std::filesystem::path& image : images) {
     try {
       WriteTypeTag(image, subject);

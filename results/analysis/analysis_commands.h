@@ -70,12 +70,12 @@ class AnalysisCommands {
   int CorrectImageSubjects();
 
   // The patterns of the last scoring, as the lists read them.
-  AnswerPatterns benarsalah;
-  ScoreStatisticsTable Statistik;
+  AnswerPatterns Patterns;
+  ScoreStatisticsTable Statistics;
   RemedialList Remedial;
-  EmptyAnswerList FullEmpty;
-  MultipleAnswerList MultipleAnswer;
-  SubjectCheck WrongSubject;
+  EmptyAnswerList EmptyAnswers;
+  MultipleAnswerList MultipleAnswers;
+  SubjectCheck Subjects;
   QuestionnaireSummary Pattern1;
   QuestionnaireByGroup Pattern2;
   QuestionnaireCounts Pattern3;

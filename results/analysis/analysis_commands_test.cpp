@@ -62,11 +62,11 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
   Open();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
   analysis.ShowEmptyAnswers();
-  ASSERT_EQ(analysis.FullEmpty.sg.RowCount(), 2);
-  EXPECT_EQ(analysis.FullEmpty.sg.Row(1), (std::vector<std::string>{"1", "0012", "B", "2,4", "3"}));
+  ASSERT_EQ(analysis.EmptyAnswers.List.RowCount(), 2);
+  EXPECT_EQ(analysis.EmptyAnswers.List.Row(1), (std::vector<std::string>{"1", "0012", "B", "2,4", "3"}));
   analysis.ShowRemedialList();
-  EXPECT_EQ(analysis.Remedial.sg.Cell(3, 2), " 4");
-  EXPECT_EQ(analysis.Remedial.sg.Cell(3, 3), " 2, 4");
+  EXPECT_EQ(analysis.Remedial.List.Cell(3, 2), " 4");
+  EXPECT_EQ(analysis.Remedial.List.Cell(3, 3), " 2, 4");
   EXPECT_EQ(analysis.RemedialCaption, "Remedial");
 
   // Listed by code B: only that code's sheets, each with its own pattern.
@@ -74,11 +74,11 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
   data.SelectedCode = "B";
   analysis.ShowEmptyAnswers();
   EXPECT_EQ(analysis.EmptyCaption, "Empty Answer   Code=B");
-  ASSERT_EQ(analysis.FullEmpty.sg.RowCount(), 2);
-  EXPECT_EQ(analysis.FullEmpty.sg.Row(1), (std::vector<std::string>{"1", "0012", "B", "2,4", "2"}));
+  ASSERT_EQ(analysis.EmptyAnswers.List.RowCount(), 2);
+  EXPECT_EQ(analysis.EmptyAnswers.List.Row(1), (std::vector<std::string>{"1", "0012", "B", "2,4", "2"}));
   analysis.ShowRemedialList();
-  EXPECT_EQ(analysis.Remedial.sg.RowCount(), 3);
-  EXPECT_EQ(analysis.Remedial.sg.Cell(3, 2), " 2, 4");
+  EXPECT_EQ(analysis.Remedial.List.RowCount(), 3);
+  EXPECT_EQ(analysis.Remedial.List.Cell(3, 2), " 2, 4");
   out.sheets = {"0011,image3.gif", "0012,image4.gif", "0013,image5.gif"};
   ASSERT_TRUE(analysis.ShowListedScan(AnalysisGrid::EmptyAnswer, 1));
   EXPECT_EQ(out.shown, (std::vector<int>{1}));
@@ -86,8 +86,8 @@ TEST_F(Project, ListsUnderByCodeFindEachSheetsOwnPattern) {
   // "Show Scan Image" on the listed sheet shows that sheet from the main window's list.
   data.ByCodeChecked = false;
   analysis.ShowMultipleAnswers();
-  ASSERT_EQ(analysis.MultipleAnswer.sg.RowCount(), 2);
-  EXPECT_EQ(analysis.MultipleAnswer.sg.Cell(1, 1), "0013");
+  ASSERT_EQ(analysis.MultipleAnswers.List.RowCount(), 2);
+  EXPECT_EQ(analysis.MultipleAnswers.List.Cell(1, 1), "0013");
   ASSERT_TRUE(analysis.ShowListedScan(AnalysisGrid::MultipleAnswer, 1));
   EXPECT_EQ(out.shown, (std::vector<int>{1, 2}));
 }
@@ -119,7 +119,7 @@ TEST_F(Project, NonNumberScoreStopsTheStatisticsWithAMessage) {
   EXPECT_FALSE(analysis.ShowStatistics());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("row 2"), std::string::npos) << host.messages[0];
-  EXPECT_EQ(analysis.Statistik.AnalisSTAT.Cell(1, 2), "0011");
+  EXPECT_EQ(analysis.Statistics.Table.Cell(1, 2), "0011");
 }
 
 TEST_F(Project, CorrectionImageTagsAndReExtractsOnlyTheListedSheets) {
@@ -133,7 +133,7 @@ TEST_F(Project, CorrectionImageTagsAndReExtractsOnlyTheListedSheets) {
   data.CurrentTemplatePath = subj.templatePath;
   out.sheets = {"0011,image1.gif", "0099,image12.gif", "0012,image2.gif"};
   ASSERT_TRUE(analysis.CheckSubjects());
-  ASSERT_EQ(analysis.WrongSubject.CorrectionImages.size(), 1u);
+  ASSERT_EQ(analysis.Subjects.CorrectionImages.size(), 1u);
   EXPECT_EQ(analysis.CorrectImageSubjects(), 1);
   EXPECT_EQ(out.extracted, (std::vector<int>{2}));
   std::string tag;

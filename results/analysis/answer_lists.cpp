@@ -80,22 +80,22 @@ std::vector<std::string> QueueSheets(const StringGrid& idGrid, const StringGrid&
 }  // namespace
 
 void AnswerPatterns::ResetRightWrongLists(const std::filesystem::path& programFolder) {
-  lb = {"---", "---"};
-  lbImage = {"x", "x"};
+  Lines = {"---", "---"};
+  Keys = {"x", "x"};
   MatrixVisible = !programFolder.empty() && ExistsNoCase(programFolder / "bs");
 }
 
 void AnswerPatterns::AddPattern(const std::string& pattern, const std::string& key) {
-  lb.push_back(pattern);
-  lbImage.push_back(key);
+  Lines.push_back(pattern);
+  Keys.push_back(key);
 }
 
 void AnswerPatterns::FillMatrix() {
-  const int cols = lb.size() > 2 ? static_cast<int>(lb[2].size()) : 0;
-  bs.SetSize(cols, static_cast<int>(lb.size()));
-  for (size_t r = 0; r < lb.size(); ++r)
-    for (int c = 0; c < cols && static_cast<size_t>(c) < lb[r].size(); ++c)
-      bs.SetCell(c, static_cast<int>(r), std::string(1, lb[r][static_cast<size_t>(c)]));
+  const int cols = Lines.size() > 2 ? static_cast<int>(Lines[2].size()) : 0;
+  Matrix.SetSize(cols, static_cast<int>(Lines.size()));
+  for (size_t r = 0; r < Lines.size(); ++r)
+    for (int c = 0; c < cols && static_cast<size_t>(c) < Lines[r].size(); ++c)
+      Matrix.SetCell(c, static_cast<int>(r), std::string(1, Lines[r][static_cast<size_t>(c)]));
 }
 
 void AnswerPatterns::Load(const std::vector<std::string>& patterns, const std::vector<int>& keys,
@@ -108,11 +108,11 @@ void AnswerPatterns::Load(const std::vector<std::string>& patterns, const std::v
 
 std::optional<std::vector<char>> AnswerPatterns::ItemsOfSheet(int n, int itemCount) const {
   // Sheet n's pattern is entry n + 1 of lb (row n + 1 of bs).
-  if (n < 1 || static_cast<size_t>(n) + 1 >= lb.size()) return std::nullopt;
+  if (n < 1 || static_cast<size_t>(n) + 1 >= Lines.size()) return std::nullopt;
   const int row = n + 1;
   std::vector<char> items(static_cast<size_t>(std::max(itemCount, 0)), ' ');
   for (int c = 0; c < itemCount; ++c) {
-    const std::string& cell = c < bs.ColCount() && row < bs.RowCount() ? bs.Cell(c, row) : std::string();
+    const std::string& cell = c < Matrix.ColCount() && row < Matrix.RowCount() ? Matrix.Cell(c, row) : std::string();
     if (!cell.empty()) items[static_cast<size_t>(c)] = cell[0];
   }
   return items;
@@ -126,14 +126,14 @@ std::vector<std::string> RemedialList::ListRemedialItems(const StringGrid& idGri
                                                          const StringGrid& answerGrid,
                                                          const AnswerPatterns& patterns) {
   std::vector<std::string> messages;
-  sg.SetSize(4, idGrid.RowCount());
-  for (int r = 0; r < idGrid.RowCount(); ++r) CopyIdColumns(idGrid, sg, r, r);
-  CopyIdWidths(idGrid, sg);
-  if (sg.RowCount() > 1)
-    for (int c = 0; c < sg.ColCount(); ++c) sg.SetCell(c, 1, "");
-  sg.SetCell(3, 0, "Remedial");
-  sg.SetFixedRows(std::min(idGrid.FixedRows(), std::max(sg.RowCount() - 1, 0)));
-  for (int r = kFirstSheetRow; r < answerGrid.RowCount() && r < sg.RowCount(); ++r) {
+  List.SetSize(4, idGrid.RowCount());
+  for (int r = 0; r < idGrid.RowCount(); ++r) CopyIdColumns(idGrid, List, r, r);
+  CopyIdWidths(idGrid, List);
+  if (List.RowCount() > 1)
+    for (int c = 0; c < List.ColCount(); ++c) List.SetCell(c, 1, "");
+  List.SetCell(3, 0, "Remedial");
+  List.SetFixedRows(std::min(idGrid.FixedRows(), std::max(List.RowCount() - 1, 0)));
+  for (int r = kFirstSheetRow; r < answerGrid.RowCount() && r < List.RowCount(); ++r) {
     const auto items = patterns.ItemsOfSheet(SheetNumber(idGrid, r), answerGrid.ColCount());
     if (!items) {
       messages.push_back(std::to_string(r) + ",-1");
@@ -146,31 +146,31 @@ std::vector<std::string> RemedialList::ListRemedialItems(const StringGrid& idGri
     }
     // The first comma goes, so the list starts with a blank: " 3, 7, 9".
     if (!text.empty()) text.erase(0, 1);
-    sg.SetCell(3, r, text);
+    List.SetCell(3, r, text);
   }
   return messages;
 }
 
 void EmptyAnswerList::ListEmptyAnswers(const StringGrid& idGrid, const StringGrid& answerGrid,
                                        const AnswerPatterns& patterns) {
-  StartList(idGrid, sg, "Empty");
+  StartList(idGrid, List, "Empty");
   for (int r = kFirstSheetRow; r < answerGrid.RowCount() && r < idGrid.RowCount(); ++r) {
     const auto items = patterns.ItemsOfSheet(SheetNumber(idGrid, r), answerGrid.ColCount());
     if (!items) continue;
     std::string listed;
     for (size_t c = 0; c < items->size(); ++c)
       if ((*items)[c] == '.') listed = AppendItem(listed, static_cast<int>(c) + 1, ",");
-    if (!listed.empty()) AddListRow(idGrid, sg, r, listed);
+    if (!listed.empty()) AddListRow(idGrid, List, r, listed);
   }
 }
 
 void MultipleAnswerList::ListMultipleAnswers(const StringGrid& idGrid, const StringGrid& answerGrid) {
-  StartList(idGrid, sg, "Multiple");
+  StartList(idGrid, List, "Multiple");
   for (int r = kFirstSheetRow; r < answerGrid.RowCount() && r < idGrid.RowCount(); ++r) {
     std::string listed;
     for (int c = 0; c < answerGrid.ColCount(); ++c)
       if (MultiplyMarked(answerGrid.Cell(c, r))) listed = AppendItem(listed, c + 1, ",");
-    if (!listed.empty()) AddListRow(idGrid, sg, r, listed);
+    if (!listed.empty()) AddListRow(idGrid, List, r, listed);
   }
 }
 

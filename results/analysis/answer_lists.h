@@ -38,8 +38,8 @@ class AnswerPatterns {
   // pattern, a blank when its pattern is shorter.
   std::optional<std::vector<char>> ItemsOfSheet(int n, int itemCount) const;
 
-  std::vector<std::string> lb, lbImage;
-  StringGrid bs;
+  std::vector<std::string> Lines, Keys;
+  StringGrid Matrix;
   bool MatrixVisible = false;
 };
 
@@ -56,7 +56,7 @@ class RemedialList {
   // messages of sheets without a pattern (their row number, ",-1").
   std::vector<std::string> ListRemedialItems(const StringGrid& idGrid, const StringGrid& answerGrid,
                                              const AnswerPatterns& patterns);
-  StringGrid sg;
+  StringGrid List;
 };
 
 // EmptyAnswerList / MultipleAnswerList: the sheets with an empty item, or an item marked more
@@ -67,14 +67,14 @@ class EmptyAnswerList {
   // A sheet without a pattern is left out.
   void ListEmptyAnswers(const StringGrid& idGrid, const StringGrid& answerGrid,
                         const AnswerPatterns& patterns);
-  StringGrid sg;
+  StringGrid List;
 };
 
 class MultipleAnswerList {
  public:
   // A cell is multiply marked when, trimmed, it is "*" or longer than one character.
   void ListMultipleAnswers(const StringGrid& idGrid, const StringGrid& answerGrid);
-  StringGrid sg;
+  StringGrid List;
 };
 
 // The Data window row a list row names (column 4); -1 when none.

@@ -46,39 +46,39 @@ TEST(AnswerLists, RemedialAndEmptyListsFollowEachSheetsOwnPattern) {
   AnswerPatterns patterns;
   patterns.Load({"111111111", "110111011.", "111111111"}, {0, 1, 2}, {});
   // Patterns kept as the scoring gave them: sheet 2's is entry 3 of lb.
-  EXPECT_EQ(patterns.lb[0], "---");
-  EXPECT_EQ(patterns.lbImage[1], "x");
-  EXPECT_EQ(patterns.lb[3], "110111011.");
-  EXPECT_EQ(patterns.bs.ColCount(), 9);
+  EXPECT_EQ(patterns.Lines[0], "---");
+  EXPECT_EQ(patterns.Keys[1], "x");
+  EXPECT_EQ(patterns.Lines[3], "110111011.");
+  EXPECT_EQ(patterns.Matrix.ColCount(), 9);
   EXPECT_FALSE(patterns.MatrixVisible);
 
   // Sheet 2 has items 3 and 7 wrong and item 9 empty (the pattern's 10th character is past
   // the matrix, which is as wide as the first sheet's pattern).
-  patterns.lb[3] = "11011101.";
+  patterns.Lines[3] = "11011101.";
   patterns.FillMatrix();
   RemedialList remedial;
   EXPECT_TRUE(remedial.ListRemedialItems(res.id, res.answers, patterns).empty());
-  EXPECT_EQ(remedial.sg.Cell(3, 0), "Remedial");
-  EXPECT_EQ(remedial.sg.Cell(1, 1), "");  // the key row is cleared
-  EXPECT_EQ(remedial.sg.Cell(1, 2), "B");
-  EXPECT_EQ(remedial.sg.Cell(3, 2), " 3, 7, 9");
-  EXPECT_EQ(remedial.sg.Cell(3, 3), "");
+  EXPECT_EQ(remedial.List.Cell(3, 0), "Remedial");
+  EXPECT_EQ(remedial.List.Cell(1, 1), "");  // the key row is cleared
+  EXPECT_EQ(remedial.List.Cell(1, 2), "B");
+  EXPECT_EQ(remedial.List.Cell(3, 2), " 3, 7, 9");
+  EXPECT_EQ(remedial.List.Cell(3, 3), "");
   remedial.IncludeEmptyAnswer = false;
   remedial.ListRemedialItems(res.id, res.answers, patterns);
-  EXPECT_EQ(remedial.sg.Cell(3, 2), " 3, 7");
+  EXPECT_EQ(remedial.List.Cell(3, 2), " 3, 7");
 
   EmptyAnswerList empty;
   empty.ListEmptyAnswers(res.id, res.answers, patterns);
-  ASSERT_EQ(empty.sg.RowCount(), 2);  // only the sheet with an empty item, numbered from 1
-  EXPECT_EQ(empty.sg.Row(1), (std::vector<std::string>{"1", "B", "name B", "9", "2"}));
-  EXPECT_EQ(ListedDataRow(empty.sg, 1), 2);
+  ASSERT_EQ(empty.List.RowCount(), 2);  // only the sheet with an empty item, numbered from 1
+  EXPECT_EQ(empty.List.Row(1), (std::vector<std::string>{"1", "B", "name B", "9", "2"}));
+  EXPECT_EQ(ListedDataRow(empty.List, 1), 2);
 
   // A sheet without a pattern: the remedial list names its row, the empty list skips it.
   res.Add("7", "G", "s7.gif", {"A", "A", "A", "A", "A", "A", "A", "A", " "});
   remedial.IncludeEmptyAnswer = true;
   EXPECT_EQ(remedial.ListRemedialItems(res.id, res.answers, patterns), (std::vector<std::string>{"5,-1"}));
   empty.ListEmptyAnswers(res.id, res.answers, patterns);
-  EXPECT_EQ(empty.sg.RowCount(), 2);
+  EXPECT_EQ(empty.List.RowCount(), 2);
 }
 
 TEST(AnswerLists, MultipleListAndReviewQueuesNameTheRowsOwnSheet) {
@@ -90,9 +90,9 @@ TEST(AnswerLists, MultipleListAndReviewQueuesNameTheRowsOwnSheet) {
 
   MultipleAnswerList multiple;
   multiple.ListMultipleAnswers(res.id, res.answers);
-  EXPECT_EQ(Column(multiple.sg, 0), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(Column(multiple.sg, 3), (std::vector<std::string>{"2", "3"}));
-  EXPECT_EQ(Column(multiple.sg, 4), (std::vector<std::string>{"2", "4"}));
+  EXPECT_EQ(Column(multiple.List, 0), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Column(multiple.List, 3), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(Column(multiple.List, 4), (std::vector<std::string>{"2", "4"}));
 
   // The raw grid may hold key rows or be sorted: its rows are never used for the names.
   EXPECT_EQ(QueueEmptyAnswerImages(res.raw, res.id, res.answers),
@@ -159,11 +159,11 @@ TEST(ScoreStatistics, TableOfCases) {
     Scores s(c.scores);
     ScoreStatisticsTable stat;
     ASSERT_TRUE(stat.ScoreStatistics(s.id, s.scores));
-    EXPECT_EQ(StatisticValues(stat.AnalisSTAT), c.expected) << c.scores.size() << " scores";
+    EXPECT_EQ(StatisticValues(stat.Table), c.expected) << c.scores.size() << " scores";
     // The sheets' rows come first, then two empty rows and the heading.
     const int n = static_cast<int>(c.scores.size());
-    EXPECT_EQ(stat.AnalisSTAT.RowCount(), 2 + n + 9);
-    EXPECT_EQ(stat.AnalisSTAT.Cell(2, 2 + n + 2), "STATISTICS");
+    EXPECT_EQ(stat.Table.RowCount(), 2 + n + 9);
+    EXPECT_EQ(stat.Table.Cell(2, 2 + n + 2), "STATISTICS");
   }
 }
 
@@ -177,11 +177,11 @@ TEST(ScoreStatistics, CopiesTheResultColumnsAndStopsAtAScoreThatIsNotANumber) {
   EXPECT_NE(error.find("x7"), std::string::npos) << error;
   EXPECT_NE(error.find("row 3"), std::string::npos) << error;
   // The copied rows stay.
-  EXPECT_EQ(stat.AnalisSTAT.Row(0), (std::vector<std::string>{"No", "ID", "Secondary_ID", "True", "False", "Score"}));
-  EXPECT_EQ(stat.AnalisSTAT.Row(3), (std::vector<std::string>{"2", "ID2", "", "1", "2", "x7"}));
-  EXPECT_EQ(stat.AnalisSTAT.ColWidth(1), 80);
-  EXPECT_EQ(stat.AnalisSTAT.ColWidth(5), 40);
-  EXPECT_EQ(stat.AnalisSTAT.RowCount(), 5);
+  EXPECT_EQ(stat.Table.Row(0), (std::vector<std::string>{"No", "ID", "Secondary_ID", "True", "False", "Score"}));
+  EXPECT_EQ(stat.Table.Row(3), (std::vector<std::string>{"2", "ID2", "", "1", "2", "x7"}));
+  EXPECT_EQ(stat.Table.ColWidth(1), 80);
+  EXPECT_EQ(stat.Table.ColWidth(5), 40);
+  EXPECT_EQ(stat.Table.RowCount(), 5);
 }
 
 }  // namespace

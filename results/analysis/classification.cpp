@@ -60,8 +60,8 @@ std::string Quoted(const std::string& s) { return '"' + s + '"'; }
 }  // namespace
 
 ClassificationState::ClassificationState(DataWindowState& data) : data_(data) {
-  sg.SetSize(2, 1);
-  sg.SetRowCells(0, {"No.", "C1"});
+  Classes.SetSize(2, 1);
+  Classes.SetRowCells(0, {"No.", "C1"});
 }
 
 fs::path ClassificationState::ClassFileOf(const std::string& templatePath) {
@@ -72,10 +72,10 @@ fs::path ClassificationState::ClassFileOf(const std::string& templatePath) {
 
 void ClassificationState::SetClassFile(const fs::path& file) {
   ClassFile = file.string();
-  StatusPanel1 = ClassFile + "     ";
+  ClassText = ClassFile + "     ";
 }
 
-bool ClassificationState::IsMember(int col, int row) const { return !Trim(sg.Cell(col, row)).empty(); }
+bool ClassificationState::IsMember(int col, int row) const { return !Trim(Classes.Cell(col, row)).empty(); }
 
 int ClassificationState::CountProjectItems(const std::string& templatePath) {
   const fs::path header = DataWindowState::BatchFolderOf(templatePath) / "header_full_katalog.txt";
@@ -125,13 +125,13 @@ void ClassificationState::OpenClasses(const std::string& templatePath) {
     return;
   }
   const int m = CountProjectItems(templatePath);
-  sg.ClearCells();
-  sg.SetSize(2, m + 1);
-  sg.SetRowCells(0, {"No.", "C1"});
-  for (int i = 1; i <= m; ++i) sg.SetCell(0, i, std::to_string(i));
+  Classes.ClearCells();
+  Classes.SetSize(2, m + 1);
+  Classes.SetRowCells(0, {"No.", "C1"});
+  for (int i = 1; i <= m; ++i) Classes.SetCell(0, i, std::to_string(i));
   GridEnabled = m > 1;
   SetClassFile(file);
-  sg.Touch();
+  Classes.Touch();
 }
 
 bool ClassificationState::LoadClassFile(const fs::path& file) {
@@ -163,18 +163,18 @@ bool ClassificationState::LoadClassFile(const fs::path& file) {
       if (!mark.empty() && mark != item) return bad(i, "unknown item \"" + mark + "\" in class " + std::to_string(c));
     }
   }
-  sg.ClearCells();
-  sg.SetSize(static_cast<int>(cols), static_cast<int>(lines->size()));
-  for (size_t i = 0; i < lines->size(); ++i) sg.SetRowText(static_cast<int>(i), (*lines)[i]);
+  Classes.ClearCells();
+  Classes.SetSize(static_cast<int>(cols), static_cast<int>(lines->size()));
+  for (size_t i = 0; i < lines->size(); ++i) Classes.SetRowText(static_cast<int>(i), (*lines)[i]);
   GridEnabled = true;
   SetClassFile(file);
-  sg.Touch();
+  Classes.Touch();
   return true;
 }
 
 bool ClassificationState::SaveClassFile(const fs::path& file) {
   std::vector<std::string> lines;
-  for (int r = 0; r < sg.RowCount(); ++r) lines.push_back(sg.RowText(r));
+  for (int r = 0; r < Classes.RowCount(); ++r) lines.push_back(Classes.RowText(r));
   if (!WriteLinesAtomic(file, lines)) {
     data_.Host().ShowMessage("Cannot create file \"" + file.string() + "\"");
     return false;
@@ -184,29 +184,29 @@ bool ClassificationState::SaveClassFile(const fs::path& file) {
 }
 
 void ClassificationState::InsertClass(int col, const std::string& name) {
-  col = std::clamp(col, 1, sg.ColCount());
-  InsertColumn(sg, col);
-  sg.SetCell(col, 0, name);
-  sg.Touch();
+  col = std::clamp(col, 1, Classes.ColCount());
+  InsertColumn(Classes, col);
+  Classes.SetCell(col, 0, name);
+  Classes.Touch();
 }
 
 void ClassificationState::AddClass(int col, const std::string& name) {
-  col = std::clamp(col + 1, 1, sg.ColCount());
-  InsertColumn(sg, col);
-  sg.SetCell(col, 0, name);
-  sg.Touch();
+  col = std::clamp(col + 1, 1, Classes.ColCount());
+  InsertColumn(Classes, col);
+  Classes.SetCell(col, 0, name);
+  Classes.Touch();
 }
 
 void ClassificationState::DeleteClass(int col) {
-  if (col < 1 || col >= sg.ColCount()) return;
-  RemoveColumn(sg, col);
-  sg.Touch();
+  if (col < 1 || col >= Classes.ColCount()) return;
+  RemoveColumn(Classes, col);
+  Classes.Touch();
 }
 
 void ClassificationState::RenameClass(int col, const std::string& name) {
-  if (col < 1 || col >= sg.ColCount()) return;
-  sg.SetCell(col, 0, name);
-  sg.Touch();
+  if (col < 1 || col >= Classes.ColCount()) return;
+  Classes.SetCell(col, 0, name);
+  Classes.Touch();
 }
 
 void ClassificationState::MouseDown(int col, int row, bool leftButton) {
@@ -220,28 +220,28 @@ void ClassificationState::MouseUp(int /*col*/, int row) {
   const int from = std::min(PressedRow, row), to = std::max(PressedRow, row);
   for (int r = from; r <= to; ++r) ToggleCell(PressedCol, r);
   PressedCol = PressedRow = -1;
-  sg.Touch();
+  Classes.Touch();
 }
 
 void ClassificationState::ToggleCell(int col, int row) {
-  if (!GridEnabled || col < 1 || row < 1 || col >= sg.ColCount() || row >= sg.RowCount()) return;
+  if (!GridEnabled || col < 1 || row < 1 || col >= Classes.ColCount() || row >= Classes.RowCount()) return;
   if (IsMember(col, row)) {
-    sg.SetCell(col, row, "");
+    Classes.SetCell(col, row, "");
     return;
   }
-  for (int c = 1; c < sg.ColCount(); ++c)
+  for (int c = 1; c < Classes.ColCount(); ++c)
     if (IsMember(c, row)) return;
-  sg.SetCell(col, row, "  " + std::to_string(row));
+  Classes.SetCell(col, row, "  " + std::to_string(row));
 }
 
 void ClassificationState::MouseMove(int col, int row) {
   if (row < 0 || col < 0) return;
-  StatusPanel0 = std::to_string(row) + "  " + sg.Cell(col, 0);
+  PointerText = std::to_string(row) + "  " + Classes.Cell(col, 0);
 }
 
 bool ClassificationState::ClassSubScore(int k, int r, ClassSubScoreResult& out, std::string& error) const {
   out = {};
-  for (int i = 1; i < sg.RowCount(); ++i) {
+  for (int i = 1; i < Classes.RowCount(); ++i) {
     if (!IsMember(k, i)) continue;
     const std::string weight = Trim(data_.WeightRow.Cell(i - 1, 0));
     // A weight of "0" takes the item out of the test.
@@ -305,8 +305,8 @@ bool ClassificationState::ClassSubScore(int k, int r, ClassSubScoreResult& out, 
 bool ClassificationState::WriteClassCatalogue() {
   if (!data_.PageType.empty() && data_.PageType[0] == '0') return WriteClassSums();
   Visible = true;
-  sg.SetRowCount(data_.ReadItemLimit(data_.CurrentTemplatePath) + 1);
-  const int classes = sg.ColCount() - 1;
+  Classes.SetRowCount(data_.ReadItemLimit(data_.CurrentTemplatePath) + 1);
+  const int classes = Classes.ColCount() - 1;
   const std::string s(1, kCatalogueListSeparator);
 
   std::vector<std::string> lines;
@@ -334,8 +334,8 @@ bool ClassificationState::WriteClassCatalogue() {
 
 bool ClassificationState::WriteClassSums() {
   Visible = true;
-  sg.SetRowCount(data_.ReadItemLimit(data_.CurrentTemplatePath) + 1);
-  const int classes = sg.ColCount() - 1;
+  Classes.SetRowCount(data_.ReadItemLimit(data_.CurrentTemplatePath) + 1);
+  const int classes = Classes.ColCount() - 1;
   const std::string s(1, kCatalogueListSeparator);
   std::vector<std::string> lines;
   for (int r = data_.AnswerGrid.FixedRows(); r < data_.AnswerGrid.RowCount(); ++r) {
@@ -344,7 +344,7 @@ bool ClassificationState::WriteClassSums() {
     for (int k = 1; k <= classes; ++k) {
       std::string answers;
       long long sum = 0;
-      for (int i = 1; i < sg.RowCount(); ++i) {
+      for (int i = 1; i < Classes.RowCount(); ++i) {
         if (!IsMember(k, i)) continue;
         const std::string& cell = data_.AnswerGrid.Cell(i - 1, r);
         answers += cell;

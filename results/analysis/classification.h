@@ -90,9 +90,9 @@ class ClassificationState {
   std::function<bool()> AppendScoresByOrder;  // the data view's score columns
 
   // ---- State the window shows ----
-  StringGrid sg;
+  StringGrid Classes;
   std::string ClassFile;
-  std::string StatusPanel0, StatusPanel1;
+  std::string PointerText, ClassText;
   bool GridEnabled = true;
   bool Visible = false;
   bool RawPageShown = false;  // the raw-data page was brought to the front

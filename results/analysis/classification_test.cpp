@@ -19,11 +19,11 @@ struct TwelveItems : ::testing::Test {
     c.data.AnswerGrid.SetFixedRows(2);
     c.data.WeightRow.SetSize(12, 2);
     for (int i = 0; i < 12; ++i) c.data.WeightRow.SetCell(i, 0, "1");
-    k.sg.SetSize(3, 13);
-    k.sg.SetRowCells(0, {"No.", "C1", "C2"});
+    k.Classes.SetSize(3, 13);
+    k.Classes.SetRowCells(0, {"No.", "C1", "C2"});
     for (int i = 1; i <= 12; ++i) {
-      k.sg.SetCell(0, i, std::to_string(i));
-      k.sg.SetCell(i <= 10 ? 1 : 2, i, "  " + std::to_string(i));
+      k.Classes.SetCell(0, i, std::to_string(i));
+      k.Classes.SetCell(i <= 10 ? 1 : 2, i, "  " + std::to_string(i));
     }
     c.data.RightScore = "1";
     c.data.WrongScore = "0";
@@ -86,8 +86,8 @@ TEST_F(TwelveItems, DivisorConversionAndBadInputs) {
   EXPECT_EQ(Score(1).testScore, "");
   EXPECT_EQ(Score(1).classScore, "70.00");
   // An empty class scores 0.
-  k.sg.SetCell(2, 11, "");
-  k.sg.SetCell(2, 12, "");
+  k.Classes.SetCell(2, 11, "");
+  k.Classes.SetCell(2, 12, "");
   EXPECT_EQ(Score(2).items, 0);
   EXPECT_EQ(Score(2).classScore, "0.00");
 
@@ -110,64 +110,64 @@ TEST_F(TwelveItems, DivisorConversionAndBadInputs) {
 TEST(ClassGrid, DraggingTogglesOneClassPerItem) {
   SmallClass c;
   ClassificationState k(c.data);
-  k.sg.SetSize(3, 11);
-  k.sg.SetRowCells(0, {"No.", "C1", "C2"});
-  k.sg.SetCell(1, 5, "  5");  // item 5 belongs to C1
+  k.Classes.SetSize(3, 11);
+  k.Classes.SetRowCells(0, {"No.", "C1", "C2"});
+  k.Classes.SetCell(1, 5, "  5");  // item 5 belongs to C1
   k.MouseDown(2, 3, true);
   k.MouseUp(2, 7);
   std::vector<std::string> c2;
-  for (int r = 1; r <= 10; ++r) c2.push_back(k.sg.Cell(2, r));
+  for (int r = 1; r <= 10; ++r) c2.push_back(k.Classes.Cell(2, r));
   EXPECT_EQ(c2, (std::vector<std::string>{"", "", "  3", "  4", "", "  6", "  7", "", "", ""}));
   // Upward, the same rows: the marks go again; item 5 stays in C1.
   k.MouseDown(2, 7, true);
   k.MouseUp(2, 3);
-  for (int r = 1; r <= 10; ++r) EXPECT_EQ(k.sg.Cell(2, r), "") << r;
-  EXPECT_EQ(k.sg.Cell(1, 5), "  5");
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(k.Classes.Cell(2, r), "") << r;
+  EXPECT_EQ(k.Classes.Cell(1, 5), "  5");
   // The right button only selects.
   k.MouseDown(2, 2, false);
   k.MouseUp(2, 2);
-  EXPECT_EQ(k.sg.Cell(2, 2), "");
+  EXPECT_EQ(k.Classes.Cell(2, 2), "");
   k.MouseMove(2, 4);
-  EXPECT_EQ(k.StatusPanel0, "4  C2");
+  EXPECT_EQ(k.PointerText, "4  C2");
 }
 
 TEST(ClassGrid, InsertAddDeleteRename) {
   SmallClass c;
   ClassificationState k(c.data);
-  k.sg.SetSize(3, 3);
-  k.sg.SetRowCells(0, {"No.", "C1", "C2"});
-  k.sg.SetRowCells(1, {"1", "  1", ""});
-  k.sg.SetRowCells(2, {"2", "", "  2"});
+  k.Classes.SetSize(3, 3);
+  k.Classes.SetRowCells(0, {"No.", "C1", "C2"});
+  k.Classes.SetRowCells(1, {"1", "  1", ""});
+  k.Classes.SetRowCells(2, {"2", "", "  2"});
   EXPECT_EQ(ClassificationState::InsertClassProposal(1), "C1");
   EXPECT_EQ(ClassificationState::AddClassProposal(1), "C2");
   k.InsertClass(1, "New");
-  EXPECT_EQ(k.sg.Row(0), (std::vector<std::string>{"No.", "New", "C1", "C2"}));
-  EXPECT_EQ(k.sg.Row(1), (std::vector<std::string>{"1", "", "  1", ""}));
+  EXPECT_EQ(k.Classes.Row(0), (std::vector<std::string>{"No.", "New", "C1", "C2"}));
+  EXPECT_EQ(k.Classes.Row(1), (std::vector<std::string>{"1", "", "  1", ""}));
   k.AddClass(3, "Last");
-  EXPECT_EQ(k.sg.Row(0), (std::vector<std::string>{"No.", "New", "C1", "C2", "Last"}));
+  EXPECT_EQ(k.Classes.Row(0), (std::vector<std::string>{"No.", "New", "C1", "C2", "Last"}));
   k.DeleteClass(2);
-  EXPECT_EQ(k.sg.Row(0), (std::vector<std::string>{"No.", "New", "C2", "Last"}));
-  EXPECT_EQ(k.sg.Row(2), (std::vector<std::string>{"2", "", "  2", ""}));
+  EXPECT_EQ(k.Classes.Row(0), (std::vector<std::string>{"No.", "New", "C2", "Last"}));
+  EXPECT_EQ(k.Classes.Row(2), (std::vector<std::string>{"2", "", "  2", ""}));
   k.RenameClass(1, "Algebra, basic");
   k.DeleteClass(0);  // the item numbers stay
-  EXPECT_EQ(k.sg.Row(0), (std::vector<std::string>{"No.", "Algebra, basic", "C2", "Last"}));
+  EXPECT_EQ(k.Classes.Row(0), (std::vector<std::string>{"No.", "Algebra, basic", "C2", "Last"}));
 
   const fs::path file = c.project.dir / "mine.cls";
   ASSERT_TRUE(k.SaveClassFile(file));
   EXPECT_EQ(ReadAll(file), "No.,\"Algebra, basic\",C2,Last\r\n1,,,\r\n2,,\"  2\",\r\n");
-  EXPECT_EQ(k.StatusPanel1, file.string() + "     ");
+  EXPECT_EQ(k.ClassText, file.string() + "     ");
   ClassificationState again(c.data);
   ASSERT_TRUE(again.LoadClassFile(file));
-  EXPECT_EQ(again.sg.Row(0), k.sg.Row(0));
-  EXPECT_EQ(Trim(again.sg.Cell(2, 2)), "2");
-  EXPECT_EQ(Trim(again.sg.Cell(1, 2)), "");
+  EXPECT_EQ(again.Classes.Row(0), k.Classes.Row(0));
+  EXPECT_EQ(Trim(again.Classes.Cell(2, 2)), "2");
+  EXPECT_EQ(Trim(again.Classes.Cell(1, 2)), "");
 }
 
 TEST(ClassFile, BadLinesLeaveTheGridAsItWas) {
   SmallClass c;
   ClassificationState k(c.data);
   const fs::path file = c.project.dir / "bad.cls";
-  const std::vector<std::string> before = k.sg.Row(0);
+  const std::vector<std::string> before = k.Classes.Row(0);
   struct Case {
     const char* text;
     const char* where;
@@ -184,8 +184,8 @@ TEST(ClassFile, BadLinesLeaveTheGridAsItWas) {
     ASSERT_EQ(c.host.messages.size(), 1u) << t.text;
     EXPECT_NE(c.host.messages[0].find(file.string()), std::string::npos);
     EXPECT_NE(c.host.messages[0].find(t.where), std::string::npos) << c.host.messages[0];
-    EXPECT_EQ(k.sg.Row(0), before);
-    EXPECT_EQ(k.sg.RowCount(), 1);
+    EXPECT_EQ(k.Classes.Row(0), before);
+    EXPECT_EQ(k.Classes.RowCount(), 1);
   }
   c.host.messages.clear();
   EXPECT_FALSE(k.LoadClassFile(c.project.dir / "none.cls"));
@@ -199,7 +199,7 @@ TEST(ClassFile, ProjectItemCountAndFreshGrid) {
   k.OpenClasses(tpl);
   ASSERT_EQ(c.host.messages.size(), 1u);
   EXPECT_EQ(c.host.messages[0], (c.project.batch / "header_full_katalog.txt").string() + "  Not Found");
-  EXPECT_EQ(k.sg.RowCount(), 1);
+  EXPECT_EQ(k.Classes.RowCount(), 1);
   EXPECT_FALSE(k.GridEnabled);
 
   WriteText(c.project.batch / "header_Full_katalog.txt", "ID\r\nNAME\r\n");
@@ -218,17 +218,17 @@ TEST(ClassFile, ProjectItemCountAndFreshGrid) {
   EXPECT_EQ(k.CountProjectItems(tpl), 5 + 1 + 4 + 1 + 1);
   k.OpenClasses(tpl);
   EXPECT_TRUE(c.host.messages.empty());
-  EXPECT_EQ(k.sg.RowCount(), 13);
-  EXPECT_EQ(k.sg.Row(0), (std::vector<std::string>{"No.", "C1"}));
-  EXPECT_EQ(k.sg.Cell(0, 12), "12");
+  EXPECT_EQ(k.Classes.RowCount(), 13);
+  EXPECT_EQ(k.Classes.Row(0), (std::vector<std::string>{"No.", "C1"}));
+  EXPECT_EQ(k.Classes.Cell(0, 12), "12");
   EXPECT_TRUE(k.GridEnabled);
-  EXPECT_EQ(k.StatusPanel1, (c.project.dir / "exam.cls").string() + "     ");
+  EXPECT_EQ(k.ClassText, (c.project.dir / "exam.cls").string() + "     ");
 
   // A saved class file is loaded instead.
   WriteText(c.project.dir / "exam.cls", "No.,Alg\r\n1,\"  1\"\r\n");
   k.OpenClasses(tpl);
-  EXPECT_EQ(k.sg.RowCount(), 2);
-  EXPECT_EQ(k.sg.Cell(1, 0), "Alg");
+  EXPECT_EQ(k.Classes.RowCount(), 2);
+  EXPECT_EQ(k.Classes.Cell(1, 0), "Alg");
 }
 
 }  // namespace

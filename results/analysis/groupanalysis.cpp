@@ -42,8 +42,8 @@ void GroupAnalysisState::SetOutputs(DataCommandOutputs* outputs) {
 }
 
 bool GroupAnalysisState::IsItemSelected(int item) const {
-  return item >= 1 && static_cast<size_t>(item) < KurenKlas.size() &&
-         !Trim(KurenKlas[static_cast<size_t>(item)]).empty();
+  return item >= 1 && static_cast<size_t>(item) < ItemFilter.size() &&
+         !Trim(ItemFilter[static_cast<size_t>(item)]).empty();
 }
 
 bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const StringGrid& answerGrid,
@@ -62,11 +62,11 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   std::vector<std::string> header;
   for (int c = 0; c < 3; ++c) header.push_back(idGrid.Cell(c, 0));
   // Every row is written whole below, so the cells it held need no clearing first.
-  Analis.SetRowCount(idRows);
-  if (idRows > 2) Analis.SetFixedRows(2);
+  Table.SetRowCount(idRows);
+  if (idRows > 2) Table.SetFixedRows(2);
   // Only the item columns, the count and the percentage are ever filled; a wider grid
   // would be cut back to them below anyway.
-  Analis.SetColCount(items + 5);
+  Table.SetColCount(items + 5);
   // The sheet rows follow the two heading rows (header and key).
   const int fixed = std::min(2, idRows);
   const int n = std::max(0, idRows - fixed);
@@ -75,7 +75,7 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   for (const std::string& h : answerGrid.Row(0)) header.push_back(h);
   header.push_back("JUM");
   header.push_back("Nilai");
-  Analis.SetRowItems(0, header);
+  Table.SetRowItems(0, header);
 
   // Key row: every code's key of an item, or only the chosen code's.
   const bool byCode = data_.ByCodeVisible && data_.ByCodeChecked;
@@ -86,10 +86,10 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   }
   key.push_back("");
   key.push_back("");
-  Analis.SetRowItems(1, key);
+  Table.SetRowItems(1, key);
 
   // Group size and bounds.
-  const int g = ItemGroupSize(spintopclass, n);
+  const int g = ItemGroupSize(TopRankPercent, n);
   GroupSize = g;
   const int lowerStart = n - g + 1;
 
@@ -97,14 +97,14 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
   const int idLengthRow = idRows > 3 ? 3 : 2;
   const size_t idLength = idGrid.Cell(1, idLengthRow).size();
 
-  lb = std::move(*lines);
+  TrueFalseLines = std::move(*lines);
   std::vector<char> selected(static_cast<size_t>(items) + 1, 0);
   for (int i = 1; i <= items; ++i) selected[static_cast<size_t>(i)] = IsItemSelected(i);
   const size_t counters = static_cast<size_t>(items) + 5;
   UpperRight.assign(counters, 0);
   LowerRight.assign(counters, 0);
   TotalRight.assign(counters, 0);
-  Analis.SetColCount(items + 5);
+  Table.SetColCount(items + 5);
 
   // Each sheet row is written whole, in one change of the grid: the ID cells (below the ID
   // grid's headings), then its line's marks, number right and percentage.
@@ -118,11 +118,11 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
       cells[static_cast<size_t>(c)] = row >= idGrid.FixedRows() ? std::string_view(idGrid.Cell(c, row)) : std::string_view();
     for (size_t c = 3; c < cells.size(); ++c) cells[c] = {};
     const size_t r = static_cast<size_t>(row - fixed);
-    if (r >= lb.size()) {
-      Analis.SetRowViews(row, cells);
+    if (r >= TrueFalseLines.size()) {
+      Table.SetRowViews(row, cells);
       continue;
     }
-    const std::string& line = lb[r];
+    const std::string& line = TrueFalseLines[r];
     // A sheet whose ID has another length than the others (a misread digit left out)
     // would shift every item; the line starts with its own row's ID, so cut that.
     const std::string& ownId = idGrid.Cell(1, row);
@@ -152,17 +152,17 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
       percentText = FormatFloat("#0.00", right * 100.0 / counted);
       cells[static_cast<size_t>(items + 4)] = percentText;
     }
-    Analis.SetRowViews(row, cells);
+    Table.SetRowViews(row, cells);
   }
 
   // Rank by the number right, highest first; ties as the sorter orders them.
   std::vector<int> ranked;
   if (n > 0) {
     GridSorter& sorter = data_.Sorter;
-    sorter.FdownVisible = false;
-    if (sorter.SortGridByNumber(Analis, items + 3)) ranked = sorter.LastOrder;
+    sorter.MarkerShowsDown = false;
+    if (sorter.SortGridByNumber(Table, items + 3)) ranked = sorter.LastOrder;
   }
-  Analis.SetColCount(items + 5);
+  Table.SetColCount(items + 5);
 
   // An item is right on a ranked sheet where its cell shows "1": a selected item of the
   // sheet's line in upper case.
@@ -181,11 +181,11 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
     }
   }
 
-  const int oldRows = Analis.RowCount();
+  const int oldRows = Table.RowCount();
   SummaryRow = oldRows + 1;
-  Analis.SetRowCount(oldRows + 11);
+  Table.SetRowCount(oldRows + 11);
   for (int r = oldRows; r < oldRows + 11; ++r)
-    for (int c = 0; c < Analis.ColCount(); ++c) Analis.SetCell(c, r, "");
+    for (int c = 0; c < Table.ColCount(); ++c) Table.SetCell(c, r, "");
 
   auto twoDecimals = [](double v) { return std::nearbyint(v * 100.0) / 100.0; };
   for (int j = 1; j <= items; ++j) {
@@ -195,37 +195,37 @@ bool GroupAnalysisState::ItemGroupAnalysis(const StringGrid& idGrid, const Strin
     if (g > 0) {
       const double u = twoDecimals(static_cast<double>(UpperRight[at]) / g);
       const double w = twoDecimals(static_cast<double>(LowerRight[at]) / g);
-      Analis.SetCell(j + 2, SummaryRow, FormatFloat("#0.00", u));
-      Analis.SetCell(j + 2, SummaryRow + 1, FormatFloat("#0.00", w));
-      Analis.SetCell(j + 2, SummaryRow + 2, FormatFloat("#0.00", u - w));
+      Table.SetCell(j + 2, SummaryRow, FormatFloat("#0.00", u));
+      Table.SetCell(j + 2, SummaryRow + 1, FormatFloat("#0.00", w));
+      Table.SetCell(j + 2, SummaryRow + 2, FormatFloat("#0.00", u - w));
     }
     if (n > 0)
-      Analis.SetCell(j + 2, SummaryRow + 3, FormatFloat("#0.00", static_cast<double>(TotalRight[at]) / n));
+      Table.SetCell(j + 2, SummaryRow + 3, FormatFloat("#0.00", static_cast<double>(TotalRight[at]) / n));
   }
-  for (int k = 0; k < 4; ++k) Analis.SetCell(2, SummaryRow + k, kSummaryLabels[k]);
+  for (int k = 0; k < 4; ++k) Table.SetCell(2, SummaryRow + k, kSummaryLabels[k]);
 
-  data_.Sorter.FitGridColumns(Analis, 0, Analis.ColCount() - 1);
+  data_.Sorter.FitGridColumns(Table, 0, Table.ColCount() - 1);
   for (int j = 1; j <= items; ++j) {
     if (IsItemSelected(j))
-      Analis.SetColWidth(j + 2, Analis.ColWidth(j + 2) - 6);
+      Table.SetColWidth(j + 2, Table.ColWidth(j + 2) - 6);
     else
-      Analis.SetColWidth(j + 2, -1);
+      Table.SetColWidth(j + 2, -1);
   }
-  Analis.Touch();
+  Table.Touch();
   return true;
 }
 
 bool GroupAnalysisState::AnalyseAllItems() {
-  KurenKlas = {"0"};
-  for (const std::string& h : data_.ReportAnswerGrid.Row(0)) KurenKlas.push_back(h);
+  ItemFilter = {"0"};
+  for (const std::string& h : data_.ReportAnswerGrid.Row(0)) ItemFilter.push_back(h);
   return ItemGroupAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
 }
 
 bool GroupAnalysisState::AnalyseClass(int classIndex, const StringGrid& classGrid) {
   const int col = classIndex + 1;
   if (classIndex < 0 || col >= classGrid.ColCount()) return false;
-  KurenKlas.clear();
-  for (int r = 0; r < classGrid.RowCount(); ++r) KurenKlas.push_back(classGrid.Cell(col, r));
+  ItemFilter.clear();
+  for (int r = 0; r < classGrid.RowCount(); ++r) ItemFilter.push_back(classGrid.Cell(col, r));
   return ItemGroupAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
 }
 
@@ -233,9 +233,9 @@ void GroupAnalysisState::GetSummaryRows(std::vector<std::string>& list) const {
   list.clear();
   for (int k = 0; k < 4; ++k) {
     std::string line;
-    for (int c = 2; c < Analis.ColCount(); ++c) {
+    for (int c = 2; c < Table.ColCount(); ++c) {
       if (c > 2) line += ',';
-      line += '"' + Analis.Cell(c, SummaryRow + k) + '"';
+      line += '"' + Table.Cell(c, SummaryRow + k) + '"';
     }
     list.push_back(line);
   }
@@ -246,31 +246,31 @@ bool GroupAnalysisState::FollowClassWindow(const StringGrid& classGrid, bool cla
   const std::string header = classGrid.RowText(0);
   if (header == LastClassHeader) return false;
   LastClassHeader = header;
-  Listgo.clear();
+  ClassNames.clear();
   size_t longest = 2;
   for (int c = 1; c < classGrid.ColCount(); ++c) {
-    Listgo.push_back(classGrid.Cell(c, 0));
-    longest = std::max(longest, Listgo.back().size());
+    ClassNames.push_back(classGrid.Cell(c, 0));
+    longest = std::max(longest, ClassNames.back().size());
   }
-  ListgoColumns = static_cast<int>(Listgo.size());
-  ListgoVisible = true;
-  ListgoWidth = static_cast<int>(longest + 3) * ListgoColumns * 8;
+  ClassListColumns = static_cast<int>(ClassNames.size());
+  ClassListVisible = true;
+  ClassListWidth = static_cast<int>(longest + 3) * ClassListColumns * 8;
   return true;
 }
 
 void GroupAnalysisState::PrintAnalysis() {
   outputs_->SetReportTitle(data_.DataFilePath);
   const fs::path layout = DataWindowState::BatchFolderOf(data_.DataFilePath) / "analysis.dtp";
-  outputs_->PreviewGrid(layout.string(), "", Analis);
+  outputs_->PreviewGrid(layout.string(), "", Table);
 }
 
 bool GroupAnalysisState::SendAnalysisToWorkbook() {
-  return outputs_->ExportGridToXlsx(Analis, data_.CurrentTemplatePath + "analysis.csv");
+  return outputs_->ExportGridToXlsx(Table, data_.CurrentTemplatePath + "analysis.csv");
 }
 
 std::string GroupAnalysisState::WriteAnalysisCsv() {
   std::vector<std::string> lines;
-  for (int r = 0; r < Analis.RowCount(); ++r) lines.push_back(Analis.RowText(r));
+  for (int r = 0; r < Table.RowCount(); ++r) lines.push_back(Table.RowText(r));
   // An empty second table of five by five cells follows, as readers of this file expect.
   for (int i = 0; i < 5; ++i) lines.push_back(",,,,");
   const fs::path path =

@@ -75,14 +75,14 @@ class GroupAnalysisState {
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> StartProgram;
 
   // ---- State the window shows ----
-  StringGrid Analis;
-  std::vector<std::string> KurenKlas;  // the item filter
-  std::vector<std::string> lb;         // TrueFalse.txt as read
-  int spintopclass = 30;               // "Top Rank" %, 0 to 50
-  std::vector<std::string> Listgo;     // the class names
-  bool ListgoVisible = false;
-  int ListgoColumns = 0;
-  int ListgoWidth = 0;
+  StringGrid Table;
+  std::vector<std::string> ItemFilter;  // the item filter
+  std::vector<std::string> TrueFalseLines;         // TrueFalse.txt as read
+  int TopRankPercent = 30;               // "Top Rank" %, 0 to 50
+  std::vector<std::string> ClassNames;     // the class names
+  bool ClassListVisible = false;
+  int ClassListColumns = 0;
+  int ClassListWidth = 0;
   // Per item column of Analis: right answers in the upper group, the lower group, all.
   std::vector<int> UpperRight, LowerRight, TotalRight;
   int AnalysedSheetCount = 0;  // N

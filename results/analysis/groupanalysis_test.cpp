@@ -32,13 +32,13 @@ struct FiveSheets : ::testing::Test {
                                       {"0005", {"A", "b", "C", "D"}}});
     c.WriteTrueFalse({"0001ABcD", "0002AbcD", "0003ABCD", "0004a-cd", "0005AbCD"});
   }
-  std::vector<std::string> Row(const GroupAnalysisState& g, int r) { return g.Analis.Row(r); }
+  std::vector<std::string> Row(const GroupAnalysisState& g, int r) { return g.Table.Row(r); }
   SmallClass c;
   GroupAnalysisState g{c.data};
 };
 
 TEST_F(FiveSheets, RanksSheetsAndComputesTheGroupSummaries) {
-  g.spintopclass = 50;
+  g.TopRankPercent = 50;
   ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.GroupSize, 2);
   EXPECT_EQ(g.AnalysedSheetCount, 5);
@@ -53,7 +53,7 @@ TEST_F(FiveSheets, RanksSheetsAndComputesTheGroupSummaries) {
   EXPECT_EQ(Row(g, 6), (V{"4", "0004", "N4", "0", "-", "0", "0", "0", "0.00"}));
   // Upper group: sheets 3 and 1; lower group: sheets 2 and 4.
   EXPECT_EQ(g.SummaryRow, 8);
-  EXPECT_EQ(g.Analis.RowCount(), 7 + 11);
+  EXPECT_EQ(g.Table.RowCount(), 7 + 11);
   EXPECT_EQ(Row(g, 7), V(9, ""));
   EXPECT_EQ(Row(g, 8), (V{"", "", "TK Atas", "1.00", "1.00", "0.50", "1.00", "", ""}));
   EXPECT_EQ(Row(g, 9), (V{"", "", "TK Bawah", "0.50", "0.00", "0.00", "0.50", "", ""}));
@@ -68,15 +68,15 @@ TEST_F(FiveSheets, RanksSheetsAndComputesTheGroupSummaries) {
 }
 
 TEST_F(FiveSheets, GroupOfOneAndNoGroup) {
-  g.spintopclass = 30;  // G 1: sheet 3 above, sheet 4 below
+  g.TopRankPercent = 30;  // G 1: sheet 3 above, sheet 4 below
   ASSERT_TRUE(g.AnalyseAllItems());
-  EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow), "1.00");
-  EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + 1), "0.00");
-  g.spintopclass = 0;  // no group: nothing to divide by, the difficulty still shown
+  EXPECT_EQ(g.Table.Cell(3, g.SummaryRow), "1.00");
+  EXPECT_EQ(g.Table.Cell(3, g.SummaryRow + 1), "0.00");
+  g.TopRankPercent = 0;  // no group: nothing to divide by, the difficulty still shown
   ASSERT_TRUE(g.AnalyseAllItems());
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + k), "");
-  EXPECT_EQ(g.Analis.Cell(2, g.SummaryRow), "TK Atas");
-  EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + 3), "0.80");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(g.Table.Cell(3, g.SummaryRow + k), "");
+  EXPECT_EQ(g.Table.Cell(2, g.SummaryRow), "TK Atas");
+  EXPECT_EQ(g.Table.Cell(3, g.SummaryRow + 3), "0.80");
 }
 
 TEST_F(FiveSheets, AClassHidesTheOtherItems) {
@@ -87,7 +87,7 @@ TEST_F(FiveSheets, AClassHidesTheOtherItems) {
   classes.SetRowCells(1, {"1", "  1", ""});
   classes.SetRowCells(2, {"2", "", "  2"});
   classes.SetRowCells(3, {"3", "", "  3"});
-  g.spintopclass = 50;
+  g.TopRankPercent = 50;
   ASSERT_TRUE(g.AnalyseClass(1, classes));
   EXPECT_FALSE(g.IsItemSelected(1));
   EXPECT_TRUE(g.IsItemSelected(2));
@@ -95,21 +95,21 @@ TEST_F(FiveSheets, AClassHidesTheOtherItems) {
   // JUM and Nilai count items 2 and 3 only: sheet 3 (2 right) first, then 1 and 5 (1 each,
   // by row text), then 2 and 4 (none).
   using V = std::vector<std::string>;
-  EXPECT_EQ(g.Analis.Row(2), (V{"3", "0003", "N3", "", "1", "1", "", "2", "100.00"}));
-  EXPECT_EQ(g.Analis.Row(3), (V{"1", "0001", "N1", "", "1", "0", "", "1", "50.00"}));
-  EXPECT_EQ(g.Analis.Row(6), (V{"4", "0004", "N4", "", "-", "0", "", "0", "0.00"}));
-  EXPECT_EQ(g.Analis.Row(g.SummaryRow), (V{"", "", "TK Atas", "", "1.00", "0.50", "", "", ""}));
-  EXPECT_EQ(g.Analis.Row(g.SummaryRow + 3), (V{"", "", "TK Soal", "", "0.40", "0.40", "", "", ""}));
-  EXPECT_EQ(g.Analis.ColWidth(3), -1);
-  EXPECT_EQ(g.Analis.ColWidth(6), -1);
-  EXPECT_GT(g.Analis.ColWidth(4), 0);
+  EXPECT_EQ(g.Table.Row(2), (V{"3", "0003", "N3", "", "1", "1", "", "2", "100.00"}));
+  EXPECT_EQ(g.Table.Row(3), (V{"1", "0001", "N1", "", "1", "0", "", "1", "50.00"}));
+  EXPECT_EQ(g.Table.Row(6), (V{"4", "0004", "N4", "", "-", "0", "", "0", "0.00"}));
+  EXPECT_EQ(g.Table.Row(g.SummaryRow), (V{"", "", "TK Atas", "", "1.00", "0.50", "", "", ""}));
+  EXPECT_EQ(g.Table.Row(g.SummaryRow + 3), (V{"", "", "TK Soal", "", "0.40", "0.40", "", "", ""}));
+  EXPECT_EQ(g.Table.ColWidth(3), -1);
+  EXPECT_EQ(g.Table.ColWidth(6), -1);
+  EXPECT_GT(g.Table.ColWidth(4), 0);
 
   // A class whose items the file does not reach: JUM 0, no percentage.
   StringGrid far(2, 1);
   far.SetRowCells(0, {"No.", "Far"});
   ASSERT_TRUE(g.AnalyseClass(0, far));
-  EXPECT_EQ(g.Analis.Cell(7, 2), "0");
-  EXPECT_EQ(g.Analis.Cell(8, 2), "");
+  EXPECT_EQ(g.Table.Cell(7, 2), "0");
+  EXPECT_EQ(g.Table.Cell(8, 2), "");
 }
 
 TEST_F(FiveSheets, KeyRowByCodeAndShortIds) {
@@ -121,38 +121,38 @@ TEST_F(FiveSheets, KeyRowByCodeAndShortIds) {
   c.WriteTrueFalse({"0001ABcD", "002AbcD", "0003ABCD", "0004a-cd", "0005AbCD"});
   ASSERT_TRUE(g.AnalyseAllItems());
   using V = std::vector<std::string>;
-  EXPECT_EQ(g.Analis.Row(1), (V{" ", " ", "Key", "B", "C", "D", "A", " ", " "}));
-  EXPECT_EQ(g.Analis.Row(5), (V{"2", "002", "N2", "1", "0", "0", "1", "2", "50.00"}));
+  EXPECT_EQ(g.Table.Row(1), (V{" ", " ", "Key", "B", "C", "D", "A", " ", " "}));
+  EXPECT_EQ(g.Table.Row(5), (V{"2", "002", "N2", "1", "0", "0", "1", "2", "50.00"}));
   c.data.ByCodeVisible = false;  // a hidden box does not count
   ASSERT_TRUE(g.AnalyseAllItems());
-  EXPECT_EQ(g.Analis.Cell(3, 1), "AB");
+  EXPECT_EQ(g.Table.Cell(3, 1), "AB");
 }
 
 TEST_F(FiveSheets, MissingFileLeavesTheLastAnalysis) {
-  g.spintopclass = 50;
+  g.TopRankPercent = 50;
   ASSERT_TRUE(g.AnalyseAllItems());
-  const std::string before = g.Analis.RowText(2);
-  const int rows = g.Analis.RowCount();
+  const std::string before = g.Table.RowText(2);
+  const int rows = g.Table.RowCount();
   fs::remove(c.project.batch / "TrueFalse.txt");
   EXPECT_FALSE(g.AnalyseAllItems());
   ASSERT_EQ(c.host.messages.size(), 1u);
   EXPECT_NE(c.host.messages[0].find("TrueFalse.txt"), std::string::npos);
-  EXPECT_EQ(g.Analis.RowCount(), rows);
-  EXPECT_EQ(g.Analis.RowText(2), before);
+  EXPECT_EQ(g.Table.RowCount(), rows);
+  EXPECT_EQ(g.Table.RowText(2), before);
 }
 
 // The analysis reads TrueFalse.txt as it stands: straight after it was written from the
 // report grids, and again after another program changed it (same length, other marks).
 TEST_F(FiveSheets, ReadsTrueFalseAsTheFileStands) {
-  g.spintopclass = 50;
+  g.TopRankPercent = 50;
   ASSERT_TRUE(c.data.SaveResultEvaluation());
   const fs::path file = c.project.batch / "TrueFalse.txt";
   using V = std::vector<std::string>;
   const std::string written = ReadAll(file);
   EXPECT_EQ(written.substr(0, 30), "0001ABcD\r\n0002AbcD\r\n0003ABCD\r\n");
   ASSERT_TRUE(g.AnalyseAllItems());
-  EXPECT_EQ(g.lb, SplitLines(written));
-  EXPECT_EQ(g.Analis.Row(2), (V{"3", "0003", "N3", "1", "1", "1", "1", "4", "100.00"}));
+  EXPECT_EQ(g.TrueFalseLines, SplitLines(written));
+  EXPECT_EQ(g.Table.Row(2), (V{"3", "0003", "N3", "1", "1", "1", "1", "4", "100.00"}));
 
   // Sheet 4 now has every item right, sheet 3 none; one line break is "\n" alone.
   c.WriteTrueFalse({"0001ABcD", "0002AbcD", "0003abcd", "0004ABCD"});
@@ -161,15 +161,15 @@ TEST_F(FiveSheets, ReadsTrueFalseAsTheFileStands) {
     out << "0005AbCD\n";
   }
   ASSERT_TRUE(g.AnalyseAllItems());
-  EXPECT_EQ(g.lb, (V{"0001ABcD", "0002AbcD", "0003abcd", "0004ABCD", "0005AbCD"}));
-  EXPECT_EQ(g.Analis.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
-  EXPECT_EQ(g.Analis.Row(6), (V{"3", "0003", "N3", "0", "0", "0", "0", "0", "0.00"}));
+  EXPECT_EQ(g.TrueFalseLines, (V{"0001ABcD", "0002AbcD", "0003abcd", "0004ABCD", "0005AbCD"}));
+  EXPECT_EQ(g.Table.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
+  EXPECT_EQ(g.Table.Row(6), (V{"3", "0003", "N3", "0", "0", "0", "0", "0", "0.00"}));
 
   // Written again, then removed: the analysis reports it and keeps what it showed.
   ASSERT_TRUE(c.data.SaveResultEvaluation());
   fs::remove(file);
   EXPECT_FALSE(g.AnalyseAllItems());
-  EXPECT_EQ(g.Analis.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
+  EXPECT_EQ(g.Table.Row(2), (V{"4", "0004", "N4", "1", "1", "1", "1", "4", "100.00"}));
 }
 
 TEST_F(FiveSheets, OneSheetTakesItsOwnIdLength) {
@@ -177,10 +177,10 @@ TEST_F(FiveSheets, OneSheetTakesItsOwnIdLength) {
   c.WriteTrueFalse({"12345Ab"});
   ASSERT_TRUE(g.AnalyseAllItems());
   using V = std::vector<std::string>;
-  EXPECT_EQ(g.Analis.Row(2), (V{"1", "12345", "N1", "1", "0", "1", "50.00"}));
+  EXPECT_EQ(g.Table.Row(2), (V{"1", "12345", "N1", "1", "0", "1", "50.00"}));
   // One sheet, 30 %: no group.
-  EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow), "");
-  EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + 3), "1.00");
+  EXPECT_EQ(g.Table.Cell(3, g.SummaryRow), "");
+  EXPECT_EQ(g.Table.Cell(3, g.SummaryRow + 3), "1.00");
 }
 
 TEST_F(FiveSheets, NoSheetsLeavesTheSummariesEmpty) {
@@ -188,7 +188,7 @@ TEST_F(FiveSheets, NoSheetsLeavesTheSummariesEmpty) {
   c.WriteTrueFalse({});
   ASSERT_TRUE(g.AnalyseAllItems());
   EXPECT_EQ(g.AnalysedSheetCount, 0);
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(g.Analis.Cell(3, g.SummaryRow + k), "");
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(g.Table.Cell(3, g.SummaryRow + k), "");
 }
 
 TEST_F(FiveSheets, CsvExportsAndPrint) {
@@ -239,13 +239,13 @@ TEST(GroupAnalysisClassList, FollowsTheClassHeaderWhileShown) {
   classes.SetRowCells(0, {"No.", "Algebra", "C2"});
   EXPECT_FALSE(g.FollowClassWindow(classes, false));
   EXPECT_TRUE(g.FollowClassWindow(classes, true));
-  EXPECT_EQ(g.Listgo, (std::vector<std::string>{"Algebra", "C2"}));
-  EXPECT_TRUE(g.ListgoVisible);
-  EXPECT_EQ(g.ListgoWidth, (7 + 3) * 2 * 8);
+  EXPECT_EQ(g.ClassNames, (std::vector<std::string>{"Algebra", "C2"}));
+  EXPECT_TRUE(g.ClassListVisible);
+  EXPECT_EQ(g.ClassListWidth, (7 + 3) * 2 * 8);
   EXPECT_FALSE(g.FollowClassWindow(classes, true));  // unchanged
   classes.SetCell(2, 0, "Geometry");
   EXPECT_TRUE(g.FollowClassWindow(classes, true));
-  EXPECT_EQ(g.Listgo.back(), "Geometry");
+  EXPECT_EQ(g.ClassNames.back(), "Geometry");
 }
 
 }  // namespace

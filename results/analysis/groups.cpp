@@ -185,31 +185,31 @@ std::string ApplyCellRule(const std::string& value, const std::string& rule, con
   return result;
 }
 
-GroupDefinitions::GroupDefinitions() : sg(kColumns, kRows), RULE(kColumns, kRows) {}
+GroupDefinitions::GroupDefinitions() : Groups(kColumns, kRows), Rules(kColumns, kRows) {}
 
 bool GroupDefinitions::LoadDefinitions(const std::string& templatePath, std::string* error) {
   if (error) error->clear();
   const auto groups = FindPathNoCase(GroupFile(templatePath));
   if (!groups) return false;
-  StringGrid g = sg, r = RULE;
+  StringGrid g = Groups, r = Rules;
   if (!LoadLines(*groups, g, error)) return false;
   if (const auto rules = FindPathNoCase(RuleFile(templatePath)))
     if (!LoadLines(*rules, r, error)) return false;
-  sg = std::move(g);
-  RULE = std::move(r);
-  sg.Touch();
-  RULE.Touch();
+  Groups = std::move(g);
+  Rules = std::move(r);
+  Groups.Touch();
+  Rules.Touch();
   Caption = "Groups Dialog: " + templatePath;
   return true;
 }
 
 bool GroupDefinitions::SaveDefinitions(const std::string& templatePath, std::string* error) const {
   std::vector<std::string> groups;
-  for (int r = 0; r < sg.RowCount(); ++r) groups.push_back(JoinCommaText(sg.Row(r)));
+  for (int r = 0; r < Groups.RowCount(); ++r) groups.push_back(JoinCommaText(Groups.Row(r)));
   groups.emplace_back();
   std::vector<std::string> rules;
   for (int r = 0; r < kRuleFileLines; ++r)
-    rules.push_back(JoinCommaText(r < RULE.RowCount() ? RULE.Row(r)
+    rules.push_back(JoinCommaText(r < Rules.RowCount() ? Rules.Row(r)
                                                       : std::vector<std::string>(kColumns)));
   const fs::path groupFile = ResolvePathNoCase(GroupFile(templatePath));
   const fs::path ruleFile = ResolvePathNoCase(RuleFile(templatePath));
@@ -225,25 +225,25 @@ bool GroupDefinitions::SaveDefinitions(const std::string& templatePath, std::str
 }
 
 void GroupDefinitions::Clear() {
-  sg.ClearCells();
-  sg.Touch();
+  Groups.ClearCells();
+  Groups.Touch();
 }
 
 void GroupDefinitions::AddAll(const std::vector<std::string>& sourceNames) {
-  for (size_t i = 0; i < sourceNames.size() && static_cast<int>(i) < sg.RowCount(); ++i) {
-    sg.SetCell(0, static_cast<int>(i), sourceNames[i]);
-    sg.SetCell(1, static_cast<int>(i), sourceNames[i]);
+  for (size_t i = 0; i < sourceNames.size() && static_cast<int>(i) < Groups.RowCount(); ++i) {
+    Groups.SetCell(0, static_cast<int>(i), sourceNames[i]);
+    Groups.SetCell(1, static_cast<int>(i), sourceNames[i]);
   }
-  sg.SetColWidth(1, sg.ColWidth(0));
-  sg.Touch();
+  Groups.SetColWidth(1, Groups.ColWidth(0));
+  Groups.Touch();
 }
 
 int GroupDefinitions::AddSourceName(int row, const std::string& name) {
-  if (row < 0 || row >= sg.RowCount()) return -1;
-  for (int c = 0; c <= 10 && c < sg.ColCount(); ++c)
-    if (Trim(sg.Cell(c, row)).empty()) {
-      sg.SetCell(c, row, name);
-      sg.Touch();
+  if (row < 0 || row >= Groups.RowCount()) return -1;
+  for (int c = 0; c <= 10 && c < Groups.ColCount(); ++c)
+    if (Trim(Groups.Cell(c, row)).empty()) {
+      Groups.SetCell(c, row, name);
+      Groups.Touch();
       return c;
     }
   return -1;
@@ -251,9 +251,9 @@ int GroupDefinitions::AddSourceName(int row, const std::string& name) {
 
 int GroupDefinitions::MoveRow(int row, bool up) {
   const int other = up ? row - 1 : row + 1;
-  if (row < 0 || row >= sg.RowCount() || other < 0 || other >= sg.RowCount()) return row;
+  if (row < 0 || row >= Groups.RowCount() || other < 0 || other >= Groups.RowCount()) return row;
   // A group keeps its rules when it moves.
-  for (StringGrid* g : {&sg, &RULE}) {
+  for (StringGrid* g : {&Groups, &Rules}) {
     const std::vector<std::string> a = g->Row(row), b = g->Row(other);
     g->SetRowCells(row, b);
     g->SetRowCells(other, a);
@@ -264,7 +264,7 @@ int GroupDefinitions::MoveRow(int row, bool up) {
 
 int GroupDefinitions::GroupCount() const {
   int n = 0;
-  while (n < sg.RowCount() && !Trim(sg.Cell(0, n)).empty()) ++n;
+  while (n < Groups.RowCount() && !Trim(Groups.Cell(0, n)).empty()) ++n;
   return n;
 }
 
@@ -281,8 +281,8 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
   RefusedLookups.clear();
   for (int g = 0; g < groups; ++g) {
     std::string literals;
-    for (int c = 1; c < sg.ColCount(); ++c) {
-      const std::string part = Trim(sg.Cell(c, g));
+    for (int c = 1; c < Groups.ColCount(); ++c) {
+      const std::string part = Trim(Groups.Cell(c, g));
       if (part.empty()) break;
       Part p{0, 0, c};
       if (part.size() == 1) {
@@ -308,7 +308,7 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
   target.ClearCells();
   target.SetFixedRows(1);
   if (numbered) target.SetCell(0, 0, "No.");
-  for (int g = 0; g < groups; ++g) target.SetCell(g + first, 0, sg.Cell(0, g));
+  for (int g = 0; g < groups; ++g) target.SetCell(g + first, 0, Groups.Cell(0, g));
   for (int k = 1; k < source.RowCount(); ++k) {
     if (numbered) target.SetCell(0, k, std::to_string(k));
     for (int g = 0; g < groups; ++g) {
@@ -321,9 +321,9 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
           raw = source.Cell(p.code, k);
         }
         std::vector<std::string> refused;
-        text += ApplyCellRule(raw, RULE.Cell(p.ruleColumn, g), lookupFolder, &refused);
+        text += ApplyCellRule(raw, Rules.Cell(p.ruleColumn, g), lookupFolder, &refused);
         for (const std::string& file : refused) {
-          const std::string message = "The rule \"" + RULE.Cell(p.ruleColumn, g) + "\" of \"" + sg.Cell(0, g) +
+          const std::string message = "The rule \"" + Rules.Cell(p.ruleColumn, g) + "\" of \"" + Groups.Cell(0, g) +
                                       "\" reads \"" + file +
                                       "\": only a file in the template's folder can be read; the value stays empty.";
           if (std::find(RefusedLookups.begin(), RefusedLookups.end(), message) == RefusedLookups.end())

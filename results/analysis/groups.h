@@ -81,9 +81,9 @@ class GroupDefinitions {
   // folder (such a file is not read), naming the rule and the file.
   std::vector<std::string> RefusedLookups;
 
-  StringGrid sg;    // the groups
-  StringGrid RULE;  // the rules, sized like the groups so no part's rule is lost
-  std::vector<std::string> SrcList;
+  StringGrid Groups;    // the groups
+  StringGrid Rules;  // the rules, sized like the groups so no part's rule is lost
+  std::vector<std::string> SourceNames;
   std::string Caption = "Groups Dialog";
 };
 

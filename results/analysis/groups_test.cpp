@@ -61,10 +61,10 @@ StringGrid Source() {
 TEST(GroupGrid, RefusedLookupFileIsTold) {
   TempDir dir;
   GroupDefinitions d;
-  d.sg.SetRowCells(0, {"Name", "name"});
-  d.RULE.SetCell(1, 0, "/etc/hostname");
-  d.sg.SetRowCells(1, {"Class", "kelas"});
-  d.RULE.SetCell(1, 1, "../grades.txt");
+  d.Groups.SetRowCells(0, {"Name", "name"});
+  d.Rules.SetCell(1, 0, "/etc/hostname");
+  d.Groups.SetRowCells(1, {"Class", "kelas"});
+  d.Rules.SetCell(1, 1, "../grades.txt");
   StringGrid target;
   d.BuildGroupGrid(false, Source(), target, false, dir.path());
   EXPECT_EQ(target.Cell(0, 1), "");
@@ -74,19 +74,19 @@ TEST(GroupGrid, RefusedLookupFileIsTold) {
             "can be read; the value stays empty.");
   EXPECT_NE(d.RefusedLookups[1].find("\"../grades.txt\""), std::string::npos);
   // A rule within the folder is no refusal.
-  d.RULE.SetCell(1, 0, "=x");
-  d.RULE.SetCell(1, 1, "");
+  d.Rules.SetCell(1, 0, "=x");
+  d.Rules.SetCell(1, 1, "");
   d.BuildGroupGrid(false, Source(), target, false, dir.path());
   EXPECT_TRUE(d.RefusedLookups.empty());
 }
 
 TEST(GroupGrid, JoinsColumnsAndLiteralsThatNeverLead) {
   GroupDefinitions d;
-  d.sg.SetRowCells(0, {"Class", "kelas", "-", "no"});
-  d.sg.SetRowCells(1, {"Who", "name", "unknown column", "/", "no"});
-  d.RULE.SetCell(2, 1, "=x+1");  // applies to the unknown column's empty value: 1
-  d.sg.SetRowCells(2, {"Short", "name"});
-  d.RULE.SetCell(1, 2, "1-1");
+  d.Groups.SetRowCells(0, {"Class", "kelas", "-", "no"});
+  d.Groups.SetRowCells(1, {"Who", "name", "unknown column", "/", "no"});
+  d.Rules.SetCell(2, 1, "=x+1");  // applies to the unknown column's empty value: 1
+  d.Groups.SetRowCells(2, {"Short", "name"});
+  d.Rules.SetCell(1, 2, "1-1");
   StringGrid target;
   d.BuildGroupGrid(true, Source(), target, false, {});
   ASSERT_EQ(target.ColCount(), 4);
@@ -101,7 +101,7 @@ TEST(GroupGrid, JoinsColumnsAndLiteralsThatNeverLead) {
   EXPECT_EQ(target.Cell(0, 3), "x-09");
 
   // The groups end at the first blank name.
-  d.sg.SetCell(0, 1, " ");
+  d.Groups.SetCell(0, 1, " ");
   d.BuildGroupGrid(false, Source(), target, false, {});
   EXPECT_EQ(target.ColCount(), 1);
 }
@@ -109,10 +109,10 @@ TEST(GroupGrid, JoinsColumnsAndLiteralsThatNeverLead) {
 TEST(GroupFiles, RoundTripKeepsRulesOfEveryPartAndGroup) {
   testing::ProjectFixture p;
   GroupDefinitions d;
-  d.sg.SetRowCells(0, {"Class", "kelas", "-", "no"});
-  d.sg.SetRowCells(1, {"Named, quoted", "name"});
-  d.RULE.SetCell(31, 0, "=x*2");          // the last part column
-  d.RULE.SetCell(2, 600, "grades.txt");   // a group far down the grid
+  d.Groups.SetRowCells(0, {"Class", "kelas", "-", "no"});
+  d.Groups.SetRowCells(1, {"Named, quoted", "name"});
+  d.Rules.SetCell(31, 0, "=x*2");          // the last part column
+  d.Rules.SetCell(2, 600, "grades.txt");   // a group far down the grid
   std::string error;
   ASSERT_TRUE(d.SaveDefinitions(p.templatePath, &error)) << error;
   const auto rules = ReadLines(p.templatePath + ".rule");
@@ -126,11 +126,11 @@ TEST(GroupFiles, RoundTripKeepsRulesOfEveryPartAndGroup) {
   GroupDefinitions back;
   ASSERT_TRUE(back.LoadDefinitions(p.templatePath, &error)) << error;
   EXPECT_EQ(back.Caption, "Groups Dialog: " + p.templatePath);
-  EXPECT_EQ(back.sg.Cell(0, 1), "Named, quoted");
-  EXPECT_EQ(back.sg.Cell(3, 0), "no");
-  EXPECT_EQ(back.sg.Cell(4, 0), "");
-  EXPECT_EQ(back.RULE.Cell(31, 0), "=x*2");
-  EXPECT_EQ(back.RULE.Cell(2, 600), "grades.txt");
+  EXPECT_EQ(back.Groups.Cell(0, 1), "Named, quoted");
+  EXPECT_EQ(back.Groups.Cell(3, 0), "no");
+  EXPECT_EQ(back.Groups.Cell(4, 0), "");
+  EXPECT_EQ(back.Rules.Cell(31, 0), "=x*2");
+  EXPECT_EQ(back.Rules.Cell(2, 600), "grades.txt");
 
   // No group file: nothing loaded.
   GroupDefinitions none;
@@ -141,25 +141,25 @@ TEST(GroupFiles, RoundTripKeepsRulesOfEveryPartAndGroup) {
   testing::WriteText(p.templatePath + ".rule", "=x*2\r\n\"unclosed,3-2\r\n");
   EXPECT_FALSE(back.LoadDefinitions(p.templatePath, &error));
   EXPECT_NE(error.find(".rule, line 2"), std::string::npos) << error;
-  EXPECT_EQ(back.RULE.Cell(31, 0), "=x*2");
-  EXPECT_EQ(back.RULE.Cell(0, 0), "");
+  EXPECT_EQ(back.Rules.Cell(31, 0), "=x*2");
+  EXPECT_EQ(back.Rules.Cell(0, 0), "");
 }
 
 TEST(GroupEditing, AddAllSourceNamesMoveAndClear) {
   GroupDefinitions d;
   d.AddAll({"ID", "kelas"});
   EXPECT_EQ(d.GroupCount(), 2);
-  EXPECT_EQ(d.sg.Cell(1, 1), "kelas");
+  EXPECT_EQ(d.Groups.Cell(1, 1), "kelas");
   EXPECT_EQ(d.AddSourceName(1, "-"), 2);
   EXPECT_EQ(d.AddSourceName(1, "no"), 3);
-  d.RULE.SetCell(2, 1, "=x");
+  d.Rules.SetCell(2, 1, "=x");
   EXPECT_EQ(d.MoveRow(1, true), 0);
-  EXPECT_EQ(d.sg.Cell(0, 0), "kelas");
-  EXPECT_EQ(d.RULE.Cell(2, 0), "=x");
+  EXPECT_EQ(d.Groups.Cell(0, 0), "kelas");
+  EXPECT_EQ(d.Rules.Cell(2, 0), "=x");
   EXPECT_EQ(d.MoveRow(0, true), 0);
   d.Clear();
   EXPECT_EQ(d.GroupCount(), 0);
-  EXPECT_EQ(d.RULE.Cell(2, 0), "=x");
+  EXPECT_EQ(d.Rules.Cell(2, 0), "=x");
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ bool PageHeaderOverview::ShowForTemplate(const std::string& templatePath) {
   fs::path tpl(templatePath);
   const std::string stem = Stem(tpl);
   const std::string key = (tpl.parent_path() / stem).string();
-  if (key == LastAutoGroupTemplate) return false;
-  LastAutoGroupTemplate = key;
+  if (key == LastTemplate) return false;
+  LastTemplate = key;
   const fs::path folder = tpl.parent_path();
   const std::vector<int> pages = PageNumbersOfSet(folder / (stem + ".qvr"));
   std::string prefix;
@@ -85,11 +85,11 @@ bool PageHeaderOverview::ShowForTemplate(const std::string& templatePath) {
     widest = std::max(widest, row.empty() ? 0 : row.size() - 1);
     rows.push_back(std::move(row));
   }
-  sg.SetSize(static_cast<int>(widest) + 1, static_cast<int>(rows.size()) + 1);
-  sg.ClearCells();
-  for (size_t i = 0; i < rows.size(); ++i) sg.SetRowCells(static_cast<int>(i) + 1, rows[i]);
-  Sorter.FitGridColumns(sg, 0, sg.ColCount() - 1);
-  sg.Touch();
+  Headers.SetSize(static_cast<int>(widest) + 1, static_cast<int>(rows.size()) + 1);
+  Headers.ClearCells();
+  for (size_t i = 0; i < rows.size(); ++i) Headers.SetRowCells(static_cast<int>(i) + 1, rows[i]);
+  Sorter.FitGridColumns(Headers, 0, Headers.ColCount() - 1);
+  Headers.Touch();
   return true;
 }
 

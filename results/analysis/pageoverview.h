@@ -23,8 +23,8 @@ class PageHeaderOverview {
   bool ShowForTemplate(const std::string& templatePath);
   // Row 0 empty; then one row per page: the page's name and four blanks, then its header
   // names (empty when the page's batch folder has no header file).
-  StringGrid sg;
-  std::string LastAutoGroupTemplate;
+  StringGrid Headers;
+  std::string LastTemplate;
   // Fits the columns (the window sets its font's measure).
   GridSorter Sorter;
 };

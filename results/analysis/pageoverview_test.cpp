@@ -24,17 +24,17 @@ TEST(PageOverview, PagesInNumberOrderWithTheirHeaderNames) {
 
   PageHeaderOverview o;
   ASSERT_TRUE(o.ShowForTemplate((dir.path() / "exam[2].qvr").string()));
-  ASSERT_EQ(o.sg.RowCount(), 4);
-  ASSERT_EQ(o.sg.ColCount(), 4);
-  EXPECT_EQ(o.sg.Row(0), (std::vector<std::string>{"", "", "", ""}));
-  EXPECT_EQ(o.sg.Row(1), (std::vector<std::string>{"exam[1]    ", "ID", "IDNAME", "J1"}));
-  EXPECT_EQ(o.sg.Row(2), (std::vector<std::string>{"", "", "", ""}));  // no header file
-  EXPECT_EQ(o.sg.Row(3), (std::vector<std::string>{"exam[10]    ", "ID", "Q", ""}));
+  ASSERT_EQ(o.Headers.RowCount(), 4);
+  ASSERT_EQ(o.Headers.ColCount(), 4);
+  EXPECT_EQ(o.Headers.Row(0), (std::vector<std::string>{"", "", "", ""}));
+  EXPECT_EQ(o.Headers.Row(1), (std::vector<std::string>{"exam[1]    ", "ID", "IDNAME", "J1"}));
+  EXPECT_EQ(o.Headers.Row(2), (std::vector<std::string>{"", "", "", ""}));  // no header file
+  EXPECT_EQ(o.Headers.Row(3), (std::vector<std::string>{"exam[10]    ", "ID", "Q", ""}));
 
   // The same template again is not recomputed; another one is.
   EXPECT_FALSE(o.ShowForTemplate((dir.path() / "exam[2]").string()));
   EXPECT_TRUE(o.ShowForTemplate((dir.path() / "other[5].qvr").string()));
-  EXPECT_EQ(o.sg.Cell(4, 1), "W");
+  EXPECT_EQ(o.Headers.Cell(4, 1), "W");
 }
 
 }  // namespace

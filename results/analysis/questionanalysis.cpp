@@ -64,16 +64,16 @@ std::string DifficultyWord(const std::string& tkSoal, const std::string& easy, c
 
 QuestionAnalysisState::QuestionAnalysisState(DataWindowState& data, GroupAnalysisState& group, bool sukar,
                                              DataCommandOutputs* outputs)
-    : data_(data), group_(group), sukar_(sukar), outputs_(outputs ? outputs : &NullDataCommandOutputs()) {}
+    : data_(data), group_(group), difficulty_(sukar), outputs_(outputs ? outputs : &NullDataCommandOutputs()) {}
 
 void QuestionAnalysisState::SetOutputs(DataCommandOutputs* outputs) {
   outputs_ = outputs ? outputs : &NullDataCommandOutputs();
 }
 
 void QuestionAnalysisState::ShowAnalysis() {
-  Caption = sukar_ ? "Question Analysis_Diff" : "Question Analysis";
+  Caption = difficulty_ ? "Question Analysis_Diff" : "Question Analysis";
   if (data_.ByCodeVisible && data_.ByCodeChecked) Caption += "   Code=" + data_.SelectedCode;
-  if (sukar_)
+  if (difficulty_)
     OptionDifficultyAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
   else
     OptionAnalysis(data_.ReportIdGrid, data_.ReportAnswerGrid, data_.ReportScoreGrid);
@@ -85,16 +85,16 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
   const int items = answerGrid.ColCount();
   const std::string letters = UpperCase(data_.OptionLetters);
   const int c = static_cast<int>(letters.size());
-  sgAnalis.ClearCells();
-  sgAnalis.SetSize(c + (sukar_ ? 11 : 9), items + 1);
+  Table.ClearCells();
+  Table.SetSize(c + (difficulty_ ? 11 : 9), items + 1);
   const char* heads[4] = {"Number", "Key", " Dominant", " Count"};
-  for (int k = 0; k < 4; ++k) sgAnalis.SetCell(k, 0, heads[k]);
+  for (int k = 0; k < 4; ++k) Table.SetCell(k, 0, heads[k]);
 
   const bool byCode = data_.ByCodeVisible && data_.ByCodeChecked;
   for (int i = 1; i <= items; ++i) {
-    sgAnalis.SetCell(0, i, answerGrid.Cell(i - 1, 0));
+    Table.SetCell(0, i, answerGrid.Cell(i - 1, 0));
     const std::string& key = answerGrid.Cell(i - 1, 1);
-    sgAnalis.SetCell(1, i, byCode ? CopyPart(key, data_.SelectedCodeIndex, 1) : key);
+    Table.SetCell(1, i, byCode ? CopyPart(key, data_.SelectedCodeIndex, 1) : key);
   }
 
   // The sheet rows: below the ID grid's headings, none while it holds only those.
@@ -122,14 +122,14 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
     // Under "By Code" the right answer is the chosen code's key, as the Key column shows;
     // else the key cell, which holds every code's key.
     const std::string letter(1, letters[static_cast<size_t>(best)]);
-    const std::string& key = byCode ? sgAnalis.Cell(1, i) : answerGrid.Cell(i - 1, 1);
+    const std::string& key = byCode ? Table.Cell(1, i) : answerGrid.Cell(i - 1, 1);
     const int n = count[static_cast<size_t>(best)];
     if (letter != key && 2 * n > answerGrid.RowCount()) {
-      sgAnalis.SetCell(2, i, letter);
-      sgAnalis.SetCell(3, i, std::to_string(n));
+      Table.SetCell(2, i, letter);
+      Table.SetCell(3, i, std::to_string(n));
     }
   }
-  for (int k = 0; k < c; ++k) sgAnalis.SetCell(4 + k, 0, std::string(1, letters[static_cast<size_t>(k)]));
+  for (int k = 0; k < c; ++k) Table.SetCell(4 + k, 0, std::string(1, letters[static_cast<size_t>(k)]));
 
   data_.SaveResultEvaluation();
   summaries.clear();
@@ -138,9 +138,9 @@ int QuestionAnalysisState::CommonPart(const StringGrid& idGrid, const StringGrid
 }
 
 void QuestionAnalysisState::Finish(int colCount) {
-  sgAnalis.SetColCount(colCount);
-  data_.Sorter.FitGridColumns(sgAnalis, 0, colCount - 1);
-  sgAnalis.Touch();
+  Table.SetColCount(colCount);
+  data_.Sorter.FitGridColumns(Table, 0, colCount - 1);
+  Table.Touch();
 }
 
 namespace {
@@ -161,18 +161,18 @@ void QuestionAnalysisState::OptionAnalysis(const StringGrid& idGrid, const Strin
   const int c = CommonPart(idGrid, answerGrid, counts, summaries);
   const int items = answerGrid.ColCount();
   const int n = sheetCount_;
-  sgAnalis.SetCell(c + 4, 0, "%Jwb");
+  Table.SetCell(c + 4, 0, "%Jwb");
   for (int i = 1; i <= items; ++i) {
     int answered = 0;
     for (int k = 0; k < c; ++k) {
       const int v = counts[static_cast<size_t>(i)][static_cast<size_t>(k)];
-      sgAnalis.SetCell(4 + k, i, std::to_string(v));
+      Table.SetCell(4 + k, i, std::to_string(v));
       answered += v;
     }
     // Without sheets there is no share to show.
-    if (n > 0) sgAnalis.SetCell(c + 4, i, AnsweredShareText(answered * 100.0 / n));
+    if (n > 0) Table.SetCell(c + 4, i, AnsweredShareText(answered * 100.0 / n));
   }
-  for (size_t k = 0; k < 4; ++k) PutSummary(sgAnalis, summaries, k, c + 5 + static_cast<int>(k), items);
+  for (size_t k = 0; k < 4; ++k) PutSummary(Table, summaries, k, c + 5 + static_cast<int>(k), items);
   Finish(c + 9);
 }
 
@@ -188,15 +188,15 @@ void QuestionAnalysisState::OptionDifficultyAnalysis(const StringGrid& idGrid, c
     if (n <= 0) continue;
     for (int k = 0; k < c; ++k) {
       const double pct = counts[static_cast<size_t>(i)][static_cast<size_t>(k)] * 100.0 / n;
-      sgAnalis.SetCell(4 + k, i, OptionPercentText(pct));
+      Table.SetCell(4 + k, i, OptionPercentText(pct));
       SmallestOption[static_cast<size_t>(i)] = std::min(SmallestOption[static_cast<size_t>(i)], pct);
     }
   }
-  PutSummary(sgAnalis, summaries, 3, c + 4, items);  // "TK Soal"
-  PutSummary(sgAnalis, summaries, 2, c + 6, items);  // "Daya Pembeda"
-  sgAnalis.SetCell(c + 5, 0, "Tingkat Kesukaran");
+  PutSummary(Table, summaries, 3, c + 4, items);  // "TK Soal"
+  PutSummary(Table, summaries, 2, c + 6, items);  // "Daya Pembeda"
+  Table.SetCell(c + 5, 0, "Tingkat Kesukaran");
   const char* heads[4] = {"K1", "K2", "K3", "Keterangan"};
-  for (int k = 0; k < 4; ++k) sgAnalis.SetCell(c + 7 + k, 0, heads[k]);
+  for (int k = 0; k < 4; ++k) Table.SetCell(c + 7 + k, 0, heads[k]);
 
   std::string easy = Easy, difficult = Difficult;
   if (TSensor* sensor = data_.Host().Sensor()) {
@@ -205,14 +205,14 @@ void QuestionAnalysisState::OptionDifficultyAnalysis(const StringGrid& idGrid, c
   }
   easy = ThresholdText(easy);
   difficult = ThresholdText(difficult);
-  const std::string t1 = DiscriminationThreshold(SpinBaik);
-  const std::string t2 = DiscriminationThreshold(SpinCukup);
-  const std::string d = FormatFloat("#00.00", Spinkecoh);
+  const std::string t1 = DiscriminationThreshold(GoodPercent);
+  const std::string t2 = DiscriminationThreshold(FairPercent);
+  const std::string d = FormatFloat("#00.00", DistractorPercent);
   for (int i = 1; i <= items; ++i) {
-    const std::string& tk = sgAnalis.Cell(c + 4, i);
-    if (!tk.empty()) sgAnalis.SetCell(c + 5, i, DifficultyWord(tk, easy, difficult));
+    const std::string& tk = Table.Cell(c + 4, i);
+    if (!tk.empty()) Table.SetCell(c + 5, i, DifficultyWord(tk, easy, difficult));
     // No discrimination without groups: no class either.
-    const std::string dp = Replace(sgAnalis.Cell(c + 6, i), '.', ',');
+    const std::string dp = Replace(Table.Cell(c + 6, i), '.', ',');
     if (dp.empty()) continue;
     int klass = 2;
     const char* word = "Kurang";
@@ -225,24 +225,24 @@ void QuestionAnalysisState::OptionDifficultyAnalysis(const StringGrid& idGrid, c
     }
     const std::string least = Replace(FormatFloat("#00.00", SmallestOption[static_cast<size_t>(i)]), ',', '.');
     const bool weakDistractor = CompareBytes(least, d) < 0;
-    for (int k = 0; k < 3; ++k) sgAnalis.SetCell(c + 7 + k, i, k == klass ? (weakDistractor ? "-" : "+") : " ");
-    sgAnalis.SetCell(c + 10, i, word);
+    for (int k = 0; k < 3; ++k) Table.SetCell(c + 7 + k, i, k == klass ? (weakDistractor ? "-" : "+") : " ");
+    Table.SetCell(c + 10, i, word);
   }
   Finish(c + 11);
 }
 
 bool QuestionAnalysisState::FilterByOption(int col, int row) {
   const int c = static_cast<int>(data_.OptionLetters.size());
-  if (col < 4 || col >= 4 + c || row < 1 || row >= sgAnalis.RowCount()) return false;
+  if (col < 4 || col >= 4 + c || row < 1 || row >= Table.RowCount()) return false;
   data_.Filters.Operator = "=";
-  data_.Filters.Column = sgAnalis.Cell(0, row);
-  data_.Filters.Value = Trim(sgAnalis.Cell(col, 0));
+  data_.Filters.Column = Table.Cell(0, row);
+  data_.Filters.Value = Trim(Table.Cell(col, 0));
   return FilterDataView(data_);
 }
 
 void QuestionAnalysisState::PrintAnalysis() {
   outputs_->SetReportTitle("QuestionAnalysis - " + data_.CurrentTemplatePath);
-  outputs_->PreviewGrid("QuestionAnalysis.dtp", "Question Analysis", sgAnalis);
+  outputs_->PreviewGrid("QuestionAnalysis.dtp", "Question Analysis", Table);
 }
 
 }  // namespace qvr

@@ -69,15 +69,15 @@ class QuestionAnalysisState {
   // them, else these).
   std::string Easy = "0.7";
   std::string Difficult = "0.3";
-  int SpinBaik = 40;   // "K1 >" %
-  int SpinCukup = 10;  // "> K2 >" %, then "> K3"
-  int Spinkecoh = 3;   // "Distractor" %
+  int GoodPercent = 40;   // "K1 >" %
+  int FairPercent = 10;  // "> K2 >" %, then "> K3"
+  int DistractorPercent = 3;   // "Distractor" %
 
-  StringGrid sgAnalis;
+  StringGrid Table;
   std::string Caption;
   // Per item row, the smallest option percentage (9999 when none), for the distractor check.
   std::vector<double> SmallestOption;
-  bool Sukar() const { return sukar_; }
+  bool Difficulty() const { return difficulty_; }
 
  private:
   // Counts, dominant option, key column and summary rows; returns the option count C.
@@ -88,7 +88,7 @@ class QuestionAnalysisState {
 
   DataWindowState& data_;
   GroupAnalysisState& group_;
-  bool sukar_;
+  bool difficulty_;
   DataCommandOutputs* outputs_;
 };
 

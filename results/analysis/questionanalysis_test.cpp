@@ -63,19 +63,19 @@ TEST(OptionAnalysis, CountsAndDominantWrongOption) {
   QuestionAnalysisState q(c.data, group, false, &c.outputs);
   q.ShowAnalysis();
   EXPECT_EQ(q.Caption, "Question Analysis");
-  ASSERT_EQ(q.sgAnalis.ColCount(), 5 + 9);
-  ASSERT_EQ(q.sgAnalis.RowCount(), 4);
+  ASSERT_EQ(q.Table.ColCount(), 5 + 9);
+  ASSERT_EQ(q.Table.RowCount(), 4);
   using V = std::vector<std::string>;
-  EXPECT_EQ(q.sgAnalis.Row(0), (V{"Number", "Key", " Dominant", " Count", "A", "B", "C", "D", "E", "%Jwb",
+  EXPECT_EQ(q.Table.Row(0), (V{"Number", "Key", " Dominant", " Count", "A", "B", "C", "D", "E", "%Jwb",
                                   "TK Atas", "TK Bawah", "Daya Pembeda", "TK Soal"}));
   // TrueFalse.txt was written from the report grids and the group analysis run on it.
   EXPECT_EQ(testing::ReadAll(c.project.batch / "TrueFalse.txt").substr(0, 9), "0010bc*\r\n");
-  EXPECT_EQ(q.sgAnalis.Row(1), (V{"1", "A", "B", "7", "3", "7", "0", "0", "0", "100.00 %", "1.00", "0.00",
+  EXPECT_EQ(q.Table.Row(1), (V{"1", "A", "B", "7", "3", "7", "0", "0", "0", "100.00 %", "1.00", "0.00",
                                   "1.00", "0.30"}));
-  EXPECT_EQ(q.sgAnalis.Row(2), (V{"2", "B", "", "", "0", "3", "6", "0", "0", "90.00 %", "0.67", "0.00",
+  EXPECT_EQ(q.Table.Row(2), (V{"2", "B", "", "", "0", "3", "6", "0", "0", "90.00 %", "0.67", "0.00",
                                   "0.67", "0.30"}));
   // Several marks count for no letter.
-  EXPECT_EQ(q.sgAnalis.Row(3)[9], ".00 %");
+  EXPECT_EQ(q.Table.Row(3)[9], ".00 %");
 
   q.PrintAnalysis();
   EXPECT_EQ(c.outputs.titles.back(), "QuestionAnalysis - " + c.project.templatePath);
@@ -96,9 +96,9 @@ TEST(OptionAnalysis, ByCodeComparesWithTheChosenCodesKey) {
   QuestionAnalysisState q(c.data, group, false);
   q.ShowAnalysis();
   EXPECT_EQ(q.Caption, "Question Analysis   Code=2");
-  EXPECT_EQ(q.sgAnalis.Cell(1, 1), "B");
+  EXPECT_EQ(q.Table.Cell(1, 1), "B");
   // B is the right answer of code 2: never the dominant wrong option.
-  EXPECT_EQ(q.sgAnalis.Cell(2, 1), "");
+  EXPECT_EQ(q.Table.Cell(2, 1), "");
 }
 
 // Forty sheets ranked by six setter items (3..8): ten with all six right, twenty with three,
@@ -123,7 +123,7 @@ struct FortySheets : ::testing::Test {
       sheets.push_back({std::string(4 - n.size(), '0') + n, a});
     }
     c.SetGrids(std::vector<std::string>(8, "A"), sheets);
-    group.spintopclass = 25;
+    group.TopRankPercent = 25;
   }
   SmallClass c;
   GroupAnalysisState group{c.data};
@@ -134,33 +134,33 @@ TEST_F(FortySheets, DifficultyDiscriminationAndDistractors) {
   q.ShowAnalysis();
   EXPECT_EQ(q.Caption, "Question Analysis_Diff");
   ASSERT_EQ(group.GroupSize, 10);
-  ASSERT_EQ(q.sgAnalis.ColCount(), 5 + 11);
+  ASSERT_EQ(q.Table.ColCount(), 5 + 11);
   using V = std::vector<std::string>;
-  EXPECT_EQ(q.sgAnalis.Row(0), (V{"Number", "Key", " Dominant", " Count", "A", "B", "C", "D", "E", "TK Soal",
+  EXPECT_EQ(q.Table.Row(0), (V{"Number", "Key", " Dominant", " Count", "A", "B", "C", "D", "E", "TK Soal",
                                   "Tingkat Kesukaran", "Daya Pembeda", "K1", "K2", "K3", "Keterangan"}));
   // Item 1: U 0.80, W 0.40: discrimination 0.40 is K1 at 40 %; D and E chosen once (2.5 %)
   // are weak distractors, so its "+" becomes "-".
-  EXPECT_EQ(q.sgAnalis.Row(1), (V{"1", "A", "", "", "55.00", "25.00", "15.00", "02.50", "02.50", "0.55",
+  EXPECT_EQ(q.Table.Row(1), (V{"1", "A", "", "", "55.00", "25.00", "15.00", "02.50", "02.50", "0.55",
                                   "Sedang", "0.40", "-", " ", " ", "Baik"}));
   // Item 2: right only below: negative discrimination, K3; B is the dominant wrong option.
-  EXPECT_EQ(q.sgAnalis.Row(2), (V{"2", "A", "B", "30", "25.00", "75.00", "00.00", "00.00", "00.00", "0.25",
+  EXPECT_EQ(q.Table.Row(2), (V{"2", "A", "B", "30", "25.00", "75.00", "00.00", "00.00", "00.00", "0.25",
                                   "Sukar", "-1.00", " ", " ", "-", "Kurang"}));
   // Item 3: every option at 5 % or more keeps its "+".
-  EXPECT_EQ(q.sgAnalis.Row(3), (V{"3", "A", "", "", "75.00", "07.50", "07.50", "05.00", "05.00", "0.75",
+  EXPECT_EQ(q.Table.Row(3), (V{"3", "A", "", "", "75.00", "07.50", "07.50", "05.00", "05.00", "0.75",
                                   "Mudah", "1.00", "+", " ", " ", "Baik"}));
 
   // Recalculate takes changed settings: discrimination 0.40 is no longer above 0,5 but
   // above 0,1; a 2 % distractor limit keeps item 1's "+".
-  q.SpinBaik = 50;
-  q.Spinkecoh = 2;
+  q.GoodPercent = 50;
+  q.DistractorPercent = 2;
   q.ShowAnalysis();
-  EXPECT_EQ(q.sgAnalis.Row(1)[12], " ");
-  EXPECT_EQ(q.sgAnalis.Row(1)[13], "+");
-  EXPECT_EQ(q.sgAnalis.Row(1)[15], "Cukup");
+  EXPECT_EQ(q.Table.Row(1)[12], " ");
+  EXPECT_EQ(q.Table.Row(1)[13], "+");
+  EXPECT_EQ(q.Table.Row(1)[15], "Cukup");
   // Easy typed ".5" counts as 0.5: item 1 at 0.55 is "Mudah".
   q.Easy = ".5";
   q.ShowAnalysis();
-  EXPECT_EQ(q.sgAnalis.Cell(10, 1), "Mudah");
+  EXPECT_EQ(q.Table.Cell(10, 1), "Mudah");
 }
 
 TEST_F(FortySheets, AClickOnAnOptionFiltersTheDataView) {
@@ -179,12 +179,12 @@ TEST(OptionAnalysis, NoSheetsLeavesThePercentagesEmpty) {
   GroupAnalysisState group(c.data);
   QuestionAnalysisState first(c.data, group, false), second(c.data, group, true);
   first.ShowAnalysis();
-  EXPECT_EQ(first.sgAnalis.Cell(4, 1), "0");
-  EXPECT_EQ(first.sgAnalis.Cell(9, 1), "");
+  EXPECT_EQ(first.Table.Cell(4, 1), "0");
+  EXPECT_EQ(first.Table.Cell(9, 1), "");
   second.ShowAnalysis();
-  EXPECT_EQ(second.sgAnalis.Cell(4, 1), "");
-  EXPECT_EQ(second.sgAnalis.Cell(10, 1), "");
-  EXPECT_EQ(second.sgAnalis.Cell(15, 1), "");
+  EXPECT_EQ(second.Table.Cell(4, 1), "");
+  EXPECT_EQ(second.Table.Cell(10, 1), "");
+  EXPECT_EQ(second.Table.Cell(15, 1), "");
 }
 
 }  // namespace

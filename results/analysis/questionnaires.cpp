@@ -149,7 +149,7 @@ std::string OverallVerdict(double mean) {
 }
 
 QuestionnaireSummary::QuestionnaireSummary(const std::filesystem::path& programFolder)
-    : ListBox1(QuestionnaireStatements(1, programFolder)) {}
+    : Statements(QuestionnaireStatements(1, programFolder)) {}
 
 bool QuestionnaireSummary::AnalyseStatements(const StringGrid& answers, const StringGrid& rawGrid,
                                              std::string* error) {
@@ -157,10 +157,10 @@ bool QuestionnaireSummary::AnalyseStatements(const StringGrid& answers, const St
   static const char* const kBands[7] = {"           ", "      >=3.50", "3.00 - 3.49", "2.50 - 2.99",
                                         "1.50 - 2.49", "       <1.50", "MHS BARU BELUM ADA"};
   static const char* const kCodes[6] = {"6", "1", "2", "3", "4", "5"};
-  SGip.SetSize(4, 8);
-  SGip.ClearCells();
-  SGip.SetRowText(0, "NO,\"INDEKS PRESTASI KUMULATIF\",JUMLAH,PERSEN");
-  SGip.SetFixedRows(1);
+  GradePoints.SetSize(4, 8);
+  GradePoints.ClearCells();
+  GradePoints.SetRowText(0, "NO,\"INDEKS PRESTASI KUMULATIF\",JUMLAH,PERSEN");
+  GradePoints.SetFixedRows(1);
   std::array<int, 7> bandCounts{};
   const int rawRows = std::max(rawGrid.RowCount() - 1, 0);
   for (int r = 1; r < rawGrid.RowCount(); ++r) {
@@ -171,10 +171,10 @@ bool QuestionnaireSummary::AnalyseStatements(const StringGrid& answers, const St
     ++bandCounts[static_cast<size_t>(band)];
   }
   for (int b = 0; b < 7; ++b) {
-    SGip.SetCell(0, b + 1, std::to_string(b + 1));
-    SGip.SetCell(1, b + 1, kBands[b]);
-    SGip.SetCell(2, b + 1, std::to_string(bandCounts[static_cast<size_t>(b)]));
-    SGip.SetCell(3, b + 1,
+    GradePoints.SetCell(0, b + 1, std::to_string(b + 1));
+    GradePoints.SetCell(1, b + 1, kBands[b]);
+    GradePoints.SetCell(2, b + 1, std::to_string(bandCounts[static_cast<size_t>(b)]));
+    GradePoints.SetCell(3, b + 1,
                  rawRows > 0 ? std::to_string(RoundHalfEven(bandCounts[static_cast<size_t>(b)] * 100.0 / rawRows))
                              : std::string());
   }
@@ -182,45 +182,45 @@ bool QuestionnaireSummary::AnalyseStatements(const StringGrid& answers, const St
   const int respondents = answers.RowCount() - answers.FixedRows();
   Caption = "Jumlah Responden = " + std::to_string(respondents);
   constexpr int kStatements = 15;
-  StartStatementGrid(analis, 15, 18,
-                     "No,\"Materi yang dievaluasi\",0,%,1,%,2,%,3,%,4,%,Total,Rata,Keterangan", ListBox1,
+  StartStatementGrid(Table, 15, 18,
+                     "No,\"Materi yang dievaluasi\",0,%,1,%,2,%,3,%,4,%,Total,Rata,Keterangan", Statements,
                      kStatements);
   const int widths[15] = {-1, -1, 24, 40, 24, 40, 24, 40, 24, 40, 24, 40, 32, 40, 80};
-  for (int c = 2; c < 15; ++c) analis.SetColWidth(c, widths[c]);
+  for (int c = 2; c < 15; ++c) Table.SetColWidth(c, widths[c]);
   std::vector<std::array<int, 6>> counts;
-  if (!TallyStatements(answers, kStatements, analis, counts, error)) return false;
+  if (!TallyStatements(answers, kStatements, Table, counts, error)) return false;
   double meanSum = 0;
   for (int s = 0; s < kStatements; ++s) {
     const auto& c = counts[static_cast<size_t>(s)];
     int total = 0;
     for (int v = 0; v <= 4; ++v) total += v * c[static_cast<size_t>(v)];
-    analis.SetCell(12, s + 1, std::to_string(total));
+    Table.SetCell(12, s + 1, std::to_string(total));
     const int answered = respondents - c[0];
     if (answered > 0) {
       const double mean = static_cast<double>(total) / answered;
       meanSum += mean;
-      analis.SetCell(13, s + 1, FormatFloat("#0.00", mean));
-      analis.SetCell(14, s + 1, StatementVerdict(mean));
+      Table.SetCell(13, s + 1, FormatFloat("#0.00", mean));
+      Table.SetCell(14, s + 1, StatementVerdict(mean));
     }
   }
   const double overall = meanSum / kStatements;
-  analis.SetCell(1, 17, "Rata-2 Angka Kinerja " + FormatFloat("#0.00", overall));
-  analis.SetCell(2, 17, OverallVerdict(overall));
+  Table.SetCell(1, 17, "Rata-2 Angka Kinerja " + FormatFloat("#0.00", overall));
+  Table.SetCell(2, 17, OverallVerdict(overall));
   return true;
 }
 
 QuestionnaireByGroup::QuestionnaireByGroup(const std::filesystem::path& programFolder)
-    : ListBox1(QuestionnaireStatements(2, programFolder)) {}
+    : Statements(QuestionnaireStatements(2, programFolder)) {}
 
 bool QuestionnaireByGroup::AnalyseByGroup(const StringGrid& answers, const std::vector<std::string>& groups,
                                           const std::string& today, std::string* error) {
-  SGip.SetSize(3, 4);
-  SGip.ClearCells();
-  SGip.SetRowCells(0, {"", "&SMA", "GLOBAL PRESTASI"});
+  Heading.SetSize(3, 4);
+  Heading.ClearCells();
+  Heading.SetRowCells(0, {"", "&SMA", "GLOBAL PRESTASI"});
   // A neutral placeholder: the heading is a form to fill in.
-  SGip.SetRowCells(1, {"", "NAMA:", "-"});
-  SGip.SetRowCells(2, {"", "SUBJECT:", "&MATH"});
-  SGip.SetRowCells(3, {"", "SEMESTER:", "&" + today});
+  Heading.SetRowCells(1, {"", "NAMA:", "-"});
+  Heading.SetRowCells(2, {"", "SUBJECT:", "&MATH"});
+  Heading.SetRowCells(3, {"", "SEMESTER:", "&" + today});
 
   // The distinct groups, sorted without regard to case.
   std::vector<std::string> names;
@@ -230,16 +230,16 @@ bool QuestionnaireByGroup::AnalyseByGroup(const StringGrid& answers, const std::
                    [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
   const int groupCount = static_cast<int>(names.size());
   constexpr int kStatements = 25;
-  analis.SetSize(groupCount + 3, kStatements + 2);
-  analis.ClearCells();
-  analis.SetCell(0, 0, "No");
-  analis.SetCell(1, 0, "STATEMENT / PERNYATAAN");
-  for (int g = 0; g < groupCount; ++g) analis.SetCell(2 + g, 0, names[static_cast<size_t>(g)]);
-  analis.SetCell(groupCount + 2, 0, "Rata-Rata");
-  analis.SetFixedRows(1);
+  Table.SetSize(groupCount + 3, kStatements + 2);
+  Table.ClearCells();
+  Table.SetCell(0, 0, "No");
+  Table.SetCell(1, 0, "STATEMENT / PERNYATAAN");
+  for (int g = 0; g < groupCount; ++g) Table.SetCell(2 + g, 0, names[static_cast<size_t>(g)]);
+  Table.SetCell(groupCount + 2, 0, "Rata-Rata");
+  Table.SetFixedRows(1);
   for (int s = 0; s < kStatements; ++s) {
-    analis.SetCell(0, s + 1, std::to_string(s + 1));
-    analis.SetCell(1, s + 1, Text(ListBox1, s));
+    Table.SetCell(0, s + 1, std::to_string(s + 1));
+    Table.SetCell(1, s + 1, Text(Statements, s));
   }
 
   std::vector<double> groupMeanSums(static_cast<size_t>(groupCount), 0.0);
@@ -261,34 +261,34 @@ bool QuestionnaireByGroup::AnalyseByGroup(const StringGrid& answers, const std::
     for (int g = 0; g < groupCount; ++g) {
       const size_t k = static_cast<size_t>(g);
       const double mean = answered[k] >= 1 ? sums[k] / answered[k] : 0.0;
-      if (answered[k] >= 1) analis.SetCell(2 + g, s + 1, FormatFloat("#0.00", mean));
+      if (answered[k] >= 1) Table.SetCell(2 + g, s + 1, FormatFloat("#0.00", mean));
       rowSum += mean;
       groupMeanSums[k] += mean;
     }
-    if (groupCount > 0) analis.SetCell(groupCount + 2, s + 1, FormatFloat("#0.00", rowSum / groupCount));
+    if (groupCount > 0) Table.SetCell(groupCount + 2, s + 1, FormatFloat("#0.00", rowSum / groupCount));
   }
-  analis.SetCell(1, kStatements + 1, "Rata-Rata");
+  Table.SetCell(1, kStatements + 1, "Rata-Rata");
   double overall = 0;
   for (int g = 0; g < groupCount; ++g) {
     const double mean = groupMeanSums[static_cast<size_t>(g)] / kStatements;
-    analis.SetCell(2 + g, kStatements + 1, FormatFloat("#0.00", mean));
+    Table.SetCell(2 + g, kStatements + 1, FormatFloat("#0.00", mean));
     overall += mean;
   }
-  analis.SetCell(groupCount + 2, kStatements + 1,
+  Table.SetCell(groupCount + 2, kStatements + 1,
                  FormatFloat("#0.00", groupCount > 0 ? overall / groupCount : 0.0));
   return true;
 }
 
 QuestionnaireCounts::QuestionnaireCounts(const std::filesystem::path& programFolder)
-    : ListBox1(QuestionnaireStatements(3, programFolder)) {}
+    : Statements(QuestionnaireStatements(3, programFolder)) {}
 
 bool QuestionnaireCounts::AnalyseStatements(const StringGrid& answers, std::string* error) {
   const int respondents = answers.RowCount() - answers.FixedRows();
   Caption = "Jumlah Responden = " + std::to_string(respondents);
   constexpr int kStatements = 21;
-  StartStatementGrid(analis, 12, 22, "No,\"Materi yang dievaluasi\",0,%,1,%,2,%,3,%,4,%", ListBox1, kStatements);
+  StartStatementGrid(Table, 12, 22, "No,\"Materi yang dievaluasi\",0,%,1,%,2,%,3,%,4,%", Statements, kStatements);
   std::vector<std::array<int, 6>> counts;
-  return TallyStatements(answers, kStatements, analis, counts, error);
+  return TallyStatements(answers, kStatements, Table, counts, error);
 }
 
 }  // namespace qvr

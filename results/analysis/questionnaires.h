@@ -36,9 +36,9 @@ class QuestionnaireSummary {
   // with the message, when an answer is not a whole number.
   bool AnalyseStatements(const StringGrid& answers, const StringGrid& rawGrid, std::string* error = nullptr);
 
-  std::vector<std::string> ListBox1;
-  StringGrid analis;
-  StringGrid SGip;
+  std::vector<std::string> Statements;
+  StringGrid Table;
+  StringGrid GradePoints;
   std::string Caption;
 };
 
@@ -50,9 +50,9 @@ class QuestionnaireByGroup {
   bool AnalyseByGroup(const StringGrid& answers, const std::vector<std::string>& groups,
                       const std::string& today, std::string* error = nullptr);
 
-  std::vector<std::string> ListBox1;
-  StringGrid analis;
-  StringGrid SGip;  // the heading grid
+  std::vector<std::string> Statements;
+  StringGrid Table;
+  StringGrid Heading;  // the heading grid
   std::string Caption = "Advance Analysis";
 };
 
@@ -61,8 +61,8 @@ class QuestionnaireCounts {
   explicit QuestionnaireCounts(const std::filesystem::path& programFolder = {});
   bool AnalyseStatements(const StringGrid& answers, std::string* error = nullptr);
 
-  std::vector<std::string> ListBox1;
-  StringGrid analis;
+  std::vector<std::string> Statements;
+  StringGrid Table;
   std::string Caption = "Advance Analysis";
 };
 

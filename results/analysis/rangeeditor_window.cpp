@@ -113,29 +113,29 @@ MarkerEditorWindow::MarkerEditorWindow(bool classes, QWidget* parent)
   setObjectName(classes ? "TRangeKlas" : "TRangeGroup");
   setWindowTitle(classes ? "RangeKlas" : "RangeGroup");
   auto* layout = new QVBoxLayout(this);
-  Menu = new QMenuBar(this);
-  QAction* open = Menu->addAction("Open");
+  MenuBar = new QMenuBar(this);
+  QAction* open = MenuBar->addAction("Open");
   open->setObjectName("Open1");
-  QAction* save = Menu->addAction("Save");
+  QAction* save = MenuBar->addAction("Save");
   save->setObjectName("Save1");
-  layout->setMenuBar(Menu);
+  layout->setMenuBar(MenuBar);
   Strip = new MarkerStrip(Scale(), this);
   layout->addWidget(Strip);
   if (classes_) {
-    Edit1 = new QLineEdit;
-    Edit1->setObjectName("Edit1");
-    Edit1->setToolTip("Class name (no digits, \",\", \".\" or \";\")");
-    layout->addWidget(Edit1);
+    NameEdit = new QLineEdit;
+    NameEdit->setObjectName("Edit1");
+    NameEdit->setToolTip("Class name (no digits, \",\", \".\" or \";\")");
+    layout->addWidget(NameEdit);
     Strip->Selected = [this](int index) {
-      QSignalBlocker block(Edit1);
-      Edit1->setText(QString::fromStdString(Classes.Scale.Markers[static_cast<size_t>(index)].Name));
+      QSignalBlocker block(NameEdit);
+      NameEdit->setText(QString::fromStdString(Classes.Scale.Markers[static_cast<size_t>(index)].Name));
     };
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(NameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
       // A refused name is not taken; the box shows the name the marker keeps.
       if (!Classes.Rename(text.toStdString())) {
         const int i = Classes.Scale.Selected;
-        QSignalBlocker block(Edit1);
-        Edit1->setText(i >= 0 ? QString::fromStdString(Classes.Scale.Markers[static_cast<size_t>(i)].Name)
+        QSignalBlocker block(NameEdit);
+        NameEdit->setText(i >= 0 ? QString::fromStdString(Classes.Scale.Markers[static_cast<size_t>(i)].Name)
                               : QString());
       }
       Strip->Rebuild();

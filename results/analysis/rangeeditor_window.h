@@ -60,10 +60,10 @@ class MarkerEditorWindow : public QDialog {
   RangeGroupEditor Ranges;
   RangeClassEditor Classes;
   MarkerStrip* Strip = nullptr;
-  QLineEdit* Edit1 = nullptr;
+  QLineEdit* NameEdit = nullptr;
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
-  QMenuBar* Menu = nullptr;
+  QMenuBar* MenuBar = nullptr;
 
   void OpenMarkerFile();
   void SaveMarkerFile();

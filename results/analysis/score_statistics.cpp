@@ -13,18 +13,18 @@
 namespace qvr {
 
 void ScoreStatisticsTable::CopyResultColumns(const StringGrid& idGrid, const StringGrid& scoreGrid) {
-  AnalisSTAT.SetSize(6, idGrid.RowCount());
-  AnalisSTAT.ClearCells();
+  Table.SetSize(6, idGrid.RowCount());
+  Table.ClearCells();
   for (int r = 0; r < idGrid.RowCount(); ++r)
     for (int c = 0; c < 3; ++c) {
-      if (c < idGrid.ColCount()) AnalisSTAT.SetCell(c, r, idGrid.Cell(c, r));
-      if (c < scoreGrid.ColCount() && r < scoreGrid.RowCount()) AnalisSTAT.SetCell(3 + c, r, scoreGrid.Cell(c, r));
+      if (c < idGrid.ColCount()) Table.SetCell(c, r, idGrid.Cell(c, r));
+      if (c < scoreGrid.ColCount() && r < scoreGrid.RowCount()) Table.SetCell(3 + c, r, scoreGrid.Cell(c, r));
     }
   for (int c = 0; c < 3; ++c) {
-    if (c < idGrid.ColCount()) AnalisSTAT.SetColWidth(c, idGrid.ColWidth(c));
-    if (c < scoreGrid.ColCount()) AnalisSTAT.SetColWidth(3 + c, scoreGrid.ColWidth(c));
+    if (c < idGrid.ColCount()) Table.SetColWidth(c, idGrid.ColWidth(c));
+    if (c < scoreGrid.ColCount()) Table.SetColWidth(3 + c, scoreGrid.ColWidth(c));
   }
-  if (AnalisSTAT.RowCount() > 2) AnalisSTAT.SetFixedRows(2);
+  if (Table.RowCount() > 2) Table.SetFixedRows(2);
 }
 
 bool ScoreStatisticsTable::ScoreStatistics(const StringGrid& idGrid, const StringGrid& scoreGrid, std::string* error) {
@@ -79,15 +79,15 @@ bool ScoreStatisticsTable::ScoreStatistics(const StringGrid& idGrid, const Strin
     devText = FormatFloat("#0.000", std::sqrt(squares / static_cast<double>(n)));
   }
 
-  const int first = AnalisSTAT.RowCount();
-  AnalisSTAT.SetRowCount(first + 9);
-  AnalisSTAT.SetCell(2, first + 2, "STATISTICS");
+  const int first = Table.RowCount();
+  Table.SetRowCount(first + 9);
+  Table.SetCell(2, first + 2, "STATISTICS");
   const std::pair<const char*, std::string> rows[6] = {
       {"Minimum=", minText}, {"Maximum=", maxText}, {"Average=", meanText},
       {"Median=", medianText}, {"Mode=", modeText}, {"StDev=", devText}};
   for (int i = 0; i < 6; ++i) {
-    AnalisSTAT.SetCell(2, first + 3 + i, rows[i].first);
-    AnalisSTAT.SetCell(5, first + 3 + i, rows[i].second);
+    Table.SetCell(2, first + 3 + i, rows[i].first);
+    Table.SetCell(5, first + 3 + i, rows[i].second);
   }
   return true;
 }

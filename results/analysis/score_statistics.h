@@ -22,7 +22,7 @@ class ScoreStatisticsTable {
   // error naming the row; the copied rows stay. With no sheet the values stay empty.
   bool ScoreStatistics(const StringGrid& idGrid, const StringGrid& scoreGrid, std::string* error = nullptr);
 
-  StringGrid AnalisSTAT;
+  StringGrid Table;
 };
 
 }  // namespace qvr

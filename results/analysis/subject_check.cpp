@@ -67,7 +67,7 @@ SubjectCheck::Check SubjectCheck::CheckSubjects(const std::filesystem::path& tem
                                                 std::string* message) {
   ResultLines.clear();
   CorrectionImages.clear();
-  sg.SetSize(0, 0);
+  Results.SetSize(0, 0);
   Catalogue cat;
   const Check read = ReadCatalogue(templatePath, cat, message);
   if (read == Check::NoSubjectType && message) *message = "The Template Does Not Contain Subject Type";
@@ -100,15 +100,15 @@ SubjectCheck::Check SubjectCheck::CheckSubjects(const std::filesystem::path& tem
       ResultLines.push_back("\"Mix Page\"");
   }
 
-  sg.SetSize(static_cast<int>(cat.header.size()) + 5, static_cast<int>(ResultLines.size()) + 1);
+  Results.SetSize(static_cast<int>(cat.header.size()) + 5, static_cast<int>(ResultLines.size()) + 1);
   std::vector<std::string> heading{"No", "Case"};
   heading.insert(heading.end(), cat.header.begin(), cat.header.end());
-  sg.SetRowCells(0, heading);
+  Results.SetRowCells(0, heading);
   for (size_t i = 0; i < ResultLines.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    sg.SetRowText(static_cast<int>(i) + 1, n + "," + ResultLines[i] + "," + n);
+    Results.SetRowText(static_cast<int>(i) + 1, n + "," + ResultLines[i] + "," + n);
   }
-  if (sg.RowCount() > 1) sg.SetFixedRows(1);
+  if (Results.RowCount() > 1) Results.SetFixedRows(1);
   return Check::Done;
 }
 

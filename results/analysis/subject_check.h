@@ -40,7 +40,7 @@ class SubjectCheck {
   // next check.
   std::vector<std::filesystem::path> CorrectionImages;
   // "No", "Case", the catalogue's column names; a row per result line.
-  StringGrid sg;
+  StringGrid Results;
 };
 
 // The index of the first column of the grid's first result row whose text, lower-cased,

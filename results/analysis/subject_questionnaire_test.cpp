@@ -66,13 +66,13 @@ TEST(SubjectCheck, ListsWrongAndEmptySubjectsWithTheirImages) {
                                       "\" Error Folder Naming (Operator)\""}));
   EXPECT_EQ(check.CorrectionImages,
             (std::vector<fs::path>{b.batch / "image1.gif", b.batch / "image2.gif", b.batch / "image3.gif"}));
-  EXPECT_EQ(check.sg.ColCount(), 5 + 5);
-  EXPECT_EQ(check.sg.RowCount(), 5);
-  EXPECT_EQ(check.sg.Row(0)[1], "Case");
-  EXPECT_EQ(check.sg.Row(1), (std::vector<std::string>{"1", "Error Placement", "001", "bio", "ABCD",
+  EXPECT_EQ(check.Results.ColCount(), 5 + 5);
+  EXPECT_EQ(check.Results.RowCount(), 5);
+  EXPECT_EQ(check.Results.Row(0)[1], "Case");
+  EXPECT_EQ(check.Results.Row(1), (std::vector<std::string>{"1", "Error Placement", "001", "bio", "ABCD",
                                                        "image1.gif", "op", "1", "", ""}));
-  EXPECT_EQ(check.sg.Cell(1, 4), " Error Folder Naming (Operator)");
-  EXPECT_EQ(SubjectImageColumn(check.sg), 5);
+  EXPECT_EQ(check.Results.Cell(1, 4), " Error Folder Naming (Operator)");
+  EXPECT_EQ(SubjectImageColumn(check.Results), 5);
 
   // "Correction Catalog" writes the folder subject everywhere; nothing is listed after.
   ASSERT_TRUE(check.CorrectCatalogue(b.tpl));
@@ -137,22 +137,22 @@ TEST(Questionnaires, PatternOneCountsMeansAndVerdicts) {
   QuestionnaireSummary q;
   ASSERT_TRUE(q.AnalyseStatements(answers, raw));
   EXPECT_EQ(q.Caption, "Jumlah Responden = 4");
-  EXPECT_EQ(q.analis.Row(0)[1], "Materi yang dievaluasi");
-  EXPECT_EQ(q.analis.Row(1), (std::vector<std::string>{"1", "Kehadiran sesuai hari", "1", "25.00", "0", "0.00",
+  EXPECT_EQ(q.Table.Row(0)[1], "Materi yang dievaluasi");
+  EXPECT_EQ(q.Table.Row(1), (std::vector<std::string>{"1", "Kehadiran sesuai hari", "1", "25.00", "0", "0.00",
                                                       "0", "0.00", "1", "25.00", "2", "50.00", "11", "3.67",
                                                       "Baik Sekali"}));
-  EXPECT_EQ(q.analis.Cell(13, 2), "3.50");
-  EXPECT_EQ(q.analis.Cell(14, 2), "Baik ");
-  EXPECT_EQ(q.analis.Cell(2, 3), "2");  // two zeros
-  EXPECT_EQ(q.analis.Cell(13, 3), "3.00");
+  EXPECT_EQ(q.Table.Cell(13, 2), "3.50");
+  EXPECT_EQ(q.Table.Cell(14, 2), "Baik ");
+  EXPECT_EQ(q.Table.Cell(2, 3), "2");  // two zeros
+  EXPECT_EQ(q.Table.Cell(13, 3), "3.00");
   // Statements nobody answered above 0 have no mean and count as 0 in the overall mean.
-  EXPECT_EQ(q.analis.Cell(13, 4), "");
-  EXPECT_EQ(q.analis.Cell(1, 17), "Rata-2 Angka Kinerja 0.68");
-  EXPECT_EQ(q.analis.Cell(2, 17), "Kurang Sekali");
-  EXPECT_EQ(q.analis.ColWidth(12), 32);
+  EXPECT_EQ(q.Table.Cell(13, 4), "");
+  EXPECT_EQ(q.Table.Cell(1, 17), "Rata-2 Angka Kinerja 0.68");
+  EXPECT_EQ(q.Table.Cell(2, 17), "Kurang Sekali");
+  EXPECT_EQ(q.Table.ColWidth(12), 32);
   // Grade points: "1" twice, "7" in the last row; 67 and 33 percent (halves to even).
-  EXPECT_EQ(q.SGip.Row(2), (std::vector<std::string>{"2", "      >=3.50", "2", "67"}));
-  EXPECT_EQ(q.SGip.Row(7), (std::vector<std::string>{"7", "MHS BARU BELUM ADA", "1", "33"}));
+  EXPECT_EQ(q.GradePoints.Row(2), (std::vector<std::string>{"2", "      >=3.50", "2", "67"}));
+  EXPECT_EQ(q.GradePoints.Row(7), (std::vector<std::string>{"7", "MHS BARU BELUM ADA", "1", "33"}));
 
   // A cell that is no whole number stops the analysis with a message.
   std::string error;
@@ -177,18 +177,18 @@ TEST(Questionnaires, PatternTwoMeansPerGroupSortedWithoutCase) {
   QuestionnaireByGroup q;
   ASSERT_TRUE(q.AnalyseByGroup(answers, {"b", "b", "A", ""}, "12/12/2026"));
   EXPECT_EQ(q.Caption, "Advance Analysis");
-  EXPECT_EQ(q.SGip.Row(3), (std::vector<std::string>{"", "SEMESTER:", "&12/12/2026"}));
-  EXPECT_EQ(q.analis.Row(0)[2], "A");
-  EXPECT_EQ(q.analis.Row(0)[3], "b");
-  EXPECT_EQ(q.analis.Cell(4, 0), "Rata-Rata");
-  EXPECT_EQ(q.analis.Row(1), (std::vector<std::string>{"1", "Guru masuk di kelas tepat waktu", "3.00", "3.00", "3.00"}));
-  EXPECT_EQ(q.analis.Cell(3, 2), "2.00");  // "*" reads as 0 and is not an answer
-  EXPECT_EQ(q.analis.Cell(3, 5), "3.00");
-  EXPECT_EQ(q.analis.Cell(2, 5), "");
-  EXPECT_EQ(q.analis.Cell(1, 26), "Rata-Rata");
-  EXPECT_EQ(q.analis.Cell(2, 26), "0.28");  // (3 + 4) / 25
-  EXPECT_EQ(q.analis.Cell(3, 26), "0.32");  // (3 + 2 + 3) / 25
-  EXPECT_EQ(q.analis.Cell(4, 26), "0.30");
+  EXPECT_EQ(q.Heading.Row(3), (std::vector<std::string>{"", "SEMESTER:", "&12/12/2026"}));
+  EXPECT_EQ(q.Table.Row(0)[2], "A");
+  EXPECT_EQ(q.Table.Row(0)[3], "b");
+  EXPECT_EQ(q.Table.Cell(4, 0), "Rata-Rata");
+  EXPECT_EQ(q.Table.Row(1), (std::vector<std::string>{"1", "Guru masuk di kelas tepat waktu", "3.00", "3.00", "3.00"}));
+  EXPECT_EQ(q.Table.Cell(3, 2), "2.00");  // "*" reads as 0 and is not an answer
+  EXPECT_EQ(q.Table.Cell(3, 5), "3.00");
+  EXPECT_EQ(q.Table.Cell(2, 5), "");
+  EXPECT_EQ(q.Table.Cell(1, 26), "Rata-Rata");
+  EXPECT_EQ(q.Table.Cell(2, 26), "0.28");  // (3 + 4) / 25
+  EXPECT_EQ(q.Table.Cell(3, 26), "0.32");  // (3 + 2 + 3) / 25
+  EXPECT_EQ(q.Table.Cell(4, 26), "0.30");
 }
 
 TEST(Questionnaires, StatementTextsComeFromTheProgramFoldersFileWhenThere) {
@@ -199,10 +199,10 @@ TEST(Questionnaires, StatementTextsComeFromTheProgramFoldersFileWhenThere) {
   QuestionnaireCounts q(dir.path());
   ASSERT_TRUE(q.AnalyseStatements(Answers({{"1"}, {"4"}}, 21)));
   EXPECT_EQ(q.Caption, "Jumlah Responden = 2");
-  EXPECT_EQ(q.analis.Row(1), (std::vector<std::string>{"1", "First", "0", "0.00", "1", "50.00", "0", "0.00", "0",
+  EXPECT_EQ(q.Table.Row(1), (std::vector<std::string>{"1", "First", "0", "0.00", "1", "50.00", "0", "0.00", "0",
                                                       "0.00", "1", "50.00"}));
-  EXPECT_EQ(q.analis.Cell(1, 3), "");
-  EXPECT_EQ(q.analis.RowCount(), 22);
+  EXPECT_EQ(q.Table.Cell(1, 3), "");
+  EXPECT_EQ(q.Table.RowCount(), 22);
 }
 
 }  // namespace

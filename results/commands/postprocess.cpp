@@ -87,16 +87,16 @@ void PostProcessScript::Tell(const std::string& text) const {
 }
 
 void PostProcessScript::LoadScript() {
-  cl.clear();
+  Items.clear();
   const std::string tpl = TemplatePath();
   if (tpl.empty()) {
-    cl = ParseScript(PostProcessActions());
+    Items = ParseScript(PostProcessActions());
     return;
   }
   const fs::path path = ScriptPath(tpl);
   std::error_code ec;
   if (!fs::exists(path, ec)) {
-    cl = ParseScript(PostProcessActions());
+    Items = ParseScript(PostProcessActions());
     return;
   }
   const auto lines = ReadLines(path);
@@ -104,7 +104,7 @@ void PostProcessScript::LoadScript() {
     Tell("Cannot read " + path.string());
     return;
   }
-  cl = ParseScript(*lines);
+  Items = ParseScript(*lines);
 }
 
 bool PostProcessScript::SaveScript() {
@@ -114,7 +114,7 @@ bool PostProcessScript::SaveScript() {
     return false;
   }
   const fs::path path = ScriptPath(tpl);
-  if (!WriteLinesAtomic(path, ScriptLines(cl))) {
+  if (!WriteLinesAtomic(path, ScriptLines(Items))) {
     Tell("Cannot write " + path.string());
     return false;
   }
@@ -137,7 +137,7 @@ void PostProcessScript::RunPostProcessing() {
   // The file is read again each time: ticks left in the editor by a Cancel do not count.
   if (TemplatePath().empty()) return;
   LoadScript();
-  const std::vector<ScriptItem> items = cl;
+  const std::vector<ScriptItem> items = Items;
   for (const ScriptItem& item : items) {
     if (!item.Ticked) continue;
     const std::function<void()>* run = Commands.Find(item.Text);

@@ -65,7 +65,7 @@ class PostProcessScript {
   PostProcessCommands Commands;
 
   // The script as last loaded or edited.
-  std::vector<ScriptItem> cl;
+  std::vector<ScriptItem> Items;
 
   // cl from the current template's file, or the defaults when it has none.
   void LoadScript();

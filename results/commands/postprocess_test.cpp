@@ -27,7 +27,7 @@ class ScriptFixture : public ::testing::Test {
   // Runs the editor with the user's changes and OK or Cancel.
   bool Edit(const std::function<void(std::vector<ScriptItem>&)>& change, bool ok) {
     script.ShowEditor = [&](PostProcessScript& p) {
-      change(p.cl);
+      change(p.Items);
       return ok && p.SaveFromEditor();
     };
     return script.EditScript();
@@ -101,7 +101,7 @@ TEST_F(ScriptFixture, OkWithoutAFileCreatesItAndCancelLeavesTheNextRunToTheFile)
     cl[15].Ticked = true;
     cl[18].Ticked = true;
   }, false));
-  EXPECT_TRUE(script.cl[15].Ticked);
+  EXPECT_TRUE(script.Items[15].Ticked);
   script.RunPostProcessing();
   EXPECT_EQ(ran, (std::vector<std::string>{"Save ID+Final Score"}));
 }

@@ -392,7 +392,7 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
   }
   data_.Sorter.FitGridColumns(group, 0, 3);
   group.Touch();
-  sgGROUPVisible = true;
+  GroupGridVisible = true;
   return true;
 }
 
@@ -404,12 +404,12 @@ std::optional<VerifyList> RawDataTools::BuildVerifyList(int valueColumn, int top
     return std::nullopt;
   }
   VerifyList v;
-  v.VerifyValueColumn = valueColumn;
+  v.ValueColumn = valueColumn;
   for (int r = std::max(topRow, 1); r <= bottomRow && r < g.RowCount(); ++r) {
-    v.lb.push_back(VerifyKeyOf(g.Cell(image, r)));
-    v.lv.push_back(g.Cell(valueColumn, r));
+    v.Keys.push_back(VerifyKeyOf(g.Cell(image, r)));
+    v.Values.push_back(g.Cell(valueColumn, r));
   }
-  v.Caption = "Verify " + g.Cell(valueColumn, 0) + " (" + std::to_string(v.lv.size()) + ")";
+  v.Caption = "Verify " + g.Cell(valueColumn, 0) + " (" + std::to_string(v.Values.size()) + ")";
   return v;
 }
 

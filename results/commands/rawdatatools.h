@@ -44,9 +44,9 @@ std::vector<std::string> SourceLineFields(const std::string& line);
 
 // The verification list of a raw-grid column for the review window.
 struct VerifyList {
-  int VerifyValueColumn = -1;        // the grid column whose values are listed
-  std::vector<std::string> lb;       // review keys: image name without extension, last 9 chars
-  std::vector<std::string> lv;       // the values
+  int ValueColumn = -1;        // the grid column whose values are listed
+  std::vector<std::string> Keys;       // review keys: image name without extension, last 9 chars
+  std::vector<std::string> Values;       // the values
   std::string Caption;               // "Verify <header> (<count>)"
 };
 
@@ -86,7 +86,7 @@ class RawDataTools {
   // "MultiPage List" by page type ("4" or "5"); the lists are shown in GroupGrid. The type-5
   // list "out" is written into outFolder. False when stopped (the user told).
   bool MultiPageList(const std::filesystem::path& outFolder);
-  bool sgGROUPVisible = false;
+  bool GroupGridVisible = false;
 
   // "Verify": the selected rows [top, bottom] of the value column. nullopt (the user told)
   // when the grid has no "image name" column.

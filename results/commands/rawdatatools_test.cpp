@@ -234,10 +234,10 @@ TEST_F(RawToolsTest, VerifyListAndImageColumns) {
                            {"3", "9", "c.jpg"}});
   auto v = tools.BuildVerifyList(1, 1, 2);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->lb, (std::vector<std::string>{"000123456", "ab"}));
-  EXPECT_EQ(v->lv, (std::vector<std::string>{"12", "7"}));
+  EXPECT_EQ(v->Keys, (std::vector<std::string>{"000123456", "ab"}));
+  EXPECT_EQ(v->Values, (std::vector<std::string>{"12", "7"}));
   EXPECT_EQ(v->Caption, "Verify ID (2)");
-  EXPECT_EQ(v->VerifyValueColumn, 1);
+  EXPECT_EQ(v->ValueColumn, 1);
   EXPECT_EQ(RawDataTools::ImageColumns(data.RawGrid), (std::vector<bool>{false, false, true}));
 
   data.RawGrid.SetCell(2, 0, "Timestamp");
@@ -253,7 +253,7 @@ TEST_F(RawToolsTest, MultiPageLists) {
   ASSERT_TRUE(tools.MultiPageList(dir));
   EXPECT_EQ(testing::ReadAll(dir / "out"), "11,p1.jpg\r\n12,p2.jpg\r\n");
   EXPECT_EQ(Row(data.GroupGrid, 2), (std::vector<std::string>{"2", "12", "p2.jpg", ""}));
-  EXPECT_TRUE(tools.sgGROUPVisible);
+  EXPECT_TRUE(tools.GroupGridVisible);
 
   data.PageType = "4";
   FillRaw(data.RawGrid, {{"No", "ID", "J01", "J02"}, {"1", "2", "A", "B"}, {"2", "x", "C", "D"}});

@@ -44,23 +44,23 @@ bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, s
   }
   if (currentTemplatePath == LastSiblingProject) return true;
   LastSiblingProject = currentTemplatePath;
-  clb.clear();
+  Pages.clear();
   const std::vector<std::string> files = QvrFiles(fs::path(currentTemplatePath).parent_path());
   for (size_t i = 1; i <= files.size(); ++i) {
     const std::string page = "[" + std::to_string(i) + "]";
     for (const std::string& f : files)
       if (f.find(page) != std::string::npos) {
-        clb.push_back({f, true});
+        Pages.push_back({f, true});
         break;
       }
   }
   // The open page is not its own sibling.
-  std::erase_if(clb, [&](const Item& item) { return currentTemplatePath.find(item.file) != std::string::npos; });
+  std::erase_if(Pages, [&](const Item& item) { return currentTemplatePath.find(item.file) != std::string::npos; });
   return true;
 }
 
 void SiblingCatalogues::InvertTicks() {
-  for (Item& item : clb) item.checked = !item.checked;
+  for (Item& item : Pages) item.checked = !item.checked;
 }
 
 bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string& currentTemplatePath,
@@ -69,7 +69,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
   const fs::path folder = fs::path(currentTemplatePath).parent_path();
   int lastR = -1, lastN = 0;
   std::vector<std::string> skipped;
-  for (const Item& item : clb) {
+  for (const Item& item : Pages) {
     if (!item.checked) continue;
     const fs::path batch = folder / fs::path(item.file).replace_extension();
     const fs::path headerPath = ResolvePathNoCase(batch / "header_Full_katalog.txt");

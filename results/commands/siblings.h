@@ -31,7 +31,7 @@ class SiblingCatalogues {
   bool AppendCheckedSiblings(StringGrid& raw, const std::string& currentTemplatePath, GridSorter& sorter,
                              std::string& message);
 
-  std::vector<Item> clb;
+  std::vector<Item> Pages;
   std::string LastSiblingProject;
 };
 

@@ -23,20 +23,20 @@ TEST(SiblingPages, ListedInPageOrderWithoutTheOpenPageAndKeptForTheSameProject) 
 
   const std::string page2 = (folder / "sheet[2].qvr").string();
   ASSERT_TRUE(s.ShowForProject(page2, message));
-  ASSERT_EQ(s.clb.size(), 2u);
-  EXPECT_EQ(s.clb[0].file, "sheet[1].qvr");
-  EXPECT_EQ(s.clb[1].file, "sheet[3].qvr");
-  EXPECT_TRUE(s.clb[0].checked && s.clb[1].checked);
+  ASSERT_EQ(s.Pages.size(), 2u);
+  EXPECT_EQ(s.Pages[0].file, "sheet[1].qvr");
+  EXPECT_EQ(s.Pages[1].file, "sheet[3].qvr");
+  EXPECT_TRUE(s.Pages[0].checked && s.Pages[1].checked);
   s.InvertTicks();
-  EXPECT_FALSE(s.clb[0].checked);
-  s.clb[1].checked = true;
+  EXPECT_FALSE(s.Pages[0].checked);
+  s.Pages[1].checked = true;
   ASSERT_TRUE(s.ShowForProject(page2, message));  // the same page: ticks kept
-  EXPECT_FALSE(s.clb[0].checked);
-  EXPECT_TRUE(s.clb[1].checked);
+  EXPECT_FALSE(s.Pages[0].checked);
+  EXPECT_TRUE(s.Pages[1].checked);
   ASSERT_TRUE(s.ShowForProject((folder / "sheet[1].qvr").string(), message));
-  EXPECT_EQ(s.clb.size(), 2u);
-  EXPECT_EQ(s.clb[0].file, "sheet[2].qvr");
-  EXPECT_TRUE(s.clb[0].checked);
+  EXPECT_EQ(s.Pages.size(), 2u);
+  EXPECT_EQ(s.Pages[0].file, "sheet[2].qvr");
+  EXPECT_TRUE(s.Pages[0].checked);
 }
 
 StringGrid Raw(const std::string& keyName, const std::vector<std::string>& keys) {

@@ -92,12 +92,12 @@ std::optional<VerifyList> GridVerifyList(const StringGrid& grid, int column, int
     return std::nullopt;
   }
   VerifyList v;
-  v.VerifyValueColumn = column;
+  v.ValueColumn = column;
   for (int r = std::max(top, 1); r <= bottom && r < grid.RowCount(); ++r) {
-    v.lb.push_back(VerifyKeyOf(grid.Cell(image, r)));
-    v.lv.push_back(grid.Cell(column, r));
+    v.Keys.push_back(VerifyKeyOf(grid.Cell(image, r)));
+    v.Values.push_back(grid.Cell(column, r));
   }
-  v.Caption = "Verify " + grid.Cell(column, 0) + " (" + std::to_string(v.lv.size()) + ")";
+  v.Caption = "Verify " + grid.Cell(column, 0) + " (" + std::to_string(v.Values.size()) + ")";
   return v;
 }
 

@@ -81,9 +81,9 @@ TEST(CatalogueVerify, TheSelectionsValuesWithTheSheetsReviewKeys) {
   // The header row in the selection is left out.
   const auto v = GridVerifyList(g, 1, 0, 2, error);
   ASSERT_TRUE(v) << error;
-  EXPECT_EQ(v->VerifyValueColumn, 1);
-  EXPECT_EQ(v->lv, (std::vector<std::string>{"10001", "10002"}));
-  EXPECT_EQ(v->lb, (std::vector<std::string>{"000000001", "000000002"}));
+  EXPECT_EQ(v->ValueColumn, 1);
+  EXPECT_EQ(v->Values, (std::vector<std::string>{"10001", "10002"}));
+  EXPECT_EQ(v->Keys, (std::vector<std::string>{"000000001", "000000002"}));
   EXPECT_EQ(v->Caption, "Verify ID (2)");
   StringGrid noImage(2, 2);
   EXPECT_FALSE(GridVerifyList(noImage, 1, 1, 1, error));

@@ -125,8 +125,8 @@ std::vector<int> SortRows(StringGrid& grid, bool descending, Less less) {
 }  // namespace
 
 void GridSorter::SortGridByColumn(StringGrid& grid, int col) {
-  FdownVisible = !FdownVisible;
-  const bool descending = !FdownVisible;
+  MarkerShowsDown = !MarkerShowsDown;
+  const bool descending = !MarkerShowsDown;
   std::vector<std::string> keys(static_cast<size_t>(grid.RowCount()));
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) keys[static_cast<size_t>(r)] = RightAlign20(grid.Cell(col, r));
   const EntryPrefixes entries(grid, &keys);
@@ -145,8 +145,8 @@ bool GridSorter::SortGridByNumber(StringGrid& grid, int col) {
     if (!text.empty() && !TryParseDecimal(text, v)) return false;
     hundredths[static_cast<size_t>(r)] = std::llround(std::nearbyint(v * 100.0));
   }
-  FdownVisible = !FdownVisible;
-  const bool descending = !FdownVisible;
+  MarkerShowsDown = !MarkerShowsDown;
+  const bool descending = !MarkerShowsDown;
   const EntryPrefixes tails(grid, nullptr);
   LastOrder = SortRows(grid, descending, [&](int a, int b) {
     const long long va = hundredths[static_cast<size_t>(a)], vb = hundredths[static_cast<size_t>(b)];
@@ -188,14 +188,14 @@ void GridSorter::RestoreSortMarker(const StringGrid& grid, int leftCol) {
 }
 
 void GridSorter::RememberGridSort() {
-  RememberedDescending = FdownVisible;
+  RememberedDescending = MarkerShowsDown;
   RememberedColumn = SortColumn;
   RememberedSort = true;
 }
 
 void GridSorter::ReapplyGridSort(StringGrid& grid) {
   if (!RememberedSort) return;
-  FdownVisible = !RememberedDescending;
+  MarkerShowsDown = !RememberedDescending;
   SortGridByColumn(grid, SortColumn);
 }
 

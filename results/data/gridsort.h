@@ -66,7 +66,7 @@ class GridSorter {
   bool RememberedSort = false;
   int RememberedColumn = 0;
   bool RememberedDescending = false;
-  bool FdownVisible = false;  // the marker shows "down": the last sort was ascending
+  bool MarkerShowsDown = false;  // the marker shows "down": the last sort was ascending
   bool MarkerVisible = false;
   int MarkerLeft = 0;
 

@@ -34,7 +34,7 @@ TEST(GridSort, TextSortRightAlignsAndFlipsEveryTime) {
   GridSorter sorter;
   StringGrid g = GridOf({{"1", "10.00"}, {"2", "9.50"}, {"3", "abc"}, {"4", "ABD"}});
   sorter.SortGridByColumn(g, 1);
-  EXPECT_TRUE(sorter.FdownVisible);
+  EXPECT_TRUE(sorter.MarkerShowsDown);
   // Shorter texts have more blanks in front, so they come first.
   EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"abc", "ABD", "9.50", "10.00"}));
   EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"3", "4", "2", "1"}));
@@ -42,7 +42,7 @@ TEST(GridSort, TextSortRightAlignsAndFlipsEveryTime) {
   StringGrid other = GridOf({{"1", "x"}});
   sorter.SortGridByColumn(other, 1);
   sorter.SortGridByColumn(g, 1);
-  EXPECT_TRUE(sorter.FdownVisible);
+  EXPECT_TRUE(sorter.MarkerShowsDown);
   sorter.SortGridByColumn(g, 1);
   EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"10.00", "9.50", "ABD", "abc"}));
   EXPECT_EQ(sorter.SortedGrid, &g);
@@ -75,10 +75,10 @@ TEST(GridSort, NumberSortComparesLargeAndNegativeValues) {
   EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"1500", "999", "12,5", "-5", "-20"}));
 
   StringGrid bad = GridOf({{"1", "7"}, {"2", "n/a"}});
-  const bool before = sorter.FdownVisible;
+  const bool before = sorter.MarkerShowsDown;
   EXPECT_FALSE(sorter.SortGridByNumber(bad, 1));
   EXPECT_EQ(Column(bad, 1), (std::vector<std::string>{"7", "n/a"}));
-  EXPECT_EQ(sorter.FdownVisible, before);
+  EXPECT_EQ(sorter.MarkerShowsDown, before);
 }
 
 TEST(GridSort, RowNumberSortRestoresScanOrder) {
@@ -87,7 +87,7 @@ TEST(GridSort, RowNumberSortRestoresScanOrder) {
   sorter.SortGridByRowNumber(g);
   EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"1", "2", "3", "10", "x"}));
   EXPECT_FALSE(sorter.MarkerVisible);
-  EXPECT_FALSE(sorter.FdownVisible);
+  EXPECT_FALSE(sorter.MarkerShowsDown);
 }
 
 TEST(GridSort, RememberedSortIsReappliedInItsDirection) {
@@ -210,7 +210,7 @@ TEST(GridSort, SameOrderAsWholeEntryTextsForScoresAndItemsBothWays) {
         ASSERT_TRUE(sorter.SortGridByNumber(g, c.col)) << c.what;
       else
         sorter.SortGridByColumn(g, c.col);
-      EXPECT_EQ(sorter.FdownVisible, !expectDescending) << c.what;
+      EXPECT_EQ(sorter.MarkerShowsDown, !expectDescending) << c.what;
       EXPECT_EQ(SheetRows(g), expected) << c.what << (expectDescending ? " descending" : " ascending");
       EXPECT_EQ(g.Row(0), fixedRows.Row(0));
       EXPECT_EQ(g.Row(1), fixedRows.Row(1));

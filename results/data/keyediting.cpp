@@ -72,27 +72,27 @@ bool AnswerKeyEditor::Fill(const DataWindowState& data, const std::string& templ
   }
 
   const int n = data.AnswerGrid.ColCount();
-  sg.SetSize(0, 0);
-  sg.SetSize(static_cast<int>(codes.size()) + 2, n + 1);
-  sg.SetFixedRows(1);
-  sg.SetCell(0, 0, "Cell");
-  sg.SetCell(1, 0, "No.");
+  Keys.SetSize(0, 0);
+  Keys.SetSize(static_cast<int>(codes.size()) + 2, n + 1);
+  Keys.SetFixedRows(1);
+  Keys.SetCell(0, 0, "Cell");
+  Keys.SetCell(1, 0, "No.");
   for (size_t j = 0; j < codes.size(); ++j) {
     const int col = static_cast<int>(j) + 2;
-    sg.SetCell(col, 0, codes[j]);
+    Keys.SetCell(col, 0, codes[j]);
     for (int i = 0; i < n; ++i) {
       const std::string& slot = ItemSlot(keys[j], i);
-      sg.SetCell(col, i + 1, slot == "#" || Trim(slot).empty() ? std::string() : UpperCase(slot));
+      Keys.SetCell(col, i + 1, slot == "#" || Trim(slot).empty() ? std::string() : UpperCase(slot));
     }
   }
-  for (int i = 1; i <= n; ++i) sg.SetCell(1, i, std::to_string(i));
+  for (int i = 1; i <= n; ++i) Keys.SetCell(1, i, std::to_string(i));
 
   // Object names on the row of their first item.
   if (auto tpl = OpenTemplate(templatePath)) {
     int row = 1;
     for (const std::string& name : SplitCommaText(tpl->ReadString("Global", "Element"))) {
       if (name.empty() || (name[0] != 'j' && name[0] != 'J')) continue;
-      if (row <= n) sg.SetCell(0, row, name);
+      if (row <= n) Keys.SetCell(0, row, name);
       row += std::max(0, ObjectItemCount(*tpl, name));
     }
   }
@@ -111,7 +111,7 @@ std::string AnswerKeyEditor::NormaliseKeyCell(const std::string& text) {
 }
 
 void AnswerKeyEditor::SelectCell(int col, int row) {
-  if (Col >= 2 && Row >= 1) sg.SetCell(Col, Row, NormaliseKeyCell(sg.Cell(Col, Row)));
+  if (Col >= 2 && Row >= 1) Keys.SetCell(Col, Row, NormaliseKeyCell(Keys.Cell(Col, Row)));
   Col = col;
   Row = row;
 }
@@ -119,10 +119,10 @@ void AnswerKeyEditor::SelectCell(int col, int row) {
 void AnswerKeyEditor::TypeKey(char key) {
   if (Col < 2 || Row < 1) return;
   if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-  if (key >= 'A' && key <= 'Z') sg.SetCell(Col, Row, std::string(1, key));
+  if (key >= 'A' && key <= 'Z') Keys.SetCell(Col, Row, std::string(1, key));
 }
 
-std::string AnswerKeyEditor::AddColumnProposal() const { return std::to_string(sg.ColCount() - 1); }
+std::string AnswerKeyEditor::AddColumnProposal() const { return std::to_string(Keys.ColCount() - 1); }
 
 namespace {
 
@@ -142,37 +142,37 @@ bool CheckNewCode(const StringGrid& sg, const std::string& code, int except, std
 }  // namespace
 
 bool AnswerKeyEditor::AddCodeColumn(const std::string& code, std::string& error) {
-  if (!CheckNewCode(sg, code, -1, error)) return false;
-  sg.SetColCount(sg.ColCount() + 1);
-  sg.SetCell(sg.ColCount() - 1, 0, code);
+  if (!CheckNewCode(Keys, code, -1, error)) return false;
+  Keys.SetColCount(Keys.ColCount() + 1);
+  Keys.SetCell(Keys.ColCount() - 1, 0, code);
   return true;
 }
 
 bool AnswerKeyEditor::DeleteCodeColumn() {
   // One code column always stays, and the two fixed columns are not codes.
-  if (Col < 2 || Col >= sg.ColCount() || sg.ColCount() <= 3) return false;
-  for (int r = 0; r < sg.RowCount(); ++r) {
-    std::vector<std::string> cells = sg.Row(r);
+  if (Col < 2 || Col >= Keys.ColCount() || Keys.ColCount() <= 3) return false;
+  for (int r = 0; r < Keys.RowCount(); ++r) {
+    std::vector<std::string> cells = Keys.Row(r);
     cells.erase(cells.begin() + Col);
-    sg.SetRowCells(r, cells);
+    Keys.SetRowCells(r, cells);
   }
-  sg.SetColCount(sg.ColCount() - 1);
-  Col = std::min(Col, sg.ColCount() - 1);
+  Keys.SetColCount(Keys.ColCount() - 1);
+  Col = std::min(Col, Keys.ColCount() - 1);
   return true;
 }
 
 bool AnswerKeyEditor::RenameCodeColumn(const std::string& code, std::string& error) {
-  if (Col < 2 || Col >= sg.ColCount()) return false;
-  if (!CheckNewCode(sg, code, Col, error)) return false;
-  sg.SetCell(Col, 0, code);
+  if (Col < 2 || Col >= Keys.ColCount()) return false;
+  if (!CheckNewCode(Keys, code, Col, error)) return false;
+  Keys.SetCell(Col, 0, code);
   return true;
 }
 
 bool AnswerKeyEditor::SaveKeys(DataWindowState& data, std::string& error) {
   SelectCell(Col, Row);  // the cell being edited counts as left
-  for (int c = 2; c < sg.ColCount(); ++c)
-    if (!CheckNewCode(sg, sg.Cell(c, 0), c, error)) return false;
-  if (!WriteAnswerKey(KeyEditorPath, sg)) {
+  for (int c = 2; c < Keys.ColCount(); ++c)
+    if (!CheckNewCode(Keys, Keys.Cell(c, 0), c, error)) return false;
+  if (!WriteAnswerKey(KeyEditorPath, Keys)) {
     error = "Cannot write " + (DataWindowState::BatchFolderOf(KeyEditorPath) / "Answer.txt").string();
     return false;
   }
@@ -201,47 +201,47 @@ std::string ItemScoring::ShownWeight(const std::string& stored) {
 void ItemScoring::EditItemScoring(const DataWindowState& data, int c) {
   Cancelled = true;
   Column = c;
-  ComboBobot = ShownWeight(data.WeightRow.Cell(c, 0));
+  Weight = ShownWeight(data.WeightRow.Cell(c, 0));
   GridVisible = data.ByCodeVisible;
   if (!GridVisible) {
     Caption = "Scoring Option  ";
     return;
   }
   Caption = "Scoring Option  for " + std::to_string(c + 1);
-  const std::vector<std::string>& codes = data.CodeChooser.lboh;
-  sg.SetSize(0, 0);
-  sg.SetSize(4, static_cast<int>(codes.size()) + 1);
-  sg.SetFixedRows(1);
-  sg.SetRowCells(0, {"Code", "Answer", "Bonus", "Cancel"});
+  const std::vector<std::string>& codes = data.CodeChooser.Codes;
+  Marks.SetSize(0, 0);
+  Marks.SetSize(4, static_cast<int>(codes.size()) + 1);
+  Marks.SetFixedRows(1);
+  Marks.SetRowCells(0, {"Code", "Answer", "Bonus", "Cancel"});
   std::string marks = data.WeightRow.Cell(c, 1);
   marks.resize(std::max(marks.size(), codes.size()), ' ');
   for (size_t k = 0; k < codes.size(); ++k) {
     const int row = static_cast<int>(k) + 1;
-    sg.SetCell(0, row, codes[k]);
+    Marks.SetCell(0, row, codes[k]);
     // Each code's own key slot for the item, so a group "(AB)" is one answer.
     if (static_cast<int>(k) < data.Keys.KeyCount && k < data.Keys.Slots.size())
-      sg.SetCell(1, row, ItemSlot(data.Keys.Slots[k].Items, c));
-    if (marks[k] == 'b') sg.SetCell(2, row, "v");
-    if (marks[k] == 'c') sg.SetCell(3, row, "v");
+      Marks.SetCell(1, row, ItemSlot(data.Keys.Slots[k].Items, c));
+    if (marks[k] == 'b') Marks.SetCell(2, row, "v");
+    if (marks[k] == 'c') Marks.SetCell(3, row, "v");
   }
 }
 
-void ItemScoring::ChooseWeight(const std::string& entry) { ComboBobot = entry.substr(0, 2); }
+void ItemScoring::ChooseWeight(const std::string& entry) { Weight = entry.substr(0, 2); }
 
 void ItemScoring::ToggleMark(int col, int row) {
-  if (row < 1 || row >= sg.RowCount() || col < 2 || col > 3) return;
-  const bool wasBlank = Trim(sg.Cell(col, row)).empty();
-  sg.SetCell(2, row, "");
-  sg.SetCell(3, row, "");
-  if (wasBlank) sg.SetCell(col, row, "v");
+  if (row < 1 || row >= Marks.RowCount() || col < 2 || col > 3) return;
+  const bool wasBlank = Trim(Marks.Cell(col, row)).empty();
+  Marks.SetCell(2, row, "");
+  Marks.SetCell(3, row, "");
+  if (wasBlank) Marks.SetCell(col, row, "v");
 }
 
 std::string ItemScoring::MarkString() const {
   std::string s;
-  for (int r = 1; r < sg.RowCount() && static_cast<int>(s.size()) < kMaxMarks; ++r) {
-    if (!Trim(sg.Cell(2, r)).empty())
+  for (int r = 1; r < Marks.RowCount() && static_cast<int>(s.size()) < kMaxMarks; ++r) {
+    if (!Trim(Marks.Cell(2, r)).empty())
       s += 'b';
-    else if (!Trim(sg.Cell(3, r)).empty())
+    else if (!Trim(Marks.Cell(3, r)).empty())
       s += 'c';
     else
       s += '.';
@@ -252,7 +252,7 @@ std::string ItemScoring::MarkString() const {
 void ItemScoring::StoreAndRescore(DataWindowState& data) {
   Cancelled = false;
   if (Column < 0 || Column >= data.WeightRow.ColCount()) return;
-  data.WeightRow.SetCell(Column, 0, StoredWeight(ComboBobot));
+  data.WeightRow.SetCell(Column, 0, StoredWeight(Weight));
   if (GridVisible) data.WeightRow.SetCell(Column, 1, MarkString());
   data.SaveWeightsAndRescore();
 }
@@ -261,26 +261,26 @@ void ItemScoring::StoreAndRescore(DataWindowState& data) {
 // Code chooser (the Data window's part)
 
 void DataWindowState::LoadCodes() {
-  CodeChooser.lboh.clear();
+  CodeChooser.Codes.clear();
   if (auto file = FindPathNoCase(BatchFolderOf(CurrentTemplatePath) / "Answer.txt"))
-    if (auto ini = IniFile::FromFile(*file)) CodeChooser.lboh = SplitCommaText(ini->ReadString("answer", "codes", "1"));
-  if (CodeChooser.lboh.empty()) CodeChooser.lboh = SplitCommaText(Keys.LastKeyCodes);
+    if (auto ini = IniFile::FromFile(*file)) CodeChooser.Codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
+  if (CodeChooser.Codes.empty()) CodeChooser.Codes = SplitCommaText(Keys.LastKeyCodes);
 }
 
 void DataWindowState::ChooseCode() {
   SelectedCodeIndex = -1;
   SelectedCode.clear();
   ByCodeCaption = "By Code";
-  CodeChooser.ItemIndex = -1;
+  CodeChooser.Chosen = -1;
   CodeChooser.OkEnabled = false;
   CodeChooser.Accepted = false;
 }
 
 void DataWindowState::CodeChooserOk() {
-  const int i = CodeChooser.ItemIndex;
-  if (i < 0 || i >= static_cast<int>(CodeChooser.lboh.size())) return;
+  const int i = CodeChooser.Chosen;
+  if (i < 0 || i >= static_cast<int>(CodeChooser.Codes.size())) return;
   SelectedCodeIndex = i + 1;
-  SelectedCode = CodeChooser.lboh[static_cast<size_t>(i)];
+  SelectedCode = CodeChooser.Codes[static_cast<size_t>(i)];
   ByCodeCaption = "By Code = " + SelectedCode;
   CodeChooser.Accepted = true;
 }

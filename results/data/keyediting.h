@@ -21,7 +21,7 @@ bool IsValidVersionCode(const std::string& code);
 // The answer key editor's grid: "Cell" (the object's name on its first item's row), "No.",
 // then one column per version code; cells hold a letter, a group "(AB)" or nothing.
 struct AnswerKeyEditor {
-  StringGrid sg;
+  StringGrid Keys;
   std::string KeyEditorPath;
   int Col = 2, Row = 1;  // the current cell
 
@@ -51,13 +51,13 @@ struct AnswerKeyEditor {
 
 // The code chooser: the project's version codes; the chosen one restricts reports.
 struct CodeChoice {
-  std::vector<std::string> lboh;
-  int ItemIndex = -1;
+  std::vector<std::string> Codes;
+  int Chosen = -1;
   bool OkEnabled = false;
   bool Accepted = false;
   void ChooseCode(int index) {
-    ItemIndex = index;
-    OkEnabled = index >= 0 && index < static_cast<int>(lboh.size());
+    Chosen = index;
+    OkEnabled = index >= 0 && index < static_cast<int>(Codes.size());
   }
 };
 
@@ -65,8 +65,8 @@ struct CodeChoice {
 struct ItemScoring {
   static constexpr int kMaxMarks = 44;
   std::string Caption;
-  StringGrid sg;  // "Code", "Answer", "Bonus", "Cancel"; one row per version code
-  std::string ComboBobot = "1";
+  StringGrid Marks;  // "Code", "Answer", "Bonus", "Cancel"; one row per version code
+  std::string Weight = "1";
   bool Cancelled = true;
   bool GridVisible = false;
   int Column = -1;
@@ -95,16 +95,16 @@ struct ItemScoring {
 struct AverageColumnChoice {
   std::vector<std::string> Items;
   std::vector<bool> Checked;
-  bool CheckBox1 = false;
-  bool AverageAccepted = false;
+  bool CheckAll = false;
+  bool Accepted = false;
   void Reset(const std::vector<std::string>& items) {
     Items = items;
     Checked.assign(items.size(), false);
-    CheckBox1 = false;
-    AverageAccepted = false;
+    CheckAll = false;
+    Accepted = false;
   }
   void CheckAllColumns(bool checked) {
-    CheckBox1 = checked;
+    CheckAll = checked;
     Checked.assign(Items.size(), checked);
   }
   std::vector<std::string> CheckedItems() const {

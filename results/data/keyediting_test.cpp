@@ -19,16 +19,16 @@ TEST(KeyEditor, CellsAreUpperCasedAndGroupedOnLeaving) {
   for (auto& [typed, kept] : cases) EXPECT_EQ(AnswerKeyEditor::NormaliseKeyCell(typed), kept) << typed;
 
   AnswerKeyEditor editor;
-  editor.sg.SetSize(3, 3);
+  editor.Keys.SetSize(3, 3);
   editor.SelectCell(2, 1);
-  editor.sg.SetCell(2, 1, "cd");
+  editor.Keys.SetCell(2, 1, "cd");
   editor.SelectCell(2, 2);  // leaving (2,1)
-  EXPECT_EQ(editor.sg.Cell(2, 1), "(CD)");
+  EXPECT_EQ(editor.Keys.Cell(2, 1), "(CD)");
   editor.TypeKey('e');
-  EXPECT_EQ(editor.sg.Cell(2, 2), "E");
+  EXPECT_EQ(editor.Keys.Cell(2, 2), "E");
   editor.TypeKey('3');
   editor.TypeKey('-');
-  EXPECT_EQ(editor.sg.Cell(2, 2), "E");
+  EXPECT_EQ(editor.Keys.Cell(2, 2), "E");
 }
 
 TEST(KeyEditor, CodesThatCannotBeStoredAreRefused) {
@@ -37,13 +37,13 @@ TEST(KeyEditor, CodesThatCannotBeStoredAreRefused) {
   for (const char* good : {"1", "A", "B2", "x-y"}) EXPECT_TRUE(IsValidVersionCode(good)) << good;
 
   AnswerKeyEditor editor;
-  editor.sg.SetSize(3, 2);
-  editor.sg.SetCell(2, 0, "1");
+  editor.Keys.SetSize(3, 2);
+  editor.Keys.SetCell(2, 0, "1");
   std::string error;
   EXPECT_EQ(editor.AddColumnProposal(), "2");
   EXPECT_FALSE(editor.AddCodeColumn("a b", error));
   EXPECT_FALSE(editor.AddCodeColumn("1", error));  // already there
-  EXPECT_EQ(editor.sg.ColCount(), 3);
+  EXPECT_EQ(editor.Keys.ColCount(), 3);
   // The last code column stays.
   editor.Col = 2;
   EXPECT_FALSE(editor.DeleteCodeColumn());
@@ -54,7 +54,7 @@ TEST(KeyEditor, CodesThatCannotBeStoredAreRefused) {
   EXPECT_FALSE(editor.RenameCodeColumn("x=y", error));
   ASSERT_TRUE(editor.RenameCodeColumn("A", error)) << error;
   ASSERT_TRUE(editor.DeleteCodeColumn());
-  EXPECT_EQ(editor.sg.Row(0), (std::vector<std::string>{"", "", "2"}));
+  EXPECT_EQ(editor.Keys.Row(0), (std::vector<std::string>{"", "", "2"}));
 }
 
 // Four items in two objects (J1 three items, J2 one), a key sheet, no KCODE field.
@@ -75,10 +75,10 @@ TEST_F(KeyProject, OneCodeFromKeySheetsRoundTrips) {
   p.WriteCatalogue({{"000", "", "ABC", "D"}, {"001", "X", "ABC", "A"}});
   Open();
   ASSERT_TRUE(editor.Fill(data, p.templatePath, error)) << error;
-  EXPECT_EQ(editor.sg.Row(0), (std::vector<std::string>{"Cell", "No.", "1"}));
-  EXPECT_EQ(editor.sg.Row(1), (std::vector<std::string>{"J1", "1", "A"}));
-  EXPECT_EQ(editor.sg.Row(3), (std::vector<std::string>{"", "3", "C"}));
-  EXPECT_EQ(editor.sg.Row(4), (std::vector<std::string>{"J2", "4", "D"}));
+  EXPECT_EQ(editor.Keys.Row(0), (std::vector<std::string>{"Cell", "No.", "1"}));
+  EXPECT_EQ(editor.Keys.Row(1), (std::vector<std::string>{"J1", "1", "A"}));
+  EXPECT_EQ(editor.Keys.Row(3), (std::vector<std::string>{"", "3", "C"}));
+  EXPECT_EQ(editor.Keys.Row(4), (std::vector<std::string>{"J2", "4", "D"}));
   // Item 4 now A: saved as code 1 and found by the sheets that have no KCODE.
   editor.SelectCell(2, 4);
   editor.TypeKey('a');
@@ -97,9 +97,9 @@ TEST_F(KeyProject, GroupsAndSeveralCodesStayUnderTheirCode) {
                     {"001", "X", "A", "(AB)BC", "D"}, {"002", "Y", "B", "CBA", "E"}});
   Open();
   ASSERT_TRUE(editor.Fill(data, p.templatePath, error)) << error;
-  EXPECT_EQ(editor.sg.Row(0), (std::vector<std::string>{"Cell", "No.", "A", "B"}));
-  EXPECT_EQ(editor.sg.Row(1), (std::vector<std::string>{"J1", "1", "(AB)", "C"}));
-  EXPECT_EQ(editor.sg.Row(4), (std::vector<std::string>{"J2", "4", "D", "E"}));
+  EXPECT_EQ(editor.Keys.Row(0), (std::vector<std::string>{"Cell", "No.", "A", "B"}));
+  EXPECT_EQ(editor.Keys.Row(1), (std::vector<std::string>{"J1", "1", "(AB)", "C"}));
+  EXPECT_EQ(editor.Keys.Row(4), (std::vector<std::string>{"J2", "4", "D", "E"}));
   ASSERT_TRUE(editor.SaveKeys(data, error)) << error;
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"),
             "[Answer]\r\ncodes=A,B\r\n[A]\r\nKCODE=A\r\nJ1=(AB)BC\r\nJ2=D\r\n"
@@ -107,7 +107,7 @@ TEST_F(KeyProject, GroupsAndSeveralCodesStayUnderTheirCode) {
   // Read back from Answer.txt: the same grid.
   AnswerKeyEditor again;
   ASSERT_TRUE(again.Fill(data, p.templatePath, error)) << error;
-  for (int r = 0; r < 5; ++r) EXPECT_EQ(again.sg.Row(r), editor.sg.Row(r)) << r;
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(again.Keys.Row(r), editor.Keys.Row(r)) << r;
   EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"4", "0", "100.00", "A", "0"}));
   EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
 
@@ -124,7 +124,7 @@ TEST_F(KeyProject, CodeChooser) {
                     {"001", "X", "A", "ABC", "D"}, {"002", "Y", "B", "ABC", "D"}});
   Open();
   ASSERT_TRUE(data.ByCodeVisible);
-  EXPECT_EQ(data.CodeChooser.lboh, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(data.CodeChooser.Codes, (std::vector<std::string>{"A", "B"}));
   // Closed by its close box: unchecked, "By Code".
   data.ByCodeChecked = true;
   data.ChooseCode();
@@ -146,7 +146,7 @@ TEST_F(KeyProject, CodeChooser) {
   // Answer.txt's codes come first.
   WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=P,Q,R\r\n");
   data.LoadCodes();
-  EXPECT_EQ(data.CodeChooser.lboh, (std::vector<std::string>{"P", "Q", "R"}));
+  EXPECT_EQ(data.CodeChooser.Codes, (std::vector<std::string>{"P", "Q", "R"}));
 }
 
 TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
@@ -156,17 +156,17 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
                     {"000", "", "C", "ABB", "D"}, {"001", "X", "A", "ABAD", ""},
                     {"002", "Y", "B", "ABAD", ""}, {"003", "Z", "C", "ABAD", ""}});
   Open();
-  ASSERT_EQ(data.CodeChooser.lboh, (std::vector<std::string>{"A", "B", "C"}));
+  ASSERT_EQ(data.CodeChooser.Codes, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(data.ScoreGrid.Cell(0, 3), "3");  // code B: item 3 wrong
 
   ItemScoring manager;
   manager.EditItemScoring(data, 2);
   EXPECT_EQ(manager.Caption, "Scoring Option  for 3");
-  EXPECT_EQ(manager.sg.Row(0), (std::vector<std::string>{"Code", "Answer", "Bonus", "Cancel"}));
-  EXPECT_EQ(manager.sg.Row(1), (std::vector<std::string>{"A", "A", "", ""}));
-  EXPECT_EQ(manager.sg.Row(2), (std::vector<std::string>{"B", "C", "", ""}));
-  EXPECT_EQ(manager.sg.Row(3), (std::vector<std::string>{"C", "B", "", ""}));
-  EXPECT_EQ(manager.ComboBobot, "1");
+  EXPECT_EQ(manager.Marks.Row(0), (std::vector<std::string>{"Code", "Answer", "Bonus", "Cancel"}));
+  EXPECT_EQ(manager.Marks.Row(1), (std::vector<std::string>{"A", "A", "", ""}));
+  EXPECT_EQ(manager.Marks.Row(2), (std::vector<std::string>{"B", "C", "", ""}));
+  EXPECT_EQ(manager.Marks.Row(3), (std::vector<std::string>{"C", "B", "", ""}));
+  EXPECT_EQ(manager.Weight, "1");
   // Cancel on row 2 moved to Bonus; Cancel on row 3.
   manager.ToggleMark(3, 2);
   manager.ToggleMark(2, 2);
@@ -183,7 +183,7 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
 
   // A mark clicked again goes away; the marks are read back from the weight grid.
   manager.EditItemScoring(data, 2);
-  EXPECT_EQ(manager.sg.Row(2), (std::vector<std::string>{"B", "C", "v", ""}));
+  EXPECT_EQ(manager.Marks.Row(2), (std::vector<std::string>{"B", "C", "v", ""}));
   manager.ToggleMark(2, 2);
   EXPECT_EQ(manager.MarkString(), "..c");
 }
@@ -215,7 +215,7 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
     EXPECT_EQ(data.ScoreGrid.Cell(2, 3), c.score2) << c.entry;
     // Shown again as the entry that stored it.
     manager.EditItemScoring(data, 2);
-    EXPECT_EQ(ItemScoring::StoredWeight(manager.ComboBobot), c.stored) << c.entry;
+    EXPECT_EQ(ItemScoring::StoredWeight(manager.Weight), c.stored) << c.entry;
   }
   // Closed by its close box: nothing changes.
   ItemScoring manager;
@@ -233,7 +233,7 @@ TEST(AverageSelection, CheckAllAndAcceptance) {
   s.CheckAllColumns(false);
   EXPECT_TRUE(s.CheckedItems().empty());  // the hand-ticked entry too
   s.Checked[2] = true;
-  EXPECT_FALSE(s.AverageAccepted);  // set only by the dialog's OK
+  EXPECT_FALSE(s.Accepted);  // set only by the dialog's OK
   EXPECT_EQ(s.CheckedItems(), (std::vector<std::string>{"Total"}));
 }
 

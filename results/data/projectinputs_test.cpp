@@ -166,7 +166,7 @@ TEST_F(Inputs, RawGridFilledAgainOnlyWhenWhatFillsItChanged) {
     return ids;
   };
   // A sort of the raw grid: filled again, in the catalogue's order.
-  data.Sorter.FdownVisible = true;
+  data.Sorter.MarkerShowsDown = true;
   data.Sorter.SortGridByColumn(data.RawGrid, 1);
   ASSERT_EQ(sheetIds(), (std::vector<std::string>{"0002", "0001"}));
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));

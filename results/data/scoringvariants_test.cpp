@@ -48,11 +48,11 @@ TEST_F(Conversion, ThreeSectionsThroughTheirTableLines) {
   ASSERT_EQ(toefl.PickConversionTable(base()), 4);
   std::string error;
   ASSERT_TRUE(toefl.ConvertSectionScores(4, trueFalse(), false, error)) << error;
-  EXPECT_EQ(toefl.sgToefl.Row(0), (std::vector<std::string>{"55", "51", "54", "533.33"}));
-  EXPECT_EQ(toefl.sgToefl.Row(1), (std::vector<std::string>{"65", "21", "19", "350.00"}));
+  EXPECT_EQ(toefl.SectionScores.Row(0), (std::vector<std::string>{"55", "51", "54", "533.33"}));
+  EXPECT_EQ(toefl.SectionScores.Row(1), (std::vector<std::string>{"65", "21", "19", "350.00"}));
   EXPECT_EQ(toefl.SectionHeader, "\"Sec 1\",\"Sec 2\",\"Sec 3\",\"Score\"");
   ASSERT_TRUE(toefl.ConvertSectionScores(4, trueFalse(), true, error)) << error;
-  EXPECT_EQ(toefl.sgToefl.Cell(3, 0), "533");
+  EXPECT_EQ(toefl.SectionScores.Cell(3, 0), "533");
 
   // With both tables the three-section one is used.
   WriteText(p.dir / "score_toeic.csv", Table(201, {280, 310}));
@@ -68,11 +68,11 @@ TEST_F(Conversion, TwoSectionsAndTheIdLength) {
   ASSERT_EQ(toefl.PickConversionTable(base()), 3);
   std::string error;
   ASSERT_TRUE(toefl.ConvertSectionScores(5, trueFalse(), false, error)) << error;
-  EXPECT_EQ(toefl.sgToefl.Row(0), (std::vector<std::string>{"350", "390", "370.00"}));
+  EXPECT_EQ(toefl.SectionScores.Row(0), (std::vector<std::string>{"350", "390", "370.00"}));
   // The ID takes exactly as many characters as the key ID: a longer one shifts the sections.
   WriteText(p.batch / "TrueFalse.txt", "12345" + std::string(100, 'A') + "\r\n");
   ASSERT_TRUE(toefl.ConvertSectionScores(4, trueFalse(), false, error)) << error;
-  EXPECT_EQ(toefl.sgToefl.Row(0), (std::vector<std::string>{"379", "311", "345.00"}));
+  EXPECT_EQ(toefl.SectionScores.Row(0), (std::vector<std::string>{"379", "311", "345.00"}));
 }
 
 TEST_F(Conversion, BadTablesAreNamed) {

@@ -48,19 +48,19 @@ bool SectionConversion::ConvertSectionScores(int idLength, const std::string& tr
     error = "Cannot read " + trueFalsePath;
     return false;
   }
-  konversi = *table;
-  JAWAB = *answers;
-  sgToefl.SetSize(0, 0);
-  sgToefl.SetSize(SectionColumns, static_cast<int>(JAWAB.size()));
-  sgToefl.SetFixedRows(0);
+  TableLines = *table;
+  TrueFalseLines = *answers;
+  SectionScores.SetSize(0, 0);
+  SectionScores.SetSize(SectionColumns, static_cast<int>(TrueFalseLines.size()));
+  SectionScores.SetFixedRows(0);
   const bool three = SectionColumns == 4;
   SectionHeader = three ? "\"Sec 1\",\"Sec 2\",\"Sec 3\",\"Score\"" : "\"Sec 1\",\"Sec 2\",\"Score\"";
   const Section* sections = three ? kToeflSections : kToeicSections;
   const int count = three ? 3 : 2;
   const std::string tableName = TablePath.filename().string();
 
-  for (size_t j = 0; j < JAWAB.size(); ++j) {
-    const std::string& line = JAWAB[j];
+  for (size_t j = 0; j < TrueFalseLines.size(); ++j) {
+    const std::string& line = TrueFalseLines[j];
     double total = 0;
     for (int s = 0; s < count; ++s) {
       int right = 0;
@@ -69,14 +69,14 @@ bool SectionConversion::ConvertSectionScores(int idLength, const std::string& tr
         const size_t at = static_cast<size_t>(idLength + pos - 1);
         if (at < line.size() && line[at] >= 'A' && line[at] <= 'Z') ++right;
       }
-      if (static_cast<size_t>(right) >= konversi.size()) {
+      if (static_cast<size_t>(right) >= TableLines.size()) {
         error = tableName + " has no line for " + std::to_string(right) +
                 " right answers (section " + std::to_string(s + 1) + " of the sheet on line " +
                 std::to_string(j + 1) + " of TrueFalse.txt); the table has " +
-                std::to_string(konversi.size()) + " lines";
+                std::to_string(TableLines.size()) + " lines";
         return false;
       }
-      const std::string& row = konversi[static_cast<size_t>(right)];
+      const std::string& row = TableLines[static_cast<size_t>(right)];
       const std::vector<std::string> fields = SplitCommaText(row);
       double value = 0;
       if (static_cast<size_t>(s + 1) >= fields.size() ||
@@ -85,11 +85,11 @@ bool SectionConversion::ConvertSectionScores(int idLength, const std::string& tr
                 "\" has no number for section " + std::to_string(s + 1);
         return false;
       }
-      sgToefl.SetCell(s, static_cast<int>(j), fields[static_cast<size_t>(s + 1)]);
+      SectionScores.SetCell(s, static_cast<int>(j), fields[static_cast<size_t>(s + 1)]);
       total += value;
     }
     const double score = three ? total * 10 / 3 : total / 2;
-    sgToefl.SetCell(SectionColumns - 1, static_cast<int>(j),
+    SectionScores.SetCell(SectionColumns - 1, static_cast<int>(j),
                     rounded ? std::to_string(RoundHalfEven(score)) : FormatFloat("#0.00", score));
   }
   return true;
@@ -124,8 +124,8 @@ bool DataWindowState::RunSectionConversion() {
       ScoreGrid.SetRowCells(r, std::vector<std::string>(static_cast<size_t>(ScoreGrid.ColCount()), ""));
       continue;
     }
-    if (j >= Sections.sgToefl.RowCount()) break;
-    ScoreGrid.SetRowCells(r, Sections.sgToefl.Row(j++));
+    if (j >= Sections.SectionScores.RowCount()) break;
+    ScoreGrid.SetRowCells(r, Sections.SectionScores.Row(j++));
   }
   ScoreGrid.SetRowText(0, Sections.SectionHeader);
   BuildTempGrid();

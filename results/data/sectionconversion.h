@@ -23,9 +23,9 @@ struct SectionConversion {
   bool ConvertSectionScores(int idLength, const std::string& trueFalsePath, bool rounded,
                             std::string& error);
 
-  StringGrid sgToefl;
-  std::vector<std::string> JAWAB;     // lines of TrueFalse.txt
-  std::vector<std::string> konversi;  // lines of the table
+  StringGrid SectionScores;
+  std::vector<std::string> TrueFalseLines;     // lines of TrueFalse.txt
+  std::vector<std::string> TableLines;  // lines of the table
   int SectionColumns = 0;
   std::string SectionHeader;
   std::filesystem::path TablePath;

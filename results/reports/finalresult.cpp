@@ -106,10 +106,10 @@ std::string ShortenSourcePath(const std::string& path) {
 
 FinalResultState::FinalResultState(FinalResultHost* host)
     : host_(host ? host : &NullFinalResultHost()) {
-  Sgab.SetSize(6, 2);
-  Sgab.SetFixedRows(1);
-  for (int c = 0; c < 6; ++c) Sgab.SetCell(c, 0, kComponentHeaders[c]);
-  Sgab.SetColWidth(kTarget, 1);
+  Components.SetSize(6, 2);
+  Components.SetFixedRows(1);
+  for (int c = 0; c < 6; ++c) Components.SetCell(c, 0, kComponentHeaders[c]);
+  Components.SetColWidth(kTarget, 1);
   ClearResult();
 }
 
@@ -127,14 +127,14 @@ std::string FinalResultState::ProposedConfigurationPath() const {
 }
 
 void FinalResultState::ClearResult() {
-  sg.SetSize(3, 3);
-  sg.ClearCells();
-  sg.SetFixedRows(2);
+  Result.SetSize(3, 3);
+  Result.ClearCells();
+  Result.SetFixedRows(2);
   Weights.clear();
   WeightSum = 0;
   LastScoreColumn = 2;
   Columns.clear();
-  sg.Touch();
+  Result.Touch();
 }
 
 void FinalResultState::OpenConfiguration(const std::string& path) {
@@ -153,15 +153,15 @@ void FinalResultState::OpenConfiguration(const std::string& path) {
   // A new configuration starts from the project open in the main window.
   const std::string tpl = Trim(host_->CurrentTemplatePath());
   if (!tpl.empty()) {
-    if (SgabRow < 1 || SgabRow >= Sgab.RowCount()) SgabRow = 1;
+    if (ComponentRow < 1 || ComponentRow >= Components.RowCount()) ComponentRow = 1;
     const fs::path p(tpl);
-    Sgab.SetCell(kCode, SgabRow, p.stem().string());
-    Sgab.SetCell(kSourceFile, SgabRow, ShortenSourcePath(fs::path(p).replace_extension().string()));
-    Sgab.SetCell(kWeight, SgabRow, "100");
-    Sgab.Touch();
+    Components.SetCell(kCode, ComponentRow, p.stem().string());
+    Components.SetCell(kSourceFile, ComponentRow, ShortenSourcePath(fs::path(p).replace_extension().string()));
+    Components.SetCell(kWeight, ComponentRow, "100");
+    Components.Touch();
   }
   ComposeFinalResult();
-  Configure1 = true;
+  ComponentsShown = true;
 }
 
 bool FinalResultState::ReadConfigFile(const std::string& path) {
@@ -193,16 +193,16 @@ bool FinalResultState::ReadConfigFile(const std::string& path) {
   if (!any) return true;
   GlobalThreshold = threshold;
   if (gradeLine) Bands.ParseGradeLine(*gradeLine, Base100, WithGrade);
-  Sgab.SetRowCount(1 + std::max<int>(1, static_cast<int>(rows.size())));
-  for (int r = 1; r < Sgab.RowCount(); ++r) {
-    for (int c = 0; c < 6; ++c) Sgab.SetCell(c, r, "");
+  Components.SetRowCount(1 + std::max<int>(1, static_cast<int>(rows.size())));
+  for (int r = 1; r < Components.RowCount(); ++r) {
+    for (int c = 0; c < 6; ++c) Components.SetCell(c, r, "");
     if (r - 1 >= static_cast<int>(rows.size())) continue;
     const auto& items = rows[r - 1];
     for (int c = 0; c < 6 && c < static_cast<int>(items.size()); ++c)
-      Sgab.SetCell(c, r, c == kSourceFile ? ShortenSourcePath(items[c]) : items[c]);
+      Components.SetCell(c, r, c == kSourceFile ? ShortenSourcePath(items[c]) : items[c]);
   }
-  SgabRow = 1;
-  Sgab.Touch();
+  ComponentRow = 1;
+  Components.Touch();
   return true;
 }
 
@@ -216,9 +216,9 @@ void FinalResultState::LoadConfiguration(const std::string& path) {
 std::vector<std::string> FinalResultState::ConfigurationLines() const {
   std::vector<std::string> lines;
   lines.push_back("global_treshold=" + GlobalThreshold);
-  for (int r = 1; r < Sgab.RowCount(); ++r) {
+  for (int r = 1; r < Components.RowCount(); ++r) {
     std::vector<std::string> cells;
-    for (int c = 0; c < 6; ++c) cells.push_back(Sgab.Cell(c, r));
+    for (int c = 0; c < 6; ++c) cells.push_back(Components.Cell(c, r));
     lines.push_back(JoinCommaText(cells));
   }
   lines.push_back(Bands.BuildGradeLine(Base100, WithGrade));
@@ -244,56 +244,56 @@ void FinalResultState::AutosaveConfiguration() {
 
 void FinalResultState::SetSourceOfRow(int row, const std::string& file, bool adding) {
   const fs::path noExt = fs::path(file).replace_extension();
-  Sgab.SetCell(kSourceFile, row, ShortenSourcePath(noExt.string()));
-  if (Trim(Sgab.Cell(kCode, row)).empty()) Sgab.SetCell(kCode, row, noExt.filename().string());
-  if (Trim(Sgab.Cell(kWeight, row)).empty()) Sgab.SetCell(kWeight, row, "100");
+  Components.SetCell(kSourceFile, row, ShortenSourcePath(noExt.string()));
+  if (Trim(Components.Cell(kCode, row)).empty()) Components.SetCell(kCode, row, noExt.filename().string());
+  if (Trim(Components.Cell(kWeight, row)).empty()) Components.SetCell(kWeight, row, "100");
   // A make-up file takes no weight of its own.
-  if (adding && ContainsNoCase(noExt.string(), "susulan")) Sgab.SetCell(kWeight, row, "");
-  Sgab.Touch();
+  if (adding && ContainsNoCase(noExt.string(), "susulan")) Components.SetCell(kWeight, row, "");
+  Components.Touch();
 }
 
 void FinalResultState::AddSource(const std::string& file) {
   if (file.empty()) return;
   if (ContainsNoCase(file, ".qvr")) host_->ScoreSourceProject(file);
-  int row = Sgab.RowCount() - 1;
+  int row = Components.RowCount() - 1;
   bool lastEmpty = row >= 1;
-  for (int c = 0; c < 6 && lastEmpty; ++c) lastEmpty = Trim(Sgab.Cell(c, row)).empty();
+  for (int c = 0; c < 6 && lastEmpty; ++c) lastEmpty = Trim(Components.Cell(c, row)).empty();
   if (!lastEmpty) {
-    row = Sgab.RowCount();
-    Sgab.SetRowCount(row + 1);
+    row = Components.RowCount();
+    Components.SetRowCount(row + 1);
   }
-  SgabRow = row;
+  ComponentRow = row;
   SetSourceOfRow(row, file, true);
   AutosaveConfiguration();
   ComposeFinalResult();
 }
 
 void FinalResultState::ChangeSource(const std::string& file) {
-  if (file.empty() || SgabRow < 1 || SgabRow >= Sgab.RowCount()) return;
+  if (file.empty() || ComponentRow < 1 || ComponentRow >= Components.RowCount()) return;
   if (ContainsNoCase(file, ".qvr")) host_->ScoreSourceProject(file);
-  SetSourceOfRow(SgabRow, file, false);
+  SetSourceOfRow(ComponentRow, file, false);
   AutosaveConfiguration();
   ComposeFinalResult();
 }
 
 void FinalResultState::DeleteSource() {
-  const int row = SgabRow;
-  if (row < 1 || row >= Sgab.RowCount()) return;
-  for (int r = row; r + 1 < Sgab.RowCount(); ++r)
-    for (int c = 0; c < 6; ++c) Sgab.SetCell(c, r, Sgab.Cell(c, r + 1));
-  const int last = Sgab.RowCount() - 1;
-  for (int c = 0; c < 6; ++c) Sgab.SetCell(c, last, "");
-  if (Sgab.RowCount() > 2) Sgab.SetRowCount(Sgab.RowCount() - 1);
-  SgabRow = std::min(SgabRow, Sgab.RowCount() - 1);
-  Sgab.Touch();
+  const int row = ComponentRow;
+  if (row < 1 || row >= Components.RowCount()) return;
+  for (int r = row; r + 1 < Components.RowCount(); ++r)
+    for (int c = 0; c < 6; ++c) Components.SetCell(c, r, Components.Cell(c, r + 1));
+  const int last = Components.RowCount() - 1;
+  for (int c = 0; c < 6; ++c) Components.SetCell(c, last, "");
+  if (Components.RowCount() > 2) Components.SetRowCount(Components.RowCount() - 1);
+  ComponentRow = std::min(ComponentRow, Components.RowCount() - 1);
+  Components.Touch();
   AutosaveConfiguration();
   ComposeFinalResult();
 }
 
 void FinalResultState::ToggleExclude(int row) {
-  if (row < 1 || row >= Sgab.RowCount()) return;
-  Sgab.SetCell(kExclude, row, Trim(Sgab.Cell(kExclude, row)).empty() ? "x" : "");
-  Sgab.Touch();
+  if (row < 1 || row >= Components.RowCount()) return;
+  Components.SetCell(kExclude, row, Trim(Components.Cell(kExclude, row)).empty() ? "x" : "");
+  Components.Touch();
   ComposeFinalResult();
 }
 
@@ -303,24 +303,24 @@ void FinalResultState::SetGlobalThreshold(const std::string& text) {
 }
 
 void FinalResultState::SetFindByName(bool on) {
-  FindByName1 = on;
+  FindByName = on;
   ComposeFinalResult();
 }
 
 bool FinalResultState::IsTakingPart(int row) const {
-  const std::string code = Trim(Sgab.Cell(kCode, row));
-  return !code.empty() && code[0] != '-' && Trim(Sgab.Cell(kExclude, row)).empty();
+  const std::string code = Trim(Components.Cell(kCode, row));
+  return !code.empty() && code[0] != '-' && Trim(Components.Cell(kExclude, row)).empty();
 }
 
 std::string FinalResultState::SourcePathOfRow(int row) const {
-  return ExpandSourcePath(Trim(Sgab.Cell(kSourceFile, row)));
+  return ExpandSourcePath(Trim(Components.Cell(kSourceFile, row)));
 }
 
 // ---------------------------------------------------------------------------------------
 // Combination
 
 void FinalResultState::EnsureColumns(int n) {
-  if (sg.ColCount() < n) sg.SetColCount(n);
+  if (Result.ColCount() < n) Result.SetColCount(n);
 }
 
 std::optional<std::vector<std::string>> FinalResultState::SourceLines(const std::string& path) {
@@ -338,47 +338,47 @@ std::optional<std::vector<std::string>> FinalResultState::SourceLines(const std:
 int FinalResultState::StudentRowOf(const std::string& id, const std::string& name,
                                    bool byName, int column) const {
   const std::string key = Trim(id);
-  for (int r = 2; r < sg.RowCount(); ++r)
-    if (SameText(Trim(sg.Cell(1, r)), key)) return r;
+  for (int r = 2; r < Result.RowCount(); ++r)
+    if (SameText(Trim(Result.Cell(1, r)), key)) return r;
   // A name stands for one student only when it is unambiguous: exactly one row carries it and
   // that row has no score from this source yet. Two students of one name, or a second line of
   // the same source with that name, get rows of their own instead of overwriting a score.
   const std::string n = Trim(name);
-  if (byName && FindByName1 && !n.empty()) {
+  if (byName && FindByName && !n.empty()) {
     int found = -1;
-    for (int r = 2; r < sg.RowCount(); ++r) {
-      if (!SameText(Trim(sg.Cell(2, r)), n)) continue;
+    for (int r = 2; r < Result.RowCount(); ++r) {
+      if (!SameText(Trim(Result.Cell(2, r)), n)) continue;
       if (found >= 0) return -1;
       found = r;
     }
-    if (found >= 0 && column >= 0 && !Trim(sg.Cell(column, found)).empty()) return -1;
+    if (found >= 0 && column >= 0 && !Trim(Result.Cell(column, found)).empty()) return -1;
     return found;
   }
   return -1;
 }
 
 int FinalResultState::AppendStudentRow(const std::string& id, const std::string& name) {
-  const int row = sg.RowCount();
-  sg.SetRowCount(row + 1);
-  sg.SetCell(0, row, std::to_string(row - 1));
-  sg.SetCell(1, row, id);
-  sg.SetCell(2, row, name);
+  const int row = Result.RowCount();
+  Result.SetRowCount(row + 1);
+  Result.SetCell(0, row, std::to_string(row - 1));
+  Result.SetCell(1, row, id);
+  Result.SetCell(2, row, name);
   return row;
 }
 
 void FinalResultState::LoadFirstSource(const std::vector<std::string>& lines) {
-  sg.SetRowCount(static_cast<int>(lines.size()) + 2);
+  Result.SetRowCount(static_cast<int>(lines.size()) + 2);
   int row = 2;
   for (const std::string& line : lines) {
     if (IsScoreComment(line)) continue;
     const ScoreLine s = SplitScoreLine(line);
-    sg.SetCell(0, row, s.Number);
-    sg.SetCell(1, row, s.Id);
-    sg.SetCell(2, row, s.Name);
-    sg.SetCell(3, row, s.Score);
+    Result.SetCell(0, row, s.Number);
+    Result.SetCell(1, row, s.Id);
+    Result.SetCell(2, row, s.Name);
+    Result.SetCell(3, row, s.Score);
     ++row;
   }
-  sg.SetRowCount(row);
+  Result.SetRowCount(row);
   SortResult(1, true);
 }
 
@@ -390,7 +390,7 @@ void FinalResultState::MergeSource(const std::vector<std::string>& lines, int co
     if (id.empty() || SameText(id, "key")) continue;
     int row = StudentRowOf(s.Id, s.Name, true, column);
     if (row < 0) row = AppendStudentRow(s.Id, s.Name);
-    sg.SetCell(column, row, s.Score);
+    Result.SetCell(column, row, s.Score);
   }
 }
 
@@ -401,7 +401,7 @@ void FinalResultState::MergeMakeUp(const std::vector<std::string>& lines,
   const std::string master = cut == std::string::npos ? std::string() : fileName.substr(0, cut);
   int column = -1;
   for (int c = 3; c <= LastScoreColumn && !master.empty(); ++c)
-    if (SameText(Trim(sg.Cell(c, 0)), master)) {
+    if (SameText(Trim(Result.Cell(c, 0)), master)) {
       column = c;
       break;
     }
@@ -416,12 +416,12 @@ void FinalResultState::MergeMakeUp(const std::vector<std::string>& lines,
     if (id.empty() || SameText(id, "key")) continue;
     int row = StudentRowOf(s.Id, s.Name, false);
     if (row < 0) row = AppendStudentRow(s.Id, s.Name);
-    sg.SetCell(column, row, s.Score);
+    Result.SetCell(column, row, s.Score);
   }
 }
 
 void FinalResultState::ApplyMakeUpSources() {
-  for (int r = 1; r < Sgab.RowCount(); ++r) {
+  for (int r = 1; r < Components.RowCount(); ++r) {
     if (!IsTakingPart(r)) continue;
     const std::string path = SourcePathOfRow(r);
     if (!ContainsNoCase(path, "susulan")) continue;
@@ -441,25 +441,25 @@ void FinalResultState::ComposeFinalResult() {
   Caption = "Final Evaluation : " + fs::path(FinalConfigPath).filename().string();
 
   ClearResult();
-  for (int c = 0; c < sg.ColCount(); ++c) sg.SetColWidth(c, 64);
-  sg.SetCell(0, 0, " No");
-  sg.SetCell(1, 0, " I D ");
-  sg.SetCell(2, 0, " N a m e");
+  for (int c = 0; c < Result.ColCount(); ++c) Result.SetColWidth(c, 64);
+  Result.SetCell(0, 0, " No");
+  Result.SetCell(1, 0, " I D ");
+  Result.SetCell(2, 0, " N a m e");
   std::fill(StatusPanels.begin(), StatusPanels.end(), std::string());
   for (Bar& b : Bars) b = Bar{};
   AverageFinal = 0;
 
-  for (int r = 1; r < Sgab.RowCount(); ++r) {
+  for (int r = 1; r < Components.RowCount(); ++r) {
     if (!IsTakingPart(r)) continue;
-    const std::string code = Trim(Sgab.Cell(kCode, r));
+    const std::string code = Trim(Components.Cell(kCode, r));
     const std::string path = SourcePathOfRow(r);
     if (ContainsNoCase(path, "susulan")) continue;
-    std::string target = Trim(Sgab.Cell(kTarget, r));
+    std::string target = Trim(Components.Cell(kTarget, r));
     if (path.empty()) {
       host_->ShowMessage("Source File Empty " + code);
       continue;
     }
-    const std::string weightText = Trim(Sgab.Cell(kWeight, r));
+    const std::string weightText = Trim(Components.Cell(kWeight, r));
     if (weightText.empty()) {
       host_->ShowMessage("Error Weight for " + code);
       return;
@@ -483,12 +483,12 @@ void FinalResultState::ComposeFinalResult() {
       EnsureColumns(column + 1);
       // The column is the component's even when its scores cannot be read, so every later
       // score stays under its own weight.
-      sg.SetCell(column, 0, code);
-      sg.SetCell(column, 1, weightText + "%");
+      Result.SetCell(column, 0, code);
+      Result.SetCell(column, 1, weightText + "%");
       Columns.push_back({r, column});
     } else {
       for (int c = 3; c <= LastScoreColumn; ++c)
-        if (SameText(Trim(sg.Cell(c, 0)), target)) {
+        if (SameText(Trim(Result.Cell(c, 0)), target)) {
           column = c;
           break;
         }
@@ -511,55 +511,55 @@ void FinalResultState::ComposeFinalResult() {
 
   ApplyMakeUpSources();
   if (Weights.empty()) {
-    sg.Touch();
+    Result.Touch();
     return;
   }
 
   for (int c = 1; c <= LastScoreColumn; ++c) {
-    const std::string& cell = sg.Cell(c, 1);
+    const std::string& cell = Result.Cell(c, 1);
     const size_t pct = cell.find('%');
     if (pct == std::string::npos) continue;
     const double w = CellNumber(cell.substr(0, pct));
-    sg.SetCell(c, 1, FormatFloat("#0.00", WeightSum != 0 ? w * 100 / WeightSum : 0) + "%");
+    Result.SetCell(c, 1, FormatFloat("#0.00", WeightSum != 0 ? w * 100 / WeightSum : 0) + "%");
   }
 
-  sg.SetFixedRows(2);
+  Result.SetFixedRows(2);
   ComputeTotalsAndFinal();
   if (WithGrade) {
     AssignGrades();
     GradeSummary();
   } else {
-    sg.SetColCount(LastScoreColumn + 3);
+    Result.SetColCount(LastScoreColumn + 3);
   }
-  if (Evaluation1) EvaluatePassFail();
-  sg.Touch();
+  if (Evaluation) EvaluatePassFail();
+  Result.Touch();
 }
 
 void FinalResultState::ComputeTotalsAndFinal() {
   const int L = LastScoreColumn;
-  sg.SetColCount(L + 5);
-  for (int r = 2; r < sg.RowCount(); ++r)
-    if (auto name = host_->RegisteredName(sg.Cell(1, r))) sg.SetCell(2, r, *name);
+  Result.SetColCount(L + 5);
+  for (int r = 2; r < Result.RowCount(); ++r)
+    if (auto name = host_->RegisteredName(Result.Cell(1, r))) Result.SetCell(2, r, *name);
   double finals = 0;
   int students = 0;
-  for (int r = 2; r < sg.RowCount(); ++r) {
+  for (int r = 2; r < Result.RowCount(); ++r) {
     double total = 0, weighted = 0;
     for (int c = 3; c <= L; ++c) {
-      const double v = CellNumber(sg.Cell(c, r));
+      const double v = CellNumber(Result.Cell(c, r));
       total += v;
       const size_t k = static_cast<size_t>(c - 3);
       if (k < Weights.size()) weighted += v * Weights[k];
     }
     const double final = WeightSum != 0 ? weighted / WeightSum : 0;
-    sg.SetCell(L + 1, r, FormatFloat("#0.00", total));
-    sg.SetCell(L + 2, r, FormatFloat("#0.00", final));
+    Result.SetCell(L + 1, r, FormatFloat("#0.00", total));
+    Result.SetCell(L + 2, r, FormatFloat("#0.00", final));
     finals += final;
     ++students;
   }
   AverageFinal = students ? finals / students : 0;
-  sg.SetCell(L + 1, 0, " Total");
-  sg.SetCell(L + 4, 0, " Grade");
-  sg.SetCell(L + 2, 0, " Final");
+  Result.SetCell(L + 1, 0, " Total");
+  Result.SetCell(L + 4, 0, " Grade");
+  Result.SetCell(L + 2, 0, " Final");
 }
 
 void FinalResultState::SortResult(int column, bool ascending) {
@@ -568,14 +568,14 @@ void FinalResultState::SortResult(int column, bool ascending) {
     std::vector<std::string> cells;
   };
   std::vector<Keyed> rows;
-  for (int r = 2; r < sg.RowCount(); ++r) {
-    std::string key = sg.Cell(column, r);
+  for (int r = 2; r < Result.RowCount(); ++r) {
+    std::string key = Result.Cell(column, r);
     if (key.size() < 8) key.insert(0, 8 - key.size(), ' ');
     // Rows of key sheets are not placed back.
     if (LowerCase(key).rfind("key", 0) == 0) continue;
     std::string line = key + ";";
-    for (int c = 1; c < sg.ColCount(); ++c) line += sg.Cell(c, r) + ";";
-    rows.push_back({QString::fromStdString(line), sg.Row(r)});
+    for (int c = 1; c < Result.ColCount(); ++c) line += Result.Cell(c, r) + ";";
+    rows.push_back({QString::fromStdString(line), Result.Row(r)});
   }
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -585,17 +585,17 @@ void FinalResultState::SortResult(int column, bool ascending) {
     return collator.compare(a.key, b.key) < 0;
   });
   if (!ascending) std::reverse(rows.begin(), rows.end());
-  sg.SetRowCount(2 + static_cast<int>(rows.size()));
+  Result.SetRowCount(2 + static_cast<int>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = 2 + static_cast<int>(i);
-    sg.SetRowCells(row, rows[i].cells);
-    sg.SetCell(0, row, std::to_string(i + 1));
+    Result.SetRowCells(row, rows[i].cells);
+    Result.SetCell(0, row, std::to_string(i + 1));
   }
-  sg.Touch();
+  Result.Touch();
 }
 
 void FinalResultState::SortByHeader(int column) {
-  if (column < 1 || column >= sg.ColCount()) return;
+  if (column < 1 || column >= Result.ColCount()) return;
   SortAscending = column == SortColumn ? !SortAscending : true;
   SortColumn = column;
   SortResult(column, SortAscending);
@@ -628,7 +628,7 @@ void FinalResultState::SetBase100(bool on) {
 }
 
 void FinalResultState::SetEvaluation(bool on) {
-  Evaluation1 = on;
+  Evaluation = on;
   ComposeFinalResult();
 }
 
@@ -637,21 +637,21 @@ void FinalResultState::AssignGrades() {
   const int n = Bands.Count();
   Bands.Band(1).Text = "0";
   double best = 0;
-  for (int r = 2; r < sg.RowCount(); ++r) best = std::max(best, CellNumber(sg.Cell(L + 2, r)));
+  for (int r = 2; r < Result.RowCount(); ++r) best = std::max(best, CellNumber(Result.Cell(L + 2, r)));
   double factor = best != 0 ? 100 / best : 1;
   if (!Base100) factor = 1;
   // Halves to even, as everywhere (12.5 gives 1.2); nearbyint keeps a huge factor finite.
-  sg.SetCell(L + 3, 0, FloatToStr(std::nearbyint(factor * 10) / 10.0));
-  for (int r = 2; r < sg.RowCount(); ++r) {
-    const double scaled = CellNumber(sg.Cell(L + 2, r)) * factor;
+  Result.SetCell(L + 3, 0, FloatToStr(std::nearbyint(factor * 10) / 10.0));
+  for (int r = 2; r < Result.RowCount(); ++r) {
+    const double scaled = CellNumber(Result.Cell(L + 2, r)) * factor;
     int band = 1;
     for (int k = n; k >= 2; --k)
       if (scaled > Bands.Threshold(k)) {
         band = k;
         break;
       }
-    sg.SetCell(L + 3, r, FormatFloat("#0.00", scaled));
-    sg.SetCell(L + 4, r, Bands.Band(band).Name);
+    Result.SetCell(L + 3, r, FormatFloat("#0.00", scaled));
+    Result.SetCell(L + 4, r, Bands.Band(band).Name);
   }
 }
 
@@ -660,8 +660,8 @@ void FinalResultState::GradeSummary() {
   const int n = Bands.Count();
   std::vector<int> count(n + 1, 0);
   for (int k = 1; k <= n; ++k)
-    for (int r = 2; r < sg.RowCount(); ++r)
-      if (sg.Cell(L + 4, r) == Bands.Band(k).Name) ++count[k];
+    for (int r = 2; r < Result.RowCount(); ++r)
+      if (Result.Cell(L + 4, r) == Bands.Band(k).Name) ++count[k];
   int reference = 0;
   for (int k = 1; k <= n; ++k) {
     StatusPanels[k - 1] = Bands.Band(k).Name + "=" + std::to_string(count[k]);
@@ -675,7 +675,7 @@ void FinalResultState::GradeSummary() {
     b.Top = 102 - b.Height;
     b.Text = std::to_string(count[k]);
   }
-  const int students = std::max(0, sg.RowCount() - 2);
+  const int students = std::max(0, Result.RowCount() - 2);
   StatusPanels[10] = " " + std::to_string(students) + "  Students, " + " Average=" +
                      FloatToStr(AverageFinal).substr(0, 5);
 }
@@ -695,10 +695,10 @@ void FinalResultState::EvaluatePassFail() {
   const int e = static_cast<int>(comps.size());
   std::vector<double> thresholds;
   for (const ComponentColumn& c : comps) {
-    const std::string text = Trim(Sgab.Cell(kThreshold, c.row));
+    const std::string text = Trim(Components.Cell(kThreshold, c.row));
     double t = 0;
     if (!text.empty() && !TryParseDecimal(text, t)) {
-      host_->ShowMessage("The threshold of " + Trim(Sgab.Cell(kCode, c.row)) +
+      host_->ShowMessage("The threshold of " + Trim(Components.Cell(kCode, c.row)) +
                          " is not a number: " + text);
       return;
     }
@@ -708,30 +708,30 @@ void FinalResultState::EvaluatePassFail() {
   const bool globalOk = TryParseDecimal(GlobalThreshold, global);
   if (!globalOk) host_->ShowMessage("The global threshold is not a number: " + GlobalThreshold);
 
-  const int s = sg.ColCount() + 1;
-  sg.SetColCount(s + e + 1);
-  sg.SetColWidth(s - 1, 2);
-  for (int c = s; c < sg.ColCount(); ++c) sg.SetColWidth(c, 40);
+  const int s = Result.ColCount() + 1;
+  Result.SetColCount(s + e + 1);
+  Result.SetColWidth(s - 1, 2);
+  for (int c = s; c < Result.ColCount(); ++c) Result.SetColWidth(c, 40);
   for (int i = 0; i < e; ++i) {
-    sg.SetCell(s + i, 0, std::to_string(comps[i].row));
-    sg.SetCell(s + i, 1, FloatToStr(thresholds[i]));
+    Result.SetCell(s + i, 0, std::to_string(comps[i].row));
+    Result.SetCell(s + i, 1, FloatToStr(thresholds[i]));
   }
-  sg.SetCell(s + e, 0, "FINAL");
-  sg.SetCell(s + e, 1, "[" + GlobalThreshold + "]");
-  for (int r = 2; r < sg.RowCount(); ++r) {
+  Result.SetCell(s + e, 0, "FINAL");
+  Result.SetCell(s + e, 1, "[" + GlobalThreshold + "]");
+  for (int r = 2; r < Result.RowCount(); ++r) {
     double sum = 0;
     int passed = 0;
     for (int i = 0; i < e; ++i) {
-      const std::string& cell = sg.Cell(comps[i].column, r);
+      const std::string& cell = Result.Cell(comps[i].column, r);
       if (Trim(cell).empty()) continue;
       const double v = CellNumber(cell);
       sum += v;
       const bool pass = v > thresholds[i];
       if (pass) ++passed;
-      sg.SetCell(s + i, r, pass ? "Lulus" : "Tidak");
+      Result.SetCell(s + i, r, pass ? "Lulus" : "Tidak");
     }
     const bool lulus = e > 0 && globalOk && sum / e > global && passed == e;
-    sg.SetCell(s + e, r, lulus ? "LULUS" : "TIDAK");
+    Result.SetCell(s + e, r, lulus ? "LULUS" : "TIDAK");
   }
 }
 
@@ -740,29 +740,29 @@ void FinalResultState::ApplyFilter(RecordFilter filter) {
   if (filter == RecordFilter::All) return;
   const auto comps = CollectEvaluatedComponents();
   int to = 2;
-  for (int r = 2; r < sg.RowCount(); ++r) {
+  for (int r = 2; r < Result.RowCount(); ++r) {
     bool complete = true;
     for (const ComponentColumn& c : comps)
-      if (Trim(sg.Cell(c.column, r)).empty()) complete = false;
+      if (Trim(Result.Cell(c.column, r)).empty()) complete = false;
     if (complete != (filter == RecordFilter::Complete)) continue;
-    if (to != r) sg.SetRowCells(to, sg.Row(r));
+    if (to != r) Result.SetRowCells(to, Result.Row(r));
     ++to;
   }
-  sg.SetRowCount(to);
-  sg.Touch();
+  Result.SetRowCount(to);
+  Result.Touch();
 }
 
 bool FinalResultState::SaveToFinalCatalog() {
   const fs::path folder =
       FinalConfigPath.empty() ? fs::current_path() : fs::path(FinalConfigPath).parent_path();
   std::vector<std::string> lines, header;
-  for (int r = 2; r < sg.RowCount(); ++r) {
+  for (int r = 2; r < Result.RowCount(); ++r) {
     std::vector<std::string> cells;
-    for (int c = 1; c < sg.ColCount(); ++c) cells.push_back(sg.Cell(c, r));
+    for (int c = 1; c < Result.ColCount(); ++c) cells.push_back(Result.Cell(c, r));
     // Full comma text, so a name holding "," or a quote keeps its fields.
     lines.push_back(JoinCommaText(cells));
   }
-  for (int c = 1; c < sg.ColCount(); ++c) header.push_back(Trim(sg.Cell(c, 0)));
+  for (int c = 1; c < Result.ColCount(); ++c) header.push_back(Trim(Result.Cell(c, 0)));
   for (const auto& [name, content] :
        {std::pair{"Final_katalog.txt", &lines}, std::pair{"Header_Final_katalog.txt", &header}}) {
     const fs::path path = ResolvePathNoCase(folder / name);
@@ -778,12 +778,12 @@ void FinalResultState::PrintPreview() {
   const fs::path config(FinalConfigPath);
   ResultsServices& reports = host_->Reports();
   reports.SetReportTitle(config.filename().string());
-  reports.PreviewGrid((config.parent_path() / "Final.dtp").string(), "", GridData(sg, 2));
+  reports.PreviewGrid((config.parent_path() / "Final.dtp").string(), "", GridData(Result, 2));
 }
 
 bool FinalResultState::SendToExcel() {
   const fs::path config(FinalConfigPath);
-  return host_->Reports().ExportGridToXlsx(GridData(sg, 2),
+  return host_->Reports().ExportGridToXlsx(GridData(Result, 2),
                                            (config.parent_path() / "Final.csv").string());
 }
 

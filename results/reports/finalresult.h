@@ -127,15 +127,15 @@ class FinalResultState {
   std::string SourcePathOfRow(int row) const;
 
   // ---- State ----
-  StringGrid Sgab;  // component table, row 0 the headers
-  StringGrid sg;    // result grid, rows 0 and 1 fixed
-  int SgabRow = 1;  // the current component row
+  StringGrid Components;  // component table, row 0 the headers
+  StringGrid Result;    // result grid, rows 0 and 1 fixed
+  int ComponentRow = 1;  // the current component row
   std::string FinalConfigPath;
   std::string GlobalThreshold = "60";
   std::string Caption = "Final Result";
-  bool FindByName1 = true;   // "Find By Name"
-  bool Configure1 = true;    // component panel shown
-  bool Evaluation1 = false;  // "Evaluation"
+  bool FindByName = true;   // "Find By Name"
+  bool ComponentsShown = true;    // component panel shown
+  bool Evaluation = false;  // "Evaluation"
   bool WithGrade = false;    // "Grade"
   bool Base100 = false;      // "Max to 100"
   bool Chart = false;        // "Chart"

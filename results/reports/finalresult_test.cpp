@@ -60,20 +60,20 @@ class FinalFixture : public ::testing::Test {
   void Row(int r, const std::string& code, const std::string& source, const std::string& weight,
            const std::string& exclude = "", const std::string& target = "",
            const std::string& threshold = "") {
-    if (f.Sgab.RowCount() <= r) f.Sgab.SetRowCount(r + 1);
+    if (f.Components.RowCount() <= r) f.Components.SetRowCount(r + 1);
     const std::string cells[] = {code, source, weight, exclude, target, threshold};
-    for (int c = 0; c < 6; ++c) f.Sgab.SetCell(c, r, cells[c]);
+    for (int c = 0; c < 6; ++c) f.Components.SetCell(c, r, cells[c]);
   }
   // The result row of a student ID, or -1.
   int RowOf(const std::string& id) const {
-    for (int r = 2; r < f.sg.RowCount(); ++r)
-      if (f.sg.Cell(1, r) == id) return r;
+    for (int r = 2; r < f.Result.RowCount(); ++r)
+      if (f.Result.Cell(1, r) == id) return r;
     return -1;
   }
   std::string Cell(const std::string& id, const std::string& header) const {
     const int r = RowOf(id);
-    for (int c = 0; c < f.sg.ColCount(); ++c)
-      if (f.sg.Cell(c, 0) == header) return f.sg.Cell(c, r);
+    for (int c = 0; c < f.Result.ColCount(); ++c)
+      if (f.Result.Cell(c, 0) == header) return f.Result.Cell(c, r);
     return "<no column " + header + ">";
   }
 
@@ -87,14 +87,14 @@ TEST_F(FinalFixture, TwoWeightedSourcesGiveTotalFinalAndPercentages) {
   Row(2, "UAS", Has("uas", {"001;Ann;80.00"}), "60");
   f.ComposeFinalResult();
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
-  EXPECT_EQ(f.sg.Cell(0, 0), " No");
-  EXPECT_EQ(f.sg.Cell(3, 0), "UTS");
-  EXPECT_EQ(f.sg.Cell(4, 0), "UAS");
-  EXPECT_EQ(f.sg.Cell(3, 1), "40.00%");
-  EXPECT_EQ(f.sg.Cell(4, 1), "60.00%");
+  EXPECT_EQ(f.Result.Cell(0, 0), " No");
+  EXPECT_EQ(f.Result.Cell(3, 0), "UTS");
+  EXPECT_EQ(f.Result.Cell(4, 0), "UAS");
+  EXPECT_EQ(f.Result.Cell(3, 1), "40.00%");
+  EXPECT_EQ(f.Result.Cell(4, 1), "60.00%");
   EXPECT_EQ(Cell("001", " Total"), "150.00");
   EXPECT_EQ(Cell("001", " Final"), "76.00");
-  EXPECT_EQ(f.sg.ColCount(), 7);  // grades off: the two grade columns are dropped
+  EXPECT_EQ(f.Result.ColCount(), 7);  // grades off: the two grade columns are dropped
 }
 
 TEST_F(FinalFixture, OneSourceGivesItsScoreAsFinal) {
@@ -103,8 +103,8 @@ TEST_F(FinalFixture, OneSourceGivesItsScoreAsFinal) {
   EXPECT_EQ(Cell("001", " Final"), "91.25");
   EXPECT_EQ(Cell("002", " Final"), "63.50");
   // The first source is sorted by ID and renumbered.
-  EXPECT_EQ(f.sg.Cell(1, 2), "001");
-  EXPECT_EQ(f.sg.Cell(0, 2), "1");
+  EXPECT_EQ(f.Result.Cell(1, 2), "001");
+  EXPECT_EQ(f.Result.Cell(0, 2), "1");
 }
 
 TEST_F(FinalFixture, MergingByIdNameAndLetters) {
@@ -119,7 +119,7 @@ TEST_F(FinalFixture, MergingByIdNameAndLetters) {
   // A student only in the second source gets a row of their own, the first score empty.
   EXPECT_EQ(Cell("003", "A"), "");
   EXPECT_EQ(Cell("003", " Final"), "45.00");
-  EXPECT_EQ(f.sg.Cell(0, RowOf("003")), std::to_string(RowOf("003") - 1));
+  EXPECT_EQ(f.Result.Cell(0, RowOf("003")), std::to_string(RowOf("003") - 1));
 
   f.SetFindByName(false);
   EXPECT_EQ(Cell("x99", "B"), "40");
@@ -154,9 +154,9 @@ TEST_F(FinalFixture, FindByNameNeverMergesDifferentStudents) {
     Row(2, "B", Has("b", c.b), "1");
     f.ComposeFinalResult();
     std::vector<std::string> rows;
-    for (int r = 2; r < f.sg.RowCount(); ++r)
-      rows.push_back(f.sg.Cell(1, r) + ":" + Trim(Cell(f.sg.Cell(1, r), "A")) + ":" +
-                     Trim(Cell(f.sg.Cell(1, r), "B")));
+    for (int r = 2; r < f.Result.RowCount(); ++r)
+      rows.push_back(f.Result.Cell(1, r) + ":" + Trim(Cell(f.Result.Cell(1, r), "A")) + ":" +
+                     Trim(Cell(f.Result.Cell(1, r), "B")));
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, c.rows);
   }
@@ -166,7 +166,7 @@ TEST_F(FinalFixture, IdsMatchIgnoringCase) {
   Row(1, "A", Has("a", {"A12;Ann;50"}), "1");
   Row(2, "B", Has("b", {"a12;Someone;70"}), "1");
   f.ComposeFinalResult();
-  EXPECT_EQ(f.sg.RowCount(), 3);
+  EXPECT_EQ(f.Result.RowCount(), 3);
   EXPECT_EQ(Cell("A12", "B"), "70");
 }
 
@@ -179,7 +179,7 @@ TEST_F(FinalFixture, MakeUpFileReplacesTheListedStudentsOnly) {
   EXPECT_EQ(Cell("001", "UTS"), "75");
   EXPECT_EQ(Cell("002", "UTS"), "55");
   EXPECT_EQ(Cell("004", "UTS"), "66");
-  EXPECT_EQ(f.sg.Cell(5, 0), " Total");  // the make-up file has no column of its own
+  EXPECT_EQ(f.Result.Cell(5, 0), " Total");  // the make-up file has no column of its own
 
   Row(3, "X", Has("Quiz_susulan", {"001;Ann;1"}), "");
   f.ComposeFinalResult();
@@ -195,12 +195,12 @@ TEST_F(FinalFixture, TargetAddsIntoItsComponentWithoutWeight) {
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
   EXPECT_EQ(Cell("002", "UTS"), "70");
   EXPECT_EQ(Cell("001", "UTS"), "40");
-  EXPECT_EQ(f.sg.Cell(3, 1), "40.00%");
-  EXPECT_EQ(f.sg.Cell(5, 0), " Total");
+  EXPECT_EQ(f.Result.Cell(3, 1), "40.00%");
+  EXPECT_EQ(f.Result.Cell(5, 0), " Total");
   EXPECT_EQ(Cell("002", " Final"), "64.00");
 
   // A target that names no component column is reported; nothing lands in Total.
-  Row(3, "Remed", f.Sgab.Cell(1, 3), "100", "", "Nope");
+  Row(3, "Remed", f.Components.Cell(1, 3), "100", "", "Nope");
   f.ComposeFinalResult();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Nope"), std::string::npos);
@@ -217,15 +217,15 @@ TEST_F(FinalFixture, SkipsAndStopsWithTheirMessages) {
   Row(4, "D", "", "1");
   f.ComposeFinalResult();
   ASSERT_EQ(host.messages, std::vector<std::string>{"Source File Empty D"});
-  EXPECT_EQ(f.sg.Cell(4, 0), " Total");
+  EXPECT_EQ(f.Result.Cell(4, 0), " Total");
 
   // An empty weight stops the combination: no totals.
   host.messages.clear();
   Row(4, "D", b, "");
   f.ComposeFinalResult();
   ASSERT_EQ(host.messages, std::vector<std::string>{"Error Weight for D"});
-  EXPECT_EQ(f.sg.Cell(4, 0), "");
-  EXPECT_EQ(f.sg.Cell(3, 2), "50");
+  EXPECT_EQ(f.Result.Cell(4, 0), "");
+  EXPECT_EQ(f.Result.Cell(3, 2), "50");
 
   // A weight that is not a number leaves that row out and goes on.
   host.messages.clear();
@@ -233,7 +233,7 @@ TEST_F(FinalFixture, SkipsAndStopsWithTheirMessages) {
   Row(4, "D", b, "2");
   f.ComposeFinalResult();
   ASSERT_EQ(host.messages, std::vector<std::string>{"Error Weight for A"});
-  EXPECT_EQ(f.sg.Cell(3, 0), "D");
+  EXPECT_EQ(f.Result.Cell(3, 0), "D");
   EXPECT_EQ(Cell("001", " Final"), "70.00");
 }
 
@@ -244,8 +244,8 @@ TEST_F(FinalFixture, MissingScoreFileKeepsItsColumnAndLaterWeights) {
   f.ComposeFinalResult();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "File not Found : " + (dir.path() / "gone").string());
-  EXPECT_EQ(f.sg.Cell(4, 0), "B");
-  EXPECT_EQ(f.sg.Cell(4, 1), "30.00%");
+  EXPECT_EQ(f.Result.Cell(4, 0), "B");
+  EXPECT_EQ(f.Result.Cell(4, 1), "30.00%");
   EXPECT_EQ(Cell("001", "C"), "100");
   EXPECT_EQ(Cell("001", " Final"), "60.00");  // (50*20 + 0*30 + 100*50) / 100
 }
@@ -286,8 +286,8 @@ TEST_F(FinalFixture, RegisteredNamesReplaceTheScoreFileNames) {
   Row(1, "A", Has("a", {"001;ann;50", "002;bo;60"}), "1");
   host.names["001"] = "Ann Lee";
   f.ComposeFinalResult();
-  EXPECT_EQ(f.sg.Cell(2, RowOf("001")), "Ann Lee");
-  EXPECT_EQ(f.sg.Cell(2, RowOf("002")), "bo");
+  EXPECT_EQ(f.Result.Cell(2, RowOf("001")), "Ann Lee");
+  EXPECT_EQ(f.Result.Cell(2, RowOf("002")), "bo");
 }
 
 TEST_F(FinalFixture, SortingUsesPaddedTextKeysAndRenumbers) {
@@ -295,19 +295,19 @@ TEST_F(FinalFixture, SortingUsesPaddedTextKeysAndRenumbers) {
   f.ComposeFinalResult();
   f.SortByHeader(3);
   std::vector<std::string> order;
-  for (int r = 2; r < f.sg.RowCount(); ++r) order.push_back(f.sg.Cell(3, r));
+  for (int r = 2; r < f.Result.RowCount(); ++r) order.push_back(f.Result.Cell(3, r));
   EXPECT_EQ(order, (std::vector<std::string>{"9.50", "76.00", "80.00", "100.00"}));
-  EXPECT_EQ(f.sg.Cell(0, 2), "1");
-  EXPECT_EQ(f.sg.Cell(0, 5), "4");
+  EXPECT_EQ(f.Result.Cell(0, 2), "1");
+  EXPECT_EQ(f.Result.Cell(0, 5), "4");
   f.SortByHeader(3);  // same column again: descending
-  EXPECT_EQ(f.sg.Cell(3, 2), "100.00");
-  EXPECT_EQ(f.sg.Cell(0, 2), "1");
+  EXPECT_EQ(f.Result.Cell(3, 2), "100.00");
+  EXPECT_EQ(f.Result.Cell(0, 2), "1");
   // Names of one length in the locale's order, letter case ignored (the padding puts
   // shorter texts first).
   f.SortByHeader(2);
-  EXPECT_EQ(f.sg.Cell(2, 2), "ann");
-  EXPECT_EQ(f.sg.Cell(2, 3), "Bob");
-  EXPECT_EQ(f.sg.Cell(2, 5), "Dee");
+  EXPECT_EQ(f.Result.Cell(2, 2), "ann");
+  EXPECT_EQ(f.Result.Cell(2, 3), "Bob");
+  EXPECT_EQ(f.Result.Cell(2, 5), "Dee");
 }
 
 TEST_F(FinalFixture, ConfigurationRoundTrip) {
@@ -324,11 +324,11 @@ TEST_F(FinalFixture, ConfigurationRoundTrip) {
   FinalResultState g(&host);
   ASSERT_TRUE(g.ReadConfigFile(gab.string()));
   EXPECT_EQ(g.GlobalThreshold, "62.5");
-  ASSERT_EQ(g.Sgab.RowCount(), 3);
-  EXPECT_EQ(g.Sgab.Cell(1, 1), "/data/a=b/uts");
-  EXPECT_EQ(g.Sgab.Cell(5, 1), "55");
-  EXPECT_EQ(g.Sgab.Cell(0, 2), "Two Words");
-  EXPECT_EQ(g.Sgab.Cell(1, 2), "/data/with, comma/x");
+  ASSERT_EQ(g.Components.RowCount(), 3);
+  EXPECT_EQ(g.Components.Cell(1, 1), "/data/a=b/uts");
+  EXPECT_EQ(g.Components.Cell(5, 1), "55");
+  EXPECT_EQ(g.Components.Cell(0, 2), "Two Words");
+  EXPECT_EQ(g.Components.Cell(1, 2), "/data/with, comma/x");
   EXPECT_EQ(g.Bands.Count(), 3);
   EXPECT_EQ(g.Bands.Band(3).Name, "High");
   EXPECT_TRUE(g.WithGrade);
@@ -342,22 +342,22 @@ TEST_F(FinalFixture, ConfigurationReadingEdges) {
   FinalResultState g(&host);
   ASSERT_TRUE(g.ReadConfigFile(gab.string()));
   EXPECT_EQ(g.GlobalThreshold, "55");
-  EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
+  EXPECT_EQ(g.Components.Cell(0, 1), "A");
 
   // A file that cannot be read leaves the open configuration as it was.
   ASSERT_FALSE(g.ReadConfigFile((dir.path() / "none.gab").string()));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("none.gab"), std::string::npos);
-  EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
+  EXPECT_EQ(g.Components.Cell(0, 1), "A");
   EXPECT_EQ(g.GlobalThreshold, "55");
   g.OpenConfiguration(gab.string());
-  ASSERT_EQ(g.sg.Cell(3, 0), "A");
+  ASSERT_EQ(g.Result.Cell(3, 0), "A");
   fs::create_directories(dir.path() / "folder.gab");
   g.OpenConfiguration((dir.path() / "folder.gab").string());
   EXPECT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(g.FinalConfigPath, gab.string());
-  EXPECT_EQ(g.Sgab.Cell(0, 1), "A");
-  EXPECT_EQ(g.sg.Cell(3, 0), "A");
+  EXPECT_EQ(g.Components.Cell(0, 1), "A");
+  EXPECT_EQ(g.Result.Cell(3, 0), "A");
 }
 
 TEST_F(FinalFixture, BadConfigurationRowsAreReportedAndLeftOut) {
@@ -371,10 +371,10 @@ TEST_F(FinalFixture, BadConfigurationRowsAreReportedAndLeftOut) {
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0], "Error Weight for A");
   EXPECT_EQ(host.messages[1], "Source File Empty unclosed,quote");
-  EXPECT_EQ(f.sg.Cell(3, 0), "B");
+  EXPECT_EQ(f.Result.Cell(3, 0), "B");
   EXPECT_EQ(Cell("001", " Final"), "70.00");
   // A line holding "=" that is not a band line is a component row; the bands stay.
-  EXPECT_EQ(f.Sgab.Cell(0, 4), "-X=1");
+  EXPECT_EQ(f.Components.Cell(0, 4), "-X=1");
   EXPECT_EQ(f.Bands.Count(), 5);
 }
 
@@ -392,9 +392,9 @@ TEST_F(FinalFixture, OpeningANewConfigurationStartsFromTheCurrentTemplate) {
   host.current = src + ".qvr";
   f.OpenConfiguration((dir.path() / "term1").string());
   EXPECT_EQ(f.FinalConfigPath, (dir.path() / "term1.gab").string());
-  EXPECT_EQ(f.Sgab.Cell(0, 1), "exam");
-  EXPECT_EQ(f.Sgab.Cell(1, 1), src);
-  EXPECT_EQ(f.Sgab.Cell(2, 1), "100");
+  EXPECT_EQ(f.Components.Cell(0, 1), "exam");
+  EXPECT_EQ(f.Components.Cell(1, 1), src);
+  EXPECT_EQ(f.Components.Cell(2, 1), "100");
   EXPECT_EQ(Cell("001", " Final"), "70.00");
   EXPECT_EQ(f.ProposedConfigurationPath(), (dir.path() / "exam1.gab").string());
 }
@@ -402,21 +402,21 @@ TEST_F(FinalFixture, OpeningANewConfigurationStartsFromTheCurrentTemplate) {
 TEST_F(FinalFixture, AddChangeAndDeleteSaveTmpGab) {
   f.FinalConfigPath = (dir.path() / "c.gab").string();
   f.AddSource(Has("uts", {"001;Ann;70"}) + ".has");
-  EXPECT_EQ(f.Sgab.Cell(0, 1), "uts");
-  EXPECT_EQ(f.Sgab.Cell(2, 1), "100");
+  EXPECT_EQ(f.Components.Cell(0, 1), "uts");
+  EXPECT_EQ(f.Components.Cell(2, 1), "100");
   f.AddSource(Has("UTS_susulan", {"001;Ann;90"}) + ".has");
-  EXPECT_EQ(f.Sgab.Cell(2, 2), "");  // a make-up file gets no weight
+  EXPECT_EQ(f.Components.Cell(2, 2), "");  // a make-up file gets no weight
   EXPECT_EQ(Cell("001", "uts"), "90");
   ASSERT_TRUE(fs::exists(dir.path() / "tmp.gab"));
   EXPECT_NE(ReadFileBytes(dir.path() / "tmp.gab")->find("UTS_susulan"), std::string::npos);
 
-  f.SgabRow = 1;
+  f.ComponentRow = 1;
   f.DeleteSource();
-  EXPECT_EQ(f.Sgab.RowCount(), 2);
-  EXPECT_EQ(f.Sgab.Cell(0, 1), "UTS_susulan");
+  EXPECT_EQ(f.Components.RowCount(), 2);
+  EXPECT_EQ(f.Components.Cell(0, 1), "UTS_susulan");
   f.DeleteSource();
-  EXPECT_EQ(f.Sgab.RowCount(), 2);  // the last row is emptied, not dropped
-  EXPECT_EQ(f.Sgab.Cell(0, 1), "");
+  EXPECT_EQ(f.Components.RowCount(), 2);  // the last row is emptied, not dropped
+  EXPECT_EQ(f.Components.Cell(0, 1), "");
   EXPECT_EQ(ReadFileBytes(dir.path() / "tmp.gab")->find("susulan"), std::string::npos);
 }
 
@@ -427,7 +427,7 @@ TEST_F(FinalFixture, GradesByStrictBands) {
   EXPECT_EQ(Cell("001", " Grade"), "B");
   EXPECT_EQ(Cell("002", " Grade"), "A");
   EXPECT_EQ(Cell("004", " Grade"), "E");
-  EXPECT_EQ(f.sg.Cell(6, 0), "1");  // factor header
+  EXPECT_EQ(f.Result.Cell(6, 0), "1");  // factor header
   EXPECT_EQ(f.StatusPanels[0], "E=2");
   EXPECT_EQ(f.StatusPanels[4], "A=1");
   EXPECT_EQ(f.StatusPanels[10], " 4  Students,  Average=55.00");
@@ -446,7 +446,7 @@ TEST_F(FinalFixture, MaxTo100ScalesTheBestTo100) {
   Row(1, "A", Has("a", {"001;Ann;80", "002;Bo;40"}), "1");
   f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,!#", f.Base100, f.WithGrade);
   f.ComposeFinalResult();
-  EXPECT_EQ(f.sg.Cell(6, 0), "1.2");  // 12.5 rounds to the even 12
+  EXPECT_EQ(f.Result.Cell(6, 0), "1.2");  // 12.5 rounds to the even 12
   EXPECT_EQ(Cell("001", "1.2"), "100.00");
   EXPECT_EQ(Cell("001", " Grade"), "A");
   EXPECT_EQ(Cell("002", "1.2"), "50.00");
@@ -468,46 +468,46 @@ TEST_F(FinalFixture, EvaluationJudgesEachComponentInItsOwnColumn) {
   f.SetEvaluation(true);
   ASSERT_TRUE(host.messages.empty()) << host.messages[0];
   // Columns: 0-2, UTS 3, UAS 4, Total 5, Final 6, separator 7, evaluations 8, 9, FINAL 10.
-  ASSERT_EQ(f.sg.ColCount(), 11);
-  EXPECT_EQ(f.sg.ColWidth(7), 2);
-  EXPECT_EQ(f.sg.Cell(8, 0), "1");  // the component's row in the table
-  EXPECT_EQ(f.sg.Cell(9, 0), "3");
-  EXPECT_EQ(f.sg.Cell(8, 1), "60");
-  EXPECT_EQ(f.sg.Cell(9, 1), "70");
-  EXPECT_EQ(f.sg.Cell(10, 0), "FINAL");
-  EXPECT_EQ(f.sg.Cell(10, 1), "[60]");
+  ASSERT_EQ(f.Result.ColCount(), 11);
+  EXPECT_EQ(f.Result.ColWidth(7), 2);
+  EXPECT_EQ(f.Result.Cell(8, 0), "1");  // the component's row in the table
+  EXPECT_EQ(f.Result.Cell(9, 0), "3");
+  EXPECT_EQ(f.Result.Cell(8, 1), "60");
+  EXPECT_EQ(f.Result.Cell(9, 1), "70");
+  EXPECT_EQ(f.Result.Cell(10, 0), "FINAL");
+  EXPECT_EQ(f.Result.Cell(10, 1), "[60]");
   const int ann = RowOf("001"), bo = RowOf("002"), zed = RowOf("009");
-  EXPECT_EQ(f.sg.Cell(8, ann), "Lulus");
-  EXPECT_EQ(f.sg.Cell(9, ann), "Lulus");
-  EXPECT_EQ(f.sg.Cell(10, ann), "LULUS");
-  EXPECT_EQ(f.sg.Cell(8, bo), "Lulus");
-  EXPECT_EQ(f.sg.Cell(9, bo), "");
-  EXPECT_EQ(f.sg.Cell(10, bo), "TIDAK");
-  EXPECT_EQ(f.sg.Cell(8, zed), "Tidak");
+  EXPECT_EQ(f.Result.Cell(8, ann), "Lulus");
+  EXPECT_EQ(f.Result.Cell(9, ann), "Lulus");
+  EXPECT_EQ(f.Result.Cell(10, ann), "LULUS");
+  EXPECT_EQ(f.Result.Cell(8, bo), "Lulus");
+  EXPECT_EQ(f.Result.Cell(9, bo), "");
+  EXPECT_EQ(f.Result.Cell(10, bo), "TIDAK");
+  EXPECT_EQ(f.Result.Cell(8, zed), "Tidak");
 
   // Strictly above: a score equal to its threshold does not pass.
-  Row(1, "UTS", f.Sgab.Cell(1, 1), "50", "", "", "65");
+  Row(1, "UTS", f.Components.Cell(1, 1), "50", "", "", "65");
   f.ComposeFinalResult();
-  EXPECT_EQ(f.sg.Cell(8, RowOf("001")), "Tidak");
-  EXPECT_EQ(f.sg.Cell(10, RowOf("001")), "TIDAK");
+  EXPECT_EQ(f.Result.Cell(8, RowOf("001")), "Tidak");
+  EXPECT_EQ(f.Result.Cell(10, RowOf("001")), "TIDAK");
 }
 
 TEST_F(FinalFixture, RecordFilters) {
   Row(1, "A", Has("a", {"001;Ann;65", "002;Bo;65"}), "1");
   Row(2, "B", Has("b", {"001;Ann;75"}), "1");
   f.ApplyFilter(RecordFilter::Incomplete);
-  ASSERT_EQ(f.sg.RowCount(), 3);
-  EXPECT_EQ(f.sg.Cell(1, 2), "002");
-  EXPECT_EQ(f.sg.Cell(0, 2), "2");  // keeps its number
+  ASSERT_EQ(f.Result.RowCount(), 3);
+  EXPECT_EQ(f.Result.Cell(1, 2), "002");
+  EXPECT_EQ(f.Result.Cell(0, 2), "2");  // keeps its number
   f.ApplyFilter(RecordFilter::Complete);
-  ASSERT_EQ(f.sg.RowCount(), 3);
-  EXPECT_EQ(f.sg.Cell(1, 2), "001");
+  ASSERT_EQ(f.Result.RowCount(), 3);
+  EXPECT_EQ(f.Result.Cell(1, 2), "001");
   f.ApplyFilter(RecordFilter::All);
-  EXPECT_EQ(f.sg.RowCount(), 4);
+  EXPECT_EQ(f.Result.RowCount(), 4);
 
   Row(2, "B", Has("b", {"001;Ann;75", "002;Bo;1"}), "1");
   f.ApplyFilter(RecordFilter::Incomplete);
-  EXPECT_EQ(f.sg.RowCount(), 2);
+  EXPECT_EQ(f.Result.RowCount(), 2);
 }
 
 TEST_F(FinalFixture, FinalCatalogueIsCommaText) {

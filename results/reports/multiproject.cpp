@@ -95,12 +95,12 @@ bool JoinState::SaveConfiguration(const std::string& path, const std::string& gl
 
 void JoinState::JoinSources() {
   Caption = "Final Join : " + FileNameOf(JoinConfigPath);
-  sg.SetSize(3, 3);
-  sg.ClearCells();
-  sg.SetFixedRows(1);
-  sg.SetCell(0, 0, " No");
-  sg.SetCell(1, 0, " I D ");
-  sg.SetCell(2, 0, " N a m a");
+  Result.SetSize(3, 3);
+  Result.ClearCells();
+  Result.SetFixedRows(1);
+  Result.SetCell(0, 0, " No");
+  Result.SetCell(1, 0, " I D ");
+  Result.SetCell(2, 0, " N a m a");
   JoinedCols = 0;
   std::vector<std::string> strip, starts{"2"};
   bool first = true;
@@ -115,17 +115,17 @@ void JoinState::JoinSources() {
       else if (JoinedCols > 0) NextJoinSource(work);
     }
     first = false;
-    starts.push_back(std::to_string(sg.ColCount()));
+    starts.push_back(std::to_string(Result.ColCount()));
   }
-  sgh.SetSize(std::max<int>(1, static_cast<int>(strip.size())), 2);
-  sgh.ClearCells();
+  Strip.SetSize(std::max<int>(1, static_cast<int>(strip.size())), 2);
+  Strip.ClearCells();
   for (size_t i = 0; i < strip.size(); ++i) {
-    sgh.SetCell(static_cast<int>(i), 0, strip[i]);
-    sgh.SetCell(static_cast<int>(i), 1, starts[i]);
-    sgh.SetColWidth(static_cast<int>(i), 80);
+    Strip.SetCell(static_cast<int>(i), 0, strip[i]);
+    Strip.SetCell(static_cast<int>(i), 1, starts[i]);
+    Strip.SetColWidth(static_cast<int>(i), 80);
   }
-  sg.Touch();
-  sgh.Touch();
+  Result.Touch();
+  Strip.Touch();
 }
 
 bool JoinState::LoadJoinCatalogue(const std::string& projectPath, StringGrid& work) {
@@ -162,7 +162,7 @@ bool JoinState::LoadJoinCatalogue(const std::string& projectPath, StringGrid& wo
   GroupDefinitions groups;
   std::string error;
   if (groups.LoadDefinitions(projectPath + ".qvr", &error)) {
-    groups.SrcList = header;
+    groups.SourceNames = header;
     StringGrid grouped;
     groups.BuildGroupGrid(false, work, grouped, false, folder.parent_path());
     work = grouped;
@@ -173,37 +173,37 @@ bool JoinState::LoadJoinCatalogue(const std::string& projectPath, StringGrid& wo
 }
 
 void JoinState::FirstJoinSource(const StringGrid& work) {
-  sg.SetSize(work.ColCount() + 1, work.RowCount());
-  sg.ClearCells();
-  sg.SetFixedRows(1);
-  sg.SetCell(0, 0, " No");
+  Result.SetSize(work.ColCount() + 1, work.RowCount());
+  Result.ClearCells();
+  Result.SetFixedRows(1);
+  Result.SetCell(0, 0, " No");
   for (int r = 0; r < work.RowCount(); ++r)
-    for (int c = 0; c < work.ColCount(); ++c) sg.SetCell(c + 1, r, work.Cell(c, r));
-  JoinedCols = sg.ColCount();
-  FitJoinGrid(0, sg.ColCount() - 1);
+    for (int c = 0; c < work.ColCount(); ++c) Result.SetCell(c + 1, r, work.Cell(c, r));
+  JoinedCols = Result.ColCount();
+  FitJoinGrid(0, Result.ColCount() - 1);
 }
 
 void JoinState::NextJoinSource(const StringGrid& work) {
   const int base = JoinedCols;
-  sg.SetColCount(base + work.ColCount());
-  for (int c = 1; c < work.ColCount(); ++c) sg.SetCell(base + c, 0, work.Cell(c, 0));
+  Result.SetColCount(base + work.ColCount());
+  for (int c = 1; c < work.ColCount(); ++c) Result.SetCell(base + c, 0, work.Cell(c, 0));
   for (int w = 1; w < work.RowCount(); ++w) {
     const std::string id = LowerCase(Trim(work.Cell(0, w)));
     // Sheets whose ID was not read are never joined onto each other.
     if (id.empty()) continue;
-    for (int r = 1; r < sg.RowCount(); ++r) {
-      if (LowerCase(Trim(sg.Cell(1, r))) != id) continue;
-      for (int c = 1; c < work.ColCount(); ++c) sg.SetCell(base + c, r, work.Cell(c, w));
+    for (int r = 1; r < Result.RowCount(); ++r) {
+      if (LowerCase(Trim(Result.Cell(1, r))) != id) continue;
+      for (int c = 1; c < work.ColCount(); ++c) Result.SetCell(base + c, r, work.Cell(c, w));
       break;
     }
   }
-  FitJoinGrid(base, sg.ColCount() - 1);
-  JoinedCols = sg.ColCount();
+  FitJoinGrid(base, Result.ColCount() - 1);
+  JoinedCols = Result.ColCount();
 }
 
 void JoinState::FitJoinGrid(int from, int to) {
-  Sorter.FitGridColumns(sg, from, to);
-  for (int r = 1; r < sg.RowCount(); ++r) sg.SetCell(0, r, std::to_string(r));
+  Sorter.FitGridColumns(Result, from, to);
+  for (int r = 1; r < Result.RowCount(); ++r) Result.SetCell(0, r, std::to_string(r));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -230,15 +230,15 @@ bool MultiRankState::SaveConfiguration(const std::string& path) {
 }
 
 void MultiRankState::Number() {
-  for (int r = 1; r < sg.RowCount(); ++r) sg.SetCell(0, r, std::to_string(r));
+  for (int r = 1; r < Result.RowCount(); ++r) Result.SetCell(0, r, std::to_string(r));
 }
 
 void MultiRankState::Proceed() {
   Caption = "MultiRank : " + FileNameOf(RankConfigPath);
-  sg.SetSize(9, 3);
-  sg.ClearCells();
-  sg.SetFixedRows(1);
-  sg.SetRowCells(0, {" No", " I D ", " N a m e", " S c o r e"});
+  Result.SetSize(9, 3);
+  Result.ClearCells();
+  Result.SetFixedRows(1);
+  Result.SetRowCells(0, {" No", " I D ", " N a m e", " S c o r e"});
   RankedCols = 0;
   bool first = true;
   for (const ProjectRow& row : Rows) {
@@ -246,22 +246,22 @@ void MultiRankState::Proceed() {
     StringGrid work;
     if (!LoadRankSource(ExpandSourcePath(Trim(row.SourceFile)), work)) continue;
     if (first) {
-      sg.SetSize(work.ColCount(), work.RowCount());
+      Result.SetSize(work.ColCount(), work.RowCount());
       for (int r = 1; r < work.RowCount(); ++r)
-        for (int c = 0; c < work.ColCount(); ++c) sg.SetCell(c, r, work.Cell(c, r));
-      RankedCols = sg.ColCount();
+        for (int c = 0; c < work.ColCount(); ++c) Result.SetCell(c, r, work.Cell(c, r));
+      RankedCols = Result.ColCount();
       first = false;
     } else {
-      const int at = sg.RowCount();
-      sg.SetRowCount(at + work.RowCount() - 1);
+      const int at = Result.RowCount();
+      Result.SetRowCount(at + work.RowCount() - 1);
       for (int r = 1; r < work.RowCount(); ++r)
-        for (int c = 0; c < work.ColCount(); ++c) sg.SetCell(c, at + r - 1, work.Cell(c, r));
+        for (int c = 0; c < work.ColCount(); ++c) Result.SetCell(c, at + r - 1, work.Cell(c, r));
     }
   }
-  sg.SetFixedRows(1);
-  Sorter.FitGridColumns(sg, 0, sg.ColCount() - 1);
+  Result.SetFixedRows(1);
+  Sorter.FitGridColumns(Result, 0, Result.ColCount() - 1);
   Number();
-  sg.Touch();
+  Result.Touch();
 }
 
 bool MultiRankState::LoadRankSource(const std::string& projectPath, StringGrid& work) {
@@ -300,11 +300,11 @@ bool MultiRankState::LoadRankSource(const std::string& projectPath, StringGrid& 
 }
 
 bool MultiRankState::RankStackedScores() {
-  sg.SetColCount(9);
-  sg.SetCell(5, 0, "Class");
-  sg.SetCell(6, 0, "Average");
-  sg.SetCell(7, 0, "Local Rank");
-  sg.SetCell(8, 0, "Global Rank");
+  Result.SetColCount(9);
+  Result.SetCell(5, 0, "Class");
+  Result.SetCell(6, 0, "Average");
+  Result.SetCell(7, 0, "Local Rank");
+  Result.SetCell(8, 0, "Global Rank");
   struct Entry {
     long long number;
     std::string id;
@@ -323,7 +323,7 @@ bool MultiRankState::RankStackedScores() {
     return static_cast<int>(std::lower_bound(list.begin(), list.end(), e, less) - list.begin()) + 1;
   };
   std::vector<Entry> global, local;
-  std::vector<Entry> entries(static_cast<size_t>(sg.RowCount()));
+  std::vector<Entry> entries(static_cast<size_t>(Result.RowCount()));
   int blockStart = 1;
   double sum = 0;
   auto closeBlock = [&](int end) {
@@ -331,33 +331,33 @@ bool MultiRankState::RankStackedScores() {
     if (n <= 0) return;
     const std::string average = FormatFloat("#.00", sum / n);
     for (int r = blockStart; r < end; ++r) {
-      sg.SetCell(6, r, average);
-      sg.SetCell(7, r, std::to_string(place(local, entries[static_cast<size_t>(r)])));
+      Result.SetCell(6, r, average);
+      Result.SetCell(7, r, std::to_string(place(local, entries[static_cast<size_t>(r)])));
     }
     local.clear();
     sum = 0;
     blockStart = end;
   };
-  for (int r = 1; r < sg.RowCount(); ++r) {
-    if (r > 1 && sg.Cell(5, r) != sg.Cell(5, r - 1)) closeBlock(r);
+  for (int r = 1; r < Result.RowCount(); ++r) {
+    if (r > 1 && Result.Cell(5, r) != Result.Cell(5, r - 1)) closeBlock(r);
     double score = 0;
-    if (!TryParseDecimal(sg.Cell(3, r), score)) {
-      Message("'" + sg.Cell(3, r) + "' is not a valid score: " + sg.Cell(5, r) + ", row " + std::to_string(r));
-      sg.Touch();
+    if (!TryParseDecimal(Result.Cell(3, r), score)) {
+      Message("'" + Result.Cell(3, r) + "' is not a valid score: " + Result.Cell(5, r) + ", row " + std::to_string(r));
+      Result.Touch();
       return false;
     }
-    const Entry e{std::llround(std::nearbyint(1000.0 - score)), sg.Cell(1, r)};
+    const Entry e{std::llround(std::nearbyint(1000.0 - score)), Result.Cell(1, r)};
     entries[static_cast<size_t>(r)] = e;
     insert(local, e);
     insert(global, e);
     sum += score;
   }
-  closeBlock(sg.RowCount());
-  for (int r = 1; r < sg.RowCount(); ++r)
-    sg.SetCell(8, r, std::to_string(place(global, entries[static_cast<size_t>(r)])));
-  Sorter.FitGridColumns(sg, 1, 8);
+  closeBlock(Result.RowCount());
+  for (int r = 1; r < Result.RowCount(); ++r)
+    Result.SetCell(8, r, std::to_string(place(global, entries[static_cast<size_t>(r)])));
+  Sorter.FitGridColumns(Result, 1, 8);
   Number();
-  sg.Touch();
+  Result.Touch();
   return true;
 }
 

@@ -50,8 +50,8 @@ class JoinState {
   void NextJoinSource(const StringGrid& work);
   void FitJoinGrid(int from, int to);
 
-  StringGrid sg;   // the joined result
-  StringGrid sgh;  // the strip: row 0 "  Code" per project, row 1 its first result column
+  StringGrid Result;   // the joined result
+  StringGrid Strip;  // the strip: row 0 "  Code" per project, row 1 its first result column
   int JoinedCols = 0;
   GridSorter Sorter;  // the window's sorter of the result
 
@@ -83,7 +83,7 @@ class MultiRankState {
   // before it keep their values.
   bool RankStackedScores();
 
-  StringGrid sg;
+  StringGrid Result;
   int RankedCols = 0;
   GridSorter Sorter;  // the window's sorter of the result
 

@@ -47,22 +47,22 @@ TEST(Join, SecondProjectJoinsByIdOntoTheFirstProjectsRows) {
             {"PX", (dir.path() / "p2").string(), "x"},
             {"P3", (dir.path() / "p3").string(), ""}};
   j.JoinSources();
-  ASSERT_EQ(j.sg.RowCount(), 32);
-  ASSERT_EQ(j.sg.ColCount(), 6);
-  EXPECT_EQ(j.sg.Cell(2, 31), "Unread");
-  EXPECT_EQ(j.sg.Cell(5, 31), "");
-  EXPECT_EQ(j.sg.Row(0), (std::vector<std::string>{" No", "ID", "NAME", "J1", "", "J2"}));
-  EXPECT_EQ(j.sg.Row(1), (std::vector<std::string>{"1", "A1", "N1", "ABCD", "", ""}));
-  EXPECT_EQ(j.sg.Row(12), (std::vector<std::string>{"12", "A12", "N12", "ABCD", "", "12"}));
-  EXPECT_EQ(j.sg.Cell(5, 30), "30");
-  for (const std::string& cell : Col(j.sg, 5)) {
+  ASSERT_EQ(j.Result.RowCount(), 32);
+  ASSERT_EQ(j.Result.ColCount(), 6);
+  EXPECT_EQ(j.Result.Cell(2, 31), "Unread");
+  EXPECT_EQ(j.Result.Cell(5, 31), "");
+  EXPECT_EQ(j.Result.Row(0), (std::vector<std::string>{" No", "ID", "NAME", "J1", "", "J2"}));
+  EXPECT_EQ(j.Result.Row(1), (std::vector<std::string>{"1", "A1", "N1", "ABCD", "", ""}));
+  EXPECT_EQ(j.Result.Row(12), (std::vector<std::string>{"12", "A12", "N12", "ABCD", "", "12"}));
+  EXPECT_EQ(j.Result.Cell(5, 30), "30");
+  for (const std::string& cell : Col(j.Result, 5)) {
     EXPECT_NE(cell, "stray");
     EXPECT_NE(cell, "orphan");
   }
   // The strip: the excluded project has no cell; the project without a catalogue has one.
-  ASSERT_EQ(j.sgh.ColCount(), 3);
-  EXPECT_EQ(j.sgh.Row(0), (std::vector<std::string>{"  P1", "  P2", "  P3"}));
-  EXPECT_EQ(j.sgh.Row(1), (std::vector<std::string>{"2", "4", "6"}));
+  ASSERT_EQ(j.Strip.ColCount(), 3);
+  EXPECT_EQ(j.Strip.Row(0), (std::vector<std::string>{"  P1", "  P2", "  P3"}));
+  EXPECT_EQ(j.Strip.Row(1), (std::vector<std::string>{"2", "4", "6"}));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (dir.path() / "p3" / "header_full_katalog.txt").string() + "  Not Found");
 
@@ -76,7 +76,7 @@ TEST(Join, SecondProjectJoinsByIdOntoTheFirstProjectsRows) {
   ASSERT_TRUE(back.LoadConfiguration(config));
   ASSERT_EQ(back.Rows.size(), 4u);
   EXPECT_EQ(back.Rows[2].Exclude, "x");
-  EXPECT_EQ(back.sg.RowCount(), 32);
+  EXPECT_EQ(back.Result.RowCount(), 32);
   EXPECT_EQ(back.Caption, "Final Join : exam1.joi");
 
   // A line that cannot be read is named; the rows stay as they were.
@@ -93,14 +93,14 @@ TEST(Join, GroupedProjectJoinsItsGroups) {
   Catalogue(dir.path() / "p1", "ID\r\nNAME\r\n", {"\"A1\",\"Ann\"", "\"A2\",\"Bob\""});
   Catalogue(dir.path() / "p2", "ID\r\nkelas\r\nno\r\n", {"\"a2\",\"xii\",\"07\""});
   GroupDefinitions groups;
-  groups.sg.SetRowCells(0, {"ID", "ID"});
-  groups.sg.SetRowCells(1, {"Class", "kelas", "-", "no"});
+  groups.Groups.SetRowCells(0, {"ID", "ID"});
+  groups.Groups.SetRowCells(1, {"Class", "kelas", "-", "no"});
   ASSERT_TRUE(groups.SaveDefinitions((dir.path() / "p2.qvr").string()));
   JoinState j;
   j.Rows = {{"P1", (dir.path() / "p1").string(), ""}, {"P2", (dir.path() / "p2").string(), ""}};
   j.JoinSources();
-  EXPECT_EQ(j.sg.Row(0), (std::vector<std::string>{" No", "ID", "NAME", "", "Class"}));
-  EXPECT_EQ(Col(j.sg, 4), (std::vector<std::string>{"", "xii-07"}));
+  EXPECT_EQ(j.Result.Row(0), (std::vector<std::string>{" No", "ID", "NAME", "", "Class"}));
+  EXPECT_EQ(Col(j.Result, 4), (std::vector<std::string>{"", "xii-07"}));
 }
 
 // Score lists of projects in dir: name -> lines "ID;score".
@@ -157,18 +157,18 @@ TEST(MultiRank, AveragesLocalAndGlobalPlaces) {
     m.ShowMessage = [&](const std::string& t) { messages.push_back(t); };
     m.Proceed();
     if (n == 5) {
-      ASSERT_EQ(m.sg.RowCount(), 4);
-      EXPECT_EQ(Col(m.sg, 5), (std::vector<std::string>{"A", "B", "A"}));
+      ASSERT_EQ(m.Result.RowCount(), 4);
+      EXPECT_EQ(Col(m.Result, 5), (std::vector<std::string>{"A", "B", "A"}));
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0], (sub / "missing.has").string() + "  Not Found");
-      m.sg.SetCell(3, 3, "30");
-      m.sg.SetCell(1, 3, "a2");
+      m.Result.SetCell(3, 3, "30");
+      m.Result.SetCell(1, 3, "a2");
     }
     ASSERT_TRUE(m.RankStackedScores()) << (messages.empty() ? "" : messages.back());
-    EXPECT_EQ(m.sg.Cell(8, 0), "Global Rank");
-    EXPECT_EQ(Col(m.sg, 6), c.average);
-    EXPECT_EQ(Col(m.sg, 7), c.local);
-    EXPECT_EQ(Col(m.sg, 8), c.global);
+    EXPECT_EQ(m.Result.Cell(8, 0), "Global Rank");
+    EXPECT_EQ(Col(m.Result, 6), c.average);
+    EXPECT_EQ(Col(m.Result, 7), c.local);
+    EXPECT_EQ(Col(m.Result, 8), c.global);
   }
 }
 
@@ -181,19 +181,19 @@ TEST(MultiRank, StackedColumnsOddLinesAndAScoreThatIsNoNumber) {
   m.ShowMessage = [&](const std::string& t) { messages.push_back(t); };
   m.Rows = {{"A", (dir.path() / "A").string(), ""}, {"B", (dir.path() / "B").string(), ""}};
   m.Proceed();
-  EXPECT_EQ(m.sg.Row(0)[3], " S c o r e");
-  ASSERT_EQ(m.sg.RowCount(), 5);
-  EXPECT_EQ(m.sg.Row(2), (std::vector<std::string>{"2", "a2", "", "", "", "A", "", "", ""}));
-  EXPECT_EQ(m.sg.Row(3), (std::vector<std::string>{"3", "a3", "N", "60", "", "A", "", "", ""}));
+  EXPECT_EQ(m.Result.Row(0)[3], " S c o r e");
+  ASSERT_EQ(m.Result.RowCount(), 5);
+  EXPECT_EQ(m.Result.Row(2), (std::vector<std::string>{"2", "a2", "", "", "", "A", "", "", ""}));
+  EXPECT_EQ(m.Result.Row(3), (std::vector<std::string>{"3", "a3", "N", "60", "", "A", "", "", ""}));
   // Both header files are missing: each is named.
   EXPECT_EQ(messages.size(), 2u);
   messages.clear();
-  m.sg.SetCell(3, 2, "70");
+  m.Result.SetCell(3, 2, "70");
   EXPECT_FALSE(m.RankStackedScores());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("B, row 4"), std::string::npos) << messages[0];
-  EXPECT_EQ(m.sg.Cell(6, 1), "70.00");  // the class before it keeps its values
-  EXPECT_EQ(m.sg.Cell(8, 1), "");
+  EXPECT_EQ(m.Result.Cell(6, 1), "70.00");  // the class before it keeps its values
+  EXPECT_EQ(m.Result.Cell(8, 1), "");
 
   const std::string config = (dir.path() / "rank").string();
   ASSERT_TRUE(m.SaveConfiguration(config));

@@ -37,8 +37,8 @@ StringGrid GridFromRows(const std::vector<std::vector<std::string>>& rows, int f
 }
 
 ReportEngine::ReportEngine(ReportHost* host) : host_(host ? host : &NullReportHost()) {
-  gj.SetSize(1, 2);
-  gj.SetRowHeight(0, 4);
+  Header.SetSize(1, 2);
+  Header.SetRowHeight(0, 4);
 }
 
 void ReportEngine::SetHost(ReportHost* host) { host_ = host ? host : &NullReportHost(); }
@@ -75,20 +75,20 @@ void ReportEngine::LoadReportTemplate(const std::string& name) {
   }
   ReportTemplateRead read;
   std::string error;
-  if (!ParseReportTemplate(*lines, Prefs, read, error)) {
+  if (!ParseReportTemplate(*lines, Settings, read, error)) {
     host_->ShowMessage(error + "\r\n" + path.string());
     return;
   }
-  Prefs = read.settings;
-  const int m = std::min(static_cast<int>(read.headers.size()), gj.ColCount());
-  for (int c = 0; c < m; ++c) gj.SetCell(c, 1, read.headers[static_cast<size_t>(c)]);
+  Settings = read.settings;
+  const int m = std::min(static_cast<int>(read.headers.size()), Header.ColCount());
+  for (int c = 0; c < m; ++c) Header.SetCell(c, 1, read.headers[static_cast<size_t>(c)]);
 }
 
 bool ReportEngine::SaveReportTemplate(const std::filesystem::path& path) {
   ReportTemplatePath = path.string();
   std::vector<std::string> headers;
-  for (int c = 0; c < gj.ColCount(); ++c) headers.push_back(gj.Cell(c, 1));
-  if (!WriteLinesAtomic(path, ReportTemplateLines(Prefs, headers))) {
+  for (int c = 0; c < Header.ColCount(); ++c) headers.push_back(Header.Cell(c, 1));
+  if (!WriteLinesAtomic(path, ReportTemplateLines(Settings, headers))) {
     host_->ShowMessage("Cannot create file \"" + path.string() + "\".");
     return false;
   }
@@ -114,15 +114,15 @@ std::string WithoutExtension(const std::string& path) {
 bool ReportEngine::PreviewGrid(const std::string& templateName, const std::string& caption, const StringGrid& grid) {
   const int first = std::min(grid.FixedRows(), grid.RowCount());
   const int cols = grid.ColCount();
-  g.SetSize(cols, grid.RowCount() - first);
-  g.SetFixedRows(0);
-  for (int r = first; r < grid.RowCount(); ++r) g.SetRowCells(r - first, grid.Row(r));
-  gj.SetSize(cols, 2);
-  gj.ClearCells();
-  gj.SetRowCells(1, grid.Row(0));
-  for (int c = 0; c < cols; ++c) gj.SetColWidth(c, grid.ColWidth(c));
+  Body.SetSize(cols, grid.RowCount() - first);
+  Body.SetFixedRows(0);
+  for (int r = first; r < grid.RowCount(); ++r) Body.SetRowCells(r - first, grid.Row(r));
+  Header.SetSize(cols, 2);
+  Header.ClearCells();
+  Header.SetRowCells(1, grid.Row(0));
+  for (int c = 0; c < cols; ++c) Header.SetColWidth(c, grid.ColWidth(c));
   ColumnAlign.assign(static_cast<size_t>(cols), 0);
-  Memouser = {caption};
+  CaptionLines = {caption};
   if (!templateName.empty()) LoadReportTemplate(templateName);
   ExportName = WithoutExtension(CurrentTemplatePath) + "_" + WithoutExtension(templateName);
   WidenColumnsToTexts();
@@ -133,31 +133,31 @@ bool ReportEngine::PreviewGridPair(const std::string& caption, const StringGrid&
   const int first = std::min(grid1.FixedRows(), grid1.RowCount());
   const int n1 = grid1.ColCount(), n2 = grid2.ColCount();
   const int rows = grid1.RowCount() - first;
-  g.SetSize(n1 + n2, rows);
-  g.SetFixedRows(0);
-  gj.SetSize(n1 + n2, 2);
-  gj.ClearCells();
+  Body.SetSize(n1 + n2, rows);
+  Body.SetFixedRows(0);
+  Header.SetSize(n1 + n2, 2);
+  Header.ClearCells();
   ColumnAlign.assign(static_cast<size_t>(n1 + n2), 0);
   for (int c = 0; c < n1; ++c) {
-    gj.SetColWidth(c, grid1.ColWidth(c));
-    gj.SetCell(c, 1, grid1.Cell(c, 0));
+    Header.SetColWidth(c, grid1.ColWidth(c));
+    Header.SetCell(c, 1, grid1.Cell(c, 0));
   }
   for (int c = 0; c < n2; ++c) {
-    gj.SetColWidth(n1 + c, grid2.ColWidth(c));
-    gj.SetCell(n1 + c, 1, grid2.Cell(c, 0));
+    Header.SetColWidth(n1 + c, grid2.ColWidth(c));
+    Header.SetCell(n1 + c, 1, grid2.Cell(c, 0));
     ColumnAlign[static_cast<size_t>(n1 + c)] = 2;
   }
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < n1; ++c) g.SetCell(c, r, grid1.Cell(c, first + r));
-    for (int c = 0; c < n2; ++c) g.SetCell(n1 + c, r, grid2.Cell(c, first + r));
+    for (int c = 0; c < n1; ++c) Body.SetCell(c, r, grid1.Cell(c, first + r));
+    for (int c = 0; c < n2; ++c) Body.SetCell(n1 + c, r, grid2.Cell(c, first + r));
   }
-  if (n1 + n2 > 0) gj.SetColWidth(0, 2 * gj.ColWidth(0));
+  if (n1 + n2 > 0) Header.SetColWidth(0, 2 * Header.ColWidth(0));
   if (!ReportTemplatePath.empty()) {
     const std::string path = ReportTemplatePath;
     if (std::filesystem::is_regular_file(ResolveTemplateName(path))) LoadReportTemplate(path);
   }
-  Memouser.clear();
-  if (!caption.empty()) Memouser = {caption, " "};
+  CaptionLines.clear();
+  if (!caption.empty()) CaptionLines = {caption, " "};
   ExportName = WithoutExtension(CurrentTemplatePath) + "_qvr";
   WidenColumnsToTexts();
   return LayoutReport();
@@ -172,26 +172,26 @@ void ReportEngine::WidenColumnsToTexts() {
   QImage page(1, 1, QImage::Format_RGB32);
   page.setDotsPerMeterX(static_cast<int>(kPreviewDpi / 0.0254 + 0.5));
   page.setDotsPerMeterY(static_cast<int>(kPreviewDpi / 0.0254 + 0.5));
-  const QFontMetrics header(QFont(ReportQFont(Prefs.HeaderFont), &page));
-  const QFontMetrics body(QFont(ReportQFont(Prefs.BodyFont), &page));
+  const QFontMetrics header(QFont(ReportQFont(Settings.HeaderFont), &page));
+  const QFontMetrics body(QFont(ReportQFont(Settings.BodyFont), &page));
   auto width = [](const QFontMetrics& m, std::string_view s) {
     return m.horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
   };
   std::unordered_set<std::string_view> measured;
-  for (int c = 0; c < gj.ColCount(); ++c) {
+  for (int c = 0; c < Header.ColCount(); ++c) {
     // A column of 16 or less is a hidden one and is never drawn.
-    if (gj.ColWidth(c) <= 16) continue;
-    int widest = width(header, gj.Cell(c, 1));
+    if (Header.ColWidth(c) <= 16) continue;
+    int widest = width(header, Header.Cell(c, 1));
     if (c == 0) {
       // Column 0 prints the running row number.
-      widest = std::max(widest, width(body, std::to_string(std::max(1, g.RowCount()))));
+      widest = std::max(widest, width(body, std::to_string(std::max(1, Body.RowCount()))));
     } else {
       // Texts of less than half the longest one's length cannot be the widest.
       size_t longest = 0;
-      for (int r = 0; r < g.RowCount(); ++r) longest = std::max(longest, g.Cell(c, r).size());
+      for (int r = 0; r < Body.RowCount(); ++r) longest = std::max(longest, Body.Cell(c, r).size());
       measured.clear();
-      for (int r = 0; r < g.RowCount(); ++r) {
-        const std::string& cell = g.Cell(c, r);
+      for (int r = 0; r < Body.RowCount(); ++r) {
+        const std::string& cell = Body.Cell(c, r);
         if (cell.empty() || 2 * cell.size() < longest || !measured.insert(cell).second) continue;
         widest = std::max(widest, width(body, cell));
       }
@@ -199,7 +199,7 @@ void ReportEngine::WidenColumnsToTexts() {
     // On a printer the columns grow by 0.93 of its scale and the texts by all of it; two
     // pixels more keep neighbouring texts apart.
     const int need = static_cast<int>(std::ceil(widest / 0.93)) + 2;
-    if (gj.ColWidth(c) < need) gj.SetColWidth(c, need);
+    if (Header.ColWidth(c) < need) Header.SetColWidth(c, need);
   }
 }
 
@@ -207,11 +207,11 @@ void ReportEngine::WidenColumnsToTexts() {
 // Layout
 
 int ReportEngine::UsableWidth() const {
-  return std::max(1, RoundHalfEven(ReportPageWidth() - 1.25 * Prefs.LEFTMARGIN));
+  return std::max(1, RoundHalfEven(ReportPageWidth() - 1.25 * Settings.LeftMargin));
 }
 
 void ReportEngine::BuildPageList() {
-  const int L = ClampLinesPerPage(Prefs.SpinEdit1);
+  const int L = ClampLinesPerPage(Settings.LinesPerPage);
   const int rows = BodyRowCount();
   const int pages = rows / L + 1;
   PageBounds.assign(1, 0);
@@ -254,7 +254,7 @@ std::string ReportEngine::PageLabel(int page, int part) const {
 bool ReportEngine::LayoutReport() {
   const int n = ColumnCount();
   // A report that does not fit the tables is refused before anything is laid out.
-  const int L = ClampLinesPerPage(Prefs.SpinEdit1);
+  const int L = ClampLinesPerPage(Settings.LinesPerPage);
   const int pagesWithRows = (BodyRowCount() + L - 1) / L;
   if (n > kMaxReportColumns || pagesWithRows > kMaxReportPages) {
     ColumnX.assign(1, 0);
@@ -270,14 +270,14 @@ bool ReportEngine::LayoutReport() {
                                  " pages.");
     return false;
   }
-  g.SetColCount(n);
-  for (int c = 0; c < n; ++c) g.SetColWidth(c, gj.ColWidth(c));
+  Body.SetColCount(n);
+  for (int c = 0; c < n; ++c) Body.SetColWidth(c, Header.ColWidth(c));
   BuildPageList();
   PrintScaleX = PrintScaleY = 1.0;
   ColumnAlign.resize(static_cast<size_t>(n), 0);
 
   ColumnX.assign(static_cast<size_t>(n) + 1, 0);
-  for (int i = 0; i < n; ++i) ColumnX[static_cast<size_t>(i) + 1] = ColumnX[static_cast<size_t>(i)] + gj.ColWidth(i) + 4;
+  for (int i = 0; i < n; ++i) ColumnX[static_cast<size_t>(i) + 1] = ColumnX[static_cast<size_t>(i)] + Header.ColWidth(i) + 4;
 
   // Parts: columns are added while the part is narrower than the usable width; the column
   // that crosses it opens the next part. Every column lands in a part.
@@ -287,7 +287,7 @@ bool ReportEngine::LayoutReport() {
   while (c < n) {
     int sum = 0;
     while (sum < U && c < n) {
-      sum += gj.ColWidth(c) + 4;
+      sum += Header.ColWidth(c) + 4;
       ++c;
     }
     const int end = sum < U ? n : c - 1;
@@ -307,7 +307,7 @@ bool ReportEngine::LayoutReport() {
 // Drawing
 
 int ReportEngine::Scaled(double v, double scale) const { return RoundHalfEven(v * scale); }
-int ReportEngine::MapX(int x) const { return RoundHalfEven((x + Prefs.LEFTMARGIN) * PrintScaleX); }
+int ReportEngine::MapX(int x) const { return RoundHalfEven((x + Settings.LeftMargin) * PrintScaleX); }
 int ReportEngine::MapRow(int r, int lh, int curY) const { return RoundHalfEven((double(r) * lh + curY) * PrintScaleY); }
 
 namespace {
@@ -342,14 +342,14 @@ int MemoOffset(int alignment, int width, int textWidth) {
 }  // namespace
 
 void ReportEngine::DrawClosingBlock(QPainter& p, int alignWidth) {
-  SetFont(p, Prefs.ClosingFont);
-  const int lh = RoundHalfEven(Prefs.ClosingFont.size * 1.7);
-  const int k = static_cast<int>(Prefs.MemoEkor.size());
+  SetFont(p, Settings.ClosingFont);
+  const int lh = RoundHalfEven(Settings.ClosingFont.size * 1.7);
+  const int k = static_cast<int>(Settings.ClosingLines.size());
   const int footerY = ReportPageHeight() - 50;
   for (int i = 0; i < k; ++i) {
-    const std::string& line = Prefs.MemoEkor[static_cast<size_t>(i)];
+    const std::string& line = Settings.ClosingLines[static_cast<size_t>(i)];
     const int y = RoundHalfEven((double(i - k - 1) * lh + footerY) * PrintScaleY);
-    TextOut(p, MapX(0) + MemoOffset(Prefs.ClosingAlignment, alignWidth, TextWidth(p, line)), y, line, nullptr);
+    TextOut(p, MapX(0) + MemoOffset(Settings.ClosingAlignment, alignWidth, TextWidth(p, line)), y, line, nullptr);
   }
 }
 
@@ -357,27 +357,27 @@ void ReportEngine::DrawReportPage(QPainter& p, int k) {
   const int n = ColumnCount();
   if (ColumnX.size() != static_cast<size_t>(n) + 1 || PartCount() == 0) return;  // not laid out
   const QColor white(Qt::white);
-  const int TM = Prefs.TOPMARGIN, LM = Prefs.LEFTMARGIN;
+  const int TM = Settings.TopMargin, LM = Settings.LeftMargin;
   const double sx = PrintScaleX, sy = PrintScaleY;
   p.save();
 
   // Title block and caption lines.
   int curY = TM;
-  SetFont(p, Prefs.TitleFont);
-  int lh = RoundHalfEven(Prefs.TitleFont.size * 1.7);
+  SetFont(p, Settings.TitleFont);
+  int lh = RoundHalfEven(Settings.TitleFont.size * 1.7);
   const int x0 = MapX(ColumnX[0]);
   const int A = std::min(MapX(ColumnX[static_cast<size_t>(n)]) - x0, Scaled(ReportPageWidth(), sx) - x0);
-  const int titleLines = static_cast<int>(Prefs.MemoJud.size());
+  const int titleLines = static_cast<int>(Settings.TitleLines.size());
   for (int i = 0; i < titleLines; ++i) {
-    const std::string& line = Prefs.MemoJud[static_cast<size_t>(i)];
-    TextOut(p, x0 + MemoOffset(Prefs.TitleAlignment, A, TextWidth(p, line)), MapRow(i, lh, curY), line, nullptr);
+    const std::string& line = Settings.TitleLines[static_cast<size_t>(i)];
+    TextOut(p, x0 + MemoOffset(Settings.TitleAlignment, A, TextWidth(p, line)), MapRow(i, lh, curY), line, nullptr);
   }
-  for (size_t j = 0; j < Memouser.size(); ++j) {
-    const std::string& line = Memouser[j];
-    TextOut(p, x0 + MemoOffset(Prefs.TitleAlignment, A, TextWidth(p, line)),
+  for (size_t j = 0; j < CaptionLines.size(); ++j) {
+    const std::string& line = CaptionLines[j];
+    TextOut(p, x0 + MemoOffset(Settings.TitleAlignment, A, TextWidth(p, line)),
             MapRow(titleLines + static_cast<int>(j), lh, curY), line, nullptr);
   }
-  curY = TM + (titleLines + static_cast<int>(Memouser.size())) * lh;
+  curY = TM + (titleLines + static_cast<int>(CaptionLines.size())) * lh;
 
   // Header of the selected part, shifted so that its first column starts at the margin.
   const int part = std::clamp(SelectedPart, 0, PartCount() - 1);
@@ -385,25 +385,25 @@ void ReportEngine::DrawReportPage(QPainter& p, int k) {
   const int E = HorizontalParts[static_cast<size_t>(part) + 1];
   const int S = MapX(ColumnX[static_cast<size_t>(F)]) - Scaled(LM, sx);
   auto cellX = [&](int c, const std::string& text) {
-    const int w = Scaled(gj.ColWidth(c), sx);
+    const int w = Scaled(Header.ColWidth(c), sx);
     const int align = c < static_cast<int>(ColumnAlign.size()) ? ColumnAlign[static_cast<size_t>(c)] : 0;
     int off = 0;
     if (align == 1) off = (w - TextWidth(p, text)) / 2;
     if (align == 2) off = w - TextWidth(p, text);
     return MapX(ColumnX[static_cast<size_t>(c)]) - S + off;
   };
-  auto drawn = [&](int c) { return Scaled(gj.ColWidth(c), sx) > 16 * sx; };
-  SetFont(p, Prefs.HeaderFont);
-  lh = RoundHalfEven(Prefs.HeaderFont.size * 1.7);
+  auto drawn = [&](int c) { return Scaled(Header.ColWidth(c), sx) > 16 * sx; };
+  SetFont(p, Settings.HeaderFont);
+  lh = RoundHalfEven(Settings.HeaderFont.size * 1.7);
   for (int c = F; c < E; ++c)
-    if (drawn(c)) TextOut(p, cellX(c, gj.Cell(c, 1)), RoundHalfEven((curY + 6) * sy), gj.Cell(c, 1), &white);
+    if (drawn(c)) TextOut(p, cellX(c, Header.Cell(c, 1)), RoundHalfEven((curY + 6) * sy), Header.Cell(c, 1), &white);
   curY += 2 * lh;
 
   // Body rows in bands, shaded from the first; column 0 numbers the rows over the report.
-  SetFont(p, Prefs.BodyFont);
-  lh = Prefs.RowHeight;
-  const int drop = (lh - Prefs.BodyFont.size) / 3;
-  const QColor band = ReportColor(Prefs.BodyColor);
+  SetFont(p, Settings.BodyFont);
+  lh = Settings.RowHeight;
+  const int drop = (lh - Settings.BodyFont.size) / 3;
+  const QColor band = ReportColor(Settings.BodyColor);
   int lastRowTop = -1;
   const bool pageOk = k >= 1 && static_cast<size_t>(k) < PageBounds.size();
   if (pageOk) {
@@ -417,7 +417,7 @@ void ReportEngine::DrawReportPage(QPainter& p, int k) {
       }
       for (int c = F; c < E; ++c) {
         if (!drawn(c)) continue;
-        const std::string text = c == 0 ? std::to_string(r + 1) : g.Cell(c, r);
+        const std::string text = c == 0 ? std::to_string(r + 1) : Body.Cell(c, r);
         TextOut(p, cellX(c, text), y + drop, text, shaded ? &band : &white);
       }
       lastRowTop = y;
@@ -443,7 +443,7 @@ void ReportEngine::DrawReportPage(QPainter& p, int k) {
   TextOut(p, Scaled(ReportPageWidth() - 100, sx), Scaled(footerY, sy), "by QVR", &white);
 
   // Border.
-  if (Prefs.Border) {
+  if (Settings.Border) {
     const int top = Scaled(TM - 20, sy);
     const int bottom = (lastRowTop >= 0 ? lastRowTop : RoundHalfEven(curY * sy)) + Scaled(30, sy);
     p.setPen(QPen(Qt::black));
@@ -495,7 +495,7 @@ std::vector<int> ReportEngine::PagesToPrint() {
 
 bool ReportEngine::PrintPages(QPagedPaintDevice& device, const std::vector<int>& pages, bool allParts) {
   if (pages.empty()) return false;
-  device.setPageOrientation(Prefs.spLand ? QPageLayout::Landscape : QPageLayout::Portrait);
+  device.setPageOrientation(Settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   const int keptPart = SelectedPart;
   // Whatever the device's resolution, a print draws on the device itself.
   Printing = true;
@@ -537,17 +537,17 @@ bool ReportEngine::PrintPages(QPagedPaintDevice& device, const std::vector<int>&
 
 std::vector<std::string> ReportEngine::SendToWorkbookLines() const {
   std::vector<std::string> lines{"", ""};
-  for (const auto& t : Prefs.MemoJud) lines.push_back(JoinCommaText({"", t}));
-  for (const auto& t : Memouser) lines.push_back(JoinCommaText({"", t}));
+  for (const auto& t : Settings.TitleLines) lines.push_back(JoinCommaText({"", t}));
+  for (const auto& t : CaptionLines) lines.push_back(JoinCommaText({"", t}));
   lines.emplace_back();
   const int n = ColumnCount();
   std::vector<std::string> items{""};
-  for (int c = 1; c < n; ++c) items.push_back(gj.Cell(c, 1));
+  for (int c = 1; c < n; ++c) items.push_back(Header.Cell(c, 1));
   items.emplace_back();
   lines.push_back(JoinCommaText(items));
   for (int r = 0; r < BodyRowCount(); ++r) {
     items.assign(1, std::to_string(r + 1));
-    for (int c = 1; c < n; ++c) items.push_back(g.Cell(c, r));
+    for (int c = 1; c < n; ++c) items.push_back(Body.Cell(c, r));
     items.emplace_back();
     lines.push_back(JoinCommaText(items));
   }

@@ -97,11 +97,11 @@ class ReportEngine {
   // kMaxReportColumns columns or kMaxReportPages pages.
   bool LayoutReport();
   void BuildPageList();
-  int ReportPageWidth() const { return Prefs.spLand ? kPortraitPageHeight : kPortraitPageWidth; }
-  int ReportPageHeight() const { return Prefs.spLand ? kPortraitPageWidth : kPortraitPageHeight; }
+  int ReportPageWidth() const { return Settings.Landscape ? kPortraitPageHeight : kPortraitPageWidth; }
+  int ReportPageHeight() const { return Settings.Landscape ? kPortraitPageWidth : kPortraitPageHeight; }
   int UsableWidth() const;
-  int ColumnCount() const { return gj.ColCount(); }
-  int BodyRowCount() const { return g.RowCount(); }
+  int ColumnCount() const { return Header.ColCount(); }
+  int BodyRowCount() const { return Body.RowCount(); }
   // "1. 1-40": one entry per page that holds rows.
   std::vector<std::string> PageListItems() const;
   int PageCount() const;  // pages that hold rows
@@ -136,10 +136,10 @@ class ReportEngine {
   std::string SendToWorkbookName() const { return CurrentTemplatePath + "Scan.csv"; }
 
   // ---- State ----
-  ReportSettings Prefs;                          // the layout settings
-  StringGrid gj;                       // header: row 1 the column headers, row 0 a spacer
-  StringGrid g;                        // body: one row per report row
-  std::vector<std::string> Memouser;   // caption lines of the current report
+  ReportSettings Settings;                          // the layout settings
+  StringGrid Header;                       // header: row 1 the column headers, row 0 a spacer
+  StringGrid Body;                        // body: one row per report row
+  std::vector<std::string> CaptionLines;   // caption lines of the current report
   std::vector<int> ColumnX;            // left edges; ColumnX[n] the table width
   std::vector<int> ColumnAlign;        // 0 left, 1 centre, 2 right
   std::vector<int> HorizontalParts;    // part k shows columns [b[k], b[k+1])

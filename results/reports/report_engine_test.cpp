@@ -67,7 +67,7 @@ TEST(ReportLayout, PagesOfTheBody) {
   };
   for (const auto& c : cases) {
     ReportEngine tmg;
-    tmg.Prefs.SpinEdit1 = c.lines;
+    tmg.Settings.LinesPerPage = c.lines;
     ASSERT_TRUE(tmg.PreviewGrid("", "", MakeGrid(3, c.rows)));
     EXPECT_EQ(tmg.PageListItems(), c.pages) << c.rows << " rows at " << c.lines;
     EXPECT_EQ(tmg.CheckedPages().size(), c.pages.size());
@@ -78,7 +78,7 @@ TEST(ReportLayout, ClosingBlockOnTheLastPageWithRowsOnly) {
   App();
   for (int rows : {40, 41}) {
     ReportEngine tmg;
-    tmg.Prefs.MemoEkor = {"Closing words"};
+    tmg.Settings.ClosingLines = {"Closing words"};
     ASSERT_TRUE(tmg.PreviewGrid("", "", MakeGrid(3, rows)));
     EXPECT_EQ(Record(tmg, 1)->Has("Closing words"), rows == 40) << rows;
     if (rows == 41) {
@@ -103,7 +103,7 @@ TEST(ReportLayout, PartsOfAWideTable) {
   };
   for (const auto& c : cases) {
     ReportEngine tmg;
-    tmg.Prefs.spLand = c.landscape;
+    tmg.Settings.Landscape = c.landscape;
     ASSERT_TRUE(tmg.PreviewGrid("", "", MakeGrid(10, 5, c.width)));
     EXPECT_EQ(tmg.UsableWidth(), c.landscape ? 1024 : 776);
     EXPECT_EQ(tmg.PartListItems(), c.parts) << c.width;
@@ -137,21 +137,21 @@ TEST(ReportLayout, PairOfGridsSideBySide) {
   ReportEngine tmg;
   tmg.CurrentTemplatePath = "/d/exam.qvr";
   ASSERT_TRUE(tmg.PreviewGridPair("", ids, scores));
-  EXPECT_TRUE(tmg.Memouser.empty());
-  EXPECT_EQ(tmg.gj.Row(1), (std::vector<std::string>{"H0", "H1", "Score"}));
-  EXPECT_EQ(tmg.gj.ColWidth(0), 60);
-  EXPECT_EQ(tmg.gj.ColWidth(1), 80);
-  EXPECT_EQ(tmg.gj.ColWidth(2), 50);
+  EXPECT_TRUE(tmg.CaptionLines.empty());
+  EXPECT_EQ(tmg.Header.Row(1), (std::vector<std::string>{"H0", "H1", "Score"}));
+  EXPECT_EQ(tmg.Header.ColWidth(0), 60);
+  EXPECT_EQ(tmg.Header.ColWidth(1), 80);
+  EXPECT_EQ(tmg.Header.ColWidth(2), 50);
   EXPECT_EQ(tmg.ColumnAlign, (std::vector<int>{0, 0, 2}));
   EXPECT_EQ(tmg.ColumnX, (std::vector<int>{0, 64, 148, 202}));
-  EXPECT_EQ(tmg.g.Row(2), (std::vector<std::string>{"r3c0", "r3c1", "r3c0"}));
+  EXPECT_EQ(tmg.Body.Row(2), (std::vector<std::string>{"r3c0", "r3c1", "r3c0"}));
   EXPECT_EQ(tmg.ExportName, "/d/exam_qvr");
 
   ASSERT_TRUE(tmg.PreviewGridPair("Brief", ids, scores));
-  EXPECT_EQ(tmg.Memouser, (std::vector<std::string>{"Brief", " "}));
+  EXPECT_EQ(tmg.CaptionLines, (std::vector<std::string>{"Brief", " "}));
 
   ASSERT_TRUE(tmg.PreviewGrid("rawdata.dtp", "", ids));
-  EXPECT_EQ(tmg.Memouser, std::vector<std::string>{""});
+  EXPECT_EQ(tmg.CaptionLines, std::vector<std::string>{""});
   EXPECT_EQ(tmg.ColumnAlign, (std::vector<int>{0, 0}));
   EXPECT_EQ(tmg.ExportName, "/d/exam_rawdata");
 }
@@ -162,7 +162,7 @@ TEST(ReportDrawing, NarrowColumnsAreNotDrawnAndColumnZeroCountsOn) {
   grid.SetColWidth(1, 16);
   for (int r = 1; r <= 45; ++r) grid.SetCell(0, r, "x");
   ReportEngine tmg;
-  tmg.Prefs.SpinEdit1 = 20;
+  tmg.Settings.LinesPerPage = 20;
   ASSERT_TRUE(tmg.PreviewGrid("", "", grid));
   auto page2 = Record(tmg, 2);
   EXPECT_FALSE(page2->Has("H1"));
@@ -184,8 +184,8 @@ TEST(ReportDrawing, TitleFooterAndBorderPlaces) {
   ReportEngine tmg;
   tmg.SetReportTitle("Raw Data - /d/exam.qvr");
   tmg.ReportTemplatePath = "/d/start/rawdata.dtp";
-  tmg.Prefs.MemoJud.clear();
-  tmg.Prefs.Border = true;
+  tmg.Settings.TitleLines.clear();
+  tmg.Settings.Border = true;
   ASSERT_TRUE(tmg.PreviewGrid("", "", MakeGrid(2, 3)));
   auto rec = Record(tmg, 1);
   EXPECT_TRUE(rec->Has("Raw Data - /d/exam.qvr - rawdata.dtp"));
@@ -205,7 +205,7 @@ TEST(ReportDrawing, PreviewBitmapsHaveThePageSize) {
   ASSERT_TRUE(tmg.PreviewGrid("", "Caption", MakeGrid(4, 10)));
   QImage portrait = tmg.RenderPage(1);
   EXPECT_EQ(portrait.size(), QSize(869, 1116));
-  tmg.Prefs.spLand = true;
+  tmg.Settings.Landscape = true;
   ASSERT_TRUE(tmg.ApplyLayout());
   QImage landscape = tmg.RenderPage(1);
   EXPECT_EQ(landscape.size(), QSize(1116, 869));
@@ -235,7 +235,7 @@ TEST(ReportLimits, TooManyColumnsOrPagesAreRefused) {
   EXPECT_TRUE(tmg.CheckedPages().empty());
   EXPECT_TRUE(Record(tmg, 1)->texts().empty());
 
-  tmg.Prefs.SpinEdit1 = 20;
+  tmg.Settings.LinesPerPage = 20;
   EXPECT_TRUE(tmg.PreviewGrid("", "", MakeGrid(1210, 1, 20)));
   EXPECT_TRUE(tmg.PreviewGrid("", "", MakeGrid(1, 1209 * 20)));
   EXPECT_EQ(tmg.PageCount(), 1209);
@@ -245,7 +245,7 @@ TEST(ReportLimits, TooManyColumnsOrPagesAreRefused) {
 
 TEST(ReportExport, SendToWorkbookLines) {
   ReportEngine tmg;
-  tmg.Prefs.MemoJud = {"T"};
+  tmg.Settings.TitleLines = {"T"};
   StringGrid grid(3, 2);
   grid.SetFixedRows(1);
   grid.SetRowCells(0, {"No", "A", "B"});
@@ -303,7 +303,7 @@ TEST(ReportPrint, TickedPagesOfEveryResolutionReachThePdf) {
   for (int dpi : {300, 150}) {
     TempDir dir;
     ReportEngine tmg;
-    tmg.Prefs.SpinEdit1 = 20;
+    tmg.Settings.LinesPerPage = 20;
     ASSERT_TRUE(tmg.PreviewGrid("", "Caption", MakeGrid(4, 55)));
     ASSERT_EQ(tmg.PageCount(), 3);
     tmg.PageChecked = {true, false, true};
@@ -328,7 +328,7 @@ TEST(ReportPrint, PrintAllGoesPageByPageThroughTheParts) {
   App();
   TempDir dir;
   ReportEngine tmg;
-  tmg.Prefs.SpinEdit1 = 20;
+  tmg.Settings.LinesPerPage = 20;
   ASSERT_TRUE(tmg.PreviewGrid("", "", MakeGrid(10, 30, 120)));
   ASSERT_EQ(tmg.PartCount(), 2);
   const auto pdf = dir.path() / "all.pdf";

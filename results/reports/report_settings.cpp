@@ -110,22 +110,22 @@ bool ReadBorder(const std::string& text, bool& out) {
 
 std::vector<std::string> ReportTemplateLines(const ReportSettings& s, const std::vector<std::string>& headers) {
   std::vector<std::string> out;
-  out.push_back(std::to_string(s.MemoJud.size()));
-  out.insert(out.end(), s.MemoJud.begin(), s.MemoJud.end());
+  out.push_back(std::to_string(s.TitleLines.size()));
+  out.insert(out.end(), s.TitleLines.begin(), s.TitleLines.end());
   out.push_back(std::to_string(headers.size()));
   out.insert(out.end(), headers.begin(), headers.end());
   AddFont(out, s.TitleFont);
   AddFont(out, s.HeaderFont);
   AddFont(out, s.BodyFont);
-  out.push_back(std::to_string(s.SpinEdit1));
+  out.push_back(std::to_string(s.LinesPerPage));
   out.push_back(std::to_string(s.TitleAlignment));
-  out.push_back(std::to_string(s.LEFTMARGIN));
-  out.push_back(std::to_string(s.TOPMARGIN));
+  out.push_back(std::to_string(s.LeftMargin));
+  out.push_back(std::to_string(s.TopMargin));
   out.push_back(std::to_string(s.BodyColor));
   out.push_back(s.Border ? "-1" : "0");
   out.push_back(std::to_string(s.RowHeight));
-  out.push_back(std::to_string(s.MemoEkor.size()));
-  out.insert(out.end(), s.MemoEkor.begin(), s.MemoEkor.end());
+  out.push_back(std::to_string(s.ClosingLines.size()));
+  out.insert(out.end(), s.ClosingLines.begin(), s.ClosingLines.end());
   AddFont(out, s.ClosingFont);
   out.push_back(std::to_string(s.ClosingAlignment));
   return out;
@@ -144,7 +144,7 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const ReportSett
   // The part that must be whole: a damaged file changes nothing.
   int n = 0;
   if (!c.Int(n)) return fail("the number of title lines is missing or not a number");
-  if (!c.Lines(n, s.MemoJud)) return fail("the file holds fewer title lines than it announces");
+  if (!c.Lines(n, s.TitleLines)) return fail("the file holds fewer title lines than it announces");
   int m = 0;
   if (!c.Int(m)) return fail("the number of column headers is missing or not a number");
   if (!c.Lines(m, headers)) return fail("the file holds fewer column headers than it announces");
@@ -166,7 +166,7 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const ReportSett
   if (!within("the body font size", s.BodyFont.size, 1, kMaxFontSize)) return fail(outOfRange);
   int lpp = 0;
   if (!c.Int(lpp)) return fail("lines per page is missing or not a number");
-  s.SpinEdit1 = ClampLinesPerPage(lpp);
+  s.LinesPerPage = ClampLinesPerPage(lpp);
   int align = 0;
   if (!c.Int(align)) return fail("the title alignment is missing or not a number");
   s.TitleAlignment = std::clamp(align, 0, 2);
@@ -175,9 +175,9 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const ReportSett
   [&] {
     int v = 0;
     if (!c.Int(v) || !within("the left margin", std::max(v, kMinLeftMargin), kMinLeftMargin, kMaxMargin)) return;
-    s.LEFTMARGIN = std::max(v, kMinLeftMargin);
+    s.LeftMargin = std::max(v, kMinLeftMargin);
     if (!c.Int(v) || !within("the top margin", std::max(v, kMinTopMargin), kMinTopMargin, kMaxMargin)) return;
-    s.TOPMARGIN = std::max(v, kMinTopMargin);
+    s.TopMargin = std::max(v, kMinTopMargin);
     if (!c.Int(v)) return;
     s.BodyColor = v;
     std::string line;
@@ -188,11 +188,11 @@ bool ParseReportTemplate(const std::vector<std::string>& lines, const ReportSett
     s.RowHeight = v;
     int k = 0;
     if (!c.Int(k)) return;
-    s.MemoEkor.clear();
+    s.ClosingLines.clear();
     if (k < 0) return;
     for (int i = 0; i < k; ++i) {
       if (!c.Line(line)) return;
-      s.MemoEkor.push_back(line);
+      s.ClosingLines.push_back(line);
     }
     ReportFont closing;
     if (!c.Font(closing) || !within("the closing font size", closing.size, 1, kMaxFontSize)) return;

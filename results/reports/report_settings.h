@@ -34,19 +34,19 @@ enum MemoAlignment { kMemoLeft = 0, kMemoRight = 1, kMemoCentre = 2 };
 constexpr int kColorWindowText = -16777208;
 
 struct ReportSettings {
-  std::vector<std::string> MemoJud = {"Hasil Pemeriksaan dengan", "Quillmore  (QVR)"};
+  std::vector<std::string> TitleLines = {"Hasil Pemeriksaan dengan", "Quillmore  (QVR)"};
   ReportFont TitleFont{"Arial", 14, 0xFF0000, true, false, false};  // blue
   int TitleAlignment = kMemoCentre;
   ReportFont HeaderFont{"Times New Roman", 10, 0x800000, false, false, false};  // navy
   ReportFont BodyFont{"Times New Roman", 8, kColorWindowText, false, false, false};
   int BodyColor = 220 + 237 * 256 + 237 * 65536;  // shading of alternate rows
   int RowHeight = 18;                             // body row height (the sample row cg)
-  int LEFTMARGIN = 74;                            // left margin, at least 30
-  int TOPMARGIN = 97;                             // top margin, at least 50
-  int SpinEdit1 = 40;                             // lines per page, 20 to 60
+  int LeftMargin = 74;                            // left margin, at least 30
+  int TopMargin = 97;                             // top margin, at least 50
+  int LinesPerPage = 40;                             // lines per page, 20 to 60
   bool Border = false;
-  bool spLand = false;  // landscape; portrait (SpeedPotret) when false
-  std::vector<std::string> MemoEkor;  // closing lines
+  bool Landscape = false;  // landscape; portrait (SpeedPotret) when false
+  std::vector<std::string> ClosingLines;  // closing lines
   ReportFont ClosingFont{"Arial", 8, 0, true, false, false};
   int ClosingAlignment = kMemoCentre;
 

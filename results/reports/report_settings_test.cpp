@@ -31,8 +31,8 @@ class RecordingHost : public ReportHost {
 TEST(ReportTemplate, DefaultSettingsAreWrittenByteForByte) {
   TempDir dir;
   ReportEngine tmg;
-  tmg.gj.SetSize(3, 2);
-  tmg.gj.SetRowCells(1, {"No", "ID", "Score"});
+  tmg.Header.SetSize(3, 2);
+  tmg.Header.SetRowCells(1, {"No", "ID", "Score"});
   ASSERT_TRUE(tmg.SaveReportTemplate(dir.path() / "default.dtp"));
   EXPECT_EQ(*ReadFileBytes(dir.path() / "default.dtp"), Joined(kDefaultLines));
   EXPECT_EQ(tmg.ReportTemplatePath, (dir.path() / "default.dtp").string());
@@ -46,18 +46,18 @@ TEST(ReportTemplate, DefaultSettingsAreWrittenByteForByte) {
 
 TEST(ReportTemplate, RoundTripKeepsEverySetting) {
   ReportSettings s;
-  s.MemoJud = {"Exam", "", "  spaced  "};
+  s.TitleLines = {"Exam", "", "  spaced  "};
   s.TitleFont = {"Courier New", 12, 255, false, true, true};
   s.TitleAlignment = kMemoRight;
   s.BodyFont.color = -16777201;  // a system colour
   s.BodyColor = -16777211;
   s.Border = true;
   s.RowHeight = 25;
-  s.LEFTMARGIN = 31;
-  s.TOPMARGIN = 120;
-  s.SpinEdit1 = 55;
-  s.spLand = false;
-  s.MemoEkor = {};  // K = 0
+  s.LeftMargin = 31;
+  s.TopMargin = 120;
+  s.LinesPerPage = 55;
+  s.Landscape = false;
+  s.ClosingLines = {};  // K = 0
   s.ClosingFont = {"Times New Roman", 9, 128, false, false, true};
   s.ClosingAlignment = kMemoLeft;
   const auto lines = ReportTemplateLines(s, {"a", "b"});
@@ -67,43 +67,43 @@ TEST(ReportTemplate, RoundTripKeepsEverySetting) {
   EXPECT_EQ(read.settings, s);
   EXPECT_EQ(ReportTemplateLines(read.settings, read.headers), lines);
 
-  s.MemoEkor = {"Signed", "the examiner"};
+  s.ClosingLines = {"Signed", "the examiner"};
   ASSERT_TRUE(ParseReportTemplate(ReportTemplateLines(s, {}), ReportSettings{}, read, error));
-  EXPECT_EQ(read.settings.MemoEkor, s.MemoEkor);
+  EXPECT_EQ(read.settings.ClosingLines, s.ClosingLines);
 }
 
 TEST(ReportTemplate, FileEndingAfterTheTitleAlignmentKeepsTheRest) {
   ReportSettings current;
-  current.LEFTMARGIN = 50;
-  current.TOPMARGIN = 60;
+  current.LeftMargin = 50;
+  current.TopMargin = 60;
   current.BodyColor = 123;
   current.Border = true;
   current.RowHeight = 30;
-  current.MemoEkor = {"closing"};
+  current.ClosingLines = {"closing"};
   std::vector<std::string> lines(kDefaultLines.begin(), kDefaultLines.begin() + 21);
   lines[19] = "10";  // lines per page below the bound
   ReportTemplateRead read;
   std::string error;
   ASSERT_TRUE(ParseReportTemplate(lines, current, read, error)) << error;
-  EXPECT_EQ(read.settings.SpinEdit1, 20);
-  EXPECT_EQ(read.settings.LEFTMARGIN, 50);
-  EXPECT_EQ(read.settings.TOPMARGIN, 60);
+  EXPECT_EQ(read.settings.LinesPerPage, 20);
+  EXPECT_EQ(read.settings.LeftMargin, 50);
+  EXPECT_EQ(read.settings.TopMargin, 60);
   EXPECT_EQ(read.settings.BodyColor, 123);
   EXPECT_TRUE(read.settings.Border);
   EXPECT_EQ(read.settings.RowHeight, 30);
-  EXPECT_EQ(read.settings.MemoEkor, std::vector<std::string>{"closing"});
-  EXPECT_EQ(read.settings.MemoJud, ReportSettings{}.MemoJud);
+  EXPECT_EQ(read.settings.ClosingLines, std::vector<std::string>{"closing"});
+  EXPECT_EQ(read.settings.TitleLines, ReportSettings{}.TitleLines);
 
   // A bad value after the alignment ends the reading there, keeping what came before.
   lines = kDefaultLines;
   lines[19] = "99";
   lines[23] = "pink";  // body colour
   ASSERT_TRUE(ParseReportTemplate(lines, current, read, error));
-  EXPECT_EQ(read.settings.SpinEdit1, 60);
-  EXPECT_EQ(read.settings.LEFTMARGIN, 74);
-  EXPECT_EQ(read.settings.TOPMARGIN, 97);
+  EXPECT_EQ(read.settings.LinesPerPage, 60);
+  EXPECT_EQ(read.settings.LeftMargin, 74);
+  EXPECT_EQ(read.settings.TopMargin, 97);
   EXPECT_EQ(read.settings.BodyColor, 123);
-  EXPECT_EQ(read.settings.MemoEkor, std::vector<std::string>{"closing"});
+  EXPECT_EQ(read.settings.ClosingLines, std::vector<std::string>{"closing"});
 }
 
 TEST(ReportTemplate, BorderLineReadings) {
@@ -157,11 +157,11 @@ TEST(ReportTemplate, BrokenFilesAreReportedAndChangeNothing) {
   ASSERT_TRUE(WriteLinesAtomic(dir.path() / "bad.dtp", lines));
   RecordingHost host;
   ReportEngine tmg(&host);
-  tmg.Prefs.SpinEdit1 = 33;
+  tmg.Settings.LinesPerPage = 33;
   tmg.StartupFolder = dir.path();
-  const ReportSettings before = tmg.Prefs;
+  const ReportSettings before = tmg.Settings;
   tmg.LoadReportTemplate("bad.dtp");
-  EXPECT_EQ(tmg.Prefs, before);
+  EXPECT_EQ(tmg.Settings, before);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("bad.dtp"), std::string::npos);
   EXPECT_EQ(tmg.ReportTemplatePath, (dir.path() / "bad.dtp").string());
@@ -197,9 +197,9 @@ TEST(ReportTemplate, ValuesBeyondAPageAreRefusedByName) {
     RecordingHost host;
     ReportEngine tmg(&host);
     tmg.StartupFolder = dir.path();
-    const ReportSettings before = tmg.Prefs;
+    const ReportSettings before = tmg.Settings;
     tmg.LoadReportTemplate("big.dtp");
-    EXPECT_EQ(tmg.Prefs, before);
+    EXPECT_EQ(tmg.Settings, before);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find(c.message), std::string::npos) << host.messages[0];
   }
@@ -213,8 +213,8 @@ TEST(ReportTemplate, ValuesBeyondAPageAreRefusedByName) {
   std::string error;
   ASSERT_TRUE(ParseReportTemplate(lines, ReportSettings{}, read, error)) << error;
   EXPECT_EQ(read.settings.TitleFont.size, 400);
-  EXPECT_EQ(read.settings.LEFTMARGIN, 600);
-  EXPECT_EQ(read.settings.TOPMARGIN, kMinTopMargin);
+  EXPECT_EQ(read.settings.LeftMargin, 600);
+  EXPECT_EQ(read.settings.TopMargin, kMinTopMargin);
   EXPECT_EQ(read.settings.RowHeight, 1000);
 }
 
@@ -252,13 +252,13 @@ TEST(ReportTemplate, TemplateNamesResolveInTheirFolders) {
 TEST(ReportTemplate, SavedHeadersFillTheVisibleColumnsOnly) {
   TempDir dir;
   ReportEngine tmg;
-  tmg.gj.SetSize(6, 2);
-  tmg.gj.SetRowCells(1, {"h0", "h1", "h2", "h3", "h4", "h5"});
+  tmg.Header.SetSize(6, 2);
+  tmg.Header.SetRowCells(1, {"h0", "h1", "h2", "h3", "h4", "h5"});
   ASSERT_TRUE(tmg.SaveReportTemplate(dir.path() / "six.dtp"));
-  tmg.gj.SetSize(4, 2);
-  tmg.gj.SetRowCells(1, {"a", "b", "c", "d"});
+  tmg.Header.SetSize(4, 2);
+  tmg.Header.SetRowCells(1, {"a", "b", "c", "d"});
   tmg.LoadReportTemplate((dir.path() / "six.dtp").string());
-  EXPECT_EQ(tmg.gj.Row(1), (std::vector<std::string>{"h0", "h1", "h2", "h3"}));
+  EXPECT_EQ(tmg.Header.Row(1), (std::vector<std::string>{"h0", "h1", "h2", "h3"}));
 }
 
 TEST(ReportPreferences, AlignmentCycleAndRowHeightClamp) {

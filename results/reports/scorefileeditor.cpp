@@ -17,29 +17,29 @@ constexpr size_t kFieldCut = 100;
 }  // namespace
 
 ScoreFileEditorState::ScoreFileEditorState() {
-  sg.SetSize(4, 3);
-  for (int c = 0; c < 4; ++c) sg.SetColWidth(c, kWidths[c]);
+  Rows.SetSize(4, 3);
+  for (int c = 0; c < 4; ++c) Rows.SetColWidth(c, kWidths[c]);
 }
 
 void ScoreFileEditorState::EditNewColumn(const FinalResultState& final) {
   Caption = "New Entry";
   Saved = false;
-  sg.SetSize(4, std::max(final.sg.RowCount(), 3));
-  sg.ClearCells();
-  for (int r = 0; r < final.sg.RowCount(); ++r)
-    for (int c = 0; c < 3; ++c) sg.SetCell(c, r, final.sg.Cell(c, r));
-  sg.SetRowCount(std::max(final.sg.RowCount(), 2));
-  sg.SetCell(3, 0, "NewC");
-  sg.SetCell(3, 1, "100");
+  Rows.SetSize(4, std::max(final.Result.RowCount(), 3));
+  Rows.ClearCells();
+  for (int r = 0; r < final.Result.RowCount(); ++r)
+    for (int c = 0; c < 3; ++c) Rows.SetCell(c, r, final.Result.Cell(c, r));
+  Rows.SetRowCount(std::max(final.Result.RowCount(), 2));
+  Rows.SetCell(3, 0, "NewC");
+  Rows.SetCell(3, 1, "100");
   // A new score file goes beside the first component's.
   TargetFolder.clear();
-  for (int r = 1; r < final.Sgab.RowCount(); ++r) {
-    const std::string source = Trim(final.Sgab.Cell(kSourceFile, r));
+  for (int r = 1; r < final.Components.RowCount(); ++r) {
+    const std::string source = Trim(final.Components.Cell(kSourceFile, r));
     if (source.empty()) continue;
     TargetFolder = fs::path(ExpandSourcePath(source)).parent_path().string();
     break;
   }
-  sg.Touch();
+  Rows.Touch();
 }
 
 bool ScoreFileEditorState::EditColumn(const FinalResultState& final,
@@ -59,56 +59,56 @@ bool ScoreFileEditorState::EditColumn(const FinalResultState& final,
     rows.push_back(std::move(s));
   }
   Caption = "Edit";
-  sg.SetSize(4, static_cast<int>(rows.size()) + 2);
-  sg.ClearCells();
-  for (int c = 0; c < 4; ++c) sg.SetCell(c, 0, final.sg.Cell(c, 0));
-  sg.SetCell(3, 0, fs::path(sourcePath).filename().string());
-  sg.SetCell(3, 1, weight);
+  Rows.SetSize(4, static_cast<int>(rows.size()) + 2);
+  Rows.ClearCells();
+  for (int c = 0; c < 4; ++c) Rows.SetCell(c, 0, final.Result.Cell(c, 0));
+  Rows.SetCell(3, 0, fs::path(sourcePath).filename().string());
+  Rows.SetCell(3, 1, weight);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + 2;
-    sg.SetCell(0, r, rows[i].Number);
-    sg.SetCell(1, r, rows[i].Id);
-    sg.SetCell(2, r, rows[i].Name);
-    sg.SetCell(3, r, rows[i].Score);
+    Rows.SetCell(0, r, rows[i].Number);
+    Rows.SetCell(1, r, rows[i].Id);
+    Rows.SetCell(2, r, rows[i].Name);
+    Rows.SetCell(3, r, rows[i].Score);
   }
   // An edited score file is written back where it came from, so the final result sees the
   // edit.
   TargetFolder = fs::path(sourcePath).parent_path().string();
   Saved = false;
-  sg.Touch();
+  Rows.Touch();
   return true;
 }
 
 bool ScoreFileEditorState::EditResultColumn(const FinalResultState& final, int column,
                                             std::string* error) {
-  if (final.sg.Cell(column, 1).find('%') == std::string::npos) return false;
+  if (final.Result.Cell(column, 1).find('%') == std::string::npos) return false;
   // The component is found by its own column, whatever rows stand before it in the table.
   const int row = final.ComponentRowOfColumn(column);
   if (row < 1) return false;
-  if (!EditColumn(final, final.SourcePathOfRow(row), final.Sgab.Cell(kWeight, row), error))
+  if (!EditColumn(final, final.SourcePathOfRow(row), final.Components.Cell(kWeight, row), error))
     return false;
   Caption = "Editing";
   return true;
 }
 
 std::string ScoreFileEditorState::SavePath() const {
-  const std::string name = Trim(sg.Cell(3, 0)).empty() ? "NewC" : Trim(sg.Cell(3, 0));
+  const std::string name = Trim(Rows.Cell(3, 0)).empty() ? "NewC" : Trim(Rows.Cell(3, 0));
   return (fs::path(TargetFolder) / (name + ".has")).string();
 }
 
 bool ScoreFileEditorState::SaveScoreFile(std::string* error) {
-  if (Trim(sg.Cell(3, 0)).empty()) sg.SetCell(3, 0, "NewC");
-  if (Trim(sg.Cell(3, 1)).empty()) sg.SetCell(3, 1, "100");
-  const std::string name = Trim(sg.Cell(3, 0));
+  if (Trim(Rows.Cell(3, 0)).empty()) Rows.SetCell(3, 0, "NewC");
+  if (Trim(Rows.Cell(3, 1)).empty()) Rows.SetCell(3, 1, "100");
+  const std::string name = Trim(Rows.Cell(3, 0));
   if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name.find("..") != std::string::npos) {
     if (error) *error = "A score file name cannot hold a folder: " + name;
     return false;
   }
   std::vector<std::string> lines;
-  for (int r = 2; r < sg.RowCount(); ++r) {
+  for (int r = 2; r < Rows.RowCount(); ++r) {
     std::string line;
-    for (int c = 0; c < 4; ++c) line += sg.Cell(c, r) + ";";
+    for (int c = 0; c < 4; ++c) line += Rows.Cell(c, r) + ";";
     lines.push_back(line);
   }
   const fs::path path = ResolvePathNoCase(SavePath());

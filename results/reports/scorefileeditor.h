@@ -36,7 +36,7 @@ class ScoreFileEditorState {
   // cannot be written.
   bool SaveScoreFile(std::string* error = nullptr);
 
-  StringGrid sg;
+  StringGrid Rows;
   std::string Caption;
   bool Saved = false;
   std::string TargetFolder;  // where "Save" writes

@@ -29,21 +29,21 @@ std::string WriteHas(const fs::path& folder, const std::string& name, int studen
 TEST(ScoreFileEditor, NewEntrySavesEmptyScoresBesideTheFirstSource) {
   TempDir dir;
   FinalResultState f;
-  f.Sgab.SetRowCount(3);
-  f.Sgab.SetCell(0, 1, "A");
-  f.Sgab.SetCell(1, 1, WriteHas(dir.path() / "first", "a", 30));
-  f.Sgab.SetCell(2, 1, "1");
-  f.Sgab.SetCell(0, 2, "B");
-  f.Sgab.SetCell(1, 2, WriteHas(dir.path() / "second", "b", 2));
-  f.Sgab.SetCell(2, 2, "1");
+  f.Components.SetRowCount(3);
+  f.Components.SetCell(0, 1, "A");
+  f.Components.SetCell(1, 1, WriteHas(dir.path() / "first", "a", 30));
+  f.Components.SetCell(2, 1, "1");
+  f.Components.SetCell(0, 2, "B");
+  f.Components.SetCell(1, 2, WriteHas(dir.path() / "second", "b", 2));
+  f.Components.SetCell(2, 2, "1");
   f.ComposeFinalResult();
-  ASSERT_EQ(f.sg.RowCount(), 32);
+  ASSERT_EQ(f.Result.RowCount(), 32);
 
   ScoreFileEditorState e;
   e.EditNewColumn(f);
   EXPECT_EQ(e.Caption, "New Entry");
-  EXPECT_EQ(e.sg.Cell(3, 0), "NewC");
-  EXPECT_EQ(e.sg.Cell(3, 1), "100");
+  EXPECT_EQ(e.Rows.Cell(3, 0), "NewC");
+  EXPECT_EQ(e.Rows.Cell(3, 1), "100");
   EXPECT_FALSE(ScoreFileEditorState::IsEditable(2));
   ASSERT_TRUE(e.SaveScoreFile());
   EXPECT_TRUE(e.Saved);
@@ -57,26 +57,26 @@ TEST(ScoreFileEditor, NewEntrySavesEmptyScoresBesideTheFirstSource) {
 TEST(ScoreFileEditor, EditingAComponentWritesItsOwnFile) {
   TempDir dir;
   FinalResultState f;
-  f.Sgab.SetRowCount(4);
+  f.Components.SetRowCount(4);
   const std::string a = WriteHas(dir.path() / "first", "a", 3);
   const std::string b = WriteHas(dir.path() / "other", "b", 25, "// by hand\r\n");
   const std::string cells[3][6] = {{"A", a, "1", "", "", ""},
                                    {"-Old", a, "1", "", "", ""},
                                    {"B", b, "2", "", "", ""}};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 6; ++c) f.Sgab.SetCell(c, r + 1, cells[r][c]);
+    for (int c = 0; c < 6; ++c) f.Components.SetCell(c, r + 1, cells[r][c]);
   f.ComposeFinalResult();
-  ASSERT_EQ(f.sg.Cell(4, 0), "B");
+  ASSERT_EQ(f.Result.Cell(4, 0), "B");
 
   // The column of B belongs to table row 3, not to row 4 - 2.
   ScoreFileEditorState e;
   ASSERT_TRUE(e.EditResultColumn(f, 4));
   EXPECT_EQ(e.Caption, "Editing");
-  ASSERT_EQ(e.sg.RowCount(), 27);  // the file's 25 students, whatever the result holds
-  EXPECT_EQ(e.sg.Cell(3, 0), "b");
-  EXPECT_EQ(e.sg.Cell(3, 1), "2");
-  EXPECT_EQ(e.sg.Cell(1, 2), "1001");
-  e.sg.SetCell(3, 2, "99");
+  ASSERT_EQ(e.Rows.RowCount(), 27);  // the file's 25 students, whatever the result holds
+  EXPECT_EQ(e.Rows.Cell(3, 0), "b");
+  EXPECT_EQ(e.Rows.Cell(3, 1), "2");
+  EXPECT_EQ(e.Rows.Cell(1, 2), "1001");
+  e.Rows.SetCell(3, 2, "99");
   ASSERT_TRUE(e.SaveScoreFile());
   const auto lines = ReadLines(b + ".has");
   ASSERT_EQ(lines->size(), 25u);  // the comment is not kept
@@ -95,12 +95,12 @@ TEST(ScoreFileEditor, ClosingWithoutSaveAndBadNamesTouchNothing) {
   ScoreFileEditorState e;
   ASSERT_TRUE(e.EditColumn(f, a, "1"));
   EXPECT_EQ(e.Caption, "Edit");
-  e.sg.SetCell(3, 2, "0");
+  e.Rows.SetCell(3, 2, "0");
   EXPECT_FALSE(e.Saved);  // closed here without Save
   EXPECT_EQ(*ReadFileBytes(a + ".has"), before);
 
   for (const char* bad : {"../x", "sub/x", "a\\b"}) {
-    e.sg.SetCell(3, 0, bad);
+    e.Rows.SetCell(3, 0, bad);
     std::string error;
     EXPECT_FALSE(e.SaveScoreFile(&error)) << bad;
     EXPECT_FALSE(error.empty());

@@ -103,8 +103,8 @@ TEST(AnalysisEndToEnd, DrawnSheetsReadByQvrXGiveTheAnalyses) {
   AnalysisLink& link = *w->Analyses;
 
   // ---- Advance Analysis ----
-  link.Ujiananalisis1->trigger();
-  const StringGrid& analis = link.Group.Analis;
+  link.GroupAnalysisItem->trigger();
+  const StringGrid& analis = link.Group.Table;
   std::map<std::string, int> rowOf;
   for (int r = 2; r < 2 + kSheets; ++r) rowOf[analis.Cell(1, r)] = r;
   for (const Sheet& s : sheets) {
@@ -172,8 +172,8 @@ TEST(AnalysisEndToEnd, DrawnSheetsReadByQvrXGiveTheAnalyses) {
   EXPECT_EQ(*ReadFileBytes(csv), JoinLinesCrlf(lines));
 
   // ---- Question Analysis 1 and 2 ----
-  link.newqueionanalys1->trigger();
-  const StringGrid& q1 = link.Question1.sgAnalis;
+  link.QuestionAnalysisItem->trigger();
+  const StringGrid& q1 = link.Questions.Table;
   for (int j = 1; j <= kItems; ++j) {
     int counts[5] = {0, 0, 0, 0, 0}, answered = 0;
     for (const Sheet& s : sheets) {
@@ -184,23 +184,23 @@ TEST(AnalysisEndToEnd, DrawnSheetsReadByQvrXGiveTheAnalyses) {
     EXPECT_EQ(q1.Cell(9, j), AnsweredShareText(answered * 100.0 / kSheets));
     EXPECT_EQ(q1.Cell(13, j), tkSoal[static_cast<size_t>(j)]);
   }
-  link.newqueionanalys2->trigger();
-  const StringGrid& q2 = link.Question2.sgAnalis;
+  link.ItemDifficultyItem->trigger();
+  const StringGrid& q2 = link.Difficulty.Table;
   for (int j = 1; j <= kItems; ++j) {
     EXPECT_EQ(q2.Cell(9, j), tkSoal[static_cast<size_t>(j)]);
     EXPECT_EQ(q2.Cell(10, j), DifficultyWord(tkSoal[static_cast<size_t>(j)], "0.7", "0.3")) << "item " << j;
   }
 
   // ---- Apply Classification: items 1-10 and 11-20 ----
-  link.SetClassification1->trigger();
+  link.SetClassificationItem->trigger();
   ClassificationState& classes = link.Classes;
-  ASSERT_EQ(classes.sg.RowCount(), kItems + 1);
+  ASSERT_EQ(classes.Classes.RowCount(), kItems + 1);
   classes.AddClass(1, "C2");
   classes.MouseDown(1, 1, true);
   classes.MouseUp(1, 10);
   classes.MouseDown(2, 11, true);
   classes.MouseUp(2, 20);
-  link.ApplyClassification1->trigger();
+  link.ApplyClassificationItem->trigger();
   int divisor = 0;
   ASSERT_TRUE(TryParseInt(data.Divisor, divisor));
   ASSERT_GT(divisor, 0);

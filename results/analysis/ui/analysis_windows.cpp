@@ -59,56 +59,56 @@ GroupAnalysisWindow::GroupAnalysisWindow(GroupAnalysisState& state, QWidget* par
   auto* outer = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   bar->addWidget(new QLabel("Top Rank"));
-  spintopclass = new QSpinBox;
-  spintopclass->setObjectName("spintopclass");
-  spintopclass->setRange(0, 50);
-  spintopclass->setValue(state_.spintopclass);
-  spintopclass->setSuffix(" %");
-  bar->addWidget(spintopclass);
-  NoClass1 = new QPushButton("No Class");
-  NoClass1->setObjectName("NoClass1");
-  Class1 = new QPushButton("Classifier");
-  Class1->setObjectName("Class1");
-  bar->addWidget(NoClass1);
-  bar->addWidget(Class1);
-  Listgo = new QListWidget;
-  Listgo->setObjectName("Listgo");
-  Listgo->setFlow(QListView::LeftToRight);
-  Listgo->setMaximumHeight(28);
-  Listgo->hide();
-  bar->addWidget(Listgo);
+  TopRankSpin = new QSpinBox;
+  TopRankSpin->setObjectName("spintopclass");
+  TopRankSpin->setRange(0, 50);
+  TopRankSpin->setValue(state_.TopRankPercent);
+  TopRankSpin->setSuffix(" %");
+  bar->addWidget(TopRankSpin);
+  AllItemsButton = new QPushButton("No Class");
+  AllItemsButton->setObjectName("NoClass1");
+  ClassifierButton = new QPushButton("Classifier");
+  ClassifierButton->setObjectName("Class1");
+  bar->addWidget(AllItemsButton);
+  bar->addWidget(ClassifierButton);
+  ClassList = new QListWidget;
+  ClassList->setObjectName("Listgo");
+  ClassList->setFlow(QListView::LeftToRight);
+  ClassList->setMaximumHeight(28);
+  ClassList->hide();
+  bar->addWidget(ClassList);
   bar->addStretch();
   outer->addLayout(bar);
-  Analis = NewGrid("Analis");
-  outer->addWidget(Analis);
+  TableGrid = NewGrid("Analis");
+  outer->addWidget(TableGrid);
 
-  PopupMenu = new QMenu(this);
-  QAction* print = AddItem(PopupMenu, "Print", "Print1");
-  QAction* excel = AddItem(PopupMenu, "Send2 MSexcel", "Send2MSexcel1");
-  QAction* text = AddItem(PopupMenu, "Export to Text", "SavetoText2");
-  QAction* custom = AddItem(PopupMenu, "Export Custom", "ExportCustom2");
+  GridMenu = new QMenu(this);
+  QAction* print = AddItem(GridMenu, "Print", "Print1");
+  QAction* excel = AddItem(GridMenu, "Send2 MSexcel", "Send2MSexcel1");
+  QAction* text = AddItem(GridMenu, "Export to Text", "SavetoText2");
+  QAction* custom = AddItem(GridMenu, "Export Custom", "ExportCustom2");
   connect(print, &QAction::triggered, this, [this] { state_.PrintAnalysis(); });
   connect(excel, &QAction::triggered, this, [this] { state_.SendAnalysisToWorkbook(); });
   connect(text, &QAction::triggered, this, [this] { state_.ExportAnalysisAsText(); });
   connect(custom, &QAction::triggered, this, [this] { state_.SendAnalysisToCustomProgram(); });
-  connect(Analis, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { PopupMenu->popup(Analis->viewport()->mapToGlobal(pos)); });
+  connect(TableGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { GridMenu->popup(TableGrid->viewport()->mapToGlobal(pos)); });
 
-  connect(spintopclass, &QSpinBox::valueChanged, this, [this](int v) { state_.spintopclass = v; });
-  connect(NoClass1, &QPushButton::clicked, this, [this] { AnalyseAllItems(); });
-  connect(Class1, &QPushButton::clicked, this, [this] { OpenClassification(); });
-  connect(Listgo, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { AnalyseClass(Listgo->row(item)); });
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, [this] { FollowClassWindow(); });
+  connect(TopRankSpin, &QSpinBox::valueChanged, this, [this](int v) { state_.TopRankPercent = v; });
+  connect(AllItemsButton, &QPushButton::clicked, this, [this] { AnalyseAllItems(); });
+  connect(ClassifierButton, &QPushButton::clicked, this, [this] { OpenClassification(); });
+  connect(ClassList, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { AnalyseClass(ClassList->row(item)); });
+  FollowTimer = new QTimer(this);
+  FollowTimer->setInterval(100);
+  connect(FollowTimer, &QTimer::timeout, this, [this] { FollowClassWindow(); });
   resize(800, 500);
 }
 
 void GroupAnalysisWindow::Refresh() {
-  spintopclass->setValue(state_.spintopclass);
-  ShowStringGrid(Analis, std::as_const(state_.Analis));
-  Listgo->setVisible(state_.ListgoVisible);
+  TopRankSpin->setValue(state_.TopRankPercent);
+  ShowStringGrid(TableGrid, std::as_const(state_.Table));
+  ClassList->setVisible(state_.ClassListVisible);
 }
 
 void GroupAnalysisWindow::AnalyseAllItems() {
@@ -119,7 +119,7 @@ void GroupAnalysisWindow::AnalyseAllItems() {
 void GroupAnalysisWindow::AnalyseClass(int index) {
   AnswerClassificationWindow* k = Classifier ? Classifier() : nullptr;
   if (!k) return;
-  state_.AnalyseClass(index, k->State().sg);
+  state_.AnalyseClass(index, k->State().Classes);
   Refresh();
 }
 
@@ -129,28 +129,28 @@ void GroupAnalysisWindow::OpenClassification() {
 
 void GroupAnalysisWindow::FollowClassWindow() {
   AnswerClassificationWindow* k = Classifier ? Classifier() : nullptr;
-  if (!k || !state_.FollowClassWindow(k->State().sg, k->isVisible())) return;
-  Listgo->clear();
-  for (const std::string& name : state_.Listgo) Listgo->addItem(CatalogueText(name));
-  Listgo->setFixedWidth(std::max(40, state_.ListgoWidth));
-  Listgo->setVisible(state_.ListgoVisible);
+  if (!k || !state_.FollowClassWindow(k->State().Classes, k->isVisible())) return;
+  ClassList->clear();
+  for (const std::string& name : state_.ClassNames) ClassList->addItem(CatalogueText(name));
+  ClassList->setFixedWidth(std::max(40, state_.ClassListWidth));
+  ClassList->setVisible(state_.ClassListVisible);
 }
 
 void GroupAnalysisWindow::changeEvent(QEvent* event) {
   // The class list is watched only while this window is the active one.
   if (event->type() == QEvent::ActivationChange) {
     if (isActiveWindow())
-      Timer1->start();
+      FollowTimer->start();
     else
-      Timer1->stop();
+      FollowTimer->stop();
   }
   QWidget::changeEvent(event);
 }
 
 void GroupAnalysisWindow::closeEvent(QCloseEvent* event) {
-  Timer1->stop();
-  state_.ListgoVisible = false;
-  Listgo->hide();
+  FollowTimer->stop();
+  state_.ClassListVisible = false;
+  ClassList->hide();
   QWidget::closeEvent(event);
 }
 
@@ -159,17 +159,17 @@ void GroupAnalysisWindow::closeEvent(QCloseEvent* event) {
 
 QuestionAnalysisWindow::QuestionAnalysisWindow(QuestionAnalysisState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
-  setObjectName(state.Sukar() ? "TFormQuestionAnalysis_sukar" : "TFormQuestionAnalysis");
-  setWindowTitle(state.Sukar() ? "Question Analysis_Diff" : "Question Analysis");
+  setObjectName(state.Difficulty() ? "TFormQuestionAnalysis_sukar" : "TFormQuestionAnalysis");
+  setWindowTitle(state.Difficulty() ? "Question Analysis_Diff" : "Question Analysis");
   auto* outer = new QVBoxLayout(this);
-  sgAnalis = NewGrid("sgAnalis");
-  outer->addWidget(sgAnalis);
-  PopupMenu = new QMenu(this);
-  QAction* print = AddItem(PopupMenu, "Print", "Print1");
+  TableGrid = NewGrid("sgAnalis");
+  outer->addWidget(TableGrid);
+  GridMenu = new QMenu(this);
+  QAction* print = AddItem(GridMenu, "Print", "Print1");
   connect(print, &QAction::triggered, this, [this] { state_.PrintAnalysis(); });
-  connect(sgAnalis, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { PopupMenu->popup(sgAnalis->viewport()->mapToGlobal(pos)); });
-  connect(sgAnalis, &GridView::cellClicked, this, [this](int row, int col) { FilterByOption(row, col); });
+  connect(TableGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { GridMenu->popup(TableGrid->viewport()->mapToGlobal(pos)); });
+  connect(TableGrid, &GridView::cellClicked, this, [this](int row, int col) { FilterByOption(row, col); });
   resize(800, 500);
 }
 
@@ -181,9 +181,9 @@ void QuestionAnalysisWindow::ShowAnalysis() {
 }
 
 void QuestionAnalysisWindow::Refresh() {
-  setWindowTitle(CatalogueText(state_.Caption.empty() ? (state_.Sukar() ? "Question Analysis_Diff" : "Question Analysis")
+  setWindowTitle(CatalogueText(state_.Caption.empty() ? (state_.Difficulty() ? "Question Analysis_Diff" : "Question Analysis")
                                                   : state_.Caption));
-  ShowStringGrid(sgAnalis, std::as_const(state_.sgAnalis));
+  ShowStringGrid(TableGrid, std::as_const(state_.Table));
 }
 
 void QuestionAnalysisWindow::FilterByOption(int row, int col) {
@@ -200,32 +200,32 @@ ItemDifficultyWindow::ItemDifficultyWindow(QuestionAnalysisState& state, QWidget
     s->setValue(value);
     return s;
   };
-  SpinBaik = spin("SpinBaik", state.SpinBaik);
-  SpinCukup = spin("SpinCukup", state.SpinCukup);
-  Spinkecoh = spin("Spinkecoh", state.Spinkecoh);
+  GoodSpin = spin("SpinBaik", state.GoodPercent);
+  FairSpin = spin("SpinCukup", state.FairPercent);
+  DistractorSpin = spin("Spinkecoh", state.DistractorPercent);
   panel->addWidget(new QLabel("K1 >"));
-  panel->addWidget(SpinBaik);
+  panel->addWidget(GoodSpin);
   panel->addWidget(new QLabel("%"));
   panel->addWidget(new QLabel("> K2 >"));
-  panel->addWidget(SpinCukup);
+  panel->addWidget(FairSpin);
   panel->addWidget(new QLabel("%"));
   panel->addWidget(new QLabel("> K3"));
   panel->addSpacing(20);
   panel->addWidget(new QLabel("Distractor"));
-  panel->addWidget(Spinkecoh);
+  panel->addWidget(DistractorSpin);
   panel->addWidget(new QLabel("%"));
-  recalculate = new QPushButton("Recalculate");
-  recalculate->setObjectName("recalculate");
-  panel->addWidget(recalculate);
+  RecalculateButton = new QPushButton("Recalculate");
+  RecalculateButton->setObjectName("recalculate");
+  panel->addWidget(RecalculateButton);
   panel->addStretch();
   static_cast<QVBoxLayout*>(layout())->insertLayout(0, panel);
-  connect(recalculate, &QPushButton::clicked, this, &ItemDifficultyWindow::Recalculate);
+  connect(RecalculateButton, &QPushButton::clicked, this, &ItemDifficultyWindow::Recalculate);
 }
 
 void ItemDifficultyWindow::Recalculate() {
-  state_.SpinBaik = SpinBaik->value();
-  state_.SpinCukup = SpinCukup->value();
-  state_.Spinkecoh = Spinkecoh->value();
+  state_.GoodPercent = GoodSpin->value();
+  state_.FairPercent = FairSpin->value();
+  state_.DistractorPercent = DistractorSpin->value();
   state_.ShowAnalysis();
   Refresh();
 }
@@ -236,16 +236,16 @@ void ItemDifficultyWindow::Recalculate() {
 AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
   setObjectName("TKLAS");
   setWindowTitle("Answer Classification");
-  sg = NewGrid("sg");
-  setCentralWidget(sg);
-  Panel0 = new QLabel;
-  Panel1 = new QLabel;
-  statusBar()->addWidget(Panel0, 1);
-  statusBar()->addWidget(Panel1, 2);
-  sg->setMouseTracking(true);
-  sg->viewport()->installEventFilter(this);
+  ClassGrid = NewGrid("sg");
+  setCentralWidget(ClassGrid);
+  PointerPanel = new QLabel;
+  ClassPanel = new QLabel;
+  statusBar()->addWidget(PointerPanel, 1);
+  statusBar()->addWidget(ClassPanel, 2);
+  ClassGrid->setMouseTracking(true);
+  ClassGrid->viewport()->installEventFilter(this);
 
-  PopupMenu = new QMenu(this);
+  GridMenu = new QMenu(this);
   const std::pair<const char*, const char*> items[] = {
       {"Insert Class", "InsertClass1"}, {"Add Class", "AddClass1"}, {"Delete Class", "DeleteClass1"},
       {"Rename Class", "RenameClass1"}, {"Open", "Open1"},          {"Save ", "Save1"},
@@ -255,11 +255,11 @@ AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& stat
       [this] { RenameClass(); }, [this] { OpenClassFile(); },     [this] { SaveClassFile(); },
       [this] { WriteClassCatalogue(); }};
   for (size_t i = 0; i < std::size(items); ++i) {
-    QAction* a = AddItem(PopupMenu, items[i].first, items[i].second);
+    QAction* a = AddItem(GridMenu, items[i].first, items[i].second);
     connect(a, &QAction::triggered, this, handlers[i]);
   }
-  connect(sg, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { PopupMenu->popup(sg->viewport()->mapToGlobal(pos)); });
+  connect(ClassGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { GridMenu->popup(ClassGrid->viewport()->mapToGlobal(pos)); });
 
   InputBox = [this](const QString& caption, const QString& prompt, const QString& value) -> std::optional<std::string> {
     bool ok = false;
@@ -277,13 +277,13 @@ AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& stat
 }
 
 void AnswerClassificationWindow::Refresh() {
-  ShowStringGrid(sg, std::as_const(state_.sg));
-  sg->setEnabled(state_.GridEnabled);
-  Panel0->setText(CatalogueText(state_.StatusPanel0));
-  Panel1->setText(CatalogueText(state_.StatusPanel1));
+  ShowStringGrid(ClassGrid, std::as_const(state_.Classes));
+  ClassGrid->setEnabled(state_.GridEnabled);
+  PointerPanel->setText(CatalogueText(state_.PointerText));
+  ClassPanel->setText(CatalogueText(state_.ClassText));
 }
 
-int AnswerClassificationWindow::CurrentCol() const { return std::max(0, sg->currentColumn()); }
+int AnswerClassificationWindow::CurrentCol() const { return std::max(0, ClassGrid->currentColumn()); }
 
 void AnswerClassificationWindow::InsertClass() {
   const int col = std::max(1, CurrentCol());
@@ -309,7 +309,7 @@ void AnswerClassificationWindow::DeleteClass() {
 void AnswerClassificationWindow::RenameClass() {
   const int col = CurrentCol();
   if (col < 1) return;
-  auto name = InputBox("Change Name", "New Name", CatalogueText(state_.sg.Cell(col, 0)));
+  auto name = InputBox("Change Name", "New Name", CatalogueText(state_.Classes.Cell(col, 0)));
   if (!name) return;
   state_.RenameClass(col, *name);
   Refresh();
@@ -339,11 +339,11 @@ void AnswerClassificationWindow::WriteClassCatalogue() {
 }
 
 bool AnswerClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == sg->viewport()) {
+  if (watched == ClassGrid->viewport()) {
     const auto type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const QModelIndex index = sg->indexAt(mouse->position().toPoint());
+      const QModelIndex index = ClassGrid->indexAt(mouse->position().toPoint());
       const int col = index.isValid() ? index.column() : -1, row = index.isValid() ? index.row() : -1;
       if (type == QEvent::MouseButtonPress) {
         state_.MouseDown(col, row, mouse->button() == Qt::LeftButton);
@@ -354,7 +354,7 @@ bool AnswerClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
         }
       } else {
         state_.MouseMove(col, row);
-        Panel0->setText(CatalogueText(state_.StatusPanel0));
+        PointerPanel->setText(CatalogueText(state_.PointerText));
       }
     }
   }
@@ -367,8 +367,8 @@ bool AnswerClassificationWindow::eventFilter(QObject* watched, QEvent* event) {
 AnalysisLink::AnalysisLink(DataWindow& form)
     : QObject(&form),
       Group(form.State()),
-      Question1(form.State(), Group, false),
-      Question2(form.State(), Group, true),
+      Questions(form.State(), Group, false),
+      Difficulty(form.State(), Group, true),
       Classes(form.State()),
       form_(form) {
   setObjectName("AnalysisLink");
@@ -386,8 +386,8 @@ bool AnalysisLink::HasDisplay() { return qobject_cast<QApplication*>(QCoreApplic
 void AnalysisLink::FollowOutputs() {
   DataCommandOutputs* out = &form_.Commands().Outputs();
   Group.SetOutputs(out);
-  Question1.SetOutputs(out);
-  Question2.SetOutputs(out);
+  Questions.SetOutputs(out);
+  Difficulty.SetOutputs(out);
 }
 
 GroupAnalysisWindow* AnalysisLink::AnalysisWindow() {
@@ -402,7 +402,7 @@ GroupAnalysisWindow* AnalysisLink::AnalysisWindow() {
 
 QuestionAnalysisWindow* AnalysisLink::QuestionWindow1() {
   if (!question1_ && HasDisplay()) {
-    question1_ = std::make_unique<QuestionAnalysisWindow>(Question1);
+    question1_ = std::make_unique<QuestionAnalysisWindow>(Questions);
     question1_->AfterFilter = [this] {
       form_.Refresh();
       form_.DataViewTabs->setCurrentIndex(1);
@@ -413,7 +413,7 @@ QuestionAnalysisWindow* AnalysisLink::QuestionWindow1() {
 
 ItemDifficultyWindow* AnalysisLink::QuestionWindow2() {
   if (!question2_ && HasDisplay()) {
-    question2_ = std::make_unique<ItemDifficultyWindow>(Question2);
+    question2_ = std::make_unique<ItemDifficultyWindow>(Difficulty);
     question2_->AfterFilter = [this] {
       form_.Refresh();
       form_.DataViewTabs->setCurrentIndex(1);
@@ -439,7 +439,7 @@ void AnalysisLink::ShowQuestionAnalysis() {
   if (QuestionAnalysisWindow* w = QuestionWindow1())
     w->ShowAnalysis();
   else
-    Question1.ShowAnalysis();
+    Questions.ShowAnalysis();
   if (analysis_) analysis_->Refresh();
 }
 
@@ -449,7 +449,7 @@ void AnalysisLink::ShowItemDifficulty() {
   if (ItemDifficultyWindow* w = QuestionWindow2())
     w->ShowAnalysis();
   else
-    Question2.ShowAnalysis();
+    Difficulty.ShowAnalysis();
   if (analysis_) analysis_->Refresh();
 }
 
@@ -488,22 +488,22 @@ void AnalysisLink::ApplyClassification() {
 
 AnalysisLink* AddAnalysisItems(DataWindow& form, QMenu* menu) {
   auto* link = new AnalysisLink(form);
-  link->newqueionanalys1 = AddItem(menu, "Question Analysis 1", "newqueionanalys1");
-  link->newqueionanalys2 = AddItem(menu, "Question Analysis 2", "newqueionanalys2");
-  link->Ujiananalisis1 = AddItem(menu, "Advance Analysis", "Ujiananalisis1");
+  link->QuestionAnalysisItem = AddItem(menu, "Question Analysis 1", "newqueionanalys1");
+  link->ItemDifficultyItem = AddItem(menu, "Question Analysis 2", "newqueionanalys2");
+  link->GroupAnalysisItem = AddItem(menu, "Advance Analysis", "Ujiananalisis1");
   QMenu* cbt = menu->addMenu("CBT");
   cbt->setObjectName("CBT1");
-  link->SetClassification1 = AddItem(cbt, "Set Classification", "SetClassification1");
-  link->ApplyClassification1 = AddItem(cbt, "Apply Classification", "ApplyClassification1");
-  QObject::connect(link->newqueionanalys1, &QAction::triggered, link, [link] { link->ShowQuestionAnalysis(); });
-  QObject::connect(link->newqueionanalys2, &QAction::triggered, link, [link] { link->ShowItemDifficulty(); });
-  QObject::connect(link->Ujiananalisis1, &QAction::triggered, link, [link] { link->ShowGroupAnalysis(); });
-  QObject::connect(link->SetClassification1, &QAction::triggered, link, [link] { link->EditClassification(); });
-  QObject::connect(link->ApplyClassification1, &QAction::triggered, link,
+  link->SetClassificationItem = AddItem(cbt, "Set Classification", "SetClassification1");
+  link->ApplyClassificationItem = AddItem(cbt, "Apply Classification", "ApplyClassification1");
+  QObject::connect(link->QuestionAnalysisItem, &QAction::triggered, link, [link] { link->ShowQuestionAnalysis(); });
+  QObject::connect(link->ItemDifficultyItem, &QAction::triggered, link, [link] { link->ShowItemDifficulty(); });
+  QObject::connect(link->GroupAnalysisItem, &QAction::triggered, link, [link] { link->ShowGroupAnalysis(); });
+  QObject::connect(link->SetClassificationItem, &QAction::triggered, link, [link] { link->EditClassification(); });
+  QObject::connect(link->ApplyClassificationItem, &QAction::triggered, link,
                    [link] { link->ApplyClassification(); });
   // "Advance Analysis" serves examinations only.
   QObject::connect(menu, &QMenu::aboutToShow, link, [link, &form] {
-    link->Ujiananalisis1->setEnabled(form.Commands().AdvanceAnalysisEnabled);
+    link->GroupAnalysisItem->setEnabled(form.Commands().AdvanceAnalysisEnabled);
   });
   return link;
 }

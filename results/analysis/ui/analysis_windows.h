@@ -44,13 +44,13 @@ class GroupAnalysisWindow : public QWidget {
   std::function<AnswerClassificationWindow*()> Classifier;
   std::function<void()> OpenClassifier;
 
-  QSpinBox* spintopclass = nullptr;
-  QPushButton* NoClass1 = nullptr;
-  QPushButton* Class1 = nullptr;
-  QListWidget* Listgo = nullptr;
-  GridView* Analis = nullptr;
-  QMenu* PopupMenu = nullptr;
-  QTimer* Timer1 = nullptr;
+  QSpinBox* TopRankSpin = nullptr;
+  QPushButton* AllItemsButton = nullptr;
+  QPushButton* ClassifierButton = nullptr;
+  QListWidget* ClassList = nullptr;
+  GridView* TableGrid = nullptr;
+  QMenu* GridMenu = nullptr;
+  QTimer* FollowTimer = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -71,8 +71,8 @@ class QuestionAnalysisWindow : public QWidget {
   void FilterByOption(int row, int col);
   std::function<void()> AfterFilter;
 
-  GridView* sgAnalis = nullptr;
-  QMenu* PopupMenu = nullptr;
+  GridView* TableGrid = nullptr;
+  QMenu* GridMenu = nullptr;
 
  protected:
   QuestionAnalysisState& state_;
@@ -85,10 +85,10 @@ class ItemDifficultyWindow : public QuestionAnalysisWindow {
   ItemDifficultyWindow(QuestionAnalysisState& state, QWidget* parent = nullptr);
   void Recalculate();
 
-  QSpinBox* SpinBaik = nullptr;
-  QSpinBox* SpinCukup = nullptr;
-  QSpinBox* Spinkecoh = nullptr;
-  QPushButton* recalculate = nullptr;
+  QSpinBox* GoodSpin = nullptr;
+  QSpinBox* FairSpin = nullptr;
+  QSpinBox* DistractorSpin = nullptr;
+  QPushButton* RecalculateButton = nullptr;
 };
 
 class AnswerClassificationWindow : public QMainWindow {
@@ -116,10 +116,10 @@ class AnswerClassificationWindow : public QMainWindow {
       InputBox;
   std::function<std::string(const QString& start, bool save)> FileDialog;
 
-  GridView* sg = nullptr;
-  QMenu* PopupMenu = nullptr;
-  QLabel* Panel0 = nullptr;
-  QLabel* Panel1 = nullptr;
+  GridView* ClassGrid = nullptr;
+  QMenu* GridMenu = nullptr;
+  QLabel* PointerPanel = nullptr;
+  QLabel* ClassPanel = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,7 +149,7 @@ class AnalysisLink : public QObject {
   void ApplyClassification();
 
   GroupAnalysisState Group;
-  QuestionAnalysisState Question1, Question2;
+  QuestionAnalysisState Questions, Difficulty;
   ClassificationState Classes;
 
   // The windows, made on first use (null without a QApplication).
@@ -158,11 +158,11 @@ class AnalysisLink : public QObject {
   ItemDifficultyWindow* QuestionWindow2();
   AnswerClassificationWindow* ClassWindow();
 
-  QAction* newqueionanalys1 = nullptr;
-  QAction* newqueionanalys2 = nullptr;
-  QAction* Ujiananalisis1 = nullptr;
-  QAction* SetClassification1 = nullptr;
-  QAction* ApplyClassification1 = nullptr;
+  QAction* QuestionAnalysisItem = nullptr;
+  QAction* ItemDifficultyItem = nullptr;
+  QAction* GroupAnalysisItem = nullptr;
+  QAction* SetClassificationItem = nullptr;
+  QAction* ApplyClassificationItem = nullptr;
 
  private:
   // The Data window's current report and export outputs.

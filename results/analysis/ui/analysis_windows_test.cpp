@@ -94,27 +94,27 @@ struct DataWindowAnalyses : ::testing::Test {
 };
 
 TEST_F(DataWindowAnalyses, AdvanceAnalysisPrintsAndExports) {
-  w->Analyses->Group.spintopclass = 50;
-  ASSERT_EQ(Item(w, "Ujiananalisis1"), w->Analyses->Ujiananalisis1);
-  w->Analyses->Ujiananalisis1->trigger();
+  w->Analyses->Group.TopRankPercent = 50;
+  ASSERT_EQ(Item(w, "Ujiananalisis1"), w->Analyses->GroupAnalysisItem);
+  w->Analyses->GroupAnalysisItem->trigger();
   GroupAnalysisWindow* a = w->Analyses->AnalysisWindow();
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(a->isVisible());
   EXPECT_EQ(a->windowTitle(), "Advance Analysis");
   // Ranked: sheet 3 (4 right), sheets 1 and 5 (3), sheet 2 (2), sheet 4 (none).
   const int jum = 4 + 3;
-  EXPECT_EQ(Text(a->Analis, 0, jum), "JUM");
+  EXPECT_EQ(Text(a->TableGrid, 0, jum), "JUM");
   std::vector<std::string> ids, counts;
   for (int r = 2; r < 7; ++r) {
-    ids.push_back(Text(a->Analis, r, 1));
-    counts.push_back(Text(a->Analis, r, jum));
+    ids.push_back(Text(a->TableGrid, r, 1));
+    counts.push_back(Text(a->TableGrid, r, jum));
   }
   EXPECT_EQ(ids, (std::vector<std::string>{"0003", "0001", "0005", "0002", "0004"}));
   EXPECT_EQ(counts, (std::vector<std::string>{"4", "3", "3", "2", "0"}));
   const int summary = w->Analyses->Group.SummaryRow;
-  EXPECT_EQ(Text(a->Analis, summary + 3, 2), "TK Soal");
-  EXPECT_EQ(Text(a->Analis, summary + 3, 3), "0.80");  // item 1 right on 4 of 5 sheets
-  testsupport::ExpectWholeTexts(a->Analis);  // "TK Atas", "Daya Pembeda", "100.00" whole
+  EXPECT_EQ(Text(a->TableGrid, summary + 3, 2), "TK Soal");
+  EXPECT_EQ(Text(a->TableGrid, summary + 3, 3), "0.80");  // item 1 right on 4 of 5 sheets
+  testsupport::ExpectWholeTexts(a->TableGrid);  // "TK Atas", "Daya Pembeda", "100.00" whole
 
   Item(a, "Print1")->trigger();
   ASSERT_EQ(out.layouts.size(), 1u);
@@ -132,30 +132,30 @@ TEST_F(DataWindowAnalyses, AdvanceAnalysisPrintsAndExports) {
 }
 
 TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
-  w->Analyses->newqueionanalys1->trigger();
+  w->Analyses->QuestionAnalysisItem->trigger();
   QuestionAnalysisWindow* q1 = w->Analyses->QuestionWindow1();
   ASSERT_NE(q1, nullptr);
   EXPECT_TRUE(q1->isVisible());
   EXPECT_EQ(q1->windowTitle(), "Question Analysis");
   // Item 2 (key B): A three times, B twice, D once... of five sheets, and 100 % answered.
-  EXPECT_EQ(Text(q1->sgAnalis, 2, 4), "2");  // A
-  EXPECT_EQ(Text(q1->sgAnalis, 2, 5), "2");  // B
-  EXPECT_EQ(Text(q1->sgAnalis, 2, 7), "1");  // D
-  EXPECT_EQ(Text(q1->sgAnalis, 2, 9), "100.00 %");
-  testsupport::ExpectWholeTexts(q1->sgAnalis);
+  EXPECT_EQ(Text(q1->TableGrid, 2, 4), "2");  // A
+  EXPECT_EQ(Text(q1->TableGrid, 2, 5), "2");  // B
+  EXPECT_EQ(Text(q1->TableGrid, 2, 7), "1");  // D
+  EXPECT_EQ(Text(q1->TableGrid, 2, 9), "100.00 %");
+  testsupport::ExpectWholeTexts(q1->TableGrid);
   Item(q1, "Print1")->trigger();
   EXPECT_EQ(out.layouts.back(), "QuestionAnalysis.dtp");
   EXPECT_EQ(out.captions.back(), "Question Analysis");
 
-  w->Analyses->newqueionanalys2->trigger();
+  w->Analyses->ItemDifficultyItem->trigger();
   ItemDifficultyWindow* q2 = w->Analyses->QuestionWindow2();
   ASSERT_NE(q2, nullptr);
   EXPECT_EQ(q2->windowTitle(), "Question Analysis_Diff");
-  EXPECT_EQ(Text(q2->sgAnalis, 0, 10), "Tingkat Kesukaran");
-  EXPECT_EQ(Text(q2->sgAnalis, 1, 9), "0.80");
-  EXPECT_EQ(Text(q2->sgAnalis, 1, 10), "Mudah");
-  EXPECT_EQ(Text(q2->sgAnalis, 1, 4), "80.00");
-  testsupport::ExpectWholeTexts(q2->sgAnalis);
+  EXPECT_EQ(Text(q2->TableGrid, 0, 10), "Tingkat Kesukaran");
+  EXPECT_EQ(Text(q2->TableGrid, 1, 9), "0.80");
+  EXPECT_EQ(Text(q2->TableGrid, 1, 10), "Mudah");
+  EXPECT_EQ(Text(q2->TableGrid, 1, 4), "80.00");
+  testsupport::ExpectWholeTexts(q2->TableGrid);
 
   // A click on item 2's "A" filters the data view to the sheets that chose it.
   q2->FilterByOption(2, 4);
@@ -165,12 +165,12 @@ TEST_F(DataWindowAnalyses, QuestionAnalysesShowTheirTables) {
 }
 
 TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
-  w->Analyses->SetClassification1->trigger();
+  w->Analyses->SetClassificationItem->trigger();
   AnswerClassificationWindow* k = w->Analyses->ClassWindow();
   ASSERT_NE(k, nullptr);
   EXPECT_TRUE(k->isVisible());
   ClassificationState& classes = w->Analyses->Classes;
-  ASSERT_EQ(classes.sg.RowCount(), 5);  // four items
+  ASSERT_EQ(classes.Classes.RowCount(), 5);  // four items
   // C1: items 1 and 2; C2: items 3 and 4.
   classes.AddClass(1, "C2");
   classes.MouseDown(1, 1, true);
@@ -178,11 +178,11 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   classes.MouseDown(2, 3, true);
   classes.MouseUp(2, 4);
   k->Refresh();
-  EXPECT_EQ(k->sg->item(4, 2)->text().toStdString(), "  4");
-  testsupport::ExpectWholeTexts(k->sg);
+  EXPECT_EQ(k->ClassGrid->item(4, 2)->text().toStdString(), "  4");
+  testsupport::ExpectWholeTexts(k->ClassGrid);
 
   side.State().Divisor = "4";
-  w->Analyses->ApplyClassification1->trigger();
+  w->Analyses->ApplyClassificationItem->trigger();
   const std::string catalogue = testing::ReadAll(p.batch / "cbt_katalog.txt");
   EXPECT_EQ(catalogue.substr(0, catalogue.find("\r\n")),
             "\"0001\",\"AB\",2,0,0,\"100.00\",\"50.00\",\"aD\",1,1,0,\"50.00\",\"25.00\"");
@@ -202,14 +202,14 @@ TEST_F(DataWindowAnalyses, ClassesGiveSubScoresAndFilterTheGroupAnalysis) {
   EXPECT_EQ(raw.Cell(group1, 1), "AB");
 
   // The group analysis offers the classes while the classification window is shown.
-  w->Analyses->Ujiananalisis1->trigger();
+  w->Analyses->GroupAnalysisItem->trigger();
   GroupAnalysisWindow* a = w->Analyses->AnalysisWindow();
   a->FollowClassWindow();
-  ASSERT_EQ(a->Listgo->count(), 2);
-  EXPECT_EQ(a->Listgo->item(1)->text(), "C2");
+  ASSERT_EQ(a->ClassList->count(), 2);
+  EXPECT_EQ(a->ClassList->item(1)->text(), "C2");
   a->AnalyseClass(1);
-  EXPECT_TRUE(a->Analis->isColumnHidden(3));
-  EXPECT_FALSE(a->Analis->isColumnHidden(5));
+  EXPECT_TRUE(a->TableGrid->isColumnHidden(3));
+  EXPECT_FALSE(a->TableGrid->isColumnHidden(5));
 }
 
 }  // namespace

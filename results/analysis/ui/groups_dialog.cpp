@@ -32,35 +32,35 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
   up->setArrowType(Qt::UpArrow);
   auto* down = new QToolButton;
   down->setArrowType(Qt::DownArrow);
-  ShowRule = new QCheckBox("Show Rule");
-  WithoutNumber = new QCheckBox("Without Number");
-  TrackBar1 = new QSlider(Qt::Horizontal);
-  TrackBar1->setRange(0, 300);
-  TrackBar1->setValue(64);
+  ShowRulesBox = new QCheckBox("Show Rule");
+  WithoutNumberBox = new QCheckBox("Without Number");
+  NameWidthSlider = new QSlider(Qt::Horizontal);
+  NameWidthSlider->setRange(0, 300);
+  NameWidthSlider->setValue(64);
   for (QWidget* w : {static_cast<QWidget*>(load), static_cast<QWidget*>(save), static_cast<QWidget*>(clear),
                      static_cast<QWidget*>(up), static_cast<QWidget*>(down)})
     tools->addWidget(w);
-  tools->addWidget(TrackBar1, 1);
-  tools->addWidget(ShowRule);
-  tools->addWidget(WithoutNumber);
+  tools->addWidget(NameWidthSlider, 1);
+  tools->addWidget(ShowRulesBox);
+  tools->addWidget(WithoutNumberBox);
   outer->addLayout(tools);
 
   auto* grids = new QHBoxLayout;
-  SrcList = new QListWidget;
-  SrcList->setObjectName("SrcList");
-  SrcList->setMaximumWidth(140);
-  grids->addWidget(SrcList);
-  sg = new QTableWidget(State.sg.RowCount(), State.sg.ColCount());
-  sg->setObjectName("sg");
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->setSectionsMovable(false);
-  grids->addWidget(sg, 2);
-  RULE = new QTableWidget(State.RULE.RowCount(), State.RULE.ColCount());
-  RULE->setObjectName("RULE");
-  RULE->horizontalHeader()->hide();
-  RULE->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  RULE->hide();
-  grids->addWidget(RULE, 2);
+  SourceList = new QListWidget;
+  SourceList->setObjectName("SrcList");
+  SourceList->setMaximumWidth(140);
+  grids->addWidget(SourceList);
+  GroupGrid = new QTableWidget(State.Groups.RowCount(), State.Groups.ColCount());
+  GroupGrid->setObjectName("sg");
+  GroupGrid->horizontalHeader()->hide();
+  GroupGrid->verticalHeader()->setSectionsMovable(false);
+  grids->addWidget(GroupGrid, 2);
+  RuleGrid = new QTableWidget(State.Rules.RowCount(), State.Rules.ColCount());
+  RuleGrid->setObjectName("RULE");
+  RuleGrid->horizontalHeader()->hide();
+  RuleGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  RuleGrid->hide();
+  grids->addWidget(RuleGrid, 2);
   outer->addLayout(grids, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -87,35 +87,35 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
   connect(down, &QToolButton::clicked, this, [this] { MoveRow(false); });
   connect(ok, &QPushButton::clicked, this, [this] { BuildGroupGrid(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ShowRule, &QCheckBox::toggled, this, [this] { ToggleRules(); });
-  connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { sg->setColumnWidth(0, v); });
-  connect(SrcList, &QListWidget::itemClicked, this,
+  connect(ShowRulesBox, &QCheckBox::toggled, this, [this] { ToggleRules(); });
+  connect(NameWidthSlider, &QSlider::valueChanged, this, [this](int v) { GroupGrid->setColumnWidth(0, v); });
+  connect(SourceList, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { AddSourceColumn(item->text().toStdString()); });
-  connect(sg, &QTableWidget::cellChanged, this, [this](int row, int col) {
+  connect(GroupGrid, &QTableWidget::cellChanged, this, [this](int row, int col) {
     if (showing_) return;
-    State.sg.SetCell(col, row, sg->item(row, col)->text().toStdString());
+    State.Groups.SetCell(col, row, GroupGrid->item(row, col)->text().toStdString());
   });
   // A double click on either grid empties the current cell of the group grid.
   auto empty = [this] {
-    const int r = sg->currentRow(), c = sg->currentColumn();
+    const int r = GroupGrid->currentRow(), c = GroupGrid->currentColumn();
     if (r < 0 || c < 0) return;
-    State.sg.SetCell(c, r, "");
+    State.Groups.SetCell(c, r, "");
     Refresh();
   };
-  connect(sg, &QTableWidget::cellDoubleClicked, this, empty);
-  connect(RULE, &QTableWidget::cellDoubleClicked, this, empty);
-  sg->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  connect(GroupGrid, &QTableWidget::cellDoubleClicked, this, empty);
+  connect(RuleGrid, &QTableWidget::cellDoubleClicked, this, empty);
+  GroupGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
-  SrcList->setContextMenuPolicy(Qt::CustomContextMenu);
+  SourceList->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* srcMenu = new QMenu(this);
   connect(srcMenu->addAction("Add All"), &QAction::triggered, this, [this] { AddAllSourceColumns(); });
-  connect(SrcList, &QWidget::customContextMenuRequested, this,
-          [this, srcMenu](const QPoint& p) { srcMenu->popup(SrcList->viewport()->mapToGlobal(p)); });
-  sg->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(SourceList, &QWidget::customContextMenuRequested, this,
+          [this, srcMenu](const QPoint& p) { srcMenu->popup(SourceList->viewport()->mapToGlobal(p)); });
+  GroupGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* ruleMenu = new QMenu(this);
   connect(ruleMenu->addAction("rule"), &QAction::triggered, this, [this] { EditRule(); });
-  connect(sg, &QWidget::customContextMenuRequested, this,
-          [this, ruleMenu](const QPoint& p) { ruleMenu->popup(sg->viewport()->mapToGlobal(p)); });
+  connect(GroupGrid, &QWidget::customContextMenuRequested, this,
+          [this, ruleMenu](const QPoint& p) { ruleMenu->popup(GroupGrid->viewport()->mapToGlobal(p)); });
   Refresh();
 }
 
@@ -130,30 +130,30 @@ void GroupsDialog::ShowGrid(QTableWidget* view, const StringGrid& grid) {
 void GroupsDialog::Refresh() {
   showing_ = true;
   setWindowTitle(QString::fromStdString(State.Caption));
-  ShowGrid(sg, State.sg);
-  ShowGrid(RULE, State.RULE);
+  ShowGrid(GroupGrid, State.Groups);
+  ShowGrid(RuleGrid, State.Rules);
   showing_ = false;
 }
 
 void GroupsDialog::ClearGroups() {
   State.Clear();
-  for (int c = 1; c < sg->columnCount(); ++c) sg->setColumnWidth(c, sg->horizontalHeader()->defaultSectionSize());
+  for (int c = 1; c < GroupGrid->columnCount(); ++c) GroupGrid->setColumnWidth(c, GroupGrid->horizontalHeader()->defaultSectionSize());
   Refresh();
 }
 
 void GroupsDialog::FillSourceList(const std::vector<std::string>& names) {
-  State.SrcList = names;
-  SrcList->clear();
-  for (const std::string& n : names) SrcList->addItem(QString::fromStdString(n));
+  State.SourceNames = names;
+  SourceList->clear();
+  for (const std::string& n : names) SourceList->addItem(QString::fromStdString(n));
 }
 
 void GroupsDialog::LoadGroups() {
   std::string error;
-  const int row = sg->currentRow(), col = sg->currentColumn();
+  const int row = GroupGrid->currentRow(), col = GroupGrid->currentColumn();
   if (!State.LoadDefinitions(data_.CurrentTemplatePath, &error) && !error.empty()) data_.Host().ShowMessage(error);
   Refresh();
-  for (int c = 1; c <= 10 && c < sg->columnCount(); ++c) sg->resizeColumnToContents(c);
-  if (row >= 0 && col >= 0) sg->setCurrentCell(row, col);
+  for (int c = 1; c <= 10 && c < GroupGrid->columnCount(); ++c) GroupGrid->resizeColumnToContents(c);
+  if (row >= 0 && col >= 0) GroupGrid->setCurrentCell(row, col);
 }
 
 void GroupsDialog::SaveGroups() {
@@ -163,45 +163,45 @@ void GroupsDialog::SaveGroups() {
 
 void GroupsDialog::BuildGroupGrid() {
   const std::filesystem::path folder = std::filesystem::path(data_.CurrentTemplatePath).parent_path();
-  State.BuildGroupGrid(true, data_.RawGrid, data_.GroupGrid, WithoutNumber->isChecked(), folder);
+  State.BuildGroupGrid(true, data_.RawGrid, data_.GroupGrid, WithoutNumberBox->isChecked(), folder);
   for (const std::string& message : State.RefusedLookups) data_.Host().ShowMessage(message);
   data_.Sorter.FitGridColumns(data_.GroupGrid, 0, data_.GroupGrid.ColCount() - 1);
   accept();
 }
 
 void GroupsDialog::AddSourceColumn(const std::string& name) {
-  const int row = std::max(0, sg->currentRow());
+  const int row = std::max(0, GroupGrid->currentRow());
   const int col = State.AddSourceName(row, name);
   Refresh();
-  if (col >= 0) sg->resizeColumnToContents(col);
+  if (col >= 0) GroupGrid->resizeColumnToContents(col);
 }
 
 void GroupsDialog::AddAllSourceColumns() {
-  State.AddAll(State.SrcList);
+  State.AddAll(State.SourceNames);
   Refresh();
-  sg->setColumnWidth(1, sg->columnWidth(0));
+  GroupGrid->setColumnWidth(1, GroupGrid->columnWidth(0));
 }
 
 void GroupsDialog::EditRule() {
-  const int r = sg->currentRow(), c = sg->currentColumn();
+  const int r = GroupGrid->currentRow(), c = GroupGrid->currentColumn();
   if (r < 0 || c < 0) return;
-  std::string rule = State.RULE.Cell(c, r);
+  std::string rule = State.Rules.Cell(c, r);
   if (!AskRule || !AskRule(rule)) return;
-  State.RULE.SetCell(c, r, rule);
+  State.Rules.SetCell(c, r, rule);
   Refresh();
 }
 
 void GroupsDialog::MoveRow(bool up) {
-  const int r = sg->currentRow();
+  const int r = GroupGrid->currentRow();
   if (r < 0) return;
   const int to = State.MoveRow(r, up);
   Refresh();
-  sg->setCurrentCell(to, std::max(0, sg->currentColumn()));
+  GroupGrid->setCurrentCell(to, std::max(0, GroupGrid->currentColumn()));
 }
 
 void GroupsDialog::ToggleRules() {
-  RULE->setVisible(ShowRule->isChecked());
-  resize(ShowRule->isChecked() ? 800 : 500, height());
+  RuleGrid->setVisible(ShowRulesBox->isChecked());
+  resize(ShowRulesBox->isChecked() ? 800 : 500, height());
 }
 
 }  // namespace qvr

@@ -42,12 +42,12 @@ class GroupsDialog : public QDialog {
   std::function<bool(std::string&)> AskRule;
 
   GroupDefinitions State;
-  QListWidget* SrcList = nullptr;
-  QTableWidget* sg = nullptr;
-  QTableWidget* RULE = nullptr;
-  QCheckBox* ShowRule = nullptr;
-  QCheckBox* WithoutNumber = nullptr;
-  QSlider* TrackBar1 = nullptr;
+  QListWidget* SourceList = nullptr;
+  QTableWidget* GroupGrid = nullptr;
+  QTableWidget* RuleGrid = nullptr;
+  QCheckBox* ShowRulesBox = nullptr;
+  QCheckBox* WithoutNumberBox = nullptr;
+  QSlider* NameWidthSlider = nullptr;
 
  private:
   void ShowGrid(QTableWidget* view, const StringGrid& grid);

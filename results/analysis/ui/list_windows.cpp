@@ -59,31 +59,31 @@ void AnalysisGridWindow::SetCaption(const std::string& caption) {
 
 ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent)
     : commands_(commands), parent_(parent) {
-  Statistik = new AnalysisGridWindow("TStatistik", "Statistics", parent);
-  AddOutputs(Statistik, Statistik->AddGrid("AnalisSTAT"), AnalysisGrid::Statistics);
+  Statistics = new AnalysisGridWindow("TStatistik", "Statistics", parent);
+  AddOutputs(Statistics, Statistics->AddGrid("AnalisSTAT"), AnalysisGrid::Statistics);
 
   Remedial = new AnalysisGridWindow("TRemedial", "Remedial", parent);
   auto* rg = new QGroupBox(Remedial);
   rg->setObjectName("rg");
   auto* rgLayout = new QHBoxLayout(rg);
-  IncludeEmptyAnswer = new QRadioButton("Include Empty Answer", rg);
-  ExcludeEmptyAnswer = new QRadioButton("Exclude Empty Answer", rg);
-  IncludeEmptyAnswer->setChecked(true);
-  rgLayout->addWidget(IncludeEmptyAnswer);
-  rgLayout->addWidget(ExcludeEmptyAnswer);
+  IncludeEmptyButton = new QRadioButton("Include Empty Answer", rg);
+  ExcludeEmptyButton = new QRadioButton("Exclude Empty Answer", rg);
+  IncludeEmptyButton->setChecked(true);
+  rgLayout->addWidget(IncludeEmptyButton);
+  rgLayout->addWidget(ExcludeEmptyButton);
   Remedial->layout()->addWidget(rg);
   // A click on either choice runs the list again.
-  for (QRadioButton* choice : {IncludeEmptyAnswer, ExcludeEmptyAnswer})
+  for (QRadioButton* choice : {IncludeEmptyButton, ExcludeEmptyButton})
     QObject::connect(choice, &QRadioButton::clicked, Remedial, [this] {
-      commands_.Remedial.IncludeEmptyAnswer = IncludeEmptyAnswer->isChecked();
+      commands_.Remedial.IncludeEmptyAnswer = IncludeEmptyButton->isChecked();
       ShowRemedialList();
     });
   AddOutputs(Remedial, Remedial->AddGrid("sg"), AnalysisGrid::Remedial);
 
-  const std::pair<AnalysisGridWindow**, AnalysisGrid> lists[2] = {{&FullEmpty, AnalysisGrid::EmptyAnswer},
-                                                                  {&MultipleAnswer, AnalysisGrid::MultipleAnswer}};
-  FullEmpty = new AnalysisGridWindow("TFullEmpty", "Empty Answer", parent);
-  MultipleAnswer = new AnalysisGridWindow("TMultipleAnswer", "Multiple Answer", parent);
+  const std::pair<AnalysisGridWindow**, AnalysisGrid> lists[2] = {{&EmptyAnswers, AnalysisGrid::EmptyAnswer},
+                                                                  {&MultipleAnswers, AnalysisGrid::MultipleAnswer}};
+  EmptyAnswers = new AnalysisGridWindow("TFullEmpty", "Empty Answer", parent);
+  MultipleAnswers = new AnalysisGridWindow("TMultipleAnswer", "Multiple Answer", parent);
   for (const auto& [window, which] : lists) {
     AnalysisGridWindow* w = *window;
     GridView* grid = w->AddGrid("sg");
@@ -95,37 +95,37 @@ ResultListWindows::ResultListWindows(AnalysisCommands& commands, QWidget* parent
     AddOutputs(w, grid, which);
   }
 
-  WrongSubject = new AnalysisGridWindow("TWrongSubject", "Subject Verification", parent);
-  GridView* subjects = WrongSubject->AddGrid("sg");
-  QMenu* subjectMenu = WrongSubject->PopupOf(subjects);
+  Subjects = new AnalysisGridWindow("TWrongSubject", "Subject Verification", parent);
+  GridView* subjects = Subjects->AddGrid("sg");
+  QMenu* subjectMenu = Subjects->PopupOf(subjects);
   QAction* correction = subjectMenu->addAction("Correction Catalog");
   correction->setObjectName("Correction1");
-  QObject::connect(correction, &QAction::triggered, WrongSubject, [this] {
+  QObject::connect(correction, &QAction::triggered, Subjects, [this] {
     commands_.CorrectCatalogueSubjects();
     CheckSubjects();
   });
   QAction* correctionImage = subjectMenu->addAction("Correction Image");
   correctionImage->setObjectName("CorrectionImage1");
-  QObject::connect(correctionImage, &QAction::triggered, WrongSubject, [this] {
+  QObject::connect(correctionImage, &QAction::triggered, Subjects, [this] {
     commands_.CorrectImageSubjects();
     CheckSubjects();
   });
   QAction* subjectScan = subjectMenu->addAction("Show Scan Image");
-  QObject::connect(subjectScan, &QAction::triggered, WrongSubject,
-                   [this] { commands_.ShowSubjectScan(WrongSubject->PopupRow); });
-  AddOutputs(WrongSubject, subjects, AnalysisGrid::SubjectVerification);
+  QObject::connect(subjectScan, &QAction::triggered, Subjects,
+                   [this] { commands_.ShowSubjectScan(Subjects->PopupRow); });
+  AddOutputs(Subjects, subjects, AnalysisGrid::SubjectVerification);
 
-  Q_AnalisisNew = new AnalysisGridWindow("TQ_AnalisisNew", "Jumlah Responden = ", parent);
-  Q_AnalisisNew->AddGrid("analis");  // no popup menu of its own
-  AddOutputs(Q_AnalisisNew, Q_AnalisisNew->AddGrid("SGip"), AnalysisGrid::Pattern1GradePoints);
-  Q_AnalisisNew_Global = new AnalysisGridWindow("TQ_AnalisisNew_Global", "Advance Analysis", parent);
-  AddOutputs(Q_AnalisisNew_Global, Q_AnalisisNew_Global->AddGrid("SGip"), AnalysisGrid::Pattern2Heading);
-  AddOutputs(Q_AnalisisNew_Global, Q_AnalisisNew_Global->AddGrid("analis"), AnalysisGrid::Pattern2);
-  Q_analisisWEK = new AnalysisGridWindow("TQ_analisisWEK", "Advance Analysis", parent);
-  AddOutputs(Q_analisisWEK, Q_analisisWEK->AddGrid("analis"), AnalysisGrid::Pattern3);
+  QuestionnaireSummaryWindow = new AnalysisGridWindow("TQ_AnalisisNew", "Jumlah Responden = ", parent);
+  QuestionnaireSummaryWindow->AddGrid("analis");  // no popup menu of its own
+  AddOutputs(QuestionnaireSummaryWindow, QuestionnaireSummaryWindow->AddGrid("SGip"), AnalysisGrid::Pattern1GradePoints);
+  QuestionnaireByGroupWindow = new AnalysisGridWindow("TQ_AnalisisNew_Global", "Advance Analysis", parent);
+  AddOutputs(QuestionnaireByGroupWindow, QuestionnaireByGroupWindow->AddGrid("SGip"), AnalysisGrid::Pattern2Heading);
+  AddOutputs(QuestionnaireByGroupWindow, QuestionnaireByGroupWindow->AddGrid("analis"), AnalysisGrid::Pattern2);
+  QuestionnaireCountsWindow = new AnalysisGridWindow("TQ_analisisWEK", "Advance Analysis", parent);
+  AddOutputs(QuestionnaireCountsWindow, QuestionnaireCountsWindow->AddGrid("analis"), AnalysisGrid::Pattern3);
 
-  benarsalah = new AnalysisGridWindow("Tbenarsalah", "", parent);
-  benarsalah->AddGrid("bs");
+  PatternMatrix = new AnalysisGridWindow("Tbenarsalah", "", parent);
+  PatternMatrix->AddGrid("bs");
 }
 
 void ResultListWindows::AddOutputs(AnalysisGridWindow* window, GridView* grid, AnalysisGrid which) {
@@ -147,67 +147,67 @@ GridView* Grid(AnalysisGridWindow* w, const char* name) { return w->findChild<Gr
 
 void ResultListWindows::ShowStatistics() {
   commands_.ShowStatistics();
-  Statistik->ShowGrid(Grid(Statistik, "AnalisSTAT"), commands_.Statistik.AnalisSTAT);
-  Show(Statistik);
+  Statistics->ShowGrid(Grid(Statistics, "AnalisSTAT"), commands_.Statistics.Table);
+  Show(Statistics);
 }
 
 void ResultListWindows::ShowRemedialList() {
   commands_.ShowRemedialList();
   Remedial->SetCaption(commands_.RemedialCaption);
-  Remedial->ShowGrid(Grid(Remedial, "sg"), commands_.Remedial.sg);
+  Remedial->ShowGrid(Grid(Remedial, "sg"), commands_.Remedial.List);
   Show(Remedial);
   ShowRightWrongMatrix();
 }
 
 void ResultListWindows::ShowEmptyAnswers() {
   commands_.ShowEmptyAnswers();
-  FullEmpty->SetCaption(commands_.EmptyCaption);
-  FullEmpty->ShowGrid(Grid(FullEmpty, "sg"), commands_.FullEmpty.sg);
-  Show(FullEmpty);
+  EmptyAnswers->SetCaption(commands_.EmptyCaption);
+  EmptyAnswers->ShowGrid(Grid(EmptyAnswers, "sg"), commands_.EmptyAnswers.List);
+  Show(EmptyAnswers);
 }
 
 void ResultListWindows::ShowMultipleAnswers() {
   commands_.ShowMultipleAnswers();
-  MultipleAnswer->SetCaption(commands_.MultipleCaption);
-  MultipleAnswer->ShowGrid(Grid(MultipleAnswer, "sg"), commands_.MultipleAnswer.sg);
-  Show(MultipleAnswer);
+  MultipleAnswers->SetCaption(commands_.MultipleCaption);
+  MultipleAnswers->ShowGrid(Grid(MultipleAnswers, "sg"), commands_.MultipleAnswers.List);
+  Show(MultipleAnswers);
 }
 
 void ResultListWindows::CheckSubjects() {
   if (!commands_.CheckSubjects()) return;
-  WrongSubject->ShowGrid(Grid(WrongSubject, "sg"), commands_.WrongSubject.sg);
-  Show(WrongSubject);
+  Subjects->ShowGrid(Grid(Subjects, "sg"), commands_.Subjects.Results);
+  Show(Subjects);
 }
 
 void ResultListWindows::AnalyseQuestionnaireSummary() {
   commands_.AnalyseQuestionnaireSummary();
-  Q_AnalisisNew->SetCaption(commands_.Pattern1.Caption);
-  Q_AnalisisNew->ShowGrid(Grid(Q_AnalisisNew, "analis"), commands_.Pattern1.analis);
-  Q_AnalisisNew->ShowGrid(Grid(Q_AnalisisNew, "SGip"), commands_.Pattern1.SGip);
-  Show(Q_AnalisisNew);
+  QuestionnaireSummaryWindow->SetCaption(commands_.Pattern1.Caption);
+  QuestionnaireSummaryWindow->ShowGrid(Grid(QuestionnaireSummaryWindow, "analis"), commands_.Pattern1.Table);
+  QuestionnaireSummaryWindow->ShowGrid(Grid(QuestionnaireSummaryWindow, "SGip"), commands_.Pattern1.GradePoints);
+  Show(QuestionnaireSummaryWindow);
 }
 
 void ResultListWindows::AnalyseQuestionnaireByGroup() {
   commands_.AnalyseQuestionnaireByGroup();
-  Q_AnalisisNew_Global->ShowGrid(Grid(Q_AnalisisNew_Global, "SGip"), commands_.Pattern2.SGip);
-  Q_AnalisisNew_Global->ShowGrid(Grid(Q_AnalisisNew_Global, "analis"), commands_.Pattern2.analis);
-  Show(Q_AnalisisNew_Global);
+  QuestionnaireByGroupWindow->ShowGrid(Grid(QuestionnaireByGroupWindow, "SGip"), commands_.Pattern2.Heading);
+  QuestionnaireByGroupWindow->ShowGrid(Grid(QuestionnaireByGroupWindow, "analis"), commands_.Pattern2.Table);
+  Show(QuestionnaireByGroupWindow);
 }
 
 void ResultListWindows::AnalyseQuestionnaireCounts() {
   commands_.AnalyseQuestionnaireCounts();
-  Q_analisisWEK->SetCaption(commands_.Pattern3.Caption);
-  Q_analisisWEK->ShowGrid(Grid(Q_analisisWEK, "analis"), commands_.Pattern3.analis);
-  Show(Q_analisisWEK);
+  QuestionnaireCountsWindow->SetCaption(commands_.Pattern3.Caption);
+  QuestionnaireCountsWindow->ShowGrid(Grid(QuestionnaireCountsWindow, "analis"), commands_.Pattern3.Table);
+  Show(QuestionnaireCountsWindow);
 }
 
 void ResultListWindows::ShowRightWrongMatrix() {
-  if (!commands_.benarsalah.MatrixVisible) {
-    benarsalah->hide();
+  if (!commands_.Patterns.MatrixVisible) {
+    PatternMatrix->hide();
     return;
   }
-  benarsalah->ShowGrid(Grid(benarsalah, "bs"), commands_.benarsalah.bs);
-  Show(benarsalah);
+  PatternMatrix->ShowGrid(Grid(PatternMatrix, "bs"), commands_.Patterns.Matrix);
+  Show(PatternMatrix);
 }
 
 }  // namespace qvr

@@ -50,17 +50,17 @@ class ResultListWindows {
   // The matrix of right/wrong patterns (shown after scoring only with the marker file).
   void ShowRightWrongMatrix();
 
-  AnalysisGridWindow* Statistik;
+  AnalysisGridWindow* Statistics;
   AnalysisGridWindow* Remedial;
-  AnalysisGridWindow* FullEmpty;
-  AnalysisGridWindow* MultipleAnswer;
-  AnalysisGridWindow* WrongSubject;
-  AnalysisGridWindow* Q_AnalisisNew;
-  AnalysisGridWindow* Q_AnalisisNew_Global;
-  AnalysisGridWindow* Q_analisisWEK;
-  AnalysisGridWindow* benarsalah;
-  QRadioButton* IncludeEmptyAnswer = nullptr;
-  QRadioButton* ExcludeEmptyAnswer = nullptr;
+  AnalysisGridWindow* EmptyAnswers;
+  AnalysisGridWindow* MultipleAnswers;
+  AnalysisGridWindow* Subjects;
+  AnalysisGridWindow* QuestionnaireSummaryWindow;
+  AnalysisGridWindow* QuestionnaireByGroupWindow;
+  AnalysisGridWindow* QuestionnaireCountsWindow;
+  AnalysisGridWindow* PatternMatrix;
+  QRadioButton* IncludeEmptyButton = nullptr;
+  QRadioButton* ExcludeEmptyButton = nullptr;
 
  private:
   void AddOutputs(AnalysisGridWindow* window, GridView* grid, AnalysisGrid which);

@@ -69,23 +69,23 @@ TEST(AnalysisEndToEnd, ListsAndQueuesNameExactlyTheDrawnSheets) {
   AnalysisCommands& a = w->Analysis();
 
   w->findChild<QAction*>("FullEmpty1")->trigger();
-  ASSERT_EQ(a.FullEmpty.sg.RowCount(), 2);
-  EXPECT_EQ(a.FullEmpty.sg.Cell(1, 1), "11111");
-  EXPECT_EQ(a.FullEmpty.sg.Cell(3, 1), "3,7");
-  EXPECT_TRUE(w->ListViews().FullEmpty->isVisible());
-  EXPECT_EQ(w->ListViews().FullEmpty->findChild<GridView*>("sg")->item(1, 3)->text(), "3,7");
+  ASSERT_EQ(a.EmptyAnswers.List.RowCount(), 2);
+  EXPECT_EQ(a.EmptyAnswers.List.Cell(1, 1), "11111");
+  EXPECT_EQ(a.EmptyAnswers.List.Cell(3, 1), "3,7");
+  EXPECT_TRUE(w->ListViews().EmptyAnswers->isVisible());
+  EXPECT_EQ(w->ListViews().EmptyAnswers->findChild<GridView*>("sg")->item(1, 3)->text(), "3,7");
 
   w->findChild<QAction*>("MultipleAnswerCount1")->trigger();
-  ASSERT_EQ(a.MultipleAnswer.sg.RowCount(), 2);
-  EXPECT_EQ(a.MultipleAnswer.sg.Cell(1, 1), "22222");
-  EXPECT_EQ(a.MultipleAnswer.sg.Cell(3, 1), "5");
+  ASSERT_EQ(a.MultipleAnswers.List.RowCount(), 2);
+  EXPECT_EQ(a.MultipleAnswers.List.Cell(1, 1), "22222");
+  EXPECT_EQ(a.MultipleAnswers.List.Cell(3, 1), "5");
 
   w->findChild<QAction*>("Remedial1")->trigger();
-  EXPECT_EQ(a.Remedial.sg.Cell(3, 2), " 3, 7");  // sheet 1: the two empty items
-  EXPECT_EQ(a.Remedial.sg.Cell(3, 3), " 5");     // sheet 2: the doubly marked item is wrong
+  EXPECT_EQ(a.Remedial.List.Cell(3, 2), " 3, 7");  // sheet 1: the two empty items
+  EXPECT_EQ(a.Remedial.List.Cell(3, 3), " 5");     // sheet 2: the doubly marked item is wrong
 
   w->findChild<QAction*>("Statistik1")->trigger();
-  const StringGrid& stats = a.Statistik.AnalisSTAT;
+  const StringGrid& stats = a.Statistics.Table;
   ASSERT_EQ(stats.RowCount(), 5 + 9);
   EXPECT_EQ(stats.Cell(2, 7), "STATISTICS");
   EXPECT_EQ(stats.Cell(2, 8) + stats.Cell(5, 8), "Minimum=90.000");

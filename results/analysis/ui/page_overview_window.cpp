@@ -18,17 +18,17 @@ PageOverviewWindow::PageOverviewWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QMenuBar;
-  make1 = bar->addAction("make");
-  make1->setObjectName("make1");
-  make1->setVisible(false);
+  MakeItem = bar->addAction("make");
+  MakeItem->setObjectName("make1");
+  MakeItem->setVisible(false);
   layout->setMenuBar(bar);
-  sg = new QTableWidget;
-  sg->setObjectName("sg");
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->hide();
-  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(sg);
-  State.Sorter.TextWidth = [font = sg->font()](std::string_view s) {
+  HeaderGrid = new QTableWidget;
+  HeaderGrid->setObjectName("sg");
+  HeaderGrid->horizontalHeader()->hide();
+  HeaderGrid->verticalHeader()->hide();
+  HeaderGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(HeaderGrid);
+  State.Sorter.TextWidth = [font = HeaderGrid->font()](std::string_view s) {
     return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
   };
 }
@@ -40,7 +40,7 @@ void PageOverviewWindow::ShowForTemplate(const std::string& templatePath) {
 }
 
 void PageOverviewWindow::Show() {
-  ShowStringGrid(sg, State.sg);
+  ShowStringGrid(HeaderGrid, State.Headers);
 }
 
 }  // namespace qvr

@@ -18,8 +18,8 @@ class PageOverviewWindow : public QWidget {
   void ShowForTemplate(const std::string& templatePath);
 
   PageHeaderOverview State;
-  QTableWidget* sg = nullptr;
-  QAction* make1 = nullptr;  // hidden menu entry
+  QTableWidget* HeaderGrid = nullptr;
+  QAction* MakeItem = nullptr;  // hidden menu entry
 
  private:
   void Show();

@@ -18,14 +18,14 @@ PostProcessScriptDialog::PostProcessScriptDialog(PostProcessScript& script, QWid
   setSizeGripEnabled(true);
   resize(320, 420);
   auto* layout = new QVBoxLayout(this);
-  cl = new QListWidget(this);
-  cl->setObjectName("cl");
-  for (const ScriptItem& item : script_.cl) {
-    auto* row = new QListWidgetItem(QString::fromStdString(item.Text), cl);
+  ActionList = new QListWidget(this);
+  ActionList->setObjectName("cl");
+  for (const ScriptItem& item : script_.Items) {
+    auto* row = new QListWidgetItem(QString::fromStdString(item.Text), ActionList);
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(item.Ticked ? Qt::Checked : Qt::Unchecked);
   }
-  layout->addWidget(cl, 1);
+  layout->addWidget(ActionList, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   OKButton = new QPushButton("OK", this);
@@ -44,8 +44,8 @@ PostProcessScriptDialog::PostProcessScriptDialog(PostProcessScript& script, QWid
 }
 
 void PostProcessScriptDialog::SaveAndClose() {
-  for (int i = 0; i < cl->count() && i < static_cast<int>(script_.cl.size()); ++i)
-    script_.cl[static_cast<size_t>(i)].Ticked = cl->item(i)->checkState() == Qt::Checked;
+  for (int i = 0; i < ActionList->count() && i < static_cast<int>(script_.Items.size()); ++i)
+    script_.Items[static_cast<size_t>(i)].Ticked = ActionList->item(i)->checkState() == Qt::Checked;
   if (script_.SaveFromEditor()) accept();
 }
 

@@ -23,7 +23,7 @@ class PostProcessScriptDialog : public QDialog {
   // Shows the editor modally over the script; true when closed with OK.
   static bool Edit(PostProcessScript& script, QWidget* parent = nullptr);
 
-  QListWidget* cl = nullptr;
+  QListWidget* ActionList = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
 

@@ -180,29 +180,29 @@ void ResultsCommandLink::SaveGrouping(bool custom) {
 // ---- Speed dials ----
 
 ReportSpeedDial* ResultsCommandLink::ReportDial() {
-  if (!quicker_ && HasDisplay()) {
-    quicker_ = std::make_unique<ReportSpeedDial>();
-    quicker_->Pressed = [this](int n) { ReportDialButton(n); };
+  if (!reportDial_ && HasDisplay()) {
+    reportDial_ = std::make_unique<ReportSpeedDial>();
+    reportDial_->Pressed = [this](int n) { ReportDialButton(n); };
     // Button 8 works only on a multi-page project.
-    quicker_->Activated = [this] {
-      quicker_->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
+    reportDial_->Activated = [this] {
+      reportDial_->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
     };
   }
-  return quicker_.get();
+  return reportDial_.get();
 }
 
 VerificationSpeedDial* ResultsCommandLink::VerificationDial() {
-  if (!verificator_ && HasDisplay()) {
-    verificator_ = std::make_unique<VerificationSpeedDial>();
-    verificator_->Pressed = [this](int n) { VerificationDialButton(n); };
-    verificator_->Button(8)->setEnabled(kcodeEnabled_);
+  if (!verificationDial_ && HasDisplay()) {
+    verificationDial_ = std::make_unique<VerificationSpeedDial>();
+    verificationDial_->Pressed = [this](int n) { VerificationDialButton(n); };
+    verificationDial_->Button(8)->setEnabled(kcodeEnabled_);
   }
-  return verificator_.get();
+  return verificationDial_.get();
 }
 
 void ResultsCommandLink::ShowReportDial(bool visible) {
   if (!visible) {
-    if (quicker_) quicker_->hide();
+    if (reportDial_) reportDial_->hide();
     return;
   }
   if (ReportSpeedDial* q = ReportDial()) {
@@ -214,7 +214,7 @@ void ResultsCommandLink::ShowReportDial(bool visible) {
 
 void ResultsCommandLink::ShowVerificationDial(bool visible) {
   if (!visible) {
-    if (verificator_) verificator_->hide();
+    if (verificationDial_) verificationDial_->hide();
     return;
   }
   if (VerificationSpeedDial* v = VerificationDial()) {
@@ -225,7 +225,7 @@ void ResultsCommandLink::ShowVerificationDial(bool visible) {
 
 void ResultsCommandLink::SetKcodeVerificationEnabled(bool enabled) {
   kcodeEnabled_ = enabled;
-  if (verificator_) verificator_->Button(8)->setEnabled(enabled);
+  if (verificationDial_) verificationDial_->Button(8)->setEnabled(enabled);
 }
 
 void ResultsCommandLink::ShowDataPage(int page) {
@@ -248,7 +248,7 @@ void ResultsCommandLink::HideReportWindows() {
   if (!f) return;
   if (f->Analyses)
     if (QWidget* w = f->Analyses->AnalysisWindow()) w->hide();
-  f->ListViews().Statistik->hide();
+  f->ListViews().Statistics->hide();
   f->Commands().HideAnswerAnalysis();
   f->AnswerAnalysisBox->hide();
 }
@@ -256,9 +256,9 @@ void ResultsCommandLink::HideReportWindows() {
 void ResultsCommandLink::HideVerificationWindows() {
   HideReportWindows();
   if (DataWindow* f = Form()) {
-    f->ListViews().MultipleAnswer->hide();
-    f->ListViews().FullEmpty->hide();
-    f->ListViews().WrongSubject->hide();
+    f->ListViews().MultipleAnswers->hide();
+    f->ListViews().EmptyAnswers->hide();
+    f->ListViews().Subjects->hide();
   }
 }
 
@@ -363,33 +363,33 @@ void ResultsCommandLink::VerificationDialButton(int n) {
     default:
       return;
   }
-  if (verificator_) verificator_->BringToFront();
+  if (verificationDial_) verificationDial_->BringToFront();
 }
 
 // ---- Verification grid windows ----
 
 FullCatalogueVerificationWindow* ResultsCommandLink::FullCatalogueWindow() {
-  if (!soleh_ && HasDisplay()) {
-    soleh_ = std::make_unique<FullCatalogueVerificationWindow>(Sorter);
-    soleh_->ShowMessage = [this](const std::string& text) { Tell(text); };
-    soleh_->ShowVerifyList = [this](const VerifyList& list, const std::string& column) {
+  if (!fullCatalogueWindow_ && HasDisplay()) {
+    fullCatalogueWindow_ = std::make_unique<FullCatalogueVerificationWindow>(Sorter);
+    fullCatalogueWindow_->ShowMessage = [this](const std::string& text) { Tell(text); };
+    fullCatalogueWindow_->ShowVerifyList = [this](const VerifyList& list, const std::string& column) {
       // The catalogue window's list leaves the main window's page as it is.
-      side_.State().Host().ShowVerifyList(column, list.lv, list.lb, false);
+      side_.State().Host().ShowVerifyList(column, list.Values, list.Keys, false);
     };
   }
-  return soleh_.get();
+  return fullCatalogueWindow_.get();
 }
 
 KcodeVerificationWindow* ResultsCommandLink::KcodeWindow() {
-  if (!sukur_ && HasDisplay()) {
-    sukur_ = std::make_unique<KcodeVerificationWindow>(Sorter);
-    sukur_->ShowMessage = [this](const std::string& text) { Tell(text); };
-    sukur_->AnswerCodes = [this] { return main_.AnswerCodes ? main_.AnswerCodes() : std::string("1"); };
-    sukur_->ShowKcodeList = [this](const std::vector<std::string>& keys) {
+  if (!kcodeWindow_ && HasDisplay()) {
+    kcodeWindow_ = std::make_unique<KcodeVerificationWindow>(Sorter);
+    kcodeWindow_->ShowMessage = [this](const std::string& text) { Tell(text); };
+    kcodeWindow_->AnswerCodes = [this] { return main_.AnswerCodes ? main_.AnswerCodes() : std::string("1"); };
+    kcodeWindow_->ShowKcodeList = [this](const std::vector<std::string>& keys) {
       if (main_.ShowKcodeList) main_.ShowKcodeList(keys);
     };
   }
-  return sukur_.get();
+  return kcodeWindow_.get();
 }
 
 void ResultsCommandLink::ShowFullCatalogue(const ResultGridData& grid) {

@@ -93,10 +93,10 @@ class ResultsCommandLink {
   ResultsSide& side_;
   MainWindowCommands main_;
   PostProcessScript script_;
-  std::unique_ptr<ReportSpeedDial> quicker_;
-  std::unique_ptr<VerificationSpeedDial> verificator_;
-  std::unique_ptr<FullCatalogueVerificationWindow> soleh_;
-  std::unique_ptr<KcodeVerificationWindow> sukur_;
+  std::unique_ptr<ReportSpeedDial> reportDial_;
+  std::unique_ptr<VerificationSpeedDial> verificationDial_;
+  std::unique_ptr<FullCatalogueVerificationWindow> fullCatalogueWindow_;
+  std::unique_ptr<KcodeVerificationWindow> kcodeWindow_;
   bool kcodeEnabled_ = false;
 };
 

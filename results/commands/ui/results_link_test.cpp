@@ -130,10 +130,10 @@ TEST(PostProcessingWithTheRealCommands, EditorShowsTheScriptAndOkSavesTheTicks) 
       PostProcessScriptDialog window(s);
       EXPECT_EQ(window.windowTitle(), "Post Processing Script");
       EXPECT_TRUE(window.windowFlags() & Qt::Tool);
-      EXPECT_EQ(window.cl->count(), 2);
-      EXPECT_EQ(window.cl->item(0)->checkState(), Qt::Checked);
-      window.cl->item(0)->setCheckState(Qt::Unchecked);
-      window.cl->item(1)->setCheckState(Qt::Checked);
+      EXPECT_EQ(window.ActionList->count(), 2);
+      EXPECT_EQ(window.ActionList->item(0)->checkState(), Qt::Checked);
+      window.ActionList->item(0)->setCheckState(Qt::Unchecked);
+      window.ActionList->item(1)->setCheckState(Qt::Checked);
       QTimer::singleShot(0, &window, [&] { (c.ok ? window.OKButton : window.CancelButton)->click(); });
       return window.exec() == QDialog::Accepted;
     };

@@ -14,13 +14,13 @@ SiblingCataloguesDialog::SiblingCataloguesDialog(DataWindowState& data, QWidget*
   setObjectName("TAdd_Katalog");
   setWindowTitle("Add_Katalog Multiple");
   auto* layout = new QVBoxLayout(this);
-  CheckBox1 = new QCheckBox;
-  CheckBox1->setObjectName("CheckBox1");
-  CheckBox1->setChecked(true);
-  layout->addWidget(CheckBox1);
-  clb = new QListWidget;
-  clb->setObjectName("clb");
-  layout->addWidget(clb, 1);
+  InvertBox = new QCheckBox;
+  InvertBox->setObjectName("CheckBox1");
+  InvertBox->setChecked(true);
+  layout->addWidget(InvertBox);
+  PageList = new QListWidget;
+  PageList->setObjectName("clb");
+  layout->addWidget(PageList, 1);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton("OK");
   auto* cancel = new QPushButton("Cancel");
@@ -30,7 +30,7 @@ SiblingCataloguesDialog::SiblingCataloguesDialog(DataWindowState& data, QWidget*
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { AppendTickedCatalogues(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+  connect(InvertBox, &QCheckBox::clicked, this, [this] {
     PullTicks();
     State.InvertTicks();
     ShowList();
@@ -38,17 +38,17 @@ SiblingCataloguesDialog::SiblingCataloguesDialog(DataWindowState& data, QWidget*
 }
 
 void SiblingCataloguesDialog::ShowList() {
-  clb->clear();
-  for (const SiblingCatalogues::Item& item : State.clb) {
-    auto* entry = new QListWidgetItem(QString::fromStdString(item.file), clb);
+  PageList->clear();
+  for (const SiblingCatalogues::Item& item : State.Pages) {
+    auto* entry = new QListWidgetItem(QString::fromStdString(item.file), PageList);
     entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
     entry->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
   }
 }
 
 void SiblingCataloguesDialog::PullTicks() {
-  for (int i = 0; i < clb->count() && static_cast<size_t>(i) < State.clb.size(); ++i)
-    State.clb[static_cast<size_t>(i)].checked = clb->item(i)->checkState() == Qt::Checked;
+  for (int i = 0; i < PageList->count() && static_cast<size_t>(i) < State.Pages.size(); ++i)
+    State.Pages[static_cast<size_t>(i)].checked = PageList->item(i)->checkState() == Qt::Checked;
 }
 
 void SiblingCataloguesDialog::ShowForProject() {

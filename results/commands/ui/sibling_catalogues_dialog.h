@@ -28,8 +28,8 @@ class SiblingCataloguesDialog : public QDialog {
   std::function<void()> RawGridChanged;
 
   SiblingCatalogues State;
-  QListWidget* clb = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
+  QListWidget* PageList = nullptr;
+  QCheckBox* InvertBox = nullptr;
 
  private:
   void ShowList();

@@ -47,12 +47,12 @@ TEST(SiblingCataloguesDialog, TickedPagesAppendedToTheRawGrid) {
   w.RawGridChanged = [&] { ++changed; };
   w.ShowForProject();
   EXPECT_TRUE(w.isVisible());
-  ASSERT_EQ(w.clb->count(), 2);
-  EXPECT_EQ(w.clb->item(0)->text(), "s[1].qvr");
+  ASSERT_EQ(w.PageList->count(), 2);
+  EXPECT_EQ(w.PageList->item(0)->text(), "s[1].qvr");
   // The invert box, then page 3 ticked again by hand: only page 3 is appended.
-  w.CheckBox1->click();
-  EXPECT_EQ(w.clb->item(0)->checkState(), Qt::Unchecked);
-  w.clb->item(1)->setCheckState(Qt::Checked);
+  w.InvertBox->click();
+  EXPECT_EQ(w.PageList->item(0)->checkState(), Qt::Unchecked);
+  w.PageList->item(1)->setCheckState(Qt::Checked);
   w.AppendTickedCatalogues();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(data.RawGrid.Cell(2, 0), "2_P3");
@@ -91,19 +91,19 @@ TEST(SiblingCataloguesDialog, TheDataWindowShowsTheAppendedColumns) {
   SiblingCataloguesDialog* w = form.SiblingsDialog();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
-  ASSERT_EQ(w->clb->count(), 1);
-  EXPECT_EQ(w->clb->item(0)->text(), "p[2].qvr");
+  ASSERT_EQ(w->PageList->count(), 1);
+  EXPECT_EQ(w->PageList->item(0)->text(), "p[2].qvr");
   w->AppendTickedCatalogues();
   ASSERT_GE(form.RawGrid->columnCount(), 4);
   EXPECT_EQ(form.RawGrid->item(0, 2)->text(), "2_Q1");
   EXPECT_EQ(form.RawGrid->item(1, 3)->text(), "y");
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
   // The same window again, ticks as the user left them.
-  w->clb->item(0)->setCheckState(Qt::Unchecked);
+  w->PageList->item(0)->setCheckState(Qt::Unchecked);
   w->AppendTickedCatalogues();
   form.ShowSiblingCatalogues();
   EXPECT_EQ(form.SiblingsDialog(), w);
-  EXPECT_EQ(w->clb->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(w->PageList->item(0)->checkState(), Qt::Unchecked);
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ SpeedDialWindow::SpeedDialWindow(const char* objectName, const char* caption,
   auto* layout = new QHBoxLayout(this);
   auto* column = new QGridLayout;
   column->setVerticalSpacing(2);
-  Group = new QButtonGroup(this);
-  Group->setExclusive(true);
+  ButtonGroup = new QButtonGroup(this);
+  ButtonGroup->setExclusive(true);
   for (int n = 1; n <= 8; ++n) {
     auto* b = new QToolButton(this);
     b->setText(QString::number(n));
     b->setObjectName(QString("SpeedButton%1").arg(n));
     b->setCheckable(true);
     b->setFixedSize(28, 24);
-    Group->addButton(b, n);
+    ButtonGroup->addButton(b, n);
     auto* box = new QCheckBox(this);
     box->setObjectName(QString("CheckBox%1").arg(n));
     box->hide();
@@ -40,12 +40,12 @@ SpeedDialWindow::SpeedDialWindow(const char* objectName, const char* caption,
   }
   column->setRowStretch(8, 1);
   layout->addLayout(column);
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
-  for (const std::string& l : lines) ListBox1->addItem(QString::fromStdString(l));
-  ListBox1->setSelectionMode(QAbstractItemView::NoSelection);
-  ListBox1->setMinimumWidth(300);
-  layout->addWidget(ListBox1, 1);
+  LegendList = new QListWidget(this);
+  LegendList->setObjectName("ListBox1");
+  for (const std::string& l : lines) LegendList->addItem(QString::fromStdString(l));
+  LegendList->setSelectionMode(QAbstractItemView::NoSelection);
+  LegendList->setMinimumWidth(300);
+  layout->addWidget(LegendList, 1);
   resize(380, 230);
 }
 

@@ -34,8 +34,8 @@ class SpeedDialWindow : public QWidget {
 
   std::function<void(int n)> Pressed;
   std::function<void()> Activated;
-  QListWidget* ListBox1 = nullptr;
-  QButtonGroup* Group = nullptr;
+  QListWidget* LegendList = nullptr;
+  QButtonGroup* ButtonGroup = nullptr;
 
  protected:
   void changeEvent(QEvent* event) override;

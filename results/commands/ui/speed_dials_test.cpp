@@ -96,14 +96,14 @@ TEST_F(DialFixture, DialsAreToolWindowsOnTopWithOneGroupOfButtons) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(d->Group->exclusive());
-    EXPECT_EQ(d->ListBox1->count(), 8);
+    EXPECT_TRUE(d->ButtonGroup->exclusive());
+    EXPECT_EQ(d->LegendList->count(), 8);
     EXPECT_FALSE(d->Button(8)->isEnabled());
   }
   EXPECT_EQ(side.Link().ReportDial()->windowTitle(), "Report Speed Dial");
-  EXPECT_EQ(side.Link().ReportDial()->ListBox1->item(6)->text(), "7. Reg DB Verification");
+  EXPECT_EQ(side.Link().ReportDial()->LegendList->item(6)->text(), "7. Reg DB Verification");
   EXPECT_EQ(side.Link().VerificationDial()->windowTitle(), "Verification Speed Dial");
-  EXPECT_EQ(side.Link().VerificationDial()->ListBox1->item(7)->text(), "8. Kcode Verification");
+  EXPECT_EQ(side.Link().VerificationDial()->LegendList->item(7)->text(), "8. Kcode Verification");
   // Only the report dial's buttons 2 to 4 have a box to tick.
   for (int n = 1; n <= 8; ++n)
     EXPECT_EQ(side.Link().ReportDial()->Box(n)->isVisibleTo(side.Link().ReportDial()), n >= 2 && n <= 4) << n;
@@ -136,7 +136,7 @@ TEST_F(DialFixture, WithoutATemplateTheButtonsDoNothingButReportEightAndCatalogV
   // Report 8 brings the main window's data page forward with the catalogues it opens.
   EXPECT_GE(host.dataTabShown, 1);
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_FALSE(w->ListViews().Statistik->isVisible());
+  EXPECT_FALSE(w->ListViews().Statistics->isVisible());
   EXPECT_EQ(side.Link().KcodeWindow()->isVisible(), false);
   EXPECT_EQ(w->PageTabs->currentIndex(), 1);  // report 8 opened the box's template on the raw page
 }
@@ -149,17 +149,17 @@ TEST_F(DialFixture, ReportButtonsHideOtherReportsAndPrintWhenTicked) {
   ASSERT_TRUE(advance->isVisible());
   q->Press(3);
   EXPECT_FALSE(advance->isVisible());
-  EXPECT_TRUE(w->ListViews().Statistik->isVisible());
+  EXPECT_TRUE(w->ListViews().Statistics->isVisible());
   EXPECT_EQ(ran, (std::vector<std::string>{"HideRegistrationWindows"}));
 
   // Question analysis with its box ticked: previewed in blocks of 25 items, landscape.
   q->Box(2)->setChecked(true);
   q->Press(2);
-  EXPECT_FALSE(w->ListViews().Statistik->isVisible());
+  EXPECT_FALSE(w->ListViews().Statistics->isVisible());
   EXPECT_TRUE(w->Commands().AnalysisBoxVisible);
   EXPECT_EQ(w->PageTabs->currentIndex(), 0);
   ReportEngine& report = side.Report();
-  EXPECT_TRUE(report.Prefs.spLand);
+  EXPECT_TRUE(report.Settings.Landscape);
   EXPECT_EQ(report.ReportTitle, "Analysis - " + side.State().DataFilePath);
   EXPECT_EQ(w->Commands().AnalysisPageGrid.ColCount(), 27);
 
@@ -189,12 +189,12 @@ TEST_F(DialFixture, VerificationButtonsRunTheirChecks) {
   for (int n : {1, 2, 3}) v->Press(n);
   EXPECT_EQ(ran, (std::vector<std::string>{"HideRegistrationWindows", "VerifyUnknownIds", "HideRegistrationWindows",
                                            "VerifyAbsentees", "HideRegistrationWindows", "DoubleVerifyUnknownIds"}));
-  EXPECT_FALSE(w->ListViews().Statistik->isVisible());
+  EXPECT_FALSE(w->ListViews().Statistics->isVisible());
   v->Press(6);
-  EXPECT_TRUE(w->ListViews().FullEmpty->isVisible());
+  EXPECT_TRUE(w->ListViews().EmptyAnswers->isVisible());
   v->Press(5);
-  EXPECT_FALSE(w->ListViews().FullEmpty->isVisible());
-  EXPECT_TRUE(w->ListViews().MultipleAnswer->isVisible());
+  EXPECT_FALSE(w->ListViews().EmptyAnswers->isVisible());
+  EXPECT_TRUE(w->ListViews().MultipleAnswers->isVisible());
   v->Press(7);
   EXPECT_EQ(ran.back(), "KoreksiKatalog");
 }
@@ -210,11 +210,11 @@ TEST_F(DialFixture, KcodeVerificationListsTheSheetsWithoutAnAnswerCode) {
   EXPECT_EQ(k->Grid().RowCount(), 5);
   EXPECT_EQ(k->Grid().FixedRows(), 1);
   EXPECT_GT(k->Grid().ColWidth(5), k->Grid().ColWidth(0));  // fitted
-  testsupport::ExpectWholeTexts(k->sgx);
-  k->SpeedButton1->click();
+  testsupport::ExpectWholeTexts(k->CatalogueGrid);
+  k->VerifyButton->click();
   // Codes "12" and "" are no answer codes; the image names are too short for a key.
   EXPECT_EQ(kcodeKeys, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(k->sgx->currentColumn(), 3);
+  EXPECT_EQ(k->CatalogueGrid->currentColumn(), 3);
 }
 
 TEST_F(DialFixture, FullCatalogVerificationSortsAndListsTheSelection) {
@@ -227,25 +227,25 @@ TEST_F(DialFixture, FullCatalogVerificationSortsAndListsTheSelection) {
   FullCatalogueVerificationWindow* s = side.Link().FullCatalogueWindow();
   ASSERT_TRUE(s->isVisible());
   EXPECT_EQ(s->windowTitle(), "Full Catalog Verification");
-  EXPECT_EQ(s->sgx->item(0, 1)->text(), "ID");
-  testsupport::ExpectWholeTexts(s->sgx);
+  EXPECT_EQ(s->CatalogueGrid->item(0, 1)->text(), "ID");
+  testsupport::ExpectWholeTexts(s->CatalogueGrid);
   s->HeaderPress(1);
-  EXPECT_EQ(s->sgx->item(1, 1)->text(), "0001");
-  EXPECT_EQ(s->sgx->item(3, 1)->text(), "0003");
+  EXPECT_EQ(s->CatalogueGrid->item(1, 1)->text(), "0001");
+  EXPECT_EQ(s->CatalogueGrid->item(3, 1)->text(), "0003");
   // The sort remembered on leaving comes back with the next fill.
   side.Link().Sorter.RememberGridSort();
   side.ShowFullCatalogue(grid);
-  EXPECT_EQ(s->sgx->item(1, 1)->text(), "0001");
+  EXPECT_EQ(s->CatalogueGrid->item(1, 1)->text(), "0001");
   side.ClearRememberedSort();
   side.ShowFullCatalogue(grid);
-  EXPECT_EQ(s->sgx->item(1, 1)->text(), "0003");
+  EXPECT_EQ(s->CatalogueGrid->item(1, 1)->text(), "0003");
 
   s->Selection = [](int& col, int& top, int& bottom) {
     col = 1;
     top = 2;
     bottom = 3;
   };
-  s->SpeedButton1->click();
+  s->VerifyButton->click();
   EXPECT_EQ(host.verifyColumn, "ID");
   EXPECT_EQ(host.verifyValues, (std::vector<std::string>{"0001", "0002"}));
   EXPECT_EQ(host.verifyKeys, (std::vector<std::string>{"000000222", "000000333"}));

@@ -20,19 +20,19 @@ CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* cap
   resize(640, 420);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  SpeedButton1 = new QPushButton(button, this);
-  SpeedButton1->setObjectName("SpeedButton1");
-  layout->addWidget(SpeedButton1);
-  sgx = new QTableWidget(this);
-  sgx->setObjectName("sgx");
-  sgx->verticalHeader()->hide();
-  sgx->horizontalHeader()->hide();
-  sgx->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgx->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  sgx->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  layout->addWidget(sgx, 1);
+  VerifyButton = new QPushButton(button, this);
+  VerifyButton->setObjectName("SpeedButton1");
+  layout->addWidget(VerifyButton);
+  CatalogueGrid = new QTableWidget(this);
+  CatalogueGrid->setObjectName("sgx");
+  CatalogueGrid->verticalHeader()->hide();
+  CatalogueGrid->horizontalHeader()->hide();
+  CatalogueGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CatalogueGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  CatalogueGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  layout->addWidget(CatalogueGrid, 1);
   // The header is row 0 of the grid: a press on it sorts.
-  connect(sgx, &QTableWidget::cellPressed, this, [this](int row, int col) {
+  connect(CatalogueGrid, &QTableWidget::cellPressed, this, [this](int row, int col) {
     if (row == 0 && grid_.FixedRows() > 0) HeaderPress(col);
   });
 }
@@ -41,12 +41,12 @@ void CatalogueGridWindow::Tell(const std::string& text) const {
   if (ShowMessage) ShowMessage(text);
 }
 
-void CatalogueGridWindow::Refresh() { ShowStringGrid(sgx, grid_); }
+void CatalogueGridWindow::Refresh() { ShowStringGrid(CatalogueGrid, grid_); }
 
 void CatalogueGridWindow::ShowCatalogue(const StringGrid& grid) {
   grid_ = grid;
   grid_.SetFixedRows(0);
-  const QFontMetrics metrics(sgx->font());
+  const QFontMetrics metrics(CatalogueGrid->font());
   GridSorter measure;
   measure.TextWidth = [&](std::string_view t) {
     return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<int>(t.size())));
@@ -74,7 +74,7 @@ void CatalogueGridWindow::changeEvent(QEvent* event) {
 
 KcodeVerificationWindow::KcodeVerificationWindow(GridSorter& sorter, QWidget* parent)
     : CatalogueGridWindow("Tsukur", "KCode Verification", "Verify Kcode", sorter, parent) {
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { VerifyKcodes(); });
+  connect(VerifyButton, &QPushButton::clicked, this, [this] { VerifyKcodes(); });
 }
 
 void KcodeVerificationWindow::VerifyKcodes() {
@@ -84,21 +84,21 @@ void KcodeVerificationWindow::VerifyKcodes() {
     Tell(error);
     return;
   }
-  sgx->setCurrentCell(std::max(0, sgx->currentRow()), check->CodeColumn);
+  CatalogueGrid->setCurrentCell(std::max(0, CatalogueGrid->currentRow()), check->CodeColumn);
   if (ShowKcodeList) ShowKcodeList(check->Keys);
 }
 
 FullCatalogueVerificationWindow::FullCatalogueVerificationWindow(GridSorter& sorter, QWidget* parent)
     : CatalogueGridWindow("Tsoleh", "Full Catalog Verification", "Verify Catalog", sorter, parent) {
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { VerifySelection(); });
+  connect(VerifyButton, &QPushButton::clicked, this, [this] { VerifySelection(); });
 }
 
 void FullCatalogueVerificationWindow::VerifySelection() {
-  int col = sgx->currentColumn(), top = sgx->currentRow(), bottom = top;
+  int col = CatalogueGrid->currentColumn(), top = CatalogueGrid->currentRow(), bottom = top;
   if (Selection) {
     Selection(col, top, bottom);
   } else {
-    const auto ranges = sgx->selectedRanges();
+    const auto ranges = CatalogueGrid->selectedRanges();
     if (!ranges.isEmpty()) {
       col = ranges.front().leftColumn();
       top = ranges.front().topRow();

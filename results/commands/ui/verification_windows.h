@@ -35,8 +35,8 @@ class CatalogueGridWindow : public QWidget {
   const StringGrid& Grid() const { return grid_; }
   void Refresh();
 
-  QPushButton* SpeedButton1 = nullptr;
-  QTableWidget* sgx = nullptr;
+  QPushButton* VerifyButton = nullptr;
+  QTableWidget* CatalogueGrid = nullptr;
   // Messages for the user.
   std::function<void(const std::string&)> ShowMessage;
 

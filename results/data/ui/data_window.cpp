@@ -297,7 +297,7 @@ void DataWindow::EditAnswerKey() {
     if (sorter.SortedGrid == &state_.ScoreGrid) sorted = DataGrid::Score;
   }
   const int sortedColumn = sorter.SortedColumn;
-  const bool wasDown = sorter.FdownVisible;
+  const bool wasDown = sorter.MarkerShowsDown;
   bool filtered = false;
   for (int r = 1; r < state_.FilterGrid.RowCount() && !filtered; ++r)
     for (int c = 0; c < state_.FilterGrid.ColCount() && !filtered; ++c)
@@ -306,7 +306,7 @@ void DataWindow::EditAnswerKey() {
   if (AnswerKeyDialog::EditAnswerKey(state_, state_.CurrentTemplatePath, this)) {
     if (sorted) {
       // The sort flips the direction: set the opposite first to land on the same one.
-      state_.Sorter.FdownVisible = !wasDown;
+      state_.Sorter.MarkerShowsDown = !wasDown;
       commands_.LinkedHeaderSort(*sorted, sortedColumn);
     }
     if (filtered) qvr::FilterDataView(state_);

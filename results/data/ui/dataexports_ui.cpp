@@ -44,7 +44,7 @@ QAction* AddAction(QMenu* menu, const char* caption, const char* name) {
 }  // namespace
 
 DataWindowExports::DataWindowExports(DataWindow& form)
-    : QObject(&form), Tools(form.State()), Ranges(form.State(), Tools), form_(form) {
+    : QObject(&form), Tools(form.State()), Ranges(form.State(), Tools), window_(form) {
   setObjectName("DataWindowExports");
   std::error_code ec;
   StartupFolder = fs::current_path(ec);
@@ -54,16 +54,16 @@ DataWindowExports::DataWindowExports(DataWindow& form)
 DataWindowExports::~DataWindowExports() = default;
 
 void DataWindowExports::Install() {
-  DataWindow& f = form_;
+  DataWindow& f = window_;
   auto on = [this](QAction* a, void (DataWindowExports::*handler)()) {
     connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
 
   // "Save XML" stands after "Print Preview" on the data view's tool bar.
-  tbSaveXML = new QAction("Save XML", f.DataViewBar);
-  tbSaveXML->setObjectName("tbSaveXML");
-  f.DataViewBar->insertAction(f.ScoreInputsItem, tbSaveXML);
-  on(tbSaveXML, &DataWindowExports::SaveXml);
+  SaveXmlItem = new QAction("Save XML", f.DataViewBar);
+  SaveXmlItem->setObjectName("tbSaveXML");
+  f.DataViewBar->insertAction(f.ScoreInputsItem, SaveXmlItem);
+  on(SaveXmlItem, &DataWindowExports::SaveXml);
 
   QMenu* view = f.DataViewMenu;
   on(AddAction(view, "Save ID + Final Score", "SaveIDFinalScore1"), &DataWindowExports::SaveIdFinalScores);
@@ -117,22 +117,22 @@ void DataWindowExports::Install() {
   on(AddAction(analysis, "Export Custom", "ExportCustom2"), &DataWindowExports::SendAnalysisToCustomProgram);
 
   // The group grid's menu: its view attaches it.
-  PopupMenuGroup = f.findChild<QMenu*>("PopupMenuGroup");
-  if (!PopupMenuGroup) {
-    PopupMenuGroup = new QMenu(&f);
-    PopupMenuGroup->setObjectName("PopupMenuGroup");
+  GroupMenu = f.findChild<QMenu*>("PopupMenuGroup");
+  if (!GroupMenu) {
+    GroupMenu = new QMenu(&f);
+    GroupMenu->setObjectName("PopupMenuGroup");
   }
-  QMenu* group = PopupMenuGroup->findChild<QMenu*>("Exportto1");
+  QMenu* group = GroupMenu->findChild<QMenu*>("Exportto1");
   if (!group) {
-    group = PopupMenuGroup->addMenu("Export to ...");
+    group = GroupMenu->addMenu("Export to ...");
     group->setObjectName("Exportto1");
   }
   on(AddAction(group, "Export to Text", "SavetoText1"), &DataWindowExports::SaveGroupsAsText);
   on(AddAction(group, "Export to DBF", "ExporttoDBF1"), &DataWindowExports::ExportGroupsToDbf);
   on(AddAction(group, "Export  to XML", "ExporttoXML1"), &DataWindowExports::ExportGroupsToXml);
   on(AddAction(group, "Export Custom", "ExportCustom1"), &DataWindowExports::SendGroupsToCustomProgram);
-  on(AddAction(PopupMenuGroup, "Save to ...", "Saveto1"), &DataWindowExports::SaveGroupCatalogue);
-  on(AddAction(PopupMenuGroup, "Save as *.HAS", "SaveasHAS1"), &DataWindowExports::SaveGroupsAsScoreFile);
+  on(AddAction(GroupMenu, "Save to ...", "Saveto1"), &DataWindowExports::SaveGroupCatalogue);
+  on(AddAction(GroupMenu, "Save as *.HAS", "SaveasHAS1"), &DataWindowExports::SaveGroupsAsScoreFile);
 
   // The class sub-score catalogue joins the raw grid through these tools.
   if (f.Analyses) {
@@ -149,31 +149,31 @@ void DataWindowExports::Install() {
 }
 
 void DataWindowExports::Refresh() {
-  tbSaveXML->setEnabled(form_.State().SaveXmlEnabled);
-  if (QAction* multi = form_.RawMenu->findChild<QAction*>("MultiPageList1"))
-    multi->setEnabled(form_.State().PageType == "4" || form_.State().PageType == "5");
+  SaveXmlItem->setEnabled(window_.State().SaveXmlEnabled);
+  if (QAction* multi = window_.RawMenu->findChild<QAction*>("MultiPageList1"))
+    multi->setEnabled(window_.State().PageType == "4" || window_.State().PageType == "5");
 }
 
 XmlReportWindow& DataWindowExports::XmlWindow() {
-  if (!xml_) xml_ = new XmlReportWindow(&form_);
-  xml_->DataFilePath = form_.State().DataFilePath;
+  if (!xml_) xml_ = new XmlReportWindow(&window_);
+  xml_->DataFilePath = window_.State().DataFilePath;
   return *xml_;
 }
 
 MarkerEditorWindow& DataWindowExports::RangeEditor() {
-  if (!rangeEditor_) rangeEditor_ = new MarkerEditorWindow(false, &form_);
+  if (!rangeEditor_) rangeEditor_ = new MarkerEditorWindow(false, &window_);
   return *rangeEditor_;
 }
 
 MarkerEditorWindow& DataWindowExports::ClassEditor() {
-  if (!classEditor_) classEditor_ = new MarkerEditorWindow(true, &form_);
+  if (!classEditor_) classEditor_ = new MarkerEditorWindow(true, &window_);
   return *classEditor_;
 }
 
 std::string DataWindowExports::Choose(FileAsk ask) {
   if (ChooseFile) return ChooseFile(ask);
   const QString start = QString::fromStdString((fs::path(ask.folder) / ask.name).string());
-  QFileDialog dialog(&form_, QString::fromStdString(ask.title), start, QString::fromStdString(ask.filter));
+  QFileDialog dialog(&window_, QString::fromStdString(ask.title), start, QString::fromStdString(ask.filter));
   dialog.setAcceptMode(ask.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!ask.save) dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QString::fromStdString(ask.defaultExt));
@@ -183,7 +183,7 @@ std::string DataWindowExports::Choose(FileAsk ask) {
 
 std::string DataWindowExports::CustomProgram() const {
   // The program comes from the program folder's options only.
-  TSensor* sensor = form_.State().Host().Sensor();
+  TSensor* sensor = window_.State().Host().Sensor();
   return sensor ? sensor->customExport : std::string();
 }
 
@@ -194,7 +194,7 @@ void DataWindowExports::HandOff(const std::optional<fs::path>& file) {
 // ---- Data view ----
 
 void DataWindowExports::SaveXml() {
-  DataWindowState& s = form_.State();
+  DataWindowState& s = window_.State();
   fs::path data(s.DataFilePath);
   fs::path name = data.filename();
   name.replace_extension(".xml");
@@ -205,31 +205,31 @@ void DataWindowExports::SaveXml() {
   XmlWindow().ExportGridXml(s.SideBySideGrid, file);
 }
 
-void DataWindowExports::SaveIdFinalScores() { SaveIDFinalScore(form_.State()); }
+void DataWindowExports::SaveIdFinalScores() { SaveIDFinalScore(window_.State()); }
 
 void DataWindowExports::EditRangeGroups() {
   MarkerEditorWindow& e = RangeEditor();
-  e.EditRanges(form_.State().AnswerGrid.ColCount(), RangeGroupFile(form_.State()));
+  e.EditRanges(window_.State().AnswerGrid.ColCount(), RangeGroupFile(window_.State()));
   e.exec();
 }
 
 void DataWindowExports::ApplyRangeGroups() {
   if (Ranges.ApplyRangeGroups()) {
-    form_.Refresh();
-    form_.ShowPage(1);
+    window_.Refresh();
+    window_.ShowPage(1);
   }
 }
 
 // ---- Raw data ----
 
 void DataWindowExports::SaveRawData() {
-  auto file = SaveRawdata(form_.State());
-  TSensor* sensor = form_.State().Host().Sensor();
+  auto file = SaveRawdata(window_.State());
+  TSensor* sensor = window_.State().Host().Sensor();
   if (file && sensor && sensor->export_after_save_rawdata) launcher_->StartProgram(sensor->customExport, {file->string()});
 }
 
 void DataWindowExports::LoadRawData() {
-  if (LoadRawdata(form_.State())) form_.Refresh();
+  if (LoadRawdata(window_.State())) window_.Refresh();
 }
 
 void DataWindowExports::VerifySelection() {
@@ -237,9 +237,9 @@ void DataWindowExports::VerifySelection() {
   if (RawSelection) {
     RawSelection(col, top, bottom);
   } else {
-    const auto ranges = form_.RawGrid->selectedRanges();
-    col = form_.RawGrid->currentColumn();
-    top = bottom = form_.RawGrid->currentRow();
+    const auto ranges = window_.RawGrid->selectedRanges();
+    col = window_.RawGrid->currentColumn();
+    top = bottom = window_.RawGrid->currentRow();
     // A grid freshly filled has no cell chosen; its resting cell then counts, the first
     // column of the first sheet row, so "Verify" still lists a sheet instead of doing nothing.
     if (col < 0 && ranges.isEmpty()) {
@@ -257,31 +257,31 @@ void DataWindowExports::VerifySelection() {
   if (!list) return;
   LastVerifyList = list;
   if (ShowVerifyList) ShowVerifyList(*list);
-  else form_.State().Host().ShowVerifyList(form_.State().RawGrid.Cell(col, 0), list->lv, list->lb, true);
+  else window_.State().Host().ShowVerifyList(window_.State().RawGrid.Cell(col, 0), list->Values, list->Keys, true);
 }
 
 void DataWindowExports::AddAverageRow() {
-  const std::vector<std::string> names = form_.State().RawGrid.Row(0);
+  const std::vector<std::string> names = window_.State().RawGrid.Row(0);
   std::vector<bool> ticked;
   if (ChooseColumns) {
     if (!ChooseColumns(names, ticked)) return;
   } else {
-    AverageColumnChoice& chooser = form_.State().AverageSelection;
-    if (!AverageSelectionDialog::Choose(chooser, names, &form_)) return;
+    AverageColumnChoice& chooser = window_.State().AverageSelection;
+    if (!AverageSelectionDialog::Choose(chooser, names, &window_)) return;
     ticked = chooser.Checked;
   }
   Tools.AverageRow(ticked);
-  form_.Refresh();
+  window_.Refresh();
 }
 
 void DataWindowExports::AddScoresByOrder() {
   Tools.AppendScoresByOrder();
-  form_.Refresh();
+  window_.Refresh();
 }
 
 void DataWindowExports::AddScoresById() {
   Tools.AppendScoresById();
-  form_.Refresh();
+  window_.Refresh();
 }
 
 namespace {
@@ -292,25 +292,25 @@ DataWindowExports::FileAsk KatalogAsk(const DataWindowState& s) {
 }  // namespace
 
 void DataWindowExports::AddCatalogueById() {
-  const std::string file = Choose(KatalogAsk(form_.State()));
+  const std::string file = Choose(KatalogAsk(window_.State()));
   if (file.empty()) return;
   Tools.AppendCatalogueColumnsById(file);
-  form_.Refresh();
+  window_.Refresh();
 }
 
 void DataWindowExports::AddCatalogueByTime() {
   if (!Tools.CheckMultipleProject()) return;
-  const std::string file = Choose(KatalogAsk(form_.State()));
+  const std::string file = Choose(KatalogAsk(window_.State()));
   if (file.empty()) return;
   Tools.AppendCatalogueByTime(file);
-  form_.Refresh();
+  window_.Refresh();
 }
 
 void DataWindowExports::AutoGroupById() {
   if (SiblingCatalogues)
     for (const fs::path& k : SiblingCatalogues())
       if (fs::exists(k)) Tools.AppendCatalogueColumnsById(k);
-  form_.Refresh();
+  window_.Refresh();
   // The pages' column names, for the user to see what each page added.
   if (ShowPageOverview) ShowPageOverview();
 }
@@ -319,65 +319,65 @@ void DataWindowExports::AutoGroupByTime() {
   if (SiblingCatalogues)
     for (const fs::path& k : SiblingCatalogues())
       if (fs::exists(k)) Tools.AppendCatalogueByTime(k);
-  form_.Refresh();
+  window_.Refresh();
   if (ShowPageOverview) ShowPageOverview();
 }
 
 void DataWindowExports::EditClassMarks() {
   MarkerEditorWindow& e = ClassEditor();
-  e.EditClasses(ScoreClassFile(form_.State().DataFilePath));
+  e.EditClasses(ScoreClassFile(window_.State().DataFilePath));
   e.exec();
 }
 
 void DataWindowExports::ShowMultiPageList() {
-  if (Tools.MultiPageList(StartupFolder)) form_.Refresh();
+  if (Tools.MultiPageList(StartupFolder)) window_.Refresh();
 }
 
 // ---- Analysis and group popups ----
 
-void DataWindowExports::SaveAnalysisAsText() { WriteAnalysisText(form_.State(), form_.Commands().AnswerAnalysis); }
+void DataWindowExports::SaveAnalysisAsText() { WriteAnalysisText(window_.State(), window_.Commands().AnswerAnalysis); }
 
 void DataWindowExports::SendAnalysisToCustomProgram() {
   if (!CustomProgramSet(CustomProgram())) return;
-  HandOff(WriteAnalysisText(form_.State(), form_.Commands().AnswerAnalysis));
+  HandOff(WriteAnalysisText(window_.State(), window_.Commands().AnswerAnalysis));
 }
 
 void DataWindowExports::SaveGroupsAsText() {
   if (!CustomProgramSet(CustomProgram())) return;
-  if (auto file = WriteGroupText(form_.State())) launcher_->OpenFile(*file);
+  if (auto file = WriteGroupText(window_.State())) launcher_->OpenFile(*file);
 }
 
 void DataWindowExports::SendGroupsToCustomProgram() {
   if (!CustomProgramSet(CustomProgram())) return;
-  HandOff(WriteGroupText(form_.State()));
+  HandOff(WriteGroupText(window_.State()));
 }
 
 void DataWindowExports::ExportGroupsToDbf() {
-  DataCommands& c = form_.Commands();
-  c.Outputs().SetReportTitle("Raw Data - " + form_.State().CurrentTemplatePath);
-  auto table = ExportGroupDbf(form_.State(), c.GridOf(c.PopupGrid));
+  DataCommands& c = window_.Commands();
+  c.Outputs().SetReportTitle("Raw Data - " + window_.State().CurrentTemplatePath);
+  auto table = ExportGroupDbf(window_.State(), c.GridOf(c.PopupGrid));
   if (!table) return;
   if (auto viewer = TableViewerProgram()) launcher_->StartProgram(viewer->string(), {table->string()});
   else launcher_->OpenFile(*table);
 }
 
 void DataWindowExports::ExportGroupsToXml() {
-  const fs::path folder = fs::path(form_.State().CurrentTemplatePath).parent_path();
-  XmlWindow().ExportGridXml(form_.State().GroupGrid, (folder / "exported" / "group.xml").string());
+  const fs::path folder = fs::path(window_.State().CurrentTemplatePath).parent_path();
+  XmlWindow().ExportGridXml(window_.State().GroupGrid, (folder / "exported" / "group.xml").string());
 }
 
 void DataWindowExports::SaveGroupCatalogue() {
-  const DataWindowState& s = form_.State();
+  const DataWindowState& s = window_.State();
   const std::string file = Choose({true, "Save", DataWindowState::BatchFolderOf(s.CurrentTemplatePath).string(),
                                    "NEW_KATALOG.txt", "Text File(*.txt)", "TXT"});
-  if (!file.empty()) SaveNewKatalog(form_.State(), file);
+  if (!file.empty()) SaveNewKatalog(window_.State(), file);
 }
 
 void DataWindowExports::SaveGroupsAsScoreFile() {
-  const DataWindowState& s = form_.State();
+  const DataWindowState& s = window_.State();
   const std::string file = Choose({true, "Save", fs::path(s.CurrentTemplatePath).parent_path().string(), "",
                                    "Has File (*.has)", "has"});
-  if (!file.empty()) SaveGroupHas(form_.State(), file);
+  if (!file.empty()) SaveGroupHas(window_.State(), file);
 }
 
 }  // namespace qvr

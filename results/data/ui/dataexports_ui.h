@@ -88,8 +88,8 @@ class DataWindowExports : public QObject {
   MarkerEditorWindow& ClassEditor();
 
   // The menu of the group grid (attached to the group grid's view where there is one).
-  QMenu* PopupMenuGroup = nullptr;
-  QAction* tbSaveXML = nullptr;
+  QMenu* GroupMenu = nullptr;
+  QAction* SaveXmlItem = nullptr;
 
  private:
   void Install();
@@ -98,7 +98,7 @@ class DataWindowExports : public QObject {
   std::string Choose(FileAsk ask);
   void HandOff(const std::optional<std::filesystem::path>& file);
 
-  DataWindow& form_;
+  DataWindow& window_;
   FileLauncher defaultLauncher_;
   FileLauncher* launcher_ = &defaultLauncher_;
   XmlReportWindow* xml_ = nullptr;

@@ -100,7 +100,7 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
     auto* exports = w->findChild<DataWindowExports*>();
     ASSERT_NE(exports, nullptr);
     exports->SetLauncher(&launcher);
-    EXPECT_TRUE(exports->tbSaveXML->isEnabled());
+    EXPECT_TRUE(exports->SaveXmlItem->isEnabled());
     ASSERT_EQ(side.State().RawGrid.RowCount(), 4);  // the key sheet hidden
 
     Trigger(w, "AddResultFromDataVie1");
@@ -162,8 +162,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   EXPECT_EQ(count, "4\n");  // the header block and three sheets
   XmlReportWindow& viewer = exports->XmlWindow();
   EXPECT_EQ(viewer.windowTitle().toStdString(), xml.string());
-  EXPECT_FALSE(viewer.Save1->isEnabled());
-  EXPECT_TRUE(viewer.WebBrowser1->toHtml().contains("0002"));
+  EXPECT_FALSE(viewer.SaveItem->isEnabled());
+  EXPECT_TRUE(viewer.HtmlView->toHtml().contains("0002"));
 
   // A blank custom program: "Export Custom" writes nothing.
   host.sensor.customExport = "  ";

@@ -195,7 +195,7 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   EXPECT_EQ(side.Report().ReportTemplatePath, (dir.path() / "exam" / "default.dtp").string());
   ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
-  ASSERT_GE(preview->clb->count(), 1);
+  ASSERT_GE(preview->PageList->count(), 1);
   const fs::path pdf = dir.path() / "scores.pdf";
   preview->AskPrinter = [&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -316,7 +316,7 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   // Every raw column as a group of itself, then OK: numbered rows under the names.
   std::vector<std::string> listed;
   window->GroupDialogShown = [&](GroupsDialog& d) {
-    listed = d.State.SrcList;
+    listed = d.State.SourceNames;
     QTimer::singleShot(0, &d, [&d] {
       d.AddAllSourceColumns();
       d.BuildGroupGrid();
@@ -373,11 +373,11 @@ TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->windowTitle(), "AutoGroup");
-  ASSERT_EQ(w->sg->rowCount(), 3);
-  EXPECT_EQ(w->sg->item(1, 0)->text(), "set[1]    ");
-  EXPECT_EQ(w->sg->item(1, 3)->text(), "J0");
-  EXPECT_EQ(w->sg->item(2, 2)->text(), "J1");
-  testsupport::ExpectWholeTexts(w->sg);
+  ASSERT_EQ(w->HeaderGrid->rowCount(), 3);
+  EXPECT_EQ(w->HeaderGrid->item(1, 0)->text(), "set[1]    ");
+  EXPECT_EQ(w->HeaderGrid->item(1, 3)->text(), "J0");
+  EXPECT_EQ(w->HeaderGrid->item(2, 2)->text(), "J1");
+  testsupport::ExpectWholeTexts(w->HeaderGrid);
   side.ShowWindow(ResultsWindow::PageOverview, false);
   EXPECT_FALSE(w->isVisible());
 }

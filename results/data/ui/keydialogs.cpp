@@ -74,38 +74,38 @@ AnswerKeyDialog::AnswerKeyDialog(DataWindowState& data, QWidget* parent)
   setWindowTitle("Answer Key");
   resize(360, 520);
   auto* layout = new QVBoxLayout(this);
-  sg = NewGrid("sg");
-  sg->setItemDelegate(new KeyCellDelegate(sg));
-  sg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  sg->setContextMenuPolicy(Qt::ActionsContextMenu);
-  sg->installEventFilter(this);
-  AddColumn1 = new QAction("Add Column", sg);
-  AddColumn1->setObjectName("AddColumn1");
-  DelColumn1 = new QAction("Delete Column", sg);
-  DelColumn1->setObjectName("DelColumn1");
-  Edit1 = new QAction("Edit Column", sg);
-  Edit1->setObjectName("Edit1");
-  sg->addActions({AddColumn1, DelColumn1, Edit1});
-  layout->addWidget(sg, 1);
+  KeyGrid = NewGrid("sg");
+  KeyGrid->setItemDelegate(new KeyCellDelegate(KeyGrid));
+  KeyGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  KeyGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  KeyGrid->installEventFilter(this);
+  AddColumnItem = new QAction("Add Column", KeyGrid);
+  AddColumnItem->setObjectName("AddColumn1");
+  DeleteColumnItem = new QAction("Delete Column", KeyGrid);
+  DeleteColumnItem->setObjectName("DelColumn1");
+  RenameColumnItem = new QAction("Edit Column", KeyGrid);
+  RenameColumnItem->setObjectName("Edit1");
+  KeyGrid->addActions({AddColumnItem, DeleteColumnItem, RenameColumnItem});
+  layout->addWidget(KeyGrid, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  OK1 = new QPushButton("OK");
-  OK1->setObjectName("OK1");
-  Batal1 = new QPushButton("Cancel");
-  Batal1->setObjectName("Batal1");
-  buttons->addWidget(OK1);
-  buttons->addWidget(Batal1);
+  OkButton = new QPushButton("OK");
+  OkButton->setObjectName("OK1");
+  CancelButton = new QPushButton("Cancel");
+  CancelButton->setObjectName("Batal1");
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
 
-  connect(AddColumn1, &QAction::triggered, this, &AnswerKeyDialog::AddCodeColumn);
-  connect(DelColumn1, &QAction::triggered, this, &AnswerKeyDialog::DeleteCodeColumn);
-  connect(Edit1, &QAction::triggered, this, &AnswerKeyDialog::RenameCodeColumn);
-  connect(OK1, &QPushButton::clicked, this, &AnswerKeyDialog::SaveKeys);
-  connect(Batal1, &QPushButton::clicked, this, &QDialog::reject);
-  connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!showing_) State.sg.SetCell(item->column(), item->row(), item->text().toStdString());
+  connect(AddColumnItem, &QAction::triggered, this, &AnswerKeyDialog::AddCodeColumn);
+  connect(DeleteColumnItem, &QAction::triggered, this, &AnswerKeyDialog::DeleteCodeColumn);
+  connect(RenameColumnItem, &QAction::triggered, this, &AnswerKeyDialog::RenameCodeColumn);
+  connect(OkButton, &QPushButton::clicked, this, &AnswerKeyDialog::SaveKeys);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(KeyGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!showing_) State.Keys.SetCell(item->column(), item->row(), item->text().toStdString());
   });
-  connect(sg, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
+  connect(KeyGrid, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
     if (showing_) return;
     State.Col = prevCol;
     State.Row = prevRow;
@@ -133,28 +133,28 @@ bool AnswerKeyDialog::EditAnswerKey(DataWindowState& data, const std::string& te
 
 void AnswerKeyDialog::Show() {
   showing_ = true;
-  ShowGrid(sg, State.sg, 2);
-  if (State.Row < sg->rowCount() && State.Col < sg->columnCount()) sg->setCurrentCell(State.Row, State.Col);
+  ShowGrid(KeyGrid, State.Keys, 2);
+  if (State.Row < KeyGrid->rowCount() && State.Col < KeyGrid->columnCount()) KeyGrid->setCurrentCell(State.Row, State.Col);
   showing_ = false;
 }
 
 void AnswerKeyDialog::ShowCell(int row, int col) {
-  QTableWidgetItem* item = sg->item(row, col);
+  QTableWidgetItem* item = KeyGrid->item(row, col);
   if (!item) return;
   showing_ = true;
-  item->setText(Q(State.sg.Cell(col, row)));
+  item->setText(Q(State.Keys.Cell(col, row)));
   showing_ = false;
 }
 
 void AnswerKeyDialog::Pull() {
-  for (int r = 0; r < sg->rowCount(); ++r)
-    for (int c = 0; c < sg->columnCount(); ++c)
-      if (auto* item = sg->item(r, c)) State.sg.SetCell(c, r, item->text().toStdString());
+  for (int r = 0; r < KeyGrid->rowCount(); ++r)
+    for (int c = 0; c < KeyGrid->columnCount(); ++c)
+      if (auto* item = KeyGrid->item(r, c)) State.Keys.SetCell(c, r, item->text().toStdString());
 }
 
 bool AnswerKeyDialog::eventFilter(QObject* watched, QEvent* event) {
   // Keys typed into an open cell editor go to the editor, not here.
-  if (watched == sg && event->type() == QEvent::KeyPress) {
+  if (watched == KeyGrid && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     if (text.size() == 1 && text[0].isPrint()) {
@@ -186,7 +186,7 @@ void AnswerKeyDialog::DeleteCodeColumn() {
 void AnswerKeyDialog::RenameCodeColumn() {
   bool ok = false;
   const QString code = QInputDialog::getText(this, "Edit Column", "Code", QLineEdit::Normal,
-                                             Q(State.sg.Cell(State.Col, 0)), &ok);
+                                             Q(State.Keys.Cell(State.Col, 0)), &ok);
   if (!ok) return;
   std::string error;
   if (!State.RenameCodeColumn(code.toStdString(), error)) data_.Host().ShowMessage(error);
@@ -211,21 +211,21 @@ CodeChoiceDialog::CodeChoiceDialog(DataWindowState& data, QWidget* parent)
   setObjectName("TGetPilihanKode");
   setWindowTitle("Select Code");
   auto* layout = new QVBoxLayout(this);
-  lboh = new QListWidget;
-  lboh->setObjectName("lboh");
-  lboh->setFlow(QListView::TopToBottom);
-  lboh->setWrapping(true);
-  for (const std::string& code : data_.CodeChooser.lboh) lboh->addItem(Q(code));
-  layout->addWidget(lboh, 1);
-  OK1 = new QPushButton("OK");
-  OK1->setObjectName("OK1");
-  OK1->setEnabled(data_.CodeChooser.OkEnabled);
-  layout->addWidget(OK1);
-  connect(lboh, &QListWidget::currentRowChanged, this, [this](int row) {
+  CodeList = new QListWidget;
+  CodeList->setObjectName("lboh");
+  CodeList->setFlow(QListView::TopToBottom);
+  CodeList->setWrapping(true);
+  for (const std::string& code : data_.CodeChooser.Codes) CodeList->addItem(Q(code));
+  layout->addWidget(CodeList, 1);
+  OkButton = new QPushButton("OK");
+  OkButton->setObjectName("OK1");
+  OkButton->setEnabled(data_.CodeChooser.OkEnabled);
+  layout->addWidget(OkButton);
+  connect(CodeList, &QListWidget::currentRowChanged, this, [this](int row) {
     data_.CodeChooser.ChooseCode(row);
-    OK1->setEnabled(data_.CodeChooser.OkEnabled);
+    OkButton->setEnabled(data_.CodeChooser.OkEnabled);
   });
-  connect(OK1, &QPushButton::clicked, this, [this] {
+  connect(OkButton, &QPushButton::clicked, this, [this] {
     data_.CodeChooserOk();
     accept();
   });
@@ -246,41 +246,41 @@ ScoringManagerDialog::ScoringManagerDialog(DataWindowState& data, QWidget* paren
   setObjectName("TGetPilihanScoring");
   setWindowTitle("Scoring Manager");
   auto* layout = new QVBoxLayout(this);
-  sg = NewGrid("sg");
-  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(sg, 1);
+  MarkGrid = NewGrid("sg");
+  MarkGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(MarkGrid, 1);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel("Weight"));
-  ComboBobot = new QComboBox;
-  ComboBobot->setObjectName("ComboBobot");
-  ComboBobot->setEditable(true);
-  ComboBobot->addItems({"1", "0  Bonus", "-1 Cancel"});
-  row->addWidget(ComboBobot, 1);
-  Ok1 = new QPushButton("OK");
-  Ok1->setObjectName("Ok1");
-  row->addWidget(Ok1);
+  WeightChoice = new QComboBox;
+  WeightChoice->setObjectName("ComboBobot");
+  WeightChoice->setEditable(true);
+  WeightChoice->addItems({"1", "0  Bonus", "-1 Cancel"});
+  row->addWidget(WeightChoice, 1);
+  OkButton = new QPushButton("OK");
+  OkButton->setObjectName("Ok1");
+  row->addWidget(OkButton);
   layout->addLayout(row);
 
-  connect(ComboBobot, &QComboBox::activated, this, [this](int index) {
-    State.ChooseWeight(ComboBobot->itemText(index).toStdString());
-    ComboBobot->setEditText(Q(State.ComboBobot));
+  connect(WeightChoice, &QComboBox::activated, this, [this](int index) {
+    State.ChooseWeight(WeightChoice->itemText(index).toStdString());
+    WeightChoice->setEditText(Q(State.Weight));
   });
-  connect(sg, &QTableWidget::cellPressed, this, [this](int r, int c) {
+  connect(MarkGrid, &QTableWidget::cellPressed, this, [this](int r, int c) {
     State.ToggleMark(c, r);
     Show();
   });
-  connect(Ok1, &QPushButton::clicked, this, [this] {
-    State.ComboBobot = ComboBobot->currentText().toStdString();
+  connect(OkButton, &QPushButton::clicked, this, [this] {
+    State.Weight = WeightChoice->currentText().toStdString();
     accept();
   });
 }
 
 void ScoringManagerDialog::Show() {
   setWindowTitle(Q(State.Caption));
-  sg->setVisible(State.GridVisible);
-  if (State.GridVisible) ShowGrid(sg, State.sg, 2);
-  ComboBobot->setEditText(Q(State.ComboBobot));
-  resize(width(), State.GridVisible ? sg->rowCount() * 20 + 130 : 110);
+  MarkGrid->setVisible(State.GridVisible);
+  if (State.GridVisible) ShowGrid(MarkGrid, State.Marks, 2);
+  WeightChoice->setEditText(Q(State.Weight));
+  resize(width(), State.GridVisible ? MarkGrid->rowCount() * 20 + 130 : 110);
 }
 
 bool ScoringManagerDialog::EditItemScoring(DataWindowState& data, int c, QWidget* parent) {
@@ -300,40 +300,40 @@ AverageSelectionDialog::AverageSelectionDialog(AverageColumnChoice& state, QWidg
   setObjectName("TAverageSelection");
   setWindowTitle("AverageSelection");
   auto* layout = new QVBoxLayout(this);
-  CLB = new QListWidget;
-  CLB->setObjectName("CLB");
+  ColumnList = new QListWidget;
+  ColumnList->setObjectName("CLB");
   for (size_t i = 0; i < state_.Items.size(); ++i) {
-    auto* item = new QListWidgetItem(Q(state_.Items[i]), CLB);
+    auto* item = new QListWidgetItem(Q(state_.Items[i]), ColumnList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(state_.Checked[i] ? Qt::Checked : Qt::Unchecked);
   }
-  layout->addWidget(CLB, 1);
-  CheckBox1 = new QCheckBox("Check All");
-  CheckBox1->setObjectName("CheckBox1");
-  layout->addWidget(CheckBox1);
+  layout->addWidget(ColumnList, 1);
+  CheckAllBox = new QCheckBox("Check All");
+  CheckAllBox->setObjectName("CheckBox1");
+  layout->addWidget(CheckAllBox);
   auto* buttons = new QHBoxLayout;
-  BitBtn1 = new QPushButton("OK");
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2 = new QPushButton("Cancel");
-  BitBtn2->setObjectName("BitBtn2");
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
+  OkButton = new QPushButton("OK");
+  OkButton->setObjectName("BitBtn1");
+  CancelButton = new QPushButton("Cancel");
+  CancelButton->setObjectName("BitBtn2");
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
 
-  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+  connect(CheckAllBox, &QCheckBox::toggled, this, [this](bool on) {
     state_.CheckAllColumns(on);
-    for (int i = 0; i < CLB->count(); ++i) CLB->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < ColumnList->count(); ++i) ColumnList->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   });
-  connect(CLB, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    const int i = CLB->row(item);
+  connect(ColumnList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    const int i = ColumnList->row(item);
     if (i >= 0 && static_cast<size_t>(i) < state_.Checked.size())
       state_.Checked[static_cast<size_t>(i)] = item->checkState() == Qt::Checked;
   });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    state_.AverageAccepted = true;
+  connect(OkButton, &QPushButton::clicked, this, [this] {
+    state_.Accepted = true;
     accept();
   });
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool AverageSelectionDialog::Choose(AverageColumnChoice& state, const std::vector<std::string>& items,
@@ -341,7 +341,7 @@ bool AverageSelectionDialog::Choose(AverageColumnChoice& state, const std::vecto
   state.Reset(items);
   AverageSelectionDialog window(state, parent);
   window.exec();
-  return state.AverageAccepted;
+  return state.Accepted;
 }
 
 }  // namespace qvr

@@ -32,12 +32,12 @@ class AnswerKeyDialog : public QDialog {
   void SaveKeys();
 
   AnswerKeyEditor State;
-  QTableWidget* sg = nullptr;
-  QPushButton* OK1 = nullptr;
-  QPushButton* Batal1 = nullptr;
-  QAction* AddColumn1 = nullptr;
-  QAction* DelColumn1 = nullptr;
-  QAction* Edit1 = nullptr;
+  QTableWidget* KeyGrid = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QAction* AddColumnItem = nullptr;
+  QAction* DeleteColumnItem = nullptr;
+  QAction* RenameColumnItem = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,8 +59,8 @@ class CodeChoiceDialog : public QDialog {
   // when a code was chosen.
   static void ChooseCode(DataWindowState& data, QWidget* parent);
 
-  QListWidget* lboh = nullptr;
-  QPushButton* OK1 = nullptr;
+  QListWidget* CodeList = nullptr;
+  QPushButton* OkButton = nullptr;
 
  private:
   DataWindowState& data_;
@@ -74,9 +74,9 @@ class ScoringManagerDialog : public QDialog {
   static bool EditItemScoring(DataWindowState& data, int c, QWidget* parent);
 
   ItemScoring State;
-  QTableWidget* sg = nullptr;
-  QComboBox* ComboBobot = nullptr;
-  QPushButton* Ok1 = nullptr;
+  QTableWidget* MarkGrid = nullptr;
+  QComboBox* WeightChoice = nullptr;
+  QPushButton* OkButton = nullptr;
 
  private:
   void Show();
@@ -91,10 +91,10 @@ class AverageSelectionDialog : public QDialog {
   // state.Checked).
   static bool Choose(AverageColumnChoice& state, const std::vector<std::string>& items, QWidget* parent);
 
-  QListWidget* CLB = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QPushButton* BitBtn1 = nullptr;
-  QPushButton* BitBtn2 = nullptr;
+  QListWidget* ColumnList = nullptr;
+  QCheckBox* CheckAllBox = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CancelButton = nullptr;
 
  private:
   AverageColumnChoice& state_;

@@ -82,8 +82,8 @@ TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   ASSERT_TRUE(window->ByCodeBox->isVisibleTo(window));
   WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Select Code");
-    EXPECT_EQ(w->lboh->count(), 3);
-    EXPECT_FALSE(w->OK1->isEnabled());
+    EXPECT_EQ(w->CodeList->count(), 3);
+    EXPECT_FALSE(w->OkButton->isEnabled());
     w->reject();
   });
   window->ByCodeBox->setChecked(true);
@@ -91,9 +91,9 @@ TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   EXPECT_EQ(window->ByCodeBox->text(), "By Code");
 
   WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
-    w->lboh->setCurrentRow(1);
-    ASSERT_TRUE(w->OK1->isEnabled());
-    w->OK1->click();
+    w->CodeList->setCurrentRow(1);
+    ASSERT_TRUE(w->OkButton->isEnabled());
+    w->OkButton->click();
   });
   window->ByCodeBox->setChecked(true);
   EXPECT_TRUE(window->ByCodeBox->isChecked());
@@ -110,12 +110,12 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   ASSERT_TRUE(window->WeightRow->isVisible());
   WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
-    ASSERT_EQ(w->sg->rowCount(), 4);
-    EXPECT_EQ(w->sg->item(2, 1)->text(), "C");
+    ASSERT_EQ(w->MarkGrid->rowCount(), 4);
+    EXPECT_EQ(w->MarkGrid->item(2, 1)->text(), "C");
     // Bonus for B.
-    ClickCell(w->sg, 2, 2);
-    EXPECT_EQ(w->sg->item(2, 2)->text(), "v");
-    w->Ok1->click();
+    ClickCell(w->MarkGrid, 2, 2);
+    EXPECT_EQ(w->MarkGrid->item(2, 2)->text(), "v");
+    w->OkButton->click();
   });
   ClickCell(window->WeightRow, 0, 2);
   EXPECT_EQ(side.State().WeightRow.Cell(2, 1), ".b.");
@@ -126,7 +126,7 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
 
   // Closed by its close box: nothing changes. A right press opens nothing.
   WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
-    ClickCell(w->sg, 1, 3);
+    ClickCell(w->MarkGrid, 1, 3);
     w->reject();
   });
   ClickCell(window->WeightRow, 0, 2);
@@ -149,26 +149,26 @@ TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;75.00;\r\n");
 
   // Cancel writes nothing.
-  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) { w->Batal1->click(); });
+  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) { w->CancelButton->click(); });
   EXPECT_FALSE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_FALSE(std::filesystem::exists(p.batch / "Answer.txt"));
 
   WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Answer Key");
-    EXPECT_EQ(w->sg->item(0, 2)->text(), "1");
-    EXPECT_EQ(w->sg->item(4, 2)->text(), "D");
-    w->sg->setFocus();
-    w->sg->setCurrentCell(4, 2);
-    Type(w->sg, Qt::Key_A, "a");  // item 4's key becomes A
-    Type(w->sg, Qt::Key_5, "5");  // not a key
-    EXPECT_EQ(w->sg->item(4, 2)->text(), "A");
+    EXPECT_EQ(w->KeyGrid->item(0, 2)->text(), "1");
+    EXPECT_EQ(w->KeyGrid->item(4, 2)->text(), "D");
+    w->KeyGrid->setFocus();
+    w->KeyGrid->setCurrentCell(4, 2);
+    Type(w->KeyGrid, Qt::Key_A, "a");  // item 4's key becomes A
+    Type(w->KeyGrid, Qt::Key_5, "5");  // not a key
+    EXPECT_EQ(w->KeyGrid->item(4, 2)->text(), "A");
     // Typed in the cell editor: grouped when the cell is left.
-    w->sg->setCurrentCell(3, 2);
-    w->sg->item(3, 2)->setText("cd");
-    w->sg->setCurrentCell(1, 2);
-    EXPECT_EQ(w->sg->item(3, 2)->text(), "(CD)");
-    w->sg->item(3, 2)->setText("C");
-    w->OK1->click();
+    w->KeyGrid->setCurrentCell(3, 2);
+    w->KeyGrid->item(3, 2)->setText("cd");
+    w->KeyGrid->setCurrentCell(1, 2);
+    EXPECT_EQ(w->KeyGrid->item(3, 2)->text(), "(CD)");
+    w->KeyGrid->item(3, 2)->setText("C");
+    w->OkButton->click();
   });
   EXPECT_TRUE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"), "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCA\r\n");
@@ -221,10 +221,10 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
 
   // Item 4's key D becomes A: 001 now 100, 002 50, 003 75.
   WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
-    w->sg->setFocus();
-    w->sg->setCurrentCell(4, 2);
-    Type(w->sg, Qt::Key_A, "a");
-    w->OK1->click();
+    w->KeyGrid->setFocus();
+    w->KeyGrid->setCurrentCell(4, 2);
+    Type(w->KeyGrid, Qt::Key_A, "a");
+    w->OkButton->click();
   });
   window->AnswerKeyItem->trigger();
   EXPECT_EQ(column(window->ScoreGrid, 2, 2), QStringList({"100.00", "75.00", "50.00"}));
@@ -237,16 +237,16 @@ TEST(AverageSelectionWindow, TrueOnlyOnOk) {
   App();
   AverageColumnChoice state;
   WhenShown<AverageSelectionDialog>([](AverageSelectionDialog* w) {
-    w->CLB->item(0)->setCheckState(Qt::Checked);
-    w->BitBtn2->click();
+    w->ColumnList->item(0)->setCheckState(Qt::Checked);
+    w->CancelButton->click();
   });
   EXPECT_FALSE(AverageSelectionDialog::Choose(state, {"ID", "Score"}, nullptr));
   WhenShown<AverageSelectionDialog>([](AverageSelectionDialog* w) {
-    w->CLB->item(0)->setCheckState(Qt::Checked);
-    w->CheckBox1->setChecked(true);
-    w->CheckBox1->setChecked(false);
-    w->CLB->item(1)->setCheckState(Qt::Checked);
-    w->BitBtn1->click();
+    w->ColumnList->item(0)->setCheckState(Qt::Checked);
+    w->CheckAllBox->setChecked(true);
+    w->CheckAllBox->setChecked(false);
+    w->ColumnList->item(1)->setCheckState(Qt::Checked);
+    w->OkButton->click();
   });
   EXPECT_TRUE(AverageSelectionDialog::Choose(state, {"ID", "Score"}, nullptr));
   EXPECT_EQ(state.CheckedItems(), (std::vector<std::string>{"Score"}));

@@ -33,7 +33,7 @@ bool InPreferences(ReportPreviewWindow* preview, const std::function<void(Report
     answer(prefs);
     if (prefs->isVisible()) prefs->reject();
   });
-  preview->Preference1->trigger();
+  preview->PreferencesItem->trigger();
   return reached;
 }
 
@@ -53,34 +53,34 @@ TEST(PrintPreferences, OrientationTurnsThePreviewPageAndPortraitTurnsItBack) {
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(preview->isVisible());
   const QSize portrait(869, 1116);
-  ASSERT_EQ(preview->Image1->pixmap().size(), portrait);
+  ASSERT_EQ(preview->PagePicture->pixmap().size(), portrait);
 
   // "Portrait" on a portrait page: the button was down already; the page stays.
   ASSERT_TRUE(InPreferences(preview, [](ReportPreferencesDialog* prefs) {
-    EXPECT_TRUE(prefs->SpeedPotret->isChecked());
-    QTest::mouseClick(prefs->SpeedPotret, Qt::LeftButton);
-    EXPECT_TRUE(prefs->SpeedPotret->isChecked());
-    EXPECT_FALSE(prefs->spLand->isChecked());
-    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+    EXPECT_TRUE(prefs->PortraitButton->isChecked());
+    QTest::mouseClick(prefs->PortraitButton, Qt::LeftButton);
+    EXPECT_TRUE(prefs->PortraitButton->isChecked());
+    EXPECT_FALSE(prefs->LandscapeButton->isChecked());
+    QTest::mouseClick(prefs->OkButton, Qt::LeftButton);
   }));
-  EXPECT_EQ(preview->Image1->pixmap().size(), portrait);
+  EXPECT_EQ(preview->PagePicture->pixmap().size(), portrait);
 
   ASSERT_TRUE(InPreferences(preview, [](ReportPreferencesDialog* prefs) {
-    QTest::mouseClick(prefs->spLand, Qt::LeftButton);
-    EXPECT_FALSE(prefs->SpeedPotret->isChecked());
-    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+    QTest::mouseClick(prefs->LandscapeButton, Qt::LeftButton);
+    EXPECT_FALSE(prefs->PortraitButton->isChecked());
+    QTest::mouseClick(prefs->OkButton, Qt::LeftButton);
   }));
-  EXPECT_EQ(preview->Image1->pixmap().size(), portrait.transposed());
+  EXPECT_EQ(preview->PagePicture->pixmap().size(), portrait.transposed());
 
   // Back to portrait; the window shows the orientation the report has.
   ASSERT_TRUE(InPreferences(preview, [](ReportPreferencesDialog* prefs) {
-    EXPECT_TRUE(prefs->spLand->isChecked());
-    QTest::mouseClick(prefs->SpeedPotret, Qt::LeftButton);
-    EXPECT_TRUE(prefs->SpeedPotret->isChecked());
-    EXPECT_FALSE(prefs->spLand->isChecked());
-    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+    EXPECT_TRUE(prefs->LandscapeButton->isChecked());
+    QTest::mouseClick(prefs->PortraitButton, Qt::LeftButton);
+    EXPECT_TRUE(prefs->PortraitButton->isChecked());
+    EXPECT_FALSE(prefs->LandscapeButton->isChecked());
+    QTest::mouseClick(prefs->OkButton, Qt::LeftButton);
   }));
-  EXPECT_EQ(preview->Image1->pixmap().size(), portrait);
+  EXPECT_EQ(preview->PagePicture->pixmap().size(), portrait);
 
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }

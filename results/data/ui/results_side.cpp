@@ -35,25 +35,25 @@ ResultsSide::~ResultsSide() {
   // The preview (and the preferences inside it) has no parent when the program made it
   // without one.
   if (preview_ && !preview_->parent()) delete preview_;
-  delete autoGroup_;
+  delete pageOverview_;
   delete joinWindow_;
   delete rankWindow_;
 }
 
 DataWindow* ResultsSide::EnsureDataWindow(QWidget* parent) {
-  if (!window_) {
-    window_ = new DataWindow(state_, parent);
-    window_->SetOutputs(&outputs_);
-    window_->SetPreviewAvailable(true);
-    if (auto* exports = window_->findChild<DataWindowExports*>())
+  if (!dataWindow_) {
+    dataWindow_ = new DataWindow(state_, parent);
+    dataWindow_->SetOutputs(&outputs_);
+    dataWindow_->SetPreviewAvailable(true);
+    if (auto* exports = dataWindow_->findChild<DataWindowExports*>())
       exports->ShowPageOverview = [this] { ShowWindow(ResultsWindow::PageOverview, true); };
   }
-  return window_;
+  return dataWindow_;
 }
 
 void ResultsSide::Changed() {
   DataFilePath = state_.DataFilePath;
-  if (window_) window_->Refresh();
+  if (dataWindow_) dataWindow_->Refresh();
 }
 
 void ResultsSide::OpenProcessedData(const std::string& path, bool showDataPage, bool loadOptions) {
@@ -64,7 +64,7 @@ void ResultsSide::OpenProcessedData(const std::string& path, bool showDataPage, 
 void ResultsSide::ReloadData(const std::string& templatePath) {
   state_.ReloadData(templatePath);
   Changed();
-  if (window_ && state_.DataViewPageShown) window_->ShowPage(0);
+  if (dataWindow_ && state_.DataViewPageShown) dataWindow_->ShowPage(0);
 }
 
 void ResultsSide::RescoreProject(const std::string& templatePath) {
@@ -84,7 +84,7 @@ void ResultsSide::SetLimitCaption(const std::string& caption) {
   Changed();
 }
 
-DataCommands& ResultsSide::Commands() { return window_ ? window_->Commands() : commands_; }
+DataCommands& ResultsSide::Commands() { return dataWindow_ ? dataWindow_->Commands() : commands_; }
 
 void ResultsSide::BuildScoreHtml() {
   // The page goes to the folder the program works in (the last work's folder).
@@ -107,12 +107,12 @@ void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
   }
   if (which != ResultsWindow::PageOverview) return;
   if (!visible) {
-    if (autoGroup_) autoGroup_->hide();
+    if (pageOverview_) pageOverview_->hide();
     return;
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (!autoGroup_) autoGroup_ = new PageOverviewWindow;
-  autoGroup_->ShowForTemplate(state_.CurrentTemplatePath);
+  if (!pageOverview_) pageOverview_ = new PageOverviewWindow;
+  pageOverview_->ShowForTemplate(state_.CurrentTemplatePath);
 }
 
 JoinWindow* ResultsSide::Join() {
@@ -143,7 +143,7 @@ void ResultsSide::ReapplyGridSort() {
 }
 
 void ResultsSide::OpenDataFile() {
-  if (window_) window_->OpenDataFile();
+  if (dataWindow_) dataWindow_->OpenDataFile();
   Changed();
 }
 
@@ -184,11 +184,11 @@ void ResultsSide::SetByCodeVisible(bool visible) {
 }
 
 void ResultsSide::ShowPage(ResultsPage page) {
-  if (window_) window_->ShowPage(page == ResultsPage::Raw ? 1 : 0);
+  if (dataWindow_) dataWindow_->ShowPage(page == ResultsPage::Raw ? 1 : 0);
 }
 
 void ResultsSide::ShowDataWindow() {
-  if (window_) window_->show();
+  if (dataWindow_) dataWindow_->show();
 }
 
 void ResultsSide::CloseDataView() {
@@ -301,8 +301,8 @@ bool ResultsSide::ExportGridToXlsx(const ResultGridData& grid, const std::string
 
 bool ResultsSide::ExportGridXml(const ResultGridData& grid, const std::string& filePath) {
   const StringGrid g = GridFromRows(grid.cells, grid.fixedRows, grid.colWidths);
-  if (window_)
-    if (auto* exports = window_->findChild<DataWindowExports*>()) return exports->XmlWindow().ExportGridXml(g, filePath);
+  if (dataWindow_)
+    if (auto* exports = dataWindow_->findChild<DataWindowExports*>()) return exports->XmlWindow().ExportGridXml(g, filePath);
   const XmlExportResult r = qvr::ExportGridXml(g, filePath);
   if (!r.Ok) state_.Host().ShowMessage(r.Message);
   return r.Ok;
@@ -314,11 +314,11 @@ void ResultsSide::PrintScores() {
 }
 
 void ResultsSide::ExportToOdbc() {
-  if (tableExports_.HandOffToExporter) tableExports_.HandOffToExporter(report_.gj, report_.g, report_.ExportName);
+  if (tableExports_.HandOffToExporter) tableExports_.HandOffToExporter(report_.Header, report_.Body, report_.ExportName);
 }
 
 void ResultsSide::ExportReportToDbf() {
-  if (tableExports_.ExportGridToDbf) tableExports_.ExportGridToDbf(report_.gj, report_.g, report_.ExportName);
+  if (tableExports_.ExportGridToDbf) tableExports_.ExportGridToDbf(report_.Header, report_.Body, report_.ExportName);
 }
 
 void ResultsSide::HideReportWindow() {
@@ -382,7 +382,7 @@ bool ResultsSide::CommandOutputs::ExportGridToHtml(const StringGrid& grid, const
   return side_.xl_.ExportGridToHtml(grid, linkFolder, pictureFolder, fileName);
 }
 
-void ResultsSide::CommandOutputs::SetLandscape(bool on) { side_.report_.Prefs.spLand = on; }
+void ResultsSide::CommandOutputs::SetLandscape(bool on) { side_.report_.Settings.Landscape = on; }
 
 void ResultsSide::CommandOutputs::OpenFile(const std::string& path) {
   // A page that no program opens is not a silent success: the status bar names it.

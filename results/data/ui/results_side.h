@@ -37,7 +37,7 @@ class ResultsSide : public ResultsServices {
   // dock panel). Needs a QApplication.
   DataWindow* EnsureDataWindow(QWidget* parent = nullptr);
   // The Data window when it has been made, else null.
-  DataWindow* ExistingDataWindow() const { return window_; }
+  DataWindow* ExistingDataWindow() const { return dataWindow_; }
   // The final result ("Final Result" window and its state).
   FinalResultLink& Final();
 
@@ -68,7 +68,7 @@ class ResultsSide : public ResultsServices {
   // "AutoGroup" (the page-folder header overview of the open template's set); other
   // windows of the list are shown by their own code.
   void ShowWindow(ResultsWindow which, bool visible) override;
-  PageOverviewWindow* PageOverview() { return autoGroup_; }
+  PageOverviewWindow* PageOverview() { return pageOverview_; }
   // "Join" (the join window's configuration choice) and the "Multi Rank" window, made on
   // first use (need a QApplication).
   void ChooseJointConfiguration() override;
@@ -155,7 +155,7 @@ class ResultsSide : public ResultsServices {
 
   DataWindowState state_;
   DataCommands commands_{state_};
-  DataWindow* window_ = nullptr;
+  DataWindow* dataWindow_ = nullptr;
   std::unique_ptr<FinalResultLink> final_;
   MessageHosts messages_{*this};
   ReportEngine report_{&messages_};
@@ -163,7 +163,7 @@ class ResultsSide : public ResultsServices {
   CommandOutputs outputs_{*this};
   ReportPreviewWindow* preview_ = nullptr;
   ReportPreferencesDialog* preferences_ = nullptr;
-  PageOverviewWindow* autoGroup_ = nullptr;
+  PageOverviewWindow* pageOverview_ = nullptr;
   JoinState join_;
   MultiRankState rank_;
   JoinWindow* joinWindow_ = nullptr;

@@ -18,16 +18,16 @@ XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   setObjectName("TXML");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  Menu = new QMenuBar(this);
-  Save1 = Menu->addAction("Save");
-  Save1->setObjectName("Save1");
-  Save1->setEnabled(false);
-  layout->setMenuBar(Menu);
-  WebBrowser1 = new QTextBrowser;
-  WebBrowser1->setObjectName("WebBrowser1");
-  layout->addWidget(WebBrowser1);
+  MenuBar = new QMenuBar(this);
+  SaveItem = MenuBar->addAction("Save");
+  SaveItem->setObjectName("Save1");
+  SaveItem->setEnabled(false);
+  layout->setMenuBar(MenuBar);
+  HtmlView = new QTextBrowser;
+  HtmlView->setObjectName("WebBrowser1");
+  layout->addWidget(HtmlView);
   resize(800, 600);
-  connect(Save1, &QAction::triggered, this, [this] { SaveUnderNewName(); });
+  connect(SaveItem, &QAction::triggered, this, [this] { SaveUnderNewName(); });
 }
 
 void XmlReportWindow::Tell(const std::string& text) {
@@ -49,10 +49,10 @@ bool XmlReportWindow::ExportGridXml(const StringGrid& grid, const std::string& p
 
 void XmlReportWindow::ShowXml(const std::string& path) {
   setWindowTitle(QString::fromStdString(path));
-  Save1->setEnabled(XmlSaveEnabled(path));
+  SaveItem->setEnabled(XmlSaveEnabled(path));
   std::string error;
-  if (auto html = XmlToHtml(path, error)) WebBrowser1->setHtml(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())));
-  else WebBrowser1->setPlainText(QString::fromStdString(error));
+  if (auto html = XmlToHtml(path, error)) HtmlView->setHtml(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())));
+  else HtmlView->setPlainText(QString::fromStdString(error));
   show();
 }
 

@@ -38,9 +38,9 @@ class XmlReportWindow : public QWidget {
   // Messages for the user; the default is a message box.
   std::function<void(const std::string&)> Message;
 
-  QMenuBar* Menu = nullptr;
-  QAction* Save1 = nullptr;
-  QTextBrowser* WebBrowser1 = nullptr;
+  QMenuBar* MenuBar = nullptr;
+  QAction* SaveItem = nullptr;
+  QTextBrowser* HtmlView = nullptr;
 
  private:
   void Tell(const std::string& text);

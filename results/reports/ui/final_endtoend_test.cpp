@@ -152,7 +152,7 @@ TEST(FinalEndToEnd, TwoDrawnProjectsGiveTheFinalCatalogueAndWorkbook) {
   ASSERT_TRUE(preview);
   preview->trigger();
   EXPECT_EQ(side.Report().ReportTitle, "final.gab");
-  EXPECT_EQ(side.Report().g.RowCount(), 3);
+  EXPECT_EQ(side.Report().Body.RowCount(), 3);
 
   // The workbook, once the report engine's exporter is there.
   QAction* excel = FileItem(w, "Send to MSexcel");

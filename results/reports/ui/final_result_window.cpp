@@ -60,99 +60,99 @@ FinalResultWindow::FinalResultWindow(FinalResultState& state, QWidget* parent)
 void FinalResultWindow::BuildWidgets() {
   auto* split = new QSplitter(Qt::Vertical, this);
 
-  gb = new QWidget(split);
-  gb->setObjectName("gb");
-  auto* gbLayout = new QVBoxLayout(gb);
+  ComponentPanel = new QWidget(split);
+  ComponentPanel->setObjectName("gb");
+  auto* gbLayout = new QVBoxLayout(ComponentPanel);
   gbLayout->setContentsMargins(0, 0, 0, 0);
-  Sgab = new QTableWidget(gb);
-  Sgab->setObjectName("Sgab");
-  Sgab->verticalHeader()->hide();
-  Sgab->setContextMenuPolicy(Qt::CustomContextMenu);
-  gbLayout->addWidget(Sgab);
+  ComponentGrid = new QTableWidget(ComponentPanel);
+  ComponentGrid->setObjectName("Sgab");
+  ComponentGrid->verticalHeader()->hide();
+  ComponentGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  gbLayout->addWidget(ComponentGrid);
   // "..." changes the source of the current row, as a double click on its Source_File does.
-  auto* browse = new QToolButton(gb);
+  auto* browse = new QToolButton(ComponentPanel);
   browse->setObjectName("BrowseSource");
   browse->setText("...");
   browse->setToolTip("Change Source File");
   gbLayout->addWidget(browse, 0, Qt::AlignLeft);
   connect(browse, &QToolButton::clicked, this, &FinalResultWindow::ChangeSource);
-  connect(Sgab, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+  connect(ComponentGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!filling_) SgabEdited(item->row() + 1, item->column(), item->text());
   });
-  connect(Sgab, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-    if (!filling_ && row >= 0) state_.SgabRow = row + 1;
+  connect(ComponentGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    if (!filling_ && row >= 0) state_.ComponentRow = row + 1;
   });
   // A hand over the Exclude cells: a click there toggles them.
-  Sgab->setMouseTracking(true);
-  connect(Sgab, &QTableWidget::cellEntered, this, [this](int, int column) {
-    Sgab->viewport()->setCursor(column == kExclude ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  ComponentGrid->setMouseTracking(true);
+  connect(ComponentGrid, &QTableWidget::cellEntered, this, [this](int, int column) {
+    ComponentGrid->viewport()->setCursor(column == kExclude ? Qt::PointingHandCursor : Qt::ArrowCursor);
   });
-  connect(Sgab, &QTableWidget::cellClicked, this, [this](int row, int column) {
+  connect(ComponentGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column == kExclude) {
       state_.ToggleExclude(row + 1);
       Refresh();
     }
   });
-  connect(Sgab, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+  connect(ComponentGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
     if (column != kSourceFile) return;
-    state_.SgabRow = row + 1;
+    state_.ComponentRow = row + 1;
     ChangeSource();
   });
-  connect(Sgab, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+  connect(ComponentGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     QMenu menu(this);
     QAction* add = menu.addAction("Add");
-    add->setEnabled(Sgab->currentColumn() == kSourceFile);
+    add->setEnabled(ComponentGrid->currentColumn() == kSourceFile);
     QAction* del = menu.addAction("Delete");
     QAction* edit = menu.addAction("Edit");
     QAction* thr = menu.addAction("Setting Treshold Global");
-    QAction* chosen = menu.exec(Sgab->viewport()->mapToGlobal(pos));
+    QAction* chosen = menu.exec(ComponentGrid->viewport()->mapToGlobal(pos));
     if (chosen == add) AddSource();
     if (chosen == del) DeleteSource();
     if (chosen == edit) EditSourceScores();
     if (chosen == thr) SetGlobalThreshold();
   });
 
-  PanelGrade = new QWidget(split);
-  PanelGrade->setObjectName("PanelGrade");
-  auto* gradeLayout = new QVBoxLayout(PanelGrade);
+  GradePanel = new QWidget(split);
+  GradePanel->setObjectName("PanelGrade");
+  auto* gradeLayout = new QVBoxLayout(GradePanel);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel("Max Grade", PanelGrade));
-  SpinMAX = new QSpinBox(PanelGrade);
-  SpinMAX->setObjectName("SpinMAX");
-  SpinMAX->setRange(GradeBands::kMinBands, GradeBands::kMaxBands);
-  row->addWidget(SpinMAX);
-  WithGrade = new QCheckBox("Grade", PanelGrade);
-  WithGrade->setObjectName("WithGrade");
-  Base100 = new QCheckBox("Max to 100", PanelGrade);
-  Base100->setObjectName("Base100");
-  Chart = new QCheckBox("Chart", PanelGrade);
-  Chart->setObjectName("Chart");
-  row->addWidget(WithGrade);
-  row->addWidget(Base100);
-  row->addWidget(Chart);
+  row->addWidget(new QLabel("Max Grade", GradePanel));
+  GradeCountSpin = new QSpinBox(GradePanel);
+  GradeCountSpin->setObjectName("SpinMAX");
+  GradeCountSpin->setRange(GradeBands::kMinBands, GradeBands::kMaxBands);
+  row->addWidget(GradeCountSpin);
+  GradeBox = new QCheckBox("Grade", GradePanel);
+  GradeBox->setObjectName("WithGrade");
+  Base100Box = new QCheckBox("Max to 100", GradePanel);
+  Base100Box->setObjectName("Base100");
+  ChartBox = new QCheckBox("Chart", GradePanel);
+  ChartBox->setObjectName("Chart");
+  row->addWidget(GradeBox);
+  row->addWidget(Base100Box);
+  row->addWidget(ChartBox);
   row->addStretch(1);
   gradeLayout->addLayout(row);
-  slider_ = new GradeSlider(state_, PanelGrade);
+  slider_ = new GradeSlider(state_, GradePanel);
   gradeLayout->addWidget(slider_);
-  chart_ = new GradeChart(state_, PanelGrade);
+  chart_ = new GradeChart(state_, GradePanel);
   gradeLayout->addWidget(chart_);
-  PanelGrade->hide();
-  connect(SpinMAX, &QSpinBox::valueChanged, this, [this](int n) {
+  GradePanel->hide();
+  connect(GradeCountSpin, &QSpinBox::valueChanged, this, [this](int n) {
     if (filling_) return;
     state_.SetGradeCount(n);
     Refresh();
   });
-  connect(WithGrade, &QCheckBox::toggled, this, [this](bool on) {
+  connect(GradeBox, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     state_.SetWithGrade(on);
     Refresh();
   });
-  connect(Base100, &QCheckBox::toggled, this, [this](bool on) {
+  connect(Base100Box, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     state_.SetBase100(on);
     Refresh();
   });
-  connect(Chart, &QCheckBox::toggled, this, [this](bool on) {
+  connect(ChartBox, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     state_.Chart = on;
     Refresh();
@@ -163,33 +163,33 @@ void FinalResultWindow::BuildWidgets() {
   };
   slider_->EditName = [this](int band) { EditGradeName(band); };
 
-  sg = new QTableWidget(split);
-  sg->setObjectName("sg");
-  sg->verticalHeader()->hide();
-  sg->horizontalHeader()->hide();
-  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sg->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(sg, &QTableWidget::cellClicked, this, [this](int row, int column) {
+  CombinedGrid = new QTableWidget(split);
+  CombinedGrid->setObjectName("sg");
+  CombinedGrid->verticalHeader()->hide();
+  CombinedGrid->horizontalHeader()->hide();
+  CombinedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CombinedGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(CombinedGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (row < 2 && column >= 1) {
       state_.SortByHeader(column);
       Refresh();
     }
   });
-  connect(sg, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
-    sg->resizeColumnToContents(column);
-    sg->setColumnWidth(column, sg->columnWidth(column) + 10);
+  connect(CombinedGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+    CombinedGrid->resizeColumnToContents(column);
+    CombinedGrid->setColumnWidth(column, CombinedGrid->columnWidth(column) + 10);
   });
-  connect(sg, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+  connect(CombinedGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     // No pop-up over number, ID and name.
-    if (sg->columnAt(pos.x()) < 3) return;
+    if (CombinedGrid->columnAt(pos.x()) < 3) return;
     QMenu menu(this);
     QAction* excel = menu.addAction("Send to MS Excel");
     QAction* added = menu.addAction("Edit New Configurationn Entry");
     QAction* edit = menu.addAction("Edit This Column");
-    const bool beyond = sg->currentColumn() > 2;
+    const bool beyond = CombinedGrid->currentColumn() > 2;
     added->setEnabled(beyond);
     edit->setEnabled(beyond);
-    QAction* chosen = menu.exec(sg->viewport()->mapToGlobal(pos));
+    QAction* chosen = menu.exec(CombinedGrid->viewport()->mapToGlobal(pos));
     if (chosen == excel) state_.SendToExcel();
     if (chosen == added) EditNewScoreColumn();
     if (chosen == edit) EditCurrentScoreColumn();
@@ -198,8 +198,8 @@ void FinalResultWindow::BuildWidgets() {
   setCentralWidget(split);
 
   for (int i = 0; i < 11; ++i) {
-    StatusBar1[i] = new QLabel(this);
-    statusBar()->addWidget(StatusBar1[i], i == 10 ? 3 : 0);
+    StatusPanels[i] = new QLabel(this);
+    statusBar()->addWidget(StatusPanels[i], i == 10 ? 3 : 0);
   }
 }
 
@@ -219,24 +219,24 @@ void FinalResultWindow::BuildMenus() {
           [this] { state_.SendToExcel(); });
 
   QMenu* view = menuBar()->addMenu("View");
-  Configure1 = view->addAction("Configure");
-  Configure1->setCheckable(true);
-  connect(Configure1, &QAction::triggered, this, [this](bool on) {
-    state_.Configure1 = on;
+  ConfigureItem = view->addAction("Configure");
+  ConfigureItem->setCheckable(true);
+  connect(ConfigureItem, &QAction::triggered, this, [this](bool on) {
+    state_.ComponentsShown = on;
     Refresh();
   });
-  Grade1 = view->addAction("Grade");
-  Grade1->setCheckable(true);
-  connect(Grade1, &QAction::triggered, this, [this](bool on) { PanelGrade->setVisible(on); });
-  Evaluation1 = view->addAction("Evaluation");
-  Evaluation1->setCheckable(true);
-  connect(Evaluation1, &QAction::triggered, this, [this](bool on) {
+  GradeItem = view->addAction("Grade");
+  GradeItem->setCheckable(true);
+  connect(GradeItem, &QAction::triggered, this, [this](bool on) { GradePanel->setVisible(on); });
+  EvaluationItem = view->addAction("Evaluation");
+  EvaluationItem->setCheckable(true);
+  connect(EvaluationItem, &QAction::triggered, this, [this](bool on) {
     state_.SetEvaluation(on);
     Refresh();
   });
-  FindByName1 = view->addAction("Find By Name");
-  FindByName1->setCheckable(true);
-  connect(FindByName1, &QAction::triggered, this, [this](bool on) {
+  FindByNameItem = view->addAction("Find By Name");
+  FindByNameItem->setCheckable(true);
+  connect(FindByNameItem, &QAction::triggered, this, [this](bool on) {
     state_.SetFindByName(on);
     Refresh();
   });
@@ -275,23 +275,23 @@ void FinalResultWindow::FillTable(QTableWidget* table, const StringGrid& grid, i
 void FinalResultWindow::Refresh() {
   filling_ = true;
   setWindowTitle(Q(state_.Caption));
-  FillTable(Sgab, state_.Sgab, 1);
-  Sgab->setColumnWidth(kTarget, 1);
-  for (int r = 0; r < Sgab->rowCount(); ++r)
-    if (auto* item = Sgab->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  ShowStringGrid(sg, state_.sg);
-  gb->setVisible(state_.Configure1);
-  Configure1->setChecked(state_.Configure1);
-  Evaluation1->setChecked(state_.Evaluation1);
-  FindByName1->setChecked(state_.FindByName1);
-  SpinMAX->setValue(state_.Bands.Count());
-  WithGrade->setChecked(state_.WithGrade);
-  Base100->setChecked(state_.Base100);
-  Base100->setEnabled(state_.WithGrade);
-  Chart->setChecked(state_.Chart);
-  Chart->setEnabled(state_.WithGrade);
+  FillTable(ComponentGrid, state_.Components, 1);
+  ComponentGrid->setColumnWidth(kTarget, 1);
+  for (int r = 0; r < ComponentGrid->rowCount(); ++r)
+    if (auto* item = ComponentGrid->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  ShowStringGrid(CombinedGrid, state_.Result);
+  ComponentPanel->setVisible(state_.ComponentsShown);
+  ConfigureItem->setChecked(state_.ComponentsShown);
+  EvaluationItem->setChecked(state_.Evaluation);
+  FindByNameItem->setChecked(state_.FindByName);
+  GradeCountSpin->setValue(state_.Bands.Count());
+  GradeBox->setChecked(state_.WithGrade);
+  Base100Box->setChecked(state_.Base100);
+  Base100Box->setEnabled(state_.WithGrade);
+  ChartBox->setChecked(state_.Chart);
+  ChartBox->setEnabled(state_.WithGrade);
   chart_->setVisible(state_.Chart);
-  for (int i = 0; i < 11; ++i) StatusBar1[i]->setText(Q(state_.StatusPanels[i]));
+  for (int i = 0; i < 11; ++i) StatusPanels[i]->setText(Q(state_.StatusPanels[i]));
   slider_->update();
   chart_->update();
   filling_ = false;
@@ -299,8 +299,8 @@ void FinalResultWindow::Refresh() {
 
 void FinalResultWindow::SgabEdited(int row, int column, const QString& text) {
   if (column == kExclude) return;
-  state_.Sgab.SetCell(column, row, S(text));
-  state_.Sgab.Touch();
+  state_.Components.SetCell(column, row, S(text));
+  state_.Components.Touch();
 }
 
 void FinalResultWindow::ComposeFinalResult() {
@@ -348,12 +348,12 @@ bool FinalResultWindow::OpenEditor(ScoreFileEditorState& editor) {
 }
 
 void FinalResultWindow::EditSourceScores() {
-  const int row = state_.SgabRow;
-  if (row < 1 || row >= state_.Sgab.RowCount()) return;
+  const int row = state_.ComponentRow;
+  if (row < 1 || row >= state_.Components.RowCount()) return;
   ScoreFileEditorState editor;
   std::string error;
   if (!editor.EditColumn(state_, state_.SourcePathOfRow(row),
-                         state_.Sgab.Cell(kWeight, row), &error)) {
+                         state_.Components.Cell(kWeight, row), &error)) {
     state_.Host().ShowMessage(error);
     return;
   }
@@ -369,7 +369,7 @@ void FinalResultWindow::EditNewScoreColumn() {
 void FinalResultWindow::EditCurrentScoreColumn() {
   ScoreFileEditorState editor;
   std::string error;
-  if (!editor.EditResultColumn(state_, sg->currentColumn(), &error)) {
+  if (!editor.EditResultColumn(state_, CombinedGrid->currentColumn(), &error)) {
     if (!error.empty()) state_.Host().ShowMessage(error);
     return;
   }

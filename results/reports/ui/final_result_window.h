@@ -53,8 +53,8 @@ class FinalResultWindow : public QMainWindow {
       InputBox;
   std::function<bool(class ScoreFileEditorState& editor)> RunEditor;
 
-  QTableWidget* SgabTable() const { return Sgab; }
-  QTableWidget* ResultTable() const { return sg; }
+  QTableWidget* ComponentTable() const { return ComponentGrid; }
+  QTableWidget* ResultTable() const { return CombinedGrid; }
   GradeSlider* Slider() const { return slider_; }
 
  private:
@@ -67,23 +67,23 @@ class FinalResultWindow : public QMainWindow {
   FinalResultState& state_;
   bool filling_ = false;
 
-  QWidget* gb = nullptr;  // the component panel
-  QTableWidget* Sgab = nullptr;
-  QWidget* PanelGrade = nullptr;
-  QSpinBox* SpinMAX = nullptr;
-  QCheckBox* WithGrade = nullptr;
-  QCheckBox* Base100 = nullptr;
-  QCheckBox* Chart = nullptr;
+  QWidget* ComponentPanel = nullptr;  // the component panel
+  QTableWidget* ComponentGrid = nullptr;
+  QWidget* GradePanel = nullptr;
+  QSpinBox* GradeCountSpin = nullptr;
+  QCheckBox* GradeBox = nullptr;
+  QCheckBox* Base100Box = nullptr;
+  QCheckBox* ChartBox = nullptr;
   GradeSlider* slider_ = nullptr;
   GradeChart* chart_ = nullptr;
-  QTableWidget* sg = nullptr;
-  QLabel* StatusBar1[11] = {};
-  QAction* Configure1 = nullptr;
-  QAction* Grade1 = nullptr;
-  QAction* Evaluation1 = nullptr;
-  QAction* FindByName1 = nullptr;
-  QAction* EditNewColumn1 = nullptr;
-  QAction* EditThisColumn1 = nullptr;
+  QTableWidget* CombinedGrid = nullptr;
+  QLabel* StatusPanels[11] = {};
+  QAction* ConfigureItem = nullptr;
+  QAction* GradeItem = nullptr;
+  QAction* EvaluationItem = nullptr;
+  QAction* FindByNameItem = nullptr;
+  QAction* EditNewColumnItem = nullptr;
+  QAction* EditThisColumnItem = nullptr;
 };
 
 }  // namespace qvr

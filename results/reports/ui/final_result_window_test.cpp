@@ -85,7 +85,7 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   FinalResultWindow* w = link.Window();
   FinalResultState& f = link.State();
   EXPECT_EQ(w->windowTitle().toStdString(), "Final Evaluation : final.gab");
-  EXPECT_EQ(f.Sgab.Cell(0, 1), "exam");
+  EXPECT_EQ(f.Components.Cell(0, 1), "exam");
   ASSERT_EQ(w->ResultTable()->rowCount(), 4);
   EXPECT_EQ(w->ResultTable()->item(2, 1)->text(), "0001");
   EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), "75.00");
@@ -105,7 +105,7 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   f.Bands.ParseGradeLine("F=0,P=40,", f.Base100, f.WithGrade);
   f.SetWithGrade(true);
   w->Refresh();
-  ASSERT_EQ(f.sg.Cell(8, 3), "P");  // 0002: 100 and nothing, final 50
+  ASSERT_EQ(f.Result.Cell(8, 3), "P");  // 0002: 100 and nothing, final 50
   GradeSlider* s = w->Slider();
   const int x = 4 + f.Bands.Band(2).Left + 5;
   ASSERT_EQ(s->BandAt(x), 2);
@@ -113,13 +113,13 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   Mouse(s, QEvent::MouseMove, x + 60);
   Mouse(s, QEvent::MouseButtonRelease, x + 60);
   EXPECT_EQ(f.Bands.Band(2).Text, "52");
-  EXPECT_EQ(f.sg.Cell(8, 3), "F");
+  EXPECT_EQ(f.Result.Cell(8, 3), "F");
   // Every ID, score, heading and grade of the result shows whole.
   testsupport::ExpectWholeTexts(w->ResultTable());
 
   // "Edit New Configurationn Entry": typed and saved beside the first source.
   w->RunEditor = [](ScoreFileEditorState& e) {
-    e.sg.SetCell(3, 2, "88");
+    e.Rows.SetCell(3, 2, "88");
     return e.SaveScoreFile();
   };
   w->EditNewScoreColumn();
@@ -135,16 +135,16 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   ResultsSide side(&host);
   FinalResultLink& link = side.Final();
   FinalResultState& f = link.State();
-  f.Sgab.SetRowCount(3);
+  f.Components.SetRowCount(3);
   const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
                                                       {"B", (p.dir / "b").string(), "1"}};
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) f.Sgab.SetCell(c, r + 1, rows[r][c]);
-  f.Evaluation1 = true;
+    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
+  f.Evaluation = true;
   FinalResultWindow* w = link.Window();
   w->ComposeFinalResult();
-  ASSERT_EQ(f.sg.Cell(10, 0), "FINAL");
-  EXPECT_EQ(f.sg.Cell(10, 2), "LULUS");  // Ann: 65 and 90 over 0, average 77.5 over 60
+  ASSERT_EQ(f.Result.Cell(10, 0), "FINAL");
+  EXPECT_EQ(f.Result.Cell(10, 2), "LULUS");  // Ann: 65 and 90 over 0, average 77.5 over 60
 
   std::vector<QString> asked;
   std::optional<std::string> answer = "80";
@@ -155,12 +155,12 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   w->SetGlobalThreshold();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "Global Treshold|Value|60");
-  EXPECT_EQ(f.sg.Cell(10, 1), "[80]");
-  EXPECT_EQ(f.sg.Cell(10, 2), "TIDAK");
+  EXPECT_EQ(f.Result.Cell(10, 1), "[80]");
+  EXPECT_EQ(f.Result.Cell(10, 2), "TIDAK");
 
   // A click on an Exclude cell leaves the component out and composes again.
-  emit w->SgabTable()->cellClicked(1, kExclude);
-  EXPECT_EQ(f.Sgab.Cell(kExclude, 2), "x");
+  emit w->ComponentTable()->cellClicked(1, kExclude);
+  EXPECT_EQ(f.Components.Cell(kExclude, 2), "x");
   EXPECT_EQ(w->ResultTable()->item(0, 4)->text(), " Total");
 
   // A grade name the configuration line cannot hold is refused with a message.
@@ -180,10 +180,10 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
     asked.push_back(title);
     return (p.dir / "b.has").string();
   };
-  f.SgabRow = 1;
+  f.ComponentRow = 1;
   w->findChild<QToolButton*>("BrowseSource")->click();
   EXPECT_EQ(asked.back(), "Change Source File");
-  EXPECT_EQ(f.Sgab.Cell(kSourceFile, 1), (p.dir / "b").string());
+  EXPECT_EQ(f.Components.Cell(kSourceFile, 1), (p.dir / "b").string());
   EXPECT_TRUE(fs::exists(p.dir / "tmp.gab"));
 }
 
@@ -199,11 +199,11 @@ TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
   ResultsSide side(&host);
   FinalResultLink& link = side.Final();
   FinalResultState& f = link.State();
-  f.Sgab.SetRowCount(3);
+  f.Components.SetRowCount(3);
   const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
                                                       {"B", (p.dir / "b").string(), "1"}};
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) f.Sgab.SetCell(c, r + 1, rows[r][c]);
+    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
   FinalResultWindow* w = link.Window();
   w->show();
   QAction* incomplete = MenuItem(w, {"View", "Report", "Incomplete Record"});
@@ -211,7 +211,7 @@ TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
   QAction* all = MenuItem(w, {"View", "Report", "All Records"});
   ASSERT_TRUE(incomplete && complete && all);
   MenuItem(w, {"View", "Evaluation"})->trigger();
-  ASSERT_EQ(f.sg.Cell(f.sg.ColCount() - 1, 0), "FINAL");
+  ASSERT_EQ(f.Result.Cell(f.Result.ColCount() - 1, 0), "FINAL");
   QTableWidget* t = w->ResultTable();
   // The two rows above the students hold the headings and the thresholds.
   const std::vector<std::string> everyone{"001", "002", "003"};

@@ -84,15 +84,15 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   });
   side.ChooseJointConfiguration();
   EXPECT_TRUE(join->isVisible());
-  ASSERT_EQ(join->sg->rowCount(), static_cast<int>(first.size()) + 1);
+  ASSERT_EQ(join->CombinedGrid->rowCount(), static_cast<int>(first.size()) + 1);
   // Every row: an ID of the first project; the second project's answers beside it.
   std::map<std::string, int> seen;
-  const int cols = join->sg->columnCount();
-  for (int r = 1; r < join->sg->rowCount(); ++r) {
-    const std::string id = join->sg->item(r, 1)->text().toStdString();
+  const int cols = join->CombinedGrid->columnCount();
+  for (int r = 1; r < join->CombinedGrid->rowCount(); ++r) {
+    const std::string id = join->CombinedGrid->item(r, 1)->text().toStdString();
     EXPECT_TRUE(first.count(id)) << id;
     ++seen[id];
-    EXPECT_FALSE(join->sg->item(r, cols - 1)->text().isEmpty()) << "row " << r;
+    EXPECT_FALSE(join->CombinedGrid->item(r, cols - 1)->text().isEmpty()) << "row " << r;
   }
   EXPECT_EQ(seen.size(), first.size());
 
@@ -105,7 +105,7 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
            QString::fromStdString((dir.path() / "join.xlsx").string())});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.readAllStandardOutput().toStdString(),
-            std::to_string(first.size() + 2) + " " + join->sg->item(1, 1)->text().toStdString() + "\n")
+            std::to_string(first.size() + 2) + " " + join->CombinedGrid->item(1, 1)->text().toStdString() + "\n")
       << p.readAllStandardError().toStdString();
 
   // "Multi Rank" over the same configuration: both classes stacked, each student's score
@@ -117,7 +117,7 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   rank->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
   rank->LoadConfiguration();
   rank->RankScores();
-  QTableWidget* g = rank->sg;
+  QTableWidget* g = rank->CombinedGrid;
   ASSERT_EQ(g->rowCount(), static_cast<int>(2 * first.size()) + 1);
   EXPECT_EQ(g->item(0, 8)->text(), "Global Rank");
   std::map<std::string, std::string> globalOf;
@@ -162,11 +162,11 @@ TEST(JoinWindow, ANewConfigurationStartsFromTheCurrentTemplate) {
   side.ChooseJointConfiguration();
   EXPECT_EQ(proposed, (dir.path() / "a" / "exam1").string());
   ASSERT_TRUE(join->isVisible());
-  EXPECT_TRUE(join->gb->isVisible());
-  ASSERT_GE(join->Sgab->rowCount(), 1);
-  EXPECT_EQ(join->Sgab->item(0, 0)->text(), "exam");
-  ASSERT_EQ(join->sg->rowCount(), 3);  // the header and the two sheets of the template
-  EXPECT_EQ(join->sg->item(1, 1)->text(), "001");
+  EXPECT_TRUE(join->ProjectPanel->isVisible());
+  ASSERT_GE(join->ProjectGrid->rowCount(), 1);
+  EXPECT_EQ(join->ProjectGrid->item(0, 0)->text(), "exam");
+  ASSERT_EQ(join->CombinedGrid->rowCount(), 3);  // the header and the two sheets of the template
+  EXPECT_EQ(join->CombinedGrid->item(1, 1)->text(), "001");
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
@@ -210,7 +210,7 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   ASSERT_TRUE(join->isVisible());
   join->resize(600, 400);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(join));
-  QTableWidget* sg = join->sg;
+  QTableWidget* sg = join->CombinedGrid;
   ASSERT_EQ(sg->rowCount(), 4);
   ASSERT_EQ(sg->columnCount(), 2 + 12 + 1 + 12);
   testsupport::ExpectWholeTexts(sg);
@@ -229,9 +229,9 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   EXPECT_EQ(fixed->indexAt(idCell).data().toString(), "20240017");
 
   // The strip's second project: its first column right beside the fixed two.
-  ASSERT_EQ(join->sgh->columnCount(), 2);
-  const QRect second = join->sgh->visualRect(join->sgh->model()->index(0, 1));
-  QTest::mouseClick(join->sgh->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_EQ(join->ProjectStrip->columnCount(), 2);
+  const QRect second = join->ProjectStrip->visualRect(join->ProjectStrip->model()->index(0, 1));
+  QTest::mouseClick(join->ProjectStrip->viewport(), Qt::LeftButton, {}, second.center());
   const int start = 14;  // after the number, the first project's ID and 12 values
   EXPECT_EQ(sg->columnViewportPosition(start), sg->columnWidth(0) + sg->columnWidth(1));
 

@@ -41,28 +41,28 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
     return fontMetrics().horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
   };
   resize(760, 480);
-  Top = new QWidget;
-  auto* layout = new QVBoxLayout(Top);
-  gb = new QGroupBox;
-  auto* gbLayout = new QHBoxLayout(gb);
-  Sgab = new QTableWidget(1, 3);
-  Sgab->setObjectName("Sgab");
-  Sgab->setHorizontalHeaderLabels({"Code", "Source_File", "Exclude"});
-  Sgab->verticalHeader()->hide();
-  Sgab->setColumnWidth(1, 360);
-  gbLayout->addWidget(Sgab, 1);
-  ChangeSource = new QPushButton("...");
-  ChangeSource->setMaximumWidth(30);
-  gbLayout->addWidget(ChangeSource, 0, Qt::AlignTop);
-  gb->setMaximumHeight(160);
-  layout->addWidget(gb);
-  sg = new QTableWidget;
-  sg->setObjectName("sg");
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->hide();
-  sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(sg, 1);
-  setCentralWidget(Top);
+  TopPanel = new QWidget;
+  auto* layout = new QVBoxLayout(TopPanel);
+  ProjectPanel = new QGroupBox;
+  auto* gbLayout = new QHBoxLayout(ProjectPanel);
+  ProjectGrid = new QTableWidget(1, 3);
+  ProjectGrid->setObjectName("Sgab");
+  ProjectGrid->setHorizontalHeaderLabels({"Code", "Source_File", "Exclude"});
+  ProjectGrid->verticalHeader()->hide();
+  ProjectGrid->setColumnWidth(1, 360);
+  gbLayout->addWidget(ProjectGrid, 1);
+  ChangeSourceButton = new QPushButton("...");
+  ChangeSourceButton->setMaximumWidth(30);
+  gbLayout->addWidget(ChangeSourceButton, 0, Qt::AlignTop);
+  ProjectPanel->setMaximumHeight(160);
+  layout->addWidget(ProjectPanel);
+  CombinedGrid = new QTableWidget;
+  CombinedGrid->setObjectName("sg");
+  CombinedGrid->horizontalHeader()->hide();
+  CombinedGrid->verticalHeader()->hide();
+  CombinedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(CombinedGrid, 1);
+  setCentralWidget(TopPanel);
 
   FileMenu = menuBar()->addMenu("File");
   connect(FileMenu->addAction("Proceed"), &QAction::triggered, this, [this] {
@@ -73,36 +73,36 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
   connect(FileMenu->addAction("Save Configuration"), &QAction::triggered, this, [this] { SaveConfiguration(); });
   connect(FileMenu->addAction("Print Preview"), &QAction::triggered, this, [this] { PreviewResult(); });
   connect(FileMenu->addAction("Send to MSexcel"), &QAction::triggered, this, [this] { SendResultToWorkbook(); });
-  Configuration1 = menuBar()->addAction("Configuration");
-  Configuration1->setCheckable(true);
-  Configuration1->setChecked(true);
-  connect(Configuration1, &QAction::toggled, gb, &QWidget::setVisible);
+  ConfigurationMenu = menuBar()->addAction("Configuration");
+  ConfigurationMenu->setCheckable(true);
+  ConfigurationMenu->setChecked(true);
+  connect(ConfigurationMenu, &QAction::toggled, ProjectPanel, &QWidget::setVisible);
 
   auto* popup = new QMenu(this);
   connect(popup->addAction("Add"), &QAction::triggered, this, [this] { AddProject(); });
   connect(popup->addAction("Delete"), &QAction::triggered, this, [this] { DeleteProject(); });
-  Sgab->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Sgab, &QWidget::customContextMenuRequested, this,
-          [this, popup](const QPoint& p) { popup->popup(Sgab->viewport()->mapToGlobal(p)); });
-  connect(ChangeSource, &QPushButton::clicked, this, [this] { ChangeProjectSource(); });
-  connect(Sgab, &QTableWidget::cellClicked, this, [this](int row, int col) {
+  ProjectGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ProjectGrid, &QWidget::customContextMenuRequested, this,
+          [this, popup](const QPoint& p) { popup->popup(ProjectGrid->viewport()->mapToGlobal(p)); });
+  connect(ChangeSourceButton, &QPushButton::clicked, this, [this] { ChangeProjectSource(); });
+  connect(ProjectGrid, &QTableWidget::cellClicked, this, [this](int row, int col) {
     if (col == 2) ToggleExclude(row);
   });
-  connect(Sgab, &QTableWidget::cellChanged, this, [this] {
+  connect(ProjectGrid, &QTableWidget::cellChanged, this, [this] {
     if (!showing_) PullTable();
   });
   // A heading click sorts by that column; a double click fits the column (+10 pixels).
-  connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) {
+  connect(CombinedGrid, &QTableWidget::cellClicked, this, [this](int row, int col) {
     if (row != 0 || col < 0 || col >= result_.ColCount()) return;
     sorter_.SortGridByColumn(result_, col);
     Refresh();
   });
-  connect(sg, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+  connect(CombinedGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
     int widest = 0;
     for (int r = 1; r < result_.RowCount(); ++r)
-      widest = std::max(widest, sg->fontMetrics().horizontalAdvance(QString::fromStdString(result_.Cell(col, r))));
+      widest = std::max(widest, CombinedGrid->fontMetrics().horizontalAdvance(QString::fromStdString(result_.Cell(col, r))));
     result_.SetColWidth(col, widest + 10);
-    sg->setColumnWidth(col, widest + 10);
+    CombinedGrid->setColumnWidth(col, widest + 10);
   });
 
   FileDialog = [this](const QString& title, const QString& filter, const QString& start, bool save) {
@@ -114,8 +114,8 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
 
 void ProjectListWindow::PullTable() {
   std::vector<ProjectRow> rows;
-  for (int r = 0; r < Sgab->rowCount(); ++r) {
-    auto text = [&](int c) { return Sgab->item(r, c) ? Sgab->item(r, c)->text().toStdString() : std::string(); };
+  for (int r = 0; r < ProjectGrid->rowCount(); ++r) {
+    auto text = [&](int c) { return ProjectGrid->item(r, c) ? ProjectGrid->item(r, c)->text().toStdString() : std::string(); };
     rows.push_back({text(0), text(1), text(2)});
   }
   // Trailing empty rows are not part of the configuration.
@@ -126,15 +126,15 @@ void ProjectListWindow::PullTable() {
 void ProjectListWindow::Refresh() {
   showing_ = true;
   setWindowTitle(QString::fromStdString(Caption()));
-  Sgab->setRowCount(static_cast<int>(rows_.size()) + 1);
-  Sgab->clearContents();
+  ProjectGrid->setRowCount(static_cast<int>(rows_.size()) + 1);
+  ProjectGrid->clearContents();
   for (size_t i = 0; i < rows_.size(); ++i) {
     const ProjectRow& r = rows_[i];
     const std::string cells[3] = {r.Code, r.SourceFile, r.Exclude};
     for (int c = 0; c < 3; ++c)
-      Sgab->setItem(static_cast<int>(i), c, new QTableWidgetItem(QString::fromStdString(cells[c])));
+      ProjectGrid->setItem(static_cast<int>(i), c, new QTableWidgetItem(QString::fromStdString(cells[c])));
   }
-  ShowStringGrid(sg, result_);
+  ShowStringGrid(CombinedGrid, result_);
   showing_ = false;
 }
 
@@ -146,7 +146,7 @@ void ProjectListWindow::SetSource(int row, const std::string& file) {
 
 void ProjectListWindow::AddProject() {
   PullTable();
-  if (Sgab->currentColumn() != 1) return;
+  if (ProjectGrid->currentColumn() != 1) return;
   const std::string file = FileDialog("Add Source File", kQvrFilter, "", false);
   if (file.empty()) return;
   SetSource(static_cast<int>(rows_.size()), file);
@@ -155,7 +155,7 @@ void ProjectListWindow::AddProject() {
 
 void ProjectListWindow::DeleteProject() {
   PullTable();
-  const int row = Sgab->currentRow();
+  const int row = ProjectGrid->currentRow();
   if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
   rows_[static_cast<size_t>(row)].Code.clear();
   rows_[static_cast<size_t>(row)].SourceFile.clear();
@@ -166,7 +166,7 @@ void ProjectListWindow::ChangeProjectSource() {
   PullTable();
   const std::string file = FileDialog("Change Source File", kQvrFilter, "", false);
   if (file.empty()) return;
-  SetSource(std::max(0, Sgab->currentRow()), file);
+  SetSource(std::max(0, ProjectGrid->currentRow()), file);
   Proceed();
 }
 
@@ -205,23 +205,23 @@ void ProjectListWindow::SendResultToWorkbook() {
 // ---- Join ----
 
 JoinWindow::JoinWindow(JoinState& state, ReportEngine& report, GridExports& workbooks, QWidget* parent)
-    : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
+    : ProjectListWindow(state.Rows, state.Result, state.Sorter, report, workbooks, parent), state_(state) {
   setObjectName("TJoin");
-  sgh = new QTableWidget(1, 0);
-  sgh->setObjectName("sgh");
-  sgh->horizontalHeader()->hide();
-  sgh->verticalHeader()->hide();
-  sgh->setMaximumHeight(26);
-  sgh->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  static_cast<QVBoxLayout*>(Top->layout())->insertWidget(1, sgh);
-  connect(sgh, &QTableWidget::cellClicked, this, [this](int, int col) { ScrollToProject(col); });
+  ProjectStrip = new QTableWidget(1, 0);
+  ProjectStrip->setObjectName("sgh");
+  ProjectStrip->horizontalHeader()->hide();
+  ProjectStrip->verticalHeader()->hide();
+  ProjectStrip->setMaximumHeight(26);
+  ProjectStrip->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  static_cast<QVBoxLayout*>(TopPanel->layout())->insertWidget(1, ProjectStrip);
+  connect(ProjectStrip, &QTableWidget::cellClicked, this, [this](int, int col) { ScrollToProject(col); });
   // The number and the ID stay in sight when the result scrolls sideways; a click on them
   // is a click on the result.
-  sgFixed = FreezeLeftColumns(sg, 2);
-  connect(sgFixed, &QTableView::clicked, sg,
-          [this](const QModelIndex& at) { emit sg->cellClicked(at.row(), at.column()); });
-  connect(sgFixed, &QTableView::doubleClicked, sg,
-          [this](const QModelIndex& at) { emit sg->cellDoubleClicked(at.row(), at.column()); });
+  sgFixed = FreezeLeftColumns(CombinedGrid, 2);
+  connect(sgFixed, &QTableView::clicked, CombinedGrid,
+          [this](const QModelIndex& at) { emit CombinedGrid->cellClicked(at.row(), at.column()); });
+  connect(sgFixed, &QTableView::doubleClicked, CombinedGrid,
+          [this](const QModelIndex& at) { emit CombinedGrid->cellDoubleClicked(at.row(), at.column()); });
   Refresh();
 }
 
@@ -236,21 +236,21 @@ void JoinWindow::Proceed() {
 
 void JoinWindow::Refresh() {
   ProjectListWindow::Refresh();
-  sgh->setColumnCount(state_.sgh.ColCount());
-  for (int c = 0; c < state_.sgh.ColCount(); ++c) {
-    sgh->setItem(0, c, new QTableWidgetItem(QString::fromStdString(state_.sgh.Cell(c, 0))));
-    sgh->setColumnWidth(c, 80);
+  ProjectStrip->setColumnCount(state_.Strip.ColCount());
+  for (int c = 0; c < state_.Strip.ColCount(); ++c) {
+    ProjectStrip->setItem(0, c, new QTableWidgetItem(QString::fromStdString(state_.Strip.Cell(c, 0))));
+    ProjectStrip->setColumnWidth(c, 80);
   }
-  sg->horizontalHeader()->setMinimumSectionSize(1);
+  CombinedGrid->horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void JoinWindow::ScrollToProject(int col) {
   int start = 0;
-  if (!TryParseInt(state_.sgh.Cell(col, 1), start)) return;
-  if (start < 2 || start >= sg->columnCount()) return;
+  if (!TryParseInt(state_.Strip.Cell(col, 1), start)) return;
+  if (start < 2 || start >= CombinedGrid->columnCount()) return;
   // The project's first column right beside the two that stay.
-  QHeaderView* columns = sg->horizontalHeader();
-  sg->horizontalScrollBar()->setValue(columns->sectionPosition(start) - columns->sectionPosition(2));
+  QHeaderView* columns = CombinedGrid->horizontalHeader();
+  CombinedGrid->horizontalScrollBar()->setValue(columns->sectionPosition(start) - columns->sectionPosition(2));
 }
 
 void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
@@ -268,21 +268,21 @@ void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
   const std::string file = dialog.selectedFiles().first().toStdString();
   if (file.empty()) return;
   state_.JoinConfigPath = WithJoiExtension(file);
-  state_.sg.SetSize(3, 3);
-  state_.sg.ClearCells();
+  state_.Result.SetSize(3, 3);
+  state_.Result.ClearCells();
   state_.Caption = "Join Value Configuration : " + state_.JoinConfigPath;
   if (fs::exists(state_.JoinConfigPath)) {
     state_.LoadConfiguration(state_.JoinConfigPath);
   } else {
     if (!currentTemplatePath.empty()) {
       if (state_.Rows.empty()) state_.Rows.emplace_back();
-      const int row = std::clamp(Sgab->currentRow(), 0, static_cast<int>(state_.Rows.size()) - 1);
+      const int row = std::clamp(ProjectGrid->currentRow(), 0, static_cast<int>(state_.Rows.size()) - 1);
       state_.Rows[static_cast<size_t>(row)] = {fs::path(currentTemplatePath).stem().string(),
                                                ShortenSourcePath(WithoutExtension(currentTemplatePath)), ""};
     }
     state_.JoinSources();
-    gb->show();
-    Configuration1->setChecked(true);
+    ProjectPanel->show();
+    ConfigurationMenu->setChecked(true);
   }
   Refresh();
   show();
@@ -292,7 +292,7 @@ void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
 // ---- Multi Rank ----
 
 MultiRankWindow::MultiRankWindow(MultiRankState& state, ReportEngine& report, GridExports& workbooks, QWidget* parent)
-    : ProjectListWindow(state.Rows, state.sg, state.Sorter, report, workbooks, parent), state_(state) {
+    : ProjectListWindow(state.Rows, state.Result, state.Sorter, report, workbooks, parent), state_(state) {
   setObjectName("TMultiRank");
   connect(menuBar()->addAction("Rank"), &QAction::triggered, this, [this] { RankScores(); });
   Refresh();

@@ -43,11 +43,11 @@ class ProjectListWindow : public QMainWindow {
   std::function<std::string(const QString& title, const QString& filter, const QString& start, bool save)>
       FileDialog;
 
-  QGroupBox* gb = nullptr;
-  QTableWidget* Sgab = nullptr;
-  QTableWidget* sg = nullptr;
-  QPushButton* ChangeSource = nullptr;
-  QAction* Configuration1 = nullptr;
+  QGroupBox* ProjectPanel = nullptr;
+  QTableWidget* ProjectGrid = nullptr;
+  QTableWidget* CombinedGrid = nullptr;
+  QPushButton* ChangeSourceButton = nullptr;
+  QAction* ConfigurationMenu = nullptr;
 
  protected:
   virtual std::string& ConfigPath() = 0;
@@ -55,7 +55,7 @@ class ProjectListWindow : public QMainWindow {
   virtual bool LoadConfig(const std::string& path) = 0;
   virtual bool SaveConfig(const std::string& path) = 0;
   QMenu* FileMenu = nullptr;
-  QWidget* Top = nullptr;
+  QWidget* TopPanel = nullptr;
 
  private:
   void PullTable();
@@ -83,7 +83,7 @@ class JoinWindow : public ProjectListWindow {
   // The final result's threshold, written on the configuration's first line.
   std::function<std::string()> GlobalThreshold;
 
-  QTableWidget* sgh = nullptr;
+  QTableWidget* ProjectStrip = nullptr;
   // The view over the result's first two columns that stays when it scrolls sideways.
   QTableView* sgFixed = nullptr;
 

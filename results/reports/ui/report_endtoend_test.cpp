@@ -53,7 +53,7 @@ TEST(ReportEndToEnd, SampleProjectPrintedAndSentToAWorkbook) {
   side.PrintScores();
   ReportPreviewWindow* preview = side.Preview();
   ASSERT_NE(preview, nullptr);
-  EXPECT_GE(preview->clb->count(), 1);
+  EXPECT_GE(preview->PageList->count(), 1);
   const fs::path pdf = dir.path() / "scores.pdf";
   preview->AskPrinter = [&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -61,7 +61,7 @@ void ShowMemo(QPlainTextEdit* memo, const ReportFont& f, int alignment) {
 
 }  // namespace
 
-ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* parent) : QDialog(parent), tmg_(tmg) {
+ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* parent) : QDialog(parent), report_(tmg) {
   setObjectName("Tmgx");
   setWindowTitle("Preferences");
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -70,113 +70,113 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
 
   auto* col = new QVBoxLayout(this);
   auto* tools = new QHBoxLayout;
-  SpeedButton2 = new QPushButton("Save", this);
-  SpeedButton2->setToolTip("Save Template");
-  SpeedButton3 = new QPushButton("Save As", this);
-  SpeedButton3->setToolTip("Save As Template");
-  SpeedButton4 = new QPushButton("Load", this);
-  SpeedButton4->setToolTip("Load Template");
-  SpeedPotret = new QToolButton(this);
-  SpeedPotret->setText("Portrait");
-  SpeedPotret->setCheckable(true);
-  spLand = new QToolButton(this);
-  spLand->setText("Landscape");
-  spLand->setCheckable(true);
+  SaveButton = new QPushButton("Save", this);
+  SaveButton->setToolTip("Save Template");
+  SaveAsButton = new QPushButton("Save As", this);
+  SaveAsButton->setToolTip("Save As Template");
+  LoadButton = new QPushButton("Load", this);
+  LoadButton->setToolTip("Load Template");
+  PortraitButton = new QToolButton(this);
+  PortraitButton->setText("Portrait");
+  PortraitButton->setCheckable(true);
+  LandscapeButton = new QToolButton(this);
+  LandscapeButton->setText("Landscape");
+  LandscapeButton->setCheckable(true);
   auto* orientation = new QButtonGroup(this);
-  orientation->addButton(SpeedPotret);
-  orientation->addButton(spLand);
-  Border = new QCheckBox("Border", this);
-  SpinEdit1 = new QSpinBox(this);
-  SpinEdit1->setRange(kMinLinesPerPage, kMaxLinesPerPage);
-  LEFTMARGIN = new QSpinBox(this);
-  LEFTMARGIN->setRange(kMinLeftMargin, kMaxMargin);
-  TOPMARGIN = new QSpinBox(this);
-  TOPMARGIN->setRange(kMinTopMargin, kMaxMargin);
-  for (QWidget* w : {static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
-                     static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedPotret),
-                     static_cast<QWidget*>(spLand), static_cast<QWidget*>(Border)})
+  orientation->addButton(PortraitButton);
+  orientation->addButton(LandscapeButton);
+  BorderBox = new QCheckBox("Border", this);
+  LinesPerPageSpin = new QSpinBox(this);
+  LinesPerPageSpin->setRange(kMinLinesPerPage, kMaxLinesPerPage);
+  LeftMarginSpin = new QSpinBox(this);
+  LeftMarginSpin->setRange(kMinLeftMargin, kMaxMargin);
+  TopMarginSpin = new QSpinBox(this);
+  TopMarginSpin->setRange(kMinTopMargin, kMaxMargin);
+  for (QWidget* w : {static_cast<QWidget*>(SaveButton), static_cast<QWidget*>(SaveAsButton),
+                     static_cast<QWidget*>(LoadButton), static_cast<QWidget*>(PortraitButton),
+                     static_cast<QWidget*>(LandscapeButton), static_cast<QWidget*>(BorderBox)})
     tools->addWidget(w);
   tools->addWidget(new QLabel("Line per Page", this));
-  tools->addWidget(SpinEdit1);
+  tools->addWidget(LinesPerPageSpin);
   tools->addWidget(new QLabel("Left", this));
-  tools->addWidget(LEFTMARGIN);
+  tools->addWidget(LeftMarginSpin);
   tools->addWidget(new QLabel("Top", this));
-  tools->addWidget(TOPMARGIN);
+  tools->addWidget(TopMarginSpin);
   tools->addStretch(1);
   col->addLayout(tools);
 
-  MemoJud = new QPlainTextEdit(this);
-  MemoJud->setObjectName("MemoJud");
-  MemoJud->setMaximumHeight(110);
-  MemoJud->setToolTip("Right click: font; double click: alignment");
-  gj = new QTableWidget(2, 1, this);
-  gj->setObjectName("gj");
-  gj->horizontalHeader()->hide();
-  gj->verticalHeader()->hide();
-  gj->setToolTip("Right click: header font; drag the column edges for widths");
+  TitleEdit = new QPlainTextEdit(this);
+  TitleEdit->setObjectName("MemoJud");
+  TitleEdit->setMaximumHeight(110);
+  TitleEdit->setToolTip("Right click: font; double click: alignment");
+  HeaderGrid = new QTableWidget(2, 1, this);
+  HeaderGrid->setObjectName("gj");
+  HeaderGrid->horizontalHeader()->hide();
+  HeaderGrid->verticalHeader()->hide();
+  HeaderGrid->setToolTip("Right click: header font; drag the column edges for widths");
   // The spacer above the header texts keeps the few pixels it is given.
-  gj->verticalHeader()->setMinimumSectionSize(1);
-  LetColumnEdgesBeDragged(gj, 2);
-  g = new QTableWidget(5, 1, this);
-  g->setObjectName("g");
-  g->horizontalHeader()->hide();
-  g->verticalHeader()->hide();
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setToolTip("First column: shading colour; other columns: body font");
-  cg = new QTableWidget(1, 1, this);
-  cg->setObjectName("cg");
-  cg->horizontalHeader()->hide();
-  cg->setFixedSize(60, 64);
-  cg->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  cg->setToolTip("Drag the row edge: body row height");
-  MemoEkor = new QPlainTextEdit(this);
-  MemoEkor->setObjectName("MemoEkor");
-  MemoEkor->setMaximumHeight(90);
-  MemoEkor->setToolTip("Right click: font; double click: alignment");
-  col->addWidget(MemoJud);
-  col->addWidget(gj);
+  HeaderGrid->verticalHeader()->setMinimumSectionSize(1);
+  LetColumnEdgesBeDragged(HeaderGrid, 2);
+  BodyGrid = new QTableWidget(5, 1, this);
+  BodyGrid->setObjectName("g");
+  BodyGrid->horizontalHeader()->hide();
+  BodyGrid->verticalHeader()->hide();
+  BodyGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  BodyGrid->setToolTip("First column: shading colour; other columns: body font");
+  RowHeightSample = new QTableWidget(1, 1, this);
+  RowHeightSample->setObjectName("cg");
+  RowHeightSample->horizontalHeader()->hide();
+  RowHeightSample->setFixedSize(60, 64);
+  RowHeightSample->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  RowHeightSample->setToolTip("Drag the row edge: body row height");
+  ClosingEdit = new QPlainTextEdit(this);
+  ClosingEdit->setObjectName("MemoEkor");
+  ClosingEdit->setMaximumHeight(90);
+  ClosingEdit->setToolTip("Right click: font; double click: alignment");
+  col->addWidget(TitleEdit);
+  col->addWidget(HeaderGrid);
   auto* bodyRow = new QHBoxLayout;
-  bodyRow->addWidget(g, 1);
-  bodyRow->addWidget(cg);
+  bodyRow->addWidget(BodyGrid, 1);
+  bodyRow->addWidget(RowHeightSample);
   col->addLayout(bodyRow, 1);
-  col->addWidget(MemoEkor);
+  col->addWidget(ClosingEdit);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  OK = new QPushButton("OK", this);
-  Cancel = new QPushButton("Cancel", this);
-  buttons->addWidget(OK);
-  buttons->addWidget(Cancel);
+  OkButton = new QPushButton("OK", this);
+  CancelButton = new QPushButton("Cancel", this);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   col->addLayout(buttons);
 
-  for (QWidget* w : {static_cast<QWidget*>(MemoJud), static_cast<QWidget*>(MemoEkor)}) {
+  for (QWidget* w : {static_cast<QWidget*>(TitleEdit), static_cast<QWidget*>(ClosingEdit)}) {
     w->setContextMenuPolicy(Qt::PreventContextMenu);
     w->installEventFilter(this);
     static_cast<QPlainTextEdit*>(w)->viewport()->installEventFilter(this);
   }
-  gj->setContextMenuPolicy(Qt::PreventContextMenu);
-  gj->viewport()->installEventFilter(this);
+  HeaderGrid->setContextMenuPolicy(Qt::PreventContextMenu);
+  HeaderGrid->viewport()->installEventFilter(this);
 
-  connect(MemoJud, &QPlainTextEdit::textChanged, this, [this] { TakeControls(); });
-  connect(MemoEkor, &QPlainTextEdit::textChanged, this, [this] { TakeControls(); });
-  connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] { TakeControls(); });
-  connect(LEFTMARGIN, &QSpinBox::valueChanged, this, [this] { TakeControls(); });
-  connect(TOPMARGIN, &QSpinBox::valueChanged, this, [this] { TakeControls(); });
-  connect(Border, &QCheckBox::toggled, this, [this] { TakeControls(); });
-  connect(spLand, &QToolButton::toggled, this, [this] { TakeControls(); });
-  connect(gj, &QTableWidget::cellChanged, this, [this](int row, int c) {
-    if (!filling_ && row == 1) tmg_.gj.SetCell(c, 1, gj->item(1, c) ? gj->item(1, c)->text().toStdString() : "");
+  connect(TitleEdit, &QPlainTextEdit::textChanged, this, [this] { TakeControls(); });
+  connect(ClosingEdit, &QPlainTextEdit::textChanged, this, [this] { TakeControls(); });
+  connect(LinesPerPageSpin, &QSpinBox::valueChanged, this, [this] { TakeControls(); });
+  connect(LeftMarginSpin, &QSpinBox::valueChanged, this, [this] { TakeControls(); });
+  connect(TopMarginSpin, &QSpinBox::valueChanged, this, [this] { TakeControls(); });
+  connect(BorderBox, &QCheckBox::toggled, this, [this] { TakeControls(); });
+  connect(LandscapeButton, &QToolButton::toggled, this, [this] { TakeControls(); });
+  connect(HeaderGrid, &QTableWidget::cellChanged, this, [this](int row, int c) {
+    if (!filling_ && row == 1) report_.Header.SetCell(c, 1, HeaderGrid->item(1, c) ? HeaderGrid->item(1, c)->text().toStdString() : "");
   });
-  connect(gj->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { HeaderWidthsChanged(); });
-  connect(g, &QTableWidget::cellClicked, this, [this](int, int c) { ChooseBodyStyle(c); });
-  connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, gj->horizontalScrollBar(), &QScrollBar::setValue);
-  connect(cg->verticalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int h) {
+  connect(HeaderGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { HeaderWidthsChanged(); });
+  connect(BodyGrid, &QTableWidget::cellClicked, this, [this](int, int c) { ChooseBodyStyle(c); });
+  connect(BodyGrid->horizontalScrollBar(), &QScrollBar::valueChanged, HeaderGrid->horizontalScrollBar(), &QScrollBar::setValue);
+  connect(RowHeightSample->verticalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int h) {
     if (!filling_) RowHeightChanged(h);
   });
-  connect(SpeedButton2, &QPushButton::clicked, this, [this] { SaveTemplate(); });
-  connect(SpeedButton3, &QPushButton::clicked, this, [this] { SaveTemplateAs(); });
-  connect(SpeedButton4, &QPushButton::clicked, this, [this] { LoadTemplate(); });
-  connect(OK, &QPushButton::clicked, this, [this] { ApplyAndLayOut(); });
-  connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { SaveTemplate(); });
+  connect(SaveAsButton, &QPushButton::clicked, this, [this] { SaveTemplateAs(); });
+  connect(LoadButton, &QPushButton::clicked, this, [this] { LoadTemplate(); });
+  connect(OkButton, &QPushButton::clicked, this, [this] { ApplyAndLayOut(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
   PickFont = [this](const QFont& current, QFont& chosen) {
     bool ok = false;
@@ -205,9 +205,9 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
 
 ReportPreferencesDialog::~ReportPreferencesDialog() {
   filling_ = true;
-  for (QObject* sender : {static_cast<QObject*>(gj), static_cast<QObject*>(gj->horizontalHeader()),
-                          static_cast<QObject*>(cg->verticalHeader()), static_cast<QObject*>(MemoJud),
-                          static_cast<QObject*>(MemoEkor)})
+  for (QObject* sender : {static_cast<QObject*>(HeaderGrid), static_cast<QObject*>(HeaderGrid->horizontalHeader()),
+                          static_cast<QObject*>(RowHeightSample->verticalHeader()), static_cast<QObject*>(TitleEdit),
+                          static_cast<QObject*>(ClosingEdit)})
     sender->disconnect(this);
 }
 
@@ -217,93 +217,93 @@ void ReportPreferencesDialog::SetPreferencesCaption(const std::string& path) {
 
 void ReportPreferencesDialog::LoadFromReport() {
   filling_ = true;
-  const ReportSettings& s = tmg_.Prefs;
-  MemoJud->setPlainText(JoinLines(s.MemoJud));
-  MemoEkor->setPlainText(JoinLines(s.MemoEkor));
-  SpinEdit1->setValue(ClampLinesPerPage(s.SpinEdit1));
-  LEFTMARGIN->setValue(s.LEFTMARGIN);
-  TOPMARGIN->setValue(s.TOPMARGIN);
-  Border->setChecked(s.Border);
-  spLand->setChecked(s.spLand);
-  SpeedPotret->setChecked(!s.spLand);
-  const int n = tmg_.gj.ColCount();
-  gj->setColumnCount(n);
-  g->setColumnCount(n);
-  g->setRowCount(std::clamp(tmg_.g.RowCount(), 1, 5));
+  const ReportSettings& s = report_.Settings;
+  TitleEdit->setPlainText(JoinLines(s.TitleLines));
+  ClosingEdit->setPlainText(JoinLines(s.ClosingLines));
+  LinesPerPageSpin->setValue(ClampLinesPerPage(s.LinesPerPage));
+  LeftMarginSpin->setValue(s.LeftMargin);
+  TopMarginSpin->setValue(s.TopMargin);
+  BorderBox->setChecked(s.Border);
+  LandscapeButton->setChecked(s.Landscape);
+  PortraitButton->setChecked(!s.Landscape);
+  const int n = report_.Header.ColCount();
+  HeaderGrid->setColumnCount(n);
+  BodyGrid->setColumnCount(n);
+  BodyGrid->setRowCount(std::clamp(report_.Body.RowCount(), 1, 5));
   for (int c = 0; c < n; ++c) {
-    gj->setItem(0, c, new QTableWidgetItem);
-    gj->setItem(1, c, new QTableWidgetItem(Q(tmg_.gj.Cell(c, 1))));
-    gj->setColumnWidth(c, std::max(0, tmg_.gj.ColWidth(c)));
-    g->setColumnWidth(c, std::max(0, tmg_.gj.ColWidth(c)));
-    for (int r = 0; r < g->rowCount(); ++r) g->setItem(r, c, new QTableWidgetItem(Q(tmg_.g.Cell(c, r))));
+    HeaderGrid->setItem(0, c, new QTableWidgetItem);
+    HeaderGrid->setItem(1, c, new QTableWidgetItem(Q(report_.Header.Cell(c, 1))));
+    HeaderGrid->setColumnWidth(c, std::max(0, report_.Header.ColWidth(c)));
+    BodyGrid->setColumnWidth(c, std::max(0, report_.Header.ColWidth(c)));
+    for (int r = 0; r < BodyGrid->rowCount(); ++r) BodyGrid->setItem(r, c, new QTableWidgetItem(Q(report_.Body.Cell(c, r))));
   }
-  gj->setRowHeight(0, 4);
-  cg->setRowHeight(0, s.RowHeight);
+  HeaderGrid->setRowHeight(0, 4);
+  RowHeightSample->setRowHeight(0, s.RowHeight);
   filling_ = false;
   ShowFonts();
-  SetPreferencesCaption(tmg_.ReportTemplatePath);
+  SetPreferencesCaption(report_.ReportTemplatePath);
 }
 
 void ReportPreferencesDialog::ShowFonts() {
-  const ReportSettings& s = tmg_.Prefs;
-  ShowMemo(MemoJud, s.TitleFont, s.TitleAlignment);
-  ShowMemo(MemoEkor, s.ClosingFont, s.ClosingAlignment);
-  gj->setFont(ReportQFont(s.HeaderFont));
-  gj->setRowHeight(1, 2 * s.HeaderFont.size);
-  gj->setFixedHeight(2 * s.HeaderFont.size + 4 + 4 + 2 * gj->frameWidth());
-  g->setFont(ReportQFont(s.BodyFont));
-  g->verticalHeader()->setDefaultSectionSize(std::max(1, s.RowHeight));
-  for (int r = 0; r < g->rowCount(); ++r) g->setRowHeight(r, std::max(1, s.RowHeight));
-  QPalette pal = g->palette();
+  const ReportSettings& s = report_.Settings;
+  ShowMemo(TitleEdit, s.TitleFont, s.TitleAlignment);
+  ShowMemo(ClosingEdit, s.ClosingFont, s.ClosingAlignment);
+  HeaderGrid->setFont(ReportQFont(s.HeaderFont));
+  HeaderGrid->setRowHeight(1, 2 * s.HeaderFont.size);
+  HeaderGrid->setFixedHeight(2 * s.HeaderFont.size + 4 + 4 + 2 * HeaderGrid->frameWidth());
+  BodyGrid->setFont(ReportQFont(s.BodyFont));
+  BodyGrid->verticalHeader()->setDefaultSectionSize(std::max(1, s.RowHeight));
+  for (int r = 0; r < BodyGrid->rowCount(); ++r) BodyGrid->setRowHeight(r, std::max(1, s.RowHeight));
+  QPalette pal = BodyGrid->palette();
   pal.setColor(QPalette::Base, ReportColor(s.BodyColor));
   pal.setColor(QPalette::Text, ReportColor(s.BodyFont.color));
-  g->setPalette(pal);
+  BodyGrid->setPalette(pal);
 }
 
 void ReportPreferencesDialog::TakeControls() {
   if (filling_) return;
-  ReportSettings& s = tmg_.Prefs;
-  s.MemoJud = SplitLines(MemoJud->toPlainText());
-  s.MemoEkor = SplitLines(MemoEkor->toPlainText());
-  s.SpinEdit1 = SpinEdit1->value();
-  s.LEFTMARGIN = LEFTMARGIN->value();
-  s.TOPMARGIN = TOPMARGIN->value();
-  s.Border = Border->isChecked();
-  s.spLand = spLand->isChecked();
+  ReportSettings& s = report_.Settings;
+  s.TitleLines = SplitLines(TitleEdit->toPlainText());
+  s.ClosingLines = SplitLines(ClosingEdit->toPlainText());
+  s.LinesPerPage = LinesPerPageSpin->value();
+  s.LeftMargin = LeftMarginSpin->value();
+  s.TopMargin = TopMarginSpin->value();
+  s.Border = BorderBox->isChecked();
+  s.Landscape = LandscapeButton->isChecked();
 }
 
 void ReportPreferencesDialog::SaveTemplate() {
   TakeControls();
-  tmg_.SaveReportTemplate(tmg_.ReportTemplatePath);
-  SetPreferencesCaption(tmg_.ReportTemplatePath);
+  report_.SaveReportTemplate(report_.ReportTemplatePath);
+  SetPreferencesCaption(report_.ReportTemplatePath);
 }
 
 void ReportPreferencesDialog::SaveTemplateAs() {
   TakeControls();
-  const std::string folder = std::filesystem::path(tmg_.ReportTemplatePath).parent_path().string();
+  const std::string folder = std::filesystem::path(report_.ReportTemplatePath).parent_path().string();
   const std::string f = AskTemplateFile ? AskTemplateFile(true, folder) : std::string();
   if (f.empty()) return;
-  tmg_.SaveReportTemplate(f);
-  SetPreferencesCaption(tmg_.ReportTemplatePath);
+  report_.SaveReportTemplate(f);
+  SetPreferencesCaption(report_.ReportTemplatePath);
 }
 
 void ReportPreferencesDialog::LoadTemplate() {
-  const std::string folder = std::filesystem::path(tmg_.ReportTemplatePath).parent_path().string();
+  const std::string folder = std::filesystem::path(report_.ReportTemplatePath).parent_path().string();
   const std::string f = AskTemplateFile ? AskTemplateFile(false, folder) : std::string();
   if (f.empty()) return;
-  tmg_.LoadReportTemplate(f);
+  report_.LoadReportTemplate(f);
   LoadFromReport();
 }
 
 void ReportPreferencesDialog::ApplyAndLayOut() {
   TakeControls();
-  tmg_.ApplyLayout();
+  report_.ApplyLayout();
   if (AfterApply) AfterApply();
   accept();
 }
 
 void ReportPreferencesDialog::ChooseMemoFont(bool closing) {
-  ReportFont& f = closing ? tmg_.Prefs.ClosingFont : tmg_.Prefs.TitleFont;
+  ReportFont& f = closing ? report_.Settings.ClosingFont : report_.Settings.TitleFont;
   QFont chosen;
   if (!PickFont || !PickFont(ReportQFont(f), chosen)) return;
   f = ReportFontFrom(chosen, f.color);
@@ -311,53 +311,53 @@ void ReportPreferencesDialog::ChooseMemoFont(bool closing) {
 }
 
 void ReportPreferencesDialog::CycleMemoAlignment(bool closing) {
-  int& a = closing ? tmg_.Prefs.ClosingAlignment : tmg_.Prefs.TitleAlignment;
+  int& a = closing ? report_.Settings.ClosingAlignment : report_.Settings.TitleAlignment;
   a = NextMemoAlignment(a);
   ShowFonts();
 }
 
 void ReportPreferencesDialog::ChooseHeaderFont() {
   QFont chosen;
-  if (!PickFont || !PickFont(ReportQFont(tmg_.Prefs.HeaderFont), chosen)) return;
-  tmg_.Prefs.HeaderFont = ReportFontFrom(chosen, tmg_.Prefs.HeaderFont.color);
+  if (!PickFont || !PickFont(ReportQFont(report_.Settings.HeaderFont), chosen)) return;
+  report_.Settings.HeaderFont = ReportFontFrom(chosen, report_.Settings.HeaderFont.color);
   ShowFonts();
-  gj->setRowHeight(0, 3);
+  HeaderGrid->setRowHeight(0, 3);
 }
 
 void ReportPreferencesDialog::HeaderWidthsChanged() {
   if (filling_) return;
-  for (int c = 0; c < gj->columnCount(); ++c) {
-    tmg_.gj.SetColWidth(c, gj->columnWidth(c));
-    g->setColumnWidth(c, gj->columnWidth(c));
+  for (int c = 0; c < HeaderGrid->columnCount(); ++c) {
+    report_.Header.SetColWidth(c, HeaderGrid->columnWidth(c));
+    BodyGrid->setColumnWidth(c, HeaderGrid->columnWidth(c));
   }
 }
 
 void ReportPreferencesDialog::ChooseBodyStyle(int column) {
   if (column == 0) {
     QColor chosen;
-    if (!PickColor || !PickColor(ReportColor(tmg_.Prefs.BodyColor), chosen)) return;
-    tmg_.Prefs.BodyColor = ReportColorValue(chosen);
+    if (!PickColor || !PickColor(ReportColor(report_.Settings.BodyColor), chosen)) return;
+    report_.Settings.BodyColor = ReportColorValue(chosen);
   } else {
     QFont chosen;
-    if (!PickFont || !PickFont(ReportQFont(tmg_.Prefs.BodyFont), chosen)) return;
-    tmg_.Prefs.BodyFont = ReportFontFrom(chosen, tmg_.Prefs.BodyFont.color);
-    tmg_.Prefs.RowHeight = 2 * tmg_.Prefs.BodyFont.size;
+    if (!PickFont || !PickFont(ReportQFont(report_.Settings.BodyFont), chosen)) return;
+    report_.Settings.BodyFont = ReportFontFrom(chosen, report_.Settings.BodyFont.color);
+    report_.Settings.RowHeight = 2 * report_.Settings.BodyFont.size;
   }
   ShowFonts();
 }
 
 void ReportPreferencesDialog::RowHeightChanged(int h) {
-  const int clamped = ClampSampleRowHeight(h, cg->height(), tmg_.Prefs.BodyFont.size);
-  tmg_.Prefs.RowHeight = clamped;
+  const int clamped = ClampSampleRowHeight(h, RowHeightSample->height(), report_.Settings.BodyFont.size);
+  report_.Settings.RowHeight = clamped;
   filling_ = true;
-  cg->setRowHeight(0, clamped);
+  RowHeightSample->setRowHeight(0, clamped);
   filling_ = false;
   ShowFonts();
 }
 
 bool ReportPreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
-  const bool title = watched == MemoJud || watched == MemoJud->viewport();
-  const bool closing = watched == MemoEkor || watched == MemoEkor->viewport();
+  const bool title = watched == TitleEdit || watched == TitleEdit->viewport();
+  const bool closing = watched == ClosingEdit || watched == ClosingEdit->viewport();
   if (title || closing) {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       ChooseMemoFont(closing);
@@ -368,7 +368,7 @@ bool ReportPreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == gj->viewport() && event->type() == QEvent::MouseButtonPress &&
+  if (watched == HeaderGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
     ChooseHeaderFont();
     return true;

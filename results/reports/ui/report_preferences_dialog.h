@@ -55,22 +55,22 @@ class ReportPreferencesDialog : public QDialog {
   std::function<void()> AfterApply;
 
   // Controls keep the names the handlers and tests refer to.
-  QPlainTextEdit* MemoJud = nullptr;
-  QPlainTextEdit* MemoEkor = nullptr;
-  QTableWidget* gj = nullptr;
-  QTableWidget* g = nullptr;
-  QTableWidget* cg = nullptr;
-  QSpinBox* LEFTMARGIN = nullptr;
-  QSpinBox* TOPMARGIN = nullptr;
-  QSpinBox* SpinEdit1 = nullptr;
-  QCheckBox* Border = nullptr;
-  QToolButton* SpeedPotret = nullptr;
-  QToolButton* spLand = nullptr;
-  QPushButton* SpeedButton2 = nullptr;
-  QPushButton* SpeedButton3 = nullptr;
-  QPushButton* SpeedButton4 = nullptr;
-  QPushButton* OK = nullptr;
-  QPushButton* Cancel = nullptr;
+  QPlainTextEdit* TitleEdit = nullptr;
+  QPlainTextEdit* ClosingEdit = nullptr;
+  QTableWidget* HeaderGrid = nullptr;
+  QTableWidget* BodyGrid = nullptr;
+  QTableWidget* RowHeightSample = nullptr;
+  QSpinBox* LeftMarginSpin = nullptr;
+  QSpinBox* TopMarginSpin = nullptr;
+  QSpinBox* LinesPerPageSpin = nullptr;
+  QCheckBox* BorderBox = nullptr;
+  QToolButton* PortraitButton = nullptr;
+  QToolButton* LandscapeButton = nullptr;
+  QPushButton* SaveButton = nullptr;
+  QPushButton* SaveAsButton = nullptr;
+  QPushButton* LoadButton = nullptr;
+  QPushButton* OkButton = nullptr;
+  QPushButton* CancelButton = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,7 +79,7 @@ class ReportPreferencesDialog : public QDialog {
   void ShowFonts();
   void TakeControls();
 
-  ReportEngine& tmg_;
+  ReportEngine& report_;
   bool filling_ = false;
 };
 

@@ -30,7 +30,7 @@ class ReportPreviewWindow : public QMainWindow {
 
  public:
   ReportPreviewWindow(ReportEngine& tmg, GridExports& xl, QWidget* parent = nullptr);
-  ReportEngine& Report() { return tmg_; }
+  ReportEngine& Report() { return report_; }
 
   // Shows a fresh layout: the page list (all ticked), the part list and page 1.
   void Refresh();
@@ -59,21 +59,21 @@ class ReportPreviewWindow : public QMainWindow {
   bool PartListClickAttached() const { return partClickAttached_; }
 
   // Controls keep the names the handlers and tests refer to.
-  QListWidget* clb = nullptr;  // pages, checkable
-  QCheckBox* All = nullptr;
-  QListWidget* lb = nullptr;   // parts
-  QWidget* PanelParts = nullptr;
-  QPushButton* SpeedButton3 = nullptr;  // "PrintAll"
-  QPushButton* Panel4 = nullptr;        // "<<<" / ">>>"
-  QWidget* PanelPages = nullptr;
-  QScrollArea* ScrollBox1 = nullptr;
-  QLabel* Image1 = nullptr;
-  QAction* Preference1 = nullptr;
-  QAction* Print2 = nullptr;
-  QAction* SendtoMSEXEL1 = nullptr;
-  QMenu* Export2 = nullptr;
-  QAction* Export_DBF = nullptr;
-  QAction* Export_ODBC = nullptr;
+  QListWidget* PageList = nullptr;  // pages, checkable
+  QCheckBox* AllPagesBox = nullptr;
+  QListWidget* PartList = nullptr;   // parts
+  QWidget* PartPanel = nullptr;
+  QPushButton* PrintAllButton = nullptr;  // "PrintAll"
+  QPushButton* MovePagesButton = nullptr;        // "<<<" / ">>>"
+  QWidget* PagePanel = nullptr;
+  QScrollArea* PageScroll = nullptr;
+  QLabel* PagePicture = nullptr;
+  QAction* PreferencesItem = nullptr;
+  QAction* PrintItem = nullptr;
+  QAction* WorkbookItem = nullptr;
+  QMenu* ExportToMenu = nullptr;
+  QAction* DbfItem = nullptr;
+  QAction* OdbcItem = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,9 +82,9 @@ class ReportPreviewWindow : public QMainWindow {
   void Print(bool allParts);
   void SyncTicks();
 
-  ReportEngine& tmg_;
-  GridExports& xl_;
-  ReportTableExports exports_;
+  ReportEngine& report_;
+  GridExports& gridExports_;
+  ReportTableExports tableExports_;
   bool partClickAttached_ = true;
   bool filling_ = false;
   bool pagesLeft_ = true;

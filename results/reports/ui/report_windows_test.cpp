@@ -67,16 +67,16 @@ TEST(PreviewWindow, PageListTicksAndPrinting) {
   ReportEngine tmg(&host);
   GridExports xl(&host);
   ReportPreviewWindow w(tmg, xl);
-  tmg.Prefs.SpinEdit1 = 20;
+  tmg.Settings.LinesPerPage = 20;
   ASSERT_TRUE(tmg.PreviewGrid("", "Caption", MakeGrid(4, 45)));
   w.Refresh();
-  ASSERT_EQ(w.clb->count(), 3);
-  EXPECT_EQ(w.clb->item(0)->text(), "1. 1-20");
-  EXPECT_EQ(w.clb->item(2)->text(), "3. 41-45");
-  EXPECT_EQ(w.clb->item(1)->checkState(), Qt::Checked);
-  EXPECT_TRUE(w.PanelParts->isHidden());
-  EXPECT_FALSE(w.Export2->menuAction()->isVisible());
-  EXPECT_EQ(w.Image1->pixmap().size(), QSize(869, 1116));
+  ASSERT_EQ(w.PageList->count(), 3);
+  EXPECT_EQ(w.PageList->item(0)->text(), "1. 1-20");
+  EXPECT_EQ(w.PageList->item(2)->text(), "3. 41-45");
+  EXPECT_EQ(w.PageList->item(1)->checkState(), Qt::Checked);
+  EXPECT_TRUE(w.PartPanel->isHidden());
+  EXPECT_FALSE(w.ExportToMenu->menuAction()->isVisible());
+  EXPECT_EQ(w.PagePicture->pixmap().size(), QSize(869, 1116));
 
   int asked = 0;
   const auto pdf = dir.path() / "printed.pdf";
@@ -87,15 +87,15 @@ TEST(PreviewWindow, PageListTicksAndPrinting) {
     return true;
   };
   // Nothing ticked: the message, no dialog.
-  w.All->setChecked(false);
+  w.AllPagesBox->setChecked(false);
   w.TickAllPages();
   w.PrintTickedPages();
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{"Please Checked page(s) to print"});
 
-  w.clb->item(0)->setCheckState(Qt::Checked);
-  w.clb->item(2)->setCheckState(Qt::Checked);
-  w.Print2->trigger();
+  w.PageList->item(0)->setCheckState(Qt::Checked);
+  w.PageList->item(2)->setCheckState(Qt::Checked);
+  w.PrintItem->trigger();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(PdfPages(pdf), 2);
 }
@@ -108,12 +108,12 @@ TEST(PreviewWindow, PartsPrintAllAndExports) {
   GridExports xl(&host);
   ReportPreviewWindow w(tmg, xl);
   tmg.CurrentTemplatePath = (dir.path() / "exam.qvr").string();
-  tmg.Prefs.SpinEdit1 = 20;
+  tmg.Settings.LinesPerPage = 20;
   ASSERT_TRUE(tmg.PreviewGrid("rawdata.dtp", "Raw Data", MakeGrid(10, 30, 120)));
   w.Refresh();
-  EXPECT_FALSE(w.PanelParts->isHidden());
-  ASSERT_EQ(w.lb->count(), 2);
-  w.lb->setCurrentRow(1);
+  EXPECT_FALSE(w.PartPanel->isHidden());
+  ASSERT_EQ(w.PartList->count(), 2);
+  w.PartList->setCurrentRow(1);
   EXPECT_EQ(tmg.SelectedPart, 1);
 
   const auto pdf = dir.path() / "all.pdf";
@@ -124,7 +124,7 @@ TEST(PreviewWindow, PartsPrintAllAndExports) {
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     return true;
   };
-  w.SpeedButton3->click();
+  w.PrintAllButton->click();
   EXPECT_FALSE(attachedDuringPrint);
   EXPECT_TRUE(w.PartListClickAttached());
   EXPECT_EQ(PdfPages(pdf), 4);
@@ -139,15 +139,15 @@ TEST(PreviewWindow, PartsPrintAllAndExports) {
                      [&](const StringGrid&, const StringGrid&, const std::string& name) {
                        calls.push_back("odbc " + name);
                      }});
-  EXPECT_TRUE(w.Export2->menuAction()->isVisible());
-  w.Export_DBF->trigger();
-  w.Export_ODBC->trigger();
+  EXPECT_TRUE(w.ExportToMenu->menuAction()->isVisible());
+  w.DbfItem->trigger();
+  w.OdbcItem->trigger();
   const std::string base = (dir.path() / "exam").string() + "_rawdata";
   EXPECT_EQ(calls, (std::vector<std::string>{"dbf " + base + " H1 30", "browse", "odbc " + base}));
 
   // Send2 MSexcel: the workbook beside the template.
   host.messages.clear();
-  w.SendtoMSEXEL1->trigger();
+  w.WorkbookItem->trigger();
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "exam.qvrScan.xlsx"));
   EXPECT_EQ(host.messages, std::vector<std::string>{(dir.path() / "exam.qvrScan.xlsx").string()});
 }
@@ -165,9 +165,9 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
 
   // Double click on the title three times: back to centred.
   for (int i = 0; i < 3; ++i) p.CycleMemoAlignment(false);
-  EXPECT_EQ(tmg.Prefs.TitleAlignment, kMemoCentre);
+  EXPECT_EQ(tmg.Settings.TitleAlignment, kMemoCentre);
   p.CycleMemoAlignment(true);
-  EXPECT_EQ(tmg.Prefs.ClosingAlignment, kMemoRight);
+  EXPECT_EQ(tmg.Settings.ClosingAlignment, kMemoRight);
 
   // Font dialogs: header font, body font (row height follows), shading colour.
   p.PickFont = [](const QFont&, QFont& chosen) {
@@ -179,22 +179,22 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
     return true;
   };
   p.ChooseHeaderFont();
-  EXPECT_EQ(tmg.Prefs.HeaderFont.size, 12);
-  EXPECT_EQ(tmg.Prefs.HeaderFont.color, 0x800000);
+  EXPECT_EQ(tmg.Settings.HeaderFont.size, 12);
+  EXPECT_EQ(tmg.Settings.HeaderFont.color, 0x800000);
   p.ChooseBodyStyle(2);
-  EXPECT_EQ(tmg.Prefs.BodyFont.size, 12);
-  EXPECT_EQ(tmg.Prefs.RowHeight, 24);
+  EXPECT_EQ(tmg.Settings.BodyFont.size, 12);
+  EXPECT_EQ(tmg.Settings.RowHeight, 24);
   p.ChooseBodyStyle(0);
-  EXPECT_EQ(tmg.Prefs.BodyColor, 10 + 20 * 256 + 30 * 65536);
+  EXPECT_EQ(tmg.Settings.BodyColor, 10 + 20 * 256 + 30 * 65536);
   p.RowHeightChanged(5);
-  EXPECT_EQ(tmg.Prefs.RowHeight, 24);
+  EXPECT_EQ(tmg.Settings.RowHeight, 24);
 
   // Texts and numbers are in force at once; OK lays out again.
-  p.MemoEkor->setPlainText("Signed\nExaminer");
-  p.SpinEdit1->setValue(25);
-  p.Border->setChecked(true);
-  EXPECT_EQ(tmg.Prefs.MemoEkor, (std::vector<std::string>{"Signed", "Examiner"}));
-  EXPECT_TRUE(tmg.Prefs.Border);
+  p.ClosingEdit->setPlainText("Signed\nExaminer");
+  p.LinesPerPageSpin->setValue(25);
+  p.BorderBox->setChecked(true);
+  EXPECT_EQ(tmg.Settings.ClosingLines, (std::vector<std::string>{"Signed", "Examiner"}));
+  EXPECT_TRUE(tmg.Settings.Border);
   EXPECT_EQ(tmg.PageListItems().size(), 2u);
   bool applied = false;
   p.AfterApply = [&] { applied = true; };
@@ -203,15 +203,15 @@ TEST(PreferencesWindow, EditsTheReportSettings) {
   EXPECT_EQ(tmg.PageListItems(), (std::vector<std::string>{"1. 1-25", "2. 26-50"}));
 
   // Save writes the template under its name; a fresh report loads it back.
-  p.gj->item(1, 1)->setText("Renamed");
+  p.HeaderGrid->item(1, 1)->setText("Renamed");
   p.SaveTemplate();
   ASSERT_TRUE(std::filesystem::exists(dir.path() / "grouped.dtp"));
   ReportEngine again;
   again.StartupFolder = dir.path();
   ASSERT_TRUE(again.PreviewGrid("grouped", "", MakeGrid(3, 50)));
-  EXPECT_EQ(again.Prefs.MemoEkor, tmg.Prefs.MemoEkor);
-  EXPECT_EQ(again.Prefs.SpinEdit1, 25);
-  EXPECT_EQ(again.gj.Cell(1, 1), "Renamed");
+  EXPECT_EQ(again.Settings.ClosingLines, tmg.Settings.ClosingLines);
+  EXPECT_EQ(again.Settings.LinesPerPage, 25);
+  EXPECT_EQ(again.Header.Cell(1, 1), "Renamed");
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -234,7 +234,7 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   };
   p.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-  QTableWidget* gj = p.gj;
+  QTableWidget* gj = p.HeaderGrid;
   for (int round = 0; round < 2; ++round) {
     EXPECT_LE(gj->rowHeight(0), 4) << "round " << round;
     const QRect cell = gj->visualRect(gj->model()->index(1, 1));
@@ -244,7 +244,7 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
     // Right click: the header font (the font dialog answered with 14 points).
     QTest::mouseClick(gj->viewport(), Qt::RightButton, {}, cell.center());
   }
-  EXPECT_EQ(tmg.Prefs.HeaderFont.size, 14);
+  EXPECT_EQ(tmg.Settings.HeaderFont.size, 14);
 
   // Typed over: a double click, the text, Enter.
   const QRect score = gj->visualRect(gj->model()->index(1, 1));
@@ -258,7 +258,7 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   QTest::keyClicks(editor, "Nilai");
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();  // the editor hands its text over once back in the loop
-  EXPECT_EQ(tmg.gj.Cell(1, 1), "Nilai");
+  EXPECT_EQ(tmg.Header.Cell(1, 1), "Nilai");
 
   // The edge between "Nilai" and "Empty" dragged 30 pixels to the right.
   const int before = gj->columnWidth(1);
@@ -269,8 +269,8 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   QApplication::sendEvent(gj->viewport(), &move);
   QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
   EXPECT_EQ(gj->columnWidth(1), before + 30);
-  EXPECT_EQ(tmg.gj.ColWidth(1), before + 30);
-  EXPECT_EQ(p.g->columnWidth(1), before + 30);
+  EXPECT_EQ(tmg.Header.ColWidth(1), before + 30);
+  EXPECT_EQ(p.BodyGrid->columnWidth(1), before + 30);
   EXPECT_TRUE(host.messages.empty());
 
   // The window closed while a header is still being typed: the text goes with it.

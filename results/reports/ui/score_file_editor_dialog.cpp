@@ -19,14 +19,14 @@ ScoreFileEditorDialog::ScoreFileEditorDialog(ScoreFileEditorState& state, QWidge
   save->setObjectName("Save1");
   connect(save, &QAction::triggered, this, &ScoreFileEditorDialog::SaveAndClose);
   layout->setMenuBar(menu);
-  sg = new QTableWidget(this);
-  sg->setObjectName("sg");
-  sg->horizontalHeader()->hide();
-  sg->verticalHeader()->hide();
-  layout->addWidget(sg);
-  connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+  ScoreGrid = new QTableWidget(this);
+  ScoreGrid->setObjectName("sg");
+  ScoreGrid->horizontalHeader()->hide();
+  ScoreGrid->verticalHeader()->hide();
+  layout->addWidget(ScoreGrid);
+  connect(ScoreGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (filling_) return;
-    state_.sg.SetCell(item->column(), item->row(), item->text().toStdString());
+    state_.Rows.SetCell(item->column(), item->row(), item->text().toStdString());
   });
   resize(360, 480);
   Refresh();
@@ -35,11 +35,11 @@ ScoreFileEditorDialog::ScoreFileEditorDialog(ScoreFileEditorState& state, QWidge
 void ScoreFileEditorDialog::Refresh() {
   filling_ = true;
   setWindowTitle(QString::fromStdString(state_.Caption));
-  const StringGrid& g = state_.sg;
-  ShowStringGrid(sg, g);
+  const StringGrid& g = state_.Rows;
+  ShowStringGrid(ScoreGrid, g);
   for (int r = 0; r < g.RowCount(); ++r)
     for (int c = 0; c < g.ColCount(); ++c) {
-      QTableWidgetItem* item = sg->item(r, c);
+      QTableWidgetItem* item = ScoreGrid->item(r, c);
       if (!ScoreFileEditorState::IsEditable(c)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       if (r < 2) item->setBackground(palette().button());
     }

@@ -22,7 +22,7 @@ class ScoreFileEditorDialog : public QDialog {
 
  private:
   ScoreFileEditorState& state_;
-  QTableWidget* sg = nullptr;
+  QTableWidget* ScoreGrid = nullptr;
   bool filling_ = false;
 };
 
