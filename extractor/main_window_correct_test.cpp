@@ -283,13 +283,13 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
   // While a review jump runs the click is ignored.
   w->ReviewJumpBusy = true;
   QTest::mouseClick(red, Qt::RightButton);
-  EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kKoreksiTagRow, kKoreksiTagByte)
+  EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kCorrectionTagRow, kCorrectionTagByte)
                 .rfind("koreksi,10,20,500,22,12,698,505,700,s,", 0),
             std::string::npos);
   w->ReviewJumpBusy = false;
   QTest::mouseClick(yellow, Qt::RightButton);
   EXPECT_FALSE(w->ReviewJumpBusy);
-  EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kKoreksiTagRow, kKoreksiTagByte)
+  EXPECT_EQ(ReadTagText(LoadPictureFile(folder / "image001.gif"), kCorrectionTagRow, kCorrectionTagByte)
                 .rfind("koreksi,10,20,500,22,12,698,505,700,s,", 0),
             0u);
   Point tl, tr, br, bl;
@@ -437,11 +437,11 @@ TEST_F(CorrectSample, ClearSettingUndoesTheSheetsCorrectionsAtTheNextRead) {
   const QPoint found = red->pos();
   red->move(found + QPoint(30, 25));
   QTest::mouseClick(red, Qt::RightButton);
-  ASSERT_EQ(ReadTagText(LoadPictureFile(page), kKoreksiTagRow, kKoreksiTagByte).rfind("koreksi,", 0), 0u);
+  ASSERT_EQ(ReadTagText(LoadPictureFile(page), kCorrectionTagRow, kCorrectionTagByte).rfind("koreksi,", 0), 0u);
   QTest::mouseClick(reread, Qt::LeftButton);
   EXPECT_EQ(red->pos(), found + QPoint(30, 25));
   reference->trigger();
-  EXPECT_EQ(ReadTagText(LoadPictureFile(page), kKoreksiTagRow, kKoreksiTagByte).rfind("koreksi,", 0),
+  EXPECT_EQ(ReadTagText(LoadPictureFile(page), kCorrectionTagRow, kCorrectionTagByte).rfind("koreksi,", 0),
             std::string::npos);
   QTest::mouseClick(reread, Qt::LeftButton);
   EXPECT_EQ(red->pos(), found);

@@ -247,9 +247,9 @@ void MainWindow::OpenScannedImage(const std::string& path) {
 
 void MainWindow::CheckAnswerCodes() {
   if (state_.CurrentTemplatePath.empty()) return;
-  const AnswerCodeCheck k = qvr::Kcode_enabler(state_.CurrentTemplatePath, AnswerCodes);
-  AnswerCodes = k.answerCodeList;
-  results_.SetKcodeVerificationEnabled(k.speedKcodeEnabled);
+  const AnswerCodeCheck k = qvr::CheckAnswerCodes(state_.CurrentTemplatePath, AnswerCodes);
+  AnswerCodes = k.AnswerCodes;
+  results_.SetKcodeVerificationEnabled(k.KcodeButtonEnabled);
   Review->SetKCodeCaption("KCode");
 }
 

@@ -25,7 +25,7 @@ TEST(MarkerTools, CornerOrdersStayApart) {
   EXPECT_EQ(c.BL, (Point{12, 698}));
   EXPECT_EQ(c.BR, (Point{505, 700}));
   // The correction tag keeps top-left, top-right, bottom-left, bottom-right.
-  EXPECT_EQ(KoreksiTagValues(c, 7, 9), "10,20,500,22,12,698,505,700,s,7,9,");
+  EXPECT_EQ(CorrectionTagValues(c, 7, 9), "10,20,500,22,12,698,505,700,s,7,9,");
   EXPECT_EQ(MarkersFromCorners(c), m);
 }
 

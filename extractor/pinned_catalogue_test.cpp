@@ -148,7 +148,7 @@ TEST(PinnedCatalogue, DrawnBatchWithTagsTurnsAndFailures) {
     SheetCorners corners{drawn.FrameTL, drawn.FrameTR, drawn.FrameBL, drawn.FrameBR};
     corners.TL.x += 2;
     Bitmap page = LoadPictureFile(image);
-    WriteKoreksiTag(image, page, KoreksiTagValues(corners, 10, 3));
+    WriteCorrectionTag(image, page, CorrectionTagValues(corners, 10, 3));
   }
   {
     ScanEffects scan;

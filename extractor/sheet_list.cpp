@@ -407,7 +407,7 @@ bool ClearSheetSetting(const fs::path& templatePath, std::string_view catalogueL
   }
   const fs::path path = ResolvePathNoCase(CurrentBatchFolder(templatePath) / image);
   try {
-    const Bitmap saved = forCorrection ? ClearIdTags(path) : ClearKoreksiTag(path);
+    const Bitmap saved = forCorrection ? ClearIdTags(path) : ClearCorrectionTag(path);
     if (saved.Width() == 0) {
       message = "This page cannot carry settings: " + path.string();
       return false;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (which) {
     case 0: {
       qvr::fuzz::WriteInput(dir, "exam/unik/s001.kat", data, size);
-      if (auto k = qvr::ReadKatFile(kat)) {
+      if (auto k = qvr::ReadSheetResultLines(kat)) {
         qvr::IsBadId(k->KatalogLine, settings);
         qvr::IsWarning(k->FullKatalogLine, settings);
         qvr::IsCheck(k->CheckString);

@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
     }
     if (std::string(k.ext) != ".jpg") {
       Bitmap tagged = Page(PixelFormat::pf1bit, 800);
-      WriteKoreksiTag(out / k.dir / (std::string("tagged") + k.ext), tagged,
-                      "10,10,80,10,10,50,80,50,s,40,60");
+      WriteCorrectionTag(out / k.dir / (std::string("tagged") + k.ext), tagged,
+                         "10,10,80,10,10,50,80,50,s,40,60");
     }
   }
   fs::remove_all(scratch);

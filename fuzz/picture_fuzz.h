@@ -16,7 +16,7 @@ inline int FuzzPicture(const uint8_t* data, size_t size, PictureKind kind) {
   }
   SheetCorners corners;
   TSensor sensor;
-  ReadKoreksiTag(page, corners, sensor);
+  ReadCorrectionTag(page, corners, sensor);
   std::string a, b;
   ReadIdTag(page, a, b);
   ReadTypeTag(page, a);

@@ -180,7 +180,7 @@ TEST(SheetDrawerTemplateTest, DrawsATemplateFileThatRegistersAndShowsItsMarks) {
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(qvr, model).ok);
   RegistrationOptions options;
-  options.Asesoris_Rulof = true;
+  options.SkipOmrLineMark = true;
   SheetCorners c = FindFrameCorners(bits, FrameSettingsOf(model), options);
   ASSERT_FALSE(c.CornerNotFound);
   EXPECT_LE(std::abs(c.TR.x - sheet.FrameTR.x), 2);

@@ -249,8 +249,8 @@ TEST(EndUser, DraggedSheetPrintsAndIsRead) {
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x) bits.Set(x, y, qGray(page.pixel(x, y)) < 128);
   RegistrationOptions options;
-  options.Asesoris_Rulof = true;
-  options.CornerAjusment = false;
+  options.SkipOmrLineMark = true;
+  options.CornerAdjustment = false;
   const SheetCorners found = FindFrameCorners(bits, FrameSearchSettings{}, options);
   ASSERT_FALSE(found.CornerNotFound);
   // The PDF gives a design pixel 0.233 mm across and 0.230 mm down; the frame runs one grid

@@ -57,8 +57,8 @@ TEST(ReadBack, FrameSearchFindsTheDrawnFrame) {
         BR{796 + out, 1096 + out};
     FrameSearchSettings settings;
     RegistrationOptions options;
-    options.Asesoris_Rulof = true;
-    options.CornerAjusment = false;
+    options.SkipOmrLineMark = true;
+    options.CornerAdjustment = false;
     SheetCorners corners = FindFrameCorners(BitsOf(page), settings, options);
     ASSERT_FALSE(corners.CornerNotFound);
     // The search reports the left corners a few pixels inside the frame line, by design.

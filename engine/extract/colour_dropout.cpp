@@ -23,10 +23,10 @@ DropOutSettings DropOutSettingsOf(const TemplateModel& model, const TSensor& sen
   s.MarginRight = model.MarginRight;
   s.MarginTop = model.MarginTop;
   s.MarginBottom = model.MarginBottom;
-  s.SpinColor1 = sensor.SpinColor1;
-  s.DropColor = sensor.DropColor;
-  s.BlackFrame1 = sensor.BlackFrame1;
-  s.VMR_BasedReference1 = sensor.VMR_BasedReference1;
+  s.DropOutLevel = sensor.SpinColor1;
+  s.DropOutColour = sensor.DropColor;
+  s.BlackFrame = sensor.BlackFrame1;
+  s.MarkerBasedReference = sensor.VMR_BasedReference1;
   return s;
 }
 
@@ -79,8 +79,8 @@ int DropOutDistance(int r, int g, int b) {
 }
 
 int ColourDropOut::ChooseMode() const {
-  if (settings_.ManualCornerMode) return settings_.BlackFrame1 ? 11 : 1;
-  if (settings_.VMR_BasedReference1) return 11;
+  if (settings_.ManualCornerMode) return settings_.BlackFrame ? 11 : 1;
+  if (settings_.MarkerBasedReference) return 11;
   return settings_.ScanColorMode;
 }
 
@@ -228,13 +228,13 @@ void ColourDropOut::DropOutByLuminance(Bitmap& picture) const {
 
 void ColourDropOut::DropOutByChannel(Bitmap& picture) const {
   MakeColour(picture);
-  const int level = settings_.SpinColor1;
+  const int level = settings_.DropOutLevel;
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x) {
       uint8_t* px = At(picture, x, y);
       const int r = px[2], g = px[1], b = px[0];
       bool black = false;
-      switch (settings_.DropColor) {
+      switch (settings_.DropOutColour) {
         case 0: black = r < level && g < level && b < level; break;
         case 1: black = r < level; break;
         case 2: black = g < level; break;
@@ -315,7 +315,7 @@ struct TagPlace {
   int firstByte;
   const char* start;
 };
-constexpr TagPlace kTagPlaces[] = {{kKoreksiTagRow, kKoreksiTagByte, "koreksi,"},
+constexpr TagPlace kTagPlaces[] = {{kCorrectionTagRow, kCorrectionTagByte, "koreksi,"},
                                    {kPageTagRow, kPageTagByte, "pg"},
                                    {kIdTagRow, kIdTagByte, "voltan,"},
                                    {kTypeTagRow, kIdTagByte, "tipe,"}};

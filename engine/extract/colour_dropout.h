@@ -24,10 +24,10 @@ struct DropOutSettings {
   bool ManualCornerMode = true;
   int ScanColorMode = 1;
   int MarginLeft = 5, MarginRight = 5, MarginTop = 5, MarginBottom = 5;
-  int SpinColor1 = 195;  // "Spin Color" level
-  int DropColor = 0;     // 0 "Autodetect", 1 "Red", 2 "Green", 3 "Blue"
-  bool BlackFrame1 = false;
-  bool VMR_BasedReference1 = false;
+  int DropOutLevel = 195;  // "Spin Color" level
+  int DropOutColour = 0;   // 0 "Autodetect", 1 "Red", 2 "Green", 3 "Blue"
+  bool BlackFrame = false;
+  bool MarkerBasedReference = false;
 };
 DropOutSettings DropOutSettingsOf(const TemplateModel& model, const TSensor& sensor);
 

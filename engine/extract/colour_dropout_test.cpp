@@ -72,8 +72,8 @@ TEST(DropOutByChannel, TheChosenChannelAgainstTheLevel) {
   };
   for (const Case& c : cases) {
     DropOutSettings s;
-    s.SpinColor1 = 195;
-    s.DropColor = c.dropColor;
+    s.DropOutLevel = 195;
+    s.DropOutColour = c.dropColor;
     Bitmap b = Colour(4, 4, c.colour);
     ColourDropOut(s).DropOutByChannel(b);
     EXPECT_EQ(b.Pixel(1, 1), c.black ? kBlack : kWhite) << c.dropColor;
@@ -92,8 +92,8 @@ TEST(ColourDropOut, ModeChoice) {
   for (const Case& c : cases) {
     DropOutSettings s;
     s.ManualCornerMode = c.manual;
-    s.BlackFrame1 = c.blackFrame;
-    s.VMR_BasedReference1 = c.vmr;
+    s.BlackFrame = c.blackFrame;
+    s.MarkerBasedReference = c.vmr;
     s.ScanColorMode = c.scanColorMode;
     EXPECT_EQ(ColourDropOut(s).ChooseMode(), c.mode);
   }
@@ -190,7 +190,7 @@ TEST(DropOutAndSave, AColourJpegBecomesA1BitGif) {
   ASSERT_EQ(picture.Format(), PixelFormat::pf24bit);
   DropOutSettings s;
   s.ManualCornerMode = false;
-  s.VMR_BasedReference1 = true;
+  s.MarkerBasedReference = true;
   const fs::path written = ColourDropOut(s).DropOutAndSave(picture, jpg);
   EXPECT_EQ(written, dir.path() / "image.gif");
   const Bitmap gif = LoadPictureFile(written);
@@ -207,7 +207,7 @@ TEST(DropOutFromSource, OverwritesThePageAndKeepsItsTags) {
   SavePictureFile(old, gif);
   SheetCorners corners{{10, 20}, {500, 22}, {12, 380}, {502, 382}, false};
   Bitmap page = LoadPictureFile(gif);
-  WriteKoreksiTag(gif, page, KoreksiTagValues(corners, 18, 2));
+  WriteCorrectionTag(gif, page, CorrectionTagValues(corners, 18, 2));
   WriteIdTag(gif, "12345", "ANNA");
   WriteTypeTag(gif, "B");
 
@@ -225,7 +225,7 @@ TEST(DropOutFromSource, OverwritesThePageAndKeepsItsTags) {
   EXPECT_EQ(saved.Pixel(310, 210), kBlack);
   SheetCorners read;
   TSensor sensor;
-  EXPECT_TRUE(ReadKoreksiTag(saved, read, sensor));
+  EXPECT_TRUE(ReadCorrectionTag(saved, read, sensor));
   EXPECT_EQ(read.BR, (Point{502, 382}));
   std::string id, name, type;
   EXPECT_TRUE(ReadIdTag(saved, id, name));

@@ -161,7 +161,7 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   // from there without searching.
   SheetCorners tagged;
   TSensor scratch;
-  ASSERT_TRUE(ReadKoreksiTag(LoadPictureFile(blank), tagged, scratch));
+  ASSERT_TRUE(ReadCorrectionTag(LoadPictureFile(blank), tagged, scratch));
   EXPECT_EQ(tagged.TL, r.Corners.TL);
   r = engine.ExtractImage(blank, template_);
   EXPECT_FALSE(r.Corners.CornerNotFound);
@@ -295,10 +295,10 @@ TEST_F(DrawnSheets, ReadingChangesNeitherTheOptionsNorTheirFile) {
     const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
     if (sheet == 1) {
       Bitmap page = LoadPictureFile(image);
-      WriteKoreksiTag(image, page,
-                      KoreksiTagValues(SheetCorners{drawn.FrameTL, drawn.FrameTR, drawn.FrameBL,
-                                                    drawn.FrameBR},
-                                       30, 4));
+      WriteCorrectionTag(image, page,
+                         CorrectionTagValues(SheetCorners{drawn.FrameTL, drawn.FrameTR,
+                                                          drawn.FrameBL, drawn.FrameBR},
+                                             30, 4));
     }
     const SheetResult r = engine_.ExtractImage(image, template_);
     EXPECT_FALSE(r.Error) << r.Error->Message;

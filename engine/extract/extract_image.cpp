@@ -205,9 +205,9 @@ StageOutcome<Registration> RegisterPage(const Bitmap& picture, const DarkPixelAr
     r.HandPlaced = true;
     return r;
   }
-  if (in.UseCorrectionTag && tags.ReadKoreksiTag) {
+  if (in.UseCorrectionTag && tags.ReadCorrectionTag) {
     SheetCorners tagged;
-    if (tags.ReadKoreksiTag(picture, settings, tagged)) {
+    if (tags.ReadCorrectionTag(picture, settings, tagged)) {
       r.Corners = tagged;
       r.Corners.CornerNotFound = false;
       r.FromTag = true;
@@ -257,11 +257,11 @@ SheetExtractor::SheetExtractor(const TemplateModel& model, const TSensor& sensor
     in.TraceMode = TraceMode;
     return ReadPageNumber(page, in, reference_.Digits, ui_);
   };
-  Tags.ReadKoreksiTag = [](const Bitmap& page, ReadSettings& s, SheetCorners& corners) {
-    return qvr::ReadKoreksiTag(page, corners, s);
+  Tags.ReadCorrectionTag = [](const Bitmap& page, ReadSettings& s, SheetCorners& corners) {
+    return qvr::ReadCorrectionTag(page, corners, s);
   };
-  Tags.WriteKoreksiTag = [](const fs::path& image, Bitmap& page, const std::string& values) {
-    qvr::WriteKoreksiTag(image, page, values);
+  Tags.WriteCorrectionTag = [](const fs::path& image, Bitmap& page, const std::string& values) {
+    qvr::WriteCorrectionTag(image, page, values);
   };
   Tags.ReadIdTag = [](const Bitmap& page, std::string& id, std::string& name) {
     return qvr::ReadIdTag(page, id, name);
@@ -288,11 +288,11 @@ void SheetExtractor::ForgetLastPage() {
 // A correction tag that cannot be written (a JPEG page keeps no tags, a locked file) does
 // not stop the reading: the corners are known for this sheet.
 void SheetExtractor::WriteCorrectionTag(Sheet& sheet, Bitmap& picture) {
-  if (!Tags.WriteKoreksiTag) return;
+  if (!Tags.WriteCorrectionTag) return;
   try {
-    Tags.WriteKoreksiTag(sheet.result.Image, picture,
-                         KoreksiTagValues(sheet.result.Corners, sheet.settings.TrackBar1,
-                                          sheet.settings.TrackBar2));
+    Tags.WriteCorrectionTag(sheet.result.Image, picture,
+                            CorrectionTagValues(sheet.result.Corners, sheet.settings.TrackBar1,
+                                                sheet.settings.TrackBar2));
   } catch (const std::exception& e) {
     sheet.result.Notes.push_back(e.what());
     ui_.StatusText(e.what());
@@ -324,7 +324,7 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
     in.UseCorrectionTag = !settings.ALWAYS_USE_BORDER;
     in.Reference = &reference;
     PageTagOperations tags;
-    tags.ReadKoreksiTag = Tags.ReadKoreksiTag;
+    tags.ReadCorrectionTag = Tags.ReadCorrectionTag;
     bool trace = false;
     const StageOutcome<Registration> reg =
         RegisterPage(bin.PictureOf(page), bin.Bits, in, tags, settings, trace);
@@ -347,8 +347,8 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
 
 void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   PageCodeList.clear();
-  UrutMultiple.clear();
-  FL.clear();
+  PageTemplateOrder.clear();
+  SetFolderFiles.clear();
   pageTemplates_.clear();
   if (ParallelWorker) return;
   ui_.MovePageMenu({});
@@ -356,25 +356,24 @@ void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (entry.is_regular_file(ec) && UpperExt(entry.path()) == ".QVR")
-      FL.push_back(entry.path().filename().string());
+      SetFolderFiles.push_back(entry.path().filename().string());
   }
-  std::sort(FL.begin(), FL.end(), [](const std::string& a, const std::string& b) {
-    return CompareText(a, b) < 0;
-  });
-  ui_.MovePageMenu(FL);
-  for (const std::string& name : FL) {
+  std::sort(SetFolderFiles.begin(), SetFolderFiles.end(),
+            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  ui_.MovePageMenu(SetFolderFiles);
+  for (const std::string& name : SetFolderFiles) {
     const size_t open = name.find('[');
     const size_t close = open == std::string::npos ? open : name.find(']', open);
     if (close == std::string::npos) continue;
     const std::string tag = name.substr(open, close - open + 1);
-    for (const std::string& candidate : FL) {
+    for (const std::string& candidate : SetFolderFiles) {
       if (candidate.find(tag) != std::string::npos) {
-        UrutMultiple.push_back(candidate);
+        PageTemplateOrder.push_back(candidate);
         break;
       }
     }
   }
-  for (const std::string& entry : UrutMultiple) {
+  for (const std::string& entry : PageTemplateOrder) {
     std::string vmrpage;
     if (auto ini = OpenTemplate(folder / entry)) vmrpage = ini->ReadString("Global", "vmrpage", "");
     PageCodeList.push_back(vmrpage);
@@ -385,7 +384,7 @@ fs::path SheetExtractor::ChooseTemplateForPage(const DarkPixelArray& bits, const
                                                const fs::path& templatePath) {
   const std::string code = ReadPageCode ? ReadPageCode(bits, corners) : std::string();
   if (!code.empty()) {
-    for (const std::string& entry : UrutMultiple) {
+    for (const std::string& entry : PageTemplateOrder) {
       if (entry.find(code) != std::string::npos) return templatePath.parent_path() / entry;
     }
   }
@@ -637,7 +636,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
     } catch (const std::exception& e) {
       r.Error = SheetError{SheetStage::Read, e.what()};
       r.FullLine = "Error6";
-      r.KatalogLine = ErrorKatalogLine(model.IdWidth, "Error6", imageName);
+      r.KatalogLine = ErrorCatalogueLine(model.IdWidth, "Error6", imageName);
     }
     r.Notes.insert(r.Notes.end(), reader.Notes.begin(), reader.Notes.end());
     r.CheckString = reader.CheckString;
@@ -648,7 +647,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   if (!locked) {
     if (Trim(r.FullLine).empty()) {
       r.FullLine = "Error";
-      r.KatalogLine = ErrorKatalogLine(model.IdWidth, "Error", imageName);
+      r.KatalogLine = ErrorCatalogueLine(model.IdWidth, "Error", imageName);
     }
     std::error_code ec;
     fs::create_directories(unik, ec);

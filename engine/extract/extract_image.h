@@ -73,9 +73,9 @@ fs::path MakePageZeroTemplate(const fs::path& templatePath);
 struct PageTagOperations {
   // Reads the correction tag: its corners, and its sliders into the sheet's settings.
   std::function<bool(const Bitmap& page, ReadSettings& settings, SheetCorners& corners)>
-      ReadKoreksiTag;
+      ReadCorrectionTag;
   std::function<void(const fs::path& image, Bitmap& page, const std::string& values)>
-      WriteKoreksiTag;
+      WriteCorrectionTag;
   std::function<bool(const Bitmap& page, std::string& id, std::string& name)> ReadIdTag;
   std::function<bool(const Bitmap& page, std::string& value)> ReadTypeTag;
   // Turns of the page picture, saved over the image file (and its colour copy).
@@ -161,9 +161,9 @@ class SheetExtractor {
   std::function<bool(const std::vector<std::string>&, std::string&)> NameDecoder;
 
   // ---- Multi-page sets ----
-  std::vector<std::string> UrutMultiple;  // page templates in page order
-  std::vector<std::string> PageCodeList;  // their [Global] vmrpage
-  std::vector<std::string> FL;            // the files of the set's folder
+  std::vector<std::string> PageTemplateOrder;  // page templates in page order
+  std::vector<std::string> PageCodeList;       // their [Global] vmrpage
+  std::vector<std::string> SetFolderFiles;     // the files of the set's folder
   // Reads the page number of an image ("[n]", or "[]" when none is read).
   std::function<std::string(const DarkPixelArray& page, const SheetCorners& corners)> ReadPageCode;
 
@@ -203,7 +203,7 @@ class SheetExtractor {
   // The page template for an image of a multi-page set.
   fs::path ChooseTemplateForPage(const DarkPixelArray& bits, const SheetCorners& corners,
                                  const fs::path& templatePath);
-  // Fills UrutMultiple and PageCodeList for the templates of a multi-page folder, and
+  // Fills PageTemplateOrder and PageCodeList for the templates of a multi-page folder, and
   // forgets the page templates loaded for the last batch.
   void LoadMultipleTemplates(const fs::path& folder);
 

@@ -225,7 +225,7 @@ TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
   TSensor sensor;
   SheetExtractor engine(model, sensor);
   engine.LoadMultipleTemplates(folder);
-  EXPECT_EQ(engine.UrutMultiple, (std::vector<std::string>{"T[1].qvr", "T[2].qvr"}));
+  EXPECT_EQ(engine.PageTemplateOrder, (std::vector<std::string>{"T[1].qvr", "T[2].qvr"}));
   EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B"}));
 
   std::string code = "[2]";
@@ -240,7 +240,7 @@ TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
 
   // Outside a multi-page folder there is no page list.
   engine.LoadMultipleTemplates(tmp.path());
-  EXPECT_TRUE(engine.UrutMultiple.empty());
+  EXPECT_TRUE(engine.PageTemplateOrder.empty());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ void SetMembership(std::vector<std::string>& list, const std::string& key, bool 
 
 }  // namespace
 
-std::optional<SheetResultLines> ReadKatFile(const fs::path& path) {
+std::optional<SheetResultLines> ReadSheetResultLines(const fs::path& path) {
   auto lines = ReadLines(path);
   if (!lines) return std::nullopt;
   SheetResultLines k;
@@ -266,7 +266,7 @@ bool BuildKatalog(const fs::path& templatePath, const CatalogueCompileSettings& 
   ReviewLists found;
   for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
     const fs::path katPath = *unik / name;
-    auto file = ReadKatFile(katPath);
+    auto file = ReadSheetResultLines(katPath);
     if (!file) continue;
     CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
     full.push_back(s.FullLine);
@@ -307,7 +307,7 @@ bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& tem
   const std::string katName = BaseNameNoExt(fs::path(std::string(imageFileName))) + ".kat";
   auto katPath = FindPathNoCase(*unik / katName);
   if (!katPath) return false;
-  auto file = ReadKatFile(*katPath);
+  auto file = ReadSheetResultLines(*katPath);
   if (!file) return false;
   CompiledSheet s = CompileSheet(*katPath, *file, settings, idEntries);
 
@@ -353,7 +353,7 @@ void BuildAllKatalogs(const fs::path& templatePath, CatalogueModel& model,
     const bool idEntries = HasTidFiles(*unik);
     for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
       const fs::path katPath = *unik / name;
-      auto file = ReadKatFile(katPath);
+      auto file = ReadSheetResultLines(katPath);
       if (!file) continue;
       const CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
       model.FullKatalog.push_back(s.FullLine);

@@ -62,7 +62,7 @@ struct SheetResultLines {
 };
 
 // Reads a .kat file; missing lines count as empty. nullopt when it cannot be read.
-std::optional<SheetResultLines> ReadKatFile(const fs::path& path);
+std::optional<SheetResultLines> ReadSheetResultLines(const fs::path& path);
 
 // The key by which every review list names a sheet: the last nine characters of the image
 // file name without its folder and extension (the whole name when shorter).

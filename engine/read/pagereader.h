@@ -54,7 +54,7 @@ int SheetListTextWidth(std::string_view text);
 
 // The catalogue line of a sheet whose reading failed: IdWidth blanks (at most 27), "---",
 // the word ("Error" or "Error6"), 66 blanks, ",", the image name and ", 0".
-std::string ErrorKatalogLine(int idWidth, std::string_view word, std::string_view imageName);
+std::string ErrorCatalogueLine(int idWidth, std::string_view word, std::string_view imageName);
 
 // The two result lines of a sheet.
 struct SheetLines {

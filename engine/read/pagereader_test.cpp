@@ -305,12 +305,12 @@ TEST_F(ReaderFixture, KatalogLineIsPaddedTo230Pixels) {
   EXPECT_EQ(SheetListTextWidth("W-i"), 10 + 4 + 2);
 }
 
-TEST(ErrorKatalogLine, Bytes) {
-  EXPECT_EQ(ErrorKatalogLine(8, "Error6", "a.jpg"),
+TEST(ErrorCatalogueLine, Bytes) {
+  EXPECT_EQ(ErrorCatalogueLine(8, "Error6", "a.jpg"),
             std::string(8, ' ') + "---Error6" + std::string(66, ' ') + ",a.jpg, 0");
-  EXPECT_EQ(ErrorKatalogLine(30, "Error", "b.gif"),
+  EXPECT_EQ(ErrorCatalogueLine(30, "Error", "b.gif"),
             std::string(27, ' ') + "---Error" + std::string(66, ' ') + ",b.gif, 0");
-  EXPECT_EQ(ErrorKatalogLine(0, "Error", "c.png"), "---Error" + std::string(66, ' ') + ",c.png, 0");
+  EXPECT_EQ(ErrorCatalogueLine(0, "Error", "c.png"), "---Error" + std::string(66, ' ') + ",c.png, 0");
 }
 
 TEST_F(ReaderFixture, AutoSenseRaisesTheSliderUntilNoDoubleMarkIsLeft) {

@@ -41,7 +41,7 @@ int SheetListTextWidth(std::string_view text) {
   return width;
 }
 
-std::string ErrorKatalogLine(int idWidth, std::string_view word, std::string_view imageName) {
+std::string ErrorCatalogueLine(int idWidth, std::string_view word, std::string_view imageName) {
   std::string line(static_cast<size_t>(std::clamp(idWidth, 0, 27)), ' ');
   line += "---";
   line += word;

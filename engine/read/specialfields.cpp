@@ -24,9 +24,9 @@ void PageReader::ReadBarcodeField(int n) {
   std::string text;
   if (sensor_.Code39Only) {
     Code39Settings settings;
-    settings.CelahBarcode = sensor_.CelahBarcode;
-    settings.panjangbar = sensor_.panjangbar;
-    settings.showredLine = sensor_.showredLine;
+    settings.BarcodeLineGap = sensor_.CelahBarcode;
+    settings.BarcodeMinimumLength = sensor_.panjangbar;
+    settings.ShowBarcodeLine = sensor_.showredLine;
     settings.CellWidth = model_.CellWidth;
     Code39Decoder decoder(*judge_.PageBits, settings, ui_);
     text = decoder.ReadCode39(rect);

@@ -67,7 +67,7 @@ constexpr int kBandMargin = 40;
 
 Code39Decoder::Code39Decoder(const DarkPixelArray& page, const Code39Settings& settings, EngineUi& ui)
     : page_(page), settings_(settings), ui_(ui) {
-  settings_.CelahBarcode = std::clamp(settings_.CelahBarcode, 0, kBandMargin - 4);
+  settings_.BarcodeLineGap = std::clamp(settings_.BarcodeLineGap, 0, kBandMargin - 4);
 }
 
 bool Code39Decoder::Dark(int x, int y) const { return band_.Get(x, y - bandTop_); }
@@ -128,7 +128,7 @@ bool Code39Decoder::FindScanRows() {
   const int lower = RoundHalfEven(LowerRow - 3 * d);
   UpperRow = upper;
   LowerRow = lower;
-  if (settings_.showredLine) {
+  if (settings_.ShowBarcodeLine) {
     ui_.TraceLine(Rect.Left, UpperRow, Rect.Right, UpperRow, TraceColor{255, 0, 0});
     ui_.TraceLine(Rect.Left, LowerRow, Rect.Right, LowerRow, TraceColor{0, 128, 0});
   }
@@ -136,7 +136,7 @@ bool Code39Decoder::FindScanRows() {
 }
 
 void Code39Decoder::FilterScanRow(int row, int start, int end) {
-  const int g = settings_.CelahBarcode;
+  const int g = settings_.BarcodeLineGap;
   for (int x = start + 1; x <= end; ++x) {
     bool gap = false;
     for (int y = row - g; y <= row + g && !gap; ++y) gap = !Dark(x, y);
@@ -233,11 +233,11 @@ bool Code39Decoder::DecodeRows() {
       x[0] -= a - b;
       element = b;
     }
-    if (settings_.showredLine) ui_.TraceLine(x[0], rows[0], x[1], rows[1], TraceColor{0, 255, 0});
+    if (settings_.ShowBarcodeLine) ui_.TraceLine(x[0], rows[0], x[1], rows[1], TraceColor{0, 255, 0});
     if (AddElement(element)) return true;
     if (!more) {
       if (AddElement(1.0)) return true;
-      if (static_cast<int>(BarcodeText.size()) >= settings_.panjangbar || x[0] >= W - 20)
+      if (static_cast<int>(BarcodeText.size()) >= settings_.BarcodeMinimumLength || x[0] >= W - 20)
         return false;
     }
   }

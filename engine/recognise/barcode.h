@@ -36,11 +36,11 @@ const std::vector<std::string>& Code39Lines();
 char Code39Character(const std::string& pattern);
 
 struct Code39Settings {
-  int WidePercent = 130;   // an element at this percent of the mean width counts as wide
-  int CelahBarcode = 3;    // "Line Resolution": half height of the bar test of a column
-  int panjangbar = 5;      // "Minimum Character": reading stops once this many are read
-  bool showredLine = true; // draw the scan rows
-  int CellWidth = 16;      // the restart step of the left edge
+  int WidePercent = 130;         // an element at this percent of the mean width counts as wide
+  int BarcodeLineGap = 3;        // "Line Resolution": half height of the bar test of a column
+  int BarcodeMinimumLength = 5;  // "Minimum Character": reading stops once this many are read
+  bool ShowBarcodeLine = true;   // draw the scan rows
+  int CellWidth = 16;            // the restart step of the left edge
 };
 
 // Tbarcode: the own Code 39 decoder of one field.

@@ -41,7 +41,7 @@ class CornerSnap {
   // P is a corner in page pixels; returns the snapped corner, or P when nothing is found.
   // The search reads the page, never the page view, so developer trace marks drawn there
   // cannot move a corner. Pixels outside the page count as white.
-  // show: the option "Show" (AjustShow); the window is shown when it is on, hidden when off.
+  // show: the option "Show" (ShowCornerSnap); the window is shown when it is on, hidden when off.
   //
   // picture: the page picture as loaded (grey or colour). The window then holds the page at
   // 15 bits per pixel and a pixel is dark when its red is below 100 there, that is below

@@ -75,8 +75,8 @@ TEST(DrawnSheetFrameTest, CornersWithinTwoPixelsOfTheTruth) {
                                std::to_string(snap);
       FrameSearchSettings settings;
       RegistrationOptions options;
-      options.Asesoris_Rulof = true;
-      options.CornerAjusment = snap;
+      options.SkipOmrLineMark = true;
+      options.CornerAdjustment = snap;
       SheetCorners c = FindFrameCorners(bits, settings, options);
       ASSERT_FALSE(c.CornerNotFound) << what;
       // The snap takes the bounding box of the frame's L in an 80-pixel window; turned by
@@ -101,7 +101,7 @@ TEST(DrawnSheetFrameTest, ThinFrameWithCornerSquares) {
     RegistrationOptions options;
     // The corner squares break the frame's L into short pieces that the snap takes for a
     // corner; sheets printed this way are read without "Corner Adjustment".
-    options.CornerAjusment = false;
+    options.CornerAdjustment = false;
     SheetCorners c = FindFrameCorners(PageBitsOf(sheet), FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound) << dpi;
     ExpectNear(c.TL, {sheet.FrameTL.x + 2, sheet.FrameTL.y + 3}, std::to_string(dpi) + " TL");
@@ -134,7 +134,7 @@ TEST(DrawnSheetFrameTest, UpsideDownSheetIsReversed) {
     DrawnSheet sheet = DrawTestSheet(layout, SheetMarks{}, fx);
     DarkPixelArray bits = PageBitsOf(sheet);
     RegistrationOptions options;
-    options.Asesoris_Rulof = true;
+    options.SkipOmrLineMark = true;
     SheetCorners c = FindFrameCorners(bits, FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound);
     const double scaleY = (c.BL.y - c.TL.y) / 1048.0;

@@ -170,11 +170,11 @@ FrameSearchSettings FrameSettingsOf(const TemplateModel& model) {
 
 RegistrationOptions RegistrationOptionsOf(const TSensor& sensor) {
   RegistrationOptions o;
-  o.VMR_BasedReference1 = sensor.VMR_BasedReference1;
-  o.CornerAjusment = sensor.CornerAjusment;
-  o.AjustShow = sensor.AjustShow && sensor.AjustShowEnabled();
-  o.Asesoris_Rulof = sensor.Asesoris_Rulof;
-  o.FrameTracer1 = sensor.FrameTracer1;
+  o.MarkerBasedReference = sensor.VMR_BasedReference1;
+  o.CornerAdjustment = sensor.CornerAjusment;
+  o.ShowCornerSnap = sensor.AjustShow && sensor.AjustShowEnabled();
+  o.SkipOmrLineMark = sensor.Asesoris_Rulof;
+  o.FrameTracer = sensor.FrameTracer1;
   return o;
 }
 
@@ -281,9 +281,9 @@ void FrameSearch::FindSheetCorners(const DarkPixelArray& PageBits, const FrameSe
                                 const RegistrationOptions& options, double ScaleX,
                                 bool& TraceMode, SheetCorners& corners) {
   corners.CornerNotFound = false;
-  TraceMode = TraceMode || options.FrameTracer1;
+  TraceMode = TraceMode || options.FrameTracer;
 
-  if (options.VMR_BasedReference1) {
+  if (options.MarkerBasedReference) {
     FindReferenceMarks(PageBits, settings, TraceMode, corners);
     return;
   }
@@ -298,7 +298,7 @@ void FrameSearch::FindSheetCorners(const DarkPixelArray& PageBits, const FrameSe
     std::array<Point, 5> points{};
     int atBound = 0;
     for (int i = 0; i < 5; ++i) {
-      EdgeProbe probe = search.Probe(sides[s], positions[i], settings, options.Asesoris_Rulof);
+      EdgeProbe probe = search.Probe(sides[s], positions[i], settings, options.SkipOmrLineMark);
       points[i] = probe.p;
       if (!probe.found) ++atBound;
     }
@@ -356,7 +356,7 @@ void FrameSearch::ComputeCorners(const DarkPixelArray& PageBits, const EdgeLine&
                               SheetCorners& corners) {
   EdgeWalker search(PageBits, ui_, TraceMode);
   auto snap = [&](Point p) {
-    return options.CornerAjusment ? snap_.SnapCorner(PageBits, p, options.AjustShow, picture_) : p;
+    return options.CornerAdjustment ? snap_.SnapCorner(PageBits, p, options.ShowCornerSnap, picture_) : p;
   };
 
   Point TL = corners.TL;

@@ -37,11 +37,11 @@ struct FrameSearchSettings {
 
 // The options-window check boxes the registration reads.
 struct RegistrationOptions {
-  bool VMR_BasedReference1 = false;  // "VMR Based Reference" (set by the template reader)
-  bool CornerAjusment = true;        // "Corner Adjustment"
-  bool AjustShow = false;            // "Show" (the corner snap window)
-  bool Asesoris_Rulof = false;       // "Skip OMR Line Mark"
-  bool FrameTracer1 = false;         // "Frame Tracer"
+  bool MarkerBasedReference = false;  // "VMR Based Reference" (set by the template reader)
+  bool CornerAdjustment = true;       // "Corner Adjustment"
+  bool ShowCornerSnap = false;        // "Show" (the corner snap window)
+  bool SkipOmrLineMark = false;       // "Skip OMR Line Mark"
+  bool FrameTracer = false;           // "Frame Tracer"
 };
 
 enum class FrameSide { Top, Bottom, Left, Right };

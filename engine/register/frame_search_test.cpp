@@ -138,7 +138,7 @@ class FrameSearchTest : public ::testing::Test {
 TEST_F(FrameSearchTest, FindsTheFrameAndShiftsTheLeftCorners) {
   DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 6);
   for (bool snap : {false, true}) {
-    options.CornerAjusment = snap;
+    options.CornerAdjustment = snap;
     SheetCorners c;
     bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
     ASSERT_FALSE(c.CornerNotFound) << snap;
@@ -170,7 +170,7 @@ TEST_F(FrameSearchTest, EdgeUnitComesFromTheLastScale) {
 
 TEST_F(FrameSearchTest, ShiftedLeftCornerLeftOfThePageIsNotFound) {
   DarkPixelArray page(W, H);
-  options.CornerAjusment = false;
+  options.CornerAdjustment = false;
   const EdgeLine top{{500, 10}, {900, 10}};
   const EdgeLine bottom{{500, 2000}, {900, 2000}};
   const EdgeLine right{{1500, 500}, {1500, 900}};
@@ -247,7 +247,7 @@ TEST_F(FrameSearchTest, WideBarBeforeTheFrameOnTheLeft) {
   // light on the frame.
   DarkPixelArray page = FramedPage(W, H, 100, 120, 1600, 2200, 3);
   FillRect(page, 20, 0, 60, H - 1);
-  options.Asesoris_Rulof = false;
+  options.SkipOmrLineMark = false;
   auto passes = bingkai.ScanEdge(page, FrameSide::Left, settings, false, false);
   for (const EdgeProbe& p : passes) {
     EXPECT_TRUE(p.found);
@@ -270,7 +270,7 @@ TEST_F(FrameSearchTest, ProbesNearThePageEdgeReadOutsideAsWhite) {
   // line on the page's last row and column is still found.
   DarkPixelArray page = FramedPage(W, H, 0, 0, W - 1, H - 1, 4);
   settings.MarginBottom = settings.MarginRight = settings.MarginTop = settings.MarginLeft = 0;
-  options.CornerAjusment = true;
+  options.CornerAdjustment = true;
   SheetCorners c;
   bingkai.FindSheetCorners(page, settings, options, 0.0, trace, c);
   // The top and left probes start on the dark frame and skip it; what they then meet is the
@@ -311,7 +311,7 @@ TEST_F(FrameSearchTest, TraceGoesToTheSinkAndDoesNotMoveTheCorners) {
   EXPECT_FALSE(trace);
   EXPECT_EQ(ui.tracePoints + ui.traceLines + ui.traceEllipses, 0);
 
-  options.FrameTracer1 = true;
+  options.FrameTracer = true;
   SheetCorners traced;
   bingkai.FindSheetCorners(page, settings, options, 0.0, trace, traced);
   EXPECT_TRUE(trace);

@@ -179,7 +179,7 @@ TEST(ThreeMarkerReferenceTest, DispatcherSendsManualTemplatesToTheMarkers) {
   settings.CornerMode = "manual";
   settings.Reference.Markers = ThreeMarkerReference{}.MarkerBoxes;
   RegistrationOptions options;
-  options.VMR_BasedReference1 = true;
+  options.MarkerBasedReference = true;
   FrameSearch search;
   SheetCorners c;
   c.BR = {7, 7};
@@ -209,7 +209,7 @@ TEST(ThreeMarkerReferenceTest, DispatcherSendsOtherCornerModesToTheAnchors) {
   settings.CornerMode = "auto";
   settings.MarginLeft = settings.MarginRight = settings.MarginTop = settings.MarginBottom = 250;
   RegistrationOptions options;
-  options.VMR_BasedReference1 = true;
+  options.MarkerBasedReference = true;
   FrameSearch search;
   ReferenceMarks marks;
   marks.LoadTemplate(settings.Reference);

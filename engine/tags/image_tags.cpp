@@ -48,7 +48,7 @@ Bitmap LoadMonochrome(const std::filesystem::path& imagePath) {
 
 }  // namespace
 
-std::string KoreksiTagValues(const SheetCorners& c, int slider1, int slider2) {
+std::string CorrectionTagValues(const SheetCorners& c, int slider1, int slider2) {
   std::string t;
   for (const Point& p : {c.TL, c.TR, c.BL, c.BR})
     t += std::to_string(p.x) + "," + std::to_string(p.y) + ",";
@@ -85,18 +85,18 @@ void WipeTag(Bitmap& page, int row, int firstByte) {
   for (int b = firstByte; b < end; ++b) line[b] = 0xFF;
 }
 
-void WriteKoreksiTag(const std::filesystem::path& imagePath, Bitmap& binBitmap,
-                     std::string_view values) {
+void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitmap,
+                        std::string_view values) {
   RequireLossless(imagePath);
   SetMonochromePalette(binBitmap);
   Bitmap page = binBitmap;
-  WriteTagText(page, kKoreksiTagRow, kKoreksiTagByte, "koreksi," + std::string(values));
+  WriteTagText(page, kCorrectionTagRow, kCorrectionTagByte, "koreksi," + std::string(values));
   SavePictureFile(page, imagePath);
   binBitmap = std::move(page);
 }
 
-bool ReadKoreksiTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor) {
-  Tokenizer tok(ReadTagText(bitmap, kKoreksiTagRow, kKoreksiTagByte));
+bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor) {
+  Tokenizer tok(ReadTagText(bitmap, kCorrectionTagRow, kCorrectionTagByte));
   if (tok.TokenNext() != "koreksi") return false;
   SheetCorners read = corners;
   int s1 = 0, s2 = 0;
@@ -140,10 +140,10 @@ void RestoreSensitivity(TSensor& sensor) {
 
 SensitivityRestorer::~SensitivityRestorer() { RestoreSensitivity(sensor_); }
 
-Bitmap ClearKoreksiTag(const std::filesystem::path& imagePath) {
+Bitmap ClearCorrectionTag(const std::filesystem::path& imagePath) {
   if (!IsLosslessPicture(imagePath)) return Bitmap();  // such a page holds no tag
   Bitmap page = LoadMonochrome(imagePath);
-  WipeTag(page, kKoreksiTagRow, kKoreksiTagByte);
+  WipeTag(page, kCorrectionTagRow, kCorrectionTagByte);
   SavePictureFile(page, imagePath);
   return page;
 }

@@ -28,8 +28,8 @@ namespace qvr {
 
 class TSensor;
 
-inline constexpr int kKoreksiTagRow = 2;
-inline constexpr int kKoreksiTagByte = 24;
+inline constexpr int kCorrectionTagRow = 2;
+inline constexpr int kCorrectionTagByte = 24;
 inline constexpr int kPageTagRow = 4;
 inline constexpr int kPageTagByte = 24;
 inline constexpr int kIdTagRow = 5;
@@ -40,7 +40,7 @@ inline constexpr int kTagWipeBytes = 72;
 
 // The text of a correction tag after "koreksi,": the four corners (top-left, top-right,
 // bottom-left, bottom-right) and the two sensitivity slider positions.
-std::string KoreksiTagValues(const SheetCorners& corners, int slider1, int slider2);
+std::string CorrectionTagValues(const SheetCorners& corners, int slider1, int slider2);
 
 // Low level: writes text into row `row` from byte `firstByte` of a 1-bit bitmap (refused as
 // above when it does not fit), reads `count` bytes back (fewer when the row is shorter,
@@ -49,15 +49,15 @@ void WriteTagText(Bitmap& page, int row, int firstByte, std::string_view text);
 std::string ReadTagText(const Bitmap& page, int row, int firstByte, int count = kTagReadBytes);
 void WipeTag(Bitmap& page, int row, int firstByte);
 
-// WriteKoreksiTag: gives binBitmap the black/white palette, writes "koreksi," + values into
+// WriteCorrectionTag: gives binBitmap the black/white palette, writes "koreksi," + values into
 // row 2 and saves it over imagePath.
-void WriteKoreksiTag(const std::filesystem::path& imagePath, Bitmap& binBitmap,
-                     std::string_view values);
-// ReadKoreksiTag: true when row 2 holds a correction tag; the corners are then set and, when
+void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitmap,
+                        std::string_view values);
+// ReadCorrectionTag: true when row 2 holds a correction tag; the corners are then set and, when
 // the tag carries "s", the sliders too (the current positions are kept in
 // sensor.SavedSensitivity until RestoreSensitivity). A row that is not a whole correction
 // tag gives false and changes nothing.
-bool ReadKoreksiTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor);
+bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor);
 // Puts the sliders back after a sheet read with the positions of its correction tag.
 void RestoreSensitivity(TSensor& sensor);
 
@@ -73,9 +73,9 @@ class SensitivityRestorer {
   TSensor& sensor_;
 };
 
-// ClearKoreksiTag: wipes the correction tag of the page file. Returns the page as saved (an
+// ClearCorrectionTag: wipes the correction tag of the page file. Returns the page as saved (an
 // empty bitmap when the file cannot hold tags, in which case nothing is written).
-Bitmap ClearKoreksiTag(const std::filesystem::path& imagePath);
+Bitmap ClearCorrectionTag(const std::filesystem::path& imagePath);
 
 // WriteIdTag / ReadIdTag: the ID and name chosen in a registration-table correction.
 void WriteIdTag(const std::filesystem::path& imagePath, std::string_view id, std::string_view name);

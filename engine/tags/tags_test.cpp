@@ -27,9 +27,9 @@ TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
   const fs::path dir = FreshTestDir("qvr_tags_koreksi");
   Bitmap bin = BlankPage();
   SheetCorners corners{{1234, 2345}, {3456, 1111}, {1002, 9876}, {4321, 8765}, false};
-  const std::string values = KoreksiTagValues(corners, 18, 2);
+  const std::string values = CorrectionTagValues(corners, 18, 2);
   EXPECT_EQ(values.size() + 8, 55u);  // the longest usual tag
-  WriteKoreksiTag(dir / "p.gif", bin, values);
+  WriteCorrectionTag(dir / "p.gif", bin, values);
 
   const Bitmap page = LoadPictureFile(dir / "p.gif");
   // 'k' = 0x6B at pixels 192..199 of row 2: black, white, white, black, white, black, white, white.
@@ -45,7 +45,7 @@ TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
   SheetCorners read;
   {
     SensitivityRestorer restore(sensor);
-    ASSERT_TRUE(ReadKoreksiTag(page, read, sensor));
+    ASSERT_TRUE(ReadCorrectionTag(page, read, sensor));
     EXPECT_EQ(read.TL, (Point{1234, 2345}));
     EXPECT_EQ(read.TR, (Point{3456, 1111}));
     EXPECT_EQ(read.BL, (Point{1002, 9876}));
@@ -55,7 +55,7 @@ TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
     EXPECT_DOUBLE_EQ(sensor.MinBlackFraction, 0.40);
     EXPECT_TRUE(sensor.SensitivityFromTag);
     // A second tagged sheet before the restore does not lose the user's positions.
-    ASSERT_TRUE(ReadKoreksiTag(page, read, sensor));
+    ASSERT_TRUE(ReadCorrectionTag(page, read, sensor));
   }
   EXPECT_EQ(sensor.TrackBar1, 30);
   EXPECT_EQ(sensor.TrackBar2, 4);
@@ -63,8 +63,8 @@ TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
   EXPECT_FALSE(sensor.SensitivityFromTag);
 
   // Wiped: no tag any more, 72 white bytes from byte 24.
-  const Bitmap cleared = ClearKoreksiTag(dir / "p.gif");
-  EXPECT_FALSE(ReadKoreksiTag(LoadPictureFile(dir / "p.gif"), read, sensor));
+  const Bitmap cleared = ClearCorrectionTag(dir / "p.gif");
+  EXPECT_FALSE(ReadCorrectionTag(LoadPictureFile(dir / "p.gif"), read, sensor));
   for (int b = 24; b < 96; ++b) EXPECT_EQ(cleared.ScanLine(2)[b], 0xFF);
 }
 
@@ -73,7 +73,7 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
   Bitmap page = BlankPage();
   WriteTagText(page, 2, 24, "koreksi,1,2,3,4,5,6,7,8,");
   SheetCorners c;
-  ASSERT_TRUE(ReadKoreksiTag(page, c, sensor));
+  ASSERT_TRUE(ReadCorrectionTag(page, c, sensor));
   EXPECT_EQ(c.BR, (Point{7, 8}));
   EXPECT_FALSE(sensor.SensitivityFromTag);
 
@@ -83,7 +83,7 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
     Bitmap p = BlankPage();
     WriteTagText(p, 2, 24, text);
     SheetCorners d{{9, 9}, {9, 9}, {9, 9}, {9, 9}, false};
-    EXPECT_FALSE(ReadKoreksiTag(p, d, sensor)) << text;
+    EXPECT_FALSE(ReadCorrectionTag(p, d, sensor)) << text;
     EXPECT_EQ(d.TL, (Point{9, 9})) << text;
   }
 
@@ -167,7 +167,7 @@ TEST(ImageTags, RefusedWritesLeaveTheFileAlone) {
     EXPECT_NE(std::string(e.what()).find("s.jpg"), std::string::npos);
   }
   Bitmap bin = BlankPage();
-  EXPECT_THROW(WriteKoreksiTag(dir / "s.jpg", bin, "1,2,3,4,5,6,7,8,s,18,2,"), ImageError);
+  EXPECT_THROW(WriteCorrectionTag(dir / "s.jpg", bin, "1,2,3,4,5,6,7,8,s,18,2,"), ImageError);
   EXPECT_THROW(WritePageTag(dir / "s.jpg", "2"), ImageError);
   EXPECT_TRUE(ClearIdTags(dir / "s.jpg").Empty());
   EXPECT_EQ(*ReadFileBytes(dir / "s.jpg"), jpg);

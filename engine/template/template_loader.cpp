@@ -553,21 +553,21 @@ int KcodeColumn(const std::vector<std::string>& list) {
   return -1;
 }
 
-AnswerCodeCheck Kcode_enabler(const std::filesystem::path& templatePath,
+AnswerCodeCheck CheckAnswerCodes(const std::filesystem::path& templatePath,
                          const std::string& previousCodes) {
   AnswerCodeCheck state;
-  state.answerCodeList = previousCodes;
+  state.AnswerCodes = previousCodes;
   const fs::path batch = BatchFolderOf(templatePath);
   if (const auto header = FindPathNoCase(batch / kHeaderFileName))
     if (const auto lines = ReadLines(*header))
-      state.speedKcodeEnabled = KcodeColumn(*lines) >= 0;
+      state.KcodeButtonEnabled = KcodeColumn(*lines) >= 0;
   if (const auto answer = FindPathNoCase(batch / "Answer.txt"))
     if (const auto ini = IniFile::FromFile(*answer))
-      state.answerCodeList = ini->ReadString("answer", "codes", "1");
+      state.AnswerCodes = ini->ReadString("answer", "codes", "1");
   return state;
 }
 
-bool cek_pagenumerik(const std::filesystem::path& path) {
+bool HasNumericPageLabel(const std::filesystem::path& path) {
   const std::optional<fs::path> found = FindPathNoCase(path);
   if (!found) return false;
   const std::optional<std::vector<std::string>> lines = ReadLines(*found);

@@ -65,18 +65,18 @@ char FieldTypeLetter(int code, std::string_view upperName);
 // The 0-based index of the first entry whose upper-cased text contains "KCODE"; -1 if none.
 int KcodeColumn(const std::vector<std::string>& list);
 
-// What Kcode_enabler finds in a batch folder.
+// What CheckAnswerCodes finds in a batch folder.
 struct AnswerCodeCheck {
-  bool speedKcodeEnabled = false;  // header_Full_katalog.txt has a KCODE column
-  std::string answerCodeList;      // [answer] codes of Answer.txt (default "1")
+  bool KcodeButtonEnabled = false;  // header_Full_katalog.txt has a KCODE column
+  std::string AnswerCodes;          // [answer] codes of Answer.txt (default "1")
 };
 // Reads header_Full_katalog.txt and Answer.txt of the batch folder of a template path.
 // AnswerCodeList keeps `previousCodes` when Answer.txt is missing or unreadable.
-AnswerCodeCheck Kcode_enabler(const std::filesystem::path& templatePath,
+AnswerCodeCheck CheckAnswerCodes(const std::filesystem::path& templatePath,
                          const std::string& previousCodes);
 
 // True when the lines of a template file, joined as comma text, hold "asnum=true",
 // "asnum=1" or "asnum=-1" (a numeric page label); false when it cannot be read.
-bool cek_pagenumerik(const std::filesystem::path& path);
+bool HasNumericPageLabel(const std::filesystem::path& path);
 
 }  // namespace qvr

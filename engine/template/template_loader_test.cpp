@@ -590,21 +590,21 @@ TEST(KcodeColumn, FindsTheFirstKcodeEntry) {
 
 TEST_F(TemplateLoaderTest, KcodeEnablerReadsTheBatchFolder) {
   const fs::path p = dir_ / "k.qvr";
-  AnswerCodeCheck s = Kcode_enabler(p, "7");
-  EXPECT_FALSE(s.speedKcodeEnabled);
-  EXPECT_EQ(s.answerCodeList, "7");
+  AnswerCodeCheck s = CheckAnswerCodes(p, "7");
+  EXPECT_FALSE(s.KcodeButtonEnabled);
+  EXPECT_EQ(s.AnswerCodes, "7");
   fs::create_directories(dir_ / "k");
   Write("k/header_Full_katalog.txt", "ID\r\nKCODE\r\n");
   Write("k/answer.txt", "[Answer]\r\ncodes=1,2,3\r\n");
-  s = Kcode_enabler(p, "7");
-  EXPECT_TRUE(s.speedKcodeEnabled);
-  EXPECT_EQ(s.answerCodeList, "1,2,3");
+  s = CheckAnswerCodes(p, "7");
+  EXPECT_TRUE(s.KcodeButtonEnabled);
+  EXPECT_EQ(s.AnswerCodes, "1,2,3");
 }
 
 TEST_F(TemplateLoaderTest, PageNumberObjectWithAsnumIsFound) {
-  EXPECT_TRUE(cek_pagenumerik(Write("a.qvr", "[Global]\r\n[Pg]\r\ntype=4\r\nasnum=-1\r\n")));
-  EXPECT_FALSE(cek_pagenumerik(Write("b.qvr", "[Pg]\r\ntype=4\r\nasnum=false\r\n")));
-  EXPECT_FALSE(cek_pagenumerik(dir_ / "missing.qvr"));
+  EXPECT_TRUE(HasNumericPageLabel(Write("a.qvr", "[Global]\r\n[Pg]\r\ntype=4\r\nasnum=-1\r\n")));
+  EXPECT_FALSE(HasNumericPageLabel(Write("b.qvr", "[Pg]\r\ntype=4\r\nasnum=false\r\n")));
+  EXPECT_FALSE(HasNumericPageLabel(dir_ / "missing.qvr"));
 }
 
 }  // namespace

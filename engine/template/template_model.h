@@ -94,7 +94,7 @@ struct TemplateReference {
 // What loading a template asks of the windows. The loader only fills these in; the
 // program applies them to its menus and option check boxes.
 struct TemplateUiState {
-  // Options check box VMR_BasedReference1: ticked when vmr1 has a value or corner is "auto".
+  // The "VMR Based Reference" option: ticked when vmr1 has a value or corner is "auto".
   bool VmrBasedReference = false;
   // Main window items.
   bool ExtractParallelEnabled = true;  // ExtractParallel / ExtractParalel: not multi-page

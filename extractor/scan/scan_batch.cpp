@@ -25,10 +25,10 @@ DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const TSensor&
   TemplateModel model;
   if (!LoadTemplate(templatePath, model).ok) {
     DropOutSettings d;
-    d.SpinColor1 = sensor.SpinColor1;
-    d.DropColor = sensor.DropColor;
-    d.BlackFrame1 = sensor.BlackFrame1;
-    d.VMR_BasedReference1 = sensor.VMR_BasedReference1;
+    d.DropOutLevel = sensor.SpinColor1;
+    d.DropOutColour = sensor.DropColor;
+    d.BlackFrame = sensor.BlackFrame1;
+    d.MarkerBasedReference = sensor.VMR_BasedReference1;
     return d;
   }
   // As when the template is opened for reading: its reference decides this option.

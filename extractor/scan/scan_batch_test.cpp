@@ -221,7 +221,7 @@ TEST(ScanBatchPages, AColourPageIsDroppedOutAndARepeatLeavesNoCopy) {
   job.Pixels = ScanPixels::Color;
   job.CheckDuplication = true;
   job.DropOut.ManualCornerMode = false;  // the channel drop-out
-  job.DropOut.VMR_BasedReference1 = true;
+  job.DropOut.MarkerBasedReference = true;
   std::string message;
   ASSERT_TRUE(r.batch.Begin(job, message));
   ASSERT_TRUE(r.batch.PageAcquired(ColourPage(), message)) << message;
@@ -277,15 +277,15 @@ TEST(ScanBatchPages, DropOutSettingsComeFromTheScannedTemplate) {
   sensor.VMR_BasedReference1 = false;
   const DropOutSettings d = ScanDropOutSettings(tpl, sensor);
   EXPECT_FALSE(d.ManualCornerMode);
-  EXPECT_TRUE(d.VMR_BasedReference1);  // an automatic corner means marker-based reference
+  EXPECT_TRUE(d.MarkerBasedReference);  // an automatic corner means marker-based reference
   EXPECT_EQ(d.MarginLeft, 9);
   EXPECT_EQ(d.ScanColorMode, 2);
-  EXPECT_EQ(d.SpinColor1, 180);
+  EXPECT_EQ(d.DropOutLevel, 180);
   // A template that cannot be loaded: the drop-out's defaults with the options.
   const DropOutSettings none = ScanDropOutSettings(dir.path() / "missing.qvr", sensor);
   EXPECT_TRUE(none.ManualCornerMode);
   EXPECT_EQ(none.MarginLeft, DropOutSettings{}.MarginLeft);
-  EXPECT_EQ(none.SpinColor1, 180);
+  EXPECT_EQ(none.DropOutLevel, 180);
 }
 
 TEST_F(SaneFeeder, ADrawnSheetScannedFromThePnmDriverIsReadAsDrawn) {

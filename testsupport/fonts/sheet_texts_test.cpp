@@ -89,7 +89,7 @@ TEST(SheetTextsTest, FooterAndLettersLeaveTheFrameToBeFound) {
     fx.Dpi = dpi;
     DrawnSheet sheet = DrawTestSheet(layout, SheetMarks().Answers("J1", "ABCDEEDCBA"), fx);
     RegistrationOptions options;
-    options.Asesoris_Rulof = true;
+    options.SkipOmrLineMark = true;
     SheetCorners c = FindFrameCorners(PageBitsOf(sheet), FrameSearchSettings{}, options);
     ASSERT_FALSE(c.CornerNotFound) << dpi;
     EXPECT_LE(std::abs(c.BL.y - sheet.FrameBL.y), 2) << dpi;
@@ -153,7 +153,7 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
   ASSERT_TRUE(LoadTemplate(qvr, model).ok);
   DarkPixelArray bits = PageBitsOf(sheet);
   RegistrationOptions options;
-  options.Asesoris_Rulof = true;
+  options.SkipOmrLineMark = true;
   SheetCorners c = FindFrameCorners(bits, FrameSettingsOf(model), options);
   ASSERT_FALSE(c.CornerNotFound);
   EXPECT_LE(std::abs(c.TR.x - sheet.FrameTR.x), 2);
