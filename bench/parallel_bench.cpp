@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     std::string why;
     engine.LoadTemplate(templ, why);
     CatalogueModel model;
-    BuildKatalog(templ, engine.CatalogueSettings(), model);
+    BuildCatalogue(templ, engine.CatalogueSettings(), model);
     const auto end = Clock::now();
     const double wall = Seconds(start, end);
     const double starting = Seconds(start, started);

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     read += Since(t);
     t = Clock::now();
     WriteLinesAtomic(folder / "stage.kat",
-                     {lines.FullLine, lines.KatalogLine, reader.CheckString, reader.RangeString});
+                     {lines.FullLine, lines.CatalogueLine, reader.CheckString, reader.RangeString});
     write += Since(t);
   }
 

@@ -67,7 +67,7 @@ int PutSheetListLine(std::vector<std::string>& sheetLines, const std::string& im
                      const std::string& catalogueLine, bool reExtract, bool multiPage) {
   if (reExtract) {
     for (size_t r = 0; r < sheetLines.size(); ++r) {
-      if (ImageNameOfKatalogLine(sheetLines[r]) == imageName) {
+      if (ImageNameOfCatalogueLine(sheetLines[r]) == imageName) {
         sheetLines[r] = catalogueLine;
         return static_cast<int>(r);
       }
@@ -170,7 +170,7 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
                              const fs::path& checked, BatchOutcome& out) {
   std::set<std::string> listed;
   if (state_.AppendMode) {
-    for (const auto& line : state_.Catalogue.katalog1) listed.insert(ImageNameOfKatalogLine(line));
+    for (const auto& line : state_.Catalogue.SheetLines) listed.insert(ImageNameOfCatalogueLine(line));
     // The pages of a set share one image folder: a page already in any page's catalogue
     // (also one moved there by hand) is not read again.
     if (state_.MultiPageMode) {
@@ -259,13 +259,13 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   const fs::path batch = ImageFolderOf(tpl);
   std::error_code ec;
   if (state_.AppendMode) {
-    auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kKatalogFile));
-    auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullKatalogFile));
-    state_.Catalogue.katalog1 = lines ? *lines : std::vector<std::string>{};
-    state_.Catalogue.FullKatalog = full ? *full : std::vector<std::string>{};
+    auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kCatalogueFile));
+    auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullCatalogueFile));
+    state_.Catalogue.SheetLines = lines ? *lines : std::vector<std::string>{};
+    state_.Catalogue.FullLines = full ? *full : std::vector<std::string>{};
   } else {
-    state_.Catalogue.katalog1.clear();
-    state_.Catalogue.FullKatalog.clear();
+    state_.Catalogue.SheetLines.clear();
+    state_.Catalogue.FullLines.clear();
   }
   // The engine appends each sheet's line as it is read, so the list starts from here.
   ui_.SheetListReset();
@@ -278,7 +278,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     ui_.Message(why);
     return out;
   }
-  fs::create_directories(BatchFolderOf(tpl) / kUnikFolder, ec);
+  fs::create_directories(BatchFolderOf(tpl) / kSheetResultFolder, ec);
   fs::path checked;
   if (!PrepareCheckedFolder(checked, out.Message)) {
     out.Result = BatchOutcome::CheckedFolderError;
@@ -302,11 +302,11 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
 
   if (WorkerWalk) return out;  // a worker's master builds the catalogue
   if (state_.MultiPageMode) {
-    BuildAllKatalogs(tpl, state_.Catalogue, PageSettings());
+    BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
     out.CatalogueBuilt = true;
   } else {
     out.CatalogueBuilt =
-        BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
+        BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
   }
   results_.ReloadData(tpl.string());
   if (engine_.PreviewAfterExtract()) {
@@ -363,8 +363,8 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
     if (!why.empty() && message.empty()) message = why;
   }
   try {
-    UpdateKatalogEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
-                       state_.Catalogue, ui_.CompileHooks());
+    UpdateCatalogueEntry(tpl, tpl, image->filename().string(), engine_.CatalogueSettings(),
+                         state_.Catalogue, ui_.CompileHooks());
   } catch (const std::exception& e) {
     message = e.what();
   }
@@ -375,8 +375,8 @@ bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome&
   const fs::path tpl = templatePath;
   if (!OpenBatch(tpl, out)) return false;
   std::error_code ec;
-  state_.Catalogue.katalog1.clear();
-  state_.Catalogue.FullKatalog.clear();
+  state_.Catalogue.SheetLines.clear();
+  state_.Catalogue.FullLines.clear();
   ui_.SheetListReset();
   state_.CurrentTemplatePath = tpl.string();
   std::string why;
@@ -387,7 +387,7 @@ bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome&
     return false;
   }
   state_.ReExtractRunning = engine_.ReExtractRunning = false;
-  fs::create_directories(BatchFolderOf(tpl) / kUnikFolder, ec);
+  fs::create_directories(BatchFolderOf(tpl) / kSheetResultFolder, ec);
   return true;
 }
 
@@ -399,10 +399,10 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
   const fs::path tpl = templatePath;
   SyncFileSystem(BatchFolderOf(tpl));
   if (state_.MultiPageMode) {
-    BuildAllKatalogs(tpl, state_.Catalogue, PageSettings());
+    BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
     out.CatalogueBuilt = true;
   } else {
-    out.CatalogueBuilt = BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
+    out.CatalogueBuilt = BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
   }
   results_.ReloadData(tpl.string());
   if (engine_.PreviewAfterExtract()) {

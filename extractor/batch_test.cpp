@@ -146,7 +146,7 @@ TEST(BatchRun, StopAfterTheThirdImage) {
   BatchOutcome out = r.runner.ExtractBatch(r.tpl);
   EXPECT_EQ(out.Read, 3);
   EXPECT_TRUE(out.Stopped);
-  EXPECT_EQ(r.state.Catalogue.katalog1.size(), 3u);
+  EXPECT_EQ(r.state.Catalogue.SheetLines.size(), 3u);
   EXPECT_FALSE(r.runner.Running());
 }
 
@@ -191,7 +191,7 @@ TEST(BatchRun, ASheetWhoseResultCarriesAnErrorCountsAsNotRead) {
   EXPECT_EQ(out.Failed, 1);
   EXPECT_EQ(ui.failed, std::vector<std::string>{"unregistered.gif: Reference corners not found"});
   // Its line still stands in the catalogue.
-  EXPECT_EQ(r.state.Catalogue.katalog1.size(), 2u);
+  EXPECT_EQ(r.state.Catalogue.SheetLines.size(), 2u);
 }
 
 TEST(BatchRun, MissingBatchFolderAndOmrForms) {
@@ -354,12 +354,12 @@ TEST(ReExtractSheet, RereadsTheSheetAndUpdatesItsRow) {
   Touch(r.batch / "Scan1.JPG");
   Touch(r.batch / "scan2.jpg");
   r.runner.ExtractBatch(r.tpl);
-  ASSERT_EQ(r.state.Catalogue.katalog1.size(), 2u);
+  ASSERT_EQ(r.state.Catalogue.SheetLines.size(), 2u);
   std::string msg;
-  ASSERT_TRUE(r.runner.ReExtractSheet(ReExtractImageName(r.state.Catalogue.katalog1[0]), msg))
+  ASSERT_TRUE(r.runner.ReExtractSheet(ReExtractImageName(r.state.Catalogue.SheetLines[0]), msg))
       << msg;
   EXPECT_EQ(r.engine.read.back(), "exam/Scan1.JPG");
-  EXPECT_EQ(r.state.Catalogue.katalog1.size(), 2u);
+  EXPECT_EQ(r.state.Catalogue.SheetLines.size(), 2u);
   EXPECT_FALSE(r.runner.ReExtractSheet("gone.gif", msg));
 }
 

@@ -146,7 +146,7 @@ namespace {
 
 CatalogueCompileSettings SettingsOf(const TemplateModel& Model, const TSensor& Sensor) {
   CatalogueCompileSettings s;
-  s.Header = Model.myHeaderXX;
+  s.Header = Model.HeaderNames;
   s.IdWidth = Model.IdWidth;
   s.IdIsBarcode = Model.IdIsBarcode;
   for (int pos : Model.EditableFieldList) {
@@ -160,8 +160,8 @@ CatalogueCompileSettings SettingsOf(const TemplateModel& Model, const TSensor& S
       break;
     }
   }
-  s.WarningLevel = Sensor.WarningLevel;
-  s.TrackBarWarningLevel = Sensor.TrackBarWarningLevel;
+  s.WarningLevelOn = Sensor.WarningLevel;
+  s.WarningLevelPercent = Sensor.TrackBarWarningLevel;
   s.MultipleAnswerSymbol = Sensor.Edit1;
   s.MultipleIdSymbol = Sensor.Edit2;
   return s;

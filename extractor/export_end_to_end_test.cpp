@@ -107,7 +107,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   w.AddToRecents(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
   w.findChild<QAction*>("Extract2")->trigger();
-  ASSERT_EQ(w.State().Catalogue.katalog1.size(), ids.size());
+  ASSERT_EQ(w.State().Catalogue.SheetLines.size(), ids.size());
   QToolButton* exportButton = w.findChild<QToolButton*>("EXPORT1");
   ASSERT_TRUE(exportButton->isEnabled());
   // The script's text export came without sender: the Export button took it over.

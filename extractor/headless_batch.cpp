@@ -44,10 +44,10 @@ void HeadlessDataHost::SaveOptions(const std::string& templatePath) {
 void HeadlessDataHost::LoadSheetList(const std::string& templatePath, bool loadOptions) {
   if (loadOptions) LoadOptions(templatePath);
   const fs::path batch = BatchFolderOf(templatePath);
-  auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
-  auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
-  state_.Catalogue.katalog1 = kat ? *kat : std::vector<std::string>{};
-  state_.Catalogue.FullKatalog = full ? *full : std::vector<std::string>{};
+  auto kat = ReadLines(ResolvePathNoCase(batch / kCatalogueFile));
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullCatalogueFile));
+  state_.Catalogue.SheetLines = kat ? *kat : std::vector<std::string>{};
+  state_.Catalogue.FullLines = full ? *full : std::vector<std::string>{};
   LoadReviewLists(templatePath, state_.Catalogue.Lists);
 }
 

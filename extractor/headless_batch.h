@@ -36,7 +36,7 @@ class HeadlessDataHost : public DataWindowHost {
   void SaveOptions(const std::string& templatePath) override;
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override;
   void AddToRecents(const std::string& templatePath) override;
-  bool SheetListEmpty() const override { return state_.Catalogue.katalog1.empty(); }
+  bool SheetListEmpty() const override { return state_.Catalogue.SheetLines.empty(); }
   std::string TemplateKeyId() const override;
   TSensor* Sensor() override;
 

@@ -145,7 +145,7 @@ std::vector<JoinPage> PagesToJoin(const fs::path& currentTemplate,
     const fs::path stem = PageStem(currentTemplate, page);
     if (stem.empty()) continue;
     const fs::path batch = ResolvePathNoCase(stem);
-    if (!FindPathNoCase(batch / kFullKatalogFile)) continue;
+    if (!FindPathNoCase(batch / kFullCatalogueFile)) continue;
     out.push_back({page, batch});
   }
   return out;
@@ -155,11 +155,11 @@ JoinTable JoinById(const fs::path& currentTemplate, const std::vector<CheckedEnt
                    const std::function<int(const std::string&)>& textWidth) {
   const std::vector<JoinPage> pages = PagesToJoin(currentTemplate, entries);
   std::vector<std::vector<std::string>> lines;
-  for (const JoinPage& p : pages) lines.push_back(LinesOf(p.Batch, kFullKatalogFile));
+  for (const JoinPage& p : pages) lines.push_back(LinesOf(p.Batch, kFullCatalogueFile));
   JoinTable table;
   CollectPageIds(table, lines);
   for (size_t i = 0; i < pages.size(); ++i) {
-    const std::vector<std::string> header = LinesOf(pages[i].Batch, kFullKatalogHeaderFile);
+    const std::vector<std::string> header = LinesOf(pages[i].Batch, kFullCatalogueHeaderFile);
     const int f = table.ColCount();
     if (i == 0) {
       PlaceFirstPage(table, pages[i].Page, header, lines[i]);

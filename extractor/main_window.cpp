@@ -211,11 +211,11 @@ class MainWindowDataHost : public DataWindowHost {
   void ShowDataTab() override { w_.ShowDataTab(); }
   std::optional<std::string> RegisteredName(const std::string& id) const override { return w_.RegisteredName(id); }
   void AddToRecents(const std::string& templatePath) override { w_.AddToRecents(templatePath); }
-  bool SheetListEmpty() const override { return w_.State().Catalogue.katalog1.empty(); }
+  bool SheetListEmpty() const override { return w_.State().Catalogue.SheetLines.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
   TSensor* Sensor() override { return &engine_.Sensor; }
-  std::vector<std::string> SheetList() const override { return w_.State().Catalogue.katalog1; }
+  std::vector<std::string> SheetList() const override { return w_.State().Catalogue.SheetLines; }
   void ShowSheet(int index) override { w_.SelectSheet(index); }
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
                       const std::vector<std::string>& keys, bool toScanPage) override {
@@ -454,8 +454,8 @@ void MainWindow::ExtractChosenTemplate() {
   ShowOptionChecks();
   // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.
   if (!state_.AppendMode) ClearPageResults(tpl);
-  state_.Catalogue.Lists.BadID.clear();
-  state_.Catalogue.Lists.gawat.clear();
+  state_.Catalogue.Lists.BadIds.clear();
+  state_.Catalogue.Lists.Warnings.clear();
   try {
     ExtractBatch(tpl);
   } catch (const std::exception& e) {

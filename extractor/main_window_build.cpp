@@ -320,12 +320,12 @@ void MainWindow::ConnectRegistration(QMenu* dataProcess) {
   r.InstallPage(optionsWindow_->DatabasePage());
   r.MessageSink = [this](const std::string& m) { ShowMessage(Q(m)); };
   auto rowOfImage = [this](const std::string& image) {
-    const auto& lines = state_.Catalogue.katalog1;
+    const auto& lines = state_.Catalogue.SheetLines;
     for (size_t i = 0; i < lines.size(); ++i)
       if (ReExtractImageName(lines[i]) == image) return static_cast<int>(i);
     return -1;
   };
-  r.CheckState.hooks.SheetLines = [this] { return state_.Catalogue.katalog1; };
+  r.CheckState.hooks.SheetLines = [this] { return state_.Catalogue.SheetLines; };
   r.CheckState.hooks.TemplatePath = [this] { return state_.CurrentTemplatePath; };
   // The sheet of a result row is found by the image that gave the row, so another sheet
   // holding the same ID text is never picked.

@@ -211,7 +211,7 @@ void MainWindow::BuildEntryOverlays() {
     return read ? read->Transform : engine_.Reading().LastPageTransform();
   };
   h.KatalogLine = [this] {
-    const auto& lines = state_.Catalogue.katalog1;
+    const auto& lines = state_.Catalogue.SheetLines;
     return CurrentSheetIndex >= 0 && CurrentSheetIndex < static_cast<int>(lines.size())
                ? lines[CurrentSheetIndex]
                : std::string();
@@ -266,13 +266,13 @@ TEntryOverlay* MainWindow::EntryWindow(EntryKind kind) const {
 
 void MainWindow::FinishEntrySheet(EntryKind kind) {
   const int row = CurrentSheetIndex;
-  const auto& lines = state_.Catalogue.katalog1;
+  const auto& lines = state_.Catalogue.SheetLines;
   if (row < 0 || row >= static_cast<int>(lines.size())) return;
   const std::string image = SheetFileName(RowImageName(lines[row]));
   const std::string tpl = state_.CurrentTemplatePath;
   try {
-    if (!UpdateKatalogEntry(tpl, tpl, image, engine_.CatalogueSettings(), state_.Catalogue,
-                            CompileHooks()))
+    if (!UpdateCatalogueEntry(tpl, tpl, image, engine_.CatalogueSettings(), state_.Catalogue,
+                              CompileHooks()))
       ShowMessage(Q("No result file for " + image));
   } catch (const std::exception& e) {
     ShowMessage(Q(e.what()));
@@ -439,7 +439,7 @@ void MainWindow::SaveStamps() {
   if (!Corrections) return;
   Corrections->SaveStampsButton->hide();
   const int row = SheetList->currentRow() >= 0 ? SheetList->currentRow() : CurrentSheetIndex;
-  const auto& lines = state_.Catalogue.katalog1;
+  const auto& lines = state_.Catalogue.SheetLines;
   if (row < 0 || row >= static_cast<int>(lines.size()) || state_.CurrentTemplatePath.empty())
     return;
   const std::string image = SheetFileName(SheetImageName(lines[row]));
@@ -476,7 +476,7 @@ void MainWindow::SheetShownForCorrection() {
 
 void MainWindow::TurnSheetUpsideDown() {
   const int row = SheetList->currentRow();
-  const auto& lines = state_.Catalogue.katalog1;
+  const auto& lines = state_.Catalogue.SheetLines;
   if (row < 0 || row >= static_cast<int>(lines.size()) || state_.CurrentTemplatePath.empty())
     return;
   const std::string image = SheetFileName(SheetImageName(lines[row]));

@@ -139,7 +139,7 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   w.reset();
   ExtractorEngine again;
   auto w2 = Open(again, false);
-  EXPECT_NE(w2->State().Catalogue.katalog1.at(1).find("98765-BUDI"), std::string::npos);
+  EXPECT_NE(w2->State().Catalogue.SheetLines.at(1).find("98765-BUDI"), std::string::npos);
   check();
 }
 
@@ -182,7 +182,7 @@ TEST_F(CorrectSample, TwoTextFieldsConfirmedInTurnCompileTheSheetAndGoOn) {
   // Compiled, and the next sheet shows its own (empty) entries.
   EXPECT_EQ(list->currentRow(), 1);
   EXPECT_EQ(entry->Labels[0]->text().toStdString(), "");
-  const auto& header = engine.Model.myHeaderXX;
+  const auto& header = engine.Model.HeaderNames;
   const auto remark = std::find(header.begin(), header.end(), "REMARKEDIT") - header.begin();
   const auto note = std::find(header.begin(), header.end(), "NOTEEDIT") - header.begin();
   const auto full = SplitCommaText(LineOf("Full_katalog.txt", "image001"));

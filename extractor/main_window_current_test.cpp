@@ -141,7 +141,7 @@ TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
   ReviewWindow* review = w.Review;
 
   p.Extract(first);
-  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 3u);
+  ASSERT_EQ(w.State().Catalogue.SheetLines.size(), 3u);
   EXPECT_EQ(p.titles, std::vector<std::string>{"Open for Extract"});
   EXPECT_EQ(Entries(review->EmptyList), std::vector<std::string>{"alpha02"});
   EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->EmptyList)).toStdString(),
@@ -162,7 +162,7 @@ TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
 
   // The second batch brings its own lists.
   p.Extract(second);
-  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 3u);
+  ASSERT_EQ(w.State().Catalogue.SheetLines.size(), 3u);
   EXPECT_EQ(Entries(review->EmptyList), (std::vector<std::string>{"beta01", "beta03"}));
   EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->EmptyList)).toStdString(),
             "Empty (2)");
@@ -196,7 +196,7 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
   {
     Program first;
     first.Extract(tpl);
-    ASSERT_EQ(first.window->State().Catalogue.katalog1.size(), 2u);
+    ASSERT_EQ(first.window->State().Catalogue.SheetLines.size(), 2u);
   }
 
   Program p;
@@ -386,7 +386,7 @@ TEST(MainWindowCurrentViews, ARefusedExtractChangesNothing) {
   Program p;
   MainWindow& w = *p.window;
   p.Extract(done);
-  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 2u);
+  ASSERT_EQ(w.State().Catalogue.SheetLines.size(), 2u);
   const std::vector<std::string> listed = Entries(w.findChild<QListWidget*>("katalog1"));
 
   // A template whose sheets were never scanned.
@@ -437,7 +437,7 @@ TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {
   Program p;
   MainWindow& w = *p.window;
   p.Extract(tpl);
-  ASSERT_EQ(w.State().Catalogue.katalog1.size(), 1u);
+  ASSERT_EQ(w.State().Catalogue.SheetLines.size(), 1u);
   EXPECT_EQ(w.findChild<QWidget*>("TPeb_ujung"), nullptr);
 
   TickOnProcessorPage(w, "AjustShow");
@@ -472,7 +472,7 @@ TEST(MainWindowCurrentViews, OldMenuStyleSwapsTheToolBars) {
   p.chosen = tpl.string();
   for (QAction* a : old->actions())
     if (a->text() == "Extract") QTest::mouseClick(old->widgetForAction(a), Qt::LeftButton);
-  EXPECT_EQ(w.State().Catalogue.katalog1.size(), 1u);
+  EXPECT_EQ(w.State().Catalogue.SheetLines.size(), 1u);
 }
 
 TEST(MainWindowCurrentViews, AtButtonFollowsTheMarkerFileOfTheProgramFolder) {

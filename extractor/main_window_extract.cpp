@@ -84,7 +84,7 @@ BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
   ShowSheetList();
   if (out.CatalogueBuilt) {
     Review->UpdateTabs();
-    DoubleIds->CheckDuplicates(state_.Catalogue.katalog1, engine_.CatalogueSettings().IdWidth,
+    DoubleIds->CheckDuplicates(state_.Catalogue.SheetLines, engine_.CatalogueSettings().IdWidth,
                              Review->IsVerifyActive());
     ReviewPanel->setVisible(Review->isVisibleTo(ReviewPanel) ||
                                 DoubleIds->isVisibleTo(ReviewPanel) ||
@@ -129,12 +129,12 @@ void MainWindow::ReExtractSelectedSheet() {
   int row = SheetList->currentRow();
   // A re-read from the marker shapes takes the last sheet when none is selected.
   if (row < 0 && state_.ReExtractOrigin == "ureddblclick")
-    row = static_cast<int>(state_.Catalogue.katalog1.size()) - 1;
-  if (row < 0 || row >= static_cast<int>(state_.Catalogue.katalog1.size())) {
+    row = static_cast<int>(state_.Catalogue.SheetLines.size()) - 1;
+  if (row < 0 || row >= static_cast<int>(state_.Catalogue.SheetLines.size())) {
     ShowMessage("Select One Item to be ReExtract in List");
     return;
   }
-  const std::string name = ReExtractImageName(state_.Catalogue.katalog1[row]);
+  const std::string name = ReExtractImageName(state_.Catalogue.SheetLines[row]);
   ReExtractButton->setEnabled(false);
   SheetList->setEnabled(false);
   std::string message;
@@ -163,8 +163,8 @@ void MainWindow::RunAutoSense() {
                     engine_.Sensor.UpdateSensitivity();
                     ReExtractSelectedSheet();
                     const int r = SheetList->currentRow();
-                    return r >= 0 && r < static_cast<int>(state_.Catalogue.katalog1.size())
-                               ? state_.Catalogue.katalog1[r]
+                    return r >= 0 && r < static_cast<int>(state_.Catalogue.SheetLines.size())
+                               ? state_.Catalogue.SheetLines[r]
                                : std::string();
                   });
 }
@@ -178,16 +178,16 @@ void MainWindow::SelectSheet(int index) {
 void MainWindow::ShowSheetList() {
   QSignalBlocker block(SheetList);
   SheetList->clear();
-  for (const auto& line : state_.Catalogue.katalog1) SheetList->addItem(Q(line));
+  for (const auto& line : state_.Catalogue.SheetLines) SheetList->addItem(Q(line));
 }
 
 void MainWindow::SheetListLine(const std::string& imageName, const std::string& catalogueLine,
                            bool reExtract, bool multiPage) {
-  const int before = static_cast<int>(state_.Catalogue.katalog1.size());
+  const int before = static_cast<int>(state_.Catalogue.SheetLines.size());
   const int row =
-      PutSheetListLine(state_.Catalogue.katalog1, imageName, catalogueLine, reExtract, multiPage);
+      PutSheetListLine(state_.Catalogue.SheetLines, imageName, catalogueLine, reExtract, multiPage);
   QSignalBlocker block(SheetList);
-  if (static_cast<int>(state_.Catalogue.katalog1.size()) != before + 1 || row != before ||
+  if (static_cast<int>(state_.Catalogue.SheetLines.size()) != before + 1 || row != before ||
       SheetList->count() != before) {
     // A replaced row or list, or a view that no longer matches: show the list again.
     ShowSheetList();

@@ -106,8 +106,8 @@ void MainWindow::OpenChosenPage() {
     PageView->SelectPage(PageView->CurrentPage);
     return;
   }
-  state_.Catalogue.katalog1.clear();
-  state_.Catalogue.FullKatalog.clear();
+  state_.Catalogue.SheetLines.clear();
+  state_.Catalogue.FullLines.clear();
   ShowSheetList();
   PageView->CurrentTemplate = path.string();
   PageView->CurrentPage = page;

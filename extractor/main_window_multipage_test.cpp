@@ -197,7 +197,7 @@ TEST_F(DrawnSetTest, TheWindowExtractsTheSetAndShowsItsPages) {
   EXPECT_EQ(win.Entries(), (Lines{"0=0", "1=2", "2=2", "3=2"}));
   EXPECT_EQ(win.View().SelectedEntry(), "1=2");
   for (int p = 1; p <= 3; ++p) EXPECT_EQ(IdsOf(p), (Lines{"1001", "2002"})) << "page " << p;
-  EXPECT_EQ(win.w.State().Catalogue.katalog1.size(), 2u);
+  EXPECT_EQ(win.w.State().Catalogue.SheetLines.size(), 2u);
 
   // The inverting check box leaves page 0 alone.
   win.View().InvertChecks();
@@ -312,7 +312,7 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
   EXPECT_EQ(win.w.State().CurrentTemplatePath, Page(3).string());
   const int row = win.Sheets().currentRow();
   ASSERT_GE(row, 0);
-  EXPECT_EQ(win.w.State().Catalogue.katalog1[row].substr(0, 4), "2002");
+  EXPECT_EQ(win.w.State().Catalogue.SheetLines[row].substr(0, 4), "2002");
   // The split button's right part shows the last join again.
   win.w.ShowJoinById(false);
   EXPECT_TRUE(win.w.JoinByIdView->isVisible());

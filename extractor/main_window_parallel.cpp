@@ -134,9 +134,9 @@ void MainWindow::StartParallelBatch() {
   engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
   ResetEditModes();
-  state_.Catalogue.Lists.BadID.clear();
-  state_.Catalogue.Lists.Ceker.clear();
-  state_.Catalogue.Lists.gawat.clear();
+  state_.Catalogue.Lists.BadIds.clear();
+  state_.Catalogue.Lists.Checks.clear();
+  state_.Catalogue.Lists.Warnings.clear();
   // The catalogue is built here from the workers' results with this template's settings.
   std::string why;
   if (!engine_.LoadTemplate(tpl, why)) {
@@ -162,7 +162,7 @@ void MainWindow::StartParallelBatch() {
 
   // The catalogue from every .kat file of the batch, as a single-process batch builds it.
   try {
-    BuildKatalog(tpl, engine_.CatalogueSettings(), state_.Catalogue, CompileHooks());
+    BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, CompileHooks());
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }

@@ -128,12 +128,12 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
   QAction* reference = clear->addAction("For Reference");
   reference->setObjectName("Clearsetting1");
   connect(reference, &QAction::triggered, this, [this] {
-    ClearSetting(*this, SheetList, state_.CurrentTemplatePath, state_.Catalogue.katalog1, false);
+    ClearSetting(*this, SheetList, state_.CurrentTemplatePath, state_.Catalogue.SheetLines, false);
   });
   QAction* correction = clear->addAction("For Correction");
   correction->setObjectName("ClearSettingReference1");
   connect(correction, &QAction::triggered, this, [this] {
-    ClearSetting(*this, SheetList, state_.CurrentTemplatePath, state_.Catalogue.katalog1, true);
+    ClearSetting(*this, SheetList, state_.CurrentTemplatePath, state_.Catalogue.SheetLines, true);
   });
 
   connect(MainTabs, &QTabWidget::currentChanged, this, &MainWindow::FollowPageTab);
@@ -153,12 +153,12 @@ void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions
     ShowOptionChecks();
   }
   const fs::path batch = BatchFolderOf(templatePath);
-  auto kat = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
-  auto full = ReadLines(ResolvePathNoCase(batch / kFullKatalogFile));
+  auto kat = ReadLines(ResolvePathNoCase(batch / kCatalogueFile));
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullCatalogueFile));
   // Another template's lines must never stay in the list of this one: a Delete or Move
   // would write them into this template's catalogue.
-  state_.Catalogue.katalog1 = kat ? *kat : std::vector<std::string>{};
-  state_.Catalogue.FullKatalog = full ? *full : std::vector<std::string>{};
+  state_.Catalogue.SheetLines = kat ? *kat : std::vector<std::string>{};
+  state_.Catalogue.FullLines = full ? *full : std::vector<std::string>{};
   if (kat) SheetListPanel->show();
   ShowSheetList();
 }
@@ -306,8 +306,8 @@ std::string MainWindow::ReviewTemplate() const {
 void MainWindow::RefreshEmptyAnswerList() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
-  state_.Catalogue.Lists.EAx = results_.QueueEmptyAnswerImages();
-  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Catalogue.Lists.MA = *ma;
+  state_.Catalogue.Lists.EmptyAnswers = results_.QueueEmptyAnswerImages();
+  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Catalogue.Lists.MultipleAnswers = *ma;
   Review->UpdateTabs();
   UpdateReviewPanel();
   MainTabs->setCurrentIndex(0);
@@ -316,7 +316,7 @@ void MainWindow::RefreshEmptyAnswerList() {
 void MainWindow::RefreshMultipleAnswerList() {
   const std::string tpl = ReviewTemplate();
   if (!tpl.empty()) results_.ReloadData(tpl);
-  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Catalogue.Lists.MA = *ma;
+  if (auto ma = results_.QueueMultipleAnswerImages()) state_.Catalogue.Lists.MultipleAnswers = *ma;
   Review->UpdateTabs();
   UpdateReviewPanel();
   MainTabs->setCurrentIndex(0);
@@ -406,7 +406,7 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
   if (commandLine_.IsWorker) return;
   CurrentSheetIndex = SheetList->currentRow();
   if (SheetShowBusy || CurrentSheetIndex < 0 ||
-      CurrentSheetIndex >= static_cast<int>(state_.Catalogue.katalog1.size()))
+      CurrentSheetIndex >= static_cast<int>(state_.Catalogue.SheetLines.size()))
     return;
   {
     FlagGuard busy(SheetShowBusy);
@@ -416,7 +416,7 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
     PagePicture->show();
     try {
       const std::string image =
-          SheetFileName(SheetImageName(state_.Catalogue.katalog1[CurrentSheetIndex]));
+          SheetFileName(SheetImageName(state_.Catalogue.SheetLines[CurrentSheetIndex]));
       const std::string& tpl = state_.CurrentTemplatePath;
       if (!image.empty() && !tpl.empty()) {
         const bool checked = ShowCheckedButton->isChecked();
@@ -481,7 +481,7 @@ void MainWindow::FindNextSheet() {
     bool& flag;
     ~Clear() { flag = false; }
   } clear{ReviewJumpBusy};
-  const int row = SearchRows(state_.Catalogue.katalog1, SheetList->currentRow(),
+  const int row = SearchRows(state_.Catalogue.SheetLines, SheetList->currentRow(),
                              S(SearchEdit->text()));
   if (row < 0) return;
   {
@@ -496,7 +496,7 @@ void MainWindow::JumpToReviewKey(const std::string& key) {
   FlagGuard busy(ReviewJumpBusy);
   SearchEdit->setText(Q(key));
   DebugMessage("kesini");
-  const int row = FindRowByReviewKey(state_.Catalogue.katalog1, key);
+  const int row = FindRowByReviewKey(state_.Catalogue.SheetLines, key);
   if (row < 0) return;
   {
     QSignalBlocker block(SheetList);
@@ -506,7 +506,7 @@ void MainWindow::JumpToReviewKey(const std::string& key) {
 }
 
 void MainWindow::ShowDoubleIds() {
-  DoubleIds->FindDuplicates(state_.Catalogue.katalog1, engine_.CatalogueSettings().IdWidth);
+  DoubleIds->FindDuplicates(state_.Catalogue.SheetLines, engine_.CatalogueSettings().IdWidth);
   // Shown also when no ID occurs twice, so the operator sees the check ran.
   DoubleIds->show();
   ReviewPanel->show();
@@ -514,7 +514,7 @@ void MainWindow::ShowDoubleIds() {
 
 void MainWindow::JumpToId(const std::string& id) {
   SearchEdit->setText(Q(id));
-  const int row = FindRowById(state_.Catalogue.katalog1, id, engine_.CatalogueSettings().IdWidth);
+  const int row = FindRowById(state_.Catalogue.SheetLines, id, engine_.CatalogueSettings().IdWidth);
   if (row < 0) return;
   {
     QSignalBlocker block(SheetList);
@@ -531,8 +531,8 @@ void MainWindow::DeleteSelectedSheet() {
     ReExtractOnClickItem->setChecked(SavedReExtractOnClick);
   }
   const int row = SheetList->currentRow();
-  if (row < 0 || row >= static_cast<int>(state_.Catalogue.katalog1.size())) return;
-  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Catalogue.katalog1[row]))) return;
+  if (row < 0 || row >= static_cast<int>(state_.Catalogue.SheetLines.size())) return;
+  if (!AskYesNo(this, ConfirmSink, DeleteQuestion(state_.Catalogue.SheetLines[row]))) return;
   std::string message;
   if (!DeleteSheetRows(state_.Catalogue, state_.CurrentTemplatePath, {row}, message) &&
       !message.empty())

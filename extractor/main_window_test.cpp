@@ -255,8 +255,8 @@ TEST_F(MainWindowTest, ReviewWindowCountsItsListsAndJumpsByKey) {
   w.Jump = [&](const std::string& key) { jumps.push_back(key); };
   w.UpdateTabs();
   EXPECT_FALSE(w.isVisibleTo(nullptr));
-  lists.BadID = {"img001", "img002"};
-  lists.MA = {"img003 *"};
+  lists.BadIds = {"img001", "img002"};
+  lists.MultipleAnswers = {"img003 *"};
   w.UpdateTabs();
   EXPECT_TRUE(w.isVisibleTo(nullptr));
   EXPECT_EQ(w.Tabs->tabText(0).toStdString(), "Bad ID (2)");
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, OpenScannedImageOpensTemplatesOnlyAndFollowsTheTemplate) 
   fs::copy_file(f.tpl, other);
   w.OpenScannedImage(other.string());
   EXPECT_EQ(list->count(), 0);
-  EXPECT_TRUE(w.State().Catalogue.FullKatalog.empty());
+  EXPECT_TRUE(w.State().Catalogue.FullLines.empty());
 }
 
 TEST_F(MainWindowTest, EditModesChooseThePictureAndDriveTheOverlays) {
@@ -550,12 +550,12 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   ReviewWindow w(lists);
   std::vector<std::string> jumps;
   w.Jump = [&](const std::string& key) { jumps.push_back(key); };
-  lists.MA = {"k1", "k2"};
+  lists.MultipleAnswers = {"k1", "k2"};
   w.UpdateTabs();
   emit w.MultipleList->itemClicked(w.MultipleList->item(1));
   EXPECT_EQ(w.LastReviewList, "ma");
   // The Data window rebuilds the list in another case: the visited entry is marked again.
-  lists.MA = {"k1", "K2"};
+  lists.MultipleAnswers = {"k1", "K2"};
   w.MarkVisited();
   EXPECT_EQ(w.MultipleList->item(1)->text().toStdString(), "K2 *");
   EXPECT_EQ(w.MultipleList->item(0)->text().toStdString(), "k1");
@@ -565,14 +565,14 @@ TEST_F(MainWindowTest, ReviewListsMarkVisitedEntriesSaveLoadAndVerify) {
   TempDir dir;
   const std::string tpl = (dir.path() / "t.qvr").string();
   fs::create_directories(dir.path() / "t");
-  lists.BadID = {"image001"};
+  lists.BadIds = {"image001"};
   ASSERT_TRUE(w.SaveLists(tpl));
   EXPECT_EQ(ReadFileBytes(dir.path() / "t" / "range.txt").value_or("?"), "");
-  lists.BadID.clear();
-  lists.Ranger = {"stale"};
+  lists.BadIds.clear();
+  lists.OutOfRange = {"stale"};
   w.LoadLists(tpl);
-  EXPECT_EQ(lists.BadID, (std::vector<std::string>{"image001"}));
-  EXPECT_TRUE(lists.Ranger.empty());
+  EXPECT_EQ(lists.BadIds, (std::vector<std::string>{"image001"}));
+  EXPECT_TRUE(lists.OutOfRange.empty());
   EXPECT_TRUE(w.VisitedMultiple.empty());
   EXPECT_EQ(w.Tabs->tabText(0).toStdString(), "Bad ID (1)");
 

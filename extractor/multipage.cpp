@@ -52,7 +52,7 @@ int DeleteFileNoCase(const fs::path& path) {
 }
 
 std::optional<fs::path> UnikOf(const fs::path& batchFolder) {
-  auto unik = FindPathNoCase(batchFolder / kUnikFolder);
+  auto unik = FindPathNoCase(batchFolder / kSheetResultFolder);
   std::error_code ec;
   if (!unik || !fs::is_directory(*unik, ec)) return std::nullopt;
   return unik;
@@ -154,8 +154,8 @@ int ClearPageResults(const fs::path& templatePath) {
   for (const std::string& file : SetPageTemplates(folder)) {
     const fs::path batch = BatchFolderOf(folder / file);
     if (auto unik = UnikOf(batch)) deleted += DeleteFilesIn(*unik);
-    deleted += DeleteFileNoCase(batch / kFullKatalogFile);
-    deleted += DeleteFileNoCase(batch / kFullKatalogHeaderFile);
+    deleted += DeleteFileNoCase(batch / kFullCatalogueFile);
+    deleted += DeleteFileNoCase(batch / kFullCatalogueHeaderFile);
   }
   // Page 0 may have no template of its own yet.
   const fs::path zero = PageStem(templatePath, "0");
@@ -170,10 +170,10 @@ std::vector<std::string> SetCatalogueImages(const fs::path& templatePath) {
   const fs::path folder = templatePath.parent_path();
   for (const std::string& file : SetPageTemplates(folder)) {
     const fs::path batch = BatchFolderOf(folder / file);
-    auto lines = ReadLines(ResolvePathNoCase(batch / kKatalogFile));
+    auto lines = ReadLines(ResolvePathNoCase(batch / kCatalogueFile));
     if (!lines) continue;
     for (const std::string& line : *lines) {
-      std::string image = ImageNameOfKatalogLine(line);
+      std::string image = ImageNameOfCatalogueLine(line);
       if (!image.empty()) out.push_back(std::move(image));
     }
   }

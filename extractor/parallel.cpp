@@ -107,7 +107,7 @@ void RemoveMarker(const fs::path& templatePath, int index) {
 }
 
 int CountKatFiles(const fs::path& batchFolder) {
-  const fs::path unik = ResolvePathNoCase(batchFolder / kUnikFolder);
+  const fs::path unik = ResolvePathNoCase(batchFolder / kSheetResultFolder);
   return static_cast<int>(ListFilesByExt(unik, ".kat").size());
 }
 

@@ -83,7 +83,7 @@ void ExpectSameAsSingleProcess(const std::string& ext) {
   EXPECT_FALSE(m.w.Parallel->JobsRunning);
   EXPECT_FALSE(m.w.ParallelRunning());
   // The master shows the catalogue it built.
-  EXPECT_EQ(m.w.State().Catalogue.katalog1.size(), 6u);
+  EXPECT_EQ(m.w.State().Catalogue.SheetLines.size(), 6u);
 
   testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(tpl1.string()), "xc"});
   ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
@@ -131,7 +131,7 @@ TEST_F(ParallelRun, WorkersThatCannotStartOrDieAreReportedWithoutAHang) {
     EXPECT_EQ(MarkersLeft(tpl, n), 0);
     const int read = (4 / n) * (n - 1);
     EXPECT_EQ(CountKatFiles(dir.path() / "exam"), read);
-    EXPECT_EQ(m.w.State().Catalogue.katalog1.size(), static_cast<size_t>(read));
+    EXPECT_EQ(m.w.State().Catalogue.SheetLines.size(), static_cast<size_t>(read));
   }
 }
 

@@ -70,7 +70,7 @@ TEST(PostProcessEndToEnd, ExtractRunsTheScriptAndNothingElseDoes) {
   w.AddToRecents(tpl.string());
   w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
   w.ExtractOrStop(nullptr);
-  ASSERT_EQ(w.State().Catalogue.katalog1.size(), sheets);
+  ASSERT_EQ(w.State().Catalogue.SheetLines.size(), sheets);
 
   EXPECT_TRUE(p.messages.empty()) << p.messages[0];
   const fs::path idScore = ResolvePathNoCase(dir.path() / "exam" / "id_score.txt");

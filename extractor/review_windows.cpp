@@ -126,20 +126,20 @@ bool ReviewWindow::SaveLists(const std::string& templatePath) {
 
 void ReviewWindow::MarkVisited() {
   if (LastReviewList == "ma") {
-    qvr::MarkVisited(lists_.MA, VisitedMultiple, LastMultipleKey);
+    qvr::MarkVisited(lists_.MultipleAnswers, VisitedMultiple, LastMultipleKey);
   } else if (LastReviewList == "ea") {
-    qvr::MarkVisited(lists_.EAx, VisitedEmpty, LastEmptyKey);
+    qvr::MarkVisited(lists_.EmptyAnswers, VisitedEmpty, LastEmptyKey);
   }
   UpdateTabs();
 }
 
 void ReviewWindow::UpdateTabs() {
-  Fill(BadIdList, lists_.BadID);
-  Fill(WarningList, lists_.gawat);
-  Fill(CheckList, lists_.Ceker);
-  Fill(MultipleList, lists_.MA);
-  Fill(EmptyList, lists_.EAx);
-  Fill(OutOfRangeList, lists_.Ranger);
+  Fill(BadIdList, lists_.BadIds);
+  Fill(WarningList, lists_.Warnings);
+  Fill(CheckList, lists_.Checks);
+  Fill(MultipleList, lists_.MultipleAnswers);
+  Fill(EmptyList, lists_.EmptyAnswers);
+  Fill(OutOfRangeList, lists_.OutOfRange);
   const auto captions = ReviewTabCaptions(lists_);
   for (int i = 0; i < static_cast<int>(captions.size()); ++i) Tabs->setTabText(i, Q(captions[i]));
   setVisible(ReviewWindowVisible(lists_));

@@ -40,10 +40,10 @@ bool FullLineNames(const std::string& fullLine, const std::string& image) {
 }
 
 bool SaveCatalogue(const fs::path& folder, const CatalogueModel& model, std::string& message) {
-  const fs::path k = ResolvePathNoCase(folder / kKatalogFile);
-  const fs::path f = ResolvePathNoCase(folder / kFullKatalogFile);
-  if (!WriteLinesAtomic(k, model.katalog1) || !WriteLinesAtomic(f, model.FullKatalog)) {
-    message = "Cannot write " + (folder / kKatalogFile).string();
+  const fs::path k = ResolvePathNoCase(folder / kCatalogueFile);
+  const fs::path f = ResolvePathNoCase(folder / kFullCatalogueFile);
+  if (!WriteLinesAtomic(k, model.SheetLines) || !WriteLinesAtomic(f, model.FullLines)) {
+    message = "Cannot write " + (folder / kCatalogueFile).string();
     return false;
   }
   return true;
@@ -67,22 +67,22 @@ fs::path CurrentBatchFolder(const fs::path& templatePath) {
 }
 
 fs::path UnikFolder(const fs::path& templatePath) {
-  return ResolvePathNoCase(CatalogueFolder(templatePath) / kUnikFolder);
+  return ResolvePathNoCase(CatalogueFolder(templatePath) / kSheetResultFolder);
 }
 
 std::string RowImageName(std::string_view catalogueLine) {
-  return ImageNameOfKatalogLine(catalogueLine);
+  return ImageNameOfCatalogueLine(catalogueLine);
 }
 
 int FullRowFor(const CatalogueModel& model, int row) {
-  if (row < 0 || row >= static_cast<int>(model.katalog1.size())) return -1;
-  const std::string image = RowImageName(model.katalog1[row]);
-  const auto& full = model.FullKatalog;
+  if (row < 0 || row >= static_cast<int>(model.SheetLines.size())) return -1;
+  const std::string image = RowImageName(model.SheetLines[row]);
+  const auto& full = model.FullLines;
   if (row < static_cast<int>(full.size()) && FullLineNames(full[row], image)) return row;
   for (size_t i = 0; i < full.size(); ++i)
     if (FullLineNames(full[i], image)) return static_cast<int>(i);
   // An unread sheet's full line ("Error") names no image: only the aligned row fits.
-  if (full.size() == model.katalog1.size() && row < static_cast<int>(full.size()) &&
+  if (full.size() == model.SheetLines.size() && row < static_cast<int>(full.size()) &&
       full[row].find(".") == std::string::npos && SplitCommaText(full[row]).size() <= 1)
     return row;
   return -1;
@@ -101,7 +101,7 @@ bool DeleteSheetRows(CatalogueModel& model, const fs::path& templatePath, std::v
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   rows.erase(std::remove_if(rows.begin(), rows.end(),
-                            [&](int r) { return r < 0 || r >= static_cast<int>(model.katalog1.size()); }),
+                            [&](int r) { return r < 0 || r >= static_cast<int>(model.SheetLines.size()); }),
              rows.end());
   if (rows.empty()) return false;
   // Pair every row with its full line first, so a mismatch changes nothing.
@@ -110,7 +110,7 @@ bool DeleteSheetRows(CatalogueModel& model, const fs::path& templatePath, std::v
   for (int r : rows) {
     const int f = FullRowFor(model, r);
     if (f < 0 || !fullTaken.insert(f).second) {
-      message = "The catalogue files do not agree on " + model.katalog1[r] +
+      message = "The catalogue files do not agree on " + model.SheetLines[r] +
                 "; nothing was deleted. Extract the batch again.";
       return false;
     }
@@ -120,19 +120,19 @@ bool DeleteSheetRows(CatalogueModel& model, const fs::path& templatePath, std::v
   const fs::path catalogue = CatalogueFolder(templatePath);
   std::vector<int> fullRows;
   for (auto [r, f] : pairs) {
-    const std::string image = SheetFileName(RowImageName(model.katalog1[r]));
+    const std::string image = SheetFileName(RowImageName(model.SheetLines[r]));
     if (!image.empty()) {
       RemoveQuietly(images / image);
-      RemoveQuietly(catalogue / kUnikFolder / WithExt(image, ".kat"));
+      RemoveQuietly(catalogue / kSheetResultFolder / WithExt(image, ".kat"));
       RemoveQuietly(catalogue / "sourceedit" / WithExt(image, ".jpg"));
     }
     fullRows.push_back(f);
   }
   // From the last row to the first, so the indices stay valid.
   std::sort(rows.rbegin(), rows.rend());
-  for (int r : rows) model.katalog1.erase(model.katalog1.begin() + r);
+  for (int r : rows) model.SheetLines.erase(model.SheetLines.begin() + r);
   std::sort(fullRows.rbegin(), fullRows.rend());
-  for (int f : fullRows) model.FullKatalog.erase(model.FullKatalog.begin() + f);
+  for (int f : fullRows) model.FullLines.erase(model.FullLines.begin() + f);
   const bool saved = SaveCatalogue(catalogue, model, message);
   model.NotifyChanged();
   return saved;
@@ -152,16 +152,16 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
                        const std::string& line, std::string_view page,
                        const fs::path& imagePath, std::string& message) {
   std::error_code ec;
-  fs::create_directories(folder / kUnikFolder, ec);
-  const fs::path k = ResolvePathNoCase(folder / kKatalogFile);
-  const fs::path f = ResolvePathNoCase(folder / kFullKatalogFile);
+  fs::create_directories(folder / kSheetResultFolder, ec);
+  const fs::path k = ResolvePathNoCase(folder / kCatalogueFile);
+  const fs::path f = ResolvePathNoCase(folder / kFullCatalogueFile);
   auto kl = ReadLines(k).value_or(std::vector<std::string>{});
   auto fl = ReadLines(f).value_or(std::vector<std::string>{});
   kl.push_back(line);
   fl.push_back(fullLine);
   const std::string image = imagePath.filename().string();
   if (!WriteLinesAtomic(k, kl) || !WriteLinesAtomic(f, fl) ||
-      !WriteLinesAtomic(ResolvePathNoCase(folder / kUnikFolder) / WithExt(image, ".kat"),
+      !WriteLinesAtomic(ResolvePathNoCase(folder / kSheetResultFolder) / WithExt(image, ".kat"),
                         {fullLine, line})) {
     message = "Cannot write " + k.string();
     return false;
@@ -176,7 +176,7 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
 
 bool MovingPage(CatalogueModel& model, const fs::path& templatePath, int row,
                 std::string_view page, std::string& message) {
-  if (row < 0 || row >= static_cast<int>(model.katalog1.size())) return false;
+  if (row < 0 || row >= static_cast<int>(model.SheetLines.size())) return false;
   const std::string oldName = BaseNameNoExt(templatePath);
   const std::string newName = PageTemplateName(oldName, page);
   if (newName.empty()) {
@@ -188,20 +188,20 @@ bool MovingPage(CatalogueModel& model, const fs::path& templatePath, int row,
     return false;
   }
   const int f = FullRowFor(model, row);
-  const std::string image = SheetFileName(RowImageName(model.katalog1[row]));
+  const std::string image = SheetFileName(RowImageName(model.SheetLines[row]));
   if (f < 0 || image.empty()) {
-    message = "The catalogue files do not agree on " + model.katalog1[row] +
+    message = "The catalogue files do not agree on " + model.SheetLines[row] +
               "; nothing was moved. Extract the batch again.";
     return false;
   }
   const fs::path target = ResolvePathNoCase(TemplateDir(templatePath) / newName);
-  if (!AppendSheetToPage(target, model.FullKatalog[f], model.katalog1[row], page,
+  if (!AppendSheetToPage(target, model.FullLines[f], model.SheetLines[row], page,
                          CurrentBatchFolder(templatePath) / image, message))
     return false;
-  model.katalog1.erase(model.katalog1.begin() + row);
-  model.FullKatalog.erase(model.FullKatalog.begin() + f);
+  model.SheetLines.erase(model.SheetLines.begin() + row);
+  model.FullLines.erase(model.FullLines.begin() + f);
   const fs::path catalogue = CatalogueFolder(templatePath);
-  RemoveQuietly(catalogue / kUnikFolder / WithExt(image, ".kat"));
+  RemoveQuietly(catalogue / kSheetResultFolder / WithExt(image, ".kat"));
   const bool saved = SaveCatalogue(catalogue, model, message);
   model.NotifyChanged();
   return saved;
@@ -326,13 +326,17 @@ std::vector<std::string> ReviewTabCaptions(const ReviewLists& l) {
   auto c = [](const char* name, const std::vector<std::string>& v) {
     return std::string(name) + std::to_string(v.size()) + ")";
   };
-  return {c("Bad ID (", l.BadID), c("Warning (", l.gawat),  c("Check (", l.Ceker),
-          c("Multiple (", l.MA),  c("Empty (", l.EAx),      c("Out of Range (", l.Ranger)};
+  return {c("Bad ID (", l.BadIds),
+          c("Warning (", l.Warnings),
+          c("Check (", l.Checks),
+          c("Multiple (", l.MultipleAnswers),
+          c("Empty (", l.EmptyAnswers),
+          c("Out of Range (", l.OutOfRange)};
 }
 
 bool ReviewWindowVisible(const ReviewLists& l) {
-  return !(l.BadID.empty() && l.gawat.empty() && l.Ceker.empty() && l.MA.empty() &&
-           l.EAx.empty() && l.Ranger.empty());
+  return !(l.BadIds.empty() && l.Warnings.empty() && l.Checks.empty() && l.MultipleAnswers.empty() &&
+           l.EmptyAnswers.empty() && l.OutOfRange.empty());
 }
 
 // ---- Showing a sheet ----
@@ -423,11 +427,11 @@ bool ClearSheetSetting(const fs::path& templatePath, std::string_view catalogueL
 ResultGridData FullCatalogueGrid(const fs::path& templatePath) {
   const fs::path folder = CatalogueFolder(templatePath);
   std::vector<std::string> header =
-      ReadLines(ResolvePathNoCase(folder / kFullKatalogHeaderFile)).value_or(std::vector<std::string>{});
+      ReadLines(ResolvePathNoCase(folder / kFullCatalogueHeaderFile)).value_or(std::vector<std::string>{});
   header.insert(header.begin(), "U.");
   header.push_back("image name");
   const auto lines =
-      ReadLines(ResolvePathNoCase(folder / kFullKatalogFile)).value_or(std::vector<std::string>{});
+      ReadLines(ResolvePathNoCase(folder / kFullCatalogueFile)).value_or(std::vector<std::string>{});
   ResultGridData grid;
   grid.fixedRows = lines.empty() ? 0 : 1;
   grid.cells.push_back(header);

@@ -31,7 +31,7 @@ fs::path UnikFolder(const fs::path& templatePath);
 // The image name of a sheet-list line (the second comma field, trimmed).
 std::string RowImageName(std::string_view catalogueLine);
 
-// The row of FullKatalog that belongs to row `row` of the sheet list: the full line that holds
+// The row of FullLines that belongs to row `row` of the sheet list: the full line that holds
 // the row's image name as one of its values (the same row first). A full line of a sheet
 // that could not be read names no image; it is taken when it sits on the same row and
 // both lists have the same length. -1 when none fits.

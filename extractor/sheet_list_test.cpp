@@ -45,8 +45,8 @@ struct Batch {
       Put(images / img, "jpg" + std::to_string(i));
       Put(folder / "unik" / ("image00" + std::to_string(i) + ".kat"), "kat");
       Put(folder / "sourceedit" / ("image00" + std::to_string(i) + ".jpg"), "colour");
-      model.katalog1.push_back(Line("00" + std::to_string(i), img));
-      model.FullKatalog.push_back(Full("00" + std::to_string(i), img));
+      model.SheetLines.push_back(Line("00" + std::to_string(i), img));
+      model.FullLines.push_back(Full("00" + std::to_string(i), img));
     }
     Put(folder / "unik" / "image001.ted", "Name=A");
   }
@@ -86,8 +86,8 @@ TEST(DeleteSheetRows, SeveralRowsInAnyOrder) {
   ASSERT_TRUE(DeleteSheetRows(b.model, b.tpl, {5, 2, 5}, msg));
   EXPECT_FALSE(fs::exists(b.folder / "image003.jpg"));
   EXPECT_FALSE(fs::exists(b.folder / "image006.jpg"));
-  EXPECT_EQ(b.model.katalog1.size(), 4u);
-  EXPECT_EQ(b.model.FullKatalog, (std::vector<std::string>{Full("001", "image001.jpg"),
+  EXPECT_EQ(b.model.SheetLines.size(), 4u);
+  EXPECT_EQ(b.model.FullLines, (std::vector<std::string>{Full("001", "image001.jpg"),
                                                             Full("002", "image002.jpg"),
                                                             Full("004", "image004.jpg"),
                                                             Full("005", "image005.jpg")}));
@@ -95,26 +95,26 @@ TEST(DeleteSheetRows, SeveralRowsInAnyOrder) {
 
 TEST(DeleteSheetRows, UsesTheFullLineOfTheSameImageAndRefusesWhenNoneMatches) {
   Batch b(3);
-  std::swap(b.model.FullKatalog[0], b.model.FullKatalog[2]);
+  std::swap(b.model.FullLines[0], b.model.FullLines[2]);
   std::string msg;
   ASSERT_TRUE(DeleteSheetRows(b.model, b.tpl, {0}, msg));
-  EXPECT_EQ(b.model.FullKatalog, (std::vector<std::string>{Full("003", "image003.jpg"),
+  EXPECT_EQ(b.model.FullLines, (std::vector<std::string>{Full("003", "image003.jpg"),
                                                             Full("002", "image002.jpg")}));
-  b.model.FullKatalog.pop_back();  // the two files no longer agree on image002
-  const auto before = b.model.katalog1;
+  b.model.FullLines.pop_back();  // the two files no longer agree on image002
+  const auto before = b.model.SheetLines;
   EXPECT_FALSE(DeleteSheetRows(b.model, b.tpl, {0, 1}, msg));
   EXPECT_FALSE(msg.empty());
-  EXPECT_EQ(b.model.katalog1, before);
+  EXPECT_EQ(b.model.SheetLines, before);
   EXPECT_TRUE(fs::exists(b.folder / "image002.jpg"));
   EXPECT_TRUE(fs::exists(b.folder / "image003.jpg"));
 }
 
 TEST(DeleteSheetRows, AnUnreadSheetsErrorLineIsItsAlignedRow) {
   Batch b(2);
-  b.model.FullKatalog[1] = "Error";
+  b.model.FullLines[1] = "Error";
   std::string msg;
   ASSERT_TRUE(DeleteSheetRows(b.model, b.tpl, {1}, msg)) << msg;
-  EXPECT_EQ(b.model.FullKatalog, (std::vector<std::string>{Full("001", "image001.jpg")}));
+  EXPECT_EQ(b.model.FullLines, (std::vector<std::string>{Full("001", "image001.jpg")}));
 }
 
 TEST(DeleteSheetRows, MultiPageImageFromTheSharedFolderKatFromThePagesOwn) {
@@ -142,8 +142,8 @@ TEST(DeleteSheetRows, AnImageNameCannotReachOutsideItsFolder) {
   const fs::path outside = b.tmp.path() / "precious.jpg";
   Put(outside, "keep");
   Put(b.folder / "precious.jpg", "sheet");
-  b.model.katalog1[0] = Line("001", "../precious.jpg");
-  b.model.FullKatalog[0] = Full("001", "../precious.jpg");
+  b.model.SheetLines[0] = Line("001", "../precious.jpg");
+  b.model.FullLines[0] = Full("001", "../precious.jpg");
   std::string msg;
   ASSERT_TRUE(DeleteSheetRows(b.model, b.tpl, {0}, msg));
   EXPECT_EQ(Bytes(outside), "keep");
@@ -173,11 +173,11 @@ TEST(MovingPage, AppendsToTheOtherPageAndRemovesFromThisOne) {
   SavePictureFile(NewBitmap(400, 400, PixelFormat::pf1bit), dir / "multiple" / "image001.png");
   SavePictureFile(NewBitmap(400, 400, PixelFormat::pf1bit), dir / "ref.png");
   WritePageTag(dir / "ref.png", "3");
-  b.model.katalog1[0] = Line("001", "image001.png");
-  b.model.FullKatalog[0] = Full("001", "image001.png");
+  b.model.SheetLines[0] = Line("001", "image001.png");
+  b.model.FullLines[0] = Full("001", "image001.png");
   Put(b.folder / "unik" / "image001.kat", "kat");
   std::string msg;
-  const std::string line = b.model.katalog1[0], full = b.model.FullKatalog[0];
+  const std::string line = b.model.SheetLines[0], full = b.model.FullLines[0];
   ASSERT_TRUE(MovingPage(b.model, b.tpl, 0, "3", msg)) << msg;
   EXPECT_EQ(ReadLines(dir / "exam[3]" / "katalog.txt").value(), std::vector<std::string>{line});
   EXPECT_EQ(ReadLines(dir / "exam[3]" / "Full_katalog.txt").value(),
@@ -200,8 +200,8 @@ TEST(MovingPage, Refusals) {
   EXPECT_FALSE(MovingPage(plain.model, plain.tpl, 0, "3", msg));
   EXPECT_FALSE(msg.empty());
   EXPECT_FALSE(fs::exists(plain.tpl.parent_path() / "3]"));
-  EXPECT_EQ(plain.model.katalog1.size(), 1u);
-  EXPECT_EQ(b.model.katalog1.size(), 1u);
+  EXPECT_EQ(plain.model.SheetLines.size(), 1u);
+  EXPECT_EQ(b.model.SheetLines.size(), 1u);
 }
 
 TEST(MovePageMenu, VisibleItems) {
@@ -294,7 +294,7 @@ TEST(ReviewLists, MarkVisitedCaptionsAndVisibility) {
 
   ReviewLists l;
   EXPECT_FALSE(ReviewWindowVisible(l));
-  l.BadID = {"a", "b"};
+  l.BadIds = {"a", "b"};
   EXPECT_TRUE(ReviewWindowVisible(l));
   EXPECT_EQ(ReviewTabCaptions(l)[0], "Bad ID (2)");
   EXPECT_EQ(ReviewTabCaptions(l)[5], "Out of Range (0)");

@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: {
       qvr::fuzz::WriteInput(dir, "exam/unik/s001.kat", data, size);
       if (auto k = qvr::ReadSheetResultLines(kat)) {
-        qvr::IsBadId(k->KatalogLine, settings);
-        qvr::IsWarning(k->FullKatalogLine, settings);
+        qvr::IsBadId(k->CatalogueLine, settings);
+        qvr::IsWarning(k->FullLine, settings);
         qvr::IsCheck(k->CheckString);
         qvr::IsOutOfRange(k->RangeString);
-        qvr::ImageNameOfKatalogLine(k->KatalogLine);
+        qvr::ImageNameOfCatalogueLine(k->CatalogueLine);
       }
       break;
     }

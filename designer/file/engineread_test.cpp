@@ -95,7 +95,7 @@ TEST_F(EngineReadsDesigns, ExamSheetWithVersionCodeAndPageLabel) {
            });
   EXPECT_EQ(m.IdWidth, 10);
   EXPECT_TRUE(m.NumericPageLabel);
-  EXPECT_EQ(m.myHeaderXX, (std::vector<std::string>{"ID", "IDNAME", "J001", "J002", "J003", "J004", "KCODE"}));
+  EXPECT_EQ(m.HeaderNames, (std::vector<std::string>{"ID", "IDNAME", "J001", "J002", "J003", "J004", "KCODE"}));
 }
 
 }  // namespace

@@ -479,7 +479,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
       if (r.Corners.TR.x > width) r.Corners.TR.x = width - model.CellWidth;
       if (r.Corners.BL.y > height) r.Corners.BL.y = height - model.CellWidth;
     }
-    fs::create_directories(ResolvePathNoCase(sheet.batch / kUnikFolder));
+    fs::create_directories(ResolvePathNoCase(sheet.batch / kSheetResultFolder));
     r.Transform = TransformFromCorners(r.Corners, model.FormWidth, model.FormHeight);
     if (model.MultiPageMode && ExtractRunning) {
       const fs::path page = ChooseTemplateForPage(sheet.bin.Bits, r.Corners, r.Template);
@@ -487,7 +487,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
         sheet.model = &PageTemplate(page);
         r.Template = page;
         sheet.batch = BatchFolderOf(page);
-        fs::create_directories(ResolvePathNoCase(sheet.batch / kUnikFolder));
+        fs::create_directories(ResolvePathNoCase(sheet.batch / kSheetResultFolder));
         r.Transform =
             TransformFromCorners(r.Corners, sheet.model->FormWidth, sheet.model->FormHeight);
       }
@@ -591,7 +591,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   lastTransform_ = r.Transform;
 
   const std::string imageName = image.filename().string();
-  const fs::path unik = ResolvePathNoCase(sheet.batch / kUnikFolder);
+  const fs::path unik = ResolvePathNoCase(sheet.batch / kSheetResultFolder);
   r.KatPath = unik / (BaseNameNoExt(image) + ".kat");
 
   PageReader reader(model, sheet.settings, sheet.judge, ui_);
@@ -631,12 +631,12 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
     try {
       const SheetLines lines = reader.ReadFields();
       r.FullLine = lines.FullLine;
-      r.KatalogLine = lines.KatalogLine;
+      r.CatalogueLine = lines.CatalogueLine;
       ui_.SheetValuesRead(image.string(), reader.ElementValue);
     } catch (const std::exception& e) {
       r.Error = SheetError{SheetStage::Read, e.what()};
       r.FullLine = "Error6";
-      r.KatalogLine = ErrorCatalogueLine(model.IdWidth, "Error6", imageName);
+      r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, "Error6", imageName);
     }
     r.Notes.insert(r.Notes.end(), reader.Notes.begin(), reader.Notes.end());
     r.CheckString = reader.CheckString;
@@ -647,12 +647,12 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   if (!locked) {
     if (Trim(r.FullLine).empty()) {
       r.FullLine = "Error";
-      r.KatalogLine = ErrorCatalogueLine(model.IdWidth, "Error", imageName);
+      r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, "Error", imageName);
     }
     std::error_code ec;
     fs::create_directories(unik, ec);
     // A batch puts its result files on disk together at its end (SyncFileSystem).
-    if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.KatalogLine, r.CheckString, r.RangeString},
+    if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.CatalogueLine, r.CheckString, r.RangeString},
                           DiskSync::Later)) {
       const std::string why = "Cannot write " + r.KatPath.string();
       if (!r.Error) r.Error = SheetError{SheetStage::Write, why};
@@ -660,7 +660,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
     }
   }
   if (!ParallelWorker)
-    ui_.SheetListLine(imageName, r.KatalogLine, ReExtractRunning, model.MultiPageMode);
+    ui_.SheetListLine(imageName, r.CatalogueLine, ReExtractRunning, model.MultiPageMode);
   lastPage_ = std::move(sheet.page);
   spareBits_ = std::move(sheet.bin.Bits);
   return r;

@@ -66,7 +66,7 @@ struct SheetResult {
   std::filesystem::path KatPath;  // <batch>/unik/<image>.kat
   // The four lines of the .kat file.
   std::string FullLine;
-  std::string KatalogLine;
+  std::string CatalogueLine;
   std::string CheckString;
   std::string RangeString = "0";
   SheetCorners Corners;

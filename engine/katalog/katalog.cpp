@@ -36,7 +36,7 @@ void SaveLinesOrThrow(const fs::path& path, const std::vector<std::string>& line
 }
 
 std::optional<fs::path> UnikFolderOf(const fs::path& batch) {
-  auto unik = FindPathNoCase(batch / kUnikFolder);
+  auto unik = FindPathNoCase(batch / kSheetResultFolder);
   std::error_code ec;
   if (!unik || !fs::is_directory(*unik, ec)) return std::nullopt;
   return unik;
@@ -53,8 +53,8 @@ struct CompiledSheet {
 CompiledSheet CompileSheet(const fs::path& katPath, const SheetResultLines& kat,
                            const CatalogueCompileSettings& settings, bool idEntries) {
   CompiledSheet s;
-  s.FullLine = kat.FullKatalogLine;
-  s.KatalogLine = kat.KatalogLine;
+  s.FullLine = kat.FullLine;
+  s.KatalogLine = kat.CatalogueLine;
   ApplyTextEntries(s.FullLine, katPath, settings);
   if (idEntries) ApplyIdEntries(s.FullLine, s.KatalogLine, katPath);
   // The .kat file is named after the image with its extension replaced, so its base
@@ -62,7 +62,7 @@ CompiledSheet CompileSheet(const fs::path& katPath, const SheetResultLines& kat,
   s.Key = ReviewKey(katPath.filename().string());
   s.BadId = IsBadId(s.KatalogLine, settings);
   // The warning judges the sheet as read, before any typed correction.
-  s.Warning = IsWarning(kat.FullKatalogLine, settings);
+  s.Warning = IsWarning(kat.FullLine, settings);
   s.Check = IsCheck(kat.CheckString);
   s.Range = IsOutOfRange(kat.RangeString);
   return s;
@@ -83,8 +83,8 @@ std::optional<SheetResultLines> ReadSheetResultLines(const fs::path& path) {
   if (!lines) return std::nullopt;
   SheetResultLines k;
   auto& l = *lines;
-  if (l.size() > 0) k.FullKatalogLine = l[0];
-  if (l.size() > 1) k.KatalogLine = l[1];
+  if (l.size() > 0) k.FullLine = l[0];
+  if (l.size() > 1) k.CatalogueLine = l[1];
   if (l.size() > 2) k.CheckString = l[2];
   if (l.size() > 3) k.RangeString = l[3];
   return k;
@@ -95,7 +95,7 @@ std::string ReviewKey(std::string_view imageFileName) {
   return name.size() > 9 ? name.substr(name.size() - 9) : name;
 }
 
-std::string ImageNameOfKatalogLine(std::string_view katalogLine) {
+std::string ImageNameOfCatalogueLine(std::string_view katalogLine) {
   auto parts = explode(",", katalogLine);
   return parts.size() > 1 ? Trim(parts[1]) : std::string();
 }
@@ -177,7 +177,7 @@ void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::p
 }
 
 void DeleteIdEntries(const fs::path& imagePath) {
-  fs::path tid = imagePath.parent_path() / kUnikFolder / (BaseNameNoExt(imagePath) + ".tid");
+  fs::path tid = imagePath.parent_path() / kSheetResultFolder / (BaseNameNoExt(imagePath) + ".tid");
   if (auto found = FindPathNoCase(tid)) {
     std::error_code ec;
     if (fs::is_regular_file(*found, ec)) fs::remove(*found, ec);
@@ -205,7 +205,7 @@ bool IsBadId(std::string_view katalogLine, const CatalogueCompileSettings& setti
 }
 
 bool IsWarning(std::string_view fullLine, const CatalogueCompileSettings& settings) {
-  if (!settings.WarningLevel) return false;
+  if (!settings.WarningLevelOn) return false;
   const auto values = SplitCommaText(fullLine);
   const char multi =
       settings.MultipleAnswerSymbol.empty() ? '\0' : settings.MultipleAnswerSymbol[0];
@@ -216,7 +216,7 @@ bool IsWarning(std::string_view fullLine, const CatalogueCompileSettings& settin
     }
   }
   // count > n * level / 100, kept in whole numbers.
-  return count * 100 > static_cast<long>(values.size()) * settings.TrackBarWarningLevel;
+  return count * 100 > static_cast<long>(values.size()) * settings.WarningLevelPercent;
 }
 
 bool IsCheck(std::string_view checkString) {
@@ -228,8 +228,8 @@ bool IsOutOfRange(std::string_view rangeString) {
 }
 
 int CatalogueModel::FindRowByImage(std::string_view imageFileName) const {
-  for (size_t r = 0; r < katalog1.size(); ++r) {
-    if (ImageNameOfKatalogLine(katalog1[r]) == imageFileName) return static_cast<int>(r);
+  for (size_t r = 0; r < SheetLines.size(); ++r) {
+    if (ImageNameOfCatalogueLine(SheetLines[r]) == imageFileName) return static_cast<int>(r);
   }
   return -1;
 }
@@ -237,10 +237,10 @@ int CatalogueModel::FindRowByImage(std::string_view imageFileName) const {
 bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists) {
   const fs::path batch = BatchFolderOf(templatePath);
   // An empty list is written too, so a list that emptied never comes back from disk.
-  return WriteLinesAtomic(BatchFile(batch, kBadIdFile), lists.BadID) &&
-         WriteLinesAtomic(BatchFile(batch, kWarningFile), lists.gawat) &&
-         WriteLinesAtomic(BatchFile(batch, kCheckFile), lists.Ceker) &&
-         WriteLinesAtomic(BatchFile(batch, kRangeFile), lists.Ranger);
+  return WriteLinesAtomic(BatchFile(batch, kBadIdFile), lists.BadIds) &&
+         WriteLinesAtomic(BatchFile(batch, kWarningFile), lists.Warnings) &&
+         WriteLinesAtomic(BatchFile(batch, kCheckFile), lists.Checks) &&
+         WriteLinesAtomic(BatchFile(batch, kRangeFile), lists.OutOfRange);
 }
 
 void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
@@ -249,14 +249,14 @@ void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
     auto lines = ReadLines(BatchFile(batch, name));
     list = lines ? *lines : std::vector<std::string>{};
   };
-  load(kBadIdFile, lists.BadID);
-  load(kWarningFile, lists.gawat);
-  load(kCheckFile, lists.Ceker);
-  load(kRangeFile, lists.Ranger);
+  load(kBadIdFile, lists.BadIds);
+  load(kWarningFile, lists.Warnings);
+  load(kCheckFile, lists.Checks);
+  load(kRangeFile, lists.OutOfRange);
 }
 
-bool BuildKatalog(const fs::path& templatePath, const CatalogueCompileSettings& settings,
-                  CatalogueModel& model, const CatalogueHooks& hooks) {
+bool BuildCatalogue(const fs::path& templatePath, const CatalogueCompileSettings& settings,
+                    CatalogueModel& model, const CatalogueHooks& hooks) {
   const fs::path batch = BatchFolderOf(templatePath);
   auto unik = UnikFolderOf(batch);
   if (!unik) return false;
@@ -271,33 +271,33 @@ bool BuildKatalog(const fs::path& templatePath, const CatalogueCompileSettings& 
     CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
     full.push_back(s.FullLine);
     kat.push_back(s.KatalogLine);
-    if (s.BadId) found.BadID.push_back(s.Key);
-    if (s.Warning) found.gawat.push_back(s.Key);
-    if (s.Check) found.Ceker.push_back(s.Key);
-    if (s.Range) found.Ranger.push_back(s.Key);
+    if (s.BadId) found.BadIds.push_back(s.Key);
+    if (s.Warning) found.Warnings.push_back(s.Key);
+    if (s.Check) found.Checks.push_back(s.Key);
+    if (s.Range) found.OutOfRange.push_back(s.Key);
   }
 
-  SaveLinesOrThrow(BatchFile(batch, kKatalogFile), kat);
-  SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), full);
-  model.katalog1 = std::move(kat);
-  model.FullKatalog = std::move(full);
-  model.Lists.BadID = std::move(found.BadID);
-  model.Lists.gawat = std::move(found.gawat);
-  model.Lists.Ceker = std::move(found.Ceker);
-  model.Lists.Ranger = std::move(found.Ranger);
+  SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), kat);
+  SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), full);
+  model.SheetLines = std::move(kat);
+  model.FullLines = std::move(full);
+  model.Lists.BadIds = std::move(found.BadIds);
+  model.Lists.Warnings = std::move(found.Warnings);
+  model.Lists.Checks = std::move(found.Checks);
+  model.Lists.OutOfRange = std::move(found.OutOfRange);
 
   if (hooks.EmptyAnswer) hooks.EmptyAnswer();
   if (!SaveReviewLists(templatePath, model.Lists)) {
     throw std::runtime_error("Cannot write the review lists in " + batch.string());
   }
-  if (hooks.CheckDuplicates && !model.VerifyActive) hooks.CheckDuplicates(model.katalog1);
+  if (hooks.CheckDuplicates && !model.VerifyActive) hooks.CheckDuplicates(model.SheetLines);
   model.NotifyChanged();
   return true;
 }
 
-bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
-                        std::string_view imageFileName, const CatalogueCompileSettings& settings,
-                        CatalogueModel& model, const CatalogueHooks& hooks) {
+bool UpdateCatalogueEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
+                          std::string_view imageFileName, const CatalogueCompileSettings& settings,
+                          CatalogueModel& model, const CatalogueHooks& hooks) {
   const fs::path batch =
       ResolvePathNoCase(currentTemplatePath.parent_path() / BaseNameNoExt(templatePath));
   auto unik = UnikFolderOf(batch);
@@ -312,42 +312,42 @@ bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& tem
   CompiledSheet s = CompileSheet(*katPath, *file, settings, idEntries);
 
   // The row is found by the image it names: the selection may stand on another sheet.
-  model.FullKatalog.resize(model.katalog1.size());
+  model.FullLines.resize(model.SheetLines.size());
   int row = model.FindRowByImage(imageFileName);
   if (row < 0) {
-    model.katalog1.push_back(s.KatalogLine);
-    model.FullKatalog.push_back(s.FullLine);
+    model.SheetLines.push_back(s.KatalogLine);
+    model.FullLines.push_back(s.FullLine);
   } else {
-    model.katalog1[row] = s.KatalogLine;
-    model.FullKatalog[row] = s.FullLine;
+    model.SheetLines[row] = s.KatalogLine;
+    model.FullLines[row] = s.FullLine;
   }
-  SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), model.FullKatalog);
-  SaveLinesOrThrow(BatchFile(batch, kKatalogFile), model.katalog1);
+  SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), model.FullLines);
+  SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), model.SheetLines);
 
   if (!model.VerifyActive) {
-    SetMembership(model.Lists.BadID, s.Key, s.BadId);
-    SetMembership(model.Lists.gawat, s.Key, s.Warning);
-    SetMembership(model.Lists.Ceker, s.Key, s.Check);
-    SetMembership(model.Lists.Ranger, s.Key, s.Range);
+    SetMembership(model.Lists.BadIds, s.Key, s.BadId);
+    SetMembership(model.Lists.Warnings, s.Key, s.Warning);
+    SetMembership(model.Lists.Checks, s.Key, s.Check);
+    SetMembership(model.Lists.OutOfRange, s.Key, s.Range);
     if (hooks.EmptyAnswer) hooks.EmptyAnswer();
     if (!SaveReviewLists(currentTemplatePath, model.Lists)) {
       throw std::runtime_error("Cannot write the review lists in " + batch.string());
     }
-    if (hooks.CheckDuplicates) hooks.CheckDuplicates(model.katalog1);
+    if (hooks.CheckDuplicates) hooks.CheckDuplicates(model.SheetLines);
   }
   model.NotifyChanged();
   return true;
 }
 
-void BuildAllKatalogs(const fs::path& templatePath, CatalogueModel& model,
-                      const PageCompileSettings& settingsOf) {
+void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
+                        const PageCompileSettings& settingsOf) {
   const fs::path dir = templatePath.parent_path();
   for (const std::string& qvr : ListFilesByExt(dir, ".qvr")) {
     const fs::path batch = ResolvePathNoCase(dir / BaseNameNoExt(fs::path(qvr)));
     auto unik = UnikFolderOf(batch);
     if (!unik) continue;
-    model.katalog1.clear();
-    model.FullKatalog.clear();
+    model.SheetLines.clear();
+    model.FullLines.clear();
     // Typed corrections belong to the catalogue of every compile, also a set's rebuild.
     const CatalogueCompileSettings settings = settingsOf ? settingsOf(dir / qvr) : CatalogueCompileSettings{};
     const bool idEntries = HasTidFiles(*unik);
@@ -356,11 +356,11 @@ void BuildAllKatalogs(const fs::path& templatePath, CatalogueModel& model,
       auto file = ReadSheetResultLines(katPath);
       if (!file) continue;
       const CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
-      model.FullKatalog.push_back(s.FullLine);
-      model.katalog1.push_back(s.KatalogLine);
+      model.FullLines.push_back(s.FullLine);
+      model.SheetLines.push_back(s.KatalogLine);
     }
-    SaveLinesOrThrow(BatchFile(batch, kKatalogFile), model.katalog1);
-    SaveLinesOrThrow(BatchFile(batch, kFullKatalogFile), model.FullKatalog);
+    SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), model.SheetLines);
+    SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), model.FullLines);
   }
   model.NotifyChanged();
 }

@@ -25,10 +25,10 @@ namespace qvr {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kKatalogFile = "katalog.txt";
-inline constexpr const char* kFullKatalogFile = "Full_katalog.txt";
-inline constexpr const char* kFullKatalogHeaderFile = "header_Full_katalog.txt";
-inline constexpr const char* kUnikFolder = "unik";
+inline constexpr const char* kCatalogueFile = "katalog.txt";
+inline constexpr const char* kFullCatalogueFile = "Full_katalog.txt";
+inline constexpr const char* kFullCatalogueHeaderFile = "header_Full_katalog.txt";
+inline constexpr const char* kSheetResultFolder = "unik";
 inline constexpr const char* kBadIdFile = "bad_id.txt";
 inline constexpr const char* kWarningFile = "warning.txt";
 inline constexpr const char* kCheckFile = "check.txt";
@@ -47,16 +47,16 @@ struct CatalogueCompileSettings {
   // when position p (1-based) may stay blank (the element's ID mask).
   std::string IdBlankMask;
   // Options: the "Warning level (%)" check box and slider, and the two multiple symbols.
-  bool WarningLevel = false;
-  int TrackBarWarningLevel = 50;
+  bool WarningLevelOn = false;
+  int WarningLevelPercent = 50;
   std::string MultipleAnswerSymbol = "*";
   std::string MultipleIdSymbol = "*";
 };
 
 // The four lines of one image's result file.
 struct SheetResultLines {
-  std::string FullKatalogLine;
-  std::string KatalogLine;
+  std::string FullLine;
+  std::string CatalogueLine;
   std::string CheckString;
   std::string RangeString;
 };
@@ -69,7 +69,7 @@ std::optional<SheetResultLines> ReadSheetResultLines(const fs::path& path);
 std::string ReviewKey(std::string_view imageFileName);
 
 // The image file name of a catalogue line: its second comma-separated field, trimmed.
-std::string ImageNameOfKatalogLine(std::string_view katalogLine);
+std::string ImageNameOfCatalogueLine(std::string_view katalogLine);
 
 // The batch folder of a template <dir>/<name>.qvr: the folder <dir>/<name> beside it, in
 // the spelling that exists on disk (found ignoring case). It holds the catalogue and, in
@@ -108,12 +108,12 @@ bool IsOutOfRange(std::string_view rangeString);
 
 // The review lists of the batch shown in the main window; each holds review keys.
 struct ReviewLists {
-  std::vector<std::string> BadID;   // bad_id.txt
-  std::vector<std::string> gawat;   // warnings, warning.txt
-  std::vector<std::string> Ceker;   // checks, check.txt
-  std::vector<std::string> Ranger;  // out of range, range.txt
-  std::vector<std::string> EAx;     // empty answers (filled by the Data window)
-  std::vector<std::string> MA;      // multiple answers (filled by the Data window)
+  std::vector<std::string> BadIds;           // bad_id.txt
+  std::vector<std::string> Warnings;         // warnings, warning.txt
+  std::vector<std::string> Checks;           // checks, check.txt
+  std::vector<std::string> OutOfRange;       // out of range, range.txt
+  std::vector<std::string> EmptyAnswers;     // empty answers (filled by the Data window)
+  std::vector<std::string> MultipleAnswers;  // multiple answers (filled by the Data window)
 };
 
 // Writes the four list files of the batch of a template (each one, also when empty).
@@ -121,13 +121,13 @@ bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists);
 // Reads them back; a missing file gives an empty list.
 void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists);
 
-// The compiled catalogue as the main window shows it: the sheet list `katalog1` and the
-// hidden full-line list `FullKatalog`, one row per sheet in the same order, with the
+// The compiled catalogue as the main window shows it: the sheet list `SheetLines` and the
+// hidden full-line list `FullLines`, one row per sheet in the same order, with the
 // review lists. Windows observe it through Changed.
 class CatalogueModel {
  public:
-  std::vector<std::string> katalog1;
-  std::vector<std::string> FullKatalog;
+  std::vector<std::string> SheetLines;
+  std::vector<std::string> FullLines;
   ReviewLists Lists;
   // While the review window's Verify page is active the compile leaves the lists alone.
   bool VerifyActive = false;
@@ -149,24 +149,24 @@ struct CatalogueHooks {
   // Rebuilds the Empty and Multiple lists through the Data window.
   std::function<void()> EmptyAnswer;
   // The double-ID check over the sheet list.
-  std::function<void(const std::vector<std::string>& katalog1)> CheckDuplicates;
+  std::function<void(const std::vector<std::string>& sheetLines)> CheckDuplicates;
 };
 
 // Compiles the whole batch of the template: every .kat file of unik in name order, with
 // the manual entries merged; saves katalog.txt, Full_katalog.txt and the review lists.
 // Returns false without touching anything when the batch has no unik folder; throws
 // std::runtime_error when a file cannot be written.
-bool BuildKatalog(const fs::path& templatePath, const CatalogueCompileSettings& settings,
-                  CatalogueModel& model, const CatalogueHooks& hooks = {});
+bool BuildCatalogue(const fs::path& templatePath, const CatalogueCompileSettings& settings,
+                    CatalogueModel& model, const CatalogueHooks& hooks = {});
 
 // Recompiles one sheet after an edit or a re-read: the row whose image is the given one
 // (appended when the list does not hold it yet), both catalogue files and, unless the
 // Verify page is active, the four review lists. The batch is the folder of the current
 // template joined with the given template's name. Returns false when there is no unik
 // folder or no .kat file for the image.
-bool UpdateKatalogEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
-                        std::string_view imageFileName, const CatalogueCompileSettings& settings,
-                        CatalogueModel& model, const CatalogueHooks& hooks = {});
+bool UpdateCatalogueEntry(const fs::path& currentTemplatePath, const fs::path& templatePath,
+                          std::string_view imageFileName, const CatalogueCompileSettings& settings,
+                          CatalogueModel& model, const CatalogueHooks& hooks = {});
 
 // The catalogue settings of one page template of a set (its header list, ID width and
 // editable fields, with the options).
@@ -174,11 +174,11 @@ using PageCompileSettings = std::function<CatalogueCompileSettings(const fs::pat
 
 // For every template of the template's folder (a multi-page set), rebuilds its batch's two
 // catalogue files from lines 1 and 2 of its .kat files, each sheet's .ted and .tid entries
-// merged as BuildKatalog does, with that page template's settings (default settings when
+// merged as BuildCatalogue does, with that page template's settings (default settings when
 // settingsOf is empty: then only the ID entries apply). No review list is touched; the
 // model holds the last batch afterwards.
-void BuildAllKatalogs(const fs::path& templatePath, CatalogueModel& model,
-                      const PageCompileSettings& settingsOf = {});
+void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
+                        const PageCompileSettings& settingsOf = {});
 
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.

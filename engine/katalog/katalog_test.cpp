@@ -30,8 +30,8 @@ CatalogueCompileSettings FixtureSettings() {
   s.Header = {"ID", "IDNAME", "NAMA", "Q1", "Q2"};
   s.IdWidth = 5;
   s.EditableFieldNames = {"NAMA"};
-  s.WarningLevel = true;
-  s.TrackBarWarningLevel = 30;
+  s.WarningLevelOn = true;
+  s.WarningLevelPercent = 30;
   return s;
 }
 
@@ -61,12 +61,12 @@ struct FixtureBatch {
   }
 };
 
-TEST(BuildKatalog, FixtureBatchGivesExactFiles) {
+TEST(BuildCatalogue, FixtureBatchGivesExactFiles) {
   FixtureBatch f;
   CatalogueModel model;
   int notified = 0;
   model.OnChanged([&] { ++notified; });
-  ASSERT_TRUE(BuildKatalog(f.tpl, FixtureSettings(), model));
+  ASSERT_TRUE(BuildCatalogue(f.tpl, FixtureSettings(), model));
 
   EXPECT_EQ(ReadRaw(f.batch / "katalog.txt"),
             f.katA + "\r\n" + f.katB + "\r\n" + "99999-EVA" + Blanks(34) +
@@ -80,15 +80,15 @@ TEST(BuildKatalog, FixtureBatchGivesExactFiles) {
   EXPECT_EQ(ReadRaw(f.batch / "check.txt"), "123456789\r\n123500001\r\n");
   EXPECT_EQ(ReadRaw(f.batch / "range.txt"), "123500001\r\n");
 
-  ASSERT_EQ(model.katalog1.size(), 3u);
-  EXPECT_EQ(model.FullKatalog.size(), 3u);
+  ASSERT_EQ(model.SheetLines.size(), 3u);
+  EXPECT_EQ(model.FullLines.size(), 3u);
   EXPECT_EQ(notified, 1);
   // The .kat files themselves are never changed by a merge.
   EXPECT_EQ(ReadRaw(f.unik / "scan7.kat"),
             "\"     \",\"\",\"\",\"A\",\"C\",\"scan7.jpg\",\"Default\"\r\n" + f.katC + "\r\n");
 }
 
-TEST(BuildKatalog, EmptyListsRewriteTheirFilesAndHooksRun) {
+TEST(BuildCatalogue, EmptyListsRewriteTheirFilesAndHooksRun) {
   FixtureBatch f;
   WriteRaw(f.batch / "check.txt", "stale\r\n");
   fs::remove(f.unik / "image20240101123500001.kat");
@@ -101,7 +101,7 @@ TEST(BuildKatalog, EmptyListsRewriteTheirFilesAndHooksRun) {
     ++duplicates;
     EXPECT_EQ(k.size(), 1u);
   };
-  ASSERT_TRUE(BuildKatalog(f.tpl, FixtureSettings(), model, hooks));
+  ASSERT_TRUE(BuildCatalogue(f.tpl, FixtureSettings(), model, hooks));
   EXPECT_EQ(ReadRaw(f.batch / "check.txt"), "");
   EXPECT_EQ(ReadRaw(f.batch / "bad_id.txt"), "");
   EXPECT_EQ(emptyAnswer, 1);
@@ -127,17 +127,17 @@ TEST(BatchFolder, BesideTheTemplateFoundIgnoringCaseAndTheMultipleFolderOfASet) 
   EXPECT_EQ(BatchFolderOf(page), set / "T[1]");
 }
 
-TEST(BuildKatalog, NoUnikFolderTouchesNothing) {
+TEST(BuildCatalogue, NoUnikFolderTouchesNothing) {
   TempDir dir;
   fs::create_directories(dir.path() / "exam");
   CatalogueModel model;
-  model.katalog1 = {"kept"};
-  EXPECT_FALSE(BuildKatalog(dir.path() / "exam.qvr", FixtureSettings(), model));
+  model.SheetLines = {"kept"};
+  EXPECT_FALSE(BuildCatalogue(dir.path() / "exam.qvr", FixtureSettings(), model));
   EXPECT_FALSE(fs::exists(dir.path() / "exam" / "katalog.txt"));
-  EXPECT_EQ(model.katalog1, std::vector<std::string>{"kept"});
+  EXPECT_EQ(model.SheetLines, std::vector<std::string>{"kept"});
 }
 
-TEST(BuildKatalog, FindsBatchFilesWhateverTheirLetterCase) {
+TEST(BuildCatalogue, FindsBatchFilesWhateverTheirLetterCase) {
   TempDir dir;
   WriteRaw(dir.path() / "Exam" / "Unik" / "B.KAT", "\"1\",\"b.gif\",\"Default\"\r\nb-line\r\n");
   WriteRaw(dir.path() / "Exam" / "Unik" / "a.kat", "\"1\",\"a.gif\",\"Default\"\r\na-line\r\n");
@@ -145,7 +145,7 @@ TEST(BuildKatalog, FindsBatchFilesWhateverTheirLetterCase) {
   CatalogueModel model;
   CatalogueCompileSettings s = FixtureSettings();
   s.IdIsBarcode = true;
-  ASSERT_TRUE(BuildKatalog(dir.path() / "Exam.qvr", s, model));
+  ASSERT_TRUE(BuildCatalogue(dir.path() / "Exam.qvr", s, model));
   // Sorted by name ignoring case; the existing spelling of a file is kept.
   EXPECT_EQ(ReadRaw(dir.path() / "Exam" / "KATALOG.TXT"), "a-line\r\nb-line\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "Exam" / "katalog.txt"));
@@ -179,8 +179,8 @@ TEST(ReviewCriteria, BadIdByPositionMaskBarcodeAndSymbol) {
 
 TEST(ReviewCriteria, WarningIsStrictlyAboveTheLevel) {
   CatalogueCompileSettings s;
-  s.WarningLevel = true;
-  s.TrackBarWarningLevel = 50;
+  s.WarningLevelOn = true;
+  s.WarningLevelPercent = 50;
   // Ten values; the image and user values count too, so n empty answers among 8 from the
   // third value on.
   auto line = [](int empty) {
@@ -192,7 +192,7 @@ TEST(ReviewCriteria, WarningIsStrictlyAboveTheLevel) {
   EXPECT_FALSE(IsWarning(line(4), s));  // 5 is not above 5
   // A value holding the multiple symbol anywhere counts like an empty one.
   EXPECT_TRUE(IsWarning("\"1\",\"A\",\"*\",\"B*\",\"\",\"\",\"*X\",\"\",\"a.gif\",\"U\"", s));
-  s.WarningLevel = false;
+  s.WarningLevelOn = false;
   EXPECT_FALSE(IsWarning(line(6), s));
 }
 
@@ -260,51 +260,51 @@ TEST(Entries, DeleteIdEntriesRemovesOnlyTheTidFile) {
   DeleteIdEntries(dir.path() / "img.gif");  // a missing file is no error
 }
 
-TEST(UpdateKatalogEntry, UpdatesTheRowOfTheImageAndKeepsListsUnique) {
+TEST(UpdateCatalogueEntry, UpdatesTheRowOfTheImageAndKeepsListsUnique) {
   FixtureBatch f;
   CatalogueModel model;
   CatalogueCompileSettings s = FixtureSettings();
-  ASSERT_TRUE(BuildKatalog(f.tpl, s, model));
+  ASSERT_TRUE(BuildCatalogue(f.tpl, s, model));
 
   // The sheet is re-read twice while still over the warning level.
   const std::string imgB = "image20240101123500001.gif";
-  ASSERT_TRUE(UpdateKatalogEntry(f.tpl, f.tpl, imgB, s, model));
-  ASSERT_TRUE(UpdateKatalogEntry(f.tpl, f.tpl, imgB, s, model));
-  EXPECT_EQ(model.Lists.gawat, std::vector<std::string>{"123500001"});
+  ASSERT_TRUE(UpdateCatalogueEntry(f.tpl, f.tpl, imgB, s, model));
+  ASSERT_TRUE(UpdateCatalogueEntry(f.tpl, f.tpl, imgB, s, model));
+  EXPECT_EQ(model.Lists.Warnings, std::vector<std::string>{"123500001"});
   EXPECT_EQ(ReadRaw(f.batch / "warning.txt"), "123500001\r\n");
 
   // After a better reading the sheet leaves Bad ID, Warning, Check and Out of Range.
   WriteRaw(f.unik / "image20240101123500001.kat",
            "\"12045\",\"\",\"X\",\"A\",\"B\",\"" + imgB + "\",\"Default\"\r\n12045-" +
                Blanks(24) + ", " + imgB + ", 0\r\n1\r\n00\r\n");
-  ASSERT_TRUE(UpdateKatalogEntry(f.tpl, f.tpl, imgB, s, model));
-  EXPECT_TRUE(model.Lists.gawat.empty());
-  EXPECT_TRUE(model.Lists.BadID.empty());
-  EXPECT_EQ(model.Lists.Ceker, std::vector<std::string>{"123456789"});
+  ASSERT_TRUE(UpdateCatalogueEntry(f.tpl, f.tpl, imgB, s, model));
+  EXPECT_TRUE(model.Lists.Warnings.empty());
+  EXPECT_TRUE(model.Lists.BadIds.empty());
+  EXPECT_EQ(model.Lists.Checks, std::vector<std::string>{"123456789"});
   EXPECT_EQ(ReadRaw(f.batch / "warning.txt"), "");
   EXPECT_EQ(ReadRaw(f.batch / "range.txt"), "");
 
   // Row 1 changed, the others kept their lines.
-  ASSERT_EQ(model.katalog1.size(), 3u);
-  EXPECT_EQ(model.katalog1[0], f.katA);
-  EXPECT_EQ(model.katalog1[1], "12045-" + Blanks(24) + ", " + imgB + ", 0");
+  ASSERT_EQ(model.SheetLines.size(), 3u);
+  EXPECT_EQ(model.SheetLines[0], f.katA);
+  EXPECT_EQ(model.SheetLines[1], "12045-" + Blanks(24) + ", " + imgB + ", 0");
   EXPECT_EQ(ReadRaw(f.batch / "katalog.txt"),
-            f.katA + "\r\n" + model.katalog1[1] + "\r\n" + model.katalog1[2] + "\r\n");
+            f.katA + "\r\n" + model.SheetLines[1] + "\r\n" + model.SheetLines[2] + "\r\n");
 }
 
-TEST(UpdateKatalogEntry, LeavesListsAloneWhileVerifying) {
+TEST(UpdateCatalogueEntry, LeavesListsAloneWhileVerifying) {
   FixtureBatch f;
   CatalogueModel model;
-  ASSERT_TRUE(BuildKatalog(f.tpl, FixtureSettings(), model));
+  ASSERT_TRUE(BuildCatalogue(f.tpl, FixtureSettings(), model));
   model.VerifyActive = true;
-  model.Lists.BadID.clear();
-  ASSERT_TRUE(UpdateKatalogEntry(f.tpl, f.tpl, "image20240101123500001.gif",
-                                 FixtureSettings(), model));
-  EXPECT_TRUE(model.Lists.BadID.empty());
-  EXPECT_FALSE(UpdateKatalogEntry(f.tpl, f.tpl, "missing.gif", FixtureSettings(), model));
+  model.Lists.BadIds.clear();
+  ASSERT_TRUE(UpdateCatalogueEntry(f.tpl, f.tpl, "image20240101123500001.gif",
+                                   FixtureSettings(), model));
+  EXPECT_TRUE(model.Lists.BadIds.empty());
+  EXPECT_FALSE(UpdateCatalogueEntry(f.tpl, f.tpl, "missing.gif", FixtureSettings(), model));
 }
 
-TEST(BuildAllKatalogs, EveryPageBatchGetsItsOwnCatalogue) {
+TEST(BuildAllCatalogues, EveryPageBatchGetsItsOwnCatalogue) {
   TempDir dir;
   WriteRaw(dir.path() / "set[1].qvr", "");
   WriteRaw(dir.path() / "set[2].qvr", "");
@@ -313,16 +313,16 @@ TEST(BuildAllKatalogs, EveryPageBatchGetsItsOwnCatalogue) {
   WriteRaw(dir.path() / "set[1]" / "unik" / "p1.tid", "id=Z\r\n");
   WriteRaw(dir.path() / "set[2]" / "unik" / "p2.kat", "\"B\",\"p2.gif\"\r\nB, p2.gif, 0\r\n");
   CatalogueModel model;
-  BuildAllKatalogs(dir.path() / "set[1].qvr", model);
+  BuildAllCatalogues(dir.path() / "set[1].qvr", model);
   // The ID entry of page 1's sheet is laid over its lines, as every compile does.
   EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "katalog.txt"), "Z" + Blanks(34) + ", p1.gif, 0\r\n");
   EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "Full_katalog.txt"), "Z,p1.gif\r\n");
   EXPECT_EQ(ReadRaw(dir.path() / "set[2]" / "katalog.txt"), "B, p2.gif, 0\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "set[3]"));
-  EXPECT_EQ(model.katalog1, std::vector<std::string>{"B, p2.gif, 0"});
+  EXPECT_EQ(model.SheetLines, std::vector<std::string>{"B, p2.gif, 0"});
 }
 
-TEST(BuildAllKatalogs, EachPageMergesItsTextEntriesWithItsOwnTemplateSettings) {
+TEST(BuildAllCatalogues, EachPageMergesItsTextEntriesWithItsOwnTemplateSettings) {
   TempDir dir;
   WriteRaw(dir.path() / "set[1].qvr", "");
   WriteRaw(dir.path() / "set[2].qvr", "");
@@ -333,7 +333,7 @@ TEST(BuildAllKatalogs, EachPageMergesItsTextEntriesWithItsOwnTemplateSettings) {
   WriteRaw(dir.path() / "set[2]" / "unik" / "p2.ted", "remark=late entry\r\n");
   std::vector<std::string> asked;
   CatalogueModel model;
-  BuildAllKatalogs(dir.path() / "set[1].qvr", model, [&](const fs::path& page) {
+  BuildAllCatalogues(dir.path() / "set[1].qvr", model, [&](const fs::path& page) {
     asked.push_back(page.filename().string());
     CatalogueCompileSettings s;
     s.Header = {"ID", "remark", "image"};
@@ -349,15 +349,15 @@ TEST(ReviewLists, SaveAndLoadRoundTrip) {
   TempDir dir;
   fs::create_directories(dir.path() / "t");
   ReviewLists lists;
-  lists.BadID = {"a", "b"};
-  lists.Ranger = {"c"};
+  lists.BadIds = {"a", "b"};
+  lists.OutOfRange = {"c"};
   ASSERT_TRUE(SaveReviewLists(dir.path() / "t.qvr", lists));
   ReviewLists back;
-  back.gawat = {"old"};
+  back.Warnings = {"old"};
   LoadReviewLists(dir.path() / "t.qvr", back);
-  EXPECT_EQ(back.BadID, lists.BadID);
-  EXPECT_TRUE(back.gawat.empty());
-  EXPECT_EQ(back.Ranger, lists.Ranger);
+  EXPECT_EQ(back.BadIds, lists.BadIds);
+  EXPECT_TRUE(back.Warnings.empty());
+  EXPECT_EQ(back.OutOfRange, lists.OutOfRange);
 }
 
 }  // namespace

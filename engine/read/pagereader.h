@@ -58,8 +58,8 @@ std::string ErrorCatalogueLine(int idWidth, std::string_view word, std::string_v
 
 // The two result lines of a sheet.
 struct SheetLines {
-  std::string FullLine;     // FullKatalogLine
-  std::string KatalogLine;  // catalogue line (sheet list)
+  std::string FullLine;       // full line (Full_katalog.txt)
+  std::string CatalogueLine;  // catalogue line (sheet list)
 };
 
 class PageReader {
@@ -141,7 +141,7 @@ class PageReader {
 
   // The full line and the catalogue line from the stored element values.
   std::string FullLine() const;
-  std::string KatalogLine() const;
+  std::string CatalogueLine() const;
 
  private:
   MarkJudgement Judge(int n, int cellIndex, bool show);

@@ -288,12 +288,12 @@ TEST_F(ReaderFixture, FullLineLeavesOutTheHeaderlessElementsAndQuotesSafely) {
   EXPECT_EQ(reader_.FullLine(), R"("312","  ","A""B","","a""b.jpg","Default")");
 }
 
-TEST_F(ReaderFixture, KatalogLineIsPaddedTo230Pixels) {
+TEST_F(ReaderFixture, CatalogueLineIsPaddedTo230Pixels) {
   // No ID and no name grid: both values are empty.
   model_.ElementCount = 2;
   model_.ElementKind[1] = model_.ElementKind[2] = '?';
   reader_.ReadFields();
-  const std::string line = reader_.KatalogLine();
+  const std::string line = reader_.CatalogueLine();
   ASSERT_EQ(line.rfind("-", 0), 0u) << line;
   const std::string padded = line.substr(0, line.find(','));
   EXPECT_GE(SheetListTextWidth(padded), 230);

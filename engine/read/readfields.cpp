@@ -217,7 +217,7 @@ SheetLines PageReader::ReadFields() {
 
   SheetLines lines;
   lines.FullLine = FullLine();
-  lines.KatalogLine = KatalogLine();
+  lines.CatalogueLine = CatalogueLine();
   judge_.MinBlackFraction = MinBlackFractionBase;
   return lines;
 }
@@ -248,7 +248,7 @@ std::string PageReader::FullLine() const {
   return line;
 }
 
-std::string PageReader::KatalogLine() const {
+std::string PageReader::CatalogueLine() const {
   std::string line = ElementValue[1] + "-" + ElementValue[2];
   while (SheetListTextWidth(line) < kKatalogLineWidth) line += ' ';
   return line + ", " + ImageName + ", 0";

@@ -230,7 +230,7 @@ void ReadElement(const TemplateReader& rd, TemplateModel& m, int n, const std::s
   int top = rd.Integer(sec, "top", 1);
   int left = rd.Integer(sec, "left", 1);
   int col = rd.Integer(sec, "col", 1);
-  if (m.myHeaderXX.size() == 1) m.IdWidth = col;
+  if (m.HeaderNames.size() == 1) m.IdWidth = col;
   int row = rd.Integer(sec, "row", 1);
   const double spaceX = rd.Decimal(sec, "spacex", "0");
   const double spaceY = rd.Decimal(sec, "spacey", "0");
@@ -316,7 +316,7 @@ void ReadElements(const TemplateReader& rd, TemplateModel& m, const ElementOrder
       throw TemplateError("The template " + rd.Name() + " cannot be used: it has more than " +
                           std::to_string(kMaxElements) + " fields.");
     const int n = ++m.ElementCount;
-    if (code != kCodeIdReverse && code != kCodeCheck) m.myHeaderXX.push_back(name);
+    if (code != kCodeIdReverse && code != kCodeCheck) m.HeaderNames.push_back(name);
     if (code == -1) {
       m.ElementTypeCode[n] = kTypeCodeNone;
       m.ElementKind[n] = '?';
@@ -464,7 +464,7 @@ LoadTemplateResult LoadTemplate(const std::filesystem::path& path, TemplateModel
   fs::create_directories(batch, ec);
   if (!options.parallelWorker) {
     const fs::path header = ResolvePathNoCase(batch / kHeaderFileName);
-    if (!WriteLinesAtomic(header, built->myHeaderXX)) {
+    if (!WriteLinesAtomic(header, built->HeaderNames)) {
       result.message = "The template " + path.string() + " was read, but " + header.string() +
                        " cannot be written.";
       return result;

@@ -62,7 +62,7 @@ TEST_F(TemplateLoaderTest, ElementsComeInIdIdnameThenNameOrder) {
           Section("b", "type=0\r\n") + Section("IDNAME", "type=7\r\n"));
   const TemplateModel m = LoadOk(p);
   EXPECT_EQ(Names(m), (std::vector<std::string>{"ID", "IDNAME", "A", "b"}));
-  EXPECT_EQ(m.myHeaderXX, (std::vector<std::string>{"ID", "IDNAME", "A", "b"}));
+  EXPECT_EQ(m.HeaderNames, (std::vector<std::string>{"ID", "IDNAME", "A", "b"}));
   EXPECT_EQ(m.IdWidth, 8);
   EXPECT_TRUE(m.HasSecondaryId);
   EXPECT_TRUE(m.Ui.SecondaryIdEnabled);
@@ -93,7 +93,7 @@ TEST_F(TemplateLoaderTest, MissingIdnameSectionGivesAnUntypedElement) {
   EXPECT_EQ(m.ElementItemCount[1], 1);
   EXPECT_TRUE(m.ElementCells[1].empty());
   EXPECT_EQ(m.ElementKind[2], 'j');
-  EXPECT_EQ(m.myHeaderXX, (std::vector<std::string>{"IDNAME", "J1"}));
+  EXPECT_EQ(m.HeaderNames, (std::vector<std::string>{"IDNAME", "J1"}));
   EXPECT_FALSE(m.HasSecondaryId);
   // The first header entry was untyped, so no element set the ID width.
   EXPECT_EQ(m.IdWidth, 0);
@@ -173,7 +173,7 @@ TEST_F(TemplateLoaderTest, ObjectsBecomeElementsByTypeOrKeyword) {
   EXPECT_EQ(m.ElementKind[4], 'e');
   EXPECT_EQ(m.ElementKind[5], 'd');
   // CHECK elements stay out of the header.
-  EXPECT_EQ(m.myHeaderXX,
+  EXPECT_EQ(m.HeaderNames,
             (std::vector<std::string>{"ID", "IDNAME", "MyEdit", "XBARCODEEDIT"}));
   EXPECT_TRUE(m.NumericPageLabel);
   EXPECT_TRUE(m.HasEditableFields);
@@ -495,7 +495,7 @@ TEST_F(TemplateLoaderTest, UnusableTemplatesAreRefusedWithAnEmptyModel) {
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.message.find(c.says), std::string::npos) << c.name << ": " << r.message;
     EXPECT_EQ(m.ElementCount, 0) << c.name;
-    EXPECT_TRUE(m.myHeaderXX.empty()) << c.name;
+    EXPECT_TRUE(m.HeaderNames.empty()) << c.name;
     EXPECT_TRUE(m.ElementCells[3].empty()) << c.name;
     EXPECT_TRUE(m.TemplatePath.empty()) << c.name;
     EXPECT_FALSE(fs::exists(dir_ / c.name / "header_Full_katalog.txt")) << c.name;
@@ -576,7 +576,7 @@ TEST_F(TemplateLoaderTest, LongNamesAndRangesAreCut) {
                                           "custom=ab\r\nitemvalue=Keep Case\r\ntext=\r\n"));
   const TemplateModel m = LoadOk(p);
   EXPECT_EQ(m.ElementName[3], "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(m.myHeaderXX[2], "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(m.HeaderNames[2], "ABCDEFGHIJKLMNOPQRST");
   EXPECT_EQ(m.ElementRange[3], "1..2 3..4 5..6 7..8 ");
   EXPECT_EQ(m.ElementCustom[3], "AB");
   EXPECT_EQ(m.ElementItemValue[3], "Keep Case");

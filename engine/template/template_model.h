@@ -133,9 +133,9 @@ class TemplateModel {
   std::vector<std::string> ElementItemValue;  // `itemvalue` as written
   std::vector<std::vector<BubbleCell>> ElementCells;  // one per bubble, in reading order
 
-  // The header list (myHeaderXX): element names in element order without the elements of
+  // The header list (HeaderNames): element names in element order without the elements of
   // code 94 (IDREVERSE) and 95 (CHECK); the column names of the full catalogue.
-  std::vector<std::string> myHeaderXX;
+  std::vector<std::string> HeaderNames;
 
   // ---- [Global] reading settings ----
   int ScanColorMode = 1;

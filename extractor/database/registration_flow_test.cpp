@@ -94,7 +94,7 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   EXPECT_TRUE(messages.empty()) << messages[0];
 
   // The sheet's catalogue line carries the registered ID and name; nothing is left unknown.
-  const auto& lines = w.State().Catalogue.katalog1;
+  const auto& lines = w.State().Catalogue.SheetLines;
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].rfind("12345-ANA", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("image002.gif"), std::string::npos) << lines[1];

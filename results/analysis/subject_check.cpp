@@ -30,7 +30,7 @@ struct Catalogue {
 SubjectCheck::Check ReadCatalogue(const std::filesystem::path& templatePath, Catalogue& cat,
                                   std::string* message) {
   const std::filesystem::path batch = BatchFolderOf(templatePath);
-  const std::filesystem::path headerPath = ResolvePathNoCase(batch / kFullKatalogHeaderFile);
+  const std::filesystem::path headerPath = ResolvePathNoCase(batch / kFullCatalogueHeaderFile);
   auto header = ReadLines(headerPath);
   if (!header) {
     if (message) *message = headerPath.string() + "  Not Found";
@@ -40,7 +40,7 @@ SubjectCheck::Check ReadCatalogue(const std::filesystem::path& templatePath, Cat
   for (size_t i = 0; i < cat.header.size() && cat.subjectColumn < 0; ++i)
     if (IsSubjectField(cat.header[i])) cat.subjectColumn = static_cast<int>(i);
   if (cat.subjectColumn < 0) return SubjectCheck::Check::NoSubjectType;
-  cat.path = ResolvePathNoCase(batch / kFullKatalogFile);
+  cat.path = ResolvePathNoCase(batch / kFullCatalogueFile);
   auto lines = ReadLines(cat.path);
   if (!lines) {
     if (message) *message = cat.path.string() + "  Not Found";

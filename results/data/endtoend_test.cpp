@@ -71,10 +71,10 @@ TEST(EndToEnd, ScoreListOfDrawnSheetsWithOneKeySheet) {
     ASSERT_FALSE(r.Error) << image << ": " << r.Error->Message;
   }
   CatalogueCompileSettings settings;
-  settings.Header = model.myHeaderXX;
+  settings.Header = model.HeaderNames;
   settings.IdWidth = 4;
   CatalogueModel katalog;
-  ASSERT_TRUE(BuildKatalog(p.templatePath, settings, katalog));
+  ASSERT_TRUE(BuildCatalogue(p.templatePath, settings, katalog));
 
   testing::RecordingHost host;
   DataWindowState data(&host);
