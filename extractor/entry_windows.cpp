@@ -180,11 +180,11 @@ void TEntryOverlay::LoadEntries() {
       if (!list.Load(file)) list.Lines = NumberSeed(Fields, host_.RawRow ? host_.RawRow() : std::vector<std::string>{});
       break;
     case EntryKind::Id:
-      if (!list.Load(file)) list.Lines = IdSeed(host_.KatalogLine ? host_.KatalogLine() : "");
+      if (!list.Load(file)) list.Lines = IdSeed(host_.CatalogueLine ? host_.CatalogueLine() : "");
       break;
     case EntryKind::Barcode:
       if (!list.Load(file))
-        list.Lines = BarcodeSeed(host_.KatalogLine ? host_.KatalogLine() : "",
+        list.Lines = BarcodeSeed(host_.CatalogueLine ? host_.CatalogueLine() : "",
                                  host_.IdWidth ? host_.IdWidth() : 12);
       break;
   }

@@ -37,7 +37,7 @@ struct EntryOverlayHost {
   // Where the template lay on the page at the last reading.
   std::function<PageTransform()> Transform;
   // The selected sheet's catalogue line and its row of the raw grid (column = element).
-  std::function<std::string()> KatalogLine;
+  std::function<std::string()> CatalogueLine;
   std::function<std::vector<std::string>()> RawRow;
   std::function<int()> IdWidth;
   // Recompiles the selected sheet and goes on to the next one.

@@ -21,7 +21,7 @@ MainExportPaths ExportPathsFor(const fs::path& templatePath) {
   p.Xml = ResolvePathNoCase(folder / (templatePath.stem().string() + ".xml"));
   p.RawDataExportName = fs::path(templatePath).replace_extension().string() + "_rawdata";
   p.RawDataTable = ExportedTablePath(templatePath, p.RawDataExportName);
-  p.FullKatalog = ResolvePathNoCase(BatchFolderOf(templatePath) / kFullCatalogueFile);
+  p.FullCatalogue = ResolvePathNoCase(BatchFolderOf(templatePath) / kFullCatalogueFile);
   return p;
 }
 

@@ -27,7 +27,7 @@ struct MainExportPaths {
   std::string RawDataExportName;
   fs::path RawDataTable;
   // The batch's full catalogue, handed to the text viewer and the custom export program.
-  fs::path FullKatalog;
+  fs::path FullCatalogue;
 };
 // The paths for a template path. Existing files and folders are found whatever their
 // letter case (the export folder may be spelled EXPORTED, Exported or exported).

@@ -19,7 +19,7 @@ TEST(MainExportPaths, EachExportOfATemplateWithBlanksInItsName) {
       {"workbook written", p.Workbook, "/d/my exam.qvrscan.xlsx"},
       {"XML", p.Xml, "/d/EXPORTED/my exam.xml"},
       {"raw-data table", p.RawDataTable, "/d/EXPORTED/my exam_rawdata.DBF"},
-      {"catalogue for text and custom export", p.FullKatalog, "/d/my exam/Full_katalog.txt"},
+      {"catalogue for text and custom export", p.FullCatalogue, "/d/my exam/Full_katalog.txt"},
   };
   for (const auto& r : rows) EXPECT_EQ(r.got, fs::path(r.want)) << r.what;
   EXPECT_EQ(p.RawDataExportName, "/d/my exam_rawdata");
@@ -37,7 +37,7 @@ TEST(MainExportPaths, ExistingFilesAreFoundInTheirOwnLetterCase) {
   EXPECT_EQ(p.RawDataTable, dir.path() / "Exported" / "exam_rawdata.dbf");
   EXPECT_EQ(ExportedTablePath(tpl, "/elsewhere/exam_rawdata"), p.RawDataTable);
   EXPECT_EQ(p.Xml, dir.path() / "Exported" / "exam.xml");
-  EXPECT_EQ(p.FullKatalog, dir.path() / "exam" / "full_katalog.txt");
+  EXPECT_EQ(p.FullCatalogue, dir.path() / "exam" / "full_katalog.txt");
 }
 
 class RecordingPrograms : public OutsidePrograms {

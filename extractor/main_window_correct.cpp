@@ -210,7 +210,7 @@ void MainWindow::BuildEntryOverlays() {
     const SheetRead* read = ReadSheetOf(CurrentImagePath);
     return read ? read->Transform : engine_.Reading().LastPageTransform();
   };
-  h.KatalogLine = [this] {
+  h.CatalogueLine = [this] {
     const auto& lines = state_.Catalogue.SheetLines;
     return CurrentSheetIndex >= 0 && CurrentSheetIndex < static_cast<int>(lines.size())
                ? lines[CurrentSheetIndex]

@@ -131,7 +131,7 @@ void MainWindow::ExportToWorkbook() {
 void MainWindow::ExportToText() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
-  const std::string message = OpenInViewer(*Programs, ExportPathsFor(tpl).FullKatalog);
+  const std::string message = OpenInViewer(*Programs, ExportPathsFor(tpl).FullCatalogue);
   if (!message.empty()) ShowMessage(Q(message));
 }
 
@@ -188,7 +188,7 @@ void MainWindow::ExportToCustomProgram() {
     return;
   }
   const std::string message =
-      StartCustomExport(*Programs, engine_.Sensor.customExport, ExportPathsFor(tpl).FullKatalog);
+      StartCustomExport(*Programs, engine_.Sensor.customExport, ExportPathsFor(tpl).FullCatalogue);
   if (!message.empty()) ShowMessage(Q(message));
 }
 

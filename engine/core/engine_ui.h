@@ -62,7 +62,7 @@ class EngineUi {
   // The sheet's catalogue line for the sheet list: on a re-read it replaces the row of
   // that image, in a multi-page set it replaces the list, otherwise it is appended.
   virtual void SheetListLine(const std::string& /*imageName*/,
-                             const std::string& /*katalogLine*/, bool /*reExtract*/,
+                             const std::string& /*catalogueLine*/, bool /*reExtract*/,
                              bool /*multiPage*/) {}
   // A sheet whose corners were not found (its review key), for the frame-error window.
   virtual void FrameErrorListed(const std::string& /*reviewKey*/) {}

@@ -591,8 +591,8 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   lastTransform_ = r.Transform;
 
   const std::string imageName = image.filename().string();
-  const fs::path unik = ResolvePathNoCase(sheet.batch / kSheetResultFolder);
-  r.KatPath = unik / (BaseNameNoExt(image) + ".kat");
+  const fs::path resultFolder = ResolvePathNoCase(sheet.batch / kSheetResultFolder);
+  r.KatPath = resultFolder / (BaseNameNoExt(image) + ".kat");
 
   PageReader reader(model, sheet.settings, sheet.judge, ui_);
   reader.ImageName = imageName;
@@ -621,7 +621,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
 
   if (r.Read()) {
     // This image's own manual entries, not those of a sheet selected elsewhere.
-    if (auto ted = ReadLines(ResolvePathNoCase(unik / (BaseNameNoExt(image) + ".ted"))))
+    if (auto ted = ReadLines(ResolvePathNoCase(resultFolder / (BaseNameNoExt(image) + ".ted"))))
       reader.ManualEntries = *ted;
     if (Tags.ReadIdTag)
       reader.Tags.SheetIdTagFound =
@@ -650,7 +650,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
       r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, "Error", imageName);
     }
     std::error_code ec;
-    fs::create_directories(unik, ec);
+    fs::create_directories(resultFolder, ec);
     // A batch puts its result files on disk together at its end (SyncFileSystem).
     if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.CatalogueLine, r.CheckString, r.RangeString},
                           DiskSync::Later)) {

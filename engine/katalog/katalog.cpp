@@ -35,17 +35,17 @@ void SaveLinesOrThrow(const fs::path& path, const std::vector<std::string>& line
   }
 }
 
-std::optional<fs::path> UnikFolderOf(const fs::path& batch) {
-  auto unik = FindPathNoCase(batch / kSheetResultFolder);
+std::optional<fs::path> SheetResultFolderOf(const fs::path& batch) {
+  auto folder = FindPathNoCase(batch / kSheetResultFolder);
   std::error_code ec;
-  if (!unik || !fs::is_directory(*unik, ec)) return std::nullopt;
-  return unik;
+  if (!folder || !fs::is_directory(*folder, ec)) return std::nullopt;
+  return folder;
 }
 
 // One sheet compiled: its lines after the merges and the lists it belongs in.
 struct CompiledSheet {
   std::string FullLine;
-  std::string KatalogLine;
+  std::string CatalogueLine;
   std::string Key;
   bool BadId = false, Warning = false, Check = false, Range = false;
 };
@@ -54,13 +54,13 @@ CompiledSheet CompileSheet(const fs::path& katPath, const SheetResultLines& kat,
                            const CatalogueCompileSettings& settings, bool idEntries) {
   CompiledSheet s;
   s.FullLine = kat.FullLine;
-  s.KatalogLine = kat.CatalogueLine;
+  s.CatalogueLine = kat.CatalogueLine;
   ApplyTextEntries(s.FullLine, katPath, settings);
-  if (idEntries) ApplyIdEntries(s.FullLine, s.KatalogLine, katPath);
+  if (idEntries) ApplyIdEntries(s.FullLine, s.CatalogueLine, katPath);
   // The .kat file is named after the image with its extension replaced, so its base
   // name is the image name without extension, whatever the catalogue line holds.
   s.Key = ReviewKey(katPath.filename().string());
-  s.BadId = IsBadId(s.KatalogLine, settings);
+  s.BadId = IsBadId(s.CatalogueLine, settings);
   // The warning judges the sheet as read, before any typed correction.
   s.Warning = IsWarning(kat.FullLine, settings);
   s.Check = IsCheck(kat.CheckString);
@@ -68,7 +68,9 @@ CompiledSheet CompileSheet(const fs::path& katPath, const SheetResultLines& kat,
   return s;
 }
 
-bool HasTidFiles(const fs::path& unik) { return !ListFilesByExt(unik, ".tid").empty(); }
+bool HasTidFiles(const fs::path& resultFolder) {
+  return !ListFilesByExt(resultFolder, ".tid").empty();
+}
 
 void SetMembership(std::vector<std::string>& list, const std::string& key, bool member) {
   auto it = std::find(list.begin(), list.end(), key);
@@ -95,8 +97,8 @@ std::string ReviewKey(std::string_view imageFileName) {
   return name.size() > 9 ? name.substr(name.size() - 9) : name;
 }
 
-std::string ImageNameOfCatalogueLine(std::string_view katalogLine) {
-  auto parts = explode(",", katalogLine);
+std::string ImageNameOfCatalogueLine(std::string_view catalogueLine) {
+  auto parts = explode(",", catalogueLine);
   return parts.size() > 1 ? Trim(parts[1]) : std::string();
 }
 
@@ -157,7 +159,7 @@ void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
   fullLine = JoinCommaText(values);
 }
 
-void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::path& katPath) {
+void ApplyIdEntries(std::string& fullLine, std::string& catalogueLine, const fs::path& katPath) {
   auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".tid")));
   if (!lines) return;
   auto values = SplitCommaText(fullLine);
@@ -169,9 +171,9 @@ void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::p
     text += "-" + v;
   }
   if (!text.empty()) {
-    const size_t comma = katalogLine.find(',');
-    std::string rest = comma == std::string::npos ? std::string() : katalogLine.substr(comma + 1);
-    katalogLine = text.substr(1) + std::string(34, ' ') + "," + rest;
+    const size_t comma = catalogueLine.find(',');
+    std::string rest = comma == std::string::npos ? std::string() : catalogueLine.substr(comma + 1);
+    catalogueLine = text.substr(1) + std::string(34, ' ') + "," + rest;
   }
   fullLine = JoinCommaText(values);
 }
@@ -189,10 +191,10 @@ bool IsUnreadSheetId(std::string_view firstField) {
   return id == "Error" || id == "Error6";
 }
 
-bool IsBadId(std::string_view katalogLine, const CatalogueCompileSettings& settings) {
+bool IsBadId(std::string_view catalogueLine, const CatalogueCompileSettings& settings) {
   if (settings.IdIsBarcode) return false;
   const int width = std::max(0, settings.IdWidth);
-  std::string_view part = katalogLine.substr(0, katalogLine.find(','));
+  std::string_view part = catalogueLine.substr(0, catalogueLine.find(','));
   std::string id(part.substr(0, std::min<size_t>(part.size(), width)));
   id.resize(width, ' ');
   const char multi = settings.MultipleIdSymbol.empty() ? '\0' : settings.MultipleIdSymbol[0];
@@ -258,19 +260,19 @@ void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
 bool BuildCatalogue(const fs::path& templatePath, const CatalogueCompileSettings& settings,
                     CatalogueModel& model, const CatalogueHooks& hooks) {
   const fs::path batch = BatchFolderOf(templatePath);
-  auto unik = UnikFolderOf(batch);
-  if (!unik) return false;
-  const bool idEntries = HasTidFiles(*unik);
+  auto resultFolder = SheetResultFolderOf(batch);
+  if (!resultFolder) return false;
+  const bool idEntries = HasTidFiles(*resultFolder);
 
   std::vector<std::string> full, kat;
   ReviewLists found;
-  for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
-    const fs::path katPath = *unik / name;
+  for (const std::string& name : ListFilesByExt(*resultFolder, ".kat")) {
+    const fs::path katPath = *resultFolder / name;
     auto file = ReadSheetResultLines(katPath);
     if (!file) continue;
     CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
     full.push_back(s.FullLine);
-    kat.push_back(s.KatalogLine);
+    kat.push_back(s.CatalogueLine);
     if (s.BadId) found.BadIds.push_back(s.Key);
     if (s.Warning) found.Warnings.push_back(s.Key);
     if (s.Check) found.Checks.push_back(s.Key);
@@ -300,12 +302,12 @@ bool UpdateCatalogueEntry(const fs::path& currentTemplatePath, const fs::path& t
                           CatalogueModel& model, const CatalogueHooks& hooks) {
   const fs::path batch =
       ResolvePathNoCase(currentTemplatePath.parent_path() / BaseNameNoExt(templatePath));
-  auto unik = UnikFolderOf(batch);
-  if (!unik) return false;
-  const bool idEntries = HasTidFiles(*unik);
+  auto resultFolder = SheetResultFolderOf(batch);
+  if (!resultFolder) return false;
+  const bool idEntries = HasTidFiles(*resultFolder);
 
   const std::string katName = BaseNameNoExt(fs::path(std::string(imageFileName))) + ".kat";
-  auto katPath = FindPathNoCase(*unik / katName);
+  auto katPath = FindPathNoCase(*resultFolder / katName);
   if (!katPath) return false;
   auto file = ReadSheetResultLines(*katPath);
   if (!file) return false;
@@ -315,10 +317,10 @@ bool UpdateCatalogueEntry(const fs::path& currentTemplatePath, const fs::path& t
   model.FullLines.resize(model.SheetLines.size());
   int row = model.FindRowByImage(imageFileName);
   if (row < 0) {
-    model.SheetLines.push_back(s.KatalogLine);
+    model.SheetLines.push_back(s.CatalogueLine);
     model.FullLines.push_back(s.FullLine);
   } else {
-    model.SheetLines[row] = s.KatalogLine;
+    model.SheetLines[row] = s.CatalogueLine;
     model.FullLines[row] = s.FullLine;
   }
   SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), model.FullLines);
@@ -344,20 +346,20 @@ void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
   const fs::path dir = templatePath.parent_path();
   for (const std::string& qvr : ListFilesByExt(dir, ".qvr")) {
     const fs::path batch = ResolvePathNoCase(dir / BaseNameNoExt(fs::path(qvr)));
-    auto unik = UnikFolderOf(batch);
-    if (!unik) continue;
+    auto resultFolder = SheetResultFolderOf(batch);
+    if (!resultFolder) continue;
     model.SheetLines.clear();
     model.FullLines.clear();
     // Typed corrections belong to the catalogue of every compile, also a set's rebuild.
     const CatalogueCompileSettings settings = settingsOf ? settingsOf(dir / qvr) : CatalogueCompileSettings{};
-    const bool idEntries = HasTidFiles(*unik);
-    for (const std::string& name : ListFilesByExt(*unik, ".kat")) {
-      const fs::path katPath = *unik / name;
+    const bool idEntries = HasTidFiles(*resultFolder);
+    for (const std::string& name : ListFilesByExt(*resultFolder, ".kat")) {
+      const fs::path katPath = *resultFolder / name;
       auto file = ReadSheetResultLines(katPath);
       if (!file) continue;
       const CompiledSheet s = CompileSheet(katPath, *file, settings, idEntries);
       model.FullLines.push_back(s.FullLine);
-      model.SheetLines.push_back(s.KatalogLine);
+      model.SheetLines.push_back(s.CatalogueLine);
     }
     SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), model.SheetLines);
     SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), model.FullLines);

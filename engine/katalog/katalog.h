@@ -69,7 +69,7 @@ std::optional<SheetResultLines> ReadSheetResultLines(const fs::path& path);
 std::string ReviewKey(std::string_view imageFileName);
 
 // The image file name of a catalogue line: its second comma-separated field, trimmed.
-std::string ImageNameOfCatalogueLine(std::string_view katalogLine);
+std::string ImageNameOfCatalogueLine(std::string_view catalogueLine);
 
 // The batch folder of a template <dir>/<name>.qvr: the folder <dir>/<name> beside it, in
 // the spelling that exists on disk (found ignoring case). It holds the catalogue and, in
@@ -92,7 +92,7 @@ void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
 // Merges <kat path>.tid: line 0 sets the ID, line 1 the ID name, in the full line; the
 // catalogue line's value part becomes the entered values joined with "-" and 34 blanks.
 // Lines past the second are ignored.
-void ApplyIdEntries(std::string& fullLine, std::string& katalogLine, const fs::path& katPath);
+void ApplyIdEntries(std::string& fullLine, std::string& catalogueLine, const fs::path& katPath);
 // Deletes <folder of the image>/unik/<image name>.tid when it exists.
 void DeleteIdEntries(const fs::path& imagePath);
 
@@ -101,7 +101,7 @@ void DeleteIdEntries(const fs::path& imagePath);
 bool IsUnreadSheetId(std::string_view firstField);
 
 // The review criteria for one sheet.
-bool IsBadId(std::string_view katalogLine, const CatalogueCompileSettings& settings);
+bool IsBadId(std::string_view catalogueLine, const CatalogueCompileSettings& settings);
 bool IsWarning(std::string_view fullLine, const CatalogueCompileSettings& settings);
 bool IsCheck(std::string_view checkString);
 bool IsOutOfRange(std::string_view rangeString);

@@ -26,7 +26,7 @@ constexpr std::array<int, 95> kArialWidths = {
     569,  1139, 1024, 1479, 1024, 1024, 1024, 684,  532,  684,  1196};
 // The sheet list's font: 11 pixels to the em.
 constexpr int kSheetListPixels = 11;
-constexpr int kKatalogLineWidth = 230;
+constexpr int kCatalogueLineWidth = 230;
 
 }  // namespace
 
@@ -250,7 +250,7 @@ std::string PageReader::FullLine() const {
 
 std::string PageReader::CatalogueLine() const {
   std::string line = ElementValue[1] + "-" + ElementValue[2];
-  while (SheetListTextWidth(line) < kKatalogLineWidth) line += ' ';
+  while (SheetListTextWidth(line) < kCatalogueLineWidth) line += ' ';
   return line + ", " + ImageName + ", 0";
 }
 

@@ -70,7 +70,8 @@ struct TemplateReference {
   int AutoMaxSize = 401;
   int AutoMinArea = 70;
   int AutoBottomRight = 0;
-  // Anchor window: PakeRongga1 is ticked when solidity is "1"; SpinPorositas gets solidlevel.
+  // Anchor window: the solidity box is ticked when solidity is "1"; the solidity spin gets
+  // solidlevel.
   bool Solidity = false;
   std::string SolidLevel = "70";
   // Three-marker reference: vmr1..vmr3 as MarkerBox[1..3] (entry 0 unused).
