@@ -26,34 +26,34 @@ int WholeNumber(const std::string& text) {
 
 }  // namespace
 
-std::string DecodeName(const std::vector<std::string>& darkness, int trackBar1) {
+std::string DecodeName(const std::vector<std::string>& darkness, int minimumBlackStep) {
   if (darkness.size() < 2) return "";
   const std::string& letters = darkness[0];
   const size_t count = letters.size();
   const size_t positions = darkness.size() - 1;
   if (count == 0) return "";
-  // sg1[letter][position]; a blank cell copies the cell of the position before.
-  std::vector<std::vector<int>> sg1(count, std::vector<int>(positions, 0));
+  // cellDarkness[letter][position]; a blank cell copies the cell of the position before.
+  std::vector<std::vector<int>> cellDarkness(count, std::vector<int>(positions, 0));
   for (size_t p = 0; p < positions; ++p) {
     const std::vector<std::string> cells = SplitCommaText(darkness[p + 1]);
     for (size_t c = 0; c < count; ++c) {
       const std::string cell = c < cells.size() ? cells[c] : std::string();
-      if (Trim(cell).empty()) sg1[c][p] = p == 0 ? 0 : sg1[c][p - 1];
-      else sg1[c][p] = WholeNumber(cell);
+      if (Trim(cell).empty()) cellDarkness[c][p] = p == 0 ? 0 : cellDarkness[c][p - 1];
+      else cellDarkness[c][p] = WholeNumber(cell);
     }
   }
-  const double F = trackBar1 * 0.02 + 0.04;
+  const double F = minimumBlackStep * 0.02 + 0.04;
   std::vector<int> bestDarkness(positions, 0);
   std::vector<char> bestLetter(positions, '\0');
   int A = 0;
   for (size_t c = 0; c < count; ++c) {
     long long S = 0;
-    for (int d : sg1[c]) S += d;
+    for (int d : cellDarkness[c]) S += d;
     const long long M = S / static_cast<long long>(positions);
     const int T = RoundHalfEven((F + 1.1) * static_cast<double>(M));
     A = (A * static_cast<int>(c) + T) / static_cast<int>(c + 1);
     for (size_t p = 0; p < positions; ++p) {
-      const int d = sg1[c][p];
+      const int d = cellDarkness[c][p];
       if (d > T && d > bestDarkness[p] && d > 2 * A) {
         bestDarkness[p] = d;
         bestLetter[p] = letters[c];

@@ -98,12 +98,12 @@ struct TemplateUiState {
   // The "VMR Based Reference" option: ticked when vmr1 has a value or corner is "auto".
   bool VmrBasedReference = false;
   // Main window items.
-  bool ExtractParallelEnabled = true;  // ExtractParallel / ExtractParalel: not multi-page
-  bool TextEditingEnabled = false;     // TextEditing1: some element of kind 'e'
-  bool EditableNumEnabled = false;     // EditableNum: some element of kind 'u'
-  bool EditableBarcodeEnabled = false; // EditableBarcode: some element of kind 'd'
-  bool SecondaryIdEnabled = false;     // SecondaryID1, and radio group RG item 0 ("Yes")
-  // Data window's MultiPageList1: PageType (as an integer) is 4 or 5.
+  bool ExtractParallelEnabled = true;   // the parallel extract items: not multi-page
+  bool TextEditingEnabled = false;      // the text entry item: some element of kind 'e'
+  bool EditableNumEnabled = false;      // the number entry item: some element of kind 'u'
+  bool EditableBarcodeEnabled = false;  // the barcode entry item: some element of kind 'd'
+  bool SecondaryIdEnabled = false;      // the Secondary ID option, and radio group RG item 0 ("Yes")
+  // The Data window's multi-page list item: PageType (as an integer) is 4 or 5.
   bool MultiPageListEnabled = false;
 };
 
