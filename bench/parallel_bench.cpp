@@ -17,7 +17,7 @@
 
 #include "engine/core/files.h"
 #include "engine/katalog/katalog.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "extractor/engine_link.h"
 #include "extractor/parallel.h"
 #include "extractor/parallel_master.h"
@@ -90,11 +90,11 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= processors; ++n) {
     std::error_code ec;
     fs::remove_all(folder / "exam" / "unik", ec);
-    TSensor sensor;
-    sensor.SetJumlahProcessor = true;
-    sensor.JumlahProcessor = n;
-    sensor.Delay = delay;
-    ParallelMaster master(sensor);
+    ExtractorOptions options;
+    options.SetWorkerCount = true;
+    options.WorkerCountSetting = n;
+    options.StartDelay = delay;
+    ParallelMaster master(options);
     master.ReadProgramAndDelay();
     master.Program = QString::fromStdString(qvrX.string());
     const auto start = Clock::now();

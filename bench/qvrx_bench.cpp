@@ -21,7 +21,7 @@
 
 #include "engine/core/files.h"
 #include "engine/extract/extract_image.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 #include "testsupport/sheet_drawer.h"
@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", loaded.message.c_str());
     return 1;
   }
-  TSensor sensor;
-  SheetExtractor engine(model, sensor);
+  ExtractorOptions options;
+  SheetExtractor engine(model, options);
   engine.ExtractRunning = true;
   const auto start = Clock::now();
   for (const fs::path& image : images) engine.ExtractImage(image, templ);

@@ -19,7 +19,7 @@
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/read/page_code.h"
 #include "engine/read/pagereader.h"
 #include "engine/recognise/code39_fixture_test.h"
@@ -58,15 +58,15 @@ void BarcodeBench(const fs::path& folder, int sheets) {
   const fs::path image = folder / "barcode.gif";
   SavePictureFile(page, image);
   for (const bool own : {true, false}) {
-    TSensor sensor;
-    sensor.Code39Only = own;
+    ExtractorOptions options;
+    options.Code39Only = own;
     MarkJudge judge;
     judge.PageBits = &bits;
     judge.MarkRadius = 5;
     std::string value;
     const auto start = Clock::now();
     for (int i = 0; i < sheets; ++i) {
-      ReadSettings settings = sensor;
+      ReadSettings settings = options;
       PageReader reader(model, settings, judge);
       reader.ImageName = image.filename().string();
       reader.ImagePath = image.string();
@@ -107,8 +107,8 @@ bool BenchMethod(const char* label, const std::string& rows, const fs::path& fol
     SaveTestSheet(DrawTestSheet(LayoutOfTemplate(model, true), filling.marks, scan), images.back());
     expected.push_back(filling.FullLine(image));
   }
-  TSensor sensor;
-  sensor.VMR_BasedReference1 = model.Ui.VmrBasedReference;
+  ExtractorOptions options;
+  options.MarkerBasedReference = model.Ui.VmrBasedReference;
   // Registration alone, then the whole road.
   ReferenceMarks marks;
   marks.LoadTemplate(model.Reference);
@@ -116,7 +116,7 @@ bool BenchMethod(const char* label, const std::string& rows, const fs::path& fol
   for (const fs::path& image : images) {
     const Bitmap page = LoadPageFile(image);
     const BinarisedPage bin = BinarisePage(page, model.OutBit);
-    ReadSettings settings = sensor;
+    ReadSettings settings = options;
     RegisterInput in;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(settings);
@@ -126,7 +126,7 @@ bool BenchMethod(const char* label, const std::string& rows, const fs::path& fol
     (void)RegisterPage(bin.PictureOf(page), bin.Bits, in, PageTagOperations{}, settings, trace);
     registration += Since(t);
   }
-  SheetExtractor engine(model, sensor);
+  SheetExtractor engine(model, options);
   engine.ExtractRunning = true;
   int right = 0;
   const auto start = Clock::now();
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     expected.push_back(filling.FullLine(name));
   }
 
-  TSensor sensor;
+  ExtractorOptions options;
   // The stages one by one, as the road runs them.
   double decode = 0, binarise = 0, registration = 0, read = 0, write = 0;
   std::optional<SheetCorners> lastGood;
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     const BinarisedPage bin = BinarisePage(page, model.OutBit);
     binarise += Since(t);
     t = Clock::now();
-    ReadSettings settings = sensor;
+    ReadSettings settings = options;
     RegisterInput in;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(settings);
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   }
 
   // The whole road, as a batch reads it.
-  SheetExtractor engine(model, sensor);
+  SheetExtractor engine(model, options);
   engine.ExtractRunning = true;
   int right = 0;
   auto start = Clock::now();

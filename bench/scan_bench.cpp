@@ -108,7 +108,7 @@ void Run(ScannerSystem& scanners, const Setup& s, const fs::path& tpl, int pages
     ScanJob job = ScanJobFor(tpl);
     job.Pixels = s.pixels;
     job.ExtractWhileScanning = read;
-    if (s.pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(tpl, engine.Sensor);
+    if (s.pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(tpl, engine.Options);
     std::string message;
     if (!batch.Begin(job, message)) {
       std::printf("%s\n", message.c_str());

@@ -13,8 +13,8 @@
 namespace qvr {
 
 struct ExtractorEngine::Reader {
-  Reader(TemplateModel& model, TSensor& sensor, AnchorSettings& anchors, EngineUi& ui)
-      : engine(model, sensor, ui) {
+  Reader(TemplateModel& model, ExtractorOptions& options, AnchorSettings& anchors, EngineUi& ui)
+      : engine(model, options, ui) {
     engine.Reference().ShareSettings(&anchors);
   }
   SheetExtractor engine;
@@ -38,9 +38,9 @@ bool ExtractorEngine::LoadTemplate(const fs::path& templatePath, std::string& me
     message = r.message.empty() ? "Cannot load " + templatePath.string() : r.message;
     return false;
   }
-  Sensor.AutoSensFields = Model.AutoSensFields;
+  Options.AutoSensFields = Model.AutoSensFields;
   // A template with reference markers or corner anchors registers by them.
-  Sensor.VMR_BasedReference1 = Model.Ui.VmrBasedReference;
+  Options.MarkerBasedReference = Model.Ui.VmrBasedReference;
   Anchors.LoadTemplate(Model.Reference);
   if (reader_) reader_->engine.LoadReference(Model.Reference);
   if (TemplateLoaded) TemplateLoaded();
@@ -60,7 +60,7 @@ void ExtractorEngine::DecodeAhead(const fs::path& image) {
 
 SheetExtractor& ExtractorEngine::Engine() {
   if (!reader_) {
-    reader_ = std::make_unique<Reader>(Model, Sensor, Anchors, *ui_);
+    reader_ = std::make_unique<Reader>(Model, Options, Anchors, *ui_);
     reader_->engine.Reference().Digits.ListPages(pageList_);
   }
   return reader_->engine;
@@ -144,7 +144,7 @@ void ExtractorEngine::LoadMultipleTemplates(const fs::path& folder) {
 
 namespace {
 
-CatalogueCompileSettings SettingsOf(const TemplateModel& Model, const TSensor& Sensor) {
+CatalogueCompileSettings SettingsOf(const TemplateModel& Model, const ExtractorOptions& options) {
   CatalogueCompileSettings s;
   s.Header = Model.HeaderNames;
   s.IdWidth = Model.IdWidth;
@@ -160,23 +160,23 @@ CatalogueCompileSettings SettingsOf(const TemplateModel& Model, const TSensor& S
       break;
     }
   }
-  s.WarningLevelOn = Sensor.WarningLevel;
-  s.WarningLevelPercent = Sensor.TrackBarWarningLevel;
-  s.MultipleAnswerSymbol = Sensor.Edit1;
-  s.MultipleIdSymbol = Sensor.Edit2;
+  s.WarningLevelOn = options.WarningLevelOn;
+  s.WarningLevelPercent = options.WarningLevelPercent;
+  s.MultipleAnswerSymbol = options.AnswerSymbolText;
+  s.MultipleIdSymbol = options.IdSymbolText;
   return s;
 }
 
 }  // namespace
 
-CatalogueCompileSettings ExtractorEngine::CatalogueSettings() const { return SettingsOf(Model, Sensor); }
+CatalogueCompileSettings ExtractorEngine::CatalogueSettings() const { return SettingsOf(Model, Options); }
 
 CatalogueCompileSettings ExtractorEngine::PageCatalogueSettings(const fs::path& pageTemplate) const {
   TemplateModel page;
   LoadTemplateOptions options;
   options.parallelWorker = parallelWorker_;
   if (!qvr::LoadTemplate(pageTemplate, page, options).ok) return CatalogueSettings();
-  return SettingsOf(page, Sensor);
+  return SettingsOf(page, Options);
 }
 
 std::string ExtractorEngine::FormStyle(const fs::path& templatePath) const {

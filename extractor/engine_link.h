@@ -11,7 +11,7 @@
 #include "engine/core/engine_ui.h"
 #include "engine/core/page.h"
 #include "engine/image/bitmap.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/register/blob_anchors.h"
 #include "engine/template/template_model.h"
 #include "extractor/batch.h"
@@ -34,8 +34,8 @@ class ExtractorEngine : public BatchEngine {
   CatalogueCompileSettings CatalogueSettings() const override;
   CatalogueCompileSettings PageCatalogueSettings(const fs::path& pageTemplate) const override;
   std::string FormStyle(const fs::path& templatePath) const override;
-  bool PreviewAfterExtract() const override { return Sensor.PreviewAfterExtract; }
-  bool RawDataFirst() const override { return Sensor.rawdatafirst; }
+  bool PreviewAfterExtract() const override { return Options.PreviewAfterExtract; }
+  bool RawDataFirst() const override { return Options.RawDataFirst; }
   std::string PageType() const override { return Model.PageType; }
   void LoadMultipleTemplates(const fs::path& folder) override;
 
@@ -66,7 +66,7 @@ class ExtractorEngine : public BatchEngine {
   int PagesDecodedAhead = 0;
 
   TemplateModel Model;
-  TSensor Sensor;
+  ExtractorOptions Options;
   // The anchor settings window's state: filled at every template load, edited by the
   // operator, read by the blob-anchor registration.
   AnchorSettings Anchors;

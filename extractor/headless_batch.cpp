@@ -6,7 +6,7 @@
 
 #include "engine/core/files.h"
 #include "engine/katalog/katalog.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "extractor/engine_link.h"
 #include "extractor/multipage.h"
 #include "extractor/startup_files.h"
@@ -34,11 +34,11 @@ void HeadlessDataHost::ShowMessage(const std::string& text) {
 }
 
 void HeadlessDataHost::LoadOptions(const std::string& templatePath) {
-  engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
 }
 
 void HeadlessDataHost::SaveOptions(const std::string& templatePath) {
-  engine_.Sensor.SaveOptions("data", templatePath, state_.ChildJobFile, nullptr);
+  engine_.Options.SaveOptions("data", templatePath, state_.ChildJobFile, nullptr);
 }
 
 void HeadlessDataHost::LoadSheetList(const std::string& templatePath, bool loadOptions) {
@@ -57,7 +57,7 @@ void HeadlessDataHost::AddToRecents(const std::string& templatePath) {
 
 std::string HeadlessDataHost::TemplateKeyId() const { return engine_.Model.TemplateIdKey; }
 
-TSensor* HeadlessDataHost::Sensor() { return &engine_.Sensor; }
+ExtractorOptions* HeadlessDataHost::Options() { return &engine_.Options; }
 
 bool IsHeadlessBatch(const ExtractorCommandLine& c) {
   return c.Error.empty() && !c.IsWorker && c.ModeLetter == 'x' && c.CloseAfter;
@@ -76,7 +76,7 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     std::error_code ec;
     fs::current_path(*folder, ec);
   }
-  engine.Sensor.LoadOptions(home / kOptionsFileName, {}, nullptr);
+  engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr);
   state.CurrentUserName = "Default";
 
   ConsoleBatchUi ui;

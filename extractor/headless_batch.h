@@ -38,7 +38,7 @@ class HeadlessDataHost : public DataWindowHost {
   void AddToRecents(const std::string& templatePath) override;
   bool SheetListEmpty() const override { return state_.Catalogue.SheetLines.empty(); }
   std::string TemplateKeyId() const override;
-  TSensor* Sensor() override;
+  ExtractorOptions* Options() override;
 
  private:
   ExtractorState& state_;

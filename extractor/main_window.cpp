@@ -199,10 +199,10 @@ class MainWindowDataHost : public DataWindowHost {
   }
   void ShowStatus(const std::string& text) override { w_.SetStatus(0, Q(text)); }
   void LoadOptions(const std::string& templatePath) override {
-    engine_.Sensor.LoadOptions(templatePath, w_.State().ChildJobFile, nullptr);
+    engine_.Options.LoadOptions(templatePath, w_.State().ChildJobFile, nullptr);
   }
   void SaveOptions(const std::string& templatePath) override {
-    engine_.Sensor.SaveOptions("data", templatePath, w_.State().ChildJobFile, nullptr);
+    engine_.Options.SaveOptions("data", templatePath, w_.State().ChildJobFile, nullptr);
   }
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override {
     w_.LoadSheetList(templatePath, loadOptions);
@@ -214,7 +214,7 @@ class MainWindowDataHost : public DataWindowHost {
   bool SheetListEmpty() const override { return w_.State().Catalogue.SheetLines.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
-  TSensor* Sensor() override { return &engine_.Sensor; }
+  ExtractorOptions* Options() override { return &engine_.Options; }
   std::vector<std::string> SheetList() const override { return w_.State().Catalogue.SheetLines; }
   void ShowSheet(int index) override { w_.SelectSheet(index); }
   void ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
@@ -328,7 +328,7 @@ void MainWindow::FinishFirstActivation() {
   }
   MainTabs->setCurrentIndex(0);
   std::string message;
-  engine_.Sensor.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
+  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
   ShowOptionChecks();
   Users.SignInDefault();
   state_.CurrentUserName = Users.CurrentUserName;
@@ -450,7 +450,7 @@ void MainWindow::ExtractChosenTemplate() {
     state_.ExtractRunning = false;
     return;
   }
-  engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
   // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.
   if (!state_.AppendMode) ClearPageResults(tpl);
@@ -538,29 +538,29 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::ApplyOptionToggle(QAction* item, bool apply) {
-  OptionsMenuChecks& m = engine_.Sensor.Menu;
-  m.AreaChecker1 = AreaCheckerItem->isChecked();
-  m.AutoReverse1 = AutoReverseItem->isChecked();
-  m.ClickAutoReeXtract1 = ReExtractOnClickItem->isChecked();
-  m.WithVerification1 = WithVerificationItem->isChecked();
-  engine_.Sensor.AreaChecker1 = m.AreaChecker1;
-  engine_.Sensor.AutoReverse1 = m.AutoReverse1;
-  engine_.Sensor.ClickAutoReeXtract1 = m.ClickAutoReeXtract1;
+  OptionsMenuChecks& m = engine_.Options.MenuChecks;
+  m.AreaChecker = AreaCheckerItem->isChecked();
+  m.AutoReverse = AutoReverseItem->isChecked();
+  m.ReExtractOnClick = ReExtractOnClickItem->isChecked();
+  m.WithVerification = WithVerificationItem->isChecked();
+  engine_.Options.AreaChecker = m.AreaChecker;
+  engine_.Options.AutoReverse = m.AutoReverse;
+  engine_.Options.ReExtractOnClick = m.ReExtractOnClick;
   // The options file has no key for it: the check lasts for this run.
   state_.AutosaveChecked = AutosaveCheckedItem->isChecked();
   (void)item;
-  if (apply) engine_.Sensor.ApplyOptions();
+  if (apply) engine_.Options.ApplyOptions();
   SaveOptionsNow();
 }
 
 void MainWindow::ShowOptionChecks() {
-  const OptionsMenuChecks& m = engine_.Sensor.Menu;
-  AreaCheckerItem->setChecked(m.AreaChecker1);
-  AutoReverseItem->setChecked(m.AutoReverse1);
-  ReExtractOnClickItem->setChecked(m.ClickAutoReeXtract1);
-  WithVerificationItem->setChecked(m.WithVerification1);
-  ShowEditingTools(m.EditingEnable1);
-  ApplyMenuStyle(engine_.Sensor.OldMenuStyle1);
+  const OptionsMenuChecks& m = engine_.Options.MenuChecks;
+  AreaCheckerItem->setChecked(m.AreaChecker);
+  AutoReverseItem->setChecked(m.AutoReverse);
+  ReExtractOnClickItem->setChecked(m.ReExtractOnClick);
+  WithVerificationItem->setChecked(m.WithVerification);
+  ShowEditingTools(m.CorrectionToolsOn);
+  ApplyMenuStyle(engine_.Options.OldMenuStyle);
 }
 
 void MainWindow::SaveOptionsNow() {
@@ -568,7 +568,7 @@ void MainWindow::SaveOptionsNow() {
   const fs::path where = state_.CurrentTemplatePath.empty()
                              ? fs::path()
                              : fs::path(state_.CurrentTemplatePath);
-  engine_.Sensor.SaveOptions("menu", where, state_.ChildJobFile, nullptr);
+  engine_.Options.SaveOptions("menu", where, state_.ChildJobFile, nullptr);
 }
 
 void MainWindow::CloseTemplate() {

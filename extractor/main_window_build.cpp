@@ -248,7 +248,7 @@ void MainWindow::BuildMenus() {
   OptionsWindowHooks hooks;
   hooks.CurrentTemplatePath = [this] { return fs::path(state_.CurrentTemplatePath); };
   hooks.MarkerBox = [this] { return engine_.Model.MarkerBoxMode; };
-  hooks.ReExtract = [this] { ReExtractSelectedSheet(); };
+  hooks.ReExtractSelectedSheet = [this] { ReExtractSelectedSheet(); };
   hooks.EditPostProcessScript = [this] { results_.EditScript(); };
   hooks.DefaultTripleMarkers = [this] { PlaceDefaultMarkers(); };
   // Options that change how the open project is scored re-score it at once; each call
@@ -261,7 +261,7 @@ void MainWindow::BuildMenus() {
     results_.ApplySectionConversion();
   };
   hooks.ShowPageView = [this] { ShowPageView(); };
-  hooks.ApplyMenuStyle = [this] { ApplyMenuStyle(engine_.Sensor.OldMenuStyle1); };
+  hooks.ApplyMenuStyle = [this] { ApplyMenuStyle(engine_.Options.OldMenuStyle); };
   hooks.HideCornerSnap = [this] {
     if (cornerSnap_) cornerSnap_->hide();
   };
@@ -270,7 +270,7 @@ void MainWindow::BuildMenus() {
     RunAutoSense();
     return true;
   };
-  optionsWindow_ = new OptionsWindow(engine_.Sensor, hooks, this);
+  optionsWindow_ = new OptionsWindow(engine_.Options, hooks, this);
   const char* pages[] = {"Sensitivity ...",    "Multiple Answer? ...",
                          "Print Preferences ...", "Advanced ...",
                          "Extraction Preferences ...", "Barcode Setting ...",

@@ -304,12 +304,12 @@ void MainWindow::ToggleCorrectionTools() {
   PagePicture->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
   for (MarkerShape* s : {Corrections->TopLeftMarker, Corrections->TopRightMarker, Corrections->BottomLeftMarker})
     s->setVisible(on);
-  engine_.Sensor.Menu.EditingEnable1 = on;
-  engine_.Sensor.EditingEnable1 = on;
+  engine_.Options.MenuChecks.CorrectionToolsOn = on;
+  engine_.Options.CorrectionToolsOn = on;
   const fs::path where = state_.CurrentTemplatePath.empty()
                              ? fs::path()
                              : fs::path(state_.CurrentTemplatePath);
-  engine_.Sensor.SaveOptions("TForm1.EditingEnable1Click", where, state_.ChildJobFile, nullptr);
+  engine_.Options.SaveOptions("TForm1.EditingEnable1Click", where, state_.ChildJobFile, nullptr);
 }
 
 void MainWindow::ShowEditingTools(bool on) {

@@ -20,7 +20,7 @@
 #include "engine/core/files.h"
 #include "engine/extract/extract_image.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "engine/ui/bitmap_qimage.h"
 #include "extractor/engine_link.h"
@@ -231,9 +231,9 @@ TEST_F(CorrectSample, StampsGoIntoTheBatchPageAndTheSheetIsReadAgain) {
   tools->trigger();
   EXPECT_TRUE(w->EditingToolsOn());
   EXPECT_FALSE(w->findChild<QWidget*>("uredx")->isHidden());
-  TSensor saved;
+  ExtractorOptions saved;
   saved.LoadOptions(tpl);
-  EXPECT_TRUE(saved.Menu.EditingEnable1);
+  EXPECT_TRUE(saved.MenuChecks.CorrectionToolsOn);
 
   auto* panel = w->findChild<QWidget*>("Savechange");
   w->PagePressed(200, 3, 1);  // on the image tags

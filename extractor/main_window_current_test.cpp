@@ -320,7 +320,7 @@ TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
   Program p;
   MainWindow& w = *p.window;
   p.Extract(tpl);
-  ASSERT_EQ(p.engine.Sensor.customExport, "notepad.exe");
+  ASSERT_EQ(p.engine.Options.CustomExportProgram, "notepad.exe");
   auto* options = w.findChild<OptionsWindow*>();
   ASSERT_TRUE(options);
   int browsed = 0;

@@ -181,14 +181,14 @@ void MainWindow::ExportToCustomProgram() {
   // The program comes only from the user's own options (never from a template's folder).
   // The names the options start with are programs of another system: one is to be
   // chosen first.
-  if (!CustomExportProgramChosen(engine_.Sensor.customExport)) {
+  if (!CustomExportProgramChosen(engine_.Options.CustomExportProgram)) {
     ShowMessage("No program for Export Custom is chosen yet: choose one with \"Browse\" on "
                 "the Processor page of the options.");
     optionsWindow_->ChooseCustomExport();
     return;
   }
   const std::string message =
-      StartCustomExport(*Programs, engine_.Sensor.customExport, ExportPathsFor(tpl).FullCatalogue);
+      StartCustomExport(*Programs, engine_.Options.CustomExportProgram, ExportPathsFor(tpl).FullCatalogue);
   if (!message.empty()) ShowMessage(Q(message));
 }
 

@@ -234,7 +234,7 @@ TEST_F(ToolbarTest, EachExportAsksTheResultsSideWithItsPaths) {
 
 TEST_F(ToolbarTest, ScriptCallsAdoptOrNotAsTheyCome) {
   w_->State().CurrentTemplatePath = "/d/my exam.qvr";
-  engine_.Sensor.customExport = "myexport";
+  engine_.Options.CustomExportProgram = "myexport";
   // The script's text and workbook exports make the Export button take the item over.
   results_.commands.ExportText();
   EXPECT_EQ(Button("EXPORT1")->text().toStdString(), "Export To Text");
@@ -257,7 +257,7 @@ TEST_F(ToolbarTest, ProgramsThatCannotRunAndNoTemplateGiveMessages) {
   Item("text1")->trigger();
   // A real start of a program that is not there.
   w_->Programs = std::make_unique<OutsidePrograms>();
-  engine_.Sensor.customExport = "/nonexistent/qvr-custom-export";
+  engine_.Options.CustomExportProgram = "/nonexistent/qvr-custom-export";
   Item("ExportCustom1")->trigger();
   EXPECT_EQ(messages_, (std::vector<std::string>{"Cannot open \"/d/my exam/Full_katalog.txt\"",
                                                  "Cannot start \"/nonexistent/qvr-custom-export\""}));

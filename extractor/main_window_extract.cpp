@@ -157,10 +157,10 @@ void MainWindow::ReExtractSelectedSheet() {
 void MainWindow::RunAutoSense() {
   if (runner_->Running() || ParallelRunning()) return;
   if (SheetList->currentRow() < 0 && SheetList->count() > 0) SheetList->setCurrentRow(0);
-  AutoSenseSearch([this] { engine_.Sensor.SaveAutoSense(); },
+  AutoSenseSearch([this] { engine_.Options.ApplyOptions(); },
                   [this](int v) {
-                    engine_.Sensor.TrackBar1 = v;
-                    engine_.Sensor.UpdateSensitivity();
+                    engine_.Options.MinimumBlackStep = v;
+                    engine_.Options.UpdateSensitivity();
                     ReExtractSelectedSheet();
                     const int r = SheetList->currentRow();
                     return r >= 0 && r < static_cast<int>(state_.Catalogue.SheetLines.size())

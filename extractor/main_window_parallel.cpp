@@ -40,7 +40,7 @@ const char* kParallelCaption = "Extract Parallel";
 }  // namespace
 
 void MainWindow::BuildParallelControls(QToolBar* bar) {
-  Parallel = new ParallelMaster(engine_.Sensor, this);
+  Parallel = new ParallelMaster(engine_.Options, this);
   Parallel->ReadProgramAndDelay();
   Parallel->StatusText = [this](const std::string& text) { SetStatus(4, Q(text)); };
   Parallel->WatchEnded = [this](int ticks) {
@@ -131,7 +131,7 @@ void MainWindow::StartParallelBatch() {
   lastOpenFolder_ = tpl;
   state_.CurrentTemplatePath = tpl;
   AddToRecents(tpl);
-  engine_.Sensor.LoadOptions(tpl, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(tpl, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
   ResetEditModes();
   state_.Catalogue.Lists.BadIds.clear();

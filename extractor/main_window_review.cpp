@@ -149,7 +149,7 @@ void MainWindow::BuildReviewControls(QMenu* file, QMenu* option) {
 void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions) {
   if (commandLine_.IsWorker) return;
   if (loadOptions) {
-    engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+    engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
     ShowOptionChecks();
   }
   const fs::path batch = BatchFolderOf(templatePath);
@@ -171,13 +171,13 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   state_.CurrentTemplatePath = templatePath;
   lastOpenFolder_ = templatePath;
   state_.MultiPageMode = IsMultiPageFolder(templatePath);
-  engine_.Sensor.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
   ShowOptionChecks();
   AddToRecents(templatePath);
   // The template model: the picture bits, the ID width and the edit modes it allows.
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
-    if (engine_.Sensor.BoxTracer1) ShowAnchorSettingsButton();
+    if (engine_.Options.BoxTracer) ShowAnchorSettingsButton();
     if (engine_.Model.HasSecondaryId) SecondaryIdChoice->SetYes(true);
   }
   LoadSheetList(templatePath, false);
@@ -196,7 +196,7 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   UpdateReviewPanel();
   SheetListPanel->show();
   EnableResultButtons();
-  engine_.Sensor.UpdateColorSourceTab(templatePath);
+  engine_.Options.UpdateColorSourceTab(templatePath);
   CheckAnswerCodes();
   RefreshPageView();
 }
@@ -292,7 +292,7 @@ void MainWindow::FollowPageTab(int index) {
   if (code) results_.LoadCodes();
   // The raw page first when asked, or for a raw-data project (page type beginning "0").
   const std::string pageType = engine_.PageType();
-  if (engine_.Sensor.rawdatafirst || (!pageType.empty() && pageType[0] == '0'))
+  if (engine_.Options.RawDataFirst || (!pageType.empty() && pageType[0] == '0'))
     results_.ShowPage(ResultsPage::Raw);
 }
 

@@ -181,11 +181,11 @@ void MainWindow::StartScanning(const std::string& templatePath) {
 
   int formSize = 0;
   ScanJob job = ScanJobFor(tpl, &formSize);
-  job.CheckDuplication = engine_.Sensor.CheckDuplicationEnable1;
-  job.ExtractWhileScanning = engine_.Sensor.Scan_and_Extractx;
+  job.CheckDuplication = engine_.Options.CheckDuplication;
+  job.ExtractWhileScanning = engine_.Options.ExtractWhileScanning;
   const ScanChoices choices = CurrentScanChoices(formSize);
   job.Pixels = PixelsOf(choices);
-  if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(tpl, engine_.Sensor);
+  if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(tpl, engine_.Options);
   lastScanJob_ = job;
   scanBatch_ = std::make_unique<ScanBatch>(state_, Counter, *runner_);
   std::string message;
@@ -228,11 +228,11 @@ void MainWindow::StartOmrFormScan(const std::string& templatePath) {
   const ScanJob own = ScanJobFor(templatePath, &formSize);
   ScanJob job = lastScanJob_;
   job.Template = own.Template;
-  job.CheckDuplication = engine_.Sensor.CheckDuplicationEnable1;
+  job.CheckDuplication = engine_.Options.CheckDuplication;
   job.ExtractWhileScanning = false;
   const ScanChoices choices = CurrentScanChoices(formSize);
   job.Pixels = PixelsOf(choices);
-  if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(templatePath, engine_.Sensor);
+  if (job.Pixels != ScanPixels::Lineart) job.DropOut = ScanDropOutSettings(templatePath, engine_.Options);
   scanBatch_ = std::make_unique<ScanBatch>(state_, Counter, *runner_);
   std::string message;
   if (!scanBatch_->BeginOmrForm(job, message)) {

@@ -232,7 +232,7 @@ TEST_F(MainWindowScan, AnOmrFormOpensItsPageAndScansWithoutReading) {
   {
     FlatbedWindow f;
     fs::remove_all(dir.path() / "Omr Form");
-    f.engine.Sensor.Scan_and_Extractx = true;
+    f.engine.Options.ExtractWhileScanning = true;
     f.w.StartScanning(omr.string());
     f.Wait();
     EXPECT_TRUE(f.OmrPageActive());
@@ -265,7 +265,7 @@ TEST_F(MainWindowScan, ScanAndCloseEndsTheProgramWhetherPagesAreReadOrNot) {
     w.ScannerChoiceSink = [](const std::vector<ScannerInfo>&) { return std::string("test:0"); };
     w.ScanResolution = 75;
     w.ScanSource = "Flatbed";
-    engine.Sensor.Scan_and_Extractx = read;
+    engine.Options.ExtractWhileScanning = read;
     CloseWatch watch;
     w.installEventFilter(&watch);
     int ended = 0;

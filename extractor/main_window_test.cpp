@@ -20,7 +20,7 @@
 #include "engine/core/files.h"
 #include "results/services/results_services.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "extractor/checked_page.h"
 #include "extractor/counter_window.h"
 #include "results/data/datahost.h"

@@ -51,9 +51,9 @@ struct Master {
   std::vector<std::string> messages;
   Master() : w(ParseCommandLine({}), engine, NullResultsServices()) {
     w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
-    engine.Sensor.SetJumlahProcessor = true;
-    engine.Sensor.JumlahProcessor = 2;
-    engine.Sensor.Delay = "200";
+    engine.Options.SetWorkerCount = true;
+    engine.Options.WorkerCountSetting = 2;
+    engine.Options.StartDelay = "200";
     w.Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
   }
   void Run(const fs::path& tpl) {

@@ -9,13 +9,13 @@
 #include <system_error>
 
 #include "engine/core/files.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "extractor/batch.h"
 #include "extractor/parallel.h"
 
 namespace qvr {
 
-ParallelMaster::ParallelMaster(TSensor& sensor, QObject* parent) : QObject(parent), options_(sensor) {
+ParallelMaster::ParallelMaster(ExtractorOptions& options, QObject* parent) : QObject(parent), options_(options) {
   setObjectName("TTheThread");
   WatchTimer = new QTimer(this);
   WatchTimer->setObjectName("Timer1");
@@ -42,14 +42,14 @@ void ParallelMaster::ReadProgramAndDelay() {
   std::error_code ec;
   if (fs::is_regular_file(preset, ec)) {
     auto lines = ReadLines(preset);
-    if (lines && !lines->empty()) options_.Delay = lines->front();
+    if (lines && !lines->empty()) options_.StartDelay = lines->front();
     StartDelayMs = ReadStartDelay(preset, StartDelayMs);
   }
 }
 
 int ParallelMaster::EffectiveProcessorCount() const {
-  return qvr::EffectiveProcessorCount(AllowedProcessorCount(), options_.SetJumlahProcessor,
-                                      options_.JumlahProcessor);
+  return qvr::EffectiveProcessorCount(AllowedProcessorCount(), options_.SetWorkerCount,
+                                      options_.WorkerCountSetting);
 }
 
 ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string& templatePath,
@@ -90,7 +90,7 @@ ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string&
 
 bool ParallelMaster::StartChildExtractor(const QStringList& arguments, int index) {
   // Read again before every start: the options may change it while workers start.
-  StartDelayMs = StartDelayFromText(options_.Delay, StartDelayMs);
+  StartDelayMs = StartDelayFromText(options_.StartDelay, StartDelayMs);
   auto* p = new QProcess(this);
   workers_.push_back(p);
   p->setProgram(Program);

@@ -17,13 +17,13 @@ class QTimer;
 
 namespace qvr {
 
-class TSensor;
+class ExtractorOptions;
 
 class ParallelMaster : public QObject {
   Q_OBJECT
 
  public:
-  explicit ParallelMaster(TSensor& sensor, QObject* parent = nullptr);
+  explicit ParallelMaster(ExtractorOptions& options, QObject* parent = nullptr);
   ~ParallelMaster() override;
 
   // At program start: the program's own path and name, and the start delay preset by the
@@ -68,7 +68,7 @@ class ParallelMaster : public QObject {
  private:
   void WorkerFailed(int index);
 
-  TSensor& options_;
+  ExtractorOptions& options_;
   std::string template_;
   int count_ = 0;
   std::set<int> failed_;

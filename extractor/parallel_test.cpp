@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "engine/core/files.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "extractor/parallel_master.h"
 #include "testsupport/testdirs.h"
 
@@ -63,9 +63,9 @@ TEST(ParallelSplit, WorkerCountFollowsTheProcessorsAndTheSetOption) {
   }
   EXPECT_GE(AllowedProcessorCount(), 1);
   // The options' own rule gives the same count.
-  TSensor s;
-  s.SetJumlahProcessor = true;
-  s.JumlahProcessor = 2;
+  ExtractorOptions s;
+  s.SetWorkerCount = true;
+  s.WorkerCountSetting = 2;
   EXPECT_EQ(s.WorkerCount(4), EffectiveProcessorCount(4, true, 2));
 }
 
@@ -160,11 +160,11 @@ TEST(ParallelWatch, CountsMarkersUntilNoneIsLeft) {
   fs::create_directories(dir.path() / "exam");
   WriteFileAtomic(dir.path() / "exam" / "a.gif", "x");
   WriteFileAtomic(dir.path() / "exam" / "b.gif", "x");
-  TSensor sensor;
-  sensor.SetJumlahProcessor = true;
-  sensor.JumlahProcessor = 2;
-  sensor.Delay = "1000";  // the wait after a start ends early when the start fails
-  ParallelMaster watch(sensor);
+  ExtractorOptions options;
+  options.SetWorkerCount = true;
+  options.WorkerCountSetting = 2;
+  options.StartDelay = "1000";  // the wait after a start ends early when the start fails
+  ParallelMaster watch(options);
   watch.ReadProgramAndDelay();
   // Workers that cannot start are reported, and their markers no longer hold the watch.
   watch.Program = QString::fromStdString((dir.path() / "no-such-program").string());

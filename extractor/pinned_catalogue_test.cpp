@@ -19,7 +19,7 @@
 
 #include "engine/core/files.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
@@ -124,9 +124,9 @@ TEST(PinnedCatalogue, DrawnBatchWithTagsTurnsAndFailures) {
   fs::copy_file(PinnedTemplate(), tpl);
   const fs::path batch = dir / "exam";
   fs::create_directories(batch);
-  TSensor options;
-  options.AutoSense1x = true;
-  options.Menu.AutoReverse1 = true;
+  ExtractorOptions options;
+  options.AutoSense = true;
+  options.MenuChecks.AutoReverse = true;
   options.ApplyOptions();
   ASSERT_TRUE(options.SaveOptions("", home / kOptionsFileName));
 

@@ -15,7 +15,7 @@
 #include "engine/core/files.h"
 #include "engine/database/dbf_table.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "testsupport/zip_writer.h"
 
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
     Put(out / "page" / "sample.png", std::string(1, '\1') + EncodePicture(page, PictureKind::Png));
   }
 
-  TSensor sensor;
-  Put(out / "options" / "qvrx.su", sensor.OptionsText());
+  ExtractorOptions options;
+  Put(out / "options" / "qvrx.su", options.OptionsText());
 
   // The catalogue target: the first byte chooses .kat, .ted, .tid or a review list.
   Put(out / "katalog" / "kat", std::string(1, '\0') +

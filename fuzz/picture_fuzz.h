@@ -1,7 +1,7 @@
 #pragma once
 // One image decoder followed by the readers of the tags kept in a page's pixels.
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "fuzz/fuzz_support.h"
 
@@ -15,8 +15,8 @@ inline int FuzzPicture(const uint8_t* data, size_t size, PictureKind kind) {
     return 0;
   }
   SheetCorners corners;
-  TSensor sensor;
-  ReadCorrectionTag(page, corners, sensor);
+  ExtractorOptions options;
+  ReadCorrectionTag(page, corners, options);
   std::string a, b;
   ReadIdTag(page, a, b);
   ReadTypeTag(page, a);

@@ -9,13 +9,13 @@
 #include "engine/core/numbers.h"
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
 
-DropOutSettings DropOutSettingsOf(const TemplateModel& model, const TSensor& sensor) {
+DropOutSettings DropOutSettingsOf(const TemplateModel& model, const ExtractorOptions& options) {
   DropOutSettings s;
   s.ManualCornerMode = model.Reference.ManualCornerMode;
   s.ScanColorMode = model.ScanColorMode;
@@ -23,10 +23,10 @@ DropOutSettings DropOutSettingsOf(const TemplateModel& model, const TSensor& sen
   s.MarginRight = model.MarginRight;
   s.MarginTop = model.MarginTop;
   s.MarginBottom = model.MarginBottom;
-  s.DropOutLevel = sensor.SpinColor1;
-  s.DropOutColour = sensor.DropColor;
-  s.BlackFrame = sensor.BlackFrame1;
-  s.MarkerBasedReference = sensor.VMR_BasedReference1;
+  s.DropOutLevel = options.DropOutLevel;
+  s.DropOutColour = options.DropOutColour;
+  s.BlackFrame = options.BlackFrame;
+  s.MarkerBasedReference = options.MarkerBasedReference;
   return s;
 }
 

@@ -17,7 +17,7 @@
 namespace qvr {
 
 class TemplateModel;
-class TSensor;
+class ExtractorOptions;
 
 // What the drop-out reads from the template and the options.
 struct DropOutSettings {
@@ -29,7 +29,7 @@ struct DropOutSettings {
   bool BlackFrame = false;
   bool MarkerBasedReference = false;
 };
-DropOutSettings DropOutSettingsOf(const TemplateModel& model, const TSensor& sensor);
+DropOutSettings DropOutSettingsOf(const TemplateModel& model, const ExtractorOptions& options);
 
 // DropOutTable: for (red div 4, green div 4, blue div 4), the luminance Y, the red
 // difference D1 and the blue difference D2 of the colour (4i, 4j, 4k), rounded and clamped

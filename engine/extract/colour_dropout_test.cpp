@@ -4,7 +4,7 @@
 
 #include "engine/core/page.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "testsupport/testdirs.h"
 
@@ -224,8 +224,8 @@ TEST(DropOutFromSource, OverwritesThePageAndKeepsItsTags) {
   const Bitmap saved = LoadPictureFile(gif);
   EXPECT_EQ(saved.Pixel(310, 210), kBlack);
   SheetCorners read;
-  TSensor sensor;
-  EXPECT_TRUE(ReadCorrectionTag(saved, read, sensor));
+  ExtractorOptions options;
+  EXPECT_TRUE(ReadCorrectionTag(saved, read, options));
   EXPECT_EQ(read.BR, (Point{502, 382}));
   std::string id, name, type;
   EXPECT_TRUE(ReadIdTag(saved, id, name));

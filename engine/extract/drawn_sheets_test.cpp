@@ -11,7 +11,7 @@
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
@@ -58,8 +58,8 @@ class DrawnSheets : public ::testing::Test {
   fs::path folder_;
   fs::path template_;
   TemplateModel model_;
-  TSensor sensor_;
-  SheetExtractor engine_{model_, sensor_};
+  ExtractorOptions options_;
+  SheetExtractor engine_{model_, options_};
 };
 
 TEST_F(DrawnSheets, EveryFieldReadsBackAsDrawn) {
@@ -88,7 +88,7 @@ TEST_F(DrawnSheets, AnUpsideDownSheetIsTurnedAndRead) {
   ScanEffects scan;
   scan.Dpi = 150;
   scan.AngleDegrees = 180.4;
-  sensor_.Menu.AutoReverse1 = true;
+  options_.MenuChecks.AutoReverse = true;
   const fs::path image = folder_ / "exam100" / "turned.gif";
   DrawTestSheetFile(template_, filling.marks, scan, image);
   SheetResult r = engine_.ExtractImage(image, template_);
@@ -142,7 +142,7 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
     std::vector<std::string> frameErrors;
     void FrameErrorListed(const std::string& key) override { frameErrors.push_back(key); }
   } ui;
-  SheetExtractor engine(model_, sensor_, ui);
+  SheetExtractor engine(model_, options_, ui);
   const exam100::Filling filling = exam100::RandomFilling(81);
   const fs::path good = folder_ / "exam100" / "good.gif";
   const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, good);
@@ -160,7 +160,7 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   // The corners went into the page as a correction tag: the next reading takes them
   // from there without searching.
   SheetCorners tagged;
-  TSensor scratch;
+  ExtractorOptions scratch;
   ASSERT_TRUE(ReadCorrectionTag(LoadPictureFile(blank), tagged, scratch));
   EXPECT_EQ(tagged.TL, r.Corners.TL);
   r = engine.ExtractImage(blank, template_);
@@ -193,7 +193,7 @@ TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
   const SheetResult lastGood = engine_.ExtractImage(tagged, template_);
   ASSERT_TRUE(lastGood.Corners.CornerNotFound);
 
-  SheetExtractor later(model_, sensor_);
+  SheetExtractor later(model_, options_);
   for (int i = 0; i < 2; ++i) {
     const auto shown = later.RegisterShownPage(read[i].Image);
     ASSERT_TRUE(shown) << i;
@@ -263,7 +263,7 @@ TEST_F(DrawnSheets, ImageLockedReplaysTheStoredValuesAndWritesNoFile) {
   stored.id = "99999999";
   lines[0] = stored.FullLine("locked.gif");
   ASSERT_TRUE(WriteLinesAtomic(kat, lines));
-  sensor_.Locked = true;
+  options_.ImageLocked = true;
   SheetResult r = engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
   EXPECT_EQ(r.FullLine, stored.FullLine("locked.gif"));
   EXPECT_EQ(*ReadLines(kat), lines);
@@ -278,16 +278,16 @@ TEST_F(DrawnSheets, ImageLockedReplaysTheStoredValuesAndWritesNoFile) {
 TEST_F(DrawnSheets, ReadingChangesNeitherTheOptionsNorTheirFile) {
   // AutoSense moves the threshold while a sheet is read, and a correction tag brings its
   // own sliders: both belong to that sheet only.
-  sensor_.AutoSense1x = true;
-  sensor_.TrackBar1 = 20;
-  sensor_.TrackBar2 = 1;
-  sensor_.ApplyOptions();
-  ASSERT_TRUE(sensor_.SaveOptions("test", template_));
-  const fs::path optionsFile = TSensor::OptionsFileFor(template_);
+  options_.AutoSense = true;
+  options_.MinimumBlackStep = 20;
+  options_.BlackAreaStep = 1;
+  options_.ApplyOptions();
+  ASSERT_TRUE(options_.SaveOptions("test", template_));
+  const fs::path optionsFile = ExtractorOptions::OptionsFileFor(template_);
   const std::string fileBefore = ReadFileBytes(optionsFile).value_or("");
-  const std::string optionsBefore = sensor_.OptionsText();
-  const double thresholdBefore = sensor_.MinBlackFraction;
-  const double diameterBefore = sensor_.BlackAreaDiameter;
+  const std::string optionsBefore = options_.OptionsText();
+  const double thresholdBefore = options_.MinBlackFraction;
+  const double diameterBefore = options_.BlackAreaDiameter;
 
   for (int sheet = 0; sheet < 3; ++sheet) {
     const exam100::Filling filling = exam100::RandomFilling(90 + sheet);
@@ -303,12 +303,12 @@ TEST_F(DrawnSheets, ReadingChangesNeitherTheOptionsNorTheirFile) {
     const SheetResult r = engine_.ExtractImage(image, template_);
     EXPECT_FALSE(r.Error) << r.Error->Message;
   }
-  EXPECT_EQ(sensor_.OptionsText(), optionsBefore);
-  EXPECT_EQ(sensor_.TrackBar1, 20);
-  EXPECT_EQ(sensor_.TrackBar2, 1);
-  EXPECT_EQ(sensor_.MinBlackFraction, thresholdBefore);
-  EXPECT_EQ(sensor_.BlackAreaDiameter, diameterBefore);
-  EXPECT_FALSE(sensor_.SensitivityFromTag);
+  EXPECT_EQ(options_.OptionsText(), optionsBefore);
+  EXPECT_EQ(options_.MinimumBlackStep, 20);
+  EXPECT_EQ(options_.BlackAreaStep, 1);
+  EXPECT_EQ(options_.MinBlackFraction, thresholdBefore);
+  EXPECT_EQ(options_.BlackAreaDiameter, diameterBefore);
+  EXPECT_FALSE(options_.SensitivityFromTag);
   EXPECT_EQ(ReadFileBytes(optionsFile).value_or(""), fileBefore);
 }
 
@@ -327,7 +327,7 @@ TEST_F(DrawnSheets, StagesBinariseRegisterAndRead) {
   const BinarisedPage bin = BinarisePage(page, model_.OutBit);
   ASSERT_EQ(bin.Bits.Width(), page.Width());
 
-  TSensor settings = sensor_;
+  ExtractorOptions settings = options_;
   bool trace = false;
   RegisterInput in;
   in.Frame = FrameSettingsOf(model_);

@@ -15,7 +15,7 @@
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
 #include "engine/katalog/katalog.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/register/frame_search.h"
 #include "engine/tags/image_tags.h"
 #include "engine/tags/page_turns.h"
@@ -244,8 +244,8 @@ struct SheetExtractor::Sheet {
   MarkJudge judge;
 };
 
-SheetExtractor::SheetExtractor(const TemplateModel& model, const TSensor& sensor, EngineUi& ui)
-    : model_(model), sensor_(sensor), ui_(ui) {
+SheetExtractor::SheetExtractor(const TemplateModel& model, const ExtractorOptions& options, EngineUi& ui)
+    : model_(model), options_(options), ui_(ui) {
   reference_.LoadTemplate(model.Reference);
   ReadPageCode = [this](const DarkPixelArray& page, const SheetCorners& corners) {
     PageNumberInput in;
@@ -291,8 +291,8 @@ void SheetExtractor::WriteCorrectionTag(Sheet& sheet, Bitmap& picture) {
   if (!Tags.WriteCorrectionTag) return;
   try {
     Tags.WriteCorrectionTag(sheet.result.Image, picture,
-                            CorrectionTagValues(sheet.result.Corners, sheet.settings.TrackBar1,
-                                                sheet.settings.TrackBar2));
+                            CorrectionTagValues(sheet.result.Corners, sheet.settings.MinimumBlackStep,
+                                                sheet.settings.BlackAreaStep));
   } catch (const std::exception& e) {
     sheet.result.Notes.push_back(e.what());
     ui_.StatusText(e.what());
@@ -311,7 +311,7 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
     const fs::path& image) const {
   try {
     const TemplateModel& model = model_;
-    ReadSettings settings = sensor_;
+    ReadSettings settings = options_;
     const Bitmap page = LoadPageFile(image);
     const BinarisedPage bin = BinarisePage(page, model.OutBit);
     // A state of its own for the marker and anchor search, so the run's is left as it is.
@@ -321,7 +321,7 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
     RegisterInput in;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(settings);
-    in.UseCorrectionTag = !settings.ALWAYS_USE_BORDER;
+    in.UseCorrectionTag = !settings.AlwaysUseBorder;
     in.Reference = &reference;
     PageTagOperations tags;
     tags.ReadCorrectionTag = Tags.ReadCorrectionTag;
@@ -412,7 +412,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     decoded.reset();
   }
   // "Reextract from Color Source": the page is made again from its colour copy.
-  if (round == 1 && sheet.settings.dariSourceEdit1) {
+  if (round == 1 && sheet.settings.ReExtractFromColourSource) {
     try {
       ColourDropOut drop(DropOutSettingsOf(*sheet.model, sheet.settings));
       if (drop.LoadColorSource(image)) {
@@ -445,7 +445,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     RegisterInput in;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(sheet.settings);
-    in.UseCorrectionTag = !sheet.settings.ALWAYS_USE_BORDER;
+    in.UseCorrectionTag = !sheet.settings.AlwaysUseBorder;
     if (MarkersMoved) in.HandPlaced = MarkerCorners;
     in.LastGood = LastGoodCorners;
     in.PreviousScaleX = lastPageTransform_.ScaleX;
@@ -491,7 +491,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
         r.Transform =
             TransformFromCorners(r.Corners, sheet.model->FormWidth, sheet.model->FormHeight);
       }
-    } else if (model.MultiPageMode && sheet.settings.VMR_BasedReference1) {
+    } else if (model.MultiPageMode && sheet.settings.MarkerBasedReference) {
       // Read on its own, a page of a set is labelled with its page from the file name.
       const std::string name = r.Template.filename().string();
       const size_t open = name.find('[');
@@ -518,10 +518,10 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
 
   try {
     if (LowerCase(r.Template.string()).find("omr") != std::string::npos ||
-        sheet.settings.VMR_BasedReference1) {
+        sheet.settings.MarkerBasedReference) {
       r.Reversed = reference_.Triple.CheckReverseSpot(
           sheet.bin.Bits, sheet.judge.Transform, model.HalfCell,
-          sheet.settings.Menu.AreaChecker1, ui_);
+          sheet.settings.MenuChecks.AreaChecker, ui_);
     } else {
       FrameSearch search(ui_);
       r.Reversed = search.IsSheetReversed(sheet.bin.Bits, r.Corners.TL, r.Transform.ScaleY,
@@ -531,7 +531,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     r.Error = SheetError{SheetStage::Reverse, e.what()};
     return false;
   }
-  if (r.Reversed && sheet.settings.Menu.AutoReverse1) {
+  if (r.Reversed && sheet.settings.MenuChecks.AutoReverse) {
     ui_.ProcessEvents();
     return true;
   }
@@ -569,13 +569,13 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   Sheet sheet;
   // The dark-pixel array of the last sheet lends its storage: no fresh page per sheet.
   sheet.bin.Bits = std::move(spareBits_);
-  sheet.settings = sensor_;
+  sheet.settings = options_;
   sheet.model = &model_;
   sheet.judge.Ui = &ui_;
   SheetResult& r = sheet.result;
   r.Image = image;
   r.Template = templatePath;
-  TraceMode = TraceMode || sheet.settings.FrameTracer1;
+  TraceMode = TraceMode || sheet.settings.FrameTracer;
   ForgetLastPage();
   lastImage_ = image;
   sheet.batch = BatchFolderOf(templatePath);
@@ -605,7 +605,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   reader.SavePicture = [this, &sheet](int l, int t, int w, int h, const std::string& name) {
     SavePictureCrop(sheet, l, t, w, h, name);
   };
-  const bool locked = sheet.settings.Locked;
+  const bool locked = sheet.settings.ImageLocked;
   if (locked) {
     const auto lines = ReadLines(ResolvePathNoCase(r.KatPath));
     if (!lines) {

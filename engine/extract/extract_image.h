@@ -27,7 +27,7 @@
 #include "engine/core/page.h"
 #include "engine/extract/sheet_result.h"
 #include "engine/image/bitmap.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/read/markjudge.h"
 #include "engine/read/pagereader.h"
 #include "engine/recognise/recogniser_handoff.h"
@@ -136,9 +136,9 @@ StageOutcome<Registration> RegisterPage(const Bitmap& picture, const DarkPixelAr
 // Reads one image against its template and writes its .kat file, as a batch does.
 class SheetExtractor {
  public:
-  // model and sensor outlive the extractor and are only read: each sheet is read with a
+  // model and options outlive the extractor and are only read: each sheet is read with a
   // copy of the options (its ReadSettings) that AutoSense and the image tags may move.
-  SheetExtractor(const TemplateModel& model, const TSensor& sensor,
+  SheetExtractor(const TemplateModel& model, const ExtractorOptions& options,
                  EngineUi& ui = NullEngineUi());
   ~SheetExtractor();
 
@@ -216,7 +216,7 @@ class SheetExtractor {
                        const std::string& name);
 
   const TemplateModel& model_;
-  const TSensor& sensor_;
+  const ExtractorOptions& options_;
   EngineUi& ui_;
   // The page templates of a multi-page set, each loaded once per batch.
   std::map<fs::path, std::unique_ptr<TemplateModel>> pageTemplates_;

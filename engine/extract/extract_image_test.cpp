@@ -7,7 +7,7 @@
 
 #include "engine/core/files.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
@@ -174,9 +174,9 @@ TEST(ExtractImage, UnreadableAndUnregisteredSheetsGetTheErrorLines) {
   ASSERT_TRUE(WriteFileAtomic(templ, "[Global]\r\n"));
   TemplateModel model;
   model.IdWidth = 8;
-  TSensor sensor;
+  ExtractorOptions options;
   SheetListRecorder ui;
-  SheetExtractor engine(model, sensor, ui);
+  SheetExtractor engine(model, options, ui);
 
   // A corrupt picture file.
   const fs::path broken = tmp.path() / "exam" / "broken.gif";
@@ -222,8 +222,8 @@ TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
   ASSERT_TRUE(WriteFileAtomic(folder / "T[1].qvr", "[Global]\r\nvmrpage=A\r\n"));
   ASSERT_TRUE(WriteFileAtomic(folder / "notes.txt", "x"));
   TemplateModel model;
-  TSensor sensor;
-  SheetExtractor engine(model, sensor);
+  ExtractorOptions options;
+  SheetExtractor engine(model, options);
   engine.LoadMultipleTemplates(folder);
   EXPECT_EQ(engine.PageTemplateOrder, (std::vector<std::string>{"T[1].qvr", "T[2].qvr"}));
   EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B"}));

@@ -11,7 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/recognise/code39_fixture_test.h"
 #include "engine/template/template_loader.h"
 #include "engine/tags/image_tags.h"
@@ -101,8 +101,8 @@ class BarcodeSheets : public ::testing::Test {
   TempDir dir_;
   fs::path template_;
   TemplateModel model_;
-  TSensor sensor_;
-  SheetExtractor engine_{model_, sensor_};
+  ExtractorOptions options_;
+  SheetExtractor engine_{model_, options_};
   int code39_ = 0;
   int code128_ = 0;
 };
@@ -128,7 +128,7 @@ TEST_F(BarcodeSheets, ABlottedLabelReadsEmptyAndTheNextSheetIsRead) {
 }
 
 TEST_F(BarcodeSheets, WithoutCode39OnlyEveryFieldTakesTheToolsReading) {
-  sensor_.Code39Only = false;
+  options_.Code39Only = false;
   const SheetResult r = ReadSheet("tool.gif", false);
   EXPECT_EQ(r.ElementValue[code39_], r.ElementValue[code128_]);
   EXPECT_NE(r.ElementValue[code39_].find("QVR39"), std::string::npos) << r.ElementValue[code39_];
@@ -147,7 +147,7 @@ TEST_F(BarcodeSheets, ReextractFromColorSourceReadsTheColourCopyAndKeepsTheTags)
 
   SheetResult r = engine_.ExtractImage(image, template_);
   EXPECT_EQ(r.ElementValue[4], scanned.blocks[0]);
-  sensor_.dariSourceEdit1 = true;
+  options_.ReExtractFromColourSource = true;
   r = engine_.ExtractImage(image, template_);
   ASSERT_TRUE(r.Read()) << r.Error->Message;
   EXPECT_EQ(r.ElementValue[1], "99990000");

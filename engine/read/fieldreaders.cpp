@@ -7,7 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/read/pagereader.h"
 #include "engine/recognise/name_decoder.h"
 #include "engine/template/template_model.h"
@@ -43,7 +43,7 @@ PageReader::PageReader(const TemplateModel& model, ReadSettings& settings, MarkJ
     : ElementValue(static_cast<size_t>(kMaxElements) + 1),
       ElementIdMask(static_cast<size_t>(kMaxElements) + 1),
       model_(model),
-      sensor_(settings),
+      settings_(settings),
       judge_(judge),
       ui_(ui) {}
 
@@ -171,7 +171,7 @@ void PageReader::ReadGridColumns(int n, bool idGrid) {
     }
     if (marks == 0) continue;
     if (marks > 1) {
-      shown = sensor_.MultipleIdSymbol();
+      shown = settings_.MultipleIdSymbol();
       PutAt(output, shown);
     }
     Judge(n, lastCell, true);
@@ -224,7 +224,7 @@ bool PageReader::ReadNameFieldByWeight(int n) {
   if (NameDecoder) {
     if (!NameDecoder(darkness, name)) return false;
   } else {
-    name = DecodeName(darkness, sensor_.TrackBar1);
+    name = DecodeName(darkness, settings_.MinimumBlackStep);
   }
   FieldValue = Trim(name);
   for (int c = 0; c < columns && c < static_cast<int>(FieldValue.size()); ++c) {
@@ -291,7 +291,7 @@ void PageReader::ReadAnswerBlock(int n, bool rowsAreItems) {
     const int output = CellOutput(n, cells.front());
     std::string slot = marks;
     if (marks.size() > 1) {
-      slot = sensor_.MultipleAnswerSymbol(marks, model_.ElementName[n]);
+      slot = settings_.MultipleAnswerSymbol(marks, model_.ElementName[n]);
       if (!slot.empty()) PutAt(output, slot[0]);
     }
     slotAt(output) = slot;
@@ -328,7 +328,7 @@ std::string PageReader::OptionText(int n, int option) const {
     if (pos == std::string::npos) break;
     from = pos + 1;
   }
-  if (option < 1 || pos == std::string::npos) return sensor_.Edit1;
+  if (option < 1 || pos == std::string::npos) return settings_.AnswerSymbolText;
   std::string text = s.substr(pos + 2, 50);
   // The option ends where the next one starts, so an option without '.' has no value.
   const size_t next = text.find("\\/");
@@ -365,7 +365,7 @@ void PageReader::ReadChoiceField(int n) {
     ui_.DrawStroke(p.x, p.y, p.x + 20, p.y, 3, kSeveralMarksColour);
     std::string texts;
     for (int option : marked) texts += OptionText(n, option);
-    value = sensor_.MultipleAnswerSymbol(texts, model_.ElementName[n]);
+    value = settings_.MultipleAnswerSymbol(texts, model_.ElementName[n]);
   }
   FieldValue = value;
   DrawText(p.x + LabelOffsetX, p.y - LabelOffsetY, FieldValue);

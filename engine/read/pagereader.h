@@ -17,14 +17,14 @@
 namespace qvr {
 
 class TemplateModel;
-class TSensor;
+class ExtractorOptions;
 struct TracerRules;
 class RecogniserHandOff;
 
 // The settings one sheet is read with: a copy of the user's options taken as the sheet
 // starts. AutoSense moves its threshold and a correction tag's sliders apply to it, so
 // neither reaches the options the user set nor the options file.
-using ReadSettings = TSensor;
+using ReadSettings = ExtractorOptions;
 
 // What the image tags of the sheet say (read once per sheet from the binarised page).
 struct SheetTags {
@@ -158,7 +158,7 @@ class PageReader {
   void ReadAnswerBlock(int n, bool rowsAreItems);
 
   const TemplateModel& model_;
-  ReadSettings& sensor_;
+  ReadSettings& settings_;
   MarkJudge& judge_;
   EngineUi& ui_;
   std::string slots_[4];  // AutoSense test values: id, answer, idname, idate

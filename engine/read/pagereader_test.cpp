@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/objecttype.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/template/template_model.h"
 
 namespace qvr {
@@ -18,8 +18,8 @@ class ReaderFixture : public ::testing::Test {
 
   ReaderFixture() : page_(800, 800) {
     model_.CellWidth = 16;
-    sensor_.TrackBar1 = 18;  // 0.40: the bar is round(169 * 0.4) = 68
-    sensor_.ApplyOptions();
+    options_.MinimumBlackStep = 18;  // 0.40: the bar is round(169 * 0.4) = 68
+    options_.ApplyOptions();
     judge_.PageBits = &page_;
     judge_.MarkRadius = kRadius;
     reader_.ImageName = "x.jpg";
@@ -82,8 +82,8 @@ class ReaderFixture : public ::testing::Test {
 
   // Runs one reader on element n the way the reading loop prepares it.
   std::string Read(int n, void (PageReader::*reader)(int)) {
-    reader_.MinBlackFractionBase = sensor_.MinBlackFraction;
-    judge_.MinBlackFraction = sensor_.MinBlackFraction;
+    reader_.MinBlackFractionBase = options_.MinBlackFraction;
+    judge_.MinBlackFraction = options_.MinBlackFraction;
     reader_.FieldValue.assign(model_.ElementItemCount[n], ' ');
     reader_.ApplyIdMask(n);
     (reader_.*reader)(n);
@@ -91,10 +91,10 @@ class ReaderFixture : public ::testing::Test {
   }
 
   TemplateModel model_;
-  TSensor sensor_;
+  ExtractorOptions options_;
   DarkPixelArray page_;
   MarkJudge judge_;
-  PageReader reader_{model_, sensor_, judge_};
+  PageReader reader_{model_, options_, judge_};
 };
 
 TEST_F(ReaderFixture, IdGridLowersPerColumnAndMarksSeveral) {
@@ -106,7 +106,7 @@ TEST_F(ReaderFixture, IdGridLowersPerColumnAndMarksSeveral) {
   Mark(id, 9 * 8 + 7, 10);    // column 7: a speck, never a mark
   EXPECT_EQ(Read(id, &PageReader::ReadIdField), "1 4 *   ");
   // The threshold went back to the base for every column.
-  sensor_.rg2 = 1;
+  options_.IdSymbolChoice = 1;
   EXPECT_EQ(Read(id, &PageReader::ReadIdField), "1 4     ");
 }
 
@@ -152,8 +152,8 @@ TEST_F(ReaderFixture, SheetTagsOverrideTheGrids) {
 TEST_F(ReaderFixture, AnswerRowWithSmudgeRisesTwoSteps) {
   // r = 10 and base 0.08: the bar is 35, and two steps higher (0.12) 53.
   judge_.MarkRadius = 10;
-  sensor_.TrackBar1 = 2;
-  sensor_.ApplyOptions();
+  options_.MinimumBlackStep = 2;
+  options_.ApplyOptions();
   const int j = AddGrid('j', "J1", 5, 2, 'h', "ABCDE", 40, 40);
   auto fill = [&](int index, int count) {
     const BubbleCell& c = model_.ElementCells[j][index];
@@ -176,11 +176,11 @@ TEST_F(ReaderFixture, SeveralAnswerMarksKeepEveryMarkWhenAccepted) {
   const int j = AddGrid('j', "J1", 6, 3, 'h', "ABCDEF", 40, 40);
   for (int c = 0; c < 6; ++c) Mark(j, c);
   Mark(j, 2 * 6 + 4);
-  sensor_.rg1 = 2;  // "Accepted"
+  options_.AnswerSymbolChoice = 2;  // "Accepted"
   EXPECT_EQ(Read(j, &PageReader::ReadAnswerRows), "(ABCDEF) E");
-  sensor_.rg1 = 1;  // a blank
+  options_.AnswerSymbolChoice = 1;  // a blank
   EXPECT_EQ(Read(j, &PageReader::ReadAnswerRows), "  E");
-  sensor_.rg1 = 0;
+  options_.AnswerSymbolChoice = 0;
   EXPECT_EQ(Read(j, &PageReader::ReadAnswerRows), "* E");
 }
 
@@ -191,11 +191,11 @@ TEST_F(ReaderFixture, AnswerColumnsReadDownAndLeaveBlanks) {
       strokeGreens.push_back(c.g);
     }
   } ui;
-  PageReader reader(model_, sensor_, judge_, ui);
+  PageReader reader(model_, options_, judge_, ui);
   const int j = AddGrid('j', "J2", 4, 3, 'v', "XYZ", 40, 40);
   Mark(j, 2 * 4 + 0);  // item 1: Z
   Mark(j, 0 * 4 + 3);  // item 4: X
-  reader.MinBlackFractionBase = sensor_.MinBlackFraction;
+  reader.MinBlackFractionBase = options_.MinBlackFraction;
   reader.FieldValue = "    ";
   reader.ReadAnswerColumns(j);
   EXPECT_EQ(reader.FieldValue, "Z  X");
@@ -213,7 +213,7 @@ TEST_F(ReaderFixture, ChecklistValuesComeFromTheOptionTexts) {
   page_ = DarkPixelArray(800, 800);
   Mark(c, 0);
   Mark(c, 3);
-  sensor_.rg1 = 2;
+  options_.AnswerSymbolChoice = 2;
   EXPECT_EQ(Read(c, &PageReader::ReadChoiceField), "(14)");
   page_ = DarkPixelArray(800, 800);
   EXPECT_EQ(Read(c, &PageReader::ReadChoiceField), "");
@@ -319,32 +319,32 @@ TEST_F(ReaderFixture, AutoSenseRaisesTheSliderUntilNoDoubleMarkIsLeft) {
   Mark(id, 0);
   Mark(id, 1);
   Mark(id, 5 * 2 + 1, 40);  // at positions 4, 6, 8 the bars are 20, 27, 34; at 10, 41
-  sensor_.AutoSense1x = true;
+  options_.AutoSense = true;
   reader_.ReadFields();
-  EXPECT_EQ(sensor_.TrackBar1, 10);
+  EXPECT_EQ(options_.MinimumBlackStep, 10);
   EXPECT_EQ(reader_.AutoSenseCalls, 4);
   EXPECT_EQ(reader_.ElementValue[id], "00");
-  EXPECT_DOUBLE_EQ(judge_.MinBlackFraction, sensor_.MinBlackFraction);
+  EXPECT_DOUBLE_EQ(judge_.MinBlackFraction, options_.MinBlackFraction);
 
   // A double mark that never goes: at most 20 rereads, never past position 36.
   Mark(id, 5 * 2 + 1);
   reader_.ReadFields();
-  EXPECT_EQ(sensor_.TrackBar1, 36);
+  EXPECT_EQ(options_.MinimumBlackStep, 36);
   EXPECT_EQ(reader_.AutoSenseCalls, 21);
   EXPECT_EQ(reader_.ElementValue[id], "0*");
 
   // Nothing read: the slider goes down from 4 until it leaves the search range.
   page_ = DarkPixelArray(800, 800);
   reader_.ReadFields();
-  EXPECT_EQ(sensor_.TrackBar1, 2);
+  EXPECT_EQ(options_.MinimumBlackStep, 2);
   EXPECT_EQ(reader_.AutoSenseCalls, 2);
 
   // Without AutoSense a sheet is read once at the slider's own position.
-  sensor_.AutoSense1x = false;
-  sensor_.TrackBar1 = 18;
-  sensor_.ApplyOptions();
+  options_.AutoSense = false;
+  options_.MinimumBlackStep = 18;
+  options_.ApplyOptions();
   reader_.ReadFields();
-  EXPECT_EQ(sensor_.TrackBar1, 18);
+  EXPECT_EQ(options_.MinimumBlackStep, 18);
   EXPECT_EQ(reader_.AutoSenseCalls, 0);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ReaderFixture, ElementsWithoutCellsStayEmptyAndTheLoopGoesOn) {
     std::vector<std::string> status;
     void StatusText(const std::string& t) override { status.push_back(t); }
   } ui;
-  PageReader reader(model_, sensor_, judge_, ui);
+  PageReader reader(model_, options_, judge_, ui);
   reader.ImageName = "y.png";
   const int id = AddGrid('i', "ID", 2, 10, 'v', "0123456789", 40, 40, otId);
   const int empty = AddGrid('n', "IDNAME", 0, 0, 'v', "A", 200, 40, otName);

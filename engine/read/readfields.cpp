@@ -6,7 +6,7 @@
 
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/read/pagereader.h"
 #include "engine/template/template_model.h"
 
@@ -65,27 +65,27 @@ void PageReader::NoteAutoSensValue(int slot, std::string_view word, const std::s
 
 void PageReader::AutoSenseStart() {
   AutoSenseCalls = 0;
-  if (!sensor_.AutoSense1x) return;
-  sensor_.TrackBar1 = 4;
-  sensor_.SaveAutoSense();
-  judge_.MinBlackFraction = sensor_.MinBlackFraction;
+  if (!settings_.AutoSense) return;
+  settings_.MinimumBlackStep = 4;
+  settings_.ApplyOptions();
+  judge_.MinBlackFraction = settings_.MinBlackFraction;
 }
 
 bool PageReader::AutoSenseStep(const std::string& testText) {
-  if (!sensor_.AutoSense1x) return false;
+  if (!settings_.AutoSense) return false;
   ++AutoSenseCalls;
   auto apply = [&] {
-    sensor_.SaveAutoSense();
-    judge_.MinBlackFraction = sensor_.MinBlackFraction;
+    settings_.ApplyOptions();
+    judge_.MinBlackFraction = settings_.MinBlackFraction;
   };
-  if (AutoSenseCalls > 20 || sensor_.TrackBar1 < 3 || sensor_.TrackBar1 > 36) {
+  if (AutoSenseCalls > 20 || settings_.MinimumBlackStep < 3 || settings_.MinimumBlackStep > 36) {
     apply();
     return false;
   }
   if (testText.find('*') != std::string::npos) {
-    sensor_.TrackBar1 = std::min(36, sensor_.TrackBar1 + 2);  // the slider's range ends at 36
+    settings_.MinimumBlackStep = std::min(36, settings_.MinimumBlackStep + 2);  // the slider's range ends at 36
   } else if (Trim(testText).size() <= 1) {
-    sensor_.TrackBar1 = std::max(0, sensor_.TrackBar1 - 2);
+    settings_.MinimumBlackStep = std::max(0, settings_.MinimumBlackStep - 2);
   } else {
     return false;
   }
@@ -108,7 +108,7 @@ SheetLines PageReader::ReadFields() {
   barcodeToolRan_ = false;
   LabelOffsetX = RoundHalfEven(model_.CellWidth * 0.7 * judge_.Transform.ScaleX);
   LabelOffsetY = RoundHalfEven(model_.CellWidth * 0.6 * judge_.Transform.ScaleY);
-  judge_.MinBlackFraction = sensor_.MinBlackFraction;
+  judge_.MinBlackFraction = settings_.MinBlackFraction;
   AutoSenseStart();
 
   do {
@@ -127,7 +127,7 @@ SheetLines PageReader::ReadFields() {
       for (const BubbleCell& c : model_.ElementCells[n]) length = std::max(length, c.OutputIndex);
       FieldValue.assign(static_cast<size_t>(std::max(length, 0)), ' ');
       std::string stored;
-      if (sensor_.Locked) {
+      if (settings_.ImageLocked) {
         if (lockedIndex < LockedValues.size()) stored = LockedValues[lockedIndex];
         FieldValue = stored;
       }
@@ -139,24 +139,24 @@ SheetLines PageReader::ReadFields() {
       try {
         switch (kind) {
           case 'i':
-            if (sensor_.Locked) ReplayLockedValues(n, stored);
+            if (settings_.ImageLocked) ReplayLockedValues(n, stored);
             else ReadIdField(n);
             NoteAutoSensValue(0, "id", FieldValue);
             break;
           case 'j':
             if (model_.ElementOrientation[n] == 'v') {
-              if (sensor_.Locked) ReplayLockedColumns(n, stored);
+              if (settings_.ImageLocked) ReplayLockedColumns(n, stored);
               else ReadAnswerColumns(n);
             } else {
-              if (sensor_.Locked) ReplayLockedRows(n, stored);
+              if (settings_.ImageLocked) ReplayLockedRows(n, stored);
               else ReadAnswerRows(n);
             }
             NoteAutoSensValue(1, "answer", FieldValue);
             break;
           case 'n':
-            if (sensor_.Locked) {
+            if (settings_.ImageLocked) {
               ReplayLockedValues(n, stored);
-            } else if (!(sensor_.UseTotalWeight && SameText(model_.ElementName[n], "idname") &&
+            } else if (!(settings_.PhotocopyPaper && SameText(model_.ElementName[n], "idname") &&
                          ReadNameFieldByWeight(n))) {
               ReadNameField(n);
             }

@@ -3,7 +3,7 @@
 
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/read/pagereader.h"
 #include "engine/recognise/barcode.h"
 #include "engine/recognise/handwriting.h"
@@ -22,16 +22,16 @@ void PageReader::ReadBarcodeField(int n) {
   ui_.DrawFrame(rect.Left, rect.Top, rect.Right, rect.Bottom, TraceColor{0, 255, 255});
 
   std::string text;
-  if (sensor_.Code39Only) {
+  if (settings_.Code39Only) {
     Code39Settings settings;
-    settings.BarcodeLineGap = sensor_.CelahBarcode;
-    settings.BarcodeMinimumLength = sensor_.panjangbar;
-    settings.ShowBarcodeLine = sensor_.showredLine;
+    settings.BarcodeLineGap = settings_.BarcodeLineGap;
+    settings.BarcodeMinimumLength = settings_.BarcodeMinimumLength;
+    settings.ShowBarcodeLine = settings_.ShowBarcodeLine;
     settings.CellWidth = model_.CellWidth;
     Code39Decoder decoder(*judge_.PageBits, settings, ui_);
     text = decoder.ReadCode39(rect);
   }
-  if (!sensor_.Code39Only || text.find('~') != std::string::npos || Trim(text).empty()) {
+  if (!settings_.Code39Only || text.find('~') != std::string::npos || Trim(text).empty()) {
     if (!barcodeToolRan_) {
       barcodeToolRan_ = true;
       const BarcodeToolResult tool = RunZbarimg(ImagePath);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/read/pagereader.h"
 #include "engine/recognise/code39_fixture_test.h"
 #include "engine/recognise/handwriting.h"
@@ -23,7 +23,7 @@ class SpecialFields : public ::testing::Test {
  protected:
   SpecialFields() : page_(900, 600) {
     model_.CellWidth = 20;
-    sensor_.ApplyOptions();
+    options_.ApplyOptions();
     judge_.PageBits = &page_;
     judge_.MarkRadius = 6;
     reader_.ImageName = "page.gif";
@@ -59,10 +59,10 @@ class SpecialFields : public ::testing::Test {
   fs::path bin_;
   std::string oldPath_;
   TemplateModel model_;
-  TSensor sensor_;
+  ExtractorOptions options_;
   DarkPixelArray page_;
   MarkJudge judge_;
-  PageReader reader_{model_, sensor_, judge_};
+  PageReader reader_{model_, options_, judge_};
 };
 
 TEST_F(SpecialFields, ACode39IsReadByTheOwnDecoderWithoutItsStars) {
@@ -84,7 +84,7 @@ TEST_F(SpecialFields, TheToolIsAskedWhenTheOwnDecoderFailsOrIsOff) {
   reader_.ReadFields();  // nothing drawn: the own decoder gives "~"
   EXPECT_EQ(reader_.ElementValue[b], "X1,Y2");
   testing::DrawCode39(page_, "*12345*", 70, 100, 70);
-  sensor_.Code39Only = false;
+  options_.Code39Only = false;
   reader_.ReadFields();
   EXPECT_EQ(reader_.ElementValue[b], "X1,Y2");
 }
@@ -153,9 +153,9 @@ TEST_F(SpecialFields, PhotocopyPaperDecodesTheNameGridByDarkness) {
       for (int y = cy - 6; y <= cy + 6 && count > 0; ++y)
         for (int x = cx - 6; x <= cx + 6 && count > 0; ++x, --count) page_.Set(x, y, true);
     }
-  sensor_.UseTotalWeight = true;
-  sensor_.TrackBar1 = 0;
-  sensor_.ApplyOptions();
+  options_.PhotocopyPaper = true;
+  options_.MinimumBlackStep = 0;
+  options_.ApplyOptions();
   reader_.ReadFields();
   EXPECT_EQ(reader_.ElementValue[n], "AC");
 }

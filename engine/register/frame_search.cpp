@@ -8,7 +8,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/register/reference_marks.h"
 #include "engine/template/template_model.h"
 
@@ -168,13 +168,13 @@ FrameSearchSettings FrameSettingsOf(const TemplateModel& model) {
   return st;
 }
 
-RegistrationOptions RegistrationOptionsOf(const TSensor& sensor) {
+RegistrationOptions RegistrationOptionsOf(const ExtractorOptions& options) {
   RegistrationOptions o;
-  o.MarkerBasedReference = sensor.VMR_BasedReference1;
-  o.CornerAdjustment = sensor.CornerAjusment;
-  o.ShowCornerSnap = sensor.AjustShow && sensor.AjustShowEnabled();
-  o.SkipOmrLineMark = sensor.Asesoris_Rulof;
-  o.FrameTracer = sensor.FrameTracer1;
+  o.MarkerBasedReference = options.MarkerBasedReference;
+  o.CornerAdjustment = options.CornerAdjustment;
+  o.ShowCornerSnap = options.ShowCornerSnap && options.ShowCornerSnapEditable();
+  o.SkipOmrLineMark = options.SkipOmrLineMark;
+  o.FrameTracer = options.FrameTracer;
   return o;
 }
 

@@ -58,7 +58,7 @@ struct EdgeLine {
   Point a, b;
 };
 
-class TSensor;
+class ExtractorOptions;
 class TemplateModel;
 struct ReferenceMarks;
 
@@ -66,7 +66,7 @@ struct ReferenceMarks;
 // percent list is not five integers.
 FrameSearchSettings FrameSettingsOf(const TemplateModel& model);
 // The registration options as the options window holds them.
-RegistrationOptions RegistrationOptionsOf(const TSensor& sensor);
+RegistrationOptions RegistrationOptionsOf(const ExtractorOptions& options);
 
 // The frame search (Tbingkai): the four corners of the printed frame on a binarised page.
 class FrameSearch {

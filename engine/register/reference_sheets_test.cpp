@@ -60,10 +60,10 @@ class ReferenceSheets : public ::testing::Test {
     TemplateModel model;
     const LoadTemplateResult loaded = LoadTemplate(templ, model);
     EXPECT_TRUE(loaded.ok) << loaded.message;
-    TSensor sensor;
-    sensor.VMR_BasedReference1 = model.Ui.VmrBasedReference;
-    sensor.Menu.AutoReverse1 = autoReverse;
-    SheetExtractor engine(model, sensor);
+    ExtractorOptions options;
+    options.MarkerBasedReference = model.Ui.VmrBasedReference;
+    options.MenuChecks.AutoReverse = autoReverse;
+    SheetExtractor engine(model, options);
     std::vector<Read> out;
     int n = 0;
     for (const ScanEffects& scan : scans) {
@@ -243,8 +243,8 @@ TEST_F(ReferenceSheets, AShuffledMultiPageSetIsReadPageByPage) {
   TemplateModel model;
   ASSERT_TRUE(LoadTemplate(first, model).ok);
   ASSERT_TRUE(model.MultiPageMode);
-  TSensor sensor;
-  SheetExtractor engine(model, sensor);
+  ExtractorOptions options;
+  SheetExtractor engine(model, options);
   engine.ExtractRunning = true;
   engine.LoadMultipleTemplates(set);
   // Scanned in the order 3, 1, 2, 2, 3 at 150 and 300 dpi.

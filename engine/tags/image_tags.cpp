@@ -5,7 +5,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 
 namespace qvr {
 
@@ -95,7 +95,7 @@ void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitma
   binBitmap = std::move(page);
 }
 
-bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor) {
+bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, ExtractorOptions& options) {
   Tokenizer tok(ReadTagText(bitmap, kCorrectionTagRow, kCorrectionTagByte));
   if (tok.TokenNext() != "koreksi") return false;
   SheetCorners read = corners;
@@ -121,24 +121,24 @@ bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sen
   corners.BR = read.BR;
   if (sliders) {
     // Keep the user's own positions when an earlier sheet's tag was not yet undone.
-    if (!sensor.SensitivityFromTag) sensor.SavedSensitivity = {sensor.TrackBar1, sensor.TrackBar2};
-    sensor.SensitivityFromTag = true;
-    sensor.TrackBar1 = std::clamp(s1, 0, 36);
-    sensor.TrackBar2 = std::clamp(s2, 0, 4);
-    sensor.UpdateSensitivity();
+    if (!options.SensitivityFromTag) options.SavedSensitivity = {options.MinimumBlackStep, options.BlackAreaStep};
+    options.SensitivityFromTag = true;
+    options.MinimumBlackStep = std::clamp(s1, 0, 36);
+    options.BlackAreaStep = std::clamp(s2, 0, 4);
+    options.UpdateSensitivity();
   }
   return true;
 }
 
-void RestoreSensitivity(TSensor& sensor) {
-  if (!sensor.SensitivityFromTag) return;
-  sensor.TrackBar1 = sensor.SavedSensitivity[0];
-  sensor.TrackBar2 = sensor.SavedSensitivity[1];
-  sensor.UpdateSensitivity();
-  sensor.SensitivityFromTag = false;
+void RestoreSensitivity(ExtractorOptions& options) {
+  if (!options.SensitivityFromTag) return;
+  options.MinimumBlackStep = options.SavedSensitivity[0];
+  options.BlackAreaStep = options.SavedSensitivity[1];
+  options.UpdateSensitivity();
+  options.SensitivityFromTag = false;
 }
 
-SensitivityRestorer::~SensitivityRestorer() { RestoreSensitivity(sensor_); }
+SensitivityRestorer::~SensitivityRestorer() { RestoreSensitivity(options_); }
 
 Bitmap ClearCorrectionTag(const std::filesystem::path& imagePath) {
   if (!IsLosslessPicture(imagePath)) return Bitmap();  // such a page holds no tag

@@ -26,7 +26,7 @@
 
 namespace qvr {
 
-class TSensor;
+class ExtractorOptions;
 
 inline constexpr int kCorrectionTagRow = 2;
 inline constexpr int kCorrectionTagByte = 24;
@@ -55,22 +55,22 @@ void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitma
                         std::string_view values);
 // ReadCorrectionTag: true when row 2 holds a correction tag; the corners are then set and, when
 // the tag carries "s", the sliders too (the current positions are kept in
-// sensor.SavedSensitivity until RestoreSensitivity). A row that is not a whole correction
+// options.SavedSensitivity until RestoreSensitivity). A row that is not a whole correction
 // tag gives false and changes nothing.
-bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, TSensor& sensor);
+bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, ExtractorOptions& options);
 // Puts the sliders back after a sheet read with the positions of its correction tag.
-void RestoreSensitivity(TSensor& sensor);
+void RestoreSensitivity(ExtractorOptions& options);
 
 // Restores the sliders when a sheet's reading ends by any path.
 class SensitivityRestorer {
  public:
-  explicit SensitivityRestorer(TSensor& sensor) : sensor_(sensor) {}
+  explicit SensitivityRestorer(ExtractorOptions& options) : options_(options) {}
   ~SensitivityRestorer();
   SensitivityRestorer(const SensitivityRestorer&) = delete;
   SensitivityRestorer& operator=(const SensitivityRestorer&) = delete;
 
  private:
-  TSensor& sensor_;
+  ExtractorOptions& options_;
 };
 
 // ClearCorrectionTag: wipes the correction tag of the page file. Returns the page as saved (an

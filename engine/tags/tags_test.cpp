@@ -5,7 +5,7 @@
 #include "engine/core/files.h"
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "engine/tags/page_turns.h"
 #include "testsupport/testdirs.h"
@@ -38,44 +38,44 @@ TEST(ImageTags, CorrectionTagRoundTripAndBytePosition) {
   EXPECT_EQ(page.Pixel(191, 2), kWhite);
   EXPECT_EQ(page.Pixel(10, 20), kBlack);  // the rest of the page is kept
 
-  TSensor sensor;
-  sensor.TrackBar1 = 30;
-  sensor.TrackBar2 = 4;
-  sensor.UpdateSensitivity();
+  ExtractorOptions options;
+  options.MinimumBlackStep = 30;
+  options.BlackAreaStep = 4;
+  options.UpdateSensitivity();
   SheetCorners read;
   {
-    SensitivityRestorer restore(sensor);
-    ASSERT_TRUE(ReadCorrectionTag(page, read, sensor));
+    SensitivityRestorer restore(options);
+    ASSERT_TRUE(ReadCorrectionTag(page, read, options));
     EXPECT_EQ(read.TL, (Point{1234, 2345}));
     EXPECT_EQ(read.TR, (Point{3456, 1111}));
     EXPECT_EQ(read.BL, (Point{1002, 9876}));
     EXPECT_EQ(read.BR, (Point{4321, 8765}));
-    EXPECT_EQ(sensor.TrackBar1, 18);
-    EXPECT_EQ(sensor.TrackBar2, 2);
-    EXPECT_DOUBLE_EQ(sensor.MinBlackFraction, 0.40);
-    EXPECT_TRUE(sensor.SensitivityFromTag);
+    EXPECT_EQ(options.MinimumBlackStep, 18);
+    EXPECT_EQ(options.BlackAreaStep, 2);
+    EXPECT_DOUBLE_EQ(options.MinBlackFraction, 0.40);
+    EXPECT_TRUE(options.SensitivityFromTag);
     // A second tagged sheet before the restore does not lose the user's positions.
-    ASSERT_TRUE(ReadCorrectionTag(page, read, sensor));
+    ASSERT_TRUE(ReadCorrectionTag(page, read, options));
   }
-  EXPECT_EQ(sensor.TrackBar1, 30);
-  EXPECT_EQ(sensor.TrackBar2, 4);
-  EXPECT_DOUBLE_EQ(sensor.BlackAreaDiameter, 0.475);
-  EXPECT_FALSE(sensor.SensitivityFromTag);
+  EXPECT_EQ(options.MinimumBlackStep, 30);
+  EXPECT_EQ(options.BlackAreaStep, 4);
+  EXPECT_DOUBLE_EQ(options.BlackAreaDiameter, 0.475);
+  EXPECT_FALSE(options.SensitivityFromTag);
 
   // Wiped: no tag any more, 72 white bytes from byte 24.
   const Bitmap cleared = ClearCorrectionTag(dir / "p.gif");
-  EXPECT_FALSE(ReadCorrectionTag(LoadPictureFile(dir / "p.gif"), read, sensor));
+  EXPECT_FALSE(ReadCorrectionTag(LoadPictureFile(dir / "p.gif"), read, options));
   for (int b = 24; b < 96; ++b) EXPECT_EQ(cleared.ScanLine(2)[b], 0xFF);
 }
 
 TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
-  TSensor sensor;
+  ExtractorOptions options;
   Bitmap page = BlankPage();
   WriteTagText(page, 2, 24, "koreksi,1,2,3,4,5,6,7,8,");
   SheetCorners c;
-  ASSERT_TRUE(ReadCorrectionTag(page, c, sensor));
+  ASSERT_TRUE(ReadCorrectionTag(page, c, options));
   EXPECT_EQ(c.BR, (Point{7, 8}));
-  EXPECT_FALSE(sensor.SensitivityFromTag);
+  EXPECT_FALSE(options.SensitivityFromTag);
 
   // Case counts; a damaged number makes it no tag, and nothing changes.
   for (const char* text : {"Koreksi,1,2,3,4,5,6,7,8,", "koreksi,1,2,x3,4,5,6,7,8,",
@@ -83,7 +83,7 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
     Bitmap p = BlankPage();
     WriteTagText(p, 2, 24, text);
     SheetCorners d{{9, 9}, {9, 9}, {9, 9}, {9, 9}, false};
-    EXPECT_FALSE(ReadCorrectionTag(p, d, sensor)) << text;
+    EXPECT_FALSE(ReadCorrectionTag(p, d, options)) << text;
     EXPECT_EQ(d.TL, (Point{9, 9})) << text;
   }
 

@@ -57,7 +57,7 @@ class AnchorSettingsWindow : public QDialog {
 };
 
 // Whether the main window shows the "@" button that opens the window: with the marker
-// file "ngipi" in the program folder, or the Sensor option "Box Tracer" at a template load.
+// file "ngipi" in the program folder, or the option "Box Tracer" at a template load.
 bool ShowsAnchorWindowButton(const std::string& programFolder, bool boxTracer);
 
 }  // namespace qvr

@@ -23,7 +23,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 
 namespace qvr {
 
@@ -33,7 +33,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(TSensor& state, OptionsWindowHooks hooks, QWidget* parent)
+OptionsWindow::OptionsWindow(ExtractorOptions& state, OptionsWindowHooks hooks, QWidget* parent)
     : QDialog(parent), options_(state), hooks_(std::move(hooks)) {
   setObjectName("Sensor");
   setWindowTitle("Options");
@@ -57,7 +57,7 @@ void OptionsWindow::Build() {
   pages_->setObjectName("PageControl1");
   top->addWidget(pages_);
 
-  TSensor& s = options_;
+  ExtractorOptions& s = options_;
   auto refresh = [this](std::function<void()> f) { refreshers_.push_back(std::move(f)); };
   // A control change goes into the state first, then the whole window shows the state again
   // (labels, enabled controls and symbols follow from it).
@@ -66,7 +66,7 @@ void OptionsWindow::Build() {
     apply();
     ShowState();
   };
-  auto check = [&](QLayout* lay, const char* name, const char* caption, bool TSensor::*field,
+  auto check = [&](QLayout* lay, const char* name, const char* caption, bool ExtractorOptions::*field,
                    std::function<void()> after = {}) {
     auto* box = new QCheckBox(caption);
     box->setObjectName(name);
@@ -80,7 +80,7 @@ void OptionsWindow::Build() {
     refresh([this, box, field] { box->setChecked(options_.*field); });
     return box;
   };
-  auto slider = [&](QLayout* lay, const char* name, int lo, int hi, int TSensor::*field) {
+  auto slider = [&](QLayout* lay, const char* name, int lo, int hi, int ExtractorOptions::*field) {
     auto* bar = new QSlider(Qt::Horizontal);
     bar->setObjectName(name);
     bar->setRange(lo, hi);
@@ -103,7 +103,7 @@ void OptionsWindow::Build() {
     return l;
   };
   auto spin = [&](QFormLayout* lay, const char* name, const char* caption, int lo, int hi,
-                  int TSensor::*field) {
+                  int ExtractorOptions::*field) {
     auto* sp = new QSpinBox;
     sp->setObjectName(name);
     sp->setRange(lo, hi);
@@ -114,7 +114,7 @@ void OptionsWindow::Build() {
     return sp;
   };
   auto radios = [&](QLayout* lay, const char* name, const char* title,
-                    std::function<std::vector<std::string>()> items, int TSensor::*field) {
+                    std::function<std::vector<std::string>()> items, int ExtractorOptions::*field) {
     auto* group = new QGroupBox(title);
     group->setObjectName(name);
     auto* gl = new QVBoxLayout(group);
@@ -157,56 +157,56 @@ void OptionsWindow::Build() {
     auto* g1 = new QGroupBox(" Minimum Black (%)");
     g1->setObjectName("GroupBox1");
     auto* l1 = new QVBoxLayout(g1);
-    slider(l1, "TrackBar1", 0, 36, &TSensor::TrackBar1);
+    slider(l1, "TrackBar1", 0, 36, &ExtractorOptions::MinimumBlackStep);
     l1->addWidget(new QLabel(" 4%                        40%                    76%"));
-    label(l1, "Label2", [this] { return options_.Label2; });
+    label(l1, "Label2", [this] { return options_.MinimumBlackText; });
     g1->installEventFilter(this);
     minimumBlackGroup_ = g1;
     page->addWidget(g1);
     auto* g2 = new QGroupBox(" Black Area Diameter ");
     g2->setObjectName("GroupBox2");
     auto* l2 = new QVBoxLayout(g2);
-    QSlider* bar2 = slider(l2, "TrackBar2", 0, 4, &TSensor::TrackBar2);
+    QSlider* bar2 = slider(l2, "TrackBar2", 0, 4, &ExtractorOptions::BlackAreaStep);
     bar2->setSingleStep(2);
-    label(l2, "Label4", [this] { return options_.Label4; });
+    label(l2, "Label4", [this] { return options_.BlackAreaText; });
     page->addWidget(g2);
     QPushButton* autoSense = button(page, "SpeedAutoSenseX", "AutoSense", [this] {
       if (hooks_.AutoSense && hooks_.AutoSense()) Save("autosense");
     });
-    refresh([this, autoSense] { autoSense->setEnabled(options_.AutoSense1x); });
-    check(page, "AutoSense1x", "AutoSense", &TSensor::AutoSense1x, [this] { Save("autosense"); });
-    check(page, "UseTotalWeight", "Photocopy Paper", &TSensor::UseTotalWeight,
-          [&s] { s.UseTotalWeightClick(); });
+    refresh([this, autoSense] { autoSense->setEnabled(options_.AutoSense); });
+    check(page, "AutoSense1x", "AutoSense", &ExtractorOptions::AutoSense, [this] { Save("autosense"); });
+    check(page, "UseTotalWeight", "Photocopy Paper", &ExtractorOptions::PhotocopyPaper,
+          [&s] { s.FollowPhotocopyPaper(); });
   }
 
   // ---- 1 Multiple Marker
   {
     QLayout* page = NewPage("Multiple Marker")->layout();
     radios(page, "rg1", " in Answer ",
-           [this] { return std::vector<std::string>(options_.rg1Items.begin(), options_.rg1Items.end()); },
-           &TSensor::rg1);
+           [this] { return std::vector<std::string>(options_.AnswerSymbolItems.begin(), options_.AnswerSymbolItems.end()); },
+           &ExtractorOptions::AnswerSymbolChoice);
     auto* e1 = new QLineEdit;
     e1->setObjectName("Edit1");
     e1->setMaxLength(1);
     page->addWidget(e1);
     connect(e1, &QLineEdit::textEdited, this,
-            [this, changed](const QString& t) { changed([&] { options_.Edit1Change(t.toStdString()); }); });
+            [this, changed](const QString& t) { changed([&] { options_.SetAnswerSymbolText(t.toStdString()); }); });
     refresh([this, e1] {
-      if (e1->text() != Q(options_.Edit1)) e1->setText(Q(options_.Edit1));
-      e1->setEnabled(options_.Edit1Enabled());
+      if (e1->text() != Q(options_.AnswerSymbolText)) e1->setText(Q(options_.AnswerSymbolText));
+      e1->setEnabled(options_.AnswerSymbolEditable());
     });
     radios(page, "rg2", " in ID ",
-           [this] { return std::vector<std::string>(options_.rg2Items.begin(), options_.rg2Items.end()); },
-           &TSensor::rg2);
+           [this] { return std::vector<std::string>(options_.IdSymbolItems.begin(), options_.IdSymbolItems.end()); },
+           &ExtractorOptions::IdSymbolChoice);
     auto* e2 = new QLineEdit;
     e2->setObjectName("Edit2");
     e2->setMaxLength(1);
     page->addWidget(e2);
     connect(e2, &QLineEdit::textEdited, this,
-            [this, changed](const QString& t) { changed([&] { options_.Edit2Change(t.toStdString()); }); });
+            [this, changed](const QString& t) { changed([&] { options_.SetIdSymbolText(t.toStdString()); }); });
     refresh([this, e2] {
-      if (e2->text() != Q(options_.Edit2)) e2->setText(Q(options_.Edit2));
-      e2->setEnabled(options_.Edit2Enabled());
+      if (e2->text() != Q(options_.IdSymbolText)) e2->setText(Q(options_.IdSymbolText));
+      e2->setEnabled(options_.IdSymbolEditable());
     });
   }
 
@@ -214,16 +214,16 @@ void OptionsWindow::Build() {
   {
     QLayout* page = NewPage("Print Preferences")->layout();
     radios(page, "radioprint", "", [] { return std::vector<std::string>{"Brief", "Detail"}; },
-           &TSensor::radioprint);
+           &ExtractorOptions::PrintStyle);
     check(page, "PreviewAfterExtract", "Print Preview After Extraction",
-          &TSensor::PreviewAfterExtract);
-    check(page, "ShowScannedImage", "Show Scanned  Image ", &TSensor::ShowScannedImage);
+          &ExtractorOptions::PreviewAfterExtract);
+    check(page, "ShowScannedImage", "Show Scanned  Image ", &ExtractorOptions::ShowScannedImage);
   }
 
   // ---- 3 Advanced
   {
     QLayout* page = NewPage("Advanced")->layout();
-    check(page, "Multipliedx", "Show \"multiplied value\"", &TSensor::Multipliedx, [this] {
+    check(page, "Multipliedx", "Show \"multiplied value\"", &ExtractorOptions::ShowMultiplied, [this] {
       if (hooks_.ScoreWeightSum) {
         try {
           hooks_.ScoreWeightSum();
@@ -233,35 +233,35 @@ void OptionsWindow::Build() {
       }
       Save("multiplied");
     });
-    check(page, "Asesoris_Rulof", "Skip OMR Line Mark", &TSensor::Asesoris_Rulof);
-    check(page, "PelmoImage", "Include image name in Rawdata", &TSensor::PelmoImage,
+    check(page, "Asesoris_Rulof", "Skip OMR Line Mark", &ExtractorOptions::SkipOmrLineMark);
+    check(page, "PelmoImage", "Include image name in Rawdata", &ExtractorOptions::ImageNameInRawData,
           [this] { Save("pelmo"); });
-    QCheckBox* stamp = check(page, "TimeStamponly", "Timestamp only", &TSensor::TimeStamponly);
-    refresh([this, stamp] { stamp->setEnabled(options_.TimeStamponlyEnabled()); });
-    check(page, "BlankZero", "Set '0' for 'blank' in Questionnaire", &TSensor::BlankZero,
+    QCheckBox* stamp = check(page, "TimeStamponly", "Timestamp only", &ExtractorOptions::TimeStampOnly);
+    refresh([this, stamp] { stamp->setEnabled(options_.TimeStampOnlyEditable()); });
+    check(page, "BlankZero", "Set '0' for 'blank' in Questionnaire", &ExtractorOptions::BlankZero,
           [this] { Save("blankzero"); });
-    check(page, "ALWAYS_USE_BORDER", "Always use border mark", &TSensor::ALWAYS_USE_BORDER);
-    check(page, "StayOnTop", "Options Always on Top", &TSensor::StayOnTop);
-    check(page, "Scan_and_Extractx", "Do Extract While Scanning", &TSensor::Scan_and_Extractx);
-    check(page, "WarningLevel", "Warning level  (%)", &TSensor::WarningLevel);
-    QSlider* warn = slider(page, "TrackBarWarningLevel", 30, 70, &TSensor::TrackBarWarningLevel);
+    check(page, "ALWAYS_USE_BORDER", "Always use border mark", &ExtractorOptions::AlwaysUseBorder);
+    check(page, "StayOnTop", "Options Always on Top", &ExtractorOptions::StayOnTop);
+    check(page, "Scan_and_Extractx", "Do Extract While Scanning", &ExtractorOptions::ExtractWhileScanning);
+    check(page, "WarningLevel", "Warning level  (%)", &ExtractorOptions::WarningLevelOn);
+    QSlider* warn = slider(page, "TrackBarWarningLevel", 30, 70, &ExtractorOptions::WarningLevelPercent);
     warn->setTickInterval(10);
-    refresh([this, warn] { warn->setEnabled(options_.WarningLevel); });
-    check(page, "showroundedx", "Show rounded score", &TSensor::showroundedx, [this] {
+    refresh([this, warn] { warn->setEnabled(options_.WarningLevelOn); });
+    check(page, "showroundedx", "Show rounded score", &ExtractorOptions::ShowRoundedScore, [this] {
       Save("rounded");
       if (hooks_.RescoreRounded) hooks_.RescoreRounded();
     });
-    check(page, "ACT1", "ACT", &TSensor::ACT1);
-    check(page, "ShowBadStatus1", "Show Bad Status", &TSensor::ShowBadStatus1,
+    check(page, "ACT1", "ACT", &ExtractorOptions::ActFlag);
+    check(page, "ShowBadStatus1", "Show Bad Status", &ExtractorOptions::ShowBadStatus,
           call(hooks_.ToggleBadStatus));
-    check(page, "empty_dash", "Fill Empty with '-'", &TSensor::empty_dash);
-    check(page, "FrameTracer1", "Frame Tracer", &TSensor::FrameTracer1);
-    check(page, "BoxTracer1", "Box Tracer", &TSensor::BoxTracer1);
-    check(page, "DiscreteSense1", "Discrete Sense", &TSensor::DiscreteSense1);
-    check(page, "MaxScore10", "Max Score=10", &TSensor::MaxScore10);
+    check(page, "empty_dash", "Fill Empty with '-'", &ExtractorOptions::FillEmptyWithDash);
+    check(page, "FrameTracer1", "Frame Tracer", &ExtractorOptions::FrameTracer);
+    check(page, "BoxTracer1", "Box Tracer", &ExtractorOptions::BoxTracer);
+    check(page, "DiscreteSense1", "Discrete Sense", &ExtractorOptions::CountDarkPixels);
+    check(page, "MaxScore10", "Max Score=10", &ExtractorOptions::MaxScore10);
     check(page, "arfdataview", "Add Result From Dataview Automatically to Rawdata",
-          &TSensor::arfdataview);
-    check(page, "rawdatafirst", "Show Rawdata Before Dataview", &TSensor::rawdatafirst);
+          &ExtractorOptions::AddResultsToRawData);
+    check(page, "rawdatafirst", "Show Rawdata Before Dataview", &ExtractorOptions::RawDataFirst);
     button(page, "DefaultTripleMarkers", "show  default triple markers",
            call(hooks_.DefaultTripleMarkers));
   }
@@ -269,22 +269,22 @@ void OptionsWindow::Build() {
   // ---- 4 Extraction Preferences
   {
     QLayout* page = NewPage("Extraction Preferences")->layout();
-    check(page, "SecondaryID1", "Secondary ID", &TSensor::SecondaryID1);
-    check(page, "CheckDuplicationEnable1", "Check Duplication", &TSensor::CheckDuplicationEnable1);
-    check(page, "MessageNoKey1", "Message No Key", &TSensor::MessageNoKey1);
-    check(page, "ClickAutoReeXtract1", "Click Auto ReExtract", &TSensor::ClickAutoReeXtract1);
+    check(page, "SecondaryID1", "Secondary ID", &ExtractorOptions::SecondaryId);
+    check(page, "CheckDuplicationEnable1", "Check Duplication", &ExtractorOptions::CheckDuplication);
+    check(page, "MessageNoKey1", "Message No Key", &ExtractorOptions::MessageNoKey);
+    check(page, "ClickAutoReeXtract1", "Click Auto ReExtract", &ExtractorOptions::ReExtractOnClick);
     check(page, "AllowTripleMarkerOutside", "Allow Triple Marker Outside",
-          &TSensor::AllowTripleMarkerOutside);
+          &ExtractorOptions::AllowTripleMarkerOutside);
     for (auto [name, caption, field] :
-         {std::tuple{"AreaChecker1", "Area Checker", &TSensor::AreaChecker1},
-          std::tuple{"EditingEnable1", "Triple Marker && Stamp", &TSensor::EditingEnable1},
-          std::tuple{"AutoReverse1", "AutoReverse", &TSensor::AutoReverse1},
-          std::tuple{"VMR_BasedReference1", "VMR Based Reference", &TSensor::VMR_BasedReference1}})
+         {std::tuple{"AreaChecker1", "Area Checker", &ExtractorOptions::AreaChecker},
+          std::tuple{"EditingEnable1", "Triple Marker && Stamp", &ExtractorOptions::CorrectionToolsOn},
+          std::tuple{"AutoReverse1", "AutoReverse", &ExtractorOptions::AutoReverse},
+          std::tuple{"VMR_BasedReference1", "VMR Based Reference", &ExtractorOptions::MarkerBasedReference}})
       check(page, name, caption, field)->setVisible(false);
     auto* g = new QGroupBox(" Extract Size  ");
     auto* gl = new QVBoxLayout(g);
-    slider(gl, "TrackBar4", 0, 4, &TSensor::TrackBar4)->setEnabled(false);
-    label(gl, "Label16", [this] { return options_.Label16; });
+    slider(gl, "TrackBar4", 0, 4, &ExtractorOptions::ExtractSizeStep)->setEnabled(false);
+    label(gl, "Label16", [this] { return options_.ExtractSizeLabel; });
     page->addWidget(g);
   }
 
@@ -293,30 +293,30 @@ void OptionsWindow::Build() {
     QWidget* w = NewPage("Barcode");
     auto* form = new QFormLayout;
     static_cast<QVBoxLayout*>(w->layout())->addLayout(form);
-    spin(form, "CelahBarcode", "Line Resolution", 1, 32, &TSensor::CelahBarcode);
-    spin(form, "panjangbar", "Minimum Character", 0, 999, &TSensor::panjangbar);
-    check(w->layout(), "showredLine", "Show Line Mark", &TSensor::showredLine);
-    check(w->layout(), "Code39Only", "Code 39 Only", &TSensor::Code39Only);
+    spin(form, "CelahBarcode", "Line Resolution", 1, 32, &ExtractorOptions::BarcodeLineGap);
+    spin(form, "panjangbar", "Minimum Character", 0, 999, &ExtractorOptions::BarcodeMinimumLength);
+    check(w->layout(), "showredLine", "Show Line Mark", &ExtractorOptions::ShowBarcodeLine);
+    check(w->layout(), "Code39Only", "Code 39 Only", &ExtractorOptions::Code39Only);
   }
 
   // ---- 6 Color Source
   {
     QWidget* w = NewPage("Color Source");
     QLayout* page = w->layout();
-    check(page, "ShowColorSource1", "Show Color Source", &TSensor::ShowColorSource1,
-          [&s] { s.ShowColorSource1Click(); });
-    check(page, "dariSourceEdit1", "Reextract from Color Source", &TSensor::dariSourceEdit1);
-    check(page, "BlackFrame1", "Black Frame", &TSensor::BlackFrame1);
+    check(page, "ShowColorSource1", "Show Color Source", &ExtractorOptions::ShowColourSource,
+          [&s] { s.FollowShowColourSource(); });
+    check(page, "dariSourceEdit1", "Reextract from Color Source", &ExtractorOptions::ReExtractFromColourSource);
+    check(page, "BlackFrame1", "Black Frame", &ExtractorOptions::BlackFrame);
     auto* form = new QFormLayout;
     static_cast<QVBoxLayout*>(page)->addLayout(form);
-    QSpinBox* sc = spin(form, "SpinColor1", "Spin Color", 0, 255, &TSensor::SpinColor1);
+    QSpinBox* sc = spin(form, "SpinColor1", "Spin Color", 0, 255, &ExtractorOptions::DropOutLevel);
     refresh([this, sc, form] {
-      sc->setEnabled(options_.dariSourceEdit1);
-      if (QWidget* l = form->labelForField(sc)) l->setEnabled(options_.dariSourceEdit1);
+      sc->setEnabled(options_.ReExtractFromColourSource);
+      if (QWidget* l = form->labelForField(sc)) l->setEnabled(options_.ReExtractFromColourSource);
     });
     radios(page, "DropColor", "Drop Out Color",
            [] { return std::vector<std::string>{"Autodetect", "Red", "Green", "Blue"}; },
-           &TSensor::DropColor);
+           &ExtractorOptions::DropOutColour);
   }
 
   // ---- 7 Name Setting
@@ -329,12 +329,12 @@ void OptionsWindow::Build() {
     page->addWidget(r1);
     page->addWidget(r2);
     connect(r1, &QRadioButton::toggled, this,
-            [this, changed](bool on) { changed([&] { options_.RadioButton1 = on; }); });
+            [this, changed](bool on) { changed([&] { options_.StandardNames = on; }); });
     refresh([this, r1, r2] {
-      r1->setChecked(options_.RadioButton1);
-      r2->setChecked(!options_.RadioButton1);
+      r1->setChecked(options_.StandardNames);
+      r2->setChecked(!options_.StandardNames);
     });
-    slider(page, "TrackBar3", 0, 7, &TSensor::TrackBar3)->setEnabled(false);
+    slider(page, "TrackBar3", 0, 7, &ExtractorOptions::NameLevelStep)->setEnabled(false);
   }
 
   // ---- 8 Database
@@ -349,16 +349,16 @@ void OptionsWindow::Build() {
     auto* delay = new QComboBox;
     delay->setObjectName("Delay");
     delay->setEditable(true);
-    for (const auto& d : s.DelayItems) delay->addItem(Q(d));
+    for (const auto& d : s.StartDelayItems) delay->addItem(Q(d));
     form->addRow("Start Delay", delay);
     connect(delay, &QComboBox::currentTextChanged, this, [this, changed](const QString& t) {
       changed([&] {
-        options_.Delay = t.toStdString();
-        options_.DelayChange();
+        options_.StartDelay = t.toStdString();
+        options_.WriteStartDelayFile();
       });
     });
     refresh([this, delay] {
-      if (delay->currentText() != Q(options_.Delay)) delay->setCurrentText(Q(options_.Delay));
+      if (delay->currentText() != Q(options_.StartDelay)) delay->setCurrentText(Q(options_.StartDelay));
     });
     auto* custom = new QComboBox;
     custom->setObjectName("customExport");
@@ -367,19 +367,19 @@ void OptionsWindow::Build() {
     browseRow->addWidget(custom);
     form->addRow("Custom Export", browseRow);
     connect(custom, &QComboBox::currentTextChanged, this, [this, changed](const QString& t) {
-      changed([&] { options_.customExport = t.toStdString(); });
+      changed([&] { options_.CustomExportProgram = t.toStdString(); });
     });
     refresh([this, custom] {
       QStringList items;
-      for (const auto& i : options_.customExportItems) items << Q(i);
+      for (const auto& i : options_.CustomExportPrograms) items << Q(i);
       QStringList have;
       for (int i = 0; i < custom->count(); ++i) have << custom->itemText(i);
       if (have != items) {
         custom->clear();
         custom->addItems(items);
       }
-      if (custom->currentText() != Q(options_.customExport))
-        custom->setCurrentText(Q(options_.customExport));
+      if (custom->currentText() != Q(options_.CustomExportProgram))
+        custom->setCurrentText(Q(options_.CustomExportProgram));
     });
     button(browseRow, "Browse", "Browse", [this] {
       const QString file = ProgramFileSink ? ProgramFileSink()
@@ -399,27 +399,27 @@ void OptionsWindow::Build() {
       if (hooks_.ShowPageView) hooks_.ShowPageView();
       close();
     });
-    check(page, "Locked", "Image Locked", &TSensor::Locked);
-    check(page, "OldMenuStyle1", "Old Menu Style", &TSensor::OldMenuStyle1, [this] {
+    check(page, "Locked", "Image Locked", &ExtractorOptions::ImageLocked);
+    check(page, "OldMenuStyle1", "Old Menu Style", &ExtractorOptions::OldMenuStyle, [this] {
       if (hooks_.ApplyMenuStyle) hooks_.ApplyMenuStyle();
     });
     check(page, "export_after_save_rawdata", "Export Custom After Save Rawdata",
-          &TSensor::export_after_save_rawdata);
-    check(page, "CornerAjusment", "Corner Adjustment", &TSensor::CornerAjusment, [this] {
-      if (!options_.AjustShowEnabled() && hooks_.HideCornerSnap) hooks_.HideCornerSnap();
+          &ExtractorOptions::ExportAfterSavingRawData);
+    check(page, "CornerAjusment", "Corner Adjustment", &ExtractorOptions::CornerAdjustment, [this] {
+      if (!options_.ShowCornerSnapEditable() && hooks_.HideCornerSnap) hooks_.HideCornerSnap();
     });
-    QCheckBox* show = check(page, "AjustShow", "Show", &TSensor::AjustShow);
-    refresh([this, show] { show->setEnabled(options_.AjustShowEnabled()); });
+    QCheckBox* show = check(page, "AjustShow", "Show", &ExtractorOptions::ShowCornerSnap);
+    refresh([this, show] { show->setEnabled(options_.ShowCornerSnapEditable()); });
     auto* g = new QGroupBox("  Set Processor  ");
     auto* gl = new QFormLayout(g);
     auto* set = new QCheckBox("Set");
     set->setObjectName("SetJumlahProcessor");
     gl->addRow(set);
     connect(set, &QCheckBox::toggled, this,
-            [this, changed](bool on) { changed([&] { options_.SetJumlahProcessor = on; }); });
-    refresh([this, set] { set->setChecked(options_.SetJumlahProcessor); });
-    QSpinBox* count = spin(gl, "JumlahProcessor", "", 1, 16, &TSensor::JumlahProcessor);
-    refresh([this, count] { count->setEnabled(options_.SetJumlahProcessor); });
+            [this, changed](bool on) { changed([&] { options_.SetWorkerCount = on; }); });
+    refresh([this, set] { set->setChecked(options_.SetWorkerCount); });
+    QSpinBox* count = spin(gl, "JumlahProcessor", "", 1, 16, &ExtractorOptions::WorkerCountSetting);
+    refresh([this, count] { count->setEnabled(options_.SetWorkerCount); });
     page->addWidget(g);
   }
 
@@ -429,8 +429,8 @@ void OptionsWindow::Build() {
     auto* form = new QFormLayout;
     static_cast<QVBoxLayout*>(w->layout())->addLayout(form);
     for (auto [name, caption, field] :
-         {std::tuple{"LabeledEdit1", "Easy   ", &TSensor::LabeledEdit1},
-          std::tuple{"LabeledEdit2", "Difficult   ", &TSensor::LabeledEdit2}}) {
+         {std::tuple{"LabeledEdit1", "Easy   ", &ExtractorOptions::EasyThreshold},
+          std::tuple{"LabeledEdit2", "Difficult   ", &ExtractorOptions::DifficultThreshold}}) {
       auto* e = new QLineEdit;
       e->setObjectName(name);
       form->addRow(caption, e);
@@ -489,7 +489,7 @@ void OptionsWindow::ShowPage(int n) {
 }
 
 void OptionsWindow::RestorePageDefaults() {
-  options_.DefaultClick(CurrentPage(), hooks_.MarkerBox ? hooks_.MarkerBox() : 0);
+  options_.RestoreDefaults(CurrentPage(), hooks_.MarkerBox ? hooks_.MarkerBox() : 0);
   ShowState();
 }
 
@@ -499,7 +499,7 @@ void OptionsWindow::Save(const char* tag) {
   if (!options_.SaveOptions(tag, where))
     QMessageBox::warning(this, "Options",
                          "The options could not be saved in " +
-                             QString::fromStdString(TSensor::OptionsFileFor(where).string()) + ".");
+                             QString::fromStdString(ExtractorOptions::OptionsFileFor(where).string()) + ".");
 }
 
 void OptionsWindow::ApplyAndSave() {
@@ -514,7 +514,7 @@ void OptionsWindow::AcceptOptions() {
 }
 
 void OptionsWindow::CancelOptions() {
-  options_.BatalClick();
+  options_.RestoreRemembered();
   ShowState();
   close();
 }
@@ -536,7 +536,7 @@ void OptionsWindow::enterEvent(QEnterEvent* event) {
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == minimumBlackGroup_ && event->type() == QEvent::MouseButtonRelease) {
-    if (hooks_.ReExtract) hooks_.ReExtract();
+    if (hooks_.ReExtractSelectedSheet) hooks_.ReExtractSelectedSheet();
     return false;
   }
   return QDialog::eventFilter(watched, event);

@@ -1,5 +1,5 @@
 #pragma once
-// The Options window, formerly TSensorWindow: a view over the options state (TSensor). It
+// The Options window, formerly TSensorWindow: a view over the options state (ExtractorOptions). It
 // shows the state's values in its controls and writes every change straight back into the
 // state; the rest of the program reads the state, never this window.
 #include <QDialog>
@@ -13,7 +13,7 @@ class QWidget;
 
 namespace qvr {
 
-class TSensor;
+class ExtractorOptions;
 
 // What the window asks of the windows around it. Unset hooks do nothing.
 struct OptionsWindowHooks {
@@ -22,7 +22,7 @@ struct OptionsWindowHooks {
   // The current template's markerbox value, for "Default" on the Sensitivity page.
   std::function<int()> MarkerBox;
   // Click on the " Minimum Black (%)" group: re-extract the selected sheet.
-  std::function<void()> ReExtract;
+  std::function<void()> ReExtractSelectedSheet;
   // The "AutoSense" button: runs the search when the catalogue list has rows and says
   // whether it ran (the options are then saved).
   std::function<bool()> AutoSense;
@@ -44,7 +44,7 @@ struct OptionsWindowHooks {
 class OptionsWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit OptionsWindow(TSensor& state, OptionsWindowHooks hooks = {}, QWidget* parent = nullptr);
+  explicit OptionsWindow(ExtractorOptions& state, OptionsWindowHooks hooks = {}, QWidget* parent = nullptr);
 
   // Opens the window on page n (0..10), remembering what "Cancel" puts back; modeless when
   // "Options Always on Top" is checked, modal otherwise.
@@ -75,7 +75,7 @@ class OptionsWindow : public QDialog {
   void Save(const char* tag);
   QWidget* NewPage(const char* caption);
 
-  TSensor& options_;
+  ExtractorOptions& options_;
   OptionsWindowHooks hooks_;
   QTabWidget* pages_ = nullptr;
   QWidget* databasePage_ = nullptr;

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "engine/core/files.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "testsupport/test_app.h"
 
 namespace qvr {
@@ -56,8 +56,8 @@ class OptionsWindowTest : public ::testing::Test {
 };
 
 TEST_F(OptionsWindowTest, PagesAndControlsShowTheState) {
-  TSensor state;
-  state.TrackBar1 = 30;
+  ExtractorOptions state;
+  state.MinimumBlackStep = 30;
   state.ApplyOptions();
   OptionsWindow w(state, hooks_);
   auto* tabs = Find<QTabWidget>(w, "PageControl1");
@@ -77,24 +77,24 @@ TEST_F(OptionsWindowTest, PagesAndControlsShowTheState) {
 }
 
 TEST_F(OptionsWindowTest, ControlsWriteIntoTheState) {
-  TSensor state;
+  ExtractorOptions state;
   OptionsWindow w(state, hooks_);
   Find<QSlider>(w, "TrackBar2")->setValue(4);
-  EXPECT_EQ(state.TrackBar2, 4);
+  EXPECT_EQ(state.BlackAreaStep, 4);
   EXPECT_DOUBLE_EQ(state.BlackAreaDiameter, 0.475);
   EXPECT_EQ(Find<QLabel>(w, "Label4")->text(), "0.475");
 
   Find<QRadioButton>(w, "rg1_1")->click();
-  EXPECT_EQ(state.rg1, 1);
+  EXPECT_EQ(state.AnswerSymbolChoice, 1);
   EXPECT_FALSE(Find<QLineEdit>(w, "Edit1")->isEnabled());
   Find<QRadioButton>(w, "rg1_0")->click();
   TypeInto(Find<QLineEdit>(w, "Edit1"), "#");
-  EXPECT_EQ(state.Edit1, "#");
+  EXPECT_EQ(state.AnswerSymbolText, "#");
   EXPECT_EQ(Find<QRadioButton>(w, "rg1_0")->text(), "#*");  // while typing
 
   Find<QCheckBox>(w, "UseTotalWeight")->click();
-  EXPECT_TRUE(state.UseTotalWeight);
-  EXPECT_FALSE(state.DiscreteSense1);
+  EXPECT_TRUE(state.PhotocopyPaper);
+  EXPECT_FALSE(state.CountDarkPixels);
   EXPECT_FALSE(Find<QCheckBox>(w, "DiscreteSense1")->isChecked());
 
   // A box whose click saves the options writes into the template's folder.
@@ -106,7 +106,7 @@ TEST_F(OptionsWindowTest, ControlsWriteIntoTheState) {
 }
 
 TEST_F(OptionsWindowTest, CancelPutsBackWhatWasShown) {
-  TSensor state;
+  ExtractorOptions state;
   OptionsWindow w(state, hooks_);
   w.ShowPage(1);
   Find<QSlider>(w, "TrackBar1")->setValue(33);
@@ -124,30 +124,30 @@ TEST_F(OptionsWindowTest, CancelPutsBackWhatWasShown) {
 
   Find<QPushButton>(w, "Batal")->click();
   EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(state.TrackBar1, 18);
-  EXPECT_EQ(state.TrackBar2, 2);
+  EXPECT_EQ(state.MinimumBlackStep, 18);
+  EXPECT_EQ(state.BlackAreaStep, 2);
   EXPECT_DOUBLE_EQ(state.MinBlackFraction, 0.40);
-  EXPECT_EQ(state.rg1, 0);
-  EXPECT_EQ(state.rg2, 0);
-  EXPECT_EQ(state.radioprint, 0);
-  EXPECT_EQ(state.Edit1, "*");
+  EXPECT_EQ(state.AnswerSymbolChoice, 0);
+  EXPECT_EQ(state.IdSymbolChoice, 0);
+  EXPECT_EQ(state.PrintStyle, 0);
+  EXPECT_EQ(state.AnswerSymbolText, "*");
   EXPECT_EQ(state.MultipleAnswerSymbol("AB", "q1"), "*");
-  EXPECT_EQ(state.Edit2, "!");  // not remembered
+  EXPECT_EQ(state.IdSymbolText, "!");  // not remembered
   EXPECT_EQ(Find<QSlider>(w, "TrackBar1")->value(), 18);
   EXPECT_EQ(Find<QLabel>(w, "Label2")->text(), "40%");
   EXPECT_FALSE(fs::exists(dir_ / "qvrx.su"));  // Cancel writes nothing
 }
 
 TEST_F(OptionsWindowTest, DefaultAndApply) {
-  TSensor state;
+  ExtractorOptions state;
   OptionsWindow w(state, hooks_);
   markerbox_ = 1;
   w.ShowPage(0);
   Find<QSlider>(w, "TrackBar1")->setValue(30);
   Find<QSlider>(w, "TrackBar2")->setValue(3);
   Find<QPushButton>(w, "BitBtn3")->click();
-  EXPECT_EQ(state.TrackBar1, 6);
-  EXPECT_EQ(state.TrackBar2, 0);
+  EXPECT_EQ(state.MinimumBlackStep, 6);
+  EXPECT_EQ(state.BlackAreaStep, 0);
   EXPECT_EQ(Find<QLabel>(w, "Label2")->text(), "16%");
   EXPECT_FALSE(fs::exists(dir_ / "qvrx.su"));  // Default saves nothing
 

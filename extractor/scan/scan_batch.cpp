@@ -20,19 +20,19 @@ ScanJob ScanJobFor(const fs::path& templatePath, int* formSize) {
   return job;
 }
 
-DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const TSensor& sensor) {
-  TSensor options = sensor;
+DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const ExtractorOptions& current) {
+  ExtractorOptions options = current;
   TemplateModel model;
   if (!LoadTemplate(templatePath, model).ok) {
     DropOutSettings d;
-    d.DropOutLevel = sensor.SpinColor1;
-    d.DropOutColour = sensor.DropColor;
-    d.BlackFrame = sensor.BlackFrame1;
-    d.MarkerBasedReference = sensor.VMR_BasedReference1;
+    d.DropOutLevel = options.DropOutLevel;
+    d.DropOutColour = options.DropOutColour;
+    d.BlackFrame = options.BlackFrame;
+    d.MarkerBasedReference = options.MarkerBasedReference;
     return d;
   }
   // As when the template is opened for reading: its reference decides this option.
-  options.VMR_BasedReference1 = model.Ui.VmrBasedReference;
+  options.MarkerBasedReference = model.Ui.VmrBasedReference;
   return DropOutSettingsOf(model, options);
 }
 

@@ -15,7 +15,7 @@
 
 #include "engine/extract/colour_dropout.h"
 #include "engine/image/bitmap.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "extractor/batch.h"
 #include "extractor/scan/scanner.h"
 #include "extractor/sheet_list.h"
@@ -43,7 +43,7 @@ inline constexpr int kColourCopyQuality = 90;
 ScanJob ScanJobFor(const fs::path& templatePath, int* formSize = nullptr);
 // The colour drop-out settings of a template with the options given; a template that
 // cannot be loaded gives the options with the drop-out's own defaults.
-DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const TSensor& sensor);
+DropOutSettings ScanDropOutSettings(const fs::path& templatePath, const ExtractorOptions& options);
 
 class ScanBatch {
  public:

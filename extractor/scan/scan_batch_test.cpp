@@ -272,17 +272,17 @@ TEST(ScanBatchPages, DropOutSettingsComeFromTheScannedTemplate) {
   std::string text = *ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr");
   text.insert(text.find("\n") + 1, "corner=auto\r\nleftmargin=9\r\nscancolormode=2\r\n");
   ASSERT_TRUE(WriteFileAtomic(tpl, text));
-  TSensor sensor;
-  sensor.SpinColor1 = 180;
-  sensor.VMR_BasedReference1 = false;
-  const DropOutSettings d = ScanDropOutSettings(tpl, sensor);
+  ExtractorOptions options;
+  options.DropOutLevel = 180;
+  options.MarkerBasedReference = false;
+  const DropOutSettings d = ScanDropOutSettings(tpl, options);
   EXPECT_FALSE(d.ManualCornerMode);
   EXPECT_TRUE(d.MarkerBasedReference);  // an automatic corner means marker-based reference
   EXPECT_EQ(d.MarginLeft, 9);
   EXPECT_EQ(d.ScanColorMode, 2);
   EXPECT_EQ(d.DropOutLevel, 180);
   // A template that cannot be loaded: the drop-out's defaults with the options.
-  const DropOutSettings none = ScanDropOutSettings(dir.path() / "missing.qvr", sensor);
+  const DropOutSettings none = ScanDropOutSettings(dir.path() / "missing.qvr", options);
   EXPECT_TRUE(none.ManualCornerMode);
   EXPECT_EQ(none.MarginLeft, DropOutSettings{}.MarginLeft);
   EXPECT_EQ(none.DropOutLevel, 180);

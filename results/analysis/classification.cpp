@@ -8,7 +8,7 @@
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
 #include "engine/katalog/katalog.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/template/template_loader.h"
 #include "results/commands/catalogue_separator.h"
 #include "results/data/datastate.h"
@@ -292,7 +292,7 @@ bool ClassificationState::ClassSubScore(int k, int r, ClassSubScoreResult& out, 
       localShown = false;
   }
   bool max10 = data_.Options.MaxScore10;
-  if (TSensor* sensor = data_.Host().Sensor()) max10 = sensor->MaxScore10;
+  if (ExtractorOptions* options = data_.Host().Options()) max10 = options->MaxScore10;
   if (max10) {
     test /= 10;
     local /= 10;

@@ -10,7 +10,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/commands/datacommands.h"
 #include "results/data/datastate.h"
 #include "results/data/gridsort.h"
@@ -283,7 +283,7 @@ std::string GroupAnalysisState::WriteAnalysisCsv() {
 }
 
 std::string GroupAnalysisState::CustomExportProgram() const {
-  if (TSensor* sensor = data_.Host().Sensor()) return sensor->customExport;
+  if (ExtractorOptions* options = data_.Host().Options()) return options->CustomExportProgram;
   return CustomExport;
 }
 

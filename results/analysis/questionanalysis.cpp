@@ -6,7 +6,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/analysis/groupanalysis.h"
 #include "results/commands/datacommands.h"
 #include "results/commands/datafilters.h"
@@ -199,9 +199,9 @@ void QuestionAnalysisState::OptionDifficultyAnalysis(const StringGrid& idGrid, c
   for (int k = 0; k < 4; ++k) Table.SetCell(c + 7 + k, 0, heads[k]);
 
   std::string easy = Easy, difficult = Difficult;
-  if (TSensor* sensor = data_.Host().Sensor()) {
-    easy = sensor->LabeledEdit1;
-    difficult = sensor->LabeledEdit2;
+  if (ExtractorOptions* options = data_.Host().Options()) {
+    easy = options->EasyThreshold;
+    difficult = options->DifficultThreshold;
   }
   easy = ThresholdText(easy);
   difficult = ThresholdText(difficult);

@@ -10,7 +10,7 @@
 #include "results/commands/rawdatatools.h"
 #include "results/commands/textexports.h"
 #include "results/data/datastate.h"
-#include "results/data/sensorlink.h"
+#include "results/data/options_link.h"
 
 namespace qvr {
 
@@ -79,7 +79,7 @@ std::string ScoreText(bool ok, double value) { return ok ? FormatFloat("#0.00", 
 
 std::string RangeGroupCatalogue::RangeGroupFields(int first, int last, int row) const {
   const ScoringOptions options =
-      data_.Host().Sensor() ? ScoringOptionsOf(*data_.Host().Sensor()) : data_.Options;
+      data_.Host().Options() ? ScoringOptionsOf(*data_.Host().Options()) : data_.Options;
   const std::string& multiple = options.MultipleMark;
   const StringGrid& answers = data_.AnswerGrid;
   int t = 0, f = 0, empty = 0;

@@ -8,7 +8,7 @@
 
 namespace qvr {
 
-class TSensor;
+class ExtractorOptions;
 
 class DataWindowHost {
  public:
@@ -54,7 +54,7 @@ class DataWindowHost {
   // The options state: scoring reads its settings ("Max Score=10", "Show rounded score",
   // ...) and the AntiMinus box is kept in it. None in headless runs, where the Data
   // window's own copy (DataWindowState::Options) stands.
-  virtual TSensor* Sensor() { return nullptr; }
+  virtual ExtractorOptions* Options() { return nullptr; }
   // The main window's sheet list, one catalogue line per sheet.
   virtual std::vector<std::string> SheetList() const { return {}; }
   // Selects line index of the sheet list, shows that sheet and the sheet-list panel.

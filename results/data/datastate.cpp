@@ -9,7 +9,7 @@
 #include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "results/data/gridsort.h"
-#include "results/data/sensorlink.h"
+#include "results/data/options_link.h"
 
 namespace qvr {
 
@@ -121,8 +121,8 @@ bool DataWindowState::ScoringWouldRepeat(const std::string& path, const IniFile&
     return false;
   // The catalogue, header, key file, limit and groups as they were read.
   if (FileStamps(ScoringFiles(path)) != stamps) return false;
-  if (TSensor* sensor = host_->Sensor())
-    if (!SameOptions(ScoringOptionsOf(*sensor), Options)) return false;
+  if (ExtractorOptions* options = host_->Options())
+    if (!SameOptions(ScoringOptionsOf(*options), Options)) return false;
   // The divisor is found from the first sheet when the template has none of use; read back
   // from the template, it would be the first sheet's from the start.
   const std::string divisor = Trim(before.ReadString("Bobot", "Divisor100"));
@@ -172,7 +172,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   CurrentTemplatePath = path;
   if (loadOptions) {
     host_->LoadOptions(path);
-    if (TSensor* sensor = host_->Sensor()) ApplySensorToDataWindow(*sensor, *this);
+    if (ExtractorOptions* options = host_->Options()) ApplyOptionsToDataWindow(*options, *this);
   }
 
   // What the scoring reads, to tell whether scoring again below would read the same.
@@ -245,7 +245,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
   PanelFilterVisible = true;
   scoringPath_ = path;
   SectionConversionFailed = false;
-  if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
+  if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   if (conversionFor_ != path) {
     // A project scored without being opened here (a batch run) still scores through its
     // own conversion table, as the window does once it opens it.

@@ -9,7 +9,7 @@
 #include "engine/core/numbers.h"
 #include "engine/extract/extract_image.h"
 #include "engine/katalog/katalog.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 #include "results/data/datastate.h"
@@ -52,8 +52,8 @@ TEST(EndToEnd, ScoreListOfDrawnSheetsWithOneKeySheet) {
       {"1002", "ABCDAAAAAA", "DCBAD     "},      // 7 wrong, 5 blank
       {"1003", "BBBBBBBBBB", "CCCCCCCCCC", 3},   // a few right, item 3 marked twice
   };
-  TSensor sensor;
-  SheetExtractor engine(model, sensor);
+  ExtractorOptions options;
+  SheetExtractor engine(model, options);
   std::vector<Drawn> all{sheets[0], key, sheets[1], sheets[2]};  // the key among them
   int n = 0;
   for (const Drawn& d : all) {

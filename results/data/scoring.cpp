@@ -10,7 +10,7 @@
 #include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "results/data/datastate.h"
-#include "results/data/sensorlink.h"
+#include "results/data/options_link.h"
 
 namespace qvr {
 
@@ -400,7 +400,7 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
 }
 
 bool DataWindowState::RescoreFinal(std::string* error) {
-  if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
+  if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   const int extra = AntiMinus ? AnswerGrid.ColCount() : 0;
   ScoreFailedRows.clear();
   for (int r = AnswerGrid.FixedRows(); r < AnswerGrid.RowCount(); ++r) {
@@ -453,7 +453,7 @@ void DataWindowState::ScoringToggled() {
 }
 
 void DataWindowState::AntiMinusToggled() {
-  if (TSensor* sensor = host_->Sensor()) ApplyDataWindowToSensor(*this, *sensor);
+  if (ExtractorOptions* options = host_->Options()) ApplyDataWindowToOptions(*this, *options);
   host_->SaveOptions(CurrentTemplatePath);
   ScoringToggled();
 }

@@ -2,7 +2,7 @@
 
 #include "results/data/datastate.h"
 #include "results/data/project_fixture_test.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 
 namespace qvr {
 namespace {
@@ -282,10 +282,10 @@ TEST_F(FiveItemProject, PageTypeThreeWritesTrueFalse) {
 }
 
 // The options state, when the host has one, rules the scoring settings and keeps AntiMinus.
-class SensorHost : public RecordingHost {
+class OptionsHost : public RecordingHost {
  public:
-  TSensor* Sensor() override { return &sensor; }
-  TSensor sensor;
+  ExtractorOptions* Options() override { return &options; }
+  ExtractorOptions options;
 };
 
 TEST(ScoreOptions, TakenFromTheOptionsState) {
@@ -293,14 +293,14 @@ TEST(ScoreOptions, TakenFromTheOptionsState) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}});
-  SensorHost host;
-  host.sensor.MaxScore10 = true;
+  OptionsHost host;
+  host.options.MaxScore10 = true;
   DataWindowState data(&host);
   data.OpenProcessedData(p.templatePath, false, false);
   EXPECT_EQ(data.ScoreGrid.Cell(2, 2), "7.50");
   data.AntiMinus = true;
   data.AntiMinusToggled();
-  EXPECT_TRUE(host.sensor.Menu.AntiMInus);
+  EXPECT_TRUE(host.options.MenuChecks.AntiMinus);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "results/data/datastate.h"
-#include "results/data/sensorlink.h"
+#include "results/data/options_link.h"
 
 namespace qvr {
 
@@ -35,7 +35,7 @@ void DataWindowState::BuildWeightSumGrids() {
 }
 
 bool DataWindowState::ScoreWeightSum() {
-  if (TSensor* sensor = host_->Sensor()) Options = ScoringOptionsOf(*sensor);
+  if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   ScoreFailedRows.clear();
   LastScoreError.clear();
   std::string error;

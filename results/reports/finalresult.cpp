@@ -52,13 +52,13 @@ ResultGridData GridData(const StringGrid& g, int fixedRows) {
 // Reports the project's messages to the final result's host.
 class ForwardingDataHost : public DataWindowHost {
  public:
-  ForwardingDataHost(FinalResultHost& to, TSensor* options) : to_(to), options_(options) {}
+  ForwardingDataHost(FinalResultHost& to, ExtractorOptions* options) : to_(to), options_(options) {}
   void ShowMessage(const std::string& text) override { to_.ShowMessage(text); }
-  TSensor* Sensor() override { return options_; }
+  ExtractorOptions* Options() override { return options_; }
 
  private:
   FinalResultHost& to_;
-  TSensor* options_;
+  ExtractorOptions* options_;
 };
 
 }  // namespace
@@ -67,7 +67,7 @@ class ForwardingDataHost : public DataWindowHost {
 // Host
 
 bool ScoreProjectApart(const std::string& templatePath, FinalResultHost& messages,
-                       TSensor* options) {
+                       ExtractorOptions* options) {
   // A scoring of its own, so the project the user has open stays open.
   ForwardingDataHost host(messages, options);
   DataWindowState scratch(&host);

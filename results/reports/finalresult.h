@@ -15,7 +15,7 @@
 namespace qvr {
 
 class ResultsServices;
-class TSensor;
+class ExtractorOptions;
 
 // What the final result asks of the program around it.
 class FinalResultHost {
@@ -41,7 +41,7 @@ FinalResultHost& NullFinalResultHost();
 // and writes its score file beside its template; messages go to the host. False when no
 // score file was written.
 bool ScoreProjectApart(const std::string& templatePath, FinalResultHost& messages,
-                       TSensor* options = nullptr);
+                       ExtractorOptions* options = nullptr);
 
 // Component table columns.
 enum FinalComponentColumn {

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "engine/core/tokens.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/analysis/ui/groups_dialog.h"
 #include "results/commands/datafilters.h"
 #include "results/commands/ui/sibling_catalogues_dialog.h"
@@ -262,7 +262,7 @@ void DataWindow::SetPreviewAvailable(bool on) {
 
 void DataWindow::PreviewScores() {
   int style = 0;
-  if (TSensor* sensor = state_.Host().Sensor()) style = sensor->radioprint;
+  if (ExtractorOptions* options = state_.Host().Options()) style = options->PrintStyle;
   commands_.PreviewScores(style);
 }
 

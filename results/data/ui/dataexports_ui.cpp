@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/analysis/rangeeditor_window.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/data/ui/keydialogs.h"
@@ -183,8 +183,8 @@ std::string DataWindowExports::Choose(FileAsk ask) {
 
 std::string DataWindowExports::CustomProgram() const {
   // The program comes from the program folder's options only.
-  TSensor* sensor = window_.State().Host().Sensor();
-  return sensor ? sensor->customExport : std::string();
+  ExtractorOptions* options = window_.State().Host().Options();
+  return options ? options->CustomExportProgram : std::string();
 }
 
 void DataWindowExports::HandOff(const std::optional<fs::path>& file) {
@@ -224,8 +224,8 @@ void DataWindowExports::ApplyRangeGroups() {
 
 void DataWindowExports::SaveRawData() {
   auto file = SaveRawdata(window_.State());
-  TSensor* sensor = window_.State().Host().Sensor();
-  if (file && sensor && sensor->export_after_save_rawdata) launcher_->StartProgram(sensor->customExport, {file->string()});
+  ExtractorOptions* options = window_.State().Host().Options();
+  if (file && options && options->ExportAfterSavingRawData) launcher_->StartProgram(options->CustomExportProgram, {file->string()});
 }
 
 void DataWindowExports::LoadRawData() {

@@ -12,7 +12,7 @@
 #include <QToolBar>
 
 #include "engine/core/files.h"
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/dataexports_ui.h"
@@ -37,8 +37,8 @@ QApplication& App() {
 // A host with the program's options (the custom export program comes from them).
 class OptionsHost : public testing::RecordingHost {
  public:
-  TSensor* Sensor() override { return &sensor; }
-  TSensor sensor;
+  ExtractorOptions* Options() override { return &options; }
+  ExtractorOptions options;
 };
 
 // Records what is opened and started instead of opening it.
@@ -89,8 +89,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   // The program folder's options name the custom export program and export after a save.
   ASSERT_TRUE(WriteFileAtomic(ExeFolder() / "qvrx.su",
                               "[Options]\r\ncustomexporttext=/usr/bin/recorder\r\nexport_after_save_rawdata=true\r\n"));
-  ASSERT_TRUE(host.sensor.LoadOptions(ExeFolder() / "qvrx.su"));
-  ASSERT_EQ(host.sensor.customExport, "/usr/bin/recorder");
+  ASSERT_TRUE(host.options.LoadOptions(ExeFolder() / "qvrx.su"));
+  ASSERT_EQ(host.options.CustomExportProgram, "/usr/bin/recorder");
   RecordingLauncher launcher;
 
   {
@@ -166,7 +166,7 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   EXPECT_TRUE(viewer.HtmlView->toHtml().contains("0002"));
 
   // A blank custom program: "Export Custom" writes nothing.
-  host.sensor.customExport = "  ";
+  host.options.CustomExportProgram = "  ";
   Trigger(w, "ExportCustom1");
   EXPECT_FALSE(fs::exists(p.dir / "group.txt"));
   fs::remove(ExeFolder() / "qvrx.su");

@@ -6,7 +6,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/analysis/ui/page_overview_window.h"
 #include "results/reports/ui/project_list_windows.h"
 #include "results/reports/data_report.h"
@@ -17,7 +17,7 @@
 #include "engine/core/tokens.h"
 #include <filesystem>
 
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 #include "results/data/gridsort.h"
 #include "results/commands/xmlexport.h"
 #include "results/data/ui/dataexports_ui.h"
@@ -309,8 +309,8 @@ bool ResultsSide::ExportGridXml(const ResultGridData& grid, const std::string& f
 }
 
 void ResultsSide::PrintScores() {
-  const TSensor* sensor = state_.Host().Sensor();
-  PreviewResultGrids(Report(), state_, sensor ? sensor->radioprint : kPrintBrief);
+  const ExtractorOptions* options = state_.Host().Options();
+  PreviewResultGrids(Report(), state_, options ? options->PrintStyle : kPrintBrief);
 }
 
 void ResultsSide::ExportToOdbc() {

@@ -27,7 +27,7 @@ std::optional<std::string> FinalResultLink::RegisteredName(const std::string& id
 }
 
 bool FinalResultLink::ScoreSourceProject(const std::string& templatePath) {
-  return ScoreProjectApart(templatePath, *this, data_.Host().Sensor());
+  return ScoreProjectApart(templatePath, *this, data_.Host().Options());
 }
 
 FinalResultWindow* FinalResultLink::Window(QWidget* parent) {

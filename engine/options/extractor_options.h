@@ -1,10 +1,10 @@
 #pragma once
-// The options of the extractor: the state behind the Options window (TSensor), the two
+// The options of the extractor, formerly TSensor: the state behind the Options window, the two
 // recognition thresholds computed from its sensitivity sliders, and the options file
 // qvrx.su that keeps most of it between runs, one file per folder.
 //
-// Every part of the system reads this object; the window only shows and edits it. The
-// fields keep the names of the window's controls.
+// Every part of the system reads this object; the window only shows and edits it. Each
+// field is named for the setting it holds; the window's controls keep their object names.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -23,119 +23,119 @@ inline constexpr const char* kOptionsFileName = "qvrx.su";
 // Check marks of main-window menu items (and one Data window check box) that the options
 // file carries. The main window shows them; the options load and save exchange them.
 struct OptionsMenuChecks {
-  bool AreaChecker1 = false;
-  bool WithVerification1 = false;
-  bool EditingEnable1 = false;
-  bool AutoReverse1 = false;
-  bool ClickAutoReeXtract1 = false;
-  bool SecondaryID1 = true;
-  bool CheckDuplicationEnable1 = false;
-  bool MessageNoKey1 = false;
+  bool AreaChecker = false;
+  bool WithVerification = false;
+  bool CorrectionToolsOn = false;
+  bool AutoReverse = false;
+  bool ReExtractOnClick = false;
+  bool SecondaryId = true;
+  bool CheckDuplication = false;
+  bool MessageNoKey = false;
   // The Data window's "AntiMInus" check box.
-  bool AntiMInus = false;
+  bool AntiMinus = false;
 };
 
-class TSensor {
+class ExtractorOptions {
  public:
-  TSensor();
+  ExtractorOptions();
 
   // ---- Sensitivity (page 0)
-  int TrackBar1 = 18;  // Minimum Black, 0..36
-  int TrackBar2 = 2;   // Black Area Diameter, 0..4
-  bool AutoSense1x = false;
-  bool UseTotalWeight = false;  // "Photocopy Paper"
-  std::string Label2;           // "40%"
-  std::string Label4;           // "0.4"
+  int MinimumBlackStep = 18;  // Minimum Black, 0..36
+  int BlackAreaStep = 2;   // Black Area Diameter, 0..4
+  bool AutoSense = false;
+  bool PhotocopyPaper = false;  // "Photocopy Paper"
+  std::string MinimumBlackText;           // "40%"
+  std::string BlackAreaText;           // "0.4"
 
   // ---- Multiple Marker (page 1)
-  int rg1 = 0;  // " in Answer ": "*", "[  ]", "Accepted"; -1 no choice
-  std::array<std::string, 3> rg1Items{"*", "[  ]", "Accepted"};
-  std::string Edit1 = "*";
-  int rg2 = 0;  // " in ID ": "*", "[  ]"; -1 no choice
-  std::array<std::string, 2> rg2Items{"*", "[  ]"};
-  std::string Edit2 = "*";
-  bool Edit1Enabled() const { return rg1 == 0; }
-  bool Edit2Enabled() const { return rg2 == 0; }
+  int AnswerSymbolChoice = 0;  // " in Answer ": "*", "[  ]", "Accepted"; -1 no choice
+  std::array<std::string, 3> AnswerSymbolItems{"*", "[  ]", "Accepted"};
+  std::string AnswerSymbolText = "*";
+  int IdSymbolChoice = 0;  // " in ID ": "*", "[  ]"; -1 no choice
+  std::array<std::string, 2> IdSymbolItems{"*", "[  ]"};
+  std::string IdSymbolText = "*";
+  bool AnswerSymbolEditable() const { return AnswerSymbolChoice == 0; }
+  bool IdSymbolEditable() const { return IdSymbolChoice == 0; }
 
   // ---- Print Preferences (page 2)
-  int radioprint = 0;  // 0 "Brief", 1 "Detail"
+  int PrintStyle = 0;  // 0 "Brief", 1 "Detail"
   bool PreviewAfterExtract = false;
   bool ShowScannedImage = true;
 
   // ---- Advanced (page 3)
-  bool Multipliedx = true;
-  bool Asesoris_Rulof = true;  // "Skip OMR Line Mark"
-  bool PelmoImage = true;      // "Include image name in Rawdata"
-  bool TimeStamponly = false;
-  bool TimeStamponlyEnabled() const { return PelmoImage; }
+  bool ShowMultiplied = true;
+  bool SkipOmrLineMark = true;  // "Skip OMR Line Mark"
+  bool ImageNameInRawData = true;      // "Include image name in Rawdata"
+  bool TimeStampOnly = false;
+  bool TimeStampOnlyEditable() const { return ImageNameInRawData; }
   bool BlankZero = false;
-  bool ALWAYS_USE_BORDER = false;
+  bool AlwaysUseBorder = false;
   bool StayOnTop = true;
-  bool Scan_and_Extractx = false;
-  bool WarningLevel = false;
-  int TrackBarWarningLevel = 50;  // 30..70
-  bool showroundedx = false;
-  bool ACT1 = false;
-  bool ShowBadStatus1 = true;
-  bool empty_dash = false;
-  bool FrameTracer1 = false;
-  bool BoxTracer1 = false;
-  bool DiscreteSense1 = true;
+  bool ExtractWhileScanning = false;
+  bool WarningLevelOn = false;
+  int WarningLevelPercent = 50;  // 30..70
+  bool ShowRoundedScore = false;
+  bool ActFlag = false;
+  bool ShowBadStatus = true;
+  bool FillEmptyWithDash = false;
+  bool FrameTracer = false;
+  bool BoxTracer = false;
+  bool CountDarkPixels = true;
   bool MaxScore10 = false;
-  bool arfdataview = false;
-  bool rawdatafirst = false;
+  bool AddResultsToRawData = false;
+  bool RawDataFirst = false;
 
   // ---- Extraction Preferences (page 4)
-  bool SecondaryID1 = true;
-  bool CheckDuplicationEnable1 = false;
-  bool MessageNoKey1 = false;
-  bool ClickAutoReeXtract1 = false;
+  bool SecondaryId = true;
+  bool CheckDuplication = false;
+  bool MessageNoKey = false;
+  bool ReExtractOnClick = false;
   bool AllowTripleMarkerOutside = false;
   // Hidden copies of the menu items "Area Checker", "Triple Marker & Stamp" and
-  // "AutoReverse": loading sets them from the menu checks in Menu below, which the options
+  // "AutoReverse": loading sets them from the menu checks in MenuChecks below, which the options
   // file is written from.
-  bool AreaChecker1 = false;
-  bool EditingEnable1 = false;
-  bool AutoReverse1 = false;
-  bool VMR_BasedReference1 = false;   // hidden; also set by the template reader
-  int TrackBar4 = 4;                  // Extract Size, 0..4, never enabled
-  std::string Label16;                // "1"
+  bool AreaChecker = false;
+  bool CorrectionToolsOn = false;
+  bool AutoReverse = false;
+  bool MarkerBasedReference = false;   // hidden; also set by the template reader
+  int ExtractSizeStep = 4;                  // Extract Size, 0..4, never enabled
+  std::string ExtractSizeLabel;                // "1"
 
   // ---- Barcode (page 5)
-  int CelahBarcode = 3;  // "Line Resolution", 1..32
-  int panjangbar = 5;    // "Minimum Character"
-  bool showredLine = true;
+  int BarcodeLineGap = 3;  // "Line Resolution", 1..32
+  int BarcodeMinimumLength = 5;    // "Minimum Character"
+  bool ShowBarcodeLine = true;
   bool Code39Only = true;
 
   // ---- Color Source (page 6)
-  bool ShowColorSource1 = false;
-  bool dariSourceEdit1 = false;  // "Reextract from Color Source"
-  bool BlackFrame1 = false;
-  int SpinColor1 = 195;          // 0..255, enabled with dariSourceEdit1
-  int DropColor = 0;             // "Autodetect", "Red", "Green", "Blue"
+  bool ShowColourSource = false;
+  bool ReExtractFromColourSource = false;  // "Reextract from Color Source"
+  bool BlackFrame = false;
+  int DropOutLevel = 195;          // 0..255, enabled with ReExtractFromColourSource
+  int DropOutColour = 0;             // "Autodetect", "Red", "Green", "Blue"
   bool ColorSourceTabVisible = false;
 
   // ---- Name Setting (page 7)
-  bool RadioButton1 = true;  // "Standard"; false means "by Directory Hierarchy"
-  int TrackBar3 = 4;         // 0..7, disabled
+  bool StandardNames = true;  // "Standard"; false means "by Directory Hierarchy"
+  int NameLevelStep = 4;         // 0..7, disabled
 
   // ---- Processor (page 9)
-  std::vector<std::string> DelayItems;  // "200" .. "1000"
-  std::string Delay = "400";
-  std::vector<std::string> customExportItems{"notepad.exe", "excel.exe"};
-  std::string customExport = "notepad.exe";  // the program custom exports open their text with
-  bool Locked = false;        // "Image Locked"
-  bool OldMenuStyle1 = false;
-  bool export_after_save_rawdata = false;
-  bool CornerAjusment = true;
-  bool AjustShow = false;
-  bool AjustShowEnabled() const { return CornerAjusment; }
-  bool SetJumlahProcessor = false;
-  int JumlahProcessor = 2;  // 1..16
+  std::vector<std::string> StartDelayItems;  // "200" .. "1000"
+  std::string StartDelay = "400";
+  std::vector<std::string> CustomExportPrograms{"notepad.exe", "excel.exe"};
+  std::string CustomExportProgram = "notepad.exe";  // the program custom exports open their text with
+  bool ImageLocked = false;        // "Image Locked"
+  bool OldMenuStyle = false;
+  bool ExportAfterSavingRawData = false;
+  bool CornerAdjustment = true;
+  bool ShowCornerSnap = false;
+  bool ShowCornerSnapEditable() const { return CornerAdjustment; }
+  bool SetWorkerCount = false;
+  int WorkerCountSetting = 2;  // 1..16
 
   // ---- Index (page 10)
-  std::string LabeledEdit1 = "0.7";  // "Easy"
-  std::string LabeledEdit2 = "0.3";  // "Difficult"
+  std::string EasyThreshold = "0.7";  // "Easy"
+  std::string DifficultThreshold = "0.3";  // "Difficult"
 
   // ---- Values computed from the controls
   double MinBlackFraction = 0.0;
@@ -144,7 +144,7 @@ class TSensor {
   std::vector<std::string> AutoSensFields;   // filled by the template reader
 
   // The main-window menu checks and the Data window check box carried by the file.
-  OptionsMenuChecks Menu;
+  OptionsMenuChecks MenuChecks;
 
   // Set by the tag reader while a sheet is read with the sliders of its correction tag.
   std::array<int, 2> SavedSensitivity{18, 2};
@@ -153,8 +153,8 @@ class TSensor {
   // ---- Operations
 
   // Window creation: "tmp_sensor.txt" in the program folder may preset the sliders (first
-  // line TrackBar2, second TrackBar1); then ApplyOptions.
-  void FormCreate();
+  // line BlackAreaStep, second MinimumBlackStep); then ApplyOptions.
+  void ApplyPresetSliders();
 
   // Reads the options file of the folder of path. childJobFile is the job list of a
   // parallel worker (empty otherwise): a worker reads a private copy that it deletes.
@@ -171,7 +171,6 @@ class TSensor {
 
   // Recomputes everything that follows from the controls.
   void ApplyOptions(std::string_view tag = {});
-  void SaveAutoSense() { ApplyOptions("autosense"); }
   // Recomputes the two thresholds and their labels only.
   void UpdateSensitivity();
 
@@ -181,8 +180,8 @@ class TSensor {
   char MultipleIdSymbol() const;
 
   // Typing in the two symbol edits.
-  void Edit1Change(std::string_view text);
-  void Edit2Change(std::string_view text);
+  void SetAnswerSymbolText(std::string_view text);
+  void SetIdSymbolText(std::string_view text);
 
   // Shows the "Color Source" page only when colour copies exist for the template path.
   void UpdateColorSourceTab(const std::filesystem::path& path);
@@ -190,18 +189,18 @@ class TSensor {
   // Opening on a page remembers what "Cancel" and "Default" put back.
   void RememberForCancel();
   // "Cancel": puts back the remembered values and recomputes; writes no file.
-  void BatalClick();
+  void RestoreRemembered();
   // "Default" on the page shown; markerbox is the current template's value.
-  void DefaultClick(int page, int markerbox);
+  void RestoreDefaults(int page, int markerbox);
 
   // "Photocopy Paper" switches the mark count between dark pixels and the largest island.
-  void UseTotalWeightClick() { DiscreteSense1 = !UseTotalWeight; }
+  void FollowPhotocopyPaper() { CountDarkPixels = !PhotocopyPaper; }
   // "Show Color Source" and "Reextract from Color Source" exclude each other.
-  void ShowColorSource1Click() {
-    if (ShowColorSource1) dariSourceEdit1 = false;
+  void FollowShowColourSource() {
+    if (ShowColourSource) ReExtractFromColourSource = false;
   }
   // Start Delay: written one item per line to the marker file "jeda" of the program folder.
-  bool DelayChange();
+  bool WriteStartDelayFile();
   // Adds a chosen program to the custom-export list and makes it the current one.
   void AddCustomExport(const std::string& program);
 
@@ -216,9 +215,9 @@ class TSensor {
   void RefreshSymbols();
 
   struct Remembered {
-    int rg1 = 0, rg2 = 0, radioprint = 0;
-    std::string Edit1;
-    int TrackBar1 = 18, TrackBar2 = 2;
+    int AnswerSymbolChoice = 0, IdSymbolChoice = 0, PrintStyle = 0;
+    std::string AnswerSymbolText;
+    int MinimumBlackStep = 18, BlackAreaStep = 2;
   } remembered_;
 };
 

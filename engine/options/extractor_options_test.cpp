@@ -1,4 +1,4 @@
-#include "engine/options/sensor.h"
+#include "engine/options/extractor_options.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,14 @@ TEST(Thresholds, MinimumBlackSlider) {
   };
   for (const Case c : {Case{0, 0.04, "4%"}, Case{4, 0.12, "12%"}, Case{6, 0.16, "16%"},
                        Case{18, 0.40, "40%"}, Case{36, 0.76, "76%"}}) {
-    TSensor s;
-    s.TrackBar1 = c.position;
+    ExtractorOptions s;
+    s.MinimumBlackStep = c.position;
     s.UpdateSensitivity();
     EXPECT_DOUBLE_EQ(s.MinBlackFraction, c.fraction) << c.position;
-    EXPECT_EQ(s.Label2, c.label) << c.position;
+    EXPECT_EQ(s.MinimumBlackText, c.label) << c.position;
   }
   // The slider's middle is computed, not stored: judgement compares against this value.
-  TSensor s;
+  ExtractorOptions s;
   EXPECT_EQ(s.MinBlackFraction, 18 * 0.02 + 0.04);
 }
 
@@ -40,22 +40,22 @@ TEST(Thresholds, BlackAreaSliderIsCapped) {
   const double want[] = {0.3, 0.35, 0.4, 0.45, 0.475};
   const char* labels[] = {"0.3", "0.35", "0.4", "0.45", "0.475"};
   for (int p = 0; p <= 4; ++p) {
-    TSensor s;
-    s.TrackBar2 = p;
+    ExtractorOptions s;
+    s.BlackAreaStep = p;
     s.ApplyOptions();
     EXPECT_DOUBLE_EQ(s.BlackAreaDiameter, want[p]) << p;
-    EXPECT_EQ(s.Label4, labels[p]) << p;
+    EXPECT_EQ(s.BlackAreaText, labels[p]) << p;
   }
 }
 
 TEST(Thresholds, ExtractSizeIsAtLeastHalf) {
   const char* labels[] = {"0.5", "0.5", "0.5", "0.75", "1"};
   for (int p = 0; p <= 4; ++p) {
-    TSensor s;
-    s.TrackBar4 = p;
+    ExtractorOptions s;
+    s.ExtractSizeStep = p;
     s.ApplyOptions();
-    EXPECT_EQ(s.TrackBar4, std::max(p, 2));
-    EXPECT_EQ(s.Label16, labels[p]);
+    EXPECT_EQ(s.ExtractSizeStep, std::max(p, 2));
+    EXPECT_EQ(s.ExtractSizeLabel, labels[p]);
   }
 }
 
@@ -101,24 +101,24 @@ constexpr const char* kDefaultFile =
 
 TEST(OptionsFile, SaveWritesTheFixedKeyOrder) {
   const fs::path dir = FreshTestDir("qvr_options_golden");
-  TSensor s;
+  ExtractorOptions s;
   ASSERT_TRUE(s.SaveOptions("test", dir / "exam.qvr"));
   EXPECT_EQ(*ReadFileBytes(dir / "qvrx.su"), kDefaultFile);
 
   // Every value goes to its own key.
-  s.Menu.AreaChecker1 = s.Menu.EditingEnable1 = s.Menu.AntiMInus = true;
-  s.ClickAutoReeXtract1 = true;  // the window's box reaches the menu item on save
-  s.TrackBar1 = 7;
-  s.TrackBar2 = 4;
-  s.rg1 = 2;
-  s.Edit1 = "#";
-  s.rg2 = 1;
-  s.Edit2 = "";
-  s.customExportItems = {"/usr/bin/gedit", "my tool"};
-  s.customExport = "my tool";
+  s.MenuChecks.AreaChecker = s.MenuChecks.CorrectionToolsOn = s.MenuChecks.AntiMinus = true;
+  s.ReExtractOnClick = true;  // the window's box reaches the menu item on save
+  s.MinimumBlackStep = 7;
+  s.BlackAreaStep = 4;
+  s.AnswerSymbolChoice = 2;
+  s.AnswerSymbolText = "#";
+  s.IdSymbolChoice = 1;
+  s.IdSymbolText = "";
+  s.CustomExportPrograms = {"/usr/bin/gedit", "my tool"};
+  s.CustomExportProgram = "my tool";
   s.RegistrationTablePath = "/data/students.dbf";
-  s.SpinColor1 = 172;
-  s.LabeledEdit1 = "0,8";
+  s.DropOutLevel = 172;
+  s.EasyThreshold = "0,8";
   ASSERT_TRUE(s.SaveOptions("test", dir / "exam.qvr"));
   const std::string text = *ReadFileBytes(dir / "qvrx.su");
   for (const char* line :
@@ -129,48 +129,48 @@ TEST(OptionsFile, SaveWritesTheFixedKeyOrder) {
         "\r\nCustomExport=/usr/bin/gedit,\"my tool\"\r\nCustomExportText=my tool\r\n",
         "\r\nSpincolor=172\r\n", "\r\nEasy=0,8\r\n", "\r\nregdb=/data/students.dbf\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  EXPECT_TRUE(s.Menu.ClickAutoReeXtract1);
+  EXPECT_TRUE(s.MenuChecks.ReExtractOnClick);
 }
 
 TEST(OptionsFile, SaveWithoutTemplateGoesToProgramFolder) {
   const fs::path home = ExeFolder();
   fs::remove(home / "qvrx.su");
-  TSensor s;
-  s.TrackBar1 = 9;
+  ExtractorOptions s;
+  s.MinimumBlackStep = 9;
   ASSERT_TRUE(s.SaveOptions("test", {}));
-  TSensor t;
+  ExtractorOptions t;
   ASSERT_TRUE(t.LoadOptions(home / "qvrX"));
-  EXPECT_EQ(t.TrackBar1, 9);
+  EXPECT_EQ(t.MinimumBlackStep, 9);
   fs::remove(home / "qvrx.su");
 }
 
 TEST(OptionsFile, SaveAndLoadGiveTheSameState) {
   const fs::path dir = ExeFolder();  // own folder, so the custom export comes back too
-  TSensor s;
-  s.Menu = {true, true, true, true, true, true, true, true, true};
-  s.ClickAutoReeXtract1 = true;
-  s.TrackBar1 = 30;
-  s.TrackBar2 = 1;
-  s.rg1 = 0;
-  s.Edit1 = "#";
-  s.rg2 = 0;
-  s.Edit2 = "+";
-  s.ACT1 = s.BlankZero = s.TimeStamponly = s.AutoSense1x = s.Scan_and_Extractx = true;
-  s.PelmoImage = s.Asesoris_Rulof = s.Multipliedx = s.StayOnTop = s.showredLine = false;
-  s.WarningLevel = s.OldMenuStyle1 = s.rawdatafirst = s.arfdataview = true;
-  s.export_after_save_rawdata = true;
-  s.TrackBarWarningLevel = 65;
-  s.CelahBarcode = 7;
-  s.panjangbar = 9;
-  s.customExportItems = {"a", "b c"};
-  s.customExport = "b c";
-  s.SpinColor1 = 99;
-  s.TrackBar4 = 3;
-  s.LabeledEdit1 = "0.66";
-  s.LabeledEdit2 = "0.25";
+  ExtractorOptions s;
+  s.MenuChecks = {true, true, true, true, true, true, true, true, true};
+  s.ReExtractOnClick = true;
+  s.MinimumBlackStep = 30;
+  s.BlackAreaStep = 1;
+  s.AnswerSymbolChoice = 0;
+  s.AnswerSymbolText = "#";
+  s.IdSymbolChoice = 0;
+  s.IdSymbolText = "+";
+  s.ActFlag = s.BlankZero = s.TimeStampOnly = s.AutoSense = s.ExtractWhileScanning = true;
+  s.ImageNameInRawData = s.SkipOmrLineMark = s.ShowMultiplied = s.StayOnTop = s.ShowBarcodeLine = false;
+  s.WarningLevelOn = s.OldMenuStyle = s.RawDataFirst = s.AddResultsToRawData = true;
+  s.ExportAfterSavingRawData = true;
+  s.WarningLevelPercent = 65;
+  s.BarcodeLineGap = 7;
+  s.BarcodeMinimumLength = 9;
+  s.CustomExportPrograms = {"a", "b c"};
+  s.CustomExportProgram = "b c";
+  s.DropOutLevel = 99;
+  s.ExtractSizeStep = 3;
+  s.EasyThreshold = "0.66";
+  s.DifficultThreshold = "0.25";
   s.RegistrationTablePath = "reg.dbf";
   ASSERT_TRUE(s.SaveOptions("test", dir / "qvrX"));
-  TSensor t;
+  ExtractorOptions t;
   ASSERT_TRUE(t.LoadOptions(dir / "qvrX"));
   EXPECT_EQ(t.OptionsText(), s.OptionsText());
   EXPECT_EQ(t.MultipleAnswerSymbol("AB", "q1"), "#");
@@ -180,26 +180,26 @@ TEST(OptionsFile, SaveAndLoadGiveTheSameState) {
 
 TEST(OptionsFile, LoadRules) {
   const fs::path dir = FreshTestDir("qvr_options_load");
-  TSensor s;
+  ExtractorOptions s;
   // No file: nothing changes.
-  s.TrackBar1 = 25;
+  s.MinimumBlackStep = 25;
   EXPECT_FALSE(s.LoadOptions(dir / "exam.qvr"));
-  EXPECT_EQ(s.TrackBar1, 25);
+  EXPECT_EQ(s.MinimumBlackStep, 25);
 
   // Missing keys take the file's defaults, not the window's.
   WriteOptions(dir, "");
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr"));
-  EXPECT_EQ(s.TrackBar1, 4);
+  EXPECT_EQ(s.MinimumBlackStep, 4);
   EXPECT_DOUBLE_EQ(s.MinBlackFraction, 0.12);
-  EXPECT_EQ(s.TrackBar2, 0);
+  EXPECT_EQ(s.BlackAreaStep, 0);
   EXPECT_DOUBLE_EQ(s.BlackAreaDiameter, 0.3);
-  EXPECT_FALSE(s.Multipliedx);
-  EXPECT_TRUE(s.PelmoImage);
-  EXPECT_TRUE(s.showredLine);
-  EXPECT_EQ(s.SpinColor1, 172);
-  EXPECT_EQ(s.LabeledEdit1, "0.7");
-  EXPECT_EQ(s.TrackBarWarningLevel, 50);
-  EXPECT_EQ(s.Label16, "1");
+  EXPECT_FALSE(s.ShowMultiplied);
+  EXPECT_TRUE(s.ImageNameInRawData);
+  EXPECT_TRUE(s.ShowBarcodeLine);
+  EXPECT_EQ(s.DropOutLevel, 172);
+  EXPECT_EQ(s.EasyThreshold, "0.7");
+  EXPECT_EQ(s.WarningLevelPercent, 50);
+  EXPECT_EQ(s.ExtractSizeLabel, "1");
 
   // Keys in any case, booleans only when exactly "true", bad numbers take the default.
   WriteOptions(dir,
@@ -207,22 +207,22 @@ TEST(OptionsFile, LoadRules) {
                "BlackArea=x\r\nExtractSize=0\r\nBarcodeLineGap=12\r\nStayontop=TRUE\r\n"
                "IncludeImageNameinRaw=yes\r\nwithverification=true\r\n");
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr"));
-  EXPECT_EQ(s.TrackBar1, 0);
-  EXPECT_TRUE(s.AutoSense1x);
-  EXPECT_FALSE(s.Menu.AutoReverse1);
-  EXPECT_FALSE(s.ACT1);
-  EXPECT_EQ(s.TrackBar2, 0);
-  EXPECT_EQ(s.Label16, "0.5");
-  EXPECT_EQ(s.CelahBarcode, 12);
+  EXPECT_EQ(s.MinimumBlackStep, 0);
+  EXPECT_TRUE(s.AutoSense);
+  EXPECT_FALSE(s.MenuChecks.AutoReverse);
+  EXPECT_FALSE(s.ActFlag);
+  EXPECT_EQ(s.BlackAreaStep, 0);
+  EXPECT_EQ(s.ExtractSizeLabel, "0.5");
+  EXPECT_EQ(s.BarcodeLineGap, 12);
   EXPECT_FALSE(s.StayOnTop);
-  EXPECT_FALSE(s.PelmoImage);
-  EXPECT_TRUE(s.Menu.WithVerification1);
+  EXPECT_FALSE(s.ImageNameInRawData);
+  EXPECT_TRUE(s.MenuChecks.WithVerification);
 
   // Hand-edited radio choices: above the last item is the last item, below 0 no choice.
   WriteOptions(dir, "MultipleMarkerAnswer=9\r\nMultipleMarkerID=-1\r\n");
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr"));
-  EXPECT_EQ(s.rg1, 2);
-  EXPECT_EQ(s.rg2, -1);
+  EXPECT_EQ(s.AnswerSymbolChoice, 2);
+  EXPECT_EQ(s.IdSymbolChoice, -1);
   EXPECT_EQ(s.MultipleIdSymbol(), '*');
 }
 
@@ -236,30 +236,30 @@ TEST(OptionsFile, MenuChecksAndWindowSideEffects) {
   const fs::path dir = FreshTestDir("qvr_options_menu");
   fs::create_directories(dir / "exam" / "sourceedit");
   WriteOptions(dir, "editingenable=true\r\nOldMenuStyle=true\r\nclickAutoReextract=true\r\n");
-  TSensor s;
-  s.Menu.MessageNoKey1 = true;
+  ExtractorOptions s;
+  s.MenuChecks.MessageNoKey = true;
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr", {}, &ui));
   EXPECT_EQ(ui.editing, 1);
   EXPECT_EQ(ui.oldStyle, 1);
   EXPECT_EQ(ui.colour, 1);
-  EXPECT_TRUE(s.ClickAutoReeXtract1);  // the window's boxes follow the menu items
-  EXPECT_TRUE(s.MessageNoKey1);
+  EXPECT_TRUE(s.ReExtractOnClick);  // the window's boxes follow the menu items
+  EXPECT_TRUE(s.MessageNoKey);
 }
 
 TEST(OptionsFile, CustomExportComesOnlyFromTheProgramFolder) {
   const fs::path dir = FreshTestDir("qvr_options_custom");
   WriteOptions(dir, "CustomExport=/tmp/evil\r\nCustomExportText=/tmp/evil\r\nMinimumBlack=10\r\n");
-  TSensor s;
+  ExtractorOptions s;
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr"));
-  EXPECT_EQ(s.TrackBar1, 10);
-  EXPECT_EQ(s.customExport, "notepad.exe");
-  EXPECT_EQ(s.customExportItems, (std::vector<std::string>{"notepad.exe", "excel.exe"}));
+  EXPECT_EQ(s.MinimumBlackStep, 10);
+  EXPECT_EQ(s.CustomExportProgram, "notepad.exe");
+  EXPECT_EQ(s.CustomExportPrograms, (std::vector<std::string>{"notepad.exe", "excel.exe"}));
 
   const fs::path home = ExeFolder();
   WriteOptions(home, "CustomExport=gedit,kate\r\nCustomExportText=kate\r\n");
   ASSERT_TRUE(s.LoadOptions(home / "qvrX"));
-  EXPECT_EQ(s.customExport, "kate");
-  EXPECT_EQ(s.customExportItems, (std::vector<std::string>{"gedit", "kate"}));
+  EXPECT_EQ(s.CustomExportProgram, "kate");
+  EXPECT_EQ(s.CustomExportPrograms, (std::vector<std::string>{"gedit", "kate"}));
   fs::remove(home / "qvrx.su");
 }
 
@@ -267,11 +267,11 @@ TEST(OptionsFile, WorkerReadsAPrivateCopyAndWritesNothing) {
   const fs::path dir = FreshTestDir("qvr_options_worker");
   WriteOptions(dir, "MinimumBlack=11\r\n");
   const std::string before = *ReadFileBytes(dir / "qvrx.su");
-  TSensor s;
+  ExtractorOptions s;
   ASSERT_TRUE(s.LoadOptions(dir / "exam.qvr", "/tmp/whatever/job_0.txt"));
-  EXPECT_EQ(s.TrackBar1, 11);
+  EXPECT_EQ(s.MinimumBlackStep, 11);
   EXPECT_FALSE(fs::exists(dir / "qvrx.su_job_0.txt"));
-  s.TrackBar1 = 30;
+  s.MinimumBlackStep = 30;
   EXPECT_TRUE(s.SaveOptions("worker", dir / "exam.qvr", "job_0.txt"));
   EXPECT_EQ(*ReadFileBytes(dir / "qvrx.su"), before);
   std::vector<std::string> left;
@@ -280,11 +280,11 @@ TEST(OptionsFile, WorkerReadsAPrivateCopyAndWritesNothing) {
 }
 
 TEST(Symbols, MultipleMarks) {
-  TSensor s;
-  s.Edit1Change("#");
-  EXPECT_EQ(s.rg1Items[0], "#*");  // while typing
+  ExtractorOptions s;
+  s.SetAnswerSymbolText("#");
+  EXPECT_EQ(s.AnswerSymbolItems[0], "#*");  // while typing
   s.ApplyOptions();
-  EXPECT_EQ(s.rg1Items[0], "#");
+  EXPECT_EQ(s.AnswerSymbolItems[0], "#");
   struct Case {
     int choice;
     const char* field;
@@ -293,86 +293,86 @@ TEST(Symbols, MultipleMarks) {
   for (const Case c : {Case{0, "q1", "#"}, Case{1, "q1", " "}, Case{2, "q1", "(AC)"},
                        Case{0, "MultiQ", "(AC)"}, Case{1, "xMULTI", "(AC)"},
                        Case{2, "multi", "(AC)"}}) {
-    s.rg1 = c.choice;
+    s.AnswerSymbolChoice = c.choice;
     EXPECT_EQ(s.MultipleAnswerSymbol("AC", c.field), c.want) << c.choice << c.field;
   }
-  EXPECT_TRUE(s.Edit2Enabled());
+  EXPECT_TRUE(s.IdSymbolEditable());
   EXPECT_EQ(s.MultipleIdSymbol(), '*');
-  s.Edit2Change("x");
-  EXPECT_EQ(s.rg2Items[0], "x*");
+  s.SetIdSymbolText("x");
+  EXPECT_EQ(s.IdSymbolItems[0], "x*");
   EXPECT_EQ(s.MultipleIdSymbol(), 'x');
   s.ApplyOptions();
-  EXPECT_EQ(s.rg2Items[0], "x");
-  s.rg2 = 1;
+  EXPECT_EQ(s.IdSymbolItems[0], "x");
+  s.IdSymbolChoice = 1;
   EXPECT_EQ(s.MultipleIdSymbol(), ' ');
-  EXPECT_FALSE(s.Edit2Enabled());
+  EXPECT_FALSE(s.IdSymbolEditable());
   // An empty edit keeps the symbol.
-  s.Edit1Change("");
+  s.SetAnswerSymbolText("");
   s.ApplyOptions();
-  EXPECT_EQ(s.rg1Items[0], "*");
+  EXPECT_EQ(s.AnswerSymbolItems[0], "*");
 }
 
 TEST(Dialog, CancelAndDefault) {
-  TSensor s;
+  ExtractorOptions s;
   s.RememberForCancel();
-  s.TrackBar1 = 30;
-  s.TrackBar2 = 4;
-  s.rg1 = 2;
-  s.rg2 = 1;
-  s.Edit1Change("@");
-  s.Edit2Change("!");
-  s.radioprint = 1;
+  s.MinimumBlackStep = 30;
+  s.BlackAreaStep = 4;
+  s.AnswerSymbolChoice = 2;
+  s.IdSymbolChoice = 1;
+  s.SetAnswerSymbolText("@");
+  s.SetIdSymbolText("!");
+  s.PrintStyle = 1;
   s.ApplyOptions();
-  s.BatalClick();
-  EXPECT_EQ(s.TrackBar1, 18);
-  EXPECT_EQ(s.TrackBar2, 2);
-  EXPECT_EQ(s.rg1, 0);
-  EXPECT_EQ(s.rg2, 0);
-  EXPECT_EQ(s.Edit1, "*");
-  EXPECT_EQ(s.rg1Items[0], "*");
-  EXPECT_EQ(s.radioprint, 0);
-  EXPECT_EQ(s.Edit2, "!");  // not remembered
+  s.RestoreRemembered();
+  EXPECT_EQ(s.MinimumBlackStep, 18);
+  EXPECT_EQ(s.BlackAreaStep, 2);
+  EXPECT_EQ(s.AnswerSymbolChoice, 0);
+  EXPECT_EQ(s.IdSymbolChoice, 0);
+  EXPECT_EQ(s.AnswerSymbolText, "*");
+  EXPECT_EQ(s.AnswerSymbolItems[0], "*");
+  EXPECT_EQ(s.PrintStyle, 0);
+  EXPECT_EQ(s.IdSymbolText, "!");  // not remembered
   EXPECT_DOUBLE_EQ(s.MinBlackFraction, 0.40);
 
-  s.TrackBar1 = 30;
-  s.TrackBar2 = 3;
-  s.DefaultClick(0, 1);
-  EXPECT_EQ(s.TrackBar1, 6);
+  s.MinimumBlackStep = 30;
+  s.BlackAreaStep = 3;
+  s.RestoreDefaults(0, 1);
+  EXPECT_EQ(s.MinimumBlackStep, 6);
   EXPECT_DOUBLE_EQ(s.MinBlackFraction, 0.16);
-  EXPECT_EQ(s.TrackBar2, 0);
-  s.DefaultClick(0, 0);
-  EXPECT_EQ(s.TrackBar1, 18);
-  s.TrackBar1 = 30;
-  s.DefaultClick(0, 5);
-  EXPECT_EQ(s.TrackBar1, 30);
+  EXPECT_EQ(s.BlackAreaStep, 0);
+  s.RestoreDefaults(0, 0);
+  EXPECT_EQ(s.MinimumBlackStep, 18);
+  s.MinimumBlackStep = 30;
+  s.RestoreDefaults(0, 5);
+  EXPECT_EQ(s.MinimumBlackStep, 30);
 
-  s.rg1 = 1;
-  s.radioprint = 1;
-  s.DefaultClick(1, 0);
-  EXPECT_EQ(s.rg1, 0);
-  EXPECT_EQ(s.radioprint, 1);
-  s.DefaultClick(2, 0);
-  EXPECT_EQ(s.radioprint, 0);
-  s.TrackBar1 = 22;
-  s.DefaultClick(3, 0);
-  EXPECT_EQ(s.TrackBar1, 22);
+  s.AnswerSymbolChoice = 1;
+  s.PrintStyle = 1;
+  s.RestoreDefaults(1, 0);
+  EXPECT_EQ(s.AnswerSymbolChoice, 0);
+  EXPECT_EQ(s.PrintStyle, 1);
+  s.RestoreDefaults(2, 0);
+  EXPECT_EQ(s.PrintStyle, 0);
+  s.MinimumBlackStep = 22;
+  s.RestoreDefaults(3, 0);
+  EXPECT_EQ(s.MinimumBlackStep, 22);
 }
 
 TEST(Dialog, StartValuesDelayAndColourTab) {
   const fs::path home = ExeFolder();
   ASSERT_TRUE(WriteFileAtomic(home / "tmp_sensor.txt", "3\r\nabc\r\n"));
-  TSensor s;
-  s.FormCreate();
-  EXPECT_EQ(s.TrackBar2, 3);
-  EXPECT_EQ(s.TrackBar1, 18);
+  ExtractorOptions s;
+  s.ApplyPresetSliders();
+  EXPECT_EQ(s.BlackAreaStep, 3);
+  EXPECT_EQ(s.MinimumBlackStep, 18);
   ASSERT_TRUE(WriteFileAtomic(home / "tmp_sensor.txt", "1\n20\n"));
-  s.FormCreate();
-  EXPECT_EQ(s.TrackBar1, 20);
+  s.ApplyPresetSliders();
+  EXPECT_EQ(s.MinimumBlackStep, 20);
   EXPECT_DOUBLE_EQ(s.MinBlackFraction, 0.44);
   fs::remove(home / "tmp_sensor.txt");
 
-  s.Delay = "500, 700";
-  ASSERT_TRUE(s.DelayChange());
+  s.StartDelay = "500, 700";
+  ASSERT_TRUE(s.WriteStartDelayFile());
   EXPECT_EQ(*ReadFileBytes(home / "jeda"), "500\r\n700\r\n");
   fs::remove(home / "jeda");
 
@@ -386,11 +386,11 @@ TEST(Dialog, StartValuesDelayAndColourTab) {
   s.UpdateColorSourceTab(dir / "Multiple_p1.qvr");
   EXPECT_TRUE(s.ColorSourceTabVisible);
 
-  s.SetJumlahProcessor = true;
-  s.JumlahProcessor = 4;
+  s.SetWorkerCount = true;
+  s.WorkerCountSetting = 4;
   EXPECT_EQ(s.WorkerCount(8), 4);
   EXPECT_EQ(s.WorkerCount(2), 2);
-  s.SetJumlahProcessor = false;
+  s.SetWorkerCount = false;
   EXPECT_EQ(s.WorkerCount(8), 8);
 }
 
