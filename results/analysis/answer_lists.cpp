@@ -107,7 +107,7 @@ void AnswerPatterns::Load(const std::vector<std::string>& patterns, const std::v
 }
 
 std::optional<std::vector<char>> AnswerPatterns::ItemsOfSheet(int n, int itemCount) const {
-  // Sheet n's pattern is entry n + 1 of lb (row n + 1 of bs).
+  // Sheet n's pattern is entry n + 1 of Lines (row n + 1 of Matrix).
   if (n < 1 || static_cast<size_t>(n) + 1 >= Lines.size()) return std::nullopt;
   const int row = n + 1;
   std::vector<char> items(static_cast<size_t>(std::max(itemCount, 0)), ' ');

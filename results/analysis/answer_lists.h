@@ -21,14 +21,14 @@
 
 namespace qvr {
 
-// AnswerPatterns: the patterns (lb) with a key per pattern (lbImage) and the matrix bs.
+// AnswerPatterns: the patterns (Lines) with a key per pattern (Keys) and their matrix (Matrix).
 class AnswerPatterns {
  public:
   // Both lists hold only their two heading entries ("---" and "x"); the matrix window is
   // shown only when a file "bs" stands in the program folder.
   void ResetRightWrongLists(const std::filesystem::path& programFolder);
   void AddPattern(const std::string& pattern, const std::string& key);
-  // bs: a row per entry of lb, a column per character of the first sheet's pattern, one
+  // Matrix: a row per entry of Lines, a column per character of the first sheet's pattern, one
   // character a cell (characters past an entry's end leave empty cells).
   void FillMatrix();
   // Reset, the scoring's patterns (with the sheet's row as key), then the matrix.

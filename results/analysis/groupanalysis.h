@@ -34,7 +34,7 @@ class GroupAnalysisState {
   explicit GroupAnalysisState(DataWindowState& data, DataCommandOutputs* outputs = nullptr);
   void SetOutputs(DataCommandOutputs* outputs);
 
-  // Runs the analysis into Analis. False, with a message and Analis as it was, when
+  // Runs the analysis into Table. False, with a message and Table as it was, when
   // TrueFalse.txt cannot be read. The score grid is not read.
   bool ItemGroupAnalysis(const StringGrid& idGrid, const StringGrid& answerGrid,
                          const StringGrid& scoreGrid);
@@ -58,7 +58,7 @@ class GroupAnalysisState {
   void PrintAnalysis();
   // "Send2 MSexcel": the workbook named after the template + "analysis.csv".
   bool SendAnalysisToWorkbook();
-  // Every row of Analis as comma text, then five lines of four commas, into qanalysis.csv
+  // Every row of Table as comma text, then five lines of four commas, into qanalysis.csv
   // in the template's folder. The path, or empty when it could not be written (the user
   // has been told).
   std::string WriteAnalysisCsv();
@@ -83,7 +83,7 @@ class GroupAnalysisState {
   bool ClassListVisible = false;
   int ClassListColumns = 0;
   int ClassListWidth = 0;
-  // Per item column of Analis: right answers in the upper group, the lower group, all.
+  // Per item column of Table: right answers in the upper group, the lower group, all.
   std::vector<int> UpperRight, LowerRight, TotalRight;
   int AnalysedSheetCount = 0;  // N
   int GroupSize = 0;           // G

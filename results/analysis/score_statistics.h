@@ -2,7 +2,7 @@
 // ScoreStatisticsTable, formerly TStatistik: the sheets with their right and wrong counts and
 // scores and, under them, the descriptive statistics of the score column.
 //
-// AnalisSTAT: one row per row of the ID grid (headings and key row included) with "No",
+// Table: one row per row of the ID grid (headings and key row included) with "No",
 // "ID", "Secondary_ID" and the score grid's "True", "False", "Score", widths as in those
 // grids; then two empty rows, "STATISTICS", and Minimum, Maximum, Average ("#0.000"),
 // Median ("#0.00", numeric order), Mode (the score text as written; the earliest first

@@ -43,7 +43,7 @@ std::string HtmlEscape(std::string_view text) {
   return out;
 }
 
-std::string ScoreHtml(const StringGrid& sgid, const StringGrid& sgindeks, const std::string& date,
+std::string ScoreHtml(const StringGrid& idGrid, const StringGrid& scoreGrid, const std::string& date,
                       const std::string& time) {
   const std::string b1b2 = std::string(kB1) + kB2;
   std::string s = kHead;
@@ -58,37 +58,37 @@ std::string ScoreHtml(const StringGrid& sgid, const StringGrid& sgindeks, const 
     s += std::string("<th width=") + width + " style=\"" + b1b2 + "\">" + title + "</th>";
   s += "</tr>";
   // Every sheet, from the first row below the headings, numbered from 1.
-  const int first = sgid.FixedRows();
-  for (int r = first; r < sgid.RowCount(); ++r) {
+  const int first = idGrid.FixedRows();
+  for (int r = first; r < idGrid.RowCount(); ++r) {
     s += RowOpener(r);
     s += std::string("<td align=right style=\"") + kB1 + "\">" + std::to_string(r - first + 1) + "</td>";
-    s += std::string("<td align=center style=\"") + kB1 + "\">" + HtmlEscape(sgid.Cell(1, r)) + "</td>";
-    s += std::string("<td style=\"") + kB1 + "\">" + HtmlEscape(sgid.Cell(2, r)) + "</td>";
-    s += std::string("<td align=right style=\"") + kB1 + "\">" + HtmlEscape(sgindeks.Cell(0, r)) + "</td>";
-    s += std::string("<td align=right style=\"") + kB1 + "\">" + HtmlEscape(sgindeks.Cell(1, r)) + "</td>";
+    s += std::string("<td align=center style=\"") + kB1 + "\">" + HtmlEscape(idGrid.Cell(1, r)) + "</td>";
+    s += std::string("<td style=\"") + kB1 + "\">" + HtmlEscape(idGrid.Cell(2, r)) + "</td>";
+    s += std::string("<td align=right style=\"") + kB1 + "\">" + HtmlEscape(scoreGrid.Cell(0, r)) + "</td>";
+    s += std::string("<td align=right style=\"") + kB1 + "\">" + HtmlEscape(scoreGrid.Cell(1, r)) + "</td>";
     s += std::string("<td align=right style=\"") + kB1 +
-         " border-right-style: solid; border-right-width: 1;\">" + HtmlEscape(sgindeks.Cell(2, r)) +
+         " border-right-style: solid; border-right-width: 1;\">" + HtmlEscape(scoreGrid.Cell(2, r)) +
          "</td></tr>";
   }
   s += "</table></body></html>";
   return s;
 }
 
-std::string ResultHtml(const StringGrid& sgGROUP, const std::string& date, const std::string& time) {
+std::string ResultHtml(const StringGrid& groupGrid, const std::string& date, const std::string& time) {
   const std::string b1b2 = std::string(kB1) + kB2;
   std::string s = kHead;
   s += "<table align=center width=640px cellpadding=\"1\" style=\"border-collapse: collapse\" "
        "bordercolor=\"#111111\"><tr height=40><td align=center colspan=";
-  s += std::to_string(sgGROUP.ColCount()) + "><h4>QVR Result, ";
+  s += std::to_string(groupGrid.ColCount()) + "><h4>QVR Result, ";
   s += HtmlEscape(date) + " " + HtmlEscape(time) + "</h4></td>";
   s += "<tr align=center class=judul>";
-  for (int c = 2; c < sgGROUP.ColCount(); ++c)
-    s += "<th align=center style=\"" + b1b2 + "\">" + HtmlEscape(sgGROUP.Cell(c, 0)) + "</th>";
+  for (int c = 2; c < groupGrid.ColCount(); ++c)
+    s += "<th align=center style=\"" + b1b2 + "\">" + HtmlEscape(groupGrid.Cell(c, 0)) + "</th>";
   s += "</tr>";
-  for (int r = 1; r < sgGROUP.RowCount(); ++r) {
+  for (int r = 1; r < groupGrid.RowCount(); ++r) {
     s += RowOpener(r);
-    for (int c = 2; c < sgGROUP.ColCount(); ++c)
-      s += "<td align=center style=\"" + b1b2 + "\">" + HtmlEscape(sgGROUP.Cell(c, r)) + "</td>";
+    for (int c = 2; c < groupGrid.ColCount(); ++c)
+      s += "<td align=center style=\"" + b1b2 + "\">" + HtmlEscape(groupGrid.Cell(c, r)) + "</td>";
     s += "</tr>";
   }
   s += "</table></body></html>";

@@ -18,10 +18,10 @@ std::string HtmlEscape(std::string_view text);
 
 // The scoring result page: a row per sheet of IdGrid below its fixed rows, numbered from 1,
 // with True, False and Score from ScoreGrid's columns 0 to 2 of the same row.
-std::string ScoreHtml(const StringGrid& sgid, const StringGrid& sgindeks, const std::string& date,
+std::string ScoreHtml(const StringGrid& idGrid, const StringGrid& scoreGrid, const std::string& date,
                       const std::string& time);
 // The grouped data page: GroupGrid's columns from 2, its rows from 1.
-std::string ResultHtml(const StringGrid& sgGROUP, const std::string& date, const std::string& time);
+std::string ResultHtml(const StringGrid& groupGrid, const std::string& date, const std::string& time);
 
 // The locale's short date and long time of now.
 std::string HtmlPageDate();

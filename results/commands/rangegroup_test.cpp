@@ -63,7 +63,7 @@ class RangeGroupTest : public ::testing::Test {
     data.RawGrid.SetRowCells(1, {"1", "12", "a.jpg", "o", "p"});
     data.RawGrid.SetRowCells(2, {"2", "7", "b.jpg", "o", "p"});
   }
-  fs::path Katalog() const { return dir / "exam" / "Range_katalog.txt"; }
+  fs::path RangeCatalogue() const { return dir / "exam" / "Range_katalog.txt"; }
 
   static inline int serial = 0;
   fs::path dir;
@@ -82,7 +82,7 @@ TEST_F(RangeGroupTest, OneRangeCountsByTheCharacterRules) {
   // Sheet 1: blank on a blank-weight item right, blank on weight 1 empty, the weight-0 item
   // left out, "*" wrong, "B" right, "b" wrong. Sheet 2: digits against the key, an empty
   // cell counts blank, "E" right, "e" wrong. Lines follow the sheet numbers.
-  EXPECT_EQ(ReadAll(Katalog()),
+  EXPECT_EQ(ReadAll(RangeCatalogue()),
             "\"12\",\"  *Bb\",2,2,1,\"33.33\",\"5.71\"\r\n"
             "\"7\",\"15Ee\",2,2,1,\"33.33\",\"5.71\"\r\n");
   // The raw grid: back to the catalogue's columns, the ranges by order, then the scores.
@@ -102,7 +102,7 @@ TEST_F(RangeGroupTest, RangesAscendingConversionAndZeroDivisor) {
   WriteText(dir / "exam.rag", "04\r\n01\r\n4\r\n");
   data.Divisor = "0";
   ASSERT_TRUE(ranges.ApplyRangeGroups());
-  EXPECT_EQ(ReadAll(Katalog()),
+  EXPECT_EQ(ReadAll(RangeCatalogue()),
             "\"12\",\"  \",1,0,1,\"33.33\",\"\",\"*Bb\",1,2,0,\"33.33\",\"\"\r\n"
             "\"7\",\"15\",1,1,0,\"33.33\",\"\",\"Ee\",1,1,1,\"33.33\",\"\"\r\n");
 
@@ -122,7 +122,7 @@ TEST_F(RangeGroupTest, QuestionnaireSumsAppendById) {
   ASSERT_TRUE(ranges.ApplyRangeGroups());
   EXPECT_EQ(ReadAll(dir / "exam" / "header_Range_katalog.txt"), "ID\r\ngroup1\r\nsum1\r\ngroup2\r\nsum2\r\n");
   // The grid's order; a cell that is no whole number adds nothing.
-  EXPECT_EQ(ReadAll(Katalog()), "\"7\",\"15x\",\"6.00\",\"42\",\"6.00\"\r\n\"12\",\"331\",\"7.00\",\"221\",\"5.00\"\r\n");
+  EXPECT_EQ(ReadAll(RangeCatalogue()), "\"7\",\"15x\",\"6.00\",\"42\",\"6.00\"\r\n\"12\",\"331\",\"7.00\",\"221\",\"5.00\"\r\n");
   // Appended by ID: raw row 1 is ID 12.
   EXPECT_EQ(data.RawGrid.Cell(4, 1), "331");
   EXPECT_EQ(data.RawGrid.Cell(4, 2), "15x");
@@ -137,7 +137,7 @@ TEST_F(RangeGroupTest, BadRangeFileWritesNothing) {
   EXPECT_FALSE(ranges.ApplyRangeGroups());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("exam.rag, line 2"), std::string::npos) << host.messages[0];
-  EXPECT_FALSE(fs::exists(Katalog()));
+  EXPECT_FALSE(fs::exists(RangeCatalogue()));
   EXPECT_EQ(data.RawGrid.Row(1), before);
 }
 

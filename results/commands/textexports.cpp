@@ -43,12 +43,12 @@ std::string QuotedField(const std::string& text) {
   return out + "\"";
 }
 
-std::string IdScoreText(const StringGrid& sgid, const StringGrid& sgindeks) {
+std::string IdScoreText(const StringGrid& idGrid, const StringGrid& scoreGrid) {
   std::string out;
-  for (int r = sgid.FixedRows(); r < sgid.RowCount(); ++r) {
-    out += QuotedField(sgid.Cell(1, r)) + "," + QuotedField(sgid.Cell(2, r)) + "," +
-           QuotedField(sgindeks.Cell(0, r)) + "," + QuotedField(sgindeks.Cell(1, r)) + "," +
-           QuotedField(sgindeks.Cell(2, r)) + kEol;
+  for (int r = idGrid.FixedRows(); r < idGrid.RowCount(); ++r) {
+    out += QuotedField(idGrid.Cell(1, r)) + "," + QuotedField(idGrid.Cell(2, r)) + "," +
+           QuotedField(scoreGrid.Cell(0, r)) + "," + QuotedField(scoreGrid.Cell(1, r)) + "," +
+           QuotedField(scoreGrid.Cell(2, r)) + kEol;
   }
   return out;
 }
@@ -103,9 +103,9 @@ std::optional<fs::path> SaveIDFinalScore(DataWindowState& data) {
   return path;
 }
 
-std::optional<fs::path> WriteAnalysisText(DataWindowState& data, const StringGrid& sgAnalis) {
+std::optional<fs::path> WriteAnalysisText(DataWindowState& data, const StringGrid& analysisGrid) {
   const fs::path path = TemplateFolderFile(data, "qa.txt");
-  if (!Write(data, path, GridCommaText(sgAnalis))) return std::nullopt;
+  if (!Write(data, path, GridCommaText(analysisGrid))) return std::nullopt;
   return path;
 }
 

@@ -22,7 +22,7 @@ std::string QuotedField(const std::string& text);
 
 // id_score.txt: one line per data row of IdGrid: its ID, its secondary ID and columns 0, 1
 // and 2 of ScoreGrid, each quoted.
-std::string IdScoreText(const StringGrid& sgid, const StringGrid& sgindeks);
+std::string IdScoreText(const StringGrid& idGrid, const StringGrid& scoreGrid);
 // Every row of a grid, header rows included, as comma text.
 std::string GridCommaText(const StringGrid& grid);
 // NEW_KATALOG.txt from the group grid: rows 1 on, columns 1 on, every field quoted and
@@ -43,7 +43,7 @@ std::filesystem::path NewKatalogHeaderPath(const std::filesystem::path& katalog)
 // The writers; each returns the file written, or nullopt when it could not be written (the
 // user has been told with the path).
 std::optional<std::filesystem::path> SaveIDFinalScore(DataWindowState& data);
-std::optional<std::filesystem::path> WriteAnalysisText(DataWindowState& data, const StringGrid& sgAnalis);
+std::optional<std::filesystem::path> WriteAnalysisText(DataWindowState& data, const StringGrid& analysisGrid);
 std::optional<std::filesystem::path> WriteGroupText(DataWindowState& data);
 std::optional<std::filesystem::path> SaveRawdata(DataWindowState& data);
 // "Load Rawdata": the snapshot back into RawGrid (columns from its first line, one row per

@@ -76,9 +76,10 @@ std::vector<std::pair<long long, long long>> FileStamps(const std::vector<fs::pa
 }
 
 bool SameOptions(const ScoringOptions& a, const ScoringOptions& b) {
-  return a.MaxScore10 == b.MaxScore10 && a.showroundedx == b.showroundedx && a.empty_dash == b.empty_dash &&
-         a.arfdataview == b.arfdataview && a.PelmoImage == b.PelmoImage && a.TimeStamponly == b.TimeStamponly &&
-         a.Multipliedx == b.Multipliedx && a.BlankZero == b.BlankZero && a.MultipleMark == b.MultipleMark;
+  return a.MaxScore10 == b.MaxScore10 && a.ShowRoundedScore == b.ShowRoundedScore &&
+         a.FillEmptyWithDash == b.FillEmptyWithDash && a.AddResultsToRawData == b.AddResultsToRawData &&
+         a.ImageNameInRawData == b.ImageNameInRawData && a.TimeStampOnly == b.TimeStampOnly &&
+         a.ShowMultiplied == b.ShowMultiplied && a.BlankZero == b.BlankZero && a.MultipleMark == b.MultipleMark;
 }
 
 // Every section of two templates but [Bobot], entry for entry.

@@ -23,14 +23,14 @@ namespace qvr {
 
 // The options window's settings that scoring reads.
 struct ScoringOptions {
-  bool MaxScore10 = false;     // "Max Score=10"
-  bool showroundedx = false;   // "Show rounded score"
-  bool empty_dash = false;     // "Fill Empty with '-'"
-  bool arfdataview = false;    // "Add Result From Dataview Automatically to Rawdata"
-  bool PelmoImage = true;      // "Include image name in Rawdata"
-  bool TimeStamponly = false;  // "Timestamp only"
-  bool Multipliedx = true;     // "Show "multiplied value"  "
-  bool BlankZero = false;      // "Set '0' for 'blank' in Questionnaire"
+  bool MaxScore10 = false;         // "Max Score=10"
+  bool ShowRoundedScore = false;   // "Show rounded score"
+  bool FillEmptyWithDash = false;  // "Fill Empty with '-'"
+  bool AddResultsToRawData = false;// "Add Result From Dataview Automatically to Rawdata"
+  bool ImageNameInRawData = true;  // "Include image name in Rawdata"
+  bool TimeStampOnly = false;      // "Timestamp only"
+  bool ShowMultiplied = true;      // "Show "multiplied value"  "
+  bool BlankZero = false;          // "Set '0' for 'blank' in Questionnaire"
   std::string MultipleMark = "*";  // the character written for several marks
 };
 

@@ -5,12 +5,12 @@ namespace qvr {
 ScoringOptions ScoringOptionsOf(const ExtractorOptions& options) {
   ScoringOptions o;
   o.MaxScore10 = options.MaxScore10;
-  o.showroundedx = options.ShowRoundedScore;
-  o.empty_dash = options.FillEmptyWithDash;
-  o.arfdataview = options.AddResultsToRawData;
-  o.PelmoImage = options.ImageNameInRawData;
-  o.TimeStamponly = options.TimeStampOnly;
-  o.Multipliedx = options.ShowMultiplied;
+  o.ShowRoundedScore = options.ShowRoundedScore;
+  o.FillEmptyWithDash = options.FillEmptyWithDash;
+  o.AddResultsToRawData = options.AddResultsToRawData;
+  o.ImageNameInRawData = options.ImageNameInRawData;
+  o.TimeStampOnly = options.TimeStampOnly;
+  o.ShowMultiplied = options.ShowMultiplied;
   o.BlankZero = options.BlankZero;
   o.MultipleMark = options.AnswerSymbolText;
   return o;

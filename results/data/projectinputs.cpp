@@ -75,12 +75,12 @@ bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
   if (lines) {
     LoadCatalogueHeader(templatePath);
     CatalogueLines = *lines;
-    StringGrid& sgx = FullCatalogue.Grid;
-    const int cols = static_cast<int>(HeaderNames.size()) + 1 + (Options.PelmoImage ? 1 : 0);
-    sgx.SetSize(0, 0);
-    sgx.SetSize(cols, static_cast<int>(CatalogueLines.size()) + 1);
-    sgx.SetRowCells(0, HeaderNames);
-    for (size_t i = 0; i < CatalogueLines.size(); ++i) sgx.SetRowText(static_cast<int>(i) + 1, CatalogueLines[i]);
+    StringGrid& catalogueGrid = FullCatalogue.Grid;
+    const int cols = static_cast<int>(HeaderNames.size()) + 1 + (Options.ImageNameInRawData ? 1 : 0);
+    catalogueGrid.SetSize(0, 0);
+    catalogueGrid.SetSize(cols, static_cast<int>(CatalogueLines.size()) + 1);
+    catalogueGrid.SetRowCells(0, HeaderNames);
+    for (size_t i = 0; i < CatalogueLines.size(); ++i) catalogueGrid.SetRowText(static_cast<int>(i) + 1, CatalogueLines[i]);
 
     fs::path group(templatePath);
     group.replace_extension(".gom");
@@ -98,8 +98,8 @@ bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
   from.keyId = KeyIdValue;
   from.measure = Sorter.TextWidth ? Sorter.TextWidth.target_type().name() : "";
   from.showKeys = ShowKeyRows;
-  from.imageName = Options.PelmoImage;
-  from.timestampOnly = Options.TimeStamponly;
+  from.imageName = Options.ImageNameInRawData;
+  from.timestampOnly = Options.TimeStampOnly;
   from.widestChar = Sorter.WidestChar;
   from.revision = RawGrid.Revision();
   from.stamp = RawGrid.TextsStamp();
@@ -113,14 +113,14 @@ bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
 }
 
 void DataWindowState::FillRawDataGrid() {
-  const StringGrid& sgx = FullCatalogue.Grid;
+  const StringGrid& catalogueGrid = FullCatalogue.Grid;
   RawGrid.SetSize(0, 0);
-  RawGrid.SetSize(sgx.ColCount(), sgx.RowCount());
+  RawGrid.SetSize(catalogueGrid.ColCount(), catalogueGrid.RowCount());
   int k = 0;
-  for (int r = 0; r < sgx.RowCount(); ++r) {
-    if (!ShowKeyRows && !KeyIdValue.empty() && sgx.Cell(0, r) == KeyIdValue) continue;
+  for (int r = 0; r < catalogueGrid.RowCount(); ++r) {
+    if (!ShowKeyRows && !KeyIdValue.empty() && catalogueGrid.Cell(0, r) == KeyIdValue) continue;
     std::vector<std::string> items{std::to_string(k)};
-    for (int c = 0; c + 1 < sgx.ColCount(); ++c) items.push_back(sgx.Cell(c, r));
+    for (int c = 0; c + 1 < catalogueGrid.ColCount(); ++c) items.push_back(catalogueGrid.Cell(c, r));
     RawGrid.SetRowItems(k, items);
     ++k;
   }
@@ -129,8 +129,8 @@ void DataWindowState::FillRawDataGrid() {
   RawGrid.SetFixedRows(1);
 
   const int last = RawGrid.ColCount() - 1;
-  if (Options.PelmoImage && last >= 0 && k > 0) {
-    if (Options.TimeStamponly) {
+  if (Options.ImageNameInRawData && last >= 0 && k > 0) {
+    if (Options.TimeStampOnly) {
       RawGrid.SetCell(last, 0, "Timestamp");
       for (int r = 1; r < k; ++r) {
         const std::string name = fs::path(RawGrid.Cell(last, r)).filename().string();

@@ -142,7 +142,7 @@ TEST_F(Inputs, RawGridHidesKeySheetsOnlyWhileAsked) {
   EXPECT_EQ(data.RawGrid.RowCount(), 4);
   EXPECT_EQ(data.RawGrid.Row(1), (std::vector<std::string>{"1", "000", " ", "AB", "image1.gif"}));
 
-  data.Options.PelmoImage = false;
+  data.Options.ImageNameInRawData = false;
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
   EXPECT_EQ(data.RawGrid.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
 }
@@ -181,7 +181,7 @@ TEST_F(Inputs, RawGridFilledAgainOnlyWhenWhatFillsItChanged) {
   data.ShowKeyRows = true;
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
   EXPECT_EQ(sheetIds(), (std::vector<std::string>{"000", "0001", "0002", "0003"}));
-  data.Options.PelmoImage = false;
+  data.Options.ImageNameInRawData = false;
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
   EXPECT_EQ(data.RawGrid.Row(0), (std::vector<std::string>{"0", "ID", "IDNAME", "J1"}));
 
@@ -195,7 +195,7 @@ TEST_F(Inputs, TimestampOnlyKeepsTheDigitsOfTheFileName) {
   p.WriteTemplate("pagetype=2", {{"J1", 2}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   WriteText(p.batch / "Full_katalog.txt", "\"1\",\"\",\"AB\",scan_20240105_0930.gif,Default\r\n");
-  data.Options.TimeStamponly = true;
+  data.Options.TimeStampOnly = true;
   data.ReadPageType(p.templatePath);
   ASSERT_TRUE(data.LoadCatalogue(p.templatePath));
   EXPECT_EQ(data.RawGrid.Cell(4, 0), "Timestamp");

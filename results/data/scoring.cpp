@@ -104,7 +104,7 @@ void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
 }
 
 void DataWindowState::CollectKeys() {
-  StringGrid& sgx = FullCatalogue.Grid;
+  StringGrid& catalogueGrid = FullCatalogue.Grid;
   FullCatalogue.KeyImageNames.clear();
   Keys.Slots.clear();
 
@@ -114,38 +114,38 @@ void DataWindowState::CollectKeys() {
     std::string row;
   };
   std::vector<Entry> entries;
-  for (int r = 1; r < sgx.RowCount(); ++r) {
-    if (sgx.Cell(0, r) != KeyIdValue) continue;
-    const std::string row = sgx.RowText(r);
-    Entry e{KcodeField >= 0 ? sgx.Cell(KcodeField, r) + "|" + row : row, row};
+  for (int r = 1; r < catalogueGrid.RowCount(); ++r) {
+    if (catalogueGrid.Cell(0, r) != KeyIdValue) continue;
+    const std::string row = catalogueGrid.RowText(r);
+    Entry e{KcodeField >= 0 ? catalogueGrid.Cell(KcodeField, r) + "|" + row : row, row};
     auto at = std::lower_bound(entries.begin(), entries.end(), e, [](const Entry& a, const Entry& b) {
       return CompareText(a.sortText, b.sortText) < 0;
     });
     if (at != entries.end() && CompareText(at->sortText, e.sortText) == 0) continue;
     entries.insert(at, std::move(e));
   }
-  StringGrid& konyol = FullCatalogue.SortedKeySheets;
+  StringGrid& keySheets = FullCatalogue.SortedKeySheets;
   if (!entries.empty()) {
-    konyol.SetSize(0, 0);
-    konyol.SetSize(sgx.ColCount() + 1, static_cast<int>(entries.size()) + 1);
-    konyol.SetRowCells(0, sgx.Row(0));
-    for (size_t k = 0; k < entries.size(); ++k) konyol.SetRowText(static_cast<int>(k) + 1, entries[k].row);
+    keySheets.SetSize(0, 0);
+    keySheets.SetSize(catalogueGrid.ColCount() + 1, static_cast<int>(entries.size()) + 1);
+    keySheets.SetRowCells(0, catalogueGrid.Row(0));
+    for (size_t k = 0; k < entries.size(); ++k) keySheets.SetRowText(static_cast<int>(k) + 1, entries[k].row);
   }
 
   FullCatalogue.KeyImageNames.assign(1, "");
   int k = 0;
-  for (int r = 1; r < sgx.RowCount(); ++r) {
-    if (sgx.Cell(0, r) != KeyIdValue) continue;
-    sgx.SetCell(1, r, kKeySheetMark);
-    const SheetAnswer key = SheetAnswerFrom(konyol, k + 1);
+  for (int r = 1; r < catalogueGrid.RowCount(); ++r) {
+    if (catalogueGrid.Cell(0, r) != KeyIdValue) continue;
+    catalogueGrid.SetCell(1, r, kKeySheetMark);
+    const SheetAnswer key = SheetAnswerFrom(keySheets, k + 1);
     AnswerKey& slot = Keys.Slot(k);
     slot.Answer = key.answer;
     slot.Code = key.code;
     slot.Items = ParseKeyAnswers(slot.Answer);
     if (static_cast<size_t>(k) < FullCatalogue.KeyImageNames.size())
-      FullCatalogue.KeyImageNames[static_cast<size_t>(k)] = sgx.Cell(ImageColumn(), r);
+      FullCatalogue.KeyImageNames[static_cast<size_t>(k)] = catalogueGrid.Cell(ImageColumn(), r);
     else
-      FullCatalogue.KeyImageNames.push_back(sgx.Cell(ImageColumn(), r));
+      FullCatalogue.KeyImageNames.push_back(catalogueGrid.Cell(ImageColumn(), r));
     k = std::min(k + 1, AnswerKeyTable::kMaxSheetKeys);
   }
   Keys.KeyCount = k;
@@ -250,14 +250,14 @@ bool DataWindowState::ComputeScore(int right, int wrong, int extra, std::string&
     return false;
   }
   if (Options.MaxScore10) score /= 10;
-  cell = Options.showroundedx ? std::to_string(RoundHalfEven(score)) : FormatFloat("#0.00", score);
+  cell = Options.ShowRoundedScore ? std::to_string(RoundHalfEven(score)) : FormatFloat("#0.00", score);
   return true;
 }
 
 void DataWindowState::ScoreSheetsAgainstKeys() {
   CollectKeys();
 
-  const StringGrid& sgx = FullCatalogue.Grid;
+  const StringGrid& catalogueGrid = FullCatalogue.Grid;
   const int n = AnswerGrid.ColCount();
   RightWrongPatterns.clear();
   RightWrongImages.clear();
@@ -298,18 +298,18 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
   std::vector<std::string> cells(static_cast<size_t>(std::max(0, n)));
 
   int r = 1;
-  for (int row = 1; row < sgx.RowCount(); ++row) {
-    if (sgx.Cell(1, row) == kKeySheetMark) continue;
+  for (int row = 1; row < catalogueGrid.RowCount(); ++row) {
+    if (catalogueGrid.Cell(1, row) == kKeySheetMark) continue;
     const int R = r + 1;
     if (R >= IdGrid.RowCount()) {
       for (StringGrid* g : {&IdGrid, &AnswerGrid, &ScoreGrid}) g->SetRowCount(R + 1);
     }
     IdGrid.SetCell(0, R, std::to_string(r));
-    IdGrid.SetCell(1, R, sgx.Cell(0, row));
-    IdGrid.SetCell(2, R, sgx.Cell(1, row));
-    IdGrid.SetCell(3, R, sgx.Cell(ImageColumn(), row));
+    IdGrid.SetCell(1, R, catalogueGrid.Cell(0, row));
+    IdGrid.SetCell(2, R, catalogueGrid.Cell(1, row));
+    IdGrid.SetCell(3, R, catalogueGrid.Cell(ImageColumn(), row));
 
-    if (IsUnreadSheetId(sgx.Cell(0, row))) {
+    if (IsUnreadSheetId(catalogueGrid.Cell(0, row))) {
       // Nothing was read on this sheet: it keeps its row, marked by its ID, with no answers
       // and no score, and its right/wrong pattern leaves every item out.
       for (int i = 0; i < n; ++i) AnswerGrid.SetCell(i, R, " ");
@@ -508,7 +508,7 @@ bool DataWindowState::SaveResultEvaluation() {
       else if (t.size() > 1)
         line += '*';
       else
-        line += Options.empty_dash ? '-' : ' ';
+        line += Options.FillEmptyWithDash ? '-' : ' ';
     }
     lines.push_back(line);
   }

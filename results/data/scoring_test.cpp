@@ -54,7 +54,7 @@ TEST_F(FiveItemProject, JudgesEveryItemAgainstTheKey) {
   data.SnapshotResultGrids();
   ASSERT_TRUE(data.SaveResultEvaluation());
   EXPECT_EQ(ReadAll(p.batch / "TrueFalse.txt"), "0012Ab C*\r\n0013ACDCE\r\n");
-  data.Options.empty_dash = true;
+  data.Options.FillEmptyWithDash = true;
   ASSERT_TRUE(data.SaveResultEvaluation());
   EXPECT_EQ(ReadAll(p.batch / "TrueFalse.txt"), "0012Ab-C*\r\n0013ACDCE\r\n");
 }
@@ -156,7 +156,7 @@ TEST(ScoreFormula, TableOfInputs) {
     RecordingHost host;
     DataWindowState data(&host);
     data.Options.MaxScore10 = c.max10;
-    data.Options.showroundedx = c.rounded;
+    data.Options.ShowRoundedScore = c.rounded;
     data.OpenProcessedData(p.templatePath, false, false);
     SCOPED_TRACE(c.benar + "/" + c.salah + "/" + c.divisor);
     EXPECT_EQ(data.ScoreGrid.Cell(2, 2), c.score);

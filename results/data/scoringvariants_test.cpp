@@ -121,7 +121,7 @@ TEST_F(SectionProject, ScoreGridTakesTheSectionScores) {
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;15.00;\r\n2;002;Y;15.00;\r\n");
 
   // "Show rounded score" changed: the same chain from the answers, rounded.
-  data.Options.showroundedx = true;
+  data.Options.ShowRoundedScore = true;
   ASSERT_TRUE(data.ApplySectionConversion());
   EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"30", "0", "15"}));
 }
@@ -222,7 +222,7 @@ TEST_F(WeightSums, MultipliedView) {
 }
 
 TEST_F(WeightSums, PlainAnswersMustBeNumbers) {
-  data.Options.Multipliedx = false;
+  data.Options.ShowMultiplied = false;
   Open();
   // Row 1 holds letters: its Total is cleared and marked, not kept from before.
   EXPECT_EQ(Totals(), (std::vector<std::string>{"", "4", ""}));
@@ -232,9 +232,9 @@ TEST_F(WeightSums, PlainAnswersMustBeNumbers) {
 
   // "4" at weight 1.5 adds 6 and shows "4".
   p.WriteCatalogue({{"001", "1", "0", "4"}});
-  data.Options.Multipliedx = true;
+  data.Options.ShowMultiplied = true;
   Open();
-  data.Options.Multipliedx = false;
+  data.Options.ShowMultiplied = false;
   data.ScoreGrid.SetCell(0, 1, "stale");
   ASSERT_TRUE(data.ScoreWeightSum());
   EXPECT_EQ(data.AnswerGrid.Row(1), (std::vector<std::string>{"1", "0", "4"}));

@@ -108,7 +108,7 @@ bool DataWindowState::RunSectionConversion() {
   }
   std::string error;
   if (!Sections.ConvertSectionScores(static_cast<int>(KeyIdValue.size()), TrueFalsePath().string(),
-                                  Options.showroundedx, error)) {
+                                  Options.ShowRoundedScore, error)) {
     // The score grid keeps its examination scores whole rather than half-converted.
     host_->ShowMessage(error);
     LastScoreError = error;

@@ -16,10 +16,10 @@ struct SectionConversion {
   // (4 columns) before score_toeic.csv (3 columns). Returns SectionColumns, 0 when neither
   // exists.
   int PickConversionTable(const std::string& basePath);
-  // Fills sgToefl and SectionHeader from the lines of trueFalsePath, whose first idLength
+  // Fills SectionScores and SectionHeader from the lines of trueFalsePath, whose first idLength
   // characters are the ID. False, with a message naming the table and its line, when a
   // right count has no line in the table or the line has no number for the section; the
-  // rows converted before it stay in sgToefl.
+  // rows converted before it stay in SectionScores.
   bool ConvertSectionScores(int idLength, const std::string& trueFalsePath, bool rounded,
                             std::string& error);
 

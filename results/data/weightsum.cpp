@@ -82,7 +82,7 @@ bool DataWindowState::ScoreWeightSum() {
       if (at != std::string::npos && static_cast<size_t>(i) < ItemValueTable.size() &&
           at < ItemValueTable[static_cast<size_t>(i)].size())
         value = ItemValueTable[static_cast<size_t>(i)][at];
-      if (Options.Multipliedx) {
+      if (Options.ShowMultiplied) {
         AnswerGrid.SetCell(i, r, v.empty() ? std::string() : FloatToStr(w * value));
       } else {
         int number = 0;

@@ -5,15 +5,15 @@
 
 namespace qvr {
 
-StringGrid IdsWithAnswers(const StringGrid& sgid, const StringGrid& sghasil) {
-  const int idCols = std::min(3, sgid.ColCount());
-  StringGrid out(idCols + sghasil.ColCount(), sgid.RowCount());
-  out.SetFixedRows(sgid.FixedRows());
-  for (int c = 0; c < idCols; ++c) out.SetColWidth(c, sgid.ColWidth(c));
-  for (int c = 0; c < sghasil.ColCount(); ++c) out.SetColWidth(idCols + c, sghasil.ColWidth(c));
-  for (int r = 0; r < sgid.RowCount(); ++r) {
-    for (int c = 0; c < idCols; ++c) out.SetCell(c, r, sgid.Cell(c, r));
-    for (int c = 0; c < sghasil.ColCount(); ++c) out.SetCell(idCols + c, r, sghasil.Cell(c, r));
+StringGrid IdsWithAnswers(const StringGrid& idGrid, const StringGrid& answerGrid) {
+  const int idCols = std::min(3, idGrid.ColCount());
+  StringGrid out(idCols + answerGrid.ColCount(), idGrid.RowCount());
+  out.SetFixedRows(idGrid.FixedRows());
+  for (int c = 0; c < idCols; ++c) out.SetColWidth(c, idGrid.ColWidth(c));
+  for (int c = 0; c < answerGrid.ColCount(); ++c) out.SetColWidth(idCols + c, answerGrid.ColWidth(c));
+  for (int r = 0; r < idGrid.RowCount(); ++r) {
+    for (int c = 0; c < idCols; ++c) out.SetCell(c, r, idGrid.Cell(c, r));
+    for (int c = 0; c < answerGrid.ColCount(); ++c) out.SetCell(idCols + c, r, answerGrid.Cell(c, r));
   }
   return out;
 }

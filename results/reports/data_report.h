@@ -11,7 +11,7 @@ enum ResultPrintStyle { kPrintBrief = 0, kPrintDetail = 1 };
 
 // IdGrid's first three columns followed by every column of AnswerGrid (IdGrid's fixed rows and row
 // count; widths from the source columns).
-StringGrid IdsWithAnswers(const StringGrid& sgid, const StringGrid& sghasil);
+StringGrid IdsWithAnswers(const StringGrid& idGrid, const StringGrid& answerGrid);
 
 // ReportTemplatePath := the data folder's "default.dtp"; title := the data file path; then
 // the pair of grids for the style. False when nothing was laid out (an unknown style, or a

@@ -192,7 +192,7 @@ bool FinalResultState::ReadConfigFile(const std::string& path) {
   }
   if (!any) return true;
   GlobalThreshold = threshold;
-  if (gradeLine) Bands.ParseGradeLine(*gradeLine, Base100, WithGrade);
+  if (gradeLine) Bands.ParseGradeLine(*gradeLine, MaxTo100, WithGrade);
   Components.SetRowCount(1 + std::max<int>(1, static_cast<int>(rows.size())));
   for (int r = 1; r < Components.RowCount(); ++r) {
     for (int c = 0; c < 6; ++c) Components.SetCell(c, r, "");
@@ -221,7 +221,7 @@ std::vector<std::string> FinalResultState::ConfigurationLines() const {
     for (int c = 0; c < 6; ++c) cells.push_back(Components.Cell(c, r));
     lines.push_back(JoinCommaText(cells));
   }
-  lines.push_back(Bands.BuildGradeLine(Base100, WithGrade));
+  lines.push_back(Bands.BuildGradeLine(MaxTo100, WithGrade));
   return lines;
 }
 
@@ -623,7 +623,7 @@ void FinalResultState::SetWithGrade(bool on) {
 }
 
 void FinalResultState::SetBase100(bool on) {
-  Base100 = on;
+  MaxTo100 = on;
   ComposeFinalResult();
 }
 
@@ -639,7 +639,7 @@ void FinalResultState::AssignGrades() {
   double best = 0;
   for (int r = 2; r < Result.RowCount(); ++r) best = std::max(best, CellNumber(Result.Cell(L + 2, r)));
   double factor = best != 0 ? 100 / best : 1;
-  if (!Base100) factor = 1;
+  if (!MaxTo100) factor = 1;
   // Halves to even, as everywhere (12.5 gives 1.2); nearbyint keeps a huge factor finite.
   Result.SetCell(L + 3, 0, FloatToStr(std::nearbyint(factor * 10) / 10.0));
   for (int r = 2; r < Result.RowCount(); ++r) {

@@ -137,7 +137,7 @@ class FinalResultState {
   bool ComponentsShown = true;    // component panel shown
   bool Evaluation = false;  // "Evaluation"
   bool WithGrade = false;    // "Grade"
-  bool Base100 = false;      // "Max to 100"
+  bool MaxTo100 = false;      // "Max to 100"
   bool Chart = false;        // "Chart"
   GradeBands Bands;
 
@@ -147,7 +147,7 @@ class FinalResultState {
   std::vector<ComponentColumn> Columns;
   double AverageFinal = 0;
 
-  // Summary: StatusBar1's panels (0..N-1 the bands, 10 the count and average) and the bars.
+  // Summary: the status bar's panels (0..N-1 the bands, 10 the count and average) and the bars.
   std::vector<std::string> StatusPanels = std::vector<std::string>(11);
   struct Bar {
     bool Visible = false;

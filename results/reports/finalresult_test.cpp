@@ -314,7 +314,7 @@ TEST_F(FinalFixture, ConfigurationRoundTrip) {
   f.GlobalThreshold = "62.5";
   Row(1, "UTS", "/data/a=b/uts", "40", "", "", "55");
   Row(2, "Two Words", "/data/with, comma/x", "60", "x", "", "");
-  f.Bands.ParseGradeLine("Low=0,Mid=50,High=75,#", f.Base100, f.WithGrade);
+  f.Bands.ParseGradeLine("Low=0,Mid=50,High=75,#", f.MaxTo100, f.WithGrade);
   const fs::path gab = dir.path() / "final.gab";
   ASSERT_TRUE(f.SaveConfiguration(gab.string()));
   EXPECT_EQ(*ReadFileBytes(gab),
@@ -332,7 +332,7 @@ TEST_F(FinalFixture, ConfigurationRoundTrip) {
   EXPECT_EQ(g.Bands.Count(), 3);
   EXPECT_EQ(g.Bands.Band(3).Name, "High");
   EXPECT_TRUE(g.WithGrade);
-  EXPECT_FALSE(g.Base100);
+  EXPECT_FALSE(g.MaxTo100);
   EXPECT_EQ(g.ConfigurationLines(), f.ConfigurationLines());
 }
 
@@ -422,7 +422,7 @@ TEST_F(FinalFixture, AddChangeAndDeleteSaveTmpGab) {
 
 TEST_F(FinalFixture, GradesByStrictBands) {
   Row(1, "A", Has("a", {"001;Ann;85.00", "002;Bo;85.01", "003;Cy;0", "004;Di;50"}), "1");
-  f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,#", f.Base100, f.WithGrade);
+  f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,#", f.MaxTo100, f.WithGrade);
   f.ComposeFinalResult();
   EXPECT_EQ(Cell("001", " Grade"), "B");
   EXPECT_EQ(Cell("002", " Grade"), "A");
@@ -436,7 +436,7 @@ TEST_F(FinalFixture, GradesByStrictBands) {
   EXPECT_EQ(f.Bars[3].Height, 50);
 
   // A final of exactly 0 stays in band 1 even when band 2 starts at 0.
-  f.Bands.ParseGradeLine("E=0,D=0,C=60,#", f.Base100, f.WithGrade);
+  f.Bands.ParseGradeLine("E=0,D=0,C=60,#", f.MaxTo100, f.WithGrade);
   f.ComposeFinalResult();
   EXPECT_EQ(Cell("003", " Grade"), "E");
   EXPECT_EQ(Cell("004", " Grade"), "D");
@@ -444,7 +444,7 @@ TEST_F(FinalFixture, GradesByStrictBands) {
 
 TEST_F(FinalFixture, MaxTo100ScalesTheBestTo100) {
   Row(1, "A", Has("a", {"001;Ann;80", "002;Bo;40"}), "1");
-  f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,!#", f.Base100, f.WithGrade);
+  f.Bands.ParseGradeLine("E=0,D=50,C=60,B=70,A=85,!#", f.MaxTo100, f.WithGrade);
   f.ComposeFinalResult();
   EXPECT_EQ(f.Result.Cell(6, 0), "1.2");  // 12.5 rounds to the even 12
   EXPECT_EQ(Cell("001", "1.2"), "100.00");

@@ -24,7 +24,7 @@ class GradeBands {
   // Five bands named E, D, C, B, A from the lowest; thresholds 18, 28, 38, ... for bands 2 on.
   GradeBands();
 
-  int Count() const { return count_; }  // SpinMAX
+  int Count() const { return count_; }  // the band count spin
   // Band k, 1-based (1 the lowest); bands beyond Count() are hidden.
   GradeBand& Band(int k) { return bands_[k - 1]; }
   const GradeBand& Band(int k) const { return bands_[k - 1]; }

@@ -45,7 +45,7 @@ struct ReportSettings {
   int TopMargin = 97;                             // top margin, at least 50
   int LinesPerPage = 40;                             // lines per page, 20 to 60
   bool Border = false;
-  bool Landscape = false;  // landscape; portrait (SpeedPotret) when false
+  bool Landscape = false;  // landscape; portrait when false
   std::vector<std::string> ClosingLines;  // closing lines
   ReportFont ClosingFont{"Arial", 8, 0, true, false, false};
   int ClosingAlignment = kMemoCentre;

@@ -53,7 +53,7 @@ class ReportSpeedDial : public SpeedDialWindow {
   explicit ReportSpeedDial(QWidget* parent = nullptr);
 };
 
-// "Verification Speed Dial": button 7 (KoreksiKatalog) and 8 (SpeedKcode, off at start).
+// "Verification Speed Dial": button 7 ("7. Catalog Verification") and 8 ("8. Kcode Verification", off at start).
 class VerificationSpeedDial : public SpeedDialWindow {
   Q_OBJECT
  public:

@@ -429,7 +429,7 @@ std::vector<int> ColumnNeeds(const StringGrid& grid, const std::vector<int>& col
   if (many.empty()) return needs;
   // Texts of the many that are not plain are looked for in a short list before a set is
   // needed; a plain text is summed for less than a look in the set would cost.
-  struct Seen {
+  struct SeenTexts {
     std::vector<std::string_view> few;
     std::unordered_set<std::string_view> measured;
     bool First(std::string_view cell) {
@@ -444,7 +444,7 @@ std::vector<int> ColumnNeeds(const StringGrid& grid, const std::vector<int>& col
       return true;
     }
   };
-  std::vector<Seen> seen(many.size());
+  std::vector<SeenTexts> seen(many.size());
   const int rows = grid.RowCount();
   for (int r = 1; r < rows; ++r) {
     if (grid.RowHeight(r) == 0) continue;

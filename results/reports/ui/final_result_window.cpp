@@ -286,7 +286,7 @@ void FinalResultWindow::Refresh() {
   FindByNameItem->setChecked(state_.FindByName);
   GradeCountSpin->setValue(state_.Bands.Count());
   GradeBox->setChecked(state_.WithGrade);
-  Base100Box->setChecked(state_.Base100);
+  Base100Box->setChecked(state_.MaxTo100);
   Base100Box->setEnabled(state_.WithGrade);
   ChartBox->setChecked(state_.Chart);
   ChartBox->setEnabled(state_.WithGrade);

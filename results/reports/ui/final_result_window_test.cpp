@@ -102,7 +102,7 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   EXPECT_TRUE(fs::exists(p.dir / "tmp.gab"));
 
   // Grades on, then band 2 dragged up past Y's final of 50: the release composes again.
-  f.Bands.ParseGradeLine("F=0,P=40,", f.Base100, f.WithGrade);
+  f.Bands.ParseGradeLine("F=0,P=40,", f.MaxTo100, f.WithGrade);
   f.SetWithGrade(true);
   w->Refresh();
   ASSERT_EQ(f.Result.Cell(8, 3), "P");  // 0002: 100 and nothing, final 50

@@ -35,9 +35,9 @@ class ReportPreferencesDialog : public QDialog {
   void SetPreferencesCaption(const std::string& path);
 
   // ---- Handlers ----
-  void SaveTemplate();    // SpeedButton2
-  void SaveTemplateAs();  // SpeedButton3
-  void LoadTemplate();    // SpeedButton4
+  void SaveTemplate();    // SaveButton
+  void SaveTemplateAs();  // SaveAsButton
+  void LoadTemplate();    // LoadButton
   void ApplyAndLayOut();
   void ChooseMemoFont(bool closing);       // right click on a memo
   void CycleMemoAlignment(bool closing);  // double click on a memo
