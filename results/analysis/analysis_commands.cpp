@@ -229,14 +229,14 @@ bool AnalysisCommands::ShowSheetOfImage(const std::string& imageName) {
 }
 
 bool AnalysisCommands::ShowSubjectScan(int row) {
-  const StringGrid& sg = Subjects.Results;
-  const int column = SubjectImageColumn(sg);
+  const StringGrid& subjects = Subjects.Results;
+  const int column = SubjectImageColumn(subjects);
   if (column < 0) {
     Tell(kNoImageColumnMessage);
     return false;
   }
-  if (row < 1 || row >= sg.RowCount()) return false;
-  return ShowSheetOfImage(sg.Cell(column, row));
+  if (row < 1 || row >= subjects.RowCount()) return false;
+  return ShowSheetOfImage(subjects.Cell(column, row));
 }
 
 bool AnalysisCommands::CorrectCatalogueSubjects() {

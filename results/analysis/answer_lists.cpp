@@ -24,32 +24,32 @@ bool MultiplyMarked(const std::string& cell) {
 }
 
 // Columns 0 to 2 of the ID grid with their widths.
-void CopyIdColumns(const StringGrid& idGrid, StringGrid& sg, int row, int fromRow) {
-  for (int c = 0; c < 3 && c < idGrid.ColCount(); ++c) sg.SetCell(c, row, idGrid.Cell(c, fromRow));
+void CopyIdColumns(const StringGrid& idGrid, StringGrid& grid, int row, int fromRow) {
+  for (int c = 0; c < 3 && c < idGrid.ColCount(); ++c) grid.SetCell(c, row, idGrid.Cell(c, fromRow));
 }
 
-void CopyIdWidths(const StringGrid& idGrid, StringGrid& sg) {
-  for (int c = 0; c < 3 && c < idGrid.ColCount(); ++c) sg.SetColWidth(c, idGrid.ColWidth(c));
+void CopyIdWidths(const StringGrid& idGrid, StringGrid& grid) {
+  for (int c = 0; c < 3 && c < idGrid.ColCount(); ++c) grid.SetColWidth(c, idGrid.ColWidth(c));
 }
 
 // A listed sheet's row: running number, ID, secondary ID, the items and its Data window row.
-void StartList(const StringGrid& idGrid, StringGrid& sg, const std::string& itemsHeading) {
-  sg.SetSize(5, 1);
-  CopyIdColumns(idGrid, sg, 0, 0);
-  sg.SetCell(3, 0, itemsHeading);
-  sg.SetCell(4, 0, "Row");
-  CopyIdWidths(idGrid, sg);
+void StartList(const StringGrid& idGrid, StringGrid& grid, const std::string& itemsHeading) {
+  grid.SetSize(5, 1);
+  CopyIdColumns(idGrid, grid, 0, 0);
+  grid.SetCell(3, 0, itemsHeading);
+  grid.SetCell(4, 0, "Row");
+  CopyIdWidths(idGrid, grid);
 }
 
-void AddListRow(const StringGrid& idGrid, StringGrid& sg, int row, const std::string& items) {
-  const int r = sg.RowCount();
-  sg.SetRowCount(r + 1);
-  sg.SetCell(0, r, std::to_string(r));
-  sg.SetCell(1, r, idGrid.Cell(1, row));
-  sg.SetCell(2, r, idGrid.Cell(2, row));
-  sg.SetCell(3, r, items);
-  sg.SetCell(4, r, std::to_string(row));
-  if (sg.RowCount() > 1) sg.SetFixedRows(1);
+void AddListRow(const StringGrid& idGrid, StringGrid& grid, int row, const std::string& items) {
+  const int r = grid.RowCount();
+  grid.SetRowCount(r + 1);
+  grid.SetCell(0, r, std::to_string(r));
+  grid.SetCell(1, r, idGrid.Cell(1, row));
+  grid.SetCell(2, r, idGrid.Cell(2, row));
+  grid.SetCell(3, r, items);
+  grid.SetCell(4, r, std::to_string(row));
+  if (grid.RowCount() > 1) grid.SetFixedRows(1);
 }
 
 std::string AppendItem(const std::string& items, int item, const char* separator) {

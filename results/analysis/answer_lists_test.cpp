@@ -45,7 +45,7 @@ TEST(AnswerLists, RemedialAndEmptyListsFollowEachSheetsOwnPattern) {
   res.Add("3", "C", "s3.gif", {"A", "A", "A", "A", "A", "A", "A", "A", "A"});
   AnswerPatterns patterns;
   patterns.Load({"111111111", "110111011.", "111111111"}, {0, 1, 2}, {});
-  // Patterns kept as the scoring gave them: sheet 2's is entry 3 of lb.
+  // Patterns kept as the scoring gave them: sheet 2's is entry 3 of Lines.
   EXPECT_EQ(patterns.Lines[0], "---");
   EXPECT_EQ(patterns.Keys[1], "x");
   EXPECT_EQ(patterns.Lines[3], "110111011.");

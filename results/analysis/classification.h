@@ -5,7 +5,7 @@
 // right, wrong and empty answers and two scores. The catalogue is appended to the Data
 // window's raw-data grid; the group item analysis offers the classes as item filters.
 //
-// Class grid sg: row 0 "No." and the class names; row i stands for item i (column 0 its
+// Class grid (Classes): row 0 "No." and the class names; row i stands for item i (column 0 its
 // number); a member cell holds two blanks and the item number ("  7"), other cells are
 // blank. An item belongs to one class at most.
 //

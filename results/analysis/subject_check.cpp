@@ -133,10 +133,10 @@ bool SubjectCheck::CorrectCatalogue(const std::filesystem::path& templatePath, s
   return true;
 }
 
-int SubjectImageColumn(const StringGrid& sg) {
-  if (sg.RowCount() < 2) return -1;
-  for (int c = 0; c < sg.ColCount(); ++c)
-    if (LowerCase(sg.Cell(c, 1)).find("image") != std::string::npos) return c;
+int SubjectImageColumn(const StringGrid& results) {
+  if (results.RowCount() < 2) return -1;
+  for (int c = 0; c < results.ColCount(); ++c)
+    if (LowerCase(results.Cell(c, 1)).find("image") != std::string::npos) return c;
   return -1;
 }
 

@@ -23,7 +23,7 @@ class SubjectCheck {
  public:
   enum class Check { Done, NoSubjectType, NoCatalogue };
   // Reads header_Full_katalog.txt and Full_katalog.txt of the template's batch folder and
-  // fills sg and CorrectionImages. NoSubjectType: the header has no IDCek01 line (message
+  // fills Results and CorrectionImages. NoSubjectType: the header has no IDCek01 line (message
   // "The Template Does Not Contain Subject Type"); NoCatalogue: a file cannot be read.
   Check CheckSubjects(const std::filesystem::path& templatePath, std::string* message = nullptr);
   // "Correction Catalog": every catalogue line's IDCek01 becomes the folder subject and the
@@ -45,6 +45,6 @@ class SubjectCheck {
 
 // The index of the first column of the grid's first result row whose text, lower-cased,
 // contains "image"; -1 when none.
-int SubjectImageColumn(const StringGrid& sg);
+int SubjectImageColumn(const StringGrid& results);
 
 }  // namespace qvr

@@ -126,13 +126,13 @@ std::string AnswerKeyEditor::AddColumnProposal() const { return std::to_string(K
 
 namespace {
 
-bool CheckNewCode(const StringGrid& sg, const std::string& code, int except, std::string& error) {
+bool CheckNewCode(const StringGrid& grid, const std::string& code, int except, std::string& error) {
   if (!IsValidVersionCode(code)) {
     error = "\"" + code + "\" cannot be a code: use no blank, comma, quote, [, ] or =";
     return false;
   }
-  for (int c = 2; c < sg.ColCount(); ++c)
-    if (c != except && SameText(sg.Cell(c, 0), code)) {
+  for (int c = 2; c < grid.ColCount(); ++c)
+    if (c != except && SameText(grid.Cell(c, 0), code)) {
       error = "The code \"" + code + "\" is there already";
       return false;
     }

@@ -490,7 +490,7 @@ fs::path DataWindowState::TrueFalsePath() const {
 }
 
 bool DataWindowState::SaveResultEvaluation() {
-  // Own list: the catalogue lines in tmp are still needed after this.
+  // Own list: the catalogue lines in CatalogueLines are still needed after this.
   std::vector<std::string> lines;
   // Items without a weight are ones that everybody gets right: they show the key's letter.
   const int items = ReportAnswerGrid.ColCount();

@@ -18,12 +18,12 @@ void DataWindowState::BuildWeightSumGrids() {
   LoadWeightFile(scoringPath_, n);
   LoadItemValues(scoringPath_);
 
-  const StringGrid& sgx = FullCatalogue.Grid;
-  for (int r = 1; r < sgx.RowCount() && r < IdGrid.RowCount(); ++r) {
+  const StringGrid& catalogueGrid = FullCatalogue.Grid;
+  for (int r = 1; r < catalogueGrid.RowCount() && r < IdGrid.RowCount(); ++r) {
     IdGrid.SetCell(0, r, std::to_string(r));
-    IdGrid.SetCell(1, r, sgx.Cell(0, r));
-    IdGrid.SetCell(2, r, sgx.Cell(1, r));
-    IdGrid.SetCell(3, r, sgx.Cell(ImageColumn(), r));
+    IdGrid.SetCell(1, r, catalogueGrid.Cell(0, r));
+    IdGrid.SetCell(2, r, catalogueGrid.Cell(1, r));
+    IdGrid.SetCell(3, r, catalogueGrid.Cell(ImageColumn(), r));
     const std::vector<std::string> slots = ParseKeyAnswers(SheetAnswerString(r).answer);
     for (int i = 0; i < n; ++i) {
       std::string t = ItemSlot(slots, i);

@@ -210,21 +210,21 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   ASSERT_TRUE(join->isVisible());
   join->resize(600, 400);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(join));
-  QTableWidget* sg = join->CombinedGrid;
-  ASSERT_EQ(sg->rowCount(), 4);
-  ASSERT_EQ(sg->columnCount(), 2 + 12 + 1 + 12);
-  testsupport::ExpectWholeTexts(sg);
+  QTableWidget* grid = join->CombinedGrid;
+  ASSERT_EQ(grid->rowCount(), 4);
+  ASSERT_EQ(grid->columnCount(), 2 + 12 + 1 + 12);
+  testsupport::ExpectWholeTexts(grid);
   ASSERT_NE(join->sgFixed, nullptr);
   testsupport::ExpectWholeTexts(join->sgFixed);
 
   // Scrolled to the far right, the frozen view still shows the number and the ID.
   QTableView* fixed = join->sgFixed;
   ASSERT_NE(fixed, nullptr);
-  sg->horizontalScrollBar()->setValue(sg->horizontalScrollBar()->maximum());
-  EXPECT_GT(sg->horizontalScrollBar()->value(), 0);
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
   ASSERT_TRUE(fixed->isVisible());
-  EXPECT_EQ(fixed->geometry().left(), sg->viewport()->geometry().left());
-  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1));
+  EXPECT_EQ(fixed->geometry().left(), grid->viewport()->geometry().left());
+  EXPECT_EQ(fixed->width(), grid->columnWidth(0) + grid->columnWidth(1));
   const QPoint idCell(fixed->columnViewportPosition(1) + 4, fixed->rowViewportPosition(1) + 4);
   EXPECT_EQ(fixed->indexAt(idCell).data().toString(), "20240017");
 
@@ -233,20 +233,20 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   const QRect second = join->ProjectStrip->visualRect(join->ProjectStrip->model()->index(0, 1));
   QTest::mouseClick(join->ProjectStrip->viewport(), Qt::LeftButton, {}, second.center());
   const int start = 14;  // after the number, the first project's ID and 12 values
-  EXPECT_EQ(sg->columnViewportPosition(start), sg->columnWidth(0) + sg->columnWidth(1));
+  EXPECT_EQ(grid->columnViewportPosition(start), grid->columnWidth(0) + grid->columnWidth(1));
 
   // A click on the ID heading, where the user sees it (the frozen view), sorts by ID.
   const QPoint idHeading(fixed->columnViewportPosition(1) + 4, fixed->rowViewportPosition(0) + 4);
   QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, idHeading);
   QStringList ids;
-  for (int r = 1; r < sg->rowCount(); ++r) ids << sg->item(r, 1)->text();
+  for (int r = 1; r < grid->rowCount(); ++r) ids << grid->item(r, 1)->text();
   EXPECT_EQ(ids, QStringList({"20240003", "20240017", "20240101"}));
 
   // The user widens the ID column by its edge in the frozen heading row; both views follow.
-  const int idWidth = sg->columnWidth(1);
+  const int idWidth = grid->columnWidth(1);
   testsupport::DragColumnEdge(fixed, 1, 20);
-  EXPECT_EQ(sg->columnWidth(1), idWidth + 20);
-  EXPECT_EQ(fixed->width(), sg->columnWidth(0) + sg->columnWidth(1));
+  EXPECT_EQ(grid->columnWidth(1), idWidth + 20);
+  EXPECT_EQ(fixed->width(), grid->columnWidth(0) + grid->columnWidth(1));
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 

@@ -234,24 +234,24 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   };
   p.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-  QTableWidget* gj = p.HeaderGrid;
+  QTableWidget* headerGrid = p.HeaderGrid;
   for (int round = 0; round < 2; ++round) {
-    EXPECT_LE(gj->rowHeight(0), 4) << "round " << round;
-    const QRect cell = gj->visualRect(gj->model()->index(1, 1));
-    EXPECT_GE(cell.height(), QFontMetrics(gj->font()).height()) << "round " << round;
+    EXPECT_LE(headerGrid->rowHeight(0), 4) << "round " << round;
+    const QRect cell = headerGrid->visualRect(headerGrid->model()->index(1, 1));
+    EXPECT_GE(cell.height(), QFontMetrics(headerGrid->font()).height()) << "round " << round;
     EXPECT_GE(cell.top(), 0);
-    EXPECT_LE(cell.bottom(), gj->viewport()->height() - 1) << "round " << round;
+    EXPECT_LE(cell.bottom(), headerGrid->viewport()->height() - 1) << "round " << round;
     // Right click: the header font (the font dialog answered with 14 points).
-    QTest::mouseClick(gj->viewport(), Qt::RightButton, {}, cell.center());
+    QTest::mouseClick(headerGrid->viewport(), Qt::RightButton, {}, cell.center());
   }
   EXPECT_EQ(tmg.Settings.HeaderFont.size, 14);
 
   // Typed over: a double click, the text, Enter.
-  const QRect score = gj->visualRect(gj->model()->index(1, 1));
-  QTest::mouseClick(gj->viewport(), Qt::LeftButton, {}, score.center());
-  QTest::mouseDClick(gj->viewport(), Qt::LeftButton, {}, score.center());
-  QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, score.center());
-  auto* editor = gj->viewport()->findChild<QLineEdit*>();
+  const QRect score = headerGrid->visualRect(headerGrid->model()->index(1, 1));
+  QTest::mouseClick(headerGrid->viewport(), Qt::LeftButton, {}, score.center());
+  QTest::mouseDClick(headerGrid->viewport(), Qt::LeftButton, {}, score.center());
+  QTest::mouseRelease(headerGrid->viewport(), Qt::LeftButton, {}, score.center());
+  auto* editor = headerGrid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->isVisible());
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -261,24 +261,24 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   EXPECT_EQ(tmg.Header.Cell(1, 1), "Nilai");
 
   // The edge between "Nilai" and "Empty" dragged 30 pixels to the right.
-  const int before = gj->columnWidth(1);
-  const QPoint edge(gj->columnViewportPosition(1) + before - 1, score.center().y());
-  QTest::mousePress(gj->viewport(), Qt::LeftButton, {}, edge);
-  QMouseEvent move(QEvent::MouseMove, edge + QPoint(30, 0), gj->viewport()->mapToGlobal(edge + QPoint(30, 0)),
+  const int before = headerGrid->columnWidth(1);
+  const QPoint edge(headerGrid->columnViewportPosition(1) + before - 1, score.center().y());
+  QTest::mousePress(headerGrid->viewport(), Qt::LeftButton, {}, edge);
+  QMouseEvent move(QEvent::MouseMove, edge + QPoint(30, 0), headerGrid->viewport()->mapToGlobal(edge + QPoint(30, 0)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(gj->viewport(), &move);
-  QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
-  EXPECT_EQ(gj->columnWidth(1), before + 30);
+  QApplication::sendEvent(headerGrid->viewport(), &move);
+  QTest::mouseRelease(headerGrid->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+  EXPECT_EQ(headerGrid->columnWidth(1), before + 30);
   EXPECT_EQ(tmg.Header.ColWidth(1), before + 30);
   EXPECT_EQ(p.BodyGrid->columnWidth(1), before + 30);
   EXPECT_TRUE(host.messages.empty());
 
   // The window closed while a header is still being typed: the text goes with it.
-  const QRect empty = gj->visualRect(gj->model()->index(1, 2));
-  QTest::mouseClick(gj->viewport(), Qt::LeftButton, {}, empty.center());
-  QTest::mouseDClick(gj->viewport(), Qt::LeftButton, {}, empty.center());
-  QTest::mouseRelease(gj->viewport(), Qt::LeftButton, {}, empty.center());
-  auto* open = gj->viewport()->findChild<QLineEdit*>();
+  const QRect empty = headerGrid->visualRect(headerGrid->model()->index(1, 2));
+  QTest::mouseClick(headerGrid->viewport(), Qt::LeftButton, {}, empty.center());
+  QTest::mouseDClick(headerGrid->viewport(), Qt::LeftButton, {}, empty.center());
+  QTest::mouseRelease(headerGrid->viewport(), Qt::LeftButton, {}, empty.center());
+  auto* open = headerGrid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(open, nullptr);
   QTest::keyClicks(open, "Kosong");
 }
