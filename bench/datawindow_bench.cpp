@@ -115,8 +115,8 @@ int main(int argc, char* argv[]) {
   w->show();
   Time("open the project into the Data window", [&] { side.OpenProcessedData(templatePath, false, false); });
   qvr::DataWindowState& d = side.State();
-  std::printf("  grids: sgid %d rows, sghasil %d columns, sgtemp %d columns\n", d.IdGrid.RowCount(),
-              d.AnswerGrid.ColCount(), d.SideBySideGrid.ColCount());
+  std::printf("  grids: ID grid %d rows, answer grid %d columns, side-by-side grid %d columns\n",
+              d.IdGrid.RowCount(), d.AnswerGrid.ColCount(), d.SideBySideGrid.ColCount());
   Time("linked header sort by Score (number)", [&] { w->ResultGridPressed(w->ScoreGrid, 0, 2, 40, 4); });
   Time("linked header sort by item 8 (text)", [&] { w->ResultGridPressed(w->AnswerGrid, 0, 7, 50, 4); });
   Time("column fit of Secondary_ID (double press)", [&] {

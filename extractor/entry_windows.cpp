@@ -79,7 +79,7 @@ void ManualEntryWindow::HideIfIdle() {
 
 // ---- Entry overlays ----
 
-TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual,
+EntryOverlayWidget::EntryOverlayWidget(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual,
                              QWidget* parent)
     : QWidget(parent, EntryWindowFlags(kind)),
       Kind(kind),
@@ -108,19 +108,19 @@ TEntryOverlay::TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntry
     OpacitySlider->setRange(0, 10);
     OpacitySlider->setValue(5);
     layout->addWidget(OpacitySlider);
-    connect(OpacitySlider, &QSlider::valueChanged, this, &TEntryOverlay::SetOpacity);
+    connect(OpacitySlider, &QSlider::valueChanged, this, &EntryOverlayWidget::SetOpacity);
   }
 }
 
-EntryList& TEntryOverlay::List() {
+EntryList& EntryOverlayWidget::List() {
   return Kind == EntryKind::Text || Kind == EntryKind::Number ? entries_.FieldEntries : entries_.IdEntries;
 }
 
-void TEntryOverlay::SetOpacity(int position) {
+void EntryOverlayWidget::SetOpacity(int position) {
   setWindowOpacity(EntryOpacity(position) / 255.0);
 }
 
-void TEntryOverlay::BuildOverlays() {
+void EntryOverlayWidget::BuildOverlays() {
   ClearOverlays();
   if (Checked && !Checked()) return;
   Current = 0;
@@ -153,7 +153,7 @@ void TEntryOverlay::BuildOverlays() {
   LoadEntries();
 }
 
-void TEntryOverlay::PlaceMarkers() {
+void EntryOverlayWidget::PlaceMarkers() {
   const TemplateModel* model = host_.Model ? host_.Model() : nullptr;
   if (!model) return;
   // Every sheet lies on its page in its own way: the markers follow the one on show.
@@ -167,7 +167,7 @@ void TEntryOverlay::PlaceMarkers() {
   }
 }
 
-void TEntryOverlay::LoadEntries() {
+void EntryOverlayWidget::LoadEntries() {
   PlaceMarkers();
   EntryList& list = List();
   const fs::path& file = EntryFile;
@@ -194,7 +194,7 @@ void TEntryOverlay::LoadEntries() {
   ShowEntry(0);
 }
 
-void TEntryOverlay::ShowEntry(int position) {
+void EntryOverlayWidget::ShowEntry(int position) {
   if (Labels.empty()) return;
   show();
   if (position >= static_cast<int>(Labels.size())) {
@@ -232,7 +232,7 @@ void TEntryOverlay::ShowEntry(int position) {
   EntryEdit->selectAll();
 }
 
-void TEntryOverlay::StoreEntry(int next) {
+void EntryOverlayWidget::StoreEntry(int next) {
   if (Labels.empty() || Current < 0 || Current >= static_cast<int>(Fields.size())) return;
   const std::string text = S(EntryEdit->text());
   const EntryField& f = Fields[Current];
@@ -256,11 +256,11 @@ void TEntryOverlay::StoreEntry(int next) {
   ShowEntry(next);
 }
 
-void TEntryOverlay::FinishSheet() {
+void EntryOverlayWidget::FinishSheet() {
   if (host_.FinishSheet) host_.FinishSheet(Kind);
 }
 
-void TEntryOverlay::ClearOverlays() {
+void EntryOverlayWidget::ClearOverlays() {
   for (QLabel* l : Labels) delete l;
   for (QFrame* f : Frames) delete f;
   Labels.clear();
@@ -270,12 +270,12 @@ void TEntryOverlay::ClearOverlays() {
   entries_.HideIfIdle();
 }
 
-void TEntryOverlay::closeEvent(QCloseEvent* event) {
+void EntryOverlayWidget::closeEvent(QCloseEvent* event) {
   ClearOverlays();
   event->accept();
 }
 
-bool TEntryOverlay::eventFilter(QObject* watched, QEvent* event) {
+bool EntryOverlayWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EntryEdit && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -296,12 +296,12 @@ bool TEntryOverlay::eventFilter(QObject* watched, QEvent* event) {
 // ---- Number entry and its digit pad ----
 
 NumberEntryOverlay::NumberEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
-    : TEntryOverlay(EntryKind::Number, host, manual, parent) {
+    : EntryOverlayWidget(EntryKind::Number, host, manual, parent) {
   Pad = new DigitPadWindow(*this, parent);
 }
 
 void NumberEntryOverlay::BuildOverlays() {
-  TEntryOverlay::BuildOverlays();
+  EntryOverlayWidget::BuildOverlays();
   // The pad is there whenever number entry is on, also without a number field.
   if (Checked && Checked()) {
     const ViewRect window{x(), y(), width(), frameGeometry().height()};
@@ -312,7 +312,7 @@ void NumberEntryOverlay::BuildOverlays() {
 }
 
 void NumberEntryOverlay::ClearOverlays() {
-  TEntryOverlay::ClearOverlays();
+  EntryOverlayWidget::ClearOverlays();
   if (Pad) Pad->hide();
 }
 

@@ -5,7 +5,8 @@
 // pad of the number overlay; and the "Manual Entry" window listing both entry lists.
 // Thin views over extractor/manual_entries.h. The "Manual Entry" window was formerly Tkoreksi,
 // the digit pad formerly TMakonumAsisten; the text, ID, barcode and number overlays were
-// formerly TMalaya, TMakasar, TMakobar and TMakonum.
+// formerly TMalaya, TMakasar, TMakobar and TMakonum, and their common widget, EntryOverlayWidget,
+// formerly TEntryOverlay.
 #include <QWidget>
 
 #include <filesystem>
@@ -65,11 +66,11 @@ class ManualEntryWindow : public QWidget {
 class DigitPadWindow;
 
 // One entry overlay; the four kinds below derive from it.
-class TEntryOverlay : public QWidget {
+class EntryOverlayWidget : public QWidget {
   Q_OBJECT
 
  public:
-  TEntryOverlay(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent);
+  EntryOverlayWidget(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent);
   const EntryKind Kind;
   // The menu item that switches the overlay on.
   std::function<bool()> Checked;
@@ -113,28 +114,28 @@ class TEntryOverlay : public QWidget {
   ManualEntryWindow& entries_;
 };
 
-class TextEntryOverlay : public TEntryOverlay {
+class TextEntryOverlay : public EntryOverlayWidget {
   Q_OBJECT
  public:
   TextEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
-      : TEntryOverlay(EntryKind::Text, host, manual, parent) {}
+      : EntryOverlayWidget(EntryKind::Text, host, manual, parent) {}
 };
 
-class IdEntryOverlay : public TEntryOverlay {
+class IdEntryOverlay : public EntryOverlayWidget {
   Q_OBJECT
  public:
   IdEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
-      : TEntryOverlay(EntryKind::Id, host, manual, parent) {}
+      : EntryOverlayWidget(EntryKind::Id, host, manual, parent) {}
 };
 
-class BarcodeEntryOverlay : public TEntryOverlay {
+class BarcodeEntryOverlay : public EntryOverlayWidget {
   Q_OBJECT
  public:
   BarcodeEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent)
-      : TEntryOverlay(EntryKind::Barcode, host, manual, parent) {}
+      : EntryOverlayWidget(EntryKind::Barcode, host, manual, parent) {}
 };
 
-class NumberEntryOverlay : public TEntryOverlay {
+class NumberEntryOverlay : public EntryOverlayWidget {
   Q_OBJECT
  public:
   NumberEntryOverlay(EntryOverlayHost& host, ManualEntryWindow& manual, QWidget* parent);

@@ -60,7 +60,7 @@ class FrameErrorWindow;
 class DoubleIdWindow;
 class SecondaryIdSetting;
 class CorrectionTools;
-class TEntryOverlay;
+class EntryOverlayWidget;
 class MultiPageView;
 class JoinByIdWindow;
 class PopupToolButton;
@@ -306,7 +306,7 @@ class MainWindow : public QMainWindow {
   void SheetShownForCorrection();
   // The selected sheet recompiled with its entries, then the next sheet shown.
   void FinishEntrySheet(EntryKind kind);
-  TEntryOverlay* EntryWindow(EntryKind kind) const;
+  EntryOverlayWidget* EntryWindow(EntryKind kind) const;
   SheetCorners CurrentCorners;           // the corners shown by the shapes
   CornerMarkers CorrectionMarkers{};     // the shapes at the last right-click
   StampSeries Stamps;

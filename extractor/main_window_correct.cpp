@@ -235,15 +235,15 @@ void MainWindow::BuildEntryOverlays() {
   c.IdEntry->Checked = [this] { return IdEntryItem->isChecked(); };
   c.BarcodeEntry->Checked = [this] { return BarcodeEntryItem->isChecked(); };
   c.NumberEntry->Checked = [this] { return NumberEntryItem->isChecked(); };
-  TEntryOverlay* windows[4] = {c.TextEntry, c.IdEntry, c.BarcodeEntry, c.NumberEntry};
-  c.ManualEntries->AnyEntryWindowVisible = [windows = std::array<TEntryOverlay*, 4>{
+  EntryOverlayWidget* windows[4] = {c.TextEntry, c.IdEntry, c.BarcodeEntry, c.NumberEntry};
+  c.ManualEntries->AnyEntryWindowVisible = [windows = std::array<EntryOverlayWidget*, 4>{
                                           windows[0], windows[1], windows[2], windows[3]}] {
-    for (TEntryOverlay* w : windows)
+    for (EntryOverlayWidget* w : windows)
       if (!w->isHidden()) return true;
     return false;
   };
   for (int i = 0; i < 4; ++i) {
-    TEntryOverlay* o = windows[i];
+    EntryOverlayWidget* o = windows[i];
     EntryOverlay& hook = Overlays[i];
     hook.PointAt = [o](const fs::path& file) { o->PointAt(file); };
     hook.HasLabels = [o] { return o->HasLabels(); };
@@ -253,7 +253,7 @@ void MainWindow::BuildEntryOverlays() {
   }
 }
 
-TEntryOverlay* MainWindow::EntryWindow(EntryKind kind) const {
+EntryOverlayWidget* MainWindow::EntryWindow(EntryKind kind) const {
   if (!Corrections) return nullptr;
   switch (kind) {
     case EntryKind::Text: return Corrections->TextEntry;
@@ -309,7 +309,7 @@ void MainWindow::ToggleCorrectionTools() {
   const fs::path where = state_.CurrentTemplatePath.empty()
                              ? fs::path()
                              : fs::path(state_.CurrentTemplatePath);
-  engine_.Options.SaveOptions("TForm1.EditingEnable1Click", where, state_.ChildJobFile, nullptr);
+  engine_.Options.SaveOptions("correction tools", where, state_.ChildJobFile, nullptr);
 }
 
 void MainWindow::ShowEditingTools(bool on) {

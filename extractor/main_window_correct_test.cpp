@@ -83,7 +83,7 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   ASSERT_EQ(list->count(), 3);
   list->setCurrentRow(1);
   w->findChild<QAction*>("EditableID")->trigger();
-  TEntryOverlay* id = w->EntryWindow(EntryKind::Id);
+  EntryOverlayWidget* id = w->EntryWindow(EntryKind::Id);
   ASSERT_TRUE(id);
   ASSERT_EQ(id->Labels.size(), 2u);
   EXPECT_FALSE(id->isHidden());
@@ -166,7 +166,7 @@ TEST_F(CorrectSample, TwoTextFieldsConfirmedInTurnCompileTheSheetAndGoOn) {
   auto* list = w->findChild<QListWidget*>("katalog1");
   ASSERT_EQ(list->currentRow(), 0);
   text->trigger();
-  TEntryOverlay* entry = w->EntryWindow(EntryKind::Text);
+  EntryOverlayWidget* entry = w->EntryWindow(EntryKind::Text);
   ASSERT_EQ(entry->Labels.size(), 2u);
   EXPECT_EQ(entry->windowTitle().toStdString(), "1. NOTEEDIT");
   const fs::path ted = folder / "unik" / "image001.ted";

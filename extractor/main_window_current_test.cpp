@@ -206,7 +206,7 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
   auto* list = w.findChild<QListWidget*>("katalog1");
   ASSERT_EQ(list->count(), 2);
   w.findChild<QAction*>("EditableID")->trigger();
-  TEntryOverlay* id = w.EntryWindow(EntryKind::Id);
+  EntryOverlayWidget* id = w.EntryWindow(EntryKind::Id);
   ASSERT_TRUE(id);
   QWidget* red = w.findChild<QWidget*>("uredx");
   QWidget* blue = w.findChild<QWidget*>("ubluex");
@@ -256,7 +256,7 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
   ASSERT_EQ(list->count(), 2);
   ClickEntry(list, 1);
   w.findChild<QAction*>("EditableID")->trigger();
-  TEntryOverlay* id = w.EntryWindow(EntryKind::Id);
+  EntryOverlayWidget* id = w.EntryWindow(EntryKind::Id);
   ASSERT_TRUE(id && id->isVisible());
   ASSERT_EQ(id->Labels.size(), 2u);
   auto inside = [&](const std::string& what) {

@@ -64,7 +64,6 @@ namespace qvr {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // A sheet is known by its page's name without extension, as its .kat file is, so its
 // colour copy (sourceedit/<name>.jpg) and its checked copy find the same reading.

@@ -1,6 +1,6 @@
 #pragma once
 // Colour drop-out: a sheet printed in a light colour is scanned in colour, and only the
-// pencil marks and the black frame are to survive. Tdropkamis turns the colour page into a
+// pencil marks and the black frame are to survive. The drop-out turns the colour page into a
 // black-and-white page: it finds and blackens the frame, drops light and coloured pixels
 // to white, cleans the margin outside the frame and saves a 1-bit page.
 //
