@@ -316,15 +316,15 @@ void RegistrationCheckState::DoubleVerifyUnknownIds() {
   Page = 2;
   SelectedRow[2] = -1;
   CorrectionEnabled[2] = false;
-  struct Seen {
+  struct SeenSheet {
     std::string Id, Name, Image;
   };
-  std::vector<Seen> seen;
+  std::vector<SeenSheet> seen;
   for (const auto& line : lines) {
     const SheetIdName s = SheetIdAndName(line, v.IdWidth);
     if (s.Id == v.AnswerKeyId) continue;
     const std::string image = ReExtractImageName(line);
-    auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& x) { return x.Id == s.Id; });
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const SeenSheet& x) { return x.Id == s.Id; });
     if (it == seen.end()) {
       seen.push_back({s.Id, s.Name, image});
       continue;
