@@ -80,7 +80,7 @@ void ManualEntryWindow::HideIfIdle() {
 // ---- Entry overlays ----
 
 EntryOverlayWidget::EntryOverlayWidget(EntryKind kind, EntryOverlayHost& host, ManualEntryWindow& manual,
-                             QWidget* parent)
+                                       QWidget* parent)
     : QWidget(parent, EntryWindowFlags(kind)),
       Kind(kind),
       host_(host),

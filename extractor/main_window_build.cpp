@@ -77,7 +77,7 @@ void MainWindow::BuildWidgets() {
   ExtractMenuPopup = ExtractButton->Menu();
   ExtractItem = ExtractButton->AddItem("Extract2", "Extract", [this](QObject* s) { ExtractOrStop(s); });
   ExtractLastScannedItem = ExtractButton->AddItem("ExtractLastScan1", "Extract Last Scanned",
-                                            [this](QObject* s) { ExtractLastScanned(s); });
+                                                  [this](QObject* s) { ExtractLastScanned(s); });
   ExtractButton->Adopt("Extract2");
   BuildCommandButtons(bar, bar->addWidget(ExtractTool));
 

@@ -84,7 +84,7 @@ BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
   if (out.CatalogueBuilt) {
     Review->UpdateTabs();
     DoubleIds->CheckDuplicates(state_.Catalogue.SheetLines, engine_.CatalogueSettings().IdWidth,
-                             Review->IsVerifyActive());
+                               Review->IsVerifyActive());
     ReviewPanel->setVisible(Review->isVisibleTo(ReviewPanel) ||
                                 DoubleIds->isVisibleTo(ReviewPanel) ||
                                 FrameErrors->isVisibleTo(ReviewPanel));
@@ -181,7 +181,7 @@ void MainWindow::ShowSheetList() {
 }
 
 void MainWindow::SheetListLine(const std::string& imageName, const std::string& catalogueLine,
-                           bool reExtract, bool multiPage) {
+                               bool reExtract, bool multiPage) {
   const int before = static_cast<int>(state_.Catalogue.SheetLines.size());
   const int row =
       PutSheetListLine(state_.Catalogue.SheetLines, imageName, catalogueLine, reExtract, multiPage);
@@ -199,7 +199,7 @@ void MainWindow::SheetListLine(const std::string& imageName, const std::string& 
 }
 
 void MainWindow::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int height,
-                            const std::string& caption, bool show) {
+                                const std::string& caption, bool show) {
   if (commandLine_.IsWorker || HeadlessProgress()) return;
   if (!cornerSnap_) {
     if (!show) return;

@@ -48,7 +48,7 @@ void MainWindow::BuildParallelControls(QToolBar* bar) {
     RefreshCounter();
   };
   ExtractParallelItem = ExtractButton->AddItem("ExtractParallel", kParallelCaption,
-                                           [this](QObject* sender) { ExtractInParallel(sender); });
+                                               [this](QObject* sender) { ExtractInParallel(sender); });
   if (bar) {
     ExtractParallelButton = new QToolButton(this);
     ExtractParallelButton->setObjectName("ExtractParalel");

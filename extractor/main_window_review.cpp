@@ -263,7 +263,7 @@ void MainWindow::ResetEditModes() {
 }
 
 void MainWindow::ShowVerifyList(const std::string& column, const std::vector<std::string>& values,
-                            const std::vector<std::string>& keys, bool toScanPage) {
+                                const std::vector<std::string>& keys, bool toScanPage) {
   if (!Review) return;
   Review->ShowVerify(column, values, keys);
   UpdateReviewPanel();
@@ -334,7 +334,7 @@ CatalogueHooks MainWindow::CompileHooks() {
   };
   hooks.CheckDuplicates = [this](const std::vector<std::string>& lines) {
     DoubleIds->CheckDuplicates(lines, engine_.CatalogueSettings().IdWidth,
-                             Review->IsVerifyActive());
+                               Review->IsVerifyActive());
     UpdateReviewPanel();
   };
   return hooks;
@@ -424,7 +424,7 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
                                BarcodeEntryItem->isChecked();
         RegisterShownSheet(SheetPicturePath(tpl, image, false, false));
         ShowPagePicture(SheetPicturePath(tpl, image, checked, entryMode).string(),
-                   !checked && !entryMode);
+                        !checked && !entryMode);
         // The checked copy carries no entries: the overlays stay as they are.
         if (!checked) {
           PointOverlays(Overlays, UnikFolder(tpl), image);

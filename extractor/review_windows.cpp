@@ -173,7 +173,7 @@ void ReviewWindow::ShowVerify(const std::string& column, const std::vector<std::
   DockVerify();
   VerifyView->SetEntries(values, keys);
   Tabs->setTabText(Tabs->indexOf(VerifyView),
-                    Q("Verify " + column + " (" + std::to_string(values.size()) + ")"));
+                   Q("Verify " + column + " (" + std::to_string(values.size()) + ")"));
   Tabs->setCurrentWidget(VerifyView);
   show();
 }
@@ -199,7 +199,7 @@ void ReviewWindow::ShowKcode(const std::vector<std::string>& keys) {
 }
 
 void VerifyListView::SetEntries(const std::vector<std::string>& values,
-                          const std::vector<std::string>& keys) {
+                                const std::vector<std::string>& keys) {
   Fill(ValueList, values);
   Fill(KeyList, keys);
 }
@@ -274,7 +274,7 @@ void DoubleIdWindow::FindDuplicates(const std::vector<std::string>& sheetLines, 
 }
 
 void DoubleIdWindow::CheckDuplicates(const std::vector<std::string>& sheetLines, int idWidth,
-                               bool verifyActive) {
+                                     bool verifyActive) {
   if (verifyActive) return;
   FindDuplicates(sheetLines, idWidth);
   setVisible(IdList->count() > 0);

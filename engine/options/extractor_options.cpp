@@ -144,7 +144,7 @@ bool ExtractorOptions::LoadOptions(const fs::path& path, std::string_view childJ
   AddResultsToRawData = ReadFlag(ini, "Arfdataview", false);
   ExportAfterSavingRawData = ReadFlag(ini, "export_after_save_rawdata", false);
   DropOutLevel = std::clamp(ParseIntDef(Trim(ini.ReadString(kSection, "spincolor", "172")), 172),
-                          0, 255);
+                            0, 255);
   EasyThreshold = ini.ReadString(kSection, "easy", "0.7");
   DifficultThreshold = ini.ReadString(kSection, "difficult", "0.3");
   if (ownFolder) CustomExportProgram = ini.ReadString(kSection, "customexporttext");
@@ -210,7 +210,7 @@ std::string ExtractorOptions::OptionsText() const {
 }
 
 bool ExtractorOptions::SaveOptions(std::string_view /*tag*/, const fs::path& path,
-                          std::string_view childJobFile, EngineUi* ui) {
+                                   std::string_view childJobFile, EngineUi* ui) {
   MenuChecks.SecondaryId = SecondaryId;
   MenuChecks.CheckDuplication = CheckDuplication;
   MenuChecks.MessageNoKey = MessageNoKey;
@@ -244,7 +244,7 @@ void ExtractorOptions::UpdateSensitivity() {
 }
 
 std::string ExtractorOptions::MultipleAnswerSymbol(std::string_view marks,
-                                          std::string_view fieldName) const {
+                                                   std::string_view fieldName) const {
   const std::string boxed = "(" + std::string(marks) + ")";
   if (LowerCase(fieldName).find("multi") != std::string::npos) return boxed;
   switch (AnswerSymbolChoice) {

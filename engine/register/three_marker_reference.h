@@ -55,7 +55,7 @@ class ThreeMarkerReference {
   // pixels out. A box without dark pixels gives its centre, and found (when given) is set
   // to whether the box held any.
   Point LocateMarkerInBox(const DarkPixelArray& PageBits, int x0, int y0, int x1, int y1,
-                           bool TraceMode, EngineUi& ui, bool* found = nullptr) const;
+                          bool TraceMode, EngineUi& ui, bool* found = nullptr) const;
 
   // True when the printed reverse spot is missing where the registered sheet should show
   // it. HalfCell is the template's half cell (the window is 2 HalfCell + 1 page pixels

@@ -175,8 +175,8 @@ bool QuestionnaireSummary::AnalyseStatements(const StringGrid& answers, const St
     GradePoints.SetCell(1, b + 1, kBands[b]);
     GradePoints.SetCell(2, b + 1, std::to_string(bandCounts[static_cast<size_t>(b)]));
     GradePoints.SetCell(3, b + 1,
-                 rawRows > 0 ? std::to_string(RoundHalfEven(bandCounts[static_cast<size_t>(b)] * 100.0 / rawRows))
-                             : std::string());
+                        rawRows > 0 ? std::to_string(RoundHalfEven(bandCounts[static_cast<size_t>(b)] * 100.0 / rawRows))
+                                    : std::string());
   }
 
   const int respondents = answers.RowCount() - answers.FixedRows();
@@ -275,7 +275,7 @@ bool QuestionnaireByGroup::AnalyseByGroup(const StringGrid& answers, const std::
     overall += mean;
   }
   Table.SetCell(groupCount + 2, kStatements + 1,
-                 FormatFloat("#0.00", groupCount > 0 ? overall / groupCount : 0.0));
+                FormatFloat("#0.00", groupCount > 0 ? overall / groupCount : 0.0));
   return true;
 }
 

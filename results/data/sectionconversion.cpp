@@ -90,7 +90,7 @@ bool SectionConversion::ConvertSectionScores(int idLength, const std::string& tr
     }
     const double score = three ? total * 10 / 3 : total / 2;
     SectionScores.SetCell(SectionColumns - 1, static_cast<int>(j),
-                    rounded ? std::to_string(RoundHalfEven(score)) : FormatFloat("#0.00", score));
+                          rounded ? std::to_string(RoundHalfEven(score)) : FormatFloat("#0.00", score));
   }
   return true;
 }
@@ -108,7 +108,7 @@ bool DataWindowState::RunSectionConversion() {
   }
   std::string error;
   if (!Sections.ConvertSectionScores(static_cast<int>(KeyIdValue.size()), TrueFalsePath().string(),
-                                  Options.ShowRoundedScore, error)) {
+                                     Options.ShowRoundedScore, error)) {
     // The score grid keeps its examination scores whole rather than half-converted.
     host_->ShowMessage(error);
     LastScoreError = error;

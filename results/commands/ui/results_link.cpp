@@ -288,7 +288,7 @@ void ResultsCommandLink::ReportDialButton(int n) {
       ShowDataPage(1);
       if (auto* e = f->findChild<DataWindowExports*>()) e->AddScoresByOrder();
       f->RawGrid->setCurrentCell(std::max(0, f->RawGrid->currentRow()),
-                                   std::max(0, side_.State().RawGrid.ColCount() - 2));
+                                 std::max(0, side_.State().RawGrid.ColCount() - 2));
       if (q && q->Ticked(1)) {
         ReportEngine& report = side_.Report();
         report.SetReportTitle("Raw Data - " + tpl);

@@ -133,7 +133,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() != Qt::LeftButton) break;
       const QModelIndex index = view->indexAt(pos);
       ResultGridPressed(view, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1,
-                    pos.x(), pos.y());
+                        pos.x(), pos.y());
       break;
     }
   }

@@ -41,7 +41,7 @@ class ReportPreviewWindow : public QMainWindow {
   void ShowListedPage(int row);
   void TickAllPages();
   void ShowPart(int row);
-  void PrintTickedPages();    // "Print": the ticked pages of the selected part
+  void PrintTickedPages();  // "Print": the ticked pages of the selected part
   void PrintAllParts();  // "PrintAll": the ticked pages of every part, page by page
   void SendToWorkbook();
   void ExportToDbf();
