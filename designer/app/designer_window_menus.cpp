@@ -52,11 +52,12 @@ void DesignerWindow::BuildMenus() {
   UndoRedoItem = view->addAction("Undo-Redo", this, [this] { UndoList->ToggleWindow(); });
   UndoRedoItem->setObjectName("UndoRedo1");
 
-  // Editing shortcuts act on the canvas only: in a text field Ctrl+C copies text.
-  auto canvasKey = [this](QAction* a, const QKeySequence& key) {
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    CanvasView->addAction(a);
+  // The editing shortcuts work wherever the keyboard is in the window (the canvas, the
+  // Properties list, a tool bar button); a text field that has the keyboard (an open value
+  // editor, the zoom box) keeps the same keys for its own text.
+  auto windowKey = [](QAction* a, const QList<QKeySequence>& keys) {
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
   };
   ObjectMenu = menuBar()->addMenu("&Object");
   ObjectMenu->setObjectName("Object1");
@@ -64,29 +65,25 @@ void DesignerWindow::BuildMenus() {
   ObjectMenu->addSeparator();
   UndoItem = ObjectMenu->addAction("&Undo", this, [this] { UndoStep(); });
   UndoItem->setObjectName("Undelete1");
-  canvasKey(UndoItem, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  windowKey(UndoItem, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
   RedoItem = ObjectMenu->addAction("&Redo", this, [this] { RedoStep(); });
   RedoItem->setObjectName("Redo1");
-  canvasKey(RedoItem, QKeySequence(Qt::CTRL | Qt::Key_A));
-  RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  // Right after Enter on a value the keyboard is in the Properties list; undo and redo
-  // answer there too. An open value editor keeps these keys for its own text.
-  PropertiesHost->addAction(UndoItem);
-  PropertiesHost->addAction(RedoItem);
+  windowKey(RedoItem, {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   ObjectMenu->addSeparator();
   CopyItem = ObjectMenu->addAction("&Copy", this, [this] { CopySelection(); });
   CopyItem->setObjectName("Copy1");
-  canvasKey(CopyItem, QKeySequence(Qt::CTRL | Qt::Key_C));
+  windowKey(CopyItem, {QKeySequence(Qt::CTRL | Qt::Key_C)});
   CutItem = ObjectMenu->addAction("&Cut");
   CutItem->setObjectName("Cut1");
   CutItem->setVisible(false);
   CutItem->setEnabled(false);
   PasteItem = ObjectMenu->addAction("&Paste", this, [this] { PasteClipboard(); });
   PasteItem->setObjectName("Paste1");
-  canvasKey(PasteItem, QKeySequence(Qt::CTRL | Qt::Key_V));
+  windowKey(PasteItem, {QKeySequence(Qt::CTRL | Qt::Key_V)});
   DeleteItem = ObjectMenu->addAction("&Delete", this, [this] { DeleteSelection(); });
   DeleteItem->setObjectName("Delete1");
-  canvasKey(DeleteItem, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  // Delete alone deletes the selection as well.
+  windowKey(DeleteItem, {QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::Key_Delete)});
   connect(ObjectMenu, &QMenu::aboutToShow, this, [this] { ObjectMenuPopup(); });
   // The enable rules are for the open menu; the shortcuts stay live and the commands check
   // for themselves whether there is anything to do.

@@ -307,6 +307,131 @@ TEST(WindowInput, PropertiesFollowTheSelectionAndEditWhatTheyShow) {
   d.ExpectClicksSelect(id, "after the edits");
 }
 
+// The open value editor of the shown list, or nullptr.
+QLineEdit* OpenValueEditor(Designer& d) {
+  for (QLineEdit* e : d.Properties()->ShownList()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
+// While it lives, every message box that opens is noted and closed.
+struct MessageBoxCloser {
+  MessageBoxCloser() {
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts.push_back(box->text().toStdString());
+        box->reject();
+      }
+    });
+    timer.start();
+  }
+  QTimer timer;
+  std::vector<std::string> texts;
+};
+
+// Selecting or making an object leaves the keyboard on the canvas, so the designer's keys
+// act on the design; only a value the user clicks takes them, for its text.
+TEST(WindowInput, KeysStayOnTheCanvasUntilAValueIsClicked) {
+  Designer d("keys");
+  MessageBoxCloser boxes;
+  // The window manager gives the window back its activation once the File menu has closed.
+  d.f.activateWindow();
+  QApplication::setActiveWindow(&d.f);
+  struct Make {
+    const char* item;  // the make command's menu item
+    QPoint from, to;
+  };
+  const Make makes[] = {{"IDNameBox2", {64, 64}, {200, 80}},   {"ANSWER1", {300, 64}, {380, 90}},
+                        {"ext1", {460, 64}, {620, 100}},       {nullptr, {64, 560}, {300, 590}},
+                        {"BlankBox1", {460, 300}, {620, 330}}, {"Date1", {300, 300}, {420, 320}}};
+  for (const Make& m : makes) {
+    SCOPED_TRACE(m.item ? m.item : "the Title button");
+    if (m.item) {
+      QAction* make = d.f.findChild<QAction*>(m.item);
+      ASSERT_NE(make, nullptr);
+      make->trigger();
+    } else {
+      QTest::mouseClick(d.f.TitleButton, Qt::LeftButton, {}, QPoint(6, 6));
+    }
+    const int before = d.f.State.ObjectCount();
+    Drag(d.canvas, m.from, m.to);
+    ASSERT_EQ(d.f.State.ObjectCount(), before + 1);
+    const int made = before;
+    ASSERT_EQ(QApplication::focusWidget(), d.canvas);
+    EXPECT_EQ(OpenValueEditor(d), nullptr);
+    // Typing right after making a text or title leaves its caption as it is.
+    const std::string text = d.f.State.ObjectAt(made)->ObjectText;
+    QTest::keyClicks(QApplication::focusWidget(), "Hello");
+    EXPECT_EQ(d.f.State.ObjectAt(made)->ObjectText, text);
+    // Ctrl+Z takes the new object away again, Ctrl+A (redo) brings it back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(d.f.State.ObjectCount(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(d.f.State.ObjectCount(), before + 1);
+  }
+  // A click on each object in turn, each of another type than the one shown before.
+  const int count = d.f.State.ObjectCount();
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(d.f.State.ObjectAt(i)->Name);
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, i));
+    ASSERT_EQ(d.f.State.SelectedIndices(), std::vector<int>{i});
+    EXPECT_EQ(QApplication::focusWidget(), d.canvas);
+    EXPECT_EQ(OpenValueEditor(d), nullptr);
+  }
+
+  // Ctrl+Del on the selected name grid deletes it; it does not empty its columns row.
+  const int name = 0;
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, name));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(d.f.State.ObjectAt(name)->IsDeleted());
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_FALSE(d.f.State.ObjectAt(name)->IsDeleted());
+
+  // In a clicked value the same keys edit its text: Ctrl+A, Ctrl+Del, Delete and Ctrl+Z
+  // leave the design alone; Esc drops the edit.
+  const int block = 1;
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
+  const std::string blockName = d.f.State.ObjectAt(block)->Name;
+  const int steps = static_cast<int>(d.f.State.Log.Labels.size());
+  PropertiesWindow* p = d.Properties();
+  QTableWidget* list = p->ShownList();
+  const int row = p->State.RowOf("name");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+  QLineEdit* line = OpenValueEditor(d);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), line);
+  QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(line->selectedText().toStdString(), blockName);
+  QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(line->text(), "");
+  QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(line->text().toStdString(), blockName);
+  QTest::keyClick(line, Qt::Key_End);
+  QTest::keyClick(line, Qt::Key_Backspace);
+  QTest::keyClick(line, Qt::Key_Home);
+  QTest::keyClick(line, Qt::Key_Delete);
+  EXPECT_EQ(line->text().toStdString(), blockName.substr(1, blockName.size() - 2));
+  EXPECT_FALSE(d.f.State.ObjectAt(block)->IsDeleted());
+  EXPECT_EQ(static_cast<int>(d.f.State.Log.Labels.size()), steps);
+  QTest::keyClick(line, Qt::Key_Escape);
+  EXPECT_EQ(d.f.State.ObjectAt(block)->Name, blockName);
+  ExpectPropertiesShow(d, block);
+
+  // Back on the list (no editor open), Delete deletes the selected object; so it does on
+  // the canvas.
+  Focus(list);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_TRUE(d.f.State.ObjectAt(block)->IsDeleted());
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, name));
+  ASSERT_EQ(QApplication::focusWidget(), d.canvas);
+  QTest::keyClick(d.canvas, Qt::Key_Delete);
+  EXPECT_TRUE(d.f.State.ObjectAt(name)->IsDeleted());
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
 TEST(WindowInput, ARefusedNumberLeavesTheObjectAsItWas) {
   Designer d("refused");
   const int block = d.Make("Answer", {200, 300}, {280, 440});

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -23,6 +24,31 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// An open value editor keeps every key for its text: Ctrl+Z, Ctrl+A, Ctrl+C, Ctrl+V, Delete
+// and Ctrl+Del edit the value there, while everywhere else in the window they are the
+// designer's commands.
+class EditorKeys : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride && IsTextEditingKey(*static_cast<QKeyEvent*>(e)))
+      e->accept();
+    return QObject::eventFilter(o, e);
+  }
+  static bool IsTextEditingKey(const QKeyEvent& k) {
+    const Qt::KeyboardModifiers mods = k.modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) return k.key() == Qt::Key_Delete;
+    if (mods != Qt::ControlModifier && mods != (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+    switch (k.key()) {
+      case Qt::Key_Z: case Qt::Key_Y: case Qt::Key_A: case Qt::Key_C: case Qt::Key_V:
+      case Qt::Key_X: case Qt::Key_Delete: case Qt::Key_Backspace:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 // The value column's editors: a drop-down with the row's pick list (typing allowed, so a
 // value can be checked and refused), or a line with a "..." button.
 class ValueDelegate : public QStyledItemDelegate {
@@ -31,6 +57,17 @@ class ValueDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
+    QWidget* editor = MakeEditor(parent, option, index);
+    if (editor) {
+      auto* keys = new EditorKeys(editor);
+      editor->installEventFilter(keys);
+      for (QLineEdit* line : editor->findChildren<QLineEdit*>()) line->installEventFilter(keys);
+    }
+    return editor;
+  }
+
+  QWidget* MakeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const {
     const auto& rows = form_.State.Lists[type_];
     if (index.column() != 1 || index.row() >= static_cast<int>(rows.size()))
       return QStyledItemDelegate::createEditor(parent, option, index);
@@ -146,7 +183,14 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
     list->horizontalHeader()->resizeSection(0, 50);
     list->horizontalHeader()->setStretchLastSection(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Showing or selecting an object never opens an editor: the keyboard stays where the
+    // user works (the canvas) until a value is clicked, or typed into while the list has
+    // the focus.
+    list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    connect(list, &QTableWidget::clicked, list, [list](const QModelIndex& index) {
+      if (index.column() == 1) list->edit(index);
+    });
     list->setItemDelegateForColumn(1, new ValueDelegate(*this, t));
     list->viewport()->installEventFilter(watch);
     Lists[t] = list;
