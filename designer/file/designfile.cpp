@@ -1,7 +1,10 @@
 #include "designer/file/designfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <QByteArray>
 #include <QImage>
@@ -113,13 +116,19 @@ std::string DesignFloatText(double value) {
 
 namespace {
 
+// The design text section by section, so that what the designer keeps for others can be
+// put back among the sections before the lines are made.
 class DesignWriter {
  public:
-  std::vector<std::string> lines;
+  struct Section {
+    std::string Name;
+    std::vector<std::pair<std::string, std::string>> Keys;
+  };
+  std::vector<Section> sections;
 
-  void WriteSection(std::string_view name) { lines.push_back("[" + std::string(name) + "]"); }
+  void WriteSection(std::string_view name) { sections.push_back(Section{std::string(name), {}}); }
   void WriteKey(std::string_view key, std::string_view text) {
-    lines.push_back(std::string(key) + "=" + std::string(text));
+    sections.back().Keys.emplace_back(std::string(key), std::string(text));
   }
   void WriteKeyInt(std::string_view key, int number) { WriteKey(key, std::to_string(number)); }
   void WriteReal(std::string_view key, double value) { WriteKey(key, DesignFloatText(value)); }
@@ -225,6 +234,53 @@ void WriteObject(DesignWriter& w, const PlacedObject& o, int screenGrid, bool& h
   }
 }
 
+// Puts the kept sections back among the written ones: each after the nearest section
+// before it in the file that is still written (a kept one, or one of the designer's),
+// after [Global] when there is none. A kept section whose name the designer now writes
+// itself (an object was given that name) adds to that section the keys it lacks.
+void PutBackKeptSections(DesignWriter& w, const DesignDocument& doc) {
+  if (doc.KeptSections.empty()) return;
+  std::unordered_map<std::string, size_t> written;  // lower-case name -> section index
+  for (size_t i = 0; i < w.sections.size(); ++i) written.emplace(LowerCase(w.sections[i].Name), i);
+  std::unordered_map<size_t, size_t> placedAfter;  // file index of a kept section -> anchor
+  std::vector<std::vector<const IniFile::Section*>> following(w.sections.size());
+  for (const DesignDocument::KeptSection& kept : doc.KeptSections) {
+    if (const auto same = written.find(LowerCase(kept.Section.name)); same != written.end()) {
+      auto& keys = w.sections[same->second].Keys;
+      for (const IniFile::Entry& e : kept.Section.entries) {
+        const bool held = std::any_of(keys.begin(), keys.end(),
+                                      [&](const auto& k) { return SameText(k.first, e.key); });
+        if (!held) keys.emplace_back(e.key, e.value);
+      }
+      continue;
+    }
+    size_t anchor = 0;
+    for (size_t j = std::min(kept.FileIndex, doc.FileSectionOrder.size()); j-- > 0;) {
+      if (const auto a = placedAfter.find(j); a != placedAfter.end()) {
+        anchor = a->second;
+        break;
+      }
+      if (const auto a = written.find(LowerCase(doc.FileSectionOrder[j])); a != written.end()) {
+        anchor = a->second;
+        break;
+      }
+    }
+    placedAfter[kept.FileIndex] = anchor;
+    following[anchor].push_back(&kept.Section);
+  }
+  std::vector<DesignWriter::Section> merged;
+  merged.reserve(w.sections.size() + doc.KeptSections.size());
+  for (size_t i = 0; i < w.sections.size(); ++i) {
+    merged.push_back(std::move(w.sections[i]));
+    for (const IniFile::Section* kept : following[i]) {
+      DesignWriter::Section section{kept->name, {}};
+      for (const IniFile::Entry& e : kept->entries) section.Keys.emplace_back(e.key, e.value);
+      merged.push_back(std::move(section));
+    }
+  }
+  w.sections = std::move(merged);
+}
+
 }  // namespace
 
 std::vector<std::string> BuildDesignText(DesignDocument& doc) {
@@ -264,9 +320,19 @@ std::vector<std::string> BuildDesignText(DesignDocument& doc) {
   w.WriteKey("Element", element);
 
   doc.HasPictures = false;
-  for (const auto& o : doc.ObjectList)
-    if (!o->IsDeleted()) WriteObject(w, *o, doc.ScreenGridSize, doc.HasPictures);
-  return std::move(w.lines);
+  for (const auto& o : doc.ObjectList) {
+    if (o->IsDeleted()) continue;
+    WriteObject(w, *o, doc.ScreenGridSize, doc.HasPictures);
+    for (const auto& [key, value] : o->KeptKeys) w.WriteKey(key, value);
+  }
+  PutBackKeptSections(w, doc);
+
+  std::vector<std::string> lines;
+  for (const DesignWriter::Section& section : w.sections) {
+    lines.push_back("[" + section.Name + "]");
+    for (const auto& [key, value] : section.Keys) lines.push_back(key + "=" + value);
+  }
+  return lines;
 }
 
 bool WriteDesignFile(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
@@ -466,6 +532,16 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
   // White text would vanish on the white sheet.
   if (hasFont && o.Font.Color == 16777215) o.Font.Color = ColorBlack;
   o.BaseFontSize = o.Font.Size;
+
+  // The keys the writer does not write for this object are someone else's: kept as read.
+  DesignWriter own;
+  bool pictures = false;
+  WriteObject(own, o, doc.ScreenGridSize, pictures);
+  std::unordered_set<std::string> written;
+  for (const auto& key : own.sections.back().Keys) written.insert(LowerCase(key.first));
+  if (const IniFile::Section* section = ini.FindSection(sec))
+    for (const IniFile::Entry& e : section->entries)
+      if (!written.count(LowerCase(e.key))) o.KeptKeys.emplace_back(e.key, e.value);
   return true;
 }
 
@@ -562,6 +638,20 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
       }
       if (!ReadObject(ini, name, doc, error, designFolder, snapshot)) return false;
     }
+  }
+
+  // Every section that is not [Global], an object's or an object's picture is kept.
+  std::unordered_set<std::string> owned{LowerCase(kGlobal)};
+  for (const auto& o : doc.ObjectList) {
+    owned.insert(LowerCase(o->Name));
+    if (o->ObjectType == otPicture && !o->ObjectText.empty()) owned.insert(LowerCase(o->ObjectText));
+  }
+  doc.FileSectionOrder.clear();
+  doc.KeptSections.clear();
+  const std::vector<IniFile::Section>& sections = ini.Sections();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    doc.FileSectionOrder.push_back(sections[i].name);
+    if (!owned.count(LowerCase(sections[i].name))) doc.KeptSections.push_back({i, sections[i]});
   }
 
   const int grid = GridFromFile(ini.ReadInteger(kGlobal, "cell_width", doc.GridSize));

@@ -49,6 +49,19 @@ struct DesignDocument {
   // Set by the writer when it wrote a picture object (the pictures go into the file next).
   bool HasPictures = false;
 
+  // The sections of the file read last that the designer does not write from its own
+  // state: the extractor's weights and scoring sections ([Bobot], [FileBobot], ...) and any
+  // other. A save writes them back unchanged, each after the section it followed in the
+  // file, so saving a design never changes how a project is scored. FileSectionOrder holds
+  // every section name of that file in order; FileIndex points into it. (The keys of
+  // object sections that the designer does not write are kept on the objects.)
+  struct KeptSection {
+    size_t FileIndex = 0;
+    IniFile::Section Section;
+  };
+  std::vector<std::string> FileSectionOrder;
+  std::vector<KeptSection> KeptSections;
+
   DesignDocument() = default;
   DesignDocument(DesignDocument&&) = default;
   DesignDocument& operator=(DesignDocument&&) = default;
@@ -80,7 +93,8 @@ struct DesignDocument {
 };
 
 // The design text as the list of lines that WriteDesignFile writes (first-save Extras added, the
-// form size and page type settled, HasPictures set).
+// form size and page type settled, HasPictures set), with the sections and object keys the
+// designer keeps for others put back in place.
 std::vector<std::string> BuildDesignText(DesignDocument& doc);
 
 // Writes the design to path, replacing the file atomically. On success the path becomes
@@ -92,7 +106,8 @@ bool WriteDesignFile(DesignDocument& doc, const std::filesystem::path& path,
 // Reads design text into doc, which should be fresh (see DesignDocument::EmptyCopy). A
 // broken value (a font size or colour that is not a number, an object name that is not a
 // valid or is a repeated name, a form size row that is not a number) stops the reading
-// with false and a message.
+// with false and a message. Sections and object keys the designer does not write are
+// kept in doc for the next save.
 // snapshot: the text is an undo snapshot; the page number size, "Footer Text", "Black Title
 // and Text", the layer visibility and the custom page size stay as doc has them, and texts
 // are not trimmed.

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "designer/file/sampledesign_test.h"
@@ -41,6 +42,17 @@ fs::path DesignFile(const fs::path& dir, const std::string& name,
   const fs::path p = dir / name;
   WriteText(p, JoinLinesCrlf(lines));
   return p;
+}
+
+// A one-colour picture as a picture section holds it: a PNG in upper-case hexadecimal.
+std::string PngHex(int width, int height, Qt::GlobalColor colour) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(picture.save(&buffer, "PNG"));
+  return png.toHex().toUpper().toStdString();
 }
 
 DesignDocument OpenOk(const fs::path& p) {
@@ -380,6 +392,113 @@ TEST(DesignFile, ExtrasSurviveWithTheirKeysAsWritten) {
   EXPECT_EQ(OpenOk(dir / "y.qvr").Sheet.PrintColour, 65280);
 }
 
+// The lines of one section of a design text, its own line first; empty when it is missing.
+std::vector<std::string> SectionLines(const std::vector<std::string>& lines, const std::string& name) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '[') {
+      if (!out.empty()) break;
+      if (line == "[" + name + "]") out.push_back(line);
+    } else if (!out.empty()) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+// The section names of a design text, in order.
+std::vector<std::string> SectionOrder(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (!line.empty() && line[0] == '[') out.push_back(line.substr(1, line.size() - 2));
+  return out;
+}
+
+// What the extractor and its tools put into a template (weights and points, the weight
+// file, cell adjustments, anything else) is written back unchanged and where it stood.
+TEST(DesignFile, SectionsAndKeysOfOthersAreWrittenBackInPlace) {
+  const fs::path dir = TestFolder("kept");
+  const std::vector<std::string> bobot = {"[Bobot]", "Bobot=2,1,3", "bonuscancel=", "Benar=4",
+                                          "Salah=-2", "divisor100=50"};
+  std::vector<std::string> file = {
+      "[Global]", "Element=ID,KCODE,J1,Pic001,", "cell_width=16", "offsetx=3",
+      "[ID]", "type=6", "col=5", "row=11", "text=0123456789",
+      "[KCODE]", "type=0", "col=4", "row=1", "text=ABCD", "ofset_left=2"};
+  file.insert(file.end(), bobot.begin(), bobot.end());
+  for (const char* line : {"[J1]", "type=0", "col=5", "row=3", "text=ABCDE", "ofset_top=8",
+                           "Ofset_Left=-1", "ofset_top=9", "[FileBobot]", "FileBobot=weights.txt",
+                           "[Pic001]", "type=2", "img=logo.bmp", "[Stale]", "type=0", "col=2"})
+    file.push_back(line);
+  file.push_back("[logo.bmp]");
+  file.push_back("imgdata=" + PngHex(2, 2, Qt::red));
+
+  DesignDocument doc = OpenOk(DesignFile(dir, "exam.qvr", file));
+  const std::vector<std::string> saved = BuildDesignText(doc);
+  EXPECT_EQ(SectionOrder(saved), (std::vector<std::string>{"Global", "ID", "KCODE", "Bobot", "J1",
+                                                           "FileBobot", "Pic001", "Stale"}));
+  EXPECT_EQ(SectionLines(saved, "Bobot"), bobot);
+  EXPECT_EQ(SectionLines(saved, "FileBobot"),
+            (std::vector<std::string>{"[FileBobot]", "FileBobot=weights.txt"}));
+  EXPECT_EQ(SectionLines(saved, "Stale"), (std::vector<std::string>{"[Stale]", "type=0", "col=2"}));
+  // Object keys of others follow the object's own, all of them as the file had them.
+  const std::vector<std::string> j1 = SectionLines(saved, "J1");
+  ASSERT_GE(j1.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(j1.end() - 3, j1.end()),
+            (std::vector<std::string>{"ofset_top=8", "Ofset_Left=-1", "ofset_top=9"}));
+  EXPECT_EQ(SectionLines(saved, "KCODE").back(), "ofset_left=2");
+  EXPECT_EQ(std::count(j1.begin(), j1.end(), "type=0"), 1);
+  // The picture's section is the designer's own: the picture pass writes it again.
+  EXPECT_TRUE(SectionLines(saved, "logo.bmp").empty());
+  // Saved and opened again: the same text.
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "again.qvr"));
+  DesignDocument again = OpenOk(dir / "again.qvr");
+  EXPECT_EQ(BuildDesignText(again), saved);
+
+  // Edits: the kept parts stay with what they belong to.
+  const struct {
+    const char* name;
+    std::function<void(DesignDocument&)> edit;
+    std::vector<std::string> order;
+  } edits[] = {
+      {"KCODE deleted: [Bobot] follows what stood before it",
+       [](DesignDocument& d) { d.FindObject("KCODE")->Name = "_KCODE"; },
+       {"Global", "ID", "Bobot", "J1", "FileBobot", "Pic001", "Stale"}},
+      {"J1 renamed: its keys go with it",
+       [](DesignDocument& d) { d.FindObject("J1")->Name = "Q1"; },
+       {"Global", "ID", "KCODE", "Bobot", "FileBobot", "Q1", "Pic001", "Stale"}},
+      {"an object named like a kept section takes its keys",
+       [](DesignDocument& d) { d.AddNewObject(otBox).Name = "Stale"; },
+       {"Global", "ID", "KCODE", "Bobot", "J1", "FileBobot", "Pic001", "Stale"}},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    DesignDocument d = OpenOk(dir / "exam.qvr");
+    e.edit(d);
+    const std::vector<std::string> lines = BuildDesignText(d);
+    EXPECT_EQ(SectionOrder(lines), e.order);
+    EXPECT_EQ(SectionLines(lines, "Bobot"), bobot);
+    if (const PlacedObject* q = d.FindObject("Q1")) {
+      const std::vector<std::string> q1 = SectionLines(lines, "Q1");
+      EXPECT_EQ(q1.back(), "ofset_top=9");
+      EXPECT_EQ(q->KeptKeys.size(), 3u);
+    }
+    if (d.FindObject("Stale")) {
+      const std::vector<std::string> stale = SectionLines(lines, "Stale");
+      EXPECT_EQ(std::count(stale.begin(), stale.end(), "type=1"), 1);
+      EXPECT_EQ(std::count(stale.begin(), stale.end(), "type=0"), 0);
+    }
+  }
+
+  // Undo gives them back with the snapshot; a new design starts without them.
+  DesignDocument restored = doc.EmptyCopy();
+  ASSERT_TRUE(ReadDesignLines(restored, saved, true));
+  EXPECT_EQ(BuildDesignText(restored), saved);
+  DesignDocument fresh = doc.EmptyCopy();
+  fresh.Extras.ClearExtras();
+  const std::vector<std::string> empty = BuildDesignText(fresh);
+  EXPECT_EQ(SectionOrder(empty), std::vector<std::string>{"Global"});
+}
+
 TEST(DesignFile, CommaDecimalsReadAndWriteWithAPoint) {
   const fs::path dir = TestFolder("decimals");
   DesignDocument doc = OpenOk(DesignFile(
@@ -411,12 +530,6 @@ TEST(DesignFile, DecimalsIgnoreTheUsersLocale) {
 
 TEST(DesignFile, PicturesComeFromTheirSectionOrTheFileBeside) {
   const fs::path dir = TestFolder("pictures");
-  QImage logo(6, 4, QImage::Format_RGB32);
-  logo.fill(Qt::blue);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(logo.save(&buffer, "PNG"));
   QImage photo(3, 5, QImage::Format_RGB32);
   photo.fill(Qt::green);
   ASSERT_TRUE(photo.save(QString::fromStdString((dir / "Photo.bmp").string()), "BMP"));
@@ -424,7 +537,7 @@ TEST(DesignFile, PicturesComeFromTheirSectionOrTheFileBeside) {
       dir, "p.qvr",
       {"[Global]", "Element=Pic001,Pic002,Pic003", "[Pic001]", "type=2", "img=logo.bmp",
        "[Pic002]", "type=2", "img=photo.bmp", "stretch=0", "[Pic003]", "type=2",
-       "img=gone.bmp", "[logo.bmp]", "imgdata=" + png.toHex().toUpper().toStdString()}));
+       "img=gone.bmp", "[logo.bmp]", "imgdata=" + PngHex(6, 4, Qt::blue)}));
   ASSERT_NE(doc.Pictures.PictureByName("logo.bmp"), nullptr);
   EXPECT_EQ(doc.Pictures.PictureByName("logo.bmp")->size(), QSize(6, 4));
   ASSERT_NE(doc.Pictures.PictureByName("photo.bmp"), nullptr);

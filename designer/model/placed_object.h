@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -77,6 +78,11 @@ class PlacedObject {
   // Marks the answer-form generator wants printed as filled: consumed by the next drawing,
   // never saved.
   std::string FillText;
+  // Keys of the object's template section that the designer does not write itself (the
+  // extractor's cell adjustments "ofset_top" and "ofset_left", scoring keys, ...), as the
+  // file held them and in its order. They are written back after the object's own keys, so
+  // a save does not change how the extractor reads the object. A copy does not take them.
+  std::vector<std::pair<std::string, std::string>> KeptKeys;
 
   // View state on the design canvas (never saved): set by the renderer.
   int Left = 0;
