@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto dir = qvr::fuzz::FreshScratch();
   const auto archive = qvr::fuzz::WriteInput(dir, "exam.qvrx", data, size);
-  std::filesystem::path design;
+  std::string design;
   std::string error;
   qvr::ReadProtectedDesign(
       archive,

@@ -200,14 +200,38 @@ void DesignerWindow::OpenProtected() {
   FilePrompts p = Prompts();
   if (!SettleUnsavedChanges(State, p)) return;
   const std::string offered = OfferedPassword(State.DesignerFolder, kDeveloperMarker);
-  fs::path design;
-  std::string error;
+  std::string content, error;
   const ProtectedRead read = ReadProtectedDesign(
       chosen,
       [&](int) { return AskPassword ? AskPassword("Protected", offered) : std::nullopt; },
-      &design, &error);
+      &content, &error);
   if (read == ProtectedRead::Cancelled) return;
   if (read == ProtectedRead::Failed) {
+    if (ShowMessage) ShowMessage(error);
+    return;
+  }
+  // A design file of the archive's name may hold work that is in no archive: it is
+  // replaced only when the user says so.
+  fs::path design;
+  const ProtectedRead placed = PlaceProtectedDesign(
+      chosen, content,
+      [&](const fs::path& existing, const fs::path& newName) {
+        const std::string question =
+            existing.string() + " already exists and is not the design in " + chosen +
+            ".\r\n\r\nReplace it? (No keeps it and opens the design as " + newName.string() + ")";
+        switch (p.Ask ? p.Ask(question, true) : Reply::Cancel) {
+          case Reply::Yes:
+            return ExistingDesign::Replace;
+          case Reply::No:
+            return ExistingDesign::KeepAndUseNewName;
+          case Reply::Cancel:
+            break;
+        }
+        return ExistingDesign::Cancel;
+      },
+      &design, &error);
+  if (placed == ProtectedRead::Cancelled) return;
+  if (placed == ProtectedRead::Failed) {
     if (ShowMessage) ShowMessage(error);
     return;
   }

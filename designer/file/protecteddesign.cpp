@@ -264,9 +264,25 @@ EntryRead ReadEntry(unzFile uf, const unz_file_info64& info, const char* passwor
 
 }  // namespace
 
+namespace {
+
+// The longest file name the file systems allow; the designer stores the design under its
+// bare file name, so a longer entry name is a damaged archive.
+constexpr size_t kMaxEntryName = 255;
+
+bool UsableEntryName(const std::string& name) {
+  if (name.size() > kMaxEntryName) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+  });
+}
+
+}  // namespace
+
 ProtectedRead ReadProtectedDesign(
     const fs::path& archive, const std::function<std::optional<std::string>(int attempt)>& askPassword,
-    fs::path* design, std::string* error) {
+    std::string* content, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return ProtectedRead::Failed;
@@ -292,6 +308,8 @@ ProtectedRead ReadProtectedDesign(
       return fail(archive.string() + " is damaged");
     const std::string entry = LowerCase(name);
     if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".qvr") == 0) {
+      if (!UsableEntryName(name))
+        return fail(archive.string() + " is damaged: the name of its design entry is no file name");
       found = true;
       break;
     }
@@ -302,17 +320,17 @@ ProtectedRead ReadProtectedDesign(
                                std::to_string(kMaxDesignBytes >> 20) + " MB; it is not opened";
   if (info.uncompressed_size > kMaxDesignBytes || info.compressed_size > kMaxDesignBytes + kCipherHeader)
     return fail(tooLarge);
-  std::string content;
+  std::string read;
   if ((info.flag & 1) == 0) {
-    const EntryRead read = ReadEntry(uf, info, nullptr, content);
-    if (read == EntryRead::TooLarge) return fail(tooLarge);
-    if (read != EntryRead::Ok) return fail(archive.string() + " is damaged");
+    const EntryRead result = ReadEntry(uf, info, nullptr, read);
+    if (result == EntryRead::TooLarge) return fail(tooLarge);
+    if (result != EntryRead::Ok) return fail(archive.string() + " is damaged");
   } else {
     bool ok = false;
     for (int attempt = 1; attempt <= kPasswordTries && !ok; ++attempt) {
       const std::optional<std::string> password = askPassword ? askPassword(attempt) : std::nullopt;
       if (!password) return ProtectedRead::Cancelled;
-      switch (ReadEntry(uf, info, password->c_str(), content)) {
+      switch (ReadEntry(uf, info, password->c_str(), read)) {
         case EntryRead::Ok:
           ok = true;
           break;
@@ -326,8 +344,47 @@ ProtectedRead ReadProtectedDesign(
     }
     if (!ok) return fail("Wrong password: " + archive.string() + " was not opened");
   }
-  const fs::path target = DesignOfArchive(archive);
-  if (!WriteFileAtomic(target, content)) return fail("Cannot write " + target.string());
+  if (content) *content = std::move(read);
+  return ProtectedRead::Opened;
+}
+
+fs::path FreeDesignNameBeside(const fs::path& design) {
+  const fs::path folder = design.parent_path();
+  const std::string stem = design.stem().string();
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    fs::path candidate = folder / (stem + "_" + std::to_string(n) + ".qvr");
+    if (!fs::exists(candidate, ec)) return candidate;
+  }
+}
+
+ProtectedRead PlaceProtectedDesign(
+    const fs::path& archive, const std::string& content,
+    const std::function<ExistingDesign(const fs::path& existing, const fs::path& newName)>& askExisting,
+    fs::path* design, std::string* error) {
+  fs::path target = DesignOfArchive(archive);
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    const std::optional<std::string> there = ReadFileBytes(target);
+    if (there && *there == content) {
+      if (design) *design = target;
+      return ProtectedRead::Opened;
+    }
+    const fs::path newName = FreeDesignNameBeside(target);
+    switch (askExisting ? askExisting(target, newName) : ExistingDesign::Cancel) {
+      case ExistingDesign::Replace:
+        break;
+      case ExistingDesign::KeepAndUseNewName:
+        target = newName;
+        break;
+      case ExistingDesign::Cancel:
+        return ProtectedRead::Cancelled;
+    }
+  }
+  if (!WriteFileAtomic(target, content)) {
+    if (error) *error = "Cannot write " + target.string();
+    return ProtectedRead::Failed;
+  }
   if (design) *design = target;
   return ProtectedRead::Opened;
 }

@@ -28,13 +28,32 @@ enum class ProtectedRead { Opened, Cancelled, Failed };
 // How many passwords are tried before the archive is given up.
 inline constexpr int kPasswordTries = 3;
 
-// Takes the archive's design entry (its one ".qvr" entry, whatever it is called) and writes
-// it to DesignOfArchive(archive). An encrypted entry asks askPassword (nullopt = Cancel) up
-// to kPasswordTries times. Nothing but that one file is written, and it is replaced only
-// when the entry was read whole and correct; Cancelled and Failed change nothing on disk.
+// Reads the archive's design entry (its one ".qvr" entry, whatever it is called) into
+// content. An encrypted entry asks askPassword (nullopt = Cancel) up to kPasswordTries
+// times. Nothing is written. An entry whose name could not be a design's file name (longer
+// than a file name may be, or holding a control character) belongs to a damaged archive
+// and is refused, as are entries that are damaged or too large.
 ProtectedRead ReadProtectedDesign(
     const std::filesystem::path& archive,
     const std::function<std::optional<std::string>(int attempt)>& askPassword,
+    std::string* content, std::string* error = nullptr);
+
+// What to do with a different design file that already has the name the archive's design
+// opens under.
+enum class ExistingDesign { Replace, KeepAndUseNewName, Cancel };
+
+// The first free name "<name>_<n>.qvr" (n = 1, 2, ...) beside design.
+std::filesystem::path FreeDesignNameBeside(const std::filesystem::path& design);
+
+// Writes the design read from archive to DesignOfArchive(archive). When a file of that name
+// is there and holds something else, whatever the user did with it since, it is never
+// replaced unasked: askExisting (given that file and FreeDesignNameBeside of it) decides to
+// replace it, to keep it and write the design under the new name, or to write nothing
+// (Cancelled). design gets the file written.
+ProtectedRead PlaceProtectedDesign(
+    const std::filesystem::path& archive, const std::string& content,
+    const std::function<ExistingDesign(const std::filesystem::path& existing,
+                                       const std::filesystem::path& newName)>& askExisting,
     std::filesystem::path* design, std::string* error = nullptr);
 
 // The password offered in the password questions: empty, or, when the developer marker is

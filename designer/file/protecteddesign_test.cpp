@@ -96,17 +96,13 @@ TEST(ProtectedDesign, OneBareEntryReadByUnzipWithThePassword) {
     const fs::path made = Folder("unzip_other");
     Write(made / "sheet.qvr", kDesign);
     Shell("cd " + Quote(made) + " && zip -q -P other sheet.qvrx sheet.qvr && rm sheet.qvr", &status);
-    int asked = 0;
-    fs::path opened;
+    std::string content;
     ASSERT_EQ(ReadProtectedDesign(made / "sheet.qvrx",
-                                  [&](int) -> std::optional<std::string> {
-                                    ++asked;
-                                    return "other";
-                                  },
-                                  &opened, &error),
+                                  [&](int) -> std::optional<std::string> { return "other"; },
+                                  &content, &error),
               ProtectedRead::Opened)
         << error;
-    EXPECT_EQ(ReadFileBytes(made / "sheet.qvr"), kDesign);
+    EXPECT_EQ(content, kDesign);
   }
 
   // Without a password any zip tool opens it.
@@ -122,34 +118,92 @@ TEST(ProtectedDesign, ReadsTheDesignBackOnlyWithTheRightPassword) {
   ASSERT_TRUE(WriteProtectedDesign(design, "secret"));
   const fs::path other = Folder("read_elsewhere");
   fs::copy_file(dir / "exam.qvrx", other / "exam.qvrx");
-  Write(other / "exam.qvr", "an older design");
   Write(other / "exam.zip", "someone's zip");
 
-  // Three wrong passwords: given up, nothing written.
+  // Three wrong passwords: given up. Cancel: nothing either. Reading never writes.
   int asked = 0;
-  fs::path opened;
-  std::string error;
+  std::string content = "untouched", error;
   EXPECT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({"a", "b", "c", "secret"}, &asked),
-                                &opened, &error),
+                                &content, &error),
             ProtectedRead::Failed);
   EXPECT_EQ(asked, kPasswordTries);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(ReadFileBytes(other / "exam.qvr"), "an older design");
-  // Cancel: nothing written either.
   asked = 0;
-  EXPECT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({}, &asked), &opened, &error),
+  EXPECT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({}, &asked), &content, &error),
             ProtectedRead::Cancelled);
-  EXPECT_EQ(ReadFileBytes(other / "exam.qvr"), "an older design");
+  EXPECT_EQ(content, "untouched");
   // The right one on the second try.
   asked = 0;
-  ASSERT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({"x", "secret"}, &asked), &opened,
+  ASSERT_EQ(ReadProtectedDesign(other / "exam.qvrx", Passwords({"x", "secret"}, &asked), &content,
                                 &error),
             ProtectedRead::Opened)
       << error;
-  EXPECT_EQ(opened, other / "exam.qvr");
-  EXPECT_EQ(ReadFileBytes(other / "exam.qvr"), kDesign);
+  EXPECT_EQ(content, kDesign);
   EXPECT_EQ(ReadFileBytes(other / "exam.zip"), "someone's zip");
-  EXPECT_TRUE(fs::exists(other / "exam.qvrx"));
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(other)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2) << "the archive and the user's zip";
+}
+
+// The design read from an archive goes beside it under the archive's name; a different
+// file of that name is replaced only when the user says so.
+TEST(ProtectedDesign, ADifferentDesignOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo) {
+  const struct {
+    const char* name;
+    const char* there;  // the file beside the archive before, nullptr: none
+    bool takenFirstNewName;
+    ExistingDesign answer;
+    ProtectedRead result;
+    const char* written;  // the file that gets the design, nullptr: none
+    bool asked;
+  } cases[] = {
+      {"no file", nullptr, false, ExistingDesign::Cancel, ProtectedRead::Opened, "exam.qvr", false},
+      {"the same design", kDesign, false, ExistingDesign::Cancel, ProtectedRead::Opened, "exam.qvr", false},
+      {"replace", "my edits", false, ExistingDesign::Replace, ProtectedRead::Opened, "exam.qvr", true},
+      {"new name", "my edits", false, ExistingDesign::KeepAndUseNewName, ProtectedRead::Opened,
+       "exam_1.qvr", true},
+      {"next new name", "my edits", true, ExistingDesign::KeepAndUseNewName, ProtectedRead::Opened,
+       "exam_2.qvr", true},
+      {"cancel", "my edits", false, ExistingDesign::Cancel, ProtectedRead::Cancelled, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = Folder("place");
+    Write(dir / "exam.qvrx", "the archive");
+    if (c.there) Write(dir / "exam.qvr", c.there);
+    if (c.takenFirstNewName) Write(dir / "exam_1.qvr", "another");
+    std::vector<std::pair<fs::path, fs::path>> questions;
+    fs::path opened;
+    std::string error;
+    EXPECT_EQ(PlaceProtectedDesign(
+                  dir / "exam.qvrx", kDesign,
+                  [&](const fs::path& existing, const fs::path& newName) {
+                    questions.emplace_back(existing, newName);
+                    return c.answer;
+                  },
+                  &opened, &error),
+              c.result)
+        << error;
+    ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(questions[0].first, dir / "exam.qvr");
+      EXPECT_EQ(questions[0].second, dir / (c.takenFirstNewName ? "exam_2.qvr" : "exam_1.qvr"));
+    }
+    if (c.written) {
+      EXPECT_EQ(opened, dir / c.written);
+      EXPECT_EQ(ReadFileBytes(dir / c.written), kDesign);
+    }
+    // What was there stays unless it was to be replaced.
+    if (c.there && c.answer != ExistingDesign::Replace) {
+      EXPECT_EQ(ReadFileBytes(dir / "exam.qvr"), c.there);
+    }
+    if (c.takenFirstNewName) {
+      EXPECT_EQ(ReadFileBytes(dir / "exam_1.qvr"), "another");
+    }
+    if (!c.written) {
+      EXPECT_FALSE(fs::exists(dir / "exam_1.qvr"));
+    }
+  }
 }
 
 TEST(ProtectedDesign, OnlyTheDesignEntryIsTakenAndOnlyBesideTheArchive) {
@@ -159,12 +213,15 @@ TEST(ProtectedDesign, OnlyTheDesignEntryIsTakenAndOnlyBesideTheArchive) {
   // An entry that climbs out of the folder, and more entries besides it.
   WriteZip(dir / "exam.qvrx", {{"readme.txt", "hello"}, {"../x.qvr", kDesign}, {"/tmp/y.qvr", "y"}});
   int asked = 0;
-  fs::path opened;
-  std::string error;
-  ASSERT_EQ(ReadProtectedDesign(dir / "exam.qvrx", Passwords({}, &asked), &opened, &error),
+  std::string content, error;
+  ASSERT_EQ(ReadProtectedDesign(dir / "exam.qvrx", Passwords({}, &asked), &content, &error),
             ProtectedRead::Opened)
       << error;
   EXPECT_EQ(asked, 0);
+  EXPECT_EQ(content, kDesign);
+  fs::path opened;
+  ASSERT_EQ(PlaceProtectedDesign(dir / "exam.qvrx", content, {}, &opened, &error),
+            ProtectedRead::Opened);
   EXPECT_EQ(opened, dir / "exam.qvr");
   EXPECT_EQ(ReadFileBytes(dir / "exam.qvr"), kDesign);
   EXPECT_FALSE(fs::exists(root / "x.qvr"));
@@ -175,20 +232,18 @@ TEST(ProtectedDesign, OnlyTheDesignEntryIsTakenAndOnlyBesideTheArchive) {
 
   // A renamed archive opens its own design under the archive's name.
   fs::rename(dir / "exam.qvrx", dir / "final.qvrx");
-  ASSERT_EQ(ReadProtectedDesign(dir / "final.qvrx", Passwords({}, &asked), &opened, &error),
+  ASSERT_EQ(PlaceProtectedDesign(dir / "final.qvrx", content, {}, &opened, &error),
             ProtectedRead::Opened);
   EXPECT_EQ(ReadFileBytes(dir / "final.qvr"), kDesign);
 
-  // Not an archive, or an archive without a design: a message and nothing written.
+  // Not an archive, or an archive without a design: a message.
   Write(dir / "text.qvrx", "not a zip");
-  EXPECT_EQ(ReadProtectedDesign(dir / "text.qvrx", Passwords({}, &asked), &opened, &error),
+  EXPECT_EQ(ReadProtectedDesign(dir / "text.qvrx", Passwords({}, &asked), &content, &error),
             ProtectedRead::Failed);
   EXPECT_NE(error.find("text.qvrx"), std::string::npos);
   WriteZip(dir / "none.qvrx", {{"readme.txt", "hello"}});
-  EXPECT_EQ(ReadProtectedDesign(dir / "none.qvrx", Passwords({}, &asked), &opened, &error),
+  EXPECT_EQ(ReadProtectedDesign(dir / "none.qvrx", Passwords({}, &asked), &content, &error),
             ProtectedRead::Failed);
-  EXPECT_FALSE(fs::exists(dir / "text.qvr"));
-  EXPECT_FALSE(fs::exists(dir / "none.qvr"));
 }
 
 TEST(ProtectedDesign, OfferedPasswordComesFromTheSettingWithTheDeveloperMarker) {
@@ -209,20 +264,37 @@ std::string WithDeclaredSize(std::string zip, uint32_t size) {
   return zip;
 }
 
-// Archives made to hurt: long entry names are read whole, and an entry larger than any
-// design, declared or when inflated, is refused with nothing written and no more memory
-// held than a small multiple of the archive.
-TEST(ProtectedDesign, LongNamesAndHugeEntriesAreHandledSafely) {
+// Archives made to hurt: a design entry whose name could be no file name is refused, long
+// names of other entries are passed over, and an entry larger than any design, declared or
+// when inflated, is refused with no more memory held than a small multiple of the archive.
+TEST(ProtectedDesign, DamagedNamesAndHugeEntriesAreRefusedSafely) {
   const fs::path dir = Folder("huge");
-  const std::string longName = std::string(1500, 'n') + ".qvr";
-  WriteZip(dir / "long.qvrx", {{std::string(1100, 'x') + ".txt", "x"}, {longName, kDesign}});
   int asked = 0;
-  fs::path opened;
-  std::string error;
-  ASSERT_EQ(ReadProtectedDesign(dir / "long.qvrx", Passwords({}, &asked), &opened, &error),
-            ProtectedRead::Opened)
-      << error;
-  EXPECT_EQ(ReadFileBytes(dir / "long.qvr"), kDesign);
+  std::string content, error;
+  const struct {
+    const char* archive;
+    std::string designEntry;
+    bool opened;
+  } names[] = {
+      {"long.qvrx", std::string(1020, 'n') + ".qvr", false},
+      {"control.qvrx", "ex\tam.qvr", false},
+      {"longest.qvrx", std::string(251, 'n') + ".qvr", true},
+  };
+  for (const auto& c : names) {
+    SCOPED_TRACE(c.archive);
+    WriteZip(dir / c.archive, {{std::string(1100, 'x') + ".txt", "x"}, {c.designEntry, kDesign}});
+    content.clear();
+    error.clear();
+    EXPECT_EQ(ReadProtectedDesign(dir / c.archive, Passwords({}, &asked), &content, &error),
+              c.opened ? ProtectedRead::Opened : ProtectedRead::Failed);
+    if (c.opened) {
+      EXPECT_EQ(content, kDesign) << error;
+    } else {
+      EXPECT_EQ(error, (dir / c.archive).string() +
+                           " is damaged: the name of its design entry is no file name");
+      EXPECT_TRUE(content.empty());
+    }
+  }
 
   const std::string zeros((64u << 20) + 1, '\0');
   WriteZip(dir / "big.qvrx", {{"big.qvr", zeros}});
@@ -241,15 +313,11 @@ TEST(ProtectedDesign, LongNamesAndHugeEntriesAreHandledSafely) {
     const auto size = static_cast<long long>(fs::file_size(archive));
     ProtectedRead read = ProtectedRead::Opened;
     const long long peak = testing::PeakAllocatedBytes(
-        [&] { read = ReadProtectedDesign(archive, Passwords({}, &asked), &opened, &error); });
+        [&] { read = ReadProtectedDesign(archive, Passwords({}, &asked), &content, &error); });
     EXPECT_EQ(read, ProtectedRead::Failed);
     EXPECT_EQ(error, archive.string() + " " + c.message);
-    EXPECT_FALSE(fs::exists(DesignOfArchive(archive)));
     EXPECT_LT(peak, 8 * size + (1 << 20)) << "bytes held at once";
   }
-  int files = 0;
-  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 4) << "the three archives and the one design opened";
 }
 
 }  // namespace
