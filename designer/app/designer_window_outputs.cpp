@@ -75,6 +75,12 @@ bool HasLiveObject(const PlacedObjectList& objects) {
 
 constexpr const char* kNoObject = "no object available";
 
+// Before a sheet goes out to be filled in: which checklist options will read empty.
+void WarnOfEmptyChecklistOptions(DesignerWindow& form) {
+  const std::string message = EmptyChecklistOptionsMessage(form.State.Design);
+  if (!message.empty() && form.ShowMessage) form.ShowMessage(message);
+}
+
 }  // namespace
 
 void DesignerWindow::BuildOutputCommands(QMenu* file) {
@@ -182,6 +188,7 @@ void DesignerWindow::PrintDesign() {
     ShowMessage(kNoObject);
     return;
   }
+  WarnOfEmptyChecklistOptions(*this);
   PrintSheet();
 }
 
@@ -191,6 +198,7 @@ void DesignerWindow::SaveAsPdf() {
     ShowMessage(kNoObject);
     return;
   }
+  WarnOfEmptyChecklistOptions(*this);
   ExportPdf();
 }
 

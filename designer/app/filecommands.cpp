@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "designer/file/pictures.h"
+#include "designer/render/layout.h"
 
 namespace qvr {
 
@@ -47,6 +48,20 @@ std::string PageFileName(const DesignerState& s, const std::string& path) {
   return path;
 }
 
+std::string EmptyChecklistOptionsMessage(const DesignDocument& d) {
+  std::string message;
+  for (const auto& o : d.ObjectList) {
+    if (o->IsDeleted() || o->ObjectType != otChecklist) continue;
+    for (const std::string& option : ChecklistOptionsReadingEmpty(
+             o->ObjectText, o->Cols, o->Rows, o->SpaceX, o->SpaceY, o->Horizontal))
+      message += "Checklist " + o->Name + ": option \"" + option +
+                 "\" has no value part and will read as an empty value.\r\n";
+  }
+  if (!message.empty())
+    message += "Write each option as its value, a dot and its label, for example 1.A\\/2.B\\/3.C.";
+  return message;
+}
+
 bool WriteDesign(DesignerState& s, const std::string& path, FilePrompts& p) {
   std::string error;
   if (!WriteDesignFile(s.Design, path, &error)) {
@@ -57,6 +72,7 @@ bool WriteDesign(DesignerState& s, const std::string& path, FilePrompts& p) {
   if (s.Design.HasPictures && !SavePictures(s.Design, path, &error)) Tell(p, error);
   s.LastDesignPath = path;
   s.Log.ClearAfterSave();
+  if (const std::string empty = EmptyChecklistOptionsMessage(s.Design); !empty.empty()) Tell(p, empty);
   return true;
 }
 

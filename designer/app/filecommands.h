@@ -32,8 +32,14 @@ std::string DesignFileName(const DesignerState& s);
 // without its extension + "[N]" + ".qvr"; otherwise the path as it is.
 std::string PageFileName(const DesignerState& s, const std::string& path);
 
+// The message that names every checklist option (of the objects not deleted) that has no
+// value part and so will read as an empty value on every sheet, one line each, with how
+// options are written; empty when there is none. Saving and printing show it.
+std::string EmptyChecklistOptionsMessage(const DesignDocument& d);
+
 // Writes the design to path, then its pictures when it has any; the undo list is emptied
-// unless "Undo After Save" is on. False (with a message) when the file was not written.
+// unless "Undo After Save" is on. False (with a message) when the file was not written;
+// after a write, the message of EmptyChecklistOptionsMessage when it has one.
 bool WriteDesign(DesignerState& s, const std::string& path, FilePrompts& p);
 
 // Save: under the current name with its page tag, or Save As for a design never saved. A

@@ -1,5 +1,7 @@
 #include "designer/editors/languagewindows.h"
 
+#include "designer/editors/propertieswindow.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -76,6 +78,7 @@ const CaptionEntry kCaptions[] = {
     {"", "TabSheet2", "Preview", Part::Tab},
     // Properties, size tip, preview
     {"form3", "", "Properties", Part::Title},
+    {"form3", "OptionsHint", kChecklistOptionsHint, Part::Text},
     {"area", "", "area", Part::Title},
     {"Preview", "", "Print Preview", Part::Title},
     // Long-text editor

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -212,6 +213,18 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
     });
   }
   layout->addWidget(ListStack, 1);
+
+  // Under a checklist's list: how its options are written, since an option without a
+  // value part reads as an empty value on every sheet.
+  OptionsHint = new QLabel(QString::fromUtf8(kChecklistOptionsHint), this);
+  OptionsHint->setObjectName("OptionsHint");
+  OptionsHint->setWordWrap(true);
+  OptionsHint->setMargin(4);
+  OptionsHint->hide();
+  layout->addWidget(OptionsHint);
+  connect(ListStack, &QStackedWidget::currentChanged, this, [this](int shown) {
+    OptionsHint->setVisible(ListStack->widget(shown) == Lists[otChecklist]);
+  });
 
   connect(ObjectChoice, &QComboBox::activated, this, [this](int) {
     const QString name = ObjectChoice->currentText();

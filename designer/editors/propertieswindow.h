@@ -10,11 +10,18 @@
 #include "designer/editors/propertyeditor.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
 namespace qvr {
+
+// How checklist options are written, shown under a checklist's properties.
+inline constexpr const char* kChecklistOptionsHint =
+    "Checklist options: a value, a dot and a label each, separated by \\/ (for example "
+    "1.A\\/2.B\\/3.C). A marked option reads as its value; an option without a dot reads as "
+    "an empty value. \"-\" leaves a hole.";
 
 class PropertiesWindow : public QWidget {
  public:
@@ -25,6 +32,7 @@ class PropertiesWindow : public QWidget {
   QPushButton* ObjectNameButton = nullptr;
   QStackedWidget* ListStack = nullptr;  // the client panel with the lists
   std::array<QTableWidget*, ObjectTypeCount> Lists{};
+  QLabel* OptionsHint = nullptr;  // shown under a checklist's list
 
   // A name chosen in the combo: the main window selects that object.
   std::function<void(const std::string&)> SelectObjectByName;

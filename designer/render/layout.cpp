@@ -2,7 +2,9 @@
 
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/template/template_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
@@ -145,6 +147,19 @@ std::vector<GridCell> ChecklistPlaces(int cols, int rows, int spaceX, int spaceY
     }
   }
   return out;
+}
+
+std::vector<std::string> ChecklistOptionsReadingEmpty(const std::string& text, int cols, int rows,
+                                                      int spaceX, int spaceY, bool horizontal) {
+  const std::vector<std::string> options = DecodeLineBreakLines(text);
+  const size_t printed = std::min(options.size(), ChecklistPlaces(cols, rows, spaceX, spaceY, horizontal).size());
+  std::vector<std::string> empty;
+  for (size_t k = 0; k < printed; ++k) {
+    if (options[k] == "-") continue;
+    const std::optional<std::string> value = ChecklistOptionValue(text, static_cast<int>(k) + 1);
+    if (value && value->empty()) empty.push_back(options[k]);
+  }
+  return empty;
 }
 
 std::vector<GridCell> FillTextCells(const std::string& fillText, const std::string& choices,

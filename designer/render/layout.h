@@ -66,6 +66,12 @@ struct GridCell {
 std::vector<GridCell> ChecklistPlaces(int cols, int rows, int spaceX, int spaceY,
                                       bool horizontal);
 
+// The options of a checklist that get a bubble on the sheet but read as an empty value,
+// because they are written without a value part ("A" instead of "1.A"). A "-" is a hole,
+// not an option.
+std::vector<std::string> ChecklistOptionsReadingEmpty(const std::string& text, int cols, int rows,
+                                                      int spaceX, int spaceY, bool horizontal);
+
 // Cells that a FillText asks filled on an answer, ID, name or date grid: item i takes the
 // i-th character, found (upper-cased) among the choices; h is 1 when the grid has a number
 // column or row. Blanks and characters that are no choice fill nothing.

@@ -114,6 +114,29 @@ TEST(Layout, ChecklistPlaces) {
   EXPECT_EQ(ChecklistPlaces(2, 2, -4, -1, false).size(), 4u);
 }
 
+// The options that get a bubble but read as an empty value, by the reader's own rule.
+TEST(Layout, ChecklistOptionsReadingEmpty) {
+  const struct {
+    std::string text;
+    int cols;
+    std::vector<std::string> empty;
+  } cases[] = {
+      {"1.A\\/2.B\\/3.C", 3, {}},
+      {"A\\/2.B\\/C", 3, {"A", "C"}},
+      {"text", 1, {"text"}},                 // a new checklist's text
+      {"1.A\\/-\\/C", 3, {"C"}},             // a hole is no option
+      {"1.A\\/2.B\\/C", 2, {}},              // C gets no bubble
+      {".A\\/1.\\/\\/2.B", 4, {".A", ""}},   // an empty value, and an empty option
+      {"1.A", 3, {}},                        // places past the options read the multiple symbol
+      {"2." + std::string(60, 'x'), 1, {}},
+      {std::string(60, 'x') + ".2", 1, {std::string(60, 'x') + ".2"}},  // a dot past 50 characters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ChecklistOptionsReadingEmpty(c.text, c.cols, 1, 0, 0, true), c.empty);
+  }
+}
+
 TEST(Layout, FillTextCells) {
   // Three items A to D with a number column: B, D, A fill the second, fourth, first choice.
   std::vector<GridCell> cells = FillTextCells("BDA", "ABCD", 5, 3, 1, true);

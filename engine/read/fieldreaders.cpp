@@ -320,21 +320,8 @@ void PageReader::ReadAnswerBlock(int n, bool rowsAreItems) {
 }
 
 std::string PageReader::OptionText(int n, int option) const {
-  const std::string s = "\\/" + model_.ElementChoices[n];
-  size_t pos = std::string::npos;
-  size_t from = 0;
-  for (int k = 0; k < option; ++k) {
-    pos = s.find('\\', from);
-    if (pos == std::string::npos) break;
-    from = pos + 1;
-  }
-  if (option < 1 || pos == std::string::npos) return settings_.AnswerSymbolText;
-  std::string text = s.substr(pos + 2, 50);
-  // The option ends where the next one starts, so an option without '.' has no value.
-  const size_t next = text.find("\\/");
-  if (next != std::string::npos) text.resize(next);
-  const size_t dot = text.find('.');
-  return dot == std::string::npos ? std::string() : text.substr(0, dot);
+  const std::optional<std::string> value = ChecklistOptionValue(model_.ElementChoices[n], option);
+  return value ? *value : settings_.AnswerSymbolText;
 }
 
 void PageReader::ReadChoiceField(int n) {

@@ -8,6 +8,7 @@
 // whole by the next load; nothing of an earlier template survives in it. An element's
 // bubbles are BubbleCells (formerly TCell).
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,5 +195,12 @@ class TemplateModel {
   struct NoInit {};
   explicit TemplateModel(NoInit) {}
 };
+
+// The value a checklist reads when its option number `option` (1-based) is marked, from the
+// checklist's `text`: the options are separated by "\/" and written as a value, a ".", and
+// a label ("1.A\/2.B"); the value is the part before the first "." within the option's first
+// 50 characters, so an option without a "." reads as an empty value. Stored sheets were read
+// by this rule, so it does not change. Nothing (nullopt) when the text has no such option.
+std::optional<std::string> ChecklistOptionValue(const std::string& text, int option);
 
 }  // namespace qvr
