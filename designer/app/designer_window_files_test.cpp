@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QPrinter>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -18,8 +20,14 @@
 
 #include "designer/app/designer_window.h"
 #include "designer/app/new_from_template_dialog.h"
+#include "designer/editors/exam_sheets_test.h"
+#include "designer/editors/propertieswindow.h"
 #include "engine/core/files.h"
+#include "engine/core/inifile.h"
 #include "engine/template/template_loader.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/zip_writer.h"
 
 namespace qvr {
 namespace {
@@ -256,6 +264,268 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   EXPECT_EQ(ReadFileBytes(dir / "good.qvr"), saved);
   EXPECT_FALSE(fs::exists(dir / "lastwork.txt"));
   f.State.Design.Modified = false;
+}
+
+// The centre of object i on the canvas.
+QPoint CanvasCentre(const DesignerState& s, int i) {
+  const SizeRect r = s.ObjectCanvasRect(i);
+  return {r.left + r.width / 2, r.top + r.height / 2};
+}
+
+// Drags object i on the canvas by (dx, dy) with the mouse.
+void DragObject(DesignerWindow& f, int i, QPoint by) {
+  const QPoint from = CanvasCentre(f.State, i);
+  QTest::mousePress(f.CanvasView, Qt::LeftButton, {}, from);
+  QTest::mouseMove(f.CanvasView, from + by / 2);
+  QTest::mouseMove(f.CanvasView, from + by);
+  QTest::mouseRelease(f.CanvasView, Qt::LeftButton, {}, from + by);
+}
+
+// An exam made in qvrE, with a version-code block: title, ID, name, J1, J2, checklist, KCODE.
+void WriteExam(const fs::path& path, const std::string& checklistText = "1.A\\/2.B\\/3.O\\/4.AB") {
+  DesignDocument d;
+  testing::DesignExamSheet(d, "Exam", "J2");
+  const int g = d.GridSize;
+  PlacedObject& kcode = testing::PlaceGridObject(d, otAnswer, "KCODE", 22 * g, 24 * g, 4, 1);
+  kcode.ObjectText = "ABCD";
+  kcode.Number = -1;
+  d.FindObject("IDCek001")->ObjectText = checklistText;
+  d.Sheet.AnswerKeyId = "00000";
+  std::string error;
+  ASSERT_TRUE(WriteDesignFile(d, path, &error)) << error;
+}
+
+// The score list qvrX writes for the template at tpl with the given sheets, extracted in a
+// folder of its own.
+std::string ScoresOf(const fs::path& tpl, const fs::path& sheets, const fs::path& run) {
+  fs::create_directories(run / "exam");
+  fs::copy_file(tpl, run / "exam.qvr", fs::copy_options::overwrite_existing);
+  for (const auto& e : fs::directory_iterator(sheets)) fs::copy_file(e.path(), run / "exam" / e.path().filename());
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString((run / "exam.qvr").string()), "xc"});
+  EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
+  return ReadFileBytes(run / "exam.has").value_or("<no score list>");
+}
+
+// A template that qvrX has worked on carries the weights and points of its scoring, the
+// weight file, a cell adjustment and [Global] keys of its own. Opened in qvrE and saved
+// again, with and without an edit, it scores every sheet as before.
+TEST(DesignerWindowFiles, SavingKeepsWhatTheExtractorScoresBy) {
+  if (!fs::exists(testing::BuiltProgram("qvrX"))) GTEST_SKIP() << "qvrX is not built";
+  const fs::path dir = Folder("scored");
+  const fs::path tpl = dir / "exam.qvr";
+  WriteExam(tpl);
+  // What the extractor and its tools write into the template: the Data window's [Bobot]
+  // (Benar and Salah are the points for a right and a wrong answer), the weight file's
+  // name, a cell adjustment of J1 (it reads one cell lower) and reading keys of [Global].
+  {
+    IniFile ini = *IniFile::FromFile(tpl);
+    ini.WriteString("Bobot", "Bobot", "2,2,2,2,2,1,1,1,1,1,3,3,3,3,3,1,1,1,1,1");
+    ini.WriteString("Bobot", "bonuscancel", "");
+    ini.WriteString("Bobot", "Benar", "4");
+    ini.WriteString("Bobot", "Salah", "-2");
+    ini.WriteString("Bobot", "divisor100", "80");
+    ini.WriteString("FileBobot", "FileBobot", "weights.txt");
+    ini.WriteString("J1", "ofset_top", "16");
+    ini.WriteString("KCODE", "ofset_left", "0");
+    ini.WriteString("Global", "offsetx", "4");
+    ini.WriteString("Global", "minimumnoise", "7");
+    ASSERT_TRUE(ini.SaveToFile(tpl));
+  }
+  const IniFile::Section bobot = *IniFile::FromFile(tpl)->FindSection("Bobot");
+
+  // The key sheet and five students: all right, all wrong, half right, and two mixed.
+  const std::string key = "ABCDEABCDEEDCBAEDCBA";
+  std::string wrong;
+  for (char c : key) wrong += static_cast<char>(c == 'E' ? 'A' : c + 1);
+  const std::vector<std::pair<std::string, std::string>> students = {
+      {"11111", key}, {"22222", wrong}, {"33333", key.substr(0, 10) + wrong.substr(10)},
+      {"44444", wrong.substr(0, 10) + key.substr(10)}, {"55555", "ABCDAABCDAEDCBBEDCAA"}};
+  const fs::path sheets = dir / "sheets";
+  fs::create_directories(sheets);
+  ScanEffects scan;
+  scan.Dpi = 150;
+  auto draw = [&](const std::string& image, const std::string& id, const std::string& answers) {
+    SheetMarks marks;
+    marks.Answers("ID", id).Answers("IDNAME", "AB").Answers("KCODE", "A");
+    marks.Answers("J1", answers.substr(0, 10)).Answers("J2", answers.substr(10));
+    scan.Seed = static_cast<unsigned>(image.size() + id[0]);
+    DrawTestSheetFile(tpl, marks, scan, sheets / image);
+  };
+  draw("image000.gif", "00000", key);
+  for (size_t i = 0; i < students.size(); ++i)
+    draw("image00" + std::to_string(i + 1) + ".gif", students[i].first, students[i].second);
+
+  const std::string before = ScoresOf(tpl, sheets, dir / "before");
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 5) << before;
+  for (const auto& [id, answers] : students) EXPECT_NE(before.find(";" + id + ";"), std::string::npos) << before;
+  EXPECT_NE(before.find(";-"), std::string::npos) << "a wrong answer costs points: " << before;
+
+  Window w(dir);
+  DesignerWindow& f = w.f;
+  w.openName = tpl.string();
+  f.OpenItem->trigger();
+  ASSERT_EQ(f.State.Design.CurrentDesignPath, tpl.string());
+  // Saved as it was opened.
+  f.SaveItem->trigger();
+  EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+  EXPECT_EQ(ScoresOf(tpl, sheets, dir / "saved"), before);
+
+  // Saved after an edit: the title moved twice and the second move undone (the design is
+  // rebuilt from the undo list).
+  const int title = f.State.IndexOfName("Title001");
+  ASSERT_GE(title, 0);
+  const int left = f.State.ObjectAt(title)->DesignLeft;
+  DragObject(f, title, {32, 0});
+  DragObject(f, title, {32, 0});
+  EXPECT_EQ(f.State.ObjectAt(title)->DesignLeft, left + 64);
+  f.UndoItem->trigger();
+  EXPECT_EQ(f.State.ObjectAt(title)->DesignLeft, left + 32);
+  ASSERT_TRUE(f.State.Design.Modified);
+  f.SaveItem->trigger();
+  EXPECT_FALSE(f.State.Design.Modified);
+  const IniFile saved = *IniFile::FromFile(tpl);
+  const IniFile::Section* kept = saved.FindSection("Bobot");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->entries.size(), bobot.entries.size());
+  for (size_t k = 0; k < bobot.entries.size(); ++k) {
+    EXPECT_EQ(kept->entries[k].key, bobot.entries[k].key);
+    EXPECT_EQ(kept->entries[k].value, bobot.entries[k].value);
+  }
+  EXPECT_EQ(saved.ReadString("FileBobot", "FileBobot"), "weights.txt");
+  EXPECT_EQ(saved.ReadString("J1", "ofset_top"), "16");
+  EXPECT_EQ(saved.ReadString("Global", "offsetx"), "4");
+  EXPECT_EQ(ScoresOf(tpl, sheets, dir / "edited"), before);
+}
+
+// "Open Protected" opens the archive's design beside it; a different design file of that
+// name, with work that is in no archive, is replaced only when the user says so.
+TEST(DesignerWindowFiles, OpenProtectedNeverReplacesADifferentDesignUnasked) {
+  const fs::path dir = Folder("protected_replace");
+  const fs::path design = dir / "exam.qvr";
+  WriteExam(design);
+  Window w(dir);
+  DesignerWindow& f = w.f;
+  w.openName = design.string();
+  f.OpenItem->trigger();
+  f.SaveAsProtectedItem->trigger();
+  ASSERT_TRUE(fs::exists(dir / "exam.qvrx"));
+  const std::string archived = ReadFileBytes(design).value_or("");
+  // Work saved to the design file after the archive was made.
+  const int title = f.State.IndexOfName("Title001");
+  DragObject(f, title, {0, 32});
+  f.SaveItem->trigger();
+  const std::string edited = ReadFileBytes(design).value_or("");
+  ASSERT_NE(edited, archived);
+  const int editedTop = f.State.ObjectAt(title)->DesignTop;
+
+  w.openName = (dir / "exam.qvrx").string();
+  const struct {
+    Reply reply;
+    const char* offered;      // the new name the question offers
+    const char* opened;       // the design open afterwards
+    const char* designBytes;  // what exam.qvr holds afterwards: "edited" or "archived"
+  } cases[] = {
+      {Reply::Cancel, "exam_1.qvr", "exam.qvr", "edited"},
+      {Reply::No, "exam_1.qvr", "exam_1.qvr", "edited"},
+      {Reply::Yes, "exam_2.qvr", "exam.qvr", "archived"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opened);
+    w.questions.clear();
+    w.reply = c.reply;
+    f.OpenProtectedItem->trigger();
+    ASSERT_EQ(w.questions.size(), 1u);
+    EXPECT_EQ(w.questions[0].rfind(design.string() + " already exists", 0), 0u) << w.questions[0];
+    EXPECT_NE(w.questions[0].find((dir / c.offered).string()), std::string::npos) << w.questions[0];
+    EXPECT_EQ(f.State.Design.CurrentDesignPath, (dir / c.opened).string());
+    EXPECT_EQ(ReadFileBytes(design), std::string(c.designBytes) == "edited" ? edited : archived);
+    if (c.reply == Reply::Cancel) {
+      EXPECT_FALSE(fs::exists(dir / "exam_1.qvr"));
+      EXPECT_EQ(f.State.ObjectAt(title)->DesignTop, editedTop);
+    } else {
+      EXPECT_NE(f.State.ObjectAt(title)->DesignTop, editedTop);
+    }
+    if (c.reply == Reply::No) {
+      EXPECT_EQ(ReadFileBytes(dir / "exam_1.qvr"), archived);
+      // Back to the edited design for the next case.
+      w.openName = design.string();
+      f.OpenItem->trigger();
+      w.openName = (dir / "exam.qvrx").string();
+    }
+  }
+  // The file holds the archive's design now: it opens without a question.
+  w.questions.clear();
+  f.OpenProtectedItem->trigger();
+  EXPECT_TRUE(w.questions.empty());
+  EXPECT_EQ(f.State.Design.CurrentDesignPath, design.string());
+  EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+
+  // An archive whose design entry has a damaged name is refused; nothing is written and the
+  // design stays.
+  ASSERT_TRUE(testing::WriteZipArchive(dir / "damaged.qvrx",
+                                       {{std::string(1020, 'n') + ".qvr", "[Global]\r\n"}}));
+  const int objects = f.State.ObjectCount();
+  w.openName = (dir / "damaged.qvrx").string();
+  f.OpenProtectedItem->trigger();
+  ASSERT_EQ(w.messages.size(), 1u);
+  EXPECT_EQ(w.messages[0], (dir / "damaged.qvrx").string() +
+                               " is damaged: the name of its design entry is no file name");
+  EXPECT_FALSE(fs::exists(dir / "damaged.qvr"));
+  EXPECT_EQ(f.State.Design.CurrentDesignPath, design.string());
+  EXPECT_EQ(f.State.ObjectCount(), objects);
+}
+
+// Checklist options are read as their value, the part before the dot: the Properties say
+// so under a checklist, and saving or printing names every option that will read empty.
+TEST(DesignerWindowFiles, ChecklistOptionsThatReadEmptyAreNamedOnSaveAndPrint) {
+  const fs::path dir = Folder("checklist_values");
+  const fs::path design = dir / "exam.qvr";
+  WriteExam(design, "A\\/2.B\\/C\\/-\\/5.");
+  Window w(dir);
+  DesignerWindow& f = w.f;
+  w.openName = design.string();
+  f.OpenItem->trigger();
+  auto* properties = f.findChild<PropertiesWindow*>("form3");
+  ASSERT_NE(properties, nullptr);
+
+  const int checklist = f.State.IndexOfName("IDCek001");
+  QTest::mouseClick(f.CanvasView, Qt::LeftButton, {}, CanvasCentre(f.State, checklist));
+  ASSERT_EQ(f.State.FirstSelected(), checklist);
+  EXPECT_TRUE(properties->OptionsHint->isVisibleTo(properties));
+  EXPECT_NE(properties->OptionsHint->text().indexOf("1.A\\/2.B"), -1);
+  QTest::mouseClick(f.CanvasView, Qt::LeftButton, {}, CanvasCentre(f.State, f.State.IndexOfName("J1")));
+  EXPECT_FALSE(properties->OptionsHint->isVisibleTo(properties));
+
+  const std::string named =
+      "Checklist IDCek001: option \"A\" has no value part and will read as an empty value.\r\n"
+      "Checklist IDCek001: option \"C\" has no value part and will read as an empty value.\r\n"
+      "Write each option as its value, a dot and its label, for example 1.A\\/2.B\\/3.C.";
+  f.State.Design.Modified = true;
+  f.SaveItem->trigger();
+  EXPECT_EQ(w.messages, std::vector<std::string>{named});
+  EXPECT_TRUE(fs::exists(design)) << "the design is saved all the same";
+  std::vector<size_t> messagesAtDialog;
+  f.ExecPrintDialog = [&](QPrinter&) {
+    messagesAtDialog.push_back(w.messages.size());
+    return false;
+  };
+  f.PrintItem->trigger();
+  EXPECT_EQ(messagesAtDialog, std::vector<size_t>{2}) << "named before the print dialog";
+  EXPECT_EQ(w.messages, (std::vector<std::string>{named, named}));
+
+  // Options written with their values: nothing to say.
+  QTest::mouseClick(f.CanvasView, Qt::LeftButton, {}, CanvasCentre(f.State, checklist));
+  QTableWidget* list = properties->Lists[otChecklist];
+  int textRow = -1;
+  for (int r = 0; r < list->rowCount(); ++r)
+    if (list->item(r, 0)->text() == "text") textRow = r;
+  ASSERT_GE(textRow, 0);
+  list->item(textRow, 1)->setText("1.A\\/2.B\\/3.C\\/-\\/5.");
+  EXPECT_EQ(f.State.ObjectAt(checklist)->ObjectText, "1.A\\/2.B\\/3.C\\/-\\/5.");
+  w.messages.clear();
+  f.SaveItem->trigger();
+  f.PrintItem->trigger();
+  EXPECT_TRUE(w.messages.empty()) << w.messages.front();
 }
 
 }  // namespace
