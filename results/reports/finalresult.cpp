@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
+#include <unordered_map>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -47,6 +49,29 @@ ResultGridData GridData(const StringGrid& g, int fixedRows) {
   for (int c = 0; c < g.ColCount(); ++c) out.colWidths.push_back(g.ColWidth(c));
   out.fixedRows = fixedRows;
   return out;
+}
+
+// IDs match ignoring letter case and the blanks around them.
+std::string IdKey(const std::string& id) { return LowerCase(Trim(id)); }
+
+// The student rows (from row 2) of each ID; the first row of an ID holds it.
+std::unordered_map<std::string, int> RowsById(const StringGrid& result) {
+  std::unordered_map<std::string, int> rows;
+  for (int r = 2; r < result.RowCount(); ++r) rows.emplace(IdKey(result.Cell(1, r)), r);
+  return rows;
+}
+
+// The lines of a score file that hold a student: not a comment, an ID, and not the key sheet.
+std::vector<ScoreLine> StudentLines(const std::vector<std::string>& lines) {
+  std::vector<ScoreLine> students;
+  for (const std::string& line : lines) {
+    if (IsScoreComment(line)) continue;
+    ScoreLine s = SplitScoreLine(line);
+    const std::string id = Trim(s.Id);
+    if (id.empty() || SameText(id, "key")) continue;
+    students.push_back(std::move(s));
+  }
+  return students;
 }
 
 // Reports the project's messages to the final result's host.
@@ -134,6 +159,8 @@ void FinalResultState::ClearResult() {
   WeightSum = 0;
   LastScoreColumn = 2;
   Columns.clear();
+  NameJoinColumn = -1;
+  nameJoins_.clear();
   Result.Touch();
 }
 
@@ -143,25 +170,48 @@ void FinalResultState::OpenConfiguration(const std::string& path) {
     // A file that cannot be read leaves the open configuration as it is.
     if (!ReadConfigFile(gab)) return;
     FinalConfigPath = gab;
+    ConfigurationIsNew = false;
     Caption = "Final Value Configuration : " + FinalConfigPath;
     ComposeFinalResult();
     return;
   }
+  // A new configuration holds nothing of the one open before: only the project open in the
+  // main window, when there is one.
+  ClearComponents();
   FinalConfigPath = gab;
+  ConfigurationIsNew = true;
   ClearResult();
   Caption = "Final Value Configuration : " + FinalConfigPath;
-  // A new configuration starts from the project open in the main window.
   const std::string tpl = Trim(host_->CurrentTemplatePath());
   if (!tpl.empty()) {
-    if (ComponentRow < 1 || ComponentRow >= Components.RowCount()) ComponentRow = 1;
     const fs::path p(tpl);
-    Components.SetCell(kCode, ComponentRow, p.stem().string());
-    Components.SetCell(kSourceFile, ComponentRow, ShortenSourcePath(fs::path(p).replace_extension().string()));
-    Components.SetCell(kWeight, ComponentRow, "100");
+    Components.SetCell(kCode, 1, p.stem().string());
+    Components.SetCell(kSourceFile, 1, ShortenSourcePath(fs::path(p).replace_extension().string()));
+    Components.SetCell(kWeight, 1, "100");
     Components.Touch();
   }
+  // Written at once, so the name the user gave holds the configuration from the start.
+  SaveConfiguration(FinalConfigPath);
   ComposeFinalResult();
   ComponentsShown = true;
+}
+
+bool FinalResultState::NewConfiguration(const std::string& path) {
+  const std::string gab = fs::path(path).replace_extension(".gab").string();
+  ClearComponents();
+  FinalConfigPath = gab;
+  ConfigurationIsNew = true;
+  ComponentsShown = true;
+  const bool saved = SaveConfiguration(FinalConfigPath);
+  ComposeFinalResult();
+  return saved;
+}
+
+void FinalResultState::ClearComponents() {
+  Components.SetRowCount(2);
+  for (int c = 0; c < 6; ++c) Components.SetCell(c, 1, "");
+  ComponentRow = 1;
+  Components.Touch();
 }
 
 bool FinalResultState::ReadConfigFile(const std::string& path) {
@@ -210,6 +260,7 @@ void FinalResultState::LoadConfiguration(const std::string& path) {
   const std::string gab = fs::path(path).replace_extension(".gab").string();
   if (!ReadConfigFile(gab)) return;
   FinalConfigPath = gab;
+  ConfigurationIsNew = false;
   ComposeFinalResult();
 }
 
@@ -236,7 +287,10 @@ bool FinalResultState::SaveConfiguration(const std::string& path) {
 void FinalResultState::AutosaveConfiguration() {
   const fs::path folder =
       FinalConfigPath.empty() ? fs::current_path() : fs::path(FinalConfigPath).parent_path();
-  SaveConfiguration((folder / "tmp.gab").string());
+  const fs::path tmp = folder / "tmp.gab";
+  SaveConfiguration(tmp.string());
+  if (ConfigurationIsNew && !FinalConfigPath.empty() && fs::path(FinalConfigPath) != tmp)
+    SaveConfiguration(FinalConfigPath);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -335,28 +389,6 @@ std::optional<std::vector<std::string>> FinalResultState::SourceLines(const std:
   return ReadScoreFile(fs::path(*tpl).replace_extension());
 }
 
-int FinalResultState::StudentRowOf(const std::string& id, const std::string& name,
-                                   bool byName, int column) const {
-  const std::string key = Trim(id);
-  for (int r = 2; r < Result.RowCount(); ++r)
-    if (SameText(Trim(Result.Cell(1, r)), key)) return r;
-  // A name stands for one student only when it is unambiguous: exactly one row carries it and
-  // that row has no score from this source yet. Two students of one name, or a second line of
-  // the same source with that name, get rows of their own instead of overwriting a score.
-  const std::string n = Trim(name);
-  if (byName && FindByName && !n.empty()) {
-    int found = -1;
-    for (int r = 2; r < Result.RowCount(); ++r) {
-      if (!SameText(Trim(Result.Cell(2, r)), n)) continue;
-      if (found >= 0) return -1;
-      found = r;
-    }
-    if (found >= 0 && column >= 0 && !Trim(Result.Cell(column, found)).empty()) return -1;
-    return found;
-  }
-  return -1;
-}
-
 int FinalResultState::AppendStudentRow(const std::string& id, const std::string& name) {
   const int row = Result.RowCount();
   Result.SetRowCount(row + 1);
@@ -382,15 +414,71 @@ void FinalResultState::LoadFirstSource(const std::vector<std::string>& lines) {
   SortResult(1, true);
 }
 
-void FinalResultState::MergeSource(const std::vector<std::string>& lines, int column) {
-  for (const std::string& line : lines) {
-    if (IsScoreComment(line)) continue;
-    const ScoreLine s = SplitScoreLine(line);
-    const std::string id = Trim(s.Id);
-    if (id.empty() || SameText(id, "key")) continue;
-    int row = StudentRowOf(s.Id, s.Name, true, column);
-    if (row < 0) row = AppendStudentRow(s.Id, s.Name);
+void FinalResultState::MergeSource(const std::vector<std::string>& lines, int column,
+                                   const std::string& code) {
+  const std::vector<ScoreLine> students = StudentLines(lines);
+  auto rowsById = RowsById(Result);
+  // Rows that took a score of this source: a row is one student of this source at most.
+  std::vector<bool> fromThisSource(static_cast<size_t>(Result.RowCount()), false);
+  auto put = [&](int row, const ScoreLine& s) {
     Result.SetCell(column, row, s.Score);
+    if (fromThisSource.size() <= static_cast<size_t>(row)) fromThisSource.resize(row + 1, false);
+    fromThisSource[static_cast<size_t>(row)] = true;
+  };
+
+  // Every line is matched by ID before any line is matched by name, so a student keeps their
+  // row whatever the order of the lines: a namesake's line met earlier cannot take it.
+  std::vector<const ScoreLine*> unknown;
+  for (const ScoreLine& s : students) {
+    const auto it = rowsById.find(IdKey(s.Id));
+    if (it == rowsById.end()) {
+      unknown.push_back(&s);
+      continue;
+    }
+    put(it->second, s);
+  }
+
+  // A name stands for a student only when it is unambiguous on both sides: exactly one line of
+  // this source whose ID is new carries it, and exactly one row carries it that has no score of
+  // this source yet. A source none of whose IDs is in the result holds other students (another
+  // group, the other half of a class), so a name met on both sides is a namesake and is not
+  // joined.
+  const bool byName = FindByName && unknown.size() < students.size();
+  std::map<std::string, std::set<std::string>> idsOfName;
+  if (byName)
+    for (const ScoreLine* s : unknown)
+      if (const std::string n = Trim(s->Name); !n.empty()) idsOfName[n].insert(IdKey(s->Id));
+  const int rowsBefore = Result.RowCount();
+  auto rowOfName = [&](const std::string& name) {
+    const auto ids = idsOfName.find(name);
+    if (ids == idsOfName.end() || ids->second.size() != 1) return -1;
+    int found = -1;
+    for (int r = 2; r < rowsBefore; ++r) {
+      if (fromThisSource[static_cast<size_t>(r)] || Trim(Result.Cell(2, r)) != name) continue;
+      if (found >= 0) return -1;
+      found = r;
+    }
+    return found;
+  };
+
+  for (const ScoreLine* s : unknown) {
+    const std::string key = IdKey(s->Id);
+    // A second line of an ID that is new to the result goes to the row the first one made.
+    if (const auto it = rowsById.find(key); it != rowsById.end()) {
+      put(it->second, *s);
+      continue;
+    }
+    int row = byName ? rowOfName(Trim(s->Name)) : -1;
+    if (row >= 0) {
+      // The row keeps its own ID; the note names the line that was joined to it, so the
+      // teacher can check the join.
+      std::string& note = nameJoins_[row];
+      note += (note.empty() ? "" : "; ") + code + ": " + Trim(s->Id);
+    } else {
+      row = AppendStudentRow(s->Id, s->Name);
+    }
+    rowsById.emplace(key, row);
+    put(row, *s);
   }
 }
 
@@ -409,14 +497,13 @@ void FinalResultState::MergeMakeUp(const std::vector<std::string>& lines,
     host_->ShowMessage("No Master File for  \r\n" + fileName);
     return;
   }
-  for (const std::string& line : lines) {
-    if (IsScoreComment(line)) continue;
-    const ScoreLine s = SplitScoreLine(line);
-    const std::string id = Trim(s.Id);
-    if (id.empty() || SameText(id, "key")) continue;
-    int row = StudentRowOf(s.Id, s.Name, false);
-    if (row < 0) row = AppendStudentRow(s.Id, s.Name);
-    Result.SetCell(column, row, s.Score);
+  // A make-up file is matched by ID only.
+  auto rowsById = RowsById(Result);
+  for (const ScoreLine& s : StudentLines(lines)) {
+    const std::string key = IdKey(s.Id);
+    auto it = rowsById.find(key);
+    if (it == rowsById.end()) it = rowsById.emplace(key, AppendStudentRow(s.Id, s.Name)).first;
+    Result.SetCell(column, it->second, s.Score);
   }
 }
 
@@ -462,6 +549,8 @@ void FinalResultState::ComposeFinalResult() {
     const std::string weightText = Trim(Components.Cell(kWeight, r));
     if (weightText.empty()) {
       host_->ShowMessage("Error Weight for " + code);
+      MarkNameJoins();
+      Result.Touch();
       return;
     }
     if (Weights.empty()) target.clear();
@@ -506,7 +595,7 @@ void FinalResultState::ComposeFinalResult() {
     if (column == 3 && target.empty())
       LoadFirstSource(*lines);
     else
-      MergeSource(*lines, column);
+      MergeSource(*lines, column, code);
   }
 
   ApplyMakeUpSources();
@@ -532,7 +621,20 @@ void FinalResultState::ComposeFinalResult() {
     Result.SetColCount(LastScoreColumn + 3);
   }
   if (Evaluation) EvaluatePassFail();
+  MarkNameJoins();
   Result.Touch();
+}
+
+void FinalResultState::MarkNameJoins() {
+  if (nameJoins_.empty()) return;
+  // The last column, so every other column keeps its place in the grid, the final catalogue
+  // and the workbook; a result without such rows has no such column.
+  NameJoinColumn = Result.ColCount();
+  Result.SetColCount(NameJoinColumn + 1);
+  Result.SetColWidth(NameJoinColumn, 150);
+  Result.SetCell(NameJoinColumn, 0, " Joined By Name");
+  for (const auto& [row, note] : nameJoins_)
+    if (row < Result.RowCount()) Result.SetCell(NameJoinColumn, row, note);
 }
 
 void FinalResultState::ComputeTotalsAndFinal() {

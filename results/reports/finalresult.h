@@ -5,6 +5,7 @@
 // final catalogue. The list of components lives in a .gab configuration file. Runs without a
 // display; the window shows and edits this state.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,8 +74,12 @@ class FinalResultState {
   // The dialog's proposal: the current template's folder and name + "1", else "New" in the
   // current folder.
   std::string ProposedConfigurationPath() const;
-  // Opens a configuration (created from the current template when the file does not exist).
+  // Opens a configuration. A name that does not exist yet starts a new one from the current
+  // template alone, written at once under that name.
   void OpenConfiguration(const std::string& path);
+  // "New": a configuration of that name with no components, written at once; false (and the
+  // user told) when it cannot be written.
+  bool NewConfiguration(const std::string& path);
   // Reads a .gab into the component table and the band settings; false (and the user told,
   // nothing changed) when the file cannot be read.
   bool ReadConfigFile(const std::string& path);
@@ -84,7 +89,8 @@ class FinalResultState {
   std::vector<std::string> ConfigurationLines() const;
   // Writes the configuration to a file; false (and the user told) when it cannot be written.
   bool SaveConfiguration(const std::string& path);
-  // tmp.gab in the configuration's folder.
+  // tmp.gab in the configuration's folder, and the configuration itself while it is one made
+  // in this run (an existing one changes only through "Save Configuration").
   void AutosaveConfiguration();
 
   // ---- Component table commands ----
@@ -133,6 +139,9 @@ class FinalResultState {
   std::string FinalConfigPath;
   std::string GlobalThreshold = "60";
   std::string Caption = "Final Result";
+  // The configuration was made in this run (a new name or "New"), so its own file follows
+  // every change of its sources.
+  bool ConfigurationIsNew = false;
   bool FindByName = true;   // "Find By Name"
   bool ComponentsShown = true;    // component panel shown
   bool Evaluation = false;  // "Evaluation"
@@ -144,6 +153,8 @@ class FinalResultState {
   std::vector<double> Weights;  // weights of the components with a column of their own
   double WeightSum = 0;
   int LastScoreColumn = 2;  // L
+  // The column of the notes on rows joined by name (the last one), or -1 when no row was.
+  int NameJoinColumn = -1;
   std::vector<ComponentColumn> Columns;
   double AverageFinal = 0;
 
@@ -166,8 +177,8 @@ class FinalResultState {
   // template's folder scored first. nullopt when neither exists.
   std::optional<std::vector<std::string>> SourceLines(const std::string& path);
   void LoadFirstSource(const std::vector<std::string>& lines);
-  // Merges into column column (already decided).
-  void MergeSource(const std::vector<std::string>& lines, int column);
+  // Merges the source of component `code` into column `column` (already decided).
+  void MergeSource(const std::vector<std::string>& lines, int column, const std::string& code);
   void MergeMakeUp(const std::vector<std::string>& lines, const std::string& path);
   void ApplyMakeUpSources();
   void ComputeTotalsAndFinal();
@@ -176,15 +187,19 @@ class FinalResultState {
   void EvaluatePassFail();
   // Components the evaluation and the filters look at, in table order.
   std::vector<ComponentColumn> CollectEvaluatedComponents() const;
-  // The row of a student of a source: by ID, else (byName) by an unambiguous name whose row has
-  // nothing yet in column (-1: no such check).
-  int StudentRowOf(const std::string& id, const std::string& name, bool byName, int column = -1) const;
   int AppendStudentRow(const std::string& id, const std::string& name);
+  // The note column at the end of the result, when a row was joined by name.
+  void MarkNameJoins();
   void EnsureColumns(int n);
   void SetSourceOfRow(int row, const std::string& file, bool adding);
+  // The component table with one empty row.
+  void ClearComponents();
   bool IsTakingPart(int row) const;
 
   FinalResultHost* host_;
+  // Rows joined by name in the combination being made: the component and the ID of each line
+  // joined.
+  std::map<int, std::string> nameJoins_;
 };
 
 }  // namespace qvr

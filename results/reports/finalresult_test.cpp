@@ -126,27 +126,49 @@ TEST_F(FinalFixture, MergingByIdNameAndLetters) {
   EXPECT_EQ(Cell("002", "B"), "");
 }
 
-// "Find By Name" joins rows only on a name that is unambiguous; every score of every source
-// stays in the result and no student disappears.
-TEST_F(FinalFixture, FindByNameNeverMergesDifferentStudents) {
+// "Find By Name": every line of a source is matched by ID first; only a line whose ID is in no
+// row is then joined by name, to the one row of exactly that name that has no score of this
+// source, when no other new line of the source carries the name and the source shares IDs with
+// the result. Every score stays with its student; a joined row says so in its note.
+TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
   struct Case {
     const char* what;
     std::vector<std::string> a, b;
-    std::vector<std::string> rows;  // "ID:A score:B score" for every result row, by ID
+    std::vector<std::string> rows;  // "ID:A score:B score:note" for every result row, by ID
   };
   const Case cases[] = {
-      {"two students of one name in both sources, one only in the second",
+      {"a namesake's line before the student's own does not take the row",
+       {"001;BRUNO;70", "003;Cy;60"},
+       {"002;BRUNO;85", "001;BRUNO;75", "003;Cy;65"},
+       {"001:70:75:", "002::85:", "003:60:65:"}},
+      {"two students of one name who both sat both tests",
+       {"001;BRUNO;70", "002;BRUNO;80"},
+       {"002;BRUNO;85", "001;BRUNO;75"},
+       {"001:70:75:", "002:80:85:"}},
+      {"two rows of one name: a third namesake and a name in another letter case are new rows",
        {"001;BRUNO;70", "002;BRUNO;80", "003;Cy;60"},
        {"101;BRUNO;75", "102;Bruno ;85", "003;Cy;65", "004;Dee;90"},
-       {"001:70:", "002:80:", "003:60:65", "004::90", "101::75", "102::85"}},
-      {"a unique name found once, ignoring case; a second line of that name gets its own row",
+       {"001:70::", "002:80::", "003:60:65:", "004::90:", "101::75:", "102::85:"}},
+      {"one row and one new line of a name: joined, and the row says so",
        {"001;Ann;50", "002;Bo;40"},
-       {"x1;ann;60", "x2;ANN;70", "002;Bo;45"},
-       {"001:50:60", "002:40:45", "x2::70"}},
+       {"001;Ann;55", "x9;Bo ;45"},
+       {"001:50:55:", "002:40:45:B: x9"}},
+      {"two new lines of one name: neither is joined",
+       {"001;Ann;50", "002;Bo;40"},
+       {"002;Bo;45", "x1;Ann;60", "x2;Ann;70"},
+       {"001:50::", "002:40:45:", "x1::60:", "x2::70:"}},
+      {"a name in another letter case is another name",
+       {"001;Ann;50", "002;Bo;40"},
+       {"002;Bo;45", "x1;ANN;60"},
+       {"001:50::", "002:40:45:", "x1::60:"}},
       {"the name is taken once only, even when its first line came by ID",
        {"001;Ann;50"},
        {"001;Ann;55", "x7;Ann;65"},
-       {"001:50:55", "x7::65"}},
+       {"001:50:55:", "x7::65:"}},
+      {"a source that shares no ID holds other students: namesakes stay apart",
+       {"001;Ann;50", "002;Bo;40"},
+       {"101;Ann;60", "102;Cy;70"},
+       {"001:50::", "002:40::", "101::60:", "102::70:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,12 +176,42 @@ TEST_F(FinalFixture, FindByNameNeverMergesDifferentStudents) {
     Row(2, "B", Has("b", c.b), "1");
     f.ComposeFinalResult();
     std::vector<std::string> rows;
-    for (int r = 2; r < f.Result.RowCount(); ++r)
-      rows.push_back(f.Result.Cell(1, r) + ":" + Trim(Cell(f.Result.Cell(1, r), "A")) + ":" +
-                     Trim(Cell(f.Result.Cell(1, r), "B")));
+    for (int r = 2; r < f.Result.RowCount(); ++r) {
+      const std::string id = f.Result.Cell(1, r);
+      const std::string note = f.NameJoinColumn < 0 ? "" : f.Result.Cell(f.NameJoinColumn, r);
+      rows.push_back(id + ":" + Trim(Cell(id, "A")) + ":" + Trim(Cell(id, "B")) + ":" + note);
+    }
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, c.rows);
+    EXPECT_TRUE(host.messages.empty());
   }
+}
+
+// The note of a row joined by name is the last column: of the grid, of the final catalogue and
+// of its header file, after the evaluation; the other columns keep their places.
+TEST_F(FinalFixture, NameJoinNoteIsTheLastColumnOfTheCatalogue) {
+  Row(1, "A", Has("a", {"001;Ann;50", "002;Bo;40"}), "1");
+  Row(2, "B", Has("b", {"001;Ann;55", "x9;Bo;45"}), "1");
+  f.FinalConfigPath = (dir.path() / "final.gab").string();
+  f.SetEvaluation(true);
+  ASSERT_EQ(f.NameJoinColumn, f.Result.ColCount() - 1);
+  EXPECT_EQ(f.Result.Cell(f.NameJoinColumn - 1, 0), "FINAL");
+  ASSERT_TRUE(f.SaveToFinalCatalog());
+  EXPECT_EQ(*ReadFileBytes(dir.path() / "Final_katalog.txt"),
+            "001,Ann,50,55,105.00,52.50,,Lulus,Lulus,TIDAK,\r\n"
+            "002,Bo,40,45,85.00,42.50,,Lulus,Lulus,TIDAK,\"B: x9\"\r\n");
+  EXPECT_EQ(*ReadFileBytes(dir.path() / "Header_Final_katalog.txt"),
+            "I D\r\nN a m e\r\nA\r\nB\r\nTotal\r\nFinal\r\n\r\n1\r\n2\r\nFINAL\r\n"
+            "Joined By Name\r\n");
+
+  // Sorting and filtering carry the note with its row.
+  f.SortByHeader(1);
+  f.SortByHeader(1);
+  EXPECT_EQ(f.Result.Cell(1, 2), "002");
+  EXPECT_EQ(f.Result.Cell(f.NameJoinColumn, 2), "B: x9");
+  f.SetFindByName(false);
+  EXPECT_EQ(f.NameJoinColumn, -1);
+  EXPECT_EQ(f.Result.Cell(f.Result.ColCount() - 1, 0), "FINAL");
 }
 
 TEST_F(FinalFixture, IdsMatchIgnoringCase) {
@@ -387,16 +439,41 @@ TEST_F(FinalFixture, SourcePathsRelativeToTheProgramFolder) {
   EXPECT_EQ(ShortenSourcePath("/other" + home + "/x"), "/other" + home + "/x");
 }
 
-TEST_F(FinalFixture, OpeningANewConfigurationStartsFromTheCurrentTemplate) {
+// A new name starts from the open project alone, not from the configuration open before, and
+// is written at once; sources added to it are written under that name as well as to tmp.gab.
+// An existing configuration changes only through "Save Configuration".
+TEST_F(FinalFixture, ANewConfigurationStartsFromTheCurrentTemplateAndIsWrittenUnderItsName) {
+  Row(1, "Old", Has("old", {"009;Zed;10"}), "50");
+  Row(2, "Older", Has("older", {"009;Zed;20"}), "50");
   const std::string src = Has("exam", {"001;Ann;70"});
   host.current = src + ".qvr";
   f.OpenConfiguration((dir.path() / "term1").string());
   EXPECT_EQ(f.FinalConfigPath, (dir.path() / "term1.gab").string());
+  ASSERT_EQ(f.Components.RowCount(), 2);
   EXPECT_EQ(f.Components.Cell(0, 1), "exam");
   EXPECT_EQ(f.Components.Cell(1, 1), src);
   EXPECT_EQ(f.Components.Cell(2, 1), "100");
   EXPECT_EQ(Cell("001", " Final"), "70.00");
+  EXPECT_EQ(RowOf("009"), -1);
   EXPECT_EQ(f.ProposedConfigurationPath(), (dir.path() / "exam1.gab").string());
+  const auto written = ReadLines(dir.path() / "term1.gab");
+  ASSERT_TRUE(written);
+  EXPECT_EQ((*written)[1], "exam," + src + ",100,,,");
+
+  f.AddSource(Has("quiz", {"001;Ann;90"}) + ".has");
+  FinalResultState reread(&host);
+  ASSERT_TRUE(reread.ReadConfigFile((dir.path() / "term1.gab").string()));
+  EXPECT_EQ(reread.Components.Cell(0, 2), "quiz");
+  EXPECT_EQ(*ReadFileBytes(dir.path() / "tmp.gab"), *ReadFileBytes(dir.path() / "term1.gab"));
+
+  // Opened again in a later run it is an existing configuration.
+  FinalResultState later(&host);
+  later.OpenConfiguration((dir.path() / "term1.gab").string());
+  const std::string before = *ReadFileBytes(dir.path() / "term1.gab");
+  later.ComponentRow = 1;
+  later.DeleteSource();
+  EXPECT_EQ(*ReadFileBytes(dir.path() / "term1.gab"), before);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "tmp.gab")->find("exam,"), std::string::npos);
 }
 
 TEST_F(FinalFixture, AddChangeAndDeleteSaveTmpGab) {

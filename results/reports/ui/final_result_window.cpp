@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -68,6 +69,8 @@ void FinalResultWindow::BuildWidgets() {
   ComponentGrid->setObjectName("Sgab");
   ComponentGrid->verticalHeader()->hide();
   ComponentGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A source path too long for its column shows its end, where the project's name is.
+  ComponentGrid->setTextElideMode(Qt::ElideLeft);
   gbLayout->addWidget(ComponentGrid);
   // "..." changes the source of the current row, as a double click on its Source_File does.
   auto* browse = new QToolButton(ComponentPanel);
@@ -205,6 +208,7 @@ void FinalResultWindow::BuildWidgets() {
 
 void FinalResultWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
+  connect(file->addAction("New"), &QAction::triggered, this, &FinalResultWindow::NewConfiguration);
   connect(file->addAction("Proceed"), &QAction::triggered, this, &FinalResultWindow::ComposeFinalResult);
   connect(file->addAction("Load Configuration"), &QAction::triggered, this,
           &FinalResultWindow::LoadConfiguration);
@@ -279,7 +283,9 @@ void FinalResultWindow::Refresh() {
   ComponentGrid->setColumnWidth(kTarget, 1);
   for (int r = 0; r < ComponentGrid->rowCount(); ++r)
     if (auto* item = ComponentGrid->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  ShowSourcePaths();
   ShowStringGrid(CombinedGrid, state_.Result);
+  MarkNameJoins();
   ComponentPanel->setVisible(state_.ComponentsShown);
   ConfigureItem->setChecked(state_.ComponentsShown);
   EvaluationItem->setChecked(state_.Evaluation);
@@ -297,6 +303,44 @@ void FinalResultWindow::Refresh() {
   filling_ = false;
 }
 
+void FinalResultWindow::ShowSourcePaths() {
+  // Each path whole when the table has room for it; otherwise its end, and always the whole
+  // path as the cell's tip.
+  const QFontMetrics metrics(ComponentGrid->font());
+  int need = ComponentGrid->columnWidth(kSourceFile);
+  for (int r = 0; r < ComponentGrid->rowCount(); ++r) {
+    QTableWidgetItem* item = ComponentGrid->item(r, kSourceFile);
+    if (!item || item->text().isEmpty()) continue;
+    item->setToolTip(Q(state_.SourcePathOfRow(r + 1)));
+    need = std::max(need, metrics.horizontalAdvance(item->text()) + 12);
+  }
+  int others = 0;
+  for (int c = 0; c < ComponentGrid->columnCount(); ++c)
+    if (c != kSourceFile) others += ComponentGrid->columnWidth(c);
+  const int room = std::max(ComponentGrid->columnWidth(kSourceFile),
+                            ComponentGrid->viewport()->width() - others);
+  ComponentGrid->setColumnWidth(kSourceFile, std::min(need, room));
+}
+
+void FinalResultWindow::MarkNameJoins() {
+  const int noteColumn = state_.NameJoinColumn;
+  if (noteColumn < 0) return;
+  // A row joined by name stands out, and every cell of it tells which line was joined. Dark
+  // text, so it reads on the light colour whatever the desktop's colours.
+  const QColor joined(255, 226, 168);
+  for (int r = 2; r < CombinedGrid->rowCount(); ++r) {
+    const QTableWidgetItem* noteItem = CombinedGrid->item(r, noteColumn);
+    if (!noteItem || noteItem->text().trimmed().isEmpty()) continue;
+    const QString tip = "Joined by name: " + noteItem->text();
+    for (int c = 0; c < CombinedGrid->columnCount(); ++c)
+      if (QTableWidgetItem* item = CombinedGrid->item(r, c)) {
+        item->setBackground(joined);
+        item->setForeground(Qt::black);
+        item->setToolTip(tip);
+      }
+  }
+}
+
 void FinalResultWindow::SgabEdited(int row, int column, const QString& text) {
   if (column == kExclude) return;
   state_.Components.SetCell(column, row, S(text));
@@ -305,6 +349,14 @@ void FinalResultWindow::SgabEdited(int row, int column, const QString& text) {
 
 void FinalResultWindow::ComposeFinalResult() {
   state_.ComposeFinalResult();
+  Refresh();
+}
+
+void FinalResultWindow::NewConfiguration() {
+  const std::string file = FileDialog("New Configuration", kConfigFilter,
+                                      Q(state_.ProposedConfigurationPath()), true);
+  if (file.empty()) return;
+  state_.NewConfiguration(file);
   Refresh();
 }
 

@@ -31,6 +31,7 @@ class FinalResultWindow : public QMainWindow {
 
   // ---- Handlers (the names the issues and menus refer to) ----
   void ComposeFinalResult();
+  void NewConfiguration();
   void LoadConfiguration();
   void SaveConfiguration();
   void AddSource();
@@ -62,6 +63,8 @@ class FinalResultWindow : public QMainWindow {
   void BuildMenus();
   void FillTable(QTableWidget* table, const StringGrid& grid, int fixedRows);
   void SgabEdited(int row, int column, const QString& text);
+  void ShowSourcePaths();
+  void MarkNameJoins();
   bool OpenEditor(ScoreFileEditorState& editor);
 
   FinalResultState& state_;

@@ -4,11 +4,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/core/commatext.h"
+#include "engine/core/tokens.h"
+#include "results/reports/scorefile.h"
 
 #include "engine/core/files.h"
 #include "results/data/project_fixture_test.h"
@@ -227,6 +238,261 @@ TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
   EXPECT_EQ(ShownIds(t, 2), (std::vector<std::string>{"001", "003"}));
   all->trigger();
   EXPECT_EQ(ShownIds(t, 2), everyone);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// ---- Find By Name over a class of 40 sheets: the key sheet and 39 students, three pairs of
+// namesakes one in each half, two pairs within a half ----
+
+struct Student {
+  std::string id, name;
+  int right;  // of 20 items
+};
+
+const std::string kKey20 = "ABCDEABCDEABCDEABCDE";
+
+// Answers with the first `right` items as the key and the rest one letter off.
+std::string AnswersWithRight(int right) {
+  std::string a = kKey20;
+  for (size_t i = static_cast<size_t>(right); i < a.size(); ++i) a[i] = a[i] == 'E' ? 'A' : a[i] + 1;
+  return a;
+}
+
+std::vector<Student> TheClass() {
+  const char* names[] = {"ADI",   "BAYU",  "BRUNO", "CITRA",   "RINA",  "DIMAS", "EKA",   "FAJAR",
+                         "LUCIA", "GITA",  "HADI",  "RINA",    "INDAH", "ALICE", "JOKO",  "KARTIKA",
+                         "LINA",  "MAYA",  "NANDA", "OKTA",    "PUTRI", "DEWI",  "BRUNO", "QORI",
+                         "RIZKY", "SARI",  "TOMI",  "DEWI",    "UMAR",  "VINA",  "LUCIA", "WAHYU",
+                         "YOGA",  "ZAHRA", "AGUS",  "ALICE",   "BUDI",  "CAHYA", "DONI"};
+  const std::map<int, std::string> ids = {{3, "11031220"}, {9, "24689411"}, {14, "38851849"}};
+  std::vector<Student> students;
+  for (int i = 1; i <= 39; ++i) {
+    const auto known = ids.find(i);
+    students.push_back({known != ids.end() ? known->second : std::to_string(50000000 + i * 1013),
+                        names[i - 1], (i * 8) % 21});
+  }
+  return students;
+}
+
+// A project of some of the class's sheets, the key sheet first, scored by the Data window's own
+// scoring when the final result takes it as a source.
+std::unique_ptr<testing::ProjectFixture> ClassProject(const std::string& name,
+                                                      const std::vector<Student>& who) {
+  auto p = std::make_unique<testing::ProjectFixture>(name);
+  p->WriteTemplate("pagetype=1\r\nIDKEY=00000000", {{"J1", 20}});
+  p->WriteHeader({"ID", "IDNAME", "J1"});
+  std::vector<std::vector<std::string>> sheets{{"00000000", "", kKey20}};
+  for (const Student& s : who) sheets.push_back({s.id, s.name, AnswersWithRight(s.right)});
+  p->WriteCatalogue(sheets);
+  return p;
+}
+
+// Picks an item of the pop-up menu that the next right click opens, with the keyboard.
+void ChooseInNextMenu(const QString& caption) {
+  QTimer::singleShot(0, [caption] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      ChooseInNextMenu(caption);
+      return;
+    }
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) chosen = a;
+    EXPECT_TRUE(chosen && chosen->isEnabled()) << caption.toStdString();
+    if (chosen) menu->setActiveAction(chosen);
+    QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+  });
+}
+
+// "Add" on the component table: a click on the last row's Source_File cell, a right click
+// there and "Add" from its menu; the file dialog answers with the project's template.
+void AddSourceThroughTheMenu(FinalResultWindow* w, const std::string& templatePath) {
+  QTableWidget* t = w->ComponentTable();
+  const QPoint at = t->visualRect(t->model()->index(t->rowCount() - 1, kSourceFile)).center();
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+  w->FileDialog = [templatePath](const QString& title, const QString&, const QString&, bool) {
+    EXPECT_EQ(title, "Add Source File");
+    return templatePath;
+  };
+  ChooseInNextMenu("Add");
+  QContextMenuEvent asked(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(t->viewport(), &asked);
+}
+
+// "New" in the File menu, the save dialog answering with `path`.
+void NewConfiguration(FinalResultWindow* w, const fs::path& path) {
+  w->FileDialog = [path](const QString& title, const QString&, const QString&, bool save) {
+    EXPECT_EQ(title, "New Configuration");
+    EXPECT_TRUE(save);
+    return path.string();
+  };
+  MenuItem(w, {"File", "New"})->trigger();
+}
+
+// The scores of a source's score file by ID, and the IDs in file order.
+std::map<std::string, std::string> ScoresOf(const std::string& source) {
+  std::map<std::string, std::string> scores;
+  const auto lines = ReadScoreFile(source);
+  EXPECT_TRUE(lines) << source;
+  for (const std::string& line : lines.value_or(std::vector<std::string>{})) {
+    const ScoreLine s = SplitScoreLine(line);
+    if (!IsScoreComment(line)) scores[s.Id] = s.Score;
+  }
+  return scores;
+}
+
+// Every student of the class once in the result, each with the score of every source that
+// holds them, and no other score; then the same in the final catalogue read back.
+void ExpectEveryStudentWithTheirOwnScores(FinalResultWindow* w, const fs::path& folder,
+                                          const std::vector<std::pair<std::string, std::string>>& sources) {
+  QTableWidget* t = w->ResultTable();
+  std::map<std::string, int> rowOfId;
+  for (int r = 2; r < t->rowCount(); ++r) {
+    const std::string id = t->item(r, 1)->text().toStdString();
+    EXPECT_TRUE(rowOfId.emplace(id, r).second) << "twice: " << id;
+  }
+  EXPECT_EQ(rowOfId.size(), 39u);
+  for (const Student& s : TheClass()) EXPECT_TRUE(rowOfId.count(s.id)) << s.id << " " << s.name;
+  for (size_t k = 0; k < sources.size(); ++k) {
+    const int column = 3 + static_cast<int>(k);
+    ASSERT_EQ(t->item(0, column)->text().toStdString(), sources[k].first);
+    const auto scores = ScoresOf(sources[k].second);
+    for (const auto& [id, row] : rowOfId) {
+      const auto own = scores.find(id);
+      EXPECT_EQ(t->item(row, column)->text().toStdString(), own == scores.end() ? "" : own->second)
+          << sources[k].first << " " << id;
+    }
+  }
+
+  MenuItem(w, {"File", "Save To Final Catalog"})->trigger();
+  const auto lines = ReadLines(folder / "Final_katalog.txt");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 39u);
+  std::set<std::string> ids;
+  for (const std::string& line : *lines) {
+    const auto fields = SplitCommaText(line);
+    ASSERT_GE(fields.size(), 2 + sources.size()) << line;
+    ids.insert(fields[0]);
+    for (size_t k = 0; k < sources.size(); ++k) {
+      const auto scores = ScoresOf(sources[k].second);
+      const auto own = scores.find(fields[0]);
+      EXPECT_EQ(Trim(fields[2 + k]), own == scores.end() ? "" : own->second) << line;
+    }
+  }
+  EXPECT_EQ(ids.size(), 39u);
+}
+
+TEST(FinalWindow, FindByNameKeepsEveryStudentOfAClassInTwoOrdersAndInTwoHalves) {
+  App();
+  const std::vector<Student> all = TheClass();
+  const std::vector<Student> first19(all.begin(), all.begin() + 19), last20(all.begin() + 19, all.end());
+  const auto whole = ClassProject("class", all);       // sheets 1-40
+  const auto early = ClassProject("early", first19);   // sheets 1-20
+  const auto late = ClassProject("late", last20);      // the key sheet and sheets 21-40
+  const fs::path folder = whole->dir;
+
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultLink& link = side.Final();
+  // A configuration open before: "New" starts without its components.
+  testing::WriteText(folder / "before.gab", "global_treshold=60\r\nOLD," + (folder / "old").string() +
+                                                ",100,,,\r\nE=0,D=50,C=60,B=70,A=85,\r\n");
+  link.OpenConfiguration((folder / "before.gab").string());
+  FinalResultWindow* w = link.Window();
+  w->resize(900, 640);
+  w->show();
+  ASSERT_TRUE(MenuItem(w, {"View", "Find By Name"})->isChecked());
+  host.messages.clear();  // OLD's score file is not there
+
+  // The class in two orders: sheets 21-40 first, then the whole class.
+  NewConfiguration(w, folder / "orders");
+  QTableWidget* components = w->ComponentTable();
+  ASSERT_EQ(components->rowCount(), 1);
+  for (int c = 0; c < components->columnCount(); ++c)
+    EXPECT_TRUE(!components->item(0, c) || components->item(0, c)->text().isEmpty()) << c;
+  EXPECT_TRUE(fs::exists(folder / "orders.gab"));
+  AddSourceThroughTheMenu(w, late->templatePath);
+  AddSourceThroughTheMenu(w, whole->templatePath);
+  ASSERT_EQ(components->rowCount(), 2);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  ExpectEveryStudentWithTheirOwnScores(w, folder, {{"late", (late->dir / "late").string()},
+                                                   {"class", (whole->dir / "class").string()}});
+  EXPECT_EQ(w->ResultTable()->item(0, w->ResultTable()->columnCount() - 1)->text(), " Final");
+
+  // The Source_File column shows each path whole, and the whole path as its tip.
+  const QTableWidgetItem* path = components->item(1, kSourceFile);
+  EXPECT_EQ(path->toolTip().toStdString(), (whole->dir / "class").string());
+  EXPECT_GE(components->columnWidth(kSourceFile), QFontMetrics(components->font()).horizontalAdvance(path->text()));
+
+  // The class in two halves: sheets 1-20, then sheets 21-40.
+  NewConfiguration(w, folder / "halves");
+  ASSERT_EQ(components->rowCount(), 1);
+  AddSourceThroughTheMenu(w, early->templatePath);
+  AddSourceThroughTheMenu(w, late->templatePath);
+  ExpectEveryStudentWithTheirOwnScores(w, folder, {{"early", (early->dir / "early").string()},
+                                                   {"late", (late->dir / "late").string()}});
+
+  // Each configuration was kept under the name typed: loading the first gives its result again.
+  w->FileDialog = [&](const QString&, const QString&, const QString&, bool) {
+    return (folder / "orders.gab").string();
+  };
+  MenuItem(w, {"File", "Load Configuration"})->trigger();
+  ASSERT_EQ(components->rowCount(), 2);
+  EXPECT_EQ(components->item(0, kCode)->text(), "late");
+  ExpectEveryStudentWithTheirOwnScores(w, folder, {{"late", (late->dir / "late").string()},
+                                                   {"class", (whole->dir / "class").string()}});
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// A student who marked another ID on the retest is joined by name; the row stands out in the
+// grid, tells which line was joined, and the final catalogue carries the note in its last column.
+TEST(FinalWindow, ARowJoinedByNameIsMarkedInTheGridAndTheCatalogue) {
+  App();
+  std::vector<Student> all = TheClass();
+  const auto whole = ClassProject("class", all);
+  all[6].id = "99999999";  // EKA
+  const auto retest = ClassProject("retest", all);
+  const fs::path folder = whole->dir;
+
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultWindow* w = side.Final().Window();
+  w->show();
+  NewConfiguration(w, folder / "joined");
+  AddSourceThroughTheMenu(w, whole->templatePath);
+  AddSourceThroughTheMenu(w, retest->templatePath);
+  QTableWidget* t = w->ResultTable();
+  ASSERT_EQ(t->rowCount(), 2 + 39);
+  const int note = t->columnCount() - 1;
+  EXPECT_EQ(t->item(0, note)->text(), " Joined By Name");
+  const QColor plain = t->item(2, 1)->background().color();
+  int joined = 0;
+  for (int r = 2; r < t->rowCount(); ++r) {
+    const bool eka = t->item(r, 2)->text() == "EKA";
+    EXPECT_EQ(t->item(r, note)->text(), eka ? "retest: 99999999" : "") << r;
+    if (!eka) continue;
+    ++joined;
+    EXPECT_EQ(t->item(r, 1)->text().toStdString(), TheClass()[6].id);
+    EXPECT_FALSE(t->item(r, 4)->text().isEmpty());
+    for (int c = 0; c < t->columnCount(); ++c) {
+      EXPECT_NE(t->item(r, c)->background().color(), plain) << c;
+      EXPECT_EQ(t->item(r, c)->toolTip(), "Joined by name: retest: 99999999") << c;
+    }
+  }
+  EXPECT_EQ(joined, 1);
+
+  MenuItem(w, {"File", "Save To Final Catalog"})->trigger();
+  const auto header = ReadLines(folder / "Header_Final_katalog.txt");
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->back(), "Joined By Name");
+  const auto lines = ReadLines(folder / "Final_katalog.txt");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 39u);
+  for (const std::string& line : *lines) {
+    const auto fields = SplitCommaText(line);
+    ASSERT_EQ(fields.size(), header->size()) << line;
+    EXPECT_EQ(fields.back(), fields[1] == "EKA" ? "retest: 99999999" : "") << line;
+  }
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
