@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -69,8 +68,10 @@ void FinalResultWindow::BuildWidgets() {
   ComponentGrid->setObjectName("Sgab");
   ComponentGrid->verticalHeader()->hide();
   ComponentGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  // A source path too long for its column shows its end, where the project's name is.
+  // Source paths take the room the other columns leave; a path still too long shows its end,
+  // where the project's name is, on one line, and the whole path as its tip.
   ComponentGrid->setTextElideMode(Qt::ElideLeft);
+  ComponentGrid->setWordWrap(false);
   gbLayout->addWidget(ComponentGrid);
   // "..." changes the source of the current row, as a double click on its Source_File does.
   auto* browse = new QToolButton(ComponentPanel);
@@ -281,6 +282,7 @@ void FinalResultWindow::Refresh() {
   setWindowTitle(Q(state_.Caption));
   FillTable(ComponentGrid, state_.Components, 1);
   ComponentGrid->setColumnWidth(kTarget, 1);
+  ComponentGrid->horizontalHeader()->setSectionResizeMode(kSourceFile, QHeaderView::Stretch);
   for (int r = 0; r < ComponentGrid->rowCount(); ++r)
     if (auto* item = ComponentGrid->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   ShowSourcePaths();
@@ -304,22 +306,10 @@ void FinalResultWindow::Refresh() {
 }
 
 void FinalResultWindow::ShowSourcePaths() {
-  // Each path whole when the table has room for it; otherwise its end, and always the whole
-  // path as the cell's tip.
-  const QFontMetrics metrics(ComponentGrid->font());
-  int need = ComponentGrid->columnWidth(kSourceFile);
   for (int r = 0; r < ComponentGrid->rowCount(); ++r) {
     QTableWidgetItem* item = ComponentGrid->item(r, kSourceFile);
-    if (!item || item->text().isEmpty()) continue;
-    item->setToolTip(Q(state_.SourcePathOfRow(r + 1)));
-    need = std::max(need, metrics.horizontalAdvance(item->text()) + 12);
+    if (item && !item->text().isEmpty()) item->setToolTip(Q(state_.SourcePathOfRow(r + 1)));
   }
-  int others = 0;
-  for (int c = 0; c < ComponentGrid->columnCount(); ++c)
-    if (c != kSourceFile) others += ComponentGrid->columnWidth(c);
-  const int room = std::max(ComponentGrid->columnWidth(kSourceFile),
-                            ComponentGrid->viewport()->width() - others);
-  ComponentGrid->setColumnWidth(kSourceFile, std::min(need, room));
 }
 
 void FinalResultWindow::MarkNameJoins() {
