@@ -1,5 +1,6 @@
 #include "extractor/entry_windows.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -41,6 +42,17 @@ Qt::WindowFlags EntryWindowFlags(EntryKind kind) {
 }
 
 void Place(QWidget* w, const ViewRect& r) { w->setGeometry(r.Left, r.Top, r.Width, r.Height); }
+
+// The part of the page view on show, in screen pixels: the viewport of the scroll area the
+// marker lies in (empty when it lies in none).
+QRect VisiblePageArea(const QWidget* marker) {
+  for (const QWidget* w = marker; w; w = w->parentWidget())
+    if (auto* scroll = qobject_cast<const QAbstractScrollArea*>(w)) {
+      const QWidget* view = scroll->viewport();
+      return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+    }
+  return {};
+}
 
 }  // namespace
 
@@ -210,13 +222,14 @@ void EntryOverlayWidget::ShowEntry(int position) {
   const ViewRect r = EntryWindowRect({at.x(), at.y(), label->width(), label->height()},
                                      height());
   resize(r.Width, height());
-  // Beside its field, but whole on the screen: a field near the page view's edge (or
-  // scrolled out of it) would otherwise put the entry box where nobody can type in it.
-  // The window is measured as it now stands, border included: its buttons may make it
-  // wider than asked.
+  // Beside its field, but whole inside the part of the page view on show: a field near the
+  // view's edge (or scrolled out of it) would otherwise put the entry box over the menus and
+  // tool bars, or where nobody can type in it. The window is measured as it now stands,
+  // border included: its buttons may make it wider than asked.
   int left = r.Left, top = r.Top;
-  if (const QScreen* s = label->screen()) {
-    const QRect area = s->availableGeometry();
+  QRect area = VisiblePageArea(label);
+  if (const QScreen* s = label->screen()) area = area.isEmpty() ? s->availableGeometry() : area & s->availableGeometry();
+  if (!area.isEmpty()) {
     const QSize frame = frameGeometry().size();
     left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
     top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
@@ -228,6 +241,9 @@ void EntryOverlayWidget::ShowEntry(int position) {
   EntryEdit->setMaxLength(idLike && f.Size.x > 0 ? f.Size.x : 32767);
   EntryEdit->setText(Q(List().Value(f.Name)));
   setWindowTitle(Q(EntryCaption(Kind, position, f.Name, f.Size.x)));
+  // The operator types at once: the window takes the keyboard as it is shown.
+  raise();
+  activateWindow();
   EntryEdit->setFocus();
   EntryEdit->selectAll();
 }

@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -141,6 +144,44 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   auto w2 = Open(again, false);
   EXPECT_NE(w2->State().Catalogue.SheetLines.at(1).find("98765-BUDI"), std::string::npos);
   check();
+}
+
+// The typed-ID window takes the keyboard as it is shown, and stays inside the page view on
+// show (never over the menus and tool bars), also when its field lies at the view's top edge.
+TEST_F(CorrectSample, TheIdEntryWindowTakesTheKeyboardInsideThePageView) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  w->resize(1100, 700);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  auto* list = w->findChild<QListWidget*>("katalog1");
+  list->setCurrentRow(0);
+  w->findChild<QAction*>("EditableID")->trigger();
+  EntryOverlayWidget* id = w->EntryWindow(EntryKind::Id);
+  ASSERT_TRUE(id && !id->Labels.empty());
+  QScrollArea* scroll = nullptr;
+  for (QWidget* p = id->Labels[0]->parentWidget(); p && !scroll; p = p->parentWidget())
+    scroll = qobject_cast<QScrollArea*>(p);
+  ASSERT_NE(scroll, nullptr);
+  const QRect menus(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
+  for (const int below : {40, 4}) {
+    SCOPED_TRACE(below);
+    // The field `below` pixels under the view's top edge, then the next sheet picked.
+    scroll->verticalScrollBar()->setValue(id->Labels[0]->y() - below);
+    ASSERT_EQ(id->Labels[0]->mapTo(scroll->viewport(), QPoint(0, 0)).y(), below);
+    list->setCurrentRow(list->currentRow() + 1);
+    QApplication::processEvents();
+    ASSERT_EQ(id->Current, 0);
+    EXPECT_EQ(QApplication::activeWindow(), id);
+    EXPECT_EQ(QApplication::focusWidget(), id->EntryEdit);
+    const QRect view(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    EXPECT_TRUE(view.contains(id->frameGeometry())) << id->frameGeometry().y() << " " << view.y();
+    EXPECT_FALSE(menus.intersects(id->frameGeometry()));
+    // Typed at once, the ID goes into the field's window.
+    QTest::keyClicks(QApplication::focusWidget(), "4711");
+    EXPECT_EQ(id->EntryEdit->text(), "4711");
+  }
 }
 
 TEST_F(CorrectSample, TwoTextFieldsConfirmedInTurnCompileTheSheetAndGoOn) {
