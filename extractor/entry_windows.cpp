@@ -226,14 +226,16 @@ void EntryOverlayWidget::ShowEntry(int position) {
   // view's edge (or scrolled out of it) would otherwise put the entry box over the menus and
   // tool bars, or where nobody can type in it. The window is measured as it now stands,
   // border included: its buttons may make it wider than asked.
+  // A view too small for the window leaves it as far inside as it goes, whole on the screen.
   int left = r.Left, top = r.Top;
-  QRect area = VisiblePageArea(label);
-  if (const QScreen* s = label->screen()) area = area.isEmpty() ? s->availableGeometry() : area & s->availableGeometry();
-  if (!area.isEmpty()) {
-    const QSize frame = frameGeometry().size();
+  const QSize frame = frameGeometry().size();
+  auto keepInside = [&](const QRect& area) {
+    if (area.isEmpty()) return;
     left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
     top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-  }
+  };
+  keepInside(VisiblePageArea(label));
+  if (const QScreen* s = label->screen()) keepInside(s->availableGeometry());
   move(left, top);
   setProperty("tag", position);
   const EntryField& f = Fields[position];

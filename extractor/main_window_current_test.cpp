@@ -273,7 +273,7 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
     inside("flush, field " + std::to_string(field));
   }
   // Made narrow against the edge, so the fields themselves lie past it: the window stays
-  // on the screen, as near its field as it can.
+  // on the screen and inside the page view on show, as near its field as it can.
   w.resize(420, w.height());
   w.move(area.right() + 1 - w.frameGeometry().width(), area.top() + 40);
   w.findChild<QScrollArea*>("ScrollBox1")->horizontalScrollBar()->setValue(0);
@@ -284,7 +284,8 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
     if (field == 1) QTest::keyClick(id->EntryEdit, Qt::Key_Tab);
     ASSERT_EQ(id->Current, field);
     inside("past the edge, field " + std::to_string(field));
-    EXPECT_EQ(id->frameGeometry().right(), area.right());
+    const QWidget* view = w.findChild<QScrollArea*>("ScrollBox1")->viewport();
+    EXPECT_EQ(id->frameGeometry().right(), view->mapToGlobal(QPoint(view->width() - 1, 0)).x());
   }
 }
 
