@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -50,15 +51,18 @@ void ShowGrid(QTableWidget* view, const StringGrid& grid, int fixedCols) {
     }
 }
 
-// Key cells take letters and the brackets of a group only.
+// Key cells take letters and the brackets of a group only. The window sees the editor's
+// keys first (Enter moves on in the grid).
 class KeyCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z()\\[\\]]*"), line));
+      line->installEventFilter(parent->window());
+    }
     return editor;
   }
 };
@@ -96,6 +100,15 @@ AnswerKeyDialog::AnswerKeyDialog(DataWindowState& data, QWidget* parent)
   buttons->addWidget(OkButton);
   buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
+  // Enter belongs to the grid (it ends a cell's edit and moves on): no button is the
+  // window's default. OK, or Ctrl+Enter anywhere in the window, saves the keys.
+  OkButton->setAutoDefault(false);
+  CancelButton->setAutoDefault(false);
+  for (const QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+    connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+      CloseOpenEditor();
+      SaveKeys();
+    });
 
   connect(AddColumnItem, &QAction::triggered, this, &AnswerKeyDialog::AddCodeColumn);
   connect(DeleteColumnItem, &QAction::triggered, this, &AnswerKeyDialog::DeleteCodeColumn);
@@ -152,7 +165,33 @@ void AnswerKeyDialog::Pull() {
       if (auto* item = KeyGrid->item(r, c)) State.Keys.SetCell(c, r, item->text().toStdString());
 }
 
+QWidget* AnswerKeyDialog::OpenEditor() const {
+  for (auto* line : KeyGrid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+    if (line->isVisible()) return line;
+  return nullptr;
+}
+
+void AnswerKeyDialog::CloseOpenEditor() {
+  QWidget* editor = OpenEditor();
+  if (!editor) return;
+  emit KeyGrid->itemDelegate()->commitData(editor);
+  emit KeyGrid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 bool AnswerKeyDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool inGrid = watched == KeyGrid || (watched == OpenEditor() && watched);
+    if (enter && inGrid && !(key->modifiers() & Qt::ControlModifier)) {
+      // The cell's edit ends and the next item's cell of the same code becomes current.
+      CloseOpenEditor();
+      const int row = KeyGrid->currentRow(), col = KeyGrid->currentColumn();
+      if (row >= 0 && row + 1 < KeyGrid->rowCount()) KeyGrid->setCurrentCell(row + 1, col);
+      KeyGrid->setFocus();
+      return true;
+    }
+  }
   // Keys typed into an open cell editor go to the editor, not here.
   if (watched == KeyGrid && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

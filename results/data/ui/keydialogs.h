@@ -46,6 +46,9 @@ class AnswerKeyDialog : public QDialog {
   void Show();
   void ShowCell(int row, int col);
   void Pull();  // the view's cell texts into the state
+  // The cell editor open in the grid, or nullptr; closed with its text kept.
+  QWidget* OpenEditor() const;
+  void CloseOpenEditor();
 
   DataWindowState& data_;
   bool showing_ = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -173,6 +174,61 @@ TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
   EXPECT_TRUE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_EQ(ReadAll(p.batch / "Answer.txt"), "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCA\r\n");
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;100.00;\r\n");
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+}
+
+// Enter in a key cell ends its edit and moves to the next item, in the editor as on the grid;
+// only OK or Ctrl+Enter saves the keys and closes the window.
+TEST(KeyEditorWindow, EnterMovesOnAndOnlyOkOrCtrlEnterSaves) {
+  App();
+  ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"001", "X", "ABCA"}});
+  testing::RecordingHost host;
+  ResultsSide side{&host};
+  side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  for (const bool withEnterKey : {false, true}) {
+    SCOPED_TRACE(withEnterKey ? "keypad Enter" : "Return");
+    const Qt::Key enter = withEnterKey ? Qt::Key_Enter : Qt::Key_Return;
+    WhenShown<AnswerKeyDialog>([enter](AnswerKeyDialog* w) {
+      // A failed step leaves the window: it is closed, so the test goes on.
+      struct Closed {
+        AnswerKeyDialog* w;
+        ~Closed() {
+          if (w->isVisible()) w->reject();
+        }
+      } closed{w};
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+      QTableWidget* grid = w->KeyGrid;
+      grid->setFocus();
+      grid->setCurrentCell(1, 2);
+      // Typed into the cell's editor: Enter keeps the text and goes to item 2.
+      QTest::keyClick(grid, Qt::Key_F2);
+      QLineEdit* editor = nullptr;
+      for (QLineEdit* line : grid->viewport()->findChildren<QLineEdit*>())
+        if (line->isVisible()) editor = line;
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, "bd");
+      QTest::keyClick(editor, enter);
+      QApplication::processEvents();
+      ASSERT_TRUE(w->isVisible());
+      EXPECT_EQ(grid->currentRow(), 2);
+      EXPECT_EQ(grid->item(1, 2)->text(), "(BD)");
+      // On the grid itself Enter moves on as well.
+      QTest::keyClick(grid, enter);
+      ASSERT_TRUE(w->isVisible());
+      EXPECT_EQ(grid->currentRow(), 3);
+      Type(grid, Qt::Key_A, "a");
+      // Ctrl+Enter saves with the cell edited last.
+      QTest::keyClick(grid, enter, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
+    EXPECT_EQ(ReadAll(p.batch / "Answer.txt"), "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=(BD)BAD\r\n");
+    std::filesystem::remove(p.batch / "Answer.txt");
+  }
   EXPECT_TRUE(host.messages.empty()) << host.messages[0];
 }
 
