@@ -285,7 +285,8 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
     ASSERT_EQ(id->Current, field);
     inside("past the edge, field " + std::to_string(field));
     const QWidget* view = w.findChild<QScrollArea*>("ScrollBox1")->viewport();
-    EXPECT_EQ(id->frameGeometry().right(), view->mapToGlobal(QPoint(view->width() - 1, 0)).x());
+    const int viewRight = view->mapToGlobal(QPoint(view->width() - 1, 0)).x();
+    EXPECT_EQ(id->frameGeometry().right(), std::min(viewRight, area.right()));
   }
 }
 
