@@ -85,7 +85,7 @@ void BarcodeBench(const fs::path& folder, int sheets) {
 bool BenchMethod(const char* label, const std::string& rows, const fs::path& folder, int sheets,
                  int dpi, const std::string& ext) {
   std::string text =
-      ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "engine/extract/testdata/exam100.qvr").value_or("");
+      ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "engine/extract/testdata/exam100.qvr", FileKind::Template).value_or("");
   text.insert(text.find('\n', text.find("[Global]")) + 1, rows);
   const std::string name = std::string("exam_") + label;
   const fs::path templ = folder / (name + ".qvr");

@@ -49,7 +49,7 @@ function(qvr_tests root)
       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
-      QVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QVR_TEST_DIR="${d}")
+      QVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QVR_TEST_DIR="${d}" QVR_TEST_PROGRAM)
     add_test(NAME ${name} COMMAND ${name}_tests)
     # Each test program gets temporary, home and settings folders of its own in the build
     # tree, so test programs, and test runs in other checkouts, never share scratch files; a

@@ -259,8 +259,8 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   const fs::path batch = ImageFolderOf(tpl);
   std::error_code ec;
   if (state_.AppendMode) {
-    auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kCatalogueFile));
-    auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullCatalogueFile));
+    auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kCatalogueFile), FileKind::Catalogue);
+    auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullCatalogueFile), FileKind::Catalogue);
     state_.Catalogue.SheetLines = lines ? *lines : std::vector<std::string>{};
     state_.Catalogue.FullLines = full ? *full : std::vector<std::string>{};
   } else {

@@ -41,6 +41,7 @@ class ExtractorEngine : public BatchEngine {
 
   // Where the engine's status text and drawing go (the main window, or nothing).
   void SetUi(EngineUi* ui);
+  EngineUi& Ui() const { return *ui_; }
   // Runs after every template load (a batch, a re-read, a review), so what follows the
   // template's fields in the window follows the template last loaded.
   std::function<void()> TemplateLoaded;

@@ -44,8 +44,8 @@ void HeadlessDataHost::SaveOptions(const std::string& templatePath) {
 void HeadlessDataHost::LoadSheetList(const std::string& templatePath, bool loadOptions) {
   if (loadOptions) LoadOptions(templatePath);
   const fs::path batch = BatchFolderOf(templatePath);
-  auto kat = ReadLines(ResolvePathNoCase(batch / kCatalogueFile));
-  auto full = ReadLines(ResolvePathNoCase(batch / kFullCatalogueFile));
+  auto kat = ReadLines(ResolvePathNoCase(batch / kCatalogueFile), FileKind::Catalogue);
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullCatalogueFile), FileKind::Catalogue);
   state_.Catalogue.SheetLines = kat ? *kat : std::vector<std::string>{};
   state_.Catalogue.FullLines = full ? *full : std::vector<std::string>{};
   LoadReviewLists(templatePath, state_.Catalogue.Lists);

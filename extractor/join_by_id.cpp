@@ -63,7 +63,7 @@ void PlaceBlock(JoinTable& table, int f, const std::string& page,
 }
 
 std::vector<std::string> LinesOf(const fs::path& batch, const char* name) {
-  return ReadLines(ResolvePathNoCase(batch / name)).value_or(std::vector<std::string>{});
+  return ReadLines(ResolvePathNoCase(batch / name), FileKind::Catalogue).value_or(std::vector<std::string>{});
 }
 
 }  // namespace

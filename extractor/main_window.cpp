@@ -328,7 +328,8 @@ void MainWindow::FinishFirstActivation() {
   }
   MainTabs->setCurrentIndex(0);
   std::string message;
-  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr);
+  // An options file that cannot be read is told of at the window; start-up goes on.
+  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, engineUi_.get());
   ShowOptionChecks();
   Users.SignInDefault();
   state_.CurrentUserName = Users.CurrentUserName;
@@ -365,7 +366,7 @@ void MainWindow::ApplyCommandLine() {
     if (c.CloseAfter) move(5000, y());
     try {
       if (c.IsWorker) {
-        auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile));
+        auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile), FileKind::Catalogue);
         runner_->WorkerWalk = true;
         runner_->JobList = lines ? *lines : std::vector<std::string>{};
       } else {
@@ -450,7 +451,7 @@ void MainWindow::ExtractChosenTemplate() {
     state_.ExtractRunning = false;
     return;
   }
-  engine_.Options.LoadOptions(tpl, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(tpl, state_.ChildJobFile, engineUi_.get());
   ShowOptionChecks();
   // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.
   if (!state_.AppendMode) ClearPageResults(tpl);

@@ -153,8 +153,11 @@ void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions
     ShowOptionChecks();
   }
   const fs::path batch = BatchFolderOf(templatePath);
-  auto kat = ReadLines(ResolvePathNoCase(batch / kCatalogueFile));
-  auto full = ReadLines(ResolvePathNoCase(batch / kFullCatalogueFile));
+  std::string katWhy, fullWhy;
+  auto kat = ReadLines(ResolvePathNoCase(batch / kCatalogueFile), FileKind::Catalogue, &katWhy);
+  auto full = ReadLines(ResolvePathNoCase(batch / kFullCatalogueFile), FileKind::Catalogue, &fullWhy);
+  for (const std::string& why : {katWhy, fullWhy})
+    if (!why.empty()) engine_.Ui().ErrorMessage(why);
   // Another template's lines must never stay in the list of this one: a Delete or Move
   // would write them into this template's catalogue.
   state_.Catalogue.SheetLines = kat ? *kat : std::vector<std::string>{};
@@ -171,7 +174,7 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   state_.CurrentTemplatePath = templatePath;
   lastOpenFolder_ = templatePath;
   state_.MultiPageMode = IsMultiPageFolder(templatePath);
-  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, &engine_.Ui());
   ShowOptionChecks();
   AddToRecents(templatePath);
   // The template model: the picture bits, the ID width and the edit modes it allows.

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "engine/core/files.h"
 #include "extractor/main_window.h"
 #include "extractor/popup_tool_button.h"
 #include "results/services/results_services.h"
@@ -153,13 +153,19 @@ std::string MainWindow::ChooseStoredReport(const std::string& title, const std::
 }
 
 void MainWindow::ShowStoredReport(const std::string& path, bool html) {
+  std::string why;
   if (html) {
-    HtmlView->setSource(QUrl::fromLocalFile(Q(path)));
+    // The browser reads the page itself: only a plain file of a report's size is given to it.
+    why = CheckFileToRead(path, FileKind::Catalogue);
+    if (why.empty()) HtmlView->setSource(QUrl::fromLocalFile(Q(path)));
   } else {
     // The stored report's XML is shown as it stands.
-    QFile f(Q(path));
-    HtmlView->setPlainText(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
-                                                          : QString());
+    const auto bytes = ReadFileBytes(path, FileKind::Catalogue, &why);
+    HtmlView->setPlainText(bytes ? QString::fromStdString(*bytes) : QString());
+  }
+  if (!why.empty()) {
+    ShowMessage(Q(why));
+    return;
   }
   HtmlViewLabel->setText(Q("   " + path));
   MainTabs->setTabVisible(MainTabs->indexOf(HtmlViewPage), true);

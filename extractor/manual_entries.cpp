@@ -59,7 +59,7 @@ bool EntryList::Load(const fs::path& file) {
   if (file.empty()) return false;
   auto found = FindPathNoCase(file);
   if (!found) return false;
-  auto lines = ReadLines(*found);
+  auto lines = ReadLines(*found, FileKind::Catalogue);
   if (!lines) return false;
   Lines = std::move(*lines);
   return true;

@@ -170,7 +170,7 @@ std::vector<std::string> SetCatalogueImages(const fs::path& templatePath) {
   const fs::path folder = templatePath.parent_path();
   for (const std::string& file : SetPageTemplates(folder)) {
     const fs::path batch = BatchFolderOf(folder / file);
-    auto lines = ReadLines(ResolvePathNoCase(batch / kCatalogueFile));
+    auto lines = ReadLines(ResolvePathNoCase(batch / kCatalogueFile), FileKind::Catalogue);
     if (!lines) continue;
     for (const std::string& line : *lines) {
       std::string image = ImageNameOfCatalogueLine(line);

@@ -118,7 +118,7 @@ int StartDelayFromText(const std::string& text, int fallback) {
 }
 
 int ReadStartDelay(const fs::path& presetFile, int fallback) {
-  auto lines = ReadLines(presetFile);
+  auto lines = ReadLines(presetFile, FileKind::Settings);
   if (!lines || lines->empty()) return fallback;
   return StartDelayFromText(lines->front(), fallback);
 }

@@ -41,7 +41,7 @@ void ParallelMaster::ReadProgramAndDelay() {
   const fs::path preset = ExeFolder() / "jeda";
   std::error_code ec;
   if (fs::is_regular_file(preset, ec)) {
-    auto lines = ReadLines(preset);
+    auto lines = ReadLines(preset, FileKind::Settings);
     if (lines && !lines->empty()) options_.StartDelay = lines->front();
     StartDelayMs = ReadStartDelay(preset, StartDelayMs);
   }

@@ -68,7 +68,8 @@ std::vector<std::string> ListRequests(const fs::path& folder) {
 }
 
 std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
-                                                     const std::vector<std::string>& listed) {
+                                                     const std::vector<std::string>& listed,
+                                                     std::string* refused) {
   for (const std::string& name : listed) {
     const fs::path file = folder / name;
     const fs::path claimed =
@@ -77,9 +78,16 @@ std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
     // The rename either gives this process the file or fails because another one has it.
     fs::rename(file, claimed, ec);
     if (ec) continue;
-    auto lines = ReadLines(claimed);
+    std::string why;
+    auto lines = ReadLines(claimed, FileKind::Request, &why);
     fs::remove(claimed, ec);
-    if (!lines) continue;
+    if (!lines) {
+      // Named as the sender named it, not by the name it was claimed under.
+      if (const size_t at = why.find(claimed.string()); at != std::string::npos)
+        why.replace(at, claimed.string().size(), file.string());
+      if (refused && !why.empty()) *refused += (refused->empty() ? "" : "\n") + why;
+      continue;
+    }
     return lines;
   }
   return std::nullopt;
@@ -108,7 +116,9 @@ void RequestServer::Poll() {
     folderProblemShown_ = true;
     return;
   }
-  auto lines = ClaimRequest(Folder, ListRequests(Folder));
+  std::string refused;
+  auto lines = ClaimRequest(Folder, ListRequests(Folder), &refused);
+  if (!refused.empty() && Message) Message(refused);
   if (!lines) return;
   const Request r = ParseRequest(*lines);
   if (r.TemplatePath.empty()) return;  // a request without a template asks for nothing

@@ -45,9 +45,12 @@ bool PrepareRequestFolder(const fs::path& folder, std::string& message);
 std::vector<std::string> ListRequests(const fs::path& folder);
 // Takes the first of the listed requests that can still be claimed: it is renamed to a
 // name of this process first, so no other process can take it too, then read and deleted.
-// A request another process took first is passed over quietly. nullopt when none is left.
+// A request another process took first is passed over quietly; one that is no plain file
+// or is too large is deleted unread (when it can be) and passed over, and why is added to
+// refused as a line. nullopt when none is left.
 std::optional<std::vector<std::string>> ClaimRequest(const fs::path& folder,
-                                                     const std::vector<std::string>& listed);
+                                                     const std::vector<std::string>& listed,
+                                                     std::string* refused = nullptr);
 
 // The server: its poll timer, the log of templates taken and what it asks of the window.
 class RequestServer : public QObject {

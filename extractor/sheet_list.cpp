@@ -155,8 +155,8 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
   fs::create_directories(folder / kSheetResultFolder, ec);
   const fs::path k = ResolvePathNoCase(folder / kCatalogueFile);
   const fs::path f = ResolvePathNoCase(folder / kFullCatalogueFile);
-  auto kl = ReadLines(k).value_or(std::vector<std::string>{});
-  auto fl = ReadLines(f).value_or(std::vector<std::string>{});
+  auto kl = ReadLines(k, FileKind::Catalogue).value_or(std::vector<std::string>{});
+  auto fl = ReadLines(f, FileKind::Catalogue).value_or(std::vector<std::string>{});
   kl.push_back(line);
   fl.push_back(fullLine);
   const std::string image = imagePath.filename().string();
@@ -234,9 +234,10 @@ bool DuplicateTemplate(const fs::path& templatePath, const std::string& newName,
     return false;
   }
   auto copy = [&](const fs::path& from, const fs::path& to) {
-    auto bytes = ReadFileBytes(ResolvePathNoCase(from));
+    std::string why;
+    auto bytes = ReadFileBytes(ResolvePathNoCase(from), FileKind::Catalogue, &why);
     if (!bytes) {
-      message = "Cannot read " + from.string();
+      message = why.empty() ? "Cannot read " + from.string() : why;
       return false;
     }
     if (!WriteFileAtomic(to, *bytes)) {
@@ -248,7 +249,7 @@ bool DuplicateTemplate(const fs::path& templatePath, const std::string& newName,
   if (!copy(templatePath, newTemplate)) return false;
   const fs::path oldBatch = CatalogueFolder(templatePath);
   if (!copy(oldBatch / "keys.txt", newBatch / "keys.txt")) return false;
-  for (const auto& line : ReadLines(ResolvePathNoCase(oldBatch / "keys.txt")).value_or(
+  for (const auto& line : ReadLines(ResolvePathNoCase(oldBatch / "keys.txt"), FileKind::Catalogue).value_or(
            std::vector<std::string>{})) {
     const std::string key = SheetFileName(line);
     if (key.empty()) continue;
@@ -427,11 +428,11 @@ bool ClearSheetSetting(const fs::path& templatePath, std::string_view catalogueL
 ResultGridData FullCatalogueGrid(const fs::path& templatePath) {
   const fs::path folder = CatalogueFolder(templatePath);
   std::vector<std::string> header =
-      ReadLines(ResolvePathNoCase(folder / kFullCatalogueHeaderFile)).value_or(std::vector<std::string>{});
+      ReadLines(ResolvePathNoCase(folder / kFullCatalogueHeaderFile), FileKind::Catalogue).value_or(std::vector<std::string>{});
   header.insert(header.begin(), "U.");
   header.push_back("image name");
   const auto lines =
-      ReadLines(ResolvePathNoCase(folder / kFullCatalogueFile)).value_or(std::vector<std::string>{});
+      ReadLines(ResolvePathNoCase(folder / kFullCatalogueFile), FileKind::Catalogue).value_or(std::vector<std::string>{});
   ResultGridData grid;
   grid.fixedRows = lines.empty() ? 0 : 1;
   grid.cells.push_back(header);
@@ -445,6 +446,9 @@ ResultGridData FullCatalogueGrid(const fs::path& templatePath) {
 
 bool FilesEqual(const fs::path& a, const fs::path& b) {
   if (a.empty() || b.empty() || a == b) return false;
+  // Only plain files are compared: opening a pipe would wait for a writer.
+  if (!CheckFileToRead(a, FileKind::Image).empty() || !CheckFileToRead(b, FileKind::Image).empty())
+    return false;
   std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
   if (!fa || !fb) return false;
   std::error_code ea, eb;

@@ -66,7 +66,7 @@ namespace {
 
 // Writes the file when it is missing or differs; true when it was written.
 bool WriteWhenChanged(const fs::path& file, const std::string& text, RegistrationResult& r) {
-  auto old = ReadFileBytes(file);
+  auto old = ReadFileBytes(file, FileKind::Settings);
   if (old && *old == text) return false;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);

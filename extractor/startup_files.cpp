@@ -6,7 +6,7 @@
 namespace qvr {
 
 std::vector<std::string> ReadRecents(const fs::path& file) {
-  auto lines = ReadLines(file);
+  auto lines = ReadLines(file, FileKind::Settings);
   if (!lines) return {};
   if (lines->size() <= kRecentsKept) return *lines;
   return std::vector<std::string>(lines->end() - kRecentsKept, lines->end());
@@ -17,7 +17,7 @@ bool WriteRecents(const fs::path& file, const std::vector<std::string>& entries)
 }
 
 std::optional<fs::path> ReadLastWorkFolder(const fs::path& file) {
-  auto bytes = ReadFileBytes(file);
+  auto bytes = ReadFileBytes(file, FileKind::Settings);
   if (!bytes || Trim(*bytes) == "0") return std::nullopt;
   auto lines = SplitLines(*bytes);
   if (lines.empty()) return std::nullopt;

@@ -42,7 +42,8 @@ Bitmap Page(PixelFormat format, int w = 120) {
   return page;
 }
 
-std::string ReadBack(const fs::path& p) { return ReadFileBytes(p).value_or(""); }
+// Reads back a seed that the project's own code wrote (pictures, tables, archives).
+std::string ReadBack(const fs::path& p) { return ReadFileBytes(p, FileKind::Image).value_or(""); }
 
 // A dBASE header written byte by byte: version 3, record count, header and record length,
 // one 32-byte descriptor per character field of the given width, the end mark, the records.
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
   const fs::path out = argv[1];
-  const std::string sample = ReadFileBytes(argv[2]).value_or("");
+  const std::string sample = ReadFileBytes(argv[2], FileKind::Template).value_or("");
 
   Put(out / "template" / "sample.qvr", sample);
   Put(out / "template" / "small.qvr",
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
   // The page target: a page of the sample batch, and the same page in other kinds (the
   // first byte chooses the kind: 0 GIF, 1 PNG, 2 JPEG, 3 BMP).
   const fs::path samplePage = fs::path(argv[2]).parent_path() / "exam" / "image001.gif";
-  if (auto gif = ReadFileBytes(samplePage)) {
+  if (auto gif = ReadFileBytes(samplePage, FileKind::Image)) {
     Put(out / "page" / "sample.gif", std::string(1, '\0') + *gif);
     const Bitmap page = LoadPictureFile(samplePage);
     Put(out / "page" / "sample.png", std::string(1, '\1') + EncodePicture(page, PictureKind::Png));

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 LastWork ReadLastWork(const fs::path& designerFolder) {
   LastWork w;
   w.OpenInitialFolder = designerFolder.string();
-  const auto lines = ReadLines(designerFolder / "lastwork.txt");
+  const auto lines = ReadLines(designerFolder / "lastwork.txt", FileKind::Settings);
   if (!lines) return w;
   w.Lines = *lines;
   if (!w.Lines.empty()) {
@@ -50,7 +50,7 @@ bool EnsureFolder(const fs::path& path) {
 }
 
 bool TraceEnabled(const fs::path& designerFolder) {
-  const auto bytes = ReadFileBytes(designerFolder / kTraceMarker);
+  const auto bytes = ReadFileBytes(designerFolder / kTraceMarker, FileKind::Settings);
   if (!bytes) return false;
   for (const std::string& item : SplitCommaText(*bytes))
     if (item == kTraceToken) return true;
@@ -94,7 +94,7 @@ void DesignerState::FinishFirstActivation() {
   Design.Modified = false;
   Design.ApplyPageLayout(0, "Form1.FormActivate");
   PendingType = -1;
-  if (const auto lines = ReadLines(HistoryFile(DesignerFolder, Design.ApplicationTitle)))
+  if (const auto lines = ReadLines(HistoryFile(DesignerFolder, Design.ApplicationTitle), FileKind::Settings))
     RecentDesigns = *lines;
   Design.Pictures.ResetPictures();
   Design.ResetZoom();

@@ -59,7 +59,7 @@ AnswerFileEntries AnswerFileEntries::FromText(std::string_view text) {
 }
 
 AnswerFileEntries AnswerFileEntries::FromFile(const fs::path& path) {
-  const auto bytes = ReadFileBytes(path);
+  const auto bytes = ReadFileBytes(path, FileKind::Template);
   if (!bytes) return {};
   std::string_view text(*bytes);
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.remove_prefix(3);

@@ -74,7 +74,7 @@ QString LanguageTable::DecodeLanguageBytes(const std::string& bytes) {
 bool LanguageTable::LoadLines(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return false;
-  const auto bytes = ReadFileBytes(file);
+  const auto bytes = ReadFileBytes(file, FileKind::Settings);
   if (!bytes) return false;
   Lines.clear();
   for (const std::string& line : SplitLines(*bytes))
@@ -95,7 +95,7 @@ void LanguageTable::Start(const fs::path& programFolder) {
     WriteLinesAtomic(Folder / "ind.txt", lines);
   }
   ChoiceFile = ResolvePathNoCase(Folder / "choice");
-  const auto choice = ReadLines(ChoiceFile);
+  const auto choice = ReadLines(ChoiceFile, FileKind::Settings);
   if (!choice || choice->empty()) return;
   // The choice names a file of this folder; a folder part in it is not followed.
   ChosenName = fs::path(Trim(choice->front())).filename().string();

@@ -41,7 +41,7 @@ struct Designer {
 };
 
 std::string GlobalValue(const fs::path& file, const std::string& key) {
-  const auto ini = IniFile::FromFile(file);
+  const auto ini = IniFile::FromFile(file, FileKind::Settings);
   return ini ? ini->ReadString("Global", key, "?") : "?";
 }
 

@@ -414,7 +414,8 @@ void LoadObjectPicture(const IniFile& ini, const std::string& img, DesignDocumen
   if (picture.isNull() && !designFolder.empty()) {
     if (const auto found = FindPathNoCase(designFolder / PictureStore::PictureKey(img))) {
       path = found->string();
-      picture.load(QString::fromStdString(path));
+      if (const auto bytes = ReadFileBytes(*found, FileKind::Image))
+        picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
     }
   }
   if (!picture.isNull()) doc.Pictures.AddPicture(img, picture, path);
@@ -663,9 +664,10 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
 bool ReadDesignFile(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
   IniFile ini;
   if (std::filesystem::exists(path)) {
-    const auto bytes = ReadFileBytes(path);
+    std::string why;
+    const auto bytes = ReadFileBytes(path, FileKind::Template, &why);
     if (!bytes) {
-      if (error) *error = "Cannot read " + path.string();
+      if (error) *error = why.empty() ? "Cannot read " + path.string() : why;
       return false;
     }
     auto read = IniFile::FromText(*bytes);

@@ -58,9 +58,10 @@ QByteArray HexToBytes(std::string_view hex, bool* ok) {
 
 bool SavePictures(const DesignDocument& doc, const std::filesystem::path& path,
                   std::string* error) {
-  auto ini = IniFile::FromFile(path);
+  std::string why;
+  auto ini = IniFile::FromFile(path, FileKind::Template, &why);
   if (!ini) {
-    if (error) *error = "Cannot read " + path.string();
+    if (error) *error = why.empty() ? "Cannot read " + path.string() : why;
     return false;
   }
   for (const auto& o : doc.ObjectList) {

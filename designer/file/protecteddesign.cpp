@@ -81,9 +81,9 @@ class ZipCipher {
 
 constexpr size_t kCipherHeader = 12;
 
-// A design is kilobytes; an entry that declares or inflates to more than this is no design
-// and is refused before it is written anywhere.
-constexpr uint64_t kMaxDesignBytes = 64u << 20;
+// An entry that declares or inflates to more than a template may hold is no design and is
+// refused before it is written anywhere.
+constexpr uint64_t kMaxDesignBytes = BoundOf(FileKind::Template).MaxBytes;
 
 // Raw deflate of the bytes (no zlib wrapper), as zip entries hold them.
 std::optional<std::string> Deflate(const std::string& bytes) {
@@ -152,9 +152,10 @@ void FillZipTime(zip_fileinfo& info, const fs::path& file) {
 }  // namespace
 
 bool WriteProtectedDesign(const fs::path& design, const std::string& password, std::string* error) {
-  const auto bytes = ReadFileBytes(design);
+  std::string why;
+  const auto bytes = ReadFileBytes(design, FileKind::Template, &why);
   if (!bytes) {
-    if (error) *error = "Cannot read " + design.string();
+    if (error) *error = why.empty() ? "Cannot read " + design.string() : why;
     return false;
   }
   const fs::path archive = ProtectedArchiveOf(design);
@@ -287,6 +288,8 @@ ProtectedRead ReadProtectedDesign(
     if (error) *error = why;
     return ProtectedRead::Failed;
   };
+  // minizip opens the archive itself: only a plain file of a design's size is handed to it.
+  if (std::string refused = CheckFileToRead(archive, FileKind::Template); !refused.empty()) return fail(refused);
   unzFile uf = unzOpen64(archive.c_str());
   if (!uf) return fail(archive.string() + " is not a protected design (not a zip archive)");
   struct Closer {
@@ -392,7 +395,7 @@ ProtectedRead PlaceProtectedDesign(
 std::string OfferedPassword(const fs::path& designerFolder, const std::string& developerMarker) {
   std::error_code ec;
   if (!fs::exists(designerFolder / developerMarker, ec)) return {};
-  const auto ini = IniFile::FromFile(designerFolder / "qvre.ini");
+  const auto ini = IniFile::FromFile(designerFolder / "qvre.ini", FileKind::Settings);
   return ini ? ini->ReadString("Protection", "OfferedPassword", "tevor") : std::string("tevor");
 }
 

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/tokens.h"
@@ -105,38 +104,106 @@ fs::path ResolvePathNoCase(const fs::path& path) {
 
 bool ExistsNoCase(const fs::path& path) { return FindPathNoCase(path).has_value(); }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-  {
-    // A file of a known size is read in one piece into a text of that size: a big catalogue
-    // is not copied again at each growth of a buffer. Whatever follows (a file that grew
-    // meanwhile) is read on to its end.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size > 0 && in.seekg(0)) {
-      std::string bytes(static_cast<size_t>(size), '\0');
-      in.read(bytes.data(), size);
-      bytes.resize(static_cast<size_t>(in.gcount()));
-      if (in.bad()) return std::nullopt;
-      if (in) {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        if (in.bad()) return std::nullopt;
-        bytes += std::move(rest).str();
-      }
-      return bytes;
-    }
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+namespace {
+
+std::string SizeText(std::uintmax_t bytes) {
+  if (bytes % (std::uintmax_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
 }
 
-std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {
-  auto bytes = ReadFileBytes(path);
+std::string Refusal(const fs::path& path, const std::string& why) {
+  return "Cannot read \"" + path.string() + "\": " + why + ".";
+}
+
+std::string TooLarge(FileKind kind) {
+  const FileKindBound& b = BoundOf(kind);
+  return "it is larger than " + SizeText(b.MaxBytes) + ", the most that " + b.Name + " may hold";
+}
+
+// Why what the status describes is not read as a file of the kind; empty when it is read.
+std::string NotReadable(const struct stat& st, FileKind kind) {
+  if (S_ISREG(st.st_mode))
+    return static_cast<std::uintmax_t>(st.st_size) > BoundOf(kind).MaxBytes ? TooLarge(kind) : std::string();
+  if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "it is a pipe, not a plain file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a plain file";
+  if (S_ISSOCK(st.st_mode)) return "it is a socket, not a plain file";
+  return "it is not a plain file";
+}
+
+// Nothing at the path (or a folder on the way is missing): the caller decides whether
+// that is worth a word.
+bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string CheckFileToRead(const fs::path& path, FileKind kind) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return Refusal(path, NothingThere(errno) ? "it does not exist" : std::strerror(errno));
+  const std::string why = NotReadable(st, kind);
+  return why.empty() ? why : Refusal(path, why);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path, FileKind kind, std::string* why) {
+  if (why) why->clear();
+  auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
+    if (why && !reason.empty()) *why = Refusal(path, reason);
+    return std::nullopt;
+  };
+  // Looked at before it is opened, so that a device is never opened at all; then the
+  // opened file is looked at again, as the path may have been changed in between. The
+  // open does not wait for a writer, so a pipe is refused, never waited on.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return refuse(NothingThere(errno) ? "" : std::strerror(errno));
+  if (std::string reason = NotReadable(st, kind); !reason.empty()) return refuse(reason);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return refuse(NothingThere(errno) ? "" : std::strerror(errno));
+  FdCloser closer(fd);
+  if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+  if (std::string reason = NotReadable(st, kind); !reason.empty()) return refuse(reason);
+
+  // Read in one piece into a text of the file's size (a big catalogue is not copied at
+  // each growth of a buffer); a file that grows meanwhile is read on, up to the bound.
+  const std::uintmax_t bound = BoundOf(kind).MaxBytes;
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > bound) return refuse(TooLarge(kind));
+      const std::uintmax_t grown = std::max<std::uintmax_t>(got * 2, got + 65536);
+      bytes.resize(static_cast<size_t>(std::min<std::uintmax_t>(grown, bound + 1)));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return refuse(std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > bound) return refuse(TooLarge(kind));
+  bytes.resize(got);
+  return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const fs::path& path, FileKind kind,
+                                                  std::string* why) {
+  auto bytes = ReadFileBytes(path, kind, why);
   if (!bytes) return std::nullopt;
   return SplitLines(*bytes);
 }

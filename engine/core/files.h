@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders: the program folder, case-insensitive lookup, whole-file text and
 // atomic replacement.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,10 +29,78 @@ std::optional<fs::path> FindPathNoCase(const fs::path& path);
 fs::path ResolvePathNoCase(const fs::path& path);
 bool ExistsNoCase(const fs::path& path);
 
-// Reads a whole file as bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadFileBytes(const fs::path& path);
-// Reads a text file into lines (CRLF, LF or CR); nullopt when it cannot be read.
-std::optional<std::vector<std::string>> ReadLines(const fs::path& path);
+// What a file that the programs read holds. Every file is read through ReadFileBytes or
+// ReadLines (or checked by CheckFileToRead before a library opens it) with its kind, and a
+// file larger than its kind's bound is refused rather than read: a path that names
+// something else (a device, a huge file put there by mistake) must not freeze the window or
+// take all the memory.
+enum class FileKind {
+  Settings,   // the options file, the account file and its settings, recent templates, the
+              // last work, language and rule files, marker files
+  Template,   // templates and designs, and the small files kept beside them (answer codes,
+              // limits, keys, scripts, style sheets)
+  Request,    // request files: a template's path and a command letter
+  Catalogue,  // the catalogue, the full catalogue and its header, the per-sheet result and
+              // entry files, review and job lists, score lists, exports read back
+  Table,      // dBASE tables and workbooks
+  Image,      // page images and pictures
+};
+
+struct FileKindBound {
+  FileKind Kind;
+  const char* Name;  // as a message names it: "a request file may hold at most 1 MB"
+  std::uintmax_t MaxBytes;
+};
+
+// The most bytes a file of each kind may hold.
+inline constexpr FileKindBound kFileKindBounds[] = {
+    // Hand-written settings are a few kilobytes.
+    {FileKind::Settings, "a settings file", std::uintmax_t(4) << 20},
+    // A template's text is some kilobytes, but a design keeps its pictures in it as hex
+    // text of their PNG bytes (twice their size): room for a few photographs.
+    {FileKind::Template, "a template", std::uintmax_t(64) << 20},
+    // Two short lines.
+    {FileKind::Request, "a request file", std::uintmax_t(1) << 20},
+    // Grows with the batch: 100,000 sheets of a few hundred answers each in the full
+    // catalogue come to about 100 MB.
+    {FileKind::Catalogue, "a catalogue or list", std::uintmax_t(256) << 20},
+    // A registration table of a whole province.
+    {FileKind::Table, "a table", std::uintmax_t(256) << 20},
+    // The largest picture that is decoded (100 million pixels) as an uncompressed 32-bit
+    // bitmap is 400 MB.
+    {FileKind::Image, "a picture", std::uintmax_t(512) << 20},
+};
+
+constexpr const FileKindBound& BoundOf(FileKind kind) {
+  for (const FileKindBound& b : kFileKindBounds)
+    if (b.Kind == kind) return b;
+  return kFileKindBounds[0];
+}
+
+// Whether the path names a plain file (after links) of at most the kind's bound, without
+// opening it; for files that a library opens by name. Empty when it does; else a message
+// that names the file and says why not (missing, a folder, a pipe or device, too large).
+std::string CheckFileToRead(const fs::path& path, FileKind kind);
+// Reads a whole file of the given kind. Only a plain file (after links) of at most the
+// kind's bound is read: anything else gives nullopt without blocking (a pipe) and without
+// reading on (a device, a file that grows while it is read). When why is given it receives
+// the reason, a message naming the file, or stays empty when nothing is at the path (a
+// missing file is for the caller to judge).
+std::optional<std::string> ReadFileBytes(const fs::path& path, FileKind kind,
+                                         std::string* why = nullptr);
+// Reads a text file into lines (CRLF, LF or CR), as ReadFileBytes reads it.
+std::optional<std::vector<std::string>> ReadLines(const fs::path& path, FileKind kind,
+                                                  std::string* why = nullptr);
+#ifdef QVR_TEST_PROGRAM
+// Test programs read back what the programs wrote without naming its kind; the programs
+// themselves always name it (these are not there when they are built).
+inline std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  return ReadFileBytes(path, FileKind::Image);
+}
+inline std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {
+  return ReadLines(path, FileKind::Image);
+}
+#endif
 // When a write waits for its bytes to be on disk: at once, or at a later SyncFileSystem
 // (many small files in a row, such as the result file of every sheet of a batch).
 enum class DiskSync { Now, Later };

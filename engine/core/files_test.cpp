@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/core/files.h"
+#include "testsupport/alloc_meter.h"
+#include "testsupport/odd_paths.h"
 
 namespace qvr {
 namespace {
@@ -65,6 +67,70 @@ TEST_F(FilesTest, ExeFolderFollowsQvrHome) {
   Touch(dir_ / "home" / "rantai.txt");
   EXPECT_EQ(ShippedFile("rantai.txt"), dir_ / "home" / "rantai.txt");
   if (old) ::setenv("QVR_HOME", saved.c_str(), 1); else ::unsetenv("QVR_HOME");
+}
+
+// Whatever stands at a path where a file of each kind is expected, only a plain file within
+// the kind's bound is read; anything else is refused at once, without waiting on a pipe or
+// reading on from a device, with a message that names the file and says why.
+TEST_F(FilesTest, OnlyPlainFilesWithinTheirKindsBoundAreRead) {
+  for (const FileKindBound& kind : kFileKindBounds) {
+    for (const testing::OddPathCase& odd : testing::kOddPaths) {
+      SCOPED_TRACE(std::string(kind.Name) + ", " + odd.What);
+      const fs::path path = dir_ / "odd" / "file.txt";
+      ASSERT_TRUE(testing::MakeOddPath(path, odd.Kind, kind.Kind));
+      std::string why, linesWhy;
+      std::optional<std::string> bytes;
+      std::optional<std::vector<std::string>> lines;
+      long long peak = 0;
+      ASSERT_TRUE(testing::ReturnsWithoutWaiting(
+          [&] {
+            peak = testing::PeakAllocatedBytes([&] {
+              bytes = ReadFileBytes(path, kind.Kind, &why);
+              lines = ReadLines(path, kind.Kind, &linesWhy);
+            });
+          },
+          path));
+      EXPECT_FALSE(bytes.has_value());
+      EXPECT_FALSE(lines.has_value());
+      EXPECT_NE(why.find("\"" + path.string() + "\""), std::string::npos) << why;
+      EXPECT_NE(why.find(odd.Why), std::string::npos) << why;
+      EXPECT_EQ(linesWhy, why);
+      EXPECT_EQ(CheckFileToRead(path, kind.Kind), why);
+      EXPECT_LT(peak, 64 << 10) << "bytes held at once";
+    }
+  }
+  // The bound is named in the message; a file of exactly the bound is read whole.
+  const fs::path request = dir_ / "a.req";
+  ASSERT_TRUE(testing::MakeOddPath(request, testing::OddPath::OverBound, FileKind::Request));
+  std::string why;
+  EXPECT_FALSE(ReadFileBytes(request, FileKind::Request, &why));
+  EXPECT_EQ(why, "Cannot read \"" + request.string() +
+                     "\": it is larger than 1 MB, the most that a request file may hold.");
+  fs::resize_file(request, BoundOf(FileKind::Request).MaxBytes);
+  const auto whole = ReadFileBytes(request, FileKind::Request, &why);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->size(), BoundOf(FileKind::Request).MaxBytes);
+  EXPECT_TRUE(why.empty());
+  EXPECT_TRUE(CheckFileToRead(request, FileKind::Request).empty());
+  // A link to a plain file is followed.
+  Touch(dir_ / "real.txt", "a\rb\r\nc");
+  fs::create_symlink(dir_ / "real.txt", dir_ / "link.txt");
+  EXPECT_EQ(ReadLines(dir_ / "link.txt", FileKind::Settings), (std::vector<std::string>{"a", "b", "c"}));
+  // Nothing at the path is no reason to speak of: the caller decides.
+  why = "left over";
+  EXPECT_FALSE(ReadFileBytes(dir_ / "missing.txt", FileKind::Settings, &why));
+  EXPECT_TRUE(why.empty());
+  EXPECT_FALSE(ReadFileBytes(dir_ / "missing" / "in" / "folder.txt", FileKind::Settings, &why));
+  EXPECT_TRUE(why.empty());
+  EXPECT_NE(CheckFileToRead(dir_ / "missing.txt", FileKind::Settings).find("it does not exist"),
+            std::string::npos);
+  // A file that cannot be opened says what the system said.
+  if (::geteuid() != 0) {
+    Touch(dir_ / "locked.txt");
+    ::chmod((dir_ / "locked.txt").c_str(), 0);
+    EXPECT_FALSE(ReadFileBytes(dir_ / "locked.txt", FileKind::Settings, &why));
+    EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+  }
 }
 
 TEST(Files, SafeFileNames) {

@@ -27,8 +27,9 @@ IniFile IniFile::FromText(std::string_view text) {
   return ini;
 }
 
-std::optional<IniFile> IniFile::FromFile(const std::filesystem::path& path) {
-  auto bytes = ReadFileBytes(path);
+std::optional<IniFile> IniFile::FromFile(const std::filesystem::path& path, FileKind kind,
+                                         std::string* why) {
+  auto bytes = ReadFileBytes(path, kind, why);
   if (!bytes) return std::nullopt;
   return FromText(*bytes);
 }

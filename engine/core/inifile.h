@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/files.h"
+
 namespace qvr {
 
 class IniFile {
@@ -29,9 +31,10 @@ class IniFile {
 
   // Parses INI text. Never fails: lines that are neither sections nor keys are ignored.
   static IniFile FromText(std::string_view text);
-  // Reads a file; returns nullopt when it cannot be opened. A leading UTF-8 byte order mark
-  // is skipped.
-  static std::optional<IniFile> FromFile(const std::filesystem::path& path);
+  // Reads a file of the given kind (files.h); returns nullopt when it cannot be read, with
+  // the reason in why as ReadFileBytes gives it. A leading UTF-8 byte order mark is skipped.
+  static std::optional<IniFile> FromFile(const std::filesystem::path& path, FileKind kind,
+                                         std::string* why = nullptr);
 
   bool HasSection(std::string_view section) const;
   bool HasKey(std::string_view section, std::string_view key) const;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/files.h"
+
 namespace qvr {
 
 namespace fs = std::filesystem;
@@ -100,8 +102,13 @@ std::string CutToBytes(std::string_view text, int maxBytes) {
 
 std::optional<DbfTable> DbfTable::Open(const fs::path& path, std::string& error) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {  // a name too long for the system is not found either
+  if (!fs::exists(path, ec)) {  // a name too long for the system is not found either
     error = "Table \"" + path.string() + "\" not found";
+    return std::nullopt;
+  }
+  // shapelib opens the file itself: only a plain file of a table's size is handed to it.
+  if (std::string refused = CheckFileToRead(path, FileKind::Table); !refused.empty()) {
+    error = refused;
     return std::nullopt;
   }
   if (const std::string fault = DbfHeaderFault(path); !fault.empty()) {
@@ -225,6 +232,10 @@ bool WriteDbfFile(const fs::path& path, const std::vector<DbfField>& fields,
 
 bool AppendDbfRecords(const fs::path& path, const std::vector<std::vector<std::string>>& rows,
                       std::string& error) {
+  if (std::string refused = CheckFileToRead(path, FileKind::Table); !refused.empty()) {
+    error = refused;
+    return false;
+  }
   if (const std::string fault = DbfHeaderFault(path); !fault.empty()) {
     error = "\"" + path.string() + "\" is not a dBASE table: " + fault;
     return false;

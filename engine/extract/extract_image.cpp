@@ -607,10 +607,11 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
   };
   const bool locked = sheet.settings.ImageLocked;
   if (locked) {
-    const auto lines = ReadLines(ResolvePathNoCase(r.KatPath));
+    std::string why;
+    const auto lines = ReadLines(ResolvePathNoCase(r.KatPath), FileKind::Catalogue, &why);
     if (!lines) {
       // Image Locked replays the stored values; without them the sheet is not read.
-      r.Error = SheetError{SheetStage::Read, "Cannot read " + r.KatPath.string()};
+      r.Error = SheetError{SheetStage::Read, why.empty() ? "Cannot read " + r.KatPath.string() : why};
       ui_.StatusText(r.Error->Message);
       lastPage_ = std::move(sheet.page);
       spareBits_ = std::move(sheet.bin.Bits);
@@ -621,7 +622,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
 
   if (r.Read()) {
     // This image's own manual entries, not those of a sheet selected elsewhere.
-    if (auto ted = ReadLines(ResolvePathNoCase(resultFolder / (BaseNameNoExt(image) + ".ted"))))
+    if (auto ted = ReadLines(ResolvePathNoCase(resultFolder / (BaseNameNoExt(image) + ".ted")), FileKind::Catalogue))
       reader.ManualEntries = *ted;
     if (Tags.ReadIdTag)
       reader.Tags.SheetIdTagFound =

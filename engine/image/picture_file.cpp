@@ -631,8 +631,9 @@ std::string EncodePicture(const Bitmap& picture, PictureKind kind) {
 }
 
 Bitmap LoadPictureFile(const std::filesystem::path& path, PictureDecode decode) {
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) throw ImageError("The picture " + path.string() + " cannot be opened.");
+  std::string why;
+  auto bytes = ReadFileBytes(path, FileKind::Image, &why);
+  if (!bytes) throw ImageError(why.empty() ? "The picture " + path.string() + " cannot be opened." : why);
   return DecodePicture(*bytes, PictureKindOf(path), path.string(), decode);
 }
 

@@ -81,7 +81,7 @@ void SetMembership(std::vector<std::string>& list, const std::string& key, bool 
 }  // namespace
 
 std::optional<SheetResultLines> ReadSheetResultLines(const fs::path& path) {
-  auto lines = ReadLines(path);
+  auto lines = ReadLines(path, FileKind::Catalogue);
   if (!lines) return std::nullopt;
   SheetResultLines k;
   auto& l = *lines;
@@ -136,7 +136,7 @@ std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view
 void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
                       const CatalogueCompileSettings& settings) {
   if (settings.EditableFieldNames.empty()) return;
-  auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".ted")));
+  auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".ted")), FileKind::Catalogue);
   if (!lines) return;
   auto values = SplitCommaText(fullLine);
   for (const std::string& line : *lines) {
@@ -160,7 +160,7 @@ void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
 }
 
 void ApplyIdEntries(std::string& fullLine, std::string& catalogueLine, const fs::path& katPath) {
-  auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".tid")));
+  auto lines = ReadLines(ResolvePathNoCase(WithExt(katPath, ".tid")), FileKind::Catalogue);
   if (!lines) return;
   auto values = SplitCommaText(fullLine);
   std::string text;
@@ -248,7 +248,7 @@ bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists) {
 void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
   const fs::path batch = BatchFolderOf(templatePath);
   auto load = [&](const char* name, std::vector<std::string>& list) {
-    auto lines = ReadLines(BatchFile(batch, name));
+    auto lines = ReadLines(BatchFile(batch, name), FileKind::Catalogue);
     list = lines ? *lines : std::vector<std::string>{};
   };
   load(kBadIdFile, lists.BadIds);

@@ -66,7 +66,7 @@ fs::path ExtractorOptions::OptionsFileFor(const fs::path& path) {
 }
 
 void ExtractorOptions::ApplyPresetSliders() {
-  if (auto lines = ReadLines(ExeFolder() / "tmp_sensor.txt")) {
+  if (auto lines = ReadLines(ExeFolder() / "tmp_sensor.txt", FileKind::Settings)) {
     int v = 0;
     if (lines->size() > 0 && TryParseInt(Trim((*lines)[0]), v)) BlackAreaStep = std::clamp(v, 0, 4);
     if (lines->size() > 1 && TryParseInt(Trim((*lines)[1]), v)) MinimumBlackStep = std::clamp(v, 0, 36);
@@ -85,14 +85,17 @@ bool ExtractorOptions::LoadOptions(const fs::path& path, std::string_view childJ
     // Workers share the master's file: each reads a private copy of it.
     workerCopy = file;
     workerCopy += "_" + fs::path(std::string(childJobFile)).filename().string();
-    if (auto lines = ReadLines(file); lines && WriteLinesAtomic(workerCopy, *lines))
+    if (auto lines = ReadLines(file, FileKind::Settings); lines && WriteLinesAtomic(workerCopy, *lines))
       readFrom = workerCopy;
     else
       workerCopy.clear();
   }
-  std::optional<IniFile> loaded = fs::exists(readFrom, ec) ? IniFile::FromFile(readFrom)
-                                                            : std::nullopt;
+  std::string why;
+  std::optional<IniFile> loaded = IniFile::FromFile(readFrom, FileKind::Settings, &why);
   if (!workerCopy.empty()) fs::remove(workerCopy, ec);
+  // A missing file keeps the options as they are; one that is there but cannot be read
+  // (a folder of that name, a pipe) is said, and keeps them too.
+  if (!why.empty()) out.ErrorMessage(why);
   if (!loaded) return false;
   const IniFile& ini = *loaded;
 

@@ -158,7 +158,8 @@ class ExtractorOptions {
 
   // Reads the options file of the folder of path. childJobFile is the job list of a
   // parallel worker (empty otherwise): a worker reads a private copy that it deletes.
-  // Returns false (nothing changed) when the folder has no options file. The custom-export
+  // Returns false (nothing changed) when the folder has no options file, or one that cannot
+  // be read (told through ui's ErrorMessage, naming the file and why). The custom-export
   // program is taken only from the program folder's file.
   bool LoadOptions(const std::filesystem::path& path, std::string_view childJobFile = {},
                    EngineUi* ui = nullptr);

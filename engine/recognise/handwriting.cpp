@@ -33,8 +33,8 @@ const std::vector<std::string>& BuiltInJunctionCodes() {
 
 TracerRules LoadTracerRules(const std::filesystem::path& folder) {
   TracerRules rules;
-  if (auto lines = ReadLines(ResolvePathNoCase(folder / "rantai.txt"))) rules.Mrule = *lines;
-  if (auto lines = ReadLines(ResolvePathNoCase(folder / "SIMPANG.txt"))) {
+  if (auto lines = ReadLines(ResolvePathNoCase(folder / "rantai.txt"), FileKind::Settings)) rules.Mrule = *lines;
+  if (auto lines = ReadLines(ResolvePathNoCase(folder / "SIMPANG.txt"), FileKind::Settings)) {
     for (const std::string& line : *lines)
       if (!Trim(line).empty()) rules.memosimpang.push_back(Trim(line));
   } else {
@@ -46,8 +46,8 @@ TracerRules LoadTracerRules(const std::filesystem::path& folder) {
 const TracerRules& ShippedTracerRules() {
   static const TracerRules rules = [] {
     TracerRules r;
-    if (auto lines = ReadLines(ShippedFile("rantai.txt"))) r.Mrule = *lines;
-    if (auto lines = ReadLines(ShippedFile("SIMPANG.txt"))) {
+    if (auto lines = ReadLines(ShippedFile("rantai.txt"), FileKind::Settings)) r.Mrule = *lines;
+    if (auto lines = ReadLines(ShippedFile("SIMPANG.txt"), FileKind::Settings)) {
       for (const std::string& line : *lines)
         if (!Trim(line).empty()) r.memosimpang.push_back(Trim(line));
     } else {

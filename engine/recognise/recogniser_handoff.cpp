@@ -85,7 +85,7 @@ RecogniserAnswer RecogniserHandOff::Recognise(const DarkPixelArray& page, int le
     if (ProcessEvents) ProcessEvents();
     std::this_thread::sleep_for(CheckInterval);
   }
-  const auto lines = ReadLines(result);
+  const auto lines = ReadLines(result, FileKind::Request);
   if (!lines || lines->empty()) {
     answer.Message = "The handwriting recogniser gave no answer in " + result.string();
     return answer;

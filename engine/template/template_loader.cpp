@@ -384,8 +384,9 @@ std::optional<std::filesystem::path> ResolveTemplatePath(const std::filesystem::
   };
   const std::optional<fs::path> found = FindPathNoCase(path);
   if (!found) return fail("template not found: " + path.string());
-  const std::optional<std::string> bytes = ReadFileBytes(*found);
-  if (!bytes) return fail("The template " + path.string() + " cannot be read.");
+  std::string why;
+  const std::optional<std::string> bytes = ReadFileBytes(*found, FileKind::Template, &why);
+  if (!bytes) return fail(why.empty() ? "The template " + path.string() + " cannot be read." : why);
   // An empty file is not a pointer to another template: say what is wrong with it.
   if (Trim(*bytes).empty())
     return fail("The template " + path.string() + " is empty: it holds no fields.");
@@ -398,8 +399,9 @@ std::optional<std::filesystem::path> ResolveTemplatePath(const std::filesystem::
   const std::string target = ReplaceAll(Trim(first), "\\", "/");
   if (target.empty()) return fail("template not found: " + path.string());
   const std::optional<fs::path> real = FindPathNoCase(target);
-  if (!real || !fs::is_regular_file(*real))
-    return fail("template not found: " + target + " (named in " + path.string() + ")");
+  if (!real) return fail("template not found: " + target + " (named in " + path.string() + ")");
+  if (std::string refused = CheckFileToRead(*real, FileKind::Template); !refused.empty())
+    return fail(refused);
   return *real;
 }
 
@@ -407,9 +409,10 @@ std::optional<IniFile> OpenTemplate(const std::filesystem::path& path, std::stri
                                     std::filesystem::path* resolved) {
   const std::optional<fs::path> real = ResolveTemplatePath(path, error);
   if (!real) return std::nullopt;
-  std::optional<IniFile> ini = IniFile::FromFile(*real);
+  std::string why;
+  std::optional<IniFile> ini = IniFile::FromFile(*real, FileKind::Template, &why);
   if (!ini) {
-    if (error) *error = "Error OpenIni " + real->string();
+    if (error) *error = why.empty() ? "Error OpenIni " + real->string() : why;
     return std::nullopt;
   }
   // Every reader of a template builds grids of an element's rows and columns (the extractor
@@ -559,10 +562,10 @@ AnswerCodeCheck CheckAnswerCodes(const std::filesystem::path& templatePath,
   state.AnswerCodes = previousCodes;
   const fs::path batch = BatchFolderOf(templatePath);
   if (const auto header = FindPathNoCase(batch / kHeaderFileName))
-    if (const auto lines = ReadLines(*header))
+    if (const auto lines = ReadLines(*header, FileKind::Catalogue))
       state.KcodeButtonEnabled = KcodeColumn(*lines) >= 0;
   if (const auto answer = FindPathNoCase(batch / "Answer.txt"))
-    if (const auto ini = IniFile::FromFile(*answer))
+    if (const auto ini = IniFile::FromFile(*answer, FileKind::Template))
       state.AnswerCodes = ini->ReadString("answer", "codes", "1");
   return state;
 }
@@ -570,7 +573,7 @@ AnswerCodeCheck CheckAnswerCodes(const std::filesystem::path& templatePath,
 bool HasNumericPageLabel(const std::filesystem::path& path) {
   const std::optional<fs::path> found = FindPathNoCase(path);
   if (!found) return false;
-  const std::optional<std::vector<std::string>> lines = ReadLines(*found);
+  const std::optional<std::vector<std::string>> lines = ReadLines(*found, FileKind::Template);
   if (!lines) return false;
   const std::string joined = JoinCommaText(*lines);
   return Contains(joined, "asnum=true") || Contains(joined, "asnum=1") ||

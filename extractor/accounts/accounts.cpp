@@ -110,10 +110,10 @@ bool PasswordMatches(std::string_view password, std::string_view stored) {
   return diff == 0;
 }
 
-DefaultPasswords ReadDefaultPasswords(const std::filesystem::path& settingsFile) {
+DefaultPasswords ReadDefaultPasswords(const std::filesystem::path& settingsFile, std::string* why) {
   DefaultPasswords p;
   if (settingsFile.empty()) return p;
-  const auto ini = IniFile::FromFile(ResolvePathNoCase(settingsFile));
+  const auto ini = IniFile::FromFile(ResolvePathNoCase(settingsFile), FileKind::Settings, why);
   if (!ini) return p;
   if (ini->HasKey("accounts", "supervisor")) p.Supervisor = ini->ReadString("accounts", "supervisor");
   if (ini->HasKey("accounts", "administrator"))
@@ -138,7 +138,11 @@ std::string UserAccounts::LoadUsers(const std::filesystem::path& folder,
   std::filesystem::create_directories(folder, ec);
   UserFile = ResolvePathNoCase(folder / kUsersFileName);
   if (!std::filesystem::exists(UserFile, ec)) {
-    const DefaultPasswords passwords = ReadDefaultPasswords(settingsFile);
+    // Settings that are there but cannot be read (a folder of that name, a pipe) may hold
+    // other passwords than the built-in ones: the file is not made with those.
+    std::string why;
+    const DefaultPasswords passwords = ReadDefaultPasswords(settingsFile, &why);
+    if (!why.empty()) return why;
     const std::string supervisor = HashPassword(passwords.Supervisor);
     const std::string administrator = HashPassword(passwords.Administrator);
     if (supervisor.empty() || administrator.empty())
@@ -150,8 +154,9 @@ std::string UserAccounts::LoadUsers(const std::filesystem::path& folder,
     // EEXIST: another start made it meanwhile; it is read below like any existing file.
     if (error != 0 && error != EEXIST) return FileError(UserFile, error);
   }
-  const auto lines = ReadLines(UserFile);
-  if (!lines) return "Cannot open file \"" + UserFile.string() + "\".";
+  std::string why;
+  const auto lines = ReadLines(UserFile, FileKind::Settings, &why);
+  if (!lines) return why.empty() ? "Cannot open file \"" + UserFile.string() + "\"." : why;
   for (const std::string& line : *lines) Accounts.push_back(ParseUserLine(line));
   return {};
 }

@@ -59,8 +59,10 @@ struct DefaultPasswords {
   std::string Supervisor{kDefaultSupervisorPassword};
   std::string Administrator{kDefaultAdministratorPassword};
 };
-// The settings file's passwords; a missing file or key keeps the default.
-DefaultPasswords ReadDefaultPasswords(const std::filesystem::path& settingsFile);
+// The settings file's passwords; a missing file or key keeps the default. A file that is
+// there but cannot be read keeps them too, with the reason in why (files.h).
+DefaultPasswords ReadDefaultPasswords(const std::filesystem::path& settingsFile,
+                                      std::string* why = nullptr);
 
 class UserAccounts {
  public:

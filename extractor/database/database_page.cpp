@@ -130,7 +130,7 @@ bool DatabasePageState::SaveTableSettings(const fs::path& file) const {
 }
 
 bool DatabasePageState::OpenTableSettings(const fs::path& file) {
-  const auto ini = IniFile::FromFile(file);
+  const auto ini = IniFile::FromFile(file, FileKind::Settings);
   if (!ini) {
     Say("File \"" + file.string() + "\" cannot be read");
     return false;

@@ -145,7 +145,7 @@ void RegistrationTableState::SelectCandidate(int index) {
 
 VerificationValues ReadVerificationValues(const fs::path& templatePath) {
   VerificationValues v;
-  if (auto ini = IniFile::FromFile(templatePath)) {
+  if (auto ini = IniFile::FromFile(templatePath, FileKind::Template)) {
     v.IdWidth = std::max(0, ini->ReadInteger("id", "col", 12));
     v.AnswerKeyId = ini->ReadString("global", "idkey", "00-000-000-0");
   }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/files.h"
 #include "engine/database/dbf_table.h"
 
 namespace qvr {
@@ -319,6 +320,13 @@ WorkbookSheet ReadXls(const fs::path& path) {
 }  // namespace
 
 WorkbookSheet ReadFirstWorksheet(const fs::path& path) {
+  // The zip and .xls readers open the file themselves: only a plain file of a table's size
+  // is handed to them.
+  if (std::string refused = CheckFileToRead(path, FileKind::Table); !refused.empty()) {
+    WorkbookSheet out;
+    out.Message = refused;
+    return out;
+  }
   std::ifstream in(path, std::ios::binary);
   unsigned char magic[4] = {};
   if (!in || !in.read(reinterpret_cast<char*>(magic), 4)) {
@@ -381,6 +389,7 @@ WorkbookImport ImportWorkbookHere(const fs::path& workbook) {
 }
 
 bool IsLegacyWorkbook(const fs::path& path) {
+  if (!CheckFileToRead(path, FileKind::Table).empty()) return false;
   std::ifstream in(path, std::ios::binary);
   unsigned char magic[4] = {};
   return in.read(reinterpret_cast<char*>(magic), 4) && magic[0] == 0xD0 && magic[1] == 0xCF &&

@@ -80,7 +80,7 @@ bool ClassificationState::IsMember(int col, int row) const { return !Trim(Classe
 int ClassificationState::CountProjectItems(const std::string& templatePath) {
   const fs::path header = DataWindowState::BatchFolderOf(templatePath) / "header_full_katalog.txt";
   const auto found = FindPathNoCase(header);
-  const auto lines = found ? ReadLines(*found) : std::nullopt;
+  const auto lines = found ? ReadLines(*found, FileKind::Catalogue) : std::nullopt;
   if (!lines) {
     data_.Host().ShowMessage(header.string() + "  Not Found");
     return 0;
@@ -136,7 +136,7 @@ void ClassificationState::OpenClasses(const std::string& templatePath) {
 
 bool ClassificationState::LoadClassFile(const fs::path& file) {
   if (!fs::exists(file)) return false;
-  const auto lines = ReadLines(file);
+  const auto lines = ReadLines(file, FileKind::Template);
   if (!lines) {
     data_.Host().ShowMessage("Cannot read \"" + file.string() + "\"");
     return false;

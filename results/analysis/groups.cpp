@@ -108,7 +108,7 @@ bool Lookup(const std::string& value, const std::string& item, const fs::path& f
   const auto file = FindPathNoCase(folder / rel);
   std::error_code ec;
   if (!file || !fs::is_regular_file(*file, ec)) return false;
-  const auto lines = ReadLines(*file);
+  const auto lines = ReadLines(*file, FileKind::Catalogue);
   if (!lines) return false;
   const std::string key = value + ",";
   for (const std::string& line : *lines)
@@ -141,7 +141,7 @@ bool ReadableLine(const std::string& line, int columns) {
 }
 
 bool LoadLines(const fs::path& file, StringGrid& grid, std::string* error) {
-  const auto lines = ReadLines(file);
+  const auto lines = ReadLines(file, FileKind::Catalogue);
   if (!lines) {
     if (error) *error = "Cannot read " + file.string();
     return false;

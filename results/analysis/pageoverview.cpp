@@ -76,7 +76,7 @@ bool PageHeaderOverview::ShowForTemplate(const std::string& templatePath) {
     const std::string page = prefix + "[" + std::to_string(n) + "]";
     std::vector<std::string> row;
     if (const auto header = FindPathNoCase(folder / page / "header_full_katalog.txt")) {
-      if (const auto lines = ReadLines(*header)) {
+      if (const auto lines = ReadLines(*header, FileKind::Catalogue)) {
         row.push_back(page + "    ");
         for (const std::string& line : *lines)
           if (!line.empty()) row.push_back(line);

@@ -127,7 +127,7 @@ void StartStatementGrid(StringGrid& analis, int cols, int rows, const std::strin
 std::vector<std::string> QuestionnaireStatements(int pattern, const std::filesystem::path& programFolder) {
   if (!programFolder.empty()) {
     if (auto found = FindPathNoCase(programFolder / "Quest_dik.txt"))
-      if (auto lines = ReadLines(*found)) return *lines;
+      if (auto lines = ReadLines(*found, FileKind::Settings)) return *lines;
   }
   return pattern == 1 ? kPattern1 : pattern == 2 ? kPattern2 : kPattern3;
 }

@@ -143,7 +143,7 @@ void RangeGroupEditor::EditRanges(int maximum, const fs::path& rangeFile) {
 }
 
 bool RangeGroupEditor::Open(const fs::path& file) {
-  auto lines = ReadLines(ResolvePathNoCase(file));
+  auto lines = ReadLines(ResolvePathNoCase(file), FileKind::Template);
   if (!lines) return false;
   Scale.ReadRangeText(*lines);
   CurrentFile = file;
@@ -165,7 +165,7 @@ void RangeClassEditor::EditClasses(const fs::path& classFile) {
 }
 
 bool RangeClassEditor::Open(const fs::path& file) {
-  auto lines = ReadLines(ResolvePathNoCase(file));
+  auto lines = ReadLines(ResolvePathNoCase(file), FileKind::Template);
   if (!lines) return false;
   Scale.ReadClassText(*lines);
   CurrentFile = file;

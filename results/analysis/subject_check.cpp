@@ -31,7 +31,7 @@ SubjectCheck::Check ReadCatalogue(const std::filesystem::path& templatePath, Cat
                                   std::string* message) {
   const std::filesystem::path batch = BatchFolderOf(templatePath);
   const std::filesystem::path headerPath = ResolvePathNoCase(batch / kFullCatalogueHeaderFile);
-  auto header = ReadLines(headerPath);
+  auto header = ReadLines(headerPath, FileKind::Catalogue);
   if (!header) {
     if (message) *message = headerPath.string() + "  Not Found";
     return SubjectCheck::Check::NoCatalogue;
@@ -41,7 +41,7 @@ SubjectCheck::Check ReadCatalogue(const std::filesystem::path& templatePath, Cat
     if (IsSubjectField(cat.header[i])) cat.subjectColumn = static_cast<int>(i);
   if (cat.subjectColumn < 0) return SubjectCheck::Check::NoSubjectType;
   cat.path = ResolvePathNoCase(batch / kFullCatalogueFile);
-  auto lines = ReadLines(cat.path);
+  auto lines = ReadLines(cat.path, FileKind::Catalogue);
   if (!lines) {
     if (message) *message = cat.path.string() + "  Not Found";
     return SubjectCheck::Check::NoCatalogue;

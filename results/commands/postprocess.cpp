@@ -99,7 +99,7 @@ void PostProcessScript::LoadScript() {
     Items = ParseScript(PostProcessActions());
     return;
   }
-  const auto lines = ReadLines(path);
+  const auto lines = ReadLines(path, FileKind::Template);
   if (!lines) {
     Tell("Cannot read " + path.string());
     return;

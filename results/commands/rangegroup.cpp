@@ -36,7 +36,7 @@ std::vector<ItemRange> RangesFromStarts(std::vector<int> starts, int itemCount) 
 }
 
 std::optional<std::vector<ItemRange>> ReadRangeFile(const fs::path& file, int itemCount, std::string& error) {
-  auto lines = ReadLines(ResolvePathNoCase(file));
+  auto lines = ReadLines(ResolvePathNoCase(file), FileKind::Template);
   if (!lines) {
     error = "Cannot open file " + file.string();
     return std::nullopt;

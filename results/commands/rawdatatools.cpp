@@ -47,7 +47,7 @@ fs::path SourceHeaderPath(const fs::path& catalogue) {
 std::optional<std::vector<std::string>> ReadSourceHeader(const fs::path& catalogue,
                                                          bool splitAtSemicolon, std::string& error) {
   const fs::path header = SourceHeaderPath(catalogue);
-  auto lines = ReadLines(header);
+  auto lines = ReadLines(header, FileKind::Catalogue);
   if (!lines) {
     error = "Cannot open file " + header.string();
     return std::nullopt;
@@ -75,7 +75,7 @@ RawDataTools::RawDataTools(DataWindowState& data) : data_(data) {}
 void RawDataTools::Tell(const std::string& text) const { data_.Host().ShowMessage(text); }
 
 std::optional<std::vector<std::string>> RawDataTools::ReadSource(const fs::path& file) {
-  auto lines = ReadLines(ResolvePathNoCase(file));
+  auto lines = ReadLines(ResolvePathNoCase(file), FileKind::Catalogue);
   if (!lines) Tell("Cannot open file " + file.string());
   return lines;
 }
@@ -330,7 +330,7 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
   if (data_.PageType == "4") {
     const fs::path listFile =
         ResolvePathNoCase(DataWindowState::BatchFolderOf(data_.CurrentTemplatePath) / "MultipageList.csv");
-    auto lines = ReadLines(listFile);
+    auto lines = ReadLines(listFile, FileKind::Catalogue);
     if (!lines) {
       Tell(listFile.string() + "  Not Found");
       return false;

@@ -73,13 +73,13 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
     if (!item.checked) continue;
     const fs::path batch = folder / fs::path(item.file).replace_extension();
     const fs::path headerPath = ResolvePathNoCase(batch / "header_Full_katalog.txt");
-    const auto header = ReadLines(headerPath);
+    const auto header = ReadLines(headerPath, FileKind::Catalogue);
     if (!header) {
       message = CannotOpen(headerPath);
       return false;
     }
     const fs::path cataloguePath = ResolvePathNoCase(batch / "Full_katalog.txt");
-    const auto lines = ReadLines(cataloguePath);
+    const auto lines = ReadLines(cataloguePath, FileKind::Catalogue);
     if (!lines) {
       message = CannotOpen(cataloguePath);
       return false;

@@ -123,14 +123,14 @@ std::optional<fs::path> SaveRawdata(DataWindowState& data) {
 
 bool LoadRawdata(DataWindowState& data) {
   const fs::path path = RawDataSnapshotPath(data);
-  auto bytes = ReadFileBytes(path);
+  auto bytes = ReadFileBytes(path, FileKind::Catalogue);
   if (!bytes || bytes->empty()) return false;
   auto refuse = [&](size_t line, const std::string& why) {
     data.Host().ShowMessage(path.string() + ", line " + std::to_string(line + 1) + ": " + why +
                             "; the raw data is left as it was");
     return false;
   };
-  auto lines = ReadLines(path);
+  auto lines = ReadLines(path, FileKind::Catalogue);
   if (!lines || lines->empty()) return false;
   // Every line the snapshot writes ends with a line break; a file without one at its end was
   // cut short.

@@ -28,7 +28,7 @@ std::optional<StringGrid> FullCatalogueOf(const std::string& templatePath, std::
   const std::filesystem::path folder = std::filesystem::path(templatePath).replace_extension();
   auto read = [&](const char* name) {
     const std::filesystem::path path = ResolvePathNoCase(folder / name);
-    auto lines = ReadLines(path);
+    auto lines = ReadLines(path, FileKind::Catalogue);
     if (!lines) error = "Cannot open file \"" + path.string() + "\"";
     return lines;
   };

@@ -160,8 +160,8 @@ XmlExportResult ExportGridXml(const StringGrid& grid, const std::string& path) {
 
 XmlExportResult SaveXmlCopy(const fs::path& xmlPath, const fs::path& cssPath, const fs::path& newXmlPath) {
   XmlExportResult r;
-  auto css = ReadFileBytes(cssPath);
-  auto xml = ReadLines(xmlPath);
+  auto css = ReadFileBytes(cssPath, FileKind::Template);
+  auto xml = ReadLines(xmlPath, FileKind::Catalogue);
   if (!css || !xml) {
     r.Message = "Cannot open file " + (css ? xmlPath : cssPath).string();
     return r;
@@ -245,7 +245,7 @@ std::optional<std::string> XmlToHtml(const fs::path& xmlPath, std::string& error
     return std::nullopt;
   }
   styleDoc.release();  // owned by the style sheet now
-  auto bytes = ReadFileBytes(xmlPath);
+  auto bytes = ReadFileBytes(xmlPath, FileKind::Catalogue);
   if (!bytes) {
     error = "Cannot open file " + xmlPath.string();
     return std::nullopt;

@@ -41,7 +41,7 @@ bool AnswerKeyEditor::Fill(const DataWindowState& data, const std::string& templ
   std::vector<std::vector<std::string>> keys;  // per code, one slot per item
 
   if (auto file = FindPathNoCase(DataWindowState::BatchFolderOf(templatePath) / "Answer.txt")) {
-    auto ini = IniFile::FromFile(*file);
+    auto ini = IniFile::FromFile(*file, FileKind::Template);
     if (!ini) {
       error = "Cannot read " + file->string();
       return false;
@@ -263,7 +263,7 @@ void ItemScoring::StoreAndRescore(DataWindowState& data) {
 void DataWindowState::LoadCodes() {
   CodeChooser.Codes.clear();
   if (auto file = FindPathNoCase(BatchFolderOf(CurrentTemplatePath) / "Answer.txt"))
-    if (auto ini = IniFile::FromFile(*file)) CodeChooser.Codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
+    if (auto ini = IniFile::FromFile(*file, FileKind::Template)) CodeChooser.Codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
   if (CodeChooser.Codes.empty()) CodeChooser.Codes = SplitCommaText(Keys.LastKeyCodes);
 }
 

@@ -177,7 +177,7 @@ TEST_F(KeyProject, ScoringManagerRowsMarksAndWeights) {
   // B's sheet now has item 3 right; C's sheet counts it nowhere.
   EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "0", "100.00", "B", "0"}));
   EXPECT_EQ(data.ScoreGrid.Row(4), (std::vector<std::string>{"3", "0", "75.00", "C", "0"}));
-  auto tpl = IniFile::FromFile(p.templatePath);
+  auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.bc,");
 
@@ -208,7 +208,7 @@ TEST_F(KeyProject, WeightEntriesStoreWhatTheySay) {
     manager.ChooseWeight(c.entry);
     manager.StoreAndRescore(data);
     EXPECT_EQ(data.WeightRow.Cell(2, 0), c.stored) << c.entry;
-    auto tpl = IniFile::FromFile(p.templatePath);
+    auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), std::string("1,1,") + c.stored + ",1") << c.entry;
     EXPECT_EQ(data.ScoreGrid.Cell(2, 2), c.score1) << c.entry;

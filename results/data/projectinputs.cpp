@@ -44,9 +44,10 @@ void DataWindowState::LoadCatalogueHeader(const std::string& templatePath) {
   FirstItemField = 0;
   LastItemField = -1;
   const fs::path header = BatchFile(templatePath, "header_Full_katalog.txt");
-  auto lines = ReadLines(header);
+  std::string why;
+  auto lines = ReadLines(header, FileKind::Catalogue, &why);
   if (!lines) {
-    host_->ShowMessage(header.string() + "  Not Found");
+    host_->ShowMessage(why.empty() ? header.string() + "  Not Found" : why);
     return;
   }
   HeaderNames = *lines;
@@ -71,7 +72,8 @@ void DataWindowState::LoadCatalogueHeader(const std::string& templatePath) {
 
 bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
   const fs::path catalogue = BatchFile(templatePath, "Full_katalog.txt");
-  auto lines = ReadLines(catalogue);
+  std::string why;
+  auto lines = ReadLines(catalogue, FileKind::Catalogue, &why);
   if (lines) {
     LoadCatalogueHeader(templatePath);
     CatalogueLines = *lines;
@@ -84,10 +86,10 @@ bool DataWindowState::LoadCatalogue(const std::string& templatePath) {
 
     fs::path group(templatePath);
     group.replace_extension(".gom");
-    auto groups = ReadLines(ResolvePathNoCase(group));
+    auto groups = ReadLines(ResolvePathNoCase(group), FileKind::Template);
     GroupList = groups ? *groups : std::vector<std::string>{};
   } else {
-    host_->ShowMessage(catalogue.string() + "  Not Found");
+    host_->ShowMessage(why.empty() ? catalogue.string() + "  Not Found" : why);
     FullCatalogue.Grid.SetSize(0, 0);
     CatalogueLines.clear();
   }
@@ -194,7 +196,7 @@ void DataWindowState::LoadWeightFile(const std::string& templatePath, int n) {
   const fs::path file =
       ResolvePathNoCase(fs::path(CurrentTemplatePath).parent_path() / SafeFileName(fileName));
   WeightRow.SetColCount(n + 1);
-  auto lines = ReadLines(file);
+  auto lines = ReadLines(file, FileKind::Template);
   if (!lines) {
     LoadWeights(templatePath, n);
     return;
@@ -245,7 +247,7 @@ int DataWindowState::ReadItemLimit(const std::string& templatePath) {
   fs::path lim(templatePath);
   lim.replace_extension(".lim");
   if (auto found = FindPathNoCase(lim)) {
-    if (auto ini = IniFile::FromFile(*found)) return ini->ReadInteger("limit", "row", AnswerGrid.ColCount());
+    if (auto ini = IniFile::FromFile(*found, FileKind::Template)) return ini->ReadInteger("limit", "row", AnswerGrid.ColCount());
     return AnswerGrid.ColCount();
   }
   return CountTemplateItems(templatePath);
@@ -317,7 +319,7 @@ void DataWindowState::LoadConversionTable(const IniFile& tpl, const std::string&
     const fs::path beside = fs::path(templatePath).parent_path() / file;
     if (ExistsNoCase(beside) || !ExistsNoCase(file)) file = ResolvePathNoCase(beside);
   }
-  auto lines = ReadLines(file);
+  auto lines = ReadLines(file, FileKind::Template);
   if (!lines) return;  // a missing table leaves the formula in charge
   for (const std::string& line : *lines) {
     // One split, at the first ";" or ",", so a decimal comma in the value survives.

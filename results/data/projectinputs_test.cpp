@@ -210,7 +210,7 @@ TEST_F(Inputs, SavingTheScoreSettingsRewritesBobot) {
   data.WeightRow.SetCell(1, 0, "3");
   data.WrongScore = "-1";
   data.WrongScoreChanged();
-  auto tpl = IniFile::FromFile(p.templatePath);
+  auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,3,1");
   EXPECT_EQ(tpl->ReadString("Bobot", "BonusCancel"), "b,.,.");

@@ -82,7 +82,7 @@ void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
   Keys.AnswerFileLoaded = false;
   auto file = FindPathNoCase(BatchFolderOf(templatePath) / "Answer.txt");
   if (!file) return;
-  auto ini = IniFile::FromFile(*file);
+  auto ini = IniFile::FromFile(*file, FileKind::Template);
   if (!ini) {
     host_->ShowMessage("Cannot read " + file->string());
     return;
@@ -529,7 +529,7 @@ bool DataWindowState::SaveResultEvaluation() {
 }
 
 std::optional<std::vector<std::string>> DataWindowState::ReadTrueFalse(const fs::path& path) const {
-  auto bytes = ReadFileBytes(path);
+  auto bytes = ReadFileBytes(path, FileKind::Catalogue);
   if (!bytes) return std::nullopt;
   // The file as written last gives the lines it was written from.
   const WrittenLines& w = trueFalseWritten_;

@@ -162,7 +162,7 @@ TEST(ScoreFormula, TableOfInputs) {
     EXPECT_EQ(data.ScoreGrid.Cell(2, 2), c.score);
     EXPECT_EQ(data.Divisor, c.divisorAfter);
     // The score settings on screen are kept in the template.
-    auto tpl = IniFile::FromFile(p.templatePath);
+    auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->ReadString("Bobot", "Divisor100"), c.divisorAfter);
   }

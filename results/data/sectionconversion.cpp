@@ -38,12 +38,12 @@ int SectionConversion::PickConversionTable(const std::string& basePath) {
 
 bool SectionConversion::ConvertSectionScores(int idLength, const std::string& trueFalsePath, bool rounded,
                                              std::string& error) {
-  auto table = ReadLines(TablePath);
+  auto table = ReadLines(TablePath, FileKind::Template);
   if (!table) {
     error = "Cannot read " + TablePath.string();
     return false;
   }
-  auto answers = ReadLines(ResolvePathNoCase(trueFalsePath));
+  auto answers = ReadLines(ResolvePathNoCase(trueFalsePath), FileKind::Catalogue);
   if (!answers) {
     error = "Cannot read " + trueFalsePath;
     return false;

@@ -216,7 +216,7 @@ void FinalResultState::ClearComponents() {
 
 bool FinalResultState::ReadConfigFile(const std::string& path) {
   std::error_code ec;
-  const auto lines = fs::is_regular_file(path, ec) ? ReadLines(path) : std::nullopt;
+  const auto lines = fs::is_regular_file(path, ec) ? ReadLines(path, FileKind::Template) : std::nullopt;
   if (!lines) {
     host_->ShowMessage("Cannot read the configuration file " + path);
     return false;

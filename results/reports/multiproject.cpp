@@ -37,7 +37,7 @@ std::string WithJoiExtension(const std::string& path) {
 }
 
 bool ReadProjectConfig(const std::string& path, std::vector<ProjectRow>& rows, std::string& error) {
-  const auto lines = ReadLines(path);
+  const auto lines = ReadLines(path, FileKind::Template);
   if (!lines) {
     error = "Cannot read " + path;
     return false;
@@ -131,14 +131,14 @@ void JoinState::JoinSources() {
 bool JoinState::LoadJoinCatalogue(const std::string& projectPath, StringGrid& work) {
   const fs::path folder(projectPath);
   const fs::path headerPath = ResolvePathNoCase(folder / "header_full_katalog.txt");
-  const auto names = ReadLines(headerPath);
+  const auto names = ReadLines(headerPath, FileKind::Catalogue);
   if (!names) {
     // Without its names a project's columns cannot be told apart: it adds nothing.
     Message(headerPath.string() + "  Not Found");
     return false;
   }
   const fs::path cataloguePath = ResolvePathNoCase(folder / "full_katalog.txt");
-  const auto lines = ReadLines(cataloguePath);
+  const auto lines = ReadLines(cataloguePath, FileKind::Catalogue);
   if (!lines) {
     Message(cataloguePath.string() + "  Not Found");
     return false;
@@ -273,7 +273,7 @@ bool MultiRankState::LoadRankSource(const std::string& projectPath, StringGrid& 
   }
   const fs::path header = ResolvePathNoCase(fs::path(projectPath) / "header_full_katalog.txt");
   if (!fs::exists(header, ec)) Message(header.string() + "  Not Found");
-  const auto lines = ReadLines(scores);
+  const auto lines = ReadLines(scores, FileKind::Catalogue);
   if (!lines) {
     Message("Cannot read " + scores.string());
     return false;

@@ -68,7 +68,7 @@ void ReportEngine::LoadReportTemplate(const std::string& name) {
   const std::filesystem::path path = ResolveTemplateName(name);
   ReportTemplatePath = path.string();
   if (!std::filesystem::is_regular_file(path)) return;  // kept as the name a Save creates
-  const auto lines = ReadLines(path);
+  const auto lines = ReadLines(path, FileKind::Template);
   if (!lines) {
     host_->ShowMessage("The report template cannot be read: " + path.string());
     return;

@@ -68,7 +68,7 @@ TEST(DataWindow, ShowsTheProjectAndRescoresOnInput) {
   window->RightScoreChoice->setEditText("2");
   EXPECT_EQ(side.State().RightScore, "2");
   EXPECT_EQ(window->ScoreGrid->item(2, 2)->text(), "150.00");
-  auto tpl = IniFile::FromFile(p.templatePath);
+  auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Benar"), "2");
 
@@ -210,7 +210,7 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(side.State().WeightRow.Cell(0, 0), c.weight);
-    auto tpl = IniFile::FromFile(p.templatePath);
+    auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
     ASSERT_TRUE(tpl);
     EXPECT_EQ(tpl->ReadString("Bobot", "Bobot").substr(0, 2), c.weight + ",");
     EXPECT_NE(window->ScoreGrid->item(2, 2)->text().toStdString(), before) << "not scored again";
@@ -246,7 +246,7 @@ TEST(DataWindow, WeightGridMenu) {
   // "Proceed" reads the weights of the grid into the template and scores with them.
   side.State().WeightRow.SetCell(3, 0, "0");  // item 4 (wrong) left out
   window->ProceedItem->trigger();
-  auto tpl = IniFile::FromFile(p.templatePath);
+  auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "Bobot"), "1,1,1,0");
   EXPECT_EQ(window->ScoreGrid->item(2, 1)->text(), "0");  // no wrong item any more

@@ -121,7 +121,7 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   ClickCell(window->WeightRow, 0, 2);
   EXPECT_EQ(side.State().WeightRow.Cell(2, 1), ".b.");
   EXPECT_EQ(window->ScoreGrid->item(3, 2)->text(), "100.00");
-  auto tpl = IniFile::FromFile(p.templatePath);
+  auto tpl = IniFile::FromFile(p.templatePath, FileKind::Template);
   ASSERT_TRUE(tpl);
   EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.b.");
 
