@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -186,7 +187,8 @@ TEST(GridView, ShowsAGridAsTheItemTableShowedIt) {
   EXPECT_EQ(view.columnCount(), 2);
   EXPECT_FALSE(view.isRowHidden(1));
   EXPECT_FALSE(view.isColumnHidden(1));
-  EXPECT_EQ(view.rowHeight(1), 20);
+  // As high as the grid asks, where the view's font lets a row be that low.
+  EXPECT_EQ(view.rowHeight(1), std::max(other.RowHeight(1), view.verticalHeader()->minimumSectionSize()));
   EXPECT_EQ(view.item(2, 0)->text(), "x");
 }
 
