@@ -318,7 +318,7 @@ TEST(DesignerWindowFiles, SavingKeepsWhatTheExtractorScoresBy) {
   // (Benar and Salah are the points for a right and a wrong answer), the weight file's
   // name, a cell adjustment of J1 (it reads one cell lower) and reading keys of [Global].
   {
-    IniFile ini = *IniFile::FromFile(tpl);
+    IniFile ini = *IniFile::FromFile(tpl, FileKind::Template);
     ini.WriteString("Bobot", "Bobot", "2,2,2,2,2,1,1,1,1,1,3,3,3,3,3,1,1,1,1,1");
     ini.WriteString("Bobot", "bonuscancel", "");
     ini.WriteString("Bobot", "Benar", "4");
@@ -331,7 +331,7 @@ TEST(DesignerWindowFiles, SavingKeepsWhatTheExtractorScoresBy) {
     ini.WriteString("Global", "minimumnoise", "7");
     ASSERT_TRUE(ini.SaveToFile(tpl));
   }
-  const IniFile::Section bobot = *IniFile::FromFile(tpl)->FindSection("Bobot");
+  const IniFile::Section bobot = *IniFile::FromFile(tpl, FileKind::Template)->FindSection("Bobot");
 
   // The key sheet and five students: all right, all wrong, half right, and two mixed.
   const std::string key = "ABCDEABCDEEDCBAEDCBA";
@@ -383,7 +383,7 @@ TEST(DesignerWindowFiles, SavingKeepsWhatTheExtractorScoresBy) {
   ASSERT_TRUE(f.State.Design.Modified);
   f.SaveItem->trigger();
   EXPECT_FALSE(f.State.Design.Modified);
-  const IniFile saved = *IniFile::FromFile(tpl);
+  const IniFile saved = *IniFile::FromFile(tpl, FileKind::Template);
   const IniFile::Section* kept = saved.FindSection("Bobot");
   ASSERT_NE(kept, nullptr);
   ASSERT_EQ(kept->entries.size(), bobot.entries.size());

@@ -368,7 +368,7 @@ ProtectedRead PlaceProtectedDesign(
   fs::path target = DesignOfArchive(archive);
   std::error_code ec;
   if (fs::exists(target, ec)) {
-    const std::optional<std::string> there = ReadFileBytes(target);
+    const std::optional<std::string> there = ReadFileBytes(target, FileKind::Template);
     if (there && *there == content) {
       if (design) *design = target;
       return ProtectedRead::Opened;
