@@ -128,9 +128,12 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
   std::string why;
   try {
     const SheetResult r = engine_.ExtractImage(image, tpl);
-    if (r.Error) why = r.Error->Message.empty() ? StageName(r.Error->Stage) : r.Error->Message;
-    // The corners stay marked not found when the last good ones stood in.
-    else if (r.Corners.CornerNotFound) ui_.ImageReadAtLastCorners(image);
+    if (r.Error) {
+      why = r.Error->Message.empty() ? StageName(r.Error->Stage) : r.Error->Message;
+    } else if (r.FrameNotFound) {
+      ++out.FrameErrors;
+      ui_.ImageReadAtLastCorners(image);
+    }
   } catch (const std::exception& e) {
     why = e.what();
     if (why.empty()) why = "the image could not be read";

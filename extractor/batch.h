@@ -141,6 +141,9 @@ struct BatchOutcome {
   std::string Message;
   int Read = 0;       // images handed to the engine and read
   int Failed = 0;     // images that could not be read
+  // Images read only at the last good corners, their own not being found: counted in
+  // Read, they have no values until their corners are corrected.
+  int FrameErrors = 0;
   int CheckedNotSaved = 0;  // checked-image copies that could not be written
   int SkippedEmpty = 0;     // empty image files passed over (a scanner may still write them)
   bool Stopped = false;

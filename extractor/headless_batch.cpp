@@ -23,7 +23,9 @@ void ConsoleBatchUi::ImageFailed(const fs::path& image, const std::string& why) 
 }
 
 void ConsoleBatchUi::ImageReadAtLastCorners(const fs::path& image) {
-  std::fprintf(stderr, "Frame Error: %s: its corners were not found; read at the last good corners\n",
+  std::fprintf(stderr,
+               "Frame Error: %s: its corners were not found; read at the last good corners, it "
+               "keeps no values until its corners are corrected\n",
                image.filename().string().c_str());
 }
 
@@ -87,9 +89,11 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     // results go first (a template outside a set loses nothing).
     ClearPageResults(c.StartupTemplate);
     const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
-    // The exit code counts the sheets that could not be read (at most 100); any other
-    // failure, a batch without one readable image included, gives 1.
-    if (out.Failed > 0) exitCode = std::min(out.Failed, 100);
+    // The exit code counts the sheets that could not be read (at most 100), those read
+    // only at another sheet's corners among them; any other failure, a batch without one
+    // readable image included, gives 1.
+    const int notRead = out.Failed + out.FrameErrors;
+    if (notRead > 0) exitCode = std::min(notRead, 100);
     else if (out.Result != BatchOutcome::Done || !out.CatalogueBuilt || out.Read == 0)
       exitCode = 1;
   } catch (const std::exception& e) {

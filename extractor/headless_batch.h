@@ -46,7 +46,8 @@ class HeadlessDataHost : public DataWindowHost {
 };
 
 // Runs the closing batch mode of the command line (template, "xc"); returns the process
-// exit code: 0 when every image was read and the catalogue built, 1 otherwise.
+// exit code: 0 when every image was read and the catalogue built; otherwise the number of
+// sheets not read (those whose frame was not found included, at most 100), or 1.
 int RunHeadlessBatch(const ExtractorCommandLine& commandLine, ExtractorEngine& engine,
                      ResultsSide& results);
 

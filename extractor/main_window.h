@@ -264,8 +264,9 @@ class MainWindow : public QMainWindow {
   std::string ReadSheetsTemplate;
   // The reading kept for a page file (or its colour or checked copy), or nullptr.
   const SheetRead* ReadSheetOf(const std::string& path) const;
-  // Keeps the registration of a page shown but not read in this run.
-  void RegisterShownSheet(const fs::path& page);
+  // Keeps the registration of a page shown but not read in this run, with the values its
+  // result file holds (unless they no longer belong to the page as it lies).
+  void RegisterShownSheet(const fs::path& page, bool withStoredValues = true);
   // A page turned or its correction tag wiped: found again when next shown.
   void ForgetSheetRegistration(const fs::path& page);
   // The registration table, its windows and the verification.

@@ -493,10 +493,12 @@ void MainWindow::TurnSheetUpsideDown() {
     ShowMessage(Q(e.what()));
     return;
   }
-  // The turned page lies otherwise: its corners are found again at its next read. It is
-  // shown without reading it at once: with "AutoReverse" on, that read would find the page
-  // upside down and turn it straight back, and the command would seem to do nothing.
+  // The turned page lies otherwise: its corners are found again, and the values stored
+  // for it, read as it lay, are not drawn over it. It is shown without reading it at once:
+  // with "AutoReverse" on, that read would find the page upside down and turn it straight
+  // back, and the command would seem to do nothing.
   ForgetSheetRegistration(*page);
+  RegisterShownSheet(*page, false);
   ShowSelectedSheet(false);
 }
 

@@ -38,6 +38,7 @@
 
 #include <cstdio>
 
+#include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/extract/extract_image.h"
@@ -147,6 +148,11 @@ void MainWindow::ReExtractSelectedSheet() {
     QSignalBlocker block(SheetList);
     SheetList->setCurrentRow(again >= 0 ? again : row);
   }
+  // Read with its own corners now, the sheet leaves the frame errors.
+  if (again >= 0 && !IsFrameErrorLine(state_.Catalogue.SheetLines[again])) {
+    FrameErrors->Remove(ReviewKey(ImageNameOfCatalogueLine(state_.Catalogue.SheetLines[again])));
+    UpdateReviewPanel();
+  }
   SetStatus(5, Q(engine_.Model.OutBit));
   SheetReRead();
   if (!ok && !message.empty()) SetStatus(0, Q(message));
@@ -215,7 +221,7 @@ const MainWindow::SheetRead* MainWindow::ReadSheetOf(const std::string& path) co
   return it == ReadSheets.end() ? nullptr : &it->second;
 }
 
-void MainWindow::RegisterShownSheet(const fs::path& page) {
+void MainWindow::RegisterShownSheet(const fs::path& page, bool withStoredValues) {
   if (commandLine_.IsWorker || ReadSheetOf(page.string())) return;
   // Not read in this run: the page is registered again as its reading registered it, so
   // what stands on it follows its own corners, never those of the page read last.
@@ -225,7 +231,16 @@ void MainWindow::RegisterShownSheet(const fs::path& page) {
     ReadSheets.clear();
     ReadSheetsTemplate = state_.CurrentTemplatePath;
   }
-  ReadSheets[SheetKey(page)] = {{}, shown->Transform, shown->Corners};
+  // The values its result file holds go where its reading wrote them, as after a batch.
+  PageMarkRecorder stored;
+  const fs::path kat = UnikFolder(state_.CurrentTemplatePath) / (page.stem().string() + ".kat");
+  if (const auto lines = withStoredValues ? ReadLines(ResolvePathNoCase(kat)) : std::nullopt;
+      lines && !lines->empty()) {
+    const std::vector<std::string> values = SplitCommaText(lines->front());
+    if (!values.empty() && !IsUnreadSheetId(values.front()))
+      engine_.Reading().DrawStoredValues(*shown, values, stored);
+  }
+  ReadSheets[SheetKey(page)] = {stored.Marks, shown->Transform, shown->Corners};
 }
 
 void MainWindow::ForgetSheetRegistration(const fs::path& page) { ReadSheets.erase(SheetKey(page)); }

@@ -196,6 +196,9 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
     ShowSelectedSheet(true);
   }
   Review->LoadLists(templatePath);
+  // The sheets whose frame was not found are named by their lines, so they stay listed
+  // until they are read with their own corners.
+  FrameErrors->ShowSheets(state_.Catalogue.SheetLines);
   UpdateReviewPanel();
   SheetListPanel->show();
   EnableResultButtons();
@@ -452,8 +455,16 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
 }
 
 void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
+  // A page that cannot be shown takes the page on show away, so no other sheet's page and
+  // values stand for it.
+  auto cannotShow = [&](const std::string& message) {
+    CurrentImagePath.clear();
+    PagePicture->setPixmap(QPixmap());
+    SetStatus(0, Q(path));
+    ShowMessage(Q(message));
+  };
   if (!fs::exists(path)) {
-    ShowMessage(Q(path + "  Not Found"));
+    cannotShow(path + "  Not Found");
     return;
   }
   try {
@@ -461,14 +472,16 @@ void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
     const SheetRead* read = ReadSheetOf(path);
     if (withReadMarks && read && !read->Marks.empty())
       page = ShownPage(page, read->Marks, engine_.PageLabelPixels());
-    // The marker shapes stand on this sheet's own corners.
-    if (read) MarkerShapesRead(read->Corners);
     const QImage picture = BitmapToQImage(page);
     CurrentImagePath = path;
     PagePicture->setPixmap(QPixmap::fromImage(picture));
     PagePicture->adjustSize();
-  } catch (const std::exception&) {
-    // A page that cannot be read keeps the old picture on show.
+    // The marker shapes stand on this sheet's own corners (where none were found, where
+    // they stood), sized to the page on show.
+    if (read) MarkerShapesRead(read->Corners);
+    else PlaceCorrectionMarkers();
+  } catch (const std::exception& e) {
+    cannotShow(path + " cannot be shown: " + e.what());
     return;
   }
   MainTabs->setCurrentIndex(0);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QStringList>
 #include <QTabWidget>
@@ -221,12 +222,13 @@ TEST_F(MainWindowTest, ReviewJumpShowsTheRightSheetAndDeleteDropsIt) {
   EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "a0002.gif");
   EXPECT_FALSE(w.ReviewJumpBusy);
 
-  // A sheet whose image is gone keeps the old picture and says so.
+  // A sheet whose image is gone says so, and the sheet shown before does not stand for it.
   fs::remove(dir.path() / "exam" / "image003.gif");
   list->setCurrentRow(2);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (dir.path() / "exam" / "image003.gif").string() + "  Not Found");
-  EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "a0002.gif");
+  EXPECT_EQ(w.CurrentImagePath, "");
+  EXPECT_TRUE(w.findChild<QLabel*>("Image1")->pixmap().isNull());
 
   list->setCurrentRow(1);
   std::string asked;

@@ -12,7 +12,9 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "engine/core/commatext.h"
 #include "engine/core/files.h"
+#include "engine/core/tokens.h"
 #include "engine/ui/anchor_settings_window.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
@@ -101,8 +103,9 @@ TEST(ReferenceBatch, ThreeMarkerSheetsAreCatalogued) {
   fs::remove_all(dir, ec);
 }
 
-// A marker box that holds no marker is no reference: the sheet is read at the last good
-// corners and named as a frame error; the first sheet of a run has none and is not read.
+// A marker box that holds no marker is no reference: the sheet is named as a frame error,
+// keeps its row without values and counts as not read; the first sheet of a run, with no
+// last good corners to be read at, is not read at all.
 TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
   testsupport::StartTestApp("reference_batch_test");
   struct Case {
@@ -139,18 +142,21 @@ TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
     std::vector<std::string> others;
     std::string missingLine;
     for (const std::string& line : *full) {
-      if (line.find(missingName) != std::string::npos || line == "Error") missingLine = line;
+      if (line.find(missingName) != std::string::npos) missingLine = line;
       else others.push_back(line);
     }
     EXPECT_EQ(Sorted(others), Sorted(expected));
+    const std::vector<std::string> missing = SplitCommaText(missingLine);
+    ASSERT_GE(missing.size(), 3u) << missingLine;
+    EXPECT_EQ(missing.front(), "FrameError");
+    for (size_t v = 1; v + 2 < missing.size(); ++v) EXPECT_EQ(Trim(missing[v]), "") << missingLine;
+    EXPECT_EQ(missing[missing.size() - 2], missingName);
+    EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
     if (c.missingSheet == 0) {
       // Nothing to fall back on: the sheet is not read and the run says so.
-      EXPECT_NE(r.ExitCode, 0) << r.StdErr;
-      EXPECT_EQ(missingLine, "Error");
       EXPECT_NE(r.StdErr.find("cannot read"), std::string::npos) << r.StdErr;
       EXPECT_NE(r.StdErr.find(missingName), std::string::npos) << r.StdErr;
     } else {
-      EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
       EXPECT_NE(r.StdErr.find("Frame Error: " + missingName + ": its corners were not found; "
                               "read at the last good corners"),
                 std::string::npos)

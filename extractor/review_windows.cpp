@@ -246,8 +246,19 @@ void FrameErrorWindow::ClearList() {
 }
 
 void FrameErrorWindow::Add(const std::string& key) {
-  KeyList->addItem(Q(key));
+  if (KeyList->findItems(Q(key), Qt::MatchExactly).isEmpty()) KeyList->addItem(Q(key));
   show();
+}
+
+void FrameErrorWindow::Remove(const std::string& key) {
+  for (QListWidgetItem* item : KeyList->findItems(Q(key), Qt::MatchExactly)) delete item;
+  if (KeyList->count() == 0) hide();
+}
+
+void FrameErrorWindow::ShowSheets(const std::vector<std::string>& sheetLines) {
+  ClearList();
+  for (const std::string& line : sheetLines)
+    if (IsFrameErrorLine(line)) Add(ReviewKey(ImageNameOfCatalogueLine(line)));
 }
 
 DoubleIdWindow::DoubleIdWindow(QWidget* parent) : QWidget(parent) {

@@ -112,7 +112,7 @@ class SecondaryIdSetting {
   int choice_ = 0;
 };
 
-// "Frame Error": review keys of the sheets whose frame was not found.
+// "Frame Error": review keys of the sheets whose frame was not found, each once.
 class FrameErrorWindow : public QWidget {
   Q_OBJECT
 
@@ -120,6 +120,10 @@ class FrameErrorWindow : public QWidget {
   explicit FrameErrorWindow(QWidget* parent = nullptr);
   void ClearList();
   void Add(const std::string& key);
+  // A sheet read again with its own corners leaves the list (hidden when it is empty).
+  void Remove(const std::string& key);
+  // The sheets of a sheet list whose lines say their frame was not found, in list order.
+  void ShowSheets(const std::vector<std::string>& sheetLines);
   std::function<void(const std::string& key)> Jump;
   // After its "x" button closed the window.
   std::function<void()> Closed;

@@ -10,6 +10,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "engine/image/picture_file.h"
 #include "engine/tags/image_tags.h"
 #include "engine/template/template_loader.h"
 
@@ -125,6 +126,7 @@ bool DeleteSheetRows(CatalogueModel& model, const fs::path& templatePath, std::v
       RemoveQuietly(images / image);
       RemoveQuietly(catalogue / kSheetResultFolder / WithExt(image, ".kat"));
       RemoveQuietly(catalogue / "sourceedit" / WithExt(image, ".jpg"));
+      RemoveQuietly(CorrectionFileOf(images / image));
     }
     fullRows.push_back(f);
   }
@@ -413,6 +415,8 @@ bool ClearSheetSetting(const fs::path& templatePath, std::string_view catalogueL
   const fs::path path = ResolvePathNoCase(CurrentBatchFolder(templatePath) / image);
   try {
     const Bitmap saved = forCorrection ? ClearIdTags(path) : ClearCorrectionTag(path);
+    // A lossy page keeps its corners in its correction file, which is gone now.
+    if (!forCorrection && !IsLosslessPicture(path)) return true;
     if (saved.Width() == 0) {
       message = "This page cannot carry settings: " + path.string();
       return false;

@@ -7,6 +7,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
+#include "engine/core/tokens.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/image/bitmap_ops.h"
@@ -137,6 +138,9 @@ TEST_F(DrawnSheets, TheIdTagOverridesTheIdAndNameGrids) {
   EXPECT_EQ(r.FullLine, filling.FullLine("tagged.gif"));
 }
 
+// Read at another sheet's corners, the sheet is named a frame error and keeps nothing of
+// that reading: its lines say "FrameError" and hold no value, and the guessed corners are
+// not stored in its page, so the next reading looks for its frame again.
 TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   struct Recorder : EngineUi {
     std::vector<std::string> frameErrors;
@@ -146,32 +150,36 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   const exam100::Filling filling = exam100::RandomFilling(81);
   const fs::path good = folder_ / "exam100" / "good.gif";
   const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, good);
-  ASSERT_EQ(engine.ExtractImage(good, template_).FullLine, filling.FullLine("good.gif"));
+  const SheetResult read = engine.ExtractImage(good, template_);
+  ASSERT_EQ(read.FullLine, filling.FullLine("good.gif"));
 
   // A page of the same size with nothing printed: no frame to find.
   const fs::path blank = folder_ / "exam100" / "noframe.gif";
   SavePictureFile(Bitmap(drawn.Image.width(), drawn.Image.height(), PixelFormat::pf1bit), blank);
-  SheetResult r = engine.ExtractImage(blank, template_);
-  EXPECT_FALSE(r.Error) << r.Error->Message;
-  EXPECT_TRUE(r.Corners.CornerNotFound);
-  EXPECT_EQ(ui.frameErrors, std::vector<std::string>{"noframe"});
-  EXPECT_EQ(r.FullLine.rfind("\"        \",\"          \",\"\",", 0), 0u) << r.FullLine;
-
-  // The corners went into the page as a correction tag: the next reading takes them
-  // from there without searching.
-  SheetCorners tagged;
-  ExtractorOptions scratch;
-  ASSERT_TRUE(ReadCorrectionTag(LoadPictureFile(blank), tagged, scratch));
-  EXPECT_EQ(tagged.TL, r.Corners.TL);
-  r = engine.ExtractImage(blank, template_);
-  EXPECT_FALSE(r.Corners.CornerNotFound);
-  EXPECT_EQ(ui.frameErrors.size(), 1u);
+  const std::string page = *ReadFileBytes(blank);
+  // The word where the ID stands, every other value empty.
+  std::string unread = "\"FrameError\",";
+  for (size_t c = 1; c < model_.HeaderNames.size(); ++c) unread += "\"\",";
+  unread += "\"noframe.gif\",\"Default\"";
+  for (int reading = 1; reading <= 2; ++reading) {
+    SCOPED_TRACE("reading " + std::to_string(reading));
+    const SheetResult r = engine.ExtractImage(blank, template_);
+    EXPECT_FALSE(r.Error) << r.Error->Message;
+    EXPECT_TRUE(r.FrameNotFound);
+    EXPECT_EQ(r.Corners.TL, read.Corners.TL);
+    EXPECT_EQ(ui.frameErrors, std::vector<std::string>(static_cast<size_t>(reading), "noframe"));
+    EXPECT_EQ(r.FullLine, unread);
+    EXPECT_EQ(Trim(r.CatalogueLine.substr(0, r.CatalogueLine.find(','))), "---FrameError");
+    EXPECT_EQ(ReadLines(r.KatPath)->at(0), r.FullLine);
+    EXPECT_EQ(*ReadFileBytes(blank), page);
+  }
 }
 
 // A page read before is found again, in a later run, where its own reading found it: two
-// pages lying differently on the scanner each get their own corners, a page read at the
-// last good corners gets those from its correction tag, and a page with neither a frame
-// nor a tag gives nothing rather than another page's corners.
+// pages lying differently on the scanner each get their own corners, a page whose corners
+// were placed by hand gets those from its correction tag, and a page with neither a frame
+// nor a tag (one read at the last good corners among them) gives nothing rather than
+// another page's corners.
 TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
   const exam100::Filling filling = exam100::RandomFilling(45);
   std::vector<SheetResult> read;
@@ -188,10 +196,12 @@ TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
     ASSERT_FALSE(read.back().Error);
   }
   const Bitmap blankPage(read[0].Corners.BR.x + 60, read[0].Corners.BR.y + 60, PixelFormat::pf1bit);
-  const fs::path tagged = folder_ / "exam100" / "noframe.gif";
-  SavePictureFile(blankPage, tagged);
-  const SheetResult lastGood = engine_.ExtractImage(tagged, template_);
-  ASSERT_TRUE(lastGood.Corners.CornerNotFound);
+  const fs::path noFrame = folder_ / "exam100" / "noframe.gif";
+  SavePictureFile(blankPage, noFrame);
+  ASSERT_TRUE(engine_.ExtractImage(noFrame, template_).FrameNotFound);
+  const fs::path tagged = folder_ / "exam100" / "tagged.gif";
+  Bitmap page = blankPage;
+  WriteCorrectionTag(tagged, page, CorrectionTagValues(read[1].Corners, 12, 1));
 
   SheetExtractor later(model_, options_);
   for (int i = 0; i < 2; ++i) {
@@ -205,12 +215,10 @@ TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
   }
   const auto fromTag = later.RegisterShownPage(tagged);
   ASSERT_TRUE(fromTag);
-  EXPECT_EQ(fromTag->Corners.TL, lastGood.Corners.TL);
-  EXPECT_EQ(fromTag->Corners.BR, lastGood.Corners.BR);
+  EXPECT_EQ(fromTag->Corners.TL, read[1].Corners.TL);
+  EXPECT_EQ(fromTag->Corners.BR, read[1].Corners.BR);
 
-  const fs::path untagged = folder_ / "exam100" / "untagged.gif";
-  SavePictureFile(blankPage, untagged);
-  EXPECT_FALSE(later.RegisterShownPage(untagged));
+  EXPECT_FALSE(later.RegisterShownPage(noFrame));
   EXPECT_FALSE(later.RegisterShownPage(folder_ / "exam100" / "missing.gif"));
   // Nothing of the run moved: the next sheet still has no last good corners to fall on.
   EXPECT_FALSE(later.LastGoodCorners);

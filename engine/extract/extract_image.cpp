@@ -207,7 +207,7 @@ StageOutcome<Registration> RegisterPage(const Bitmap& picture, const DarkPixelAr
   }
   if (in.UseCorrectionTag && tags.ReadCorrectionTag) {
     SheetCorners tagged;
-    if (tags.ReadCorrectionTag(picture, settings, tagged)) {
+    if (tags.ReadCorrectionTag(in.Image, picture, settings, tagged)) {
       r.Corners = tagged;
       r.Corners.CornerNotFound = false;
       r.FromTag = true;
@@ -257,8 +257,9 @@ SheetExtractor::SheetExtractor(const TemplateModel& model, const ExtractorOption
     in.TraceMode = TraceMode;
     return ReadPageNumber(page, in, reference_.Digits, ui_);
   };
-  Tags.ReadCorrectionTag = [](const Bitmap& page, ReadSettings& s, SheetCorners& corners) {
-    return qvr::ReadCorrectionTag(page, corners, s);
+  Tags.ReadCorrectionTag = [](const fs::path& image, const Bitmap& page, ReadSettings& s,
+                              SheetCorners& corners) {
+    return qvr::ReadCorrectionTag(image, page, corners, s);
   };
   Tags.WriteCorrectionTag = [](const fs::path& image, Bitmap& page, const std::string& values) {
     qvr::WriteCorrectionTag(image, page, values);
@@ -285,8 +286,8 @@ void SheetExtractor::ForgetLastPage() {
   lastImage_.clear();
 }
 
-// A correction tag that cannot be written (a JPEG page keeps no tags, a locked file) does
-// not stop the reading: the corners are known for this sheet.
+// A correction tag that cannot be written (a locked file) does not stop the reading: the
+// corners are known for this sheet.
 void SheetExtractor::WriteCorrectionTag(Sheet& sheet, Bitmap& picture) {
   if (!Tags.WriteCorrectionTag) return;
   try {
@@ -319,6 +320,7 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
     reference.LoadTemplate(model.Reference);
     reference.ShareSettings(reference_.Settings);
     RegisterInput in;
+    in.Image = image;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(settings);
     in.UseCorrectionTag = !settings.AlwaysUseBorder;
@@ -343,6 +345,17 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+void SheetExtractor::DrawStoredValues(const ShownRegistration& at,
+                                      const std::vector<std::string>& values,
+                                      EngineUi& ui) const {
+  ReadSettings settings = options_;
+  MarkJudge judge;
+  judge.Transform = at.Transform;
+  judge.Ui = &ui;
+  PageReader reader(model_, settings, judge, ui);
+  reader.DrawStoredValues(values);
 }
 
 void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
@@ -443,6 +456,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     const TemplateModel& model = *sheet.model;
     BinariseInto(sheet.page, model.OutBit, sheet.bin);
     RegisterInput in;
+    in.Image = image;
     in.Frame = FrameSettingsOf(model);
     in.Options = RegistrationOptionsOf(sheet.settings);
     in.UseCorrectionTag = !sheet.settings.AlwaysUseBorder;
@@ -455,17 +469,25 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
                      TraceMode, ui_);
     if (!reg.ok()) {
       r.Error = reg.error();
-      if (!in.LastGood && r.Error->Message == kCornersNotFound)
+      if (!in.LastGood && r.Error->Message == kCornersNotFound) {
+        r.FrameNotFound = true;
         ui_.FrameErrorListed(ReviewKey(image.filename().string()));
+      }
       return false;
     }
     const Registration& g = reg.value();
     r.Corners = g.Corners;
-    if (g.HandPlaced || g.LastGoodUsed) {
-      // The corners go into the page as a correction tag, so the next reading finds them.
+    if (g.HandPlaced) {
+      // Corners placed by hand go into the page as a correction tag, so every later reading
+      // takes them.
       Bitmap tagged = sheet.bin.PictureOf(sheet.page);
       WriteCorrectionTag(sheet, tagged);
-      if (g.LastGoodUsed) ui_.FrameErrorListed(ReviewKey(image.filename().string()));
+    } else if (g.LastGoodUsed) {
+      // Another sheet's corners are only a guess: they are not stored, so the next reading
+      // looks for the frame again and the sheet stays a frame error until its corners are
+      // placed by hand.
+      r.FrameNotFound = true;
+      ui_.FrameErrorListed(ReviewKey(image.filename().string()));
     } else {
       LastGoodCorners = r.Corners;
     }
@@ -633,7 +655,6 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
       const SheetLines lines = reader.ReadFields();
       r.FullLine = lines.FullLine;
       r.CatalogueLine = lines.CatalogueLine;
-      ui_.SheetValuesRead(image.string(), reader.ElementValue);
     } catch (const std::exception& e) {
       r.Error = SheetError{SheetStage::Read, e.what()};
       r.FullLine = "Error6";
@@ -643,10 +664,23 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
     r.CheckString = reader.CheckString;
     r.RangeString = reader.RangeString;
     r.ElementValue = std::move(reader.ElementValue);
+    if (r.FrameNotFound && !locked && r.Read()) {
+      // What was read at the last good corners shows on the page, where the user sees
+      // it land off the marks; none of it is kept as the sheet's values.
+      for (std::string& v : r.ElementValue) v.clear();
+      r.FullLine = UnreadFullLine(model, kFrameErrorWord, imageName, CurrentUserName);
+      r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, kFrameErrorWord, imageName);
+      r.CheckString.clear();
+      r.RangeString.clear();
+    }
+    if (r.Read()) ui_.SheetValuesRead(image.string(), r.ElementValue);
   }
 
   if (!locked) {
-    if (Trim(r.FullLine).empty()) {
+    if (r.FrameNotFound && !r.Read()) {
+      r.FullLine = UnreadFullLine(model, kFrameErrorWord, imageName, CurrentUserName);
+      r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, kFrameErrorWord, imageName);
+    } else if (Trim(r.FullLine).empty()) {
       r.FullLine = "Error";
       r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, "Error", imageName);
     }

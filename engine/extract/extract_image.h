@@ -71,8 +71,10 @@ fs::path MakePageZeroTemplate(const fs::path& templatePath);
 // engine's own (engine/tags). Each may be emptied: a missing tag reader finds no tag, a
 // missing writer writes none, a missing turn leaves the page as it lies.
 struct PageTagOperations {
-  // Reads the correction tag: its corners, and its sliders into the sheet's settings.
-  std::function<bool(const Bitmap& page, ReadSettings& settings, SheetCorners& corners)>
+  // Reads the correction tag (of a lossy page, its correction file): its corners, and its
+  // sliders into the sheet's settings.
+  std::function<bool(const fs::path& image, const Bitmap& page, ReadSettings& settings,
+                     SheetCorners& corners)>
       ReadCorrectionTag;
   std::function<void(const fs::path& image, Bitmap& page, const std::string& values)>
       WriteCorrectionTag;
@@ -106,6 +108,7 @@ inline constexpr const char* kCornersNotFound = "Reference corners not found";
 
 // How a page is registered.
 struct RegisterInput {
+  fs::path Image;                           // the page file (its correction is found by it)
   FrameSearchSettings Frame;
   RegistrationOptions Options;
   bool UseCorrectionTag = true;             // off with "Always Use Border"
@@ -200,6 +203,10 @@ class SheetExtractor {
     PageTransform Transform;
   };
   std::optional<ShownRegistration> RegisterShownPage(const fs::path& image) const;
+  // Draws through ui the values stored for a page registered so (the values of its full
+  // line), where its reading drew them.
+  void DrawStoredValues(const ShownRegistration& at, const std::vector<std::string>& values,
+                        EngineUi& ui) const;
   // The page template for an image of a multi-page set.
   fs::path ChooseTemplateForPage(const DarkPixelArray& bits, const SheetCorners& corners,
                                  const fs::path& templatePath);

@@ -194,16 +194,19 @@ TEST(ExtractImage, UnreadableAndUnregisteredSheetsGetTheErrorLines) {
   EXPECT_EQ((*kat)[2], "");
   EXPECT_EQ((*kat)[3], "0");
 
-  // A blank page: no frame, and the first sheet of the run has no last good corners.
+  // A blank page: no frame, and the first sheet of the run has no last good corners. It
+  // is a frame error, named so in its lines.
   const fs::path blank = tmp.path() / "exam" / "blank.png";
   SavePictureFile(Bitmap(400, 560, PixelFormat::pf1bit), blank);
   r = engine.ExtractImage(blank, templ);
   ASSERT_TRUE(r.Error);
   EXPECT_EQ(*r.Error, (SheetError{SheetStage::Register, "Reference corners not found"}));
-  EXPECT_EQ(r.FullLine, "Error");
+  EXPECT_TRUE(r.FrameNotFound);
+  EXPECT_EQ(r.FullLine, "\"FrameError\",\"blank.png\",\"Default\"");
   kat = ReadLines(tmp.path() / "exam" / "unik" / "blank.kat");
   ASSERT_TRUE(kat);
-  EXPECT_EQ((*kat)[0], "Error");
+  EXPECT_EQ((*kat)[0], r.FullLine);
+  EXPECT_EQ((*kat)[1], std::string(8, ' ') + "---FrameError" + std::string(66, ' ') + ",blank.png, 0");
   ASSERT_EQ(ui.lines.size(), 2u);
   EXPECT_EQ(ui.lines[1], (*kat)[1]);
   EXPECT_EQ(ui.frameErrors, std::vector<std::string>{"blank"});

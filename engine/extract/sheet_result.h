@@ -77,6 +77,11 @@ struct SheetResult {
   // Set when the sheet was not read; its catalogue line then says "Error" (or "Error6"
   // when the fields could not be read), except in Image Locked mode, which writes nothing.
   std::optional<SheetError> Error;
+  // The sheet's frame (or its reference marks) was not found. It was read at the last good
+  // corners, or not at all when there were none, and either way nothing read is its own:
+  // its lines say "FrameError" where the ID stands and keep no value, until corners placed
+  // by hand (or a frame found at a later reading) give it its own reading.
+  bool FrameNotFound = false;
   // Things that went wrong without stopping the reading (a correction tag not written).
   std::vector<std::string> Notes;
 

@@ -188,7 +188,11 @@ void DeleteIdEntries(const fs::path& imagePath) {
 
 bool IsUnreadSheetId(std::string_view firstField) {
   const std::string id = Trim(firstField);
-  return id == "Error" || id == "Error6";
+  return id == "Error" || id == "Error6" || id == kFrameErrorWord;
+}
+
+bool IsFrameErrorLine(std::string_view catalogueLine) {
+  return Trim(catalogueLine.substr(0, catalogueLine.find(','))) == std::string("---") + kFrameErrorWord;
 }
 
 bool IsBadId(std::string_view catalogueLine, const CatalogueCompileSettings& settings) {

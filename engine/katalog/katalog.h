@@ -96,9 +96,16 @@ void ApplyIdEntries(std::string& fullLine, std::string& catalogueLine, const fs:
 // Deletes <folder of the image>/unik/<image name>.tid when it exists.
 void DeleteIdEntries(const fs::path& imagePath);
 
+// The word that stands for the ID of a sheet whose frame (or reference marks) was not found.
+// Read at another sheet's corners, its values are nobody's: they are not kept.
+inline constexpr const char* kFrameErrorWord = "FrameError";
+
 // A sheet that could not be read: its catalogue line holds the word "Error" or "Error6" where
-// the ID stands. It has no answers, so it gets no score and takes no part in any analysis.
+// the ID stands, or "FrameError" when its frame was not found. It has no answers, so it gets
+// no score and takes no part in any analysis, until it is read again without the error.
 bool IsUnreadSheetId(std::string_view firstField);
+// Whether a sheet-list line is that of a sheet whose frame was not found.
+bool IsFrameErrorLine(std::string_view catalogueLine);
 
 // The review criteria for one sheet.
 bool IsBadId(std::string_view catalogueLine, const CatalogueCompileSettings& settings);

@@ -390,6 +390,35 @@ void PageReader::SavePictureField(int n) {
   FieldValue = name;
 }
 
+void PageReader::DrawStoredValues(const std::vector<std::string>& values) {
+  LabelOffsetX = RoundHalfEven(model_.CellWidth * 0.7 * judge_.Transform.ScaleX);
+  LabelOffsetY = RoundHalfEven(model_.CellWidth * 0.6 * judge_.Transform.ScaleY);
+  size_t column = 0;
+  for (int n = 1; n <= model_.ElementCount; ++n) {
+    // The elements that have no column in the full line.
+    const int code = model_.ElementTypeCode[n];
+    if (code == kCodeIdReverse || code == kCodeCheck) continue;
+    const std::string value = column < values.size() ? values[column] : std::string();
+    ++column;
+    if (Trim(value).empty() || model_.ElementCells[n].empty()) continue;
+    switch (model_.ElementKind[n]) {
+      case 'i':
+      case 'n':
+        ReplayLockedValues(n, value);
+        break;
+      case 'j':
+        if (model_.ElementOrientation[n] == 'v') ReplayLockedColumns(n, value);
+        else ReplayLockedRows(n, value);
+        break;
+      default:
+        Judge(n, 0, false);
+        DrawText(judge_.LastMarkPoint.x + LabelOffsetX, judge_.LastMarkPoint.y - LabelOffsetY,
+                 value);
+        break;
+    }
+  }
+}
+
 void PageReader::ReplayLockedValues(int n, const std::string& stored) {
   const int columns = model_.ElementSize[n].x;
   const int rows = model_.ElementSize[n].y;

@@ -56,6 +56,12 @@ int SheetListTextWidth(std::string_view text);
 // the word ("Error" or "Error6"), 66 blanks, ",", the image name and ", 0".
 std::string ErrorCatalogueLine(int idWidth, std::string_view word, std::string_view imageName);
 
+// The full line of a sheet that has no values of its own: the word where the ID stands,
+// every other value empty, then the image name and the user, so that its row keeps its
+// place and names its page.
+std::string UnreadFullLine(const TemplateModel& model, std::string_view word,
+                           std::string_view imageName, std::string_view userName);
+
 // The two result lines of a sheet.
 struct SheetLines {
   std::string FullLine;       // full line (Full_katalog.txt)
@@ -131,6 +137,11 @@ class PageReader {
   // Hands the field to the outside recogniser and draws its answer; the value stays.
   void HandToRecogniser(int n);
   std::string OptionText(int n, int option) const;
+  // Draws the values stored for a sheet (the values of its full line, in column order)
+  // where its reading drew them, without judging any mark: the ID and name grids and the
+  // answer blocks as Image Locked replays them, any other field's value beside its first
+  // cell. The transform must be set in the judge.
+  void DrawStoredValues(const std::vector<std::string>& values);
   void ReplayLockedValues(int n, const std::string& stored);
   void ReplayLockedRows(int n, const std::string& stored);
   void ReplayLockedColumns(int n, const std::string& stored);

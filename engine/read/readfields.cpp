@@ -248,6 +248,22 @@ std::string PageReader::FullLine() const {
   return line;
 }
 
+std::string UnreadFullLine(const TemplateModel& model, std::string_view word,
+                           std::string_view imageName, std::string_view userName) {
+  std::string line;
+  bool first = true;
+  for (int n = 1; n <= model.ElementCount; ++n) {
+    const int code = model.ElementTypeCode[n];
+    if (code == kCodeIdReverse || code == kCodeCheck) continue;
+    line += Quoted(first ? word : std::string_view()) + ",";
+    first = false;
+  }
+  // Without a value column the word still comes first, so the row is known by it.
+  if (first) line = Quoted(word) + ",";
+  line += Quoted(imageName) + "," + Quoted(userName);
+  return line;
+}
+
 std::string PageReader::CatalogueLine() const {
   std::string line = ElementValue[1] + "-" + ElementValue[2];
   while (SheetListTextWidth(line) < kCatalogueLineWidth) line += ' ';

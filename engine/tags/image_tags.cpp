@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
 #include "engine/options/extractor_options.h"
@@ -38,6 +39,43 @@ uint8_t RowByte(const Bitmap& page, int row, int b) {
     v = static_cast<uint8_t>((v << 1) | (white ? 1 : 0));
   }
   return v;
+}
+
+// The corners and sliders of a correction tag's text; false, changing nothing, when the
+// text is not a whole correction tag.
+bool ParseCorrectionTag(const std::string& text, SheetCorners& corners, ExtractorOptions& options) {
+  Tokenizer tok(text);
+  if (tok.TokenNext() != "koreksi") return false;
+  SheetCorners read = corners;
+  int s1 = 0, s2 = 0;
+  bool sliders = false;
+  try {
+    for (Point* p : {&read.TL, &read.TR, &read.BL, &read.BR}) {
+      p->x = tok.TokenNextInt();
+      p->y = tok.TokenNextInt();
+    }
+    if (tok.TokenNext() == "s") {
+      s1 = tok.TokenNextInt();
+      s2 = tok.TokenNextInt();
+      sliders = true;
+    }
+  } catch (const std::invalid_argument&) {
+    // A damaged tag is no tag: the page is registered as if it had none.
+    return false;
+  }
+  corners.TL = read.TL;
+  corners.TR = read.TR;
+  corners.BL = read.BL;
+  corners.BR = read.BR;
+  if (sliders) {
+    // Keep the user's own positions when an earlier sheet's tag was not yet undone.
+    if (!options.SensitivityFromTag) options.SavedSensitivity = {options.MinimumBlackStep, options.BlackAreaStep};
+    options.SensitivityFromTag = true;
+    options.MinimumBlackStep = std::clamp(s1, 0, 36);
+    options.BlackAreaStep = std::clamp(s2, 0, 4);
+    options.UpdateSensitivity();
+  }
+  return true;
 }
 
 Bitmap LoadMonochrome(const std::filesystem::path& imagePath) {
@@ -85,49 +123,44 @@ void WipeTag(Bitmap& page, int row, int firstByte) {
   for (int b = firstByte; b < end; ++b) line[b] = 0xFF;
 }
 
+std::filesystem::path CorrectionFileOf(const std::filesystem::path& imagePath) {
+  return imagePath.parent_path() / "unik" / (BaseNameNoExt(imagePath) + ".kor");
+}
+
 void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitmap,
                         std::string_view values) {
-  RequireLossless(imagePath);
+  const std::string text = "koreksi," + std::string(values);
+  if (!IsLosslessPicture(imagePath)) {
+    // Held to the same length as a tag, so the file says exactly what a page would.
+    if (static_cast<int>(text.size()) > kTagReadBytes)
+      throw ImageError("The text \"" + text + "\" is longer than the " +
+                       std::to_string(kTagReadBytes) + " characters a page can carry.");
+    const std::filesystem::path file = ResolvePathNoCase(CorrectionFileOf(imagePath));
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!WriteLinesAtomic(file, {text}))
+      throw ImageError("The correction of " + imagePath.string() + " cannot be stored in " +
+                       file.string() + ".");
+    return;
+  }
   SetMonochromePalette(binBitmap);
   Bitmap page = binBitmap;
-  WriteTagText(page, kCorrectionTagRow, kCorrectionTagByte, "koreksi," + std::string(values));
+  WriteTagText(page, kCorrectionTagRow, kCorrectionTagByte, text);
   SavePictureFile(page, imagePath);
   binBitmap = std::move(page);
 }
 
 bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, ExtractorOptions& options) {
-  Tokenizer tok(ReadTagText(bitmap, kCorrectionTagRow, kCorrectionTagByte));
-  if (tok.TokenNext() != "koreksi") return false;
-  SheetCorners read = corners;
-  int s1 = 0, s2 = 0;
-  bool sliders = false;
-  try {
-    for (Point* p : {&read.TL, &read.TR, &read.BL, &read.BR}) {
-      p->x = tok.TokenNextInt();
-      p->y = tok.TokenNextInt();
-    }
-    if (tok.TokenNext() == "s") {
-      s1 = tok.TokenNextInt();
-      s2 = tok.TokenNextInt();
-      sliders = true;
-    }
-  } catch (const std::invalid_argument&) {
-    // A damaged tag is no tag: the page is registered as if it had none.
-    return false;
-  }
-  corners.TL = read.TL;
-  corners.TR = read.TR;
-  corners.BL = read.BL;
-  corners.BR = read.BR;
-  if (sliders) {
-    // Keep the user's own positions when an earlier sheet's tag was not yet undone.
-    if (!options.SensitivityFromTag) options.SavedSensitivity = {options.MinimumBlackStep, options.BlackAreaStep};
-    options.SensitivityFromTag = true;
-    options.MinimumBlackStep = std::clamp(s1, 0, 36);
-    options.BlackAreaStep = std::clamp(s2, 0, 4);
-    options.UpdateSensitivity();
-  }
-  return true;
+  return ParseCorrectionTag(ReadTagText(bitmap, kCorrectionTagRow, kCorrectionTagByte), corners,
+                            options);
+}
+
+bool ReadCorrectionTag(const std::filesystem::path& imagePath, const Bitmap& bitmap,
+                       SheetCorners& corners, ExtractorOptions& options) {
+  if (IsLosslessPicture(imagePath)) return ReadCorrectionTag(bitmap, corners, options);
+  const auto lines = ReadLines(ResolvePathNoCase(CorrectionFileOf(imagePath)));
+  if (!lines || lines->empty()) return false;
+  return ParseCorrectionTag(lines->front().substr(0, kTagReadBytes), corners, options);
 }
 
 void RestoreSensitivity(ExtractorOptions& options) {
@@ -141,6 +174,10 @@ void RestoreSensitivity(ExtractorOptions& options) {
 SensitivityRestorer::~SensitivityRestorer() { RestoreSensitivity(options_); }
 
 Bitmap ClearCorrectionTag(const std::filesystem::path& imagePath) {
+  if (auto file = FindPathNoCase(CorrectionFileOf(imagePath))) {
+    std::error_code ec;
+    std::filesystem::remove(*file, ec);
+  }
   if (!IsLosslessPicture(imagePath)) return Bitmap();  // such a page holds no tag
   Bitmap page = LoadMonochrome(imagePath);
   WipeTag(page, kCorrectionTagRow, kCorrectionTagByte);

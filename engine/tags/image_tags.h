@@ -17,6 +17,11 @@
 // back with, a text that does not fit its row and a value holding a comma are refused with
 // an ImageError naming the reason, and the file is left as it was. File errors reach the
 // caller as ImageError too. Pages are saved atomically.
+//
+// The one exception is the correction tag of a lossy (JPEG) page: the corners a user placed
+// by hand must not be lost because the page cannot carry them, so they go, as the same
+// text, into the page's correction file beside it (CorrectionFileOf) and are read from
+// there where the tag would be read.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,8 +54,13 @@ void WriteTagText(Bitmap& page, int row, int firstByte, std::string_view text);
 std::string ReadTagText(const Bitmap& page, int row, int firstByte, int count = kTagReadBytes);
 void WipeTag(Bitmap& page, int row, int firstByte);
 
+// The correction file of a page that cannot carry tags: <image folder>/unik/<image name
+// without extension>.kor, one line holding the correction tag's text ("koreksi,...").
+std::filesystem::path CorrectionFileOf(const std::filesystem::path& imagePath);
+
 // WriteCorrectionTag: gives binBitmap the black/white palette, writes "koreksi," + values into
-// row 2 and saves it over imagePath.
+// row 2 and saves it over imagePath. A lossy page is left as it is and the text goes into
+// its correction file instead (an ImageError when that cannot be written).
 void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitmap,
                         std::string_view values);
 // ReadCorrectionTag: true when row 2 holds a correction tag; the corners are then set and, when
@@ -58,6 +68,9 @@ void WriteCorrectionTag(const std::filesystem::path& imagePath, Bitmap& binBitma
 // options.SavedSensitivity until RestoreSensitivity). A row that is not a whole correction
 // tag gives false and changes nothing.
 bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, ExtractorOptions& options);
+// The same for the page of an image file: its tag, or for a lossy page its correction file.
+bool ReadCorrectionTag(const std::filesystem::path& imagePath, const Bitmap& bitmap,
+                       SheetCorners& corners, ExtractorOptions& options);
 // Puts the sliders back after a sheet read with the positions of its correction tag.
 void RestoreSensitivity(ExtractorOptions& options);
 
@@ -73,8 +86,9 @@ class SensitivityRestorer {
   ExtractorOptions& options_;
 };
 
-// ClearCorrectionTag: wipes the correction tag of the page file. Returns the page as saved (an
-// empty bitmap when the file cannot hold tags, in which case nothing is written).
+// ClearCorrectionTag: wipes the correction tag of the page file and deletes its correction
+// file. Returns the page as saved (an empty bitmap when the file cannot hold tags, in which
+// case the page is not written).
 Bitmap ClearCorrectionTag(const std::filesystem::path& imagePath);
 
 // WriteIdTag / ReadIdTag: the ID and name chosen in a registration-table correction.

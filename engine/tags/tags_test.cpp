@@ -94,6 +94,39 @@ TEST(ImageTags, CorrectionTagWithoutSlidersOrDamaged) {
   EXPECT_EQ(ReadTagText(longRow, 2, 24), raw.substr(0, 57));
 }
 
+// The corners placed by hand on a JPEG page cannot live in its pixels: they go into the
+// page's correction file, are read from there for that page only, and go with a wipe.
+TEST(ImageTags, TheCorrectionOfAJpegPageIsKeptBesideIt) {
+  const fs::path dir = FreshTestDir("qvr_tags_jpeg");
+  SavePictureFile(BlankPage(), dir / "s.jpg");
+  const std::string jpg = *ReadFileBytes(dir / "s.jpg");
+  Bitmap bin = BlankPage();
+  const SheetCorners corners{{11, 12}, {901, 13}, {14, 1201}, {902, 1203}, false};
+  WriteCorrectionTag(dir / "s.jpg", bin, CorrectionTagValues(corners, 20, 3));
+  EXPECT_EQ(*ReadFileBytes(dir / "s.jpg"), jpg);
+  EXPECT_EQ(CorrectionFileOf(dir / "s.jpg"), dir / "unik" / "s.kor");
+  EXPECT_EQ(ReadLines(dir / "unik" / "s.kor").value_or(std::vector<std::string>{}),
+            std::vector<std::string>{"koreksi,11,12,901,13,14,1201,902,1203,s,20,3,"});
+
+  ExtractorOptions options;
+  SheetCorners read;
+  {
+    SensitivityRestorer restore(options);
+    ASSERT_TRUE(ReadCorrectionTag(dir / "s.jpg", LoadPictureFile(dir / "s.jpg"), read, options));
+    EXPECT_EQ(read.TL, corners.TL);
+    EXPECT_EQ(read.BR, corners.BR);
+    EXPECT_EQ(options.MinimumBlackStep, 20);
+  }
+  // The file belongs to that page: a lossless page of the same name reads its own pixels.
+  SavePictureFile(BlankPage(), dir / "s.gif");
+  EXPECT_FALSE(ReadCorrectionTag(dir / "s.gif", LoadPictureFile(dir / "s.gif"), read, options));
+
+  EXPECT_TRUE(ClearCorrectionTag(dir / "s.jpg").Empty());
+  EXPECT_FALSE(fs::exists(dir / "unik" / "s.kor"));
+  EXPECT_FALSE(ReadCorrectionTag(dir / "s.jpg", LoadPictureFile(dir / "s.jpg"), read, options));
+  EXPECT_EQ(*ReadFileBytes(dir / "s.jpg"), jpg);
+}
+
 TEST(ImageTags, IdAndTypeTags) {
   const fs::path dir = FreshTestDir("qvr_tags_id");
   SavePictureFile(BlankPage(), dir / "s.png");
@@ -166,8 +199,6 @@ TEST(ImageTags, RefusedWritesLeaveTheFileAlone) {
   } catch (const ImageError& e) {
     EXPECT_NE(std::string(e.what()).find("s.jpg"), std::string::npos);
   }
-  Bitmap bin = BlankPage();
-  EXPECT_THROW(WriteCorrectionTag(dir / "s.jpg", bin, "1,2,3,4,5,6,7,8,s,18,2,"), ImageError);
   EXPECT_THROW(WritePageTag(dir / "s.jpg", "2"), ImageError);
   EXPECT_TRUE(ClearIdTags(dir / "s.jpg").Empty());
   EXPECT_EQ(*ReadFileBytes(dir / "s.jpg"), jpg);

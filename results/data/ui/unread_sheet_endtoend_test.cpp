@@ -1,6 +1,7 @@
-// A batch in which one page could not be read, as a new user meets it in the Data window:
-// the unread sheet keeps its row without a score, the statistics and the score list count
-// only the read sheets, and the XML export is a file every XML reader accepts.
+// A batch in which one page could not be read and one is blank (its frame not found), as a
+// new user meets it in the Data window: each unread sheet keeps its row without a score, the
+// statistics and the score list count only the read sheets, and the XML export keeps every
+// row in a file every XML reader accepts.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <map>
 
 #include "engine/core/files.h"
+#include "engine/image/picture_file.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
 #include "testsupport/results_window_app.h"
@@ -44,8 +46,11 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
   TempDir dir;
   fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
   const fs::path tpl = dir.path() / "exam.qvr";
-  // A page that is no picture at all stands among the drawn sheets.
+  // A page that is no picture at all and a blank page stand among the drawn sheets.
   ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / "image007b.gif", "not a picture"));
+  const Bitmap sample = LoadPictureFile(dir.path() / "exam" / "image007.gif");
+  SavePictureFile(Bitmap(sample.Width(), sample.Height(), PixelFormat::pf1bit),
+                  dir.path() / "exam" / "image007c.gif");
   fs::create_directories(dir.path() / "home");
   const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
   ASSERT_NE(run.StdErr.find("1 images could not be read"), std::string::npos) << run.StdErr;
@@ -56,13 +61,16 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
   side.OpenProcessedData(tpl.string(), true, false);
   const DataWindowState& s = side.State();
 
-  // The unread sheet: one row, marked by its ID, every score cell empty in the window.
-  std::vector<int> unread;
-  for (int r = s.IdGrid.FixedRows(); r < s.IdGrid.RowCount(); ++r)
-    if (Trim(window->IdGrid->item(r, 1)->text().toStdString()) == "Error") unread.push_back(r);
-  ASSERT_EQ(unread.size(), 1u);
-  for (int c = 0; c < window->ScoreGrid->columnCount(); ++c)
-    EXPECT_EQ(Trim(window->ScoreGrid->item(unread[0], c)->text().toStdString()), "") << "column " << c;
+  // The unread sheets: one row each, marked by its ID, every score cell empty in the window.
+  std::vector<std::string> unread;
+  for (int r = s.IdGrid.FixedRows(); r < s.IdGrid.RowCount(); ++r) {
+    const std::string id = Trim(window->IdGrid->item(r, 1)->text().toStdString());
+    if (id != "Error" && id != "FrameError") continue;
+    unread.push_back(id);
+    for (int c = 0; c < window->ScoreGrid->columnCount(); ++c)
+      EXPECT_EQ(Trim(window->ScoreGrid->item(r, c)->text().toStdString()), "") << id << " column " << c;
+  }
+  EXPECT_EQ(unread, (std::vector<std::string>{"Error", "FrameError"}));
   const int sheets = s.IdGrid.RowCount() - s.IdGrid.FixedRows();
 
   // The score list holds the read sheets only.
@@ -75,11 +83,13 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
     for (size_t semi; (semi = line.find(';', at)) != std::string::npos; at = semi + 1) f.push_back(line.substr(at, semi - at));
     ASSERT_GE(f.size(), 4u) << line;
     EXPECT_NE(Trim(f[1]), "Error");
+    EXPECT_NE(Trim(f[1]), "FrameError");
+    EXPECT_NE(Trim(f[1]), "");
     double v = -1;
     ASSERT_TRUE(TryParseDecimal(f[3], v)) << line;
     scores.push_back(v);
   }
-  ASSERT_EQ(static_cast<int>(scores.size()), sheets - 1);
+  ASSERT_EQ(static_cast<int>(scores.size()), sheets - 2);
 
   // "Statistics" from the data view's menu: minimum and average of the read sheets.
   QAction* statistics = window->findChild<QAction*>("Statistik1");
@@ -101,7 +111,7 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
   EXPECT_EQ(shown["Minimum="], FormatFloat("#0.000", minimum));
   EXPECT_EQ(shown["Average="], FormatFloat("#0.000", sum / static_cast<double>(scores.size())));
 
-  // "Save XML": every sheet, the unread one with "-" for its score; ElementTree reads it.
+  // "Save XML": every sheet, the unread ones among them; ElementTree reads it.
   auto* exports = window->findChild<DataWindowExports*>();
   ASSERT_NE(exports, nullptr);
   const fs::path xml = dir.path() / "exported" / "exam.xml";
@@ -112,9 +122,9 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
       "import sys, xml.etree.ElementTree as ET\n"
       "rows = list(ET.parse(sys.argv[1]).getroot().iter('data'))\n"
       "print(len(rows) - 1)\n"
-      "print(','.join(c.text for r in rows for c in r if c.text.strip() == 'Error'))\n",
+      "print(','.join(c.text for r in rows for c in r if c.text.strip() in ('Error', 'FrameError')))\n",
       xml);
-  EXPECT_EQ(rows, std::to_string(sheets) + "\nError\n");
+  EXPECT_EQ(rows, std::to_string(sheets) + "\nError,FrameError\n");
 }
 
 }  // namespace
