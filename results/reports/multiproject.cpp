@@ -10,6 +10,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 #include "results/analysis/groups.h"
 #include "results/data/gridsort.h"
 #include "results/reports/finalresult.h"
@@ -189,8 +190,9 @@ void JoinState::NextJoinSource(const StringGrid& work) {
   for (int c = 1; c < work.ColCount(); ++c) Result.SetCell(base + c, 0, work.Cell(c, 0));
   for (int w = 1; w < work.RowCount(); ++w) {
     const std::string id = LowerCase(Trim(work.Cell(0, w)));
-    // Sheets whose ID was not read are never joined onto each other.
-    if (id.empty()) continue;
+    // Sheets whose ID was not read are never joined onto each other: neither an empty ID
+    // nor the word an unread sheet has in its place names a student.
+    if (id.empty() || IsUnreadSheetId(work.Cell(0, w))) continue;
     for (int r = 1; r < Result.RowCount(); ++r) {
       if (LowerCase(Trim(Result.Cell(1, r))) != id) continue;
       for (int c = 1; c < work.ColCount(); ++c) Result.SetCell(base + c, r, work.Cell(c, w));

@@ -32,9 +32,11 @@ TEST(Join, SecondProjectJoinsByIdOntoTheFirstProjectsRows) {
   std::vector<std::string> first, second;
   for (int i = 1; i <= 30; ++i) first.push_back("\"A" + std::to_string(i) + "\",\"N" + std::to_string(i) + "\",\"ABCD\"");
   first.push_back("\"\",\"Unread\",\"\"");  // a sheet whose ID was not read
+  first.push_back("\"FrameError\",\"\",\"\"");  // one whose frame was not found
   for (int i = 3; i <= 30; ++i) second.push_back("\"a" + std::to_string(i) + "\",\"" + std::to_string(i) + "\"");
   second.push_back("\"Z99\",\"stray\"");  // only in the second project: left out
   second.push_back("\"\",\"orphan\"");    // an unread ID: never joined
+  second.push_back("\"FrameError\",\"lost\"");  // nor one whose frame was not found
   Catalogue(dir.path() / "p1", "ID\r\nNAME\r\nJ1\r\n", first);
   Catalogue(dir.path() / "p2", "ID\r\nJ2\r\n", second);
   fs::create_directories(dir.path() / "p3");  // no catalogue at all
@@ -47,10 +49,12 @@ TEST(Join, SecondProjectJoinsByIdOntoTheFirstProjectsRows) {
             {"PX", (dir.path() / "p2").string(), "x"},
             {"P3", (dir.path() / "p3").string(), ""}};
   j.JoinSources();
-  ASSERT_EQ(j.Result.RowCount(), 32);
+  ASSERT_EQ(j.Result.RowCount(), 33);
   ASSERT_EQ(j.Result.ColCount(), 6);
   EXPECT_EQ(j.Result.Cell(2, 31), "Unread");
   EXPECT_EQ(j.Result.Cell(5, 31), "");
+  EXPECT_EQ(j.Result.Cell(1, 32), "FrameError");
+  EXPECT_EQ(j.Result.Cell(5, 32), "");
   EXPECT_EQ(j.Result.Row(0), (std::vector<std::string>{" No", "ID", "NAME", "J1", "", "J2"}));
   EXPECT_EQ(j.Result.Row(1), (std::vector<std::string>{"1", "A1", "N1", "ABCD", "", ""}));
   EXPECT_EQ(j.Result.Row(12), (std::vector<std::string>{"12", "A12", "N12", "ABCD", "", "12"}));
@@ -58,6 +62,7 @@ TEST(Join, SecondProjectJoinsByIdOntoTheFirstProjectsRows) {
   for (const std::string& cell : Col(j.Result, 5)) {
     EXPECT_NE(cell, "stray");
     EXPECT_NE(cell, "orphan");
+    EXPECT_NE(cell, "lost");
   }
   // The strip: the excluded project has no cell; the project without a catalogue has one.
   ASSERT_EQ(j.Strip.ColCount(), 3);
@@ -76,7 +81,7 @@ TEST(Join, SecondProjectJoinsByIdOntoTheFirstProjectsRows) {
   ASSERT_TRUE(back.LoadConfiguration(config));
   ASSERT_EQ(back.Rows.size(), 4u);
   EXPECT_EQ(back.Rows[2].Exclude, "x");
-  EXPECT_EQ(back.Result.RowCount(), 32);
+  EXPECT_EQ(back.Result.RowCount(), 33);
   EXPECT_EQ(back.Caption, "Final Join : exam1.joi");
 
   // A line that cannot be read is named; the rows stay as they were.
