@@ -234,8 +234,9 @@ void MainWindow::RegisterShownSheet(const fs::path& page, bool withStoredValues)
   // The values its result file holds go where its reading wrote them, as after a batch.
   PageMarkRecorder stored;
   const fs::path kat = UnikFolder(state_.CurrentTemplatePath) / (page.stem().string() + ".kat");
-  if (const auto lines = withStoredValues ? ReadLines(ResolvePathNoCase(kat)) : std::nullopt;
-      lines && !lines->empty()) {
+  const auto lines = withStoredValues ? ReadLines(ResolvePathNoCase(kat), FileKind::Catalogue)
+                                       : std::nullopt;
+  if (lines && !lines->empty()) {
     const std::vector<std::string> values = SplitCommaText(lines->front());
     if (!values.empty() && !IsUnreadSheetId(values.front()))
       engine_.Reading().DrawStoredValues(*shown, values, stored);

@@ -158,7 +158,8 @@ bool ReadCorrectionTag(const Bitmap& bitmap, SheetCorners& corners, ExtractorOpt
 bool ReadCorrectionTag(const std::filesystem::path& imagePath, const Bitmap& bitmap,
                        SheetCorners& corners, ExtractorOptions& options) {
   if (IsLosslessPicture(imagePath)) return ReadCorrectionTag(bitmap, corners, options);
-  const auto lines = ReadLines(ResolvePathNoCase(CorrectionFileOf(imagePath)));
+  const auto lines =
+      ReadLines(ResolvePathNoCase(CorrectionFileOf(imagePath)), FileKind::Catalogue);
   if (!lines || lines->empty()) return false;
   return ParseCorrectionTag(lines->front().substr(0, kTagReadBytes), corners, options);
 }
