@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <map>
@@ -167,6 +169,12 @@ class FrameErrors : public ::testing::Test {
       }
     return n;
   }
+  // The texts of the status line, one after the other.
+  static std::string StatusLine(MainWindow& w) {
+    std::string line;
+    for (QLabel* panel : w.statusBar()->findChildren<QLabel*>()) line += panel->text().toStdString() + "|";
+    return line;
+  }
   static std::vector<std::string> FrameErrorKeys(MainWindow& w) {
     std::vector<std::string> keys;
     for (int i = 0; i < w.FrameErrors->KeyList->count(); ++i)
@@ -214,7 +222,8 @@ TEST_F(FrameErrors, SheetsWhoseFrameIsNotFoundHaveNoScoreAndCountAsNotRead) {
 
 // Opened again in the main window: a click on a sheet shows its page with the values its
 // result file holds; a click on a sheet whose page cannot be read says so and takes the
-// other sheet's page away; a blank page is shown as it is. The frame errors are listed.
+// other sheet's page, and what its reading put in the status line, away; a blank page is
+// shown as it is. The frame errors are listed.
 TEST_F(FrameErrors, EachSheetClickedAfterOpeningAgainShowsItsOwnPage) {
   DrawBatch({{"image001.gif", "00000", "KEY", kKey},
              {"image002.gif", "11031", "BRUNO", AnswersWithRight(14)},
@@ -230,11 +239,15 @@ TEST_F(FrameErrors, EachSheetClickedAfterOpeningAgainShowsItsOwnPage) {
   ClickRow(list, RowOf(list, "image002.gif"));
   const QImage student = Shown(*w);
   EXPECT_GT(ValuePixels(student), 200) << ValuePixels(student);
+  // Read again, the status line names what was read.
+  QTest::mouseClick(w->findChild<QPushButton*>("ReExtract"), Qt::LeftButton);
+  EXPECT_NE(StatusLine(*w).find("11031BRUNO"), std::string::npos) << StatusLine(*w);
 
   ClickRow(list, RowOf(list, "image003.gif"));
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages.back().find("image003.gif"), std::string::npos) << messages.back();
   EXPECT_NE(Shown(*w), student);
+  EXPECT_EQ(StatusLine(*w).find("BRUNO"), std::string::npos) << StatusLine(*w);
 
   ClickRow(list, RowOf(list, "image004.gif"));
   const QImage blank = Shown(*w);

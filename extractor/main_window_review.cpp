@@ -428,7 +428,14 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
         const bool checked = ShowCheckedButton->isChecked();
         const bool entryMode = TextEntryItem->isChecked() || IdEntryItem->isChecked() ||
                                BarcodeEntryItem->isChecked();
-        RegisterShownSheet(SheetPicturePath(tpl, image, false, false));
+        const fs::path page = SheetPicturePath(tpl, image, false, false);
+        // What the last reading found (the ID and name read, the frame's width) belongs to
+        // the page it read: another sheet shown does not carry it.
+        if (page.string() != CurrentImagePath) {
+          SetStatus(3, QString());
+          SetStatus(4, QString());
+        }
+        RegisterShownSheet(page);
         ShowPagePicture(SheetPicturePath(tpl, image, checked, entryMode).string(),
                         !checked && !entryMode);
         // The checked copy carries no entries: the overlays stay as they are.
