@@ -28,18 +28,11 @@
 #include "results/services/results_services.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "frame_error_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  return *qApp;
-}
 
 const std::string kKey = "ABCDEABCDEABCDEABCDE";
 
@@ -64,7 +57,7 @@ std::string AnswersWithRight(int right) {
 class FrameErrors : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    testsupport::StartTestApp("frame_error_test");
     fs::remove(ExeFolder() / kRecentsFile);
     fs::remove(ExeFolder() / kLastWorkFile);
     tpl = dir.path() / "exam.qvr";
