@@ -587,6 +587,7 @@ void MainWindow::CloseTemplate() {
   DuplicateTemplateItem->setEnabled(false);
   CounterView->hide();
   ReviewPanel->hide();
+  results_.CloseDataView();
 }
 
 void MainWindow::SetResultCommandsOn(bool on) {

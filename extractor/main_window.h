@@ -140,10 +140,8 @@ class MainWindow : public QMainWindow {
   // "Open Scanned Image": a template chosen in the open dialog, opened by OpenScannedImage.
   void ChooseScannedImage();
   void OpenScannedImage(const std::string& path);
-  // The review window's "KCode" tab, the verification's Kcode button and the answer codes of
-  // the batch.
+  // The review window's "KCode" tab and the verification's Kcode button.
   void CheckAnswerCodes();
-  std::string AnswerCodes = "1";
   // The Data window's multi-page list follows the template's page type.
   void EnableMultiPageList(const std::string& templatePath);
   // All four edit modes off and their overlays cleared (before scanning, extracting and
@@ -396,6 +394,7 @@ class MainWindow : public QMainWindow {
   void ExportToDbf();
   void ExportToOdbc();
   void ExportToXml();
+  void ExportToHtml();
   void ExportToCustomProgram();
   // Opens the table the last DBF export wrote (the table viewer beside the program, else
   // the desktop's program for it).
@@ -455,6 +454,9 @@ class MainWindow : public QMainWindow {
   void ShowReviewPage(QWidget* page);
   // The current template; false (with a message) when none is open.
   bool ExportTemplate(std::string& templatePath);
+  // The current template with its results in the Data window (read first when it does not
+  // hold them); false (with a message) when none is open or it has no sheet to export.
+  bool ExportResults(std::string& templatePath);
   std::unique_ptr<DbfExportResult> lastTableExport_;
   void BuildScanMenu();
   // The scan preview, placed beside the page view.

@@ -74,7 +74,7 @@ void MainWindow::BuildCommandButtons(QToolBar* bar, QAction* extractAction) {
   add(ExportButton, "DBF1", "Export To DBF", [this] { ExportToDbf(); });
   add(ExportButton, "ODBC1", "Export To ODBC", [this] { ExportToOdbc(); });
   add(ExportButton, "ExportToXML1", "Export To XML", [this] { ExportToXml(); });
-  add(ExportButton, "ExportHTML1", "Export To HTML", [this] { results_.BuildScoreHtml(); });
+  add(ExportButton, "ExportHTML1", "Export To HTML", [this] { ExportToHtml(); });
   add(ExportButton, "ExportCustom1", "Export Custom", [this] { ExportToCustomProgram(); });
   ExportButton->Adopt("excel1");
   ExportTool->setEnabled(false);
@@ -121,9 +121,17 @@ bool MainWindow::ExportTemplate(std::string& templatePath) {
   return false;
 }
 
+bool MainWindow::ExportResults(std::string& templatePath) {
+  if (!ExportTemplate(templatePath)) return false;
+  if (results_.LoadProjectData(templatePath)) return true;
+  // An export of nothing would replace a good earlier file with an empty one.
+  ShowMessage(Q("Nothing to export: no sheet of " + templatePath + " has been extracted. No file was written."));
+  return false;
+}
+
 void MainWindow::ExportToWorkbook() {
   std::string tpl;
-  if (!ExportTemplate(tpl)) return;
+  if (!ExportResults(tpl)) return;
   // The workbook export names the workbook and reports its path itself.
   results_.ExportGridToXlsx(results_.Grid(ResultGrid::SideBySide), ExportPathsFor(tpl).WorkbookName.string());
 }
@@ -137,7 +145,7 @@ void MainWindow::ExportToText() {
 
 void MainWindow::ExportToDbf() {
   std::string tpl;
-  if (!ExportTemplate(tpl)) return;
+  if (!ExportResults(tpl)) return;
   // The raw-data report is laid out only for its grids and export name, then written.
   results_.SetReportTitle("Raw Data - " + tpl);
   results_.PreviewGrid("rawdata.dtp", "Raw Data", results_.Grid(ResultGrid::Raw));
@@ -163,6 +171,7 @@ void MainWindow::ExportToOdbc() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   results_.ReloadData(tpl);
+  if (!ExportResults(tpl)) return;
   results_.PrintScores();
   results_.HideReportWindow();
   results_.ExportToOdbc();
@@ -172,7 +181,13 @@ void MainWindow::ExportToXml() {
   std::string tpl;
   if (!ExportTemplate(tpl)) return;
   results_.OpenProcessedData(tpl, false, false);
+  if (!ExportResults(tpl)) return;
   results_.ExportGridXml(results_.Grid(ResultGrid::SideBySide), ExportPathsFor(tpl).Xml.string());
+}
+
+void MainWindow::ExportToHtml() {
+  std::string tpl;
+  if (ExportResults(tpl)) results_.BuildScoreHtml();
 }
 
 void MainWindow::ExportToCustomProgram() {

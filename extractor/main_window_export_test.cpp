@@ -52,6 +52,10 @@ class RecordingResults : public ResultsServices {
     log.push_back("OpenProcessedData " + path + " " + std::to_string(page) + std::to_string(options));
   }
   void ReloadData(const std::string& path) override { log.push_back("ReloadData " + path); }
+  bool LoadProjectData(const std::string& path) override {
+    log.push_back("LoadProjectData " + path);
+    return true;
+  }
   void PrintScores() override { log.push_back("PrintScores"); }
   void BuildScoreHtml() override { log.push_back("BuildScoreHtml"); }
   void SetReportTitle(const std::string& title) override { log.push_back("SetReportTitle " + title); }
@@ -213,14 +217,17 @@ TEST_F(ToolbarTest, EachExportAsksTheResultsSideWithItsPaths) {
     const char* item;
     std::vector<std::string> calls;
   } rows[] = {
-      {"excel1", {"ExportGridToXlsx sgtemp /d/my exam.qvrscan.csv"}},
+      {"excel1", {"LoadProjectData /d/my exam.qvr", "ExportGridToXlsx sgtemp /d/my exam.qvrscan.csv"}},
       {"DBF1",
-       {"SetReportTitle Raw Data - /d/my exam.qvr", "PreviewGrid rawdata.dtp Raw Data sgRAWDATA",
-        "HideReportWindow", "ExportReportToDbf"}},
-      {"ODBC1", {"ReloadData /d/my exam.qvr", "PrintScores", "HideReportWindow", "ExportToOdbc"}},
+       {"LoadProjectData /d/my exam.qvr", "SetReportTitle Raw Data - /d/my exam.qvr",
+        "PreviewGrid rawdata.dtp Raw Data sgRAWDATA", "HideReportWindow", "ExportReportToDbf"}},
+      {"ODBC1",
+       {"ReloadData /d/my exam.qvr", "LoadProjectData /d/my exam.qvr", "PrintScores", "HideReportWindow",
+        "ExportToOdbc"}},
       {"ExportToXML1",
-       {"OpenProcessedData /d/my exam.qvr 00", "ExportGridXml sgtemp /d/EXPORTED/my exam.xml"}},
-      {"ExportHTML1", {"BuildScoreHtml"}},
+       {"OpenProcessedData /d/my exam.qvr 00", "LoadProjectData /d/my exam.qvr",
+        "ExportGridXml sgtemp /d/EXPORTED/my exam.xml"}},
+      {"ExportHTML1", {"LoadProjectData /d/my exam.qvr", "BuildScoreHtml"}},
   };
   for (const auto& r : rows) {
     results_.log.clear();

@@ -32,7 +32,6 @@ void MainWindow::ConnectResultsCommands() {
   c.CurrentTemplatePath = [this] { return state_.CurrentTemplatePath; };
   c.CurrentTemplateText = [this] { return RecentTemplates->currentText().toStdString(); };
   c.MultiPageMode = [this] { return state_.MultiPageMode; };
-  c.AnswerCodes = [this] { return AnswerCodes; };
   c.VerifyUnknownIds = [this] { registration_->CheckState.VerifyUnknownIds(); };
   c.VerifyAbsentees = [this] { registration_->CheckState.VerifyAbsentees(); };
   c.DoubleVerifyUnknownIds = [this] { registration_->CheckState.DoubleVerifyUnknownIds(); };

@@ -253,8 +253,7 @@ void MainWindow::OpenScannedImage(const std::string& path) {
 
 void MainWindow::CheckAnswerCodes() {
   if (state_.CurrentTemplatePath.empty()) return;
-  const AnswerCodeCheck k = qvr::CheckAnswerCodes(state_.CurrentTemplatePath, AnswerCodes);
-  AnswerCodes = k.AnswerCodes;
+  const AnswerCodeCheck k = qvr::CheckAnswerCodes(state_.CurrentTemplatePath, "1");
   results_.SetKcodeVerificationEnabled(k.KcodeButtonEnabled);
   Review->SetKCodeCaption("KCode");
 }

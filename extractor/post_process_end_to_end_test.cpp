@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "engine/core/files.h"
 #include "extractor/engine_link.h"
@@ -122,7 +123,9 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   EXPECT_EQ(full->Grid().RowCount(), 13);
   EXPECT_EQ(full->Grid().Cell(0, 0), "U.");
 
-  // The Kcode check lists the sheets whose code is no answer code in the "KCode" tab.
+  // The Kcode check lists the sheets whose code is no key's code in the "KCode" tab (the
+  // sample's key is the one code of its Answer.txt).
+  ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / "Answer.txt", "[Answer]\r\ncodes=1\r\n"));
   link.ShowKcodeVerification(tpl.string());
   KcodeVerificationWindow* k = link.KcodeWindow();
   StringGrid withCode = k->Grid();
@@ -137,6 +140,14 @@ TEST(PostProcessEndToEnd, SpeedDialsAndTheKcodeCheckFromTheMainWindow) {
   EXPECT_EQ(review->Tabs->tabText(review->Tabs->indexOf(review->KcodePage)).toStdString(), "KCode  (11)");
   EXPECT_EQ(review->VerifyView->KeyList->count(), 11);
   EXPECT_EQ(w.findChild<QTabWidget*>("pc1")->currentIndex(), 0);
+  // Each entry names its sheet (the sample's names are short), and a click shows it.
+  QListWidget* listed = review->VerifyView->ValueList;
+  ASSERT_EQ(listed->count(), 11);
+  EXPECT_EQ(listed->item(0)->text().toStdString(), "image002");
+  EXPECT_EQ(listed->item(10)->text().toStdString(), "image012");
+  listed->scrollToItem(listed->item(0));
+  QTest::mouseClick(listed->viewport(), Qt::LeftButton, {}, listed->visualItemRect(listed->item(0)).center());
+  EXPECT_EQ(w.findChild<QListWidget*>("katalog1")->currentRow(), 1);
   // The raw page's Verify takes its list back into its own tab.
   review->ShowVerify("ID", {"1"}, {"k"});
   EXPECT_EQ(review->Tabs->currentWidget(), review->VerifyView);

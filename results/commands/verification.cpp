@@ -15,13 +15,6 @@ int ImageColumnOf(const StringGrid& grid) {
   return -1;
 }
 
-std::string WithoutExtension(const std::string& name) {
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
-  return name.substr(0, dot);
-}
-
 }  // namespace
 
 std::optional<StringGrid> FullCatalogueOf(const std::string& templatePath, std::string& error) {
@@ -50,10 +43,22 @@ std::optional<StringGrid> FullCatalogueOf(const std::string& templatePath, std::
   return g;
 }
 
-std::string KcodeReviewKey(const std::string& imageName) {
-  const std::string base = WithoutExtension(imageName);
-  if (base.size() <= 10) return {};
-  return base.substr(10, 20);
+std::string ProjectKeyCodes(const std::string& templatePath, const StringGrid& catalogue) {
+  const std::filesystem::path batch = std::filesystem::path(templatePath).replace_extension();
+  if (const auto answer = FindPathNoCase(batch / "Answer.txt"))
+    if (const auto ini = IniFile::FromFile(*answer)) return ini->ReadString("answer", "codes", "1");
+  // Key sheets are known by the template's key ID, which only an examination has.
+  const auto tpl = OpenTemplate(templatePath);
+  if (!tpl) return {};
+  const std::string pageType = tpl->ReadString("Global", "pagetype", "1");
+  if (pageType.empty() || (pageType[0] != '1' && pageType[0] != '3')) return {};
+  const std::string keyId = tpl->ReadString("Global", "IDKEY", "000");
+  const int code = KcodeColumn(catalogue.Row(0));
+  if (code < 0) return {};
+  std::vector<std::string> codes;
+  for (int r = 1; r < catalogue.RowCount(); ++r)
+    if (catalogue.Cell(1, r) == keyId) codes.push_back(catalogue.Cell(code, r));
+  return JoinCommaText(codes);
 }
 
 bool IsAnswerCode(const std::string& code, const std::string& answerCodes) {
@@ -79,7 +84,7 @@ std::optional<KcodeCheck> VerifyKcode(const StringGrid& grid, const std::string&
   }
   for (int r = 1; r < grid.RowCount(); ++r) {
     if (IsAnswerCode(grid.Cell(k.CodeColumn, r), answerCodes)) continue;
-    k.Keys.push_back(KcodeReviewKey(grid.Cell(k.ImageColumn, r)));
+    k.Keys.push_back(VerifyKeyOf(grid.Cell(k.ImageColumn, r)));
   }
   return k;
 }

@@ -2,10 +2,10 @@
 // The checks of the verification grid windows over a batch's full catalogue (row 0 the
 // column names, "U." first and "image name" last; one row per sheet).
 //
-// The Kcode check lists every sheet whose code is empty or is none of the answer codes. A
-// sheet's code is compared, trimmed, with each answer code as a whole, so "1" is not taken
-// for one of "10,11". A listed sheet is named by characters 11 to 30 of its image name
-// without extension.
+// The Kcode check lists every sheet whose code is empty or is none of the codes of the
+// project's keys. A sheet's code is compared, trimmed, with each key's code as a whole, so
+// "1" is not taken for one of "10,11". A listed sheet is named by its review key, as in
+// every review list, so a click on it finds the sheet whatever the length of its name.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +21,11 @@ namespace qvr {
 // reason in error) when a file cannot be read.
 std::optional<StringGrid> FullCatalogueOf(const std::string& templatePath, std::string& error);
 
-// Characters 11 to 30 of an image name without its extension (empty when it is shorter).
-std::string KcodeReviewKey(const std::string& imageName);
+// The codes of the keys a project is scored with (comma text): the codes of the batch's
+// Answer.txt when it exists ("1" when it names none), since it replaces key sheets; else
+// the codes of the catalogue's key sheets (rows whose ID is the template's key ID), empty
+// when there are none. catalogue is the batch's full catalogue as FullCatalogueOf gives it.
+std::string ProjectKeyCodes(const std::string& templatePath, const StringGrid& catalogue);
 
 // Whether a code is one of the answer codes (comma text).
 bool IsAnswerCode(const std::string& code, const std::string& answerCodes);

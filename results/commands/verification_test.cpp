@@ -52,16 +52,58 @@ TEST(KcodeCheck, CodesAreComparedWholeWithEachAnswerCode) {
   }
 }
 
-TEST(KcodeCheck, ListedSheetsAreNamedByCharacters11To30WithoutExtension) {
-  const StringGrid g = Catalogue({{"9", "scan_2024010512345678901234567.gif"},  // 30 characters
+TEST(KcodeCheck, ListedSheetsAreNamedByTheirReviewKeysWhateverTheirLength) {
+  const StringGrid g = Catalogue({{"9", "scan_2024010512345678901234567.gif"},
                                   {"1", "passes.gif"},
                                   {"9", "abcdefghijKLM.png"},
                                   {"9", "short.gif"},
+                                  {"9", "image0001.gif"},   // 9 characters without extension
+                                  {"9", "image00001.gif"},  // 10
                                   {"9", "abcdefghijklmnopqrstuvwxyz.1234.jpg"}});
   std::string error;
   const auto k = VerifyKcode(g, "1", error);
   ASSERT_TRUE(k);
-  EXPECT_EQ(k->Keys, (std::vector<std::string>{"10512345678901234567", "KLM", "", "klmnopqrstuvwxyz.123"}));
+  EXPECT_EQ(k->Keys, (std::vector<std::string>{"901234567", "efghijKLM", "short", "image0001", "mage00001",
+                                               "wxyz.1234"}));
+}
+
+// The codes the Kcode check compares with are those of the keys the project is scored
+// with: Answer.txt's when the batch has one, else the key sheets' (rows of the key ID).
+TEST(KcodeCheck, TheCodesAreThoseOfTheProjectsKeys) {
+  // Two key sheets of codes "B" and "A" among the candidates' sheets.
+  StringGrid g(5, 5);
+  g.SetRowCells(0, {"U.", "ID", "J1", "KCODE", "image name"});
+  g.SetRowCells(1, {"1", "000", "ABCD", "B", "image001.gif"});
+  g.SetRowCells(2, {"2", "1001", "ABCA", "A", "image002.gif"});
+  g.SetRowCells(3, {"3", "999", "DCBA", "A", "image003.gif"});
+  g.SetRowCells(4, {"4", "1002", "ABCD", "C", "image004.gif"});
+  struct Case {
+    const char* global;
+    const char* answerFile;  // nullptr: none
+    const char* codes;
+  } cases[] = {
+      {"pagetype=1", nullptr, "B"},                          // key ID "000" by default
+      {"pagetype=3\r\nIDKEY=999", nullptr, "A"},
+      {"pagetype=1\r\nIDKEY=777", nullptr, ""},              // no key sheet: no key at all
+      {"pagetype=0", nullptr, ""},                           // a weight sum has no keys
+      {"pagetype=1", "[Answer]\r\ncodes=A,C\r\n", "A,C"},   // Answer.txt replaces key sheets
+      {"pagetype=1", "[Answer]\r\n", "1"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path tpl = dir.path() / "exam.qvr";
+    ASSERT_TRUE(WriteFileAtomic(tpl, std::string("[Global]\r\n") + c.global + "\r\n"));
+    fs::create_directories(dir.path() / "exam");
+    if (c.answerFile) {
+      ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / "Answer.txt", c.answerFile));
+    }
+    EXPECT_EQ(ProjectKeyCodes(tpl.string(), g), c.codes) << c.global;
+  }
+  // Compared with the key sheet's "B", the sheets of "A" and "C" are listed, the key not.
+  std::string error;
+  const auto k = VerifyKcode(g, "B", error);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->Keys, (std::vector<std::string>{"image002", "image003", "image004"}));
 }
 
 TEST(KcodeCheck, AGridWithoutACodeOrImageColumnIsRefused) {
@@ -109,7 +151,7 @@ TEST(FullCatalogue, HeaderNamesAroundTheFieldsAndOneNumberedRowPerSheet) {
   EXPECT_EQ(g->FixedRows(), 1);
   const auto k = VerifyKcode(*g, "1,2", error);
   ASSERT_TRUE(k);
-  EXPECT_EQ(k->Keys, (std::vector<std::string>{""}));  // sheet 2: no code; its name is short
+  EXPECT_EQ(k->Keys, (std::vector<std::string>{"image2"}));  // sheet 2: no code
 }
 
 }  // namespace

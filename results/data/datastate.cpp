@@ -205,7 +205,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
 
   DataViewVisible = scoredKind;
   LimitButtonCaption = "Limit=" + std::to_string(ReadItemLimit(CurrentTemplatePath));
-  SaveHasEnabled = true;
+  SaveHasEnabled = LimitEnabled = AnswerKeyEnabled = true;
 
   // The weights are written into the template and the project scored again with them, but
   // when that scoring would read what the one above read it gives the same grids: only
@@ -237,6 +237,7 @@ void DataWindowState::ReloadData(const std::string& path) {
   BuildFilterHeader(*this);
   DataViewPageShown = true;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = SaveHasEnabled = ScoringEnabled = true;
+  LimitEnabled = AnswerKeyEnabled = true;
   WriteHasFile();
 }
 

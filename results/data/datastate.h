@@ -71,6 +71,8 @@ class DataWindowState {
   void TempGridKept();
   // Empties the result grids (no project shown).
   void ClearResultGrids();
+  // True while the grids hold the catalogue of that template as its last scoring read it.
+  bool HoldsProject(const std::string& path) const { return CatalogueLoaded && scoringPath_ == path; }
 
   // ---- Project inputs ----
   void ReadPageType(const std::string& templatePath);
@@ -222,6 +224,8 @@ class DataWindowState {
   bool HtmlViewEnabled = false, ScoringEnabled = false, SaveHasEnabled = false;
   bool ShowCheckedScanEnabled = false, ShowScanEnabled = false, FilterForEnabled = false;
   bool QuestionAnalysisEnabled = false;
+  // "Limit=" and "Answer Key" act on the project shown: off while none is.
+  bool LimitEnabled = true, AnswerKeyEnabled = true;
   bool DataViewPageShown = false;
   // False while no catalogue of the open project has been read.
   bool CatalogueLoaded = false;

@@ -48,8 +48,6 @@ struct MainWindowCommands {
   std::function<std::string()> CurrentTemplatePath;
   std::function<std::string()> CurrentTemplateText;
   std::function<bool()> MultiPageMode;
-  // The answer codes of the batch's Answer.txt (comma text).
-  std::function<std::string()> AnswerCodes;
   // The export menu's commands, as the user chooses them there.
   std::function<void()> ExportText, ExportExcel, ExportDbf, ExportXml, ExportCustom;
   // The registration-table verifications, and hiding their windows.
@@ -74,6 +72,11 @@ class ResultsServices {
   // Loads a template's results into the grids and scores them (the Data window's OpenProcessedData).
   virtual void OpenProcessedData(const std::string& /*path*/, bool /*showDataPage*/,
                                  bool /*loadOptions*/) {}
+  // Every command that reads a template's results calls this first: it loads them into the
+  // Data window as opening the "Data Process" page does, unless the window holds that
+  // template's results already. False when the project has no sheet to read (no catalogue,
+  // or an empty one), so the command writes nothing.
+  virtual bool LoadProjectData(const std::string& /*templatePath*/) { return false; }
   // Re-scores after a batch; nothing when the sheet list is empty (the Data window's ReloadData).
   virtual void ReloadData(const std::string& /*templatePath*/) {}
   // Reloads a template and its catalogue into the grids and scores every sheet.
@@ -105,8 +108,8 @@ class ResultsServices {
   virtual void RestoreRememberedPage() {}
   // Makes the Data window visible.
   virtual void ShowDataWindow() {}
-  // The main window's "Close": hides the data view's panels and the "Raw" page, releases
-  // the open, print, save and score buttons and disables all but the first.
+  // The main window's "Close": empties the grids, hides the data view's panels and the
+  // "Raw" page, and disables the print, save, score, limit and answer-key buttons.
   virtual void CloseDataView() {}
   // Width of column 2 (Secondary_ID) of IdGrid and FilterGrid: 0 or 160 pixels.
   virtual void SetSecondaryIdColumnWidth(int /*pixels*/) {}

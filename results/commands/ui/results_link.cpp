@@ -60,6 +60,13 @@ std::string ResultsCommandLink::CurrentTemplatePath() const {
 
 DataWindow* ResultsCommandLink::Form() const { return side_.ExistingDataWindow(); }
 
+DataWindow* ResultsCommandLink::LoadedForm() {
+  DataWindow* f = Form();
+  // A template opened for review has its results read on the first command that needs them.
+  if (f) side_.LoadProjectData(CurrentTemplatePath());
+  return f;
+}
+
 void ResultsCommandLink::Tell(const std::string& text) const { side_.State().Host().ShowMessage(text); }
 
 void ResultsCommandLink::FillScriptCommands() {
@@ -91,19 +98,19 @@ void ResultsCommandLink::FillScriptCommands() {
 }
 
 void ResultsCommandLink::SaveResultEvaluation() {
-  DataWindow* f = Form();
+  DataWindow* f = LoadedForm();
   if (!f) return;
   f->State().SnapshotResultGrids();
   f->State().SaveResultEvaluation();
 }
 
 void ResultsCommandLink::SaveIdFinalScore() {
-  if (DataWindow* f = Form())
+  if (DataWindow* f = LoadedForm())
     if (auto* e = f->findChild<DataWindowExports*>()) e->SaveIdFinalScores();
 }
 
 void ResultsCommandLink::SaveQuestionAnalysis(bool custom) {
-  DataWindow* f = Form();
+  DataWindow* f = LoadedForm();
   if (!f) return;
   f->ShowQuestionAnswerAnalysis();
   auto* e = f->findChild<DataWindowExports*>();
@@ -116,7 +123,7 @@ void ResultsCommandLink::SaveQuestionAnalysis(bool custom) {
 }
 
 void ResultsCommandLink::ShowQuestionAnalysis(int which) {
-  DataWindow* f = Form();
+  DataWindow* f = LoadedForm();
   if (!f || !f->Analyses) return;
   if (which == 1) {
     f->Analyses->ShowQuestionAnalysis();
@@ -126,11 +133,11 @@ void ResultsCommandLink::ShowQuestionAnalysis(int which) {
 }
 
 void ResultsCommandLink::ShowAdvanceAnalysis() {
-  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->ShowGroupAnalysis();
+  if (DataWindow* f = LoadedForm(); f && f->Analyses) f->Analyses->ShowGroupAnalysis();
 }
 
 void ResultsCommandLink::ShowQuestionnaire(int which) {
-  DataWindow* f = Form();
+  DataWindow* f = LoadedForm();
   if (!f) return;
   if (which == 1) f->ListViews().AnalyseQuestionnaireSummary();
   if (which == 2) f->ListViews().AnalyseQuestionnaireByGroup();
@@ -138,24 +145,24 @@ void ResultsCommandLink::ShowQuestionnaire(int which) {
 }
 
 void ResultsCommandLink::ShowStatistics() {
-  if (DataWindow* f = Form()) f->ListViews().ShowStatistics();
+  if (DataWindow* f = LoadedForm()) f->ListViews().ShowStatistics();
 }
 
 void ResultsCommandLink::ShowRangeGroup() {
-  if (DataWindow* f = Form())
+  if (DataWindow* f = LoadedForm())
     if (auto* e = f->findChild<DataWindowExports*>()) e->ApplyRangeGroups();
 }
 
 void ResultsCommandLink::ShowClassification() {
-  if (DataWindow* f = Form(); f && f->Analyses) f->Analyses->ApplyClassification();
+  if (DataWindow* f = LoadedForm(); f && f->Analyses) f->Analyses->ApplyClassification();
 }
 
 void ResultsCommandLink::ShowRemedial() {
-  if (DataWindow* f = Form()) f->ListViews().ShowRemedialList();
+  if (DataWindow* f = LoadedForm()) f->ListViews().ShowRemedialList();
 }
 
 void ResultsCommandLink::SaveGrouping(bool custom) {
-  DataWindow* f = Form();
+  DataWindow* f = LoadedForm();
   if (!f) return;
   auto* e = f->findChild<DataWindowExports*>();
   if (!e) return;
@@ -265,8 +272,8 @@ void ResultsCommandLink::HideVerificationWindows() {
 void ResultsCommandLink::ReportDialButton(int n) {
   ReportSpeedDial* q = ReportDial();
   const std::string tpl = CurrentTemplatePath();
-  DataWindow* f = Form();
   if (n == 8) {
+    DataWindow* f = Form();
     // Works on the recent-templates box's template, open or not.
     if (!main_.CurrentTemplateText) return;
     ShowDataPage(1);
@@ -282,6 +289,8 @@ void ResultsCommandLink::ReportDialButton(int n) {
     return;
   }
   HideReportWindows();
+  // Buttons 1 to 4 show the project's results.
+  DataWindow* f = n >= 1 && n <= 4 ? LoadedForm() : nullptr;
   switch (n) {
     case 1:
       if (!f) break;
@@ -346,7 +355,8 @@ void ResultsCommandLink::VerificationDialButton(int n) {
     return;
   }
   HideVerificationWindows();
-  DataWindow* f = Form();
+  // Buttons 4 to 6 check the project's results.
+  DataWindow* f = n >= 4 && n <= 6 ? LoadedForm() : nullptr;
   switch (n) {
     case 1: Run(main_.VerifyUnknownIds); break;
     case 2: Run(main_.VerifyAbsentees); break;
@@ -384,7 +394,9 @@ KcodeVerificationWindow* ResultsCommandLink::KcodeWindow() {
   if (!kcodeWindow_ && HasDisplay()) {
     kcodeWindow_ = std::make_unique<KcodeVerificationWindow>(Sorter);
     kcodeWindow_->ShowMessage = [this](const std::string& text) { Tell(text); };
-    kcodeWindow_->AnswerCodes = [this] { return main_.AnswerCodes ? main_.AnswerCodes() : std::string("1"); };
+    // The sheets' codes are checked against the keys the project is scored with, as the
+    // files stand when "Verify Kcode" is pressed.
+    kcodeWindow_->AnswerCodes = [this] { return ProjectKeyCodes(kcodeTemplate_, kcodeWindow_->Grid()); };
     kcodeWindow_->ShowKcodeList = [this](const std::vector<std::string>& keys) {
       if (main_.ShowKcodeList) main_.ShowKcodeList(keys);
     };
@@ -405,6 +417,7 @@ void ResultsCommandLink::ShowKcodeVerification(const std::string& templatePath) 
     Tell(error);
     return;
   }
+  kcodeTemplate_ = templatePath;
   w->ShowCatalogue(*grid);
 }
 

@@ -85,6 +85,8 @@ class ResultsCommandLink {
 
  private:
   DataWindow* Form() const;
+  // The Data window holding the current template's results, read first when it does not.
+  DataWindow* LoadedForm();
   void FillScriptCommands();
   void Tell(const std::string& text) const;
   // The Data window's page (0 "Data View", 1 "Raw") with its first inner page.
@@ -98,6 +100,7 @@ class ResultsCommandLink {
   std::unique_ptr<FullCatalogueVerificationWindow> fullCatalogueWindow_;
   std::unique_ptr<KcodeVerificationWindow> kcodeWindow_;
   bool kcodeEnabled_ = false;
+  std::string kcodeTemplate_;  // the template whose catalogue the Kcode window shows
 };
 
 }  // namespace qvr

@@ -69,7 +69,6 @@ class DialFixture : public ::testing::Test {
     c.CurrentTemplatePath = [this] { return tpl; };
     c.CurrentTemplateText = [this] { return p.templatePath; };
     c.MultiPageMode = [this] { return multiPage; };
-    c.AnswerCodes = [] { return std::string("1,2"); };
     c.VerifyUnknownIds = [this] { ran.push_back("VerifyUnknownIds"); };
     c.VerifyAbsentees = [this] { ran.push_back("VerifyAbsentees"); };
     c.DoubleVerifyUnknownIds = [this] { ran.push_back("DoubleVerifyUnknownIds"); };
@@ -212,9 +211,14 @@ TEST_F(DialFixture, KcodeVerificationListsTheSheetsWithoutAnAnswerCode) {
   EXPECT_GT(k->Grid().ColWidth(5), k->Grid().ColWidth(0));  // fitted
   testsupport::ExpectWholeTexts(k->CatalogueGrid);
   k->VerifyButton->click();
-  // Codes "12" and "" are no answer codes; the image names are too short for a key.
-  EXPECT_EQ(kcodeKeys, (std::vector<std::string>{"", ""}));
+  // The keys come from the key sheet "000", whose code is "1": the sheets of codes "2",
+  // "12" and none are listed, each by its short image name.
+  EXPECT_EQ(kcodeKeys, (std::vector<std::string>{"image2", "image3", "image4"}));
   EXPECT_EQ(k->CatalogueGrid->currentColumn(), 3);
+  // Answer.txt replaces the key sheets: its codes count.
+  testing::WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=1,2\r\n");
+  k->VerifyButton->click();
+  EXPECT_EQ(kcodeKeys, (std::vector<std::string>{"image3", "image4"}));
 }
 
 TEST_F(DialFixture, FullCatalogVerificationSortsAndListsTheSelection) {

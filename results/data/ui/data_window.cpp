@@ -112,6 +112,8 @@ void DataWindow::Refresh() {
   ByCodeBox->setText(QString::fromStdString(state_.ByCodeCaption));
   ScoreTitleLabel->setText(QString::fromStdString(state_.ScoreTitle));
   LimitButton->setText(QString::fromStdString(state_.LimitButtonCaption));
+  LimitButton->setEnabled(state_.LimitEnabled);
+  AnswerKeyItem->setEnabled(state_.AnswerKeyEnabled);
   SaveScoresItem->setEnabled(state_.SaveHasEnabled);
   HideKeysBox->setChecked(!state_.ShowKeyRows);
   RightScoreChoice->setEditText(CatalogueText(state_.RightScore));

@@ -67,6 +67,14 @@ void ResultsSide::ReloadData(const std::string& templatePath) {
   if (dataWindow_ && state_.DataViewPageShown) dataWindow_->ShowPage(0);
 }
 
+bool ResultsSide::LoadProjectData(const std::string& templatePath) {
+  if (templatePath.empty()) return false;
+  // A template opened for review (command line, drop, open dialog) has its results read
+  // only when a command needs them, with the options of its folder as the page reads them.
+  if (!state_.HoldsProject(templatePath)) OpenProcessedData(templatePath, false, true);
+  return state_.HoldsProject(templatePath) && !state_.CatalogueLines.empty();
+}
+
 void ResultsSide::RescoreProject(const std::string& templatePath) {
   state_.RescoreProject(templatePath);
   Changed();
@@ -192,10 +200,23 @@ void ResultsSide::ShowDataWindow() {
 }
 
 void ResultsSide::CloseDataView() {
+  // Nothing of the closed project stays to be shown, printed, saved or exported; the next
+  // command that needs results reads them again.
+  state_.ClearResultGrids();
+  for (StringGrid* g : {&state_.FilterGrid, &state_.RawFilterGrid, &state_.GroupGrid}) {
+    g->ClearCells();
+    g->SetRowCount(std::min(g->RowCount(), 1));
+  }
   state_.DataViewVisible = false;
   state_.RawPageVisible = false;
   state_.PanelFilterVisible = false;
+  state_.WeightRowVisible = false;
   state_.SaveXmlEnabled = state_.PrintPreviewEnabled = state_.SaveHasEnabled = state_.ScoringEnabled = false;
+  state_.LimitEnabled = state_.AnswerKeyEnabled = false;
+  if (dataWindow_) {
+    dataWindow_->ScoreInputPanel->hide();
+    dataWindow_->GroupGrid->hide();
+  }
   Changed();
 }
 

@@ -43,6 +43,7 @@ class ResultsSide : public ResultsServices {
 
   void OpenProcessedData(const std::string& path, bool showDataPage, bool loadOptions) override;
   void ReloadData(const std::string& templatePath) override;
+  bool LoadProjectData(const std::string& templatePath) override;
   void RescoreProject(const std::string& templatePath) override;
   int ReadItemLimit(const std::string& templatePath) override;
   void SetLimitCaption(const std::string& caption) override;

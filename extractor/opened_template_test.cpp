@@ -1,0 +1,299 @@
+// A template opened as qvrX opens it from the desktop ("qvrX exam.qvr", the command line
+// main() hands to the main window), with its batch already extracted and the "Data
+// Process" page never clicked: every command that reads the project's results reads them
+// first. The exports write the project's rows (read back with openpyxl, dbfread and the
+// page itself), a project without sheets leaves the files there untouched, the speed dials
+// show the results, and File > Close puts the Data Process page away.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <set>
+
+#include "engine/core/commatext.h"
+#include "engine/core/files.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_exports.h"
+#include "extractor/main_window.h"
+#include "extractor/program_window.h"
+#include "extractor/startup_files.h"
+#include "results/analysis/ui/analysis_windows.h"
+#include "results/analysis/ui/list_windows.h"
+#include "results/commands/ui/results_link.h"
+#include "results/commands/ui/speed_dials.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/gridview.h"
+#include "results/data/ui/results_side.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Python(const std::string& script, const fs::path& file) {
+  QProcess p;
+  p.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+          {"-c", QString::fromStdString(script), QString::fromStdString(file.string())});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    return "<failed> " + p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
+}
+
+const char* kReadWorkbook =
+    "import sys, openpyxl\n"
+    "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+    "  print('|'.join('' if v is None else str(v) for v in row))\n";
+const char* kReadTable =
+    "import sys, dbfread\n"
+    "for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):\n"
+    "  print('|'.join(str(v) for v in r.values()))\n";
+
+// The lines of a text that hold a word.
+int LinesHolding(const std::string& text, const std::string& word) {
+  int n = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.substr(start, end - start).find(word) != std::string::npos) ++n;
+    start = end + 1;
+  }
+  return n;
+}
+
+class Recorded : public OutsidePrograms {
+ public:
+  bool OpenDocument(const fs::path& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+  std::vector<fs::path> opened;
+};
+
+// qvrX as main() builds it, started with the template as its one argument, or started
+// without one and the template dropped on its window.
+struct StartedWith {
+  explicit StartedWith(const fs::path& tpl, bool dropped = false)
+      : window(ParseCommandLine(dropped ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()}),
+               engine, results) {
+    ConnectResultsSide(window, results);
+    window.MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    auto programs = std::make_unique<Recorded>();
+    opened = programs.get();
+    window.Programs = std::move(programs);
+    window.TableViewer = [] { return std::optional<fs::path>(); };
+    results.OpenDocument = [this](const fs::path& p) {
+      opened->opened.push_back(p);
+      return true;
+    };
+    window.show();
+    QCoreApplication::processEvents();  // the first activation applies the command line
+    if (dropped) {
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(tpl.string()))});
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&window, &enter);
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&window, &drop);
+    }
+  }
+  void Trigger(const char* item) {
+    QAction* a = window.findChild<QAction*>(item);
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+  }
+  DataWindow* Data() { return results.ExistingDataWindow(); }
+  int DataTab() { return window.findChild<QTabWidget*>("pc1")->currentIndex(); }
+
+  ExtractorEngine engine;
+  ResultsSide results;
+  MainWindow window;
+  Recorded* opened = nullptr;
+  std::vector<std::string> messages;
+};
+
+class OpenedTemplate : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "opened_template";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    fs::remove(ExeFolder() / kOptionsFileName);
+    fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
+    tpl = dir.path() / "exam.qvr";
+  }
+  // The sample batch read by "qvrX exam.qvr xc"; the IDs of its sheets.
+  void Extract() {
+    fs::create_directories(dir.path() / "home");
+    const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
+    ASSERT_EQ(run.ExitCode, 0) << run.StdErr;
+    const auto lines = ReadLines(ResolvePathNoCase(dir.path() / "exam" / "Full_katalog.txt"));
+    ASSERT_TRUE(lines && !lines->empty());
+    for (const std::string& line : *lines) ids.push_back(SplitCommaText(line).at(0));
+  }
+  // Every ID on exactly one line of a reader's output.
+  void ExpectEveryId(const std::string& output, const char* what) {
+    for (const std::string& id : ids) EXPECT_EQ(LinesHolding(output, id), 1) << what << " " << id << "\n" << output;
+  }
+
+  TempDir dir;
+  fs::path tpl;
+  std::vector<std::string> ids;
+};
+
+TEST_F(OpenedTemplate, ExportsAtOnceWriteTheProjectsRows) {
+  Extract();
+  const fs::path workbook = dir.path() / "exam.qvrscan.xlsx";
+  const fs::path page = dir.path() / "print.html";
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "command line");
+    fs::remove(workbook);
+    fs::remove(page);
+    StartedWith x(tpl, dropped);
+    ASSERT_EQ(x.window.State().CurrentTemplatePath, tpl.string()) << (x.messages.empty() ? "" : x.messages[0]);
+    ASSERT_EQ(x.DataTab(), 0);
+
+    x.Trigger("excel1");
+    ASSERT_TRUE(fs::exists(workbook));
+    ExpectEveryId(Python(kReadWorkbook, workbook), "workbook");
+
+    x.Trigger("DBF1");
+    ASSERT_EQ(x.opened->opened.size(), 1u) << (x.messages.empty() ? "" : x.messages.back());
+    ExpectEveryId(Python(kReadTable, x.opened->opened[0]), "table");
+    fs::remove(x.opened->opened[0]);
+
+    // The score page lands beside the template, not in the folder qvrX was started in.
+    x.Trigger("ExportHTML1");
+    ASSERT_EQ(x.opened->opened.size(), 2u);
+    EXPECT_EQ(x.opened->opened[1], page);
+    const std::string html = ReadFileBytes(page).value_or("");
+    for (const std::string& id : ids) EXPECT_NE(html.find(">" + id + "<"), std::string::npos) << id << "\n" << html;
+    for (const std::string& m : x.messages) EXPECT_EQ(m.find("Nothing to export"), std::string::npos) << m;
+  }
+}
+
+TEST_F(OpenedTemplate, AProjectWithoutSheetsLeavesTheEarlierFilesUntouched) {
+  // An earlier workbook and table of this template; its batch has no catalogue.
+  const fs::path workbook = dir.path() / "exam.qvrscan.xlsx";
+  const std::string earlier = "an earlier workbook";
+  ASSERT_TRUE(WriteFileAtomic(workbook, earlier));
+  const fs::path table = ExportPathsFor(tpl).RawDataTable;
+  fs::create_directories(table.parent_path());
+  ASSERT_TRUE(WriteFileAtomic(table, "an earlier table"));
+  StartedWith x(tpl);
+  for (const char* item : {"excel1", "DBF1", "ExportHTML1", "ExportToXML1"}) {
+    x.messages.clear();
+    x.Trigger(item);
+    ASSERT_FALSE(x.messages.empty()) << item;
+    EXPECT_EQ(x.messages.back(), "Nothing to export: no sheet of " + tpl.string() +
+                                     " has been extracted. No file was written.")
+        << item;
+  }
+  EXPECT_EQ(ReadFileBytes(workbook).value_or(""), earlier);
+  EXPECT_EQ(ReadFileBytes(table).value_or(""), "an earlier table");
+  EXPECT_FALSE(fs::exists(dir.path() / "print.html"));
+  EXPECT_FALSE(fs::exists(ExportPathsFor(tpl).Xml));
+  EXPECT_TRUE(x.opened->opened.empty());
+}
+
+// Each data button of the two speed dials, pressed first thing after the start: the Data
+// Process page comes forward with the project's rows, and the report shows values.
+TEST_F(OpenedTemplate, SpeedDialsShowTheProjectsResults) {
+  Extract();
+  const size_t sheets = ids.size();
+  struct Case {
+    bool verification;
+    int button;
+  } cases[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {true, 4}, {true, 5}, {true, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.verification ? "verification " : "report ") + std::to_string(c.button));
+    StartedWith x(tpl);
+    ResultsCommandLink& link = x.results.Link();
+    x.Trigger(c.verification ? "ReportSpeedDial1" : "ReportQuicker1");
+    SpeedDialWindow* dial = c.verification ? static_cast<SpeedDialWindow*>(link.VerificationDial())
+                                           : static_cast<SpeedDialWindow*>(link.ReportDial());
+    ASSERT_NE(dial, nullptr);
+    QTest::mouseClick(dial->Button(c.button), Qt::LeftButton);
+    EXPECT_EQ(x.DataTab(), 1);
+    DataWindow* data = x.Data();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(static_cast<size_t>(data->RawGrid->rowCount()), sheets + 1);
+    EXPECT_EQ(data->IdGrid->item(data->IdGrid->rowCount() - 1, 1).text().toStdString(), ids.back());
+    if (!c.verification && c.button == 3) {
+      // One row per sheet, then every statistic with its value.
+      GridView* stats = data->ListViews().Statistics->findChild<GridView*>("AnalisSTAT");
+      ASSERT_NE(stats, nullptr);
+      int named = 0;
+      for (int r = 0; r < stats->rowCount(); ++r) {
+        const std::string name = stats->item(r, 2).text().toStdString();
+        if (name.empty() || name.back() != '=') continue;
+        ++named;
+        EXPECT_FALSE(stats->item(r, 5).text().trimmed().isEmpty()) << name;
+      }
+      EXPECT_EQ(named, 6);
+      std::set<std::string> listed;
+      for (int r = 0; r < stats->rowCount(); ++r) listed.insert(stats->item(r, 1).text().toStdString());
+      for (const std::string& id : ids) EXPECT_TRUE(listed.count(id)) << id;
+    }
+    if (c.verification && c.button == 4) {
+      // The sample has no subject field: the check says so, and says nothing else.
+      EXPECT_EQ(x.messages, std::vector<std::string>{"The Template Does Not Contain Subject Type"});
+      continue;
+    }
+    EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+  }
+}
+
+TEST_F(OpenedTemplate, FileCloseClearsTheDataPageAndDisablesItsCommands) {
+  Extract();
+  StartedWith x(tpl);
+  QTabWidget* pages = x.window.findChild<QTabWidget*>("pc1");
+  pages->setCurrentIndex(1);  // "Data Process" reads the results
+  DataWindow* data = x.Data();
+  ASSERT_EQ(static_cast<size_t>(data->RawGrid->rowCount()), ids.size() + 1);
+  QAction* close = nullptr;
+  for (QAction* a : x.window.menuBar()->actions())
+    if (a->menu() && a->text().remove('&') == "File")
+      for (QAction* item : a->menu()->actions())
+        if (item->text() == "Close") close = item;
+  ASSERT_NE(close, nullptr);
+  close->trigger();
+
+  EXPECT_LE(data->RawGrid->rowCount(), 1);
+  for (GridView* g : {data->IdGrid, data->AnswerGrid, data->ScoreGrid})
+    for (int r = 0; r < g->rowCount(); ++r)
+      for (int c = 0; c < g->columnCount(); ++c) EXPECT_TRUE(g->item(r, c).text().trimmed().isEmpty());
+  EXPECT_FALSE(data->PageTabs->isTabVisible(1));  // "Raw"
+  for (const char* name : {"tbPrintx", "tbSaveXML", "saveHAS", "ToolButton1"})
+    EXPECT_FALSE(data->findChild<QAction*>(name)->isEnabled()) << name;
+  EXPECT_FALSE(data->LimitButton->isEnabled());
+
+  // Clicking "Data Process" again reads them again, and the commands come back.
+  pages->setCurrentIndex(0);
+  x.window.OpenForReview(tpl.string());
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(static_cast<size_t>(data->RawGrid->rowCount()), ids.size() + 1);
+  for (const char* name : {"tbPrintx", "tbSaveXML", "saveHAS", "ToolButton1"})
+    EXPECT_TRUE(data->findChild<QAction*>(name)->isEnabled()) << name;
+  EXPECT_TRUE(data->LimitButton->isEnabled());
+}
+
+}  // namespace
+}  // namespace qvr
