@@ -169,9 +169,8 @@ void MainWindow::OpenLastTableExport() {
 
 void MainWindow::ExportToOdbc() {
   std::string tpl;
-  if (!ExportTemplate(tpl)) return;
-  results_.ReloadData(tpl);
   if (!ExportResults(tpl)) return;
+  results_.ReloadData(tpl);
   results_.PrintScores();
   results_.HideReportWindow();
   results_.ExportToOdbc();
@@ -179,9 +178,8 @@ void MainWindow::ExportToOdbc() {
 
 void MainWindow::ExportToXml() {
   std::string tpl;
-  if (!ExportTemplate(tpl)) return;
-  results_.OpenProcessedData(tpl, false, false);
   if (!ExportResults(tpl)) return;
+  results_.OpenProcessedData(tpl, false, false);
   results_.ExportGridXml(results_.Grid(ResultGrid::SideBySide), ExportPathsFor(tpl).Xml.string());
 }
 

@@ -222,10 +222,10 @@ TEST_F(ToolbarTest, EachExportAsksTheResultsSideWithItsPaths) {
        {"LoadProjectData /d/my exam.qvr", "SetReportTitle Raw Data - /d/my exam.qvr",
         "PreviewGrid rawdata.dtp Raw Data sgRAWDATA", "HideReportWindow", "ExportReportToDbf"}},
       {"ODBC1",
-       {"ReloadData /d/my exam.qvr", "LoadProjectData /d/my exam.qvr", "PrintScores", "HideReportWindow",
+       {"LoadProjectData /d/my exam.qvr", "ReloadData /d/my exam.qvr", "PrintScores", "HideReportWindow",
         "ExportToOdbc"}},
       {"ExportToXML1",
-       {"OpenProcessedData /d/my exam.qvr 00", "LoadProjectData /d/my exam.qvr",
+       {"LoadProjectData /d/my exam.qvr", "OpenProcessedData /d/my exam.qvr 00",
         "ExportGridXml sgtemp /d/EXPORTED/my exam.xml"}},
       {"ExportHTML1", {"LoadProjectData /d/my exam.qvr", "BuildScoreHtml"}},
   };

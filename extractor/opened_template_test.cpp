@@ -197,8 +197,9 @@ TEST_F(OpenedTemplate, AProjectWithoutSheetsLeavesTheEarlierFilesUntouched) {
   const fs::path table = ExportPathsFor(tpl).RawDataTable;
   fs::create_directories(table.parent_path());
   ASSERT_TRUE(WriteFileAtomic(table, "an earlier table"));
+  const std::string design = ReadFileBytes(tpl).value_or("");
   StartedWith x(tpl);
-  for (const char* item : {"excel1", "DBF1", "ExportHTML1", "ExportToXML1"}) {
+  for (const char* item : {"excel1", "DBF1", "ExportHTML1", "ExportToXML1", "ODBC1"}) {
     x.messages.clear();
     x.Trigger(item);
     ASSERT_FALSE(x.messages.empty()) << item;
@@ -209,6 +210,9 @@ TEST_F(OpenedTemplate, AProjectWithoutSheetsLeavesTheEarlierFilesUntouched) {
   EXPECT_EQ(ReadFileBytes(workbook).value_or(""), earlier);
   EXPECT_EQ(ReadFileBytes(table).value_or(""), "an earlier table");
   EXPECT_FALSE(fs::exists(dir.path() / "print.html"));
+  // Nothing was read, so nothing was scored and saved: the template and the folder stand.
+  EXPECT_EQ(ReadFileBytes(tpl).value_or(""), design);
+  EXPECT_FALSE(fs::exists(dir.path() / "exam.has"));
   EXPECT_FALSE(fs::exists(ExportPathsFor(tpl).Xml));
   EXPECT_TRUE(x.opened->opened.empty());
 }

@@ -14,6 +14,7 @@
 #include "results/reports/ui/report_preferences_dialog.h"
 
 #include "engine/core/commatext.h"
+#include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include <filesystem>
 
@@ -69,9 +70,17 @@ void ResultsSide::ReloadData(const std::string& templatePath) {
 
 bool ResultsSide::LoadProjectData(const std::string& templatePath) {
   if (templatePath.empty()) return false;
+  if (state_.HoldsProject(templatePath)) return !state_.CatalogueLines.empty();
+  // A batch without a catalogue has nothing to read, and opening it would write the
+  // template's weights and a score list of no sheet. Nothing of another project may stay
+  // on show as this one's: the page is put away as File > Close does.
+  if (!ExistsNoCase(DataWindowState::BatchFolderOf(templatePath) / "Full_katalog.txt")) {
+    CloseDataView();
+    return false;
+  }
   // A template opened for review (command line, drop, open dialog) has its results read
   // only when a command needs them, with the options of its folder as the page reads them.
-  if (!state_.HoldsProject(templatePath)) OpenProcessedData(templatePath, false, true);
+  OpenProcessedData(templatePath, false, true);
   return state_.HoldsProject(templatePath) && !state_.CatalogueLines.empty();
 }
 
