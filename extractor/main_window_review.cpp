@@ -182,6 +182,10 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   if (engine_.LoadTemplate(templatePath, message)) {
     if (engine_.Options.BoxTracer) ShowAnchorSettingsButton();
     if (engine_.Model.HasSecondaryId) SecondaryIdChoice->SetYes(true);
+  } else {
+    // A template that cannot be read (a folder or a pipe of that name, a file too large)
+    // is told of; its batch's sheet list is still shown for review.
+    engine_.Ui().ErrorMessage(message);
   }
   LoadSheetList(templatePath, false);
   TemplatePathLabel->setText(Q(" " + templatePath));

@@ -35,6 +35,7 @@
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -102,14 +103,15 @@ struct StartedWith {
     };
     window.show();
     QCoreApplication::processEvents();  // the first activation applies the command line
-    if (dropped) {
-      QMimeData mime;
-      mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(tpl.string()))});
-      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(&window, &enter);
-      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(&window, &drop);
-    }
+    if (dropped) Drop(tpl);
+  }
+  void Drop(const fs::path& file) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
   }
   void Trigger(const char* item) {
     QAction* a = window.findChild<QAction*>(item);
@@ -289,14 +291,40 @@ TEST_F(OpenedTemplate, FileCloseClearsTheDataPageAndDisablesItsCommands) {
     EXPECT_FALSE(data->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_FALSE(data->LimitButton->isEnabled());
 
-  // Clicking "Data Process" again reads them again, and the commands come back.
+  // The template dropped again and "Data Process" clicked: the results are read again, and
+  // the commands come back.
   pages->setCurrentIndex(0);
-  x.window.OpenForReview(tpl.string());
+  x.Drop(tpl);
   pages->setCurrentIndex(1);
   EXPECT_EQ(static_cast<size_t>(data->RawGrid->rowCount()), ids.size() + 1);
   for (const char* name : {"tbPrintx", "tbSaveXML", "saveHAS", "ToolButton1"})
     EXPECT_TRUE(data->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_TRUE(data->LimitButton->isEnabled());
+}
+
+
+// A template that is not a file it can read (a folder or a pipe of its name), opened from
+// the command line or dropped on the window, is told of with the file and why, once; the
+// window stays open on it.
+TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
+  const struct {
+    testing::OddPath kind;
+    const char* why;
+  } cases[] = {{testing::OddPath::Folder, "it is a folder, not a file."},
+               {testing::OddPath::Pipe, "it is a pipe, not a plain file."}};
+  for (const auto& c : cases) {
+    for (const bool dropped : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (dropped ? " dropped" : " command line"));
+      ASSERT_TRUE(testing::MakeOddPath(tpl, c.kind, FileKind::Template));
+      StartedWith x(tpl, dropped);
+      EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
+      const std::string expected = "Cannot read \"" + tpl.string() + "\": " + c.why;
+      int told = 0;
+      for (const std::string& m : x.messages) told += m == expected;
+      EXPECT_EQ(told, 1) << (x.messages.empty() ? "no message" : x.messages.front());
+      EXPECT_TRUE(x.window.isVisible());
+    }
+  }
 }
 
 }  // namespace

@@ -556,6 +556,13 @@ int KcodeColumn(const std::vector<std::string>& list) {
   return -1;
 }
 
+std::optional<std::string> AnswerFileCodes(const std::filesystem::path& templatePath) {
+  if (const auto answer = FindPathNoCase(BatchFolderOf(templatePath) / "Answer.txt"))
+    if (const auto ini = IniFile::FromFile(*answer, FileKind::Template))
+      return ini->ReadString("answer", "codes", "1");
+  return std::nullopt;
+}
+
 AnswerCodeCheck CheckAnswerCodes(const std::filesystem::path& templatePath,
                          const std::string& previousCodes) {
   AnswerCodeCheck state;
@@ -564,9 +571,7 @@ AnswerCodeCheck CheckAnswerCodes(const std::filesystem::path& templatePath,
   if (const auto header = FindPathNoCase(batch / kHeaderFileName))
     if (const auto lines = ReadLines(*header, FileKind::Catalogue))
       state.KcodeButtonEnabled = KcodeColumn(*lines) >= 0;
-  if (const auto answer = FindPathNoCase(batch / "Answer.txt"))
-    if (const auto ini = IniFile::FromFile(*answer, FileKind::Template))
-      state.AnswerCodes = ini->ReadString("answer", "codes", "1");
+  if (auto codes = AnswerFileCodes(templatePath)) state.AnswerCodes = std::move(*codes);
   return state;
 }
 

@@ -65,6 +65,10 @@ char FieldTypeLetter(int code, std::string_view upperName);
 // The 0-based index of the first entry whose upper-cased text contains "KCODE"; -1 if none.
 int KcodeColumn(const std::vector<std::string>& list);
 
+// The [answer] codes of the Answer.txt in the batch folder of a template path (default
+// "1"); nullopt when there is no such file or it cannot be read.
+std::optional<std::string> AnswerFileCodes(const std::filesystem::path& templatePath);
+
 // What CheckAnswerCodes finds in a batch folder.
 struct AnswerCodeCheck {
   bool KcodeButtonEnabled = false;  // header_Full_katalog.txt has a KCODE column

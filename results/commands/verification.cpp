@@ -44,9 +44,7 @@ std::optional<StringGrid> FullCatalogueOf(const std::string& templatePath, std::
 }
 
 std::string ProjectKeyCodes(const std::string& templatePath, const StringGrid& catalogue) {
-  const std::filesystem::path batch = std::filesystem::path(templatePath).replace_extension();
-  if (const auto answer = FindPathNoCase(batch / "Answer.txt"))
-    if (const auto ini = IniFile::FromFile(*answer)) return ini->ReadString("answer", "codes", "1");
+  if (auto codes = AnswerFileCodes(templatePath)) return std::move(*codes);
   // Key sheets are known by the template's key ID, which only an examination has.
   const auto tpl = OpenTemplate(templatePath);
   if (!tpl) return {};
