@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,42 @@
 namespace qvr {
 
 namespace {
+
+// Writes one number in design pixels of the paper; origin is where template (0, 0) lies.
+void WriteNumber(QPainter& p, const WrittenNumber& n, QPointF origin) {
+  const Handwriting& hand = n.Hand;
+  QFont font(QString::fromStdString(hand.Family));
+  font.setBold(hand.Bold);
+  font.setItalic(hand.Italic);
+  font.setPixelSize(200);
+  // Every digit is scaled as the "0" is, so that digits keep their sizes to one another.
+  QPainterPath zero;
+  zero.addText(0, 0, font, "0");
+  const QRectF z = zero.boundingRect();
+  if (z.height() <= 0) return;
+  const double G = n.CellWidth;
+  const double scale = hand.Height * G / z.height();
+  const QPointF centre0 = origin + n.FirstCell;
+  for (size_t i = 0; i < n.Text.size(); ++i) {
+    if (n.Text[i] == ' ') continue;
+    QPainterPath glyph;
+    glyph.addText(0, 0, font, QString(QChar(n.Text[i])));
+    // Lean about the baseline, then centre the glyph on its column; the baseline lies where
+    // the "0"'s bottom does.
+    glyph = QTransform(1, 0, -hand.Slant, 1, 0, 0).map(glyph);
+    const QRectF b = glyph.boundingRect();
+    const double cx = centre0.x() + (static_cast<double>(i) + 1.0) * G;
+    const double middle = centre0.y() + G / 4;
+    QTransform place;
+    place.translate(cx, middle + scale * (z.height() / 2 - z.bottom()));
+    place.scale(scale, scale);
+    place.translate(-b.center().x(), 0);
+    const QPainterPath ink = place.map(glyph);
+    p.fillPath(ink, Qt::black);
+    if (hand.Pen > 0)
+      p.strokePath(ink, QPen(Qt::black, hand.Pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  }
+}
 
 std::string Key(std::string_view name) { return UpperCase(name); }
 
@@ -112,6 +149,12 @@ SheetMarks& SheetMarks::Answers(std::string_view element, std::string_view optio
   for (size_t i = 0; i < options.size(); ++i)
     if (options[i] != ' ')
       Mark(element, static_cast<int>(i) + 1, static_cast<unsigned char>(options[i]));
+  return *this;
+}
+
+SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth, std::string_view text,
+                              const Handwriting& hand) {
+  numbers_.push_back(WrittenNumber{firstCell, cellWidth, std::string(text), hand});
   return *this;
 }
 
@@ -270,6 +313,11 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
         p.drawEllipse(box);
       }
     }
+
+    // Written numbers, in ink over whatever is printed.
+    if (fonts)
+      for (const WrittenNumber& n : marks.Numbers())
+        WriteNumber(p, n, QPointF(C(fl - layout.OffsetX), C(ft - layout.OffsetY)));
   }
   QImage grey = img.convertToFormat(QImage::Format_Grayscale8);
 

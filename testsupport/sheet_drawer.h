@@ -29,8 +29,8 @@
 // Scale: image pixels per design pixel = Dpi / 96 x 0.9 (the printer's share of the page
 // as the designer prints it), so 100 dpi gives about 0.94 and 300 dpi about 2.81.
 //
-// Letters inside bubbles and the footer need fonts, which Qt only offers once a
-// QGuiApplication exists; without one the sheet is drawn without its texts.
+// Letters inside bubbles, written numbers and the footer need fonts, which Qt only offers
+// once a QGuiApplication exists; without one the sheet is drawn without its texts.
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -96,7 +96,27 @@ struct SheetLayout {
 // file name holds "[n]") prints page n, as a code or in digits as the template says.
 SheetLayout LayoutOfTemplate(const TemplateModel& model, bool hasCorner);
 
-// The bubbles to fill. Element names are compared without regard to case.
+// A hand that writes numbers into handwritten number fields: a typeface, leaned and
+// thickened at will, so that digits of many shapes can be made whose truth is known.
+struct Handwriting {
+  std::string Family = "Liberation Sans";
+  bool Bold = false;
+  bool Italic = false;
+  double Slant = 0.0;   // lean: a point moves right by Slant x its height above the baseline
+  double Height = 1.0;  // the height of a "0", in cells of the field
+  double Pen = 0.0;     // a pen of this width (design pixels) run along the outlines: broader strokes
+};
+
+// A number written into a field.
+struct WrittenNumber {
+  QPointF FirstCell;       // the centre of the field's first cell, template pixels
+  double CellWidth = 16;   // template pixels
+  std::string Text;
+  Handwriting Hand;
+};
+
+// The bubbles to fill and the numbers to write. Element names are compared without regard
+// to case.
 class SheetMarks {
  public:
   // Fills the bubble of `option` (a character, or a checklist's option number) in item
@@ -106,9 +126,18 @@ class SheetMarks {
   // leaves that item empty.
   SheetMarks& Answers(std::string_view element, std::string_view options);
   bool IsMarked(std::string_view element, int item, int option) const;
+  // Writes text into a handwritten number field whose first cell's centre is firstCell
+  // (template pixels): character i is centred on column i of the box the number reader
+  // searches, which starts half a cell right of the first cell's centre and reaches from
+  // half a cell above it to one cell below it; its middle is a quarter cell below the
+  // centre. A blank leaves its column empty.
+  SheetMarks& Write(QPointF firstCell, double cellWidth, std::string_view text,
+                    const Handwriting& hand = {});
+  const std::vector<WrittenNumber>& Numbers() const { return numbers_; }
 
  private:
   std::map<std::string, std::vector<std::pair<int, int>>> marks_;
+  std::vector<WrittenNumber> numbers_;
 };
 
 enum class PageColours {

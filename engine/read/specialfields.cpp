@@ -60,16 +60,13 @@ void PageReader::ReadHandwrittenField(int n) {
     pageBitsNumFresh_ = true;
   }
   const BubbleCell& first = model_.ElementCells[n][0];
-  const Point p = TemplateToImage(judge_.Transform, first.X, first.Y);
-  const int a = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleX / 2);
-  const int f = RoundHalfEven(model_.CellWidth * judge_.Transform.ScaleY / 2);
-  const int left = p.x + a;
-  const int top = p.y - f;
-  const int right = left + 2 * a * model_.ElementSize[n].x;
-  const int bottom = top + 3 * f * model_.ElementSize[n].y;
+  const NumberFieldBox box = NumberFieldBoxAt(
+      TemplateToImage(judge_.Transform, first.X, first.Y), model_.CellWidth,
+      judge_.Transform.ScaleX, judge_.Transform.ScaleY, model_.ElementSize[n].x,
+      model_.ElementSize[n].y);
   HandwritingReader reader(pageBitsNum_, *judge_.PageBits,
                            HandwritingRules ? *HandwritingRules : ShippedTracerRules(), ui_);
-  reader.ReadHandwrittenNumber(left, top, right, bottom, FieldValue);
+  reader.ReadHandwrittenNumber(box.Left, box.Top, box.Right, box.Bottom, FieldValue);
 }
 
 void PageReader::HandToRecogniser(int n) {

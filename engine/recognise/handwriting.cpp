@@ -331,6 +331,18 @@ char Tracer::RecogniseCharacter(const CharBox& box) {
 
 // ---- Segmenter ----
 
+NumberFieldBox NumberFieldBoxAt(Point firstCell, int cellWidth, double scaleX, double scaleY,
+                                int columns, int rows) {
+  const int a = RoundHalfEven(cellWidth * scaleX / 2);
+  const int f = RoundHalfEven(cellWidth * scaleY / 2);
+  NumberFieldBox box;
+  box.Left = firstCell.x + a;
+  box.Top = firstCell.y - f;
+  box.Right = box.Left + 2 * a * columns;
+  box.Bottom = box.Top + 3 * f * rows;
+  return box;
+}
+
 HandwritingReader::HandwritingReader(DarkPixelArray& pageBitsNum, const DarkPixelArray& pageBits,
                                      const TracerRules& rules, EngineUi& ui)
     : num_(pageBitsNum), page_(pageBits), tracer_(pageBits, rules), ui_(ui) {}

@@ -91,6 +91,18 @@ std::string SmoothTraceCode(std::string code);
 // together, so the order of the points does not matter.
 std::vector<Point> ThinPoints(const std::vector<Point>& points);
 
+// The box a number field is searched in (inclusive bounds), from the page point of the
+// field's first cell centre: it starts half a cell right of that point and half a cell
+// above it, and spans one cell per column and one and a half cells per row.
+struct NumberFieldBox {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+NumberFieldBox NumberFieldBoxAt(Point firstCell, int cellWidth, double scaleX, double scaleY,
+                                int columns, int rows);
+
 // Traster: reads one handwritten number field.
 class HandwritingReader {
  public:

@@ -1,6 +1,7 @@
 // Digits drawn in a plain sans font, read with the rules shipped as rantai.txt. The trace
 // codes and the characters they give are kept in testdata/rendered_digits.txt; a change
-// to the tracer shows as a changed line. Set QVR_UPDATE_GOLDEN=1 to write the file anew.
+// to the tracer or to the rules shows as a changed line. Set QVR_UPDATE_GOLDEN=1 to write
+// the file anew. Each digit reads as itself.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -25,7 +26,7 @@ TEST(RenderedDigits, ReadWithTheShippedRules) {
   if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 
   const TracerRules rules = LoadTracerRules(fs::path(QVR_TEST_DIR));
-  ASSERT_EQ(rules.Mrule.size(), 30u);
+  ASSERT_FALSE(rules.Mrule.empty());
   QImage image(700, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -45,6 +46,7 @@ TEST(RenderedDigits, ReadWithTheShippedRules) {
   std::string value(10, ' ');
   reader.ReadHandwrittenNumber(10, 10, 690, 90, value);
   ASSERT_EQ(reader.CharBoxes.size(), 10u) << value;
+  EXPECT_EQ(value, "0123456789");
 
   std::vector<std::string> lines;
   for (int d = 0; d < 10; ++d)

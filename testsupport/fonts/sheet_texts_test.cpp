@@ -177,5 +177,45 @@ TEST(SheetTextsTest, TemplatePageComesFromTheDesignersRenderer) {
   }
 }
 
+// A number is written one character to a column of the box the number reader searches:
+// it starts half a cell right of the first cell's centre, reaches from half a cell above
+// that centre to one cell below it, and is one cell wide per column.
+TEST(SheetTextsTest, WrittenNumbersFillTheColumnsOfTheNumberBox) {
+  SheetLayout layout;
+  layout.FormWidth = 300;
+  layout.FormHeight = 200;
+  layout.Frame = false;
+  layout.Footer = false;
+  const QPointF first(40, 60);
+  const double G = 16;
+  Handwriting hand;
+  hand.Slant = 0.2;
+  ScanEffects fx;
+  fx.Dpi = 200;
+  fx.AngleDegrees = 2;
+  const DrawnSheet s = DrawTestSheet(layout, SheetMarks().Write(first, G, "7 4", hand), fx);
+  // Dark pixels of the turned page, counted in template cells of the box.
+  const QTransform back = s.DesignToImage.inverted();
+  std::vector<int> columns(5, 0);  // the first cell's column, the box's three, the next
+  int above = 0, below = 0;
+  for (int y = 0; y < s.Image.height(); ++y)
+    for (int x = 0; x < s.Image.width(); ++x) {
+      if (qGray(s.Image.pixel(x, y)) >= 128) continue;
+      const QPointF t = back.map(QPointF(x + 0.5, y + 0.5)) - s.TemplateOrigin;
+      const int column = static_cast<int>(std::floor((t.x() - first.x() - G / 2) / G)) + 1;
+      if (column < 0 || column > 4) continue;
+      ++columns[static_cast<size_t>(column)];
+      if (t.y() < first.y() - G / 2) ++above;
+      if (t.y() > first.y() + G) ++below;
+    }
+  EXPECT_EQ(columns[0], 0);
+  EXPECT_GT(columns[1], 20);
+  EXPECT_EQ(columns[2], 0);
+  EXPECT_GT(columns[3], 20);
+  EXPECT_EQ(columns[4], 0);
+  EXPECT_EQ(above, 0);
+  EXPECT_EQ(below, 0);
+}
+
 }  // namespace
 }  // namespace qvr

@@ -1,0 +1,67 @@
+// Makes the handwriting rule list the program ships (engine/recognise/rantai.txt) from the
+// project's own traced digits: the ten digits written by the test-sheet drawer in the rule
+// faces (digit_samples.h) in every lean, pen width, resolution and size, cut and traced by
+// the number reader, and learned into rules (digit_rule_learner.h). Characters the reader
+// cut wrongly (a field with more or fewer characters than digits, or a character much lower
+// than the digit was written, a piece of it) teach nothing and are left out.
+//
+//   make_digit_rules [rule file]     (default: engine/recognise/rantai.txt of the sources)
+//
+// The same fonts give the same list. Needs the fonts of scripts/deps.sh; a missing face
+// stops it, since the list would then differ from the shipped one.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "bench/digit_rule_learner.h"
+#include "bench/digit_samples.h"
+
+using namespace qvr;
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const std::filesystem::path out =
+      argc > 1 ? std::filesystem::path(argv[1])
+               : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
+  const auto start = std::chrono::steady_clock::now();
+
+  std::vector<std::string> missing;
+  const std::vector<digits::PageOfNumbers> pages = digits::PagesOf(digits::RuleFaces(), 1, &missing);
+  for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
+  if (!missing.empty()) return 1;
+
+  const TracerRules none;
+  std::vector<digits::LabelledCode> codes;
+  int written = 0;
+  for (const digits::PageOfNumbers& page : pages)
+    for (const digits::ReadNumber& field : digits::ReadPage(page, none)) {
+      written += static_cast<int>(field.Truth.size());
+      if (field.Codes.size() != field.Truth.size()) continue;
+      for (size_t i = 0; i < field.Codes.size(); ++i)
+        if (field.Boxes[i].Bottom - field.Boxes[i].Top >= 0.8 * field.DigitHeight)
+          codes.push_back(digits::LabelledCode{field.Codes[i], field.Truth[i], 1});
+    }
+  std::printf("%zu pages, %d digits written, %zu cut whole\n", pages.size(), written, codes.size());
+
+  const std::vector<std::string> rules = digits::LearnRules(codes, digits::LearnSettings{});
+  std::ofstream file(out, std::ios::binary);
+  for (const std::string& line : rules) file << line << "\r\n";
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "Cannot write %s\n", out.string().c_str());
+    return 1;
+  }
+
+  // Read back through the reader's own matcher.
+  int right = 0;
+  for (const digits::LabelledCode& c : codes) {
+    const std::string result = MatchRule(rules, c.Code);
+    if (!result.empty() && result[0] == c.Digit) ++right;
+  }
+  std::printf("%zu rules written to %s\n", rules.size(), out.string().c_str());
+  std::printf("the digits they were made from read right: %d of %zu (%.2f %%)\n", right,
+              codes.size(), 100.0 * right / static_cast<double>(codes.size()));
+  std::printf("%.0f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return 0;
+}

@@ -1,0 +1,114 @@
+// Handwritten number fields on drawn sheets: numbers written into number fields of the
+// test template, read by the whole road of one image with the rule list the program ships.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "engine/extract/extract_image.h"
+#include "engine/extract/testdata/exam_marks.h"
+#include "engine/options/extractor_options.h"
+#include "engine/template/template_loader.h"
+#include "engine/template/template_model.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HandwrittenNumbers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "handwritten_numbers";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+
+  void SetUp() override {
+    template_ = dir_.path() / "exam100.qvr";
+    fs::copy_file(fs::path(QVR_TEST_DIR) / "testdata" / "exam100.qvr", template_);
+    ASSERT_TRUE(LoadTemplate(template_, model_).ok);
+  }
+
+  // A number field of `columns` cells in the empty space right of the name grid, one per
+  // test case, one below the other.
+  int AddNumberField(int columns) {
+    const int n = ++model_.ElementCount;
+    const int x = 420, y = 100 + 60 * fields_++;
+    model_.ElementKind[n] = 'u';
+    model_.ElementName[n] = "IDNUM" + std::to_string(fields_);
+    model_.ElementItemCount[n] = 1;
+    model_.ElementSize[n] = Point{columns, 1};
+    for (int c = 0; c < columns; ++c)
+      model_.ElementCells[n].push_back(BubbleCell{x + 16 * c, y, ' ', c + 1});
+    return n;
+  }
+
+  TempDir dir_;
+  fs::path template_;
+  TemplateModel model_;
+  ExtractorOptions options_;
+  SheetExtractor engine_{model_, options_};
+  int fields_ = 0;
+};
+
+TEST_F(HandwrittenNumbers, NumbersReadAsWrittenAndAShapeNoRuleKnowsStaysBlank) {
+  Handwriting plain;  // Liberation Sans
+  Handwriting leaning = plain;
+  leaning.Slant = 0.15;
+  leaning.Pen = 0.8;
+  Handwriting serif;
+  serif.Family = "Liberation Serif";
+  serif.Height = 1.1;
+  struct Case {
+    std::string written;
+    Handwriting hand;
+    std::string read;
+  };
+  // The first three were read as 3322, 2472 and 2384 by a list of sample rules.
+  const Case cases[] = {
+      {"3591", plain, "3591"},  {"1479", plain, "1479"},    {"9384", plain, "9384"},
+      {"3591", leaning, "3591"}, {"9384", serif, "9384"},
+  };
+  exam100::Filling filling = exam100::RandomFilling(54);
+  std::vector<int> fields;
+  for (const Case& c : cases) {
+    const int n = AddNumberField(static_cast<int>(c.written.size()));
+    const BubbleCell& first = model_.ElementCells[n][0];
+    filling.marks.Write(QPointF(first.X, first.Y), model_.CellWidth, c.written, c.hand);
+    fields.push_back(n);
+  }
+  // A blot between two digits is a character no rule is made for.
+  const int blotted = AddNumberField(3);
+  const BubbleCell& first = model_.ElementCells[blotted][0];
+  const int G = model_.CellWidth;
+  filling.marks.Write(QPointF(first.X, first.Y), G, "3 9", plain);
+  ScanEffects scan;
+  scan.Dpi = 200;
+  scan.AngleDegrees = 0.4;
+  DrawnSheet sheet = DrawTestSheet(template_, filling.marks, scan);
+  {
+    // The middle column is centred two cells right of the first cell's centre and a
+    // quarter cell below it.
+    QPainter p(&sheet.Image);
+    const QPointF centre = sheet.TemplateToImage(first.X + 2 * G, first.Y + G / 4.0);
+    const double half = 0.35 * G * sheet.Scale;
+    p.fillRect(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half), Qt::black);
+  }
+  const fs::path image = dir_.path() / "exam100" / "numbers.gif";
+  SaveTestSheet(sheet, image);
+
+  const SheetResult r = engine_.ExtractImage(image, template_);
+  ASSERT_TRUE(r.Read()) << r.Error->Message;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(r.ElementValue[static_cast<size_t>(fields[i])], cases[i].read) << cases[i].written;
+  EXPECT_EQ(r.ElementValue[static_cast<size_t>(blotted)], "3 9");
+  // The rest of the sheet reads as ever.
+  EXPECT_EQ(r.ElementValue[1], filling.id);
+}
+
+}  // namespace
+}  // namespace qvr
