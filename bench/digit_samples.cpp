@@ -79,7 +79,8 @@ bool FaceInstalled(const Handwriting& face) {
 }
 
 std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsigned seed,
-                                   std::vector<std::string>* missing) {
+                                   std::vector<std::string>* missing,
+                                   const std::vector<double>& widths) {
   std::vector<PageOfNumbers> pages;
   for (const Handwriting& face : faces) {
     if (!FaceInstalled(face)) {
@@ -87,24 +88,26 @@ std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsign
       continue;
     }
     for (const double lean : {-0.1, 0.0, 0.1, 0.2})
-      for (const double pen : {0.8, 1.4})
-        for (const int dpi : {150, 200, 300})
-          for (const double height : {0.8, 0.95, 1.1}) {
-            PageOfNumbers page;
-            page.Hand = face;
-            page.Hand.Slant = lean;
-            page.Hand.Pen = pen;
-            page.DigitHeight = height;
-            page.Dpi = dpi;
-            page.Seed = seed;
-            page.Numbers = {ShuffledDigits(seed), ShuffledDigits(seed + 1000003)};
-            page.AngleDegrees = static_cast<double>(seed % 5) * 0.5 - 1.0;
-            page.BlurRadius = seed % 3 == 0 ? 1 : 0;
-            page.Noise = seed % 4 == 1 ? 0.002 : 0.0;
-            page.Spots = seed % 2 == 0 ? 20 : 0;
-            pages.push_back(page);
-            ++seed;
-          }
+      for (const double width : widths)
+        for (const double pen : {0.8, 1.4})
+          for (const int dpi : {150, 200, 300})
+            for (const double height : {0.8, 0.95, 1.1}) {
+              PageOfNumbers page;
+              page.Hand = face;
+              page.Hand.Slant = lean;
+              page.Hand.Width = width;
+              page.Hand.Pen = pen;
+              page.DigitHeight = height;
+              page.Dpi = dpi;
+              page.Seed = seed;
+              page.Numbers = {ShuffledDigits(seed), ShuffledDigits(seed + 1000003)};
+              page.AngleDegrees = static_cast<double>(seed % 5) * 0.5 - 1.0;
+              page.BlurRadius = seed % 3 == 0 ? 1 : 0;
+              page.Noise = seed % 4 == 1 ? 0.002 : 0.0;
+              page.Spots = seed % 2 == 0 ? 20 : 0;
+              pages.push_back(page);
+              ++seed;
+            }
   }
   return pages;
 }

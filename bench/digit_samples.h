@@ -35,13 +35,14 @@ struct PageOfNumbers {
   unsigned Seed = 1;
 };
 
-// The pages of every installed face given, in every lean, pen width, resolution and digit
-// height, each holding two fields of the ten digits in shuffled orders; the scanning
+// The pages of every installed face given, in every lean, pen width, resolution, digit
+// height and digit width (widths, a share of the face's own), each holding two fields of the ten digits in shuffled orders; the scanning
 // blemishes (a small turn, blur, noise, specks) vary from page to page. The seed chooses
 // the orders, so that two sets of pages of the same faces differ. Faces not installed are
 // named in missing and left out.
 std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsigned seed,
-                                   std::vector<std::string>* missing);
+                                   std::vector<std::string>* missing,
+                                   const std::vector<double>& widths = {1.0});
 
 // One field as the number reader read it.
 struct ReadNumber {

@@ -1,9 +1,10 @@
 // Makes the handwriting rule list the program ships (engine/recognise/rantai.txt) from the
 // project's own traced digits: the ten digits written by the test-sheet drawer in the rule
-// faces (digit_samples.h) in every lean, pen width, resolution and size, cut and traced by
-// the number reader, and learned into rules (digit_rule_learner.h). Characters the reader
-// cut wrongly (a field with more or fewer characters than digits, or a character much lower
-// than the digit was written, a piece of it) teach nothing and are left out.
+// faces (digit_samples.h) in every lean, pen width, resolution and size, and drawn narrower
+// and wider than the face (hands differ in width too), cut and traced by the number reader,
+// and learned into rules (digit_rule_learner.h). Characters the reader cut wrongly (a field
+// with more or fewer characters than digits, or a character much lower than the digit was
+// written, a piece of it) teach nothing and are left out.
 //
 //   make_digit_rules [rule file]     (default: engine/recognise/rantai.txt of the sources)
 //
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
 
   std::vector<std::string> missing;
-  const std::vector<digits::PageOfNumbers> pages = digits::PagesOf(digits::RuleFaces(), 1, &missing);
+  const std::vector<digits::PageOfNumbers> pages = digits::PagesOf(digits::RuleFaces(), 1, &missing, {0.8, 1.0, 1.25});
   for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
   if (!missing.empty()) return 1;
 

@@ -48,7 +48,7 @@ void WriteNumber(QPainter& p, const WrittenNumber& n, QPointF origin) {
     const double middle = centre0.y() + G / 4;
     QTransform place;
     place.translate(cx, middle + scale * (z.height() / 2 - z.bottom()));
-    place.scale(scale, scale);
+    place.scale(scale * hand.Width, scale);
     place.translate(-b.center().x(), 0);
     const QPainterPath ink = place.map(glyph);
     p.fillPath(ink, Qt::black);

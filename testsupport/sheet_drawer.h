@@ -104,6 +104,7 @@ struct Handwriting {
   bool Italic = false;
   double Slant = 0.0;   // lean: a point moves right by Slant x its height above the baseline
   double Height = 1.0;  // the height of a "0", in cells of the field
+  double Width = 1.0;   // the digits drawn this much wider (below 1: narrower) than the face
   double Pen = 0.0;     // a pen of this width (design pixels) run along the outlines: broader strokes
 };
 
