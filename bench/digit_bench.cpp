@@ -2,8 +2,9 @@
 // the rule list was not made from (digit_samples.h: MeasuredFaces), in every lean, pen
 // width, resolution and size, read through the number reader with the rule list. Prints
 // the share of digits read right, left blank (no rule matched) and read as another digit,
-// by typeface, by resolution, by pen width and in all, with the commonest confusions. A field cut into
-// more or fewer characters than were written counts position by position.
+// by typeface, by resolution, by pen width, by digit and in all, with the commonest
+// confusions. A field cut into more or fewer characters than were written counts position
+// by position.
 //
 //   digit_bench [rule file]     (default: engine/recognise/rantai.txt of the sources)
 #include <algorithm>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   std::map<std::string, Tally> byFace;
   std::map<int, Tally> byDpi;
   std::map<double, Tally> byPen;
+  std::map<char, Tally> byDigit;
   std::map<std::pair<char, char>, long> confusions;
   long fields = 0, miscut = 0;
   for (const digits::PageOfNumbers& page : pages)
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
         byFace[digits::FaceName(page.Hand)].Add(truth, read);
         byDpi[page.Dpi].Add(truth, read);
         byPen[page.Hand.Pen].Add(truth, read);
+        byDigit[truth].Add(truth, read);
         if (read != truth) ++confusions[{truth, read}];
       }
     }
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "pen %.1f", pen);
     t.Print(name);
   }
+  std::printf("By digit written:\n");
+  for (const auto& [digit, t] : byDigit) t.Print(std::string(1, digit));
   std::printf("In all:\n");
   all.Print("every measured digit");
   std::printf("Fields cut into more or fewer characters than written: %ld of %ld\n", miscut, fields);
