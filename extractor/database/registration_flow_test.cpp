@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -19,6 +20,8 @@
 #include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
+#include "results/data/ui/results_side.h"
+#include "results/reports/ui/report_preview_window.h"
 #include "results/services/results_services.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -53,7 +56,9 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 
   ExtractorEngine engine;
-  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
+  ResultsSide results;
+  MainWindow w(ParseCommandLine({}), engine, results);
+  results.SetHost(w.DataHost());
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
   ASSERT_EQ(w.ExtractBatch(tpl.string()).Read, 3);
@@ -82,6 +87,33 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   idVerification->trigger();
   ASSERT_EQ(reg.CheckWindow->UnknownIdGrid->rowCount(), 1);
   EXPECT_EQ(reg.CheckWindow->UnknownIdGrid->item(0, 1)->text().toStdString(), "99999");
+
+  // "Print" previews the list under the caption "ID Verification :  " and the layout's path,
+  // far wider than the three columns: title and caption stay on the page, none cut at its
+  // left edge (the caption begins at the table's left margin) or at its right edge.
+  auto* print = reg.CheckWindow->findChild<QPushButton*>("Print0");
+  ASSERT_TRUE(print);
+  QTest::mouseClick(print, Qt::LeftButton);
+  ReportPreviewWindow* preview = results.Preview();
+  ASSERT_TRUE(preview && preview->isVisible());
+  {
+    const QImage page = preview->PagePicture->pixmap().toImage();
+    ASSERT_FALSE(page.isNull());
+    const ReportSettings& look = preview->Report().Settings;
+    const int lineHeight = static_cast<int>(look.TitleFont.size * 1.7 + 0.5);
+    const int from = look.TopMargin;
+    const int to = from + (static_cast<int>(look.TitleLines.size()) + 1) * lineHeight;
+    int left = page.width(), right = -1;
+    for (int y = from; y < to && y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 160) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << "no title";
+    EXPECT_GE(left, look.LeftMargin - 2);
+    EXPECT_LT(right, page.width() - 2);
+  }
   emit reg.CheckWindow->UnknownIdGrid->cellClicked(0, 1);
   ASSERT_TRUE(reg.CheckWindow->CorrectIdButton->isEnabled());
   reg.CheckWindow->CorrectIdButton->click();

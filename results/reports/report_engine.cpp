@@ -339,6 +339,34 @@ int MemoOffset(int alignment, int width, int textWidth) {
   return 0;
 }
 
+// A title, caption or closing line aligned over the table that starts at x0 (width wide).
+// A line that the alignment would put partly off the page (a long caption over a narrow
+// table) is kept between the page's margins instead, the table's left margin on each side:
+// it starts at the table's left edge, or is moved left so that it ends at the right
+// margin, and one wider than the room between the margins is drawn in a smaller size.
+void DrawMemoLine(QPainter& p, int x0, int alignment, int width, int pageWidth, int y, const std::string& line) {
+  const QFont kept = p.font();
+  int textWidth = TextWidth(p, line);
+  int x = x0 + MemoOffset(alignment, width, textWidth);
+  if (x < 0 || x + textWidth > pageWidth) {
+    const int room = std::max(1, pageWidth - 2 * x0);
+    QFont smaller = kept;
+    const bool points = kept.pointSizeF() > 0;
+    double size = points ? kept.pointSizeF() : kept.pixelSize();
+    while (textWidth > room && size > 1) {
+      size = std::max(1.0, size * room / textWidth - 0.25);
+      if (points) smaller.setPointSizeF(size);
+      else smaller.setPixelSize(static_cast<int>(size));
+      p.setFont(smaller);
+      textWidth = TextWidth(p, line);
+    }
+    x = x0 + std::max(0, MemoOffset(alignment, width, textWidth));
+    x = std::max(x0, std::min(x, pageWidth - x0 - textWidth));
+  }
+  TextOut(p, x, y, line, nullptr);
+  p.setFont(kept);
+}
+
 }  // namespace
 
 void ReportEngine::DrawClosingBlock(QPainter& p, int alignWidth) {
@@ -346,10 +374,11 @@ void ReportEngine::DrawClosingBlock(QPainter& p, int alignWidth) {
   const int lh = RoundHalfEven(Settings.ClosingFont.size * 1.7);
   const int k = static_cast<int>(Settings.ClosingLines.size());
   const int footerY = ReportPageHeight() - 50;
+  const int pageWidth = Scaled(ReportPageWidth(), PrintScaleX);
   for (int i = 0; i < k; ++i) {
     const std::string& line = Settings.ClosingLines[static_cast<size_t>(i)];
     const int y = RoundHalfEven((double(i - k - 1) * lh + footerY) * PrintScaleY);
-    TextOut(p, MapX(0) + MemoOffset(Settings.ClosingAlignment, alignWidth, TextWidth(p, line)), y, line, nullptr);
+    DrawMemoLine(p, MapX(0), Settings.ClosingAlignment, alignWidth, pageWidth, y, line);
   }
 }
 
@@ -366,16 +395,17 @@ void ReportEngine::DrawReportPage(QPainter& p, int k) {
   SetFont(p, Settings.TitleFont);
   int lh = RoundHalfEven(Settings.TitleFont.size * 1.7);
   const int x0 = MapX(ColumnX[0]);
-  const int A = std::min(MapX(ColumnX[static_cast<size_t>(n)]) - x0, Scaled(ReportPageWidth(), sx) - x0);
+  const int pageWidth = Scaled(ReportPageWidth(), sx);
+  const int A = std::min(MapX(ColumnX[static_cast<size_t>(n)]) - x0, pageWidth - x0);
   const int titleLines = static_cast<int>(Settings.TitleLines.size());
   for (int i = 0; i < titleLines; ++i) {
     const std::string& line = Settings.TitleLines[static_cast<size_t>(i)];
-    TextOut(p, x0 + MemoOffset(Settings.TitleAlignment, A, TextWidth(p, line)), MapRow(i, lh, curY), line, nullptr);
+    DrawMemoLine(p, x0, Settings.TitleAlignment, A, pageWidth, MapRow(i, lh, curY), line);
   }
   for (size_t j = 0; j < CaptionLines.size(); ++j) {
     const std::string& line = CaptionLines[j];
-    TextOut(p, x0 + MemoOffset(Settings.TitleAlignment, A, TextWidth(p, line)),
-            MapRow(titleLines + static_cast<int>(j), lh, curY), line, nullptr);
+    DrawMemoLine(p, x0, Settings.TitleAlignment, A, pageWidth, MapRow(titleLines + static_cast<int>(j), lh, curY),
+                 line);
   }
   curY = TM + (titleLines + static_cast<int>(CaptionLines.size())) * lh;
 

@@ -199,6 +199,45 @@ TEST(ReportDrawing, TitleFooterAndBorderPlaces) {
   EXPECT_TRUE(frame);
 }
 
+// Title, caption and closing lines wider than a narrow table (the Register-Exam "Print" of a
+// three-column list under a long caption) start at the table's left edge rather than off the
+// page; a line too long for the page is drawn smaller, between the page's margins.
+TEST(ReportDrawing, LinesWiderThanTheTableStayOnThePage) {
+  App();
+  const std::string caption = "ID Verification :  /HOME/TEACHER/PROJECTS/MIDTERM 2026/CLASS 7B EXAMVERIF.DTP";
+  const std::string longLine(140, 'W');
+  struct Case {
+    const char* name;
+    int alignment;
+    bool landscape;
+  };
+  for (const Case& c : {Case{"centred", kMemoCentre, false}, Case{"right", kMemoRight, false},
+                        Case{"left", kMemoLeft, false}, Case{"centred landscape", kMemoCentre, true}}) {
+    SCOPED_TRACE(c.name);
+    ReportEngine tmg;
+    tmg.Settings.TitleAlignment = tmg.Settings.ClosingAlignment = c.alignment;
+    tmg.Settings.ClosingLines = {caption};
+    tmg.Settings.TitleLines = {"Hasil Pemeriksaan dengan", longLine};
+    tmg.Settings.Landscape = c.landscape;
+    ASSERT_TRUE(tmg.PreviewGrid("", caption, MakeGrid(3, 2, 40)));
+    auto rec = Record(tmg, 1);
+    const int page = tmg.ReportPageWidth();
+    const int margin = tmg.Settings.LeftMargin;
+    int seen = 0;
+    for (const auto& t : rec->texts()) {
+      if (t.text != caption && t.text != longLine) continue;
+      ++seen;
+      EXPECT_EQ(t.x, margin) << t.text;
+      EXPECT_LE(t.x + t.width, page) << t.text;
+    }
+    EXPECT_EQ(seen, 3);  // the long title line, the caption and the closing line
+    const testing::DrawnText* drawn = rec->Find(longLine);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_LE(drawn->x + drawn->width, page - margin + 1);
+    EXPECT_GT(drawn->width, (page - 2 * margin) * 3 / 4);  // smaller, not tiny
+  }
+}
+
 TEST(ReportDrawing, PreviewBitmapsHaveThePageSize) {
   App();
   ReportEngine tmg;

@@ -13,6 +13,7 @@ namespace qvr::testing {
 struct DrawnText {
   std::string text;
   double x = 0, y = 0;  // baseline start
+  double width = 0;     // its advance in its font
 };
 
 class TextRecordingEngine : public QPaintEngine {
@@ -23,7 +24,7 @@ class TextRecordingEngine : public QPaintEngine {
   void updateState(const QPaintEngineState&) override {}
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
-    texts.push_back({item.text().toStdString(), p.x(), p.y()});
+    texts.push_back({item.text().toStdString(), p.x(), p.y(), item.width()});
   }
   void drawRects(const QRectF* rects, int count) override {
     for (int i = 0; i < count; ++i) this->rects.push_back(rects[i]);
