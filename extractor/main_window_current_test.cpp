@@ -22,6 +22,8 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +42,7 @@
 #include "extractor/multipage_windows.h"
 #include "extractor/review_windows.h"
 #include "extractor/startup_files.h"
+#include "results/commands/xmlexport.h"
 #include "results/data/ui/results_side.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -504,7 +507,14 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
   const fs::path html = dir.path() / "report.html";
   const fs::path xml = dir.path() / "report.xml";
   WriteFileAtomic(html, "<html><body><p>Class 7B scores</p></body></html>");
-  WriteFileAtomic(xml, "<?xml version=\"1.0\"?><rows><row id=\"12345\"/></rows>");
+  {
+    // A report as "Export To XML" stores it: a header row and one sheet without a score.
+    StringGrid grid(3, 2);
+    grid.SetFixedRows(1);
+    grid.SetRowCells(0, {"No", "ID", "Score"});
+    grid.SetRowCells(1, {"1", "12345", ""});
+    ASSERT_TRUE(ExportGridXml(grid, xml.string()).Ok);
+  }
   Program p;
   MainWindow& w = *p.window;
   auto* tabs = w.findChild<QTabWidget*>("pc1");
@@ -529,11 +539,28 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
   p.chosen = xml.string();
   w.findChild<QAction*>("OpenXML1")->trigger();
   EXPECT_EQ(p.titles.back(), "Open Stored XML Report");
-  EXPECT_TRUE(browser->toPlainText().contains("<row id=\"12345\"/>"));
+  // Laid out as a table of its cells, as the XML window shows it, not as markup.
+  const auto shownAsTable = [&] {
+    QTextCursor cursor(browser->document());
+    cursor.movePosition(QTextCursor::NextBlock);
+    QTextTable* table = cursor.currentTable();
+    if (!table || table->rows() != 2 || table->columns() != 3) return false;
+    return table->cellAt(0, 2).firstCursorPosition().block().text() == "Score" &&
+           table->cellAt(1, 1).firstCursorPosition().block().text() == "12345" &&
+           table->cellAt(1, 2).firstCursorPosition().block().text() == "-";
+  };
+  EXPECT_TRUE(shownAsTable()) << browser->toPlainText().toStdString();
+  EXPECT_FALSE(browser->toPlainText().contains("<x1>"));
   // A cancelled dialog changes nothing.
   p.chosen.clear();
   w.findChild<QAction*>("OpenXML1")->trigger();
-  EXPECT_TRUE(browser->toPlainText().contains("<row id=\"12345\"/>"));
+  EXPECT_TRUE(shownAsTable());
+  // A file that is no well-formed report says so in the view.
+  const fs::path broken = dir.path() / "broken.xml";
+  WriteFileAtomic(broken, "<scanner><data><x0>A & B</x0></data></scanner>");
+  p.chosen = broken.string();
+  w.findChild<QAction*>("OpenXML1")->trigger();
+  EXPECT_TRUE(browser->toPlainText().contains("is not well-formed XML")) << browser->toPlainText().toStdString();
   // "Close" puts the page away.
   for (QAction* top : w.menuBar()->actions())
     if (top->text() == "&File")

@@ -19,6 +19,7 @@
 #include "engine/core/files.h"
 #include "extractor/main_window.h"
 #include "extractor/popup_tool_button.h"
+#include "results/commands/xmlexport.h"
 #include "results/services/results_services.h"
 
 namespace qvr {
@@ -159,9 +160,14 @@ void MainWindow::ShowStoredReport(const std::string& path, bool html) {
     why = CheckFileToRead(path, FileKind::Catalogue);
     if (why.empty()) HtmlView->setSource(QUrl::fromLocalFile(Q(path)));
   } else {
-    // The stored report's XML is shown as it stands.
-    const auto bytes = ReadFileBytes(path, FileKind::Catalogue, &why);
-    HtmlView->setPlainText(bytes ? QString::fromStdString(*bytes) : QString());
+    // The stored report is laid out as a table in its style sheet's look, as the XML window
+    // shows an export; a file that is no such report shows why it cannot be laid out.
+    why = CheckFileToRead(path, FileKind::Catalogue);
+    if (why.empty()) {
+      std::string error;
+      if (auto html = XmlToHtml(path, error)) HtmlView->setHtml(QString::fromStdString(*html));
+      else HtmlView->setPlainText(Q(error));
+    }
   }
   if (!why.empty()) {
     ShowMessage(Q(why));
