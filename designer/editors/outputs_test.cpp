@@ -2,6 +2,7 @@
 // commands, what they write, and that the window looks as before afterwards.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 
 #include "designer/app/designer_window.h"
 #include "designer/editors/answer_form_window.h"
@@ -224,6 +226,88 @@ TEST(OutputCommands, PdfBesideTheDesignWithThePaperProportions) {
   EXPECT_NEAR(page.width(), 208.77 / 25.4 * 50, 1.5);
   EXPECT_NEAR(page.height(), 271.40 / 25.4 * 50, 1.5);
   EXPECT_FALSE(AllWhite(page));
+}
+
+// A framed box on a page: its top and bottom edges are the rows with the longest runs of
+// ink (of the box's colour), its sides the ends of those runs.
+struct FoundFrame {
+  int left = -1, top = -1, right = -1, bottom = -1;
+};
+FoundFrame FindFrame(const QImage& page, const std::function<bool(QColor)>& ink) {
+  std::vector<std::pair<int, int>> runs;  // per row: longest run and where it ends
+  int longest = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    int run = 0, best = 0, end = -1;
+    for (int x = 0; x < page.width(); ++x) {
+      run = ink(page.pixelColor(x, y)) ? run + 1 : 0;
+      if (run > best) best = run, end = x;
+    }
+    runs.push_back({best, end});
+    longest = std::max(longest, best);
+  }
+  FoundFrame f;
+  for (int y = 0; y < page.height(); ++y) {
+    if (longest == 0 || runs[static_cast<size_t>(y)].first * 10 < longest * 9) continue;
+    if (f.top < 0) {
+      f.top = y;
+      f.right = runs[static_cast<size_t>(y)].second;
+      f.left = f.right - runs[static_cast<size_t>(y)].first + 1;
+    }
+    f.bottom = y;
+  }
+  return f;
+}
+
+// Ink pixels of the rows from y0 to y1 (inclusive) between the columns x0 and x1.
+int InkIn(const QImage& page, const std::function<bool(QColor)>& ink, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y <= y1 && y < page.height(); ++y)
+    for (int x = std::max(0, x0); x <= x1 && x < page.width(); ++x)
+      if (ink(page.pixelColor(x, y))) ++n;
+  return n;
+}
+
+// A 14-pt title in a framed box one grid row high: the canvas cuts the text at the box, and
+// so do the preview and the PDF, instead of printing the descenders across the frame.
+TEST(OutputCommands, ATallTitleStaysInsideItsFrameInPreviewAndPdf) {
+  Form f("title_frame", false);
+  DesignDocument doc;
+  doc.Pictures.ResetPictures();
+  doc.ResetZoom();
+  doc.ApplyPageLayout(0, "test");
+  const int g = doc.GridSize;
+  PlacedObject& title = testing::PlaceGridObject(doc, otTitle, "Title001", 4 * g, 4 * g, 16, 1);
+  title.ObjectText = "Biology Typing Quiz";
+  title.Font.Name = "Liberation Sans";
+  title.Font.Size = title.BaseFontSize = 14;
+  title.TextAlign = "center";
+  title.Border = true;
+  f.Open(std::move(doc));
+
+  // The canvas draws black, the print colour of a new design is red.
+  const auto dark = [](QColor c) { return qGray(c.rgb()) < 128; };
+  const auto red = [](QColor c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; };
+  const auto expectInside = [](const QImage& page, const std::function<bool(QColor)>& ink, const char* where) {
+    SCOPED_TRACE(where);
+    ASSERT_FALSE(page.isNull());
+    const FoundFrame f = FindFrame(page, ink);
+    ASSERT_GE(f.top, 0);
+    ASSERT_GT(f.bottom - f.top, 8) << f.top << " " << f.bottom;
+    ASSERT_GT(f.right - f.left, 100) << f.left << " " << f.right;
+    // Nothing of the text above or below the frame, and the text shows inside it.
+    EXPECT_EQ(InkIn(page, ink, f.left + 2, f.right - 2, f.top - 12, f.top - 1), 0) << "above";
+    EXPECT_EQ(InkIn(page, ink, f.left + 2, f.right - 2, f.bottom + 1, f.bottom + 12), 0) << "below";
+    EXPECT_GT(InkIn(page, ink, f.left + 2, f.right - 2, f.top + 2, f.bottom - 2), 50);
+  };
+  // The canvas, as the user sees the object.
+  const PlacedObject* shown = f.form->State.Design.FindObject("Title001");
+  ASSERT_NE(shown, nullptr);
+  expectInside(shown->Picture, dark, "canvas");
+  f.form->findChild<QAction*>("Preview1")->trigger();
+  expectInside(f.form->PagePreview->Page(), red, "preview");
+  f.form->findChild<QAction*>("PDFFile1")->trigger();
+  EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+  expectInside(RenderPdfPage(f.dir / "exam.pdf", 150, f.dir / "title"), red, "PDF");
 }
 
 TEST(OutputCommands, FailedPdfKeepsTheOlderFileAndSaysSo) {

@@ -402,6 +402,10 @@ void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
                          : static_cast<char>(std::tolower(static_cast<unsigned char>(g.TextAlign[0])));
   const int vspace = RoundHalfEven(g.VSpace * DrawScaleY);
   const bool turned = !g.Horizontal;
+  // Off the canvas the text is kept inside the object's box, as the canvas shows it: a font
+  // taller than the box is cut at the box's edges rather than printed across its frame.
+  canvas.save();
+  if (!onScreen) canvas.setClipRect(QRect(Pt(0, 0), Pt(g.DesignWidth - 1, g.DesignHeight - 1)), Qt::IntersectClip);
   if (FontFactor == 1.0) {
     TextFit.DrawFitted(canvas, p.x(), p.y(), w, h, text, align, vspace, turned, DrawScaleY);
   } else {
@@ -413,6 +417,7 @@ void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
     const std::string lines = TextFit.WrapToWidth(measure, g.DesignWidth, g.DesignHeight, text, turned);
     TextFit.DrawWrappedLines(canvas, p.x(), p.y(), w, h, lines, align, vspace, turned, DeviceScaleX);
   }
+  canvas.restore();
 }
 
 // The drawn shapes of a picture object (circle, ellipse, rounded box, line), alike on the
