@@ -7,6 +7,7 @@
 
 #include "designer/file/builtintemplates.h"
 #include "designer/file/designfile.h"
+#include "designer/render/layout.h"
 #include "engine/core/files.h"
 #include "engine/template/template_loader.h"
 
@@ -127,6 +128,21 @@ TEST(BuiltinTemplates, EachReadsWithTheObjectsAndPageOfItsKind) {
   EXPECT_EQ(quest.FindObject("J120")->ObjectText, "4321");
   EXPECT_EQ(quest.Sheet.PrintColourChoice, 16749312);
   EXPECT_EQ(Load(5).FindObject("IDNAME002")->ObjectText, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-@");
+}
+
+// Every checklist of a built-in sheet has as many bubble places as options: no bubble
+// without a label (Exam (3)'s "Test group" once had a fourth), none of its options left out.
+TEST(BuiltinTemplates, ChecklistsShowTheirOptionsOnly) {
+  for (int k = 0; k < static_cast<int>(BuiltinTemplateNames().size()); ++k) {
+    SCOPED_TRACE(BuiltinTemplateNames()[static_cast<size_t>(k)]);
+    const DesignDocument doc = Load(k);
+    for (const auto& o : doc.ObjectList) {
+      if (o->ObjectType != otChecklist) continue;
+      const size_t options = DecodeLineBreakLines(o->ObjectText).size();
+      const size_t places = ChecklistPlaces(o->Cols, o->Rows, o->SpaceX, o->SpaceY, o->Horizontal).size();
+      EXPECT_EQ(places, options) << o->Name << " " << o->Cols << "x" << o->Rows;
+    }
+  }
 }
 
 TEST(BuiltinTemplates, SavedInTheCurrentFormAndReadByTheEngine) {

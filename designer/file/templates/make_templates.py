@@ -161,7 +161,7 @@ def exam3():
     for k, name in enumerate(["ID", "ID001", "ID002", "ID003"]):
         s.id_grid(name, 23 + 6 * k, 8, 6, mask="999999")
     s.name_grid("IDNAME", 2, 8, 20, 27, LETTERS)
-    s.checklist("IDCek001", 23, 21, 19, 1, ["S.Science", "H.Humanities", "L.Languages"],
+    s.checklist("IDCek001", 23, 21, 18, 1, ["S.Science", "H.Humanities", "L.Languages"],
                 spacex=5, horizontal=1)
     for k in range(7):
         s.answer("J%03d" % (k + 1), 2 + 6 * k, 37, 25, 6, 1 + 25 * k)
