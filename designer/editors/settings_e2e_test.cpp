@@ -272,5 +272,52 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
   EXPECT_EQ(std::find(nf->begin(), nf->end(), "Grid Size="), nf->end());
 }
 
+// Grid Size 16, then 5 (taken as 8), then 16 again: the answer blocks show all their
+// choices on the canvas as before, not only the few that fitted the small grid.
+TEST(SettingsEndToEnd, AGridMadeSmallerAndLargerAgainKeepsTheAnswerBlocksWhole) {
+  const fs::path home = FreshDir("grid");
+  DesignerWindow form(home, home, "qvrE");
+  std::vector<std::string> messages;
+  form.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.NewDesign(false);
+  const SettingsWindowParts parts = InstallSettingsWindows(form);
+  SheetOptionsWindow& options = *parts.Options;
+  DesignerState& st = form.State;
+  const int g = st.Design.GridSize;
+  ASSERT_EQ(g, 16);
+  form.SetPendingType(otAnswer);
+  st.CreateObjectFromDrag(4 * g, 4 * g, 10 * g, 14 * g);
+  form.ApplyZoom();
+  const PlacedObject* block = st.Design.FindObject("J001");
+  ASSERT_NE(block, nullptr);
+  const QImage before = block->Picture.copy();
+  const int widthBefore = block->DesignWidth, colsBefore = block->Cols;
+  ASSERT_EQ(colsBefore, 6);  // the number and A to E
+
+  parts.Options1->trigger();
+  ASSERT_TRUE(options.isVisible());
+  QApplication::setActiveWindow(&options);
+  QLineEdit* snap = options.GridSizeChoice->lineEdit();
+  for (const char* typed : {"5", "16"}) {
+    snap->setFocus();
+    snap->selectAll();
+    QTest::keyClicks(snap, typed);
+    QTest::keyClick(snap, Qt::Key_Return);
+  }
+  EXPECT_EQ(st.Design.Sheet.GridSizeText, "16");
+  EXPECT_EQ(st.Design.GridSize, 16);
+  EXPECT_EQ(block->Cols, colsBefore);
+  EXPECT_EQ(block->DesignWidth, widthBefore);
+  // The canvas shows the block as before: every choice, not A and B only.
+  EXPECT_EQ(block->Picture.size(), before.size());
+  EXPECT_TRUE(block->Picture == before);
+  QTest::keyClick(&options, Qt::Key_Escape);
+  EXPECT_FALSE(options.isVisible());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  st.Design.Modified = false;
+}
+
 }  // namespace
 }  // namespace qvr

@@ -75,6 +75,9 @@ std::optional<std::string> SheetOptionsState::SetGridSizeText(const std::string&
   if (v < 8) v = 8;
   if (v > 30) v = 30;
   Sheet().GridSizeText = std::to_string(v);
+  // The objects keep their cells: a grid made smaller and then larger again must not leave
+  // them cut to the smaller size.
+  if (v != Designer.Design.GridSize) Designer.Design.SizeObjectsToGrid(v);
   UserChanged();
   ApplyPageLayout();
   return Sheet().GridSizeText;

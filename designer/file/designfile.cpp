@@ -66,6 +66,21 @@ void DesignDocument::ResetZoom() {
   ScreenGridSize = RoundHalfEven(GridSize * ZoomFactor);
 }
 
+namespace {
+
+// The stored width and height depend on the zoom of the save; the grid decides.
+void SizeToCells(PlacedObject& o, int grid) {
+  o.DesignWidth = o.Cols * grid;
+  o.DesignHeight = o.Rows * grid;
+}
+
+}  // namespace
+
+void DesignDocument::SizeObjectsToGrid(int grid) {
+  if (grid <= 0) return;
+  for (const auto& o : ObjectList) SizeToCells(*o, grid);
+}
+
 void DesignDocument::ApplyPageLayout(int region, std::string_view callerLabel) {
   Region = region;
   DesignPage = PageSizeFor(Sheet.FormSize, region, CustomPageSize, DesignPage);
@@ -446,9 +461,7 @@ bool ReadObject(const IniFile& ini, const std::string& name, DesignDocument& doc
                std::to_string(kMaxCells) + " of either";
     return false;
   }
-  // The stored width and height depend on the zoom of the save; the grid decides.
-  o.DesignWidth = o.Cols * doc.GridSize;
-  o.DesignHeight = o.Rows * doc.GridSize;
+  SizeToCells(o, doc.GridSize);
   o.Border = ReadFlag(ini, sec, "border", false);
   o.Horizontal = ReadFlag(ini, sec, "horizontal", true);
   o.OffsetTop = ReadInt(ini, sec, "offset_top", 0);

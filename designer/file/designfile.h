@@ -77,6 +77,9 @@ struct DesignDocument {
 
   // The view at 100 %: grid from GridSizeText, screen grid equal to it.
   void ResetZoom();
+  // A new grid size: every object keeps its columns and rows, each cell of the new size,
+  // as the design reads back from its file.
+  void SizeObjectsToGrid(int grid);
   // Page size from the form size and region; then the Extras size rows follow the page.
   void ApplyPageLayout(int region, std::string_view callerLabel);
   // The form width and height: the page less two grid cells, or the custom texts while
