@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -348,6 +349,72 @@ TEST_F(CorrectSample, ARightClickOnAShapeReadsTheSheetAtTheShapesAndStoresThem) 
   EXPECT_EQ(w->CurrentCorners.BL, (Point{7, 8}));
   EXPECT_EQ(w->CurrentCorners.BR, (Point{5, 6}));
   EXPECT_EQ(blue->pos(), QPoint(5, 6));
+}
+
+// The help's "Stamps and reference markers" tells what the markers do: a drag moves a square
+// along one axis, the square's top-left corner is the corner read, the blue circle stays,
+// and a right-click (a double-click does nothing) reads the sheet again.
+TEST_F(CorrectSample, TheHelpTellsHowTheMarkersWork) {
+  ExtractorEngine engine;
+  auto w = Open(engine, true);
+  w->show();
+  w->findChild<QAction*>("EditingEnable1")->trigger();
+  w->ReExtractSelectedSheet();
+  auto* red = w->findChild<QWidget*>("uredx");
+  auto* blue = w->findChild<QWidget*>("ubluex");
+  ASSERT_TRUE(red && blue);
+  const fs::path page = folder / "image001.gif";
+  const auto tag = [&] { return ReadTagText(LoadPictureFile(page), kCorrectionTagRow, kCorrectionTagByte); };
+  // The pointer's events as the shape receives them, each at its place on the shape.
+  const auto send = [](QWidget* shape, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                       Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(shape->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(shape, &e);
+  };
+  // The hover that picks the direction, the press, one move by `by`, the release.
+  const auto drag = [&](QWidget* shape, QPoint grab, QPoint by) {
+    send(shape, QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);
+    send(shape, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    send(shape, QEvent::MouseMove, grab + by, Qt::NoButton, Qt::LeftButton);
+    send(shape, QEvent::MouseButtonRelease, grab + by, Qt::LeftButton, Qt::NoButton);
+  };
+  const int side = red->width();
+  ASSERT_GE(side, 4);
+  const QPoint start = red->pos();
+  // Grabbed in its right half: left and right only; in its left half: up and down only.
+  drag(red, QPoint(side - 1, side / 2), QPoint(12, 9));
+  EXPECT_EQ(red->pos(), start + QPoint(12, 0));
+  drag(red, QPoint(1, side / 2), QPoint(7, 10));
+  EXPECT_EQ(red->pos(), start + QPoint(12, 10));
+  // The blue circle does not move.
+  const QPoint blueAt = blue->pos();
+  drag(blue, QPoint(blue->width() - 1, blue->height() / 2), QPoint(15, 15));
+  EXPECT_EQ(blue->pos(), blueAt);
+  // A double-click reads nothing; a right-click reads the sheet at the squares' top-left corners.
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+    send(red, type, QPoint(1, 1), Qt::LeftButton,
+         type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton));
+  EXPECT_EQ(tag().rfind("koreksi,", 0), std::string::npos);
+  QTest::mouseClick(red, Qt::RightButton);
+  Point tl, tr, br, bl;
+  w->GetCorrectionMarkers(tl, tr, br, bl);
+  EXPECT_EQ(tl, (Point{start.x() + 12, start.y() + 10}));
+  EXPECT_EQ(br, (Point{blueAt.x(), blueAt.y()}));
+  EXPECT_EQ(tag().rfind("koreksi," + std::to_string(tl.x) + "," + std::to_string(tl.y) + ",", 0), 0u) << tag();
+
+  // The shipped help says so.
+  const auto help = ReadFileBytes(w->HelpPath.parent_path() / "qvrx-review.html");
+  ASSERT_TRUE(help);
+  const size_t from = help->find("<h2>Stamps and reference markers</h2>");
+  ASSERT_NE(from, std::string::npos);
+  const std::string markers = help->substr(from, help->find("<h2>", from + 4) - from);
+  EXPECT_EQ(markers.find("double-click"), std::string::npos) << markers;
+  for (const char* says : {"<b>right-click</b> any of the three", "<b>one axis at a time</b>",
+                           "grabbed in its right half it moves only left and right",
+                           "in its left half only up and down", "<b>top-left corner</b> is the point that counts",
+                           "the blue circle cannot", "<b>Save Changes</b>"})
+    EXPECT_NE(markers.find(says), std::string::npos) << says;
 }
 
 // An item of the sheet list's pop-up menu, reached through the captions a user reads.
