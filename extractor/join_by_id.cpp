@@ -124,12 +124,13 @@ void AppendPage(JoinTable& table, const std::string& page, const std::vector<std
 }
 
 void FitJoinColumns(JoinTable& table, int from, int to,
-                    const std::function<int(const std::string&)>& textWidth) {
-  if (!textWidth) return;
+                    const std::function<int(const std::string&)>& cellWidth) {
+  if (!cellWidth) return;
+  // The column names count as well: a name wider than the values would be cut short.
   for (int c = std::max(0, from); c <= to && c < table.ColCount(); ++c) {
     int widest = 0;
-    for (int r = 2; r < table.RowCount(); ++r) widest = std::max(widest, textWidth(table.Cells[r][c]));
-    table.ColWidths[static_cast<size_t>(c)] = widest + 6;
+    for (int r = 1; r < table.RowCount(); ++r) widest = std::max(widest, cellWidth(table.Cells[r][c]));
+    table.ColWidths[static_cast<size_t>(c)] = widest;
   }
 }
 
@@ -152,7 +153,7 @@ std::vector<JoinPage> PagesToJoin(const fs::path& currentTemplate,
 }
 
 JoinTable JoinById(const fs::path& currentTemplate, const std::vector<CheckedEntry>& entries,
-                   const std::function<int(const std::string&)>& textWidth) {
+                   const std::function<int(const std::string&)>& cellWidth) {
   const std::vector<JoinPage> pages = PagesToJoin(currentTemplate, entries);
   std::vector<std::vector<std::string>> lines;
   for (const JoinPage& p : pages) lines.push_back(LinesOf(p.Batch, kFullCatalogueFile));
@@ -166,7 +167,7 @@ JoinTable JoinById(const fs::path& currentTemplate, const std::vector<CheckedEnt
     } else {
       AppendPage(table, pages[i].Page, header, lines[i]);
     }
-    FitJoinColumns(table, i == 0 ? 1 : f, table.ColCount() - 1, textWidth);
+    FitJoinColumns(table, i == 0 ? 1 : f, table.ColCount() - 1, cellWidth);
   }
   return table;
 }

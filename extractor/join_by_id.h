@@ -55,9 +55,10 @@ void PlaceFirstPage(JoinTable& table, const std::string& page,
 // Places a further page in a block at the grid's right.
 void AppendPage(JoinTable& table, const std::string& page, const std::vector<std::string>& header,
                 const std::vector<std::string>& catalogueLines);
-// Widths of columns from..to: the widest text of rows 2 onward plus 6 pixels.
+// Widths of columns from..to: the widest of their column names and values, each as wide as
+// cellWidth says a cell must be to show the text whole.
 void FitJoinColumns(JoinTable& table, int from, int to,
-                    const std::function<int(const std::string&)>& textWidth);
+                    const std::function<int(const std::string&)>& cellWidth);
 
 // One page of the page view: its entry text ("3=12") and its check mark.
 struct CheckedEntry {
@@ -76,7 +77,7 @@ std::vector<JoinPage> PagesToJoin(const fs::path& currentTemplate,
 
 // The whole join of the checked pages of the current template's set.
 JoinTable JoinById(const fs::path& currentTemplate, const std::vector<CheckedEntry>& entries,
-                   const std::function<int(const std::string&)>& textWidth = {});
+                   const std::function<int(const std::string&)>& cellWidth = {});
 
 // The block (index into Pages) that holds a column; -1 for column 0 or beyond the blocks.
 int JoinBlockOf(const JoinTable& table, int col);

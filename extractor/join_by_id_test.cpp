@@ -93,8 +93,9 @@ TEST(JoinById, ColumnsFitTheirWidestValue) {
   JoinSet s;
   const JoinTable t = JoinById(s.set / "q[1].qvr", s.Entries(),
                                [](const std::string& text) { return 10 * static_cast<int>(text.size()); });
-  // Column names are not measured, only the values from row 2 on.
-  EXPECT_EQ(t.ColWidths, (std::vector<int>{64, 36, 36, 16, 36, 36}));
+  // The column names count with the values ("J2" is wider than its "x"); the measure gives
+  // the whole width a cell needs.
+  EXPECT_EQ(t.ColWidths, (std::vector<int>{64, 30, 30, 20, 30, 30}));
 }
 
 TEST(JoinById, AClickOnAnIdCellAsksForThatPagesSheet) {

@@ -141,7 +141,7 @@ void MainWindow::ShowJoinById(bool runJoin) {
   if (!PageView) return;
   if (runJoin) {
     JoinByIdView->ShowTable(JoinById(PageView->CurrentTemplate, PageView->Entries(),
-                                     [this](const std::string& t) { return JoinByIdView->TextWidth(t); }));
+                                     [this](const std::string& t) { return JoinByIdView->CellWidth(t); }));
   }
   JoinByIdView->show();
   JoinByIdView->raise();

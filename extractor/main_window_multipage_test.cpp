@@ -25,6 +25,7 @@
 #include "extractor/multipage.h"
 #include "extractor/multipage_windows.h"
 #include "results/services/results_services.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/test_app.h"
@@ -296,6 +297,13 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
             (Lines{"2002", "2002", "", AnswersOf(1, 1), "2002", "", AnswersOf(1, 3)}));
   EXPECT_EQ(win.w.JoinByIdView->GridCells(), t.Cells);
   EXPECT_EQ(win.w.JoinByIdView->findChild<QTabBar*>("TabSet1")->count(), 2);
+  // Every column name and value shows whole ("IDNAME" over its empty values too), and a
+  // column is widened by dragging its edge in the rows that name the pages and columns.
+  QTableWidget* grid = win.w.JoinByIdView->JoinGrid;
+  testsupport::ExpectWholeTexts(grid);
+  const int before = grid->columnWidth(3);
+  testsupport::DragColumnEdge(grid, 3, 40);
+  EXPECT_EQ(grid->columnWidth(3), before + 40);
 
   // "Print" and "Send2 MSexcel" of the join, beside the current page's results.
   win.w.PrintJoin();

@@ -23,6 +23,8 @@
 #include "engine/core/tokens.h"
 #include "extractor/multipage.h"
 
+#include "results/data/ui/gridview.h"
+
 namespace qvr {
 
 namespace {
@@ -225,6 +227,9 @@ JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
   JoinGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   JoinGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   JoinGrid->setItemDelegate(new JoinBandDelegate(JoinGrid));
+  // The column names stand in the grid's second row: a column's edge is dragged there (or
+  // in the page row above), as on a header.
+  LetColumnEdgesBeDragged(JoinGrid, 2);
   layout->addWidget(JoinGrid, 1);
   PageTabs = new QTabBar(this);
   PageTabs->setObjectName("TabSet1");
@@ -285,8 +290,6 @@ void JoinByIdWindow::GridPressed(int row, int col) {
   if (jump && Jump) Jump(*jump);
 }
 
-int JoinByIdWindow::TextWidth(const std::string& text) const {
-  return JoinGrid->fontMetrics().horizontalAdvance(Q(text));
-}
+int JoinByIdWindow::CellWidth(const std::string& text) const { return ColumnWidthFor(JoinGrid, text); }
 
 }  // namespace qvr

@@ -101,8 +101,8 @@ class JoinByIdWindow : public QWidget {
   void ScrollToPage(int index);
   // A press on a cell: a non-empty cell of an "id" column asks for its sheet.
   void GridPressed(int row, int col);
-  // The text width on the grid's font, for fitting the columns.
-  int TextWidth(const std::string& text) const;
+  // How wide a column of the grid must be to show the text whole, for fitting the columns.
+  int CellWidth(const std::string& text) const;
 
   std::function<void(const JoinJump&)> Jump;
   std::function<void()> PrintRequested;  // "Print"

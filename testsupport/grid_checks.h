@@ -1,5 +1,6 @@
-// What the results windows' tests check of a grid on screen: every text whole in its column,
-// and a column edge dragged in the grid's first row as a user drags it.
+// What the windows' tests check of a window on screen: every control whole inside it, every
+// text of a grid whole in its column, and a column edge dragged in the grid's first row as a
+// user drags it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,31 +13,75 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
 #include <QTableView>
 #include <QTest>
 
 namespace qvr::testsupport {
 
-// Each shown column at least as wide as each of its texts in the font the text is drawn in,
-// with the margins the cell keeps on either side of its text (else the text is cut short).
-inline void ExpectWholeTexts(const QTableView* view) {
+// Every shown control of a window (buttons, boxes, fields, sliders, lists and grids) lies
+// whole inside it, no narrower than it needs to show itself; a slider has room to slide.
+inline void ExpectControlsWhole(const QWidget* window) {
+  const QRect room = window->rect();
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    // Scroll bars and headers are parts of their view.
+    if (!w->isVisible() || w->window() != window || qobject_cast<const QScrollBar*>(w) ||
+        qobject_cast<const QHeaderView*>(w))
+      continue;
+    const bool control = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+                         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                         qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractItemView*>(w);
+    // The field of a spin or combo box is part of it.
+    const QWidget* owner = w->parentWidget();
+    if (!control || (qobject_cast<const QLineEdit*>(w) &&
+                     (qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner))))
+      continue;
+    const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+    const std::string name = std::string(w->metaObject()->className()) + " " + w->objectName().toStdString();
+    EXPECT_TRUE(room.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                   << at.height() << " in " << room.width() << "x" << room.height();
+    if (!qobject_cast<const QAbstractItemView*>(w)) EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+    if (qobject_cast<const QAbstractSlider*>(w))
+      EXPECT_GE(w->width(), 4 * w->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, w)) << name;
+  }
+}
+
+// Whether a view shows the text of a cell whole: its column at least as wide as the view's
+// own item delegate asks for the cell (the text as the cell lays it out, with the margins it
+// keeps on either side, and the grid line). A narrower column ends the text in "...".
+inline bool ShowsWhole(const QTableView* view, const QModelIndex& at) {
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.widget = view;
+  option.font = view->font();
+  option.fontMetrics = view->fontMetrics();
+  const int need = view->itemDelegateForIndex(at)->sizeHint(option, at).width() + (view->showGrid() ? 1 : 0);
+  return view->columnWidth(at.column()) >= need;
+}
+
+// Every text of every shown row and column whole in its cell (first `rows` rows only when
+// given).
+inline void ExpectWholeTexts(const QTableView* view, int rows = -1) {
   const QAbstractItemModel* model = view->model();
   ASSERT_NE(model, nullptr);
-  // The cell keeps a margin on either side of its text and draws its grid line inside.
-  const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
-                      (view->showGrid() ? 1 : 0);
+  const int last = rows < 0 ? model->rowCount() : std::min(rows, model->rowCount());
   for (int c = 0; c < model->columnCount(); ++c) {
     if (view->isColumnHidden(c)) continue;
-    for (int r = 0; r < model->rowCount(); ++r) {
+    for (int r = 0; r < last; ++r) {
       const QModelIndex at = model->index(r, c);
       const QString text = model->data(at).toString();
       if (view->isRowHidden(r) || text.isEmpty()) continue;
-      const QVariant font = model->data(at, Qt::FontRole);
-      // The text is laid out at fractions of a pixel.
-      const double advance = QFontMetricsF(font.isValid() ? font.value<QFont>() : view->font()).horizontalAdvance(text);
-      EXPECT_GE(view->columnWidth(c), std::ceil(advance) + margins)
-          << view->objectName().toStdString() << " row " << r << " column " << c << " \"" << text.toStdString()
-          << "\"";
+      EXPECT_TRUE(ShowsWhole(view, at)) << view->objectName().toStdString() << " row " << r << " column " << c
+                                        << " \"" << text.toStdString() << "\" in " << view->columnWidth(c)
+                                        << " pixels";
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -95,7 +96,10 @@ class ColumnWalk {
 
 // ---- TextWidths
 
-TextWidths::TextWidths(const QFont& font) : metrics_(font), pairs_(128 * 128, 0) { advance_.fill(-1); }
+TextWidths::TextWidths(const QFont& font) : font_(font), metrics_(font), pairs_(128 * 128, 0) {
+  advance_.fill(-1);
+  overhang_.fill(-1);
+}
 
 int TextWidths::Width(std::string_view text) {
   int width = 0;
@@ -109,8 +113,20 @@ int TextWidths::Measured(std::string_view text) {
   // Enough for the IDs, names and image names of several big projects.
   if (known_.size() >= 500'000) known_.clear();
   const std::string bytes(text);
-  // A cell lays its text out at fractions of a pixel: a width rounded down cuts it short.
-  const int width = static_cast<int>(std::ceil(metrics_.horizontalAdvance(CatalogueText(bytes))));
+  // Laid out as a cell lays out its text (joined letters, the last one's reach past its
+  // advance), at fractions of a pixel: a width rounded down cuts it short.
+  QTextLayout layout(CatalogueText(bytes), font_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double widest = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(1e6);
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  const int width = static_cast<int>(std::ceil(widest));
   known_.emplace(bytes, width);
   return width;
 }
@@ -122,6 +138,12 @@ int TextWidths::Advance(unsigned char ch) {
     a = units == std::floor(units) && units >= 0 && units < 1e6 ? static_cast<int>(units) : -2;
   }
   return a;
+}
+
+double TextWidths::Overhang(unsigned char last) {
+  double& over = overhang_[last];
+  if (over < 0) over = std::max(0.0, -metrics_.rightBearing(QChar(last)));
+  return over;
 }
 
 bool TextWidths::PlainWidth(std::string_view text, int& width) {
@@ -146,7 +168,7 @@ bool TextWidths::PlainWidth(std::string_view text, int& width) {
     before = ch;
   }
   // The layout adds whole 1/64 units, so the sum is exact; ceil as a measured width is.
-  width = static_cast<int>((units + 63) / 64);
+  width = static_cast<int>(std::ceil(static_cast<double>(units) / 64 + Overhang(before)));
   if (checked_ < 64 && text.size() > 1) {
     ++checked_;
     if (Measured(text) != width) {
@@ -398,6 +420,13 @@ ColumnEdgeDrag* EdgeDragOf(QTableView* view) {
   return drag;
 }
 
+// What a cell adds to its text's width: the margins the item delegate keeps on either side
+// of a text (the focus frame's width + 1) and the grid line.
+int CellPadding(const QTableView* view) {
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  return 2 * margin + (view->showGrid() ? 1 : 0);
+}
+
 // The widths the columns `cols` need: each one's widest shown text measured, plus the padding;
 // 0 for a column without text. Texts of less than half the longest one's length cannot be the
 // widest and are not measured. walks[i] is column cols[i]'s walk below the first row; the first
@@ -477,8 +506,7 @@ std::vector<int> ColumnNeeds(const StringGrid& grid, const std::vector<int>& col
 // measured with keeps its width, the others are measured again. Columns hidden then are
 // forgotten, as are all when the font changes.
 void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedTexts* cache = nullptr) {
-  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-  const int padding = 2 * margin + (view->showGrid() ? 1 : 0);
+  const int padding = CellPadding(view);
   QFont boldFont = view->font();
   boldFont.setBold(true);
   const std::shared_ptr<TextWidths> plain = TextWidths::Of(view->font()), bold = TextWidths::Of(boldFont);
@@ -637,6 +665,10 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
     if (w > 0) view->setColumnWidth(c, w);
   }
   FitShownColumns(view, grid);
+}
+
+int ColumnWidthFor(const QTableView* view, std::string_view text) {
+  return (text.empty() ? 0 : TextWidths::Of(view->font())->Width(text)) + CellPadding(view);
 }
 
 void LetColumnEdgesBeDragged(QTableView* view, int headingRows) {

@@ -39,8 +39,9 @@ class StringGrid;
 // as far apart as the two drawn alone (no kerning or joining between them, which one
 // measure of the pair shows) is as wide as the sum of its characters' advances: its width
 // is summed from the advances, each character and pair measured once, in the 1/64 pixel
-// units the layout adds them in. The first texts summed are measured as well, and a font
-// whose layout ever disagrees with the sum has every text measured.
+// units the layout adds them in, and the last character's reach past its advance. The
+// first texts summed are measured as well, and a font whose layout ever disagrees with the
+// sum has every text measured.
 class TextWidths {
  public:
   explicit TextWidths(const QFont& font);
@@ -59,9 +60,14 @@ class TextWidths {
   int Measured(std::string_view text);
   // A character's advance in 1/64 pixel; -1 while not measured, -2 when not a whole unit.
   int Advance(unsigned char ch);
+  // How far the last character of a line reaches past its advance (the layout counts it in
+  // the line's width, and a cell narrower than that cuts the text short).
+  double Overhang(unsigned char last);
+  QFont font_;
   QFontMetricsF metrics_;
   std::unordered_map<std::string, int, Hash, std::equal_to<>> known_;
   std::array<int, 128> advance_;
+  std::array<double, 128> overhang_;  // -1 while not measured
   std::vector<signed char> pairs_;  // [first * 128 + second]: 0 not measured, 1 adds up, -1 not
   int checked_ = 0;                 // plain texts whose sum was compared with their measure
   bool summing_ = true;
@@ -184,6 +190,11 @@ void ShowStringGrid(GridView* view, StringGrid& grid);
 
 // The same for a table of items, for small grids of windows that edit their items.
 void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
+
+// How wide a column of the view must be to show a text (catalogue bytes) whole in the view's
+// font: the text as the cell lays it out, the margins the cell keeps on either side and the
+// grid line.
+int ColumnWidthFor(const QTableView* view, std::string_view text);
 
 // The results grids show their column names in their first (fixed) rows, not in a header
 // of the view; there the edge between two columns can be dragged to widen or narrow the

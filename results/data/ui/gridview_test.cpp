@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextLayout>
 
 #include "results/data/stringgrid.h"
 #include "testsupport/grid_checks.h"
@@ -34,9 +35,27 @@ TEST(CatalogueText, ReadsUtf8AndFallsBackToLatin1) {
   for (const Case& c : cases) EXPECT_EQ(CatalogueText(c.bytes), c.shown) << c.bytes;
 }
 
+// The width a cell lays a text out in: the widest line of the text laid out as an item view
+// lays out its cells' texts, which counts how far the last letter reaches past its advance.
+int LaidOutWidth(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double widest = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(1e6);
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return static_cast<int>(std::ceil(widest));
+}
+
 // Widths summed from the characters' advances are the widths the layout measures, in every
-// font a grid is drawn in: kerned pairs, joined letters, spaces and texts that are not
-// plain among them; a text is asked for twice, the second time after many others.
+// font a grid is drawn in: kerned pairs, joined letters, spaces, letters reaching past their
+// advance at the end and texts that are not plain among them; a text is asked for twice, the
+// second time after many others.
 TEST(TextWidths, SummedWidthsAreTheMeasuredOnes) {
   static int argc = 1;
   static char name[] = "results_ui_tests";
@@ -45,17 +64,17 @@ TEST(TextWidths, SummedWidthsAreTheMeasuredOnes) {
   const std::vector<std::string> texts = {
       "123456", "000", "Name 12345", "image12345.gif", "AVATAR", "To Wa", "office affine", "ffi",
       "ABCDE ABCDE  EDCBA", "a", " ", "  ", "Key", "ID", "Secondary_ID", "Image Name", "W.Y.", "LT",
-      "\"quoted\"", "tab\there", "caf\xc3\xa9", "caf\xe9", std::string(200, 'E') + "A", "1,5"};
+      "\"quoted\"", "tab\there", "caf\xc3\xa9", "caf\xe9", std::string(200, 'E') + "A", "1,5",
+      "REG Wynz", "Rank", "elf", "ly", "Global"};
   QFont bold = QApplication::font();
   bold.setBold(true);
   QFont serif("Serif", 13);
   QFont mono("Monospace", 9);
   for (const QFont& font : {QApplication::font(), bold, serif, mono}) {
     qvr::TextWidths widths(font);
-    const QFontMetricsF metrics(font);
     for (int round = 0; round < 2; ++round) {
       for (const std::string& t : texts)
-        EXPECT_EQ(widths.Width(t), static_cast<int>(std::ceil(metrics.horizontalAdvance(qvr::CatalogueText(t)))))
+        EXPECT_EQ(widths.Width(t), LaidOutWidth(font, qvr::CatalogueText(t)))
             << font.family().toStdString() << " \"" << t << "\"";
       for (int i = 0; i < 100; ++i) widths.Width("filler " + std::to_string(i * 7919));
     }
@@ -242,12 +261,14 @@ TEST(FitColumns, AViewShownAgainFitsAsANewViewDoes) {
 }
 
 // Columns of a few texts (answers, marks) and of many (IDs, names, text beyond ASCII), with
-// a bold heading row and hidden rows: each shown column is as wide as its widest shown text
-// measured on its own (the heading bold), plus the cell's margins and the grid line, for a
-// grid shown the first time, again with another column changed, and in a view of its own.
+// a bold heading row and hidden rows: each shown column is exactly as wide as the view's own
+// fit to its contents makes it (the width at which no text of it is cut short), for a grid
+// shown the first time, again with another column changed, and in a view of its own.
 TEST(FitColumns, EachColumnAsWideAsItsWidestShownText) {
   NeedApp();
-  const std::vector<std::string> pieces = {"0", "1", "-", "", "AV", "WW", "i", "\xC3\xA9", "\xE9", "fi"};
+  // "k", "t", "f" and "y" reach past their advance at the end of a text.
+  const std::vector<std::string> pieces = {"0", "1", "-", "", "AV", "WW", "i", "\xC3\xA9", "\xE9", "fi",
+                                           "Rank", "Marquardt", "elf", "ly"};
   unsigned seed = 11;
   StringGrid grid(30, 400);
   grid.SetFixedRows(1);
@@ -280,23 +301,14 @@ TEST(FitColumns, EachColumnAsWideAsItsWidestShownText) {
     ShowStringGrid(&again, grid);
     GridView fresh;
     ShowStringGrid(&fresh, grid);
-    const int padding = 2 * (fresh.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &fresh) + 1) + 1;
-    QFont boldFont = fresh.font();
-    boldFont.setBold(true);
-    const QFontMetricsF plain(fresh.font()), bold(boldFont);
     for (int c = 0; c < grid.ColCount(); ++c) {
       if (c == 7) {
         EXPECT_TRUE(fresh.isColumnHidden(c));
         continue;
       }
-      int widest = 0;
-      for (int r = 0; r < grid.RowCount(); ++r) {
-        if (grid.RowHeight(r) == 0 || grid.Cell(c, r).empty()) continue;
-        const double w = (r == 0 ? bold : plain).horizontalAdvance(CatalogueText(grid.Cell(c, r)));
-        widest = std::max(widest, static_cast<int>(std::ceil(w)));
-      }
+      const int widest = static_cast<const QAbstractItemView&>(fresh).sizeHintForColumn(c);
       // A column is never narrower than the view lets a section be.
-      const int want = std::max(widest + padding, fresh.horizontalHeader()->minimumSectionSize());
+      const int want = std::max(widest, fresh.horizontalHeader()->minimumSectionSize());
       EXPECT_EQ(fresh.columnWidth(c), want) << step << ", column " << c;
       EXPECT_EQ(again.columnWidth(c), want) << step << ", column " << c;
     }
