@@ -4,9 +4,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qvr {
 
@@ -41,14 +46,26 @@ CounterWindow::CounterWindow(CounterModel& model, QWidget* parent)
   BatchGrid->setHorizontalHeaderLabels({"   I N F O", "  S c a n", "  E x t r a c t"});
   BatchGrid->verticalHeader()->hide();
   BatchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The batch names take the room the counts leave; the window grows with its grid.
+  BatchGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  BatchGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  BatchGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   layout->addWidget(BatchGrid, 1);
   TotalGrid = new QTableWidget(1, 3, this);
   TotalGrid->setObjectName("jumlah");
   TotalGrid->horizontalHeader()->hide();
   TotalGrid->verticalHeader()->hide();
   TotalGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TotalGrid->setMaximumHeight(TotalGrid->rowHeight(0) + 4);
   SetCell(TotalGrid, 0, 0, "  T O T A L");
+  // The totals stand under the columns they sum, as wide as those and never scrolled on
+  // their own: the one row shows whole, with no scroll bar over it.
+  TotalGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TotalGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TotalGrid->setFixedHeight(TotalGrid->rowHeight(0) + 2 * TotalGrid->frameWidth());
+  connect(BatchGrid->horizontalHeader(), &QHeaderView::sectionResized, TotalGrid,
+          [this](int col, int, int width) { TotalGrid->setColumnWidth(col, width); });
+  connect(BatchGrid->horizontalScrollBar(), &QScrollBar::valueChanged, TotalGrid->horizontalScrollBar(),
+          &QScrollBar::setValue);
   layout->addWidget(TotalGrid);
   auto* buttons = new QHBoxLayout;
   StopButton = new QPushButton("S T O P", this);
@@ -91,7 +108,31 @@ void CounterWindow::Refresh() {
   SetCell(TotalGrid, 0, 1, model_.ScanTotal);
   SetCell(TotalGrid, 0, 2, model_.ExtractTotal);
   StopButton->setVisible(model_.StopVisible);
+  if (GrowsToFit) FitWidth();
   if (model_.Visible && !isVisible()) show();
+}
+
+void CounterWindow::FitWidth() {
+  // Each column as wide as its heading, its cells and its total ask for, the batch grid's
+  // frame and a vertical scroll bar, and the window's margins.
+  const QHeaderView* header = BatchGrid->horizontalHeader();
+  const QAbstractItemView* batches = BatchGrid;
+  const QAbstractItemView* total = TotalGrid;
+  int columns = 0;
+  for (int c = 0; c < 3; ++c) {
+    int need = std::max(header->sectionSizeHint(c), total->sizeHintForColumn(c));
+    if (BatchGrid->rowCount() > 0) need = std::max(need, batches->sizeHintForColumn(c));
+    columns += need;
+  }
+  const QMargins margins = layout()->contentsMargins();
+  int want = columns + 2 * BatchGrid->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, BatchGrid) +
+             margins.left() + margins.right();
+  if (const QScreen* s = screen()) want = std::min(want, s->availableGeometry().width() - (frameGeometry().width() - width()));
+  if (want <= width()) return;
+  // Wider by what the columns lack, its right edge kept where it stands.
+  const int right = frameGeometry().right();
+  resize(want, height());
+  if (isVisible()) move(right + 1 - frameGeometry().width(), frameGeometry().top());
 }
 
 }  // namespace qvr

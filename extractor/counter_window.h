@@ -25,6 +25,9 @@ class CounterWindow : public QWidget {
   void Refresh();
   // The stop request of a running extraction.
   std::function<void()> StopRequested;
+  // Whether the window widens to show its columns whole (not a worker's tile, whose width
+  // its place in the row of counters sets).
+  bool GrowsToFit = true;
 
   QLabel* ScanCountLabel = nullptr;
   QLabel* ExtractCountLabel = nullptr;
@@ -36,6 +39,8 @@ class CounterWindow : public QWidget {
   QWidget* WorkerPagePanel = nullptr;
 
  private:
+  // Widens the window (never narrows it) so every column of both grids shows whole.
+  void FitWidth();
   CounterModel& model_;
 };
 

@@ -300,6 +300,16 @@ void MainWindow::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, &MainWindow::FinishFirstActivation);
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  CounterFollows();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  CounterFollows();
+}
+
 DataWindowHost* MainWindow::DataHost() { return dataHost_.get(); }
 
 std::optional<std::string> MainWindow::RegisteredName(const std::string& id) const {

@@ -196,7 +196,7 @@ class MainWindow : public QMainWindow {
   void KeepReadMarks(const fs::path& image);
   // The entry-mode items a template's fields allow, after any template load.
   void FollowTemplateFields();
-  // Places the counter window at the main window's top right.
+  // Places the counter window over the page picture at the main window's bottom right.
   void PlaceCounter();
   // Sets the sheet list's pop-up menu up for the open template.
   void PrepareSheetListMenu();
@@ -414,11 +414,17 @@ class MainWindow : public QMainWindow {
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Once shown, the counter keeps its place over the page picture when the main window is
+  // placed by the window manager, moved or sized.
+  void CounterFollows();
+  bool counterPlaced_ = false;
   void BuildWidgets();
   void BuildMenus();
   // The corner snap window (made at the first snap to be shown).

@@ -4,7 +4,9 @@
 // scanned images leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -44,6 +47,7 @@
 #include "extractor/startup_files.h"
 #include "results/commands/xmlexport.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
 
@@ -293,26 +297,56 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
   }
 }
 
-// The counter comes up at the main window's top right, below the menus, and its stop
-// panel goes when the walk has ended.
-TEST(MainWindowCurrentViews, CounterSitsTopRightBelowTheMenusAndLosesItsStopPanel) {
+// The counter comes up on top of the page picture at the main window's bottom right, where
+// it covers none of the main window's controls (menus, tool bars, "Use As Default", lists,
+// buttons), however it was started and however large the main window; its TOTAL row shows
+// whole under the columns it sums, and its stop panel goes when the walk has ended.
+TEST(MainWindowCurrentViews, CounterCoversNoControlAndShowsItsTotalWhole) {
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "alpha", 1, {});
-  for (bool bare : {true, false}) {
-    SCOPED_TRACE(bare ? "started without arguments" : "started with a template");
-    Program p(bare ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()});
+  struct Case {
+    bool bare;
+    QSize size;
+  } cases[] = {{true, {790, 560}}, {false, {790, 560}}, {true, {640, 480}}, {false, {640, 480}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.bare ? "started without arguments" : "started with a template") + ", " +
+                 std::to_string(k.size.width()) + "x" + std::to_string(k.size.height()));
+    Program p(k.bare ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()});
     MainWindow& w = *p.window;
+    w.resize(k.size);
     QApplication::processEvents();
     p.Extract(tpl);
     auto* counter = w.findChild<QWidget*>("TCacah");
     ASSERT_TRUE(counter);
     ASSERT_TRUE(counter->isVisible());
+    EXPECT_TRUE(counter->windowFlags() & Qt::WindowStaysOnTopHint);
     const QRect c = counter->frameGeometry();
-    const QRect main = w.frameGeometry();
-    EXPECT_EQ(c.right(), main.right() - (bare ? 120 : 0));
-    const int menusEnd = w.menuBar()->mapToGlobal(QPoint(0, w.menuBar()->height())).y();
-    EXPECT_GE(c.top(), menusEnd);
-    EXPECT_LE(c.top(), menusEnd + 10);
+    const QWidget* page = w.findChild<QScrollArea*>("ScrollBox1")->viewport();
+    const QRect picture(page->mapToGlobal(QPoint(0, 0)), page->size());
+    EXPECT_TRUE(picture.contains(c)) << "counter " << c.x() << "," << c.y() << " " << c.width() << "x" << c.height()
+                                     << " page picture " << picture.x() << "," << picture.y() << " "
+                                     << picture.width() << "x" << picture.height();
+    EXPECT_GE(c.right(), picture.right() - 40);
+    EXPECT_GE(c.bottom(), picture.bottom() - 40);
+    const QList<QWidget*> controls = w.findChildren<QWidget*>();
+    for (const QWidget* control : controls) {
+      const bool isControl = qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QComboBox*>(control) ||
+                             qobject_cast<const QLineEdit*>(control) || qobject_cast<const QToolBar*>(control) ||
+                             qobject_cast<const QMenuBar*>(control) || qobject_cast<const QListWidget*>(control);
+      if (!isControl || !control->isVisible() || control->window() != &w) continue;
+      const QRect r(control->mapToGlobal(QPoint(0, 0)), control->size());
+      EXPECT_FALSE(r.intersects(c)) << control->metaObject()->className() << " "
+                                    << control->objectName().toStdString();
+    }
+    // The TOTAL row whole: no scroll bar over it, every column as wide as the one above.
+    auto* total = counter->findChild<QTableWidget*>("jumlah");
+    auto* batches = counter->findChild<QTableWidget*>("sg");
+    ASSERT_TRUE(total && batches);
+    EXPECT_FALSE(total->horizontalScrollBar()->isVisible());
+    EXPECT_GE(total->viewport()->height(), total->rowViewportPosition(0) + total->rowHeight(0));
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(total->columnWidth(col), batches->columnWidth(col)) << col;
+    testsupport::ExpectWholeTexts(total);
+    testsupport::ExpectWholeTexts(batches);
     EXPECT_FALSE(counter->findChild<QPushButton*>("PanelStop1x")->isVisible());
   }
 }

@@ -184,6 +184,7 @@ void MainWindow::PlaceWorkerCounter() {
   const int screenWidth = screen ? screen->geometry().width() : 1024;
   const WorkerTile tile =
       WorkerCounterTile(screenWidth, commandLine_.WorkerIndex, commandLine_.WorkerCount);
+  CounterView->GrowsToFit = false;
   CounterView->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
   CounterView->ResetButton->hide();
   // The page view moves into the counter's lower panel: each worker shows its own page.

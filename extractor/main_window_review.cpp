@@ -14,11 +14,15 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "engine/core/debug.h"
 #include "engine/core/files.h"
@@ -400,15 +404,33 @@ void MainWindow::RefreshCounter() {
   if (showing && CounterView->isVisible() && !commandLine_.IsWorker) PlaceCounter();
 }
 
-// The counter sits at the top right of the main window, just below its menu bar so it
-// never covers a menu: 10 pixels lower and flush with the right edge when the program
-// was started with a template, 120 pixels in from the right edge when started bare.
+// The counter stays on top of the main window where it covers none of its controls: at the
+// bottom right of the page picture, clear of the scroll bars a page shown later brings (of
+// the main window's own area while no page view is shown), whole on the screen. The window
+// is measured as it stands, border included.
 void MainWindow::PlaceCounter() {
-  const QRect frame = frameGeometry();
-  const QPoint belowMenus = mapToGlobal(QPoint(0, menuBar()->geometry().bottom() + 1));
-  const bool bare = commandLine_.Args.empty();
-  const int right = frame.right() + 1 - (bare ? 120 : 0);
-  CounterView->move(right - CounterView->frameGeometry().width(), belowMenus.y() + (bare ? 0 : 10));
+  QRect room(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size());
+  if (PageScroll->isVisible()) {
+    const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
+    const int edge = PageScroll->frameWidth();
+    room = QRect(PageScroll->mapToGlobal(QPoint(edge, edge)), PageScroll->size())
+               .adjusted(0, 0, -2 * edge - bar, -2 * edge - bar);
+  }
+  const QSize frame = CounterView->frameGeometry().size();
+  constexpr int kGap = 8;
+  int left = std::max(room.left(), room.right() + 1 - kGap - frame.width());
+  int top = std::max(room.top(), room.bottom() + 1 - kGap - frame.height());
+  if (const QScreen* s = screen()) {
+    const QRect area = s->availableGeometry();
+    left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  }
+  CounterView->move(left, top);
+  counterPlaced_ = true;
+}
+
+void MainWindow::CounterFollows() {
+  if (counterPlaced_ && CounterView && CounterView->isVisible() && !commandLine_.IsWorker) PlaceCounter();
 }
 
 void MainWindow::ShowSelectedSheet(bool readAgain) {
