@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/core/tokens.h"
+#include "engine/ui/opening_size.h"
 
 namespace qvr {
 
@@ -45,6 +47,8 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   AnswerGrid->setColumnHidden(0, true);
   AnswerGrid->verticalHeader()->setDefaultSectionSize(18);
   AnswerGrid->verticalHeader()->hide();
+  // "Val" takes the room a wider window gives.
+  AnswerGrid->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(AnswerGrid);
   auto* buttons = new QHBoxLayout;
   PrintButton = new QPushButton("Ok Print", this);
@@ -136,7 +140,22 @@ void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
   form_.RenderPreview();
   form_.PagePreview->WriteNamesOnPage();
   const int rows = AnswerGrid->rowCount();
-  resize(std::max(width(), 180), 18 * std::min(rows, 20) + 80);
+  // The names and answers whole: "Var" and "Val" at least as wide as they start and as their
+  // texts, the window wide enough for all the columns (within the screen).
+  const int widths[2] = {52, 59};
+  const QAbstractItemView* grid = AnswerGrid;
+  int columns = 0;
+  for (int c = 1; c < 5; ++c) {
+    if (c >= 3)
+      AnswerGrid->setColumnWidth(c, std::max({widths[c - 3], grid->sizeHintForColumn(c),
+                                              AnswerGrid->horizontalHeader()->sectionSizeHint(c)}));
+    columns += AnswerGrid->columnWidth(c);
+  }
+  const QMargins margins = layout()->contentsMargins();
+  const int wide = columns + 2 * AnswerGrid->frameWidth() +
+                   style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AnswerGrid) + margins.left() +
+                   margins.right();
+  OpenWhole(this, QSize(std::max({width(), 180, wide}), 18 * std::min(rows, 20) + 80));
   show();
 }
 

@@ -30,6 +30,7 @@
 #include "engine/core/files.h"
 #include "engine/image/picture_file.h"
 #include "designer/editors/exam_sheets_test.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -511,6 +512,29 @@ TEST(Generator, RowsEntrySaveAndReopen) {
   // Opened again: the answer comes back with its leading blank.
   f.form->OpenAnswerForm();
   EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), " bA       ");
+}
+
+// Opened (again) with a full answer: every name and answer whole, every control inside the
+// window; a wider window gives its room to "Val".
+TEST(Generator, NamesAndAnswersWholeAndValGrowsWithTheWindow) {
+  Form f("generator");
+  f.form->OpenAnswerForm();
+  AnswerFormWindow& g = *f.form->AnswerForm;
+  TypeAnswer(g, "J1", "ABCDEABCDE");
+  ASSERT_TRUE(g.SaveAnswers());
+  g.hide();
+  f.form->OpenAnswerForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), "ABCDEABCDE");
+  testsupport::ExpectWholeTexts(g.AnswerGrid);
+  testsupport::ExpectControlsWhole(&g);
+  const int var = g.AnswerGrid->columnWidth(3), val = g.AnswerGrid->columnWidth(4);
+  EXPECT_GE(var, 52);
+  EXPECT_GE(val, 59);
+  g.resize(g.width() + 200, g.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g.AnswerGrid->columnWidth(3), var);
+  EXPECT_GE(g.AnswerGrid->columnWidth(4), val + 150);
 }
 
 TEST(Generator, PreviewFillsTheTypedMarksOnly) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "engine/ui/opening_size.h"
 #include "results/data/datastate.h"
 #include "results/data/gridsort.h"
 
@@ -22,7 +23,6 @@ namespace qvr {
 GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(parent), data_(data) {
   setObjectName("TGroupDialog");
   setWindowTitle(QString::fromStdString(State.Caption));
-  resize(500, 420);
   auto* outer = new QVBoxLayout(this);
   auto* tools = new QHBoxLayout;
   auto* load = new QPushButton("Load");
@@ -37,6 +37,8 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
   NameWidthSlider = new QSlider(Qt::Horizontal);
   NameWidthSlider->setRange(0, 300);
   NameWidthSlider->setValue(64);
+  // Room to slide: the window opens wide enough for it beside the buttons and check boxes.
+  NameWidthSlider->setMinimumWidth(120);
   for (QWidget* w : {static_cast<QWidget*>(load), static_cast<QWidget*>(save), static_cast<QWidget*>(clear),
                      static_cast<QWidget*>(up), static_cast<QWidget*>(down)})
     tools->addWidget(w);
@@ -71,6 +73,7 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   outer->addLayout(buttons);
+  OpenWhole(this, QSize(500, 420));
 
   AskRule = [this](std::string& rule) {
     bool ok = false;
@@ -201,7 +204,7 @@ void GroupsDialog::MoveRow(bool up) {
 
 void GroupsDialog::ToggleRules() {
   RuleGrid->setVisible(ShowRulesBox->isChecked());
-  resize(ShowRulesBox->isChecked() ? 800 : 500, height());
+  OpenWhole(this, QSize(ShowRulesBox->isChecked() ? 800 : 500, height()));
 }
 
 }  // namespace qvr

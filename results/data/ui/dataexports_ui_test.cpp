@@ -8,7 +8,11 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScreen>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolBar>
 
 #include "engine/core/files.h"
@@ -164,6 +168,15 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   EXPECT_EQ(viewer.windowTitle().toStdString(), xml.string());
   EXPECT_FALSE(viewer.SaveItem->isEnabled());
   EXPECT_TRUE(viewer.HtmlView->toHtml().contains("0002"));
+  // Every heading and value of the table on one line (a wide table scrolls sideways), the
+  // window as wide as the table as far as the screen allows.
+  QTextDocument* document = viewer.HtmlView->document();
+  const QSizeF laidOut = document->size();
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+    if (!b.text().trimmed().isEmpty()) EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+  const QRect screen = viewer.screen()->availableGeometry();
+  EXPECT_GE(viewer.HtmlView->viewport()->width(), std::min<int>(static_cast<int>(laidOut.width()), screen.width() - 100));
+  EXPECT_LE(viewer.frameGeometry().width(), screen.width());
 
   // A blank custom program: "Export Custom" writes nothing.
   host.options.CustomExportProgram = "  ";

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <map>
 
@@ -308,8 +310,18 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   const StringGrid& raw = side.State().RawGrid;
   ASSERT_GE(raw.ColCount(), 2);
 
-  // Cancel builds nothing and keeps the group grid hidden.
-  window->GroupDialogShown = [](GroupsDialog& d) { QTimer::singleShot(0, &d, [&d] { d.reject(); }); };
+  // The dialog opens whole (the name width slider with room to slide), also with its rules
+  // shown. Cancel builds nothing and keeps the group grid hidden.
+  window->GroupDialogShown = [](GroupsDialog& d) {
+    QTimer::singleShot(0, &d, [&d] {
+      testsupport::ExpectControlsWhole(&d);
+      QTest::mouseClick(d.ShowRulesBox, Qt::LeftButton, {}, QPoint(4, d.ShowRulesBox->height() / 2));
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(d.RuleGrid->isVisible());
+      testsupport::ExpectControlsWhole(&d);
+      d.reject();
+    });
+  };
   window->GroupingItem->trigger();
   EXPECT_TRUE(window->GroupGrid->isHidden());
 

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "engine/ui/opening_size.h"
+
 namespace qvr {
 
 namespace {
@@ -287,6 +289,8 @@ ScoringManagerDialog::ScoringManagerDialog(DataWindowState& data, QWidget* paren
   auto* layout = new QVBoxLayout(this);
   MarkGrid = NewGrid("sg");
   MarkGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The window opens wide enough for every column of the codes ("Bonus" and "Cancel" too).
+  MarkGrid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   layout->addWidget(MarkGrid, 1);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel("Weight"));
@@ -319,7 +323,7 @@ void ScoringManagerDialog::Show() {
   MarkGrid->setVisible(State.GridVisible);
   if (State.GridVisible) ShowGrid(MarkGrid, State.Marks, 2);
   WeightChoice->setEditText(Q(State.Weight));
-  resize(width(), State.GridVisible ? MarkGrid->rowCount() * 20 + 130 : 110);
+  OpenWhole(this, QSize(0, State.GridVisible ? MarkGrid->rowCount() * 20 + 130 : 110));
 }
 
 bool ScoringManagerDialog::EditItemScoring(DataWindowState& data, int c, QWidget* parent) {

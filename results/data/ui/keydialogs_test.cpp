@@ -19,6 +19,7 @@
 #include "results/data/ui/keydialogs.h"
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/data_window.h"
+#include "testsupport/grid_checks.h"
 
 namespace qvr {
 namespace {
@@ -112,6 +113,12 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
     ASSERT_EQ(w->MarkGrid->rowCount(), 4);
+    // Opened whole: every column of the codes ("Bonus" and "Cancel" too), every row, the
+    // weight and OK.
+    testsupport::ExpectControlsWhole(w);
+    const QTableWidget* marks = w->MarkGrid;
+    EXPECT_LE(marks->columnViewportPosition(3) + marks->columnWidth(3), marks->viewport()->width());
+    EXPECT_LE(marks->rowViewportPosition(3) + marks->rowHeight(3), marks->viewport()->height());
     EXPECT_EQ(w->MarkGrid->item(2, 1)->text(), "C");
     // Bonus for B.
     ClickCell(w->MarkGrid, 2, 2);

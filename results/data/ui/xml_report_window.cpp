@@ -5,9 +5,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTextBrowser>
+#include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
+#include "engine/ui/opening_size.h"
 #include "results/commands/xmlexport.h"
 
 namespace qvr {
@@ -25,6 +30,9 @@ XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   layout->setMenuBar(MenuBar);
   HtmlView = new QTextBrowser;
   HtmlView->setObjectName("WebBrowser1");
+  // A cell's text stays on one line: a wide table scrolls sideways instead of breaking its
+  // headings and values into a letter per line.
+  HtmlView->setLineWrapMode(QTextEdit::NoWrap);
   layout->addWidget(HtmlView);
   resize(800, 600);
   connect(SaveItem, &QAction::triggered, this, [this] { SaveUnderNewName(); });
@@ -53,6 +61,12 @@ void XmlReportWindow::ShowXml(const std::string& path) {
   std::string error;
   if (auto html = XmlToHtml(path, error)) HtmlView->setHtml(QString::fromUtf8(html->data(), static_cast<qsizetype>(html->size())));
   else HtmlView->setPlainText(QString::fromStdString(error));
+  // Opened as wide as the table (within the screen), at least as large as it was.
+  if (!isVisible()) {
+    const int table = static_cast<int>(std::ceil(HtmlView->document()->idealWidth())) + 2 * HtmlView->frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, HtmlView);
+    OpenWhole(this, QSize(std::max(width(), table), height()));
+  }
   show();
 }
 

@@ -170,10 +170,10 @@ TEST(JoinWindow, ANewConfigurationStartsFromTheCurrentTemplate) {
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
-// The joined result as a user reads it: every ID, value and heading whole; the number and
-// the ID stay at the left while the other columns scroll sideways; a click on the strip
-// brings a project's first column beside them; a heading clicked there sorts; a column
-// edge in the heading row is dragged wider.
+// The joined result as a user reads it: every ID, value and heading whole, the projects
+// parted by a narrow empty column; the number and the ID stay at the left while the other
+// columns scroll sideways; a click on the strip brings a project's first column beside
+// them; a heading clicked there sorts; a column edge in the heading row is dragged wider.
 TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   App();
   TempDir dir;
@@ -216,6 +216,9 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   testsupport::ExpectWholeTexts(grid);
   ASSERT_NE(join->sgFixed, nullptr);
   testsupport::ExpectWholeTexts(join->sgFixed);
+  // The empty column between the two projects is a narrow separator, not a blank column.
+  for (int r = 0; r < grid->rowCount(); ++r) EXPECT_TRUE(!grid->item(r, 14) || grid->item(r, 14)->text().isEmpty());
+  EXPECT_LE(grid->columnWidth(14), 8);
 
   // Scrolled to the far right, the frozen view still shows the number and the ID.
   QTableView* fixed = join->sgFixed;

@@ -235,13 +235,15 @@ void JoinWindow::Proceed() {
 }
 
 void JoinWindow::Refresh() {
+  // The separator columns between the projects are as narrow as their fit makes them, the
+  // first time the result is shown as well.
+  CombinedGrid->horizontalHeader()->setMinimumSectionSize(1);
   ProjectListWindow::Refresh();
   ProjectStrip->setColumnCount(state_.Strip.ColCount());
   for (int c = 0; c < state_.Strip.ColCount(); ++c) {
     ProjectStrip->setItem(0, c, new QTableWidgetItem(QString::fromStdString(state_.Strip.Cell(c, 0))));
     ProjectStrip->setColumnWidth(c, 80);
   }
-  CombinedGrid->horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void JoinWindow::ScrollToProject(int col) {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/ui/opening_size.h"
 #include "results/data/ui/gridview.h"
 #include "results/reports/report_style.h"
 
@@ -66,7 +67,6 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   setWindowTitle("Preferences");
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(true);
-  resize(760, 620);
 
   auto* col = new QVBoxLayout(this);
   auto* tools = new QHBoxLayout;
@@ -117,6 +117,10 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   // The spacer above the header texts keeps the few pixels it is given.
   HeaderGrid->verticalHeader()->setMinimumSectionSize(1);
   LetColumnEdgesBeDragged(HeaderGrid, 2);
+  // The header row is scrolled with the body below it, never by a bar of its own, which
+  // would cover it in its fixed height.
+  HeaderGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  HeaderGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   BodyGrid = new QTableWidget(5, 1, this);
   BodyGrid->setObjectName("g");
   BodyGrid->horizontalHeader()->hide();
@@ -134,7 +138,14 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   ClosingEdit->setMaximumHeight(90);
   ClosingEdit->setToolTip("Right click: font; double click: alignment");
   col->addWidget(TitleEdit);
-  col->addWidget(HeaderGrid);
+  // The header row stands over the body only, as wide as it, so both scroll alike to the
+  // last column.
+  auto* headerRow = new QHBoxLayout;
+  headerRow->addWidget(HeaderGrid, 1);
+  auto* overSample = new QWidget(this);
+  overSample->setFixedSize(RowHeightSample->width(), 0);
+  headerRow->addWidget(overSample);
+  col->addLayout(headerRow);
   auto* bodyRow = new QHBoxLayout;
   bodyRow->addWidget(BodyGrid, 1);
   bodyRow->addWidget(RowHeightSample);
@@ -147,6 +158,7 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   buttons->addWidget(OkButton);
   buttons->addWidget(CancelButton);
   col->addLayout(buttons);
+  OpenWhole(this, QSize(760, 620));
 
   for (QWidget* w : {static_cast<QWidget*>(TitleEdit), static_cast<QWidget*>(ClosingEdit)}) {
     w->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -169,6 +181,7 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   connect(HeaderGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { HeaderWidthsChanged(); });
   connect(BodyGrid, &QTableWidget::cellClicked, this, [this](int, int c) { ChooseBodyStyle(c); });
   connect(BodyGrid->horizontalScrollBar(), &QScrollBar::valueChanged, HeaderGrid->horizontalScrollBar(), &QScrollBar::setValue);
+  connect(HeaderGrid->horizontalScrollBar(), &QScrollBar::valueChanged, BodyGrid->horizontalScrollBar(), &QScrollBar::setValue);
   connect(RowHeightSample->verticalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int h) {
     if (!filling_) RowHeightChanged(h);
   });

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include "results/commands/grid_exports.h"
 #include "results/reports/ui/report_preview_window.h"
 #include "results/reports/ui/report_preferences_dialog.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -281,6 +283,35 @@ TEST(PreferencesWindow, HeaderRowReadableTypedInAndWidened) {
   auto* open = headerGrid->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(open, nullptr);
   QTest::keyClicks(open, "Kosong");
+}
+
+// A grid wider than the window: the window opens with every control whole, the body scrolls
+// sideways and the header row above it follows, whole, with no scroll bar of its own over it.
+TEST(PreferencesWindow, WideGridKeepsItsHeaderRowWhole) {
+  App();
+  TempDir dir;
+  Messages host;
+  ReportEngine tmg(&host);
+  tmg.StartupFolder = dir.path();
+  StringGrid grid = MakeGrid(30, 5, 80);
+  ASSERT_TRUE(tmg.PreviewGrid("", "", grid));
+  ReportPreferencesDialog p(tmg);
+  p.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+  testsupport::ExpectControlsWhole(&p);
+  QTableWidget* header = p.HeaderGrid;
+  ASSERT_TRUE(p.BodyGrid->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(header->horizontalScrollBar()->isVisible());
+  const int last = header->columnCount() - 1;
+  p.BodyGrid->horizontalScrollBar()->setValue(p.BodyGrid->horizontalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  for (int c : {1, last}) {
+    if (c == last) EXPECT_EQ(header->columnViewportPosition(c), p.BodyGrid->columnViewportPosition(c));
+    const QRect cell = header->visualRect(header->model()->index(1, c));
+    EXPECT_GE(cell.top(), 0) << c;
+    EXPECT_LE(cell.bottom(), header->viewport()->height() - 1) << c;
+    EXPECT_GE(cell.height(), QFontMetrics(header->font()).height()) << c;
+  }
 }
 
 }  // namespace
