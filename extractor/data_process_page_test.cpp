@@ -1,13 +1,16 @@
 // The main window's "Data Process" page as a new user meets it with the sample batch: a
 // speed dial pressed on the scan page brings the page forward with its results, and a
 // click on the page's tab afterwards keeps what the speed dial added to the raw grid; the
-// Verify lists of the results side appear in the review panel.
+// Verify lists of the results side appear in the review panel; dialogs open over the window
+// they were opened from.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,8 +23,10 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/database/dbf_table.h"
+#include "engine/ui/options_window.h"
 #include "extractor/database/database_windows.h"
 #include "results/reports/ui/final_link.h"
+#include "results/reports/ui/final_result_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
 #include "extractor/review_windows.h"
@@ -31,6 +36,7 @@
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -188,6 +194,63 @@ TEST_F(SampleInMainWindow, VerifyWithNoCellChosenListsTheFirstSheet) {
   ASSERT_EQ(w.Review->VerifyView->ValueList->count(), 1);
   EXPECT_EQ(w.Review->VerifyView->ValueList->item(0)->text().toStdString(), grid.Cell(0, 1));
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Where a dialog opens: over the window the user opened it from, not over the main window
+// that keeps the program's windows. The Options window's "Post Processing Script" editor
+// opens over the Options window and, as that window does, stays on top; the message after
+// the final result's "Send to MSexcel" opens over the final result, which then stays in
+// front of the main window.
+TEST_F(SampleInMainWindow, DialogsOpenOverTheWindowTheyWereOpenedFrom) {
+  w.MessageSink = nullptr;  // the program's own message boxes
+  struct Seen {
+    QWidget* over = nullptr;
+    bool staysOnTop = false;
+    QString text;
+  };
+  // Notes the next modal dialog and closes it.
+  auto next = [](Seen& seen) {
+    QTimer::singleShot(0, [&seen] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      seen.over = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+      seen.staysOnTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+  };
+
+  QAction* processor = nullptr;
+  for (QAction* a : w.findChildren<QAction*>())
+    if (a->text() == "Processor") processor = a;
+  ASSERT_NE(processor, nullptr);
+  processor->trigger();
+  auto* options = w.findChild<OptionsWindow*>();
+  ASSERT_TRUE(options && options->isVisible());
+  ASSERT_TRUE(testsupport::ActivateWindow(options));
+  Seen editor;
+  next(editor);
+  QTest::mouseClick(options->findChild<QPushButton*>("PostProcessing"), Qt::LeftButton);
+  EXPECT_EQ(editor.over, options);
+  EXPECT_TRUE(editor.staysOnTop);
+  options->close();
+
+  const fs::path gab = dir.path() / "final.gab";
+  ASSERT_TRUE(WriteLinesAtomic(gab, {"EXAM," + (dir.path() / "exam").string() + ",100"}));
+  FinalResultLink& final = results.Final();
+  final.OpenConfiguration(gab.string());
+  FinalResultWindow* finalWindow = final.Window();
+  ASSERT_TRUE(finalWindow->isVisible());
+  ASSERT_TRUE(testsupport::ActivateWindow(finalWindow));
+  QAction* send = nullptr;
+  for (QAction* a : finalWindow->menuBar()->findChildren<QAction*>())
+    if (a->text() == "Send to MSexcel") send = a;
+  ASSERT_NE(send, nullptr);
+  Seen message;
+  next(message);
+  send->trigger();
+  EXPECT_NE(message.text.indexOf("Final"), -1) << message.text.toStdString();
+  EXPECT_EQ(message.over, finalWindow);
 }
 
 // The final result takes the students' names from the registration table open in the program.

@@ -3,7 +3,6 @@
 // with five arguments a worker of a parallel batch.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/files.h"
+#include "engine/ui/dialogs.h"
 #include "results/data/ui/results_side.h"
 #include "extractor/accounts/accounts.h"
 #include "extractor/command_line.h"
@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "qvrX: %s\n", commandLine.Error.c_str());
     const QString platform = QGuiApplication::platformName();
     if (platform != "offscreen" && platform != "minimal") {
-      QMessageBox::critical(nullptr, "qvrX", QString::fromStdString(commandLine.Error));
+      qvr::ShowMessageBox(nullptr, "qvrX", QString::fromStdString(commandLine.Error), QMessageBox::Critical);
     }
     return 2;
   }
@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "qvrX: %s\n", error.c_str());
       const QString platform = QGuiApplication::platformName();
       if (platform != "offscreen" && platform != "minimal")
-        QMessageBox::warning(nullptr, "qvrX", QString::fromStdString(error));
+        qvr::ShowMessageBox(nullptr, "qvrX", QString::fromStdString(error), QMessageBox::Warning);
     }
   }
   qvr::ConnectResultsSide(window, results);

@@ -12,7 +12,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -43,6 +42,7 @@
 #include "engine/extract/extract_image.h"
 #include "engine/image/picture_file.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/dialogs.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
 #include "engine/ui/corner_snap_view.h"
@@ -124,7 +124,7 @@ class MainWindowBatchUi : public BatchUi {
     } else if (w_.HeadlessProgress()) {
       std::fprintf(stderr, "%s\n", text.c_str());
     } else {
-      QMessageBox::information(&w_, QApplication::applicationName(), Q(text));
+      ShowMessageBox(&w_, QApplication::applicationName(), Q(text));
     }
   }
 
@@ -147,7 +147,7 @@ class MainWindowEngineUi : public PageMarkRecorder {
     } else if (w_.HeadlessProgress()) {
       std::fprintf(stderr, "%s\n", text.c_str());
     } else {
-      QMessageBox::warning(&w_, QApplication::applicationName(), Q(text));
+      ShowMessageBox(&w_, QApplication::applicationName(), Q(text), QMessageBox::Warning);
     }
   }
   void ProcessEvents() override { QCoreApplication::processEvents(); }
@@ -445,9 +445,7 @@ void MainWindow::ExtractChosenTemplate() {
     tpl = S(RecentTemplates->currentText());
   } else {
     tpl = OpenFileSink ? OpenFileSink("Open for Extract")
-                       : S(QFileDialog::getOpenFileName(this, "Open for Extract",
-                                                        Q(lastOpenFolder_),
-                                                        "QVR File (*.qvr)"));
+                       : S(AskOpenFile(this, "Open for Extract", Q(lastOpenFolder_), "QVR File (*.qvr)"));
     if (tpl.empty()) {
       state_.ExtractRunning = false;
       return;

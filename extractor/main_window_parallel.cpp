@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -23,6 +22,7 @@
 
 #include "engine/katalog/katalog.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/dialogs.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -112,8 +112,7 @@ void MainWindow::StartParallelBatch() {
     tpl = S(RecentTemplates->currentText());
   } else {
     tpl = OpenFileSink ? OpenFileSink("Open for Extract")
-                       : S(QFileDialog::getOpenFileName(this, "Open for Extract",
-                                                        Q(lastOpenFolder_), "QVR File (*.qvr)"));
+                       : S(AskOpenFile(this, "Open for Extract", Q(lastOpenFolder_), "QVR File (*.qvr)"));
   }
   if (tpl.empty()) {
     state_.ExtractRunning = false;

@@ -4,14 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +27,7 @@
 #include "engine/image/picture_file.h"
 #include "engine/template/template_loader.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/dialogs.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -54,8 +52,7 @@ struct FlagGuard {
 bool AskYesNo(MainWindow* w, const std::function<bool(const std::string&)>& sink,
               const std::string& question) {
   if (sink) return sink(question);
-  return QMessageBox::question(w, QApplication::applicationName(), Q(question),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return qvr::AskYesNo(w, QApplication::applicationName(), Q(question));
 }
 
 void ClearSetting(MainWindow& w, QListWidget* list, const std::string& tpl,
@@ -228,8 +225,7 @@ void MainWindow::ChooseScannedImage() {
   if (OpenFileSink) {
     path = OpenFileSink("Open Scanned Image");
   } else {
-    path = S(QFileDialog::getOpenFileName(this, "Open Scanned Image", Q(lastOpenFolder_),
-                                          "QVR File (*.qvr)"));
+    path = S(AskOpenFile(this, "Open Scanned Image", Q(lastOpenFolder_), "QVR File (*.qvr)"));
   }
   if (!path.empty()) OpenScannedImage(path);
 }
@@ -658,11 +654,9 @@ void MainWindow::EditItemLimit() {
   if (InputSink) {
     if (!InputSink("Maximum Answer", "value", value)) return;
   } else {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, "Maximum Answer", "value",
-                                               QLineEdit::Normal, Q(value), &ok);
-    if (!ok) return;
-    value = S(text);
+    const std::optional<QString> text = AskText(this, "Maximum Answer", "value", Q(value));
+    if (!text) return;
+    value = S(*text);
   }
   if (!WriteLimitFile(state_.CurrentTemplatePath, "row=" + value)) {
     ShowMessage(Q("Cannot write " +
@@ -681,11 +675,9 @@ void MainWindow::DuplicateCurrentTemplate() {
   if (InputSink) {
     if (!InputSink("Duplicate ", prompt, value)) return;
   } else {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, "Duplicate ", Q(prompt), QLineEdit::Normal,
-                                               Q(value), &ok);
-    if (!ok) return;
-    value = S(text);
+    const std::optional<QString> text = AskText(this, "Duplicate ", Q(prompt), Q(value));
+    if (!text) return;
+    value = S(*text);
   }
   std::string message;
   if (!DuplicateTemplate(state_.CurrentTemplatePath, value, message)) ShowMessage(Q(message));

@@ -8,10 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +24,7 @@
 
 #include "engine/core/files.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/dialogs.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -115,10 +114,9 @@ std::string MainWindow::ChooseScanner() {
   }
   QStringList names;
   for (const ScannerInfo& d : devices) names << Q(d.Name + "  (" + d.Vendor + " " + d.Model + ")");
-  bool ok = false;
-  const QString picked = QInputDialog::getItem(this, "Select Scanner", "Scanner:", names, 0, false, &ok);
-  if (!ok) return {};
-  return devices[static_cast<size_t>(names.indexOf(picked))].Name;
+  const std::optional<QString> picked = AskItem(this, "Select Scanner", "Scanner:", names);
+  if (!picked) return {};
+  return devices[static_cast<size_t>(names.indexOf(*picked))].Name;
 }
 
 void MainWindow::SelectScanner() {
@@ -147,7 +145,7 @@ void MainWindow::ChooseScanResolution() {
   auto* ok = new QPushButton("OK", &dialog);
   connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   layout->addWidget(ok);
-  dialog.exec();
+  RunModal(dialog, this);
   if (group->checkedId() > 0) ScanResolution = group->checkedId();
 }
 
@@ -171,8 +169,7 @@ void MainWindow::StartScanning(const std::string& templatePath) {
     tpl = S(RecentTemplates->currentText());
   if (tpl.empty()) {
     tpl = OpenFileSink ? OpenFileSink("Open for Scanning")
-                       : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(lastOpenFolder_),
-                                                        "QVR File (*.qvr)"));
+                       : S(AskOpenFile(this, "Open for Scanning", Q(lastOpenFolder_), "QVR File (*.qvr)"));
   }
   if (tpl.empty()) return;
   lastOpenFolder_ = tpl;
@@ -212,8 +209,7 @@ void MainWindow::ScanOmrFormChosen() {
   OmrStatusPanels[1]->clear();
   const std::string tpl =
       OpenFileSink ? OpenFileSink("Open for Scanning")
-                   : S(QFileDialog::getOpenFileName(this, "Open for Scanning", Q(lastOpenFolder_),
-                                                    "QVR File (*.qvr)"));
+                   : S(AskOpenFile(this, "Open for Scanning", Q(lastOpenFolder_), "QVR File (*.qvr)"));
   if (tpl.empty()) return;
   lastOpenFolder_ = tpl;
   StartOmrFormScan(tpl);

@@ -3,8 +3,6 @@
 // "Open Data File" from the main menu.
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -17,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/files.h"
+#include "engine/ui/dialogs.h"
 #include "extractor/main_window.h"
 #include "extractor/popup_tool_button.h"
 #include "results/commands/xmlexport.h"
@@ -118,7 +117,7 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
         "was read, scores the sheets and reports the results.";
     // A modal box, or the message sink where one replaces the boxes.
     if (MessageSink) MessageSink(text.toStdString());
-    else QMessageBox::about(this, "About", text);
+    else ShowMessageBox(this, "About", text, QMessageBox::NoIcon);
   });
 }
 
@@ -150,7 +149,7 @@ void MainWindow::ApplyMenuStyle(bool oldMenuStyle) {
 
 std::string MainWindow::ChooseStoredReport(const std::string& title, const std::string& filter) {
   if (OpenFileSink) return OpenFileSink(title);
-  return QFileDialog::getOpenFileName(this, Q(title), ".", Q(filter)).toStdString();
+  return AskOpenFile(this, Q(title), ".", Q(filter)).toStdString();
 }
 
 void MainWindow::ShowStoredReport(const std::string& path, bool html) {

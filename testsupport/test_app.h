@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
 
 #include <string>
 
@@ -18,6 +20,21 @@ inline void StartTestApp(const char* name) {
   program = name;
   argv[0] = program.data();
   new QApplication(argc, argv);
+}
+
+// Makes the window the active one, as the user's click into it does, and says whether it
+// became so within a second (another window's activation still under way, as when a test
+// has just shown its main window, may take it back once: it is asked again).
+inline bool ActivateWindow(QWidget* window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (QApplication::activeWindow() != window && clock.elapsed() < 1000) {
+    window->activateWindow();
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 10) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return QApplication::activeWindow() == window;
 }
 
 }  // namespace qvr::testsupport

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -19,6 +18,7 @@
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -205,9 +205,9 @@ void DesignerWindow::ChooseObjectFont() {
   start.setBold(first->Font.Bold);
   start.setItalic(first->Font.Italic);
   start.setUnderline(first->Font.Underline);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, start, this);
-  if (!ok) return;
+  const std::optional<QFont> picked = AskFont(this, start);
+  if (!picked) return;
+  const QFont& chosen = *picked;
   for (int i : State.SelectedIndices()) {
     PlacedObject* o = State.ObjectAt(i);
     if (!o) continue;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include "designer/editors/answer_form_window.h"
 #include "designer/file/builtintemplates.h"
 #include "designer/file/protecteddesign.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -31,7 +31,7 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
   AskQuestion = [this](const std::string& question, bool withCancel) {
     const auto buttons = QMessageBox::Yes | QMessageBox::No |
                          (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton);
-    switch (QMessageBox::question(this, Q(State.Design.ApplicationTitle), Q(question), buttons)) {
+    switch (AskQuestionBox(this, Q(State.Design.ApplicationTitle), Q(question), buttons)) {
       case QMessageBox::Yes:
         return Reply::Yes;
       case QMessageBox::No:
@@ -46,22 +46,20 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
     dialog.setDefaultSuffix("qvr");
     // The flow asks "Already Exist !" itself, after the page tag is known.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    if (RunModal(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
     return dialog.selectedFiles().front().toStdString();
   };
   ChooseOpenFile = [this](const std::string& caption, const std::string& filter) {
     const fs::path last(State.LastDesignPath.empty() ? State.LastWorkFile.OpenFileName
                                                      : State.LastDesignPath);
     const QString start = last.empty() ? Q(State.LastWorkFile.OpenInitialFolder) : Q(last.string());
-    return QFileDialog::getOpenFileName(this, Q(caption), start, Q(filter)).toStdString();
+    return AskOpenFile(this, Q(caption), start, Q(filter)).toStdString();
   };
   AskPassword = [this](const std::string& caption,
                        const std::string& offered) -> std::optional<std::string> {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, Q(caption), "Password", QLineEdit::Password,
-                                               Q(offered), &ok);
-    if (!ok) return std::nullopt;
-    return text.toStdString();
+    const std::optional<QString> text = AskText(this, Q(caption), "Password", Q(offered), QLineEdit::Password);
+    if (!text) return std::nullopt;
+    return text->toStdString();
   };
 
   // File menu: Open, Open Protected, Save and Save As before "PDF File", Close after it.

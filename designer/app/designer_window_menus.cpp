@@ -6,11 +6,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include "designer/app/small_windows.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -114,13 +114,13 @@ void DesignerWindow::BuildMenus() {
   CanvasRedoItem = CanvasMenu->addAction("&Redo", this, [this] { RedoStep(); });
 
   QMenu* help = menuBar()->addMenu("Help");
-  AboutItem = help->addAction("About ...", this, [this] { About->exec(); });
+  AboutItem = help->addAction("About ...", this, [this] { RunModal(*About, this); });
   AboutItem->setObjectName("About1");
   FeaturesItem = help->addAction("Fitur", this, [this] {
-    QMessageBox::information(this, "Fitur",
-                             "Sheet template writer and reader\n"
-                             "Design canvas with layers\n"
-                             "Call QVR Extractor");
+    ShowMessageBox(this, "Fitur",
+                   "Sheet template writer and reader\n"
+                   "Design canvas with layers\n"
+                   "Call QVR Extractor");
   });
   FeaturesItem->setObjectName("Fitur");
   ActualSizeItem = help->addAction("Normal1", this, [this] { ZoomToActualSize(); });

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -24,6 +23,7 @@
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/katalog/katalog.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -85,19 +85,19 @@ void WarnOfEmptyChecklistOptions(DesignerWindow& form) {
 
 void DesignerWindow::BuildOutputCommands(QMenu* file) {
   ExecPrintDialog = [this](QPrinter& printer) {
-    // Above the generator, which stays on top of the main window.
+    // Over the generator, which stays on top of the main window, when it is shown.
     QWidget* over = AnswerForm && AnswerForm->isVisible() ? static_cast<QWidget*>(AnswerForm) : this;
     QPrintDialog dialog(&printer, over);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection);
     dialog.setMinMax(1, 1);
     dialog.setFromTo(1, 1);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModal(dialog, over) == QDialog::Accepted;
   };
   OpenDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   ShowMessage = [this](const std::string& text) {
-    QMessageBox::information(this, QString::fromStdString(State.Design.ApplicationTitle),
-                             LangText(QString::fromStdString(text)));
+    ShowMessageBox(this, QString::fromStdString(State.Design.ApplicationTitle),
+                   LangText(QString::fromStdString(text)));
   };
 
   // File menu: "PDF File" after the save commands, the print commands and the generator

@@ -1,11 +1,11 @@
 #include "designer/editors/designerhost.h"
 
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QWidget>
 
 #include "designer/editors/dialogwindows.h"
 #include "designer/editors/language.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -20,7 +20,7 @@ void DesignerPropertyHost::SnapObjectToGrid(int index) {
 }
 
 void DesignerPropertyHost::ShowMessage(const std::string& text) {
-  QMessageBox::information(Parent, LangText("Properties"), LangText(QString::fromStdString(text)));
+  ShowMessageBox(Parent, LangText("Properties"), LangText(QString::fromStdString(text)));
 }
 
 LongTextAnswer DesignerPropertyHost::EditLongText(const std::string& text, const ObjectFont& font,

@@ -2,16 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +21,7 @@
 #include "designer/editors/language.h"
 #include "designer/editors/propertyeditor.h"
 #include "designer/render/barcodes.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -126,7 +124,7 @@ std::string ChecklistGridDialog::EditChecklistGrid(const std::string& optionText
   // The grid runs over the long-text editor, which stays open: hiding a window that is
   // inside its own modal loop ends that loop, and the editor shown again afterwards would
   // be a stray modal window that blocks the main window with nothing left to close it.
-  exec();
+  RunModal(*this);
   return State.ChecklistText;
 }
 
@@ -139,11 +137,9 @@ void ChecklistGridDialog::EditText() {
   const int col = CellGrid->currentColumn();
   const int row = CellGrid->currentRow();
   if (col < 1 || row < 1) return;
-  bool ok = false;
-  const QString text = QInputDialog::getText(this, "Change Text", "Text", QLineEdit::Normal,
-                                             Q(State.LayoutCells[col][row]), &ok);
-  if (!ok) return;
-  State.SetText(col, row, text.toStdString());
+  const std::optional<QString> text = AskText(this, "Change Text", "Text", Q(State.LayoutCells[col][row]));
+  if (!text) return;
+  State.SetText(col, row, text->toStdString());
   ShowGrid();
 }
 
@@ -215,7 +211,7 @@ void LongTextDialog::EditLongText(const std::string& text) {
   TextEdit->clear();
   SetEditorText(State.EditorText);
   TextEdit->setFocus();
-  exec();
+  RunModal(*this);
 }
 
 void LongTextDialog::AcceptText() {
@@ -236,9 +232,7 @@ void LongTextDialog::ChooseFont() {
     FontAction();
     return;
   }
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, TextEdit->font(), this, "Font");
-  if (ok) TextEdit->setFont(font);
+  if (const std::optional<QFont> font = AskFont(this, TextEdit->font(), "Font")) TextEdit->setFont(*font);
 }
 
 void LongTextDialog::keyPressEvent(QKeyEvent* e) {
@@ -309,7 +303,7 @@ void BarcodeDialog::AskBarcode(const std::string& text, const std::string& kind)
   SyncControls();
   KindChanged();
   TextEdit->setFocus();
-  exec();
+  RunModal(*this);
 }
 
 void BarcodeDialog::AcceptBarcode() {
@@ -318,7 +312,7 @@ void BarcodeDialog::AcceptBarcode() {
   const std::string problem = State.Accept();
   if (!problem.empty()) {
     // The text stays in the edit to be mended.
-    QMessageBox::warning(this, windowTitle(), LangText(Q(problem)));
+    ShowMessageBox(this, windowTitle(), LangText(Q(problem)), QMessageBox::Warning);
     return;
   }
   accept();

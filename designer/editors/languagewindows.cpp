@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/ui/dialogs.h"
+
 namespace qvr {
 
 namespace {
@@ -305,7 +307,7 @@ void TranslationEditorDialog::EditTranslation(LanguageTable& table, int start) {
     LineChoice->setCurrentIndex(start);
     ShowLine(start);
   }
-  exec();
+  RunModal(*this);
 }
 
 void TranslationEditorDialog::ShowLine(int index) {
@@ -370,7 +372,7 @@ void LanguageDialog::ShowDialog() {
   }
   OkButton->setEnabled(LanguageList->currentRow() >= 0);
   EditButton->setEnabled(LanguageList->currentRow() >= 0);
-  exec();
+  RunModal(*this);
 }
 
 void LanguageDialog::ChooseLanguage() {

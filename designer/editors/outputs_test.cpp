@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -535,6 +539,51 @@ TEST(Generator, NamesAndAnswersWholeAndValGrowsWithTheWindow) {
   QCoreApplication::processEvents();
   EXPECT_EQ(g.AnswerGrid->columnWidth(3), var);
   EXPECT_GE(g.AnswerGrid->columnWidth(4), val + 150);
+}
+
+// "Save To ....image0000.GIF" of the preview while the generator, which stays on top, is
+// shown: the file dialog and the message after it stay on top as well, so neither opens
+// under the generator where the user cannot see the dialog that holds the program.
+TEST(Generator, ThePreviewsSaveDialogsOpenAboveTheGenerator) {
+  const fs::path dir = FreshTestDir("generator_on_top");
+  DesignerWindow form(dir, dir, "qvrE");
+  form.FinishFirstActivation();
+  std::string error;
+  DesignDocument design = Form::Design();
+  ASSERT_TRUE(WriteDesignFile(design, dir / "exam.qvr", &error)) << error;
+  ASSERT_TRUE(form.State.OpenDesign(dir / "exam.qvr", &error)) << error;
+  form.EnableDesignCommands(true);
+  form.show();
+  form.OpenAnswerForm();
+  AnswerFormWindow& g = *form.AnswerForm;
+  ASSERT_TRUE(g.isVisible());
+  ASSERT_TRUE(g.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  QTest::mouseClick(g.PreviewButton, Qt::LeftButton);
+
+  std::vector<std::pair<QString, bool>> seen;  // each dialog's title, and whether it stays on top
+  QPointer<QWidget> last;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == last) return;
+    last = modal;
+    seen.emplace_back(modal->windowTitle(), modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      files->selectFile(QString::fromStdString((dir / "exam" / "image0000.GIF").string()));
+      static_cast<QDialog*>(files)->accept();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      box->accept();
+    }
+  });
+  answer.start(20);
+  form.PagePreview->SaveAsScannedItem->trigger();
+  answer.stop();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, "Save To ....image0000.GIF");
+  EXPECT_TRUE(seen[0].second);
+  EXPECT_TRUE(seen[1].second);  // "... is saved"
+  EXPECT_TRUE(fs::exists(dir / "exam" / "image0000.GIF"));
+  form.State.Design.Modified = false;
 }
 
 TEST(Generator, PreviewFillsTheTypedMarksOnly) {

@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -19,6 +18,7 @@
 
 #include "designer/editors/pagepicture.h"
 #include "designer/render/renderer.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -102,12 +102,12 @@ PreviewPanel::PreviewPanel(SheetRenderer& renderer, QWidget* parent) : QWidget(p
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("GIF");
     dialog.selectFile(name);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+    return RunModal(dialog, this) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();
   };
   ShowMessage = [this](const std::string& text) {
-    QMessageBox::information(this, windowTitle(), QString::fromStdString(text));
+    ShowMessageBox(this, windowTitle(), QString::fromStdString(text));
   };
 }
 

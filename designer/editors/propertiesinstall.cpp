@@ -1,7 +1,6 @@
 #include "designer/editors/propertiesinstall.h"
 
 #include <QComboBox>
-#include <QFontDialog>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "designer/editors/dialogwindows.h"
 #include "designer/editors/propertieswindow.h"
 #include "engine/core/numbers.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -60,10 +60,9 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     if (kind != 'f') return;
     ObjectFont base = first->Font;
     base.Size = first->BaseFontSize;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, FontOf(base), &form, "Font");
-    if (!ok) return;
-    const ObjectFont font = ObjectFontOf(chosen, base);
+    const std::optional<QFont> chosen = AskFont(&form, FontOf(base), "Font");
+    if (!chosen) return;
+    const ObjectFont font = ObjectFontOf(*chosen, base);
     for (int i : state.SelectedIndices()) {
       PlacedObject* o = state.ObjectAt(i);
       if (!o) continue;

@@ -3,14 +3,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +25,7 @@
 
 #include "designer/editors/language.h"
 #include "engine/core/tokens.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -108,9 +107,9 @@ ColourBox::ColourBox(const char* name, int defaultColour, QWidget* parent) : QCo
   addItem(QIcon(swatch), "Default", defaultColour);
   addItem("Custom ...", -1);
   AskColour = [this](int& colour) {
-    const QColor chosen = QColorDialog::getColor(QColorOf(colour), this);
-    if (!chosen.isValid()) return false;
-    colour = ColourNumber(chosen.red(), chosen.green(), chosen.blue());
+    const std::optional<QColor> chosen = qvr::AskColour(this, QColorOf(colour));
+    if (!chosen || !chosen->isValid()) return false;
+    colour = ColourNumber(chosen->red(), chosen->green(), chosen->blue());
     return true;
   };
   connect(this, &QComboBox::activated, this, [this](int index) { Chosen(index); });
@@ -453,11 +452,9 @@ ExtrasKeyPicker::ExtrasKeyPicker(QWidget* parent) : QDialog(parent, Qt::Popup) {
   layout->addWidget(CancelButton);
   resize(112, 434);
   AskOtherName = [this](std::string& name) {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(this, LangText("New Item"), LangText("Value"),
-                                                QLineEdit::Normal, QString(), &ok);
-    if (!ok) return false;
-    name = typed.toStdString();
+    const std::optional<QString> typed = AskText(this, LangText("New Item"), LangText("Value"));
+    if (!typed) return false;
+    name = typed->toStdString();
     return true;
   };
   connect(NameList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { PickEntry(NameList->row(item)); });
@@ -490,7 +487,7 @@ void ExtrasKeyPicker::PickEntry(int i) {
 
 std::string ExtrasKeyPicker::PickName() {
   Picked.clear();
-  exec();
+  RunModal(*this);
   return Picked;
 }
 
@@ -525,7 +522,7 @@ void CustomSizeDialog::AskSize(int width, int height) {
   Accepted = false;
   WidthEdit->setText(QString::number(width));
   HeightEdit->setText(QString::number(height));
-  exec();
+  RunModal(*this);
 }
 
 void CustomSizeDialog::AcceptSize() {

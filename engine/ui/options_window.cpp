@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "engine/options/extractor_options.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -383,11 +382,10 @@ void OptionsWindow::Build() {
     });
     button(browseRow, "Browse", "Browse", [this] {
       const QString file = ProgramFileSink ? ProgramFileSink()
-                                           : QFileDialog::getOpenFileName(
-                                                 this, "Custom Export", QString(), "Programs (*)");
+                                           : AskOpenFile(this, "Custom Export", QString(), "Programs (*)");
       if (file.isEmpty()) return;
       if (!QFileInfo(file).isExecutable()) {
-        QMessageBox::warning(this, "Options", "\"" + file + "\" is not a program.");
+        ShowMessageBox(this, "Options", "\"" + file + "\" is not a program.", QMessageBox::Warning);
         return;
       }
       options_.AddCustomExport(file.toStdString());
@@ -484,7 +482,7 @@ void OptionsWindow::ShowPage(int n) {
     show();
     raise();
   } else {
-    exec();
+    RunModal(*this);
   }
 }
 
@@ -497,9 +495,10 @@ void OptionsWindow::Save(const char* tag) {
   const std::filesystem::path where =
       hooks_.CurrentTemplatePath ? hooks_.CurrentTemplatePath() : std::filesystem::path();
   if (!options_.SaveOptions(tag, where))
-    QMessageBox::warning(this, "Options",
-                         "The options could not be saved in " +
-                             QString::fromStdString(ExtractorOptions::OptionsFileFor(where).string()) + ".");
+    ShowMessageBox(this, "Options",
+                   "The options could not be saved in " +
+                       QString::fromStdString(ExtractorOptions::OptionsFileFor(where).string()) + ".",
+                   QMessageBox::Warning);
 }
 
 void OptionsWindow::ApplyAndSave() {

@@ -3,15 +3,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/files.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -132,7 +130,7 @@ RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, 
 
 void RegistrationTableWindow::Say(const std::string& text) {
   if (MessageSink) MessageSink(text);
-  else QMessageBox::information(this, "DataBase", Q(text));
+  else ShowMessageBox(this, "DataBase", Q(text));
 }
 
 void RegistrationTableWindow::Refresh() {
@@ -202,11 +200,9 @@ void RegistrationTableWindow::HandOffToExporter(const TextGrid& headerGrid, cons
   if (answer) {
     chosen = *answer;
   } else {
-    bool ok = false;
-    const QString a = QInputDialog::getText(this, "Exporting", "Name", QLineEdit::Normal,
-                                            Q(HandOffProposedName(name)), &ok);
-    if (!ok) return;
-    chosen = S(a);
+    const std::optional<QString> a = AskText(this, "Exporting", "Name", Q(HandOffProposedName(name)));
+    if (!a) return;
+    chosen = S(*a);
   }
   const HandOffFiles files =
       WriteHandOffFiles(headerGrid, dataGrid, chosen, templatePath, S(QDir::tempPath()));
@@ -250,7 +246,8 @@ KeyNameFieldsDialog::KeyNameFieldsDialog(QWidget* parent) : QDialog(parent) {
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool KeyNameFieldsDialog::ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name) {
+bool KeyNameFieldsDialog::ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name,
+                                       QWidget* over) {
   KeyFieldChoice->clear();
   NameFieldChoice->clear();
   for (const auto& f : fields) {
@@ -259,7 +256,7 @@ bool KeyNameFieldsDialog::ChooseFields(const std::vector<std::string>& fields, s
   }
   KeyFieldChoice->setCurrentIndex(KeyFieldChoice->findText(Q(key)));
   NameFieldChoice->setCurrentIndex(NameFieldChoice->findText(Q(name)));
-  if (exec() != QDialog::Accepted) return false;
+  if (RunModal(*this, over) != QDialog::Accepted) return false;
   key = S(KeyFieldChoice->currentText());
   name = S(NameFieldChoice->currentText());
   return true;
@@ -382,12 +379,12 @@ WorkbookImportDialog::WorkbookImportDialog(QWidget* parent) : QDialog(parent) {
   });
 }
 
-bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook) {
+bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook, QWidget* over) {
   State = WorkbookImportState();
   std::string message;
   if (!State.Load(workbook, message)) {
     if (MessageSink) MessageSink(message);
-    else QMessageBox::warning(this, "Import Data Kependudukan", Q(message));
+    else ShowMessageBox(over ? over : this, "Import Data Kependudukan", Q(message), QMessageBox::Warning);
     return false;
   }
   FillGrid(SheetGrid, State.SheetCells, false);
@@ -406,7 +403,7 @@ bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook) {
   ShowTable(TableGrid, table ? &*table : nullptr, all);
   setWindowTitle(Q(State.Caption));
   if (AnswerModal) AnswerModal(*this);
-  else exec();
+  else RunModal(*this, over);
   return State.Result == "ok";
 }
 
@@ -447,13 +444,11 @@ DatabasePageView::DatabasePageView(DatabasePageState& state, QWidget* parent)
   top->addLayout(files);
   top->addStretch();
   connect(save, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getSaveFileName(this, "Save_Template", QString(),
-                                                   "Listdbf  (*.ini) (*dbf.ini)");
+    const QString f = AskSaveFile(this, "Save_Template", QString(), "Listdbf  (*.ini) (*dbf.ini)");
     if (!f.isEmpty()) state_.SaveTableSettings(S(f));
   });
   connect(open, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getOpenFileName(this, "Open_Template", QString(),
-                                                   "Listdbf  (*.ini) (*dbf.ini)");
+    const QString f = AskOpenFile(this, "Open_Template", QString(), "Listdbf  (*.ini) (*dbf.ini)");
     if (!f.isEmpty()) state_.OpenTableSettings(S(f));
     Refresh();
   });
@@ -484,9 +479,12 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
   CheckWindow = new RegistrationCheckWindow(CheckState, mainWindow);
   ImportDialog = new WorkbookImportDialog(mainWindow);
   FieldsDialog = new KeyNameFieldsDialog(mainWindow);
+  // The dialogs and messages open over the window the user acted in; the Database page
+  // stands for the Options window (which may stay on top), not the main window that keeps
+  // these windows.
   auto say = [this](const std::string& m) {
     if (MessageSink) MessageSink(m);
-    else QMessageBox::information(nullptr, "qvrX", Q(m));
+    else ShowMessageBox(PageView, "qvrX", Q(m));
   };
   TableWindow->MessageSink = say;
   ImportDialog->MessageSink = say;
@@ -507,16 +505,16 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
     CheckState.ApplySelectedCandidate();
     Refresh();
   };
-  Page.hooks.ChooseTable = [mainWindow](const std::string& start) -> std::optional<std::string> {
-    const QString f = QFileDialog::getOpenFileName(
-        mainWindow, "Open", Q(start),
+  Page.hooks.ChooseTable = [this](const std::string& start) -> std::optional<std::string> {
+    const QString f = AskOpenFile(
+        PageView, "Open", Q(start),
         "Data Base DBF (*.dbf); Excel File (*.xls *.xlsx) (*.dbf *.DBF *.xls *.XLS *.xlsx *.XLSX)");
     if (f.isEmpty()) return std::nullopt;
     return S(f);
   };
-  Page.hooks.ImportWorkbook = [this](const fs::path& book) { return ImportDialog->ImportWorkbook(book); };
+  Page.hooks.ImportWorkbook = [this](const fs::path& book) { return ImportDialog->ImportWorkbook(book, PageView); };
   Page.hooks.PickFields = [this](const std::vector<std::string>& f, std::string& key, std::string& name) {
-    return FieldsDialog->ChooseFields(f, key, name);
+    return FieldsDialog->ChooseFields(f, key, name, PageView);
   };
   Page.hooks.Changed = [this] { Refresh(); };
 }

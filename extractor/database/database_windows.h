@@ -68,7 +68,9 @@ class KeyNameFieldsDialog : public QDialog {
   Q_OBJECT
  public:
   KeyNameFieldsDialog(QWidget* parent = nullptr);
-  bool ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name);
+  // Opens over the window of `over` (the window the user acted in; else where it stands).
+  bool ChooseFields(const std::vector<std::string>& fields, std::string& key, std::string& name,
+                    QWidget* over = nullptr);
   QComboBox* KeyFieldChoice = nullptr;
   QComboBox* NameFieldChoice = nullptr;
   QPushButton* CloseButton = nullptr;
@@ -104,7 +106,8 @@ class WorkbookImportDialog : public QDialog {
  public:
   WorkbookImportDialog(QWidget* parent = nullptr);
   // The whole import; true when it was closed with "OK". Messages go to the sink.
-  bool ImportWorkbook(const fs::path& workbook);
+  // The window opens over the window of `over`, as the picker does.
+  bool ImportWorkbook(const fs::path& workbook, QWidget* over = nullptr);
   WorkbookImportState State;
   std::function<void(const std::string&)> MessageSink;
   // Tests answer the modal window here instead of a person; nullptr shows it.

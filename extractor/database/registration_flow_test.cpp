@@ -1,22 +1,28 @@
 // A new user's first registration check in qvrX, without a display: a registration list
 // picked on the options window's Database page as a workbook, key and name chosen, ID
 // Verification over a drawn batch with one unregistered sheet, and the first candidate
-// applied to that sheet.
+// applied to that sheet; and where the page's dialogs open.
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "engine/core/files.h"
+#include "engine/database/dbf_table.h"
+#include "engine/ui/options_window.h"
 #include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -24,6 +30,7 @@
 #include "results/reports/ui/report_preview_window.h"
 #include "results/services/results_services.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -131,6 +138,74 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   EXPECT_EQ(lines[1].rfind("12345-ANA", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("image002.gif"), std::string::npos) << lines[1];
   EXPECT_EQ(reg.CheckWindow->UnknownIdGrid->rowCount(), 0);
+}
+
+// The dialogs of the Options window's Database page open over that window, which stays on
+// top of the main window: the file dialog, the key-and-name picker and the message after
+// it, each parented to the Options window and kept above it while it runs.
+TEST(RegistrationFlow, TheDatabasePagesDialogsOpenOverTheOptionsWindow) {
+  static int argc = 1;
+  static char name[] = "registration_flow_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  TempDir dir;
+  const fs::path table = dir.path() / "siswa.dbf";
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(table, {{"NIM", 4}, {"NAMA", 8}}, {{"1001", "ANI"}}, error)) << error;
+
+  ExtractorEngine engine;
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
+  w.show();
+  QAction* database = nullptr;
+  for (QAction* a : w.findChildren<QAction*>())
+    if (a->text() == "Database") database = a;
+  ASSERT_NE(database, nullptr);
+  database->trigger();
+  auto* options = w.findChild<OptionsWindow*>();
+  ASSERT_TRUE(options && options->isVisible());
+  ASSERT_TRUE(options->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  ASSERT_TRUE(testsupport::ActivateWindow(options));
+
+  // Each dialog as it shows: where it stands, then the user's answer (the table in the file
+  // dialog, Escape in the picker, OK to the message).
+  struct Seen {
+    std::string title;
+    QWidget* over = nullptr;
+    bool staysOnTop = false;
+  };
+  std::vector<Seen> seen;
+  QPointer<QWidget> last;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == last) return;
+    last = modal;
+    seen.push_back({modal->windowTitle().toStdString(), modal->parentWidget() ? modal->parentWidget()->window() : nullptr,
+                    modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      files->selectFile(QString::fromStdString(table.string()));
+      static_cast<QDialog*>(files)->accept();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      box->accept();
+    } else {
+      QTest::keyClick(modal, Qt::Key_Escape);
+    }
+  });
+  answer.start(20);
+  RegistrationWorkflow& reg = w.Registration();
+  QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
+  answer.stop();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].title, "Open");
+  EXPECT_EQ(seen[1].title, "Input Key & Name");
+  EXPECT_EQ(seen[2].title, QApplication::applicationName().toStdString());  // the program's message
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.title);
+    EXPECT_EQ(s.over, options);
+    EXPECT_TRUE(s.staysOnTop);
+  }
+  // The picker is kept by the main window again for its next opening.
+  EXPECT_EQ(reg.FieldsDialog->parentWidget(), &w);
 }
 
 }  // namespace

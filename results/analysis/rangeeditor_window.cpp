@@ -1,7 +1,6 @@
 #include "results/analysis/rangeeditor_window.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -171,9 +172,7 @@ std::string MarkerEditorWindow::Ask(bool save) {
   if (ChooseFile) return ChooseFile(save, start);
   const QString filter = classes_ ? "RangeKlas File (*.rak)" : "RangeGroup File (*.rag)";
   const QString s = QString::fromStdString(start);
-  return (save ? QFileDialog::getSaveFileName(this, "Save", s, filter)
-               : QFileDialog::getOpenFileName(this, "Open", s, filter))
-      .toStdString();
+  return (save ? AskSaveFile(this, "Save", s, filter) : AskOpenFile(this, "Open", s, filter)).toStdString();
 }
 
 void MarkerEditorWindow::OpenMarkerFile() {

@@ -3,10 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -21,6 +19,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/ui/dialogs.h"
 #include "results/commands/datacommands.h"
 #include "results/data/ui/data_window.h"
 
@@ -262,15 +261,13 @@ AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& stat
           [this](const QPoint& pos) { GridMenu->popup(ClassGrid->viewport()->mapToGlobal(pos)); });
 
   InputBox = [this](const QString& caption, const QString& prompt, const QString& value) -> std::optional<std::string> {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok) return std::nullopt;
-    return ToBytes(text);
+    const std::optional<QString> text = AskText(this, caption, prompt, value);
+    if (!text) return std::nullopt;
+    return ToBytes(*text);
   };
   FileDialog = [this](const QString& start, bool save) {
     const QString filter = "Classer (*.cls)";
-    const QString name = save ? QFileDialog::getSaveFileName(this, "Save", start, filter)
-                              : QFileDialog::getOpenFileName(this, "Open", start, filter);
+    const QString name = save ? AskSaveFile(this, "Save", start, filter) : AskOpenFile(this, "Open", start, filter);
     return ToBytes(name);
   };
   resize(420, 600);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
 #include "results/data/datastate.h"
 #include "results/data/gridsort.h"
@@ -76,11 +76,9 @@ GroupsDialog::GroupsDialog(DataWindowState& data, QWidget* parent) : QDialog(par
   OpenWhole(this, QSize(500, 420));
 
   AskRule = [this](std::string& rule) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, "Edit Rule", "Rule", QLineEdit::Normal,
-                                               QString::fromStdString(rule), &ok);
-    if (ok) rule = text.toStdString();
-    return ok;
+    const std::optional<QString> text = AskText(this, "Edit Rule", "Rule", QString::fromStdString(rule));
+    if (text) rule = text->toStdString();
+    return text.has_value();
   };
 
   connect(load, &QPushButton::clicked, this, [this] { LoadGroups(); });

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/commands/postprocess.h"
 
 namespace qvr {
@@ -51,7 +52,7 @@ void PostProcessScriptDialog::SaveAndClose() {
 
 bool PostProcessScriptDialog::Edit(PostProcessScript& script, QWidget* parent) {
   PostProcessScriptDialog window(script, parent);
-  return window.exec() == QDialog::Accepted;
+  return RunModal(window, parent) == QDialog::Accepted;
 }
 
 }  // namespace qvr

@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +17,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/options/extractor_options.h"
+#include "engine/ui/dialogs.h"
 #include "results/analysis/ui/groups_dialog.h"
 #include "results/commands/datafilters.h"
 #include "results/commands/ui/sibling_catalogues_dialog.h"
@@ -149,8 +149,7 @@ void DataWindow::Refresh() {
 void DataWindow::ShowPage(int index) { PageTabs->setCurrentIndex(index); }
 
 void DataWindow::OpenDataFile() {
-  const QString file = QFileDialog::getOpenFileName(this, "Open for Processing Extracted Data", ".",
-                                                    "QVR File (*.qvr)");
+  const QString file = AskOpenFile(this, "Open for Processing Extracted Data", ".", "QVR File (*.qvr)");
   if (file.isEmpty()) return;
   const std::string path = file.toStdString();
   state_.Host().AddToRecents(path);
@@ -273,7 +272,7 @@ void DataWindow::EditGroups() {
   dialog.ClearGroups();
   dialog.FillSourceList(state_.RawGrid.Row(0));
   if (GroupDialogShown) GroupDialogShown(dialog);
-  const bool built = dialog.exec() == QDialog::Accepted;
+  const bool built = RunModal(dialog, this) == QDialog::Accepted;
   GroupGrid->setVisible(built);
   ShowGrid(GroupGrid, state_.GroupGrid);
 }

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "engine/options/extractor_options.h"
+#include "engine/ui/dialogs.h"
 #include "results/analysis/rangeeditor_window.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/data/ui/keydialogs.h"
@@ -177,7 +178,7 @@ std::string DataWindowExports::Choose(FileAsk ask) {
   dialog.setAcceptMode(ask.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!ask.save) dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QString::fromStdString(ask.defaultExt));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (RunModal(dialog, &window_) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front().toStdString();
 }
 
@@ -210,7 +211,7 @@ void DataWindowExports::SaveIdFinalScores() { SaveIDFinalScore(window_.State());
 void DataWindowExports::EditRangeGroups() {
   MarkerEditorWindow& e = RangeEditor();
   e.EditRanges(window_.State().AnswerGrid.ColCount(), RangeGroupFile(window_.State()));
-  e.exec();
+  RunModal(e, &window_);
 }
 
 void DataWindowExports::ApplyRangeGroups() {
@@ -326,7 +327,7 @@ void DataWindowExports::AutoGroupByTime() {
 void DataWindowExports::EditClassMarks() {
   MarkerEditorWindow& e = ClassEditor();
   e.EditClasses(ScoreClassFile(window_.State().DataFilePath));
-  e.exec();
+  RunModal(e, &window_);
 }
 
 void DataWindowExports::ShowMultiPageList() {

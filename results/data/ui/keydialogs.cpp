@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
 
 namespace qvr {
@@ -143,7 +143,7 @@ bool AnswerKeyDialog::EditAnswerKey(DataWindowState& data, const std::string& te
                                     QWidget* parent) {
   AnswerKeyDialog window(data, parent);
   if (!window.Prepare(templatePath)) return false;
-  return window.exec() == QDialog::Accepted;
+  return RunModal(window, parent) == QDialog::Accepted;
 }
 
 void AnswerKeyDialog::Show() {
@@ -210,12 +210,10 @@ bool AnswerKeyDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AnswerKeyDialog::AddCodeColumn() {
-  bool ok = false;
-  const QString code = QInputDialog::getText(this, "Add Column", "Code", QLineEdit::Normal,
-                                             Q(State.AddColumnProposal()), &ok);
-  if (!ok) return;
+  const std::optional<QString> code = AskText(this, "Add Column", "Code", Q(State.AddColumnProposal()));
+  if (!code) return;
   std::string error;
-  if (!State.AddCodeColumn(code.toStdString(), error)) data_.Host().ShowMessage(error);
+  if (!State.AddCodeColumn(code->toStdString(), error)) data_.Host().ShowMessage(error);
   Show();
 }
 
@@ -225,12 +223,10 @@ void AnswerKeyDialog::DeleteCodeColumn() {
 }
 
 void AnswerKeyDialog::RenameCodeColumn() {
-  bool ok = false;
-  const QString code = QInputDialog::getText(this, "Edit Column", "Code", QLineEdit::Normal,
-                                             Q(State.Keys.Cell(State.Col, 0)), &ok);
-  if (!ok) return;
+  const std::optional<QString> code = AskText(this, "Edit Column", "Code", Q(State.Keys.Cell(State.Col, 0)));
+  if (!code) return;
   std::string error;
-  if (!State.RenameCodeColumn(code.toStdString(), error)) data_.Host().ShowMessage(error);
+  if (!State.RenameCodeColumn(code->toStdString(), error)) data_.Host().ShowMessage(error);
   Show();
 }
 
@@ -275,7 +271,7 @@ CodeChoiceDialog::CodeChoiceDialog(DataWindowState& data, QWidget* parent)
 void CodeChoiceDialog::ChooseCode(DataWindowState& data, QWidget* parent) {
   data.ChooseCode();
   CodeChoiceDialog window(data, parent);
-  window.exec();
+  RunModal(window, parent);
   data.CodeChooserClosed();
 }
 
@@ -330,7 +326,7 @@ bool ScoringManagerDialog::EditItemScoring(DataWindowState& data, int c, QWidget
   ScoringManagerDialog window(data, parent);
   window.State.EditItemScoring(data, c);
   window.Show();
-  if (window.exec() != QDialog::Accepted) return false;  // the close box changes nothing
+  if (RunModal(window, parent) != QDialog::Accepted) return false;  // the close box changes nothing
   window.State.StoreAndRescore(data);
   return true;
 }
@@ -383,7 +379,7 @@ bool AverageSelectionDialog::Choose(AverageColumnChoice& state, const std::vecto
                                     QWidget* parent) {
   state.Reset(items);
   AverageSelectionDialog window(state, parent);
-  window.exec();
+  RunModal(window, parent);
   return state.Accepted;
 }
 

@@ -1,5 +1,6 @@
 #include "results/data/ui/results_side.h"
 
+#include "engine/ui/dialogs.h"
 #include "results/analysis/answer_lists.h"
 
 #include <QApplication>
@@ -365,7 +366,7 @@ ReportPreviewWindow* ResultsSide::Preview(QWidget* parent) {
     preferences_->LoadFromReport();
     preferences_->setWindowTitle(QString::fromStdString("Print Preferences for : " + report_.ReportTemplatePath));
     preferences_->AfterApply = [this] { preview_->Refresh(); };
-    preferences_->exec();
+    RunModal(*preferences_, preview_);
     preview_->ShowPage(report_.CurrentPage);
   };
   return preview_;

@@ -1,9 +1,7 @@
 #include "results/data/ui/xml_report_window.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QTextBrowser>
 #include <QStyle>
 #include <QTextDocument>
@@ -12,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
 #include "results/commands/xmlexport.h"
 
@@ -40,7 +39,7 @@ XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void XmlReportWindow::Tell(const std::string& text) {
   if (Message) Message(text);
-  else QMessageBox::information(this, "XML", QString::fromStdString(text));
+  else ShowMessageBox(this, "XML", QString::fromStdString(text));
 }
 
 bool XmlReportWindow::ExportGridXml(const StringGrid& grid, const std::string& path) {
@@ -78,9 +77,8 @@ void XmlReportWindow::SaveUnderNewName() {
   if (ChooseSaveFile) {
     chosen = ChooseSaveFile("Save XML File", data.parent_path().string(), proposed.string());
   } else {
-    chosen = QFileDialog::getSaveFileName(this, "Save XML File",
-                                          QString::fromStdString((data.parent_path() / proposed).string()),
-                                          "XML File (*.xml)")
+    chosen = AskSaveFile(this, "Save XML File", QString::fromStdString((data.parent_path() / proposed).string()),
+                         "XML File (*.xml)")
                  .toStdString();
   }
   if (chosen.empty()) return;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "engine/core/tokens.h"
+#include "engine/ui/dialogs.h"
 #include "results/data/datastate.h"
 #include "results/reports/ui/final_result_window.h"
 
@@ -42,7 +43,7 @@ void FinalResultLink::ChooseConfiguration() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   const QString proposal = QString::fromStdString(state_.ProposedConfigurationPath());
   dialog.selectFile(proposal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   OpenConfiguration(dialog.selectedFiles().first().toStdString());
 }
 

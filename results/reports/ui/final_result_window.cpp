@@ -1,11 +1,9 @@
 #include "results/reports/ui/final_result_window.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/tokens.h"
+#include "engine/ui/dialogs.h"
 #include "results/data/ui/gridview.h"
 #include "results/reports/scorefileeditor.h"
 #include "results/reports/ui/gradeslider.h"
@@ -39,16 +38,14 @@ FinalResultWindow::FinalResultWindow(FinalResultState& state, QWidget* parent)
   setObjectName("TGabung");
   FileDialog = [this](const QString& title, const QString& filter, const QString& start,
                       bool save) {
-    const QString f = save ? QFileDialog::getSaveFileName(this, title, start, filter)
-                           : QFileDialog::getOpenFileName(this, title, start, filter);
+    const QString f = save ? AskSaveFile(this, title, start, filter) : AskOpenFile(this, title, start, filter);
     return S(f);
   };
   InputBox = [this](const QString& caption, const QString& prompt,
                     const QString& value) -> std::optional<std::string> {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok) return std::nullopt;
-    return S(text);
+    const std::optional<QString> text = AskText(this, caption, prompt, value);
+    if (!text) return std::nullopt;
+    return S(*text);
   };
   RunEditor = [this](ScoreFileEditorState& editor) { return OpenEditor(editor); };
   BuildWidgets();
@@ -385,7 +382,7 @@ void FinalResultWindow::DeleteSource() {
 
 bool FinalResultWindow::OpenEditor(ScoreFileEditorState& editor) {
   ScoreFileEditorDialog window(editor, this);
-  window.exec();
+  RunModal(window, this);
   return editor.Saved;
 }
 

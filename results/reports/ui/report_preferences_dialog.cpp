@@ -2,10 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +21,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
 #include "results/data/ui/gridview.h"
 #include "results/reports/report_style.h"
@@ -192,12 +191,12 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
   PickFont = [this](const QFont& current, QFont& chosen) {
-    bool ok = false;
-    chosen = QFontDialog::getFont(&ok, current, this);
-    return ok;
+    const std::optional<QFont> font = AskFont(this, current);
+    chosen = font.value_or(current);
+    return font.has_value();
   };
   PickColor = [this](const QColor& current, QColor& chosen) {
-    chosen = QColorDialog::getColor(current, this);
+    chosen = AskColour(this, current).value_or(QColor());
     return chosen.isValid();
   };
   AskTemplateFile = [this](bool save, const std::string& folder) {
@@ -207,9 +206,9 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
       QFileDialog d(this, QString(), Q(folder), filter);
       d.setAcceptMode(QFileDialog::AcceptSave);
       d.setDefaultSuffix("dtp");
-      if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) f = d.selectedFiles().first();
+      if (RunModal(d, this) == QDialog::Accepted && !d.selectedFiles().isEmpty()) f = d.selectedFiles().first();
     } else {
-      f = QFileDialog::getOpenFileName(this, QString(), Q(folder), filter);
+      f = AskOpenFile(this, QString(), Q(folder), filter);
     }
     return f.toStdString();
   };

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/commands/grid_exports.h"
 
 namespace qvr {
@@ -104,7 +105,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportEngine& tmg, GridExports& xl, QWi
 
   AskPrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModal(dialog, this) == QDialog::Accepted;
   };
 }
 

@@ -2,10 +2,10 @@
 
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
@@ -49,7 +49,7 @@ void ScoreFileEditorDialog::Refresh() {
 void ScoreFileEditorDialog::SaveAndClose() {
   std::string error;
   if (!state_.SaveScoreFile(&error)) {
-    QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+    ShowMessageBox(this, windowTitle(), QString::fromStdString(error), QMessageBox::Warning);
     return;
   }
   accept();
