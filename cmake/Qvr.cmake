@@ -61,3 +61,26 @@ function(qvr_tests root)
       TIMEOUT 900)
   endforeach()
 endfunction()
+
+# qvr_desktop_test(<name> <test> <target> [ARGS ...]) : the test program <target> of the
+# test <test> run again, as <name>, on a desktop of its own (scripts/desktop-run.sh: a private
+# Xvfb display with the openbox window manager), where windows are stacked, placed and
+# focused as a user sees them; with folders of its own. Only when Xvfb and openbox are
+# installed; QVR_DESKTOP_TESTS in the caller's scope says whether they are.
+function(qvr_desktop_test name of target)
+  cmake_parse_arguments(A "" "" "ARGS" ${ARGN})
+  find_program(QVR_XVFB Xvfb)
+  find_program(QVR_OPENBOX openbox)
+  if(NOT QVR_TESTS OR NOT TARGET ${target} OR NOT QVR_XVFB OR NOT QVR_OPENBOX)
+    set(QVR_DESKTOP_TESTS OFF PARENT_SCOPE)
+    return()
+  endif()
+  get_test_property(${of} ENVIRONMENT env)
+  string(REPLACE "/${of};" "/${name};" env "${env}")
+  string(REPLACE "/${of}/" "/${name}/" env "${env}")
+  string(REPLACE "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORM=xcb" env "${env}")
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/testtmp/${name})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-run.sh $<TARGET_FILE:${target}> ${A_ARGS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  set(QVR_DESKTOP_TESTS ON PARENT_SCOPE)
+endfunction()

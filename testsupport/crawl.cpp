@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -16,6 +17,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -33,11 +35,16 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QBackingStore>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
@@ -52,6 +59,8 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "testsupport/desktop.h"
 
 namespace qvr::testing {
 
@@ -198,6 +207,181 @@ bool ClosesItsWindow(QAbstractButton* b) {
   return closing.contains(QString::fromStdString(Caption(b->text())).toLower());
 }
 
+std::string Shorten(std::string s, std::size_t n = 70) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  if (s.size() > n) s = s.substr(0, n) + "...";
+  return s;
+}
+
+// ---- What a user meets when a window opens on a desktop
+
+// Qt's own dialogs (messages, file, input, print, font and colour dialogs): how they lay out
+// their controls is not the program's doing.
+bool IsStandardDialog(const QWidget* w) {
+  return qobject_cast<const QMessageBox*>(w) || qobject_cast<const QFileDialog*>(w) ||
+         qobject_cast<const QInputDialog*>(w) || qobject_cast<const QPrintDialog*>(w) ||
+         qobject_cast<const QPrintPreviewDialog*>(w) || qobject_cast<const QFontDialog*>(w) ||
+         qobject_cast<const QColorDialog*>(w) || qobject_cast<const QProgressDialog*>(w);
+}
+
+// Whether w is `window` or lies in a window that `window` keeps.
+bool KeptBy(const QWidget* w, const QWidget* window) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p == window) return true;
+  return false;
+}
+
+std::string ControlName(QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return ButtonCaption(b);
+  std::string n = S(w->objectName());
+  return n.empty() ? w->metaObject()->className() : n;
+}
+
+// A control a user reads or works: not the parts Qt builds inside other controls, nor the
+// editors a grid holds in its rows (those scroll with the rows).
+bool IsControl(QWidget* w, QWidget* window) {
+  if (w->objectName().startsWith("qt_")) return false;
+  for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
+        qobject_cast<QTabBar*>(p) || qobject_cast<QScrollBar*>(p))
+      return false;
+  return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)) ||
+         qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+}
+
+std::string SizeText(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
+
+std::string GridName(QAbstractItemView* v) {
+  const std::string n = S(v->objectName());
+  return n.empty() ? v->metaObject()->className() : n;
+}
+
+// The first cell of a grid's first row (left out columns skipped), invalid when none.
+QModelIndex FirstCell(QAbstractItemView* v) {
+  QAbstractItemModel* m = v->model();
+  if (!m || m->rowCount(v->rootIndex()) == 0) return {};
+  for (int c = 0; c < m->columnCount(v->rootIndex()); ++c) {
+    const QModelIndex i = m->index(0, c, v->rootIndex());
+    if (!v->visualRect(i).isEmpty()) return i;
+  }
+  return {};
+}
+
+// What the window shows badly as it opens: parts beyond the screen, controls outside what
+// the window shows or cut at its edges, tabs behind the tab bar's scroll arrows, and grids
+// whose first row is not whole in sight (under a scroll bar or a heading).
+std::vector<std::string> LayoutFaults(QWidget* window) {
+  std::vector<std::string> out;
+  // What the window holds must be on the screen; its frame may reach beyond it.
+  if (QScreen* screen = window->screen(); screen && !screen->availableGeometry().contains(window->geometry()))
+    out.push_back("reaches beyond the screen (" + SizeText(window->size()) + " at " +
+                  std::to_string(window->geometry().x()) + "," + std::to_string(window->geometry().y()) + ")");
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || !w->isVisibleTo(window) || w->size().isEmpty() || !IsControl(w, window)) continue;
+    // The control as its window shows it: cut by every widget around it.
+    const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+    QRect shown = whole;
+    for (QWidget* p = w->parentWidget(); p && !shown.isEmpty(); p = p == window ? nullptr : p->parentWidget())
+      shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    if (shown.isEmpty())
+      out.push_back("the control \"" + ControlName(w) + "\" lies outside what the window shows");
+    else if (shown != whole)
+      out.push_back("the control \"" + ControlName(w) + "\" shows " + SizeText(shown.size()) + " of its " +
+                    SizeText(whole.size()));
+  }
+  for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (bar->window() != window || !bar->isVisibleTo(window)) continue;
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->isTabVisible(i) && !bar->rect().contains(bar->tabRect(i))) {
+        out.push_back("the tab \"" + Caption(bar->tabText(i)) + "\" hides behind the tab bar's edge");
+        break;
+      }
+  }
+  for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+    if (v->window() != window || !v->isVisibleTo(window) || v->viewport()->size().isEmpty()) continue;
+    // A grid scrolled on purpose (to its current row) opens away from its first row.
+    if (v->verticalScrollBar()->value() != v->verticalScrollBar()->minimum() ||
+        v->horizontalScrollBar()->value() != v->horizontalScrollBar()->minimum())
+      continue;
+    const QModelIndex first = FirstCell(v);
+    if (!first.isValid()) continue;
+    const QRect cell = v->visualRect(first);
+    if (!v->viewport()->rect().contains(cell))
+      out.push_back("the first row of the grid \"" + GridName(v) + "\" is not whole in sight (its first cell " +
+                    SizeText(cell.size()) + " at " + std::to_string(cell.x()) + "," + std::to_string(cell.y()) +
+                    " in a view of " + SizeText(v->viewport()->size()) + ")");
+  }
+  return out;
+}
+
+// The cells in sight whose texts the grid shows cut ("..." at their ends): the first such
+// cell and how many there are; empty when every text shows whole.
+std::string CutCells(QAbstractItemView* v) {
+  QAbstractItemModel* m = v->model();
+  if (!m || !v->isVisible()) return {};
+  const QModelIndex root = v->rootIndex();
+  const QRect port = v->viewport()->rect();
+  QStyle* style = v->style();
+  // The style draws a cell's text inside its text rectangle less this margin on each side.
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+  int rowFrom = 0, rowTo = std::min(m->rowCount(root), 500) - 1;
+  int colFrom = 0, colTo = std::min(m->columnCount(root), 100) - 1;
+  if (auto* t = qobject_cast<QTableView*>(v)) {
+    // Only the rows and columns in sight.
+    rowFrom = std::max(0, t->rowAt(0));
+    if (const int r = t->rowAt(port.height() - 1); r >= 0) rowTo = std::min(rowTo, r);
+    colFrom = std::max(0, t->columnAt(0));
+    if (const int c = t->columnAt(port.width() - 1); c >= 0) colTo = std::min(colTo, c);
+  }
+  int cut = 0;
+  std::string first;
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    bool inSight = false;
+    for (int c = colFrom; c <= colTo; ++c) {
+      const QModelIndex index = m->index(r, c, root);
+      const QRect rect = v->visualRect(index);
+      if (rect.isEmpty() || !rect.intersects(port) || v->indexWidget(index)) continue;
+      inSight = true;
+      const QString text = index.data(Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      QFont font = v->font();
+      if (const QVariant f = index.data(Qt::FontRole); f.isValid()) font = qvariant_cast<QFont>(f).resolve(font);
+      QStyleOptionViewItem option;
+      option.initFrom(v);
+      option.widget = v;
+      option.rect = rect;
+      option.font = font;
+      option.fontMetrics = QFontMetrics(font);
+      option.text = text;
+      option.features = QStyleOptionViewItem::HasDisplay;
+      if (const QVariant d = index.data(Qt::DecorationRole); d.isValid() && !d.isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v);
+        option.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(icon, icon);
+      }
+      if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+      const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &option, v).width() - 2 * margin;
+      const QFontMetrics metrics(font);
+      for (QString line : text.split('\n')) {
+        // Blanks at a line's end take no room when the style lays the text out.
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        const QString shown = metrics.elidedText(line, Qt::ElideRight, width);
+        if (shown == line) continue;
+        if (cut++ == 0)
+          first = "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + " \"" + Shorten(S(line), 40) +
+                  "\" shows \"" + Shorten(S(shown), 40) + "\"";
+        break;
+      }
+    }
+    if (!inSight && r > rowFrom) break;  // below the grid's view
+  }
+  if (cut == 0) return {};
+  return "the grid \"" + GridName(v) + "\" shows " + std::to_string(cut) + (cut == 1 ? " cell" : " cells") +
+         " with its text cut: " + first;
+}
+
 }  // namespace
 
 struct CrawlSnapshot {
@@ -264,13 +448,6 @@ Snapshot Take(const fs::path& folder) {
     s.Pictures[w] = PictureOf(w);
   }
   if (QClipboard* c = QApplication::clipboard()) s.Clipboard = S(c->text());
-  return s;
-}
-
-std::string Shorten(std::string s, std::size_t n = 70) {
-  for (char& c : s)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  if (s.size() > n) s = s.substr(0, n) + "...";
   return s;
 }
 
@@ -380,6 +557,7 @@ Crawl::Crawl(CrawlSetup setup) : setup_(std::move(setup)) {
   connect(answerTimer_, &QTimer::timeout, this, [this] { Tick(); });
   answerTimer_->start();
   qApp->installEventFilter(this);
+  desktop_ = OnDesktop();
 }
 
 QWidget* Crawl::ToAnswer() const {
@@ -718,6 +896,15 @@ void Crawl::Walk(QWidget* mainWindow, const std::string& name) {
   main_ = mainWindow;
   if (!mainWindow->isVisible()) mainWindow->show();
   QApplication::processEvents();
+  if (desktop_) {
+    CrawlEntry opening;
+    opening.Path = name + " (as it opens)";
+    opening.Tried = true;
+    opening.Effects.push_back("window shown: " + WindowName(mainWindow));
+    CheckOpened(mainWindow, opening, "");
+    if (!KnownFault(opening.Path).empty() && !opening.Faults.empty()) opening.KnownFault = true;
+    entries_.push_back(opening);
+  }
   // Dialogs that show when no item is pressed (the end of work left running in the
   // background) are cancelled and credited to the item pressed last.
   base_ = std::make_unique<DialogScript>(*this, Answer::Cancel, late_);
@@ -821,6 +1008,7 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   CrawlEntry work = entry;
   QElapsedTimer clock;
   clock.start();
+  Activate(window);
   if (Press(window, item, Answer::Cancel, work, asked, opened) && asked && !aborted_ && work.Faults.empty()) {
     bool again = false;
     Press(window, item, Answer::Accept, work, again, opened);
@@ -898,10 +1086,24 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     for (const QPointer<QWidget>& b : before.Windows) had = had || b == w;
     if (!had && w) fresh.push_back(w);
   }
+  // The window the user acted in stays in front of the windows it was in front of (the
+  // crawl raised it before the press); the windows the item opened may lie over it.
+  if (desktop_ && window != main_ && window->isVisible()) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 50) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (QWidget* over : WindowsOver(window))
+      if (!KeptBy(over, window) && std::find(fresh.begin(), fresh.end(), over) == fresh.end() &&
+          !over->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        entry.Faults.push_back(std::string(pass) + "\"" + WindowName(window) + "\" falls behind \"" +
+                               WindowName(over) + "\"");
+  }
   for (QWidget* w : fresh) {
     QPointer<QWidget> guard(w);
     const std::string name = WindowName(w);
     entry.Effects.push_back(std::string(pass) + "window shown: " + name);
+    CheckOpened(w, entry, pass);
+    if (!guard) continue;
     const std::string key = WindowKey(w);
     if (depth < setup_.MaxDepth && !walkedWindows_.count(key)) {
       // The window's own items come in the report after this one.
@@ -911,6 +1113,7 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     }
     if (guard && guard->isVisible()) CloseWindow(guard, name, entry);
   }
+  CheckGridTexts(entry, pass);
   (void)effectsBefore;
   if (!asked && fresh.empty() && !toggled && !aborted_) last_ = std::make_unique<Snapshot>(after);
   // A switch is switched back, so the items after it meet the window as it was.
@@ -1072,6 +1275,13 @@ std::string Crawl::AnswerTop(Answer answer, CrawlEntry& entry) {
   const bool ok = answer == Answer::Accept;
   const std::string title = WindowName(m);
   std::string seen;
+  // A dialog is looked at once as it opens (a dialog of the program's own is answered in
+  // several tries).
+  if (desktop_ && !tries_.count(m)) {
+    QPointer<QWidget> guard(m);
+    CheckOpened(m, entry, "");
+    if (!guard || !guard->isVisible() || guard != QApplication::activeModalWidget()) return {};
+  }
   if (auto* mb = qobject_cast<QMessageBox*>(m)) {
     seen = "message \"" + Shorten(S(mb->text())) + "\"";
     QAbstractButton* b = nullptr;
@@ -1236,6 +1446,88 @@ std::string Crawl::Report(const std::string& title) const {
   for (const std::string& f : faults) out << "  " << f << "\n";
   for (const auto& [path, why] : setup_.Known) out << "  known, mended by a pending change: " << path << ": " << why << "\n";
   return out.str();
+}
+
+std::vector<std::string> Crawl::CutCellTexts(QWidget* window) {
+  std::vector<std::string> out;
+  for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+    if (v->window() == window && v->isVisibleTo(window))
+      if (std::string cut = CutCells(v); !cut.empty()) out.push_back(std::move(cut));
+  return out;
+}
+
+std::vector<std::string> Crawl::OpeningFaults(QWidget* shown) {
+  std::vector<std::string> out;
+  const QPointer<QWidget> window(shown);
+  if (!window || !OnDesktop()) return out;
+  const std::string name = "\"" + WindowName(window) + "\"";
+  if (!WaitUntilManaged(window)) {
+    // A window that closed itself meanwhile is not looked at.
+    if (window && window->isVisible()) out.push_back(name + " is not shown by the window manager");
+    return out;
+  }
+  // A modal window blocks all others, so nothing may lie over it. Over a window that is not
+  // modal only windows that stay on top may lie (they float above every window by design).
+  for (QWidget* over : WindowsOver(window)) {
+    if (KeptBy(over, window)) continue;  // a window it opened itself
+    if (!window->isModal() && over->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+    out.push_back(name + " opens under \"" + WindowName(over) + "\"");
+  }
+  if (!TakesInput(window)) {
+    QWidget* modal = QApplication::activeModalWidget();
+    out.push_back(name + " does not take a click" +
+                  (modal && modal != window ? " (the modal window \"" + WindowName(modal) + "\" holds the program)"
+                                            : std::string()));
+  }
+  if (window && !IsStandardDialog(window)) {
+    for (const std::string& f : LayoutFaults(window)) out.push_back(name + ": " + f);
+    for (const std::string& f : CutCellTexts(window)) out.push_back(name + ": " + f);
+  }
+  return out;
+}
+
+void Crawl::CheckOpened(QWidget* shown, CrawlEntry& entry, const std::string& pass) {
+  if (!desktop_) return;
+  const QPointer<QWidget> window(shown);
+  for (const std::string& f : OpeningFaults(window)) entry.Faults.push_back(pass + f);
+  if (!window) return;
+  // Its grids were looked at as it opened: later looks report what items change in them.
+  for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+    if (v->window() != window) continue;
+    gridLooks_[v] = {v, ModelText(v) + " in " + SizeText(v->viewport()->size())};
+    if (!CutCells(v).empty()) cutReported_.insert(WindowName(window) + " / " + GridName(v));
+  }
+}
+
+void Crawl::CheckGridTexts(CrawlEntry& entry, const std::string& pass) {
+  if (!desktop_) return;
+  for (QWidget* window : VisibleWindows()) {
+    if (IsStandardDialog(window)) continue;
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+      if (v->window() != window || !v->isVisibleTo(window)) continue;
+      const std::string look = ModelText(v) + " in " + SizeText(v->viewport()->size());
+      auto& seen = gridLooks_[v];
+      if (seen.first == v && seen.second == look) continue;
+      seen = {v, look};
+      const std::string key = WindowName(window) + " / " + GridName(v);
+      if (cutReported_.count(key)) continue;
+      if (std::string cut = CutCells(v); !cut.empty()) {
+        cutReported_.insert(key);
+        entry.Faults.push_back(pass + "\"" + WindowName(window) + "\": " + cut);
+      }
+    }
+  }
+}
+
+void Crawl::Activate(QWidget* window) {
+  if (!desktop_ || !window || !window->isVisible() || QApplication::activeWindow() == window) return;
+  last_.reset();  // the window's look changes with it
+  window->raise();
+  window->activateWindow();
+  QElapsedTimer clock;
+  clock.start();
+  while (QApplication::activeWindow() != window && clock.elapsed() < 500)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 }  // namespace qvr::testing

@@ -8,7 +8,11 @@
 //
 // After each item the crawl checks what a user would notice: no modal dialog is left that
 // cannot be closed, no dialog loop still runs, and the main window takes a click again
-// within one second. Every window the item opened is walked in turn and closed through its
+// within one second. On a desktop (an X display that a window manager runs) it also looks
+// at each window and dialog as it opens: it must be the top window the user can reach in
+// the window manager's stacking order and take a click, lie within the screen, show its
+// controls and its grids' first rows whole and its grids' texts uncut; and the window an
+// item was pressed in must not fall behind another window. Every window the item opened is walked in turn and closed through its
 // own close path before the next item. It records what each item did that a user could
 // see (a window or dialog shown, a message, a file written in the project folder, a grid,
 // list, text or status line changed, a window's picture changed) and prints a report.
@@ -94,6 +98,15 @@ class Crawl : public QObject {
   // pop-up holds the program and the event loop runs).
   static bool TakesInput(QWidget* window, int waitMs = 1000);
 
+  // The faults a user meets when a window opens on a desktop (an X display that a window
+  // manager runs): it opens under another window (the manager's stacking order) or does
+  // not take a click; it reaches beyond the screen, a control or its grids' first row lies
+  // outside what it shows, or a grid cell shows its text cut. Empty offscreen, where no
+  // window manager stacks the windows.
+  static std::vector<std::string> OpeningFaults(QWidget* window);
+  // The cells in sight of the window's grids whose texts are cut, one line each.
+  static std::vector<std::string> CutCellTexts(QWidget* window);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -136,6 +149,13 @@ class Crawl : public QObject {
   void Settle(int maxMs);
   // Hands what showed between presses to the entry of the item pressed.
   void FlushLate(CrawlEntry& entry);
+  // On a desktop: the opening faults of a window an item opened, as faults of the item.
+  void CheckOpened(QWidget* window, CrawlEntry& entry, const std::string& pass);
+  // On a desktop: cut cell texts of grids whose content changed since they were looked at,
+  // each reported once.
+  void CheckGridTexts(CrawlEntry& entry, const std::string& pass);
+  // Makes the window the active one, as the user's click on it does.
+  void Activate(QWidget* window);
 
   struct Tries {
     QPointer<QWidget> Dialog;
@@ -172,6 +192,10 @@ class Crawl : public QObject {
   std::map<QAction*, std::string> triedActions_;
   int saved_ = 0;
   bool aborted_ = false;
+  bool desktop_ = false;  // on an X display with a window manager
+  // The grids whose cells were looked at, with their content then.
+  std::map<QObject*, std::pair<QPointer<QObject>, std::string>> gridLooks_;
+  std::set<std::string> cutReported_;  // grids whose cut texts were reported
 };
 
 }  // namespace qvr::testing

@@ -6,8 +6,13 @@
 // showed nothing.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <string>
@@ -69,6 +74,109 @@ TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
   EXPECT_FALSE(crawl.Aborted());
   EXPECT_GT(crawl.Tried(), 0);
   for (const std::string& f : crawl.Faults()) ADD_FAILURE() << f;
+}
+
+// The designer's shortcuts reach the canvas whatever kind of object was made or selected
+// last: one object of each kind is made on a new design with its make command and a drag on
+// the canvas, then each is selected with a click, one kind after another. Ctrl+C, Ctrl+Del
+// and Ctrl+Z are typed into the window as the user types them, and each must run the
+// canvas's command it stands for.
+TEST(QvrECrawl, ShortcutsOnTheCanvasReachItWhateverKindOfObjectIsSelected) {
+  testsupport::StartTestApp("qvrE");
+  const fs::path dir = FreshTestDir("canvas_keys");
+  DesignerWindow w(dir, dir, "qvrE");
+  w.show();
+  w.resize(1400, 1000);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  struct Kind {
+    const char* what;
+    const char* make;  // the make command's object name; empty: the Title button
+    QPoint at;         // where its drag starts on the canvas, clear of the others
+  };
+  const Kind kinds[] = {{"Answer", "ANSWER1", {60, 60}},        {"ID", "IDBox2", {230, 60}},
+                        {"Date", "Date1", {400, 60}},           {"Name", "IDNameBox2", {570, 60}},
+                        {"Page", "Page2", {60, 300}},           {"Checklist", "CheckList1", {230, 300}},
+                        {"Blank Box", "BlankBox1", {400, 300}}, {"Picture", "Picture1", {60, 540}},
+                        {"Text", "ext1", {230, 540}},           {"Barcode", "Barcode3", {400, 540}},
+                        {"Title", "", {570, 600}}};
+  // Some kinds ask for their content as they are made (a barcode's text): the user takes
+  // what the dialog offers with its OK button.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+      if (b->isVisible() && b->text().remove('&').compare("OK", Qt::CaseInsensitive) == 0) {
+        b->click();
+        return;
+      }
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  answer.start(50);
+  // Whether typing the key into the window runs the command.
+  auto reaches = [&w](QAction* command, QKeySequence key) {
+    int ran = 0;
+    const QMetaObject::Connection counting = QObject::connect(command, &QAction::triggered, [&ran] { ++ran; });
+    QTest::keySequence(w.windowHandle(), key);
+    QApplication::processEvents();
+    QObject::disconnect(counting);
+    return ran == 1;
+  };
+  auto focused = [] {
+    QWidget* f = QApplication::focusWidget();
+    return f ? std::string(f->metaObject()->className()) + " \"" + f->objectName().toStdString() + "\"" : "nothing";
+  };
+  QWidget* canvas = w.CanvasView;
+  auto click = [&](int i) {
+    const SizeRect r = w.State.ObjectCanvasRect(i);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(r.left + r.width / 2, r.top + r.height / 2));
+    QApplication::processEvents();
+  };
+
+  w.NewItem->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(w.State.ObjectCount(), 0);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    if (*kind.make) {
+      QAction* make = nullptr;
+      for (QAction* a : w.MakeItems)
+        if (a->objectName() == kind.make) make = a;
+      ASSERT_NE(make, nullptr);
+      make->trigger();
+    } else {
+      QTest::mouseClick(w.TitleButton, Qt::LeftButton);
+    }
+    const int count = w.State.ObjectCount();
+    const QPoint to = kind.at + QPoint(40, 10);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, kind.at);
+    QTest::mouseMove(canvas, (kind.at + to) / 2);
+    QTest::mouseMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    ASSERT_EQ(w.State.ObjectCount(), count + 1);
+    EXPECT_TRUE(reaches(w.CopyItem, QKeySequence(Qt::CTRL | Qt::Key_C)))
+        << "Ctrl+C right after making the object went to " << focused();
+  }
+  // Each object selected after one of another kind.
+  for (int i = 0; i < w.State.ObjectCount(); ++i) {
+    SCOPED_TRACE(kinds[i].what);
+    click(i);
+    ASSERT_EQ(w.State.SelectedIndices(), std::vector<int>{i});
+    EXPECT_TRUE(reaches(w.CopyItem, QKeySequence(Qt::CTRL | Qt::Key_C)))
+        << "Ctrl+C on the selected object went to " << focused();
+  }
+  for (int i = 0; i < w.State.ObjectCount(); ++i) {
+    SCOPED_TRACE(kinds[i].what);
+    click(i);
+    EXPECT_TRUE(reaches(w.DeleteItem, QKeySequence(Qt::CTRL | Qt::Key_Delete)))
+        << "Ctrl+Del on the selected object went to " << focused();
+    EXPECT_TRUE(w.State.ObjectAt(i)->IsDeleted());
+    EXPECT_TRUE(reaches(w.UndoItem, QKeySequence(Qt::CTRL | Qt::Key_Z))) << "Ctrl+Z went to " << focused();
+    EXPECT_FALSE(w.State.ObjectAt(i)->IsDeleted());
+  }
+  w.State.Design.Modified = false;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/files.h"
+#include "engine/database/dbf_table.h"
 #include "engine/template/template_loader.h"
 #include "extractor/accounts/accounts.h"
 #include "extractor/command_line.h"
@@ -67,6 +68,11 @@ fs::path DrawKeyedBatch(const fs::path& dir) {
   EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
   // A post-processing script of one ticked action, so that Post Process has work to show.
   EXPECT_TRUE(WriteFileAtomic(dir / "postpro.txt", "-Save ID+Final Score\r\n"));
+  // A registration table, for the Options window's Database page to open.
+  std::string error;
+  EXPECT_TRUE(WriteDbfFile(dir / "siswa.dbf", {{"NIM", 4}, {"NAMA", 12}},
+                           {{"1001", "ANI"}, {"1002", "BUDI"}, {"1003", "CITRA"}}, error))
+      << error;
   return tpl;
 }
 

@@ -1,6 +1,8 @@
 // The crawl helper on a small window of known items: what it reports for each, and that a
-// modal dialog that cannot be closed, or a window that stays blocked, fails the crawl. A test
-// program of its own: the crawl needs a widget application, the drawer tests need none.
+// modal dialog that cannot be closed, or a window that stays blocked, fails the crawl; on a
+// desktop (the desktop run), that a dialog hidden under a window that stays on top, and a
+// window that opens showing its content badly, fail it too. A test program of its own: the
+// crawl needs a widget application, the drawer tests need none.
 #include "testsupport/crawl.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +13,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QStatusBar>
@@ -25,7 +29,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
+#include "engine/ui/dialogs.h"
+#include "testsupport/desktop.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
@@ -236,6 +243,125 @@ TEST(Crawl, ABlockedMainWindowIsNoticed) {
   EXPECT_FALSE(Crawl::TakesInput(&w, 300));
   modal.hide();
   EXPECT_TRUE(Crawl::TakesInput(&w));
+}
+
+// ---- On a desktop (the desktop run: an X display with a window manager)
+
+// A main window whose "Tools" item opens a window that stays on top over it, as an options
+// window does; the tool window's "Ask" opens a question through the programs' dialog
+// helper and "Ask alone" opens one parented to nothing, which the window manager puts
+// under the tool window, where the user cannot see the dialog that blocks every window.
+struct OnTopSample {
+  QMainWindow w;
+  QDialog* tool = nullptr;
+  QLabel* answer = new QLabel("none");
+  explicit OnTopSample(bool withFault) {
+    w.setWindowTitle("Main");
+    w.setCentralWidget(answer);
+    w.resize(900, 700);
+    tool = new QDialog(&w, Qt::Tool | Qt::WindowStaysOnTopHint);
+    tool->setWindowTitle("Tool");
+    auto* layout = new QVBoxLayout(tool);
+    auto* ask = new QPushButton(withFault ? "Ask alone" : "Ask", tool);
+    layout->addWidget(ask);
+    QObject::connect(ask, &QPushButton::clicked, tool, [this, withFault] {
+      if (withFault) {
+        QMessageBox box(QMessageBox::Question, "Sure?", "Go on?", QMessageBox::Yes | QMessageBox::No);
+        box.exec();
+      } else {
+        AskQuestionBox(tool, "Sure?", "Go on?");
+      }
+      answer->setText("asked");
+    });
+    w.menuBar()->addMenu("&Window")->addAction("&Tools", &w, [this] {
+      // Over the middle of the screen, where a dialog with no parent opens.
+      tool->resize(500, 400);
+      tool->move(tool->screen()->availableGeometry().center() - QPoint(250, 200));
+      tool->show();
+    });
+  }
+};
+
+TEST(CrawlOnDesktop, ADialogUnderAWindowThatStaysOnTopFailsTheCrawl) {
+  qvr::testsupport::StartTestApp("crawl_test");
+  if (!OnDesktop()) GTEST_SKIP() << "needs an X display with a window manager (the desktop run)";
+  TempDir dir;
+  for (bool withFault : {true, false}) {
+    OnTopSample s(withFault);
+    CrawlSetup setup;
+    setup.ProjectFolder = dir.path();
+    setup.SaveFolder = dir.path() / "out";
+    Crawl crawl(setup);
+    crawl.Walk(&s.w, "Main");
+    const std::string report = crawl.Report("on top");
+    SCOPED_TRACE(report);
+    const CrawlEntry* ask = Find(crawl, withFault ? "Tool | button Ask alone" : "Tool | button Ask");
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(Has(ask->Effects, "message \"Go on?\""));
+    if (withFault) {
+      EXPECT_TRUE(Has(crawl.Faults(), "Tool | button Ask alone: \"Sure?\" opens under \"Tool\""));
+    } else {
+      EXPECT_TRUE(crawl.Faults().empty());
+    }
+  }
+}
+
+// The looks at a window as it opens: each case a window with one fault, and the fault the
+// crawl reports for it.
+TEST(CrawlOnDesktop, AWindowThatOpensShowingItsContentBadlyIsReported) {
+  qvr::testsupport::StartTestApp("crawl_test");
+  if (!OnDesktop()) GTEST_SKIP() << "needs an X display with a window manager (the desktop run)";
+  struct Case {
+    const char* what;
+    std::function<void(QWidget&)> build;
+    const char* fault;  // empty: none
+  };
+  auto grid = [](QWidget& w, int rows, int width, const QString& text) {
+    auto* g = new QTableWidget(rows, 2, &w);
+    g->setObjectName("cells");
+    g->setItem(0, 0, new QTableWidgetItem(text));
+    g->setColumnWidth(0, width);
+    g->setGeometry(0, 0, 300, 200);
+    return g;
+  };
+  const std::vector<Case> cases = {
+      {"a grid whose texts fit", [&](QWidget& w) { grid(w, 3, 200, "MAXIMILIAN"); }, ""},
+      {"a column too narrow for its text", [&](QWidget& w) { grid(w, 3, 40, "MAXIMILIAN"); },
+       "the grid \"cells\" shows 1 cell with its text cut: row 1 column 1 \"MAXIMILIAN\""},
+      {"a column one pixel short",
+       [&](QWidget& w) {
+         QTableWidget* g = grid(w, 3, 0, "MAXIMILIAN");
+         g->resizeColumnToContents(0);
+         g->setColumnWidth(0, g->columnWidth(0) - 1);
+       },
+       "shows 1 cell with its text cut"},
+      {"a grid whose first row lies under its scroll bar",
+       [&](QWidget& w) {
+         QTableWidget* g = grid(w, 1, 900, "TOTAL");
+         g->setGeometry(0, 0, 300, g->horizontalHeader()->height() + g->rowHeight(0) / 2 + 20);
+       },
+       "the first row of the grid \"cells\" is not whole in sight"},
+      {"a button beyond the window's edge",
+       [&](QWidget& w) { (new QPushButton("Cancel", &w))->setGeometry(380, 10, 80, 30); },
+       "the control \"Cancel\" shows 20x30 of its 80x30"},
+      {"a button outside the window",
+       [&](QWidget& w) { (new QPushButton("Bonus", &w))->setGeometry(420, 10, 80, 30); },
+       "the control \"Bonus\" lies outside what the window shows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget w;
+    w.setWindowTitle("Looked at");
+    c.build(w);
+    w.resize(400, 300);
+    w.show();
+    const std::vector<std::string> faults = Crawl::OpeningFaults(&w);
+    if (std::string(c.fault).empty()) {
+      EXPECT_TRUE(faults.empty()) << faults.front();
+    } else {
+      EXPECT_TRUE(Has(faults, c.fault)) << (faults.empty() ? "no fault" : faults.front());
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include "testsupport/desktop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#if QVR_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace qvr::testing {
+
+namespace {
+
+#if QVR_HAVE_XCB
+xcb_connection_t* Connection() {
+  if (QGuiApplication::platformName() != "xcb") return nullptr;
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// The window list a property of the root window holds (the window manager keeps them).
+std::vector<WId> RootWindowList(const char* property) {
+  std::vector<WId> out;
+  xcb_connection_t* c = Connection();
+  if (!c) return out;
+  const xcb_atom_t atom = Atom(c, property);
+  if (atom == XCB_ATOM_NONE) return out;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1 << 16);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (!reply) return out;
+  if (reply->format == 32) {
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    const int n = xcb_get_property_value_length(reply) / 4;
+    out.assign(ids, ids + n);
+  }
+  std::free(reply);
+  return out;
+}
+#else
+std::vector<WId> RootWindowList(const char*) { return {}; }
+#endif
+
+// The shown top-level widget whose native window is `id`.
+QWidget* WidgetOf(WId id) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowHandle() && w->windowHandle()->winId() == id) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+bool OnDesktop() {
+  static int known = -1;
+  if (known < 0) {
+    // The window manager may be starting together with the program: it is given a while.
+    QElapsedTimer clock;
+    clock.start();
+    bool managed = !RootWindowList("_NET_SUPPORTING_WM_CHECK").empty();
+    while (!managed && QGuiApplication::platformName() == "xcb" && clock.elapsed() < 10000) {
+      QThread::msleep(50);
+      managed = !RootWindowList("_NET_SUPPORTING_WM_CHECK").empty();
+    }
+    known = managed ? 1 : 0;
+  }
+  return known == 1;
+}
+
+std::vector<QWidget*> StackedWindows() {
+  std::vector<QWidget*> out;
+  for (WId id : RootWindowList("_NET_CLIENT_LIST_STACKING"))
+    if (QWidget* w = WidgetOf(id); w && !w->isMinimized()) out.push_back(w);
+  return out;
+}
+
+bool WaitUntilManaged(QWidget* shown, int waitMs) {
+  const QPointer<QWidget> window(shown);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < waitMs) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!window || !window->isVisible()) return false;
+    const auto stacked = StackedWindows();
+    if (std::find(stacked.begin(), stacked.end(), window) != stacked.end()) {
+      // The manager frames and places the window as it takes it up: the place it gives
+      // reaches the program a moment later.
+      QElapsedTimer settle;
+      settle.start();
+      while (settle.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 10);
+      return window && window->isVisible();
+    }
+    QThread::msleep(5);
+  }
+  return false;
+}
+
+std::vector<QWidget*> WindowsOver(QWidget* window) {
+  std::vector<QWidget*> over;
+  const auto stacked = StackedWindows();
+  auto at = std::find(stacked.begin(), stacked.end(), window);
+  if (at == stacked.end()) return over;
+  const QRect mine = window->frameGeometry();
+  for (auto it = std::next(at); it != stacked.end(); ++it)
+    if ((*it)->frameGeometry().intersects(mine)) over.push_back(*it);
+  return over;
+}
+
+}  // namespace qvr::testing

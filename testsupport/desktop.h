@@ -1,0 +1,29 @@
+#pragma once
+// What a user sees of the program's windows on a real desktop: the window manager's
+// stacking order and where each window lies on the screen. Offscreen no window manager
+// stacks windows, so these looks only mean something when the program runs on an X display
+// with a window manager (the desktop test runs start one); elsewhere OnDesktop() is false.
+#include <QtGui/qwindowdefs.h>
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace qvr::testing {
+
+// True when the program shows its windows on an X display that a window manager runs.
+bool OnDesktop();
+
+// The program's windows as the window manager stacks them, bottom first (windows it does
+// not manage, and those of other programs, left out).
+std::vector<QWidget*> StackedWindows();
+
+// Waits, running events, until the window manager has taken up the window (it stands in
+// the stacking order, framed, and shown). False when that does not happen within waitMs.
+bool WaitUntilManaged(QWidget* window, int waitMs = 2000);
+
+// The windows stacked above `window` that cover part of it.
+std::vector<QWidget*> WindowsOver(QWidget* window);
+
+}  // namespace qvr::testing
