@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "designer/app/designer_window.h"
@@ -101,6 +102,22 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   EXPECT_EQ(parts.Properties->State.ValueOf("font"), "Liberation Serif;14;0;100");
   EXPECT_EQ(st.Log.Labels.back(), "Font  Tex001");
   form.State.Design.Modified = false;  // nothing to ask when the window goes
+}
+
+// Every key of every object type's list reads whole in its key column: the column is at
+// least as wide as Qt's own fit of its keys.
+TEST(PropertiesInMainWindow, EveryKeyShowsWhole) {
+  const fs::path dir = Folder("keys");
+  DesignerWindow form(dir, dir, "qvrE");
+  const PropertiesWindowParts parts = InstallPropertiesWindow(form);
+  form.show();
+  for (QTableWidget* list : parts.Properties->Lists) {
+    ASSERT_NE(list, nullptr);
+    SCOPED_TRACE(list->objectName().toStdString());
+    for (int r = 0; r < list->rowCount(); ++r) list->setRowHidden(r, false);
+    const QAbstractItemView* view = list;
+    EXPECT_GE(list->columnWidth(0), std::max(50, view->sizeHintForColumn(0)));
+  }
 }
 
 TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {

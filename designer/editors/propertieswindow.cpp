@@ -204,6 +204,10 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
       list->setItem(r, 0, key);
       list->setItem(r, 1, new QTableWidgetItem(Q(rows[r].Value)));
     }
+    // The key column stays fixed at 50 pixels, or as wide as its longest key where the
+    // desktop's font needs more, so that every key reads whole.
+    list->resizeColumnToContents(0);
+    if (list->columnWidth(0) < 50) list->setColumnWidth(0, 50);
     connect(list, &QTableWidget::itemChanged, this, [this, t](QTableWidgetItem* item) {
       if (filling_ || t != State.ShownType || item->column() != 1) return;
       RowEdited(item->row(), item->text().toStdString());

@@ -54,6 +54,9 @@ void OptionsWindow::Build() {
   auto* top = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
   pages_->setObjectName("PageControl1");
+  // Every page's tab in sight: the window opens wide enough for the whole row of tabs
+  // rather than hiding some behind scroll arrows.
+  pages_->setUsesScrollButtons(false);
   top->addWidget(pages_);
 
   ExtractorOptions& s = options_;

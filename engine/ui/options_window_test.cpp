@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QKeyEvent>
 #include <filesystem>
@@ -73,6 +74,18 @@ TEST_F(OptionsWindowTest, PagesAndControlsShowTheState) {
   w.ShowPage(0);
   EXPECT_FALSE(tabs->isTabVisible(6));
   EXPECT_TRUE(w.isVisible());  // "Options Always on Top": modeless
+  w.close();
+}
+
+// The window opens wide enough for every page's tab: none hides behind scroll arrows.
+TEST_F(OptionsWindowTest, OpensWithEveryPagesTabInSight) {
+  ExtractorOptions state;
+  state.ColorSourceTabVisible = true;
+  OptionsWindow w(state, hooks_);
+  w.ShowPage(9);
+  QTabBar* bar = Find<QTabWidget>(w, "PageControl1")->tabBar();
+  for (int i = 0; i < bar->count(); ++i)
+    EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
   w.close();
 }
 

@@ -671,6 +671,12 @@ int ColumnWidthFor(const QTableView* view, std::string_view text) {
   return (text.empty() ? 0 : TextWidths::Of(view->font())->Width(text)) + CellPadding(view);
 }
 
+void WidenToContents(QTableView* view, int column) {
+  const int width = view->columnWidth(column);
+  view->resizeColumnToContents(column);
+  if (view->columnWidth(column) < width) view->setColumnWidth(column, width);
+}
+
 void LetColumnEdgesBeDragged(QTableView* view, int headingRows) {
   if (headingRows > 0) view->setProperty(kFixedRowsProperty, headingRows);
   EdgeDragOf(view);

@@ -196,6 +196,9 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 // grid line.
 int ColumnWidthFor(const QTableView* view, std::string_view text);
 
+// Widens a column of a view until its longest text shows whole; a wider column stays.
+void WidenToContents(QTableView* view, int column);
+
 // The results grids show their column names in their first (fixed) rows, not in a header
 // of the view; there the edge between two columns can be dragged to widen or narrow the
 // column on its left, as on a header. ShowStringGrid arranges it for every view it shows;

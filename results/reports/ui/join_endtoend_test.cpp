@@ -116,6 +116,7 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   EXPECT_TRUE(rank->isVisible());
   rank->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return config; };
   rank->LoadConfiguration();
+  testsupport::ExpectWholeTexts(rank->ProjectGrid);  // the sources' whole paths
   rank->RankScores();
   QTableWidget* g = rank->CombinedGrid;
   ASSERT_EQ(g->rowCount(), static_cast<int>(2 * first.size()) + 1);

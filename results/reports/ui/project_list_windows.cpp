@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/core/tokens.h"
+#include "engine/ui/dialogs.h"
 #include "results/commands/grid_exports.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/gridview.h"
@@ -106,8 +107,7 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
   });
 
   FileDialog = [this](const QString& title, const QString& filter, const QString& start, bool save) {
-    const QString f = save ? QFileDialog::getSaveFileName(this, title, start, filter)
-                           : QFileDialog::getOpenFileName(this, title, start, filter);
+    const QString f = save ? AskSaveFile(this, title, start, filter) : AskOpenFile(this, title, start, filter);
     return f.toStdString();
   };
 }
@@ -134,6 +134,7 @@ void ProjectListWindow::Refresh() {
     for (int c = 0; c < 3; ++c)
       ProjectGrid->setItem(static_cast<int>(i), c, new QTableWidgetItem(QString::fromStdString(cells[c])));
   }
+  WidenToContents(ProjectGrid, 1);  // a source's whole path
   ShowStringGrid(CombinedGrid, result_);
   showing_ = false;
 }
@@ -266,7 +267,7 @@ void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setDirectory(QString::fromStdString(fs::path(proposed).parent_path().string()));
   dialog.selectFile(QString::fromStdString(proposed));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (RunModal(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string file = dialog.selectedFiles().first().toStdString();
   if (file.empty()) return;
   state_.JoinConfigPath = WithJoiExtension(file);
