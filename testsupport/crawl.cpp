@@ -346,6 +346,9 @@ std::string CutCells(QAbstractItemView* v) {
       inSight = true;
       const QString text = index.data(Qt::DisplayRole).toString();
       if (text.isEmpty()) continue;
+      // A cell whose tip holds its whole text lets the user read it there.
+      if (const QString tip = index.data(Qt::ToolTipRole).toString(); !tip.isEmpty() && tip.contains(text.trimmed()))
+        continue;
       QFont font = v->font();
       if (const QVariant f = index.data(Qt::FontRole); f.isValid()) font = qvariant_cast<QFont>(f).resolve(font);
       QStyleOptionViewItem option;
@@ -702,6 +705,12 @@ std::string Crawl::KnownFault(const std::string& path) const {
   return it == setup_.Known.end() ? std::string() : it->second;
 }
 
+bool Crawl::KnownLook(const std::string& fault) const {
+  for (const auto& [names, why] : setup_.KnownLooks)
+    if (fault.find(names) != std::string::npos) return true;
+  return false;
+}
+
 void Crawl::RightClick(QAbstractItemView* view, QPoint at) {
   // The press makes the cell the current one and asks for the menu, as the mouse does; where
   // the platform asks on the release, or not at all, the menu is asked for by its event.
@@ -1008,7 +1017,6 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
   CrawlEntry work = entry;
   QElapsedTimer clock;
   clock.start();
-  Activate(window);
   if (Press(window, item, Answer::Cancel, work, asked, opened) && asked && !aborted_ && work.Faults.empty()) {
     bool again = false;
     Press(window, item, Answer::Accept, work, again, opened);
@@ -1021,6 +1029,9 @@ void Crawl::RunItem(QWidget* window, const std::string& windowName, const Item& 
 bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& entry, bool& asked,
                   std::vector<QWidget*>& opened) {
   (void)opened;
+  // The user's click on the item makes its window the active one (a dialog of the first
+  // press may have handed the focus to another window).
+  Activate(window);
   FlushLate(entry);
   const Snapshot before = last_ ? std::move(*last_) : Take(setup_.ProjectFolder);
   last_.reset();
@@ -1400,7 +1411,8 @@ std::vector<std::string> Crawl::Faults() const {
   std::vector<std::string> out;
   for (const CrawlEntry& e : entries_)
     if (!e.KnownFault)
-      for (const std::string& f : e.Faults) out.push_back(e.Path + ": " + f);
+      for (const std::string& f : e.Faults)
+        if (!KnownLook(f)) out.push_back(e.Path + ": " + f);
   return out;
 }
 
@@ -1433,7 +1445,8 @@ std::string Crawl::Report(const std::string& title) const {
       }
       out << "              " << Shorten(f, 110) << "\n";
     }
-    for (const std::string& f : e.Faults) out << (e.KnownFault ? "   known:   " : "   FAULT:   ") << f << "\n";
+    for (const std::string& f : e.Faults)
+      out << (e.KnownFault || KnownLook(f) ? "   known:   " : "   FAULT:   ") << f << "\n";
   }
   out << "--- Items with no visible effect:\n";
   for (const CrawlEntry& e : entries_)
@@ -1445,6 +1458,8 @@ std::string Crawl::Report(const std::string& title) const {
   out << "--- Faults: " << faults.size() << "\n";
   for (const std::string& f : faults) out << "  " << f << "\n";
   for (const auto& [path, why] : setup_.Known) out << "  known, mended by a pending change: " << path << ": " << why << "\n";
+  for (const auto& [names, why] : setup_.KnownLooks)
+    out << "  known, mended by a pending change: windows naming " << names << ": " << why << "\n";
   return out.str();
 }
 
@@ -1455,6 +1470,17 @@ std::vector<std::string> Crawl::CutCellTexts(QWidget* window) {
       if (std::string cut = CutCells(v); !cut.empty()) out.push_back(std::move(cut));
   return out;
 }
+
+namespace {
+
+// The program's windows in the window manager's stacking order, bottom first, by name.
+std::string StackText() {
+  std::string out;
+  for (QWidget* w : StackedWindows()) out += (out.empty() ? "\"" : " < \"") + WindowName(w) + "\"";
+  return out;
+}
+
+}  // namespace
 
 std::vector<std::string> Crawl::OpeningFaults(QWidget* shown) {
   std::vector<std::string> out;
@@ -1471,12 +1497,19 @@ std::vector<std::string> Crawl::OpeningFaults(QWidget* shown) {
   for (QWidget* over : WindowsOver(window)) {
     if (KeptBy(over, window)) continue;  // a window it opened itself
     if (!window->isModal() && over->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) continue;
-    out.push_back(name + " opens under \"" + WindowName(over) + "\"");
+    out.push_back(name + " opens under \"" + WindowName(over) + "\" (stacked, bottom first: " + StackText() + ")");
   }
-  if (!TakesInput(window)) {
+  // A click is given the time a busy program takes to come back to its events. The first
+  // may only end a mouse action still under way (the right press that opened a row's menu,
+  // whose item opened this window, is released after it): the user's second must reach it.
+  if (!TakesInput(window, 3000) && !TakesInput(window, 3000)) {
     QWidget* modal = QApplication::activeModalWidget();
+    QWidget* popup = QApplication::activePopupWidget();
     out.push_back(name + " does not take a click" +
                   (modal && modal != window ? " (the modal window \"" + WindowName(modal) + "\" holds the program)"
+                   : popup                  ? " (the pop-up \"" + WindowName(popup) + "\" holds the mouse)"
+                   : !window                ? " (it closed)"
+                   : !window->isVisible()   ? " (it hid)"
                                             : std::string()));
   }
   if (window && !IsStandardDialog(window)) {

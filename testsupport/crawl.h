@@ -56,6 +56,10 @@ struct CrawlSetup {
   // Faults known and mended by a change not yet landed: the item's path and the fault. They
   // are reported but do not fail the crawl.
   std::map<std::string, std::string> Known;
+  // Windows known to open with part of their content cut or out of sight, mended by a change
+  // not yet landed: a text the fault names (the window or grid, as the report quotes it) and
+  // the fault. Such faults are reported, whatever item opened the window, but do not fail it.
+  std::map<std::string, std::string> KnownLooks;
   // How deep windows opened by opened windows are walked (the main window is depth 0).
   int MaxDepth = 2;
   // An item that has not come back after this long, with nothing left to answer, is frozen.
@@ -141,6 +145,7 @@ class Crawl : public QObject {
   std::string SkipReason(const std::string& path) const;
   static bool Matches(const std::string& path, const std::string& key);
   std::string KnownFault(const std::string& path) const;
+  bool KnownLook(const std::string& fault) const;
   // The modal dialog or pop-up that waits for an answer, if any.
   QWidget* ToAnswer() const;
   // Looks for a dialog to answer (the answer timer's tick).

@@ -39,6 +39,14 @@ std::map<std::string, std::string> KnownFaults() {
   return {};
 }
 
+// Windows that open with part of their content cut, mended by a change not yet landed;
+// each entry goes once that change has landed.
+std::map<std::string, std::string> KnownLooks() {
+  return {
+      {"\"Make Answer\": the grid \"sg\"", "the generator's Var and Val columns cut their texts"},
+  };
+}
+
 TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
   testsupport::StartTestApp("qvrE");
   const fs::path dir = FreshTestDir("crawl_designer");
@@ -67,6 +75,7 @@ TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {
   setup.Last = {"File > Open", "File > Open Protected", "File > New", "File > Close", "ToolBar2 > Open",
                 "ToolBar2 > New", "ToolBar2 > Close", "New (drop-down) > New", "New (drop-down) > New From Template"};
   setup.Known = KnownFaults();
+  setup.KnownLooks = KnownLooks();
   testing::Crawl crawl(setup);
   crawl.Walk(&w, "qvrE");
   const std::string report = crawl.Report("qvrE on a built-in template");

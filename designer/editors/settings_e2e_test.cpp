@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -126,6 +128,12 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     ASSERT_TRUE(options.isVisible());
     // The list the first activation gave the window.
     EXPECT_EQ(options.PageTypeChoice->itemText(3), "3 TOEFL/TOEIC");
+    // It opens wide enough for every page's tab: none hides behind scroll arrows.
+    for (int i = 0; i < options.Tabs->count(); ++i) {
+      if (!options.Tabs->isTabVisible(i)) continue;
+      EXPECT_TRUE(options.Tabs->tabBar()->rect().contains(options.Tabs->tabBar()->tabRect(i)))
+          << options.Tabs->tabText(i).toStdString();
+    }
 
     // Grid 13, typed; Folio; a blue print colour; zebra stripes.
     QApplication::setActiveWindow(&options);

@@ -160,6 +160,9 @@ SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   Tabs = new QTabWidget(this);
   Tabs->setObjectName("PageControl1");
+  // Every page's tab in sight: the window opens wide enough for the whole row of tabs
+  // rather than hiding some behind scroll arrows.
+  Tabs->setUsesScrollButtons(false);
   layout->addWidget(Tabs);
   auto page = [this](const char* name, const char* caption) {
     auto* w = new QWidget(Tabs);

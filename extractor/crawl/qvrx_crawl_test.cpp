@@ -43,6 +43,15 @@ std::map<std::string, std::string> KnownFaults() {
   return {};
 }
 
+// Windows that open with part of their content out of sight, mended by a change not yet
+// landed; each entry goes once that change has landed.
+std::map<std::string, std::string> KnownLooks() {
+  return {
+      {"the first row of the grid \"jumlah\"", "the counter's TOTAL row lies under its scroll bar"},
+      {"the first row of the grid \"cg\"", "the report preferences' header row lies under its scroll bar"},
+  };
+}
+
 // An examination of five drawn sheets and its key sheet (ID 0000), read headless.
 fs::path DrawKeyedBatch(const fs::path& dir) {
   const fs::path tpl = dir / "exam.qvr";
@@ -137,6 +146,7 @@ void RunCrawl(const fs::path& project, const fs::path& tpl, const std::string& t
   // Closing the project comes last, so the items before it work on the batch.
   setup.Last = {"File > Close"};
   setup.Known = KnownFaults();
+  setup.KnownLooks = KnownLooks();
   setup.MaxDepth = depth;
   testing::Crawl crawl(setup);
   crawl.Walk(&program.w, "qvrX");

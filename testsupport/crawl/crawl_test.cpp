@@ -304,6 +304,17 @@ TEST(CrawlOnDesktop, ADialogUnderAWindowThatStaysOnTopFailsTheCrawl) {
       EXPECT_TRUE(crawl.Faults().empty());
     }
   }
+  // A window named on the list of known looks is reported but no longer fails the crawl.
+  OnTopSample s(true);
+  CrawlSetup setup;
+  setup.ProjectFolder = dir.path();
+  setup.SaveFolder = dir.path() / "out";
+  setup.KnownLooks["\"Sure?\""] = "mended by a change not yet landed";
+  Crawl known(setup);
+  known.Walk(&s.w, "Main");
+  EXPECT_TRUE(known.Faults().empty()) << known.Report("known");
+  EXPECT_NE(known.Report("known").find("   known:   \"Sure?\" opens under \"Tool\""), std::string::npos)
+      << known.Report("known");
 }
 
 // The looks at a window as it opens: each case a window with one fault, and the fault the
