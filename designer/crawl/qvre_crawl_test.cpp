@@ -42,9 +42,7 @@ std::map<std::string, std::string> KnownFaults() {
 // Windows that open with part of their content cut, mended by a change not yet landed;
 // each entry goes once that change has landed.
 std::map<std::string, std::string> KnownLooks() {
-  return {
-      {"\"Make Answer\": the grid \"sg\"", "the generator's Var and Val columns cut their texts"},
-  };
+  return {};
 }
 
 TEST(QvrECrawl, EveryCommandOnABuiltInTemplate) {

@@ -47,8 +47,7 @@ std::map<std::string, std::string> KnownFaults() {
 // landed; each entry goes once that change has landed.
 std::map<std::string, std::string> KnownLooks() {
   return {
-      {"the first row of the grid \"jumlah\"", "the counter's TOTAL row lies under its scroll bar"},
-      {"the first row of the grid \"cg\"", "the report preferences' header row lies under its scroll bar"},
+      {"\"Print Preferences for : ", "its grids open too narrow for their first cells (the header grid \"cg\", \" No\" in \"gj\")"},
   };
 }
 
