@@ -47,7 +47,7 @@ std::map<std::string, std::string> KnownFaults() {
 // landed; each entry goes once that change has landed.
 std::map<std::string, std::string> KnownLooks() {
   return {
-      {"\"Print Preferences for : ", "its grids open too narrow for their first cells (the header grid \"cg\", \" No\" in \"gj\")"},
+      {"\"Print Preferences for : ", "the heading \" No\" in the header grid \"gj\" is narrower than its text"},
   };
 }
 

@@ -129,7 +129,14 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   RowHeightSample = new QTableWidget(1, 1, this);
   RowHeightSample->setObjectName("cg");
   RowHeightSample->horizontalHeader()->hide();
-  RowHeightSample->setFixedSize(60, 64);
+  // As wide as its row-edge header and one cell, so the sample cell shows whole whatever
+  // the width the desktop's font gives that header.
+  constexpr int kSampleCellWidth = 40;
+  RowHeightSample->setColumnWidth(0, kSampleCellWidth);
+  RowHeightSample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RowHeightSample->setFixedSize(RowHeightSample->verticalHeader()->sizeHint().width() + kSampleCellWidth +
+                                    2 * RowHeightSample->frameWidth(),
+                                64);
   RowHeightSample->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   RowHeightSample->setToolTip("Drag the row edge: body row height");
   ClosingEdit = new QPlainTextEdit(this);

@@ -312,6 +312,11 @@ TEST(PreferencesWindow, WideGridKeepsItsHeaderRowWhole) {
     EXPECT_LE(cell.bottom(), header->viewport()->height() - 1) << c;
     EXPECT_GE(cell.height(), QFontMetrics(header->font()).height()) << c;
   }
+  // The row-height sample beside the body shows its one cell whole, beside its row edge.
+  QTableWidget* sample = p.findChild<QTableWidget*>("cg");
+  ASSERT_NE(sample, nullptr);
+  const QRect cell = sample->visualRect(sample->model()->index(0, 0));
+  EXPECT_TRUE(sample->viewport()->rect().contains(cell)) << cell.width() << " in " << sample->viewport()->width();
 }
 
 }  // namespace
