@@ -1,6 +1,7 @@
 #include "extractor/batch.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -31,6 +32,31 @@ class RunningGuard {
   BatchUi& ui_;
 };
 
+// The image types of a batch folder in the order they are looked for.
+constexpr const char* kBatchImageTypes[] = {".gif", ".jpg", ".png", ".bmp"};
+
+// What the walk says of the image files it left out: how many of each type, and why.
+std::string LeftOutNote(const std::vector<fs::path>& leftOut) {
+  std::map<std::string, int> byType;
+  for (const fs::path& p : leftOut) ++byType[LowerCase(p.extension().string())];
+  std::string types;
+  for (const auto& [ext, n] : byType) types += (types.empty() ? "" : ", ") + std::to_string(n) + " " + ext;
+  return std::to_string(leftOut.size()) + " image files of other types were left out (" + types +
+         "): a batch is read in the first image type found of .gif, .jpg, .png, .bmp";
+}
+
+// Removes what writes of an earlier run of the batch left behind when it was killed or the
+// disk filled up: the temporary files beside the template, the catalogues, the sheets'
+// result files, the pages and their copies.
+void RemoveStaleBatchTempFiles(const fs::path& tpl) {
+  const fs::path batch = BatchFolderOf(tpl);
+  const fs::path images = ImageFolderOf(tpl);
+  for (const fs::path& folder :
+       {tpl.parent_path(), batch, ResolvePathNoCase(batch / kSheetResultFolder), images,
+        ResolvePathNoCase(images / "sourceedit"), CheckedFolderFor(images.string())})
+    RemoveStaleTempFiles(folder);
+}
+
 bool IsEmptyFile(const fs::path& p) {
   std::error_code ec;
   auto size = fs::file_size(p, ec);
@@ -44,7 +70,7 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
 }
 
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
-  for (const char* ext : {".gif", ".jpg", ".png", ".bmp"}) {
+  for (const char* ext : kBatchImageTypes) {
     auto names = ListFilesByExt(batchFolder, ext);
     if (names.empty()) continue;
     std::vector<fs::path> out;
@@ -55,6 +81,21 @@ std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   if (auto source = FindPathNoCase(batchFolder / "sourceedit")) {
     // The colour copies are read as they are: there is no page image beside them.
     for (const auto& n : ListFilesByExt(*source, ".jpg")) out.push_back(*source / n);
+  }
+  return out;
+}
+
+std::vector<fs::path> LeftOutBatchImages(const fs::path& batchFolder) {
+  std::vector<fs::path> out;
+  bool walked = false;
+  for (const char* ext : kBatchImageTypes) {
+    const auto names = ListFilesByExt(batchFolder, ext);
+    if (names.empty()) continue;
+    if (!walked) {
+      walked = true;
+      continue;
+    }
+    for (const auto& n : names) out.push_back(batchFolder / n);
   }
   return out;
 }
@@ -250,6 +291,8 @@ bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
     out.Result = BatchOutcome::OmrForm;
     return false;
   }
+  // The workers of a parallel batch write beside each other; their master sweeps.
+  if (!WorkerWalk) RemoveStaleBatchTempFiles(tpl);
   ui_.StartExtractRow(tpl.filename().string());
   results_.EmptyResultGrids();
   return true;
@@ -288,11 +331,14 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     return out;
   }
 
+  std::vector<fs::path> leftOut;
   {
     stopRequested_ = false;
     state_.ReExtractRunning = false;
     RunningGuard guard(running_, ui_);
     if (!WorkerWalk) {
+      leftOut = LeftOutBatchImages(batch);
+      out.LeftOut = static_cast<int>(leftOut.size());
       WalkImages(FindBatchImages(batch), tpl, checked, out);
     } else {
       WalkJobList(batch, tpl, out);
@@ -331,6 +377,8 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     for (const std::string& n : notes) out.Message += (out.Message.empty() ? "" : "\n") + n;
     ui_.Message(out.Message);
   }
+  // The rule is kept, but the files it passes over are never passed over in silence.
+  if (!leftOut.empty()) ui_.StatusNote(LeftOutNote(leftOut));
   return out;
 }
 

@@ -71,6 +71,8 @@ class BatchUi {
   virtual void ImageFailed(const fs::path& /*image*/, const std::string& /*why*/) {}
   // The counter's totals at the end of a walk.
   virtual void UpdateTotals() {}
+  // A note on the walk that needs no answer (the status line; standard error headless).
+  virtual void StatusNote(const std::string& /*text*/) {}
   // A message for the operator (a message box in the window, standard error headless).
   virtual void Message(const std::string& /*text*/) {}
   // The sheet list was emptied (or loaded with the catalogue) at the start of a walk.
@@ -115,6 +117,11 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // in name order.
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder);
 
+// The image files of the batch folder that a walk leaves out: those of the image types after
+// the first one found, since a batch is read in one image type only. Empty when the folder
+// holds no image of the four types. Each with its extension, in name order.
+std::vector<fs::path> LeftOutBatchImages(const fs::path& batchFolder);
+
 // The folder of the checked-image copies of a batch: the batch folder followed by "_checked".
 fs::path CheckedFolderFor(const std::string& batchFolder);
 
@@ -146,6 +153,11 @@ struct BatchOutcome {
   int FrameErrors = 0;
   int CheckedNotSaved = 0;  // checked-image copies that could not be written
   int SkippedEmpty = 0;     // empty image files passed over (a scanner may still write them)
+  int LeftOut = 0;          // image files of another type than the one read
+  // The sheets of the batch that were not read: those that could not be read, those read
+  // only at another sheet's corners and the image files left out for their type. Every
+  // count of unread sheets adds up here.
+  int NotRead() const { return Failed + FrameErrors + LeftOut; }
   bool Stopped = false;
   bool CatalogueBuilt = false;
 };

@@ -35,6 +35,11 @@ void HeadlessDataHost::ShowMessage(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void HeadlessDataHost::FileNotWritten(const std::string& text) {
+  ++FilesNotWritten;
+  ShowMessage(text);
+}
+
 void HeadlessDataHost::LoadOptions(const std::string& templatePath) {
   engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
 }
@@ -60,6 +65,13 @@ void HeadlessDataHost::AddToRecents(const std::string& templatePath) {
 std::string HeadlessDataHost::TemplateKeyId() const { return engine_.Model.TemplateIdKey; }
 
 ExtractorOptions* HeadlessDataHost::Options() { return &engine_.Options; }
+
+int BatchExitCode(const BatchOutcome& out, int filesNotWritten) {
+  if (out.NotRead() > 0) return std::min(out.NotRead(), 100);
+  if (out.Result != BatchOutcome::Done || !out.CatalogueBuilt || out.Read == 0) return 1;
+  // Results that did not reach their files are no success either.
+  return filesNotWritten > 0 ? 1 : 0;
+}
 
 bool IsHeadlessBatch(const ExtractorCommandLine& c) {
   return c.Error.empty() && !c.IsWorker && c.ModeLetter == 'x' && c.CloseAfter;
@@ -89,13 +101,7 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     // results go first (a template outside a set loses nothing).
     ClearPageResults(c.StartupTemplate);
     const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
-    // The exit code counts the sheets that could not be read (at most 100), those read
-    // only at another sheet's corners among them; any other failure, a batch without one
-    // readable image included, gives 1.
-    const int notRead = out.Failed + out.FrameErrors;
-    if (notRead > 0) exitCode = std::min(notRead, 100);
-    else if (out.Result != BatchOutcome::Done || !out.CatalogueBuilt || out.Read == 0)
-      exitCode = 1;
+    exitCode = BatchExitCode(out, host.FilesNotWritten);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     exitCode = 1;

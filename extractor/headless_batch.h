@@ -23,6 +23,7 @@ class ConsoleBatchUi : public BatchUi {
   void ImageReadAtLastCorners(const fs::path& image) override;
   void ImageFailed(const fs::path& image, const std::string& why) override;
   void Message(const std::string& text) override;
+  void StatusNote(const std::string& text) override { Message(text); }
 };
 
 // What the results side asks of the program when no window is there: the options, the
@@ -32,6 +33,7 @@ class HeadlessDataHost : public DataWindowHost {
   HeadlessDataHost(ExtractorState& state, ExtractorEngine& engine)
       : state_(state), engine_(engine) {}
   void ShowMessage(const std::string& text) override;
+  void FileNotWritten(const std::string& text) override;
   void LoadOptions(const std::string& templatePath) override;
   void SaveOptions(const std::string& templatePath) override;
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override;
@@ -39,15 +41,22 @@ class HeadlessDataHost : public DataWindowHost {
   bool SheetListEmpty() const override { return state_.Catalogue.SheetLines.empty(); }
   std::string TemplateKeyId() const override;
   ExtractorOptions* Options() override;
+  // The result files that could not be written.
+  int FilesNotWritten = 0;
 
  private:
   ExtractorState& state_;
   ExtractorEngine& engine_;
 };
 
+// The exit code of a closing batch run: 0 when every sheet of the batch was read, the
+// catalogue built and every result file written; else the number of sheets not read (at
+// most 100), or 1 when there are none but something else failed (the batch could not be
+// read at all, no readable image, a result file not written).
+int BatchExitCode(const BatchOutcome& out, int filesNotWritten);
+
 // Runs the closing batch mode of the command line (template, "xc"); returns the process
-// exit code: 0 when every image was read and the catalogue built; otherwise the number of
-// sheets not read (those whose frame was not found included, at most 100), or 1.
+// exit code (BatchExitCode).
 int RunHeadlessBatch(const ExtractorCommandLine& commandLine, ExtractorEngine& engine,
                      ResultsSide& results);
 

@@ -115,6 +115,10 @@ class MainWindowBatchUi : public BatchUi {
     w_.Counter.UpdateTotals();
     w_.RefreshCounter();
   }
+  void StatusNote(const std::string& text) override {
+    w_.SetStatus(0, Q(text));
+    if (w_.HeadlessProgress()) std::fprintf(stderr, "%s\n", text.c_str());
+  }
   bool SaveShownPage(const fs::path& image, const fs::path& target) override {
     return w_.SaveShownPage(image, target);
   }

@@ -259,5 +259,33 @@ TEST(ReferenceBatch, TheAtButtonOpensTheAnchorSettingsOfTheEngine) {
   EXPECT_EQ(engine.Anchors.MinimumArea, 120);
 }
 
+// After a sheet is registered by its corner anchors, the anchor settings window's caption
+// names that sheet's file and the milliseconds its search took.
+TEST(ReferenceBatch, TheAnchorSettingsWindowNamesTheSheetLastRegistered) {
+  testsupport::StartTestApp("reference_batch_test");
+  const fs::path dir = FreshDir("anchorcaption");
+  const fs::path tpl = dir / "anchors.qvr";
+  ASSERT_TRUE(WriteFileAtomic(tpl, ExamWith("corner=auto\nvmrsize=844,1144\nvmrcode=0\n")));
+  ScanEffects scan;
+  scan.Dpi = 150;
+  const fs::path image = dir / "anchors" / "image001.gif";
+  DrawSheet(tpl, exam100::RandomFilling(7).marks, scan, image);
+  ExtractorEngine engine;
+  std::string message;
+  ASSERT_TRUE(engine.LoadTemplate(tpl, message)) << message;
+  const SheetResult read = engine.ExtractImage(image, tpl);
+  ASSERT_FALSE(read.Error) << read.Error->Message;
+
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
+  emit w.findChild<QToolButton*>("SpeedVMR")->clicked();
+  auto* voltan = w.findChild<AnchorSettingsWindow*>();
+  ASSERT_TRUE(voltan);
+  const std::string caption = voltan->windowTitle().toStdString();
+  EXPECT_EQ(caption.rfind(image.string() + "[", 0), 0u) << caption;
+  EXPECT_EQ(caption.back(), ']') << caption;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace qvr

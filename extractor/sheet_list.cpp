@@ -41,10 +41,9 @@ bool FullLineNames(const std::string& fullLine, const std::string& image) {
 }
 
 bool SaveCatalogue(const fs::path& folder, const CatalogueModel& model, std::string& message) {
-  const fs::path k = ResolvePathNoCase(folder / kCatalogueFile);
-  const fs::path f = ResolvePathNoCase(folder / kFullCatalogueFile);
-  if (!WriteLinesAtomic(k, model.SheetLines) || !WriteLinesAtomic(f, model.FullLines)) {
-    message = "Cannot write " + (folder / kCatalogueFile).string();
+  fs::path failed;
+  if (!WriteCataloguePair(folder, model.SheetLines, model.FullLines, &failed)) {
+    message = "Cannot write " + failed.string();
     return false;
   }
   return true;
@@ -162,10 +161,10 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
   kl.push_back(line);
   fl.push_back(fullLine);
   const std::string image = imagePath.filename().string();
-  if (!WriteLinesAtomic(k, kl) || !WriteLinesAtomic(f, fl) ||
-      !WriteLinesAtomic(ResolvePathNoCase(folder / kSheetResultFolder) / WithExt(image, ".kat"),
-                        {fullLine, line})) {
-    message = "Cannot write " + k.string();
+  const fs::path kat = ResolvePathNoCase(folder / kSheetResultFolder) / WithExt(image, ".kat");
+  fs::path failed = kat;  // unless the pair names its own file
+  if (!WriteCataloguePair(folder, kl, fl, &failed) || !WriteLinesAtomic(kat, {fullLine, line})) {
+    message = "Cannot write " + failed.string();
     return false;
   }
   try {

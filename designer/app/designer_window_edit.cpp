@@ -241,7 +241,7 @@ void DesignerWindow::ChooseObjectPicture(int i) {
   if (!State.ObjectAt(i)) return;
   const std::string file =
       ChooseOpenFile ? ChooseOpenFile("Open Image",
-                                      "All Image Type (*.jpg *.bmp *.png *.gif);;JPEG (*.jpg);;Bitmaps (*.bmp)")
+                                      "All Image Type (*.jpg *.bmp *.png *.gif *.dcl *.dhg);;JPEG (*.jpg);;Bitmaps (*.bmp)")
                      : std::string();
   if (file.empty()) return;
   std::string error;

@@ -524,6 +524,33 @@ TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
   d.ExpectClicksSelect(pic, "after the chooser");
 }
 
+// A double click on a picture opens the chooser, which offers the .DCL and .DHG pictures
+// among the image types; such a file holds a PNG picture and is read as one.
+TEST(WindowInput, DoubleClickOnAPictureOffersDclAndDhgPictures) {
+  Designer d("dhg");
+  QImage logo(24, 24, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  const fs::path file = d.dir / "LOGO.DHG";
+  ASSERT_TRUE(logo.save(QString::fromStdString(file.string()), "PNG"));
+  QTest::mouseClick(d.f.PictureButton, Qt::LeftButton, {}, QPoint(8, 8));
+  Drag(d.canvas, {200, 300}, {300, 380});
+  const int pic = d.f.State.ObjectCount() - 1;
+  ASSERT_EQ(d.f.State.ObjectAt(pic)->ObjectType, otPicture);
+  std::string filter;
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string& f) {
+    filter = f;
+    return file.string();
+  };
+  DoubleClick(d, pic);
+  EXPECT_EQ(filter.substr(0, filter.find(";;")), "All Image Type (*.jpg *.bmp *.png *.gif *.dcl *.dhg)");
+  EXPECT_TRUE(d.messages.empty()) << d.messages.front();
+  EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "LOGO.bmp");
+  const QImage* shown = d.f.State.Design.Pictures.PictureByName("LOGO.bmp");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->size(), QSize(24, 24));
+  EXPECT_EQ(shown->pixel(5, 5), qRgb(255, 0, 0));
+}
+
 TEST(WindowInput, DoubleClickOnABarcodeOpensBarcodeDesign) {
   Designer d("barcode");
   QAction* barcode = nullptr;

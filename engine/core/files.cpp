@@ -1,6 +1,7 @@
 #include "engine/core/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,24 +209,56 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path, FileKind
   return SplitLines(*bytes);
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync) {
+namespace {
+
+// Opens a new temporary file beside path, locked for as long as it is pending. A stale-file
+// sweep may have taken the lock first and removed the name: the file is then made anew.
+int OpenLockedTemp(const fs::path& path, std::string& temp) {
   const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    temp = (dir / ("." + path.filename().string() + kTempFileMark + "XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
-  bool ok = true;
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
+  return true;
+}
+
+// Whether a file name is one of the temporary names of PendingFile.
+bool IsTempFileName(const std::string& name) {
+  const std::string mark = kTempFileMark;
+  if (name.size() < 1 + 1 + mark.size() + 6 || name[0] != '.') return false;
+  const size_t at = name.size() - 6 - mark.size();
+  if (name.compare(at, mark.size(), mark) != 0) return false;
+  return std::all_of(name.end() - 6, name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const fs::path& path, std::string_view bytes, DiskSync sync)
+    : path_(path) {
+  const int fd = OpenLockedTemp(path, temp_);
+  if (fd < 0) return;
+  bool ok = WriteAll(fd, bytes);
   // Keep the old file's permissions; a new file gets the usual ones.
   struct stat st {};
   mode_t mode;
@@ -238,10 +271,56 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync
   }
   if (ok) ok = ::fchmod(fd, mode) == 0;
   if (ok && sync == DiskSync::Now) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+PendingFile::~PendingFile() {
+  if (fd_ < 0) return;
+  ::unlink(temp_.c_str());
+  ::close(fd_);
+}
+
+bool PendingFile::Commit() {
+  if (fd_ < 0) return false;
+  // Renamed while still locked, so no sweep takes it for a stale one on the way.
+  const bool ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (!ok) ::unlink(temp_.c_str());
+  // A lock or a write the disk refused late shows at close.
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  return ok && closed;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync) {
+  PendingFile file(path, bytes, sync);
+  return file.Commit();
+}
+
+int RemoveStaleTempFiles(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const fs::directory_entry& e : it) {
+    const fs::path p = e.path();
+    if (!IsTempFileName(p.filename().string())) continue;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    // A pending write holds the lock; without it the writer is gone. The name must still
+    // be the file locked here (a write may have just renamed it into place).
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(p.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev && ::unlink(p.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines,

@@ -104,10 +104,39 @@ inline std::optional<std::vector<std::string>> ReadLines(const fs::path& path) {
 // When a write waits for its bytes to be on disk: at once, or at a later SyncFileSystem
 // (many small files in a row, such as the result file of every sheet of a batch).
 enum class DiskSync { Now, Later };
+// A file's new bytes, written beside it under a temporary name and not yet in its place:
+// the old file stays as it is until Commit renames the new one over it, and a pending file
+// that is never committed is removed. Files that belong together (the two catalogues) are
+// each written first and renamed only when all of them were written.
+// The temporary name is "." + the file's name + kTempFileMark + six characters; the file is
+// locked while it is pending, so RemoveStaleTempFiles tells a live one from one whose
+// writer was killed.
+class PendingFile {
+ public:
+  PendingFile(const fs::path& path, std::string_view bytes, DiskSync sync = DiskSync::Now);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  // Whether every byte was written (and, with DiskSync::Now, is on disk).
+  bool Written() const { return fd_ >= 0; }
+  // Renames the new file over the old one; false (old file untouched) when it was not
+  // written or cannot take the file's place.
+  bool Commit();
+
+ private:
+  fs::path path_;
+  std::string temp_;
+  int fd_ = -1;
+};
+inline constexpr const char* kTempFileMark = ".qvrtmp.";
 // Writes bytes to a temporary file in the same folder and renames it over the target, so a
 // crash never leaves half a file. Returns false (old file untouched) on failure.
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes,
                      DiskSync sync = DiskSync::Now);
+// Removes the temporary files that writes into folder left behind when their program was
+// killed or the disk filled up (only names of the pattern above, and only those no running
+// write holds). Returns how many were removed.
+int RemoveStaleTempFiles(const fs::path& folder);
 // Writes lines each ended by CRLF, atomically.
 bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines,
                       DiskSync sync = DiskSync::Now);

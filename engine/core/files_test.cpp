@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "testsupport/alloc_meter.h"
@@ -56,6 +58,35 @@ TEST_F(FilesTest, AtomicWriteReplacesAndKeepsPermissions) {
 TEST_F(FilesTest, FailedAtomicWriteLeavesNothingAndReportsIt) {
   EXPECT_FALSE(WriteFileAtomic(dir_ / "no_such_folder" / "x.txt", "data"));
   EXPECT_FALSE(ReadFileBytes(dir_ / "missing").has_value());
+}
+
+// A write killed before its rename leaves its temporary file behind; a sweep of the folder
+// removes it, but never the file of a write still pending, nor a file of the user's.
+TEST_F(FilesTest, SweepRemovesOnlyTheTemporaryFilesOfEndedWrites) {
+  const std::string stale = std::string(".katalog.txt") + kTempFileMark + "Ab12Cd";
+  Touch(dir_ / stale, "half a catalogue");
+  const std::vector<std::string> usersOwn = {
+      ".notes.txt.backup1",                                   // a hidden file of the user's
+      std::string("katalog.txt") + kTempFileMark + "Ab12Cd",  // not hidden
+      std::string(".x") + kTempFileMark + "Ab12C",            // five characters
+      std::string(".x") + kTempFileMark + "Ab12Cd.txt"};
+  for (const std::string& name : usersOwn) Touch(dir_ / name);
+  {
+    // Another run writing the same folder at this moment.
+    PendingFile live(dir_ / "Full_katalog.txt", "new");
+    ASSERT_TRUE(live.Written());
+    EXPECT_EQ(RemoveStaleTempFiles(dir_), 1);
+    EXPECT_FALSE(fs::exists(dir_ / stale));
+    EXPECT_TRUE(live.Commit());
+  }
+  EXPECT_EQ(ReadFileBytes(dir_ / "Full_katalog.txt"), std::string("new"));
+  for (const std::string& name : usersOwn) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  // A pending file that is never committed leaves nothing behind.
+  { PendingFile dropped(dir_ / "katalog.txt", "x"); }
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir_)) (void)e, ++count;
+  EXPECT_EQ(count, static_cast<int>(usersOwn.size()) + 1);
+  EXPECT_EQ(RemoveStaleTempFiles(dir_ / "missing"), 0);
 }
 
 TEST_F(FilesTest, ExeFolderFollowsQvrHome) {

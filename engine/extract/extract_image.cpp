@@ -218,6 +218,7 @@ StageOutcome<Registration> RegisterPage(const Bitmap& picture, const DarkPixelAr
     FrameSearch search(ui);
     search.UseReferenceMarks(in.Reference);
     search.UsePagePicture(&picture);
+    search.UseImagePath(in.ImagePath);
     search.FindSheetCorners(bits, in.Frame, in.Options, in.PreviousScaleX, trace,
                             r.Corners);
   } catch (const std::exception& e) {
@@ -325,6 +326,7 @@ std::optional<SheetExtractor::ShownRegistration> SheetExtractor::RegisterShownPa
     in.Options = RegistrationOptionsOf(settings);
     in.UseCorrectionTag = !settings.AlwaysUseBorder;
     in.Reference = &reference;
+    in.ImagePath = image.string();
     PageTagOperations tags;
     tags.ReadCorrectionTag = Tags.ReadCorrectionTag;
     bool trace = false;
@@ -464,6 +466,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
     in.LastGood = LastGoodCorners;
     in.PreviousScaleX = lastPageTransform_.ScaleX;
     in.Reference = &reference_;
+    in.ImagePath = image.string();
     StageOutcome<Registration> reg =
         RegisterPage(sheet.bin.PictureOf(sheet.page), sheet.bin.Bits, in, Tags, sheet.settings,
                      TraceMode, ui_);

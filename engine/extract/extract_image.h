@@ -117,6 +117,8 @@ struct RegisterInput {
   double PreviousScaleX = 0.0;              // of the last sheet read, 0 before the first
   // What the marker and anchor methods keep between pages (none: a fresh state per page).
   ReferenceMarks* Reference = nullptr;
+  // The page's file, named in the anchor settings window's caption.
+  std::string ImagePath;
 };
 
 struct Registration {

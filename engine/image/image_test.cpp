@@ -145,6 +145,11 @@ TEST(PictureFile, ExtensionChoosesTheFormat) {
   EXPECT_EQ(LoadPictureFile(dir / "b.dat"), src);
   fs::copy_file(dir / "page.jpg", dir / "j.tif");
   EXPECT_THROW(LoadPictureFile(dir / "j.tif"), ImageError);
+  // Pictures named .DCL or .DHG are PNG files.
+  for (const char* name : {"logo.DCL", "logo.dhg"}) {
+    fs::copy_file(dir / "p.Png", dir / name);
+    EXPECT_EQ(LoadPictureFile(dir / name), src) << name;
+  }
 }
 
 TEST(PictureFile, JpegQualityKeepsPagesSharp) {

@@ -595,7 +595,8 @@ std::string EncodeBmp(const Bitmap& pic) {
 PictureKind PictureKindOf(const std::filesystem::path& path) {
   const std::string ext = UpperExt(path);
   if (ext == ".JPG" || ext == ".JPEG") return PictureKind::Jpeg;
-  if (ext == ".PNG") return PictureKind::Png;
+  // Pictures named .DCL or .DHG hold PNG data.
+  if (ext == ".PNG" || ext == ".DCL" || ext == ".DHG") return PictureKind::Png;
   if (ext == ".GIF") return PictureKind::Gif;
   if (ext == ".BMP") return PictureKind::Bmp;
   return PictureKind::Other;

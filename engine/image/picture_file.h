@@ -1,6 +1,7 @@
 #pragma once
 // Page picture files, chosen by extension compared in upper case:
-//   ".JPG" and ".JPEG" JPEG (libjpeg-turbo), ".PNG" PNG (libpng), ".GIF" GIF (giflib),
+//   ".JPG" and ".JPEG" JPEG (libjpeg-turbo), ".PNG" (also ".DCL" and ".DHG") PNG (libpng),
+//   ".GIF" GIF (giflib),
 //   ".BMP" Windows bitmap (the engine's own reader and writer).
 // Any other extension is read as a Windows bitmap (the content decides whether that works)
 // and refused when saving, so no file ever carries bytes its name does not promise.

@@ -29,9 +29,11 @@ fs::path BatchFile(const fs::path& batch, const char* name) {
   return ResolvePathNoCase(batch / name);
 }
 
-void SaveLinesOrThrow(const fs::path& path, const std::vector<std::string>& lines) {
-  if (!WriteLinesAtomic(path, lines)) {
-    throw std::runtime_error("Cannot write " + path.string());
+void SavePairOrThrow(const fs::path& batch, const std::vector<std::string>& sheetLines,
+                     const std::vector<std::string>& fullLines) {
+  fs::path failed;
+  if (!WriteCataloguePair(batch, sheetLines, fullLines, &failed)) {
+    throw std::runtime_error("Cannot write " + failed.string());
   }
 }
 
@@ -240,6 +242,19 @@ int CatalogueModel::FindRowByImage(std::string_view imageFileName) const {
   return -1;
 }
 
+bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& sheetLines,
+                        const std::vector<std::string>& fullLines, fs::path* failed) {
+  const fs::path katPath = BatchFile(batch, kCatalogueFile);
+  const fs::path fullPath = BatchFile(batch, kFullCatalogueFile);
+  PendingFile full(fullPath, JoinLinesCrlf(fullLines));
+  PendingFile kat(katPath, JoinLinesCrlf(sheetLines));
+  const fs::path* bad = !full.Written() ? &fullPath : !kat.Written() ? &katPath : nullptr;
+  if (!bad && !full.Commit()) bad = &fullPath;
+  if (!bad && !kat.Commit()) bad = &katPath;
+  if (bad && failed) *failed = *bad;
+  return !bad;
+}
+
 bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists) {
   const fs::path batch = BatchFolderOf(templatePath);
   // An empty list is written too, so a list that emptied never comes back from disk.
@@ -283,8 +298,7 @@ bool BuildCatalogue(const fs::path& templatePath, const CatalogueCompileSettings
     if (s.Range) found.OutOfRange.push_back(s.Key);
   }
 
-  SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), kat);
-  SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), full);
+  SavePairOrThrow(batch, kat, full);
   model.SheetLines = std::move(kat);
   model.FullLines = std::move(full);
   model.Lists.BadIds = std::move(found.BadIds);
@@ -327,8 +341,7 @@ bool UpdateCatalogueEntry(const fs::path& currentTemplatePath, const fs::path& t
     model.SheetLines[row] = s.CatalogueLine;
     model.FullLines[row] = s.FullLine;
   }
-  SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), model.FullLines);
-  SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), model.SheetLines);
+  SavePairOrThrow(batch, model.SheetLines, model.FullLines);
 
   if (!model.VerifyActive) {
     SetMembership(model.Lists.BadIds, s.Key, s.BadId);
@@ -365,8 +378,7 @@ void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
       model.FullLines.push_back(s.FullLine);
       model.SheetLines.push_back(s.CatalogueLine);
     }
-    SaveLinesOrThrow(BatchFile(batch, kCatalogueFile), model.SheetLines);
-    SaveLinesOrThrow(BatchFile(batch, kFullCatalogueFile), model.FullLines);
+    SavePairOrThrow(batch, model.SheetLines, model.FullLines);
   }
   model.NotifyChanged();
 }

@@ -187,6 +187,14 @@ using PageCompileSettings = std::function<CatalogueCompileSettings(const fs::pat
 void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
                         const PageCompileSettings& settingsOf = {});
 
+// Writes katalog.txt and Full_katalog.txt of a batch folder as one pair, so a reader never
+// meets one new and one old: both are written beside their files first, and only when both
+// were written are they renamed into place, one right after the other, the full catalogue
+// first. A run killed or a disk filled before then leaves the old pair as it was. False,
+// with the file that could not be written in failed, when the pair was not replaced.
+bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& sheetLines,
+                        const std::vector<std::string>& fullLines, fs::path* failed = nullptr);
+
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.
 std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <random>
 
@@ -86,6 +89,43 @@ TEST(BuildCatalogue, FixtureBatchGivesExactFiles) {
   // The .kat files themselves are never changed by a merge.
   EXPECT_EQ(ReadRaw(f.unik / "scan7.kat"),
             "\"     \",\"\",\"\",\"A\",\"C\",\"scan7.jpg\",\"Default\"\r\n" + f.katC + "\r\n");
+}
+
+// A disk that fills up while the catalogue is written leaves the old pair, never a new
+// katalog.txt beside an old Full_katalog.txt.
+TEST(BuildCatalogue, AFullDiskLeavesTheOldPairTogether) {
+  FixtureBatch f;
+  CatalogueModel model;
+  ASSERT_TRUE(BuildCatalogue(f.tpl, FixtureSettings(), model));
+  const auto katSize = fs::file_size(f.batch / "katalog.txt");
+  const auto fullSize = fs::file_size(f.batch / "Full_katalog.txt");
+  // The short catalogue fits the space left, the full one does not.
+  ASSERT_LT(katSize, fullSize);
+  WriteRaw(f.batch / "katalog.txt", "old\r\n");
+  WriteRaw(f.batch / "Full_katalog.txt", "\"old\"\r\n");
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  // Past the limit a write fails as on a full disk (instead of ending the process).
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = static_cast<rlim_t>(katSize);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool thrown = false;
+  try {
+    BuildCatalogue(f.tpl, FixtureSettings(), model);
+  } catch (const std::runtime_error& e) {
+    thrown = true;
+    EXPECT_NE(std::string(e.what()).find("Full_katalog.txt"), std::string::npos) << e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(ReadRaw(f.batch / "katalog.txt"), "old\r\n");
+  EXPECT_EQ(ReadRaw(f.batch / "Full_katalog.txt"), "\"old\"\r\n");
+  // Neither half-written file stays behind.
+  for (const auto& e : fs::directory_iterator(f.batch))
+    EXPECT_EQ(e.path().filename().string().find(kTempFileMark), std::string::npos) << e.path();
 }
 
 TEST(BuildCatalogue, EmptyListsRewriteTheirFilesAndHooksRun) {

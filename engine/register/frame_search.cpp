@@ -340,7 +340,7 @@ void FrameSearch::FindReferenceMarks(const DarkPixelArray& PageBits, const Frame
     blobs.MarginRight = settings.MarginRight;
     blobs.MarginTop = settings.MarginTop;
     blobs.MarginBottom = settings.MarginBottom;
-    blobs.DetectAnchorMarks(PageBits, triple, *marks->Settings);
+    blobs.DetectAnchorMarks(PageBits, triple, *marks->Settings, imagePath_);
     if (blobs.CornerNotFound) corners.CornerNotFound = true;
     corners.TL = blobs.Anchors[BlobAnchors::TL];
     corners.TR = blobs.Anchors[BlobAnchors::TR];

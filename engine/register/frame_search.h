@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/engine_ui.h"
 #include "engine/core/page.h"
@@ -79,6 +80,8 @@ class FrameSearch {
   // The page picture as loaded, which the corner snap judges (never the page view, never
   // the binarised page). Without it the snap looks at the binarised page.
   void UsePagePicture(const Bitmap* picture) { picture_ = picture; }
+  // The page's file, which the anchor settings window names in its caption.
+  void UseImagePath(std::string path) { imagePath_ = std::move(path); }
 
   // The dispatcher. corners are written in place; CornerNotFound tells a failed search.
   // ScaleX is the horizontal scale of the previously read sheet (0 before the first).
@@ -119,6 +122,7 @@ class FrameSearch {
   CornerSnap snap_;
   ReferenceMarks* reference_ = nullptr;
   const Bitmap* picture_ = nullptr;
+  std::string imagePath_;
 };
 
 // Picks the two line points of a side from its five probe points: exchange sort, deepest

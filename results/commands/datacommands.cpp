@@ -291,8 +291,13 @@ void DataCommands::PreviewScores(int printStyle) {
 }
 
 void DataCommands::PreviewPopupGrid() {
+  // The raw page prints a grid of its own page: the one last pressed or opened there (the
+  // raw grid, its filter, the groups). A menu opened on the data view since then does not
+  // make the raw page print the answers under its "Raw Data" title.
+  const bool rawPageGrid =
+      PopupGrid == DataGrid::Raw || PopupGrid == DataGrid::RawFilter || PopupGrid == DataGrid::Group;
   outputs_->SetReportTitle("Raw Data - " + data_.CurrentTemplatePath);
-  outputs_->PreviewGrid("rawdata.dtp", "Raw Data", GridOf(PopupGrid));
+  outputs_->PreviewGrid("rawdata.dtp", "Raw Data", rawPageGrid ? GridOf(PopupGrid) : data_.RawGrid);
 }
 
 void DataCommands::PreviewFilterGrid() {

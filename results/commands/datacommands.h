@@ -118,7 +118,8 @@ class DataCommands {
   // three columns and the answers beside ScoreGrid). printStyle 0 Brief, 1 Detail.
   void PreviewScores(int printStyle);
   StringGrid IdAnswerGrid;
-  // "  Print Preview  " of the raw page: the popup grid.
+  // "  Print Preview  " of the raw page: the popup grid when it is one of the raw page's
+  // grids, else the raw grid.
   void PreviewPopupGrid();
   // "Print Preview" of the filter popup: FilterGrid.
   void PreviewFilterGrid();

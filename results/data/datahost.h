@@ -16,6 +16,10 @@ class DataWindowHost {
 
   // A message box for the user.
   virtual void ShowMessage(const std::string& /*text*/) {}
+  // A result file (score list, keys, right/wrong list, the template's weights) could not be
+  // written; the text names it. A message box for the user; a batch run that closes by
+  // itself also counts it in its exit status.
+  virtual void FileNotWritten(const std::string& text) { ShowMessage(text); }
   // A line in the status bar (where a page was written that no program opened).
   virtual void ShowStatus(const std::string& /*text*/) {}
   // Whether the signed-in user holds a right ("Print", ...). Runs without the main window

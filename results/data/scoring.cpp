@@ -158,7 +158,7 @@ void DataWindowState::CollectKeys() {
 
   host_->EnableDuplicate();
   const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt");
-  if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ShowMessage("Cannot write " + keysFile.string());
+  if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->FileNotWritten("Cannot write " + keysFile.string());
 
   if (Keys.KeyCount == 0 && host_->MessageNoKey())
     host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
@@ -479,7 +479,7 @@ bool DataWindowState::WriteHasFile() {
   }
   const fs::path path = HasFilePath();
   if (!WriteLinesAtomic(path, lines)) {
-    host_->ShowMessage("Cannot write the score list " + path.string());
+    host_->FileNotWritten("Cannot write the score list " + path.string());
     return false;
   }
   return true;
@@ -516,7 +516,7 @@ bool DataWindowState::SaveResultEvaluation() {
   trueFalseWritten_ = {};
   std::string bytes = JoinLinesCrlf(lines);
   if (!WriteFileAtomic(path, bytes)) {
-    host_->ShowMessage("Cannot create file \"" + path.string() + "\"");
+    host_->FileNotWritten("Cannot create file \"" + path.string() + "\"");
     return false;
   }
   // Kept for the analyses that read the file straight after; a line holding a line break

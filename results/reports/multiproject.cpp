@@ -166,6 +166,9 @@ bool JoinState::LoadJoinCatalogue(const std::string& projectPath, StringGrid& wo
     groups.SourceNames = header;
     StringGrid grouped;
     groups.BuildGroupGrid(false, work, grouped, false, folder.parent_path());
+    // A rule whose lookup file was refused leaves its values empty: the user hears which
+    // rule of which project, as the Groups dialog tells it.
+    for (const std::string& refused : groups.RefusedLookups) Message(projectPath + ".qvr: " + refused);
     work = grouped;
   } else if (!error.empty()) {
     Message(error);

@@ -108,6 +108,28 @@ TEST(Join, GroupedProjectJoinsItsGroups) {
   EXPECT_EQ(Col(j.Result, 4), (std::vector<std::string>{"", "xii-07"}));
 }
 
+// A group rule that names a lookup file outside the project's folder reads nothing: the join
+// says which rule of which project, and the group's values stay empty.
+TEST(Join, ARefusedLookupRuleIsNamed) {
+  TempDir dir;
+  Catalogue(dir.path() / "p1", "ID\r\nkelas\r\n", {"\"A1\",\"xii\""});
+  GroupDefinitions groups;
+  groups.Groups.SetRowCells(0, {"ID", "ID"});
+  groups.Groups.SetRowCells(1, {"Class", "kelas"});
+  groups.Rules.SetCell(1, 1, "../grades.txt");
+  ASSERT_TRUE(groups.SaveDefinitions((dir.path() / "p1.qvr").string()));
+  JoinState j;
+  std::vector<std::string> messages;
+  j.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  j.Rows = {{"P1", (dir.path() / "p1").string(), ""}};
+  j.JoinSources();
+  EXPECT_EQ(Col(j.Result, 2), (std::vector<std::string>{""}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], (dir.path() / "p1.qvr").string() +
+                             ": The rule \"../grades.txt\" of \"Class\" reads \"../grades.txt\": only a file in "
+                             "the template's folder can be read; the value stays empty.");
+}
+
 // Score lists of projects in dir: name -> lines "ID;score".
 std::vector<ProjectRow> ScoreLists(const fs::path& dir,
                                    const std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/data_window.h"
+#include "results/reports/report_engine.h"
 #include "testsupport/grid_checks.h"
 
 namespace qvr {
@@ -341,6 +343,42 @@ TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
 
 // A click on a count of the question answer analysis filters by it and leaves the filter in
 // the boxes, so that "Filter" gives the same sheets again.
+// The raw page's "Print Preview" prints the raw data, also after a menu was opened on the
+// data view's answer grid.
+TEST(DataWindow, RawPrintPreviewAfterAMenuOnTheAnswersPrintsTheRawRows) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  ResultsSide side;
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  window->resize(900, 600);
+  window->show();
+  const HiddenAtEnd hidden{window};
+  MenuOver(window->AnswerGrid, window->AnswerGrid->rowCount() - 1, 1);
+  ASSERT_TRUE(window->DataViewMenu->isVisible());
+  window->DataViewMenu->hide();
+  QTabBar* tabs = window->PageTabs->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(window->PageTabs->currentWidget(), window->RawPage);
+  ASSERT_TRUE(window->RawPreviewItem->isVisible());
+  window->RawPreviewItem->trigger();
+
+  const ReportEngine& report = side.Report();
+  EXPECT_EQ(report.ReportTitle, "Raw Data - " + p.templatePath);
+  const StringGrid& raw = side.State().RawGrid;
+  ASSERT_EQ(report.BodyRowCount(), raw.RowCount() - 1);
+  // The raw grid's column names over its rows, the sheets' IDs and answers among them.
+  std::vector<std::string> heads, sheets;
+  for (int c = 0; c < report.Header.ColCount(); ++c) heads.push_back(report.Header.Cell(c, 1));
+  for (int r = 0; r < report.BodyRowCount(); ++r) sheets.push_back(report.Body.Cell(1, r) + "|" + report.Body.Cell(3, r));
+  EXPECT_EQ(std::vector<std::string>(heads.begin() + 1, heads.begin() + 4), (std::vector<std::string>{"ID", "IDNAME", "J1"}))
+      << ::testing::PrintToString(heads);
+  EXPECT_EQ(sheets, (std::vector<std::string>{"000|ABCD", "0001|ABCA", "0002|ABCD"}));
+}
+
 TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
   App();
   testing::ProjectFixture p;
