@@ -32,6 +32,7 @@ void App() {
 // The sample template with drawn, filled sheets in its batch folder, one per name given.
 fs::path DrawnBatch(const fs::path& dir, const std::vector<std::string>& images) {
   const fs::path tpl = dir / "exam.qvr";
+  fs::create_directories(dir);
   fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
   unsigned seed = 3;
   for (const std::string& image : images) {
@@ -45,7 +46,7 @@ fs::path DrawnBatch(const fs::path& dir, const std::vector<std::string>& images)
   return tpl;
 }
 
-testing::QvrXRun Run(const fs::path& tpl, const fs::path& home) {
+testing::QvrXRun RunBatch(const fs::path& tpl, const fs::path& home) {
   fs::create_directories(home);
   return testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home);
 }
@@ -64,7 +65,7 @@ TEST(BatchOutcome, ImagesOfOtherTypesAreCountedAsNotRead) {
   TempDir dir;
   const fs::path tpl =
       DrawnBatch(dir.path(), {"image001.gif", "image002.gif", "image003.jpg", "image004.png"});
-  const testing::QvrXRun r = Run(tpl, dir.path() / "home");
+  const testing::QvrXRun r = RunBatch(tpl, dir.path() / "home");
   EXPECT_EQ(r.ExitCode, 2) << r.StdErr;
   EXPECT_NE(r.StdErr.find("2 image files of other types were left out (1 .jpg, 1 .png)"),
             std::string::npos)
@@ -75,7 +76,7 @@ TEST(BatchOutcome, ImagesOfOtherTypesAreCountedAsNotRead) {
   // One type only: nothing is left out.
   fs::remove(dir.path() / "exam" / "image003.jpg");
   fs::remove(dir.path() / "exam" / "image004.png");
-  const testing::QvrXRun clean = Run(tpl, dir.path() / "home");
+  const testing::QvrXRun clean = RunBatch(tpl, dir.path() / "home");
   EXPECT_EQ(clean.ExitCode, 0) << clean.StdErr;
   EXPECT_EQ(clean.StdErr.find("left out"), std::string::npos) << clean.StdErr;
 }
@@ -98,7 +99,7 @@ TEST(BatchOutcome, AResultFileThatCannotBeWrittenFailsTheRun) {
     } else {
       fs::create_directories(dir.path() / "t" / "exam.has");
     }
-    const testing::QvrXRun r = Run(tpl, dir.path() / "home");
+    const testing::QvrXRun r = RunBatch(tpl, dir.path() / "home");
     fs::permissions(tpl.parent_path(), fs::perms::owner_all);
     EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
     EXPECT_NE(r.StdErr.find("Cannot write the score list " + (dir.path() / "t" / "exam.has").string()),
@@ -122,6 +123,7 @@ TEST(BatchOutcome, TheNextRunRemovesWhatAKilledRunLeftBehind) {
                                             batch / (".katalog.txt" + mark + "Ab12Cd"),
                                             batch / (".Full_katalog.txt" + mark + "Ef34Gh"),
                                             batch / "unik" / (".image001.kat" + mark + "Ij56Kl")};
+  fs::create_directories(batch / kSheetResultFolder);
   for (const fs::path& p : leftBehind) ASSERT_TRUE(WriteFileAtomic(p, "half"));
   const fs::path usersOwn = batch / ".notes.txt.backup1";
   ASSERT_TRUE(WriteFileAtomic(usersOwn, "mine"));
@@ -129,7 +131,7 @@ TEST(BatchOutcome, TheNextRunRemovesWhatAKilledRunLeftBehind) {
   PendingFile other(dir.path() / "other.has", "1;A;;9;");
   ASSERT_TRUE(other.Written());
 
-  const testing::QvrXRun r = Run(tpl, dir.path() / "home");
+  const testing::QvrXRun r = RunBatch(tpl, dir.path() / "home");
   ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
   for (const fs::path& p : leftBehind) EXPECT_FALSE(fs::exists(p)) << p;
   EXPECT_TRUE(fs::exists(usersOwn));

@@ -116,6 +116,7 @@ class MainWindowBatchUi : public BatchUi {
     w_.RefreshCounter();
   }
   void StatusNote(const std::string& text) override {
+    w_.BatchNote = text;
     w_.SetStatus(0, Q(text));
     if (w_.HeadlessProgress()) std::fprintf(stderr, "%s\n", text.c_str());
   }
@@ -469,12 +470,14 @@ void MainWindow::ExtractChosenTemplate() {
   if (!state_.AppendMode) ClearPageResults(tpl);
   state_.Catalogue.Lists.BadIds.clear();
   state_.Catalogue.Lists.Warnings.clear();
+  BatchNote.clear();
   try {
     ExtractBatch(tpl);
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
   OpenForReview(tpl);
+  if (!BatchNote.empty()) SetStatus(0, Q(BatchNote));
   state_.ExtractRunning = false;
   results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
 }

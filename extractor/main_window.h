@@ -118,6 +118,9 @@ class MainWindow : public QMainWindow {
   // is shown.
   bool SaveShownPage(const fs::path& image, const fs::path& target);
   void SetStatus(int panel, const QString& text);
+  // The last batch's note for the status line (image files it left out), shown again once
+  // the batch is open for review.
+  std::string BatchNote;
   void SetRunning(bool running);
   bool HeadlessProgress() const { return commandLine_.CloseAfter; }
   // What the Data window asks of this window; the program hands it to the results side.

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -176,6 +177,24 @@ TEST(MainWindowCurrentViews, EmptyListAndPageViewFollowEachBatch) {
   ClickEntry(review->EmptyList, 1);
   EXPECT_EQ(fs::path(w.CurrentImagePath).filename(), "beta03.gif");
   EXPECT_GT(ColouredPixels(w.findChild<QLabel*>("Image1")->pixmap()), 100);
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// A batch is read in the first image type found; the status line names the files of the
+// other types that were left out, also once the batch is open for review.
+TEST(MainWindowCurrentViews, TheStatusLineNamesImageFilesOfOtherTypesLeftOut) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "gamma", 2, {});
+  fs::copy_file(dir.path() / "gamma" / "gamma01.gif", dir.path() / "gamma" / "late.JPG");
+  Program p;
+  p.Extract(tpl);
+  EXPECT_EQ(p.window->findChild<QListWidget*>("katalog1")->count(), 2);
+  // The status bar's first panel, where the page on show is named.
+  const auto panels = p.window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(panels.isEmpty());
+  EXPECT_EQ(panels.front()->text().toStdString(),
+            "1 image files of other types were left out (1 .jpg): a batch is read in the first "
+            "image type found of .gif, .jpg, .png, .bmp");
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

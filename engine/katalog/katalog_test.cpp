@@ -95,6 +95,8 @@ TEST(BuildCatalogue, FixtureBatchGivesExactFiles) {
 // katalog.txt beside an old Full_katalog.txt.
 TEST(BuildCatalogue, AFullDiskLeavesTheOldPairTogether) {
   FixtureBatch f;
+  // A long text entry makes the full catalogue the larger file.
+  WriteRaw(f.unik / "image20240101123456789.ted", "nama=" + std::string(120, 'B') + "\r\n");
   CatalogueModel model;
   ASSERT_TRUE(BuildCatalogue(f.tpl, FixtureSettings(), model));
   const auto katSize = fs::file_size(f.batch / "katalog.txt");

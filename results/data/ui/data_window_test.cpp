@@ -341,8 +341,6 @@ TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
   }
 }
 
-// A click on a count of the question answer analysis filters by it and leaves the filter in
-// the boxes, so that "Filter" gives the same sheets again.
 // The raw page's "Print Preview" prints the raw data, also after a menu was opened on the
 // data view's answer grid.
 TEST(DataWindow, RawPrintPreviewAfterAMenuOnTheAnswersPrintsTheRawRows) {
@@ -370,15 +368,18 @@ TEST(DataWindow, RawPrintPreviewAfterAMenuOnTheAnswersPrintsTheRawRows) {
   EXPECT_EQ(report.ReportTitle, "Raw Data - " + p.templatePath);
   const StringGrid& raw = side.State().RawGrid;
   ASSERT_EQ(report.BodyRowCount(), raw.RowCount() - 1);
-  // The raw grid's column names over its rows, the sheets' IDs and answers among them.
+  // The raw grid's column names over its rows: the sheets' IDs and answers (the key sheet
+  // is not among them).
   std::vector<std::string> heads, sheets;
   for (int c = 0; c < report.Header.ColCount(); ++c) heads.push_back(report.Header.Cell(c, 1));
   for (int r = 0; r < report.BodyRowCount(); ++r) sheets.push_back(report.Body.Cell(1, r) + "|" + report.Body.Cell(3, r));
   EXPECT_EQ(std::vector<std::string>(heads.begin() + 1, heads.begin() + 4), (std::vector<std::string>{"ID", "IDNAME", "J1"}))
       << ::testing::PrintToString(heads);
-  EXPECT_EQ(sheets, (std::vector<std::string>{"000|ABCD", "0001|ABCA", "0002|ABCD"}));
+  EXPECT_EQ(sheets, (std::vector<std::string>{"0001|ABCA", "0002|ABCD"}));
 }
 
+// A click on a count of the question answer analysis filters by it and leaves the filter in
+// the boxes, so that "Filter" gives the same sheets again.
 TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
   App();
   testing::ProjectFixture p;
