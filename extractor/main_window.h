@@ -119,7 +119,7 @@ class MainWindow : public QMainWindow {
   bool SaveShownPage(const fs::path& image, const fs::path& target);
   void SetStatus(int panel, const QString& text);
   // The last batch's note for the status line (image files it left out), shown again once
-  // the batch is open for review.
+  // the batch is open for review; it stands over the path of the sheet on show there.
   std::string BatchNote;
   void SetRunning(bool running);
   bool HeadlessProgress() const { return commandLine_.CloseAfter; }

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -195,6 +196,13 @@ TEST(MainWindowCurrentViews, TheStatusLineNamesImageFilesOfOtherTypesLeftOut) {
   EXPECT_EQ(panels.front()->text().toStdString(),
             "1 image files of other types were left out (1 .jpg): a batch is read in the first "
             "image type found of .gif, .jpg, .png, .bmp");
+  // Back from the Data Process tab, the sheet on show is looked up, not the note.
+  auto* pages = p.window->findChild<QTabWidget*>("pc1");
+  QTabBar* bar = pages->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(p.window->findChild<QLineEdit*>("Edit1")->text().toStdString(), "gamma01.gif");
+  EXPECT_EQ(p.window->findChild<QListWidget*>("katalog1")->currentRow(), 0);
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

@@ -289,7 +289,11 @@ void MainWindow::ShowDataTab() {
 void MainWindow::FollowPageTab(int index) {
   if (state_.CurrentTemplatePath.empty() || SheetShowBusy || runner_->Running()) return;
   if (index == 0) {
-    SearchEdit->setText(Q(fs::path(S(StatusPanels[0]->text())).filename().string()));
+    // The page named on the status line; while the line holds the last batch's note on the
+    // files it left out, the sheet on show is meant.
+    std::string shown = S(StatusPanels[0]->text());
+    if (!BatchNote.empty() && shown == BatchNote) shown = CurrentImagePath;
+    SearchEdit->setText(Q(fs::path(shown).filename().string()));
     FindNextSheet();
   } else if (index == 1 && !dataTabShownByCommand_ && !RecentTemplates->currentText().isEmpty()) {
     results_.ShowDataWindow();
