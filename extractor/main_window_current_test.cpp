@@ -48,6 +48,7 @@
 #include "extractor/review_windows.h"
 #include "extractor/startup_files.h"
 #include "results/commands/xmlexport.h"
+#include "results/data/ui/data_window.h"
 #include "results/data/ui/results_side.h"
 #include "testsupport/grid_checks.h"
 #include "testsupport/sheet_drawer.h"
@@ -196,7 +197,12 @@ TEST(MainWindowCurrentViews, TheStatusLineNamesImageFilesOfOtherTypesLeftOut) {
   EXPECT_EQ(panels.front()->text().toStdString(),
             "1 image files of other types were left out (1 .jpg): a batch is read in the first "
             "image type found of .gif, .jpg, .png, .bmp");
-  // Back from the Data Process tab, the sheet on show is looked up, not the note.
+  // Back from the Data Process tab, the sheet on show is looked up, not the note. The data
+  // window the tab shows has no parent here: it is put away before the results it shows go.
+  struct HiddenAtEnd {
+    QWidget* w;
+    ~HiddenAtEnd() { w->hide(); }
+  } hidden{p.results.EnsureDataWindow()};
   auto* pages = p.window->findChild<QTabWidget*>("pc1");
   QTabBar* bar = pages->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
