@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include <QApplication>
@@ -11,9 +10,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
-#include <QTextLayout>
 
 #include "results/data/stringgrid.h"
 #include "testsupport/grid_checks.h"
@@ -35,27 +34,25 @@ TEST(CatalogueText, ReadsUtf8AndFallsBackToLatin1) {
   for (const Case& c : cases) EXPECT_EQ(CatalogueText(c.bytes), c.shown) << c.bytes;
 }
 
-// The width a cell lays a text out in: the widest line of the text laid out as an item view
-// lays out its cells' texts, which counts how far the last letter reaches past its advance.
-int LaidOutWidth(const QFont& font, const QString& text) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  double widest = 0;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(1e6);
-    widest = std::max(widest, line.naturalTextWidth());
-  }
-  layout.endLayout();
-  return static_cast<int>(std::ceil(widest));
+// The width an item view gives a text in a cell drawn in the font: the view's own delegate
+// asked for the size of a cell holding the text, less its size for an empty cell (the
+// margins around the text). It counts how far the last letter reaches past its advance.
+int CellTextWidth(const QFont& font, const QString& text) {
+  QTableWidget view(1, 1);
+  auto* item = new QTableWidgetItem;
+  item->setFont(font);
+  view.setItem(0, 0, item);
+  const auto width = [&](const QString& shown) {
+    item->setText(shown);
+    return view.itemDelegate()->sizeHint(QStyleOptionViewItem(), view.model()->index(0, 0)).width();
+  };
+  return width(text) - width(QString());
 }
 
-// Widths summed from the characters' advances are the widths the layout measures, in every
-// font a grid is drawn in: kerned pairs, joined letters, spaces, letters reaching past their
-// advance at the end and texts that are not plain among them; a text is asked for twice, the
-// second time after many others.
+// Widths summed from the characters' advances are the widths an item view lays the texts
+// out in, in every font a grid is drawn in: kerned pairs, joined letters, spaces, letters
+// reaching past their advance at the end and texts that are not plain among them; a text is
+// asked for twice, the second time after many others.
 TEST(TextWidths, SummedWidthsAreTheMeasuredOnes) {
   static int argc = 1;
   static char name[] = "results_ui_tests";
@@ -74,7 +71,7 @@ TEST(TextWidths, SummedWidthsAreTheMeasuredOnes) {
     qvr::TextWidths widths(font);
     for (int round = 0; round < 2; ++round) {
       for (const std::string& t : texts)
-        EXPECT_EQ(widths.Width(t), LaidOutWidth(font, qvr::CatalogueText(t)))
+        EXPECT_EQ(widths.Width(t), CellTextWidth(font, qvr::CatalogueText(t)))
             << font.family().toStdString() << " \"" << t << "\"";
       for (int i = 0; i < 100; ++i) widths.Width("filler " + std::to_string(i * 7919));
     }
