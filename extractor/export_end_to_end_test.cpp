@@ -23,6 +23,7 @@
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/data_window.h"
 #include "testsupport/odbc_standin.h"
+#include "testsupport/recorded_programs.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
 
@@ -37,29 +38,6 @@ std::string Python(const std::string& script, const fs::path& file) {
     return "<failed> " + p.readAllStandardError().toStdString();
   return p.readAllStandardOutput().toStdString();
 }
-
-// The lines of a reader's output that hold the text.
-int LinesHolding(const std::string& output, const std::string& text) {
-  int n = 0;
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    if (output.substr(start, end - start).find(text) != std::string::npos) ++n;
-    start = end + 1;
-  }
-  return n;
-}
-
-class Launched : public OutsidePrograms {
- public:
-  bool OpenDocument(const fs::path& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-  std::vector<fs::path> opened;
-};
 
 TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   static int argc = 1;
@@ -96,8 +74,8 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   w.DataWindowFactory = [&results](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
   std::vector<std::string> messages;
   w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
-  auto launched = std::make_unique<Launched>();
-  Launched& opened = *launched;
+  auto launched = std::make_unique<testing::RecordedPrograms>();
+  testing::RecordedPrograms& opened = *launched;
   w.Programs = std::move(launched);
   w.TableViewer = [] { return std::optional<fs::path>(); };
   w.show();
@@ -126,8 +104,8 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
       "for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):\n"
       "  print('|'.join(str(v) for v in r.values()))\n",
       opened.opened[0]);
-  EXPECT_EQ(LinesHolding(table, "image00"), 3) << table;
-  for (const auto& id : ids) EXPECT_EQ(LinesHolding(table, id), 1) << id << "\n" << table;
+  EXPECT_EQ(testing::LinesHolding(table, "image00"), 3) << table;
+  for (const auto& id : ids) EXPECT_EQ(testing::LinesHolding(table, id), 1) << id << "\n" << table;
   EXPECT_EQ(exportButton->text().toStdString(), "Export To DBF");
 
   // "Export To Excel": the workbook beside the template, its path told.
@@ -142,7 +120,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
       "  print('|'.join('' if v is None else str(v) for v in row))\n",
       workbook);
-  for (const auto& id : ids) EXPECT_EQ(LinesHolding(sheet, id), 1) << id << "\n" << sheet;
+  for (const auto& id : ids) EXPECT_EQ(testing::LinesHolding(sheet, id), 1) << id << "\n" << sheet;
 
   // "Export To XML": one data element per sheet.
   w.findChild<QAction*>("ExportToXML1")->trigger();
@@ -155,7 +133,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
       "p.CharacterDataHandler = lambda d: print(d, end='')\n"
       "p.Parse(open(sys.argv[1], 'rb').read(), True)\n",
       *xml);
-  for (const auto& id : ids) EXPECT_EQ(LinesHolding(parsed, id), 1) << id << "\n" << parsed;
+  for (const auto& id : ids) EXPECT_EQ(testing::LinesHolding(parsed, id), 1) << id << "\n" << parsed;
 
   // "Export To ODBC": the score report handed to the exporter under the name confirmed;
   // the stand-in exporter loads the job into SQLite.
@@ -183,7 +161,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   std::string dump;
   for (const auto& r : rows) dump += r[0] + "\n";
   EXPECT_EQ(rows.size(), ids.size()) << dump;
-  for (const auto& id : ids) EXPECT_EQ(LinesHolding(dump, id), 1) << id << "\n" << dump;
+  for (const auto& id : ids) EXPECT_EQ(testing::LinesHolding(dump, id), 1) << id << "\n" << dump;
   fs::remove(job);
   if (auto* exporter = w.Registration().TableWindow->findChild<QProcess*>()) exporter->waitForFinished(10000);
 }

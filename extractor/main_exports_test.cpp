@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/files.h"
+#include "testsupport/recorded_programs.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -40,35 +41,18 @@ TEST(MainExportPaths, ExistingFilesAreFoundInTheirOwnLetterCase) {
   EXPECT_EQ(p.FullCatalogue, dir.path() / "exam" / "full_katalog.txt");
 }
 
-class RecordingPrograms : public OutsidePrograms {
- public:
-  bool OpenDocument(const fs::path& path) override {
-    opened.push_back(path);
-    return openWorks;
-  }
-  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
-    started.push_back(program);
-    arguments = args;
-    return startWorks;
-  }
-  bool openWorks = true, startWorks = true;
-  std::vector<fs::path> opened;
-  std::vector<std::string> started;
-  std::vector<std::string> arguments;
-};
-
 TEST(MainExportLaunch, FilesGoWholeToTheirProgramAndFailuresAreNamed) {
   const fs::path catalogue = "/d/my exam/Full_katalog.txt";
   const fs::path table = "/d/EXPORTED/my exam_rawdata.DBF";
   {
-    RecordingPrograms p;
+    testing::RecordedPrograms p;
     EXPECT_EQ(OpenInViewer(p, catalogue), "");
     EXPECT_EQ(p.opened, std::vector<fs::path>{catalogue});
     p.openWorks = false;
     EXPECT_EQ(OpenInViewer(p, catalogue), "Cannot open \"/d/my exam/Full_katalog.txt\"");
   }
   {
-    RecordingPrograms p;
+    testing::RecordedPrograms p;
     EXPECT_EQ(StartCustomExport(p, " myexport ", catalogue), "");
     EXPECT_EQ(p.started, std::vector<std::string>{"myexport"});
     EXPECT_EQ(p.arguments, std::vector<std::string>{catalogue.string()});
@@ -80,7 +64,7 @@ TEST(MainExportLaunch, FilesGoWholeToTheirProgramAndFailuresAreNamed) {
   }
   {
     // With the table viewer beside the program it gets the table; without it the desktop.
-    RecordingPrograms p;
+    testing::RecordedPrograms p;
     EXPECT_EQ(BrowseTable(p, table, fs::path("/opt/qvr/qvr_dbedit")), "");
     EXPECT_EQ(p.started, std::vector<std::string>{"/opt/qvr/qvr_dbedit"});
     EXPECT_EQ(p.arguments, std::vector<std::string>{table.string()});

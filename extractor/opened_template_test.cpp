@@ -36,6 +36,7 @@
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
 #include "testsupport/odd_paths.h"
+#include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/testdirs.h"
 
@@ -62,29 +63,6 @@ const char* kReadTable =
     "for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):\n"
     "  print('|'.join(str(v) for v in r.values()))\n";
 
-// The lines of a text that hold a word.
-int LinesHolding(const std::string& text, const std::string& word) {
-  int n = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (text.substr(start, end - start).find(word) != std::string::npos) ++n;
-    start = end + 1;
-  }
-  return n;
-}
-
-class Recorded : public OutsidePrograms {
- public:
-  bool OpenDocument(const fs::path& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-  std::vector<fs::path> opened;
-};
-
 // qvrX as main() builds it, started with the template as its one argument, or started
 // without one and the template dropped on its window.
 struct StartedWith {
@@ -93,7 +71,7 @@ struct StartedWith {
                engine, results) {
     ConnectResultsSide(window, results);
     window.MessageSink = [this](const std::string& m) { messages.push_back(m); };
-    auto programs = std::make_unique<Recorded>();
+    auto programs = std::make_unique<testing::RecordedPrograms>();
     opened = programs.get();
     window.Programs = std::move(programs);
     window.TableViewer = [] { return std::optional<fs::path>(); };
@@ -124,7 +102,7 @@ struct StartedWith {
   ExtractorEngine engine;
   ResultsSide results;
   MainWindow window;
-  Recorded* opened = nullptr;
+  testing::RecordedPrograms* opened = nullptr;
   std::vector<std::string> messages;
 };
 
@@ -152,7 +130,7 @@ class OpenedTemplate : public ::testing::Test {
   }
   // Every ID on exactly one line of a reader's output.
   void ExpectEveryId(const std::string& output, const char* what) {
-    for (const std::string& id : ids) EXPECT_EQ(LinesHolding(output, id), 1) << what << " " << id << "\n" << output;
+    for (const std::string& id : ids) EXPECT_EQ(testing::LinesHolding(output, id), 1) << what << " " << id << "\n" << output;
   }
 
   TempDir dir;
