@@ -2,7 +2,6 @@
 // a scanner would, saved as page files and read back by the extraction.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <random>
 
 #include "engine/core/files.h"
@@ -10,57 +9,29 @@
 #include "engine/core/tokens.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
+#include "engine/extract/testdata/exam_sheets.h"
 #include "engine/image/bitmap_ops.h"
 #include "engine/image/picture_file.h"
 #include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
-#include "engine/template/template_loader.h"
 #include "engine/template/template_model.h"
 #include "testsupport/sheet_drawer.h"
 
 namespace qvr {
 namespace {
 
-class DrawnSheets : public ::testing::Test {
+class DrawnSheets : public exam100::DrawnSheetsTest {
  protected:
-  static void SetUpTestSuite() {
-    // Letters inside the bubbles need fonts, which need an application object.
-    static int argc = 1;
-    static char name[] = "drawn_sheets";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
-
-  void SetUp() override {
-    std::random_device rd;
-    folder_ = fs::temp_directory_path() / ("qvr_drawn_" + std::to_string(rd()));
-    fs::create_directories(folder_);
-    template_ = folder_ / "exam100.qvr";
-    fs::copy_file(fs::path(QVR_TEST_DIR) / "testdata" / "exam100.qvr", template_);
-    const LoadTemplateResult loaded = LoadTemplate(template_, model_);
-    ASSERT_TRUE(loaded.ok) << loaded.message;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-
   // Draws, saves and reads one sheet; returns the full line written to its result file.
   std::string ReadBack(const exam100::Filling& filling, const ScanEffects& scan,
                        const std::string& imageName) {
-    const fs::path image = folder_ / "exam100" / imageName;
+    const fs::path image = dir_.path() / "exam100" / imageName;
     DrawTestSheetFile(template_, filling.marks, scan, image);
     const SheetResult r = engine_.ExtractImage(image, template_);
     EXPECT_FALSE(r.Error) << imageName << ": " << (r.Error ? r.Error->Message : "");
-    const auto kat = ReadLines(folder_ / "exam100" / "unik" / (BaseNameNoExt(image) + ".kat"));
+    const auto kat = ReadLines(dir_.path() / "exam100" / "unik" / (BaseNameNoExt(image) + ".kat"));
     return kat && !kat->empty() ? kat->front() : std::string();
   }
-
-  fs::path folder_;
-  fs::path template_;
-  TemplateModel model_;
-  ExtractorOptions options_;
-  SheetExtractor engine_{model_, options_};
 };
 
 TEST_F(DrawnSheets, EveryFieldReadsBackAsDrawn) {
@@ -90,7 +61,7 @@ TEST_F(DrawnSheets, AnUpsideDownSheetIsTurnedAndRead) {
   scan.Dpi = 150;
   scan.AngleDegrees = 180.4;
   options_.MenuChecks.AutoReverse = true;
-  const fs::path image = folder_ / "exam100" / "turned.gif";
+  const fs::path image = dir_.path() / "exam100" / "turned.gif";
   DrawTestSheetFile(template_, filling.marks, scan, image);
   SheetResult r = engine_.ExtractImage(image, template_);
   EXPECT_EQ(r.FullLine, filling.FullLine("turned.gif"));
@@ -106,7 +77,7 @@ TEST_F(DrawnSheets, WithoutAutoReverseAnUpsideDownSheetIsReadAsItLies) {
   ScanEffects scan;
   scan.Dpi = 150;
   scan.AngleDegrees = 180;
-  const fs::path image = folder_ / "exam100" / "asitlies.gif";
+  const fs::path image = dir_.path() / "exam100" / "asitlies.gif";
   DrawTestSheetFile(template_, filling.marks, scan, image);
   const SheetResult r = engine_.ExtractImage(image, template_);
   EXPECT_TRUE(r.Reversed);
@@ -115,7 +86,7 @@ TEST_F(DrawnSheets, WithoutAutoReverseAnUpsideDownSheetIsReadAsItLies) {
 
 TEST_F(DrawnSheets, ALandscapeScanIsTurnedToPortraitFirst) {
   const exam100::Filling filling = exam100::RandomFilling(79);
-  const fs::path image = folder_ / "exam100" / "landscape.gif";
+  const fs::path image = dir_.path() / "exam100" / "landscape.gif";
   DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
   // Scanned lying on its side: the sheet's top at the image's right edge.
   Bitmap page = LoadPictureFile(image);
@@ -129,7 +100,7 @@ TEST_F(DrawnSheets, ALandscapeScanIsTurnedToPortraitFirst) {
 
 TEST_F(DrawnSheets, TheIdTagOverridesTheIdAndNameGrids) {
   exam100::Filling filling = exam100::RandomFilling(80);
-  const fs::path image = folder_ / "exam100" / "tagged.gif";
+  const fs::path image = dir_.path() / "exam100" / "tagged.gif";
   DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
   WriteIdTag(image, "11112222", "TAGGED");
   const SheetResult r = engine_.ExtractImage(image, template_);
@@ -148,13 +119,13 @@ TEST_F(DrawnSheets, ASheetWithoutItsFrameIsReadAtTheLastGoodCorners) {
   } ui;
   SheetExtractor engine(model_, options_, ui);
   const exam100::Filling filling = exam100::RandomFilling(81);
-  const fs::path good = folder_ / "exam100" / "good.gif";
+  const fs::path good = dir_.path() / "exam100" / "good.gif";
   const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, good);
   const SheetResult read = engine.ExtractImage(good, template_);
   ASSERT_EQ(read.FullLine, filling.FullLine("good.gif"));
 
   // A page of the same size with nothing printed: no frame to find.
-  const fs::path blank = folder_ / "exam100" / "noframe.gif";
+  const fs::path blank = dir_.path() / "exam100" / "noframe.gif";
   SavePictureFile(Bitmap(drawn.Image.width(), drawn.Image.height(), PixelFormat::pf1bit), blank);
   const std::string page = *ReadFileBytes(blank);
   // The word where the ID stands, every other value empty.
@@ -190,16 +161,16 @@ TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
     scan.ShiftX = shifts[i][0];
     scan.ShiftY = shifts[i][1];
     scan.AngleDegrees = i ? 0.8 : -0.5;
-    const fs::path image = folder_ / "exam100" / ("shifted" + std::to_string(i) + ".gif");
+    const fs::path image = dir_.path() / "exam100" / ("shifted" + std::to_string(i) + ".gif");
     DrawTestSheetFile(template_, filling.marks, scan, image);
     read.push_back(engine_.ExtractImage(image, template_));
     ASSERT_FALSE(read.back().Error);
   }
   const Bitmap blankPage(read[0].Corners.BR.x + 60, read[0].Corners.BR.y + 60, PixelFormat::pf1bit);
-  const fs::path noFrame = folder_ / "exam100" / "noframe.gif";
+  const fs::path noFrame = dir_.path() / "exam100" / "noframe.gif";
   SavePictureFile(blankPage, noFrame);
   ASSERT_TRUE(engine_.ExtractImage(noFrame, template_).FrameNotFound);
-  const fs::path tagged = folder_ / "exam100" / "tagged.gif";
+  const fs::path tagged = dir_.path() / "exam100" / "tagged.gif";
   Bitmap page = blankPage;
   WriteCorrectionTag(tagged, page, CorrectionTagValues(read[1].Corners, 12, 1));
 
@@ -219,7 +190,7 @@ TEST_F(DrawnSheets, APageReadBeforeIsRegisteredAgainAsItsReadingRegisteredIt) {
   EXPECT_EQ(fromTag->Corners.BR, read[1].Corners.BR);
 
   EXPECT_FALSE(later.RegisterShownPage(noFrame));
-  EXPECT_FALSE(later.RegisterShownPage(folder_ / "exam100" / "missing.gif"));
+  EXPECT_FALSE(later.RegisterShownPage(dir_.path() / "exam100" / "missing.gif"));
   // Nothing of the run moved: the next sheet still has no last good corners to fall on.
   EXPECT_FALSE(later.LastGoodCorners);
 }
@@ -244,7 +215,7 @@ TEST_F(DrawnSheets, ALightPencilLineAtAFrameCornerDoesNotMoveTheCorner) {
     const double x = sheet.FrameTR.x, y = sheet.FrameTR.y + 5;
     DrawPencilStroke(sheet, QPointF(x - 12, y), QPointF(x + 16, y), c.grey, 2);
     const std::string name = "pencil" + std::to_string(c.grey) + ".png";
-    const fs::path image = folder_ / "exam100" / name;
+    const fs::path image = dir_.path() / "exam100" / name;
     fs::create_directories(image.parent_path());
     SaveTestSheet(sheet, image, PageColours::Grey);
     const SheetResult r = engine_.ExtractImage(image, template_);
@@ -265,19 +236,19 @@ TEST_F(DrawnSheets, ImageLockedReplaysTheStoredValuesAndWritesNoFile) {
   const std::string first = ReadBack(filling, ScanEffects{}, "locked.gif");
   ASSERT_EQ(first, filling.FullLine("locked.gif"));
   // The operator's stored values differ from the marks: the replay keeps them.
-  const fs::path kat = folder_ / "exam100" / "unik" / "locked.kat";
+  const fs::path kat = dir_.path() / "exam100" / "unik" / "locked.kat";
   std::vector<std::string> lines = *ReadLines(kat);
   exam100::Filling stored = filling;
   stored.id = "99999999";
   lines[0] = stored.FullLine("locked.gif");
   ASSERT_TRUE(WriteLinesAtomic(kat, lines));
   options_.ImageLocked = true;
-  SheetResult r = engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
+  SheetResult r = engine_.ExtractImage(dir_.path() / "exam100" / "locked.gif", template_);
   EXPECT_EQ(r.FullLine, stored.FullLine("locked.gif"));
   EXPECT_EQ(*ReadLines(kat), lines);
   // Without its result file a locked image is not read at all.
   fs::remove(kat);
-  r = engine_.ExtractImage(folder_ / "exam100" / "locked.gif", template_);
+  r = engine_.ExtractImage(dir_.path() / "exam100" / "locked.gif", template_);
   EXPECT_FALSE(fs::exists(kat));
   ASSERT_TRUE(r.Error);
   EXPECT_EQ(r.Error->Stage, SheetStage::Read);
@@ -299,7 +270,7 @@ TEST_F(DrawnSheets, ReadingChangesNeitherTheOptionsNorTheirFile) {
 
   for (int sheet = 0; sheet < 3; ++sheet) {
     const exam100::Filling filling = exam100::RandomFilling(90 + sheet);
-    const fs::path image = folder_ / "exam100" / ("sense" + std::to_string(sheet) + ".gif");
+    const fs::path image = dir_.path() / "exam100" / ("sense" + std::to_string(sheet) + ".gif");
     const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, ScanEffects{}, image);
     if (sheet == 1) {
       Bitmap page = LoadPictureFile(image);
@@ -326,7 +297,7 @@ TEST_F(DrawnSheets, StagesBinariseRegisterAndRead) {
   ScanEffects scan;
   scan.Dpi = 150;
   scan.AngleDegrees = 1.2;  // a turned sheet
-  const fs::path image = folder_ / "exam100" / "stages.png";
+  const fs::path image = dir_.path() / "exam100" / "stages.png";
   const DrawnSheet drawn = DrawTestSheetFile(template_, filling.marks, scan, image);
 
   StageOutcome<Bitmap> loaded = LoadPage(image, model_.SheetRegion, false, PageTagOperations{});
@@ -375,7 +346,7 @@ TEST_F(DrawnSheets, StagesBinariseRegisterAndRead) {
   EXPECT_EQ(reg.value().Corners.TR, (Point{500, 10}));
 
   // A file that is no picture: a Load error.
-  const fs::path broken = folder_ / "exam100" / "broken.png";
+  const fs::path broken = dir_.path() / "exam100" / "broken.png";
   ASSERT_TRUE(WriteFileAtomic(broken, "no picture"));
   loaded = LoadPage(broken, model_.SheetRegion, false, PageTagOperations{});
   ASSERT_FALSE(loaded.ok());

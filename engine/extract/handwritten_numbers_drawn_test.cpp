@@ -2,56 +2,26 @@
 // test template, read by the whole road of one image with the rule list the program ships.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 
-#include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
-#include "engine/options/extractor_options.h"
-#include "engine/template/template_loader.h"
-#include "engine/template/template_model.h"
+#include "engine/extract/testdata/exam_sheets.h"
 #include "testsupport/sheet_drawer.h"
-#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
 
-class HandwrittenNumbers : public ::testing::Test {
+class HandwrittenNumbers : public exam100::DrawnSheetsTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "handwritten_numbers";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
-
-  void SetUp() override {
-    template_ = dir_.path() / "exam100.qvr";
-    fs::copy_file(fs::path(QVR_TEST_DIR) / "testdata" / "exam100.qvr", template_);
-    ASSERT_TRUE(LoadTemplate(template_, model_).ok);
-  }
-
   // A number field of `columns` cells in the empty space right of the name grid, one per
   // test case, one below the other.
   int AddNumberField(int columns) {
-    const int n = ++model_.ElementCount;
-    const int x = 420, y = 100 + 60 * fields_++;
-    model_.ElementKind[n] = 'u';
-    model_.ElementName[n] = "IDNUM" + std::to_string(fields_);
-    model_.ElementItemCount[n] = 1;
-    model_.ElementSize[n] = Point{columns, 1};
-    for (int c = 0; c < columns; ++c)
-      model_.ElementCells[n].push_back(BubbleCell{x + 16 * c, y, ' ', c + 1});
-    return n;
+    const int y = 100 + 60 * fields_++;
+    return AddField('u', "IDNUM" + std::to_string(fields_), 420, y, Point{columns, 1}, 1);
   }
 
-  TempDir dir_;
-  fs::path template_;
-  TemplateModel model_;
-  ExtractorOptions options_;
-  SheetExtractor engine_{model_, options_};
   int fields_ = 0;
 };
 

@@ -2,7 +2,6 @@
 // areas of the test template, read by the whole road of one image.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <random>
@@ -11,47 +10,30 @@
 #include "engine/core/files.h"
 #include "engine/extract/extract_image.h"
 #include "engine/extract/testdata/exam_marks.h"
+#include "engine/extract/testdata/exam_sheets.h"
 #include "engine/options/extractor_options.h"
 #include "engine/recognise/code39_fixture_test.h"
-#include "engine/template/template_loader.h"
 #include "engine/tags/image_tags.h"
 #include "engine/template/template_model.h"
 #include "testsupport/sheet_drawer.h"
-#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BarcodeSheets : public ::testing::Test {
+class BarcodeSheets : public exam100::DrawnSheetsTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "barcode_sheets";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
-
   void SetUp() override {
-    template_ = dir_.path() / "exam100.qvr";
-    fs::copy_file(fs::path(QVR_TEST_DIR) / "testdata" / "exam100.qvr", template_);
-    ASSERT_TRUE(LoadTemplate(template_, model_).ok);
+    DrawnSheetsTest::SetUp();
+    if (HasFatalFailure()) return;
     // Two barcode fields in the empty space right of the name grid: 18 x 4 cells each.
     code39_ = AddBarcodeField("IDBARCODE", 420, 100);
     code128_ = AddBarcodeField("XBARCODE", 420, 260);
   }
 
   int AddBarcodeField(const std::string& name, int x, int y) {
-    const int n = ++model_.ElementCount;
-    model_.ElementKind[n] = 'b';
-    model_.ElementName[n] = name;
-    model_.ElementItemCount[n] = 18;
-    model_.ElementSize[n] = Point{18, 4};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 18; ++c)
-        model_.ElementCells[n].push_back(BubbleCell{x + 16 * c, y + 16 * r, ' ', c + 1});
-    return n;
+    return AddField('b', name, x, y, Point{18, 4}, 18);
   }
 
   // Prints a picture over the template rectangle (left, top)-(right, bottom).
@@ -98,11 +80,6 @@ class BarcodeSheets : public ::testing::Test {
     return engine_.ExtractImage(image, template_);
   }
 
-  TempDir dir_;
-  fs::path template_;
-  TemplateModel model_;
-  ExtractorOptions options_;
-  SheetExtractor engine_{model_, options_};
   int code39_ = 0;
   int code128_ = 0;
 };
