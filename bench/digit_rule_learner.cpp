@@ -199,6 +199,21 @@ struct Candidate {
   std::array<long, 10> open{};  // of those, not yet taken by an earlier rule
 };
 
+// The distinct codes and how many characters of each digit gave them.
+void Distinct(const std::vector<LabelledCode>& input, std::vector<std::string>& codes,
+              std::vector<std::array<long, 10>>& counts) {
+  std::vector<LabelledCode> sorted = input;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const LabelledCode& a, const LabelledCode& b) { return a.Code < b.Code; });
+  for (const LabelledCode& c : sorted) {
+    if (codes.empty() || codes.back() != c.Code) {
+      codes.push_back(c.Code);
+      counts.push_back({});
+    }
+    counts.back()[static_cast<size_t>(c.Digit - '0')] += c.Count;
+  }
+}
+
 // The candidate rules made from one code.
 std::vector<std::string> CandidateRules(const std::string& code) {
   Pattern whole;
@@ -256,21 +271,9 @@ std::vector<std::string> CandidateRules(const std::string& code) {
 
 std::vector<std::string> LearnRules(const std::vector<LabelledCode>& input,
                                     const LearnSettings& settings) {
-  // The distinct codes and how many characters of each digit gave them.
   std::vector<std::string> codes;
   std::vector<std::array<long, 10>> counts;
-  {
-    std::vector<LabelledCode> sorted = input;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const LabelledCode& a, const LabelledCode& b) { return a.Code < b.Code; });
-    for (const LabelledCode& c : sorted) {
-      if (codes.empty() || codes.back() != c.Code) {
-        codes.push_back(c.Code);
-        counts.push_back({});
-      }
-      counts.back()[static_cast<size_t>(c.Digit - '0')] += c.Count;
-    }
-  }
+  Distinct(input, codes, counts);
   std::vector<Offer> offers(codes.size());
   for (size_t i = 0; i < codes.size(); ++i) Count(offers[i], codes[i]);
   auto total = [](const std::array<long, 10>& a) { return std::accumulate(a.begin(), a.end(), 0L); };
@@ -425,6 +428,79 @@ std::vector<std::string> LearnRules(const std::vector<LabelledCode>& input,
     }
   }
   return lines;
+}
+
+std::vector<std::string> PruneRules(const std::vector<std::string>& rules,
+                                    const std::vector<LabelledCode>& check, double wrongCost,
+                                    int threads) {
+  std::vector<std::string> codes;
+  std::vector<std::array<long, 10>> counts;
+  Distinct(check, codes, counts);
+  // The rules each code matches, in list order.
+  std::vector<std::vector<uint32_t>> matching(codes.size());
+  {
+    std::vector<Probe> probes;
+    for (const std::string& rule : rules) {
+      const size_t comma = rule.find(',');
+      probes.emplace_back(comma == std::string::npos ? std::string() : rule.substr(comma + 1));
+    }
+    std::vector<std::thread> workers;
+    const int n = std::max(1, threads);
+    for (int t = 0; t < n; ++t)
+      workers.emplace_back([&, t] {
+        for (size_t i = static_cast<size_t>(t); i < codes.size(); i += static_cast<size_t>(n)) {
+          Offer offer;
+          Count(offer, codes[i]);
+          for (uint32_t k = 0; k < probes.size(); ++k)
+            if (Offers(offer, probes[k].need) && Matches(probes[k].tokens, codes[i]))
+              matching[i].push_back(k);
+        }
+      });
+    for (std::thread& w : workers) w.join();
+  }
+  std::vector<char> kept(rules.size(), 1);
+  auto firstKept = [&](size_t i) -> int {
+    for (const uint32_t k : matching[i])
+      if (kept[k]) return static_cast<int>(k);
+    return -1;
+  };
+  // What the code's characters are worth when read by rule k (-1: none, read blank).
+  auto worth = [&](size_t i, int k) {
+    if (k < 0) return 0.0;
+    const size_t digit = static_cast<size_t>(rules[static_cast<size_t>(k)][0] - '0');
+    if (digit > 9) return 0.0;
+    const long all = std::accumulate(counts[i].begin(), counts[i].end(), 0L);
+    return static_cast<double>(counts[i][digit]) -
+           wrongCost * static_cast<double>(all - counts[i][digit]);
+  };
+  std::vector<std::vector<uint32_t>> readBy(rules.size());  // rule -> codes it reads
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (const int k = firstKept(i); k >= 0) readBy[static_cast<size_t>(k)].push_back(static_cast<uint32_t>(i));
+  for (;;) {
+    double bestGain = 0;
+    size_t best = rules.size();
+    for (size_t k = 0; k < rules.size(); ++k) {
+      if (!kept[k] || readBy[k].empty()) continue;
+      kept[k] = 0;
+      double gain = 0;
+      for (const uint32_t i : readBy[k]) gain += worth(i, firstKept(i)) - worth(i, static_cast<int>(k));
+      kept[k] = 1;
+      // A gain below one character is left: it would follow the check set, not the hands.
+      if (gain >= 1 && gain > bestGain) {
+        bestGain = gain;
+        best = k;
+      }
+    }
+    if (best == rules.size()) break;
+    kept[best] = 0;
+    for (const uint32_t i : readBy[best])
+      if (const int k = firstKept(i); k >= 0) readBy[static_cast<size_t>(k)].push_back(i);
+    readBy[best].clear();
+  }
+  std::vector<std::string> out;
+  for (size_t k = 0; k < rules.size(); ++k)
+    if (kept[k]) out.push_back(rules[k]);
+  return out;
 }
 
 }  // namespace qvr::digits

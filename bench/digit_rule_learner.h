@@ -47,4 +47,14 @@ struct LearnSettings {
 std::vector<std::string> LearnRules(const std::vector<LabelledCode>& codes,
                                     const LearnSettings& settings);
 
+// A list learned from a few typefaces holds rules that only those faces need and that,
+// being first to match, misread the digits of other hands. Checked against characters of
+// typefaces it was not learned from (and the ones it was, so that nothing they need goes),
+// the rule whose absence reads the most of them better is dropped, one at a time, while one
+// is found. A character read right counts 1, left blank 0 and read as another digit
+// -WrongCost: a blank shows the teacher a digit to fill in, a wrong digit passes unseen.
+std::vector<std::string> PruneRules(const std::vector<std::string>& rules,
+                                    const std::vector<LabelledCode>& check, double wrongCost,
+                                    int threads);
+
 }  // namespace qvr::digits

@@ -48,6 +48,23 @@ std::vector<Handwriting> RuleFaces() {
   return faces;
 }
 
+// The slanted DejaVu faces come with fonts-dejavu-extra, the URW ones with fonts-urw-base35.
+std::vector<Handwriting> CheckFaces() {
+  std::vector<Handwriting> faces;
+  for (const char* family :
+       {"Nimbus Sans", "Nimbus Roman", "Nimbus Mono PS", "C059", "P052", "URW Bookman", "URW Gothic"})
+    AddFaces(faces, family, true);
+  for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"})
+    for (const bool bold : {false, true}) {
+      Handwriting face;
+      face.Family = family;
+      face.Bold = bold;
+      face.Italic = true;
+      faces.push_back(face);
+    }
+  return faces;
+}
+
 std::vector<Handwriting> MeasuredFaces() {
   std::vector<Handwriting> faces;
   AddFaces(faces, "Liberation Mono", true);

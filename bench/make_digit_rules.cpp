@@ -2,9 +2,8 @@
 // project's own traced digits: the ten digits written by the test-sheet drawer in the rule
 // faces (digit_samples.h) in every lean, pen width, resolution and size, and drawn narrower
 // and wider than the face (hands differ in width too), cut and traced by the number reader,
-// and learned into rules (digit_rule_learner.h). Characters the reader cut wrongly (a field
-// with more or fewer characters than digits, or a character much lower than the digit was
-// written, a piece of it) teach nothing and are left out.
+// and learned into rules (digit_rule_learner.h); the rules are then checked against the
+// digits of other typefaces (the check faces), and those that misread them are dropped.
 //
 //   make_digit_rules [rule file]     (default: engine/recognise/rantai.txt of the sources)
 //
@@ -19,18 +18,13 @@
 
 using namespace qvr;
 
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  const std::filesystem::path out =
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
-  const auto start = std::chrono::steady_clock::now();
+namespace {
 
-  std::vector<std::string> missing;
-  const std::vector<digits::PageOfNumbers> pages = digits::PagesOf(digits::RuleFaces(), 1, &missing, {0.8, 1.0, 1.25});
-  for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
-  if (!missing.empty()) return 1;
-
+// The characters of the pages as the reader traced them, with their digits. Characters the
+// reader cut wrongly (a field with more or fewer characters than digits, or a character much
+// lower than the digit was written, a piece of it) teach nothing and are left out.
+std::vector<digits::LabelledCode> CutWhole(const std::vector<digits::PageOfNumbers>& pages,
+                                           const char* what) {
   const TracerRules none;
   std::vector<digits::LabelledCode> codes;
   int written = 0;
@@ -42,9 +36,37 @@ int main(int argc, char** argv) {
         if (field.Boxes[i].Bottom - field.Boxes[i].Top >= 0.8 * field.DigitHeight)
           codes.push_back(digits::LabelledCode{field.Codes[i], field.Truth[i], 1});
     }
-  std::printf("%zu pages, %d digits written, %zu cut whole\n", pages.size(), written, codes.size());
+  std::printf("%s: %zu pages, %d digits written, %zu cut whole\n", what, pages.size(), written,
+              codes.size());
+  return codes;
+}
 
-  const std::vector<std::string> rules = digits::LearnRules(codes, digits::LearnSettings{});
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const std::filesystem::path out =
+      argc > 1 ? std::filesystem::path(argv[1])
+               : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
+  const auto start = std::chrono::steady_clock::now();
+
+  std::vector<std::string> missing;
+  const std::vector<digits::PageOfNumbers> pages = digits::PagesOf(digits::RuleFaces(), 1, &missing, {0.8, 1.0, 1.25});
+
+  const std::vector<digits::PageOfNumbers> checkPages =
+      digits::PagesOf(digits::CheckFaces(), 500001, &missing, {0.8, 1.0, 1.25});
+  for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
+  if (!missing.empty()) return 1;
+
+  const std::vector<digits::LabelledCode> codes = CutWhole(pages, "rule faces");
+  const std::vector<digits::LabelledCode> checkCodes = CutWhole(checkPages, "check faces");
+
+  const digits::LearnSettings settings;
+  const std::vector<std::string> learned = digits::LearnRules(codes, settings);
+  std::vector<digits::LabelledCode> check = checkCodes;
+  check.insert(check.end(), codes.begin(), codes.end());
+  const std::vector<std::string> rules = digits::PruneRules(learned, check, 0.5, settings.Threads);
+  std::printf("%zu rules learned, %zu kept after the check\n", learned.size(), rules.size());
   std::ofstream file(out, std::ios::binary);
   for (const std::string& line : rules) file << line << "\r\n";
   file.close();
@@ -54,14 +76,18 @@ int main(int argc, char** argv) {
   }
 
   // Read back through the reader's own matcher.
-  int right = 0;
-  for (const digits::LabelledCode& c : codes) {
-    const std::string result = MatchRule(rules, c.Code);
-    if (!result.empty() && result[0] == c.Digit) ++right;
-  }
+  auto readRight = [&](const std::vector<digits::LabelledCode>& some, const char* what) {
+    int right = 0;
+    for (const digits::LabelledCode& c : some) {
+      const std::string result = MatchRule(rules, c.Code);
+      if (!result.empty() && result[0] == c.Digit) ++right;
+    }
+    std::printf("the digits of the %s read right: %d of %zu (%.2f %%)\n", what, right,
+                some.size(), 100.0 * right / static_cast<double>(some.size()));
+  };
   std::printf("%zu rules written to %s\n", rules.size(), out.string().c_str());
-  std::printf("the digits they were made from read right: %d of %zu (%.2f %%)\n", right,
-              codes.size(), 100.0 * right / static_cast<double>(codes.size()));
+  readRight(codes, "rule faces");
+  readRight(checkCodes, "check faces");
   std::printf("%.0f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return 0;

@@ -12,7 +12,7 @@ PACKAGES=(
   unixodbc unixodbc-dev libsqliteodbc
   libsane-dev libsane1 sane-utils
   libcrypt-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
   libgtest-dev
   locales
   zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc libxml2-utils unzip
