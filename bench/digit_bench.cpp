@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       argc > 1 ? std::filesystem::path(argv[1])
                : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
   TracerRules rules;
-  if (auto lines = ReadLines(path, FileKind::Settings)) rules.Mrule = *lines;
+  if (auto lines = ReadLines(path, FileKind::Rules)) rules.Mrule = std::move(*lines);
   rules.memosimpang = BuiltInJunctionCodes();
   std::printf("Rules: %s (%zu lines)\n", path.string().c_str(), rules.Mrule.size());
 

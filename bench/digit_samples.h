@@ -17,8 +17,8 @@ namespace qvr::digits {
 // no face of the second list is in the first. All come with scripts/deps.sh.
 std::vector<Handwriting> RuleFaces();
 std::vector<Handwriting> MeasuredFaces();
-// The typefaces the learned rules are checked against before they ship (rules that only the
-// rule faces need and that misread other hands are dropped): in neither list above.
+// Other typefaces, in neither list above: the rules that neither their digits nor those of
+// the rule faces reach are left out of the shipped list.
 std::vector<Handwriting> CheckFaces();
 
 // Whether that face is installed (Qt would otherwise draw another, or make it up).

@@ -2,16 +2,18 @@
 // project's own traced digits: the ten digits written by the test-sheet drawer in the rule
 // faces (digit_samples.h) in every lean, pen width, resolution and size, and drawn narrower
 // and wider than the face (hands differ in width too), cut and traced by the number reader,
-// and learned into rules (digit_rule_learner.h); the rules are then checked against the
-// digits of other typefaces (the check faces), and those that misread them are dropped.
+// and made into rules (digit_rule_learner.h); of those, the rules that some digit of the rule
+// faces or of other typefaces (the check faces) reads first are kept.
 //
 //   make_digit_rules [rule file]     (default: engine/recognise/rantai.txt of the sources)
 //
 // The same fonts give the same list. Needs the fonts of scripts/deps.sh; a missing face
 // stops it, since the list would then differ from the shipped one.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "bench/digit_rule_learner.h"
 #include "bench/digit_samples.h"
@@ -61,12 +63,14 @@ int main(int argc, char** argv) {
   const std::vector<digits::LabelledCode> codes = CutWhole(pages, "rule faces");
   const std::vector<digits::LabelledCode> checkCodes = CutWhole(checkPages, "check faces");
 
-  const digits::LearnSettings settings;
-  const std::vector<std::string> learned = digits::LearnRules(codes, settings);
-  std::vector<digits::LabelledCode> check = checkCodes;
-  check.insert(check.end(), codes.begin(), codes.end());
-  const std::vector<std::string> rules = digits::PruneRules(learned, check, 0.5, settings.Threads);
-  std::printf("%zu rules learned, %zu kept after the check\n", learned.size(), rules.size());
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::vector<std::string> made = digits::ShapeRules(codes, digits::kRunShares);
+  std::vector<digits::LabelledCode> samples = codes;
+  samples.insert(samples.end(), checkCodes.begin(), checkCodes.end());
+  const std::vector<std::string> rules = digits::RulesReached(made, samples, threads);
+  std::printf("%zu rules made, %zu reached by the digits of the rule and check faces\n", made.size(),
+              rules.size());
+
   std::ofstream file(out, std::ios::binary);
   for (const std::string& line : rules) file << line << "\r\n";
   file.close();
@@ -76,10 +80,11 @@ int main(int argc, char** argv) {
   }
 
   // Read back through the reader's own matcher.
+  const RuleList list(rules);
   auto readRight = [&](const std::vector<digits::LabelledCode>& some, const char* what) {
     int right = 0;
     for (const digits::LabelledCode& c : some) {
-      const std::string result = MatchRule(rules, c.Code);
+      const std::string result = list.Match(c.Code);
       if (!result.empty() && result[0] == c.Digit) ++right;
     }
     std::printf("the digits of the %s read right: %d of %zu (%.2f %%)\n", what, right,

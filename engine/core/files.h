@@ -36,7 +36,8 @@ bool ExistsNoCase(const fs::path& path);
 // take all the memory.
 enum class FileKind {
   Settings,   // the options file, the account file and its settings, recent templates, the
-              // last work, language and rule files, marker files
+              // last work, language files, junction codes, marker files
+  Rules,      // the handwriting rule list
   Template,   // templates and designs, and the small files kept beside them (answer codes,
               // limits, keys, scripts, style sheets)
   Request,    // request files: a template's path and a command letter
@@ -59,6 +60,8 @@ inline constexpr FileKindBound kFileKindBounds[] = {
     // A template's text is some kilobytes, but a design keeps its pictures in it as hex
     // text of their PNG bytes (twice their size): room for a few photographs.
     {FileKind::Template, "a template", std::uintmax_t(64) << 20},
+    // The learned handwriting rules are some megabytes.
+    {FileKind::Rules, "a rule file", std::uintmax_t(64) << 20},
     // Two short lines.
     {FileKind::Request, "a request file", std::uintmax_t(1) << 20},
     // Grows with the batch: 100,000 sheets of a few hundred answers each in the full

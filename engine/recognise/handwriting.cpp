@@ -31,10 +31,14 @@ const std::vector<std::string>& BuiltInJunctionCodes() {
   return codes;
 }
 
-TracerRules LoadTracerRules(const std::filesystem::path& folder) {
+namespace {
+
+// The rules of rantai.txt and the junction codes of SIMPANG.txt at those paths.
+TracerRules ReadTracerRules(const std::filesystem::path& ruleFile,
+                            const std::filesystem::path& junctionFile) {
   TracerRules rules;
-  if (auto lines = ReadLines(ResolvePathNoCase(folder / "rantai.txt"), FileKind::Settings)) rules.Mrule = *lines;
-  if (auto lines = ReadLines(ResolvePathNoCase(folder / "SIMPANG.txt"), FileKind::Settings)) {
+  if (auto lines = ReadLines(ruleFile, FileKind::Rules)) rules.Mrule = std::move(*lines);
+  if (auto lines = ReadLines(junctionFile, FileKind::Settings)) {
     for (const std::string& line : *lines)
       if (!Trim(line).empty()) rules.memosimpang.push_back(Trim(line));
   } else {
@@ -43,19 +47,92 @@ TracerRules LoadTracerRules(const std::filesystem::path& folder) {
   return rules;
 }
 
-const TracerRules& ShippedTracerRules() {
-  static const TracerRules rules = [] {
-    TracerRules r;
-    if (auto lines = ReadLines(ShippedFile("rantai.txt"), FileKind::Settings)) r.Mrule = *lines;
-    if (auto lines = ReadLines(ShippedFile("SIMPANG.txt"), FileKind::Settings)) {
-      for (const std::string& line : *lines)
-        if (!Trim(line).empty()) r.memosimpang.push_back(Trim(line));
-    } else {
-      r.memosimpang = BuiltInJunctionCodes();
+// What a piece of trace code holds: the longest run of each step letter and the number of
+// stroke ends and junctions.
+struct CodeHolds {
+  std::array<uint16_t, 4> longest{};
+  uint16_t ends = 0;
+  uint16_t junctions = 0;
+};
+
+CodeHolds HoldsOf(std::string_view text) {
+  CodeHolds h;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    const size_t letter = c == 'u' ? 0 : c == 't' ? 1 : c == 's' ? 2 : c == 'b' ? 3 : 4;
+    if (letter < 4) {
+      size_t j = i;
+      while (j < text.size() && text[j] == c) ++j;
+      const uint16_t run = static_cast<uint16_t>(std::min<size_t>(j - i, UINT16_MAX));
+      h.longest[letter] = std::max(h.longest[letter], run);
+      i = j;
+      continue;
     }
-    return r;
-  }();
+    if (c == '-' && h.ends < UINT16_MAX) ++h.ends;
+    if (c == '+' && h.junctions < UINT16_MAX) ++h.junctions;
+    ++i;
+  }
+  return h;
+}
+
+}  // namespace
+
+TracerRules LoadTracerRules(const std::filesystem::path& folder) {
+  return ReadTracerRules(ResolvePathNoCase(folder / "rantai.txt"),
+                         ResolvePathNoCase(folder / "SIMPANG.txt"));
+}
+
+const TracerRules& ShippedTracerRules() {
+  static const TracerRules rules =
+      ReadTracerRules(ShippedFile("rantai.txt"), ShippedFile("SIMPANG.txt"));
   return rules;
+}
+
+RuleList::RuleList(std::vector<std::string> lines) : lines_(std::move(lines)) {
+  for (const std::string& line : lines_) {
+    if (Trim(line).empty()) continue;
+    std::vector<std::string> fields = SplitCommaText(line);
+    if (fields.size() < 2) continue;
+    // A line with an empty token never matches.
+    if (std::any_of(fields.begin() + 1, fields.end(), [](const std::string& t) { return t.empty(); }))
+      continue;
+    Rule rule;
+    rule.result = std::move(fields[0]);
+    rule.tokens.assign(std::make_move_iterator(fields.begin() + 1), std::make_move_iterator(fields.end()));
+    // Tokens occur without overlap, so the code holds at least their letters, ends and
+    // junctions together, and each run of a letter inside one token.
+    for (const std::string& token : rule.tokens) {
+      rule.letters += token.size();
+      const CodeHolds h = HoldsOf(token);
+      for (size_t l = 0; l < 4; ++l) rule.longest[l] = std::max(rule.longest[l], h.longest[l]);
+      rule.ends = static_cast<uint16_t>(std::min<int>(rule.ends + h.ends, UINT16_MAX));
+      rule.junctions = static_cast<uint16_t>(std::min<int>(rule.junctions + h.junctions, UINT16_MAX));
+    }
+    rules_.push_back(std::move(rule));
+  }
+}
+
+std::string RuleList::Match(std::string_view code) const {
+  const CodeHolds holds = HoldsOf(code);
+  for (const Rule& rule : rules_) {
+    if (rule.letters > code.size() || rule.ends > holds.ends || rule.junctions > holds.junctions)
+      continue;
+    if (rule.longest[0] > holds.longest[0] || rule.longest[1] > holds.longest[1] ||
+        rule.longest[2] > holds.longest[2] || rule.longest[3] > holds.longest[3])
+      continue;
+    std::string_view rest = code;
+    bool all = true;
+    for (const std::string& token : rule.tokens) {
+      const size_t at = rest.find(token);
+      if (at == std::string_view::npos) {
+        all = false;
+        break;
+      }
+      rest.remove_prefix(at + token.size());
+    }
+    if (all) return rule.result;
+  }
+  return "";
 }
 
 std::string MatchRule(const std::vector<std::string>& rules, const std::string& code) {
@@ -325,7 +402,7 @@ std::string Tracer::BuildTraceCode() {
 char Tracer::RecogniseCharacter(const CharBox& box) {
   BuildCharGrid(box);
   RemoveStairCorners();
-  const std::string result = MatchRule(rules_.Mrule, BuildTraceCode()) + " ";
+  const std::string result = rules_.Mrule.Match(BuildTraceCode()) + " ";
   return result[0];
 }
 

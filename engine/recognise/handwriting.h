@@ -8,8 +8,12 @@
 // Step letters: "u" north or north-east, "t" east or south-east, "s" south or south-west,
 // "b" west or north-west, "+" onto a junction; "-" ends a stroke, "@" starts a code with
 // one stroke end, "_" one without ends; the whole code stands in brackets.
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_ui.h"
@@ -26,9 +30,39 @@ struct CharBox {
   friend bool operator==(const CharBox&, const CharBox&) = default;
 };
 
+// The rule lines ("result,token,token,..."), each split once when the list is made, with
+// what a code must hold for the line to match at all (enough letters, long enough runs,
+// enough stroke ends and junctions), so that a list of many thousand learned rules is quick
+// to try: Match gives what MatchRule gives for the same lines.
+class RuleList {
+ public:
+  RuleList() = default;
+  RuleList(std::vector<std::string> lines);  // NOLINT: a list of lines is a rule list
+  RuleList(std::initializer_list<std::string> lines) : RuleList(std::vector<std::string>(lines)) {}
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  bool empty() const { return lines_.empty(); }
+  size_t size() const { return lines_.size(); }
+  // The result field of the first line whose tokens all occur in the code in order without
+  // overlap; empty when none does.
+  std::string Match(std::string_view code) const;
+
+ private:
+  struct Rule {
+    std::string result;
+    std::vector<std::string> tokens;
+    size_t letters = 0;                 // characters of all tokens together
+    std::array<uint16_t, 4> longest{};  // longest run of u, t, s and b in one token
+    uint16_t ends = 0;                  // "-" in all tokens
+    uint16_t junctions = 0;             // "+" in all tokens
+  };
+  std::vector<std::string> lines_;
+  std::vector<Rule> rules_;  // the lines that can match, in list order
+};
+
 // The rule list and the junction codes, read once from the program folder.
 struct TracerRules {
-  std::vector<std::string> Mrule;       // rantai.txt; empty: every character is a blank
+  RuleList Mrule;                       // rantai.txt; empty: every character is a blank
   std::vector<std::string> memosimpang; // SIMPANG.txt, else the 16 built-in codes
 };
 // The 16 built-in junction codes (three neighbours of which no two are adjacent).

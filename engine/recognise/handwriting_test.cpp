@@ -32,8 +32,24 @@ TEST(MatchRule, Table) {
       {{"9", "  ", "8,\"\"", "2,ss"}, "(ss-)", "2"},
       {{"38,ss"}, "(ss-)", "38"},
       {{"\"5 x\",t"}, "(t)", "5 x"},
+      // What a code must hold for a line to match: its tokens' letters together, each run
+      // inside one token, its ends and junctions; a line asking more falls to the next.
+      {{"1,ssss", "2,ss"}, "(ss-ss-)", "2"},
+      {{"1,ss,ss", "2,s"}, "(ss-ss-)", "1"},
+      {{"1,sss,sss", "2,s"}, "(sssss-)", "2"},
+      {{"3,-,-,-", "2,-,-"}, "(t-t-)", "2"},
+      {{"8,+,+", "0,+"}, "(t+t-)", "0"},
+      {{"8,+,+", "0,+"}, "(t+t+)", "8"},
+      {{"6,tsb", "5,t"}, "(ttssbb-)", "5"},
+      {{"6,tsb", "5,t"}, "(tsbb-)", "6"},
+      {{"4,(@,uu-)"}, "(@tuu-)", "4"},
+      {{"4,(@,uu-)"}, "(_tuu-)", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(MatchRule(c.rules, c.code), c.result) << c.code;
+  // The list split once gives what the lines give.
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchRule(c.rules, c.code), c.result) << c.code;
+    EXPECT_EQ(RuleList(c.rules).Match(c.code), c.result) << c.code;
+  }
 }
 
 TEST(Smoothing, OddLettersAreAbsorbed) {
@@ -59,7 +75,7 @@ TEST_F(TracerGrid, AVerticalRunOfEightIsAOne) {
   tracer_.SetGrid({"#", "#", "#", "#", "#", "#", "#", "#"});
   EXPECT_EQ(tracer_.BuildTraceCode(), "(sssssss-)");
   EXPECT_EQ(tracer_.MaxSpur, 1);
-  EXPECT_EQ(MatchRule(rules_.Mrule, tracer_.LastCode), "1");
+  EXPECT_EQ(rules_.Mrule.Match(tracer_.LastCode), "1");
 }
 
 TEST_F(TracerGrid, ARingWithoutEndsIsTracedOnceAroundFromItsFirstCell) {
