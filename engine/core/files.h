@@ -60,7 +60,7 @@ inline constexpr FileKindBound kFileKindBounds[] = {
     // A template's text is some kilobytes, but a design keeps its pictures in it as hex
     // text of their PNG bytes (twice their size): room for a few photographs.
     {FileKind::Template, "a template", std::uintmax_t(64) << 20},
-    // The learned handwriting rules are some megabytes.
+    // The shipped handwriting rules are some megabytes.
     {FileKind::Rules, "a rule file", std::uintmax_t(64) << 20},
     // Two short lines.
     {FileKind::Request, "a request file", std::uintmax_t(1) << 20},

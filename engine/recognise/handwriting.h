@@ -32,7 +32,7 @@ struct CharBox {
 
 // The rule lines ("result,token,token,..."), each split once when the list is made, with
 // what a code must hold for the line to match at all (enough letters, long enough runs,
-// enough stroke ends and junctions), so that a list of many thousand learned rules is quick
+// enough stroke ends and junctions), so that a list of many thousand rules made from samples is quick
 // to try: Match gives what MatchRule gives for the same lines.
 class RuleList {
  public:
