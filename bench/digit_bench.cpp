@@ -8,6 +8,7 @@
 //
 //   digit_bench [rule file]     (default: engine/recognise/rantai.txt of the sources)
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 
@@ -45,9 +46,13 @@ int main(int argc, char** argv) {
       argc > 1 ? std::filesystem::path(argv[1])
                : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
   TracerRules rules;
+  const auto reading = std::chrono::steady_clock::now();
   if (auto lines = ReadLines(path, FileKind::Rules)) rules.Mrule = std::move(*lines);
+  const double readSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - reading).count();
   rules.memosimpang = BuiltInJunctionCodes();
-  std::printf("Rules: %s (%zu lines)\n", path.string().c_str(), rules.Mrule.size());
+  std::printf("Rules: %s (%zu lines, read and split in %.0f ms)\n", path.string().c_str(),
+              rules.Mrule.size(), 1e3 * readSeconds);
 
   auto list = [](const char* what, const std::vector<Handwriting>& faces) {
     std::printf("%s:", what);
@@ -68,9 +73,11 @@ int main(int argc, char** argv) {
   std::map<char, Tally> byDigit;
   std::map<std::pair<char, char>, long> confusions;
   long fields = 0, miscut = 0;
+  std::vector<std::string> codes;
   for (const digits::PageOfNumbers& page : pages)
     for (const digits::ReadNumber& field : digits::ReadPage(page, rules)) {
       ++fields;
+      codes.insert(codes.end(), field.Codes.begin(), field.Codes.end());
       if (field.Codes.size() != field.Truth.size()) ++miscut;
       for (size_t i = 0; i < field.Truth.size(); ++i) {
         const char truth = field.Truth[i];
@@ -108,5 +115,14 @@ int main(int argc, char** argv) {
                 worst[i].second.second == ' ' ? "blank" : std::string(1, worst[i].second.second).c_str(),
                 worst[i].first);
   std::printf("\n");
+
+  // The rule list is tried once per character written: its share of the reading time.
+  const auto start = std::chrono::steady_clock::now();
+  size_t matched = 0;
+  for (int pass = 0; pass < 5; ++pass)
+    for (const std::string& code : codes) matched += rules.Mrule.Match(code).size();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("Matching a character's trace code against the %zu rules: %.1f microseconds (%zu)\n",
+              rules.Mrule.size(), 1e6 * seconds / (5.0 * static_cast<double>(codes.size())), matched % 10);
   return 0;
 }
