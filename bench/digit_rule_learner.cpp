@@ -4,8 +4,11 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <thread>
+
+#include "engine/recognise/handwriting.h"
 
 namespace qvr::digits {
 
@@ -36,64 +39,6 @@ std::vector<std::string> ShapeOf(std::string_view code, double share) {
     if (c == '-') tokens.emplace_back("-");
     else if ((c == '@' || c == '_') && i == 0) tokens.push_back(std::string("(") + c);
     ++i;
-  }
-  return tokens;
-}
-
-// What a code holds, for a quick refusal before the token search: its length, the longest
-// run of each letter and its stroke ends.
-struct Holds {
-  size_t length = 0;
-  std::array<int, 4> longest{};
-  int ends = 0;
-};
-
-Holds HoldsOf(const std::vector<std::string>& pieces) {
-  Holds h;
-  for (const std::string& text : pieces) {
-    h.length += text.size();
-    for (size_t i = 0; i < text.size();) {
-      const char c = text[i];
-      if (IsLetter(c)) {
-        size_t j = i;
-        while (j < text.size() && text[j] == c) ++j;
-        int& l = h.longest[c == 'u' ? 0 : c == 't' ? 1 : c == 's' ? 2 : 3];
-        l = std::max(l, static_cast<int>(j - i));
-        i = j;
-        continue;
-      }
-      if (c == '-') ++h.ends;
-      ++i;
-    }
-  }
-  return h;
-}
-
-bool CanHold(const Holds& code, const Holds& need) {
-  if (code.length < need.length || code.ends < need.ends) return false;
-  for (size_t l = 0; l < 4; ++l)
-    if (code.longest[l] < need.longest[l]) return false;
-  return true;
-}
-
-// The reader's test: every token found after the end of the one before.
-bool Matches(const std::vector<std::string>& tokens, std::string_view code) {
-  size_t from = 0;
-  for (const std::string& t : tokens) {
-    const size_t at = code.find(t, from);
-    if (at == std::string_view::npos) return false;
-    from = at + t.size();
-  }
-  return true;
-}
-
-std::vector<std::string> TokensOf(const std::string& rule) {
-  std::vector<std::string> tokens;
-  size_t from = rule.find(',');
-  while (from != std::string::npos) {
-    const size_t comma = rule.find(',', from + 1);
-    tokens.push_back(rule.substr(from + 1, comma == std::string::npos ? comma : comma - from - 1));
-    from = comma;
   }
   return tokens;
 }
@@ -154,24 +99,14 @@ std::vector<std::string> ShapeRules(const std::vector<LabelledCode>& codes,
 
 std::vector<std::string> RulesReached(const std::vector<std::string>& rules,
                                       const std::vector<LabelledCode>& codes, int threads) {
-  std::vector<std::vector<std::string>> tokens(rules.size());
-  std::vector<Holds> needs(rules.size());
-  for (size_t k = 0; k < rules.size(); ++k) {
-    tokens[k] = TokensOf(rules[k]);
-    needs[k] = HoldsOf(tokens[k]);
-  }
+  const RuleList list(rules);
   std::vector<std::string> distinct;
   for (const LabelledCode& c : codes) distinct.push_back(c.Code);
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   std::vector<std::atomic<bool>> reached(rules.size());
   InParallel(distinct.size(), threads, [&](size_t i) {
-    const Holds holds = HoldsOf({distinct[i]});
-    for (size_t k = 0; k < rules.size(); ++k)
-      if (CanHold(holds, needs[k]) && Matches(tokens[k], distinct[i])) {
-        reached[k] = true;
-        return;
-      }
+    if (const std::optional<size_t> line = list.FirstMatchingLine(distinct[i])) reached[*line] = true;
   });
   std::vector<std::string> out;
   for (size_t k = 0; k < rules.size(); ++k)

@@ -88,8 +88,9 @@ const TracerRules& ShippedTracerRules() {
   return rules;
 }
 
-RuleList::RuleList(std::vector<std::string> lines) : lines_(std::move(lines)) {
-  for (const std::string& line : lines_) {
+RuleList::RuleList(const std::vector<std::string>& lines) : lineCount_(lines.size()) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
     if (Trim(line).empty()) continue;
     std::vector<std::string> fields = SplitCommaText(line);
     if (fields.size() < 2) continue;
@@ -97,6 +98,7 @@ RuleList::RuleList(std::vector<std::string> lines) : lines_(std::move(lines)) {
     if (std::any_of(fields.begin() + 1, fields.end(), [](const std::string& t) { return t.empty(); }))
       continue;
     Rule rule;
+    rule.line = n;
     rule.result = std::move(fields[0]);
     rule.tokens.assign(std::make_move_iterator(fields.begin() + 1), std::make_move_iterator(fields.end()));
     // Tokens occur without overlap, so the code holds at least their letters, ends and
@@ -112,7 +114,7 @@ RuleList::RuleList(std::vector<std::string> lines) : lines_(std::move(lines)) {
   }
 }
 
-std::string RuleList::Match(std::string_view code) const {
+const RuleList::Rule* RuleList::FirstMatch(std::string_view code) const {
   const CodeHolds holds = HoldsOf(code);
   for (const Rule& rule : rules_) {
     if (rule.letters > code.size() || rule.ends > holds.ends || rule.junctions > holds.junctions)
@@ -130,29 +132,23 @@ std::string RuleList::Match(std::string_view code) const {
       }
       rest.remove_prefix(at + token.size());
     }
-    if (all) return rule.result;
+    if (all) return &rule;
   }
-  return "";
+  return nullptr;
+}
+
+std::string RuleList::Match(std::string_view code) const {
+  const Rule* rule = FirstMatch(code);
+  return rule ? rule->result : std::string();
+}
+
+std::optional<size_t> RuleList::FirstMatchingLine(std::string_view code) const {
+  const Rule* rule = FirstMatch(code);
+  return rule ? std::optional<size_t>(rule->line) : std::nullopt;
 }
 
 std::string MatchRule(const std::vector<std::string>& rules, const std::string& code) {
-  for (const std::string& line : rules) {
-    if (Trim(line).empty()) continue;
-    const std::vector<std::string> fields = SplitCommaText(line);
-    if (fields.size() < 2) continue;
-    std::string_view rest = code;
-    bool all = true;
-    for (size_t i = 1; i < fields.size() && all; ++i) {
-      const size_t at = fields[i].empty() ? std::string_view::npos : rest.find(fields[i]);
-      if (at == std::string_view::npos) {
-        all = false;
-      } else {
-        rest.remove_prefix(at + fields[i].size());
-      }
-    }
-    if (all) return fields[0];
-  }
-  return "";
+  return RuleList(rules).Match(code);
 }
 
 // ---- Thinning ----

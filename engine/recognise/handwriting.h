@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,23 +33,25 @@ struct CharBox {
 
 // The rule lines ("result,token,token,..."), each split once when the list is made, with
 // what a code must hold for the line to match at all (enough letters, long enough runs,
-// enough stroke ends and junctions), so that a list of many thousand rules made from samples is quick
-// to try: Match gives what MatchRule gives for the same lines.
+// enough stroke ends and junctions), so that a list of many thousand rules made from
+// samples is quick to try.
 class RuleList {
  public:
   RuleList() = default;
-  RuleList(std::vector<std::string> lines);  // NOLINT: a list of lines is a rule list
+  RuleList(const std::vector<std::string>& lines);  // NOLINT: a list of lines is a rule list
   RuleList(std::initializer_list<std::string> lines) : RuleList(std::vector<std::string>(lines)) {}
 
-  const std::vector<std::string>& Lines() const { return lines_; }
-  bool empty() const { return lines_.empty(); }
-  size_t size() const { return lines_.size(); }
+  bool empty() const { return lineCount_ == 0; }
+  size_t size() const { return lineCount_; }  // lines, blank ones and those that never match too
   // The result field of the first line whose tokens all occur in the code in order without
   // overlap; empty when none does.
   std::string Match(std::string_view code) const;
+  // The number (from 0) of that line among the lines the list was made of.
+  std::optional<size_t> FirstMatchingLine(std::string_view code) const;
 
  private:
   struct Rule {
+    size_t line = 0;
     std::string result;
     std::vector<std::string> tokens;
     size_t letters = 0;                 // characters of all tokens together
@@ -56,7 +59,9 @@ class RuleList {
     uint16_t ends = 0;                  // "-" in all tokens
     uint16_t junctions = 0;             // "+" in all tokens
   };
-  std::vector<std::string> lines_;
+  const Rule* FirstMatch(std::string_view code) const;
+
+  size_t lineCount_ = 0;
   std::vector<Rule> rules_;  // the lines that can match, in list order
 };
 
@@ -73,7 +78,8 @@ TracerRules LoadTracerRules(const std::filesystem::path& folder);
 const TracerRules& ShippedTracerRules();
 
 // MatchRule: the result field of the first rule whose tokens all occur in the code in
-// order without overlap; empty when none does.
+// order without overlap; empty when none does. For a list tried on many codes, make it a
+// RuleList once.
 std::string MatchRule(const std::vector<std::string>& rules, const std::string& code);
 
 // Ttracer: recognises one character from PageBits.

@@ -45,11 +45,21 @@ TEST(MatchRule, Table) {
       {{"4,(@,uu-)"}, "(@tuu-)", "4"},
       {{"4,(@,uu-)"}, "(_tuu-)", ""},
   };
-  // The list split once gives what the lines give.
+  // The lines, or the list made of them once and tried on many codes, read alike.
   for (const Case& c : cases) {
     EXPECT_EQ(MatchRule(c.rules, c.code), c.result) << c.code;
     EXPECT_EQ(RuleList(c.rules).Match(c.code), c.result) << c.code;
   }
+}
+
+// The line that matched is numbered among all the lines given, blank ones and those that
+// never match counted.
+TEST(MatchRule, FirstMatchingLineCountsEveryLine) {
+  const RuleList list({"", "9", "8,\"\"", "1,ss", "2,s"});
+  EXPECT_EQ(list.size(), 5u);
+  EXPECT_EQ(list.FirstMatchingLine("(ss-)"), 3u);
+  EXPECT_EQ(list.FirstMatchingLine("(s-)"), 4u);
+  EXPECT_EQ(list.FirstMatchingLine("(t-)"), std::nullopt);
 }
 
 TEST(Smoothing, OddLettersAreAbsorbed) {
