@@ -42,9 +42,7 @@ struct Tally {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  const std::filesystem::path path =
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
+  const std::filesystem::path path = digits::RuleFileArgument(argc, argv);
   TracerRules rules;
   const auto reading = std::chrono::steady_clock::now();
   if (auto lines = ReadLines(path, FileKind::Rules)) rules.Mrule = std::move(*lines);
@@ -118,11 +116,14 @@ int main(int argc, char** argv) {
 
   // The rule list is tried once per character written: its share of the reading time.
   const auto start = std::chrono::steady_clock::now();
+  constexpr int kPasses = 5;
   size_t matched = 0;
-  for (int pass = 0; pass < 5; ++pass)
-    for (const std::string& code : codes) matched += rules.Mrule.Match(code).size();
+  for (int pass = 0; pass < kPasses; ++pass)
+    for (const std::string& code : codes) matched += rules.Mrule.Match(code).empty() ? 0 : 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("Matching a character's trace code against the %zu rules: %.1f microseconds (%zu)\n",
-              rules.Mrule.size(), 1e6 * seconds / (5.0 * static_cast<double>(codes.size())), matched % 10);
+  std::printf("Matching a character's trace code against the %zu rules: %.1f microseconds "
+              "(%zu of %zu codes matched a rule)\n",
+              rules.Mrule.size(), 1e6 * seconds / (kPasses * static_cast<double>(codes.size())),
+              matched / kPasses, codes.size());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 
 #include "engine/core/numbers.h"
@@ -14,10 +15,11 @@ namespace {
 constexpr int kCell = 16;        // template pixels, as the designer's default grid
 constexpr int kFieldPitch = 48;  // template pixels from one field to the next, downwards
 
-// The faces of a family: upright and bold, and their italics when asked for.
-void AddFaces(std::vector<Handwriting>& faces, const std::string& family, bool italics) {
-  for (const bool italic : {false, true}) {
-    if (italic && !italics) continue;
+// The faces of a family: regular and bold, in each of the slants given (false upright, true
+// italic).
+void AddFaces(std::vector<Handwriting>& faces, const std::string& family,
+              std::initializer_list<bool> italics) {
+  for (const bool italic : italics)
     for (const bool bold : {false, true}) {
       Handwriting face;
       face.Family = family;
@@ -25,7 +27,6 @@ void AddFaces(std::vector<Handwriting>& faces, const std::string& family, bool i
       face.Italic = italic;
       faces.push_back(face);
     }
-  }
 }
 
 std::string ShuffledDigits(unsigned seed) {
@@ -37,14 +38,14 @@ std::string ShuffledDigits(unsigned seed) {
 
 }  // namespace
 
-// DejaVu comes upright only: its slanted faces are not in the package scripts/deps.sh
-// installs, and a slanted face Qt makes up would not be the same everywhere.
+// DejaVu's slanted faces come with fonts-dejavu-extra, not with fonts-dejavu-core; the rules
+// are made from its upright ones, and checked against its slanted ones.
 std::vector<Handwriting> RuleFaces() {
   std::vector<Handwriting> faces;
-  AddFaces(faces, "Liberation Sans", true);
-  AddFaces(faces, "Liberation Serif", true);
-  AddFaces(faces, "DejaVu Sans", false);
-  AddFaces(faces, "DejaVu Sans Mono", false);
+  AddFaces(faces, "Liberation Sans", {false, true});
+  AddFaces(faces, "Liberation Serif", {false, true});
+  AddFaces(faces, "DejaVu Sans", {false});
+  AddFaces(faces, "DejaVu Sans Mono", {false});
   return faces;
 }
 
@@ -53,24 +54,22 @@ std::vector<Handwriting> CheckFaces() {
   std::vector<Handwriting> faces;
   for (const char* family :
        {"Nimbus Sans", "Nimbus Roman", "Nimbus Mono PS", "C059", "P052", "URW Bookman", "URW Gothic"})
-    AddFaces(faces, family, true);
-  for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"})
-    for (const bool bold : {false, true}) {
-      Handwriting face;
-      face.Family = family;
-      face.Bold = bold;
-      face.Italic = true;
-      faces.push_back(face);
-    }
+    AddFaces(faces, family, {false, true});
+  for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"}) AddFaces(faces, family, {true});
   return faces;
 }
 
 std::vector<Handwriting> MeasuredFaces() {
   std::vector<Handwriting> faces;
-  AddFaces(faces, "Liberation Mono", true);
-  AddFaces(faces, "Liberation Sans Narrow", true);
-  AddFaces(faces, "DejaVu Serif", false);
+  AddFaces(faces, "Liberation Mono", {false, true});
+  AddFaces(faces, "Liberation Sans Narrow", {false, true});
+  AddFaces(faces, "DejaVu Serif", {false});
   return faces;
+}
+
+std::filesystem::path RuleFileArgument(int argc, char** argv) {
+  return argc > 1 ? std::filesystem::path(argv[1])
+                  : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
 }
 
 std::string FaceName(const Handwriting& face) {

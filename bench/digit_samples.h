@@ -5,6 +5,7 @@
 // then cut into characters and traced by the number reader itself, so that the trace codes
 // are the ones the reader meets on a sheet.
 #include <QGuiApplication>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ std::vector<Handwriting> MeasuredFaces();
 // Other typefaces, in neither list above: the rules that neither their digits nor those of
 // the rule faces reach are left out of the shipped list.
 std::vector<Handwriting> CheckFaces();
+
+// The rule file named first on the command line, else the one the program ships, in the
+// sources (engine/recognise/rantai.txt).
+std::filesystem::path RuleFileArgument(int argc, char** argv);
 
 // Whether that face is installed (Qt would otherwise draw another, or make it up).
 bool FaceInstalled(const Handwriting& face);

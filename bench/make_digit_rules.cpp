@@ -47,9 +47,7 @@ std::vector<digits::LabelledCode> CutWhole(const std::vector<digits::PageOfNumbe
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  const std::filesystem::path out =
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
+  const std::filesystem::path out = digits::RuleFileArgument(argc, argv);
   const auto start = std::chrono::steady_clock::now();
 
   std::vector<std::string> missing;
