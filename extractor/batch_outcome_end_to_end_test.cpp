@@ -16,18 +16,14 @@
 #include "extractor/headless_batch.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
-void App() {
-  static int argc = 1;
-  static char name[] = "batch_outcome_end_to_end_test";
-  static char* argv[] = {name, nullptr};
-  // A GUI application, so drawn sheets get their texts.
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
+// A GUI application, so drawn sheets get their texts.
+void App() { testsupport::StartTestApp("batch_outcome_end_to_end_test"); }
 
 // The sample template with drawn, filled sheets in its batch folder, one per name given.
 fs::path DrawnBatch(const fs::path& dir, const std::vector<std::string>& images) {

@@ -30,15 +30,6 @@
 namespace qvr {
 namespace {
 
-std::string Python(const std::string& script, const fs::path& file) {
-  QProcess p;
-  p.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-          {"-c", QString::fromStdString(script), QString::fromStdString(file.string())});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0)
-    return "<failed> " + p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput().toStdString();
-}
-
 TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   static int argc = 1;
   static char name[] = "export_end_to_end";
@@ -99,7 +90,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   w.findChild<QAction*>("DBF1")->trigger();
   ASSERT_EQ(opened.opened.size(), 1u) << (messages.empty() ? "" : messages[0]);
   EXPECT_EQ(opened.opened[0], dir / "EXPORTED" / "exam_rawdata.DBF");
-  const std::string table = Python(
+  const std::string table = testing::Python(
       "import sys, dbfread\n"
       "for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):\n"
       "  print('|'.join(str(v) for v in r.values()))\n",
@@ -115,7 +106,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
     return m.find(workbook.string()) != std::string::npos;
   }));
-  const std::string sheet = Python(
+  const std::string sheet = testing::Python(
       "import sys, openpyxl\n"
       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
       "  print('|'.join('' if v is None else str(v) for v in row))\n",
@@ -126,7 +117,7 @@ TEST(ExportEndToEnd, DrawnBatchExtractedThenExportedAndReadBack) {
   w.findChild<QAction*>("ExportToXML1")->trigger();
   const auto xml = FindPathNoCase(dir / "EXPORTED" / "exam.xml");
   ASSERT_TRUE(xml);
-  const std::string parsed = Python(
+  const std::string parsed = testing::Python(
       "import sys, xml.parsers.expat\n"
       "p = xml.parsers.expat.ParserCreate()\n"
       "p.StartElementHandler = lambda n, a: print()\n"

@@ -38,21 +38,13 @@
 #include "testsupport/odd_paths.h"
 #include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Python(const std::string& script, const fs::path& file) {
-  QProcess p;
-  p.start(fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-          {"-c", QString::fromStdString(script), QString::fromStdString(file.string())});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0)
-    return "<failed> " + p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput().toStdString();
-}
 
 const char* kReadWorkbook =
     "import sys, openpyxl\n"
@@ -108,12 +100,7 @@ struct StartedWith {
 
 class OpenedTemplate : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "opened_template";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { testsupport::StartTestApp("opened_template"); }
   void SetUp() override {
     fs::remove(ExeFolder() / kOptionsFileName);
     fs::copy(fs::path(QVR_SOURCE_DIR) / "samples", dir.path(), fs::copy_options::recursive);
@@ -152,11 +139,11 @@ TEST_F(OpenedTemplate, ExportsAtOnceWriteTheProjectsRows) {
 
     x.Trigger("excel1");
     ASSERT_TRUE(fs::exists(workbook));
-    ExpectEveryId(Python(kReadWorkbook, workbook), "workbook");
+    ExpectEveryId(testing::Python(kReadWorkbook, workbook), "workbook");
 
     x.Trigger("DBF1");
     ASSERT_EQ(x.opened->opened.size(), 1u) << (x.messages.empty() ? "" : x.messages.back());
-    ExpectEveryId(Python(kReadTable, x.opened->opened[0]), "table");
+    ExpectEveryId(testing::Python(kReadTable, x.opened->opened[0]), "table");
     fs::remove(x.opened->opened[0]);
 
     // The score page lands beside the template, not in the folder qvrX was started in.

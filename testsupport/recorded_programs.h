@@ -1,6 +1,9 @@
 #pragma once
 // Outside programs as the exports hand files to them, recorded instead of started, and the
 // reading of what an outside reader printed of a written file.
+#include <QProcess>
+#include <QString>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +41,17 @@ inline int LinesHolding(const std::string& text, const std::string& word) {
     start = end + 1;
   }
   return n;
+}
+
+// What a Python script printed of a file it read back (the file's path its one argument),
+// or "<failed> " and what it said on error.
+inline std::string Python(const std::string& script, const std::filesystem::path& file) {
+  QProcess p;
+  p.start(std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+          {"-c", QString::fromStdString(script), QString::fromStdString(file.string())});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    return "<failed> " + p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
 }
 
 }  // namespace qvr::testing

@@ -37,6 +37,20 @@ struct HiddenAtEnd {
   }
 };
 
+// The project of a template opened in the data window and shown at a set size; hidden
+// again before the results side it shows goes.
+struct ShownProject {
+  explicit ShownProject(const std::filesystem::path& templatePath)
+      : window(side.EnsureDataWindow()), hidden{window} {
+    side.OpenProcessedData(templatePath, false, false);
+    window->resize(900, 600);
+    window->show();
+  }
+  ResultsSide side;
+  DataWindow* window;
+  HiddenAtEnd hidden;
+};
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "results_ui_tests";
@@ -161,12 +175,9 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
     p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
     p.WriteHeader({"ID", "IDNAME", "J1"});
     p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "DDDD"}});
-    ResultsSide side;
-    DataWindow* window = side.EnsureDataWindow();
-    side.OpenProcessedData(p.templatePath, false, false);
-    window->resize(900, 600);
-    window->show();
-    const HiddenAtEnd hidden{window};
+    ShownProject project(p.templatePath);
+    ResultsSide& side = project.side;
+    DataWindow* window = project.window;
     QCoreApplication::processEvents();
     QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
     ASSERT_TRUE(window->WeightRow->isVisible());
@@ -227,12 +238,9 @@ TEST(DataWindow, WeightGridMenu) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}});
-  ResultsSide side;
-  DataWindow* window = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
-  window->resize(900, 600);
-  window->show();
-  const HiddenAtEnd hidden{window};
+  ShownProject project(p.templatePath);
+  ResultsSide& side = project.side;
+  DataWindow* window = project.window;
   QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
   GridView* weights = window->WeightRow;
   const QPoint at = weights->visualRect(weights->model()->index(0, 1)).center();
@@ -281,12 +289,8 @@ TEST(DataWindow, DataViewMenuInOrderWithQuestionnairesForPageTypeZeroOnly) {
     p.WriteTemplate(std::string("pagetype=") + pageType + "\r\nIDKEY=000", {{"J1", 4}});
     p.WriteHeader({"ID", "IDNAME", "J1"});
     p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
-    ResultsSide side;
-    DataWindow* window = side.EnsureDataWindow();
-    side.OpenProcessedData(p.templatePath, false, false);
-    window->resize(900, 600);
-    window->show();
-    const HiddenAtEnd hidden{window};
+    ShownProject project(p.templatePath);
+    DataWindow* window = project.window;
     MenuOver(window->IdGrid, window->IdGrid->rowCount() - 1, 1);
     QMenu* menu = window->DataViewMenu;
     ASSERT_TRUE(menu->isVisible());
@@ -310,12 +314,8 @@ TEST(DataWindow, PageTabsMenuMovesTheTabsToEachSide) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
-  ResultsSide side;
-  DataWindow* window = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
-  window->resize(900, 600);
-  window->show();
-  const HiddenAtEnd hidden{window};
+  ShownProject project(p.templatePath);
+  DataWindow* window = project.window;
   QTabWidget* pages = window->PageTabs;
   QWidget* bar = pages->tabBar();
   auto where = [&] {
@@ -349,12 +349,9 @@ TEST(DataWindow, RawPrintPreviewAfterAMenuOnTheAnswersPrintsTheRawRows) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
-  ResultsSide side;
-  DataWindow* window = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
-  window->resize(900, 600);
-  window->show();
-  const HiddenAtEnd hidden{window};
+  ShownProject project(p.templatePath);
+  ResultsSide& side = project.side;
+  DataWindow* window = project.window;
   MenuOver(window->AnswerGrid, window->AnswerGrid->rowCount() - 1, 1);
   ASSERT_TRUE(window->DataViewMenu->isVisible());
   window->DataViewMenu->hide();
@@ -386,12 +383,8 @@ TEST(DataWindow, AnalysisCountFiltersAndFilterRepeatsIt) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABBA"}, {"0002", "Y", "ABCD"}, {"0003", "Z", "CCBC"}});
-  ResultsSide side;
-  DataWindow* window = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
-  window->resize(900, 600);
-  window->show();
-  const HiddenAtEnd hidden{window};
+  ShownProject project(p.templatePath);
+  DataWindow* window = project.window;
   window->QuestionAnalysisItem->trigger();
   ASSERT_TRUE(window->AnswerAnalysisBox->isVisible());
   // Item 3, letter B (rows: Number, Key, Dominant, Count, then A, B, ...).
@@ -430,12 +423,8 @@ TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
   p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
   p.WriteHeader({"ID", "IDNAME", "J1"});
   p.WriteCatalogue({{"000", "", "ABCD"}, {"12345678", "WWWWWWWW", "ABCD"}, {"87654321", "MMMM", "ABCA"}});
-  ResultsSide side;
-  DataWindow* window = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
-  window->resize(900, 600);
-  window->show();
-  const HiddenAtEnd hidden{window};
+  ShownProject project(p.templatePath);
+  DataWindow* window = project.window;
   ASSERT_EQ(window->ScoreGrid->item(2, 2)->text(), "100.00");
   for (const QTableView* grid : {window->IdGrid, window->AnswerGrid, window->ScoreGrid, window->RawGrid})
     testsupport::ExpectWholeTexts(grid);
