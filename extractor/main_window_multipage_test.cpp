@@ -1,8 +1,10 @@
 // Multi-page sets in the main window, on drawn sheets: a shuffled three-page set extracted
 // headless and in the window, the page view's counts, a sheet moved by hand and offered
-// back after its re-read, "Extract Last Scanned", and the join by ID with its jump.
+// back after its re-read, "Extract Last Scanned", the join by ID with its jump, and the other
+// pages' catalogues added to the open page's raw data from the Report Speed Dial.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
@@ -11,19 +13,30 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
+#include "engine/core/tokens.h"
 #include "engine/template/template_loader.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
 #include "extractor/multipage.h"
 #include "extractor/multipage_windows.h"
+#include "extractor/program_window.h"
+#include "results/commands/ui/results_link.h"
+#include "results/commands/ui/sibling_catalogues_dialog.h"
+#include "results/commands/ui/speed_dials.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/gridview.h"
+#include "results/data/ui/results_side.h"
 #include "results/services/results_services.h"
 #include "testsupport/grid_checks.h"
 #include "testsupport/run_qvrx.h"
@@ -325,6 +338,199 @@ TEST_F(DrawnSetTest, TheJoinShowsEveryIdOnceWithItsPagesSideBySide) {
   win.w.ShowJoinById(false);
   EXPECT_TRUE(win.w.JoinByIdView->isVisible());
   EXPECT_EQ(win.w.JoinByIdView->Table().Cells, t.Cells);
+}
+
+// Three candidates who each scanned page 1, 2 and 3 in turn (image000 to image008), as a
+// scanner feeds a stack of sets; drawn once for every test.
+class ScanOrderSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::StartTestApp("main_window_multipage_test");
+    pristine_ = FreshTestDir("scan_order_pristine") / "exam multiple";
+    fs::create_directories(pristine_);
+    for (int p = 1; p <= 3; ++p)
+      ASSERT_TRUE(WriteFileAtomic(pristine_ / ("quiz[" + std::to_string(p) + "].qvr"), PageTemplate(p)));
+    for (int student = 0; student < 3; ++student)
+      for (int p = 1; p <= 3; ++p) DrawPage(pristine_, student, p, 3 * student + p - 1);
+    for (int p = 1; p <= 3; ++p) fs::remove_all(pristine_ / ("quiz[" + std::to_string(p) + "]"));
+  }
+  // qvrX makes the folder of the template it opens the working folder; the set's folder goes
+  // with the test, so the tests after it get their own working folder back.
+  void SetUp() override { workingFolder_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(workingFolder_); }
+  // The set read by "qvrX quiz[1].qvr xc", without the sheets named (student, page).
+  void Extract(const std::set<std::pair<int, int>>& missing = {}) {
+    fs::copy(pristine_, set_, fs::copy_options::recursive);
+    missing_ = missing;
+    for (const auto& [student, p] : missing)
+      ASSERT_TRUE(fs::remove(set_ / "multiple" / ("image00" + std::to_string(3 * student + p - 1) + ".gif")));
+    const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(Page(1).string()), "xc"});
+    ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  }
+  fs::path Page(int p) const { return set_ / ("quiz[" + std::to_string(p) + "].qvr"); }
+
+  // Every sheet row of the open page's raw data (row 0 the names) holds, in the columns an
+  // added page brought ("<n>_ID", "<n>_J<page>"), its own candidate's ID and answers of that
+  // page, or nothing where the candidate's sheet of that page is missing. One row for each
+  // candidate whose sheet of the open page was read.
+  void ExpectOwnPages(const std::vector<Lines>& grid, int open, const std::vector<int>& added) const {
+    ASSERT_FALSE(grid.empty());
+    const Lines& names = grid[0];
+    auto column = [&](const std::string& name) {
+      const auto it = std::find(names.begin(), names.end(), name);
+      return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+    };
+    const int ownId = column("ID");
+    ASSERT_GE(ownId, 0);
+    std::set<std::string> rows;
+    for (size_t r = 1; r < grid.size(); ++r) {
+      auto cell = [&](int c) { return c >= 0 && static_cast<size_t>(c) < grid[r].size() ? Trim(grid[r][c]) : ""; };
+      const std::string id = cell(ownId);
+      const int student = static_cast<int>(std::find(std::begin(kIds), std::end(kIds), id) - std::begin(kIds));
+      ASSERT_LT(student, 3) << "row " << r << ": " << id;
+      rows.insert(id);
+      for (int p : added) {
+        // The page's answers column, and its ID column beside it under the same number.
+        int answers = -1;
+        for (size_t c = 0; c < names.size() && answers < 0; ++c)
+          if (names[c].size() > 3 && names[c].ends_with("_J" + std::to_string(p))) answers = static_cast<int>(c);
+        ASSERT_GE(answers, 0) << "page " << p;
+        const std::string number = names[static_cast<size_t>(answers)].substr(0, names[static_cast<size_t>(answers)].find('_'));
+        const bool scanned = !missing_.count({student, p});
+        EXPECT_EQ(cell(column(number + "_ID")), scanned ? id : "") << "row of " << id << ", page " << p;
+        EXPECT_EQ(cell(answers), scanned ? AnswersOf(student, p) : "") << "row of " << id << ", page " << p;
+      }
+    }
+    std::set<std::string> read;
+    for (int student = 0; student < 3; ++student)
+      if (!missing_.count({student, open})) read.insert(kIds[student]);
+    EXPECT_EQ(rows, read);
+  }
+
+  static fs::path pristine_;
+  TempDir dir_;
+  fs::path set_ = dir_.path() / "exam multiple";
+  std::set<std::pair<int, int>> missing_;
+  fs::path workingFolder_;
+};
+
+fs::path ScanOrderSetTest::pristine_;
+
+// qvrX as main() builds it, the results side hosted in the main window, started with a page
+// of the set as its one argument ("qvrX 'quiz[2].qvr'", as the desktop opens a template).
+struct ProgramWithResults {
+  ExtractorEngine engine;
+  ResultsSide results;
+  MainWindow w;
+  Lines messages;
+  explicit ProgramWithResults(const fs::path& tpl) : w(ParseCommandLine({tpl.string()}), engine, results) {
+    ConnectResultsSide(w, results);
+    w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    w.ConfirmSink = [](const std::string&) { return true; };
+    w.show();
+    QCoreApplication::processEvents();  // the first activation opens the template
+  }
+  // "Report Speed Dial" from the menu, then its button 8: the other pages' window.
+  SiblingCataloguesDialog* PressReportEight() {
+    w.findChild<QAction*>("ReportQuicker1")->trigger();
+    ReportSpeedDial* dial = results.Link().ReportDial();
+    EXPECT_TRUE(dial->Button(8)->isEnabled());
+    QTest::mouseClick(dial->Button(8), Qt::LeftButton);
+    DataWindow* data = results.ExistingDataWindow();
+    return data ? data->SiblingsDialog() : nullptr;
+  }
+  void PressOk(SiblingCataloguesDialog* d) {
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // The raw data as the Data window shows it.
+  std::vector<Lines> ShownRawData() {
+    const GridView* g = results.ExistingDataWindow()->RawGrid;
+    std::vector<Lines> rows;
+    for (int r = 0; r < g->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < g->columnCount(); ++c) rows.back().push_back(g->item(r, c).text().toStdString());
+    }
+    return rows;
+  }
+  // "Save Rawdata", read back from the file it writes beside the template.
+  std::vector<Lines> SavedRawData(const fs::path& tpl) {
+    results.ExistingDataWindow()->findChild<QAction*>("ToolButton5")->trigger();
+    std::vector<Lines> rows;
+    for (const std::string& line : ReadLines(tpl.string() + ".rawdata").value_or(Lines{}))
+      rows.push_back(SplitCommaText(line));
+    return rows;
+  }
+};
+
+// Opened at page 1, 2 or 3, Report Speed Dial 8 with both other pages ticked gives every
+// candidate's row that candidate's own other two pages, on screen and in the saved raw data.
+TEST_F(ScanOrderSetTest, ReportEightGivesEveryCandidateTheirOwnPagesWhicheverPageIsOpen) {
+  Extract();
+  for (int open = 1; open <= 3; ++open) {
+    SCOPED_TRACE("page " + std::to_string(open) + " open");
+    ProgramWithResults x(Page(open));
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->isVisible());
+    std::vector<int> others;
+    for (int p = 1; p <= 3; ++p)
+      if (p != open) others.push_back(p);
+    ASSERT_EQ(d->PageList->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(d->PageList->item(i)->text().toStdString(), "quiz[" + std::to_string(others[i]) + "].qvr");
+      EXPECT_EQ(d->PageList->item(i)->checkState(), Qt::Checked);
+    }
+    x.PressOk(d);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+    ExpectOwnPages(x.ShownRawData(), open, others);
+    ExpectOwnPages(x.SavedRawData(Page(open)), open, others);
+  }
+}
+
+// The third candidate's page 1 was never scanned. Opened at page 2 or 3, their row's page-1
+// fields stay empty rather than taking a neighbour's page 1; opened at page 1, they have no row,
+// and their pages 2 and 3 are named as left out instead of landing on the second candidate's row.
+TEST_F(ScanOrderSetTest, ACandidateWithoutPageOneTakesNoNeighboursPage) {
+  Extract({{2, 1}});
+  {
+    ProgramWithResults x(Page(2));
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    x.PressOk(d);
+    EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+    ExpectOwnPages(x.ShownRawData(), 2, {1, 3});
+    ExpectOwnPages(x.SavedRawData(Page(2)), 2, {1, 3});
+  }
+  {
+    // Page 2 unticked with the keyboard: only page 1 is added.
+    ProgramWithResults x(Page(3));
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->PageList->count(), 2);
+    d->PageList->setCurrentRow(1);
+    QTest::keyClick(d->PageList, Qt::Key_Space);
+    ASSERT_EQ(d->PageList->item(1)->checkState(), Qt::Unchecked);
+    x.PressOk(d);
+    EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+    const std::vector<Lines> shown = x.ShownRawData();
+    ExpectOwnPages(shown, 3, {1});
+    for (const std::string& name : shown[0]) EXPECT_FALSE(name.ends_with("_J2")) << name;
+    ExpectOwnPages(x.SavedRawData(Page(3)), 3, {1});
+  }
+  {
+    ProgramWithResults x(Page(1));
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    x.PressOk(d);
+    ExpectOwnPages(x.ShownRawData(), 1, {2, 3});
+    ExpectOwnPages(x.SavedRawData(Page(1)), 1, {2, 3});
+    ASSERT_EQ(x.messages.size(), 1u);
+    for (const char* line : {"quiz[2].qvr: image007.gif", "quiz[3].qvr: image008.gif"})
+      EXPECT_NE(x.messages[0].find(line), std::string::npos) << x.messages[0];
+    EXPECT_EQ(x.messages[0].find("image00" + std::to_string(4)), std::string::npos) << x.messages[0];
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -34,6 +35,41 @@ std::string CannotOpen(const fs::path& file) {
          std::strerror(fs::exists(file, ec) ? EACCES : ENOENT);
 }
 
+// The sheet row of each line of one page, or 0 for a line left out. A candidate's pages are
+// scanned one after the other in page order, so a page before the open one was scanned just
+// before its sheet row (the line goes to the first row whose key is not below its own), and a
+// page after it just after (the last row whose key is not above its own). A row takes the one
+// line nearest to it and no other: when a candidate's sheet of the open page is missing, their
+// other pages then find no row of their own rather than a neighbour's. Rows are taken by their
+// keys, whatever order the grid is sorted in; a row without a key (an average row) takes none.
+std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::vector<std::string>& keys,
+                             bool pageBeforeOpen) {
+  std::vector<std::pair<std::string, int>> sheets;
+  for (int r = 1; r < raw.RowCount(); ++r)
+    if (!Trim(raw.Cell(keyColumn, r)).empty()) sheets.emplace_back(raw.Cell(keyColumn, r), r);
+  std::sort(sheets.begin(), sheets.end());
+  std::map<int, size_t> nearest;  // row -> the line it takes
+  for (size_t j = 0; j < keys.size(); ++j) {
+    const std::string& key = keys[j];
+    if (key.empty()) continue;
+    // The first sheet whose key is not below the line's (a page before the open one), or the
+    // last one whose key is not above it (a page after).
+    auto at = std::partition_point(sheets.begin(), sheets.end(), [&](const std::pair<std::string, int>& s) {
+      return pageBeforeOpen ? s.first < key : s.first <= key;
+    });
+    if (!pageBeforeOpen) {
+      if (at == sheets.begin()) continue;
+      --at;
+    }
+    if (at == sheets.end()) continue;
+    const auto [held, fresh] = nearest.emplace(at->second, j);
+    if (!fresh && (pageBeforeOpen ? key > keys[held->second] : key < keys[held->second])) held->second = j;
+  }
+  std::vector<int> rows(keys.size(), 0);
+  for (const auto& [row, j] : nearest) rows[j] = row;
+  return rows;
+}
+
 }  // namespace
 
 bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, std::string& message) {
@@ -45,17 +81,19 @@ bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, s
   if (currentTemplatePath == LastSiblingProject) return true;
   LastSiblingProject = currentTemplatePath;
   Pages.clear();
+  OpenPage = 0;
+  const std::string open = fs::path(currentTemplatePath).filename().string();
   const std::vector<std::string> files = QvrFiles(fs::path(currentTemplatePath).parent_path());
   for (size_t i = 1; i <= files.size(); ++i) {
     const std::string page = "[" + std::to_string(i) + "]";
+    if (open.find(page) != std::string::npos) OpenPage = static_cast<int>(i);
     for (const std::string& f : files)
       if (f.find(page) != std::string::npos) {
-        Pages.push_back({f, true});
+        // The open page is not its own sibling.
+        if (f != open) Pages.push_back({f, static_cast<int>(i), true});
         break;
       }
   }
-  // The open page is not its own sibling.
-  std::erase_if(Pages, [&](const Item& item) { return currentTemplatePath.find(item.file) != std::string::npos; });
   return true;
 }
 
@@ -68,7 +106,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
   message.clear();
   const fs::path folder = fs::path(currentTemplatePath).parent_path();
   int lastR = -1, lastN = 0;
-  std::vector<std::string> skipped;
+  std::vector<std::string> leftOut;
   for (const Item& item : Pages) {
     if (!item.checked) continue;
     const fs::path batch = folder / fs::path(item.file).replace_extension();
@@ -115,32 +153,35 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
     const int L = point == std::string::npos ? 0 : static_cast<int>(point) - 5;
     raw.SetColCount(R + N + 1);
     const bool timestamps = LowerCase(raw.Cell(c, 0)).find("timestamp") != std::string::npos;
+    std::vector<std::vector<std::string>> pageLines;
+    std::vector<std::string> keys;
     for (const std::string& line : *lines) {
       if (Trim(line).empty()) continue;
-      const std::vector<std::string> fields = SplitCommaText(line);
+      pageLines.push_back(SplitCommaText(line));
+      const std::vector<std::string>& fields = pageLines.back();
       std::string key = static_cast<size_t>(k) < fields.size() ? fields[static_cast<size_t>(k)] : std::string();
       // "image" + time stamp + extension: the time stamp alone.
       if (timestamps && key.find("image") != std::string::npos)
         key = key.size() > 5 ? key.substr(5, static_cast<size_t>(std::max(0, L))) : std::string();
-      // The last sheet row scanned before the line.
-      int row = 1;
-      while (row < raw.RowCount() && !(raw.Cell(c, row) > key)) ++row;
-      const int target = row - 1;
-      if (target < 1) {
-        skipped.push_back(key);
+      keys.push_back(key);
+    }
+    const std::vector<int> rows = RowsOfLines(raw, c, keys, item.page < OpenPage);
+    for (size_t j = 0; j < pageLines.size(); ++j) {
+      if (rows[j] < 1) {
+        leftOut.push_back(item.file + ": " + keys[j]);
         continue;
       }
-      for (size_t i = 0; i < fields.size() && static_cast<int>(i) < N + 1; ++i)
-        raw.SetCell(R + static_cast<int>(i), target, fields[i]);
+      for (size_t i = 0; i < pageLines[j].size() && static_cast<int>(i) < N + 1; ++i)
+        raw.SetCell(R + static_cast<int>(i), rows[j], pageLines[j][i]);
     }
     lastR = R;
     lastN = N;
   }
   if (lastR >= 0 && lastN > 0) sorter.FitGridColumns(raw, lastR, lastR + lastN - 1);
   raw.Touch();
-  if (!skipped.empty()) {
-    message = "Lines scanned before the first sheet were left out:";
-    for (const std::string& key : skipped) message += "\r\n" + key;
+  if (!leftOut.empty()) {
+    message = "These lines were left out, as no sheet of the open page was scanned with them:";
+    for (const std::string& line : leftOut) message += "\r\n" + line;
   }
   return true;
 }

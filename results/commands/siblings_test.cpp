@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "results/data/project_fixture_test.h"
 #include "testsupport/testdirs.h"
 
@@ -96,6 +99,79 @@ TEST(SiblingPages, EachLineGoesToTheSheetScannedLastBeforeIt) {
   EXPECT_NE(message.find("Cannot open file"), std::string::npos) << message;
   EXPECT_NE(message.find("header_Full_katalog.txt"), std::string::npos) << message;
   EXPECT_EQ(missing.ColCount(), 3);
+}
+
+// Three candidates scanned page 1, 2, 3 each: image001 to image009 in scanning order. Opened at
+// any page, every row takes its own candidate's other pages; a candidate's missing sheet leaves
+// that row's fields of the page empty, and when the missing sheet is of the open page, the
+// candidate's other pages are named as left out instead of landing on a neighbour's row. The
+// rows are found by their keys, in whatever order the grid shows them.
+TEST(SiblingPages, EveryRowTakesItsOwnCandidatesPagesWhicheverPageIsOpen) {
+  struct Case {
+    int open;
+    std::set<std::string> missing;  // "c2p1": candidate 2's page 1 was not scanned
+    bool reversed = false;          // the grid sorted last row first
+  };
+  const Case cases[] = {
+      {1, {}},       {2, {}},       {3, {}},       {2, {"c3p1"}}, {3, {"c3p1"}}, {1, {"c3p1"}},
+      {2, {"c2p2"}}, {1, {"c2p2"}}, {3, {"c1p3"}}, {2, {"c1p3"}}, {2, {"c2p1", "c2p3"}},
+      {2, {}, true}, {1, {"c3p1"}, true},
+  };
+  auto image = [](int candidate, int page) { return "image00" + std::to_string(3 * (candidate - 1) + page) + ".gif"; };
+  auto name = [](int candidate, int page) { return "c" + std::to_string(candidate) + "p" + std::to_string(page); };
+  for (const Case& t : cases) {
+    SCOPED_TRACE("open page " + std::to_string(t.open) + ", missing " + std::to_string(t.missing.size()) +
+                 (t.reversed ? ", reversed" : ""));
+    TempDir dir;
+    const fs::path folder = dir.path() / "set multiple";
+    for (int p = 1; p <= 3; ++p) {
+      WriteText(folder / ("sheet[" + std::to_string(p) + "].qvr"), "");
+      if (p == t.open) continue;
+      std::string lines;
+      for (int c = 1; c <= 3; ++c)
+        if (!t.missing.count(name(c, p))) lines += "\"" + name(c, p) + "\"," + image(c, p) + ",Default\r\n";
+      WriteText(folder / ("sheet[" + std::to_string(p) + "]") / "Full_katalog.txt", lines);
+      WriteText(folder / ("sheet[" + std::to_string(p) + "]") / "header_Full_katalog.txt", "V\r\n");
+    }
+    std::vector<int> candidates;
+    for (int c = 1; c <= 3; ++c)
+      if (!t.missing.count(name(c, t.open))) candidates.push_back(c);
+    if (t.reversed) std::reverse(candidates.begin(), candidates.end());
+    StringGrid raw(2, static_cast<int>(candidates.size()) + 1);
+    raw.SetFixedRows(1);
+    raw.SetRowCells(0, {"ID", "Image name"});
+    for (size_t r = 0; r < candidates.size(); ++r)
+      raw.SetRowCells(static_cast<int>(r) + 1, {name(candidates[r], t.open), image(candidates[r], t.open)});
+
+    const std::string open = (folder / ("sheet[" + std::to_string(t.open) + "].qvr")).string();
+    SiblingCatalogues s;
+    std::string message;
+    ASSERT_TRUE(s.ShowForProject(open, message));
+    GridSorter sorter;
+    ASSERT_TRUE(s.AppendCheckedSiblings(raw, open, sorter, message));
+    // Each page adds its value and image columns, in page order.
+    std::vector<int> others;
+    for (int p = 1; p <= 3; ++p)
+      if (p != t.open) others.push_back(p);
+    for (size_t r = 0; r < candidates.size(); ++r) {
+      const int c = candidates[r];
+      for (size_t k = 0; k < others.size(); ++k) {
+        const std::string own = t.missing.count(name(c, others[k])) ? "" : name(c, others[k]);
+        EXPECT_EQ(raw.Cell(2 + 2 * static_cast<int>(k), static_cast<int>(r) + 1), own) << name(c, t.open);
+      }
+    }
+    // The lines of a candidate without a sheet of the open page are named, and only those.
+    const bool rowless = std::any_of(t.missing.begin(), t.missing.end(), [&](const std::string& m) {
+      return m.back() == static_cast<char>('0' + t.open);
+    });
+    EXPECT_EQ(message.empty(), !rowless) << message;
+    for (int c = 1; c <= 3; ++c)
+      for (int p : others) {
+        const std::string line = "sheet[" + std::to_string(p) + "].qvr: " + image(c, p);
+        const bool named = message.find(line) != std::string::npos;
+        EXPECT_EQ(named, t.missing.count(name(c, t.open)) && !t.missing.count(name(c, p))) << line << "\n" << message;
+      }
+  }
 }
 
 }  // namespace
