@@ -438,27 +438,27 @@ void FinalResultState::MergeSource(const std::vector<std::string>& lines, int co
     put(it->second, s);
   }
 
-  // A name stands for a student only when it is unambiguous on both sides: exactly one line of
-  // this source whose ID is new carries it, and exactly one row carries it that has no score of
-  // this source yet. A source none of whose IDs is in the result holds other students (another
-  // group, the other half of a class), so a name met on both sides is a namesake and is not
-  // joined.
-  const bool byName = FindByName && unknown.size() < students.size();
-  std::map<std::string, std::set<std::string>> idsOfName;
-  if (byName)
-    for (const ScoreLine* s : unknown)
-      if (const std::string n = Trim(s->Name); !n.empty()) idsOfName[n].insert(IdKey(s->Id));
-  const int rowsBefore = Result.RowCount();
-  auto rowOfName = [&](const std::string& name) {
-    const auto ids = idsOfName.find(name);
-    if (ids == idsOfName.end() || ids->second.size() != 1) return -1;
-    int found = -1;
-    for (int r = 2; r < rowsBefore; ++r) {
-      if (fromThisSource[static_cast<size_t>(r)] || Trim(Result.Cell(2, r)) != name) continue;
-      if (found >= 0) return -1;
-      found = r;
-    }
-    return found;
+  // A name stands for a student only when nothing else can be meant by it: exactly one line of
+  // this source carries it, exactly one row of the result carries it, and that row has no score
+  // of this source yet. Two students of one name on either side keep their own rows; a source
+  // kept under other IDs (another numbering of the same class) is joined by name row by row.
+  // Every row joined so is marked, for the teacher to check.
+  std::map<std::string, int> linesOfName;
+  if (FindByName)
+    for (const ScoreLine& s : students)
+      if (const std::string n = Trim(s.Name); !n.empty()) ++linesOfName[n];
+  std::map<std::string, int> rowOfName;  // -1: more than one row
+  for (int r = 2; r < Result.RowCount() && FindByName; ++r) {
+    const std::string n = Trim(Result.Cell(2, r));
+    if (n.empty() || !linesOfName.count(n)) continue;
+    const auto [it, fresh] = rowOfName.emplace(n, r);
+    if (!fresh) it->second = -1;
+  }
+  auto joinByName = [&](const std::string& name) {
+    const auto lines = linesOfName.find(name);
+    const auto row = rowOfName.find(name);
+    if (lines == linesOfName.end() || lines->second != 1 || row == rowOfName.end() || row->second < 0) return -1;
+    return fromThisSource[static_cast<size_t>(row->second)] ? -1 : row->second;
   };
 
   for (const ScoreLine* s : unknown) {
@@ -468,7 +468,7 @@ void FinalResultState::MergeSource(const std::vector<std::string>& lines, int co
       put(it->second, *s);
       continue;
     }
-    int row = byName ? rowOfName(Trim(s->Name)) : -1;
+    int row = joinByName(Trim(s->Name));
     if (row >= 0) {
       // The row keeps its own ID; the note names the line that was joined to it, so the
       // teacher can check the join.

@@ -128,8 +128,8 @@ TEST_F(FinalFixture, MergingByIdNameAndLetters) {
 
 // "Find By Name": every line of a source is matched by ID first; only a line whose ID is in no
 // row is then joined by name, to the one row of exactly that name that has no score of this
-// source, when no other new line of the source carries the name and the source shares IDs with
-// the result. Every score stays with its student; a joined row says so in its note.
+// source, when no other line of the source and no other row of the result carries the name.
+// Every score stays with its student; a joined row says so in its note.
 TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
   struct Case {
     const char* what;
@@ -165,10 +165,15 @@ TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
        {"001;Ann;50"},
        {"001;Ann;55", "x7;Ann;65"},
        {"001:50:55:", "x7::65:"}},
-      {"a source that shares no ID holds other students: namesakes stay apart",
+      {"a source that shares no ID is joined by name all the same",
        {"001;Ann;50", "002;Bo;40"},
        {"101;Ann;60", "102;Cy;70"},
-       {"001:50::", "002:40::", "101::60:", "102::70:"}},
+       {"001:50:60:B: 101", "002:40::", "102::70:"}},
+      {"under other IDs, a name twice on either side is joined to no one",
+       {"001;Ann;50", "002;Ann;40", "003;Bo;30", "004;Cy;20"},
+       {"101;Ann;60", "103;Bo;70", "104;Cy;80", "105;Cy;90"},
+       {"001:50::", "002:40::", "003:30:70:B: 103", "004:20::", "101::60:", "104::80:",
+        "105::90:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

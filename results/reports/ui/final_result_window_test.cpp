@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -341,48 +342,70 @@ std::map<std::string, std::string> ScoresOf(const std::string& source) {
   return scores;
 }
 
-// Every student of the class once in the result, each with the score of every source that
-// holds them, and no other score; then the same in the final catalogue read back.
+// Every student of `who` once in the result, each with the score of every source that holds
+// them, and no other score; then the same in the final catalogue read back. `joined` names the
+// lines joined to another row by name (the line's ID and the ID of its row): such a line has no
+// row of its own, its score stands in the row it joined, and that row says so in its last column.
 void ExpectEveryStudentWithTheirOwnScores(FinalResultWindow* w, const fs::path& folder,
-                                          const std::vector<std::pair<std::string, std::string>>& sources) {
+                                          const std::vector<std::pair<std::string, std::string>>& sources,
+                                          const std::vector<Student>& who = TheClass(),
+                                          const std::map<std::string, std::string>& joined = {}) {
+  std::vector<std::map<std::string, std::string>> scores;
+  for (const auto& source : sources) scores.push_back(ScoresOf(source.second));
+  // The score of source k in the row of an ID, and the note of that row.
+  auto scoreOf = [&](size_t k, const std::string& id) {
+    std::string score;
+    for (const auto& [line, row] : joined)
+      if (row == id && scores[k].count(line)) score = scores[k].at(line);
+    return scores[k].count(id) ? scores[k].at(id) : score;
+  };
+  auto noteOf = [&](const std::string& id) {
+    std::string note;
+    for (const auto& [line, row] : joined)
+      for (size_t k = 0; k < sources.size(); ++k)
+        if (row == id && scores[k].count(line)) note += (note.empty() ? "" : "; ") + sources[k].first + ": " + line;
+    return note;
+  };
+  const size_t rows = who.size() - joined.size();
+
   QTableWidget* t = w->ResultTable();
   std::map<std::string, int> rowOfId;
   for (int r = 2; r < t->rowCount(); ++r) {
     const std::string id = t->item(r, 1)->text().toStdString();
     EXPECT_TRUE(rowOfId.emplace(id, r).second) << "twice: " << id;
   }
-  EXPECT_EQ(rowOfId.size(), 39u);
-  for (const Student& s : TheClass()) EXPECT_TRUE(rowOfId.count(s.id)) << s.id << " " << s.name;
+  EXPECT_EQ(rowOfId.size(), rows);
+  for (const Student& s : who) EXPECT_EQ(rowOfId.count(s.id), joined.count(s.id) ? 0u : 1u) << s.id << " " << s.name;
   for (size_t k = 0; k < sources.size(); ++k) {
     const int column = 3 + static_cast<int>(k);
     ASSERT_EQ(t->item(0, column)->text().toStdString(), sources[k].first);
-    const auto scores = ScoresOf(sources[k].second);
-    for (const auto& [id, row] : rowOfId) {
-      const auto own = scores.find(id);
-      EXPECT_EQ(t->item(row, column)->text().toStdString(), own == scores.end() ? "" : own->second)
-          << sources[k].first << " " << id;
-    }
+    for (const auto& [id, row] : rowOfId)
+      EXPECT_EQ(t->item(row, column)->text().toStdString(), scoreOf(k, id)) << sources[k].first << " " << id;
+  }
+  const int noteColumn = t->columnCount() - 1;
+  EXPECT_EQ(t->item(0, noteColumn)->text().toStdString(), joined.empty() ? " Final" : " Joined By Name");
+  if (!joined.empty()) {
+    for (const auto& [id, row] : rowOfId) EXPECT_EQ(t->item(row, noteColumn)->text().toStdString(), noteOf(id)) << id;
   }
 
   MenuItem(w, {"File", "Save To Final Catalog"})->trigger();
   const auto lines = ReadLines(folder / "Final_katalog.txt");
   ASSERT_TRUE(lines);
-  ASSERT_EQ(lines->size(), 39u);
+  ASSERT_EQ(lines->size(), rows);
   std::set<std::string> ids;
   for (const std::string& line : *lines) {
     const auto fields = SplitCommaText(line);
     ASSERT_GE(fields.size(), 2 + sources.size()) << line;
     ids.insert(fields[0]);
-    for (size_t k = 0; k < sources.size(); ++k) {
-      const auto scores = ScoresOf(sources[k].second);
-      const auto own = scores.find(fields[0]);
-      EXPECT_EQ(Trim(fields[2 + k]), own == scores.end() ? "" : own->second) << line;
+    for (size_t k = 0; k < sources.size(); ++k) EXPECT_EQ(Trim(fields[2 + k]), scoreOf(k, fields[0])) << line;
+    if (!joined.empty()) {
+      EXPECT_EQ(fields.back(), noteOf(fields[0])) << line;
     }
   }
-  EXPECT_EQ(ids.size(), 39u);
+  EXPECT_EQ(ids.size(), rows);
 }
 
-TEST(FinalWindow, FindByNameKeepsEveryStudentOfAClassInTwoOrdersAndInTwoHalves) {
+TEST(FinalWindow, FindByNameOverAClassInTwoOrdersAndInTwoHalves) {
   App();
   const std::vector<Student> all = TheClass();
   const std::vector<Student> first19(all.begin(), all.begin() + 19), last20(all.begin() + 19, all.end());
@@ -424,13 +447,22 @@ TEST(FinalWindow, FindByNameKeepsEveryStudentOfAClassInTwoOrdersAndInTwoHalves) 
   EXPECT_EQ(path->toolTip().toStdString(), (whole->dir / "class").string());
   EXPECT_GE(components->columnWidth(kSourceFile), QFontMetrics(components->font()).horizontalAdvance(path->text()));
 
-  // The class in two halves: sheets 1-20, then sheets 21-40.
+  // The class in two halves: sheets 1-20, then sheets 21-40. The halves share no ID, so a name
+  // met once in each half (BRUNO, LUCIA, ALICE) cannot be told from one student under two IDs:
+  // it is joined, and its row says so for the teacher to check. The names met twice within a
+  // half (RINA, DEWI) keep their own rows.
+  std::map<std::string, std::string> acrossHalves;
+  for (const Student& a : first19)
+    for (const Student& b : last20)
+      if (a.name == b.name) acrossHalves[b.id] = a.id;
+  ASSERT_EQ(acrossHalves.size(), 3u);
   NewConfiguration(w, folder / "halves");
   ASSERT_EQ(components->rowCount(), 1);
   AddSourceThroughTheMenu(w, early->templatePath);
   AddSourceThroughTheMenu(w, late->templatePath);
   ExpectEveryStudentWithTheirOwnScores(w, folder, {{"early", (early->dir / "early").string()},
-                                                   {"late", (late->dir / "late").string()}});
+                                                   {"late", (late->dir / "late").string()}},
+                                       all, acrossHalves);
 
   // Each configuration was kept under the name typed: loading the first gives its result again.
   w->FileDialog = [&](const QString&, const QString&, const QString&, bool) {
@@ -493,6 +525,75 @@ TEST(FinalWindow, ARowJoinedByNameIsMarkedInTheGridAndTheCatalogue) {
     ASSERT_EQ(fields.size(), header->size()) << line;
     EXPECT_EQ(fields.back(), fields[1] == "EKA" ? "retest: 99999999" : "") << line;
   }
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// A second assessment typed under another numbering of the same class: matched by ID it would
+// give every student two half rows and a final from one component. Joined by name, every student
+// has one row with both scores and a final from both, and every row says it was joined by name.
+// Two students of one name cannot be told apart by it, so they keep rows of their own.
+TEST(FinalWindow, TheClassUnderTwoIdSchemesGivesOneMarkedRowPerStudent) {
+  App();
+  const std::vector<Student> all = TheClass();
+  // The same students under four-digit numbers, with other scores.
+  auto renumbered = [](std::vector<Student> students) {
+    for (size_t i = 0; i < students.size(); ++i) {
+      students[i].id = std::to_string(7001 + i);
+      students[i].right = (students[i].right + 7) % 21;
+    }
+    return students;
+  };
+  std::vector<Student> once;  // the class without the second student of each name
+  for (const Student& s : all)
+    if (std::none_of(once.begin(), once.end(), [&](const Student& o) { return o.name == s.name; })) once.push_back(s);
+  ASSERT_EQ(once.size(), 34u);
+  const std::vector<Student> onceRenumbered = renumbered(once);
+  const auto uts = ClassProject("uts", once);
+  const auto uas = ClassProject("uas", onceRenumbered);
+  const fs::path folder = uts->dir;
+  std::vector<Student> lines = once;  // every line of both sources
+  lines.insert(lines.end(), onceRenumbered.begin(), onceRenumbered.end());
+  std::map<std::string, std::string> byName;  // the uas ID of each student -> their uts ID
+  for (size_t i = 0; i < once.size(); ++i) byName[onceRenumbered[i].id] = once[i].id;
+
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultWindow* w = side.Final().Window();
+  w->resize(900, 640);
+  w->show();
+  NewConfiguration(w, folder / "final");
+  AddSourceThroughTheMenu(w, uts->templatePath);
+  AddSourceThroughTheMenu(w, uas->templatePath);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  ExpectEveryStudentWithTheirOwnScores(w, folder, {{"uts", (uts->dir / "uts").string()},
+                                                   {"uas", (uas->dir / "uas").string()}},
+                                       lines, byName);
+  // Each row stands out, and its final is the mean of its two scores (weights 100 and 100).
+  QTableWidget* t = w->ResultTable();
+  for (int r = 2; r < t->rowCount(); ++r) {
+    EXPECT_NE(t->item(r, 1)->background().style(), Qt::NoBrush) << r;
+    EXPECT_TRUE(t->item(r, 1)->toolTip().startsWith("Joined by name: uas: ")) << r;
+    const double mean = (t->item(r, 3)->text().toDouble() + t->item(r, 4)->text().toDouble()) / 2;
+    EXPECT_EQ(t->item(r, 6)->text(), QString::number(mean, 'f', 2)) << r;
+  }
+
+  // The whole class, namesakes and all: each name carried by two students is joined to no one.
+  const auto uts2 = ClassProject("uts", all);
+  const auto uas2 = ClassProject("uas", renumbered(all));
+  const std::vector<Student> others = renumbered(all);
+  lines = all;
+  lines.insert(lines.end(), others.begin(), others.end());
+  std::map<std::string, std::string> joined;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (std::count_if(all.begin(), all.end(), [&](const Student& s) { return s.name == all[i].name; }) == 1)
+      joined[others[i].id] = all[i].id;
+  ASSERT_EQ(joined.size(), 29u);
+  NewConfiguration(w, uts2->dir / "final");
+  AddSourceThroughTheMenu(w, uts2->templatePath);
+  AddSourceThroughTheMenu(w, uas2->templatePath);
+  ExpectEveryStudentWithTheirOwnScores(w, uts2->dir, {{"uts", (uts2->dir / "uts").string()},
+                                                      {"uas", (uas2->dir / "uas").string()}},
+                                       lines, joined);
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
