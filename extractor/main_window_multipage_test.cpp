@@ -96,20 +96,26 @@ void DrawPage(const fs::path& set, int student, int page, int n) {
   SaveTestSheet(DrawTestSheet(layout, marks, scan), image);
 }
 
+// A fresh set "exam multiple" of the three page templates in a test folder of that name, with
+// the pages scanned in the order given (student, page): image000.gif first.
+fs::path DrawSet(const std::string& name, const std::vector<std::pair<int, int>>& order) {
+  const fs::path set = FreshTestDir(name) / "exam multiple";
+  fs::create_directories(set);
+  for (int p = 1; p <= 3; ++p)
+    EXPECT_TRUE(WriteFileAtomic(set / ("quiz[" + std::to_string(p) + "].qvr"), PageTemplate(p)));
+  int n = 0;
+  for (const auto& [student, page] : order) DrawPage(set, student, page, n++);
+  // Drawing a template loads it, which makes its batch folder: a fresh set has none.
+  for (int p = 1; p <= 3; ++p) fs::remove_all(set / ("quiz[" + std::to_string(p) + "]"));
+  return set;
+}
+
 // Two students' three pages, scanned in shuffled order, drawn once for every test.
 class DrawnSetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::StartTestApp("main_window_multipage_test");
-    pristine_ = FreshTestDir("multipage_pristine") / "exam multiple";
-    fs::create_directories(pristine_);
-    for (int p = 1; p <= 3; ++p)
-      ASSERT_TRUE(WriteFileAtomic(pristine_ / ("quiz[" + std::to_string(p) + "].qvr"), PageTemplate(p)));
-    const int order[][2] = {{0, 3}, {1, 1}, {0, 2}, {1, 3}, {0, 1}, {1, 2}};
-    int n = 0;
-    for (const auto& [student, page] : order) DrawPage(pristine_, student, page, n++);
-    // Drawing a template loads it, which makes its batch folder: a fresh set has none.
-    for (int p = 1; p <= 3; ++p) fs::remove_all(pristine_ / ("quiz[" + std::to_string(p) + "]"));
+    pristine_ = DrawSet("multipage_pristine", {{0, 3}, {1, 1}, {0, 2}, {1, 3}, {0, 1}, {1, 2}});
   }
   void SetUp() override {
     fs::copy(pristine_, set_, fs::copy_options::recursive);
@@ -346,13 +352,8 @@ class ScanOrderSetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testsupport::StartTestApp("main_window_multipage_test");
-    pristine_ = FreshTestDir("scan_order_pristine") / "exam multiple";
-    fs::create_directories(pristine_);
-    for (int p = 1; p <= 3; ++p)
-      ASSERT_TRUE(WriteFileAtomic(pristine_ / ("quiz[" + std::to_string(p) + "].qvr"), PageTemplate(p)));
-    for (int student = 0; student < 3; ++student)
-      for (int p = 1; p <= 3; ++p) DrawPage(pristine_, student, p, 3 * student + p - 1);
-    for (int p = 1; p <= 3; ++p) fs::remove_all(pristine_ / ("quiz[" + std::to_string(p) + "]"));
+    pristine_ = DrawSet("scan_order_pristine",
+                        {{0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}});
   }
   // qvrX makes the folder of the template it opens the working folder; the set's folder goes
   // with the test, so the tests after it get their own working folder back.
@@ -395,7 +396,8 @@ class ScanOrderSetTest : public ::testing::Test {
         for (size_t c = 0; c < names.size() && answers < 0; ++c)
           if (names[c].size() > 3 && names[c].ends_with("_J" + std::to_string(p))) answers = static_cast<int>(c);
         ASSERT_GE(answers, 0) << "page " << p;
-        const std::string number = names[static_cast<size_t>(answers)].substr(0, names[static_cast<size_t>(answers)].find('_'));
+        const std::string& answersName = names[static_cast<size_t>(answers)];
+        const std::string number = answersName.substr(0, answersName.find('_'));
         const bool scanned = !missing_.count({student, p});
         EXPECT_EQ(cell(column(number + "_ID")), scanned ? id : "") << "row of " << id << ", page " << p;
         EXPECT_EQ(cell(answers), scanned ? AnswersOf(student, p) : "") << "row of " << id << ", page " << p;
