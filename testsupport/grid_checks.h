@@ -48,9 +48,12 @@ inline void ExpectControlsWhole(const QWidget* window) {
     const std::string name = std::string(w->metaObject()->className()) + " " + w->objectName().toStdString();
     EXPECT_TRUE(room.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
                                    << at.height() << " in " << room.width() << "x" << room.height();
-    if (!qobject_cast<const QAbstractItemView*>(w)) EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
-    if (qobject_cast<const QAbstractSlider*>(w))
+    if (!qobject_cast<const QAbstractItemView*>(w)) {
+      EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+    }
+    if (qobject_cast<const QAbstractSlider*>(w)) {
       EXPECT_GE(w->width(), 4 * w->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, w)) << name;
+    }
   }
 }
 

@@ -164,7 +164,9 @@ TEST(PropertyEditor, TextEditSetsRowsExceptForTextTypes) {
     EXPECT_EQ(o.Rows, c.rowsAfter) << c.type << " " << c.horizontal;
     EXPECT_EQ(o.Cols, c.colsAfter) << c.type << " " << c.horizontal;
     EXPECT_EQ(pe.ValueOf("rows").empty() ? c.rowsAfter : std::stoi(pe.ValueOf("rows")), c.rowsAfter);
-    if (c.horizontal) EXPECT_EQ(o.DesignWidth, 5 * 16);
+    if (c.horizontal) {
+      EXPECT_EQ(o.DesignWidth, 5 * 16);
+    }
   }
 }
 
@@ -239,8 +241,11 @@ TEST(PropertyEditor, FlagRows) {
     Type(pe, host, c.key, c.typed);
     EXPECT_EQ(std::string(c.key) == "border" ? o.Border : o.Horizontal, c.expect) << c.typed;
     EXPECT_EQ(pe.ValueOf(c.key), c.shown) << c.typed;
-    if (*c.message) EXPECT_EQ(host.Messages, std::vector<std::string>{c.message});
-    else EXPECT_TRUE(host.Messages.empty()) << c.typed;
+    if (*c.message) {
+      EXPECT_EQ(host.Messages, std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(host.Messages.empty()) << c.typed;
+    }
   }
   PropertyEditor pe;
   FakeHost host;

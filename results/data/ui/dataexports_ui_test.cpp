@@ -172,8 +172,11 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   // window as wide as the table as far as the screen allows.
   QTextDocument* document = viewer.HtmlView->document();
   const QSizeF laidOut = document->size();
-  for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
-    if (!b.text().trimmed().isEmpty()) EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+    if (!b.text().trimmed().isEmpty()) {
+      EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    }
+  }
   const QRect screen = viewer.screen()->availableGeometry();
   EXPECT_GE(viewer.HtmlView->viewport()->width(), std::min<int>(static_cast<int>(laidOut.width()), screen.width() - 100));
   EXPECT_LE(viewer.frameGeometry().width(), screen.width());

@@ -176,7 +176,9 @@ TEST(GridView, ShowsAGridAsTheItemTableShowedIt) {
   ASSERT_EQ(view.columnCount(), items.columnCount());
   for (int r = 0; r < items.rowCount(); ++r) {
     EXPECT_EQ(view.isRowHidden(r), items.isRowHidden(r)) << r;
-    if (!items.isRowHidden(r)) EXPECT_EQ(view.rowHeight(r), items.rowHeight(r)) << r;
+    if (!items.isRowHidden(r)) {
+      EXPECT_EQ(view.rowHeight(r), items.rowHeight(r)) << r;
+    }
     for (int c = 0; c < items.columnCount(); ++c) {
       EXPECT_EQ(view.item(r, c)->text(), items.item(r, c)->text()) << r << "," << c;
       EXPECT_EQ(view.item(r, c)->background(), items.item(r, c)->background()) << r << "," << c;
@@ -185,7 +187,9 @@ TEST(GridView, ShowsAGridAsTheItemTableShowedIt) {
   }
   for (int c = 0; c < items.columnCount(); ++c) {
     EXPECT_EQ(view.isColumnHidden(c), items.isColumnHidden(c)) << c;
-    if (!items.isColumnHidden(c)) EXPECT_EQ(view.columnWidth(c), items.columnWidth(c)) << c;
+    if (!items.isColumnHidden(c)) {
+      EXPECT_EQ(view.columnWidth(c), items.columnWidth(c)) << c;
+    }
   }
   EXPECT_TRUE(view.isColumnHidden(3));
   EXPECT_TRUE(view.isRowHidden(1));
@@ -252,7 +256,9 @@ TEST(FitColumns, AViewShownAgainFitsAsANewViewDoes) {
     ShowStringGrid(&fresh, grid);
     for (int c = 0; c < grid.ColCount(); ++c) {
       EXPECT_EQ(again.isColumnHidden(c), fresh.isColumnHidden(c)) << step.what << ", column " << c;
-      if (!fresh.isColumnHidden(c)) EXPECT_EQ(again.columnWidth(c), fresh.columnWidth(c)) << step.what << ", column " << c;
+      if (!fresh.isColumnHidden(c)) {
+        EXPECT_EQ(again.columnWidth(c), fresh.columnWidth(c)) << step.what << ", column " << c;
+      }
     }
   }
 }

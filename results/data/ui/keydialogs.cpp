@@ -106,7 +106,7 @@ AnswerKeyDialog::AnswerKeyDialog(DataWindowState& data, QWidget* parent)
   // window's default. OK, or Ctrl+Enter anywhere in the window, saves the keys.
   OkButton->setAutoDefault(false);
   CancelButton->setAutoDefault(false);
-  for (const QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+  for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
     connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
       CloseOpenEditor();
       SaveKeys();

@@ -306,7 +306,9 @@ TEST(PreferencesWindow, WideGridKeepsItsHeaderRowWhole) {
   p.BodyGrid->horizontalScrollBar()->setValue(p.BodyGrid->horizontalScrollBar()->maximum());
   QCoreApplication::processEvents();
   for (int c : {1, last}) {
-    if (c == last) EXPECT_EQ(header->columnViewportPosition(c), p.BodyGrid->columnViewportPosition(c));
+    if (c == last) {
+      EXPECT_EQ(header->columnViewportPosition(c), p.BodyGrid->columnViewportPosition(c));
+    }
     const QRect cell = header->visualRect(header->model()->index(1, c));
     EXPECT_GE(cell.top(), 0) << c;
     EXPECT_LE(cell.bottom(), header->viewport()->height() - 1) << c;
