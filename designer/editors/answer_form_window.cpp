@@ -84,7 +84,8 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   EntryGrid->setColumnWidth(1, 35);
   EntryGrid->verticalHeader()->setDefaultSectionSize(17);
   EntryGrid->verticalHeader()->hide();
-  // Letters are taken on key release (below); typing into a cell needs F2 or a double click.
+  // A typed character goes straight into the current item (see eventFilter); F2 or a double
+  // click opens the cell's editor.
   EntryGrid->setEditTriggers(QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed);
   EntryGrid->installEventFilter(this);
@@ -238,11 +239,13 @@ bool AnswerFormWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EntryGrid && (press || event->type() == QEvent::KeyRelease)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    const char c = AnswerEntryKey(key->key(), key->modifiers() & Qt::KeypadModifier);
+    const QString text = key->text();
+    const char c = AnswerEntryKey(key->key(), key->modifiers() & Qt::KeypadModifier,
+                                  text.size() == 1 ? text.at(0).unicode() : 0);
     const int row = EntryGrid->currentRow();
-    // A choice key sets the current item and goes on to the next one. Other letters and
-    // digits do nothing: the grid would otherwise jump to a row whose text begins with
-    // them.
+    // A typed character sets the current item and goes on to the next one, so an ID or a
+    // name is typed in one go; the grid would otherwise jump to a row whose text begins
+    // with it.
     if (plain && c != 0 && row >= 0) {
       if (press) {
         EntryGrid->setItem(row, 1, Cell(std::string(1, c), true));
@@ -250,7 +253,6 @@ bool AnswerFormWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;
     }
-    if (plain && !key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -159,11 +159,14 @@ std::string JoinAnswerEntryItems(const std::vector<std::string>& items) {
   return answer;
 }
 
-char AnswerEntryKey(int qtKey, bool numberPad) {
+char AnswerEntryKey(int qtKey, bool numberPad, char32_t typed) {
   // Qt::Key_A .. Key_E are 'A' .. 'E'; Key_1 .. Key_5 are '1' .. '5'.
   if (qtKey >= 'A' && qtKey <= 'E') return static_cast<char>(qtKey);
   if (numberPad && qtKey >= '1' && qtKey <= '5') return static_cast<char>('a' + (qtKey - '1'));
-  return 0;
+  // An item is one character of the answer file: only printable ASCII is taken.
+  if (typed < 0x20 || typed > 0x7E) return 0;
+  const char c = static_cast<char>(typed);
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace qvr

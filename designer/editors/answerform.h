@@ -77,8 +77,12 @@ std::vector<std::string> AnswerEntryItems(const std::string& answer, int itemCou
 // "OK" of the entry window: the items joined in order, blanks included (an empty cell
 // counts as a blank, a longer one gives its first character).
 std::string JoinAnswerEntryItems(const std::vector<std::string>& items);
-// The character a released key types into the entry grid: keys A to E give "A" to "E",
-// number-pad 1 to 5 give "a" to "e"; 0 for any other key. qtKey is a Qt::Key value.
-char AnswerEntryKey(int qtKey, bool numberPad);
+// The character a key types into the entry grid's current item. Keys A to E give "A" to "E"
+// and number-pad 1 to 5 give "a" to "e"; any other key writes the character it types, as
+// in a spreadsheet (letters in upper case, a blank for the space bar), so digits of an ID
+// and letters of a name are typed straight in. 0 for a key that types no printable
+// character (arrows, Enter, F2 and the like keep their meaning in the grid). qtKey is a
+// Qt::Key value, typed the character the key produced (0 for none).
+char AnswerEntryKey(int qtKey, bool numberPad, char32_t typed);
 
 }  // namespace qvr

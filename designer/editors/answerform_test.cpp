@@ -135,13 +135,21 @@ TEST(AnswerEntry, KeysTypeLetters) {
   struct Case {
     int key;
     bool pad;
+    char32_t text;  // what the key types
     char typed;
   } cases[] = {
-      {Qt::Key_A, false, 'A'}, {Qt::Key_E, false, 'E'}, {Qt::Key_F, false, 0},
-      {Qt::Key_1, true, 'a'},  {Qt::Key_2, true, 'b'},  {Qt::Key_5, true, 'e'},
-      {Qt::Key_6, true, 0},    {Qt::Key_2, false, 0},   {Qt::Key_Space, false, 0},
+      // The choice keys and the number pad's 1 to 5 keep their meaning.
+      {Qt::Key_A, false, 'a', 'A'}, {Qt::Key_E, false, 'E', 'E'},
+      {Qt::Key_1, true, '1', 'a'},  {Qt::Key_2, true, '2', 'b'},   {Qt::Key_5, true, '5', 'e'},
+      // Every other key writes what it types: digits of an ID, letters of a name.
+      {Qt::Key_F, false, 'f', 'F'}, {Qt::Key_Z, false, 'Z', 'Z'},  {Qt::Key_2, false, '2', '2'},
+      {Qt::Key_0, false, '0', '0'}, {Qt::Key_6, true, '6', '6'},   {Qt::Key_Space, false, ' ', ' '},
+      {Qt::Key_Minus, false, '-', '-'},
+      // Keys that type nothing printable are left to the grid.
+      {Qt::Key_Return, false, '\r', 0}, {Qt::Key_Down, false, 0, 0}, {Qt::Key_F2, false, 0, 0},
+      {Qt::Key_Eacute, false, U'\u00e9', 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(AnswerEntryKey(c.key, c.pad), c.typed) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(AnswerEntryKey(c.key, c.pad, c.text), c.typed) << c.key;
 }
 
 TEST(AnswerRows, AnswersReachTheObjectsUpperCased) {

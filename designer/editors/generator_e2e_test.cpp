@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 #include "designer/app/designer_window.h"
@@ -111,11 +112,13 @@ struct Session {
   std::vector<std::string> messages;
   fs::path printed;
 
-  explicit Session(const std::string& name) {
+  // The exam sheet, or the sheet `design` lays out.
+  explicit Session(const std::string& name, const std::function<void(DesignDocument&)>& design = {}) {
     dir = FreshTestDir(name);
     fs::create_directories(dir / "prog");
     DesignDocument doc;
-    testing::DesignExamSheet(doc, "MID TERM", "J2");
+    if (design) design(doc);
+    else testing::DesignExamSheet(doc, "MID TERM", "J2");
     std::string error;
     EXPECT_TRUE(WriteDesignFile(doc, dir / "exam.qvr", &error)) << error;
     form = std::make_unique<DesignerWindow>(dir / "prog", dir / "prog", "qvrE");
@@ -198,6 +201,49 @@ TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
   s.form->OpenAnswerForm();
   EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J2"), 4)->text(), " e d c b a");
   EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "40213");
+}
+
+// An ID of twelve digits and a name of twenty letters and blanks typed key by key on the
+// entry grid, as into a spreadsheet: each key writes its character into the current item
+// and moves on. Saved, JAWAB.txt holds them as typed (letters in upper case).
+TEST(GeneratorEndToEnd, IdAndNameAreTypedKeyByKey) {
+  Session s("e2e_typed", [](DesignDocument& doc) {
+    doc.Pictures.ResetPictures();
+    doc.ResetZoom();
+    doc.ApplyPageLayout(0, "test");
+    const int g = doc.GridSize;
+    PlacedObject& id = testing::PlaceGridObject(doc, otId, "ID", 4 * g, 4 * g, 12, 11);
+    id.ObjectText = "0123456789";
+    id.Custom = "";
+    PlacedObject& name = testing::PlaceGridObject(doc, otName, "IDNAME", 4 * g, 17 * g, 20, 27);
+    name.ObjectText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    name.Custom = "";
+  });
+  s.form->OpenAnswerForm();
+  AnswerFormWindow& g = *s.form->AnswerForm;
+  const std::pair<std::string, QString> typed[] = {{"ID", "198705122014"},
+                                                   {"IDNAME", "Siti Nurhaliza Putri"}};
+  for (const auto& [name, keys] : typed) {
+    const int row = RowOf(g, name);
+    ASSERT_GE(row, 0) << name;
+    const QPoint at = g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(row, 3)).center();
+    QTest::mouseClick(g.AnswerGrid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(g.EntryWindow->isVisible());
+    ASSERT_EQ(g.EntryGrid->rowCount(), keys.size()) << name;
+    QTest::keyClicks(g.EntryGrid, keys);
+    // Every item holds its key; the last one is still the current item.
+    for (int i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(g.EntryGrid->item(i, 1)->text().toStdString(), QString(keys.at(i)).toUpper().toStdString())
+          << name << " item " << i;
+    QTest::mouseClick(g.OkButton, Qt::LeftButton);
+  }
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "198705122014");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "IDNAME"), 4)->text(), "SITI NURHALIZA PUTRI");
+  QTest::mouseClick(g.SaveButton, Qt::LeftButton);
+  EXPECT_TRUE(s.messages.empty());
+  const auto saved = ReadLines(s.dir / "exam" / "JAWAB.txt");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, (std::vector<std::string>{"[Answer]", "ID=198705122014", "IDNAME=SITI NURHALIZA PUTRI"}));
 }
 
 }  // namespace
