@@ -36,6 +36,7 @@
 #include "designer/file/builtintemplates.h"
 #include "designer/render/layout.h"
 #include "engine/core/files.h"
+#include "engine/core/inifile.h"
 
 namespace qvr {
 namespace {
@@ -488,6 +489,51 @@ TEST(WindowInput, ChoicesAreTakenAsTypedAndSizeTheBlockTheirWay) {
     ExpectPropertiesShow(d, block);
   }
   d.ExpectClicksSelect(block, "after the choices");
+}
+
+// A count typed that the block cannot take (more columns than a horizontal block's choices,
+// more rows than the page holds) leaves the row showing the count the block really has, and
+// that count is what the design file gets.
+TEST(WindowInput, ATypedCountShowsWhatTheBlockTakes) {
+  Designer d("counts");
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  const PlacedObject& o = *d.f.State.ObjectAt(block);
+  const fs::path design = d.dir / "counts.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  struct Case {
+    const char* horizontal;
+    const char* key;
+    const char* typed;
+    int taken;  // 0: what the page allows
+  } cases[] = {
+      // Five choices after the number: six cells across, or down.
+      {"true", "columns", "99", 6}, {"true", "columns", "4", 4}, {"true", "rows", "99", 0},
+      {"false", "rows", "99", 6},   {"false", "rows", "3", 3},   {"false", "columns", "99", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.horizontal) + " " + c.key + " " + c.typed);
+    TypeInRow(d, "horizontal", c.horizontal);
+    const bool cols = std::string(c.key) == "columns";
+    const int before = cols ? o.Cols : o.Rows;
+    const size_t steps = d.f.State.Log.Labels.size();
+    TypeInRow(d, c.key, c.typed);
+    const int count = cols ? o.Cols : o.Rows;
+    if (count == before) {
+      EXPECT_EQ(d.f.State.Log.Labels.size(), steps) << "an edit taken back makes no undo step";
+    }
+    if (c.taken) {
+      EXPECT_EQ(count, c.taken);
+    } else {
+      EXPECT_GT(count, 10);
+      EXPECT_LT(count, 99);
+    }
+    ExpectPropertiesShow(d, block);
+    d.f.SaveItem->trigger();
+    const std::optional<IniFile> saved = IniFile::FromFile(design, FileKind::Template);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ReadInteger(o.Name, cols ? "col" : "row", -1), count);
+  }
+  d.ExpectClicksSelect(block, "after the counts");
 }
 
 TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {

@@ -213,6 +213,10 @@ void PropertyEditor::ValidateRow(PropertyHost& host, int row) {
     }
   }
   ApplyEdit(host);
+  // The row left shows what the object has now, which is what is saved: snapping and
+  // drawing may have held the object to less than was typed.
+  if (index == host.FirstSelected() && row < static_cast<int>(ShownRows().size()))
+    ShownRows()[row].Value = RowValueFor(key, o);
   if (renamed) host.RefreshObjectList();
 }
 
@@ -350,6 +354,9 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     host.HideHandles();
   }
   RefreshOtherRows(host, index);
+  // Snapping and drawing hold the object to what it can show (a horizontal block is never
+  // wider than its choices): an edit they took back entirely is no undo step.
+  if (Signature(rows, o) == before) return;
   host.TakeSnapshot("Uprop");
 }
 
