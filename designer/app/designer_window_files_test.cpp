@@ -492,14 +492,21 @@ TEST(DesignerWindowFiles, ChecklistOptionsThatReadEmptyAreNamedOnSaveAndPrint) {
   QTest::mouseClick(f.CanvasView, Qt::LeftButton, {}, CanvasCentre(f.State, checklist));
   ASSERT_EQ(f.State.FirstSelected(), checklist);
   EXPECT_TRUE(properties->OptionsHint->isVisibleTo(properties));
-  EXPECT_NE(properties->OptionsHint->text().indexOf("1.A\\/2.B"), -1);
+  // Said as the options are typed, one a line in the long-text editor, not in the file's
+  // notation, whose "\\/" reads like a "V".
+  const QString hint = properties->OptionsHint->text();
+  EXPECT_NE(hint.indexOf("double-click the checklist and type one option a line, written value.label, "
+                         "for example 1.A."),
+            -1)
+      << hint.toStdString();
+  EXPECT_EQ(hint.indexOf("\\/"), -1) << hint.toStdString();
   QTest::mouseClick(f.CanvasView, Qt::LeftButton, {}, CanvasCentre(f.State, f.State.IndexOfName("J1")));
   EXPECT_FALSE(properties->OptionsHint->isVisibleTo(properties));
 
   const std::string named =
       "Checklist IDCek001: option \"A\" has no value part and will read as an empty value.\r\n"
       "Checklist IDCek001: option \"C\" has no value part and will read as an empty value.\r\n"
-      "Write each option as its value, a dot and its label, for example 1.A\\/2.B\\/3.C.";
+      "Double-click the checklist and type one option a line, written value.label, for example 1.A.";
   f.State.Design.Modified = true;
   f.SaveItem->trigger();
   EXPECT_EQ(w.messages, std::vector<std::string>{named});

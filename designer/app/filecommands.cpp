@@ -58,7 +58,8 @@ std::string EmptyChecklistOptionsMessage(const DesignDocument& d) {
                  "\" has no value part and will read as an empty value.\r\n";
   }
   if (!message.empty())
-    message += "Write each option as its value, a dot and its label, for example 1.A\\/2.B\\/3.C.";
+    message += "Double-click the checklist and type one option a line, written value.label, for "
+               "example 1.A.";
   return message;
 }
 

@@ -37,6 +37,7 @@
 #include "designer/render/layout.h"
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
+#include "testsupport/desktop.h"
 
 namespace qvr {
 namespace {
@@ -181,6 +182,74 @@ TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
     }
     d.ExpectClicksSelect(list, way.name);
   }
+}
+
+// A right-click in a checklist's text opens the "Grid" menu where the pointer is, on every
+// right-click and wherever the editor stands on the screen; its item opens the grid editor.
+TEST(WindowInput, RightClickInAChecklistTextOpensTheGridMenuAtThePointer) {
+  Designer d("rightclick");
+  // The make command's menu item, then a drag on the page.
+  QAction* make = nullptr;
+  for (QAction* a : d.f.findChildren<QAction*>())
+    if (a->text() == "Checklist" && a->menu() == nullptr) make = a;
+  ASSERT_NE(make, nullptr);
+  make->trigger();
+  Drag(d.canvas, {100, 100}, {260, 180});
+  const int list = d.f.State.ObjectCount() - 1;
+  ASSERT_EQ(d.f.State.ObjectAt(list)->ObjectType, otChecklist);
+  LongTextDialog* longText = d.LongText();
+  ASSERT_NE(longText, nullptr);
+  int gridOpened = 0;
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int wait = 0; wait < 200 && !done(); ++wait) QTest::qWait(10);
+    return done();
+  };
+  WhenModal([&](QWidget* editor) {
+    // The editor is closed however the checks end.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> closing(editor, [](QWidget* w) {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    ASSERT_EQ(editor, longText);
+    if (testing::OnDesktop()) {
+      EXPECT_TRUE(testing::WaitUntilManaged(longText));
+    }
+    // Below the text, whole: how a checklist's options are typed there.
+    EXPECT_TRUE(longText->OptionsHint->isVisible());
+    EXPECT_EQ(longText->OptionsHint->text(),
+              "One option a line, written value.label, for example 1.A. A line \"-\" leaves a hole.");
+    EXPECT_GE(longText->OptionsHint->height(), longText->OptionsHint->heightForWidth(longText->OptionsHint->width()));
+    EXPECT_GE(longText->TextEdit->height(), d.f.State.ObjectAt(list)->DesignHeight + 74 - kLongTextToolPanelHeight - 2);
+    QWidget* text = longText->TextEdit->viewport();
+    const QPoint spots[] = {{12, 8}, {text->width() - 40, text->height() - 10}, {text->width() / 2, 20}};
+    for (const QPoint& spot : spots) {
+      SCOPED_TRACE(spot.x());
+      QTest::mouseClick(text, Qt::RightButton, {}, spot);
+      ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == longText->GridMenu; }))
+          << "no menu";
+      const QPoint pointer = text->mapToGlobal(spot);
+      const QPoint menu = longText->GridMenu->geometry().topLeft();
+      EXPECT_LE((menu - pointer).manhattanLength(), 4)
+          << "menu at " << menu.x() << "," << menu.y() << ", pointer at " << pointer.x() << "," << pointer.y();
+      // The text is not what the click changed.
+      EXPECT_EQ(longText->TextEdit->toPlainText(), "text");
+      // Its one item opens the grid editor over the long-text editor; the grid is cancelled.
+      WhenModal([&](QWidget* grid) {
+        EXPECT_EQ(grid, longText->GridDialog);
+        ++gridOpened;
+        longText->GridDialog->CancelItem->trigger();
+      }, longText);
+      QTest::mouseClick(longText->GridMenu, Qt::LeftButton, {},
+                        longText->GridMenu->actionGeometry(longText->GridItem).center());
+      ASSERT_TRUE(waitFor([&] {
+        return !longText->GridDialog->isVisible() && QApplication::activeModalWidget() == longText;
+      }));
+    }
+  });
+  DoubleClick(d, list);
+  QTRY_VERIFY_WITH_TIMEOUT(!longText->isVisible(), 5000);
+  EXPECT_EQ(gridOpened, 3);
+  d.ExpectClicksSelect(list, "after the right-clicks");
 }
 
 // Clicks the value cell of key in the Properties list, types text over what it holds and

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -181,13 +183,21 @@ LongTextDialog::LongTextDialog(QWidget* parent) : QDialog(parent) {
   TextEdit->setObjectName("memo");
   TextEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   layout->addWidget(TextEdit, 1);
+  OptionsHint = new QLabel(QString::fromUtf8(kChecklistLinesHint), this);
+  OptionsHint->setObjectName("OptionsHint");
+  OptionsHint->setWordWrap(true);
+  OptionsHint->setMargin(2);
+  OptionsHint->hide();
+  layout->addWidget(OptionsHint);
   GridMenu = new QMenu(this);
   GridItem = GridMenu->addAction("Grid");
   GridItem->setObjectName("Grid1");
+  // A right-click in the text opens the menu at the pointer (see eventFilter); the
+  // keyboard's Menu key opens it where the text box asks, in its text area's coordinates.
   TextEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(TextEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (GridObject) GridMenu->exec(TextEdit->mapToGlobal(at));
-  });
+  TextEdit->viewport()->installEventFilter(this);
+  connect(TextEdit, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowGridMenu(TextEdit->viewport()->mapToGlobal(at)); });
   GridDialog = new ChecklistGridDialog(this);
 
   connect(CancelButton, &QToolButton::clicked, this, [this] { reject(); });
@@ -211,7 +221,11 @@ void LongTextDialog::EditLongText(const std::string& text) {
   TextEdit->clear();
   SetEditorText(State.EditorText);
   TextEdit->setFocus();
+  const int hint = GridObject ? OptionsHint->heightForWidth(width()) : 0;
+  OptionsHint->setVisible(hint > 0);
+  resize(width(), height() + hint);
   RunModal(*this);
+  resize(width(), height() - hint);
 }
 
 void LongTextDialog::AcceptText() {
@@ -225,6 +239,29 @@ void LongTextDialog::EditAsGrid() {
   if (text.empty()) return;
   SetEditorText(text);
   if (GridDialog->State.Direct) AcceptText();
+}
+
+void LongTextDialog::ShowGridMenu(const QPoint& globalAt) {
+  if (GridObject) GridMenu->popup(globalAt);
+}
+
+bool LongTextDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == TextEdit->viewport()) {
+    // The right button's press opens the menu at the pointer's place on the screen as the
+    // click gives it, whether the click came through the window or straight to the text;
+    // the menu request that follows the press is then answered already.
+    if (e->type() == QEvent::MouseButtonPress) {
+      const auto* press = static_cast<QMouseEvent*>(e);
+      if (press->button() == Qt::RightButton && GridObject) {
+        ShowGridMenu(press->globalPosition().toPoint());
+        return true;
+      }
+    } else if (e->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Mouse) {
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 void LongTextDialog::ChooseFont() {

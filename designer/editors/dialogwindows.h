@@ -55,6 +55,10 @@ class ChecklistGridDialog : public QDialog {
   void Close(bool direct);
 };
 
+// Under a checklist's text in the long-text editor: how its options are typed there.
+inline constexpr const char* kChecklistLinesHint =
+    "One option a line, written value.label, for example 1.A. A line \"-\" leaves a hole.";
+
 class LongTextDialog : public QDialog {
  public:
   explicit LongTextDialog(QWidget* parent = nullptr);
@@ -65,6 +69,7 @@ class LongTextDialog : public QDialog {
   QToolButton* FontButton = nullptr;
   QToolButton* OkButton = nullptr;
   QPlainTextEdit* TextEdit = nullptr;
+  QLabel* OptionsHint = nullptr;  // shown under a checklist's text
   QMenu* GridMenu = nullptr;  // "Grid", given to checklists
   QAction* GridItem = nullptr;
   ChecklistGridDialog* GridDialog = nullptr;
@@ -75,16 +80,20 @@ class LongTextDialog : public QDialog {
   std::function<void()> FontAction;
 
   // Loads the stored text (line breaks decoded) and shows the editor modally; Result is
-  // "!!" unless OK was pressed.
+  // "!!" unless OK was pressed. A checklist's editor shows how options are typed below the
+  // text, and is that much taller, so the text keeps the room it was given.
   void EditLongText(const std::string& text);
   void AcceptText();
   void EditAsGrid();
+  // The "Grid" menu of a checklist at a point of the screen; nothing for other texts.
+  void ShowGridMenu(const QPoint& globalAt);
   void ChooseFont();
   std::string EditorText() const;
   void SetEditorText(const std::string& text);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
 class BarcodeDialog : public QDialog {

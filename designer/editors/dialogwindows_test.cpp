@@ -47,6 +47,8 @@ std::unique_ptr<PlacedObject> Checklist(int cols, int rows, bool horizontal) {
 TEST(LongTextWindow, OkCancelAndEsc) {
   LongTextDialog dlg;
   WhenModal([&](QWidget*) {
+    // How checklist options are typed is said for checklists only.
+    EXPECT_FALSE(dlg.OptionsHint->isVisible());
     dlg.TextEdit->setPlainText("one\ntwo\nthree");
     QTest::mouseClick(dlg.OkButton, Qt::LeftButton);
   });
@@ -76,6 +78,7 @@ TEST(LongTextWindow, GridOkDirectConfirmsTheText) {
   const auto list = Checklist(2, 2, false);
   dlg.GridObject = list.get();
   WhenModal([&](QWidget*) {
+    EXPECT_TRUE(dlg.OptionsHint->isVisible());
     // The long-text editor is up; its "Grid" opens the grid editor.
     WhenModal([&](QWidget* grid) {
       EXPECT_EQ(grid, dlg.GridDialog);

@@ -1,5 +1,6 @@
 #include "designer/editors/languagewindows.h"
 
+#include "designer/editors/dialogwindows.h"
 #include "designer/editors/propertieswindow.h"
 
 #include <QAbstractButton>
@@ -87,6 +88,7 @@ const CaptionEntry kCaptions[] = {
     {"longTxt", "", "Long text", Part::Title},
     {"longTxt", "btnCancel", "x", Part::Text},
     {"longTxt", "OKmemo", "OK", Part::Text},
+    {"longTxt", "OptionsHint", kChecklistLinesHint, Part::Text},
     // Generator
     {"Generate", "", "Make Answer", Part::Title},
     {"Generate", "OKE", "Ok Print", Part::Text},

@@ -17,11 +17,12 @@ class QTableWidget;
 
 namespace qvr {
 
-// How checklist options are written, shown under a checklist's properties.
+// How checklist options are written, shown under a checklist's properties: as the teacher
+// types them, one a line in the long-text editor, not as the file stores them.
 inline constexpr const char* kChecklistOptionsHint =
-    "Checklist options: a value, a dot and a label each, separated by \\/ (for example "
-    "1.A\\/2.B\\/3.C). A marked option reads as its value; an option without a dot reads as "
-    "an empty value. \"-\" leaves a hole.";
+    "Checklist options: double-click the checklist and type one option a line, written "
+    "value.label, for example 1.A. A marked option reads as its value; an option without a "
+    "value reads as an empty value. A line \"-\" leaves a hole.";
 
 class PropertiesWindow : public QWidget {
  public:
