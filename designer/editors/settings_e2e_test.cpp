@@ -327,5 +327,41 @@ TEST(SettingsEndToEnd, AGridMadeSmallerAndLargerAgainKeepsTheAnswerBlocksWhole) 
   st.Design.Modified = false;
 }
 
+// The name picker that "+" of the Extras editor opens shows every name whole, the longest
+// ones too ("autobottomright", "minimumreverse", "percentbottom"), in a larger font as well.
+TEST(SettingsEndToEnd, TheExtrasNamePickerShowsEveryNameWhole) {
+  const fs::path home = FreshDir("picker");
+  const QFont font = QApplication::font();
+  QApplication::setFont(QFont("DejaVu Sans", 11));
+  DesignerWindow form(home, home, "qvrE");
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.NewDesign(false);
+  const SettingsWindowParts parts = InstallSettingsWindows(form);
+  parts.Options1->trigger();
+  QTest::mouseClick(parts.Options->ExtrasButton, Qt::LeftButton);
+  ExtrasEditorWindow& extras = *parts.Extras;
+  ASSERT_TRUE(extras.isVisible());
+  std::vector<std::string> cut;
+  bool shown = false;
+  WhenShown([&](QWidget* picker) {
+    shown = picker == extras.KeyPicker;
+    QListWidget* names = extras.KeyPicker->NameList;
+    const QFontMetrics metrics(names->font());
+    // A name is drawn with a small margin on either side of its text.
+    for (int i = 0; i < names->count(); ++i) {
+      const QString name = names->item(i)->text();
+      if (metrics.horizontalAdvance(name) + 6 > names->viewport()->width()) cut.push_back(name.toStdString());
+    }
+    QTest::mouseClick(extras.KeyPicker->CancelButton, Qt::LeftButton);
+  });
+  QTest::mouseClick(extras.AddButton, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(cut.empty()) << "cut: " << cut.front() << " in " << extras.KeyPicker->NameList->viewport()->width()
+                           << " pixels";
+  QApplication::setFont(font);
+  form.State.Design.Modified = false;
+}
+
 }  // namespace
 }  // namespace qvr

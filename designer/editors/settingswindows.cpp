@@ -16,11 +16,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 #include "designer/editors/language.h"
@@ -490,6 +492,12 @@ void ExtrasKeyPicker::PickEntry(int i) {
 
 std::string ExtrasKeyPicker::PickName() {
   Picked.clear();
+  // Wide enough for its longest name beside the scroll bar, in the font it shows them in.
+  const QMargins margins = layout()->contentsMargins();
+  const int wide = NameList->sizeHintForColumn(0) + 2 * NameList->frameWidth() +
+                   NameList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, NameList) +
+                   margins.left() + margins.right();
+  resize(std::max(112, wide), height());
   RunModal(*this);
   return Picked;
 }
