@@ -25,13 +25,18 @@ inline PlacedObject& PlaceGridObject(DesignDocument& doc, int type, const std::s
   return o;
 }
 
+// A new design on a full A4 page at 100 %.
+inline void StartA4Design(DesignDocument& doc) {
+  doc.Pictures.ResetPictures();
+  doc.ResetZoom();
+  doc.ApplyPageLayout(0, "test");
+}
+
 // An exam as a new user designs it on A4: a title, a five-digit ID, a name, two answer
 // blocks of ten items (the second named secondBlock, numbered from 11) and a checklist.
 inline void DesignExamSheet(DesignDocument& doc, const std::string& title,
                             const std::string& secondBlock) {
-  doc.Pictures.ResetPictures();
-  doc.ResetZoom();
-  doc.ApplyPageLayout(0, "test");
+  StartA4Design(doc);
   const int g = doc.GridSize;
   PlaceGridObject(doc, otTitle, "Title001", 4 * g, 2 * g, 30, 2).ObjectText = title;
   PlacedObject& id = PlaceGridObject(doc, otId, "ID", 4 * g, 6 * g, 5, 11);

@@ -208,9 +208,7 @@ TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
 // and moves on. Saved, JAWAB.txt holds them as typed (letters in upper case).
 TEST(GeneratorEndToEnd, IdAndNameAreTypedKeyByKey) {
   Session s("e2e_typed", [](DesignDocument& doc) {
-    doc.Pictures.ResetPictures();
-    doc.ResetZoom();
-    doc.ApplyPageLayout(0, "test");
+    testing::StartA4Design(doc);
     const int g = doc.GridSize;
     PlacedObject& id = testing::PlaceGridObject(doc, otId, "ID", 4 * g, 4 * g, 12, 11);
     id.ObjectText = "0123456789";
