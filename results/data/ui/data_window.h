@@ -60,7 +60,7 @@ class DataWindow : public QWidget {
   void FilterRawData();
   void FollowPageChange();
   void ToggleScoreInputs();
-  // Gives the weight grid the height of its shown rows, and the spacers beside it the same.
+  // Gives the weight grid the height of its shown rows.
   void FitWeightRows();
   void MatchWeightColumnWidths(GridView* view);
   // Result pages and previews.
@@ -110,8 +110,6 @@ class DataWindow : public QWidget {
   QCheckBox* HideKeysBox = nullptr;
   QLabel* ScoreTitleLabel = nullptr;
   QWidget* ScoreInputSpacer = nullptr;
-  QWidget* IdWeightSpacer = nullptr;       // spacer above IdGrid while the weight row shows
-  QWidget* ScoreWeightSpacer = nullptr;  // spacer above ScoreGrid likewise
   QMenu* WeightMenu = nullptr;
   QAction* SaveScoreSettingsItem = nullptr;
   QAction* ProceedItem = nullptr;

@@ -8,7 +8,9 @@
 #include <QSplitter>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -100,7 +102,6 @@ void DataWindow::BuildWidgets() {
   AnalysisSplitter->setObjectName("Splitter3");
   DataViewPanel = new QWidget;
   DataViewPanel->setObjectName("Panel_DataView");
-  auto* panels = new QHBoxLayout(DataViewPanel);
   AnalysisSplitter->addWidget(DataViewPanel);
   AnswerAnalysisBox = new QGroupBox("      Question Answer Analysis");
   AnswerAnalysisBox->setObjectName("BoxAnalis");
@@ -119,28 +120,29 @@ void DataWindow::BuildWidgets() {
   BuildFilterPage(filterPage);
   DataViewTabs->addTab(filterPage, "      Filter   ");
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel("ID"));
-  // While the weight row shows above the answers, a spacer of its height on either side
-  // keeps every sheet's ID, answers and score on one line.
-  IdWeightSpacer = new QWidget;
-  IdWeightSpacer->setObjectName("sbidon1");
-  IdWeightSpacer->hide();
-  left->addWidget(IdWeightSpacer);
+  // The ID, answer and score grids stand in one row of a grid layout, under the row of the
+  // weights: they begin at one height and are equally high, each with its sideways scroll bar
+  // always in place, so the same sheets fit in all three and every sheet's ID, answers and
+  // score stay on one line down to the last sheet.
+  auto* panels = new QGridLayout(DataViewPanel);
+  panels->addWidget(new QLabel("ID"), 0, 0);
   IdGrid = NewGrid("sgid", 20);
-  left->addWidget(IdGrid, 1);
-  panels->addLayout(left, 2);
+  panels->addWidget(IdGrid, 2, 0);
 
-  auto* middle = new QVBoxLayout;
-  middle->addWidget(new QLabel("        Scanning Result             "));
+  panels->addWidget(new QLabel("        Scanning Result             "), 0, 1);
   WeightRow = NewGrid("sgbobot", 20);
   // The weights scroll sideways with the answers; no scroll bar of their own takes their room.
   WeightRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   WeightRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   WeightRow->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  middle->addWidget(WeightRow);
   AnswerGrid = NewGrid("sghasil", 20);
-  middle->addWidget(AnswerGrid, 1);
+  // The weight row ends where the answers' scroll bar begins: both show the same columns.
+  AnswerGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  auto* weights = new QHBoxLayout;
+  weights->setContentsMargins(0, 0, AnswerGrid->verticalScrollBar()->sizeHint().width(), 0);
+  weights->addWidget(WeightRow);
+  panels->addLayout(weights, 1, 1);
+  panels->addWidget(AnswerGrid, 2, 1);
   auto* checks = new QHBoxLayout;
   AllWeightRowsBox = new QCheckBox;
   AllWeightRowsBox->setObjectName("CheckBox1tamrel");
@@ -156,19 +158,14 @@ void DataWindow::BuildWidgets() {
   checks->addWidget(AntiMinusBox);
   checks->addWidget(ByCodeBox);
   checks->addStretch();
-  middle->addLayout(checks);
-  panels->addLayout(middle, 5);
+  panels->addLayout(checks, 3, 1);
 
-  auto* right = new QVBoxLayout;
   ScoreTitleLabel = new QLabel(" Final Score");
   ScoreTitleLabel->setObjectName("stindeks");
-  right->addWidget(ScoreTitleLabel);
-  ScoreWeightSpacer = new QWidget;
-  ScoreWeightSpacer->setObjectName("sbidon1Score");
-  ScoreWeightSpacer->hide();
-  right->addWidget(ScoreWeightSpacer);
+  panels->addWidget(ScoreTitleLabel, 0, 2);
   ScoreGrid = NewGrid("sgindeks", 20);
-  right->addWidget(ScoreGrid, 1);
+  for (GridView* grid : {IdGrid, AnswerGrid, ScoreGrid}) grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  panels->addWidget(ScoreGrid, 2, 2);
   ScoreInputSpacer = new QWidget;
   ScoreInputSpacer->setObjectName("sbidon2");
   auto* inputs = new QHBoxLayout(ScoreInputSpacer);
@@ -179,12 +176,15 @@ void DataWindow::BuildWidgets() {
   inputs->addWidget(RightScoreChoice);
   inputs->addWidget(WrongScoreChoice);
   inputs->addWidget(DivisorChoice);
-  right->addWidget(ScoreInputSpacer);
+  panels->addWidget(ScoreInputSpacer, 3, 2);
   ScoreInputPanel = new QWidget;
   ScoreInputPanel->setObjectName("Panel5");
   ScoreInputPanel->hide();
-  right->addWidget(ScoreInputPanel);
-  panels->addLayout(right, 2);
+  panels->addWidget(ScoreInputPanel, 4, 2);
+  panels->setRowStretch(2, 1);
+  panels->setColumnStretch(0, 2);
+  panels->setColumnStretch(1, 5);
+  panels->setColumnStretch(2, 2);
   PageTabs->addTab(DataViewPage, "Data View");
 
   BuildRawPage();

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <memory>
+#include <vector>
 #include <QMouseEvent>
 #include <QHeaderView>
 #include <QComboBox>
@@ -16,6 +18,30 @@
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
+
+namespace {
+
+// Scroll bars that move as one: whatever moves one of them (the wheel, keys, the bar itself,
+// a selection or a new showing) gives the others its value, and their views scroll with it.
+// A value that one of them cannot take (its range ends sooner) is taken by none, so the
+// views never stand apart.
+void MoveTogether(QObject* owner, std::vector<QScrollBar*> bars) {
+  auto moving = std::make_shared<bool>(false);
+  for (QScrollBar* bar : bars)
+    QObject::connect(bar, &QScrollBar::valueChanged, owner, [bars, bar, moving] {
+      if (*moving) return;
+      *moving = true;
+      int value = bar->value();
+      for (QScrollBar* other : bars) {
+        other->setValue(value);
+        value = std::min(value, other->value());
+      }
+      for (QScrollBar* other : bars) other->setValue(value);
+      *moving = false;
+    });
+}
+
+}  // namespace
 
 StringGrid* DataWindow::ModelOf(GridView* view) {
   if (view == IdGrid) return &state_.IdGrid;
@@ -67,16 +93,12 @@ void DataWindow::PaintScores() {
 void DataWindow::LinkGrids() {
   for (GridView* view : {IdGrid, AnswerGrid, ScoreGrid, FilterGrid, RawFilterGrid, RawGrid, GroupGrid})
     view->viewport()->installEventFilter(this);
-  // Scrolling one result grid scrolls the others; the weights follow the answers sideways.
+  // Scrolling one result grid scrolls the others; the weights and the answers scroll sideways
+  // together.
   GridView* linked[3] = {IdGrid, ScoreGrid, AnswerGrid};
+  MoveTogether(this, {IdGrid->verticalScrollBar(), ScoreGrid->verticalScrollBar(), AnswerGrid->verticalScrollBar()});
+  MoveTogether(this, {AnswerGrid->horizontalScrollBar(), WeightRow->horizontalScrollBar()});
   for (GridView* view : linked) {
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view, linked](int v) {
-      for (GridView* other : linked) {
-        if (other == view) continue;
-        QSignalBlocker block(other->verticalScrollBar());
-        other->verticalScrollBar()->setValue(v);
-      }
-    });
     // Selecting a row selects it in the other two, their own handlers held meanwhile.
     connect(view, &GridView::currentCellChanged, this, [this, view, linked](int row) {
       if (row < 0) return;
@@ -87,8 +109,6 @@ void DataWindow::LinkGrids() {
       }
     });
   }
-  connect(AnswerGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-          [this](int v) { WeightRow->horizontalScrollBar()->setValue(v); });
   // A weight stays over its item when the user drags the item's column edge.
   connect(AnswerGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
     if (c < WeightRow->columnCount() && w > 0) WeightRow->setColumnWidth(c, w);
@@ -202,7 +222,7 @@ void DataWindow::MatchWeightColumnWidths(GridView* view) {
 }
 
 void DataWindow::FitWeightRows() {
-  // The weight row (all rows with the hidden box ticked) shown whole, the spacers as high.
+  // The weight row (all rows with the hidden box ticked) shown whole.
   const int rows = AllWeightRowsBox->isChecked() ? std::max(1, WeightRow->rowCount()) : 1;
   int height = 2 * WeightRow->frameWidth();
   for (int r = 0; r < rows; ++r)
@@ -210,10 +230,6 @@ void DataWindow::FitWeightRows() {
               : r < WeightRow->rowCount()                          ? WeightRow->rowHeight(r)
                                                                  : WeightRow->verticalHeader()->defaultSectionSize();
   WeightRow->setFixedHeight(height);
-  for (QWidget* spacer : {IdWeightSpacer, ScoreWeightSpacer}) {
-    spacer->setFixedHeight(height);
-    spacer->setVisible(WeightRow->isVisibleTo(this));
-  }
 }
 
 }  // namespace qvr

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -228,6 +231,121 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
     EXPECT_EQ(tpl->ReadString("Bobot", "Bobot").substr(0, 2), c.weight + ",");
     EXPECT_NE(window->ScoreGrid->item(2, 2)->text().toStdString(), before) << "not scored again";
     EXPECT_EQ(weights->item(0, 0)->text().toStdString(), c.weight);
+  }
+}
+
+// Where a part of a scroll bar (its handle, the groove past it) is drawn.
+QRect ScrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// Drags a scroll bar's handle to the bar's far end with the mouse.
+void DragScrollBarToEnd(QScrollBar* bar) {
+  const QPoint handle = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+  const QPoint end = bar->orientation() == Qt::Vertical ? QPoint(handle.x(), bar->height() - 1)
+                                                         : QPoint(bar->width() - 1, handle.y());
+  QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+  // QTest's move carries no pressed button; a real drag does.
+  QMouseEvent move(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
+}
+
+// A click on a scroll bar's groove past its handle (a page on).
+void ClickScrollBarPage(QScrollBar* bar) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+}
+
+// The wheel turned by notches over a view, down (or right with `sideways`).
+void TurnWheel(QAbstractScrollArea* view, int notches, bool sideways = false) {
+  QWidget* port = view->viewport();
+  const QPoint at = port->rect().center();
+  for (int n = 0; n < notches; ++n) {
+    const QPoint delta = sideways ? QPoint(-120, 0) : QPoint(0, -120);
+    QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(port, &wheel);
+  }
+  QCoreApplication::processEvents();
+}
+
+// Whatever scrolls one of the ID, answer and score grids (the wheel, keys, its scroll bar),
+// the three show the same sheets, each on one line; the weights stay over the answers'
+// columns when the answers scroll sideways.
+TEST(DataWindow, ResultGridsScrollTogether) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 60}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  std::vector<std::vector<std::string>> sheets = {{"000", "", std::string(60, 'A')}};
+  for (int s = 1; s <= 80; ++s)
+    sheets.push_back({std::to_string(1000 + s), "NAME" + std::to_string(s), std::string(60, "ABCDE"[s % 5])});
+  p.WriteCatalogue(sheets);
+  ShownProject project(p.templatePath);
+  DataWindow* window = project.window;
+  QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
+  ASSERT_TRUE(window->WeightRow->isVisible());
+  QCoreApplication::processEvents();
+  GridView* grids[] = {window->IdGrid, window->AnswerGrid, window->ScoreGrid};
+  auto atStart = [&] {
+    for (GridView* g : grids) {
+      g->verticalScrollBar()->setValue(0);
+      g->horizontalScrollBar()->setValue(0);
+    }
+    window->WeightRow->horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+  };
+  // The first sheet in sight in each grid, on one line, and the weights' first column.
+  auto expectInStep = [&](const std::string& road, GridView* scrolled, bool sideways) {
+    SCOPED_TRACE(road);
+    QCoreApplication::processEvents();
+    const int top = scrolled->rowAt(0);
+    EXPECT_GT(top, 2) << "did not scroll";
+    for (GridView* g : grids) {
+      EXPECT_EQ(g->rowAt(0), top) << g->objectName().toStdString();
+      EXPECT_EQ(CellTop(window, g, top), CellTop(window, scrolled, top)) << g->objectName().toStdString();
+    }
+    if (sideways) EXPECT_GT(window->AnswerGrid->columnAt(0), 0) << "did not scroll sideways";
+    EXPECT_EQ(window->WeightRow->columnAt(0), window->AnswerGrid->columnAt(0));
+  };
+  for (GridView* g : grids) {
+    SCOPED_TRACE(g->objectName().toStdString());
+    const bool answers = g == window->AnswerGrid;
+    atStart();
+    TurnWheel(g, 3);
+    expectInStep("wheel", g, false);
+    if (answers) {
+      TurnWheel(g, 3, true);
+      expectInStep("wheel sideways", g, true);
+    }
+    atStart();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 0)).center());
+    QTest::keyClick(g, Qt::Key_PageDown);
+    expectInStep("page down", g, false);
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    expectInStep("to the last sheet", g, answers);
+    for (GridView* other : grids)
+      EXPECT_EQ(other->rowAt(other->viewport()->height() - 1), other->rowCount() - 1)
+          << other->objectName().toStdString() << ": the last sheet out of sight";
+    atStart();
+    ClickScrollBarPage(g->verticalScrollBar());
+    expectInStep("scroll bar page", g, false);
+    DragScrollBarToEnd(g->verticalScrollBar());
+    expectInStep("scroll bar to the end", g, false);
+    if (answers) {
+      DragScrollBarToEnd(g->horizontalScrollBar());
+      expectInStep("scroll bar to the right end", g, true);
+    }
   }
 }
 
