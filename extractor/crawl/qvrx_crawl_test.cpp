@@ -46,9 +46,7 @@ std::map<std::string, std::string> KnownFaults() {
 // Windows that open with part of their content out of sight, mended by a change not yet
 // landed; each entry goes once that change has landed.
 std::map<std::string, std::string> KnownLooks() {
-  return {
-      {"\"Print Preferences for : ", "the heading \" No\" in the header grid \"gj\" is narrower than its text"},
-  };
+  return {};
 }
 
 // An examination of five drawn sheets and its key sheet (ID 0000), read headless.

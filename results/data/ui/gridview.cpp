@@ -576,6 +576,16 @@ void FitShownColumns(QTableView* view, const StringGrid& grid, GridView::FittedT
   EdgeDragOf(view)->Reapply();
 }
 
+// The grid's column widths in the view, however narrow; a column of width 0 or less hidden.
+void ShowColumnWidths(QTableView* view, const StringGrid& grid) {
+  KeepNarrowColumns(view);
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    const int w = grid.ColWidth(c);
+    view->setColumnHidden(c, w <= 0);
+    if (w > 0) view->setColumnWidth(c, w);
+  }
+}
+
 void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
   // The user's place in the grid is kept over a new showing, as long as it still fits.
   const QModelIndex current = view->currentIndex();
@@ -611,11 +621,7 @@ void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
     if (view->isRowHidden(r) != hide) view->setRowHidden(r, hide);
     if (h > 0 && view->rowHeight(r) != h) view->setRowHeight(r, h);
   }
-  for (int c = 0; c < grid.ColCount(); ++c) {
-    const int w = grid.ColWidth(c);
-    view->setColumnHidden(c, w <= 0);
-    if (w > 0) view->setColumnWidth(c, w);
-  }
+  ShowColumnWidths(view, grid);
   FitShownColumns(view, grid, &view->Fitted());
 
   QItemSelectionModel* selection = view->selectionModel();
@@ -659,17 +665,15 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
       view->setItem(r, c, item);
     }
   }
-  for (int c = 0; c < grid.ColCount(); ++c) {
-    const int w = grid.ColWidth(c);
-    view->setColumnHidden(c, w <= 0);
-    if (w > 0) view->setColumnWidth(c, w);
-  }
+  ShowColumnWidths(view, grid);
   FitShownColumns(view, grid);
 }
 
 int ColumnWidthFor(const QTableView* view, std::string_view text) {
   return (text.empty() ? 0 : TextWidths::Of(view->font())->Width(text)) + CellPadding(view);
 }
+
+void KeepNarrowColumns(QTableView* view) { view->horizontalHeader()->setMinimumSectionSize(1); }
 
 void WidenToContents(QTableView* view, int column) {
   const int width = view->columnWidth(column);

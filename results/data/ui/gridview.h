@@ -196,6 +196,11 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 // grid line.
 int ColumnWidthFor(const QTableView* view, std::string_view text);
 
+// A view's columns keep the widths they are given, however narrow (a separator of 2 pixels, a
+// column of 1 pixel kept out of the way): left to itself, the view widens any column
+// narrower than its font's widest character.
+void KeepNarrowColumns(QTableView* view);
+
 // Widens a column of a view until its longest text shows whole; a wider column stays.
 void WidenToContents(QTableView* view, int column);
 

@@ -69,6 +69,8 @@ void FinalResultWindow::BuildWidgets() {
   // where the project's name is, on one line, and the whole path as its tip.
   ComponentGrid->setTextElideMode(Qt::ElideLeft);
   ComponentGrid->setWordWrap(false);
+  // The target column keeps its single pixel.
+  KeepNarrowColumns(ComponentGrid);
   gbLayout->addWidget(ComponentGrid);
   // "..." changes the source of the current row, as a double click on its Source_File does.
   auto* browse = new QToolButton(ComponentPanel);

@@ -29,6 +29,8 @@
 #include "results/reports/ui/final_link.h"
 #include "results/reports/ui/gradeslider.h"
 #include "results/reports/ui/final_result_window.h"
+#include "results/reports/ui/report_preferences_dialog.h"
+#include "results/reports/ui/report_preview_window.h"
 #include "testsupport/grid_checks.h"
 
 namespace qvr {
@@ -239,6 +241,67 @@ TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
   EXPECT_EQ(ShownIds(t, 2), (std::vector<std::string>{"001", "003"}));
   all->trigger();
   EXPECT_EQ(ShownIds(t, 2), everyone);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// Columns narrower than a view's least width by default keep the width they are given: the
+// 2-pixel separator before the evaluation and the components' 1-pixel target column. In the
+// print preferences of the result the header row stays over the body past the separator,
+// every heading whole in the larger header font.
+TEST(FinalWindow, NarrowColumnsKeepTheirWidthAndThePreferencesHeaderStaysOverTheBody) {
+  App();
+  testing::ProjectFixture p;
+  testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n3;003;Cy;70;\r\n");
+  testing::WriteText(p.dir / "b.has", "1;001;Ann;90;\r\n2;003;Cy;40;\r\n");
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  side.Report().StartupFolder = p.dir;
+  FinalResultLink& link = side.Final();
+  FinalResultState& f = link.State();
+  f.FinalConfigPath = (p.dir / "final.gab").string();
+  f.Components.SetRowCount(3);
+  const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
+                                                      {"B", (p.dir / "b").string(), "1"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
+  FinalResultWindow* w = link.Window();
+  w->show();
+  MenuItem(w, {"View", "Evaluation"})->trigger();
+  QCoreApplication::processEvents();
+  const int cols = f.Result.ColCount();
+  ASSERT_EQ(f.Result.Cell(cols - 1, 0), "FINAL");
+  const int separator = cols - 4;  // before the two components' verdicts and FINAL
+  ASSERT_EQ(f.Result.ColWidth(separator), 2);
+  EXPECT_EQ(w->ResultTable()->columnWidth(separator), 2);
+  EXPECT_EQ(w->ComponentTable()->columnWidth(kTarget), 1);
+
+  // The report's fonts as set for this test: headings larger than the body.
+  ReportSettings& looks = side.Report().Settings;
+  looks.HeaderFont = ReportFont{"Liberation Serif", 12, 0x800000, true};
+  looks.BodyFont = ReportFont{"Liberation Serif", 8, 0};
+  MenuItem(w, {"File", "Print Preview"})->trigger();
+  ReportPreviewWindow* preview = side.Preview();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->isVisible());
+  bool reached = false;
+  QTimer::singleShot(0, preview, [&] {
+    auto* prefs = qobject_cast<ReportPreferencesDialog*>(QApplication::activeModalWidget());
+    if (!prefs) return;
+    reached = true;
+    QCoreApplication::processEvents();
+    QTableWidget* header = prefs->HeaderGrid;
+    QTableWidget* body = prefs->BodyGrid;
+    ASSERT_EQ(header->columnCount(), cols);
+    EXPECT_EQ(header->columnWidth(separator), 2);
+    for (int c = 0; c < cols; ++c) {
+      EXPECT_EQ(header->columnWidth(c), body->columnWidth(c)) << c;
+      EXPECT_EQ(header->columnViewportPosition(c), body->columnViewportPosition(c)) << c;
+    }
+    testsupport::ExpectWholeTexts(header);
+    prefs->reject();
+  });
+  preview->PreferencesItem->trigger();
+  EXPECT_TRUE(reached);
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 

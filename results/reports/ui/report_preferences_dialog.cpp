@@ -113,6 +113,7 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   HeaderGrid->horizontalHeader()->hide();
   HeaderGrid->verticalHeader()->hide();
   HeaderGrid->setToolTip("Right click: header font; drag the column edges for widths");
+  KeepNarrowColumns(HeaderGrid);
   // The spacer above the header texts keeps the few pixels it is given.
   HeaderGrid->verticalHeader()->setMinimumSectionSize(1);
   LetColumnEdgesBeDragged(HeaderGrid, 2);
@@ -126,6 +127,7 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   BodyGrid->verticalHeader()->hide();
   BodyGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   BodyGrid->setToolTip("First column: shading colour; other columns: body font");
+  KeepNarrowColumns(BodyGrid);
   RowHeightSample = new QTableWidget(1, 1, this);
   RowHeightSample->setObjectName("cg");
   RowHeightSample->horizontalHeader()->hide();
@@ -182,7 +184,9 @@ ReportPreferencesDialog::ReportPreferencesDialog(ReportEngine& tmg, QWidget* par
   connect(BorderBox, &QCheckBox::toggled, this, [this] { TakeControls(); });
   connect(LandscapeButton, &QToolButton::toggled, this, [this] { TakeControls(); });
   connect(HeaderGrid, &QTableWidget::cellChanged, this, [this](int row, int c) {
-    if (!filling_ && row == 1) report_.Header.SetCell(c, 1, HeaderGrid->item(1, c) ? HeaderGrid->item(1, c)->text().toStdString() : "");
+    if (filling_ || row != 1) return;
+    report_.Header.SetCell(c, 1, HeaderGrid->item(1, c) ? HeaderGrid->item(1, c)->text().toStdString() : "");
+    ShowColumnWidths();  // a longer heading typed in shows whole
   });
   connect(HeaderGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { HeaderWidthsChanged(); });
   connect(BodyGrid, &QTableWidget::cellClicked, this, [this](int, int c) { ChooseBodyStyle(c); });
@@ -252,8 +256,6 @@ void ReportPreferencesDialog::LoadFromReport() {
   for (int c = 0; c < n; ++c) {
     HeaderGrid->setItem(0, c, new QTableWidgetItem);
     HeaderGrid->setItem(1, c, new QTableWidgetItem(Q(report_.Header.Cell(c, 1))));
-    HeaderGrid->setColumnWidth(c, std::max(0, report_.Header.ColWidth(c)));
-    BodyGrid->setColumnWidth(c, std::max(0, report_.Header.ColWidth(c)));
     for (int r = 0; r < BodyGrid->rowCount(); ++r) BodyGrid->setItem(r, c, new QTableWidgetItem(Q(report_.Body.Cell(c, r))));
   }
   HeaderGrid->setRowHeight(0, 4);
@@ -270,6 +272,7 @@ void ReportPreferencesDialog::ShowFonts() {
   HeaderGrid->setFont(ReportQFont(s.HeaderFont));
   HeaderGrid->setRowHeight(1, 2 * s.HeaderFont.size);
   HeaderGrid->setFixedHeight(2 * s.HeaderFont.size + 4 + 4 + 2 * HeaderGrid->frameWidth());
+  ShowColumnWidths();
   BodyGrid->setFont(ReportQFont(s.BodyFont));
   BodyGrid->verticalHeader()->setDefaultSectionSize(std::max(1, s.RowHeight));
   for (int r = 0; r < BodyGrid->rowCount(); ++r) BodyGrid->setRowHeight(r, std::max(1, s.RowHeight));
@@ -277,6 +280,24 @@ void ReportPreferencesDialog::ShowFonts() {
   pal.setColor(QPalette::Base, ReportColor(s.BodyColor));
   pal.setColor(QPalette::Text, ReportColor(s.BodyFont.color));
   BodyGrid->setPalette(pal);
+}
+
+void ReportPreferencesDialog::ShowColumnWidths() {
+  // The header row and the body take the same widths, so each heading stands over its
+  // column: the report's width, however narrow (a separator of 2 pixels), and for a heading
+  // as wide as its text in the header font.
+  const bool wasFilling = filling_;
+  filling_ = true;
+  for (int c = 0; c < HeaderGrid->columnCount(); ++c) {
+    int width = report_.Header.ColWidth(c);
+    const std::string& heading = report_.Header.Cell(c, 1);
+    if (width > 0 && !heading.empty()) width = std::max(width, ColumnWidthFor(HeaderGrid, heading));
+    for (QTableWidget* grid : {HeaderGrid, BodyGrid}) {
+      grid->setColumnHidden(c, width <= 0);
+      if (width > 0) grid->setColumnWidth(c, width);
+    }
+  }
+  filling_ = wasFilling;
 }
 
 void ReportPreferencesDialog::TakeControls() {

@@ -77,6 +77,7 @@ class ReportPreferencesDialog : public QDialog {
 
  private:
   void ShowFonts();
+  void ShowColumnWidths();
   void TakeControls();
 
   ReportEngine& report_;
