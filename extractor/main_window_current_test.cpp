@@ -636,6 +636,51 @@ TEST(MainWindowCurrentViews, StoredReportsOpenOnTheHtmlViewPage) {
   EXPECT_FALSE(tabs->isTabVisible(page));
 }
 
+// A stored report of a whole project (IDs, names, image names and an answer per item) in a
+// window that is not maximised: every cell on one line, the table wider than the view and
+// scrolled sideways.
+TEST(MainWindowCurrentViews, StoredXmlReportKeepsEachCellOnOneLine) {
+  TempDir dir;
+  const fs::path xml = dir.path() / "wide.xml";
+  {
+    StringGrid grid(64, 4);
+    grid.SetFixedRows(1);
+    std::vector<std::string> head = {"No", "ID", "Secondary_ID", "Image Name"};
+    for (int i = 1; i <= 60; ++i) head.push_back(std::to_string(i));
+    grid.SetRowCells(0, head);
+    for (int r = 1; r <= 3; ++r) {
+      std::vector<std::string> row = {std::to_string(r), "2024000" + std::to_string(r), "ABSENT STUDENT NAME",
+                                      "image_scan_0000" + std::to_string(r) + ".gif"};
+      for (int i = 1; i <= 60; ++i) row.push_back(std::string(1, "ABCDE"[(r + i) % 5]));
+      grid.SetRowCells(r, row);
+    }
+    ASSERT_TRUE(ExportGridXml(grid, xml.string()).Ok);
+  }
+  Program p;
+  MainWindow& w = *p.window;
+  ASSERT_FALSE(w.isMaximized());
+  QCoreApplication::processEvents();  // the window up before the user turns to its menu
+  p.chosen = xml.string();
+  w.findChild<QAction*>("OpenXML1")->trigger();
+  QCoreApplication::processEvents();
+  auto* browser = w.findChild<QWidget*>("HtmlViewPage")->findChild<QTextBrowser*>();
+  ASSERT_TRUE(browser && browser->isVisible());
+  QTextCursor cursor(browser->document());
+  cursor.movePosition(QTextCursor::NextBlock);
+  QTextTable* table = cursor.currentTable();
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->rows(), 4);
+  ASSERT_EQ(table->columns(), 64);
+  browser->document()->size();  // laid out
+  for (int r = 0; r < table->rows(); ++r)
+    for (int c = 0; c < table->columns(); ++c) {
+      const QTextBlock block = table->cellAt(r, c).firstCursorPosition().block();
+      EXPECT_EQ(block.layout()->lineCount(), 1) << "row " << r << " column " << c << " \"" << block.text().toStdString()
+                                                << "\"";
+    }
+  EXPECT_GT(browser->horizontalScrollBar()->maximum(), 0) << "the table does not scroll sideways";
+}
+
 TEST(MainWindowCurrentViews, CodePageAboutAndPageViewItemsOpenTheirWindows) {
   Program p;
   MainWindow& w = *p.window;

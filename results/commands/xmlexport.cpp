@@ -202,7 +202,8 @@ const std::string& XmlTableXsl() {
 <html><head><style type="text/css">
 table {border-collapse: collapse;}
 th, td {font: 12px Tahoma, sans-serif; border-right: 1px solid #666633; border-top: 1px solid #cccc66;
- border-left: 1px solid #cccc66; border-bottom: 1px solid #666633; background-color: #ffffcc; padding: 1px 4px;}
+ border-left: 1px solid #cccc66; border-bottom: 1px solid #666633; background-color: #ffffcc; padding: 1px 4px;
+ white-space: nowrap;}
 th {font-weight: bold; text-align: left;}
 </style></head>
 <body><table>

@@ -40,7 +40,9 @@ XmlExportResult ExportGridXml(const StringGrid& grid, const std::string& path);
 XmlExportResult SaveXmlCopy(const std::filesystem::path& xmlPath, const std::filesystem::path& cssPath,
                             const std::filesystem::path& newXmlPath);
 
-// The program's XSL that turns the XML into an HTML table in the style sheet's look.
+// The program's XSL that turns the XML into an HTML table in the style sheet's look. Each cell
+// keeps its text on one line: a table wider than its view scrolls sideways instead of
+// breaking IDs, names and image names into a letter per line.
 const std::string& XmlTableXsl();
 // The XML file transformed into HTML with that XSL; nullopt (reason in error) on failure.
 std::optional<std::string> XmlToHtml(const std::filesystem::path& xmlPath, std::string& error);

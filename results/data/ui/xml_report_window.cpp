@@ -29,9 +29,6 @@ XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   layout->setMenuBar(MenuBar);
   HtmlView = new QTextBrowser;
   HtmlView->setObjectName("WebBrowser1");
-  // A cell's text stays on one line: a wide table scrolls sideways instead of breaking its
-  // headings and values into a letter per line.
-  HtmlView->setLineWrapMode(QTextEdit::NoWrap);
   layout->addWidget(HtmlView);
   resize(800, 600);
   connect(SaveItem, &QAction::triggered, this, [this] { SaveUnderNewName(); });
