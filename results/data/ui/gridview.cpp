@@ -673,6 +673,14 @@ int ColumnWidthFor(const QTableView* view, std::string_view text) {
   return (text.empty() ? 0 : TextWidths::Of(view->font())->Width(text)) + CellPadding(view);
 }
 
+int WidthShowingColumns(const QTableView* view) {
+  int width = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  if (!view->verticalHeader()->isHidden()) width += view->verticalHeader()->width();
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    if (!view->isColumnHidden(c)) width += view->columnWidth(c);
+  return width;
+}
+
 void KeepNarrowColumns(QTableView* view) { view->horizontalHeader()->setMinimumSectionSize(1); }
 
 void WidenToContents(QTableView* view, int column) {

@@ -196,6 +196,10 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 // grid line.
 int ColumnWidthFor(const QTableView* view, std::string_view text);
 
+// How wide a view must be to show every shown column whole: the columns, its frame and the
+// vertical scroll bar beside them.
+int WidthShowingColumns(const QTableView* view);
+
 // A view's columns keep the widths they are given, however narrow (a separator of 2 pixels, a
 // column of 1 pixel kept out of the way): left to itself, the view widens any column
 // narrower than its font's widest character.

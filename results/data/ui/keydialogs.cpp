@@ -20,6 +20,7 @@
 
 #include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
+#include "results/data/ui/gridview.h"
 
 namespace qvr {
 
@@ -136,6 +137,9 @@ bool AnswerKeyDialog::Prepare(const std::string& templatePath) {
     return false;
   }
   Show();
+  // Wide enough for every code's column (within the screen).
+  const QMargins margins = layout()->contentsMargins();
+  OpenWhole(this, QSize(std::max(width(), WidthShowingColumns(KeyGrid) + margins.left() + margins.right()), height()));
   return true;
 }
 

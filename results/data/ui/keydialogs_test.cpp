@@ -103,6 +103,28 @@ TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   EXPECT_EQ(side.State().SelectedCodeIndex, 2);
 }
 
+// "Answer Key" on a project of three codes opens the editor with every code's column in
+// sight, whole.
+TEST_F(CodedProject, KeyEditorOpensWithEveryCodeInSight) {
+  window->resize(900, 600);
+  window->show();
+  bool shown = false;
+  WhenShown<AnswerKeyDialog>([&shown](AnswerKeyDialog* w) {
+    shown = true;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QTableWidget* keys = w->KeyGrid;
+    ASSERT_EQ(keys->columnCount(), 5);  // Cell, No., A, B, C
+    for (int c = 0; c < keys->columnCount(); ++c)
+      EXPECT_LE(keys->columnViewportPosition(c) + keys->columnWidth(c), keys->viewport()->width())
+          << "column " << c << " " << keys->item(0, c)->text().toStdString();
+    testsupport::ExpectControlsWhole(w);
+    testsupport::ExpectWholeTexts(keys);
+    w->CancelButton->click();
+  });
+  window->AnswerKeyItem->trigger();
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   EXPECT_EQ(side.State().ScoreGrid.Cell(2, 3), "66.67");  // B: item 3 wrong
   window->resize(900, 600);
