@@ -17,6 +17,7 @@
 
 #include "engine/core/files.h"
 #include "engine/ui/dialogs.h"
+#include "results/data/ui/gridview.h"
 
 namespace qvr {
 
@@ -41,6 +42,20 @@ void FillGrid(QTableWidget* w, const TextGrid& g, bool headerRow) {
   for (size_t r = first; r < g.size(); ++r)
     for (size_t c = 0; c < g[r].size(); ++c)
       w->setItem(static_cast<int>(r) - first, static_cast<int>(c), new QTableWidgetItem(Q(g[r][c])));
+  // Every value shows whole (a registration table's names are long): each column at least as
+  // wide as its heading and its widest value. Values of less than half the longest one's
+  // length cannot be the widest and are not measured.
+  for (size_t c = 0; c < cols; ++c) {
+    size_t longest = 0;
+    for (size_t r = first; r < g.size(); ++r)
+      if (c < g[r].size()) longest = std::max(longest, g[r][c].size());
+    const int col = static_cast<int>(c);
+    int need = w->horizontalHeader()->isHidden() ? 0 : w->horizontalHeader()->sectionSizeHint(col);
+    for (size_t r = first; r < g.size(); ++r)
+      if (c < g[r].size() && !g[r][c].empty() && 2 * g[r][c].size() >= longest)
+        need = std::max(need, ColumnWidthFor(w, g[r][c]));
+    if (w->columnWidth(col) < need) w->setColumnWidth(col, need);
+  }
 }
 
 QTableWidget* NewGrid(const char* name, QWidget* parent) {

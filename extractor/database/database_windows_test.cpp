@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <xlsxwriter.h>
 
 #include "engine/core/files.h"
+#include "testsupport/grid_checks.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -78,6 +80,55 @@ TEST(DatabaseWindows, ImportWindowOkAndClose) {
   EXPECT_EQ(shown, 2) << "no window for a file that is no workbook";
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Action Failed", 0), 0u);
+}
+
+// The registration table's long names show whole: in the DataBase window's grid, found by a
+// search the operator types, and in the import window's view of the table a workbook became.
+TEST(DatabaseWindows, NamesShowWholeInTheTableViews) {
+  App();
+  TempDir dir;
+  const QFont font("Liberation Sans", 10);
+  const std::vector<std::string> names = {"ABSENT STUDENT WITH A LONG NAME", "NUR AINI PUTRI KUSUMAWARDHANI",
+                                          "BUDI"};
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(dir.path() / "siswa.dbf", {{"NIM", 8}, {"NAMA", 40}},
+                           {{"1001", names[0]}, {"1002", names[1]}, {"1003", names[2]}}, error))
+      << error;
+  RegistrationFields fields{"NIM", "NAMA"};
+  RegistrationTableState state{fields};
+  ASSERT_TRUE(state.SelectTable(dir.path() / "siswa.dbf", error)) << error;
+  RegistrationTableWindow w(state);
+  w.setFont(font);
+  w.SearchEdit->setText("NUR");
+  QTest::mouseClick(w.findChild<QPushButton*>("search1"), Qt::LeftButton);
+  ASSERT_TRUE(w.isVisible());
+  ASSERT_EQ(w.RecordGrid->rowCount(), 3);
+  EXPECT_EQ(w.RecordGrid->currentRow(), 1);
+  testsupport::ExpectWholeTexts(w.RecordGrid);
+  w.hide();
+
+  const fs::path book = dir.path() / "kelas.xlsx";
+  lxw_workbook* wb = workbook_new(book.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(wb, nullptr);
+  worksheet_write_string(sheet, 0, 0, "NIM", nullptr);
+  worksheet_write_string(sheet, 0, 1, "NAMA", nullptr);
+  for (int r = 0; r < 3; ++r) {
+    worksheet_write_string(sheet, r + 1, 0, std::to_string(1001 + r).c_str(), nullptr);
+    worksheet_write_string(sheet, r + 1, 1, names[static_cast<size_t>(r)].c_str(), nullptr);
+  }
+  ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+  WorkbookImportDialog import;
+  import.setFont(font);
+  bool shown = false;
+  import.AnswerModal = [&](WorkbookImportDialog& window) {
+    shown = true;
+    window.show();
+    ASSERT_EQ(window.TableGrid->rowCount(), 3);
+    testsupport::ExpectWholeTexts(window.TableGrid);
+    window.CloseButton->click();
+  };
+  import.ImportWorkbook(book);
+  EXPECT_TRUE(shown);
 }
 
 TEST(DatabaseWindows, HandOffWithoutAndWithTheExporter) {
