@@ -140,6 +140,33 @@ TEST(FinalWindow, ComposesProjectsScoredApartFromTheOpenOne) {
   EXPECT_EQ(*ReadFileBytes(p.dir / "NewC.has"), "1;0001;X;88;\r\n2;0002;Y;;\r\n");
 }
 
+// Two components, "A" and "B", scored in the lists a.has and b.has of a folder.
+void UseComponentsAB(FinalResultState& f, const fs::path& dir) {
+  f.Components.SetRowCount(3);
+  const std::vector<std::vector<std::string>> rows = {{"A", (dir / "a").string(), "1"},
+                                                      {"B", (dir / "b").string(), "1"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
+}
+
+// A final result of components A and B over three students; Bo has no score in B.
+struct ThreeStudents {
+  const bool started = [] {
+    App();
+    return true;
+  }();
+  testing::ProjectFixture p;
+  testing::RecordingHost host;
+  ResultsSide side{&host};
+  FinalResultLink& link = side.Final();
+  FinalResultState& f = link.State();
+  ThreeStudents() {
+    testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n3;003;Cy;70;\r\n");
+    testing::WriteText(p.dir / "b.has", "1;001;Ann;90;\r\n2;003;Cy;40;\r\n");
+    UseComponentsAB(f, p.dir);
+  }
+};
+
 TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   App();
   testing::ProjectFixture p;
@@ -149,11 +176,7 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   ResultsSide side(&host);
   FinalResultLink& link = side.Final();
   FinalResultState& f = link.State();
-  f.Components.SetRowCount(3);
-  const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
-                                                      {"B", (p.dir / "b").string(), "1"}};
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
+  UseComponentsAB(f, p.dir);
   f.Evaluation = true;
   FinalResultWindow* w = link.Window();
   w->ComposeFinalResult();
@@ -205,20 +228,10 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
 // to those missing one; "All Records" brings every student back. With no narrowing before,
 // "All Records" shows the same rows again.
 TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
-  App();
-  testing::ProjectFixture p;
-  testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n3;003;Cy;70;\r\n");
-  testing::WriteText(p.dir / "b.has", "1;001;Ann;90;\r\n2;003;Cy;40;\r\n");
-  testing::RecordingHost host;
-  ResultsSide side(&host);
-  FinalResultLink& link = side.Final();
-  FinalResultState& f = link.State();
-  f.Components.SetRowCount(3);
-  const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
-                                                      {"B", (p.dir / "b").string(), "1"}};
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
-  FinalResultWindow* w = link.Window();
+  ThreeStudents three;
+  testing::RecordingHost& host = three.host;
+  FinalResultState& f = three.f;
+  FinalResultWindow* w = three.link.Window();
   w->show();
   QAction* incomplete = MenuItem(w, {"View", "Report", "Incomplete Record"});
   QAction* complete = MenuItem(w, {"View", "Report", "Complete Records"});
@@ -249,22 +262,13 @@ TEST(FinalWindow, ReportMenuNarrowsTheRecordsAndAllRecordsBringsThemBack) {
 // print preferences of the result the header row stays over the body past the separator,
 // every heading whole in the larger header font.
 TEST(FinalWindow, NarrowColumnsKeepTheirWidthAndThePreferencesHeaderStaysOverTheBody) {
-  App();
-  testing::ProjectFixture p;
-  testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n3;003;Cy;70;\r\n");
-  testing::WriteText(p.dir / "b.has", "1;001;Ann;90;\r\n2;003;Cy;40;\r\n");
-  testing::RecordingHost host;
-  ResultsSide side(&host);
-  side.Report().StartupFolder = p.dir;
-  FinalResultLink& link = side.Final();
-  FinalResultState& f = link.State();
-  f.FinalConfigPath = (p.dir / "final.gab").string();
-  f.Components.SetRowCount(3);
-  const std::vector<std::vector<std::string>> rows = {{"A", (p.dir / "a").string(), "1"},
-                                                      {"B", (p.dir / "b").string(), "1"}};
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
-  FinalResultWindow* w = link.Window();
+  ThreeStudents three;
+  testing::RecordingHost& host = three.host;
+  ResultsSide& side = three.side;
+  FinalResultState& f = three.f;
+  side.Report().StartupFolder = three.p.dir;
+  f.FinalConfigPath = (three.p.dir / "final.gab").string();
+  FinalResultWindow* w = three.link.Window();
   w->show();
   MenuItem(w, {"View", "Evaluation"})->trigger();
   QCoreApplication::processEvents();
