@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <map>
 #include <optional>
 #include <string_view>
-#include <thread>
+#include <tuple>
 
+#include "bench/digit_samples.h"
 #include "engine/recognise/handwriting.h"
 
 namespace qvr::digits {
@@ -43,75 +43,91 @@ std::vector<std::string> ShapeOf(std::string_view code, double share) {
   return tokens;
 }
 
-// Runs work over n items on a few threads.
-template <typename Work>
-void InParallel(size_t n, int threads, Work work) {
-  std::vector<std::thread> workers;
-  const size_t count = static_cast<size_t>(std::max(1, threads));
-  for (size_t t = 0; t < count; ++t)
-    workers.emplace_back([&, t] {
-      for (size_t i = t; i < n; i += count) work(i);
-    });
-  for (std::thread& w : workers) w.join();
+// A shape made by the samples, with who made it.
+struct Shape {
+  const std::vector<std::string>* tokens = nullptr;
+  size_t length = 0;  // characters of all tokens
+  long count = 0;     // samples that gave it
+  size_t writer = 0;  // the first writer that gave it
+  bool writers = false;  // more than one writer gave it
+};
+
+std::string Line(char result, const std::vector<std::string>& tokens) {
+  std::string line = result == ' ' ? std::string("\" \"") : std::string(1, result);
+  for (const std::string& t : tokens) line += "," + t;
+  return line;
 }
 
 }  // namespace
 
-std::vector<std::string> ShapeRules(const std::vector<LabelledCode>& codes,
-                                    const std::vector<double>& shares) {
-  std::map<std::vector<std::string>, std::array<long, 10>> byShape;
+std::vector<std::string> MakeRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice) {
+  std::map<std::vector<std::string>, Shape> byShape;
   for (const LabelledCode& c : codes)
-    for (const double share : shares) {
-      std::vector<std::string> shape = ShapeOf(c.Code, share);
-      if (!shape.empty()) byShape[std::move(shape)][static_cast<size_t>(c.Digit - '0')] += c.Count;
+    for (const double share : choice.Shares) {
+      std::vector<std::string> tokens = ShapeOf(c.Code, share);
+      if (tokens.empty()) continue;
+      auto [it, made] = byShape.try_emplace(std::move(tokens));
+      Shape& s = it->second;
+      if (made) s.writer = c.Writer;
+      else if (s.writer != c.Writer) s.writers = true;
+      s.count += c.Count;
     }
-  struct Rule {
-    const std::vector<std::string>* tokens;
-    size_t digit;
-    size_t length;
-    long count;
-  };
-  std::vector<Rule> rules;
-  for (const auto& [tokens, counts] : byShape) {
-    Rule r{&tokens, 0, 0, 0};
-    for (size_t d = 0; d < 10; ++d) {
-      r.count += counts[d];
-      if (counts[d] > counts[r.digit]) r.digit = d;
-    }
-    for (const std::string& t : tokens) r.length += t.size();
-    rules.push_back(r);
+  std::vector<Shape> shapes;
+  shapes.reserve(byShape.size());
+  for (auto& [tokens, s] : byShape) {
+    s.tokens = &tokens;
+    for (const std::string& t : tokens) s.length += t.size();
+    shapes.push_back(s);
   }
-  // Longest first; of two alike, the one more codes gave, then the order of their tokens.
-  std::sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) {
-    if (a.length != b.length) return a.length > b.length;
-    if (a.count != b.count) return a.count > b.count;
-    return *a.tokens < *b.tokens;
+  // Longest first; of two alike, the one more samples gave, then the order of their tokens.
+  std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
+    return std::tie(b.length, b.count, *a.tokens) < std::tie(a.length, a.count, *b.tokens);
   });
   std::vector<std::string> lines;
-  lines.reserve(rules.size());
-  for (const Rule& r : rules) {
-    std::string line(1, static_cast<char>('0' + r.digit));
-    for (const std::string& t : *r.tokens) line += "," + t;
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
+  lines.reserve(shapes.size());
+  for (const Shape& s : shapes) lines.push_back(Line('0', *s.tokens));
+  const RuleList list(lines);
 
-std::vector<std::string> RulesReached(const std::vector<std::string>& rules,
-                                      const std::vector<LabelledCode>& codes, int threads) {
-  const RuleList list(rules);
-  std::vector<std::string> distinct;
-  for (const LabelledCode& c : codes) distinct.push_back(c.Code);
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::vector<std::atomic<bool>> reached(rules.size());
-  InParallel(distinct.size(), threads, [&](size_t i) {
-    if (const std::optional<size_t> line = list.FirstMatchingLine(distinct[i])) reached[*line] = true;
+  // Each sample once per writer, with how many characters of each digit gave it.
+  std::map<std::pair<std::string_view, size_t>, std::array<long, 10>> samples;
+  for (const LabelledCode& c : codes)
+    samples[{c.Code, c.Writer}][static_cast<size_t>(c.Digit - '0')] += c.Count;
+  std::vector<std::pair<const std::pair<std::string_view, size_t>*, const std::array<long, 10>*>> items;
+  for (const auto& [key, digits] : samples) items.push_back({&key, &digits});
+  // The first rule that another writer gave, for each sample.
+  std::vector<std::optional<size_t>> read(items.size());
+  InParallel(items.size(), choice.Threads, [&](size_t i) {
+    const auto& [code, writer] = *items[i].first;
+    // The tokens of a rule occur in the code without overlap, so no rule longer than the code
+    // matches it; the longest come first.
+    const size_t shorter = static_cast<size_t>(
+        std::partition_point(shapes.begin(), shapes.end(),
+                             [&](const Shape& s) { return s.length > code.size(); }) -
+        shapes.begin());
+    std::optional<size_t> line = list.FirstMatchingLine(code, shorter);
+    while (line && !shapes[*line].writers && shapes[*line].writer == writer)
+      line = list.FirstMatchingLine(code, *line + 1);
+    read[i] = line;
   });
-  std::vector<std::string> out;
-  for (size_t k = 0; k < rules.size(); ++k)
-    if (reached[k]) out.push_back(rules[k]);
-  return out;
+  std::vector<std::array<long, 10>> reached(shapes.size());
+  for (size_t i = 0; i < items.size(); ++i)
+    if (read[i])
+      for (size_t d = 0; d < 10; ++d) reached[*read[i]][d] += (*items[i].second)[d];
+
+  std::vector<std::string> rules;
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const std::array<long, 10>& r = reached[k];
+    long n = 0;
+    size_t best = 0;
+    for (size_t d = 0; d < 10; ++d) {
+      n += r[d];
+      if (r[d] > r[best]) best = d;
+    }
+    if (n < choice.Reached) continue;
+    const bool agreed = static_cast<double>(r[best]) >= choice.Agreement * static_cast<double>(n);
+    rules.push_back(Line(agreed ? static_cast<char>('0' + best) : ' ', *shapes[k].tokens));
+  }
+  return rules;
 }
 
 }  // namespace qvr::digits

@@ -4,7 +4,9 @@
 #include <QFontDatabase>
 #include <algorithm>
 #include <initializer_list>
+#include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "engine/core/numbers.h"
 
@@ -34,6 +36,15 @@ std::string ShuffledDigits(unsigned seed) {
   std::mt19937 rng(seed);
   std::shuffle(d.begin(), d.end(), rng);
   return d;
+}
+
+// The scanning blemishes of a page, varied by its seed: a small turn, blur, noise, specks.
+void Blemish(PageOfNumbers& page, unsigned seed) {
+  page.Seed = seed;
+  page.AngleDegrees = static_cast<double>(seed % 5) * 0.5 - 1.0;
+  page.BlurRadius = seed % 3 == 0 ? 1 : 0;
+  page.Noise = seed % 4 == 1 ? 0.002 : 0.0;
+  page.Spots = seed % 2 == 0 ? 20 : 0;
 }
 
 }  // namespace
@@ -67,9 +78,16 @@ std::vector<Handwriting> MeasuredFaces() {
   return faces;
 }
 
-std::filesystem::path RuleFileArgument(int argc, char** argv) {
-  return argc > 1 ? std::filesystem::path(argv[1])
-                  : std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
+DigitToolArguments ReadDigitToolArguments(int argc, char** argv) {
+  DigitToolArguments a;
+  a.RuleFile = std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
+  if (const char* env = std::getenv("QVR_MNIST")) a.HandwritingFolder = env;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--mnist" && i + 1 < argc) a.HandwritingFolder = argv[++i];
+    else a.RuleFile = arg;
+  }
+  return a;
 }
 
 std::string FaceName(const Handwriting& face) {
@@ -106,8 +124,8 @@ std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsign
     for (const double lean : {-0.1, 0.0, 0.1, 0.2})
       for (const double width : widths)
         for (const double pen : {0.8, 1.4})
-          for (const int dpi : {150, 200, 300})
-            for (const double height : {0.8, 0.95, 1.1}) {
+          for (const int dpi : kDpis)
+            for (const double height : kHeights) {
               PageOfNumbers page;
               page.Hand = face;
               page.Hand.Slant = lean;
@@ -115,17 +133,93 @@ std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsign
               page.Hand.Pen = pen;
               page.DigitHeight = height;
               page.Dpi = dpi;
-              page.Seed = seed;
               page.Numbers = {ShuffledDigits(seed), ShuffledDigits(seed + 1000003)};
-              page.AngleDegrees = static_cast<double>(seed % 5) * 0.5 - 1.0;
-              page.BlurRadius = seed % 3 == 0 ? 1 : 0;
-              page.Noise = seed % 4 == 1 ? 0.002 : 0.0;
-              page.Spots = seed % 2 == 0 ? 20 : 0;
+              Blemish(page, seed);
+              // A typeface is no person: each of its pages (a lean, pen, width, resolution
+              // and size) counts as a writer of its own, numbered apart from any picture of
+              // handwriting.
+              page.Writer = (size_t{1} << 40) + seed;
               pages.push_back(page);
               ++seed;
             }
   }
   return pages;
+}
+
+std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t first, size_t count,
+                                            unsigned seed) {
+  constexpr size_t kDigits = 6, kFields = 10;
+  const size_t end = std::min(set.Pictures.size(), first + count);
+  std::vector<PageOfNumbers> pages;
+  for (const int dpi : kDpis)
+    for (const double height : kHeights)
+      for (size_t at = first; at < end;) {
+        PageOfNumbers page;
+        page.Dpi = dpi;
+        page.DigitHeight = height;
+        Blemish(page, seed++);
+        page.Writer = at;
+        for (size_t f = 0; f < kFields && at < end; ++f) {
+          const size_t n = std::min(kDigits, end - at);
+          page.Numbers.push_back(set.Digits.substr(at, n));
+          page.Inked.emplace_back(set.Pictures.begin() + static_cast<std::ptrdiff_t>(at),
+                                  set.Pictures.begin() + static_cast<std::ptrdiff_t>(at + n));
+          at += n;
+        }
+        pages.push_back(std::move(page));
+      }
+  return pages;
+}
+
+void InParallel(size_t n, int threads, const std::function<void(size_t)>& work) {
+  std::vector<std::thread> workers;
+  const size_t count = static_cast<size_t>(std::max(1, threads));
+  for (size_t t = 0; t < count; ++t)
+    workers.emplace_back([&, t] {
+      for (size_t i = t; i < n; i += count) work(i);
+    });
+  for (std::thread& w : workers) w.join();
+}
+
+std::vector<LabelledCode> CutWhole(const std::vector<PageOfNumbers>& pages,
+                                   const std::vector<std::vector<ReadNumber>>& read) {
+  std::vector<LabelledCode> codes;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    size_t k = 0;  // the page's digits before this field
+    for (const ReadNumber& field : read[p]) {
+      const size_t first = k;
+      k += field.Truth.size();
+      if (field.Codes.size() != field.Truth.size()) continue;
+      for (size_t i = 0; i < field.Codes.size(); ++i)
+        if (field.Boxes[i].Bottom - field.Boxes[i].Top >= 0.8 * field.DigitHeight) {
+          const size_t writer = pages[p].Inked.empty() ? pages[p].Writer : pages[p].Writer + first + i;
+          codes.push_back(LabelledCode{field.Codes[i], field.Truth[i], 1, writer});
+        }
+    }
+  }
+  return codes;
+}
+
+std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
+                                         const std::vector<Handwriting>& faces,
+                                         const std::vector<Handwriting>& furtherFaces, int threads,
+                                         std::vector<std::string>* missing, size_t* samples) {
+  std::vector<PageOfNumbers> pages = HandwrittenPages(training, 0, training.Pictures.size(), 1);
+  for (const auto& typeface : {PagesOf(faces, 500001, missing, {0.8, 1.0, 1.25}),
+                               PagesOf(furtherFaces, 600001, missing, {1.0})})
+    pages.insert(pages.end(), typeface.begin(), typeface.end());
+  const std::vector<LabelledCode> codes = CutWhole(pages, ReadPages(pages, TracerRules(), threads));
+  if (samples) *samples = codes.size();
+  RuleChoice choice;
+  choice.Threads = threads;
+  return MakeRules(codes, choice);
+}
+
+std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>& pages,
+                                               const TracerRules& rules, int threads) {
+  std::vector<std::vector<ReadNumber>> read(pages.size());
+  InParallel(pages.size(), threads, [&](size_t i) { read[i] = ReadPage(pages[i], rules); });
+  return read;
 }
 
 std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& rules) {
@@ -144,7 +238,8 @@ std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& r
     return QPointF(kCell, kFieldPitch / 2 + static_cast<double>(field) * kFieldPitch);
   };
   for (size_t i = 0; i < page.Numbers.size(); ++i)
-    marks.Write(firstCell(i), kCell, page.Numbers[i], hand);
+    if (i < page.Inked.size()) marks.Write(firstCell(i), kCell, page.Inked[i], page.DigitHeight);
+    else marks.Write(firstCell(i), kCell, page.Numbers[i], hand);
   ScanEffects scan;
   scan.Dpi = page.Dpi;
   scan.AngleDegrees = page.AngleDegrees;

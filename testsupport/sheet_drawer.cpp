@@ -21,8 +21,55 @@ namespace qvr {
 
 namespace {
 
+// A pupil keeps a wide digit inside its box, writing it lower: the widest ink of a picture
+// of handwriting, in cells.
+constexpr double kWidestInk = 0.9;
+
+// Writes the pictures of handwritten characters: each scaled so that its ink (where it is at
+// least half dark) is the hand's height tall but at most kWidestInk wide, and that ink centred
+// on its column and on the middle of the box the reader searches.
+void WriteInked(QPainter& p, const WrittenNumber& n, QPointF origin) {
+  const double G = n.CellWidth;
+  const QPointF centre0 = origin + n.FirstCell;
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  for (size_t i = 0; i < n.Inked.size(); ++i) {
+    const InkedCharacter& c = n.Inked[i];
+    if (c.Width <= 0 || c.Height <= 0 || c.Ink.size() < static_cast<size_t>(c.Width) * c.Height)
+      continue;
+    int left = c.Width, top = c.Height, right = -1, bottom = -1;
+    QImage picture(c.Width, c.Height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < c.Height; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < c.Width; ++x) {
+        const int ink = c.Ink[static_cast<size_t>(y) * c.Width + x];
+        line[x] = qRgba(0, 0, 0, ink);
+        if (ink >= 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    if (right < 0) continue;
+    const double scale =
+        std::min(n.Hand.Height * G / (bottom - top + 1), kWidestInk * G / (right - left + 1));
+    const double cx = centre0.x() + (static_cast<double>(i) + 1.0) * G;
+    const double middle = centre0.y() + G / 4;
+    const double inkX = (left + right + 1) / 2.0, inkY = (top + bottom + 1) / 2.0;
+    const QRectF target(cx - inkX * scale, middle - inkY * scale, c.Width * scale, c.Height * scale);
+    p.drawImage(target, picture);
+  }
+  p.restore();
+}
+
 // Writes one number in design pixels of the paper; origin is where template (0, 0) lies.
 void WriteNumber(QPainter& p, const WrittenNumber& n, QPointF origin) {
+  if (!n.Inked.empty()) {
+    WriteInked(p, n, origin);
+    return;
+  }
   const Handwriting& hand = n.Hand;
   QFont font(QString::fromStdString(hand.Family));
   font.setBold(hand.Bold);
@@ -154,7 +201,15 @@ SheetMarks& SheetMarks::Answers(std::string_view element, std::string_view optio
 
 SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth, std::string_view text,
                               const Handwriting& hand) {
-  numbers_.push_back(WrittenNumber{firstCell, cellWidth, std::string(text), hand});
+  numbers_.push_back(WrittenNumber{firstCell, cellWidth, std::string(text), hand, {}});
+  return *this;
+}
+
+SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth,
+                              std::vector<InkedCharacter> characters, double height) {
+  Handwriting hand;
+  hand.Height = height;
+  numbers_.push_back(WrittenNumber{firstCell, cellWidth, std::string(), hand, std::move(characters)});
   return *this;
 }
 
@@ -315,8 +370,9 @@ DrawnSheet DrawTestSheet(const SheetLayout& layout, const SheetMarks& marks,
     }
 
     // Written numbers, in ink over whatever is printed.
-    if (fonts)
-      for (const WrittenNumber& n : marks.Numbers())
+    // Pictures of handwriting need no font.
+    for (const WrittenNumber& n : marks.Numbers())
+      if (fonts || !n.Inked.empty())
         WriteNumber(p, n, QPointF(C(fl - layout.OffsetX), C(ft - layout.OffsetY)));
   }
   QImage grey = img.convertToFormat(QImage::Format_Grayscale8);

@@ -108,12 +108,25 @@ struct Handwriting {
   double Pen = 0.0;     // a pen of this width (design pixels) run along the outlines: broader strokes
 };
 
+// A character written by a real hand, as a grey picture of it: Ink holds Width x Height
+// values row by row, 0 bare paper to 255 full ink (as scanned handwriting collections keep
+// their digits).
+struct InkedCharacter {
+  int Width = 0;
+  int Height = 0;
+  std::vector<unsigned char> Ink;
+};
+
 // A number written into a field.
 struct WrittenNumber {
   QPointF FirstCell;       // the centre of the field's first cell, template pixels
   double CellWidth = 16;   // template pixels
   std::string Text;
   Handwriting Hand;
+  // When not empty, character i is this picture rather than Text[i] in the hand's typeface:
+  // scaled, as it stands, so that its ink is Hand.Height cells tall but at most 0.9 cells
+  // wide, and centred as a typeface digit is; a picture without ink leaves its column empty.
+  std::vector<InkedCharacter> Inked;
 };
 
 // The bubbles to fill and the numbers to write. Element names are compared without regard
@@ -134,6 +147,10 @@ class SheetMarks {
   // centre. A blank leaves its column empty.
   SheetMarks& Write(QPointF firstCell, double cellWidth, std::string_view text,
                     const Handwriting& hand = {});
+  // Writes the pictures of handwritten characters into a field the same way, one a column,
+  // their ink `height` cells tall.
+  SheetMarks& Write(QPointF firstCell, double cellWidth, std::vector<InkedCharacter> characters,
+                    double height = 1.0);
   const std::vector<WrittenNumber>& Numbers() const { return numbers_; }
 
  private:

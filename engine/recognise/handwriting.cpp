@@ -114,9 +114,12 @@ RuleList::RuleList(const std::vector<std::string>& lines) : lineCount_(lines.siz
   }
 }
 
-const RuleList::Rule* RuleList::FirstMatch(std::string_view code) const {
+const RuleList::Rule* RuleList::FirstMatch(std::string_view code, size_t from) const {
   const CodeHolds holds = HoldsOf(code);
-  for (const Rule& rule : rules_) {
+  const auto first = std::lower_bound(rules_.begin(), rules_.end(), from,
+                                      [](const Rule& r, size_t line) { return r.line < line; });
+  for (auto it = first; it != rules_.end(); ++it) {
+    const Rule& rule = *it;
     if (rule.letters > code.size() || rule.ends > holds.ends || rule.junctions > holds.junctions)
       continue;
     if (rule.longest[0] > holds.longest[0] || rule.longest[1] > holds.longest[1] ||
@@ -142,8 +145,8 @@ std::string RuleList::Match(std::string_view code) const {
   return rule ? rule->result : std::string();
 }
 
-std::optional<size_t> RuleList::FirstMatchingLine(std::string_view code) const {
-  const Rule* rule = FirstMatch(code);
+std::optional<size_t> RuleList::FirstMatchingLine(std::string_view code, size_t from) const {
+  const Rule* rule = FirstMatch(code, from);
   return rule ? std::optional<size_t>(rule->line) : std::nullopt;
 }
 

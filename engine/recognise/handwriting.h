@@ -46,8 +46,9 @@ class RuleList {
   // The result field of the first line whose tokens all occur in the code in order without
   // overlap; empty when none does.
   std::string Match(std::string_view code) const;
-  // The number (from 0) of that line among the lines the list was made of.
-  std::optional<size_t> FirstMatchingLine(std::string_view code) const;
+  // The number (from 0) of that line among the lines the list was made of, trying the
+  // lines from that number on.
+  std::optional<size_t> FirstMatchingLine(std::string_view code, size_t from = 0) const;
 
  private:
   struct Rule {
@@ -59,7 +60,7 @@ class RuleList {
     uint16_t ends = 0;                  // "-" in all tokens
     uint16_t junctions = 0;             // "+" in all tokens
   };
-  const Rule* FirstMatch(std::string_view code) const;
+  const Rule* FirstMatch(std::string_view code, size_t from = 0) const;
 
   size_t lineCount_ = 0;
   std::vector<Rule> rules_;  // the lines that can match, in list order

@@ -32,6 +32,8 @@ TEST(MatchRule, Table) {
       {{"9", "  ", "8,\"\"", "2,ss"}, "(ss-)", "2"},
       {{"38,ss"}, "(ss-)", "38"},
       {{"\"5 x\",t"}, "(t)", "5 x"},
+      // A rule may read as a blank, and then stops the later rules.
+      {{"\" \",ss", "1,s"}, "(ss-)", " "},
       // What a code must hold for a line to match: its tokens' letters together, each run
       // inside one token, its ends and junctions; a line asking more falls to the next.
       {{"1,ssss", "2,ss"}, "(ss-ss-)", "2"},
@@ -60,6 +62,10 @@ TEST(MatchRule, FirstMatchingLineCountsEveryLine) {
   EXPECT_EQ(list.FirstMatchingLine("(ss-)"), 3u);
   EXPECT_EQ(list.FirstMatchingLine("(s-)"), 4u);
   EXPECT_EQ(list.FirstMatchingLine("(t-)"), std::nullopt);
+  // Tried from a later line on: the lines before it are passed over.
+  EXPECT_EQ(list.FirstMatchingLine("(ss-)", 4), 4u);
+  EXPECT_EQ(list.FirstMatchingLine("(ss-)", 2), 3u);
+  EXPECT_EQ(list.FirstMatchingLine("(ss-)", 5), std::nullopt);
 }
 
 TEST(Smoothing, OddLettersAreAbsorbed) {
