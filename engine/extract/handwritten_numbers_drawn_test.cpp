@@ -1,11 +1,14 @@
 // Handwritten number fields on drawn sheets: numbers written into number fields of the
-// test template, read by the whole road of one image with the rule list the program ships.
+// test template, in typefaces and in real handwriting, read by the whole road of one image
+// with the rule list the program ships.
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/extract/testdata/exam_sheets.h"
+#include "engine/core/files.h"
+#include "testsupport/handwritten_set.h"
 #include "testsupport/sheet_drawer.h"
 
 namespace qvr {
@@ -38,10 +41,12 @@ TEST_F(HandwrittenNumbers, NumbersReadAsWrittenAndAShapeNoRuleKnowsStaysBlank) {
     Handwriting hand;
     std::string read;
   };
-  // The first three were read as 3322, 2472 and 2384 by a list of sample rules.
+  // The first three were read as 3322, 2472 and 2384 by a list of sample rules. The leaning
+  // 1 is a shape the writers' 1s and 7s disagree on: it reads as a blank, not as a wrong
+  // digit.
   const Case cases[] = {
       {"3591", plain, "3591"},  {"1479", plain, "1479"},    {"9384", plain, "9384"},
-      {"3591", leaning, "3591"}, {"9384", serif, "9384"},
+      {"3591", leaning, "359 "}, {"9384", serif, "9384"},
   };
   exam100::Filling filling = exam100::RandomFilling(54);
   std::vector<int> fields;
@@ -78,6 +83,38 @@ TEST_F(HandwrittenNumbers, NumbersReadAsWrittenAndAShapeNoRuleKnowsStaysBlank) {
   EXPECT_EQ(r.ElementValue[static_cast<size_t>(blotted)], "3 9");
   // The rest of the sheet reads as ever.
   EXPECT_EQ(r.ElementValue[1], filling.id);
+}
+
+// Training digits of a real handwriting collection (testdata/handwritten, its licence named
+// in README.txt there), written one a cell into a number field as a pupil writes a number,
+// read into the sheet's result file and its catalogue line at each resolution the reader is
+// used at.
+TEST_F(HandwrittenNumbers, RealHandwritingReadsIntoTheCatalogue) {
+  const HandwrittenSet hand =
+      ReadHandwrittenSet(fs::path(QVR_SOURCE_DIR) / "engine/extract/testdata/handwritten", "train");
+  ASSERT_EQ(hand.Digits, "0123456789");
+  // The ten digits in one field, their ink 0.95 cells tall.
+  std::vector<InkedCharacter> ink = hand.Pictures;
+  const int field = AddNumberField(static_cast<int>(ink.size()));
+  const BubbleCell& first = model_.ElementCells[field][0];
+  exam100::Filling filling = exam100::RandomFilling(62);
+  filling.marks.Write(QPointF(first.X, first.Y), model_.CellWidth, std::move(ink), 0.95);
+  for (const int dpi : {150, 200, 300}) {
+    ScanEffects scan;
+    scan.Dpi = dpi;
+    scan.AngleDegrees = -0.3;
+    const std::string name = "hand" + std::to_string(dpi);
+    const fs::path image = dir_.path() / "exam100" / (name + ".gif");
+    DrawTestSheetFile(template_, filling.marks, scan, image);
+    const SheetResult r = engine_.ExtractImage(image, template_);
+    ASSERT_TRUE(r.Read()) << r.Error->Message;
+    const auto kat = ReadLines(dir_.path() / "exam100" / "unik" / (name + ".kat"));
+    ASSERT_TRUE(kat && !kat->empty()) << name;
+    EXPECT_EQ(r.ElementValue[static_cast<size_t>(field)], hand.Digits) << dpi << " dpi";
+    EXPECT_NE(kat->front().find("\"" + hand.Digits + "\""), std::string::npos)
+        << dpi << " dpi: " << kat->front();
+    EXPECT_EQ(r.ElementValue[1], filling.id) << dpi << " dpi";
+  }
 }
 
 }  // namespace
