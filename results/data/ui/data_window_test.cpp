@@ -315,7 +315,9 @@ TEST(DataWindow, ResultGridsScrollTogether) {
       EXPECT_EQ(g->rowAt(0), top) << g->objectName().toStdString();
       EXPECT_EQ(CellTop(window, g, top), CellTop(window, scrolled, top)) << g->objectName().toStdString();
     }
-    if (sideways) EXPECT_GT(window->AnswerGrid->columnAt(0), 0) << "did not scroll sideways";
+    if (sideways) {
+      EXPECT_GT(window->AnswerGrid->columnAt(0), 0) << "did not scroll sideways";
+    }
     EXPECT_EQ(window->WeightRow->columnAt(0), window->AnswerGrid->columnAt(0));
   };
   for (GridView* g : grids) {
