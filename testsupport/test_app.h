@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 namespace qvr::testsupport {
@@ -35,6 +37,19 @@ inline bool ActivateWindow(QWidget* window) {
     while (pause.elapsed() < 10) QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return QApplication::activeWindow() == window;
+}
+
+// Runs fn once a modal window other than `besides` is showing: answers the dialog that the
+// next click or command opens, as the user would.
+inline void WhenModal(std::function<void(QWidget*)> fn, QWidget* besides = nullptr) {
+  QTimer::singleShot(0, [fn, besides] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == besides) {
+      WhenModal(fn, besides);
+      return;
+    }
+    fn(modal);
+  });
 }
 
 }  // namespace qvr::testsupport

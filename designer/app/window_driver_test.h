@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,6 +72,16 @@ inline void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods 
   QTest::mouseMove(w, (from + to) / 2);
   QTest::mouseMove(w, to);
   QTest::mouseRelease(w, Qt::LeftButton, mods, to);
+}
+
+// Types a zoom into the zoom box and presses Enter, as the user sets "Fit" or "200 %".
+inline void TypeZoom(DesignerWindow& f, const QString& text) {
+  QComboBox* zoom = f.ZoomChoice;
+  zoom->setFocus();
+  zoom->lineEdit()->selectAll();
+  QTest::keyClicks(zoom->lineEdit(), text);
+  QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+  QApplication::processEvents();
 }
 
 // The centre of object i on the canvas.

@@ -38,6 +38,7 @@
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
 #include "testsupport/desktop.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -46,19 +47,10 @@ namespace fs = std::filesystem;
 
 fs::path Folder(const std::string& name) { return windowdriver::Folder("input", name); }
 
-// Runs fn once a modal window other than `besides` is showing.
-void WhenModal(std::function<void(QWidget*)> fn, QWidget* besides = nullptr) {
-  QTimer::singleShot(0, [fn, besides] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == besides) {
-      WhenModal(fn, besides);
-      return;
-    }
-    fn(modal);
-  });
-}
+using testsupport::WhenModal;
 
 using windowdriver::Center;
+using windowdriver::TypeZoom;
 using windowdriver::ClickMenu;
 using windowdriver::Drag;
 using windowdriver::Focus;
@@ -809,15 +801,6 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
   d.ExpectClicksSelect(block, "after the generator");
 }
 
-void TypeZoom(Designer& d, const QString& text) {
-  QComboBox* zoom = d.f.ZoomChoice;
-  zoom->setFocus();
-  zoom->lineEdit()->selectAll();
-  QTest::keyClicks(zoom->lineEdit(), text);
-  QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
-  QApplication::processEvents();
-}
-
 TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
   Designer d("scroll");
   const int block = d.Make("Answer", {200, 300}, {280, 440});
@@ -825,7 +808,7 @@ TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
   }
-  TypeZoom(d, "200 %");
+  TypeZoom(d.f, "200 %");
   ASSERT_TRUE(d.f.VerticalTrack->Bar.Shown);
   for (int k = 0; k < 5; ++k) QTest::mouseClick(d.f.ScrollDownButton, Qt::LeftButton);
   const int down = d.f.State.View.WorldWindow.top;
@@ -837,7 +820,7 @@ TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
   QTest::mouseClick(d.f.ScrollLeftButton, Qt::LeftButton);
   EXPECT_EQ(d.f.State.View.WorldWindow.left, 0);
   QTest::mouseClick(d.f.ScrollDownButton, Qt::LeftButton);
-  TypeZoom(d, "100 %");
+  TypeZoom(d.f, "100 %");
   // Back at 100 % the page's start can be brought into view.
   for (int k = 0; k < 40 && d.f.State.View.WorldWindow.top > 0; ++k)
     QTest::mouseClick(d.f.ScrollUpButton, Qt::LeftButton);

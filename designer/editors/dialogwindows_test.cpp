@@ -19,21 +19,12 @@
 
 #include "designer/editors/dialogwindows.h"
 #include "designer/editors/propertieswindow.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
 
-// Runs fn once the next modal dialog is showing.
-void WhenModal(std::function<void(QWidget*)> fn) {
-  QTimer::singleShot(0, [fn] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      WhenModal(fn);
-      return;
-    }
-    fn(modal);
-  });
-}
+using testsupport::WhenModal;
 
 std::unique_ptr<PlacedObject> Checklist(int cols, int rows, bool horizontal) {
   auto g = std::make_unique<PlacedObject>();

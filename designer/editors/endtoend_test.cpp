@@ -28,22 +28,14 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WhenModal(std::function<void(QWidget*)> fn) {
-  QTimer::singleShot(0, [fn] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      WhenModal(fn);
-      return;
-    }
-    fn(modal);
-  });
-}
+using testsupport::WhenModal;
 
 fs::path FreshDir(const std::string& name) {
   const char* home = std::getenv("QVR_HOME");
