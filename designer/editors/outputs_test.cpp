@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,6 +28,8 @@
 #include <functional>
 
 #include "designer/app/designer_window.h"
+#include "designer/app/new_from_template_dialog.h"
+#include "designer/app/window_driver_test.h"
 #include "designer/editors/answer_form_window.h"
 #include "designer/editors/pagepicture.h"
 #include "designer/editors/preview.h"
@@ -687,6 +691,172 @@ TEST(Generator, DeveloperMenuOnlyWithMakeformAndPrintsPages) {
   };
   form.PrintFilledSheets(2, 4);
   EXPECT_EQ(PdfPages(pdf), 3);
+}
+
+}  // namespace
+}  // namespace qvr
+
+// ---- the same sheet at every canvas zoom --------------------------------------------------
+
+namespace qvr {
+namespace {
+
+using windowdriver::ClickMenu;
+using windowdriver::TypeZoom;
+
+// Whether two pages show the same sheet: every pixel where they differ must find its like
+// within one pixel on the other page, the room anti-aliasing takes when it rounds an edge
+// the other way. A caption drawn larger or smaller, or moved, does not.
+std::string DifferenceBeyondAPixel(const QImage& a, const QImage& b) {
+  if (a.isNull() || a.size() != b.size()) return "the pages differ in size";
+  const auto like = [](QRgb p, QRgb q) { return std::abs(qGray(p) - qGray(q)) <= 64; };
+  const auto nearby = [&](const QImage& from, const QImage& to, int x, int y) {
+    for (int v = std::max(0, y - 1); v <= std::min(to.height() - 1, y + 1); ++v)
+      for (int u = std::max(0, x - 1); u <= std::min(to.width() - 1, x + 1); ++u)
+        if (like(from.pixel(x, y), to.pixel(u, v))) return true;
+    return false;
+  };
+  int count = 0;
+  QPoint first;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (like(a.pixel(x, y), b.pixel(x, y))) continue;
+      if (nearby(a, b, x, y) && nearby(b, a, x, y)) continue;
+      if (count++ == 0) first = QPoint(x, y);
+    }
+  if (count == 0) return "";
+  return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first.x()) + ", " +
+         std::to_string(first.y()) + ")";
+}
+
+QImage ImageOf(const Bitmap& b) {
+  QImage img(b.Width(), b.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) img.setPixel(x, y, b.Pixel(x, y) == kBlack ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  return img;
+}
+
+// What the user gets out of the designer at one canvas zoom: the preview page, the PDF page
+// as a reader draws it and the generator's page saved as GIF.
+struct Outputs {
+  QImage preview, pdf, gif;
+};
+
+// The main window as the user has it, shown at a size of its own (which "Fit" follows);
+// only the message boxes, the file dialog and the program that opens the PDF answered here.
+struct ShownWindow {
+  fs::path dir;
+  DesignerWindow form;
+  std::vector<std::string> messages;
+  explicit ShownWindow(const std::string& name) : dir(FreshTestDir(name)), form(dir, dir, "qvrE") {
+    form.FinishFirstActivation();
+    form.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    form.OpenDocument = [](const QString&) {};
+    form.show();
+    form.resize(1200, 1000);
+    QApplication::processEvents();
+  }
+  ~ShownWindow() {
+    if (form.AnswerForm) form.AnswerForm->hide();
+    form.State.Design.Modified = false;
+  }
+
+  // Sets the zoom in the zoom box, then writes the PDF, shows the preview and saves the
+  // generator's page as GIF, each through its menu item or button; the canvas keeps the
+  // zoom and the pictures it shows.
+  Outputs At(const QString& zoom, const std::string& tag) {
+    Outputs out;
+    TypeZoom(form, zoom);
+    EXPECT_EQ(form.State.ZoomText, zoom.toStdString());
+    const double factor = form.State.Design.ZoomFactor;
+    const std::vector<QRect> pictures = PictureRects();
+    ClickMenu(form, {"&File", "PDF File"});
+    const fs::path pdf = form.OutputDesignPath().replace_extension(".pdf");
+    out.pdf = RenderPdfPage(pdf, 100, dir / ("page_" + tag));
+    ClickMenu(form, {"&File", "Print Pre&view"});
+    out.preview = form.PagePreview->Page();
+    ClickMenu(form, {"&File", "Make Form Answer"});
+    AnswerFormWindow* generator = form.AnswerForm;
+    if (generator) {
+      QTest::mouseClick(generator->PreviewButton, Qt::LeftButton);
+      const fs::path gif = dir / ("image_" + tag + ".GIF");
+      form.PagePreview->AskSavePath = [&](const QString&, const QString&) { return QString::fromStdString(gif.string()); };
+      form.PagePreview->SaveAsScannedItem->trigger();
+      out.gif = ImageOf(LoadPictureFile(gif));
+      generator->hide();
+    }
+    EXPECT_NE(generator, nullptr);
+    EXPECT_EQ(form.State.ZoomText, zoom.toStdString());
+    EXPECT_EQ(form.ZoomChoice->currentText(), zoom);
+    EXPECT_EQ(form.State.Design.ZoomFactor, factor);
+    EXPECT_EQ(PictureRects(), pictures) << "the canvas shows its pictures as before";
+    return out;
+  }
+
+  // Where the canvas shows each picture object; an empty rectangle for one out of view.
+  std::vector<QRect> PictureRects() const {
+    std::vector<QRect> rects;
+    for (const auto& o : form.State.Design.ObjectList)
+      if (o->ObjectType == otPicture) rects.push_back(o->Visible ? QRect(o->Left, o->Top, o->Width, o->Height) : QRect());
+    return rects;
+  }
+};
+
+// A sheet is printed, written and saved the same whatever zoom the canvas shows: at "Fit"
+// and at "200 %" the PDF page, the preview and the generator's GIF are those of "100 %",
+// and the canvas stays at its zoom. Once on a built-in template, once on a design of its own
+// with a 14-point title and a picture printed at its own size.
+TEST(OutputsAtEveryZoom, PdfPreviewAndGifAsAt100Percent) {
+  for (const char* design : {"Exam (1)", "a 14-point title and a logo"}) {
+    SCOPED_TRACE(design);
+    const std::string tag = design[0] == 'E' ? "template" : "title";
+    ShownWindow w("zoom_" + tag);
+    if (tag == "template") {
+      w.form.NewFromTemplateItem->trigger();
+      ASSERT_NE(w.form.TemplateDialog, nullptr);
+      w.form.TemplateDialog->TemplateList->setCurrentRow(0);
+      ASSERT_EQ(w.form.TemplateDialog->TemplateList->currentItem()->text(), "Exam (1)");
+      QTest::mouseClick(w.form.TemplateDialog->ApplyButton, Qt::LeftButton);
+    } else {
+      DesignDocument doc;
+      testing::DesignExamSheet(doc, "MID-TERM TEST", "J10");
+      PlacedObject& title = *doc.FindObject("Title001");
+      title.Font.Name = "Liberation Sans";
+      title.Font.Size = title.BaseFontSize = 14;
+      QImage logo(60, 40, QImage::Format_RGB32);
+      logo.fill(Qt::white);
+      QPainter(&logo).fillRect(10, 10, 40, 20, Qt::black);
+      doc.Pictures.AddPicture("logo.png", logo, "");
+      // Below the ID grid, where the canvas shows it at 200 % as well.
+      PlacedObject& pic = testing::PlaceGridObject(doc, otPicture, "Pic001", 4 * doc.GridSize, 18 * doc.GridSize, 6, 4);
+      pic.ObjectText = "logo.png";
+      pic.Stretch = false;
+      std::string error;
+      ASSERT_TRUE(WriteDesignFile(doc, w.dir / "exam.qvr", &error)) << error;
+      ASSERT_TRUE(w.form.OpenDesign((w.dir / "exam.qvr").string()));
+    }
+    ASSERT_TRUE(w.form.State.DesignOpen);
+    // The footer carries the time of day, which differs between the outputs.
+    w.form.State.Design.Sheet.FooterText = false;
+
+    const Outputs at100 = w.At("100 %", "100");
+    ASSERT_FALSE(at100.pdf.isNull());
+    ASSERT_FALSE(at100.gif.isNull());
+    const Outputs atFit = w.At("Fit", "fit");
+    EXPECT_LT(w.form.State.Design.ZoomFactor, 0.9);
+    const Outputs at200 = w.At("200 %", "200");
+    EXPECT_EQ(w.form.State.Design.ZoomFactor, 2.0);
+    if (tag == "title") {
+      EXPECT_GT(w.PictureRects().back().width(), 150) << "the logo in view at 200 %";
+    }
+    for (const auto& [name, out] : {std::pair{"Fit", &atFit}, std::pair{"200 %", &at200}}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(DifferenceBeyondAPixel(at100.pdf, out->pdf), "") << "PDF";
+      EXPECT_EQ(DifferenceBeyondAPixel(at100.preview, out->preview), "") << "preview";
+      EXPECT_EQ(DifferenceBeyondAPixel(at100.gif, out->gif), "") << "GIF";
+    }
+    for (const std::string& m : w.messages) EXPECT_NE(m.find("is saved"), std::string::npos) << m;
+  }
 }
 
 }  // namespace

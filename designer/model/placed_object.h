@@ -25,7 +25,9 @@ namespace qvr {
 // Colour numbers keep red in the low byte.
 struct ObjectFont {
   std::string Name = "Arial";
-  int Size = 8;  // points, at the current zoom
+  // Points. A placed object's follows the design canvas's zoom; its size at 100 % is
+  // BaseFontSize, which every drawing scales to the zoom it draws at.
+  int Size = 8;
   int32_t Color = 0;
   bool Bold = false;
   bool Italic = false;

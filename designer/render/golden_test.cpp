@@ -26,7 +26,7 @@ void BuildSampleSheet(Sheet& s) {
   PlacedObject& title = s.Add(otTitle, 64, 32, 40, 3);
   title.ObjectText = "Final examination\\/Mathematics";
   title.TextAlign = "center";
-  title.Font.Size = 12;
+  title.Font.Size = title.BaseFontSize = 12;
   title.Font.Bold = true;
   title.Border = true;
 

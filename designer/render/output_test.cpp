@@ -70,7 +70,7 @@ TEST(Pictures, StretchedPictureFitsByAspectAndTitleStaysOnTop) {
   title.ObjectText = "TITLE";
   title.Horizontal = true;
   title.TextAlign = "center";
-  title.Font.Size = 14;
+  title.Font.Size = title.BaseFontSize = 14;
   // The title comes first in the list, the picture would cover it.
   std::swap(s.objects[0], s.objects[1]);
   const QImage page = RenderSheetImage(s.r);

@@ -201,7 +201,7 @@ void SheetRenderer::PaintAnswerBlock(PlacedObject& g, bool onScreen) {
     if (!g.Horizontal && n < g.Rows) g.Rows = n;
   }
   DrawZebra(g);
-  const QFont objectFont = DeviceFont(g.Font);
+  const QFont objectFont = DeviceFont(g);
   if (g.Number >= 0) {
     QFont numFont("Arial Narrow");
     numFont.setPointSize(std::max(1, AdjustFontSizeForDevice(Zoomed(Settings.ItemNumberSize), Target, FontFactor)));
@@ -259,7 +259,7 @@ void SheetRenderer::PaintIdGrid(PlacedObject& g) {
   DrawZebra(g);
   const std::vector<IdColumn> cols =
       IdMaskColumns(g.Custom, g.ObjectText, g.Cols, g.Horizontal ? g.Cols : g.Rows);
-  const QFont font = DeviceFont(g.Font);
+  const QFont font = DeviceFont(g);
   for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
     const IdColumn& col = cols[static_cast<size_t>(c)];
     if (col.LineBefore) {
@@ -281,7 +281,7 @@ void SheetRenderer::PaintDateGrid(PlacedObject& g) {
   g.Number = 0;
   g.ObjectText = "0123456789";
   DrawZebra(g);
-  const QFont font = DeviceFont(g.Font);
+  const QFont font = DeviceFont(g);
   for (int c = 0; c < g.Cols; ++c) {
     for (int d = 0; d < DateDigitCount(c); ++d) {
       DrawCanvas->setFont(font);
@@ -299,7 +299,7 @@ void SheetRenderer::PaintChecklist(PlacedObject& g) {
   const std::vector<GridCell> places = ChecklistPlaces(g.Cols, g.Rows, g.SpaceX, g.SpaceY, g.Horizontal);
   const MarkMetrics mm = MarkMetricsFor(GridSizeClass(View.GridSize));
   const int R = RoundHalfEven(mm.BubbleRadius * View.ZoomFactor * DrawScaleX);
-  const QFont font = DeviceFont(g.Font);
+  const QFont font = DeviceFont(g);
   // A checklist named "check..." shows, off the design canvas, where the extractor reads it;
   // the printer leaves its options out.
   const bool readingAid = Target != DrawTarget::Screen && ContainsNoCase(g.Name, "check");
@@ -391,7 +391,7 @@ void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
   const int w = onScreen ? RoundHalfEven(g.Width * DrawScaleX) : RoundHalfEven(g.DesignWidth * DrawScaleX);
   const int h = onScreen ? RoundHalfEven(g.Height * DrawScaleY) : RoundHalfEven(g.DesignHeight * DrawScaleY);
-  canvas.setFont(DeviceFont(g.Font));
+  canvas.setFont(DeviceFont(g));
   canvas.setPen(TextColor());
   const std::string text = JoinCommaText(DecodeLineBreakLines(g.ObjectText));
   TextFit.TextTargetHeight = RoundHalfEven(g.DesignHeight * View.ZoomFactor * DrawScaleY);
@@ -409,9 +409,10 @@ void SheetRenderer::PaintTitle(PlacedObject& g, bool onScreen) {
   if (FontFactor == 1.0) {
     TextFit.DrawFitted(canvas, p.x(), p.y(), w, h, text, align, vspace, turned, DrawScaleY);
   } else {
-    // The PDF page wraps in screen measure and then draws the lines as they are.
+    // The PDF page wraps as the screen measures the text at 100 % and then draws the lines
+    // as they are.
     QFont measure(QString::fromStdString(g.Font.Name));
-    measure.setPointSize(std::max(1, g.Font.Size));
+    measure.setPointSize(std::max(1, g.BaseFontSize));
     measure.setBold(g.Font.Bold);
     measure.setItalic(g.Font.Italic);
     const std::string lines = TextFit.WrapToWidth(measure, g.DesignWidth, g.DesignHeight, text, turned);
@@ -532,7 +533,7 @@ void SheetRenderer::PaintBarcode(PlacedObject& g, bool onScreen) {
   QPainter& canvas = *DrawCanvas;
   const int w = onScreen ? RoundHalfEven(g.Width * DrawScaleX) : RoundHalfEven(g.DesignWidth * DrawScaleX);
   const int h = onScreen ? RoundHalfEven(g.Height * DrawScaleY) : RoundHalfEven(g.DesignHeight * DrawScaleY);
-  QFont font = DeviceFont(g.Font);
+  QFont font = DeviceFont(g);
   canvas.setFont(font);
   canvas.setPen(MarkColor());
   const QPoint p = Pt(4, 0);

@@ -96,9 +96,10 @@ void SheetRenderer::TextOutScaled(int x, int y, const std::string& text) {
                        QString::fromStdString(text));
 }
 
-QFont SheetRenderer::DeviceFont(const ObjectFont& f, int pointSize) const {
+QFont SheetRenderer::DeviceFont(const PlacedObject& g) const {
+  const ObjectFont& f = g.Font;
   QFont font(QString::fromStdString(f.Name));
-  font.setPointSize(std::max(1, AdjustFontSizeForDevice(pointSize, Target, FontFactor)));
+  font.setPointSize(std::max(1, AdjustFontSizeForDevice(Zoomed(g.BaseFontSize), Target, FontFactor)));
   font.setBold(f.Bold);
   font.setItalic(f.Italic);
   font.setUnderline(f.Underline);
@@ -174,12 +175,11 @@ void SheetRenderer::PaintBorderOutput(PlacedObject& g) {
   }
 }
 
-namespace {
-bool LayerTicked(const RenderSettings& settings, int layer) {
-  const int i = std::clamp(layer, 0, 7);
-  return settings.LayersShown[static_cast<size_t>(i)];
+bool SheetRenderer::OnPage(const PlacedObject& g) const {
+  if (g.IsDeleted()) return false;
+  const int layer = std::clamp(g.Layer, 0, 7);
+  return Settings.LayersShown[static_cast<size_t>(layer)];
 }
-}  // namespace
 
 void DrawSheet(SheetRenderer& r, QPainter& canvas, DrawTarget target) {
   r.DrawCanvas = &canvas;
@@ -203,7 +203,7 @@ void DrawSheet(SheetRenderer& r, QPainter& canvas, DrawTarget target) {
   for (int pass = 1; pass <= 3; ++pass) {
     for (size_t i = 0; i < r.ObjectList.size(); ++i) {
       PlacedObject& g = *r.ObjectList[i];
-      if (g.IsDeleted() || !LayerTicked(r.Settings, g.Layer)) continue;
+      if (!r.OnPage(g)) continue;
       if (pass == 1 && g.ObjectType != otTitle) continue;
       if (pass == 2 && g.ObjectType != otPicture) continue;
       if (pass == 3 && g.ObjectType == otPicture) continue;

@@ -122,9 +122,14 @@ class SheetRenderer {
   void FillMark(int x, int y, int size, const QColor& color);
   // A text with its top-left at (x, y) already in page units relative to DrawOrigin.
   void TextOutScaled(int x, int y, const std::string& text);
-  // The object's font for the current target, its size stepped down for printer and PDF.
-  QFont DeviceFont(const ObjectFont& f, int pointSize) const;
-  QFont DeviceFont(const ObjectFont& f) const { return DeviceFont(f, f.Size); }
+  // The object's font as this drawing shows it: the object's own size (BaseFontSize) at the
+  // zoom the renderer draws at, which is the canvas's zoom on the design canvas and 100 % on
+  // every output, stepped down for printer and PDF. Sizes are derived here and nowhere else,
+  // so no output depends on the zoom the design canvas happens to show.
+  QFont DeviceFont(const PlacedObject& g) const;
+
+  // Whether the whole page shows the object: it is not deleted and its layer is ticked.
+  bool OnPage(const PlacedObject& g) const;
 
   void DrawPageFrame();
   // Places the object's view on the design canvas; false when nothing of it is visible.

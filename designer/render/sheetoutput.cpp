@@ -1,6 +1,7 @@
 #include "designer/render/sheetoutput.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QFile>
 #include <QSaveFile>
@@ -16,23 +17,37 @@ namespace qvr {
 
 namespace {
 
-// The view and drawing state an output changes, put back when it ends.
+// Draws the picture objects of the page again for the view in force: the page copies what
+// the design canvas shows of a picture printed at its own size.
+void RedrawPictures(SheetRenderer& r) {
+  for (size_t i = 0; i < r.ObjectList.size(); ++i) {
+    const PlacedObject& g = *r.ObjectList[i];
+    if (g.ObjectType == otPicture && r.OnPage(g)) DrawObject(r, static_cast<int>(i));
+  }
+}
+
+// The view and drawing state an output changes, put back when it ends; the pictures, drawn
+// at 100 % for the output, are drawn again at the canvas's zoom, so the canvas shows them as
+// before.
 class OutputScope {
  public:
-  explicit OutputScope(SheetRenderer& r) : r_(r), state_(r), savedView_(r.View) {
+  explicit OutputScope(SheetRenderer& r) : r_(r), savedView_(r.View) {
+    state_.emplace(r);
     ResetViewForOutput(r.View);
-    // Pictures printed at their own size copy what the design canvas shows at 100 %.
-    for (size_t i = 0; i < r.ObjectList.size(); ++i) {
-      const PlacedObject& g = *r.ObjectList[i];
-      if (g.ObjectType == otPicture && !g.IsDeleted()) DrawObject(r, static_cast<int>(i));
-    }
+    RedrawPictures(r);
     r.ScreenDrawing = false;
   }
-  ~OutputScope() { r_.View = savedView_; }
+  ~OutputScope() {
+    state_.reset();
+    r_.View = savedView_;
+    RedrawPictures(r_);
+  }
+  OutputScope(const OutputScope&) = delete;
+  OutputScope& operator=(const OutputScope&) = delete;
 
  private:
   SheetRenderer& r_;
-  RenderStateGuard state_;
+  std::optional<RenderStateGuard> state_;
   SheetView savedView_;
 };
 
