@@ -218,7 +218,7 @@ bool DesignerWindow::PrintSheet() {
   printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
   SyncRenderer();
   if (!PrintSheetTo(Renderer, printer, ScreenDpiX(), ScreenDpiY())) {
-    ShowMessage("Cannot print on " + printer.printerName().toStdString());
+    ShowMessage(PrintFailureMessage(printer));
     return false;
   }
   return true;
@@ -260,7 +260,7 @@ void DesignerWindow::PrintFilledSheets(int from, int to) {
   printer.setDocName(QString::fromStdString(OutputDesignPath().string()));
   SyncRenderer();
   if (!PrintSheetTo(Renderer, printer, ScreenDpiX(), ScreenDpiY(), to - from + 1))
-    ShowMessage("Cannot print on " + printer.printerName().toStdString());
+    ShowMessage(PrintFailureMessage(printer));
 }
 
 void DesignerWindow::PrintCurrentFilledSheet() {

@@ -191,7 +191,7 @@ void AnswerFormWindow::PrintWithAnswers() {
   form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
   ApplyAnswers();
   if (!PrintSheetTo(form_.Renderer, printer, form_.ScreenDpiX(), form_.ScreenDpiY()))
-    form_.ShowMessage("Cannot print on " + printer.printerName().toStdString());
+    form_.ShowMessage(PrintFailureMessage(printer));
   ShowPreviewTab();
 }
 

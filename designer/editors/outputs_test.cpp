@@ -16,11 +16,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <sys/resource.h>
 
@@ -39,6 +42,7 @@
 #include "engine/image/picture_file.h"
 #include "designer/editors/exam_sheets_test.h"
 #include "testsupport/grid_checks.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -701,6 +705,7 @@ TEST(Generator, DeveloperMenuOnlyWithMakeformAndPrintsPages) {
 namespace qvr {
 namespace {
 
+using testsupport::WhenModal;
 using windowdriver::ClickMenu;
 using windowdriver::TypeZoom;
 
@@ -856,6 +861,38 @@ TEST(OutputsAtEveryZoom, PdfPreviewAndGifAsAt100Percent) {
       EXPECT_EQ(DifferenceBeyondAPixel(at100.gif, out->gif), "") << "GIF";
     }
     for (const std::string& m : w.messages) EXPECT_NE(m.find("is saved"), std::string::npos) << m;
+  }
+}
+
+// With no printer set up, the print dialog still opens; printing then says that no printer
+// is available and what writes the sheet instead, from the Print button as from the
+// generator's "Ok Print".
+TEST(PrintButtons, WithoutAPrinterPointToThePdfFile) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is set up here";
+  ShownWindow w("no_printer");
+  DesignDocument doc = Form::Design();
+  std::string error;
+  ASSERT_TRUE(WriteDesignFile(doc, w.dir / "exam.qvr", &error)) << error;
+  ASSERT_TRUE(w.form.OpenDesign((w.dir / "exam.qvr").string()));
+  w.form.AnswerFormItem->trigger();
+  ASSERT_NE(w.form.AnswerForm, nullptr);
+  const std::vector<std::pair<const char*, QWidget*>> buttons = {
+      {"Print", w.form.MakeBar->widgetForAction(w.form.PrintAction)},
+      {"Ok Print", w.form.AnswerForm->PrintButton}};
+  for (const auto& [name, button] : buttons) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(button, nullptr);
+    w.messages.clear();
+    bool asked = false;
+    WhenModal([&](QWidget* dialog) {
+      asked = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+      qobject_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.messages, std::vector<std::string>{
+                              "No printer is available. File > PDF File writes the sheet as a PDF file."});
   }
 }
 

@@ -150,4 +150,12 @@ bool PrintSheetTo(SheetRenderer& r, QPrinter& printer, double screenDpiX, double
   return true;
 }
 
+std::string PrintFailureMessage(const QPrinter& printer) {
+  if (!printer.outputFileName().isEmpty()) return "Cannot write " + printer.outputFileName().toStdString();
+  // Without a printer the printer object stands for a PDF file that has no name.
+  if (printer.printerName().isEmpty())
+    return "No printer is available. File > PDF File writes the sheet as a PDF file.";
+  return "Cannot print on " + printer.printerName().toStdString();
+}
+
 }  // namespace qvr

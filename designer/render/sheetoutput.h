@@ -36,5 +36,9 @@ double DeviceScale(double printerDpi, double screenDpi);
 // screen the design was made on (0 down: as across). False when the printer cannot start.
 bool PrintSheetTo(SheetRenderer& renderer, QPrinter& printer, double screenDpiX = 96.0,
                   double screenDpiY = 0.0, int pageCount = 1);
+// What to tell the user when PrintSheetTo could not start on the printer: the file a print
+// to file could not write, the printer that refused, or, when no printer is set up, that
+// File > PDF File writes the sheet instead.
+std::string PrintFailureMessage(const QPrinter& printer);
 
 }  // namespace qvr
