@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMenu>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include "results/commands/ui/results_link.h"
 #include "results/commands/ui/sibling_catalogues_dialog.h"
 #include "results/commands/ui/speed_dials.h"
+#include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
@@ -130,6 +132,11 @@ class DrawnSetTest : public ::testing::Test {
     std::sort(ids.begin(), ids.end());
     return ids;
   }
+
+  // The set opened at a page, then the other pages' catalogues added one by one in page order
+  // with "by Time Scanning": each candidate's row holds their own pages (ExpectOwnPages), on
+  // screen and in the saved raw data. The messages shown on the way.
+  Lines AddOtherPagesByTime(int open) const;
 
   static fs::path pristine_;
   TempDir dir_;
@@ -409,6 +416,11 @@ class ScanOrderSetTest : public ::testing::Test {
     EXPECT_EQ(rows, read);
   }
 
+  // The set opened at a page, then the other pages' catalogues added one by one in page order
+  // with "by Time Scanning": each candidate's row holds their own pages (ExpectOwnPages), on
+  // screen and in the saved raw data. The messages shown on the way.
+  Lines AddOtherPagesByTime(int open) const;
+
   static fs::path pristine_;
   TempDir dir_;
   fs::path set_ = dir_.path() / "exam multiple";
@@ -445,6 +457,30 @@ struct ProgramWithResults {
     for (QPushButton* b : d->findChildren<QPushButton*>())
       if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
   }
+  // The "Data Process" tab, the raw data's page, then "Add Result from Others Catalog" >
+  // "by Time Scanning" of the raw data's menu, the file dialog answering with the catalogue.
+  void AddByTime(const fs::path& catalogue) {
+    QTabBar* tabs = w.findChild<QTabWidget*>("pc1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    DataWindow* data = results.ExistingDataWindow();
+    ASSERT_NE(data, nullptr);
+    data->PageTabs->setCurrentWidget(data->RawPage);
+    auto* exports = data->findChild<DataWindowExports*>();
+    ASSERT_NE(exports, nullptr);
+    std::vector<DataWindowExports::FileAsk> asked;
+    exports->ChooseFile = [&](const DataWindowExports::FileAsk& ask) {
+      asked.push_back(ask);
+      return catalogue.string();
+    };
+    QMenu* others = data->RawMenu->findChild<QMenu*>("AddResultfromOthersCatalog1");
+    ASSERT_NE(others, nullptr);
+    QAction* byTime = others->findChild<QAction*>("AddMultiplebytimevalue1");
+    ASSERT_NE(byTime, nullptr);
+    EXPECT_EQ(byTime->text(), "by Time Scanning");
+    byTime->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].filter, "katalog (..katalog.txt) (*katalog.txt)");
+  }
   // The raw data as the Data window shows it.
   std::vector<Lines> ShownRawData() {
     const GridView* g = results.ExistingDataWindow()->RawGrid;
@@ -464,6 +500,19 @@ struct ProgramWithResults {
     return rows;
   }
 };
+
+Lines ScanOrderSetTest::AddOtherPagesByTime(int open) const {
+  ProgramWithResults x(Page(open));
+  std::vector<int> others;
+  for (int p = 1; p <= 3; ++p)
+    if (p != open) {
+      others.push_back(p);
+      x.AddByTime(set_ / ("quiz[" + std::to_string(p) + "]") / "Full_katalog.txt");
+    }
+  ExpectOwnPages(x.ShownRawData(), open, others);
+  ExpectOwnPages(x.SavedRawData(Page(open)), open, others);
+  return x.messages;
+}
 
 // Opened at page 1, 2 or 3, Report Speed Dial 8 with both other pages ticked gives every
 // candidate's row that candidate's own other two pages, on screen and in the saved raw data.
@@ -532,6 +581,42 @@ TEST_F(ScanOrderSetTest, ACandidateWithoutPageOneTakesNoNeighboursPage) {
     for (const char* line : {"quiz[2].qvr: image007.gif", "quiz[3].qvr: image008.gif"})
       EXPECT_NE(x.messages[0].find(line), std::string::npos) << x.messages[0];
     EXPECT_EQ(x.messages[0].find("image00" + std::to_string(4)), std::string::npos) << x.messages[0];
+  }
+}
+
+// Opened at page 1, 2 or 3, the other two pages' catalogues added by time of scanning give
+// every candidate's row that candidate's own other pages, on screen and in the saved raw data.
+TEST_F(ScanOrderSetTest, ByTimeScanningGivesEveryCandidateTheirOwnPagesWhicheverPageIsOpen) {
+  Extract();
+  for (int open = 1; open <= 3; ++open) {
+    SCOPED_TRACE("page " + std::to_string(open) + " open");
+    const Lines messages = AddOtherPagesByTime(open);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+}
+
+// The second candidate's page 1 was never scanned. Opened at page 2 or 3, their row's page-1
+// fields stay empty and the third candidate still gets their own; opened at page 1, the second
+// candidate has no row, and their pages 2 and 3 are named as left out.
+TEST_F(ScanOrderSetTest, ByTimeScanningAfterAMissingSheetTakesNoNeighboursPage) {
+  Extract({{1, 1}});
+  for (int open = 1; open <= 3; ++open) {
+    SCOPED_TRACE("page " + std::to_string(open) + " open");
+    const Lines messages = AddOtherPagesByTime(open);
+    if (open != 1) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      continue;
+    }
+    // One message for each page added (2, then 3), naming the second candidate's sheet of it.
+    ASSERT_EQ(messages.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+      const int p = k + 2;
+      EXPECT_NE(messages[k].find("quiz[" + std::to_string(p) + "]"), std::string::npos) << messages[k];
+      for (int student = 0; student < 3; ++student) {
+        const std::string image = "image00" + std::to_string(3 * student + p - 1) + ".gif";
+        EXPECT_EQ(messages[k].find(image) != std::string::npos, student == 1) << image << "\n" << messages[k];
+      }
+    }
   }
 }
 

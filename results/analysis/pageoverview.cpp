@@ -12,7 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The set's name before "[" and the page number; false without a whole number in "[n]".
+std::string Stem(const fs::path& p) {
+  std::string name = p.filename().string();
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") name.resize(name.size() - 4);
+  return name;
+}
+
+}  // namespace
+
 bool SplitPageName(const std::string& stem, std::string& prefix, int& number) {
   const size_t open = stem.find('[');
   if (open == std::string::npos) return false;
@@ -26,14 +33,6 @@ bool SplitPageName(const std::string& stem, std::string& prefix, int& number) {
   number = std::stoi(digits);
   return true;
 }
-
-std::string Stem(const fs::path& p) {
-  std::string name = p.filename().string();
-  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") name.resize(name.size() - 4);
-  return name;
-}
-
-}  // namespace
 
 std::vector<int> PageNumbersOfSet(const fs::path& templatePath) {
   std::string ownPrefix;

@@ -11,6 +11,10 @@
 
 namespace qvr {
 
+// The set's name before "[" and the page number of a template's name without ".qvr", or of a
+// page's batch folder ("exam[2]" gives "exam" and 2); false without a whole number in "[n]".
+bool SplitPageName(const std::string& stem, std::string& prefix, int& number);
+
 // The page numbers of the set the template belongs to, ascending as numbers: the whole
 // numbers between "[" and "]" of the ".qvr" files of its folder whose name before "[" is the
 // template's own. Files without a whole number there, and other sets, are left out.

@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/numbers.h"
 #include "engine/core/tokens.h"
+#include "results/commands/scanorder.h"
 #include "results/data/datastate.h"
 #include "results/data/gridsort.h"
 
@@ -235,57 +236,41 @@ bool RawDataTools::CheckMultipleProject() {
 
 bool RawDataTools::AppendCatalogueByTime(const fs::path& file) {
   StringGrid& g = data_.RawGrid;
-  int c = -1;
-  for (int i = 1; i < g.ColCount() && c < 0; ++i) {
-    const std::string name = Lower(g.Cell(i, 0));
-    if (name.find("image") != std::string::npos || name.find("timestamp") != std::string::npos) c = i;
-  }
+  const int c = ScanKeyColumn(g);
   if (c < 0) {
     Tell("No column \"image\" on grid");
     return false;
   }
   auto lines = ReadSource(file);
   if (!lines) return false;
-  std::vector<std::string> entries;
-  for (int r = 1; r < g.RowCount(); ++r) entries.push_back(QuoteCommaItem(g.Cell(c, r)) + "," + g.RowText(r));
-  int k = -1;
-  if (!lines->empty()) {
-    const std::vector<std::string> first = SplitCommaText(lines->front());
-    for (size_t i = 1; i < first.size() && k < 0; ++i)
-      if (first[i].find("image") != std::string::npos ||
-          Lower(first[i]).find("timestamp") != std::string::npos)
-        k = static_cast<int>(i);
-  }
+  std::vector<std::vector<std::string>> fields;
+  for (const auto& line : *lines)
+    if (!Trim(line).empty()) fields.push_back(SplitCommaText(line));
+  const int k = fields.empty() ? -1 : ScanKeyField(fields.front());
   if (k < 0) {
     Tell("No column \"image\" on source Katalog");
     return false;
   }
-  for (const auto& line : *lines) {
-    const std::vector<std::string> f = SplitCommaText(line);
-    const std::string key = static_cast<size_t>(k) < f.size() ? f[static_cast<size_t>(k)] : "";
-    entries.push_back(QuoteCommaItem(key) + "," + line);
-  }
-  // Sorted as text without regard to case; an entry equal to one present is kept once.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
-  entries.erase(std::unique(entries.begin(), entries.end(),
-                            [](const std::string& a, const std::string& b) { return EqualNoCase(a, b); }),
-                entries.end());
-  std::vector<std::string> out;
-  for (size_t i = 0; i + 1 < entries.size(); i += 2) {
-    std::vector<std::string> a = SplitCommaText(entries[i]);
-    const std::vector<std::string> b = SplitCommaText(entries[i + 1]);
-    if (!a.empty()) a.erase(a.begin());
-    for (size_t j = 1; j < b.size(); ++j) a.push_back(b[j]);
-    out.push_back(JoinCommaText(a));
-  }
+  std::vector<std::string> keys;
+  for (const auto& f : fields) keys.push_back(static_cast<size_t>(k) < f.size() ? f[static_cast<size_t>(k)] : "");
   int r0 = 0;
   const int n = AddSourceColumns(file, false, r0);
   if (n < 0) return false;
-  for (size_t j = 0; j < out.size() && static_cast<int>(j) + 1 < g.RowCount(); ++j)
-    g.SetRowText(static_cast<int>(j) + 1, out[j]);
+  // Each line joins its own candidate's row and leaves the row's cells as they are: the
+  // candidate's sheets of one set lie next to each other in the time of scanning.
+  const std::vector<int> rows = RowsOfLines(g, c, keys, PageBeforeOpen(data_.CurrentTemplatePath, file));
+  std::vector<std::string> leftOut;
+  for (size_t j = 0; j < fields.size(); ++j) {
+    if (rows[j] < 1) {
+      leftOut.push_back(file.string() + ": " + keys[j]);
+      continue;
+    }
+    for (size_t i = 0; i < fields[j].size() && static_cast<int>(i) < n; ++i)
+      g.SetCell(r0 + static_cast<int>(i), rows[j], fields[j][i]);
+  }
   data_.Sorter.FitGridColumns(g, r0, r0 + n - 1);
   g.Touch();
+  if (!leftOut.empty()) Tell(LeftOutMessage(leftOut));
   return true;
 }
 

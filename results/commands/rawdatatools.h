@@ -70,7 +70,11 @@ class RawDataTools {
   // A source catalogue's columns matched by ID: a raw row takes the first line whose first
   // field equals its ID exactly; rows without a line stay empty.
   bool AppendCatalogueColumnsById(const std::filesystem::path& file);
-  // A source catalogue's columns paired by image name or time stamp (multi-page sets).
+  // A source catalogue's columns matched by the time of scanning (another page of a
+  // multi-page set): each line goes to its own candidate's sheet row, found by image name or
+  // time stamp as the other pages' window finds it (scanorder.h); a line of a page before the
+  // open one to the first row scanned after it, any other line to the last row scanned before
+  // it. The rows keep their own cells; a line that finds no row is named as left out.
   bool AppendCatalogueByTime(const std::filesystem::path& file);
   // Whether the open template is a multi-page set ("multiple" in its path); tells the user
   // when not.

@@ -162,7 +162,7 @@ TEST_F(RawToolsTest, CatalogueByOrderAndItsErrors) {
   EXPECT_NE(host.messages[0].find("header_NEW_KATALOG.txt"), std::string::npos);
 }
 
-TEST_F(RawToolsTest, ByTimePairsSortedNeighbours) {
+TEST_F(RawToolsTest, ByTimeGivesEachRowTheLineScannedAfterIt) {
   data.CurrentTemplatePath = "/x/multiple/exam[1].qvr";
   ASSERT_TRUE(tools.CheckMultipleProject());
   FillRaw(data.RawGrid, {{"No", "ID", "Image name"},
@@ -170,8 +170,8 @@ TEST_F(RawToolsTest, ByTimePairsSortedNeighbours) {
                            {"2", "7", "image03a.jpg"},
                            {"3", "9", "image05a.jpg"}});
   const fs::path src = dir / "full_katalog.txt";
-  // The other page's sheets sort right after the grid's; image05a has no partner: five
-  // entries, the last one dropped and its row left as it was.
+  // The other page's sheets sort right after the grid's; image05a has none: its row's new
+  // cells stay empty.
   WriteText(src, "21,image01b.jpg\r\n23,image03b.jpg\r\n");
   WriteText(dir / "header_full_katalog.txt", "PID\r\nImage\r\n");
   ASSERT_TRUE(tools.AppendCatalogueByTime(src));
@@ -187,17 +187,21 @@ TEST_F(RawToolsTest, ByTimePairsSortedNeighbours) {
   EXPECT_EQ(host.messages, std::vector<std::string>{"This qvr project is not MULTIPLE Project"});
 }
 
-TEST_F(RawToolsTest, ByTimeInterleavedWithASourceLineFirst) {
-  data.CurrentTemplatePath = "/x/multiple/exam[1].qvr";
+TEST_F(RawToolsTest, ByTimeAPageScannedBeforeTheOpenOne) {
+  data.CurrentTemplatePath = "/x/multiple/exam[2].qvr";
   FillRaw(data.RawGrid, {{"No", "ID", "Image name"}, {"1", "12", "image_b.jpg"}, {"2", "7", "image_d.jpg"}});
-  const fs::path src = dir / "p_katalog.txt";
-  // Sorted: a(source) b(grid) c(source) d(grid) e(source): pairs (a,b) and (c,d).
+  // Page 1, scanned before page 2: a (its line) b (row) c (line) d (row) e (line). Each row
+  // takes the line scanned just before it and keeps its own cells; e has no row and is named.
+  const fs::path src = dir / "exam[1]" / "p_katalog.txt";
   WriteText(src, "1,image_a.jpg\r\n3,image_c.jpg\r\n5,image_e.jpg\r\n");
-  WriteText(dir / "header_p_katalog.txt", "K\r\nI\r\n");
+  WriteText(dir / "exam[1]" / "header_p_katalog.txt", "K\r\nI\r\n");
   ASSERT_TRUE(tools.AppendCatalogueByTime(src));
-  // A row starting with a source line holds that line's fields first.
-  EXPECT_EQ(Row(data.RawGrid, 1), (std::vector<std::string>{"1", "image_a.jpg", "1", "12", "image_b.jpg"}));
-  EXPECT_EQ(Row(data.RawGrid, 2), (std::vector<std::string>{"3", "image_c.jpg", "2", "7", "image_d.jpg"}));
+  EXPECT_EQ(Row(data.RawGrid, 1), (std::vector<std::string>{"1", "12", "image_b.jpg", "1", "image_a.jpg"}));
+  EXPECT_EQ(Row(data.RawGrid, 2), (std::vector<std::string>{"2", "7", "image_d.jpg", "3", "image_c.jpg"}));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("left out"), std::string::npos) << host.messages[0];
+  EXPECT_NE(host.messages[0].find(src.string() + ": image_e.jpg"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(host.messages[0].find("image_a"), std::string::npos) << host.messages[0];
 
   // A source without an image field in its first line.
   WriteText(src, "1,2\r\n");

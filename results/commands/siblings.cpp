@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "results/commands/scanorder.h"
 
 namespace qvr {
 
@@ -33,41 +33,6 @@ std::string CannotOpen(const fs::path& file) {
   std::error_code ec;
   return "Cannot open file \"" + file.string() + "\". " +
          std::strerror(fs::exists(file, ec) ? EACCES : ENOENT);
-}
-
-// The sheet row of each line of one page, or 0 for a line left out. A candidate's pages are
-// scanned one after the other in page order, so a page before the open one was scanned just
-// before its sheet row (the line goes to the first row whose key is not below its own), and a
-// page after it just after (the last row whose key is not above its own). A row takes the one
-// line nearest to it and no other: when a candidate's sheet of the open page is missing, their
-// other pages then find no row of their own rather than a neighbour's. Rows are taken by their
-// keys, whatever order the grid is sorted in; a row without a key (an average row) takes none.
-std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::vector<std::string>& keys,
-                             bool pageBeforeOpen) {
-  std::vector<std::pair<std::string, int>> sheets;
-  for (int r = 1; r < raw.RowCount(); ++r)
-    if (!Trim(raw.Cell(keyColumn, r)).empty()) sheets.emplace_back(raw.Cell(keyColumn, r), r);
-  std::sort(sheets.begin(), sheets.end());
-  std::map<int, size_t> nearest;  // row -> the line it takes
-  for (size_t j = 0; j < keys.size(); ++j) {
-    const std::string& key = keys[j];
-    if (key.empty()) continue;
-    // The first sheet whose key is not below the line's (a page before the open one), or the
-    // last one whose key is not above it (a page after).
-    auto at = std::partition_point(sheets.begin(), sheets.end(), [&](const std::pair<std::string, int>& s) {
-      return pageBeforeOpen ? s.first < key : s.first <= key;
-    });
-    if (!pageBeforeOpen) {
-      if (at == sheets.begin()) continue;
-      --at;
-    }
-    if (at == sheets.end()) continue;
-    const auto [held, fresh] = nearest.emplace(at->second, j);
-    if (!fresh && (pageBeforeOpen ? key > keys[held->second] : key < keys[held->second])) held->second = j;
-  }
-  std::vector<int> rows(keys.size(), 0);
-  for (const auto& [row, j] : nearest) rows[j] = row;
-  return rows;
 }
 
 }  // namespace
@@ -125,11 +90,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
     const int R = raw.ColCount();
     const int N = static_cast<int>(header->size());
     // The key column among the grid's own columns: an image name or a time stamp.
-    int c = -1;
-    for (int col = 1; col < R && c < 0; ++col) {
-      const std::string name = LowerCase(raw.Cell(col, 0));
-      if (name.find("image") != std::string::npos || name.find("timestamp") != std::string::npos) c = col;
-    }
+    const int c = ScanKeyColumn(raw);
     raw.SetColCount(R + N);
     for (int i = 0; i < N; ++i) raw.SetCell(R + i, 0, std::to_string(R) + "_" + (*header)[static_cast<size_t>(i)]);
     if (c < 0) {
@@ -137,10 +98,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
       return false;
     }
     const std::vector<std::string> first = lines->empty() ? std::vector<std::string>() : SplitCommaText(lines->front());
-    int k = -1;
-    for (size_t f = 1; f < first.size() && k < 0; ++f)
-      if (first[f].find("image") != std::string::npos || LowerCase(first[f]).find("timestamp") != std::string::npos)
-        k = static_cast<int>(f);
+    const int k = ScanKeyField(first);
     if (k < 0) {
       message = "No column \"image\" on source Katalog";
       return false;
@@ -179,10 +137,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
   }
   if (lastR >= 0 && lastN > 0) sorter.FitGridColumns(raw, lastR, lastR + lastN - 1);
   raw.Touch();
-  if (!leftOut.empty()) {
-    message = "These lines were left out, as no sheet of the open page was scanned with them:";
-    for (const std::string& line : leftOut) message += "\r\n" + line;
-  }
+  if (!leftOut.empty()) message = LeftOutMessage(leftOut);
   return true;
 }
 

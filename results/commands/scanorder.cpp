@@ -1,0 +1,73 @@
+#include "results/commands/scanorder.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/tokens.h"
+#include "results/analysis/pageoverview.h"
+
+namespace qvr {
+
+namespace fs = std::filesystem;
+
+int ScanKeyColumn(const StringGrid& raw) {
+  for (int col = 1; col < raw.ColCount(); ++col) {
+    const std::string name = LowerCase(raw.Cell(col, 0));
+    if (name.find("image") != std::string::npos || name.find("timestamp") != std::string::npos) return col;
+  }
+  return -1;
+}
+
+int ScanKeyField(const std::vector<std::string>& firstLine) {
+  for (size_t f = 1; f < firstLine.size(); ++f)
+    if (firstLine[f].find("image") != std::string::npos || LowerCase(firstLine[f]).find("timestamp") != std::string::npos)
+      return static_cast<int>(f);
+  return -1;
+}
+
+bool PageBeforeOpen(const fs::path& openTemplate, const fs::path& catalogue) {
+  std::string openSet, set;
+  int openPage = 0, page = 0;
+  return SplitPageName(openTemplate.stem().string(), openSet, openPage) &&
+         SplitPageName(catalogue.parent_path().filename().string(), set, page) && set == openSet && page < openPage;
+}
+
+// A row takes only the line scanned nearest to it. When a candidate's sheet of the open page is
+// missing, the row next to their other pages is a neighbour's, which takes its own candidate's
+// line, so theirs find no row rather than a neighbour's. Rows are taken by their keys, whatever
+// order the grid is sorted in; a row without a key (an average row) takes none.
+std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::vector<std::string>& keys,
+                             bool pageBeforeOpen) {
+  std::vector<std::pair<std::string, int>> sheets;
+  for (int r = 1; r < raw.RowCount(); ++r)
+    if (!Trim(raw.Cell(keyColumn, r)).empty()) sheets.emplace_back(raw.Cell(keyColumn, r), r);
+  std::sort(sheets.begin(), sheets.end());
+  std::map<int, size_t> nearest;  // row -> the line it takes
+  for (size_t j = 0; j < keys.size(); ++j) {
+    const std::string& key = keys[j];
+    if (key.empty()) continue;
+    // The first sheet whose key is not below the line's (a page before the open one), or the
+    // last one whose key is not above it (a page after).
+    auto at = std::partition_point(sheets.begin(), sheets.end(), [&](const std::pair<std::string, int>& s) {
+      return pageBeforeOpen ? s.first < key : s.first <= key;
+    });
+    if (!pageBeforeOpen) {
+      if (at == sheets.begin()) continue;
+      --at;
+    }
+    if (at == sheets.end()) continue;
+    const auto [held, fresh] = nearest.emplace(at->second, j);
+    if (!fresh && (pageBeforeOpen ? key > keys[held->second] : key < keys[held->second])) held->second = j;
+  }
+  std::vector<int> rows(keys.size(), 0);
+  for (const auto& [row, j] : nearest) rows[j] = row;
+  return rows;
+}
+
+std::string LeftOutMessage(const std::vector<std::string>& lines) {
+  std::string message = "These lines were left out, as no sheet of the open page was scanned with them:";
+  for (const std::string& line : lines) message += "\r\n" + line;
+  return message;
+}
+
+}  // namespace qvr
