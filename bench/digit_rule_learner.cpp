@@ -97,7 +97,9 @@ std::vector<std::string> MakeRules(const std::vector<LabelledCode>& codes, const
   // The first rule that another writer gave, for each sample.
   std::vector<std::optional<size_t>> read(items.size());
   InParallel(items.size(), choice.Threads, [&](size_t i) {
-    const auto& [code, writer] = *items[i].first;
+    // Plain names, not a structured binding: older clang cannot capture a binding in a lambda.
+    const std::string_view code = items[i].first->first;
+    const size_t writer = items[i].first->second;
     // The tokens of a rule occur in the code without overlap, so no rule longer than the code
     // matches it; the longest come first.
     const size_t shorter = static_cast<size_t>(
