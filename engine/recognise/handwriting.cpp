@@ -47,32 +47,59 @@ TracerRules ReadTracerRules(const std::filesystem::path& ruleFile,
   return rules;
 }
 
-// What a piece of trace code holds: the longest run of each step letter and the number of
-// stroke ends and junctions.
-struct CodeHolds {
-  std::array<uint16_t, 4> longest{};
-  uint16_t ends = 0;
-  uint16_t junctions = 0;
-};
-
-CodeHolds HoldsOf(std::string_view text) {
-  CodeHolds h;
+// What a piece of trace code holds (RuleList::Needs).
+RuleList::Needs HoldsOf(std::string_view text) {
+  RuleList::Needs h{};
+  auto add = [&](size_t item, size_t n) {
+    h[item] = static_cast<uint16_t>(std::min<size_t>(h[item] + n, UINT16_MAX));
+  };
+  add(0, text.size());
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     const size_t letter = c == 'u' ? 0 : c == 't' ? 1 : c == 's' ? 2 : c == 'b' ? 3 : 4;
     if (letter < 4) {
       size_t j = i;
       while (j < text.size() && text[j] == c) ++j;
-      const uint16_t run = static_cast<uint16_t>(std::min<size_t>(j - i, UINT16_MAX));
-      h.longest[letter] = std::max(h.longest[letter], run);
+      add(1 + letter, j - i);
+      h[5 + letter] = std::max(h[5 + letter], static_cast<uint16_t>(std::min<size_t>(j - i, UINT16_MAX)));
       i = j;
       continue;
     }
-    if (c == '-' && h.ends < UINT16_MAX) ++h.ends;
-    if (c == '+' && h.junctions < UINT16_MAX) ++h.junctions;
+    if (c == '-') add(9, 1);
+    if (c == '+') add(10, 1);
     ++i;
   }
   return h;
+}
+
+// Whether what a code holds is enough for what a line asks, item by item.
+bool Holds(const RuleList::Needs& code, const RuleList::Needs& asked) {
+  bool all = true;
+  for (size_t k = 0; k < asked.size(); ++k) all &= asked[k] <= code[k];
+  return all;
+}
+
+// The fields of a rule line without quotes, as SplitCommaText gives them: items end at a
+// comma or a blank, blanks around them are passed over, and a comma that ends the line gives
+// one more, empty, item.
+void SplitPlainLine(std::string_view text, std::vector<std::string_view>& items) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  items.clear();
+  size_t p = 0;
+  const size_t n = text.size();
+  while (p < n && blank(text[p])) ++p;
+  while (p < n) {
+    const size_t start = p;
+    while (p < n && !blank(text[p]) && text[p] != ',') ++p;
+    items.push_back(text.substr(start, p - start));
+    while (p < n && blank(text[p])) ++p;
+    if (p < n && text[p] == ',') {
+      if (p + 1 == n) items.emplace_back();
+      do {
+        ++p;
+      } while (p < n && blank(text[p]));
+    }
+  }
 }
 
 }  // namespace
@@ -89,51 +116,78 @@ const TracerRules& ShippedTracerRules() {
 }
 
 RuleList::RuleList(const std::vector<std::string>& lines) : lineCount_(lines.size()) {
+  std::vector<std::string_view> fields;
+  std::map<std::string, uint32_t, std::less<>> results;
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
-    if (Trim(line).empty()) continue;
-    std::vector<std::string> fields = SplitCommaText(line);
-    if (fields.size() < 2) continue;
-    // A line with an empty token never matches.
-    if (std::any_of(fields.begin() + 1, fields.end(), [](const std::string& t) { return t.empty(); }))
-      continue;
-    Rule rule;
-    rule.line = n;
-    rule.result = std::move(fields[0]);
-    rule.tokens.assign(std::make_move_iterator(fields.begin() + 1), std::make_move_iterator(fields.end()));
-    // Tokens occur without overlap, so the code holds at least their letters, ends and
-    // junctions together, and each run of a letter inside one token.
-    for (const std::string& token : rule.tokens) {
-      rule.letters += token.size();
-      const CodeHolds h = HoldsOf(token);
-      for (size_t l = 0; l < 4; ++l) rule.longest[l] = std::max(rule.longest[l], h.longest[l]);
-      rule.ends = static_cast<uint16_t>(std::min<int>(rule.ends + h.ends, UINT16_MAX));
-      rule.junctions = static_cast<uint16_t>(std::min<int>(rule.junctions + h.junctions, UINT16_MAX));
+    if (line.find('"') == std::string::npos) {
+      SplitPlainLine(line, fields);
+      Add(n, fields, results);
+    } else {
+      const std::vector<std::string> quoted = SplitCommaText(line);
+      Add(n, std::vector<std::string_view>(quoted.begin(), quoted.end()), results);
     }
-    rules_.push_back(std::move(rule));
+  }
+  for (size_t first = 0; first < rules_.size(); first += kBlock) {
+    Needs least = rules_[first].needs;
+    for (size_t i = first + 1; i < std::min(rules_.size(), first + kBlock); ++i)
+      for (size_t k = 0; k < least.size(); ++k) least[k] = std::min(least[k], rules_[i].needs[k]);
+    blocks_.push_back(least);
   }
 }
 
+void RuleList::Add(size_t line, const std::vector<std::string_view>& fields,
+                   std::map<std::string, uint32_t, std::less<>>& results) {
+  // A blank line, a line without tokens, and a line with an empty token never match.
+  if (fields.size() < 2) return;
+  if (std::any_of(fields.begin() + 1, fields.end(), [](std::string_view t) { return t.empty(); }))
+    return;
+  Rule rule;
+  rule.line = static_cast<uint32_t>(line);
+  rule.firstToken = static_cast<uint32_t>(tokens_.size());
+  rule.tokenCount = static_cast<uint32_t>(fields.size() - 1);
+  // Most lines read as one of a few results, kept once each.
+  auto known = results.find(fields[0]);
+  if (known == results.end()) {
+    known = results.emplace(std::string(fields[0]), static_cast<uint32_t>(results_.size())).first;
+    results_.emplace_back(fields[0]);
+  }
+  rule.result = known->second;
+  // Tokens occur without overlap, so the code holds at least their characters, step letters,
+  // ends and junctions together, and each run of a letter inside one token.
+  for (size_t f = 1; f < fields.size(); ++f) {
+    const std::string_view token = fields[f];
+    tokens_.push_back(Token{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(token.size())});
+    text_ += token;
+    const Needs h = HoldsOf(token);
+    for (size_t k = 0; k < h.size(); ++k)
+      rule.needs[k] = k >= 5 && k < 9
+                          ? std::max(rule.needs[k], h[k])
+                          : static_cast<uint16_t>(std::min<int>(rule.needs[k] + h[k], UINT16_MAX));
+  }
+  rules_.push_back(rule);
+}
+
 const RuleList::Rule* RuleList::FirstMatch(std::string_view code, size_t from) const {
-  const CodeHolds holds = HoldsOf(code);
-  const auto first = std::lower_bound(rules_.begin(), rules_.end(), from,
-                                      [](const Rule& r, size_t line) { return r.line < line; });
-  for (auto it = first; it != rules_.end(); ++it) {
-    const Rule& rule = *it;
-    if (rule.letters > code.size() || rule.ends > holds.ends || rule.junctions > holds.junctions)
+  const Needs holds = HoldsOf(code);
+  size_t i = static_cast<size_t>(
+      std::lower_bound(rules_.begin(), rules_.end(), from,
+                       [](const Rule& r, size_t line) { return r.line < line; }) -
+      rules_.begin());
+  while (i < rules_.size()) {
+    if (i % kBlock == 0 && !Holds(holds, blocks_[i / kBlock])) {
+      i += kBlock;
       continue;
-    if (rule.longest[0] > holds.longest[0] || rule.longest[1] > holds.longest[1] ||
-        rule.longest[2] > holds.longest[2] || rule.longest[3] > holds.longest[3])
-      continue;
+    }
+    const Rule& rule = rules_[i++];
+    if (!Holds(holds, rule.needs)) continue;
     std::string_view rest = code;
     bool all = true;
-    for (const std::string& token : rule.tokens) {
-      const size_t at = rest.find(token);
-      if (at == std::string_view::npos) {
-        all = false;
-        break;
-      }
-      rest.remove_prefix(at + token.size());
+    for (uint32_t t = 0; t < rule.tokenCount && all; ++t) {
+      const Token& token = tokens_[rule.firstToken + t];
+      const size_t at = rest.find(std::string_view(text_).substr(token.at, token.size));
+      all = at != std::string_view::npos;
+      if (all) rest.remove_prefix(at + token.size);
     }
     if (all) return &rule;
   }
@@ -142,7 +196,7 @@ const RuleList::Rule* RuleList::FirstMatch(std::string_view code, size_t from) c
 
 std::string RuleList::Match(std::string_view code) const {
   const Rule* rule = FirstMatch(code);
-  return rule ? rule->result : std::string();
+  return rule ? results_[rule->result] : std::string();
 }
 
 std::optional<size_t> RuleList::FirstMatchingLine(std::string_view code, size_t from) const {

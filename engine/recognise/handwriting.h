@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +34,11 @@ struct CharBox {
 };
 
 // The rule lines ("result,token,token,..."), each split once when the list is made, with
-// what a code must hold for the line to match at all (enough letters, long enough runs,
-// enough stroke ends and junctions), so that a list of many thousand rules made from
-// samples is quick to try.
+// what a code must hold for the line to match at all (enough characters, enough of each step
+// letter, long enough runs, enough stroke ends and junctions), so that a list of many
+// thousand rules made from samples is quick to try. The lines are kept in blocks, each with
+// the least any of its lines asks, so that a code passes over a block none of whose lines it
+// can hold without looking at them one by one.
 class RuleList {
  public:
   RuleList() = default;
@@ -50,20 +54,35 @@ class RuleList {
   // lines from that number on.
   std::optional<size_t> FirstMatchingLine(std::string_view code, size_t from = 0) const;
 
+  // What a code holds, or a line asks of it: characters in all, "u", "t", "s" and "b" in all,
+  // the longest run of each of them (in one token, for a line), "-" and "+".
+  using Needs = std::array<uint16_t, 11>;
+
  private:
   struct Rule {
-    size_t line = 0;
-    std::string result;
-    std::vector<std::string> tokens;
-    size_t letters = 0;                 // characters of all tokens together
-    std::array<uint16_t, 4> longest{};  // longest run of u, t, s and b in one token
-    uint16_t ends = 0;                  // "-" in all tokens
-    uint16_t junctions = 0;             // "+" in all tokens
+    Needs needs{};
+    uint32_t line = 0;
+    uint32_t firstToken = 0;  // in tokens_
+    uint32_t tokenCount = 0;
+    uint32_t result = 0;      // in results_
   };
+  struct Token {
+    uint32_t at = 0;  // in text_
+    uint32_t size = 0;
+  };
+  // The first rule, from rule number `from` on, that the code matches.
   const Rule* FirstMatch(std::string_view code, size_t from = 0) const;
+  // Adds the line of those fields; results holds where each result stands in results_.
+  void Add(size_t line, const std::vector<std::string_view>& fields,
+           std::map<std::string, uint32_t, std::less<>>& results);
 
+  static constexpr size_t kBlock = 32;
   size_t lineCount_ = 0;
-  std::vector<Rule> rules_;  // the lines that can match, in list order
+  std::vector<Rule> rules_;     // the lines that can match, in list order
+  std::vector<Needs> blocks_;   // the least each block of kBlock rules asks, item by item
+  std::vector<Token> tokens_;
+  std::string text_;            // the tokens' characters, one after another
+  std::vector<std::string> results_;
 };
 
 // The rule list and the junction codes, read once from the program folder.

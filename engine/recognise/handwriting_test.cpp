@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "engine/core/commatext.h"
+
 namespace qvr {
 namespace {
 
@@ -66,6 +68,55 @@ TEST(MatchRule, FirstMatchingLineCountsEveryLine) {
   EXPECT_EQ(list.FirstMatchingLine("(ss-)", 4), 4u);
   EXPECT_EQ(list.FirstMatchingLine("(ss-)", 2), 3u);
   EXPECT_EQ(list.FirstMatchingLine("(ss-)", 5), std::nullopt);
+}
+
+// A list of many lines, which the reader passes over a group at a time, finds the same
+// first line as trying every line in turn does, from any line on: the lines are made of
+// mixed tokens (written plainly, with blanks around them, quoted, or ending in a comma) so
+// that neighbours ask very different things of a code.
+TEST(MatchRule, ALongListFindsTheLineEveryLineInTurnFinds) {
+  const std::vector<std::string> pieces = {"ss", "sss", "tt", "-", "+", "(@", "uu", "b", "ttttt", "ssss-"};
+  std::vector<std::string> lines;
+  unsigned seed = 7;
+  auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int i = 0; i < 300; ++i) {
+    std::string line = std::to_string(i % 10);
+    const unsigned count = 1 + next(4);
+    for (unsigned k = 0; k < count; ++k) {
+      const std::string& piece = pieces[next(static_cast<unsigned>(pieces.size()))];
+      const unsigned form = next(8);
+      line += form == 0 ? " , " + piece : form == 1 ? ",\"" + piece + "\"" : "," + piece;
+    }
+    if (next(10) == 0) line += ",";
+    lines.push_back(line);
+  }
+  // Every line in turn: its tokens (the fields after the first) all in the code, in order.
+  auto matches = [](const std::string& line, const std::string& code) {
+    const std::vector<std::string> fields = SplitCommaText(line);
+    std::string_view rest = code;
+    for (size_t f = 1; f < fields.size(); ++f) {
+      const size_t at = fields[f].empty() ? std::string_view::npos : rest.find(fields[f]);
+      if (at == std::string_view::npos) return false;
+      rest.remove_prefix(at + fields[f].size());
+    }
+    return fields.size() > 1;
+  };
+  const RuleList list(lines);
+  for (int c = 0; c < 60; ++c) {
+    std::string code = "(";
+    const unsigned count = 1 + next(6);
+    for (unsigned k = 0; k < count; ++k) code += pieces[next(static_cast<unsigned>(pieces.size()))];
+    code += ")";
+    for (const size_t from : {0, 1, 31, 32, 33, 95, 200, 299}) {
+      std::optional<size_t> expected;
+      for (size_t n = from; n < lines.size() && !expected; ++n)
+        if (matches(lines[n], code)) expected = n;
+      EXPECT_EQ(list.FirstMatchingLine(code, from), expected) << code << " from " << from;
+    }
+  }
 }
 
 TEST(Smoothing, OddLettersAreAbsorbed) {
