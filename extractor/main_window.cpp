@@ -276,20 +276,25 @@ void MainWindow::LoadStartupFiles() {
   if (!commandLine_.StartupTemplate.empty()) UseAsDefaultBox->setChecked(true);
   if (commandLine_.IsWorker) return;
   const fs::path home = ExeFolder();
-  const fs::path recents = home / kRecentsFile;
-  if (fs::exists(recents)) {
-    state_.Recents = ReadRecents(recents);
+  // Either file may be something else than a file (a folder, a link loop): start-up goes on
+  // without it and says so once the window is there.
+  std::string why;
+  state_.Recents = ReadRecents(home / kRecentsFile, &why);
+  if (!why.empty()) startupNotes_.push_back(why);
+  {
     QSignalBlocker block(RecentTemplates);
     RecentTemplates->clear();
     for (const auto& r : state_.Recents) RecentTemplates->addItem(Q(r));
     RecentTemplates->setCurrentIndex(-1);
   }
-  if (auto folder = ReadLastWorkFolder(home / kLastWorkFile)) {
+  const fs::path lastWork = home / kLastWorkFile;
+  if (auto folder = ReadLastWorkFolder(lastWork, &why)) {
     // A folder that is gone is no error: the working folder stays as it was.
     if (QDir::setCurrent(Q(folder->string()))) lastOpenFolder_ = folder->string();
-  } else if (!fs::exists(home / kLastWorkFile)) {
+  } else if (!PathExists(lastWork)) {
     lastOpenFolder_ = home.string();
   }
+  if (!why.empty()) startupNotes_.push_back(why);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -343,7 +348,10 @@ void MainWindow::FinishFirstActivation() {
   }
   MainTabs->setCurrentIndex(0);
   std::string message;
-  // An options file that cannot be read is told of at the window; start-up goes on.
+  // A file kept between runs or an options file that cannot be read is told of at the
+  // window; start-up goes on.
+  for (const std::string& note : startupNotes_) engineUi_->ErrorMessage(note);
+  startupNotes_.clear();
   engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, engineUi_.get());
   ShowOptionChecks();
   Users.SignInDefault();

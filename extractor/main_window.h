@@ -525,6 +525,8 @@ class MainWindow : public QMainWindow {
   bool exitSaved_ = false;
   int exitCode_ = 0;
   std::string lastOpenFolder_;  // OpenDialog1's file name
+  // What start-up could not read of the files kept between runs, told at first activation.
+  std::vector<std::string> startupNotes_;
 
   // The window's controls; their object names are what tests and lookups find them by.
   QComboBox* RecentTemplates = nullptr;

@@ -507,7 +507,7 @@ void MainWindow::TurnSheetUpsideDown() {
 void MainWindow::SheetReRead() {
   if (commandLine_.IsWorker) return;
   // The page as the reading left it (turned, tagged), then the labels over it.
-  if (!CurrentImagePath.empty() && fs::exists(CurrentImagePath)) {
+  if (!CurrentImagePath.empty() && PathExists(CurrentImagePath)) {
     try {
       Bitmap page = LoadPictureFile(CurrentImagePath);
       // The marks just read go over the sheet's own page (a checked copy or an entry

@@ -495,8 +495,9 @@ void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
     SetStatus(0, Q(path));
     ShowMessage(Q(message));
   };
-  if (!fs::exists(path)) {
-    cannotShow(path + "  Not Found");
+  std::string why;
+  if (!PathExists(path, &why)) {
+    cannotShow(why.empty() ? path + "  Not Found" : why);
     return;
   }
   try {
@@ -639,9 +640,10 @@ void MainWindow::PrepareSheetListMenu() {
   int pages = 0;
   if (!tpl.empty() && IsMultiPageFolder(tpl)) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(tpl.parent_path(), ec))
-      if (entry.is_regular_file(ec) && UpperCase(entry.path().extension().string()) == ".QVR")
-        ++pages;
+    for (fs::directory_iterator it(tpl.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code kind;
+      if (it->is_regular_file(kind) && UpperCase(it->path().extension().string()) == ".QVR") ++pages;
+    }
   }
   if (pages > 0) ShowMovePageMenu(pages);
   else HideMovePageMenu();

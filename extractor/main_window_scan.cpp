@@ -312,7 +312,7 @@ void MainWindow::ScanPagesReady() {
     SetStatus(0, Q(scanBatch_->LastScannedImagePath().string()));
     // "Color Source ..." serves the colour copies, so it is on exactly when they exist.
     if (ColourSourceItem && !scanBatch_->LastColourCopyPath().empty())
-      ColourSourceItem->setEnabled(fs::is_directory(scanBatch_->BatchFolder() / "sourceedit"));
+      ColourSourceItem->setEnabled(IsFolder(scanBatch_->BatchFolder() / "sourceedit"));
     RefreshCounter();
   }
   scanPageBusy_ = false;

@@ -230,8 +230,9 @@ bool DuplicateTemplate(const fs::path& templatePath, const std::string& newName,
   const fs::path newBatch = dir / BaseNameNoExt(newTemplate);
   std::error_code ec;
   fs::create_directories(newBatch, ec);
-  if (!fs::is_directory(newBatch)) {
-    message = "Cannot create " + newBatch.string();
+  std::string notFolder;
+  if (!IsFolder(newBatch, &notFolder)) {
+    message = notFolder.empty() ? "Cannot create " + newBatch.string() : notFolder;
     return false;
   }
   auto copy = [&](const fs::path& from, const fs::path& to) {

@@ -5,8 +5,8 @@
 
 namespace qvr {
 
-std::vector<std::string> ReadRecents(const fs::path& file) {
-  auto lines = ReadLines(file, FileKind::Settings);
+std::vector<std::string> ReadRecents(const fs::path& file, std::string* why) {
+  auto lines = ReadLines(file, FileKind::Settings, why);
   if (!lines) return {};
   if (lines->size() <= kRecentsKept) return *lines;
   return std::vector<std::string>(lines->end() - kRecentsKept, lines->end());
@@ -16,8 +16,8 @@ bool WriteRecents(const fs::path& file, const std::vector<std::string>& entries)
   return WriteLinesAtomic(file, entries);
 }
 
-std::optional<fs::path> ReadLastWorkFolder(const fs::path& file) {
-  auto bytes = ReadFileBytes(file, FileKind::Settings);
+std::optional<fs::path> ReadLastWorkFolder(const fs::path& file, std::string* why) {
+  auto bytes = ReadFileBytes(file, FileKind::Settings, why);
   if (!bytes || Trim(*bytes) == "0") return std::nullopt;
   auto lines = SplitLines(*bytes);
   if (lines.empty()) return std::nullopt;

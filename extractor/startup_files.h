@@ -17,13 +17,15 @@ inline constexpr const char* kLastWorkFile = "lastwork.txt";
 inline constexpr size_t kRecentsKept = 20;
 
 // The last 20 lines of recents.txt (all when fewer), in file order; empty when missing.
-std::vector<std::string> ReadRecents(const fs::path& file);
+// When something there cannot be read (a folder, a link loop) why receives the message.
+std::vector<std::string> ReadRecents(const fs::path& file, std::string* why = nullptr);
 // Every entry, without limit.
 bool WriteRecents(const fs::path& file, const std::vector<std::string>& entries);
 
 // The folder of line 1 of lastwork.txt; nullopt when the file is missing, empty, or its
-// whole text trimmed is "0" (a designer's file with nothing open).
-std::optional<fs::path> ReadLastWorkFolder(const fs::path& file);
+// whole text trimmed is "0" (a designer's file with nothing open), or cannot be read (why
+// then receives the message).
+std::optional<fs::path> ReadLastWorkFolder(const fs::path& file, std::string* why = nullptr);
 // Writes one line, the current template, or the data file when no template is current;
 // leaves the file as it is when both are empty. False when writing failed.
 bool WriteLastWork(const fs::path& file, const std::string& currentTemplatePath,

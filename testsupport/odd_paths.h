@@ -1,7 +1,8 @@
 #pragma once
 // Paths that are not the plain file a program expects there: a folder of that name, a pipe,
-// a link to an endless device, a file larger than its kind may be. Tests put one where a
-// reader looks and check that the reader says so without waiting or reading on.
+// a link to an endless device, a link to nothing (a share that is gone), a link loop, a file
+// larger than its kind may be. Tests put one where a reader looks and check that the reader
+// says so without waiting or reading on.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@
 
 namespace qvr::testing {
 
-enum class OddPath { Folder, Pipe, DeviceLink, OverBound };
+enum class OddPath { Folder, Pipe, DeviceLink, BrokenLink, LinkLoop, OverBound };
 
 struct OddPathCase {
   OddPath Kind;
@@ -29,6 +30,8 @@ inline constexpr OddPathCase kOddPaths[] = {
     {OddPath::Folder, "a folder", "it is a folder"},
     {OddPath::Pipe, "a pipe", "it is a pipe"},
     {OddPath::DeviceLink, "a link to /dev/zero", "it is a device"},
+    {OddPath::BrokenLink, "a link to a file that is gone", "which does not exist"},
+    {OddPath::LinkLoop, "a link loop", "it is a link loop"},
     {OddPath::OverBound, "a file over its bound", "it is larger than"},
 };
 
@@ -38,6 +41,7 @@ inline bool MakeOddPath(const std::filesystem::path& path, OddPath odd, FileKind
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   std::filesystem::remove_all(path, ec);
+  std::filesystem::remove(path.string() + ".loop", ec);
   switch (odd) {
     case OddPath::Folder:
       return std::filesystem::create_directories(path / "inside", ec);
@@ -45,6 +49,14 @@ inline bool MakeOddPath(const std::filesystem::path& path, OddPath odd, FileKind
       return ::mkfifo(path.c_str(), 0600) == 0;
     case OddPath::DeviceLink:
       std::filesystem::create_symlink("/dev/zero", path, ec);
+      return !ec;
+    case OddPath::BrokenLink:
+      std::filesystem::create_symlink(path.parent_path() / "gone" / path.filename(), path, ec);
+      return !ec;
+    case OddPath::LinkLoop:
+      // A link to a link that leads to itself: the loop stays one when the first is renamed.
+      std::filesystem::create_symlink(path.filename().string() + ".loop", path, ec);
+      if (!ec) std::filesystem::create_symlink(path.filename().string() + ".loop", path.string() + ".loop", ec);
       return !ec;
     case OddPath::OverBound: {
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -19,6 +19,7 @@
 #include "designer/editors/preview.h"
 #include "designer/editors/propertiesinstall.h"
 #include "designer/editors/settingsinstall.h"
+#include "engine/core/files.h"
 
 namespace qvr {
 
@@ -71,7 +72,8 @@ void DesignerWindow::ApplyStartup() {
     PixelsPerMmX = PixelsPerMm(screen->physicalDotsPerInchX());
     PixelsPerMmY = PixelsPerMm(screen->physicalDotsPerInchY());
   }
-  const bool developer = fs::exists(folder / kDeveloperMarker);
+  // A marker is a name in the program folder, whatever it leads to.
+  const bool developer = NameExists(folder / kDeveloperMarker);
   LogButtonAction->setVisible(developer);
   ActualSizeItem->setVisible(developer);
   setWindowTitle(Q(State.Design.ApplicationTitle));
@@ -98,7 +100,7 @@ void DesignerWindow::FinishFirstActivation() {
   idleTimer_->start(200);
   ResetCaption();
   ObjectNameButton->setText(QString());
-  const bool features = fs::exists(State.DesignerFolder / kFeatureMarker);
+  const bool features = NameExists(State.DesignerFolder / kFeatureMarker);
   FeaturesItem->setVisible(features);
   OmrItem->setVisible(features);
   if (features) State.OmrLettersMode = OmrItem->isChecked();
@@ -107,6 +109,9 @@ void DesignerWindow::FinishFirstActivation() {
   SyncRenderer();
   EnableDesignCommands(false);
   SettingsFirstActivation(*this);
+  for (const std::string& unread : State.UnreadFiles)
+    if (ShowMessage) ShowMessage(unread);
+  State.UnreadFiles.clear();
 }
 
 void DesignerWindow::IdleUpdate() { StatusPanels[4]->setText(State.Design.Modified ? "Modified" : ""); }

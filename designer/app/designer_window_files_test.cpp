@@ -25,6 +25,7 @@
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
 #include "engine/template/template_loader.h"
+#include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/zip_writer.h"
@@ -264,6 +265,53 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
   EXPECT_EQ(ReadFileBytes(dir / "good.qvr"), saved);
   EXPECT_FALSE(fs::exists(dir / "lastwork.txt"));
   f.State.Design.Modified = false;
+}
+
+// File > Open on a path that names something else than a design file says what it is
+// there, at once, and keeps the design (a pipe or a device used to be called missing).
+TEST(DesignerWindowFiles, OpenSaysWhatAPathThatIsNoDesignFileIs) {
+  const fs::path dir = Folder("odd");
+  Window w(dir);
+  DesignerWindow& f = w.f;
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(odd.What);
+    const fs::path path = dir / "odd.qvr";
+    ASSERT_TRUE(testing::MakeOddPath(path, odd.Kind, FileKind::Template));
+    w.openName = path.string();
+    w.messages.clear();
+    f.OpenItem->trigger();
+    ASSERT_EQ(w.messages.size(), 1u);
+    EXPECT_EQ(w.messages[0].rfind("Cannot read \"" + path.string() + "\": ", 0), 0u) << w.messages[0];
+    EXPECT_NE(w.messages[0].find(odd.Why), std::string::npos) << w.messages[0];
+    EXPECT_FALSE(f.State.DesignOpen);
+    EXPECT_TRUE(w.questions.empty());
+  }
+  // Nothing there at all is still said so.
+  w.openName = (dir / "gone.qvr").string();
+  w.messages.clear();
+  f.OpenItem->trigger();
+  EXPECT_EQ(w.messages, std::vector<std::string>{(dir / "gone.qvr").string() + " does not exist"});
+}
+
+// qvrE started in a program folder whose developer marker is a link loop, and whose last
+// work and history are no files: it starts (it used to end on an uncaught error), the
+// marker counts as there (a marker is a name), and each file it could not read is named.
+TEST(DesignerWindowFiles, StartUpGoesOnPastFilesThatAreNoFiles) {
+  const fs::path dir = Folder("oddstart");
+  ASSERT_TRUE(testing::MakeOddPath(dir / kDeveloperMarker, testing::OddPath::LinkLoop, FileKind::Settings));
+  ASSERT_TRUE(testing::MakeOddPath(dir / "lastwork.txt", testing::OddPath::LinkLoop, FileKind::Settings));
+  ASSERT_TRUE(testing::MakeOddPath(dir / "qvrE.history", testing::OddPath::Folder, FileKind::Settings));
+  DesignerWindow f(dir, dir, "qvrE");
+  std::vector<std::string> messages;
+  f.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  f.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.LogButtonAction->isVisible());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].rfind("Cannot read \"" + (dir / "lastwork.txt").string() + "\": it is a link loop", 0), 0u)
+      << messages[0];
+  EXPECT_EQ(messages[1], "Cannot read \"" + (dir / "qvrE.history").string() + "\": it is a folder, not a file.");
 }
 
 // The centre of object i on the canvas.

@@ -22,6 +22,7 @@
 #include "designer/editors/languagewindows.h"
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
+#include "engine/core/files.h"
 #include "engine/katalog/katalog.h"
 #include "engine/ui/dialogs.h"
 
@@ -130,14 +131,14 @@ void DesignerWindow::BuildOutputCommands(QMenu* file) {
   WritePdfItem->setObjectName("pic");
   connect(WritePdfItem, &QAction::triggered, this, [this] { SaveAsPdf(); });
   file->insertAction(beforeExit, WritePdfItem);
-  WritePdfItem->setVisible(fs::exists(State.DesignerFolder / kViewAidsMarker));
+  WritePdfItem->setVisible(NameExists(State.DesignerFolder / kViewAidsMarker));
   GeneratorMenu = new QMenu("Generator_Isi", this);
   GeneratorMenu->setObjectName("Generator_Isi");
   PrintFilledSheetItem = GeneratorMenu->addAction("Generator_1_to_Printer", this,
                                                    [this] { PrintCurrentFilledSheet(); });
   PrintFilledSheetItem->setObjectName("Generator_1_to_Printer");
   QAction* generatorMenu = file->insertMenu(beforeExit, GeneratorMenu);
-  generatorMenu->setVisible(fs::exists(State.DesignerFolder / "makeform"));
+  generatorMenu->setVisible(NameExists(State.DesignerFolder / "makeform"));
 
   // The preview window lives in the preview tab; entering the tab draws the page.
   auto* previewLayout = new QVBoxLayout(PreviewHost);

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 LastWork ReadLastWork(const fs::path& designerFolder) {
   LastWork w;
   w.OpenInitialFolder = designerFolder.string();
-  const auto lines = ReadLines(designerFolder / "lastwork.txt", FileKind::Settings);
+  const auto lines = ReadLines(designerFolder / "lastwork.txt", FileKind::Settings, &w.Unread);
   if (!lines) return w;
   w.Lines = *lines;
   if (!w.Lines.empty()) {
@@ -68,6 +68,7 @@ void DesignerState::Start(const fs::path& designerFolder) {
   DesignerFolder = designerFolder;
   LastWorkFile = ReadLastWork(designerFolder);
   StrongBorderDefault = LastWorkFile.StrongBorderDefault;
+  if (!LastWorkFile.Unread.empty()) UnreadFiles.push_back(LastWorkFile.Unread);
 }
 
 void DesignerState::CloseDesign() {
@@ -94,8 +95,10 @@ void DesignerState::FinishFirstActivation() {
   Design.Modified = false;
   Design.ApplyPageLayout(0, "Form1.FormActivate");
   PendingType = -1;
-  if (const auto lines = ReadLines(HistoryFile(DesignerFolder, Design.ApplicationTitle), FileKind::Settings))
+  std::string why;
+  if (const auto lines = ReadLines(HistoryFile(DesignerFolder, Design.ApplicationTitle), FileKind::Settings, &why))
     RecentDesigns = *lines;
+  if (!why.empty()) UnreadFiles.push_back(why);
   Design.Pictures.ResetPictures();
   Design.ResetZoom();
 }

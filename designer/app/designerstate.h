@@ -22,6 +22,9 @@ struct LastWork {
   std::string OpenFileName;        // file name part of line 1
   std::string OpenInitialFolder;   // its folder, or the program folder without the file
   bool StrongBorderDefault = false;
+  // Why the file was not read when something is there that cannot be (a folder, a link
+  // loop); empty otherwise.
+  std::string Unread;
 };
 
 // Reads folder/lastwork.txt. A missing file leaves the dialog in the program folder; a
@@ -136,6 +139,9 @@ struct DesignerState {
   bool DesignOpen = false;  // the design commands are on
   LastWork LastWorkFile;
   std::vector<std::string> RecentDesigns;  // the recent list's items
+  // Files kept between runs (the last work, the history) that are there but could not be
+  // read: one message each, for the window to show once it is up.
+  std::vector<std::string> UnreadFiles;
   // The design last opened or written to a file (`CurrentDesignPath` of lastwork.txt): it
   // outlives Close and New, so the next start offers it again.
   std::string LastDesignPath;

@@ -4,6 +4,7 @@
 
 #include "designer/file/pictures.h"
 #include "designer/render/layout.h"
+#include "engine/core/files.h"
 
 namespace qvr {
 
@@ -120,9 +121,10 @@ bool SettleUnsavedChanges(DesignerState& s, FilePrompts& p, std::string_view tai
 
 bool OpenDesignFile(DesignerState& s, FilePrompts& p, const std::string& path) {
   if (path.empty()) return false;
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) {
-    Tell(p, path + " does not exist");
+  // Something there that is no design file (a pipe, a device, a folder, a link loop) is
+  // called what it is; only a path with nothing there "does not exist".
+  if (const std::string why = CheckFileToRead(path, FileKind::Template); !why.empty()) {
+    Tell(p, NameExists(path) ? why : path + " does not exist");
     return false;
   }
   if (!SettleUnsavedChanges(s, p)) return false;

@@ -676,13 +676,15 @@ bool ReadDesignText(const IniFile& ini, DesignDocument& doc, std::string* error,
 
 bool ReadDesignFile(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
   IniFile ini;
-  if (std::filesystem::exists(path)) {
-    std::string why;
-    const auto bytes = ReadFileBytes(path, FileKind::Template, &why);
-    if (!bytes) {
-      if (error) *error = why.empty() ? "Cannot read " + path.string() : why;
-      return false;
-    }
+  // Nothing at the path gives an empty design of that name; whatever else is there and
+  // cannot be read (a pipe, a link loop) is refused with the reason.
+  std::string unread;
+  const auto bytes = ReadFileBytes(path, FileKind::Template, &unread);
+  if (!bytes && !unread.empty()) {
+    if (error) *error = unread;
+    return false;
+  }
+  if (bytes) {
     auto read = IniFile::FromText(*bytes);
     if (!read.HasSection(kGlobal)) {
       if (error) *error = path.string() + " is not a sheet template (it has no [Global] section)";

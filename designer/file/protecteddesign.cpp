@@ -393,8 +393,7 @@ ProtectedRead PlaceProtectedDesign(
 }
 
 std::string OfferedPassword(const fs::path& designerFolder, const std::string& developerMarker) {
-  std::error_code ec;
-  if (!fs::exists(designerFolder / developerMarker, ec)) return {};
+  if (!NameExists(designerFolder / developerMarker)) return {};
   const auto ini = IniFile::FromFile(designerFolder / "qvre.ini", FileKind::Settings);
   return ini ? ini->ReadString("Protection", "OfferedPassword", "tevor") : std::string("tevor");
 }

@@ -6,6 +6,7 @@
 #include "designer/file/designfile.h"
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
+#include "engine/core/files.h"
 #include "engine/core/tokens.h"
 
 namespace qvr {
@@ -72,7 +73,8 @@ bool RenderDesign(DesignDocument& doc, const std::vector<std::filesystem::path>&
 
 bool RenderDesignFile(const std::filesystem::path& design,
                       const std::vector<std::filesystem::path>& outputs, std::string* error) {
-  if (!std::filesystem::exists(design)) {
+  // Only a path with nothing there is "not found"; the reading says what else is there.
+  if (!NameExists(design)) {
     if (error) *error = "Cannot find " + design.string();
     return false;
   }

@@ -11,6 +11,7 @@
 #include "designer/render/sheetoutput.h"
 #include "engine/register/frame_search.h"
 #include "testsupport/frame_corners.h"
+#include "testsupport/odd_paths.h"
 
 namespace qvr {
 namespace {
@@ -70,7 +71,7 @@ TEST(ReadBack, FrameSearchFindsTheDrawnFrame) {
 }
 
 TEST(ReadBack, TemplateRendersToPngAndPdfHeadless) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "render_headless";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "render_headless";
   std::filesystem::create_directories(dir);
   DesignDocument doc;
   doc.Pictures.ResetPictures();
@@ -102,6 +103,22 @@ TEST(ReadBack, TemplateRendersToPngAndPdfHeadless) {
   EXPECT_EQ(RunRenderCommand({"--render", (dir / "missing.qvr").string(), png.string()}), 1);
   EXPECT_EQ(RunRenderCommand({"--render", (dir / "exam.qvr").string(), (dir / "x.txt").string()}), 1);
   EXPECT_EQ(RunRenderCommand({"--render", (dir / "exam.qvr").string(), png.string()}), 0);
+
+  // A design path that names something else than a design file is refused with what it is,
+  // at once (a link loop used to end the command on an uncaught error).
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(odd.What);
+    const auto path = dir / "odd.qvr";
+    ASSERT_TRUE(testing::MakeOddPath(path, odd.Kind, FileKind::Template));
+    ASSERT_TRUE(testing::ReturnsWithoutWaiting(
+        [&] {
+          EXPECT_FALSE(RenderDesignFile(path, {png}, &error));
+          EXPECT_EQ(RunRenderCommand({"--render", path.string(), png.string()}), 1);
+        },
+        path));
+    EXPECT_EQ(error.rfind("Cannot read \"" + path.string() + "\": ", 0), 0u) << error;
+    EXPECT_NE(error.find(odd.Why), std::string::npos) << error;
+  }
 }
 
 }  // namespace

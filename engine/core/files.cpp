@@ -19,7 +19,11 @@ namespace {
 
 fs::path HomeFolder() {
   const char* home = std::getenv("HOME");
-  return home && *home ? fs::path(home) : fs::temp_directory_path();
+  if (home && *home) return fs::path(home);
+  // A temporary folder named by $TMPDIR that is not there is no reason to stop.
+  std::error_code ec;
+  const fs::path temp = fs::temp_directory_path(ec);
+  return ec ? fs::path("/tmp") : temp;
 }
 
 fs::path RunningProgramFolder() {
@@ -44,6 +48,12 @@ fs::path ExeFolder() {
   std::error_code ec;
   fs::create_directories(fallback, ec);
   return fallback;
+}
+
+fs::path WorkingFolder() {
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  return ec ? fs::path(".") : here;
 }
 
 fs::path ConfigFolder() {
@@ -137,6 +147,30 @@ std::string NotReadable(const struct stat& st, FileKind kind) {
 // that is worth a word.
 bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// Why a path cannot be looked at, in the words of a refusal.
+std::string ErrorReason(int error) {
+  if (error == ELOOP) return "it is a link loop (links that lead round in a circle)";
+  return std::strerror(error);
+}
+
+// The status of what the path names, after links. On failure reason says why, and stays
+// empty when nothing is there; a link to nothing is named, as a share that is gone or a
+// moved folder leaves such links behind, and they are not the user's plain absence.
+bool StatPath(const fs::path& path, struct stat& st, std::string& reason) {
+  reason.clear();
+  if (::stat(path.c_str(), &st) == 0) return true;
+  const int error = errno;
+  struct stat link {};
+  if (!NothingThere(error)) {
+    reason = ErrorReason(error);
+  } else if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    reason = "it is a link to \"" + target.string() + "\", which does not exist";
+  }
+  return false;
+}
+
 class FdCloser {
  public:
   explicit FdCloser(int fd) : fd_(fd) {}
@@ -154,10 +188,40 @@ class FdCloser {
 
 std::string CheckFileToRead(const fs::path& path, FileKind kind) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return Refusal(path, NothingThere(errno) ? "it does not exist" : std::strerror(errno));
+  std::string reason;
+  if (!StatPath(path, st, reason)) return Refusal(path, reason.empty() ? "it does not exist" : reason);
   const std::string why = NotReadable(st, kind);
   return why.empty() ? why : Refusal(path, why);
+}
+
+namespace {
+
+// Whether what the path names passes the test; why as PathExists says.
+bool PathIs(const fs::path& path, std::string* why, bool (*test)(mode_t)) {
+  struct stat st {};
+  std::string reason;
+  const bool there = StatPath(path, st, reason);
+  if (why) *why = reason.empty() ? std::string() : "\"" + path.string() + "\" cannot be used: " + reason + ".";
+  return there && test(st.st_mode);
+}
+
+}  // namespace
+
+bool PathExists(const fs::path& path, std::string* why) {
+  return PathIs(path, why, [](mode_t) { return true; });
+}
+
+bool IsFolder(const fs::path& path, std::string* why) {
+  return PathIs(path, why, [](mode_t m) { return S_ISDIR(m); });
+}
+
+bool IsPlainFile(const fs::path& path, std::string* why) {
+  return PathIs(path, why, [](mode_t m) { return S_ISREG(m); });
+}
+
+bool NameExists(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || !NothingThere(errno);
 }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path, FileKind kind, std::string* why) {
@@ -170,12 +234,12 @@ std::optional<std::string> ReadFileBytes(const fs::path& path, FileKind kind, st
   // opened file is looked at again, as the path may have been changed in between. The
   // open does not wait for a writer, so a pipe is refused, never waited on.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return refuse(NothingThere(errno) ? "" : std::strerror(errno));
+  if (std::string reason; !StatPath(path, st, reason)) return refuse(reason);
   if (std::string reason = NotReadable(st, kind); !reason.empty()) return refuse(reason);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return refuse(NothingThere(errno) ? "" : std::strerror(errno));
+  if (fd < 0) return refuse(NothingThere(errno) ? "" : ErrorReason(errno));
   FdCloser closer(fd);
-  if (::fstat(fd, &st) != 0) return refuse(std::strerror(errno));
+  if (::fstat(fd, &st) != 0) return refuse(ErrorReason(errno));
   if (std::string reason = NotReadable(st, kind); !reason.empty()) return refuse(reason);
 
   // Read in one piece into a text of the file's size (a big catalogue is not copied at
@@ -303,11 +367,9 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync
 
 int RemoveStaleTempFiles(const fs::path& folder) {
   std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return 0;
   int removed = 0;
-  for (const fs::directory_entry& e : it) {
-    const fs::path p = e.path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path p = it->path();
     if (!IsTempFileName(p.filename().string())) continue;
     const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 // The program folder: $QVR_HOME when set; else the running program's folder when it is
 // writable; else ~/.local/share/qvr/ (created). Ends without a separator.
 fs::path ExeFolder();
+// The working folder; "." when it cannot be named (it was removed meanwhile).
+fs::path WorkingFolder();
 // The user's settings folder (~/.config/qvr), created when missing.
 fs::path ConfigFolder();
 // Where a file shipped with the program is found: the program folder, then the
@@ -82,18 +84,33 @@ constexpr const FileKindBound& BoundOf(FileKind kind) {
 
 // Whether the path names a plain file (after links) of at most the kind's bound, without
 // opening it; for files that a library opens by name. Empty when it does; else a message
-// that names the file and says why not (missing, a folder, a pipe or device, too large).
+// that names the file and says why not (missing, a folder, a pipe or device, a link that
+// leads nowhere or round in a loop, too large).
 std::string CheckFileToRead(const fs::path& path, FileKind kind);
 // Reads a whole file of the given kind. Only a plain file (after links) of at most the
 // kind's bound is read: anything else gives nullopt without blocking (a pipe) and without
 // reading on (a device, a file that grows while it is read). When why is given it receives
 // the reason, a message naming the file, or stays empty when nothing is at the path (a
-// missing file is for the caller to judge).
+// missing file is for the caller to judge; a link to a missing file is named, since
+// someone put it there for a reason).
 std::optional<std::string> ReadFileBytes(const fs::path& path, FileKind kind,
                                          std::string* why = nullptr);
 // Reads a text file into lines (CRLF, LF or CR), as ReadFileBytes reads it.
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path, FileKind kind,
                                                   std::string* why = nullptr);
+
+// What is at a path (after links), asked without throwing: a path that a user or a folder
+// holds may name a link to a share that is gone, a link loop or a folder that may not be
+// looked into, and none of that may end the program. Each answers false when it cannot
+// tell; why, when given, then receives a message that names the path and says why ("\"…\"
+// cannot be used: it is a link loop …"), and is emptied otherwise (also when nothing is there).
+bool PathExists(const fs::path& path, std::string* why = nullptr);
+bool IsFolder(const fs::path& path, std::string* why = nullptr);
+bool IsPlainFile(const fs::path& path, std::string* why = nullptr);
+// Whether a name is at the path, whatever it leads to (also a link to nothing or a link
+// loop). Where a file is read when it is there, such a name is read too, so that its reader
+// says what is wrong with it rather than passing it over as missing.
+bool NameExists(const fs::path& path);
 #ifdef QVR_TEST_PROGRAM
 // Test programs read back what the programs wrote without naming its kind; the programs
 // themselves always name it (these are not there when they are built).

@@ -164,6 +164,46 @@ TEST_F(FilesTest, OnlyPlainFilesWithinTheirKindsBoundAreRead) {
   }
 }
 
+// Whatever stands at a path, asking what it is never throws: a link to nothing or a link
+// loop answers no to every question but whether a name is there, with a message that
+// names the path and says why; anything that can be looked at answers plainly.
+TEST_F(FilesTest, AskingWhatIsAtAPathNeverThrows) {
+  struct Answer {
+    testing::OddPath kind;
+    bool exists, folder, plainFile;
+    const char* why;  // what the message says; empty when there is none
+  } answers[] = {
+      {testing::OddPath::Folder, true, true, false, ""},
+      {testing::OddPath::Pipe, true, false, false, ""},
+      {testing::OddPath::DeviceLink, true, false, false, ""},
+      {testing::OddPath::BrokenLink, false, false, false, "which does not exist"},
+      {testing::OddPath::LinkLoop, false, false, false, "it is a link loop"},
+      {testing::OddPath::OverBound, true, false, true, ""},
+  };
+  for (const Answer& a : answers) {
+    const fs::path path = dir_ / "odd" / "file.txt";
+    ASSERT_TRUE(testing::MakeOddPath(path, a.kind, FileKind::Settings));
+    SCOPED_TRACE(path.string() + " made as case " + std::to_string(static_cast<int>(a.kind)));
+    std::string exists = "left over", folder = "left over", plain = "left over";
+    EXPECT_EQ(PathExists(path, &exists), a.exists);
+    EXPECT_EQ(IsFolder(path, &folder), a.folder);
+    EXPECT_EQ(IsPlainFile(path, &plain), a.plainFile);
+    EXPECT_TRUE(NameExists(path));
+    EXPECT_EQ(folder, exists);
+    EXPECT_EQ(plain, exists);
+    if (*a.why) {
+      EXPECT_EQ(exists.rfind("\"" + path.string() + "\" cannot be used: ", 0), 0u) << exists;
+      EXPECT_NE(exists.find(a.why), std::string::npos) << exists;
+    } else {
+      EXPECT_TRUE(exists.empty()) << exists;
+    }
+  }
+  std::string why = "left over";
+  EXPECT_FALSE(PathExists(dir_ / "missing" / "file.txt", &why));
+  EXPECT_TRUE(why.empty());
+  EXPECT_FALSE(NameExists(dir_ / "missing" / "file.txt"));
+}
+
 TEST(Files, SafeFileNames) {
   EXPECT_EQ(SafeFileName("Q_1-a.gif"), "Q_1-a.gif");
   EXPECT_EQ(SafeFileName("../../etc/passwd"), ".._.._etc_passwd");

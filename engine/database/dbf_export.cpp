@@ -56,8 +56,9 @@ DbfExportResult ExportInto(const fs::path& templatePath, std::string_view name,
   const fs::path folder = ExportFolder(templatePath);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder)) {
-    r.Message = "Folder \"" + folder.string() + "\" cannot be created";
+  std::string why;
+  if (!IsFolder(folder, &why)) {
+    r.Message = why.empty() ? "Folder \"" + folder.string() + "\" cannot be created" : why;
     return r;
   }
   return WriteDbfTable(folder / file, names, widths, rows);
@@ -177,7 +178,8 @@ HandOffFiles WriteHandOffFiles(const TextGrid& headerGrid, const TextGrid& dataG
   fs::path jobFolder;
   if (!PrepareJobFolder(tempFolder, jobFolder, out.Message)) return out;
   out.JobFile = jobFolder / (name + ".txt");
-  if (!WriteLinesAtomic(out.JobFile, {fs::absolute(out.TextFile).string()})) {
+  const fs::path text = fs::absolute(out.TextFile, ec);
+  if (ec || !WriteLinesAtomic(out.JobFile, {text.string()})) {
     out.Message = "File \"" + out.JobFile.string() + "\" cannot be written";
     return out;
   }

@@ -369,9 +369,10 @@ void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   ui_.MovePageMenu({});
   if (LowerCase(folder.string()).find("multiple") == std::string::npos) return;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file(ec) && UpperExt(entry.path()) == ".QVR")
-      SetFolderFiles.push_back(entry.path().filename().string());
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_regular_file(kind) && UpperExt(it->path()) == ".QVR")
+      SetFolderFiles.push_back(it->path().filename().string());
   }
   std::sort(SetFolderFiles.begin(), SetFolderFiles.end(),
             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
@@ -504,7 +505,9 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
       if (r.Corners.TR.x > width) r.Corners.TR.x = width - model.CellWidth;
       if (r.Corners.BL.y > height) r.Corners.BL.y = height - model.CellWidth;
     }
-    fs::create_directories(ResolvePathNoCase(sheet.batch / kSheetResultFolder));
+    // A result folder that cannot be made is said when the sheet's result file is written.
+    std::error_code ec;
+    fs::create_directories(ResolvePathNoCase(sheet.batch / kSheetResultFolder), ec);
     r.Transform = TransformFromCorners(r.Corners, model.FormWidth, model.FormHeight);
     if (model.MultiPageMode && ExtractRunning) {
       const fs::path page = ChooseTemplateForPage(sheet.bin.Bits, r.Corners, r.Template);
@@ -512,7 +515,7 @@ bool SheetExtractor::PageRound(Sheet& sheet, int round, std::optional<Bitmap>& d
         sheet.model = &PageTemplate(page);
         r.Template = page;
         sheet.batch = BatchFolderOf(page);
-        fs::create_directories(ResolvePathNoCase(sheet.batch / kSheetResultFolder));
+        fs::create_directories(ResolvePathNoCase(sheet.batch / kSheetResultFolder), ec);
         r.Transform =
             TransformFromCorners(r.Corners, sheet.model->FormWidth, sheet.model->FormHeight);
       }
@@ -568,12 +571,15 @@ void SheetExtractor::SavePictureCrop(const Sheet& sheet, int left, int top, int 
   if (ParallelWorker) return;
   try {
     const fs::path pict = ResolvePathNoCase(sheet.batch / "pict");
-    fs::create_directories(pict);
+    // A folder that cannot be made is said when the crop is saved into it.
+    std::error_code ec;
+    fs::create_directories(pict, ec);
     Bitmap crop;
     const fs::path& image = sheet.result.Image;
     const fs::path colour = ResolvePathNoCase(image.parent_path() / "sourceedit" /
                                               (BaseNameNoExt(image) + ".jpg"));
-    if (fs::exists(colour)) {
+    // A colour copy that is there but cannot be read is said by its loading.
+    if (NameExists(colour)) {
       const Bitmap source = LoadPictureFile(colour);
       crop = CropBitmap(PixelRect{left + 1, top + 1, left + width - 1, top + height - 1}, source);
     } else {

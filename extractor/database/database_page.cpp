@@ -24,7 +24,9 @@ std::string LowerExt(const fs::path& p) {
 std::string ResolveDataPath(const std::string& path) {
   if (path.empty() || path.find(':') != std::string::npos || fs::path(path).is_absolute())
     return path;
-  return fs::absolute(path).string();
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : absolute.string();
 }
 
 bool IsWorkbookName(const fs::path& path) {

@@ -223,7 +223,7 @@ void RegistrationTableWindow::HandOffToExporter(const TextGrid& headerGrid, cons
       WriteHandOffFiles(headerGrid, dataGrid, chosen, templatePath, S(QDir::tempPath()));
   if (!files.Ok) Say(files.Message);
   // The exporter takes the job from its folder whenever it starts, or at once when running.
-  if (!files.TextFile.empty() && fs::exists(files.TextFile)) StartExporter();
+  if (!files.TextFile.empty() && PathExists(files.TextFile)) StartExporter();
 }
 
 void RegistrationTableWindow::StartExporter() {
@@ -231,9 +231,11 @@ void RegistrationTableWindow::StartExporter() {
   if (exporter_ && exporter_->state() != QProcess::NotRunning) return;
   const std::string program =
       ExporterProgram.empty() ? (ExeFolder() / "Qvr_exporter").string() : ExporterProgram;
-  if (!fs::exists(program)) {
-    Say(S(QDir::toNativeSeparators(Q((fs::path(program).parent_path() / "").string()))) +
-        fs::path(program).filename().string() + "  .....Server Not Found");
+  std::string why;
+  if (!PathExists(program, &why)) {
+    Say(!why.empty() ? why
+                     : S(QDir::toNativeSeparators(Q((fs::path(program).parent_path() / "").string()))) +
+                           fs::path(program).filename().string() + "  .....Server Not Found");
     return;
   }
   if (!exporter_) exporter_ = new QProcess(this);

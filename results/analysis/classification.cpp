@@ -120,7 +120,7 @@ int ClassificationState::CountProjectItems(const std::string& templatePath) {
 
 void ClassificationState::OpenClasses(const std::string& templatePath) {
   const fs::path file = ClassFileOf(templatePath);
-  if (fs::exists(file)) {
+  if (NameExists(file)) {
     LoadClassFile(file);
     return;
   }
@@ -135,10 +135,11 @@ void ClassificationState::OpenClasses(const std::string& templatePath) {
 }
 
 bool ClassificationState::LoadClassFile(const fs::path& file) {
-  if (!fs::exists(file)) return false;
-  const auto lines = ReadLines(file, FileKind::Template);
+  if (!NameExists(file)) return false;
+  std::string why;
+  const auto lines = ReadLines(file, FileKind::Template, &why);
   if (!lines) {
-    data_.Host().ShowMessage("Cannot read \"" + file.string() + "\"");
+    data_.Host().ShowMessage(why.empty() ? "Cannot read \"" + file.string() + "\"" : why);
     return false;
   }
   if (lines->empty()) {

@@ -271,7 +271,7 @@ bool GridExports::ExportGridToHtml(const StringGrid& grid, const std::string& li
                                    const std::string& fileName) {
   std::filesystem::path target(fileName);
   target.replace_extension(".html");
-  if (target.is_relative()) target = (StartupFolder.empty() ? std::filesystem::current_path() : StartupFolder) / target;
+  if (target.is_relative()) target = (StartupFolder.empty() ? WorkingFolder() : StartupFolder) / target;
   std::string html, error;
   if (!BuildGridHtml(grid, linkFolder, pictureFolder, target.filename().string(), html, error)) {
     host_->ShowMessage(error);

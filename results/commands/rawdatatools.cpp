@@ -76,8 +76,9 @@ RawDataTools::RawDataTools(DataWindowState& data) : data_(data) {}
 void RawDataTools::Tell(const std::string& text) const { data_.Host().ShowMessage(text); }
 
 std::optional<std::vector<std::string>> RawDataTools::ReadSource(const fs::path& file) {
-  auto lines = ReadLines(ResolvePathNoCase(file), FileKind::Catalogue);
-  if (!lines) Tell("Cannot open file " + file.string());
+  std::string why;
+  auto lines = ReadLines(ResolvePathNoCase(file), FileKind::Catalogue, &why);
+  if (!lines) Tell(why.empty() ? "Cannot open file " + file.string() : why);
   return lines;
 }
 

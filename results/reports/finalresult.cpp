@@ -147,7 +147,7 @@ std::string FinalResultState::ProposedConfigurationPath() const {
     const fs::path p(tpl);
     return (p.parent_path() / (p.stem().string() + "1.gab")).string();
   }
-  return (fs::current_path() / "New.gab").string();
+  return (WorkingFolder() / "New.gab").string();
 }
 
 void FinalResultState::ClearResult() {
@@ -165,7 +165,7 @@ void FinalResultState::ClearResult() {
 
 void FinalResultState::OpenConfiguration(const std::string& path) {
   const std::string gab = fs::path(path).replace_extension(".gab").string();
-  if (fs::exists(gab)) {
+  if (NameExists(gab)) {
     // A file that cannot be read leaves the open configuration as it is.
     if (!ReadConfigFile(gab)) return;
     FinalConfigPath = gab;
@@ -285,7 +285,7 @@ bool FinalResultState::SaveConfiguration(const std::string& path) {
 
 void FinalResultState::AutosaveConfiguration() {
   const fs::path folder =
-      FinalConfigPath.empty() ? fs::current_path() : fs::path(FinalConfigPath).parent_path();
+      FinalConfigPath.empty() ? WorkingFolder() : fs::path(FinalConfigPath).parent_path();
   const fs::path tmp = folder / "tmp.gab";
   SaveConfiguration(tmp.string());
   if (ConfigurationIsNew && !FinalConfigPath.empty() && fs::path(FinalConfigPath) != tmp)
@@ -855,7 +855,7 @@ void FinalResultState::ApplyFilter(RecordFilter filter) {
 
 bool FinalResultState::SaveToFinalCatalog() {
   const fs::path folder =
-      FinalConfigPath.empty() ? fs::current_path() : fs::path(FinalConfigPath).parent_path();
+      FinalConfigPath.empty() ? WorkingFolder() : fs::path(FinalConfigPath).parent_path();
   std::vector<std::string> lines, header;
   for (int r = 2; r < Result.RowCount(); ++r) {
     std::vector<std::string> cells;

@@ -51,7 +51,7 @@ std::filesystem::path ReportEngine::ResolveTemplateName(const std::string& name)
   std::replace(n.begin(), n.end(), '\\', '/');
   std::filesystem::path p(n);
   if (!p.has_extension()) p += ".dtp";
-  const std::filesystem::path startup = StartupFolder.empty() ? std::filesystem::current_path() : StartupFolder;
+  const std::filesystem::path startup = StartupFolder.empty() ? WorkingFolder() : StartupFolder;
   std::filesystem::path full;
   // "\statistik.dtp" means the data folder, never the root of the disk.
   const bool dataFolderName = !n.empty() && n[0] == '/' && p.parent_path() == "/";
@@ -67,10 +67,11 @@ std::filesystem::path ReportEngine::ResolveTemplateName(const std::string& name)
 void ReportEngine::LoadReportTemplate(const std::string& name) {
   const std::filesystem::path path = ResolveTemplateName(name);
   ReportTemplatePath = path.string();
-  if (!std::filesystem::is_regular_file(path)) return;  // kept as the name a Save creates
-  const auto lines = ReadLines(path, FileKind::Template);
+  if (!NameExists(path)) return;  // kept as the name a Save creates
+  std::string why;
+  const auto lines = ReadLines(path, FileKind::Template, &why);
   if (!lines) {
-    host_->ShowMessage("The report template cannot be read: " + path.string());
+    host_->ShowMessage(why.empty() ? "The report template cannot be read: " + path.string() : why);
     return;
   }
   ReportTemplateRead read;
@@ -154,7 +155,7 @@ bool ReportEngine::PreviewGridPair(const std::string& caption, const StringGrid&
   if (n1 + n2 > 0) Header.SetColWidth(0, 2 * Header.ColWidth(0));
   if (!ReportTemplatePath.empty()) {
     const std::string path = ReportTemplatePath;
-    if (std::filesystem::is_regular_file(ResolveTemplateName(path))) LoadReportTemplate(path);
+    if (NameExists(ResolveTemplateName(path))) LoadReportTemplate(path);
   }
   CaptionLines.clear();
   if (!caption.empty()) CaptionLines = {caption, " "};

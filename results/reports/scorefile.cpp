@@ -29,7 +29,7 @@ std::filesystem::path ScoreFilePath(const std::filesystem::path& sourcePath) {
 
 std::optional<std::vector<std::string>> ReadScoreFile(const std::filesystem::path& sourcePath) {
   const auto found = FindPathNoCase(std::filesystem::path(sourcePath.string() + ".has"));
-  if (!found || !std::filesystem::is_regular_file(*found)) return std::nullopt;
+  if (!found || !IsPlainFile(*found)) return std::nullopt;
   return ReadLines(*found, FileKind::Catalogue);
 }
 

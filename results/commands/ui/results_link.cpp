@@ -326,7 +326,7 @@ void ResultsCommandLink::ReportDialButton(int n) {
       FinalResultLink& fin = side_.Final();
       if (FinalResultWindow* g = HasDisplay() ? fin.Window() : nullptr) g->show();
       const fs::path gab = ResolvePathNoCase(fs::path(tpl).parent_path() / "tmp.gab");
-      if (fs::exists(gab)) {
+      if (NameExists(gab)) {
         fin.State().SetEvaluation(true);
         fin.OpenConfiguration(gab.string());
       } else {

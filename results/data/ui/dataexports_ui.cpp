@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include "engine/core/files.h"
 #include "engine/options/extractor_options.h"
 #include "engine/ui/dialogs.h"
 #include "results/analysis/rangeeditor_window.h"
@@ -310,7 +311,7 @@ void DataWindowExports::AddCatalogueByTime() {
 void DataWindowExports::AutoGroupById() {
   if (SiblingCatalogues)
     for (const fs::path& k : SiblingCatalogues())
-      if (fs::exists(k)) Tools.AppendCatalogueColumnsById(k);
+      if (NameExists(k)) Tools.AppendCatalogueColumnsById(k);
   window_.Refresh();
   // The pages' column names, for the user to see what each page added.
   if (ShowPageOverview) ShowPageOverview();
@@ -319,7 +320,7 @@ void DataWindowExports::AutoGroupById() {
 void DataWindowExports::AutoGroupByTime() {
   if (SiblingCatalogues)
     for (const fs::path& k : SiblingCatalogues())
-      if (fs::exists(k)) Tools.AppendCatalogueByTime(k);
+      if (NameExists(k)) Tools.AppendCatalogueByTime(k);
   window_.Refresh();
   if (ShowPageOverview) ShowPageOverview();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/ui/dialogs.h"
 #include "results/commands/grid_exports.h"
@@ -274,7 +275,7 @@ void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
   state_.Result.SetSize(3, 3);
   state_.Result.ClearCells();
   state_.Caption = "Join Value Configuration : " + state_.JoinConfigPath;
-  if (fs::exists(state_.JoinConfigPath)) {
+  if (NameExists(state_.JoinConfigPath)) {
     state_.LoadConfiguration(state_.JoinConfigPath);
   } else {
     if (!currentTemplatePath.empty()) {
