@@ -65,13 +65,21 @@ bool IsEmptyFile(const fs::path& p) {
 
 }  // namespace
 
+std::string NotReadMessage(int count, const std::vector<std::string>& reasons) {
+  constexpr size_t kNamed = 10;
+  std::string text = std::to_string(count) + " images could not be read";
+  for (size_t i = 0; i < reasons.size() && i < kNamed; ++i) text += (i == 0 ? ":\n" : "\n") + reasons[i];
+  if (reasons.size() > kNamed) text += "\n... and " + std::to_string(reasons.size() - kNamed) + " more";
+  return text;
+}
+
 std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
   return "Scanned image for  \"" + templatePath + "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.";
 }
 
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   for (const char* ext : kBatchImageTypes) {
-    auto names = ListFilesByExt(batchFolder, ext);
+    auto names = ListNamesByExt(batchFolder, ext);
     if (names.empty()) continue;
     std::vector<fs::path> out;
     for (const auto& n : names) out.push_back(batchFolder / n);
@@ -80,7 +88,7 @@ std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   std::vector<fs::path> out;
   if (auto source = FindPathNoCase(batchFolder / "sourceedit")) {
     // The colour copies are read as they are: there is no page image beside them.
-    for (const auto& n : ListFilesByExt(*source, ".jpg")) out.push_back(*source / n);
+    for (const auto& n : ListNamesByExt(*source, ".jpg")) out.push_back(*source / n);
   }
   return out;
 }
@@ -89,7 +97,7 @@ std::vector<fs::path> LeftOutBatchImages(const fs::path& batchFolder) {
   std::vector<fs::path> out;
   bool walked = false;
   for (const char* ext : kBatchImageTypes) {
-    const auto names = ListFilesByExt(batchFolder, ext);
+    const auto names = ListNamesByExt(batchFolder, ext);
     if (names.empty()) continue;
     if (!walked) {
       walked = true;
@@ -181,6 +189,10 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
   }
   if (!why.empty()) {
     ++out.Failed;
+    // Most reasons name the file already; the others get its name.
+    out.FailedReasons.push_back(why.find(image.string()) != std::string::npos
+                                    ? why
+                                    : image.filename().string() + ": " + why);
     ui_.ImageFailed(image, why);
     return false;
   }
@@ -366,7 +378,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   // What the walk passed over or could not read is said once at its end, so an empty
   // catalogue never comes without a reason.
   std::vector<std::string> notes;
-  if (out.Failed > 0) notes.push_back(std::to_string(out.Failed) + " images could not be read");
+  if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, out.FailedReasons));
   if (out.SkippedEmpty > 0)
     notes.push_back(std::to_string(out.SkippedEmpty) +
                     " empty image files were skipped (a scanner may still be writing them)");
@@ -461,7 +473,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
     const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
     results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
   }
-  if (out.Failed > 0) ui_.Message(std::to_string(out.Failed) + " images could not be read");
+  if (out.Failed > 0) ui_.Message(NotReadMessage(out.Failed, out.FailedReasons));
 }
 
 }  // namespace qvr

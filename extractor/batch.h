@@ -114,7 +114,8 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,
-// in name order.
+// in name order. Every name counts, whatever it names (a link to a share that is gone, a
+// pipe, a folder): such a sheet cannot be read, and the walk says so rather than pass it by.
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder);
 
 // The image files of the batch folder that a walk leaves out: those of the image types after
@@ -143,11 +144,16 @@ std::string ReExtractImageName(std::string_view catalogueLine);
 int AutoSenseSearch(const std::function<void()>& saveAutoSense,
                     const std::function<std::string(int slider)>& reread);
 
+// What a batch says of the sheets it could not read: how many, then for each of the first
+// ten why, a line that names it.
+std::string NotReadMessage(int count, const std::vector<std::string>& reasons);
+
 struct BatchOutcome {
   enum Kind { Done, NoBatchFolder, OmrForm, TemplateError, CheckedFolderError } Result = Done;
   std::string Message;
   int Read = 0;       // images handed to the engine and read
   int Failed = 0;     // images that could not be read
+  std::vector<std::string> FailedReasons;  // why each of them was not read, naming it
   // Images read only at the last good corners, their own not being found: counted in
   // Read, they have no values until their corners are corrected.
   int FrameErrors = 0;

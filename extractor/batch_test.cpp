@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -157,8 +158,19 @@ TEST(BatchRun, UnreadableImagesAreCountedAndReported) {
   BatchOutcome out = r.runner.ExtractBatch(r.tpl);
   EXPECT_EQ(out.Read, 1);
   EXPECT_EQ(out.Failed, 1);
-  EXPECT_EQ(out.Message, "1 images could not be read");
-  EXPECT_EQ(r.ui.messages, std::vector<std::string>{"1 images could not be read"});
+  // Each is named with why; a reason that does not name the file gets its name.
+  EXPECT_EQ(out.Message, "1 images could not be read:\nbad1.gif: cannot read bad1.gif");
+  EXPECT_EQ(r.ui.messages, std::vector<std::string>{out.Message});
+  // Ten are named, the rest counted.
+  for (int i = 2; i <= 12; ++i) Touch(r.batch / ("bad" + std::to_string(i) + ".gif"));
+  r.ui.messages.clear();
+  out = r.runner.ExtractBatch(r.tpl);
+  EXPECT_EQ(out.Failed, 12);
+  ASSERT_EQ(r.ui.messages.size(), 1u);
+  const std::string& said = r.ui.messages[0];
+  EXPECT_EQ(said.rfind("12 images could not be read:\nbad1.gif: cannot read bad1.gif\n", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 11) << said;
+  EXPECT_NE(said.find("\n... and 2 more"), std::string::npos) << said;
 }
 
 TEST(BatchRun, ABatchWithoutAReadableImageSaysSo) {

@@ -36,7 +36,12 @@ void HeadlessDataHost::ShowMessage(const std::string& text) {
 }
 
 void HeadlessDataHost::FileNotWritten(const std::string& text) {
-  ++FilesNotWritten;
+  ++ResultsNotMade;
+  ShowMessage(text);
+}
+
+void HeadlessDataHost::InputNotRead(const std::string& text) {
+  ++ResultsNotMade;
   ShowMessage(text);
 }
 
@@ -66,11 +71,12 @@ std::string HeadlessDataHost::TemplateKeyId() const { return engine_.Model.Templ
 
 ExtractorOptions* HeadlessDataHost::Options() { return &engine_.Options; }
 
-int BatchExitCode(const BatchOutcome& out, int filesNotWritten) {
+int BatchExitCode(const BatchOutcome& out, int resultsNotMade) {
   if (out.NotRead() > 0) return std::min(out.NotRead(), 100);
   if (out.Result != BatchOutcome::Done || !out.CatalogueBuilt || out.Read == 0) return 1;
-  // Results that did not reach their files are no success either.
-  return filesNotWritten > 0 ? 1 : 0;
+  // Results that did not reach their files, or were made without their keys, are no
+  // success either.
+  return resultsNotMade > 0 ? 1 : 0;
 }
 
 bool IsHeadlessBatch(const ExtractorCommandLine& c) {
@@ -83,17 +89,20 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   HeadlessDataHost host(state, engine);
   results.SetHost(&host);
   const fs::path home = ExeFolder();
-  state.Recents = ReadRecents(home / kRecentsFile);
+  ConsoleBatchUi ui;
+  std::string why;
+  state.Recents = ReadRecents(home / kRecentsFile, &why);
+  if (!why.empty()) ui.Message(why);
   // The last work's folder becomes the working folder, as in the window; the template
   // path was made absolute before, so this changes nothing about which batch is read.
-  if (auto folder = ReadLastWorkFolder(home / kLastWorkFile)) {
+  if (auto folder = ReadLastWorkFolder(home / kLastWorkFile, &why)) {
     std::error_code ec;
     fs::current_path(*folder, ec);
   }
+  if (!why.empty()) ui.Message(why);
   engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr);
   state.CurrentUserName = "Default";
 
-  ConsoleBatchUi ui;
   BatchRunner runner(state, engine, results, ui);
   int exitCode = 0;
   try {
@@ -101,7 +110,7 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     // results go first (a template outside a set loses nothing).
     ClearPageResults(c.StartupTemplate);
     const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
-    exitCode = BatchExitCode(out, host.FilesNotWritten);
+    exitCode = BatchExitCode(out, host.ResultsNotMade);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     exitCode = 1;

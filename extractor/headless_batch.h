@@ -34,6 +34,7 @@ class HeadlessDataHost : public DataWindowHost {
       : state_(state), engine_(engine) {}
   void ShowMessage(const std::string& text) override;
   void FileNotWritten(const std::string& text) override;
+  void InputNotRead(const std::string& text) override;
   void LoadOptions(const std::string& templatePath) override;
   void SaveOptions(const std::string& templatePath) override;
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override;
@@ -41,8 +42,9 @@ class HeadlessDataHost : public DataWindowHost {
   bool SheetListEmpty() const override { return state_.Catalogue.SheetLines.empty(); }
   std::string TemplateKeyId() const override;
   ExtractorOptions* Options() override;
-  // The result files that could not be written.
-  int FilesNotWritten = 0;
+  // The results not made: result files that could not be written, files they rest on (the
+  // answer keys) that could not be read.
+  int ResultsNotMade = 0;
 
  private:
   ExtractorState& state_;
@@ -50,10 +52,10 @@ class HeadlessDataHost : public DataWindowHost {
 };
 
 // The exit code of a closing batch run: 0 when every sheet of the batch was read, the
-// catalogue built and every result file written; else the number of sheets not read (at
-// most 100), or 1 when there are none but something else failed (the batch could not be
-// read at all, no readable image, a result file not written).
-int BatchExitCode(const BatchOutcome& out, int filesNotWritten);
+// catalogue built and every result made; else the number of sheets not read (at most 100),
+// or 1 when there are none but something else failed (the batch could not be read at all,
+// no readable image, a result file not written, a key file that could not be read).
+int BatchExitCode(const BatchOutcome& out, int resultsNotMade);
 
 // Runs the closing batch mode of the command line (template, "xc"); returns the process
 // exit code (BatchExitCode).

@@ -23,6 +23,7 @@
 #include "engine/katalog/katalog.h"
 #include "engine/ui/bitmap_qimage.h"
 #include "engine/ui/dialogs.h"
+#include "extractor/batch.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -165,15 +166,19 @@ void MainWindow::StartParallelBatch() {
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
+  const std::vector<std::string> unread =
+      UnreadSheetReasons(state_.Catalogue.SheetLines, ParallelBatchFolder(tpl));
   Counter.ShowExtractedCount(CountKatFiles(BatchFolderOf(tpl)));
   RefreshCounter();
   OpenForReview(tpl);
   state_.ExtractRunning = false;
   results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
-  // What went wrong is said once, after the catalogue: failed workers, or a batch folder
-  // without images.
+  // What went wrong is said once, after the catalogue: failed workers, sheets that could
+  // not be read, or a batch folder without images.
   std::string report;
   for (const std::string& f : Parallel->Failures) report += (report.empty() ? "" : "\n") + f;
+  if (!unread.empty())
+    report += (report.empty() ? "" : "\n") + NotReadMessage(static_cast<int>(unread.size()), unread);
   if (d == ParallelMaster::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
   if (!report.empty()) ShowMessage(Q(report));
 }

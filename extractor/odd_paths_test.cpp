@@ -1,13 +1,20 @@
 // Where a program looks for one of its files and finds something else there (a folder of
-// that name, a pipe, a link to an endless device, a file far larger than its kind), the
-// reader says which file and why, at once, without reading on; start-up and a headless
-// batch go on or end with that message.
+// that name, a pipe, a link to an endless device, a link to nothing, a link loop, a file far
+// larger than its kind), the reader says which file and why, at once, without reading on;
+// start-up and a headless batch go on or end with that message. A sheet of a batch is such
+// a file too: it is named, counted and given its error row, never passed over.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QStringList>
 #include <QTest>
+#include <QToolButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,6 +22,7 @@
 
 #include "engine/core/engine_ui.h"
 #include "engine/core/files.h"
+#include "engine/katalog/katalog.h"
 #include "engine/options/extractor_options.h"
 #include "engine/template/template_loader.h"
 #include "extractor/accounts/accounts.h"
@@ -22,12 +30,16 @@
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
 #include "extractor/request_server.h"
+#include "extractor/startup_files.h"
 #include "results/data/datastate.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
+#include "results/services/results_services.h"
 #include "testsupport/alloc_meter.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -121,31 +133,37 @@ TEST(OddPaths, EveryReaderNamesTheFileAndWhyWithoutWaitingOrReadingOn) {
   }
 }
 
-// qvrX opened with a folder named like its options file in its program folder starts and
-// says what is wrong with that file; it used to take the folder's size for the file's and
-// end on a failed allocation.
-TEST(OddPaths, StartUpGoesOnPastAnOptionsFileThatIsAFolder) {
-  static int argc = 1;
-  static char name[] = "odd_paths_test";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  TempDir home;
+// qvrX opened with something else than a file where it keeps its options, its recent
+// templates or its last work (a folder of that name, a link to nothing, a link loop) starts
+// and says what is wrong with that file. A folder in place of the options file used to end
+// it on a failed allocation, a link loop in place of the others on an uncaught error.
+TEST(OddPaths, StartUpGoesOnPastFilesKeptBetweenRunsThatAreNoFiles) {
+  testsupport::StartTestApp("odd_paths_test");
   const std::string savedHome = std::getenv("QVR_HOME") ? std::getenv("QVR_HOME") : "";
-  ::setenv("QVR_HOME", home.path().c_str(), 1);
-  ASSERT_TRUE(testing::MakeOddPath(home.path() / kOptionsFileName, testing::OddPath::Folder,
-                                   FileKind::Settings));
-  {
-    ExtractorEngine engine;
-    ResultsSide results;
-    MainWindow window(ParseCommandLine({}), engine, results);
-    results.SetHost(window.DataHost());
-    std::vector<std::string> messages;
-    window.MessageSink = [&](const std::string& m) { messages.push_back(m); };
-    window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
-    EXPECT_EQ(Joined(messages), "Cannot read \"" + (home.path() / kOptionsFileName).string() +
-                                    "\": it is a folder, not a file.\n");
-    EXPECT_TRUE(window.isVisible());
+  for (const char* file : {kOptionsFileName, kRecentsFile, kLastWorkFile}) {
+    for (const testing::OddPathCase& odd : testing::kOddPaths) {
+      if (odd.Kind != testing::OddPath::Folder && odd.Kind != testing::OddPath::BrokenLink &&
+          odd.Kind != testing::OddPath::LinkLoop)
+        continue;
+      SCOPED_TRACE(std::string(file) + " is " + odd.What);
+      TempDir home;
+      ::setenv("QVR_HOME", home.path().c_str(), 1);
+      const fs::path path = home.path() / file;
+      ASSERT_TRUE(testing::MakeOddPath(path, odd.Kind, FileKind::Settings));
+      ExtractorEngine engine;
+      ResultsSide results;
+      MainWindow window(ParseCommandLine({}), engine, results);
+      results.SetHost(window.DataHost());
+      std::vector<std::string> messages;
+      window.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+      window.show();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+      ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+      EXPECT_EQ(messages[0].rfind("Cannot read \"" + path.string() + "\": ", 0), 0u) << messages[0];
+      EXPECT_NE(messages[0].find(odd.Why), std::string::npos) << messages[0];
+      EXPECT_TRUE(window.isVisible());
+      results.SetHost(nullptr);
+    }
   }
   if (savedHome.empty())
     ::unsetenv("QVR_HOME");
@@ -154,11 +172,14 @@ TEST(OddPaths, StartUpGoesOnPastAnOptionsFileThatIsAFolder) {
 }
 
 // The headless batch: a template that is a pipe is refused at once (it used to wait for a
-// writer for ever), and an options file that is a folder is named and passed over.
+// writer for ever), and an options file that is a folder, recent templates that are a link
+// loop and a last work that links to nothing are named and passed over.
 TEST(OddPaths, HeadlessBatchNamesWhatItCannotRead) {
   TempDir dir;
   const fs::path home = dir.path() / "home";
   ASSERT_TRUE(testing::MakeOddPath(home / kOptionsFileName, testing::OddPath::Folder, FileKind::Settings));
+  ASSERT_TRUE(testing::MakeOddPath(home / kRecentsFile, testing::OddPath::LinkLoop, FileKind::Settings));
+  ASSERT_TRUE(testing::MakeOddPath(home / kLastWorkFile, testing::OddPath::BrokenLink, FileKind::Settings));
   const fs::path pipe = dir.path() / "exam.qvr";
   ASSERT_TRUE(testing::MakeOddPath(pipe, testing::OddPath::Pipe, FileKind::Template));
   fs::create_directories(dir.path() / "exam");
@@ -173,6 +194,162 @@ TEST(OddPaths, HeadlessBatchNamesWhatItCannotRead) {
   EXPECT_NE(run.StdErr.find("Cannot read \"" + pipe.string() + "\": it is a pipe, not a plain file."),
             std::string::npos)
       << run.StdErr;
+  EXPECT_NE(run.StdErr.find("Cannot read \"" + (home / kRecentsFile).string() + "\": it is a link loop"),
+            std::string::npos)
+      << run.StdErr;
+  EXPECT_NE(run.StdErr.find("Cannot read \"" + (home / kLastWorkFile).string() + "\": it is a link to"),
+            std::string::npos)
+      << run.StdErr;
+}
+
+// A copy of the sample template in dir with n drawn sheets image001.gif ... in its batch
+// folder; the template's path.
+fs::path DrawnBatch(const fs::path& dir, size_t n) {
+  testsupport::StartTestApp("odd_paths_test");
+  const fs::path tpl = dir / "exam.qvr";
+  EXPECT_TRUE(WriteFileAtomic(tpl, *ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr")));
+  fs::create_directories(dir / "exam");
+  for (size_t i = 0; i < n; ++i) {
+    SheetMarks marks;
+    marks.Answers("ID", "1000" + std::to_string(i)).Answers("J1", "ABCDEABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = static_cast<unsigned>(i + 1);
+    DrawTestSheetFile(tpl, marks, scan, dir / "exam" / ("image00" + std::to_string(i + 1) + ".gif"));
+  }
+  return tpl;
+}
+
+// Answer keys that are there but cannot be read: "qvrX exam.qvr xc" says which file and
+// why, and ends non-zero, as the sheets were scored without those keys (it used to say
+// "Cannot read …/Answer.txt" without a reason and end as if all was well).
+TEST(OddPaths, KeysThatCannotBeReadAreAResultNotMade) {
+  TempDir dir;
+  const fs::path tpl = DrawnBatch(dir.path(), 2);
+  const fs::path answers = dir.path() / "exam" / "Answer.txt";
+  auto extract = [&] {
+    testing::QvrXRun run;
+    EXPECT_TRUE(testing::ReturnsWithoutWaiting(
+        [&] { run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home"); },
+        answers));
+    return run;
+  };
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("Answer.txt is ") + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(answers, odd.Kind, FileKind::Template));
+    const testing::QvrXRun run = extract();
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    const size_t at = run.StdErr.find("Cannot read \"" + answers.string() + "\": ");
+    ASSERT_NE(at, std::string::npos) << run.StdErr;
+    EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(odd.Why), std::string::npos)
+        << run.StdErr;
+  }
+  // A file that may not be read (the superuser reads every file).
+  ASSERT_TRUE(WriteFileAtomic(answers, "[answer]\r\ncodes=1\r\n"));
+  ::chmod(answers.c_str(), 0);
+  if (::geteuid() != 0) {
+    const testing::QvrXRun run = extract();
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    EXPECT_NE(run.StdErr.find("Cannot read \"" + answers.string() + "\": Permission denied."), std::string::npos)
+        << run.StdErr;
+  }
+  // Readable again, the run is a success.
+  ::chmod(answers.c_str(), 0600);
+  const testing::QvrXRun run = extract();
+  EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+}
+
+// A batch of drawn sheets beside a copy of the sample template, read once by "qvrX exam.qvr
+// xc" with every sheet a picture; then the first sheets are each made one kind of thing
+// that is no picture file.
+class OddSheets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tpl = DrawnBatch(dir.path(), kSheets);
+    folder = dir.path() / "exam";
+    const testing::QvrXRun first = Extract();
+    ASSERT_EQ(first.ExitCode, 0) << first.StdErr;
+    ASSERT_EQ(ReadLines(folder / kCatalogueFile)->size(), kSheets);
+  }
+  fs::path Sheet(size_t i) const { return folder / ("image00" + std::to_string(i + 1) + ".gif"); }
+  // Sheet i becomes kOddPaths[i].
+  void MakeSheetsOdd() {
+    for (size_t i = 0; i < kOdd; ++i)
+      ASSERT_TRUE(testing::MakeOddPath(Sheet(i), testing::kOddPaths[i].Kind, FileKind::Image));
+  }
+  testing::QvrXRun Extract() {
+    testing::QvrXRun run;
+    // A reader that waited on the pipe would hold the run up for ever.
+    EXPECT_TRUE(testing::ReturnsWithoutWaiting(
+        [&] { run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home"); },
+        Sheet(1)));
+    return run;
+  }
+  // Each odd sheet has an error row in the catalogue, the two pictures their own rows.
+  void ExpectEveryRow() {
+    const auto lines = ReadLines(folder / kCatalogueFile).value_or(std::vector<std::string>{});
+    ASSERT_EQ(lines.size(), kSheets) << Joined(lines);
+    for (size_t i = 0; i < kSheets; ++i) {
+      const std::string name = Sheet(i).filename().string();
+      auto row = std::find_if(lines.begin(), lines.end(),
+                              [&](const std::string& l) { return ImageNameOfCatalogueLine(l) == name; });
+      ASSERT_NE(row, lines.end()) << name << "\n" << Joined(lines);
+      EXPECT_EQ(IsErrorLine(*row), i < kOdd) << *row;
+    }
+  }
+
+  static constexpr size_t kOdd = std::size(testing::kOddPaths);
+  static constexpr size_t kSheets = kOdd + 2;
+  TempDir dir;
+  fs::path tpl, folder;
+};
+
+// "qvrX exam.qvr xc": each sheet that is no picture file is named on standard error with
+// what it is, counted in the exit status, and its row of the run before becomes an error
+// row (it used to be passed over without a word, its old row standing as if read).
+TEST_F(OddSheets, HeadlessBatchNamesAndCountsEverySheet) {
+  MakeSheetsOdd();
+  const testing::QvrXRun run = Extract();
+  EXPECT_EQ(run.ExitCode, static_cast<int>(kOdd)) << run.StdErr;
+  for (size_t i = 0; i < kOdd; ++i) {
+    SCOPED_TRACE(testing::kOddPaths[i].What);
+    const std::string named = "cannot read " + Sheet(i).string() + ": Cannot read \"" + Sheet(i).string() + "\": ";
+    const size_t at = run.StdErr.find(named);
+    ASSERT_NE(at, std::string::npos) << run.StdErr;
+    const std::string line = run.StdErr.substr(at, run.StdErr.find('\n', at) - at);
+    EXPECT_NE(line.find(testing::kOddPaths[i].Why), std::string::npos) << line;
+  }
+  EXPECT_NE(run.StdErr.find(std::to_string(kOdd) + " images could not be read:"), std::string::npos) << run.StdErr;
+  ExpectEveryRow();
+}
+
+// The same batch through the window's Extract button: the message at the batch's end names
+// each such sheet and says what it is, and the sheet list shows its error row.
+TEST_F(OddSheets, ExtractInTheWindowNamesEverySheet) {
+  MakeSheetsOdd();
+  ExtractorEngine engine;
+  MainWindow window(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  window.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  window.show();
+  QCoreApplication::processEvents();
+  window.AddToRecents(tpl.string());
+  window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+  QToolButton* extract = window.findChild<QToolButton*>("Extract_");
+  ASSERT_NE(extract, nullptr);
+  QTest::mouseClick(extract, Qt::LeftButton);
+  const std::string all = Joined(messages);
+  const size_t at = all.find(std::to_string(kOdd) + " images could not be read:\n");
+  ASSERT_NE(at, std::string::npos) << all;
+  for (size_t i = 0; i < kOdd; ++i) {
+    SCOPED_TRACE(testing::kOddPaths[i].What);
+    const size_t named = all.find("Cannot read \"" + Sheet(i).string() + "\": ", at);
+    ASSERT_NE(named, std::string::npos) << all;
+    const std::string line = all.substr(named, all.find('\n', named) - named);
+    EXPECT_NE(line.find(testing::kOddPaths[i].Why), std::string::npos) << line;
+  }
+  EXPECT_EQ(window.State().Catalogue.SheetLines.size(), kSheets);
+  ExpectEveryRow();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace qvr {
 
 std::vector<std::string> ParallelImageNames(const fs::path& batchFolder) {
   for (const char* ext : {".gif", ".jpg", ".png", ".bmp"}) {
-    auto names = ListFilesByExt(batchFolder, ext);
+    auto names = ListNamesByExt(batchFolder, ext);
     if (!names.empty()) return names;
   }
   return {};
@@ -109,6 +109,18 @@ void RemoveMarker(const fs::path& templatePath, int index) {
 int CountKatFiles(const fs::path& batchFolder) {
   const fs::path unik = ResolvePathNoCase(batchFolder / kSheetResultFolder);
   return static_cast<int>(ListFilesByExt(unik, ".kat").size());
+}
+
+std::vector<std::string> UnreadSheetReasons(const std::vector<std::string>& sheetLines,
+                                            const fs::path& batchFolder) {
+  std::vector<std::string> reasons;
+  for (const std::string& line : sheetLines) {
+    if (!IsErrorLine(line)) continue;
+    const std::string name = ImageNameOfCatalogueLine(line);
+    const std::string why = CheckFileToRead(batchFolder / name, FileKind::Image);
+    reasons.push_back(why.empty() ? name + ": it could not be read as a sheet" : why);
+  }
+  return reasons;
 }
 
 int StartDelayFromText(const std::string& text, int fallback) {

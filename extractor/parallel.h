@@ -59,6 +59,13 @@ void RemoveMarker(const fs::path& templatePath, int index);
 // The number of .kat files of a batch (its unik folder).
 int CountKatFiles(const fs::path& batchFolder);
 
+// The sheets of the catalogue a parallel batch built that could not be read (their workers
+// said why on their own standard error only): one line for each that names its file and,
+// when that is no file a picture can be read from (a link to nothing, a pipe, a folder),
+// says what it is.
+std::vector<std::string> UnreadSheetReasons(const std::vector<std::string>& sheetLines,
+                                            const fs::path& batchFolder);
+
 // The start delay between workers from the first line of the preset file ("jeda" in the
 // program folder), in milliseconds; fallback when the file is missing or holds no number.
 int ReadStartDelay(const fs::path& presetFile, int fallback);

@@ -3,16 +3,21 @@
 // catalogue, which must be the one a single-process batch builds.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
 
+#include <algorithm>
+
 #include "engine/core/files.h"
+#include "engine/katalog/katalog.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
 #include "extractor/parallel.h"
 #include "extractor/parallel_master.h"
 #include "results/services/results_services.h"
+#include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -133,6 +138,31 @@ TEST_F(ParallelRun, WorkersThatCannotStartOrDieAreReportedWithoutAHang) {
     EXPECT_EQ(CountKatFiles(dir.path() / "exam"), read);
     EXPECT_EQ(m.w.State().Catalogue.SheetLines.size(), static_cast<size_t>(read));
   }
+}
+
+// Sheets whose files are no pictures (a link to a share that is gone, a pipe) are shared
+// out like the others: each gets its error row, and "Extract Parallel" names them when the
+// catalogue is built (they used to be left out of the job lists without a word).
+TEST_F(ParallelRun, SheetsThatAreNoPictureFilesAreNamed) {
+  TempDir dir;
+  const fs::path tpl = DrawBatch(dir.path(), 4, ".gif");
+  const fs::path gone = dir.path() / "exam" / "image002.gif";
+  const fs::path pipe = dir.path() / "exam" / "image003.gif";
+  ASSERT_TRUE(testing::MakeOddPath(gone, testing::OddPath::BrokenLink, FileKind::Image));
+  ASSERT_TRUE(testing::MakeOddPath(pipe, testing::OddPath::Pipe, FileKind::Image));
+  Master m;
+  m.w.AddToRecents(tpl.string());
+  m.w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+  m.w.findChild<QAction*>("ExtractParallel")->trigger();
+  ASSERT_EQ(m.messages.size(), 1u);
+  EXPECT_EQ(m.messages[0],
+            "2 images could not be read:\n" + CheckFileToRead(gone, FileKind::Image) + "\n" +
+                CheckFileToRead(pipe, FileKind::Image));
+  EXPECT_NE(m.messages[0].find("which does not exist"), std::string::npos) << m.messages[0];
+  EXPECT_NE(m.messages[0].find("it is a pipe"), std::string::npos) << m.messages[0];
+  const auto& lines = m.w.State().Catalogue.SheetLines;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return IsErrorLine(l); }), 2);
 }
 
 TEST_F(ParallelRun, AMultiPageSetIsRefused) {

@@ -119,20 +119,33 @@ fs::path ImageFolderOf(const fs::path& templatePath) {
   return BatchFolderOf(templatePath);
 }
 
-std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext) {
+namespace {
+
+std::vector<std::string> ListByExt(const fs::path& folder, std::string_view ext, bool plainFilesOnly) {
   std::vector<std::string> names;
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    std::string name = it->path().filename().string();
-    if (SameText(it->path().extension().string(), ext)) names.push_back(name);
+    if (!SameText(it->path().extension().string(), ext)) continue;
+    std::error_code kind;
+    if (plainFilesOnly && !it->is_regular_file(kind)) continue;
+    names.push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     int c = CompareText(a, b);
     return c != 0 ? c < 0 : a < b;
   });
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext) {
+  return ListByExt(folder, ext, true);
+}
+
+std::vector<std::string> ListNamesByExt(const fs::path& folder, std::string_view ext) {
+  return ListByExt(folder, ext, false);
 }
 
 void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
@@ -195,6 +208,11 @@ bool IsUnreadSheetId(std::string_view firstField) {
 
 bool IsFrameErrorLine(std::string_view catalogueLine) {
   return Trim(catalogueLine.substr(0, catalogueLine.find(','))) == std::string("---") + kFrameErrorWord;
+}
+
+bool IsErrorLine(std::string_view catalogueLine) {
+  const std::string id = Trim(catalogueLine.substr(0, catalogueLine.find(',')));
+  return id == "---Error" || id == "---Error6";
 }
 
 bool IsBadId(std::string_view catalogueLine, const CatalogueCompileSettings& settings) {

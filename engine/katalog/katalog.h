@@ -106,6 +106,9 @@ inline constexpr const char* kFrameErrorWord = "FrameError";
 bool IsUnreadSheetId(std::string_view firstField);
 // Whether a sheet-list line is that of a sheet whose frame was not found.
 bool IsFrameErrorLine(std::string_view catalogueLine);
+// Whether a sheet-list line is that of a sheet that could not be read at all ("Error",
+// "Error6"): its page could not be loaded or read.
+bool IsErrorLine(std::string_view catalogueLine);
 
 // The review criteria for one sheet.
 bool IsBadId(std::string_view catalogueLine, const CatalogueCompileSettings& settings);
@@ -198,5 +201,9 @@ bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& s
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.
 std::vector<std::string> ListFilesByExt(const fs::path& folder, std::string_view ext);
+// Every name of a folder with the given extension, whatever it names (a plain file, a link
+// to nothing, a link loop, a pipe, a folder), in the same order: the pages of a batch are
+// all walked, so that one that cannot be read is named and counted, never passed over.
+std::vector<std::string> ListNamesByExt(const fs::path& folder, std::string_view ext);
 
 }  // namespace qvr

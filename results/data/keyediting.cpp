@@ -41,9 +41,10 @@ bool AnswerKeyEditor::Fill(const DataWindowState& data, const std::string& templ
   std::vector<std::vector<std::string>> keys;  // per code, one slot per item
 
   if (auto file = FindPathNoCase(DataWindowState::BatchFolderOf(templatePath) / "Answer.txt")) {
-    auto ini = IniFile::FromFile(*file, FileKind::Template);
+    std::string why;
+    auto ini = IniFile::FromFile(*file, FileKind::Template, &why);
     if (!ini) {
-      error = "Cannot read " + file->string();
+      error = why.empty() ? "Cannot read " + file->string() : why;
       return false;
     }
     const std::string line = ini->ReadString("answer", "codes", "1");

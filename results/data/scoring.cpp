@@ -82,9 +82,11 @@ void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
   Keys.AnswerFileLoaded = false;
   auto file = FindPathNoCase(BatchFolderOf(templatePath) / "Answer.txt");
   if (!file) return;
-  auto ini = IniFile::FromFile(*file, FileKind::Template);
+  std::string why;
+  auto ini = IniFile::FromFile(*file, FileKind::Template, &why);
   if (!ini) {
-    host_->ShowMessage("Cannot read " + file->string());
+    // The sheets are then scored without the keys of the file: no result as asked.
+    host_->InputNotRead(why.empty() ? "Cannot read " + file->string() : why);
     return;
   }
   const std::vector<std::string> codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
