@@ -74,6 +74,11 @@ CounterWindow::CounterWindow(CounterModel& model, QWidget* parent)
   StopButton->hide();
   ResetButton = new QPushButton("Reset", this);
   ResetButton->setObjectName("Reset2");
+  // The stop panel keeps its room while hidden: "Reset" never widens into the place where
+  // "S T O P" was, so a stop click that comes as the batch ends does not empty the grid.
+  QSizePolicy stopRoom = StopButton->sizePolicy();
+  stopRoom.setRetainSizeWhenHidden(true);
+  StopButton->setSizePolicy(stopRoom);
   buttons->addWidget(StopButton);
   buttons->addWidget(ResetButton);
   layout->addLayout(buttons);
@@ -93,6 +98,14 @@ CounterWindow::CounterWindow(CounterModel& model, QWidget* parent)
     Refresh();
   });
   resize(320, 220);
+}
+
+void CounterWindow::DropButtons() {
+  QSizePolicy stopRoom = StopButton->sizePolicy();
+  stopRoom.setRetainSizeWhenHidden(false);
+  StopButton->setSizePolicy(stopRoom);
+  StopButton->hide();
+  ResetButton->hide();
 }
 
 void CounterWindow::Refresh() {

@@ -23,6 +23,9 @@ class CounterWindow : public QWidget {
 
   // Shows the model as it is now (and the window once a row was started).
   void Refresh();
+  // A worker's tile has neither the stop panel nor "Reset": their row gives its room to
+  // the page.
+  void DropButtons();
   // The stop request of a running extraction.
   std::function<void()> StopRequested;
   // Whether the window widens to show its columns whole (not a worker's tile, whose width

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -273,6 +274,12 @@ void MainWindow::LoadStartupFiles() {
   CounterView->StopRequested = [this] {
     if (runner_->Running()) ExtractOrStop(CounterView);
   };
+  if (!commandLine_.IsWorker) {
+    dataPageRightMargin_ = DataProcessPage->layout()->contentsMargins().right();
+    for (QWidget* room : {static_cast<QWidget*>(PageScroll), DataProcessPage, static_cast<QWidget*>(CounterView)})
+      room->installEventFilter(this);
+    connect(MainTabs, &QTabWidget::currentChanged, this, [this] { CounterFollows(); });
+  }
   if (!commandLine_.StartupTemplate.empty()) UseAsDefaultBox->setChecked(true);
   if (commandLine_.IsWorker) return;
   const fs::path home = ExeFolder();
@@ -643,8 +650,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Closing this window ends the program, as File > Exit does: every other window of the
+  // program closes with it, each after what it asks about unsaved work. One that stays open
+  // keeps this window, and the program, open.
+  if (!CloseOtherWindows()) {
+    event->ignore();
+    return;
+  }
   SaveRecentsAtExit();
   event->accept();
+}
+
+bool MainWindow::CloseOtherWindows() {
+  std::vector<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible()) windows.emplace_back(w);
+  for (const QPointer<QWidget>& w : windows)
+    if (w && w->isVisible() && !w->close()) return false;
+  return true;
 }
 
 }  // namespace qvr

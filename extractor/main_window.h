@@ -199,7 +199,8 @@ class MainWindow : public QMainWindow {
   void KeepReadMarks(const fs::path& image);
   // The entry-mode items a template's fields allow, after any template load.
   void FollowTemplateFields();
-  // Places the counter window over the page picture at the main window's bottom right.
+  // Places the counter window clear of the lists and grids of the page on show: over the
+  // page picture at its bottom right, or in its own column of the "Data Process" page.
   void PlaceCounter();
   // Sets the sheet list's pop-up menu up for the open template.
   void PrepareSheetListMenu();
@@ -420,6 +421,7 @@ class MainWindow : public QMainWindow {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -428,6 +430,13 @@ class MainWindow : public QMainWindow {
   // placed by the window manager, moved or sized.
   void CounterFollows();
   bool counterPlaced_ = false;
+  // While the counter is shown, the "Data Process" page keeps a column at its right free
+  // for it (its grids fill the page otherwise); given back when the counter goes.
+  void KeepCounterColumn(bool keep);
+  int dataPageRightMargin_ = 0;
+  // Closes every other shown window of the program (the report preview, the DataBase and
+  // Register-Exam windows, the counter, ...); false when one of them stays open.
+  bool CloseOtherWindows();
   void BuildWidgets();
   void BuildMenus();
   // The corner snap window (made at the first snap to be shown).

@@ -43,6 +43,7 @@
 #include "engine/extract/extract_image.h"
 #include "engine/image/picture_file.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/dialogs.h"
 #include "results/services/results_services.h"
 #include "engine/ui/options_window.h"
 #include "engine/ui/corner_snap_view.h"
@@ -99,8 +100,7 @@ void MainWindow::BuildWidgets() {
   connect(AnchorSettingsButton, &QToolButton::clicked, this, [this] {
     if (!anchorSettings_)
       anchorSettings_ = new AnchorSettingsWindow(engine_.Anchors, [this] { return StatusPanels[2]->text().toStdString(); }, this);
-    anchorSettings_->show();
-    anchorSettings_->raise();
+    ShowInFront(anchorSettings_);
   });
 
   MainTabs = new QTabWidget(this);

@@ -15,6 +15,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/katalog/katalog.h"
+#include "engine/ui/dialogs.h"
 #include "engine/ui/options_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -143,8 +144,7 @@ void MainWindow::ShowJoinById(bool runJoin) {
     JoinByIdView->ShowTable(JoinById(PageView->CurrentTemplate, PageView->Entries(),
                                      [this](const std::string& t) { return JoinByIdView->CellWidth(t); }));
   }
-  JoinByIdView->show();
-  JoinByIdView->raise();
+  ShowInFront(JoinByIdView);
 }
 
 void MainWindow::ShowPageView() {

@@ -190,7 +190,7 @@ void MainWindow::PlaceWorkerCounter() {
       WorkerCounterTile(screenWidth, commandLine_.WorkerIndex, commandLine_.WorkerCount);
   CounterView->GrowsToFit = false;
   CounterView->setGeometry(tile.Left, tile.Top, tile.Width, tile.Height);
-  CounterView->ResetButton->hide();
+  CounterView->DropButtons();
   // The page view moves into the counter's lower panel: each worker shows its own page.
   CounterView->WorkerPagePanel->layout()->addWidget(PageScroll);
   CounterView->WorkerPagePanel->show();

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -404,22 +406,39 @@ void MainWindow::RefreshCounter() {
   if (showing && CounterView->isVisible() && !commandLine_.IsWorker) PlaceCounter();
 }
 
-// The counter stays on top of the main window where it covers none of its controls: at the
-// bottom right of the page picture, clear of the scroll bars a page shown later brings (of
-// the main window's own area while no page view is shown), whole on the screen. The window
-// is measured as it stands, border included.
+// The counter stays on top of the main window where it covers none of its controls and
+// none of the lists and grids the user reads: on the scan page at the bottom right of the
+// page picture, clear of the scroll bars a page shown later brings (of the main window's
+// own area while no page view is shown), placed again whenever the picture's room changes,
+// as when the review panel opens beside it at a batch's end; on the "Data Process" page,
+// whose grids fill it, at the top of a column kept free for it at the page's right. Whole
+// on the screen. The window is measured as it stands, border included.
+namespace {
+// Between the counter and the edges of the room it stands in.
+constexpr int kCounterGap = 8;
+}  // namespace
+
 void MainWindow::PlaceCounter() {
-  QRect room(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size());
-  if (PageScroll->isVisible()) {
-    const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
-    const int edge = PageScroll->frameWidth();
-    room = QRect(PageScroll->mapToGlobal(QPoint(edge, edge)), PageScroll->size())
-               .adjusted(0, 0, -2 * edge - bar, -2 * edge - bar);
-  }
   const QSize frame = CounterView->frameGeometry().size();
-  constexpr int kGap = 8;
-  int left = std::max(room.left(), room.right() + 1 - kGap - frame.width());
-  int top = std::max(room.top(), room.bottom() + 1 - kGap - frame.height());
+  constexpr int kGap = kCounterGap;
+  KeepCounterColumn(true);
+  int left = 0;
+  int top = 0;
+  if (MainTabs->currentWidget() == DataProcessPage) {
+    const QRect page(DataProcessPage->mapToGlobal(QPoint(0, 0)), DataProcessPage->size());
+    left = page.right() + 1 - kGap - frame.width();
+    top = page.top() + kGap;
+  } else {
+    QRect room(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size());
+    if (PageScroll->isVisible()) {
+      const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
+      const int edge = PageScroll->frameWidth();
+      room = QRect(PageScroll->mapToGlobal(QPoint(edge, edge)), PageScroll->size())
+                 .adjusted(0, 0, -2 * edge - bar, -2 * edge - bar);
+    }
+    left = std::max(room.left(), room.right() + 1 - kGap - frame.width());
+    top = std::max(room.top(), room.bottom() + 1 - kGap - frame.height());
+  }
   if (const QScreen* s = screen()) {
     const QRect area = s->availableGeometry();
     left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
@@ -429,8 +448,34 @@ void MainWindow::PlaceCounter() {
   counterPlaced_ = true;
 }
 
+void MainWindow::KeepCounterColumn(bool keep) {
+  QLayout* layout = DataProcessPage->layout();
+  QMargins margins = layout->contentsMargins();
+  const int right = keep ? CounterView->frameGeometry().width() + 2 * kCounterGap : dataPageRightMargin_;
+  if (margins.right() == right) return;
+  margins.setRight(right);
+  layout->setContentsMargins(margins);
+}
+
 void MainWindow::CounterFollows() {
-  if (counterPlaced_ && CounterView && CounterView->isVisible() && !commandLine_.IsWorker) PlaceCounter();
+  if (!CounterView || commandLine_.IsWorker) return;
+  if (!CounterView->isVisible()) {
+    KeepCounterColumn(false);
+    return;
+  }
+  if (counterPlaced_) PlaceCounter();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The counter's room changes with the page picture, the "Data Process" page and its own
+  // size; shown or hidden, it keeps or gives back its column. (Its own moves are its
+  // placing, or the user's.)
+  const bool room = watched == PageScroll || watched == DataProcessPage;
+  const QEvent::Type type = event->type();
+  if ((room || watched == CounterView) &&
+      (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move)))
+    CounterFollows();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ShowSelectedSheet(bool readAgain) {

@@ -104,8 +104,7 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
       PageCodeWindow->adjustSize();
     }
     PageCodeWindow->move(PageCodeWindow->x(), -10);
-    PageCodeWindow->show();
-    PageCodeWindow->raise();
+    ShowInFront(PageCodeWindow);
   });
 
   QAction* about = help->addAction("About");

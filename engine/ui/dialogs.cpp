@@ -91,6 +91,16 @@ int RunModal(QDialog& dialog, QWidget* from) {
   return result;
 }
 
+void ShowInFront(QWidget* window) {
+  if (!window) return;
+  QWidget* w = window->window();
+  // Left minimised, the window would seem not to have come at all.
+  if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
 void ShowMessageBox(QWidget* from, const QString& title, const QString& text, QMessageBox::Icon icon) {
   QMessageBox box(icon, title, text, QMessageBox::Ok);
   RunModal(box, from);

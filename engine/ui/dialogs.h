@@ -32,6 +32,11 @@ QWidget* DialogOwner(QWidget* from = nullptr);
 // by another window for later openings goes back to that window afterwards.
 int RunModal(QDialog& dialog, QWidget* from = nullptr);
 
+// Shows a window the user asked for where the user sees it: a minimised one comes back in
+// the state it had before, a hidden one is shown, and it comes in front of the program's
+// other windows with the keyboard. Every command that brings a window up goes through here.
+void ShowInFront(QWidget* window);
+
 // A message with an OK button.
 void ShowMessageBox(QWidget* from, const QString& title, const QString& text,
                     QMessageBox::Icon icon = QMessageBox::Information);

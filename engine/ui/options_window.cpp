@@ -482,8 +482,7 @@ void OptionsWindow::ShowPage(int n) {
   }
   if (options_.StayOnTop) {
     setModal(false);
-    show();
-    raise();
+    ShowInFront(this);
   } else {
     RunModal(*this);
   }

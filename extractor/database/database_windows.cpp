@@ -192,8 +192,7 @@ void RegistrationTableWindow::SearchRecord() {
     return;
   }
   Refresh();
-  show();
-  raise();
+  ShowInFront(this);
 }
 
 void RegistrationTableWindow::ApplyFilter() {
@@ -508,13 +507,11 @@ RegistrationWorkflow::RegistrationWorkflow(QWidget* mainWindow) {
   CheckState.hooks.Message = say;
   Page.hooks.Message = say;
   CheckState.hooks.ShowWindow = [this] {
-    CheckWindow->show();
-    CheckWindow->raise();
+    ShowInFront(CheckWindow);
   };
   CheckState.hooks.ShowDatabase = [this] {
     TableWindow->Refresh();
-    TableWindow->show();
-    TableWindow->raise();
+    ShowInFront(TableWindow);
   };
   CheckWindow->ShowDatabase = CheckState.hooks.ShowDatabase;
   CheckState.hooks.Changed = [this] { Refresh(); };

@@ -175,8 +175,7 @@ QuestionAnalysisWindow::QuestionAnalysisWindow(QuestionAnalysisState& state, QWi
 void QuestionAnalysisWindow::ShowAnalysis() {
   state_.ShowAnalysis();
   Refresh();
-  show();
-  raise();
+  ShowInFront(this);
 }
 
 void QuestionAnalysisWindow::Refresh() {
@@ -458,8 +457,7 @@ void AnalysisLink::ShowGroupAnalysis() {
   Group.AnalyseAllItems();
   if (GroupAnalysisWindow* w = AnalysisWindow()) {
     w->Refresh();
-    w->show();
-    w->raise();
+    ShowInFront(w);
   }
 }
 
@@ -468,8 +466,7 @@ void AnalysisLink::EditClassification() {
   Classes.Visible = true;
   if (AnswerClassificationWindow* w = ClassWindow()) {
     w->Refresh();
-    w->show();
-    w->raise();
+    ShowInFront(w);
   }
 }
 

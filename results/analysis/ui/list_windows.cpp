@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
@@ -137,8 +138,7 @@ void ResultListWindows::AddOutputs(AnalysisGridWindow* window, GridView* grid, A
 }
 
 void ResultListWindows::Show(AnalysisGridWindow* window) {
-  window->show();
-  window->raise();
+  ShowInFront(window);
 }
 
 namespace {

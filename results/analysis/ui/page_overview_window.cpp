@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
@@ -35,8 +36,7 @@ PageOverviewWindow::PageOverviewWindow(QWidget* parent) : QWidget(parent, Qt::Wi
 
 void PageOverviewWindow::ShowForTemplate(const std::string& templatePath) {
   if (State.ShowForTemplate(templatePath)) Show();
-  show();
-  raise();
+  ShowInFront(this);
 }
 
 void PageOverviewWindow::Show() {

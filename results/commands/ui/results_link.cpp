@@ -12,6 +12,7 @@
 #include "results/commands/ui/speed_dials.h"
 #include "results/commands/ui/verification_windows.h"
 #include "results/commands/verification.h"
+#include "engine/ui/dialogs.h"
 #include "engine/core/files.h"
 #include "results/data/ui/dataexports_ui.h"
 #include "results/data/ui/results_side.h"
@@ -214,8 +215,7 @@ void ResultsCommandLink::ShowReportDial(bool visible) {
   }
   if (ReportSpeedDial* q = ReportDial()) {
     q->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
-    q->show();
-    q->raise();
+    ShowInFront(q);
   }
 }
 
@@ -225,8 +225,7 @@ void ResultsCommandLink::ShowVerificationDial(bool visible) {
     return;
   }
   if (VerificationSpeedDial* v = VerificationDial()) {
-    v->show();
-    v->raise();
+    ShowInFront(v);
   }
 }
 
@@ -324,7 +323,7 @@ void ResultsCommandLink::ReportDialButton(int n) {
       break;
     case 5: {
       FinalResultLink& fin = side_.Final();
-      if (FinalResultWindow* g = HasDisplay() ? fin.Window() : nullptr) g->show();
+      if (FinalResultWindow* g = HasDisplay() ? fin.Window() : nullptr) ShowInFront(g);
       const fs::path gab = ResolvePathNoCase(fs::path(tpl).parent_path() / "tmp.gab");
       if (NameExists(gab)) {
         fin.State().SetEvaluation(true);

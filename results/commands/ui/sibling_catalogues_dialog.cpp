@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/data/datastate.h"
 
 namespace qvr {
@@ -58,8 +59,7 @@ void SiblingCataloguesDialog::ShowForProject() {
     return;
   }
   ShowList();
-  show();
-  raise();
+  ShowInFront(this);
 }
 
 void SiblingCataloguesDialog::AppendTickedCatalogues() {

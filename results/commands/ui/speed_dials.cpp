@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QToolButton>
 
+#include "engine/ui/dialogs.h"
+
 namespace qvr {
 
 SpeedDialWindow::SpeedDialWindow(const char* objectName, const char* caption,
@@ -57,9 +59,7 @@ void SpeedDialWindow::Press(int n) {
 bool SpeedDialWindow::Ticked(int n) const { return n >= 1 && n <= 8 && boxes_[n - 1]->isChecked(); }
 
 void SpeedDialWindow::BringToFront() {
-  if (!isVisible()) return;
-  raise();
-  activateWindow();
+  if (isVisible()) ShowInFront(this);
 }
 
 void SpeedDialWindow::changeEvent(QEvent* event) {

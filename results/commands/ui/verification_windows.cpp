@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "engine/ui/dialogs.h"
 #include "results/data/ui/gridview.h"
 #include "results/commands/verification.h"
 
@@ -53,8 +54,7 @@ void CatalogueGridWindow::ShowCatalogue(const StringGrid& grid) {
   };
   measure.FitGridColumns(grid_, 0, grid_.ColCount() - 1);
   grid_.SetFixedRows(grid_.RowCount() > 1 ? 1 : 0);
-  show();
-  raise();
+  ShowInFront(this);
   if (grid_.FixedRows() > 0 && sorter_.RememberedSort) sorter_.ReapplyGridSort(grid_);
   Refresh();
 }

@@ -118,8 +118,8 @@ void ResultsSide::ShowWindow(ResultsWindow which, bool visible) {
   }
   if (which == ResultsWindow::MultiRank) {
     if (MultiRankWindow* w = MultiRank()) {
-      w->setVisible(visible);
-      if (visible) w->raise();
+      if (visible) ShowInFront(w);
+      else w->hide();
     }
     return;
   }
@@ -381,8 +381,7 @@ void ResultsSide::ReportLaidOut() {
   ReportPreviewWindow* w = Preview();
   if (!w) return;
   w->Refresh();
-  w->show();
-  w->raise();
+  ShowInFront(w);
 }
 
 void ResultsSide::CommandOutputs::SetReportTemplatePath(const std::string& path) {

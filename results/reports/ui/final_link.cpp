@@ -51,8 +51,7 @@ void FinalResultLink::OpenConfiguration(const std::string& path) {
   state_.OpenConfiguration(path);
   FinalResultWindow* w = Window();
   w->Refresh();
-  w->show();
-  w->raise();
+  ShowInFront(w);
 }
 
 }  // namespace qvr

@@ -289,8 +289,7 @@ void JoinWindow::ChooseConfiguration(const std::string& currentTemplatePath) {
     ConfigurationMenu->setChecked(true);
   }
   Refresh();
-  show();
-  raise();
+  ShowInFront(this);
 }
 
 // ---- Multi Rank ----

@@ -179,8 +179,7 @@ void ReportPreviewWindow::Print(bool allParts) {
   if (AskPrinter && AskPrinter(printer)) report_.PrintPages(printer, pages, allParts);
   partClickAttached_ = true;
   ShowPage(report_.CurrentPage);
-  show();
-  raise();
+  ShowInFront(this);
 }
 
 void ReportPreviewWindow::PrintTickedPages() { Print(false); }

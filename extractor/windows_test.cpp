@@ -1,0 +1,412 @@
+// Windows that come and go as the user asks, in qvrX wired as the program wires it: File >
+// Exit ends the program whatever windows are open; a window called up again comes back from
+// the task bar and to the front; the counter stays clear of the lists and grids the user
+// reads; its "S T O P" never turns into "Reset" under the pointer.
+//
+// The tests run offscreen, and again on a desktop with a window manager (the
+// extractor_windows_desktop test), where stacking, minimising and placement are real.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "engine/core/files.h"
+#include "engine/database/dbf_table.h"
+#include "engine/ui/options_window.h"
+#include "extractor/counter_window.h"
+#include "extractor/database/database_windows.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/program_window.h"
+#include "extractor/startup_files.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/gridview.h"
+#include "results/data/ui/results_side.h"
+#include "results/reports/ui/final_link.h"
+#include "results/reports/ui/final_result_window.h"
+#include "results/reports/ui/project_list_windows.h"
+#include "results/reports/ui/report_preview_window.h"
+#include "testsupport/desktop.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+using testing::OnDesktop;
+
+// Runs events until `done` holds or the time is up; says whether it holds.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
+
+// The sample template under a new name, with a sheet drawn for each ID.
+fs::path Batch(const fs::path& dir, const std::string& name, const std::vector<std::string>& ids) {
+  const fs::path tpl = dir / (name + ".qvr");
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SheetMarks marks;
+    marks.Answers("ID", ids[i]).Answers("J1", "ABCDEABCDEABCDEABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = static_cast<unsigned>(i + 1);
+    DrawTestSheetFile(tpl, marks, scan, dir / name / ("image0" + std::to_string(i + 10) + ".gif"));
+  }
+  return tpl;
+}
+
+// qvrX as its main() makes it: the main window with the results side docked in it. Without
+// arguments it starts maximised, as a user starts it.
+struct Program {
+  explicit Program(const std::vector<std::string>& args = {}) {
+    testsupport::StartTestApp("windows_test");
+    fs::remove(ExeFolder() / kRecentsFile);
+    fs::remove(ExeFolder() / kLastWorkFile);
+    fs::remove(ExeFolder() / kOptionsFileName);
+    window = std::make_unique<MainWindow>(ParseCommandLine(args), engine, results);
+    ConnectResultsSide(*window, results);
+    window->MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    // "Open for Extract" answers with the template the test chose.
+    window->OpenFileSink = [this](const std::string&) { return chosen; };
+    window->show();
+    if (OnDesktop()) testing::WaitUntilManaged(window.get());
+    // The first activation docks the Data window.
+    WaitFor([this] { return results.ExistingDataWindow() != nullptr; });
+  }
+  ~Program() {
+    // Whatever a test left open goes with the program.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) w->hide();
+  }
+  QAction* Item(const QString& menu, const QString& text) const {
+    for (QAction* top : window->menuBar()->actions())
+      if (top->text() == menu && top->menu())
+        for (QAction* a : top->menu()->actions())
+          if (a->text() == text) return a;
+    ADD_FAILURE() << "no item " << text.toStdString() << " in " << menu.toStdString();
+    return nullptr;
+  }
+  // Extract from the Extract menu, the template chosen in the open dialog.
+  void Extract(const fs::path& tpl) {
+    chosen = tpl.string();
+    window->findChild<QCheckBox*>("UseAsDefault")->setChecked(false);
+    Item("&Extract", "Extract")->trigger();
+  }
+  // A click on a tab of the main window's page tabs.
+  void ClickTab(int index) const {
+    QTabBar* bar = window->findChild<QTabWidget*>("pc1")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QApplication::processEvents();
+  }
+  ExtractorEngine engine;
+  ResultsSide results;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::string> messages;
+  std::string chosen;
+};
+
+QRect ScreenRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+std::string Describe(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// Answers the next modal dialog that shows with `answer`, once.
+void AnswerNextDialog(const std::function<void(QWidget*)>& answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(modal);
+  });
+  poll->start(20);
+}
+
+void ChooseInFileDialog(const fs::path& file) {
+  AnswerNextDialog([file](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(file.string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// Whether the window shows, not minimised, as the active window, above every other window
+// of the program that does not stay on top (on a desktop, as its window manager stacks them).
+::testing::AssertionResult InFront(QWidget* window) {
+  if (!WaitFor([window] { return window->isVisible() && !window->isMinimized() && window->isActiveWindow(); }))
+    return ::testing::AssertionFailure() << "visible " << window->isVisible() << ", minimised "
+                                         << window->isMinimized() << ", active " << window->isActiveWindow();
+  if (!OnDesktop()) return ::testing::AssertionSuccess();
+  testing::WaitUntilManaged(window);
+  const std::vector<QWidget*> stacked = testing::StackedWindows();
+  auto at = std::find(stacked.begin(), stacked.end(), window);
+  if (at == stacked.end()) return ::testing::AssertionFailure() << "not stacked";
+  for (auto it = std::next(at); it != stacked.end(); ++it)
+    if (!(*it)->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      return ::testing::AssertionFailure() << (*it)->windowTitle().toStdString() << " stands above it";
+  return ::testing::AssertionSuccess();
+}
+
+void Minimise(QWidget* window) {
+  window->showMinimized();
+  ASSERT_TRUE(WaitFor([window] { return window->isMinimized(); })) << "not minimised";
+  QTest::qWait(OnDesktop() ? 200 : 20);
+}
+
+// File > Exit with the report preview, the DataBase window, Register-Exam, the counter and a
+// results window open: every window goes and the program's event loop ends, as when nothing
+// else was open.
+TEST(WindowsComeAndGo, ExitEndsTheProgramWhateverWindowsAreOpen) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "99999"});
+  const fs::path table = dir.path() / "siswa.dbf";
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(table, {{"NIM", 5}, {"NAMA", 8}}, {{"10001", "ANI"}, {"10002", "BUDI"}}, error)) << error;
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 3);
+
+  // The registration table picked on Option > Database ("..." of the Student row, then the
+  // key and name fields), then Data Process > ID Verification: Register-Exam; a click on its
+  // table's name: the DataBase window.
+  p.Item("&Option", "Database")->trigger();
+  auto* options = w.findChild<OptionsWindow*>();
+  ASSERT_TRUE(options);
+  RegistrationWorkflow& reg = w.Registration();
+  ChooseInFileDialog(table);
+  bool picked = false;
+  QTimer pick;
+  QObject::connect(&pick, &QTimer::timeout, [&] {
+    if (!reg.FieldsDialog->isVisible() || picked) return;
+    picked = true;
+    reg.FieldsDialog->KeyFieldChoice->setCurrentText("NIM");
+    reg.FieldsDialog->NameFieldChoice->setCurrentText("NAMA");
+    reg.FieldsDialog->CloseButton->click();
+  });
+  pick.start(20);
+  QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
+  pick.stop();
+  ASSERT_TRUE(picked);
+  options->hide();
+  p.Item("Data &Process", "ID Verification")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return reg.CheckWindow->isVisible(); }));
+  QTest::mouseClick(reg.CheckWindow->TablePathLabel, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return reg.TableWindow->isVisible(); }));
+  // The report preview of the scores, from the Data window's "Print Preview".
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  auto* preview = data->findChild<QAction*>("tbPrintx");
+  ASSERT_TRUE(preview && preview->isEnabled());
+  preview->trigger();
+  ASSERT_TRUE(p.results.Preview() && WaitFor([&] { return p.results.Preview()->isVisible(); }));
+  // And the "Multi Rank" window, which has no parent window.
+  p.Item("&Results", "Multi Rank")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return p.results.MultiRank()->isVisible(); }));
+  ASSERT_TRUE(w.CounterView->isVisible());
+
+  // File > Exit from within the program's event loop; a watch ends the loop after a while
+  // when the program would not end.
+  bool timedOut = false;
+  QTimer::singleShot(0, [&] { p.Item("&File", "E&xit")->trigger(); });
+  QTimer watch;
+  watch.setSingleShot(true);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    timedOut = true;
+    QCoreApplication::exit(99);
+  });
+  watch.start(15000);
+  const int rc = QApplication::exec();
+  watch.stop();
+  EXPECT_FALSE(timedOut) << "the program kept running after File > Exit";
+  EXPECT_EQ(rc, 0);
+  for (QWidget* shown : QApplication::topLevelWidgets())
+    EXPECT_FALSE(shown->isVisible()) << shown->metaObject()->className() << " \""
+                                     << shown->windowTitle().toStdString() << "\" stayed open";
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Results > Final, Join and Multi Rank and the Data window's "Print Preview", each used again
+// while its window lies minimised: the window comes back and to the front.
+TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  struct Case {
+    const char* name;
+    std::function<void()> use;        // the user's command
+    std::function<QWidget*()> window;  // the window it brings up
+  } cases[] = {
+      {"Results > Final",
+       [&] {
+         ChooseInFileDialog(dir.path() / "final.gab");
+         p.Item("&Results", "Final")->trigger();
+       },
+       [&] { return static_cast<QWidget*>(p.results.Final().Window()); }},
+      {"Results > Join",
+       [&] {
+         ChooseInFileDialog(dir.path() / "joined.joi");
+         p.Item("&Results", "Join")->trigger();
+       },
+       [&] { return static_cast<QWidget*>(p.results.Join()); }},
+      {"Results > Multi Rank", [&] { p.Item("&Results", "Multi Rank")->trigger(); },
+       [&] { return static_cast<QWidget*>(p.results.MultiRank()); }},
+      {"Print Preview",
+       [&] {
+         p.ClickTab(1);
+         data->findChild<QAction*>("tbPrintx")->trigger();
+       },
+       [&] { return static_cast<QWidget*>(p.results.Preview()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.use();
+    QWidget* shown = c.window();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(InFront(shown)) << "first opening";
+    Minimise(shown);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c.use();
+    EXPECT_TRUE(InFront(shown)) << "opened again while minimised";
+    shown->hide();
+  }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// A batch whose end opens the review panel (two sheets read the same ID), in a program
+// started as a user starts it: the counter stays on top, clear of the review lists and the
+// sheet list; on the "Data Process" page it stays clear of every grid, the "Final Score"
+// among them; back on the scan page it stands over the page picture again.
+TEST(WindowsComeAndGo, CounterStaysClearOfTheListsAndGridsOfTheBatchEnd) {
+  // Offscreen the screen is smaller than the main window can be, so places cannot be judged.
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 4);
+  QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "the batch opened no review panel";
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(counter->isVisible());
+  EXPECT_TRUE(counter->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  if (OnDesktop()) testing::WaitUntilManaged(counter);
+
+  // Whatever list or grid of the main window the counter covers, once placing has settled.
+  auto covered = [&](const std::string& page) {
+    QTest::qWait(OnDesktop() ? 300 : 20);
+    const QRect c = counter->frameGeometry();
+    std::vector<std::string> out;
+    for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) {
+      if (!list->isVisible() || list->window() != &w) continue;
+      const QRect r = ScreenRect(list);
+      if (r.intersects(c))
+        out.push_back(page + ": " + list->metaObject()->className() + " " + list->objectName().toStdString() +
+                      " at " + Describe(r) + " under the counter at " + Describe(c));
+    }
+    return out;
+  };
+  auto onTop = [&] {
+    if (!OnDesktop()) return true;
+    const std::vector<QWidget*> stacked = testing::StackedWindows();
+    auto mine = std::find(stacked.begin(), stacked.end(), counter);
+    auto main = std::find(stacked.begin(), stacked.end(), &w);
+    return mine != stacked.end() && main != stacked.end() && mine > main;
+  };
+  auto scanPageCovered = covered("scan page");
+  EXPECT_TRUE(scanPageCovered.empty()) << scanPageCovered.front();
+  EXPECT_TRUE(onTop());
+  const QRect picture = ScreenRect(w.findChild<QScrollArea*>("ScrollBox1")->viewport());
+  EXPECT_TRUE(picture.contains(counter->frameGeometry()))
+      << "counter " << Describe(counter->frameGeometry()) << " page picture " << Describe(picture);
+
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && data->isVisible());
+  ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
+  auto dataPageCovered = covered("Data Process");
+  EXPECT_TRUE(dataPageCovered.empty()) << dataPageCovered.front();
+  EXPECT_TRUE(onTop());
+  EXPECT_TRUE(ScreenRect(w.centralWidget()).contains(counter->frameGeometry()));
+
+  p.ClickTab(0);
+  auto againCovered = covered("scan page again");
+  EXPECT_TRUE(againCovered.empty()) << againCovered.front();
+  EXPECT_TRUE(picture.contains(counter->frameGeometry()));
+}
+
+// A "S T O P" click that comes as the batch ends finds no "Reset" where the stop panel was:
+// the counter keeps its rows and totals.
+TEST(WindowsComeAndGo, AStopClickAtTheBatchEndEmptiesNoCounter) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  auto* stop = w.CounterView->findChild<QPushButton*>("PanelStop1x");
+  auto* reset = w.CounterView->findChild<QPushButton*>("Reset2");
+  ASSERT_TRUE(stop && reset);
+  // Where the stop panel stands while the batch runs (as its sheets are read).
+  QRect stopWhileRunning;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (stop->isVisible()) stopWhileRunning = stop->geometry();
+  });
+  look.start(0);
+  p.Extract(tpl);
+  look.stop();
+  ASSERT_FALSE(stopWhileRunning.isNull()) << "the stop panel never showed";
+  QTest::qWait(50);
+  ASSERT_FALSE(stop->isVisible());
+  EXPECT_FALSE(reset->geometry().intersects(stopWhileRunning))
+      << "Reset " << Describe(reset->geometry()) << " where the stop panel was " << Describe(stopWhileRunning);
+  const std::string total = w.Counter.ExtractTotal;
+  ASSERT_EQ(total, "2");
+  // The click, into the counter window where the stop panel stood.
+  QWindow* counterWindow = w.CounterView->windowHandle();
+  ASSERT_TRUE(counterWindow);
+  QTest::mouseClick(counterWindow, Qt::LeftButton, {}, stopWhileRunning.center());
+  QApplication::processEvents();
+  EXPECT_EQ(w.Counter.ExtractTotal, total);
+  EXPECT_FALSE(w.Counter.Rows.empty());
+  auto* grid = w.CounterView->findChild<QTableWidget*>("sg");
+  ASSERT_TRUE(grid && grid->rowCount() > 0 && grid->item(0, 2));
+  EXPECT_EQ(grid->item(0, 2)->text().toStdString(), total);
+}
+
+}  // namespace
+}  // namespace qvr
