@@ -303,6 +303,14 @@ bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
     out.Result = BatchOutcome::OmrForm;
     return false;
   }
+  // A template that cannot be used starts no batch: no counter row, no stop panel, and the
+  // results on show stay.
+  if (std::string refusal = engine_.TemplateRefusal(tpl); !refusal.empty()) {
+    out.Result = BatchOutcome::TemplateError;
+    out.Message = std::move(refusal);
+    ui_.Message(out.Message);
+    return false;
+  }
   // The workers of a parallel batch write beside each other; their master sweeps.
   if (!WorkerWalk) RemoveStaleBatchTempFiles(tpl);
   ui_.StartExtractRow(tpl.filename().string());

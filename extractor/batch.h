@@ -26,6 +26,8 @@ class BatchEngine {
   // Loads the template into the template model; false with a message when it cannot be
   // used.
   virtual bool LoadTemplate(const fs::path& templatePath, std::string& message) = 0;
+  // Why LoadTemplate would refuse the template, or empty; asking changes nothing.
+  virtual std::string TemplateRefusal(const fs::path& /*templatePath*/) const { return {}; }
   // Reads one image with the template loaded and writes its .kat file. The result's Error
   // says why a sheet was not read; an exception says the same.
   virtual SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath) = 0;

@@ -179,6 +179,10 @@ CatalogueCompileSettings ExtractorEngine::PageCatalogueSettings(const fs::path& 
   return SettingsOf(page, Options);
 }
 
+std::string ExtractorEngine::TemplateRefusal(const fs::path& templatePath) const {
+  return qvr::TemplateRefusal(templatePath);
+}
+
 std::string ExtractorEngine::FormStyle(const fs::path& templatePath) const {
   auto ini = OpenTemplate(templatePath);
   if (!ini) return "QVR";

@@ -26,6 +26,7 @@ class ExtractorEngine : public BatchEngine {
   ~ExtractorEngine() override;
 
   bool LoadTemplate(const fs::path& templatePath, std::string& message) override;
+  std::string TemplateRefusal(const fs::path& templatePath) const override;
   SheetResult ExtractImage(const fs::path& image, const fs::path& templatePath) override;
   // Starts decoding the next page on a second thread while the current one is read. The
   // batch asks for page i+1 before it reads page i, so up to two decodes are kept, each

@@ -479,6 +479,13 @@ void MainWindow::ExtractChosenTemplate() {
     state_.ExtractRunning = false;
     return;
   }
+  // So is a template that cannot be used (empty, unreadable, broken): said once, and the
+  // batch on show, its lists and the current template stay as they were.
+  if (const std::string refusal = engine_.TemplateRefusal(tpl); !refusal.empty()) {
+    batchUi_->Message(refusal);
+    state_.ExtractRunning = false;
+    return;
+  }
   engine_.Options.LoadOptions(tpl, state_.ChildJobFile, engineUi_.get());
   ShowOptionChecks();
   // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.

@@ -1,7 +1,8 @@
 // Windows that come and go as the user asks, in qvrX wired as the program wires it: File >
 // Exit ends the program whatever windows are open; a window called up again comes back from
 // the task bar and to the front; the counter stays clear of the lists and grids the user
-// reads; its "S T O P" never turns into "Reset" under the pointer.
+// reads; its "S T O P" never turns into "Reset" under the pointer; a dial pressed for a batch
+// that has not been extracted says so; a refused template changes nothing.
 //
 // The tests run offscreen, and again on a desktop with a window manager (the
 // extractor_windows_desktop test), where stacking, minimising and placement are real.
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -43,6 +45,9 @@
 #include "extractor/main_window.h"
 #include "extractor/program_window.h"
 #include "extractor/startup_files.h"
+#include "results/analysis/ui/list_windows.h"
+#include "results/commands/ui/results_link.h"
+#include "results/commands/ui/speed_dials.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
@@ -406,6 +411,78 @@ TEST(WindowsComeAndGo, AStopClickAtTheBatchEndEmptiesNoCounter) {
   auto* grid = w.CounterView->findChild<QTableWidget*>("sg");
   ASSERT_TRUE(grid && grid->rowCount() > 0 && grid->item(0, 2));
   EXPECT_EQ(grid->item(0, 2)->text().toStdString(), total);
+}
+
+// A speed dial pressed for a template opened for review whose batch was never extracted:
+// one message that there is no extracted data, and no empty window.
+TEST(WindowsComeAndGo, ADialWithoutExtractedDataSaysSo) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001"});
+  Program p({tpl.string()});
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  struct Case {
+    const char* item;
+    int button;
+    std::function<QWidget*()> window;  // what the button would show
+  } cases[] = {
+      {"Report Speed Dial", 2, [&] { return static_cast<QWidget*>(data->AnswerAnalysisBox); }},
+      {"Report Speed Dial", 3, [&] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
+      {"Verification Speed Dial", 5, [&] { return static_cast<QWidget*>(data->ListViews().MultipleAnswers); }},
+      {"Verification Speed Dial", 6, [&] { return static_cast<QWidget*>(data->ListViews().EmptyAnswers); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.button));
+    p.messages.clear();
+    p.Item("&Results", c.item)->trigger();
+    SpeedDialWindow* dial = c.item[0] == 'R' ? static_cast<SpeedDialWindow*>(p.results.Link().ReportDial())
+                                             : p.results.Link().VerificationDial();
+    ASSERT_TRUE(dial && dial->isVisible());
+    QTest::mouseClick(dial->Button(c.button), Qt::LeftButton);
+    ASSERT_EQ(p.messages.size(), 1u);
+    EXPECT_EQ(p.messages[0], "There is no extracted data for " + tpl.string() +
+                                 ": no sheet of its batch has been extracted.");
+    EXPECT_FALSE(c.window()->isVisible());
+  }
+}
+
+// After a batch whose review panel is open, Extract with an empty template: one message,
+// and the batch stays on show as it was: its template, sheet list, review lists and counter
+// without a stop panel.
+TEST(WindowsComeAndGo, ARefusedTemplateChangesNothingAndSaysSoOnce) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10001"});
+  const fs::path empty = dir.path() / "empty.qvr";
+  { std::ofstream{empty}; }
+  fs::create_directories(dir.path() / "empty");
+  fs::copy_file(dir.path() / "exam" / "image010.gif", dir.path() / "empty" / "image010.gif");
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->count(), 3);
+  QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
+  ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); }));
+  std::vector<std::string> lines;
+  for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+  const auto counterRows = w.Counter.Rows.size();
+  const QString label = w.findChild<QLabel*>("PanelCombo1")->text();
+  p.messages.clear();
+
+  p.Extract(empty);
+  std::string said;
+  for (const std::string& m : p.messages) said += m + " | ";
+  ASSERT_EQ(p.messages.size(), 1u) << said;
+  EXPECT_NE(p.messages[0].find(empty.string()), std::string::npos) << p.messages[0];
+  EXPECT_EQ(w.State().CurrentTemplatePath, tpl.string());
+  EXPECT_EQ(w.findChild<QLabel*>("PanelCombo1")->text(), label);
+  EXPECT_EQ(w.findChild<QComboBox*>("ComboBox1x")->currentText().toStdString(), tpl.string());
+  std::vector<std::string> after;
+  for (int i = 0; i < list->count(); ++i) after.push_back(list->item(i)->text().toStdString());
+  EXPECT_EQ(after, lines);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_FALSE(w.CounterView->findChild<QPushButton*>("PanelStop1x")->isVisible());
+  EXPECT_EQ(w.Counter.Rows.size(), counterRows);
 }
 
 }  // namespace

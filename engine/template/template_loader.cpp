@@ -433,36 +433,44 @@ std::optional<IniFile> OpenTemplate(const std::filesystem::path& path, std::stri
   return ini;
 }
 
+namespace {
+
+// The model of a template, built aside; nothing when the template cannot be used (the
+// reason in `message`). Reads the template only.
+std::optional<TemplateModel> BuildTemplateModel(const fs::path& path, std::string& message) {
+  std::string error;
+  fs::path resolved;
+  const std::optional<IniFile> ini = OpenTemplate(path, &error, &resolved);
+  if (!ini) {
+    message = error;
+    return std::nullopt;
+  }
+  std::optional<TemplateModel> built(std::in_place);
+  built->TemplatePath = path.string();
+  built->ResolvedPath = resolved.string();
+  built->BatchFolder = BatchFolderOf(path).string();
+  built->MultiPageMode = Contains(LowerCase(path.string()), "multiple");
+  built->Ui.ExtractParallelEnabled = !built->MultiPageMode;
+  try {
+    BuildModel(*ini, path.string(), *built);
+  } catch (const TemplateError& e) {
+    message = e.what();
+    return std::nullopt;
+  }
+  return built;
+}
+
+}  // namespace
+
 LoadTemplateResult LoadTemplate(const std::filesystem::path& path, TemplateModel& model,
                                 const LoadTemplateOptions& options) {
   LoadTemplateResult result;
   // The model of a template that cannot be used is empty, never the previous template.
   model.Clear();
+  std::optional<TemplateModel> built = BuildTemplateModel(path, result.message);
+  if (!built) return result;
 
-  std::string error;
-  fs::path resolved;
-  const std::optional<IniFile> ini = OpenTemplate(path, &error, &resolved);
-  if (!ini) {
-    result.message = error;
-    return result;
-  }
-
-  // Built aside and moved in whole only when the template is usable.
-  std::optional<TemplateModel> built(std::in_place);
-  built->TemplatePath = path.string();
-  built->ResolvedPath = resolved.string();
   const fs::path batch = BatchFolderOf(path);
-  built->BatchFolder = batch.string();
-  built->MultiPageMode = Contains(LowerCase(path.string()), "multiple");
-  built->Ui.ExtractParallelEnabled = !built->MultiPageMode;
-
-  try {
-    BuildModel(*ini, path.string(), *built);
-  } catch (const TemplateError& e) {
-    result.message = e.what();
-    return result;
-  }
-
   std::error_code ec;
   fs::create_directories(batch, ec);
   if (!options.parallelWorker) {
@@ -476,6 +484,12 @@ LoadTemplateResult LoadTemplate(const std::filesystem::path& path, TemplateModel
   model = std::move(*built);
   result.ok = true;
   return result;
+}
+
+std::string TemplateRefusal(const std::filesystem::path& path) {
+  std::string message;
+  if (BuildTemplateModel(path, message)) return {};
+  return message.empty() ? "Cannot load " + path.string() : message;
 }
 
 ElementOrder OrderElementNames(const std::vector<std::string>& items) {

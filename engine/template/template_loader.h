@@ -45,6 +45,11 @@ struct LoadTemplateOptions {
 LoadTemplateResult LoadTemplate(const std::filesystem::path& path, TemplateModel& model,
                                 const LoadTemplateOptions& options = {});
 
+// Why LoadTemplate would refuse a template, or empty when it can be used. Only reads the
+// template: no model changes and no file is written, so a command can refuse a template
+// before it changes anything.
+std::string TemplateRefusal(const std::filesystem::path& path);
+
 // The element names of an Element value in element order: the ID name (upper-cased;
 // "ID" when none), "IDNAME", then every other name sorted without regard to case (a name
 // equal to an earlier one but for case is dropped). The last comma-text item (the empty

@@ -494,12 +494,19 @@ TEST_F(TemplateLoaderTest, UnusableTemplatesAreRefusedWithAnEmptyModel) {
     const LoadTemplateResult r = LoadTemplate(p, m);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.message.find(c.says), std::string::npos) << c.name << ": " << r.message;
+    // Asked beforehand, without a load, the refusal is the same.
+    EXPECT_EQ(TemplateRefusal(p), r.message) << c.name;
     EXPECT_EQ(m.ElementCount, 0) << c.name;
     EXPECT_TRUE(m.HeaderNames.empty()) << c.name;
     EXPECT_TRUE(m.ElementCells[3].empty()) << c.name;
     EXPECT_TRUE(m.TemplatePath.empty()) << c.name;
     EXPECT_FALSE(fs::exists(dir_ / c.name / "header_Full_katalog.txt")) << c.name;
   }
+  // A usable template is not refused, and asking writes nothing (no batch folder, no header).
+  const fs::path fresh = WriteTemplate("fresh.qvr", "Element=ID,J1,\r\n",
+                                       Section("ID", "type=6\r\n") + Section("J1", "type=0\r\n"));
+  EXPECT_EQ(TemplateRefusal(fresh), "");
+  EXPECT_FALSE(fs::exists(dir_ / "fresh"));
 }
 
 TEST_F(TemplateLoaderTest, RefusedLoadKeepsAnEarlierHeaderFile) {

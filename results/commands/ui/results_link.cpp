@@ -70,6 +70,12 @@ DataWindow* ResultsCommandLink::LoadedForm() {
 
 void ResultsCommandLink::Tell(const std::string& text) const { side_.State().Host().ShowMessage(text); }
 
+bool ResultsCommandLink::HasExtractedData(const std::string& templatePath) {
+  if (side_.LoadProjectData(templatePath)) return true;
+  Tell("There is no extracted data for " + templatePath + ": no sheet of its batch has been extracted.");
+  return false;
+}
+
 void ResultsCommandLink::FillScriptCommands() {
   PostProcessCommands& c = script_.Commands;
   const std::vector<std::string>& a = PostProcessActions();
@@ -287,9 +293,11 @@ void ResultsCommandLink::ReportDialButton(int n) {
     if (g && g->isVisible()) g->ShowIncompleteRecords();
     return;
   }
+  // Buttons 1 to 4 show the project's results: without any, the windows would stand empty.
+  const bool results = n >= 1 && n <= 4;
+  if (results && !HasExtractedData(tpl)) return;
   HideReportWindows();
-  // Buttons 1 to 4 show the project's results.
-  DataWindow* f = n >= 1 && n <= 4 ? LoadedForm() : nullptr;
+  DataWindow* f = results ? LoadedForm() : nullptr;
   switch (n) {
     case 1:
       if (!f) break;
@@ -353,9 +361,11 @@ void ResultsCommandLink::VerificationDialButton(int n) {
     ShowKcodeVerification(tpl);
     return;
   }
+  // Buttons 4 to 6 check the project's results: without any, there is nothing to check.
+  const bool results = n >= 4 && n <= 6;
+  if (results && !HasExtractedData(tpl)) return;
   HideVerificationWindows();
-  // Buttons 4 to 6 check the project's results.
-  DataWindow* f = n >= 4 && n <= 6 ? LoadedForm() : nullptr;
+  DataWindow* f = results ? LoadedForm() : nullptr;
   switch (n) {
     case 1: Run(main_.VerifyUnknownIds); break;
     case 2: Run(main_.VerifyAbsentees); break;

@@ -89,6 +89,9 @@ class ResultsCommandLink {
   DataWindow* LoadedForm();
   void FillScriptCommands();
   void Tell(const std::string& text) const;
+  // Whether the template's batch has extracted sheets to show (read when not yet held);
+  // when it has none the user is told so, and nothing else is done.
+  bool HasExtractedData(const std::string& templatePath);
   // The Data window's page (0 "Data View", 1 "Raw") with its first inner page.
   void ShowDataPage(int page);
 
