@@ -192,8 +192,9 @@ std::vector<LabelledCode> CutWhole(const std::vector<PageOfNumbers>& pages,
       if (field.Codes.size() != field.Truth.size()) continue;
       for (size_t i = 0; i < field.Codes.size(); ++i)
         if (field.Boxes[i].Bottom - field.Boxes[i].Top >= 0.8 * field.DigitHeight) {
-          const size_t writer = pages[p].Inked.empty() ? pages[p].Writer : pages[p].Writer + first + i;
-          codes.push_back(LabelledCode{field.Codes[i], field.Truth[i], 1, writer});
+          const bool printed = pages[p].Inked.empty();
+          const size_t writer = printed ? pages[p].Writer : pages[p].Writer + first + i;
+          codes.push_back(LabelledCode{field.Codes[i], field.Truth[i], 1, writer, printed});
         }
     }
   }

@@ -47,5 +47,37 @@ TEST(MakeDigitRules, RulesAreJudgedByOtherWriters) {
   EXPECT_EQ(list.Match("(ssssttttss-)"), " ") << ::testing::PrintToString(rules);
 }
 
+// Printed digits give rules of their own, tried ahead of the handwriting rules; one that
+// handwriting of another digit holds is left out, since it would read that handwriting wrongly.
+TEST(MakeDigitRules, TypefaceRulesComeFirstUnlessHandwritingOfAnotherDigitHoldsThem) {
+  RuleChoice choice;
+  choice.Shares = {1.0};
+  choice.Reached = 1;
+  choice.Threads = 1;
+  choice.PrintedKeep = 1.0;
+  const std::vector<LabelledCode> codes = {
+      // A printed 1 on two pages, and a printed 7 whose shape "tttt,uu,-" three writers' 2s
+      // hold.
+      {"(sssssss-)", '1', 1, 10, true},
+      {"(sssssss-)", '1', 1, 11, true},
+      {"(ttttuu-)", '7', 1, 12, true},
+      {"(ttttuuss-)", '2', 1, 1},
+      {"(ttttuuss-)", '2', 1, 2},
+      {"(ttttuuss-)", '2', 1, 3},
+      // A handwritten 4 that holds the printed 1's shape, after a longer stroke of its own.
+      {"(ttttttssssssss-)", '4', 1, 4},
+      {"(ttttttssssssss-)", '4', 1, 5},
+  };
+  const std::vector<std::string> rules = MakeRules(codes, choice);
+  const RuleList list(rules);
+  const std::string shown = ::testing::PrintToString(rules);
+  EXPECT_EQ(list.Match("(sssssss-)"), "1") << shown;
+  // The printed 1 reads the 4s ahead of their own, longer, shape: two wrong beside two right
+  // is as many as the rule may read wrongly; the printed 7 reads three 2s wrongly beside one 7.
+  EXPECT_EQ(list.Match("(ttttttssssssss-)"), "1") << shown;
+  EXPECT_EQ(list.Match("(ttttuuss-)"), "2") << shown;
+  EXPECT_EQ(list.Match("(ttttuu-)"), "") << shown;
+}
+
 }  // namespace
 }  // namespace qvr::digits

@@ -1,7 +1,7 @@
 // Digits drawn in a plain sans font, read with the rules shipped as rantai.txt. The trace
 // codes and the characters they give are kept in testdata/rendered_digits.txt; a change
 // to the tracer or to the rules shows as a changed line. Set QVR_UPDATE_GOLDEN=1 to write
-// the file anew.
+// the file anew. Each digit reads as itself.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -46,9 +46,7 @@ TEST(RenderedDigits, ReadWithTheShippedRules) {
   std::string value(10, ' ');
   reader.ReadHandwrittenNumber(10, 10, 690, 90, value);
   ASSERT_EQ(reader.CharBoxes.size(), 10u) << value;
-  // The rules are made from real handwriting, and this printed 6 reads as a 5; every other
-  // digit reads as itself.
-  EXPECT_EQ(value, "0123455789");
+  EXPECT_EQ(value, "0123456789");
 
   std::vector<std::string> lines;
   for (int d = 0; d < 10; ++d)
