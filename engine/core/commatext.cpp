@@ -6,35 +6,17 @@ namespace {
 inline bool IsBlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= ' ';
 }
-}  // namespace
 
-std::vector<std::string> SplitCommaText(std::string_view text) {
-  std::vector<std::string> items;
+// The splitting rule, whatever an item is made of: `read` reads the item that starts at p
+// (not at a blank) and leaves p after it.
+template <class Item, class ReadItem>
+void SplitItems(std::string_view text, std::vector<Item>& items, ReadItem read) {
+  items.clear();
   size_t p = 0;
   const size_t n = text.size();
   while (p < n && IsBlankOrControl(text[p])) ++p;
   while (p < n) {
-    std::string item;
-    if (text[p] == '"') {
-      ++p;
-      while (p < n) {
-        if (text[p] == '"') {
-          if (p + 1 < n && text[p + 1] == '"') {
-            item += '"';
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        item += text[p++];
-      }
-    } else {
-      size_t start = p;
-      while (p < n && !IsBlankOrControl(text[p]) && text[p] != ',') ++p;
-      item.assign(text.substr(start, p - start));
-    }
-    items.push_back(std::move(item));
+    items.push_back(read(p));
     while (p < n && IsBlankOrControl(text[p])) ++p;
     if (p < n && text[p] == ',') {
       if (p + 1 == n) items.emplace_back();
@@ -43,7 +25,43 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
       } while (p < n && IsBlankOrControl(text[p]));
     }
   }
+}
+
+// An unquoted item: up to a comma, a blank or a control character.
+std::string_view PlainItem(std::string_view text, size_t& p) {
+  const size_t start = p;
+  while (p < text.size() && !IsBlankOrControl(text[p]) && text[p] != ',') ++p;
+  return text.substr(start, p - start);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommaText(std::string_view text) {
+  std::vector<std::string> items;
+  const size_t n = text.size();
+  SplitItems(text, items, [&](size_t& p) {
+    if (text[p] != '"') return std::string(PlainItem(text, p));
+    std::string item;
+    ++p;
+    while (p < n) {
+      if (text[p] == '"') {
+        if (p + 1 < n && text[p + 1] == '"') {
+          item += '"';
+          p += 2;
+          continue;
+        }
+        ++p;
+        break;
+      }
+      item += text[p++];
+    }
+    return item;
+  });
   return items;
+}
+
+void SplitUnquotedCommaText(std::string_view text, std::vector<std::string_view>& items) {
+  SplitItems(text, items, [&](size_t& p) { return PlainItem(text, p); });
 }
 
 std::string QuoteCommaItem(std::string_view item) {

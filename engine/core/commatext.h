@@ -17,6 +17,9 @@
 namespace qvr {
 
 std::vector<std::string> SplitCommaText(std::string_view text);
+// The same split of a text that holds no double quote, into items that point into the text
+// (nothing copied, for lists read in bulk); items is cleared first.
+void SplitUnquotedCommaText(std::string_view text, std::vector<std::string_view>& items);
 std::string JoinCommaText(const std::vector<std::string>& items);
 // One item as it stands in joined comma text (quoted when needed).
 std::string QuoteCommaItem(std::string_view item);

@@ -29,7 +29,14 @@ TEST(CommaText, SplitTable) {
       {"\"unterminated", {"unterminated"}},
       {"\t\"\",x", {"", "x"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitCommaText(c.text), c.items) << c.text;
+  std::vector<std::string_view> views{"left over"};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCommaText(c.text), c.items) << c.text;
+    // A text with no quote splits the same into views of itself.
+    if (std::string_view(c.text).find('"') != std::string_view::npos) continue;
+    SplitUnquotedCommaText(c.text, views);
+    EXPECT_EQ(Items(views.begin(), views.end()), c.items) << c.text;
+  }
 }
 
 TEST(CommaText, JoinQuotesOnlyWhenNeeded) {

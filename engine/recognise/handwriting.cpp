@@ -79,29 +79,6 @@ bool Holds(const RuleList::Needs& code, const RuleList::Needs& asked) {
   return all;
 }
 
-// The fields of a rule line without quotes, as SplitCommaText gives them: items end at a
-// comma or a blank, blanks around them are passed over, and a comma that ends the line gives
-// one more, empty, item.
-void SplitPlainLine(std::string_view text, std::vector<std::string_view>& items) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  items.clear();
-  size_t p = 0;
-  const size_t n = text.size();
-  while (p < n && blank(text[p])) ++p;
-  while (p < n) {
-    const size_t start = p;
-    while (p < n && !blank(text[p]) && text[p] != ',') ++p;
-    items.push_back(text.substr(start, p - start));
-    while (p < n && blank(text[p])) ++p;
-    if (p < n && text[p] == ',') {
-      if (p + 1 == n) items.emplace_back();
-      do {
-        ++p;
-      } while (p < n && blank(text[p]));
-    }
-  }
-}
-
 }  // namespace
 
 TracerRules LoadTracerRules(const std::filesystem::path& folder) {
@@ -121,7 +98,7 @@ RuleList::RuleList(const std::vector<std::string>& lines) : lineCount_(lines.siz
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.find('"') == std::string::npos) {
-      SplitPlainLine(line, fields);
+      SplitUnquotedCommaText(line, fields);
       Add(n, fields, results);
     } else {
       const std::vector<std::string> quoted = SplitCommaText(line);
