@@ -52,6 +52,22 @@ struct Shape {
   bool writers = false;  // more than one writer gave it
 };
 
+// The characters of a shape's tokens together.
+size_t LengthOf(const std::vector<std::string>& tokens) {
+  size_t length = 0;
+  for (const std::string& t : tokens) length += t.size();
+  return length;
+}
+
+// Puts rules in the order the reader tries them: longest first; of two alike, the one more
+// samples gave, then the order of their tokens (so the same samples give the same list).
+template <class RuleOfShape>
+void SortLongestFirst(std::vector<RuleOfShape>& rules) {
+  std::sort(rules.begin(), rules.end(), [](const RuleOfShape& a, const RuleOfShape& b) {
+    return std::tie(b.length, b.count, *a.tokens) < std::tie(a.length, a.count, *b.tokens);
+  });
+}
+
 std::string Line(char result, const std::vector<std::string>& tokens) {
   std::string line = result == ' ' ? std::string("\" \"") : std::string(1, result);
   for (const std::string& t : tokens) line += "," + t;
@@ -77,13 +93,10 @@ std::vector<RuleReadings> ReadingsOfRules(const std::vector<LabelledCode>& codes
   shapes.reserve(byShape.size());
   for (auto& [tokens, s] : byShape) {
     s.tokens = &tokens;
-    for (const std::string& t : tokens) s.length += t.size();
+    s.length = LengthOf(tokens);
     shapes.push_back(s);
   }
-  // Longest first; of two alike, the one more samples gave, then the order of their tokens.
-  std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
-    return std::tie(b.length, b.count, *a.tokens) < std::tie(a.length, a.count, *b.tokens);
-  });
+  SortLongestFirst(shapes);
   std::vector<std::string> lines;
   lines.reserve(shapes.size());
   for (const Shape& s : shapes) lines.push_back(Line('0', *s.tokens));
@@ -203,18 +216,14 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   };
   std::vector<Rule> rules;
   for (const auto& [tokens, counts] : byShape) {
-    Rule r{&tokens, 0, 0, 0};
+    Rule r{&tokens, 0, LengthOf(tokens), 0};
     for (size_t d = 0; d < 10; ++d) {
       r.count += counts[d];
       if (counts[d] > counts[r.digit]) r.digit = d;
     }
-    for (const std::string& t : tokens) r.length += t.size();
     rules.push_back(r);
   }
-  // Longest first; of two alike, the one more samples gave, then the order of their tokens.
-  std::sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) {
-    return std::tie(b.length, b.count, *a.tokens) < std::tie(a.length, a.count, *b.tokens);
-  });
+  SortLongestFirst(rules);
   std::vector<std::string> lines;
   std::vector<char> digit;
   for (const Rule& r : rules) {
