@@ -368,14 +368,7 @@ void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   if (ParallelWorker) return;
   ui_.MovePageMenu({});
   if (LowerCase(folder.string()).find("multiple") == std::string::npos) return;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (it->is_regular_file(kind) && UpperExt(it->path()) == ".QVR")
-      SetFolderFiles.push_back(it->path().filename().string());
-  }
-  std::sort(SetFolderFiles.begin(), SetFolderFiles.end(),
-            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  SetFolderFiles = ListFilesByExt(folder, ".qvr");
   ui_.MovePageMenu(SetFolderFiles);
   for (const std::string& name : SetFolderFiles) {
     const size_t open = name.find('[');
