@@ -27,6 +27,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
+#include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "engine/ui/bitmap_qimage.h"
 #include "engine/ui/dialogs.h"
@@ -683,13 +684,8 @@ void MainWindow::ShowMovePageMenu(int pageCount) {
 void MainWindow::PrepareSheetListMenu() {
   const fs::path tpl = state_.CurrentTemplatePath;
   int pages = 0;
-  if (!tpl.empty() && IsMultiPageFolder(tpl)) {
-    std::error_code ec;
-    for (fs::directory_iterator it(tpl.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code kind;
-      if (it->is_regular_file(kind) && UpperCase(it->path().extension().string()) == ".QVR") ++pages;
-    }
-  }
+  if (!tpl.empty() && IsMultiPageFolder(tpl))
+    pages = static_cast<int>(ListFilesByExt(tpl.parent_path(), ".qvr").size());
   if (pages > 0) ShowMovePageMenu(pages);
   else HideMovePageMenu();
 }
