@@ -35,12 +35,7 @@ void HeadlessDataHost::ShowMessage(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void HeadlessDataHost::FileNotWritten(const std::string& text) {
-  ++ResultsNotMade;
-  ShowMessage(text);
-}
-
-void HeadlessDataHost::InputNotRead(const std::string& text) {
+void HeadlessDataHost::ResultNotMade(const std::string& text) {
   ++ResultsNotMade;
   ShowMessage(text);
 }

@@ -33,8 +33,7 @@ class HeadlessDataHost : public DataWindowHost {
   HeadlessDataHost(ExtractorState& state, ExtractorEngine& engine)
       : state_(state), engine_(engine) {}
   void ShowMessage(const std::string& text) override;
-  void FileNotWritten(const std::string& text) override;
-  void InputNotRead(const std::string& text) override;
+  void ResultNotMade(const std::string& text) override;
   void LoadOptions(const std::string& templatePath) override;
   void SaveOptions(const std::string& templatePath) override;
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override;

@@ -16,14 +16,12 @@ class DataWindowHost {
 
   // A message box for the user.
   virtual void ShowMessage(const std::string& /*text*/) {}
-  // A result file (score list, keys, right/wrong list, the template's weights) could not be
-  // written; the text names it. A message box for the user; a batch run that closes by
-  // itself also counts it in its exit status.
-  virtual void FileNotWritten(const std::string& text) { ShowMessage(text); }
-  // A file the results rest on (the answer keys) is there but cannot be read, so the results
-  // are made without it; the text names it and says why. A message box for the user; a batch
-  // run that closes by itself also counts it in its exit status, as a result not made.
-  virtual void InputNotRead(const std::string& text) { ShowMessage(text); }
+  // A result is not made: a result file (score list, keys, right/wrong list, the template's
+  // weights) could not be written, or a file the results rest on (the answer keys) is there
+  // but cannot be read, so they are made without it; the text names the file and says why.
+  // A message box for the user; a batch run that closes by itself also counts it in its exit
+  // status.
+  virtual void ResultNotMade(const std::string& text) { ShowMessage(text); }
   // A line in the status bar (where a page was written that no program opened).
   virtual void ShowStatus(const std::string& /*text*/) {}
   // Whether the signed-in user holds a right ("Print", ...). Runs without the main window

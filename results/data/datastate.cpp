@@ -218,7 +218,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
     if (saved && ScoringWouldRepeat(path, before, stamps)) {
       host_->EnableDuplicate();
       const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(path) / "keys.txt");
-      if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->FileNotWritten("Cannot write " + keysFile.string());
+      if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ResultNotMade("Cannot write " + keysFile.string());
       host_->SetResultCommandsOn(true);
       host_->ApplyMenuStyle();
     } else {

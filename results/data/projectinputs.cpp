@@ -302,7 +302,7 @@ bool DataWindowState::SaveScoreSettings() {
   tpl->WriteString("Bobot", "Salah", WrongScore);
   tpl->WriteString("Bobot", "divisor100", Divisor);
   if (!tpl->SaveToFile(resolved.empty() ? fs::path(DataFilePath) : resolved)) {
-    host_->FileNotWritten("Cannot write " + (resolved.empty() ? DataFilePath : resolved.string()));
+    host_->ResultNotMade("Cannot write " + (resolved.empty() ? DataFilePath : resolved.string()));
     return false;
   }
   return true;

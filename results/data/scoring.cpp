@@ -86,7 +86,7 @@ void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
   auto ini = IniFile::FromFile(*file, FileKind::Template, &why);
   if (!ini) {
     // The sheets are then scored without the keys of the file: no result as asked.
-    host_->InputNotRead(why.empty() ? "Cannot read " + file->string() : why);
+    host_->ResultNotMade(why.empty() ? "Cannot read " + file->string() : why);
     return;
   }
   const std::vector<std::string> codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
@@ -160,7 +160,7 @@ void DataWindowState::CollectKeys() {
 
   host_->EnableDuplicate();
   const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt");
-  if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->FileNotWritten("Cannot write " + keysFile.string());
+  if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ResultNotMade("Cannot write " + keysFile.string());
 
   if (Keys.KeyCount == 0 && host_->MessageNoKey())
     host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
@@ -481,7 +481,7 @@ bool DataWindowState::WriteHasFile() {
   }
   const fs::path path = HasFilePath();
   if (!WriteLinesAtomic(path, lines)) {
-    host_->FileNotWritten("Cannot write the score list " + path.string());
+    host_->ResultNotMade("Cannot write the score list " + path.string());
     return false;
   }
   return true;
@@ -518,7 +518,7 @@ bool DataWindowState::SaveResultEvaluation() {
   trueFalseWritten_ = {};
   std::string bytes = JoinLinesCrlf(lines);
   if (!WriteFileAtomic(path, bytes)) {
-    host_->FileNotWritten("Cannot create file \"" + path.string() + "\"");
+    host_->ResultNotMade("Cannot create file \"" + path.string() + "\"");
     return false;
   }
   // Kept for the analyses that read the file straight after; a line holding a line break
