@@ -259,16 +259,8 @@ bool RawDataTools::AppendCatalogueByTime(const fs::path& file) {
   if (n < 0) return false;
   // Each line joins its own candidate's row and leaves the row's cells as they are: the
   // candidate's sheets of one set lie next to each other in the time of scanning.
-  const std::vector<int> rows = RowsOfLines(g, c, keys, PageBeforeOpen(data_.CurrentTemplatePath, file));
   std::vector<std::string> leftOut;
-  for (size_t j = 0; j < fields.size(); ++j) {
-    if (rows[j] < 1) {
-      leftOut.push_back(file.string() + ": " + keys[j]);
-      continue;
-    }
-    for (size_t i = 0; i < fields[j].size() && static_cast<int>(i) < n; ++i)
-      g.SetCell(r0 + static_cast<int>(i), rows[j], fields[j][i]);
-  }
+  PlaceLines(g, c, fields, keys, PageBeforeOpen(data_.CurrentTemplatePath, file), r0, n, file.string(), leftOut);
   data_.Sorter.FitGridColumns(g, r0, r0 + n - 1);
   g.Touch();
   if (!leftOut.empty()) Tell(LeftOutMessage(leftOut));

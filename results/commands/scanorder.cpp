@@ -64,6 +64,20 @@ std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::ve
   return rows;
 }
 
+void PlaceLines(StringGrid& raw, int keyColumn, const std::vector<std::vector<std::string>>& lines,
+                const std::vector<std::string>& keys, bool pageBeforeOpen, int firstColumn, int width,
+                const std::string& page, std::vector<std::string>& leftOut) {
+  const std::vector<int> rows = RowsOfLines(raw, keyColumn, keys, pageBeforeOpen);
+  for (size_t j = 0; j < lines.size(); ++j) {
+    if (rows[j] < 1) {
+      leftOut.push_back(page + ": " + keys[j]);
+      continue;
+    }
+    for (size_t i = 0; i < lines[j].size() && static_cast<int>(i) < width; ++i)
+      raw.SetCell(firstColumn + static_cast<int>(i), rows[j], lines[j][i]);
+  }
+}
+
 std::string LeftOutMessage(const std::vector<std::string>& lines) {
   std::string message = "These lines were left out, as no sheet of the open page was scanned with them:";
   for (const std::string& line : lines) message += "\r\n" + line;

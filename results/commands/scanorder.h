@@ -31,6 +31,13 @@ bool PageBeforeOpen(const std::filesystem::path& openTemplate, const std::filesy
 std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::vector<std::string>& keys,
                              bool pageBeforeOpen);
 
+// Places the lines of one page on their rows (RowsOfLines): a line's fields go from column
+// firstColumn on, at most width of them, and the row's other cells stay as they are. A line
+// with no row is added to leftOut as "<page>: <key>".
+void PlaceLines(StringGrid& raw, int keyColumn, const std::vector<std::vector<std::string>>& lines,
+                const std::vector<std::string>& keys, bool pageBeforeOpen, int firstColumn, int width,
+                const std::string& page, std::vector<std::string>& leftOut);
+
 // The message naming the lines left out ("<page>: <key>" each).
 std::string LeftOutMessage(const std::vector<std::string>& lines);
 

@@ -123,15 +123,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
         key = key.size() > 5 ? key.substr(5, static_cast<size_t>(std::max(0, L))) : std::string();
       keys.push_back(key);
     }
-    const std::vector<int> rows = RowsOfLines(raw, c, keys, item.page < OpenPage);
-    for (size_t j = 0; j < pageLines.size(); ++j) {
-      if (rows[j] < 1) {
-        leftOut.push_back(item.file + ": " + keys[j]);
-        continue;
-      }
-      for (size_t i = 0; i < pageLines[j].size() && static_cast<int>(i) < N + 1; ++i)
-        raw.SetCell(R + static_cast<int>(i), rows[j], pageLines[j][i]);
-    }
+    PlaceLines(raw, c, pageLines, keys, item.page < OpenPage, R, N + 1, item.file, leftOut);
     lastR = R;
     lastN = N;
   }
