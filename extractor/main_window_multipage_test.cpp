@@ -584,6 +584,31 @@ TEST_F(ScanOrderSetTest, ACandidateWithoutPageOneTakesNoNeighboursPage) {
   }
 }
 
+// The set was read, then page 2's template was deleted with its batch folder and scores (a
+// page never designed, or dropped). Opened at page 1 or at page 3, Report Speed Dial 8 lists
+// the one other page there is, and every candidate's row takes their own sheet of it: the open
+// page's number and its neighbours come from the names, whatever pages are missing.
+TEST_F(ScanOrderSetTest, ReportEightWithAPageTemplateMissingGivesEveryCandidateTheirOwnPage) {
+  Extract();
+  ASSERT_TRUE(fs::remove(Page(2)));
+  fs::remove_all(set_ / "quiz[2]");
+  for (const auto& entry : fs::directory_iterator(set_))
+    if (entry.path().filename().string().starts_with("quiz[2]")) fs::remove_all(entry.path());
+  for (const auto& [open, other] : {std::pair{1, 3}, std::pair{3, 1}}) {
+    SCOPED_TRACE("page " + std::to_string(open) + " open");
+    ProgramWithResults x(Page(open));
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->PageList->count(), 1);
+    EXPECT_EQ(d->PageList->item(0)->text().toStdString(), "quiz[" + std::to_string(other) + "].qvr");
+    EXPECT_EQ(d->PageList->item(0)->checkState(), Qt::Checked);
+    x.PressOk(d);
+    EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+    ExpectOwnPages(x.ShownRawData(), open, {other});
+    ExpectOwnPages(x.SavedRawData(Page(open)), open, {other});
+  }
+}
+
 // Opened at page 1, 2 or 3, the other two pages' catalogues added by time of scanning give
 // every candidate's row that candidate's own other pages, on screen and in the saved raw data.
 TEST_F(ScanOrderSetTest, ByTimeScanningGivesEveryCandidateTheirOwnPagesWhicheverPageIsOpen) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "engine/katalog/katalog.h"
 #include "results/data/gridsort.h"
 
 namespace qvr {
@@ -34,27 +35,28 @@ bool SplitPageName(const std::string& stem, std::string& prefix, int& number) {
   return true;
 }
 
-std::vector<int> PageNumbersOfSet(const fs::path& templatePath) {
+std::vector<SetPage> PageTemplatesOfSet(const fs::path& templatePath) {
   std::string ownPrefix;
   int ownNumber = 0;
   if (!SplitPageName(Stem(templatePath), ownPrefix, ownNumber)) return {};
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(templatePath.parent_path().empty() ? fs::path(".") : templatePath.parent_path(), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") names.push_back(name);
-  }
-  // Folder listings come in no set order.
-  std::sort(names.begin(), names.end());
-  std::vector<int> numbers;
-  for (const std::string& name : names) {
+  const fs::path folder = templatePath.parent_path().empty() ? fs::path(".") : templatePath.parent_path();
+  std::vector<SetPage> pages;
+  for (const std::string& name : ListFilesByExt(folder, ".qvr")) {
     std::string prefix;
     int n = 0;
-    if (SplitPageName(Stem(name), prefix, n) && prefix == ownPrefix) numbers.push_back(n);
+    if (SplitPageName(Stem(name), prefix, n) && prefix == ownPrefix) pages.push_back({n, name});
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  // Stable, so the first file by name of a page number stays first.
+  std::stable_sort(pages.begin(), pages.end(), [](const SetPage& a, const SetPage& b) { return a.number < b.number; });
+  pages.erase(std::unique(pages.begin(), pages.end(),
+                          [](const SetPage& a, const SetPage& b) { return a.number == b.number; }),
+              pages.end());
+  return pages;
+}
+
+std::vector<int> PageNumbersOfSet(const fs::path& templatePath) {
+  std::vector<int> numbers;
+  for (const SetPage& page : PageTemplatesOfSet(templatePath)) numbers.push_back(page.number);
   return numbers;
 }
 

@@ -15,9 +15,18 @@ namespace qvr {
 // page's batch folder ("exam[2]" gives "exam" and 2); false without a whole number in "[n]".
 bool SplitPageName(const std::string& stem, std::string& prefix, int& number);
 
-// The page numbers of the set the template belongs to, ascending as numbers: the whole
-// numbers between "[" and "]" of the ".qvr" files of its folder whose name before "[" is the
-// template's own. Files without a whole number there, and other sets, are left out.
+// A page template of a set: its page number and its file name.
+struct SetPage {
+  int number = 0;
+  std::string file;
+};
+// The page templates of the set the template belongs to, ascending by page number: the ".qvr"
+// files of its folder whose name before "[" is the template's own, with a whole number between
+// "[" and "]". Files without a whole number there, and other sets, are left out; of two files
+// of one page number the first by name is taken. Whatever pages are missing, each file keeps
+// the number its name gives. Empty when the template's own name has no page number.
+std::vector<SetPage> PageTemplatesOfSet(const std::filesystem::path& templatePath);
+// The page numbers of the same set, ascending as numbers.
 std::vector<int> PageNumbersOfSet(const std::filesystem::path& templatePath);
 
 class PageHeaderOverview {

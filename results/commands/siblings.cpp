@@ -8,6 +8,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "results/analysis/pageoverview.h"
 #include "results/commands/scanorder.h"
 
 namespace qvr {
@@ -15,19 +16,6 @@ namespace qvr {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> QvrFiles(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".qvr") names.push_back(name);
-  }
-  // Folder listings come in no set order.
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string CannotOpen(const fs::path& file) {
   std::error_code ec;
@@ -46,19 +34,15 @@ bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, s
   if (currentTemplatePath == LastSiblingProject) return true;
   LastSiblingProject = currentTemplatePath;
   Pages.clear();
-  OpenPage = 0;
-  const std::string open = fs::path(currentTemplatePath).filename().string();
-  const std::vector<std::string> files = QvrFiles(fs::path(currentTemplatePath).parent_path());
-  for (size_t i = 1; i <= files.size(); ++i) {
-    const std::string page = "[" + std::to_string(i) + "]";
-    if (open.find(page) != std::string::npos) OpenPage = static_cast<int>(i);
-    for (const std::string& f : files)
-      if (f.find(page) != std::string::npos) {
-        // The open page is not its own sibling.
-        if (f != open) Pages.push_back({f, static_cast<int>(i), true});
-        break;
-      }
-  }
+  // The pages and the open one's number are read from the names, so a set with a page never
+  // designed or deleted still lists every other page under its own number.
+  std::string set;
+  int open = 0;
+  if (!SplitPageName(fs::path(currentTemplatePath).stem().string(), set, open)) return true;
+  for (const SetPage& page : PageTemplatesOfSet(currentTemplatePath))
+    // Page 0 gathers the sheets whose page was not recognised, and the open page is not its
+    // own sibling.
+    if (page.number >= 1 && page.number != open) Pages.push_back({page.file, page.number, true});
   return true;
 }
 
@@ -123,7 +107,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
         key = key.size() > 5 ? key.substr(5, static_cast<size_t>(std::max(0, L))) : std::string();
       keys.push_back(key);
     }
-    PlaceLines(raw, c, pageLines, keys, item.page < OpenPage, R, N + 1, item.file, leftOut);
+    PlaceLines(raw, c, pageLines, keys, PageBeforeOpen(currentTemplatePath, cataloguePath), R, N + 1, item.file, leftOut);
     lastR = R;
     lastN = N;
   }

@@ -21,9 +21,9 @@ class SiblingCatalogues {
     bool checked = true;
   };
 
-  // Checks the project and (re)builds the list: the other pages' templates in page order,
-  // all ticked; kept as the user left it while the project is the same. False, with the
-  // message, when the project is not a multi-page one.
+  // Checks the project and (re)builds the list: the other page templates of the open one's
+  // set in page order (page 0 left out), all ticked; kept as the user left it while the
+  // project is the same. False, with the message, when the project is not a multi-page one.
   bool ShowForProject(const std::string& currentTemplatePath, std::string& message);
   // The invert box: every tick inverted.
   void InvertTicks();
@@ -37,7 +37,6 @@ class SiblingCatalogues {
                              std::string& message);
 
   std::vector<Item> Pages;
-  int OpenPage = 0;  // the page number of the open template (0 when its name gives none)
   std::string LastSiblingProject;
 };
 

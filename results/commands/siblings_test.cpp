@@ -42,6 +42,43 @@ TEST(SiblingPages, ListedInPageOrderWithoutTheOpenPageAndKeptForTheSameProject) 
   EXPECT_TRUE(s.Pages[0].checked);
 }
 
+// The list follows the names alone: a page missing from the set, page numbers above the count
+// of templates, page 0's template, another set's templates and a name without a page number in
+// the same folder.
+TEST(SiblingPages, ListedByTheNumbersInTheNamesWhateverPagesAreMissing) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string open;
+    std::vector<std::string> listed;
+    std::vector<int> pages;
+  };
+  const Case cases[] = {
+      {{"exam[1].qvr", "exam[3].qvr"}, "exam[1].qvr", {"exam[3].qvr"}, {3}},
+      {{"exam[1].qvr", "exam[3].qvr"}, "exam[3].qvr", {"exam[1].qvr"}, {1}},
+      {{"exam[2].qvr", "exam[10].qvr", "exam[9].qvr"}, "exam[9].qvr", {"exam[2].qvr", "exam[10].qvr"}, {2, 10}},
+      {{"exam[0].qvr", "exam[1].qvr", "exam[2].qvr"}, "exam[2].qvr", {"exam[1].qvr"}, {1}},
+      {{"exam[1].qvr", "exam[2].qvr", "other[1].qvr", "exam.qvr", "exam[x].qvr"}, "exam[2].qvr", {"exam[1].qvr"}, {1}},
+      {{"exam[1].qvr", "exam[2].qvr"}, "exam.qvr", {}, {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.open + " among " + std::to_string(t.files.size()) + " files, the first " + t.files[0]);
+    TempDir dir;
+    const fs::path folder = dir.path() / "multiple";
+    for (const std::string& name : t.files) WriteText(folder / name, "[Global]\r\n");
+    SiblingCatalogues s;
+    std::string message;
+    ASSERT_TRUE(s.ShowForProject((folder / t.open).string(), message));
+    std::vector<std::string> listed;
+    std::vector<int> pages;
+    for (const SiblingCatalogues::Item& item : s.Pages) {
+      listed.push_back(item.file);
+      pages.push_back(item.page);
+    }
+    EXPECT_EQ(listed, t.listed);
+    EXPECT_EQ(pages, t.pages);
+  }
+}
+
 StringGrid Raw(const std::string& keyName, const std::vector<std::string>& keys) {
   StringGrid raw(3, static_cast<int>(keys.size()) + 1);
   raw.SetFixedRows(1);
@@ -105,26 +142,29 @@ TEST(SiblingPages, EachLineGoesToTheSheetScannedLastBeforeIt) {
 // any page, every row takes its own candidate's other pages; a candidate's missing sheet leaves
 // that row's fields of the page empty, and when the missing sheet is of the open page, the
 // candidate's other pages are named as left out instead of landing on a neighbour's row. The
-// rows are found by their keys, in whatever order the grid shows them.
+// rows are found by their keys, in whatever order the grid shows them. A page whose template
+// is gone (with its batch folder) changes nothing for the others.
 TEST(SiblingPages, EveryRowTakesItsOwnCandidatesPagesWhicheverPageIsOpen) {
   struct Case {
     int open;
     std::set<std::string> missing;  // "c2p1": candidate 2's page 1 was not scanned
     bool reversed = false;          // the grid sorted last row first
+    int gone = 0;                   // the page whose template was deleted
   };
   const Case cases[] = {
       {1, {}},       {2, {}},       {3, {}},       {2, {"c3p1"}}, {3, {"c3p1"}}, {1, {"c3p1"}},
       {2, {"c2p2"}}, {1, {"c2p2"}}, {3, {"c1p3"}}, {2, {"c1p3"}}, {2, {"c2p1", "c2p3"}},
-      {2, {}, true}, {1, {"c3p1"}, true},
+      {2, {}, true}, {1, {"c3p1"}, true}, {1, {}, false, 2}, {3, {}, false, 2}, {3, {"c2p1"}, false, 2},
   };
   auto image = [](int candidate, int page) { return "image00" + std::to_string(3 * (candidate - 1) + page) + ".gif"; };
   auto name = [](int candidate, int page) { return "c" + std::to_string(candidate) + "p" + std::to_string(page); };
   for (const Case& t : cases) {
     SCOPED_TRACE("open page " + std::to_string(t.open) + ", missing " + std::to_string(t.missing.size()) +
-                 (t.reversed ? ", reversed" : ""));
+                 (t.reversed ? ", reversed" : "") + (t.gone ? ", page gone " + std::to_string(t.gone) : ""));
     TempDir dir;
     const fs::path folder = dir.path() / "set multiple";
     for (int p = 1; p <= 3; ++p) {
+      if (p == t.gone) continue;
       WriteText(folder / ("sheet[" + std::to_string(p) + "].qvr"), "");
       if (p == t.open) continue;
       std::string lines;
@@ -152,7 +192,8 @@ TEST(SiblingPages, EveryRowTakesItsOwnCandidatesPagesWhicheverPageIsOpen) {
     // Each page adds its value and image columns, in page order.
     std::vector<int> others;
     for (int p = 1; p <= 3; ++p)
-      if (p != t.open) others.push_back(p);
+      if (p != t.open && p != t.gone) others.push_back(p);
+    ASSERT_EQ(s.Pages.size(), others.size());
     for (size_t r = 0; r < candidates.size(); ++r) {
       const int c = candidates[r];
       for (size_t k = 0; k < others.size(); ++k) {
