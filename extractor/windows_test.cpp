@@ -2,7 +2,8 @@
 // Exit ends the program whatever windows are open; a window called up again comes back from
 // the task bar and to the front; the counter stays clear of the lists and grids the user
 // reads; its "S T O P" never turns into "Reset" under the pointer; a dial pressed for a batch
-// that has not been extracted says so; a refused template changes nothing.
+// that has not been extracted says so; a refused template changes nothing. Windows fit the
+// screen they open on and show what the user must read or reach.
 //
 // The tests run offscreen, and again on a desktop with a window manager (the
 // extractor_windows_desktop test), where stacking, minimising and placement are real.
@@ -23,6 +24,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -38,6 +42,7 @@
 
 #include "engine/core/files.h"
 #include "engine/database/dbf_table.h"
+#include "engine/ui/anchor_settings_window.h"
 #include "engine/ui/options_window.h"
 #include "extractor/counter_window.h"
 #include "extractor/database/database_windows.h"
@@ -483,6 +488,97 @@ TEST(WindowsComeAndGo, ARefusedTemplateChangesNothingAndSaysSoOnce) {
   EXPECT_TRUE(panel->isVisible());
   EXPECT_FALSE(w.CounterView->findChild<QPushButton*>("PanelStop1x")->isVisible());
   EXPECT_EQ(w.Counter.Rows.size(), counterRows);
+}
+
+// ---------------------------------------------------------------- windows on the screen
+
+// The whole window, border included, on the free area of the screen it opens on.
+::testing::AssertionResult OnItsScreen(QWidget* window) {
+  if (OnDesktop()) testing::WaitUntilManaged(window);
+  const QScreen* screen = window->screen();
+  if (!screen) return ::testing::AssertionFailure() << "no screen";
+  const QRect area = screen->availableGeometry();
+  if (!area.contains(window->frameGeometry()))
+    return ::testing::AssertionFailure() << window->windowTitle().toStdString() << " at "
+                                         << Describe(window->frameGeometry()) << " on a screen of " << Describe(area);
+  return ::testing::AssertionSuccess();
+}
+
+// Ticks an option on the page of the options window that the Option menu item opens (the
+// window stays on top, not modal, as it starts), and closes the window with "OK".
+void TickOption(Program& p, const QString& item, const char* box) {
+  p.Item("&Option", item)->trigger();
+  auto* options = p.window->findChild<OptionsWindow*>();
+  ASSERT_TRUE(options && WaitFor([&] { return options->isVisible(); }));
+  auto* tick = options->findChild<QCheckBox*>(box);
+  auto* ok = options->findChild<QPushButton*>("OK");
+  ASSERT_TRUE(tick && ok);
+  // The click goes on the box itself: a check box takes clicks on its box and caption only.
+  QStyleOptionButton look;
+  look.initFrom(tick);
+  const QRect square = tick->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &look, tick);
+  if (!tick->isChecked()) QTest::mouseClick(tick, Qt::LeftButton, {}, square.center());
+  ASSERT_TRUE(tick->isChecked());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !options->isVisible(); }));
+}
+
+// With blob anchors (corner "auto") and the developer aid "Box Tracer" on, "@" opens the
+// anchor settings whole on the screen, though the blob image (the page at the template's
+// size) is taller than the screen: the image scrolls, down to the lower anchors.
+TEST(WindowsFitTheScreen, TheAnchorSettingsFitAndScrollToTheLowerAnchors) {
+  // Offscreen the main window is narrower than its tool bar, whose "@" then waits behind the
+  // overflow button; and places are judged where a window manager frames the windows.
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = dir.path() / "anchors.qvr";
+  {
+    std::string text = ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", FileKind::Template).value_or("");
+    text.insert(text.find('\n', text.find("[Global]")) + 1, "corner=auto\r\n");
+    ASSERT_TRUE(WriteFileAtomic(tpl, text));
+    SheetMarks marks;
+    marks.Answers("ID", "10001").Answers("J1", "ABCDEABCDEABCDEABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawTestSheetFile(tpl, marks, scan, dir.path() / "anchors" / "image010.gif");
+  }
+  Program p;
+  MainWindow& w = *p.window;
+  TickOption(p, "Advanced ...", "BoxTracer1");
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 1);
+  // The template opened for review, File > Open Scanned Image: its load shows "@".
+  p.Item("&File", "Open Scanned Image")->trigger();
+  auto* at = w.findChild<QToolButton*>("SpeedVMR");
+  ASSERT_TRUE(at && at->isVisible());
+  QTest::mouseClick(at, Qt::LeftButton);
+  auto* voltan = w.findChild<AnchorSettingsWindow*>();
+  ASSERT_TRUE(voltan && WaitFor([&] { return voltan->isVisible(); }));
+  QLabel* picture = voltan->BlobPictureLabel();
+  ASSERT_FALSE(picture->pixmap().isNull());
+  const QRect area = voltan->screen()->availableGeometry();
+  ASSERT_GT(picture->mapTo(voltan, QPoint(0, 0)).y() + picture->pixmap().height(), area.height())
+      << "the controls and the image fit the screen: nothing to show";
+  EXPECT_TRUE(OnItsScreen(voltan));
+
+  // The user scrolls the image down as far as it goes (any scroll bar around it), then sees
+  // both lower anchors, where the window shows them, on the screen.
+  for (QWidget* up = picture->parentWidget(); up && up != voltan; up = up->parentWidget())
+    if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+      scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+      scroll->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    }
+  QApplication::processEvents();
+  for (int corner : {2, 3}) {
+    SCOPED_TRACE(corner == 2 ? "bottom left" : "bottom right");
+    const Point anchor = p.engine.Anchors.LastAnchors[static_cast<size_t>(corner)];
+    ASSERT_GT(anchor.y, area.height() / 2);
+    const QPoint at = QPoint(anchor.x, anchor.y);
+    EXPECT_TRUE(picture->visibleRegion().contains(at)) << "the anchor at " << anchor.x << "," << anchor.y
+                                                        << " is out of sight";
+    EXPECT_TRUE(area.contains(picture->mapToGlobal(at)));
+  }
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+
+#include "engine/ui/opening_size.h"
 
 namespace qvr {
 
@@ -98,7 +102,11 @@ AnchorSettingsWindow::AnchorSettingsWindow(AnchorSettings& settings, std::functi
   auto* tabs = new QTabWidget(this);
   blobPictureLabel_ = new QLabel;
   blobPictureLabel_->setObjectName("Image2");
-  tabs->addTab(blobPictureLabel_, "2");
+  // The image is the page at the template's size, taller than most screens: it scrolls.
+  blobPictureScroll_ = new QScrollArea;
+  blobPictureScroll_->setObjectName("Image2Scroll");
+  blobPictureScroll_->setWidget(blobPictureLabel_);
+  tabs->addTab(blobPictureScroll_, "2");
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(tabs, 1);
@@ -134,8 +142,24 @@ void AnchorSettingsWindow::Refresh() {
   blobCountLabel_->setText(QString::number(settings_.BlobCount));
   if (settings_.Caption != "Voltan" && !settings_.Caption.empty())
     setWindowTitle(QString::fromStdString(settings_.Caption));
-  if (settings_.LastImage.Width > 0)
+  if (settings_.LastImage.Width > 0) {
     blobPictureLabel_->setPixmap(QPixmap::fromImage(BlobPicture(settings_)));
+    blobPictureLabel_->adjustSize();
+  }
+}
+
+void AnchorSettingsWindow::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    // The window's own size hint holds the scroll area at its default; wanted is that with
+    // the whole image, the scroll area's frame and room for the scroll bar beside the image
+    // (it is taller than most screens) in its place.
+    const int edge = 2 * blobPictureScroll_->frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, blobPictureScroll_);
+    const QSize whole = blobPictureLabel_->sizeHint() + QSize(edge + bar, edge);
+    const QSize grow = (whole - blobPictureScroll_->sizeHint()).expandedTo(QSize(0, 0));
+    OpenWhole(this, sizeHint() + grow);
+  }
+  QDialog::setVisible(visible);
 }
 
 bool ShowsAnchorWindowButton(const std::string& programFolder, bool boxTracer) {

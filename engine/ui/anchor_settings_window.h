@@ -3,7 +3,8 @@
 // AnchorSettings that the blob-anchor registration reads. It shows the template's page size, the
 // blob limits, the top-right repair setting and the solidity test, the number of blobs the last
 // page gave and its blob image with the blobs circled and the anchors named. Operator changes last
-// until the next template load; they are never written into the template.
+// until the next template load; they are never written into the template. The window fits the
+// screen it opens on; a blob image larger than that scrolls.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
@@ -40,6 +42,11 @@ class AnchorSettingsWindow : public QDialog {
   QLabel* BlobCountLabel() const { return blobCountLabel_; }
   QLabel* BlobPictureLabel() const { return blobPictureLabel_; }
   QToolButton* CurrentImageSizeButton() const { return currentImageSizeButton_; }
+  QScrollArea* BlobPictureScroll() const { return blobPictureScroll_; }
+
+  // Each time the window opens it takes the size that shows the controls and the whole blob
+  // image, within the screen.
+  void setVisible(bool visible) override;
 
  private:
   AnchorSettings& settings_;
@@ -53,6 +60,7 @@ class AnchorSettingsWindow : public QDialog {
   QSpinBox* soliditySpin_;
   QLabel* blobCountLabel_;
   QLabel* blobPictureLabel_;
+  QScrollArea* blobPictureScroll_;
   QToolButton* currentImageSizeButton_;
 };
 
