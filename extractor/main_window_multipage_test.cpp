@@ -367,11 +367,18 @@ class ScanOrderSetTest : public ::testing::Test {
   void SetUp() override { workingFolder_ = fs::current_path(); }
   void TearDown() override { fs::current_path(workingFolder_); }
   // The set read by "qvrX quiz[1].qvr xc", without the sheets named (student, page).
-  void Extract(const std::set<std::pair<int, int>>& missing = {}) {
+  // With a feed, the pile was fed in another order: feed[i] is the sheet (3 * student + page - 1)
+  // scanned i-th, saved as image00<i>.gif.
+  void Extract(const std::set<std::pair<int, int>>& missing = {}, const std::vector<int>& feed = {}) {
     fs::copy(pristine_, set_, fs::copy_options::recursive);
     missing_ = missing;
     for (const auto& [student, p] : missing)
       ASSERT_TRUE(fs::remove(set_ / "multiple" / ("image00" + std::to_string(3 * student + p - 1) + ".gif")));
+    const fs::path images = set_ / "multiple";
+    for (size_t i = 0; i < feed.size(); ++i)
+      fs::rename(images / ("image00" + std::to_string(feed[i]) + ".gif"), images / ("fed" + std::to_string(i)));
+    for (size_t i = 0; i < feed.size(); ++i)
+      fs::rename(images / ("fed" + std::to_string(i)), images / ("image00" + std::to_string(i) + ".gif"));
     const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(Page(1).string()), "xc"});
     ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
   }
@@ -535,8 +542,11 @@ TEST_F(ScanOrderSetTest, ReportEightGivesEveryCandidateTheirOwnPagesWhicheverPag
     x.PressOk(d);
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(x.messages.empty()) << x.messages.front();
-    ExpectOwnPages(x.ShownRawData(), open, others);
+    const std::vector<Lines> shown = x.ShownRawData();
+    ExpectOwnPages(shown, open, others);
     ExpectOwnPages(x.SavedRawData(Page(open)), open, others);
+    // Fed in order, no row took another candidate's sheet.
+    EXPECT_EQ(std::find(shown[0].begin(), shown[0].end(), "Other Page ID"), shown[0].end());
   }
 }
 
@@ -606,6 +616,92 @@ TEST_F(ScanOrderSetTest, ReportEightWithAPageTemplateMissingGivesEveryCandidateT
     EXPECT_TRUE(x.messages.empty()) << x.messages.front();
     ExpectOwnPages(x.ShownRawData(), open, {other});
     ExpectOwnPages(x.SavedRawData(Page(open)), open, {other});
+  }
+}
+
+// The pile was fed shuffled: 2002's page 1, 1001's page 2, 1001's page 1, 2002's page 2, 3003's
+// page 1, 2002's page 3, 1001's page 3, 3003's page 2, 3003's page 3. Opened at page 2, pairing
+// by scan order gives 1001's row 2002's page 1 and 2002's row 1001's page 1, and leaves 1001's
+// page 3 out. Report Speed Dial 8 and "by Time Scanning" each mark those two rows with the page
+// and ID they took, on screen and in the saved raw data, and the message counts them and names
+// the way to join by ID.
+TEST_F(ScanOrderSetTest, AShuffledPileMarksTheRowsThatTookAnotherCandidatesPage) {
+  auto sheet = [](int student, int page) { return 3 * student + page - 1; };
+  Extract({}, {sheet(1, 1), sheet(0, 2), sheet(0, 1), sheet(1, 2), sheet(2, 1), sheet(1, 3), sheet(0, 3),
+               sheet(2, 2), sheet(2, 3)});
+  // The row of each ID: the page-1 ID it took, and its mark.
+  struct Row {
+    std::string id, page1Id, page3Id, mark;
+  };
+  std::vector<Row> expected = {
+      {"1001", "2002", "", "quiz[1].qvr: 2002"},
+      {"2002", "1001", "2002", "quiz[1].qvr: 1001"},
+      {"3003", "3003", "3003", ""},
+  };
+  auto check = [&](const std::vector<Lines>& grid) {
+    ASSERT_FALSE(grid.empty());
+    const Lines& names = grid[0];
+    auto column = [&](auto match) {
+      const auto it = std::find_if(names.begin(), names.end(), match);
+      return it == names.end() ? size_t{0} : static_cast<size_t>(it - names.begin());
+    };
+    const size_t id = column([](const std::string& n) { return n == "ID"; });
+    const size_t mark = column([](const std::string& n) { return n == "Other Page ID"; });
+    ASSERT_GT(mark, 0u) << "no mark column";
+    // Each page's ID column is named "<n>_ID" and comes before that page's answers "<n>_J<p>".
+    auto idOfPage = [&](int p) {
+      const size_t answers = column([&](const std::string& n) { return n.ends_with("_J" + std::to_string(p)); });
+      return column([&](const std::string& n) { return n == names[answers].substr(0, names[answers].find('_')) + "_ID"; });
+    };
+    const size_t page1 = idOfPage(1), page3 = idOfPage(3);
+    ASSERT_TRUE(page1 > 0 && page3 > 0);
+    ASSERT_EQ(grid.size(), expected.size() + 1);
+    for (const Row& want : expected) {
+      const auto row = std::find_if(grid.begin() + 1, grid.end(), [&](const Lines& r) { return r.at(id) == want.id; });
+      ASSERT_NE(row, grid.end()) << want.id;
+      EXPECT_EQ(Trim(row->at(page1)), want.page1Id) << want.id;
+      EXPECT_EQ(Trim(row->at(page3)), want.page3Id) << want.id;
+      EXPECT_EQ(mark < row->size() ? row->at(mark) : "", want.mark) << want.id;
+    }
+  };
+  auto checkMessage = [](const std::string& message, bool leftOut) {
+    EXPECT_NE(message.find("2 rows took sheets of another page with another ID"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"Other Page ID\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\"Join by ID\""), std::string::npos) << message;
+    EXPECT_EQ(message.find("quiz[3].qvr: image006.gif") != std::string::npos, leftOut) << message;
+  };
+  {
+    ProgramWithResults x(Page(2));
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    x.PressOk(d);
+    ASSERT_EQ(x.messages.size(), 1u);
+    checkMessage(x.messages[0], true);
+    const std::vector<Lines> shown = x.ShownRawData();
+    check(shown);
+    check(x.SavedRawData(Page(2)));
+    // A marked row stands out in the raw grid and tells what it took; the others do not.
+    const GridView* g = x.results.ExistingDataWindow()->RawGrid;
+    for (int r = 1; r < g->rowCount(); ++r) {
+      const bool marked = shown[static_cast<size_t>(r)][1] != "3003";
+      EXPECT_EQ(g->item(r, 1)->background().color() == QColor(255, 226, 168), marked) << shown[r][1];
+      EXPECT_EQ(g->item(r, 1)->toolTip().contains("quiz[1].qvr"), marked) << shown[r][1];
+    }
+  }
+  {
+    // Page 1, then page 3 added by time of scanning: page 1 marks the two rows, page 3 only
+    // leaves 1001's sheet out.
+    ProgramWithResults x(Page(2));
+    x.AddByTime(set_ / "quiz[1]" / "Full_katalog.txt");
+    x.AddByTime(set_ / "quiz[3]" / "Full_katalog.txt");
+    ASSERT_EQ(x.messages.size(), 2u);
+    checkMessage(x.messages[0], false);
+    EXPECT_EQ(x.messages[1].find("another ID"), std::string::npos) << x.messages[1];
+    EXPECT_NE(x.messages[1].find("image006.gif"), std::string::npos) << x.messages[1];
+    for (Row& row : expected)
+      if (!row.mark.empty()) row.mark = (set_ / "quiz[1]" / "Full_katalog.txt").string() + ": " + row.page1Id;
+    check(x.ShownRawData());
+    check(x.SavedRawData(Page(2)));
   }
 }
 

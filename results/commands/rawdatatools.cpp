@@ -259,11 +259,14 @@ bool RawDataTools::AppendCatalogueByTime(const fs::path& file) {
   if (n < 0) return false;
   // Each line joins its own candidate's row and leaves the row's cells as they are: the
   // candidate's sheets of one set lie next to each other in the time of scanning.
-  std::vector<std::string> leftOut;
-  PlaceLines(g, c, fields, keys, PageBeforeOpen(data_.CurrentTemplatePath, file), r0, n, file.string(), leftOut);
+  PlacementNotes notes;
+  const std::string idName = n > 0 ? g.Cell(r0, 0).substr(AppendedColumnName(r0, "").size()) : std::string();
+  PlaceLines(g, c, fields, keys, PageBeforeOpen(data_.CurrentTemplatePath, file), r0, n, file.string(),
+             OwnIdColumn(g, idName, r0), notes);
   data_.Sorter.FitGridColumns(g, r0, r0 + n - 1);
+  if (const int marks = MarkOtherIds(g, notes); marks >= 0) data_.Sorter.FitGridColumns(g, marks, marks);
   g.Touch();
-  if (!leftOut.empty()) Tell(LeftOutMessage(leftOut));
+  if (const std::string message = PlacementMessage(notes); !message.empty()) Tell(message);
   return true;
 }
 

@@ -64,23 +64,70 @@ std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::ve
   return rows;
 }
 
+int OwnIdColumn(const StringGrid& raw, const std::string& idName, int before) {
+  const std::string name = Trim(idName);
+  if (name.empty()) return -1;
+  for (int col = 0; col < std::min(before, raw.ColCount()); ++col)
+    if (SameText(Trim(raw.Cell(col, 0)), name)) return col;
+  return -1;
+}
+
 void PlaceLines(StringGrid& raw, int keyColumn, const std::vector<std::vector<std::string>>& lines,
                 const std::vector<std::string>& keys, bool pageBeforeOpen, int firstColumn, int width,
-                const std::string& page, std::vector<std::string>& leftOut) {
+                const std::string& page, int idColumn, PlacementNotes& notes) {
   const std::vector<int> rows = RowsOfLines(raw, keyColumn, keys, pageBeforeOpen);
   for (size_t j = 0; j < lines.size(); ++j) {
-    if (rows[j] < 1) {
-      leftOut.push_back(page + ": " + keys[j]);
+    const int row = rows[j];
+    if (row < 1) {
+      notes.leftOut.push_back(page + ": " + keys[j]);
       continue;
     }
+    // Scan order pairs a candidate's sheets only when they were fed in order; a line that
+    // names another ID than its row shows a pile fed otherwise, which the IDs can join.
+    if (idColumn >= 0 && !lines[j].empty()) {
+      const std::string lineId = Trim(lines[j][0]);
+      const std::string rowId = Trim(raw.Cell(idColumn, row));
+      if (!lineId.empty() && !rowId.empty() && !SameText(lineId, rowId)) {
+        std::string& note = notes.otherIds[row];
+        note += (note.empty() ? "" : "; ") + page + ": " + lineId;
+      }
+    }
     for (size_t i = 0; i < lines[j].size() && static_cast<int>(i) < width; ++i)
-      raw.SetCell(firstColumn + static_cast<int>(i), rows[j], lines[j][i]);
+      raw.SetCell(firstColumn + static_cast<int>(i), row, lines[j][i]);
   }
 }
 
-std::string LeftOutMessage(const std::vector<std::string>& lines) {
-  std::string message = "These lines were left out, as no sheet of the open page was scanned with them:";
-  for (const std::string& line : lines) message += "\r\n" + line;
+int MarkOtherIds(StringGrid& raw, const PlacementNotes& notes) {
+  if (notes.otherIds.empty()) return -1;
+  int col = -1;
+  for (int c = 0; c < raw.ColCount() && col < 0; ++c)
+    if (raw.Cell(c, 0) == kOtherIdColumn) col = c;
+  // The last column, so every column added keeps the place its name gives it.
+  if (col < 0) {
+    col = raw.ColCount();
+    raw.SetColCount(col + 1);
+    raw.SetCell(col, 0, kOtherIdColumn);
+  }
+  for (const auto& [row, note] : notes.otherIds) {
+    if (row >= raw.RowCount()) continue;
+    const std::string before = raw.Cell(col, row);
+    raw.SetCell(col, row, before.empty() ? note : before + "; " + note);
+  }
+  return col;
+}
+
+std::string PlacementMessage(const PlacementNotes& notes) {
+  std::string message;
+  if (const size_t n = notes.otherIds.size(); n > 0)
+    message = std::to_string(n) + (n == 1 ? " row took a sheet" : " rows took sheets") +
+              " of another page with another ID (marked in the column \"" + kOtherIdColumn +
+              "\"): the sheets were not scanned one candidate after another, or an ID was misread. "
+              "\"Join by ID\" in the page view joins the pages by their IDs.";
+  if (!notes.leftOut.empty()) {
+    message += message.empty() ? "" : "\r\n\r\n";
+    message += "These lines were left out, as no sheet of the open page was scanned with them:";
+    for (const std::string& line : notes.leftOut) message += "\r\n" + line;
+  }
   return message;
 }
 

@@ -4,6 +4,7 @@
 // a candidate's pages are scanned one after the other in page order. Both the other pages'
 // window and the append by time of scanning place lines this way.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,39 @@ bool PageBeforeOpen(const std::filesystem::path& openTemplate, const std::filesy
 std::vector<int> RowsOfLines(const StringGrid& raw, int keyColumn, const std::vector<std::string>& keys,
                              bool pageBeforeOpen);
 
+// What placing the lines of other pages found, told once the command is done.
+struct PlacementNotes {
+  // The lines with no row, "<page>: <key>" each.
+  std::vector<std::string> leftOut;
+  // The rows that took a line whose ID is not the row's own, with "<page>: <the line's ID>"
+  // ("; " between the pages of one row).
+  std::map<int, std::string> otherIds;
+};
+
+// The name of the column that marks the rows which took another candidate's line.
+inline constexpr const char* kOtherIdColumn = "Other Page ID";
+
+// The raw grid's column of the sheets' own IDs: the first before column `before` whose name is
+// the ID name that heads the page's header (its first name), without regard to case. -1 when
+// there is none.
+int OwnIdColumn(const StringGrid& raw, const std::string& idName, int before);
+
 // Places the lines of one page on their rows (RowsOfLines): a line's fields go from column
 // firstColumn on, at most width of them, and the row's other cells stay as they are. A line
-// with no row is added to leftOut as "<page>: <key>".
+// with no row is noted as left out. A line's first field is its sheet's ID; when it and the
+// row's ID (in idColumn, none when -1) are both given and differ, the row is noted: scan order
+// joined another candidate's sheet to it.
 void PlaceLines(StringGrid& raw, int keyColumn, const std::vector<std::vector<std::string>>& lines,
                 const std::vector<std::string>& keys, bool pageBeforeOpen, int firstColumn, int width,
-                const std::string& page, std::vector<std::string>& leftOut);
+                const std::string& page, int idColumn, PlacementNotes& notes);
 
-// The message naming the lines left out ("<page>: <key>" each).
-std::string LeftOutMessage(const std::vector<std::string>& lines);
+// Marks the noted rows in the column kOtherIdColumn (added at the end of the grid when the
+// grid has none; a row's earlier note is kept before the new one). The column, or -1 when no
+// row was noted.
+int MarkOtherIds(StringGrid& raw, const PlacementNotes& notes);
+
+// The message of a placement: how many rows took another candidate's sheet, then the lines
+// left out. Empty when there is nothing to tell.
+std::string PlacementMessage(const PlacementNotes& notes);
 
 }  // namespace qvr

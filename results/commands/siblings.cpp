@@ -55,7 +55,7 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
   message.clear();
   const fs::path folder = fs::path(currentTemplatePath).parent_path();
   int lastR = -1, lastN = 0;
-  std::vector<std::string> leftOut;
+  PlacementNotes notes;
   for (const Item& item : Pages) {
     if (!item.checked) continue;
     const fs::path batch = folder / fs::path(item.file).replace_extension();
@@ -107,13 +107,16 @@ bool SiblingCatalogues::AppendCheckedSiblings(StringGrid& raw, const std::string
         key = key.size() > 5 ? key.substr(5, static_cast<size_t>(std::max(0, L))) : std::string();
       keys.push_back(key);
     }
-    PlaceLines(raw, c, pageLines, keys, PageBeforeOpen(currentTemplatePath, cataloguePath), R, N + 1, item.file, leftOut);
+    const int ownId = OwnIdColumn(raw, header->empty() ? std::string() : header->front(), R);
+    PlaceLines(raw, c, pageLines, keys, PageBeforeOpen(currentTemplatePath, cataloguePath), R, N + 1, item.file,
+               ownId, notes);
     lastR = R;
     lastN = N;
   }
   if (lastR >= 0 && lastN > 0) sorter.FitGridColumns(raw, lastR, lastR + lastN - 1);
+  if (const int marks = MarkOtherIds(raw, notes); marks >= 0) sorter.FitGridColumns(raw, marks, marks);
   raw.Touch();
-  if (!leftOut.empty()) message = LeftOutMessage(leftOut);
+  message = PlacementMessage(notes);
   return true;
 }
 

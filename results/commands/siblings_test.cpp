@@ -138,6 +138,66 @@ TEST(SiblingPages, EachLineGoesToTheSheetScannedLastBeforeIt) {
   EXPECT_EQ(missing.ColCount(), 3);
 }
 
+// A row whose line of another page carries another ID took another candidate's sheet: it is
+// marked with the page and that ID in one column at the end, and counted in the message. Blank
+// IDs on either side and IDs that differ only in case mark nothing; a second press adds to
+// the same column; a page whose ID name the grid does not have is not compared.
+TEST(SiblingPages, RowsThatTookAnotherIdAreMarkedAndCounted) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "multiple";
+  for (const char* name : {"sheet[1].qvr", "sheet[2].qvr", "sheet[3].qvr"}) WriteText(folder / name, "");
+  WriteText(folder / "sheet[2]" / "header_Full_Katalog.txt", "ID\r\nQ\r\n");
+  WriteText(folder / "sheet[2]" / "Full_Katalog.txt",
+            "\"A1\",\"a\",image011.gif,Default\r\n\"X9\",\"b\",image021.gif,Default\r\n"
+            "\"C3\",\"c\",image031.gif,Default\r\n\"D4\",\"d\",image041.gif,Default\r\n");
+  WriteText(folder / "sheet[3]" / "header_Full_Katalog.txt", "ID\r\nQ\r\n");
+  WriteText(folder / "sheet[3]" / "Full_Katalog.txt",
+            "\"\",\"a\",image012.gif,Default\r\n\"Y8\",\"b\",image022.gif,Default\r\n"
+            "\"C3\",\"c\",image032.gif,Default\r\n\"d4\",\"d\",image042.gif,Default\r\n");
+  auto grid = [] {
+    StringGrid raw(3, 5);
+    raw.SetFixedRows(1);
+    raw.SetRowCells(0, {"0", "ID", "Image name"});
+    raw.SetRowCells(1, {"1", "A1", "image010.gif"});
+    raw.SetRowCells(2, {"2", "B2", "image020.gif"});
+    raw.SetRowCells(3, {"3", " ", "image030.gif"});
+    raw.SetRowCells(4, {"4", "d4", "image040.gif"});
+    return raw;
+  };
+  auto marks = [](const StringGrid& raw) {
+    std::vector<int> columns;
+    for (int c = 0; c < raw.ColCount(); ++c)
+      if (raw.Cell(c, 0) == "Other Page ID") columns.push_back(c);
+    return columns;
+  };
+  const std::string open = (folder / "sheet[1].qvr").string();
+  SiblingCatalogues s;
+  std::string message;
+  ASSERT_TRUE(s.ShowForProject(open, message));
+  GridSorter sorter;
+  StringGrid raw = grid();
+  ASSERT_TRUE(s.AppendCheckedSiblings(raw, open, sorter, message));
+  ASSERT_EQ(marks(raw), (std::vector<int>{raw.ColCount() - 1}));
+  const int mark = raw.ColCount() - 1;
+  EXPECT_EQ(raw.Cell(mark, 2), "sheet[2].qvr: X9; sheet[3].qvr: Y8");
+  for (int r : {1, 3, 4}) EXPECT_EQ(raw.Cell(mark, r), "") << r;
+  EXPECT_EQ(message.rfind("1 row took a sheet of another page with another ID", 0), 0u) << message;
+  EXPECT_EQ(message.find("left out"), std::string::npos) << message;
+
+  // Page 3 once more: its columns come after the mark column, which takes the new note.
+  s.Pages[0].checked = false;
+  ASSERT_TRUE(s.AppendCheckedSiblings(raw, open, sorter, message));
+  EXPECT_EQ(marks(raw), (std::vector<int>{mark}));
+  EXPECT_EQ(raw.Cell(mark, 2), "sheet[2].qvr: X9; sheet[3].qvr: Y8; sheet[3].qvr: Y8");
+
+  // A page headed by another ID name than the grid's is not compared.
+  WriteText(folder / "sheet[3]" / "header_Full_Katalog.txt", "IDBARCODE\r\nQ\r\n");
+  StringGrid other = grid();
+  ASSERT_TRUE(s.AppendCheckedSiblings(other, open, sorter, message));
+  EXPECT_TRUE(marks(other).empty());
+  EXPECT_EQ(message, "");
+}
+
 // Three candidates scanned page 1, 2, 3 each: image001 to image009 in scanning order. Opened at
 // any page, every row takes its own candidate's other pages; a candidate's missing sheet leaves
 // that row's fields of the page empty, and when the missing sheet is of the open page, the

@@ -192,6 +192,8 @@ class DataWindow : public QWidget {
   void ShowGrid(GridView* view, const StringGrid& grid);
   void PaintAnswers();
   void PaintScores();
+  // Marks the raw rows that took another candidate's sheet of another page.
+  void PaintRawMarks();
   StringGrid* ModelOf(GridView* view);
   bool GridOf(GridView* view, DataGrid& out) const;
   void BuildFilterPage(QWidget* page);

@@ -193,6 +193,7 @@ void DataWindow::BuildWidgets() {
   LinkGrids();
   PaintAnswers();
   PaintScores();
+  PaintRawMarks();
 
   connect(OpenDataItem, &QAction::triggered, this, [this] { OpenDataFile(); });
   connect(SaveScoresItem, &QAction::triggered, this, [this] { state_.WriteHasFile(); });

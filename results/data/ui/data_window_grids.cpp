@@ -15,6 +15,7 @@
 
 #include "engine/core/tokens.h"
 #include "results/commands/datafilters.h"
+#include "results/commands/scanorder.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
@@ -87,6 +88,30 @@ void DataWindow::PaintScores() {
   };
   ScoreGrid->GridModel()->ToolTip = [this, failed](int r, int c) {
     return failed(r, c) ? CatalogueText(state_.LastScoreError) : QString();
+  };
+}
+
+void DataWindow::PaintRawMarks() {
+  // A row that took another candidate's sheet of another page stands out whole, as rows joined
+  // by name do in the final result, and every cell of it tells which sheet it took. The column
+  // is looked up again whenever the grid's columns moved.
+  auto column = std::make_shared<int>(-1);
+  auto note = [this, column](int r) -> const std::string* {
+    const StringGrid& g = state_.RawGrid;
+    if (r < std::max(1, g.FixedRows())) return nullptr;
+    if (*column < 0 || *column >= g.ColCount() || g.Cell(*column, 0) != kOtherIdColumn) {
+      *column = -1;
+      for (int c = g.ColCount() - 1; c >= 0 && *column < 0; --c)
+        if (g.Cell(c, 0) == kOtherIdColumn) *column = c;
+    }
+    if (*column < 0) return nullptr;
+    const std::string& text = g.Cell(*column, r);
+    return Trim(text).empty() ? nullptr : &text;
+  };
+  RawGrid->GridModel()->Background = [note](int r, int) { return note(r) ? QColor(255, 226, 168) : QColor(); };
+  RawGrid->GridModel()->ToolTip = [note](int r, int) {
+    const std::string* text = note(r);
+    return text ? "Took another candidate's sheet: " + CatalogueText(*text) : QString();
   };
 }
 
