@@ -53,6 +53,7 @@
 #include "results/analysis/ui/list_windows.h"
 #include "results/commands/ui/results_link.h"
 #include "results/commands/ui/speed_dials.h"
+#include "results/commands/ui/verification_windows.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
@@ -578,6 +579,87 @@ TEST(WindowsFitTheScreen, TheAnchorSettingsFitAndScrollToTheLowerAnchors) {
     EXPECT_TRUE(picture->visibleRegion().contains(at)) << "the anchor at " << anchor.x << "," << anchor.y
                                                         << " is out of sight";
     EXPECT_TRUE(area.contains(picture->mapToGlobal(at)));
+  }
+}
+
+// The sample template with a version code field (KCODE) and three more answer blocks of
+// twenty items beside its J1, and a sheet drawn for each ID: a catalogue wider than a small
+// window, as a real test's is.
+fs::path WideBatch(const fs::path& dir, const std::vector<std::string>& ids) {
+  const fs::path tpl = dir / "wide.qvr";
+  std::string text = ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", FileKind::Template).value_or("");
+  const size_t j1 = text.find("[J1]");
+  const std::string block = text.substr(j1);
+  auto copy = [&](const std::string& name, const std::string& left, const std::string& top, const std::string& rows,
+                  const std::string& options) {
+    std::string b = block;
+    auto set = [&](const std::string& key, const std::string& value) {
+      const size_t at = b.find("\n" + key + "=") + 1;
+      b.replace(at, b.find('\r', at) - at, key + "=" + value);
+    };
+    b.replace(0, 4, "[" + name + "]");
+    set("left", left);
+    set("top", top);
+    set("row", rows);
+    set("height", std::to_string(16 * std::stoi(rows) + 1));
+    set("text", options);
+    return b;
+  };
+  text += copy("J2", "480", "96", "20", "ABCDE") + copy("J3", "608", "96", "20", "ABCDE") +
+          copy("J4", "352", "560", "20", "ABCDE") + copy("KCODE", "480", "560", "1", "12");
+  const std::string list = "Element=Title001,ID,IDNAME,J1,";
+  text.replace(text.find(list), list.size(), list + "J2,J3,J4,KCODE,");
+  EXPECT_TRUE(WriteFileAtomic(tpl, text));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SheetMarks marks;
+    marks.Answers("ID", ids[i]).Answers("KCODE", i % 2 ? "2" : "1");
+    for (const char* block : {"J1", "J2", "J3", "J4"}) marks.Answers(block, "ABCDEABCDEABCDEABCDE");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    scan.Seed = static_cast<unsigned>(i + 1);
+    DrawTestSheetFile(tpl, marks, scan, dir / "wide" / ("image0" + std::to_string(i + 10) + ".gif"));
+  }
+  return tpl;
+}
+
+// Results > Verification Speed Dial, 8 (Kcode Verification): the window opens on the screen,
+// wide enough for every column of the catalogue, the image names whole among them (as wide
+// as the screen when they need more, and the user scrolls).
+TEST(WindowsFitTheScreen, TheKcodeVerificationShowsEveryColumnOnTheScreen) {
+  TempDir dir;
+  const fs::path tpl = WideBatch(dir.path(), {"10001", "10002", "10003"});
+  {
+    Program extracted;
+    extracted.Extract(tpl);
+  }
+  Program p({tpl.string()});
+  p.Item("&Results", "Verification Speed Dial")->trigger();
+  SpeedDialWindow* dial = p.results.Link().VerificationDial();
+  ASSERT_TRUE(dial && WaitFor([&] { return dial->isVisible(); }));
+  ASSERT_TRUE(dial->Button(8)->isEnabled()) << "no KCODE column in the catalogue";
+  QTest::mouseClick(dial->Button(8), Qt::LeftButton);
+  auto* kcode = p.results.Link().KcodeWindow();
+  ASSERT_TRUE(kcode && WaitFor([&] { return kcode->isVisible(); }));
+  EXPECT_TRUE(OnItsScreen(kcode));
+  QTableWidget* grid = kcode->CatalogueGrid;
+  ASSERT_EQ(grid->rowCount(), 4);
+  const int last = grid->columnCount() - 1;
+  ASSERT_EQ(grid->item(0, last)->text(), "image name");
+  ASSERT_EQ(grid->item(1, last)->text(), "image010.gif");
+  const QRect area = kcode->screen()->availableGeometry();
+  int columns = 0;
+  for (int c = 0; c <= last; ++c) columns += grid->columnWidth(c);
+  ASSERT_GT(columns, 640) << "the catalogue fits the window's old width: nothing to show";
+  if (columns + 40 < area.width()) {
+    for (int r : {0, 1}) {
+      const QRect cell = grid->visualRect(grid->model()->index(r, last));
+      EXPECT_TRUE(grid->viewport()->rect().contains(cell))
+          << grid->item(r, last)->text().toStdString() << " at " << Describe(cell) << " in a view of "
+          << Describe(grid->viewport()->rect());
+    }
+  } else {
+    // All the screen gives (less a border the window manager may add).
+    EXPECT_GE(kcode->frameGeometry().width(), area.width() * 19 / 20) << Describe(kcode->frameGeometry());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/opening_size.h"
 #include "results/data/ui/gridview.h"
 #include "results/commands/verification.h"
 
@@ -18,7 +19,7 @@ CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* cap
     : QWidget(parent, Qt::Window), sorter_(sorter) {
   setObjectName(objectName);
   setWindowTitle(caption);
-  resize(640, 420);
+  resize(640, kOpeningHeight);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   VerifyButton = new QPushButton(button, this);
@@ -54,9 +55,20 @@ void CatalogueGridWindow::ShowCatalogue(const StringGrid& grid) {
   };
   measure.FitGridColumns(grid_, 0, grid_.ColCount() - 1);
   grid_.SetFixedRows(grid_.RowCount() > 1 ? 1 : 0);
-  ShowInFront(this);
   if (grid_.FixedRows() > 0 && sorter_.RememberedSort) sorter_.ReapplyGridSort(grid_);
   Refresh();
+  // Wide enough for every column (the image names last among them), within the screen and
+  // whole on it: a window that opens opens in the middle of the screen; one already open
+  // widens for a wider catalogue where it stands, moved as far as the screen needs.
+  const QSize wanted(WidthShowingColumns(CatalogueGrid), kOpeningHeight);
+  if (!isVisible()) {
+    OpenWhole(this, wanted);
+    OpenCentred(this);
+  } else if (width() < wanted.width()) {
+    OpenWhole(this, QSize(wanted.width(), height()));
+    KeepOnScreen(this);
+  }
+  ShowInFront(this);
 }
 
 void CatalogueGridWindow::HeaderPress(int col) {

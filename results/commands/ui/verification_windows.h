@@ -3,7 +3,8 @@
 // formerly Tsukur) and "Full Catalog Verification" (FullCatalogueVerificationWindow,
 // formerly Tsoleh). Each holds a batch's full catalogue in its grid under one wide button;
 // a press on the header row sorts by that column as text, and leaving the window remembers the
-// sort, which the next fill applies again.
+// sort, which the next fill applies again. The window opens wide enough for every column of
+// the catalogue, within the screen and on it.
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -41,6 +42,7 @@ class CatalogueGridWindow : public QWidget {
   std::function<void(const std::string&)> ShowMessage;
 
  protected:
+  static constexpr int kOpeningHeight = 420;
   void changeEvent(QEvent* event) override;
   void Tell(const std::string& text) const;
   StringGrid grid_;
