@@ -21,6 +21,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+#include <QImage>
+#include <QAbstractScrollArea>
 #include <algorithm>
 #include <QTableView>
 #include <QTest>
@@ -89,10 +93,11 @@ inline void ExpectWholeTexts(const QTableView* view, int rows = -1) {
   }
 }
 
-// Drags the right edge of a column, in the view's first row, by dx pixels with the mouse.
+// Drags the right edge of a column, where the view draws its first row, by dx pixels with the
+// mouse.
 inline void DragColumnEdge(QTableView* view, int col, int dx) {
   QWidget* vp = view->viewport();
-  const int y = view->rowViewportPosition(0) + view->rowHeight(0) / 2;
+  const int y = view->visualRect(view->model()->index(0, col)).center().y();
   const QPoint edge(view->columnViewportPosition(col) + view->columnWidth(col) - 1, y);
   QTest::mouseMove(vp, edge);
   QTest::mousePress(vp, Qt::LeftButton, {}, edge);
@@ -103,6 +108,75 @@ inline void DragColumnEdge(QTableView* view, int col, int dx) {
     QApplication::sendEvent(vp, &move);
   }
   QTest::mouseRelease(vp, Qt::LeftButton, {}, edge + QPoint(dx, 0));
+}
+
+// The widget that a press at a point of a widget reaches, found as the window system finds
+// it: the front-most shown widget there that takes the mouse.
+inline QWidget* WidgetAt(QWidget* in, const QPoint& at) {
+  QWidget* window = in->window();
+  const QPoint p = in->mapTo(window, at);
+  QWidget* found = window->childAt(p);
+  return found ? found : window;
+}
+
+// A click at a point of a widget, given to whatever the pointer reaches there.
+inline void ClickAt(QWidget* in, const QPoint& at, Qt::KeyboardModifiers modifiers = {}) {
+  QWidget* target = WidgetAt(in, at);
+  QTest::mouseClick(target, Qt::LeftButton, modifiers, target->mapFrom(in->window(), in->mapTo(in->window(), at)));
+}
+
+// The wheel turned by notches in the middle of a view, down (or right with `sideways`).
+inline void TurnWheel(QAbstractScrollArea* view, int notches, bool sideways = false) {
+  QWidget* port = view->viewport();
+  const QPoint at = port->rect().center();
+  QWidget* target = WidgetAt(port, at);
+  const QPoint there = target->mapFrom(port->window(), port->mapTo(port->window(), at));
+  for (int n = 0; n < notches; ++n) {
+    const QPoint delta = sideways ? QPoint(-120, 0) : QPoint(0, -120);
+    QWheelEvent wheel(there, target->mapToGlobal(there), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  }
+  QCoreApplication::processEvents();
+}
+
+// Where a part of a scroll bar (its handle, the groove past it) is drawn.
+inline QRect ScrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// Drags a scroll bar's handle to the bar's far end with the mouse.
+inline void DragScrollBarToEnd(QScrollBar* bar) {
+  const QPoint handle = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+  const QPoint end = bar->orientation() == Qt::Vertical ? QPoint(handle.x(), bar->height() - 1)
+                                                         : QPoint(bar->width() - 1, handle.y());
+  QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+  // QTest's move carries no pressed button; a real drag does.
+  QMouseEvent move(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
+}
+
+// A click on a scroll bar's groove past its handle (a page on).
+inline void ClickScrollBarPage(QScrollBar* bar) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+}
+
+// What a view shows in the top `height` pixels of its viewport, as drawn on screen (with
+// whatever lies over the viewport).
+inline QImage ViewportTop(QAbstractScrollArea* view, int height) {
+  const QRect port = view->viewport()->geometry();
+  return view->grab(QRect(port.topLeft(), QSize(port.width(), height))).toImage();
 }
 
 }  // namespace qvr::testsupport

@@ -23,7 +23,7 @@ PageOverviewWindow::PageOverviewWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   MakeItem->setObjectName("make1");
   MakeItem->setVisible(false);
   layout->setMenuBar(bar);
-  HeaderGrid = new QTableWidget;
+  HeaderGrid = new GridTable;
   HeaderGrid->setObjectName("sg");
   HeaderGrid->horizontalHeader()->hide();
   HeaderGrid->verticalHeader()->hide();

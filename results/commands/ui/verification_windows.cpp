@@ -25,7 +25,7 @@ CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* cap
   VerifyButton = new QPushButton(button, this);
   VerifyButton->setObjectName("SpeedButton1");
   layout->addWidget(VerifyButton);
-  CatalogueGrid = new QTableWidget(this);
+  CatalogueGrid = new GridTable(this);
   CatalogueGrid->setObjectName("sgx");
   CatalogueGrid->verticalHeader()->hide();
   CatalogueGrid->horizontalHeader()->hide();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,8 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
-#include <QWheelEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -234,50 +234,9 @@ TEST(DataWindow, WeightsTypedIntoTheWeightGridRescore) {
   }
 }
 
-// Where a part of a scroll bar (its handle, the groove past it) is drawn.
-QRect ScrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = bar->orientation();
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = bar->sliderPosition();
-  option.sliderValue = bar->value();
-  option.singleStep = bar->singleStep();
-  option.pageStep = bar->pageStep();
-  option.subControls = QStyle::SC_All;
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
-
-// Drags a scroll bar's handle to the bar's far end with the mouse.
-void DragScrollBarToEnd(QScrollBar* bar) {
-  const QPoint handle = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
-  const QPoint end = bar->orientation() == Qt::Vertical ? QPoint(handle.x(), bar->height() - 1)
-                                                         : QPoint(bar->width() - 1, handle.y());
-  QTest::mousePress(bar, Qt::LeftButton, {}, handle);
-  // QTest's move carries no pressed button; a real drag does.
-  QMouseEvent move(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bar, &move);
-  QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
-}
-
-// A click on a scroll bar's groove past its handle (a page on).
-void ClickScrollBarPage(QScrollBar* bar) {
-  QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
-}
-
-// The wheel turned by notches over a view, down (or right with `sideways`).
-void TurnWheel(QAbstractScrollArea* view, int notches, bool sideways = false) {
-  QWidget* port = view->viewport();
-  const QPoint at = port->rect().center();
-  for (int n = 0; n < notches; ++n) {
-    const QPoint delta = sideways ? QPoint(-120, 0) : QPoint(0, -120);
-    QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
-    QApplication::sendEvent(port, &wheel);
-  }
-  QCoreApplication::processEvents();
-}
+using testsupport::ClickScrollBarPage;
+using testsupport::DragScrollBarToEnd;
+using testsupport::TurnWheel;
 
 // Whatever scrolls one of the ID, answer and score grids (the wheel, keys, its scroll bar),
 // the three show the same sheets, each on one line; the weights stay over the answers'
@@ -349,6 +308,107 @@ TEST(DataWindow, ResultGridsScrollTogether) {
       expectInStep("scroll bar to the right end", g, true);
     }
   }
+}
+
+// A batch longer than the window: whatever scrolls the ID, answer or score grid (the wheel,
+// keys), the three keep their fixed rows drawn at their top ("No / ID / Secondary_ID", the
+// item numbers over the key row, "True / False / Score / Empty") and show the same first
+// sheet below them; the raw page keeps its column names. A click on the "Score" heading
+// while the sheets are scrolled sorts the sheets by score.
+TEST(DataWindow, HeadingsStayInSightAsTheSheetsScroll) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 40}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  std::string key;
+  for (int i = 0; i < 40; ++i) key += "ABCDE"[i % 5];
+  std::vector<std::vector<std::string>> sheets = {{"000", "", key}};
+  for (int s = 1; s <= 44; ++s) {
+    std::string answers = key;
+    for (int i = 0; i < (s * 7) % 13; ++i) answers[static_cast<size_t>(i)] = 'E';
+    sheets.push_back({std::to_string(1000 + s), "NAME" + std::to_string(s), answers});
+  }
+  p.WriteCatalogue(sheets);
+  ShownProject project(p.templatePath);
+  DataWindow* window = project.window;
+  QCoreApplication::processEvents();
+  GridView* grids[] = {window->IdGrid, window->AnswerGrid, window->ScoreGrid};
+  ASSERT_EQ(window->IdGrid->rowCount(), 46);
+  const int strip = window->IdGrid->rowHeight(0) + window->IdGrid->rowHeight(1);
+  std::map<GridView*, QImage> headings;
+  for (GridView* g : grids) {
+    ASSERT_GT(g->verticalScrollBar()->maximum(), 3) << "the batch fits the window";
+    headings[g] = testsupport::ViewportTop(g, strip);
+  }
+  auto atTop = [&] {
+    for (GridView* g : grids) g->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+  };
+  auto expectHeadings = [&](const std::string& road) {
+    SCOPED_TRACE(road);
+    QCoreApplication::processEvents();
+    const int first = window->IdGrid->indexAt(QPoint(2, strip)).row();
+    EXPECT_GT(first, 2) << "did not scroll";
+    for (GridView* g : grids) {
+      const std::string name = g->objectName().toStdString();
+      EXPECT_TRUE(testsupport::ViewportTop(g, strip) == headings[g]) << name << ": the fixed rows scrolled away";
+      EXPECT_EQ(g->indexAt(QPoint(2, strip)).row(), first) << name << ": another first sheet below the headings";
+    }
+  };
+  int row = 3;
+  for (GridView* g : grids) {
+    SCOPED_TRACE(g->objectName().toStdString());
+    atTop();
+    TurnWheel(g, 3);
+    expectHeadings("wheel");
+    atTop();
+    // A row of its own in each grid: a second press where the last one was fits a column.
+    testsupport::ClickAt(g->viewport(), g->visualRect(g->model()->index(row++, 0)).center());
+    QTest::keyClick(g, Qt::Key_PageDown);
+    QTest::keyClick(g, Qt::Key_Down);
+    expectHeadings("keys");
+    EXPECT_GE(g->visualRect(g->currentIndex()).top(), strip) << "the current sheet is under the headings";
+  }
+
+  // The "Score" heading, where it is drawn over the scrolled sheets.
+  GridView* scores = window->ScoreGrid;
+  atTop();
+  TurnWheel(scores, 3);
+  ASSERT_GT(scores->verticalScrollBar()->value(), 0);
+  auto scoreAt = [&](int r) { return scores->item(r, 2)->text().toDouble(); };
+  auto sorted = [&] {
+    for (int r = 3; r < scores->rowCount(); ++r)
+      if (scoreAt(r) > scoreAt(r - 1)) return false;
+    return true;
+  };
+  ASSERT_FALSE(sorted());
+  const QPoint scoreHeading(scores->columnViewportPosition(2) + scores->columnWidth(2) / 2, scores->rowHeight(0) / 2);
+  testsupport::ClickAt(scores->viewport(), scoreHeading);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sorted()) << "not sorted by score";
+  // The sheets moved with their scores: a sheet's number is its ID's place in the batch.
+  for (int r = 2; r < scores->rowCount(); ++r)
+    EXPECT_EQ(window->IdGrid->item(r, 1)->text().toInt(), 1000 + window->IdGrid->item(r, 0)->text().toInt()) << r;
+
+  // The raw page's column names.
+  QTabBar* tabs = window->PageTabs->tabBar();
+  int raw = 0;
+  while (raw < tabs->count() && tabs->tabText(raw) != "Raw") ++raw;
+  ASSERT_LT(raw, tabs->count());
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(raw).center());
+  GridView* rawGrid = window->RawGrid;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rawGrid));
+  QCoreApplication::processEvents();
+  const int rawStrip = rawGrid->rowHeight(0);
+  const QImage names = testsupport::ViewportTop(rawGrid, rawStrip);
+  TurnWheel(rawGrid, 3);
+  EXPECT_GT(rawGrid->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(testsupport::ViewportTop(rawGrid, rawStrip) == names) << "the raw column names scrolled away (wheel)";
+  rawGrid->verticalScrollBar()->setValue(0);
+  testsupport::ClickAt(rawGrid->viewport(), rawGrid->visualRect(rawGrid->model()->index(2, 1)).center());
+  QTest::keyClick(rawGrid, Qt::Key_PageDown);
+  EXPECT_GT(rawGrid->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(testsupport::ViewportTop(rawGrid, rawStrip) == names) << "the raw column names scrolled away (keys)";
 }
 
 // The weight grid's menu: "Proceed" and the hidden "Save Score / No".

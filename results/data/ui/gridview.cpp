@@ -280,7 +280,7 @@ QString GridCell::toolTip() const {
 
 // ---- GridView
 
-GridView::GridView(QWidget* parent) : QTableView(parent), model_(new StringGridModel(this)) {
+GridView::GridView(QWidget* parent) : KeepsFixedRows<QTableView>(parent), model_(new StringGridModel(this)) {
   setModel(model_);
   connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) { emit cellPressed(i.row(), i.column()); });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
@@ -389,7 +389,9 @@ class ColumnEdgeDrag : public QObject {
   int EdgeAt(const QPoint& pos) const {
     const QVariant fixed = view_->property(kFixedRowsProperty);
     const int fixedRows = std::max(1, fixed.isValid() ? fixed.toInt() : 1);
-    const int row = view_->rowAt(pos.y());
+    // The row drawn there: a fixed row may be drawn over the rows scrolled beneath it.
+    const QModelIndex at = view_->indexAt(pos);
+    const int row = at.isValid() ? at.row() : view_->rowAt(pos.y());
     if (row < 0 || row >= fixedRows || !view_->model()) return -1;
     const int cols = view_->model()->columnCount();
     int nearest = -1, distance = kEdgeGrip;
@@ -633,6 +635,7 @@ void ShowGridIn(GridView* view, const StringGrid& grid, StringGrid* writable) {
       selection->select(QItemSelection(model->index(r.topRow(), r.leftColumn()),
                                        model->index(r.bottomRow(), r.rightColumn())),
                         QItemSelectionModel::Select);
+  view->KeepRowsInSight(grid.FixedRows());
   view->viewport()->update();
 }
 
@@ -667,6 +670,7 @@ void ShowStringGrid(QTableWidget* view, const StringGrid& grid) {
   }
   ShowColumnWidths(view, grid);
   FitShownColumns(view, grid);
+  if (auto* table = dynamic_cast<GridTable*>(view)) table->KeepRowsInSight(grid.FixedRows());
 }
 
 int ColumnWidthFor(const QTableView* view, std::string_view text) {
@@ -694,13 +698,169 @@ void LetColumnEdgesBeDragged(QTableView* view, int headingRows) {
   EdgeDragOf(view);
 }
 
+// ---- Fixed rows kept in sight
+
+namespace {
+
+// The count of fixed rows a view keeps in sight, as a property of the view: whatever lies
+// over the view (the frozen columns) keeps as many.
+const char* const kRowsInSightProperty = "qvrRowsInSight";
+
+}  // namespace
+
+FixedRowsInSight::FixedRowsInSight(QTableView* view) : QObject(view), view_(view) {
+  strip_ = new QTableView(view);
+  strip_->setObjectName(view->objectName() + "Headings");
+  strip_->hide();
+  // What lands on the strip goes to the view beneath, which takes it as landing on the fixed
+  // row drawn there.
+  strip_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  strip_->setFocusPolicy(Qt::NoFocus);
+  strip_->setFrameShape(QFrame::NoFrame);
+  strip_->horizontalHeader()->hide();
+  strip_->verticalHeader()->hide();
+  strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The strip stays on the top rows whichever cell is current.
+  strip_->setAutoScroll(false);
+  strip_->horizontalHeader()->setMinimumSectionSize(1);
+  strip_->verticalHeader()->setMinimumSectionSize(1);
+  strip_->setModel(view->model());
+  strip_->setSelectionModel(view->selectionModel());
+
+  connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, strip_->horizontalScrollBar(),
+          &QScrollBar::setValue);
+  // The strip's range follows its columns a moment later than the view's.
+  connect(strip_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { strip_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value()); });
+  connect(strip_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    if (v != 0) strip_->verticalScrollBar()->setValue(0);
+  });
+  connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
+    const bool hide = view_->isColumnHidden(c);
+    if (strip_->isColumnHidden(c) != hide) strip_->setColumnHidden(c, hide);
+    if (!hide && w > 0 && strip_->columnWidth(c) != w) strip_->setColumnWidth(c, w);
+  });
+  connect(view->verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int h) {
+    if (r >= count_) return;
+    strip_->setRowHidden(r, view_->isRowHidden(r));
+    if (h > 0) strip_->setRowHeight(r, h);
+    Place();
+  });
+  QAbstractItemModel* model = view->model();
+  // A table of items resets its model also while it is being taken down: that reset is
+  // looked at later, when this is gone with the view.
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { Sync(); }, Qt::QueuedConnection);
+  connect(model, &QAbstractItemModel::layoutChanged, this, [this] { Sync(); });
+  connect(model, &QAbstractItemModel::columnsInserted, this, [this] { Sync(); });
+  connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { Sync(); });
+}
+
+void FixedRowsInSight::SetCount(int rows) {
+  count_ = std::max(0, rows);
+  view_->setProperty(kRowsInSightProperty, count_);
+  Sync();
+}
+
+int FixedRowsInSight::Height() const {
+  const int rows = std::min(count_, view_->model() ? view_->model()->rowCount() : 0);
+  int height = 0;
+  for (int r = 0; r < rows; ++r)
+    if (!view_->isRowHidden(r)) height += view_->rowHeight(r);
+  return height;
+}
+
+bool FixedRowsInSight::Over() const {
+  if (count_ <= 0 || view_->verticalHeader()->offset() <= 0) return false;
+  const int height = Height();
+  return height > 0 && height < view_->viewport()->height();
+}
+
+int FixedRowsInSight::RowAt(const QPoint& at) const {
+  if (at.y() < 0 || !Over()) return -1;
+  const int rows = std::min(count_, view_->model()->rowCount());
+  int top = 0;
+  for (int r = 0; r < rows; ++r) {
+    if (view_->isRowHidden(r)) continue;
+    top += view_->rowHeight(r);
+    if (at.y() < top) return r;
+  }
+  return -1;
+}
+
+QRect FixedRowsInSight::Drawn(int row, const QRect& rect) const {
+  if (row >= count_ || !rect.isValid() || view_->isRowHidden(row) || !Over()) return rect;
+  int top = 0;
+  for (int r = 0; r < row; ++r)
+    if (!view_->isRowHidden(r)) top += view_->rowHeight(r);
+  return QRect(rect.left(), top, rect.width(), view_->rowHeight(row));
+}
+
+void FixedRowsInSight::Scrolled(const QModelIndex& index, int before) {
+  const int height = Height();
+  if (!index.isValid() || height <= 0 || height >= view_->viewport()->height()) return;
+  QScrollBar* bar = view_->verticalScrollBar();
+  if (index.row() < count_) {
+    bar->setValue(before);
+    return;
+  }
+  const bool byRows = view_->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+  for (int top = view_->rowViewportPosition(index.row()); top < height && bar->value() > bar->minimum();
+       top = view_->rowViewportPosition(index.row()))
+    bar->setValue(bar->value() - (byRows ? 1 : height - top));
+}
+
+void FixedRowsInSight::ToTop() {
+  if (Over()) view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
+}
+
+void FixedRowsInSight::Sync() {
+  QAbstractItemModel* model = view_->model();
+  if (!model) return;
+  strip_->setFont(view_->font());
+  strip_->setPalette(view_->palette());
+  strip_->setShowGrid(view_->showGrid());
+  strip_->setGridStyle(view_->gridStyle());
+  strip_->setWordWrap(view_->wordWrap());
+  strip_->setTextElideMode(view_->textElideMode());
+  strip_->setHorizontalScrollMode(view_->horizontalScrollMode());
+  if (strip_->itemDelegate() != view_->itemDelegate()) strip_->setItemDelegate(view_->itemDelegate());
+  const int cols = model->columnCount();
+  for (int c = 0; c < cols; ++c) {
+    const bool hide = view_->isColumnHidden(c);
+    if (strip_->isColumnHidden(c) != hide) strip_->setColumnHidden(c, hide);
+    if (!hide && strip_->columnWidth(c) != view_->columnWidth(c)) strip_->setColumnWidth(c, view_->columnWidth(c));
+  }
+  strip_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+  const int rows = std::min(count_, model->rowCount());
+  for (int r = 0; r < rows; ++r) {
+    const bool hide = view_->isRowHidden(r);
+    if (strip_->isRowHidden(r) != hide) strip_->setRowHidden(r, hide);
+    if (!hide) strip_->setRowHeight(r, view_->rowHeight(r));
+  }
+  strip_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value());
+  Place();
+}
+
+void FixedRowsInSight::Place() {
+  const bool over = Over();
+  if (over) {
+    const QRect port = view_->viewport()->geometry();
+    strip_->setGeometry(port.left(), port.top(), port.width(), Height());
+  }
+  if (strip_->isHidden() == over) strip_->setVisible(over);
+}
+
+// ---- Frozen columns
+
 namespace {
 
 // The view over the left columns and what keeps it level with the main view.
 class FrozenColumns : public QObject {
  public:
   FrozenColumns(QTableView* view, int count) : QObject(view), view_(view), count_(count) {
-    frozen_ = new QTableView(view);
+    frozen_ = new KeepsFixedRows<QTableView>(view);
     frozen_->setObjectName(view->objectName() + "Frozen");
     frozen_->setModel(view->model());
     frozen_->setSelectionModel(view->selectionModel());
@@ -754,7 +914,12 @@ class FrozenColumns : public QObject {
   QTableView* Frozen() const { return frozen_; }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) Place();
+    if (watched != view_) return false;
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) Place();
+    // The main view keeps its fixed rows in sight: so does the view over its left side.
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kRowsInSightProperty)
+      frozen_->KeepRowsInSight(view_->property(kRowsInSightProperty).toInt());
     return false;
   }
 
@@ -773,6 +938,7 @@ class FrozenColumns : public QObject {
       if (!view_->isRowHidden(r)) frozen_->setRowHeight(r, view_->rowHeight(r));
     }
     frozen_->setProperty(kFixedRowsProperty, view_->property(kFixedRowsProperty));
+    frozen_->KeepRowsInSight(view_->property(kRowsInSightProperty).toInt());
     Place();
   }
 
@@ -786,11 +952,13 @@ class FrozenColumns : public QObject {
     const QRect vp = view_->viewport()->geometry();
     frozen_->setGeometry(vp.left(), vp.top(), std::min(width, vp.width()), vp.height());
     frozen_->setVisible(cols > count_ && width > 0);
+    // Above the strip of fixed rows the main view lays over its top.
+    frozen_->raise();
     frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
   }
 
   QTableView* view_;
-  QTableView* frozen_;
+  KeepsFixedRows<QTableView>* frozen_;
   int count_;
 };
 

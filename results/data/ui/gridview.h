@@ -20,11 +20,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QString>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTableWidgetSelectionRange>
-
-class QTableWidget;
 
 namespace qvr {
 
@@ -137,8 +137,115 @@ class GridCell {
   QModelIndex index_;
 };
 
+// What keeps a view's fixed rows (its headings) in sight while the rows below them scroll:
+// while the view is scrolled down, a strip (a second view over the same model and selection,
+// scrolled sideways with it) lies over the top of its viewport and shows only those rows.
+// The strip lets the mouse through: the view takes what lands there (a press, a double-click,
+// the wheel, a tip, a menu, a column edge dragged) as landing on the fixed row drawn there.
+// Nothing is laid over a view too low to show a row below the fixed ones.
+class FixedRowsInSight : public QObject {
+ public:
+  explicit FixedRowsInSight(QTableView* view);
+
+  void SetCount(int rows);
+  int Count() const { return count_; }
+  // Whether the fixed rows lie over rows scrolled beneath them.
+  bool Over() const;
+  // The fixed row drawn at a point of the viewport; -1 where none is.
+  int RowAt(const QPoint& at) const;
+  // Where a cell of a fixed row is drawn; other cells' rectangles are returned as they are.
+  QRect Drawn(int row, const QRect& rect) const;
+  // After the view scrolled to show a cell: a fixed row is in sight wherever the rows stand,
+  // so the view goes back to where it stood (`before`); another row is brought out from
+  // under the fixed ones.
+  void Scrolled(const QModelIndex& index, int before);
+  // The rows back at the top, the first rows below the fixed ones in sight.
+  void ToTop();
+  // Lays the strip over the viewport's top, or takes it away, as the view now stands.
+  void Place();
+
+ private:
+  // The strip takes the view's columns, looks and fixed rows.
+  void Sync();
+  // The height of the shown fixed rows.
+  int Height() const;
+
+  QTableView* view_;
+  QTableView* strip_;
+  int count_ = 0;
+};
+
+// A table view whose fixed rows stay in sight (see FixedRowsInSight). A key that takes the
+// cursor into the fixed rows, or an edit begun in one, brings the rows back to the top; a
+// click there scrolls nothing.
+template <class View>
+class KeepsFixedRows : public View {
+ public:
+  using View::View;
+  using View::edit;
+
+  // Keeps the first `rows` rows in sight (0: none).
+  void KeepRowsInSight(int rows) {
+    if (!inSight_) {
+      if (rows <= 0) return;
+      inSight_ = new FixedRowsInSight(this);
+    }
+    inSight_->SetCount(rows);
+  }
+
+  QModelIndex indexAt(const QPoint& at) const override {
+    const int row = inSight_ ? inSight_->RowAt(at) : -1;
+    if (row < 0) return View::indexAt(at);
+    const int col = View::columnAt(at.x());
+    return col < 0 ? QModelIndex() : View::model()->index(row, col, View::rootIndex());
+  }
+  QRect visualRect(const QModelIndex& index) const override {
+    const QRect rect = View::visualRect(index);
+    return inSight_ && index.isValid() ? inSight_->Drawn(index.row(), rect) : rect;
+  }
+  void scrollTo(const QModelIndex& index,
+                QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible) override {
+    const int before = View::verticalScrollBar()->value();
+    View::scrollTo(index, hint);
+    if (inSight_) inSight_->Scrolled(index, before);
+  }
+
+ protected:
+  QModelIndex moveCursor(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const QModelIndex to = View::moveCursor(action, modifiers);
+    if (inSight_ && to.isValid() && to.row() < inSight_->Count()) inSight_->ToTop();
+    return to;
+  }
+  bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override {
+    // The editor opens in the cell's place among the rows, under the strip: the rows go to
+    // the top first, so it opens in sight.
+    const bool over = inSight_ && index.isValid() && index.row() < inSight_->Count() && inSight_->Over();
+    const bool editing = View::edit(index, trigger, event);
+    if (editing && over) inSight_->ToTop();
+    return editing;
+  }
+  void scrollContentsBy(int dx, int dy) override {
+    View::scrollContentsBy(dx, dy);
+    if (inSight_) inSight_->Place();
+  }
+  void updateGeometries() override {
+    View::updateGeometries();
+    if (inSight_) inSight_->Place();
+  }
+
+ private:
+  FixedRowsInSight* inSight_ = nullptr;
+};
+
+// A table of items whose fixed rows stay in sight, for the results windows that show a grid
+// in one.
+class GridTable : public KeepsFixedRows<QTableWidget> {
+ public:
+  using KeepsFixedRows::KeepsFixedRows;
+};
+
 // A table view over a string grid, with the cell signals and calls the windows use.
-class GridView : public QTableView {
+class GridView : public KeepsFixedRows<QTableView> {
   Q_OBJECT
 
  public:
@@ -182,13 +289,15 @@ class GridView : public QTableView {
 };
 
 // Shows a grid in a view: the grid's cells through the view's model, the row heights (a row
-// of height 0 hidden), the fixed rows shaded with the first one bold, and the column widths
-// (a column of width 0 or less hidden, as in the grid itself). The current cell and the
-// selection stay where they were when they still fit.
+// of height 0 hidden), the fixed rows shaded with the first one bold and kept in sight when
+// the rows below them scroll, and the column widths (a column of width 0 or less hidden, as
+// in the grid itself). The current cell and the selection stay where they were when they
+// still fit.
 void ShowStringGrid(GridView* view, const StringGrid& grid);
 void ShowStringGrid(GridView* view, StringGrid& grid);
 
-// The same for a table of items, for small grids of windows that edit their items.
+// The same for a table of items, for small grids of windows that edit their items; the fixed
+// rows stay in sight in a GridTable.
 void ShowStringGrid(QTableWidget* view, const StringGrid& grid);
 
 // How wide a column of the view must be to show a text (catalogue bytes) whole in the view's

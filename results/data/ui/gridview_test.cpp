@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -451,6 +454,142 @@ TEST(FrozenColumns, TheFirstTwoStayInSightAndFollowTheirWidths) {
   narrow.SetFixedRows(1);
   ShowStringGrid(&view, narrow);
   EXPECT_FALSE(frozen->isVisible());
+}
+
+// A results grid of many sheets under its two fixed rows, the headings and the key row.
+StringGrid HeadedGrid(int sheets) {
+  StringGrid grid(12, 2 + sheets);
+  grid.SetFixedRows(2);
+  std::vector<std::string> heads = {"No", "ID"}, keys = {" ", "Key"};
+  for (int i = 1; i <= 10; ++i) {
+    heads.push_back("Item" + std::to_string(i));
+    keys.push_back(std::string(1, static_cast<char>('A' + i % 4)));
+  }
+  grid.SetRowCells(0, heads);
+  grid.SetRowCells(1, keys);
+  for (int s = 0; s < sheets; ++s) {
+    std::vector<std::string> row = {std::to_string(s + 1), std::to_string(1000 + s)};
+    for (int i = 0; i < 10; ++i) row.push_back(std::string(1, static_cast<char>('a' + (s + i) % 4)));
+    grid.SetRowCells(2 + s, row);
+  }
+  return grid;
+}
+
+// Whatever scrolls a results grid down (the wheel, keys, its scroll bar), its fixed rows stay
+// drawn at its top, over the rows scrolled beneath them: in a grid view, in a table of items,
+// and with the first columns frozen (there also when it scrolls sideways). A row the keys
+// move to is drawn below them; a click on a heading there is a click on that heading and
+// scrolls nothing, and a column edge there can be dragged.
+TEST(FixedRows, StayDrawnAtTheTopWhileTheRowsBelowScroll) {
+  NeedApp();
+  const StringGrid grid = HeadedGrid(60);
+  struct Kind {
+    const char* name;
+    bool items;
+    bool frozen;
+  };
+  for (const Kind& kind : {Kind{"grid view", false, false}, Kind{"table of items", true, false},
+                           Kind{"frozen columns", true, true}}) {
+    SCOPED_TRACE(kind.name);
+    GridView* gridView = nullptr;
+    GridTable* table = nullptr;
+    std::unique_ptr<QTableView> owned(kind.items ? static_cast<QTableView*>(table = new GridTable)
+                                                 : static_cast<QTableView*>(gridView = new GridView));
+    QTableView* view = owned.get();
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    QTableView* frozen = kind.frozen ? FreezeLeftColumns(view, 2) : nullptr;
+    view->resize(360, 260);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    if (table)
+      ShowStringGrid(table, grid);
+    else
+      ShowStringGrid(gridView, grid);
+    QCoreApplication::processEvents();
+    QWidget* port = view->viewport();
+    QScrollBar* bar = view->verticalScrollBar();
+    const int strip = view->rowHeight(0) + view->rowHeight(1);
+    const QImage headings = testsupport::ViewportTop(view, strip);
+    const QImage frozenHeadings = frozen ? testsupport::ViewportTop(frozen, strip) : QImage();
+    const int x = view->columnViewportPosition(4) + 4;
+    auto clickSheet = [&] { testsupport::ClickAt(port, view->visualRect(view->model()->index(3, 4)).center()); };
+    struct Road {
+      const char* name;
+      std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"wheel", [&] { testsupport::TurnWheel(view, 3); }},
+        {"page down",
+         [&] {
+           clickSheet();
+           QTest::keyClick(view, Qt::Key_PageDown);
+         }},
+        {"down past the last sheet in sight",
+         [&] {
+           clickSheet();
+           for (int i = 0; i < 16; ++i) QTest::keyClick(view, Qt::Key_Down);
+         }},
+        {"to the last sheet, then its first cell",
+         [&] {
+           clickSheet();
+           QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+           QTest::keyClick(view, Qt::Key_Home);
+         }},
+        {"up from the first sheet below the headings",
+         [&] {
+           testsupport::TurnWheel(view, 3);
+           testsupport::ClickAt(port, QPoint(x, strip + 3));
+           QTest::keyClick(view, Qt::Key_Up);
+         }},
+        {"scroll bar", [&] { testsupport::DragScrollBarToEnd(bar); }},
+    };
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name);
+      bar->setValue(0);
+      view->horizontalScrollBar()->setValue(0);
+      view->setCurrentIndex(QModelIndex());
+      QCoreApplication::processEvents();
+      road.go();
+      QCoreApplication::processEvents();
+      ASSERT_GT(bar->value(), 0) << "did not scroll";
+      EXPECT_TRUE(testsupport::ViewportTop(view, strip) == headings) << "the fixed rows scrolled away";
+      const QModelIndex current = view->currentIndex();
+      if (current.isValid()) {
+        EXPECT_GE(current.row(), 2);
+        EXPECT_GE(view->visualRect(current).top(), strip) << "the current sheet is under the fixed rows";
+      }
+    }
+    if (frozen) {
+      testsupport::TurnWheel(view, 3, true);
+      EXPECT_GT(view->horizontalScrollBar()->value(), 0) << "did not scroll sideways";
+      EXPECT_TRUE(testsupport::ViewportTop(frozen, strip) == frozenHeadings) << "the frozen headings scrolled away";
+    }
+
+    // A click on a heading while the sheets are scrolled is a click on it, where it is.
+    bar->setValue(0);
+    view->horizontalScrollBar()->setValue(0);
+    testsupport::TurnWheel(view, 3);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    std::vector<std::pair<int, int>> pressed;
+    auto connection = QObject::connect(view, &QAbstractItemView::pressed,
+                                       [&](const QModelIndex& at) { pressed.emplace_back(at.row(), at.column()); });
+    testsupport::ClickAt(port, QPoint(x, 3));
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, int>>{{0, 4}}));
+    EXPECT_EQ(bar->value(), scrolled);
+    // Its column edge there is taken as in the unscrolled grid.
+    const QRect heading = view->visualRect(view->model()->index(0, 4));
+    EXPECT_GE(heading.top(), 0);
+    EXPECT_LT(heading.bottom(), strip);
+    const int width = view->columnWidth(4);
+    pressed.clear();
+    testsupport::DragColumnEdge(view, 4, 20);
+    EXPECT_EQ(view->columnWidth(4), width + 20);
+    EXPECT_TRUE(pressed.empty()) << "a drag is not a press on a cell";
+    EXPECT_EQ(bar->value(), scrolled);
+    QObject::disconnect(connection);
+  }
 }
 
 }  // namespace

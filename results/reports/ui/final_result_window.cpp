@@ -166,7 +166,7 @@ void FinalResultWindow::BuildWidgets() {
   };
   slider_->EditName = [this](int band) { EditGradeName(band); };
 
-  CombinedGrid = new QTableWidget(split);
+  CombinedGrid = new GridTable(split);
   CombinedGrid->setObjectName("sg");
   CombinedGrid->verticalHeader()->hide();
   CombinedGrid->horizontalHeader()->hide();

@@ -58,7 +58,7 @@ ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& 
   gbLayout->addWidget(ChangeSourceButton, 0, Qt::AlignTop);
   ProjectPanel->setMaximumHeight(160);
   layout->addWidget(ProjectPanel);
-  CombinedGrid = new QTableWidget;
+  CombinedGrid = new GridTable;
   CombinedGrid->setObjectName("sg");
   CombinedGrid->horizontalHeader()->hide();
   CombinedGrid->verticalHeader()->hide();

@@ -19,7 +19,7 @@ ScoreFileEditorDialog::ScoreFileEditorDialog(ScoreFileEditorState& state, QWidge
   save->setObjectName("Save1");
   connect(save, &QAction::triggered, this, &ScoreFileEditorDialog::SaveAndClose);
   layout->setMenuBar(menu);
-  ScoreGrid = new QTableWidget(this);
+  ScoreGrid = new GridTable(this);
   ScoreGrid->setObjectName("sg");
   ScoreGrid->horizontalHeader()->hide();
   ScoreGrid->verticalHeader()->hide();
