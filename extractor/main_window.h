@@ -426,6 +426,13 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Every tool button and "Use As Default" stay in sight, whatever caption a big button takes:
+  // the tool bars share one row at the window's top while it holds them with the
+  // recent-templates box still naming a template readably; else the bar of the box and
+  // "Use As Default" and the sheet commands' bar take a second row. The box gives up the
+  // width its row lacks. Run when the window or a tool bar's contents change size.
+  void FitToolBars();
+  bool fittingToolBars_ = false;
   // Once shown, the counter keeps its place over the page picture when the main window is
   // placed by the window manager, moved or sized.
   void CounterFollows();
@@ -538,6 +545,7 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> startupNotes_;
 
   // The window's controls; their object names are what tests and lookups find them by.
+  QToolBar* TemplateBar = nullptr;
   QComboBox* RecentTemplates = nullptr;
   QLabel* TemplatePathLabel = nullptr;
   QCheckBox* UseAsDefaultBox = nullptr;

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -36,6 +37,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/files.h"
@@ -82,20 +84,27 @@ void MainWindow::BuildWidgets() {
   ExtractButton->Adopt("Extract2");
   BuildCommandButtons(bar, bar->addWidget(ExtractTool));
 
+  // The recent templates, "Use As Default" and "@" stand on a bar of their own after the big
+  // buttons, so that a narrow window can give them a row of their own (FitToolBars).
+  TemplateBar = addToolBar("ToolBarTemplate");
+  TemplateBar->setObjectName("ToolBarTemplate");
   RecentTemplates = new QComboBox(this);
   RecentTemplates->setObjectName("ComboBox1x");
   RecentTemplates->setEditable(false);
   RecentTemplates->setMaxVisibleItems(24);
   RecentTemplates->setMinimumContentsLength(40);
-  bar->addWidget(RecentTemplates);
+  // Forty characters when there is room (FitToolBars); a narrow window may take it to six.
+  const int character = RecentTemplates->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+  RecentTemplates->setMinimumWidth(std::max(RecentTemplates->minimumSizeHint().width() - 34 * character, 6 * character));
+  TemplateBar->addWidget(RecentTemplates);
   connect(RecentTemplates, qOverload<int>(&QComboBox::activated), this, &MainWindow::OpenRecentTemplate);
   UseAsDefaultBox = new QCheckBox("Use As Default", this);
   UseAsDefaultBox->setObjectName("UseAsDefault");
-  bar->addWidget(UseAsDefaultBox);
+  TemplateBar->addWidget(UseAsDefaultBox);
   AnchorSettingsButton = new QToolButton(this);
   AnchorSettingsButton->setObjectName("SpeedVMR");
   AnchorSettingsButton->setText("@");
-  anchorSettingsAction_ = bar->addWidget(AnchorSettingsButton);
+  anchorSettingsAction_ = TemplateBar->addWidget(AnchorSettingsButton);
   anchorSettingsAction_->setVisible(false);
   connect(AnchorSettingsButton, &QToolButton::clicked, this, [this] {
     if (!anchorSettings_)
@@ -208,6 +217,37 @@ void MainWindow::BuildWidgets() {
   setAcceptDrops(true);
 }
 
+void MainWindow::FitToolBars() {
+  if (!TemplateBar || !ReviewBar || fittingToolBars_) return;
+  const QScopedValueRollback<bool> fitting(fittingToolBars_, true);
+  // Each bar of the top rows as wide as all its controls ask (the box as it stands now).
+  auto wants = [this](QToolBar* bar) {
+    return bar->isVisibleTo(this) && toolBarArea(bar) == Qt::TopToolBarArea ? bar->sizeHint().width() : 0;
+  };
+  int buttons = 0;
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (bar != TemplateBar && bar != ReviewBar) buttons += wants(bar);
+  const int review = wants(ReviewBar);
+  const int natural = RecentTemplates->sizeHint().width();
+  const int now = std::min(natural, RecentTemplates->maximumWidth());
+  const int templateBar = wants(TemplateBar) - now;
+  // The box names a template readably down to twenty characters; below that the bars take
+  // two rows, the big buttons above, the template and the sheet commands below.
+  const QFontMetrics metrics = RecentTemplates->fontMetrics();
+  const int readable = std::min(natural, natural - 20 * metrics.horizontalAdvance(QLatin1Char('X')));
+  const bool twoRows = buttons + templateBar + std::max(readable, 0) + review > width();
+  if (twoRows != toolBarBreak(TemplateBar)) {
+    if (twoRows) insertToolBarBreak(TemplateBar);
+    else removeToolBarBreak(TemplateBar);
+  }
+  // The box takes what its row leaves, never more than its full width and never less than a
+  // few characters.
+  const int room = width() - templateBar - review - (twoRows ? 0 : buttons);
+  const int take = std::clamp(room, std::min(natural, RecentTemplates->minimumWidth()), natural);
+  const int limit = take >= natural ? QWIDGETSIZE_MAX : take;
+  if (RecentTemplates->maximumWidth() != limit) RecentTemplates->setMaximumWidth(limit);
+}
+
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   DuplicateTemplateItem = file->addAction("Duplicate QVR");
@@ -312,6 +352,9 @@ void MainWindow::BuildMenus() {
   };
   BuildViewCommands(file, menuNamed("Data &Process"), menuNamed("Re&view"), menuNamed("&Help"));
   BuildOldToolBar();
+  // A caption that changes, a button shown or hidden, a bar in place of another: the row is
+  // fitted again.
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) bar->installEventFilter(this);
 }
 
 void MainWindow::ConnectRegistration(QMenu* dataProcess) {

@@ -556,8 +556,9 @@ TEST(MainWindowCurrentViews, AtButtonFollowsTheMarkerFileOfTheProgramFolder) {
     Program p;
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     auto* at = p.window->findChild<QToolButton*>("SpeedVMR");
-    auto* bar = p.window->findChild<QToolBar*>("ToolBarBego");
-    ASSERT_TRUE(at && bar);
+    ASSERT_TRUE(at);
+    auto* bar = qobject_cast<QToolBar*>(at->parentWidget());
+    ASSERT_TRUE(bar);
     // Its place on the tool bar (a narrow window may move the button into the bar's
     // overflow menu, which still offers it).
     QAction* place = nullptr;

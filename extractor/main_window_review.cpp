@@ -468,6 +468,9 @@ void MainWindow::CounterFollows() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (qobject_cast<QToolBar*>(watched) &&
+      (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    FitToolBars();
   // The counter's room changes with the page picture, the "Data Process" page and its own
   // size; shown or hidden, it keeps or gives back its column. (Its own moves are its
   // placing, or the user's.)

@@ -663,5 +663,48 @@ TEST(WindowsFitTheScreen, TheKcodeVerificationShowsEveryColumnOnTheScreen) {
   }
 }
 
+// A template opened by argument (a double-click on it) in the window as a 1600-pixel screen
+// gives it, 1066 pixels wide: after Extract > "Extract Last Scanned" from the big button's
+// menu, whose long caption the button takes, every tool button, the recent templates and
+// "Use As Default" still stand in sight on the tool bars, none behind an overflow button; in
+// a window wide enough, on one row.
+TEST(WindowsFitTheScreen, TheToolBarsKeepEveryButtonInSight) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p({tpl.string()});
+  MainWindow& w = *p.window;
+  w.resize(1066, 448);
+  ASSERT_TRUE(WaitFor([&] { return w.width() == 1066; }));
+  auto* popup = w.findChild<QMenu*>("PopupMenueXtract");
+  ASSERT_TRUE(popup);
+  QAction* lastScanned = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->text() == "Extract Last Scanned") lastScanned = a;
+  ASSERT_TRUE(lastScanned);
+  lastScanned->trigger();
+  auto* extract = w.findChild<QToolButton*>("Extract_");
+  ASSERT_TRUE(WaitFor([&] { return extract->text() == "Extract Last Scanned"; }));
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  QApplication::processEvents();
+  const QRect inside = w.rect();
+  for (const char* name : {"Scan_", "Extract_", "ExtractParalel", "Verify_", "EXPORT1", "ComboBox1x", "UseAsDefault",
+                           "Openimage0", "ShowChecked1", "ToolButton2"}) {
+    SCOPED_TRACE(name);
+    auto* control = w.findChild<QWidget*>(name);
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->isVisible()) << "behind the overflow button";
+    const QRect at(control->mapTo(&w, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(inside.contains(at)) << Describe(at) << " in a window of " << Describe(inside);
+  }
+  // Widened, the window takes the tool bars back into one row.
+  const int twoRows = w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y();
+  w.resize(1900, 600);
+  ASSERT_TRUE(WaitFor([&] { return w.width() == 1900; }));
+  QApplication::processEvents();
+  EXPECT_LT(w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y(), twoRows);
+  EXPECT_EQ(w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y(),
+            w.findChild<QToolButton*>("Extract_")->mapTo(&w, QPoint(0, 0)).y());
+}
+
 }  // namespace
 }  // namespace qvr
