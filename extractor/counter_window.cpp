@@ -1,5 +1,6 @@
 #include "extractor/counter_window.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -120,9 +121,17 @@ void CounterWindow::Refresh() {
   }
   SetCell(TotalGrid, 0, 1, model_.ScanTotal);
   SetCell(TotalGrid, 0, 2, model_.ExtractTotal);
+  if (StopButton->isVisibleTo(this) && !model_.StopVisible) stopGone_.start();
+  if (model_.StopVisible) stopGone_.invalidate();
   StopButton->setVisible(model_.StopVisible);
   if (GrowsToFit) FitWidth();
   if (model_.Visible && !isVisible()) show();
+}
+
+bool CounterWindow::HoldsItsPlace() const {
+  if (!isVisible()) return false;
+  if (underMouse() || frameGeometry().contains(QCursor::pos())) return true;
+  return stopGone_.isValid() && stopGone_.elapsed() < kHoldAfterStopMs;
 }
 
 void CounterWindow::FitWidth() {

@@ -2,6 +2,7 @@
 // The counter window (formerly TCacah): a small stay-on-top tool window over CounterModel with the
 // scan and extract counts per batch, their totals, the step times in its caption and the "S T O P"
 // panel of a running extraction.
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,13 @@ class CounterWindow : public QWidget {
   // Whether the window widens to show its columns whole (not a worker's tile, whose width
   // its place in the row of counters sets).
   bool GrowsToFit = true;
+  // Whether the window must stay where it stands: while the pointer is over it, and for a
+  // moment after its stop panel went (a batch's end), so that a click meant for "S T O P"
+  // never lands on a control that a move brought under the pointer ("Reset" empties every
+  // row). Whoever places the window asks this first and tries again later.
+  bool HoldsItsPlace() const;
+  // How long the window holds its place after the stop panel went.
+  static constexpr int kHoldAfterStopMs = 1500;
 
   QLabel* ScanCountLabel = nullptr;
   QLabel* ExtractCountLabel = nullptr;
@@ -45,6 +53,8 @@ class CounterWindow : public QWidget {
   // Widens the window (never narrows it) so every column of both grids shows whole.
   void FitWidth();
   CounterModel& model_;
+  // Since the stop panel went (invalid while it shows, or before it ever showed).
+  QElapsedTimer stopGone_;
 };
 
 }  // namespace qvr

@@ -35,6 +35,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTextBrowser;
+class QTimer;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
@@ -437,6 +438,8 @@ class MainWindow : public QMainWindow {
   // placed by the window manager, moved or sized.
   void CounterFollows();
   bool counterPlaced_ = false;
+  // Asks again, while the counter holds its place, whether it may be placed.
+  QTimer* counterHeld_ = nullptr;
   // While the counter is shown, the "Data Process" page keeps a column at its right free
   // for it (its grids fill the page otherwise); given back when the counter goes.
   void KeepCounterColumn(bool keep);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include "extractor/batch.h"
 #include "extractor/engine_link.h"
 #include "extractor/entry_windows.h"
+#include "extractor/counter_window.h"
 #include "extractor/main_window.h"
 #include "extractor/multipage_windows.h"
 #include "extractor/review_windows.h"
@@ -348,14 +350,22 @@ TEST(MainWindowCurrentViews, CounterCoversNoControlAndShowsItsTotalWhole) {
     MainWindow& w = *p.window;
     w.resize(k.size);
     QApplication::processEvents();
+    // The pointer rests away from the window: a counter under it would hold its place.
+    QCursor::setPos(w.screen()->availableGeometry().topLeft());
     p.Extract(tpl);
     auto* counter = w.findChild<QWidget*>("TCacah");
     ASSERT_TRUE(counter);
     ASSERT_TRUE(counter->isVisible());
     EXPECT_TRUE(counter->windowFlags() & Qt::WindowStaysOnTopHint);
-    const QRect c = counter->frameGeometry();
     const QWidget* page = w.findChild<QScrollArea*>("ScrollBox1")->viewport();
     const QRect picture(page->mapToGlobal(QPoint(0, 0)), page->size());
+    // A moment after the batch's end the counter is free to take its place.
+    const bool settled = QTest::qWaitFor([&] {
+      const QRect at = counter->frameGeometry();
+      return picture.contains(at) && at.right() >= picture.right() - 40 && at.bottom() >= picture.bottom() - 40;
+    }, 2 * CounterWindow::kHoldAfterStopMs + 1000);
+    EXPECT_TRUE(settled);
+    const QRect c = counter->frameGeometry();
     EXPECT_TRUE(picture.contains(c)) << "counter " << c.x() << "," << c.y() << " " << c.width() << "x" << c.height()
                                      << " page picture " << picture.x() << "," << picture.y() << " "
                                      << picture.width() << "x" << picture.height();

@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -464,7 +465,23 @@ void MainWindow::CounterFollows() {
     KeepCounterColumn(false);
     return;
   }
-  if (counterPlaced_) PlaceCounter();
+  if (!counterPlaced_) return;
+  // A counter the pointer is over, or whose batch has just ended, stays where it stands (a
+  // late click on "S T O P" must not land on "Reset"); it is placed once it is free.
+  if (CounterView->HoldsItsPlace()) {
+    if (!counterHeld_) {
+      counterHeld_ = new QTimer(this);
+      counterHeld_->setInterval(200);
+      connect(counterHeld_, &QTimer::timeout, this, [this] {
+        if (CounterView && CounterView->HoldsItsPlace()) return;
+        counterHeld_->stop();
+        CounterFollows();
+      });
+    }
+    if (!counterHeld_->isActive()) counterHeld_->start();
+    return;
+  }
+  PlaceCounter();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

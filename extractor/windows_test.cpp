@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -328,6 +329,8 @@ TEST(WindowsComeAndGo, CounterStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
   Program p;
   MainWindow& w = *p.window;
+  // The pointer rests away from where the counter goes.
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
   p.Extract(tpl);
   ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 4);
   QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
@@ -338,19 +341,24 @@ TEST(WindowsComeAndGo, CounterStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   EXPECT_TRUE(counter->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   if (OnDesktop()) testing::WaitUntilManaged(counter);
 
-  // Whatever list or grid of the main window the counter covers, once placing has settled.
+  // Whatever list or grid of the main window the counter covers, once placing has settled
+  // (the counter holds its place for a moment after the batch's end, then moves).
   auto covered = [&](const std::string& page) {
+    auto look = [&] {
+      const QRect c = counter->frameGeometry();
+      std::vector<std::string> out;
+      for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || list->window() != &w) continue;
+        const QRect r = ScreenRect(list);
+        if (r.intersects(c))
+          out.push_back(page + ": " + list->metaObject()->className() + " " + list->objectName().toStdString() +
+                        " at " + Describe(r) + " under the counter at " + Describe(c));
+      }
+      return out;
+    };
     QTest::qWait(OnDesktop() ? 300 : 20);
-    const QRect c = counter->frameGeometry();
-    std::vector<std::string> out;
-    for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) {
-      if (!list->isVisible() || list->window() != &w) continue;
-      const QRect r = ScreenRect(list);
-      if (r.intersects(c))
-        out.push_back(page + ": " + list->metaObject()->className() + " " + list->objectName().toStdString() +
-                      " at " + Describe(r) + " under the counter at " + Describe(c));
-    }
-    return out;
+    WaitFor([&] { return look().empty(); }, 2 * CounterWindow::kHoldAfterStopMs + 1000);
+    return look();
   };
   auto onTop = [&] {
     if (!OnDesktop()) return true;
@@ -417,6 +425,66 @@ TEST(WindowsComeAndGo, AStopClickAtTheBatchEndEmptiesNoCounter) {
   auto* grid = w.CounterView->findChild<QTableWidget*>("sg");
   ASSERT_TRUE(grid && grid->rowCount() > 0 && grid->item(0, 2));
   EXPECT_EQ(grid->item(0, 2)->text().toStdString(), total);
+}
+
+// A never-extracted template opened by argument, in the window a 1600-pixel screen gives it
+// (1066 x 448), Extract on the tool bar: the user points at "S T O P" while the batch runs and
+// clicks that spot of the screen just as the batch ends and the review panel opens (two
+// sheets read the same ID). The counter has not moved under the pointer: the click finds no
+// "Reset", every row and total stays. Once the pointer has left it, the counter goes to its
+// place clear of the review lists.
+TEST(WindowsComeAndGo, AStopClickOnItsScreenSpotAtTheBatchEndFindsNoReset) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "the pointer and the screen are a desktop's";
+  TempDir dir;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(std::to_string(10001 + i));
+  ids.push_back("10001");
+  const fs::path tpl = Batch(dir.path(), "exam", ids);
+  Program p({tpl.string()});
+  MainWindow& w = *p.window;
+  w.resize(1066, 448);
+  ASSERT_TRUE(WaitFor([&] { return w.width() == 1066; }));
+  QWidget* counter = w.CounterView;
+  auto* stop = counter->findChild<QPushButton*>("PanelStop1x");
+  ASSERT_TRUE(stop);
+  // While the batch runs: where "S T O P" stands on the screen, and the pointer on it.
+  QPoint spot;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    const std::vector<QWidget*> stacked = testing::StackedWindows();
+    if (!stop->isVisible() || std::find(stacked.begin(), stacked.end(), counter) == stacked.end()) return;
+    const QPoint at = stop->mapToGlobal(stop->rect().center());
+    if (at == spot) return;
+    spot = at;
+    QCursor::setPos(spot);
+  });
+  look.start(0);
+  QTest::mouseClick(w.findChild<QToolButton*>("Extract_"), Qt::LeftButton);
+  look.stop();
+  ASSERT_FALSE(spot.isNull()) << "the stop panel never showed";
+  QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
+  ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "the batch opened no review panel";
+  ASSERT_EQ(w.Counter.ExtractTotal, std::to_string(ids.size()));
+  const auto rows = w.Counter.Rows.size();
+
+  QWidget* under = QApplication::widgetAt(spot);
+  ASSERT_TRUE(under);
+  EXPECT_NE(under->objectName().toStdString(), "Reset2") << "Reset stands where S T O P was";
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(spot));
+  QApplication::processEvents();
+  EXPECT_EQ(w.Counter.ExtractTotal, std::to_string(ids.size()));
+  EXPECT_EQ(w.Counter.Rows.size(), rows);
+  auto* grid = counter->findChild<QTableWidget*>("sg");
+  ASSERT_TRUE(grid->rowCount() > 0 && grid->item(0, 2));
+  EXPECT_EQ(grid->item(0, 2)->text().toStdString(), std::to_string(ids.size()));
+
+  // The pointer goes to the sheet list: the counter leaves the review lists.
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  QCursor::setPos(list->mapToGlobal(list->rect().center()));
+  const QRect review = ScreenRect(panel);
+  EXPECT_TRUE(WaitFor([&] { return !counter->frameGeometry().intersects(review); }))
+      << "counter " << Describe(counter->frameGeometry()) << " over the review panel " << Describe(review);
 }
 
 // A speed dial pressed for a template opened for review whose batch was never extracted:
