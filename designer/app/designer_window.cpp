@@ -19,7 +19,6 @@
 #include "designer/editors/preview.h"
 #include "designer/editors/propertiesinstall.h"
 #include "designer/editors/settingsinstall.h"
-#include "engine/core/files.h"
 
 namespace qvr {
 
@@ -66,14 +65,15 @@ DesignerWindow::~DesignerWindow() {
 void DesignerWindow::ApplyStartup() {
   State.Start(State.DesignerFolder);
   const fs::path& folder = State.DesignerFolder;
-  tracing_ = TraceEnabled(folder);
+  std::string unread;
+  tracing_ = TraceEnabled(folder, &unread);
+  if (!unread.empty()) State.UnreadFiles.push_back(unread);
   // Screen millimetres for the rulers; offscreen screens report no size.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     PixelsPerMmX = PixelsPerMm(screen->physicalDotsPerInchX());
     PixelsPerMmY = PixelsPerMm(screen->physicalDotsPerInchY());
   }
-  // A marker is a name in the program folder, whatever it leads to.
-  const bool developer = NameExists(folder / kDeveloperMarker);
+  const bool developer = MarkerThere(kDeveloperMarker);
   LogButtonAction->setVisible(developer);
   ActualSizeItem->setVisible(developer);
   setWindowTitle(Q(State.Design.ApplicationTitle));
@@ -100,7 +100,7 @@ void DesignerWindow::FinishFirstActivation() {
   idleTimer_->start(200);
   ResetCaption();
   ObjectNameButton->setText(QString());
-  const bool features = NameExists(State.DesignerFolder / kFeatureMarker);
+  const bool features = MarkerThere(kFeatureMarker);
   FeaturesItem->setVisible(features);
   OmrItem->setVisible(features);
   if (features) State.OmrLettersMode = OmrItem->isChecked();
@@ -112,6 +112,13 @@ void DesignerWindow::FinishFirstActivation() {
   for (const std::string& unread : State.UnreadFiles)
     if (ShowMessage) ShowMessage(unread);
   State.UnreadFiles.clear();
+}
+
+bool DesignerWindow::MarkerThere(std::string_view name) {
+  std::string note;
+  const bool there = MarkerPresent(State.DesignerFolder, name, &note);
+  if (!note.empty()) State.UnreadFiles.push_back(note);
+  return there;
 }
 
 void DesignerWindow::IdleUpdate() { StatusPanels[4]->setText(State.Design.Modified ? "Modified" : ""); }

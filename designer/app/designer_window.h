@@ -390,6 +390,9 @@ class DesignerWindow : public QMainWindow {
   void BuildMakeCommands();
   void WireCanvas();
   bool SaveBeforeClosing();
+  // Whether the developer marker of that name is in the program folder; one that is
+  // there but leads nowhere is named once the window is up.
+  bool MarkerThere(std::string_view name);
 
   QTimer* wheelZoomTimer_ = nullptr;
   bool zoomPending_ = false;

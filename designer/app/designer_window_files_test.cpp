@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QPrinter>
@@ -16,10 +17,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "designer/app/designer_window.h"
 #include "designer/app/new_from_template_dialog.h"
+#include "designer/app/small_windows.h"
 #include "designer/editors/exam_sheets_test.h"
 #include "designer/editors/propertieswindow.h"
 #include "engine/core/files.h"
@@ -308,10 +311,67 @@ TEST(DesignerWindowFiles, StartUpGoesOnPastFilesThatAreNoFiles) {
   QApplication::processEvents();
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(f.LogButtonAction->isVisible());
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].rfind("Cannot read \"" + (dir / "lastwork.txt").string() + "\": it is a link loop", 0), 0u)
       << messages[0];
-  EXPECT_EQ(messages[1], "Cannot read \"" + (dir / "qvrE.history").string() + "\": it is a folder, not a file.");
+  EXPECT_EQ(messages[1].rfind("\"" + (dir / kDeveloperMarker).string() + "\" cannot be used: it is a link loop", 0), 0u)
+      << messages[1];
+  EXPECT_EQ(messages[2], "Cannot read \"" + (dir / "qvrE.history").string() + "\": it is a folder, not a file.");
+}
+
+// Each developer marker that is a link loop or a link to nothing: qvrE starts with the aids
+// it stands for, as for any file of that name, and says once the window is up which marker
+// leads nowhere and that its name alone switched them on. The trace marker is read for its
+// token, so one that cannot be read is named as a file that cannot be read, and traces nothing.
+TEST(DesignerWindowFiles, StartUpNamesMarkersThatLeadNowhere) {
+  struct Marker {
+    const char* name;
+    std::function<bool(DesignerWindow&)> aidShown;
+  };
+  const Marker markers[] = {
+      {kDeveloperMarker, [](DesignerWindow& f) { return f.LogButtonAction->isVisible(); }},
+      {kFeatureMarker, [](DesignerWindow& f) { return f.FeaturesItem->isVisible(); }},
+      {kViewAidsMarker, [](DesignerWindow& f) { return f.WritePdfItem->isVisible(); }},
+      {"makeform", [](DesignerWindow& f) { return f.GeneratorMenu->menuAction()->isVisible(); }},
+  };
+  const std::pair<testing::OddPath, const char*> odd[] = {
+      {testing::OddPath::LinkLoop, "it is a link loop"},
+      {testing::OddPath::BrokenLink, "which does not exist"}};
+  for (const auto& [kind, why] : odd) {
+    for (const Marker& m : markers) {
+      SCOPED_TRACE(std::string(m.name) + ": " + why);
+      const fs::path dir = Folder("markers");
+      ASSERT_TRUE(testing::MakeOddPath(dir / m.name, kind, FileKind::Settings));
+      DesignerWindow f(dir, dir, "qvrE");
+      std::vector<std::string> messages;
+      f.ShowMessage = [&](const std::string& text) { messages.push_back(text); };
+      f.show();
+      QApplication::processEvents();
+      EXPECT_TRUE(m.aidShown(f));
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].rfind("\"" + (dir / m.name).string() + "\" cannot be used: ", 0), 0u) << messages[0];
+      EXPECT_NE(messages[0].find(why), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find("Its name alone switches on the developer aids it stands for."), std::string::npos)
+          << messages[0];
+    }
+    SCOPED_TRACE(std::string(kTraceMarker) + ": " + why);
+    const fs::path dir = Folder("markers");
+    ASSERT_TRUE(testing::MakeOddPath(dir / kTraceMarker, kind, FileKind::Settings));
+    DesignerWindow f(dir, dir, "qvrE");
+    std::vector<std::string> messages;
+    f.ShowMessage = [&](const std::string& text) { messages.push_back(text); };
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Cannot read \"" + (dir / kTraceMarker).string() + "\": ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(why), std::string::npos) << messages[0];
+    // Nothing is traced: a band drawn on the page leaves the trace window hidden.
+    f.NewItem->trigger();
+    QTest::mousePress(f.CanvasView, Qt::LeftButton, {}, QPoint(60, 60));
+    QTest::mouseMove(f.CanvasView, QPoint(200, 200));
+    QTest::mouseRelease(f.CanvasView, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_FALSE(f.TraceView->isVisible());
+  }
 }
 
 // The centre of object i on the canvas.

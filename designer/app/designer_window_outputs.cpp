@@ -131,14 +131,14 @@ void DesignerWindow::BuildOutputCommands(QMenu* file) {
   WritePdfItem->setObjectName("pic");
   connect(WritePdfItem, &QAction::triggered, this, [this] { SaveAsPdf(); });
   file->insertAction(beforeExit, WritePdfItem);
-  WritePdfItem->setVisible(NameExists(State.DesignerFolder / kViewAidsMarker));
+  WritePdfItem->setVisible(MarkerThere(kViewAidsMarker));
   GeneratorMenu = new QMenu("Generator_Isi", this);
   GeneratorMenu->setObjectName("Generator_Isi");
   PrintFilledSheetItem = GeneratorMenu->addAction("Generator_1_to_Printer", this,
                                                    [this] { PrintCurrentFilledSheet(); });
   PrintFilledSheetItem->setObjectName("Generator_1_to_Printer");
   QAction* generatorMenu = file->insertMenu(beforeExit, GeneratorMenu);
-  generatorMenu->setVisible(NameExists(State.DesignerFolder / "makeform"));
+  generatorMenu->setVisible(MarkerThere("makeform"));
 
   // The preview window lives in the preview tab; entering the tab draws the page.
   auto* previewLayout = new QVBoxLayout(PreviewHost);

@@ -49,12 +49,22 @@ bool EnsureFolder(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
-bool TraceEnabled(const fs::path& designerFolder) {
-  const auto bytes = ReadFileBytes(designerFolder / kTraceMarker, FileKind::Settings);
+bool TraceEnabled(const fs::path& designerFolder, std::string* why) {
+  const auto bytes = ReadFileBytes(designerFolder / kTraceMarker, FileKind::Settings, why);
   if (!bytes) return false;
   for (const std::string& item : SplitCommaText(*bytes))
     if (item == kTraceToken) return true;
   return false;
+}
+
+bool MarkerPresent(const fs::path& folder, std::string_view name, std::string* note) {
+  const fs::path path = folder / name;
+  if (note) note->clear();
+  if (!NameExists(path)) return false;
+  std::string why;
+  if (!PathExists(path, &why) && note && !why.empty())
+    *note = why + " Its name alone switches on the developer aids it stands for.";
+  return true;
 }
 
 fs::path HistoryFile(const fs::path& designerFolder, std::string_view applicationTitle) {

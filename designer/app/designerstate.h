@@ -49,7 +49,14 @@ inline constexpr const char* kFeatureMarker = "qvre.fitur";     // "Fitur" and "
 inline constexpr const char* kViewAidsMarker = "qvre.view";     // "Normal1" and "pic"
 inline constexpr const char* kTraceToken = "qvr-trace-on";
 // Tracing is on when qvr.ctr exists in the folder and, read as comma text, holds the token.
-bool TraceEnabled(const std::filesystem::path& designerFolder);
+// When something is there that cannot be read (a link loop, a link to nothing) why receives
+// the message that names it; it is emptied otherwise.
+bool TraceEnabled(const std::filesystem::path& designerFolder, std::string* why = nullptr);
+// Whether a marker file of that name is in the folder. A marker is a name, whatever it leads
+// to, so a link that leads nowhere or round in a loop still switches its aids on; note then
+// receives a message that names it and says so (emptied otherwise), as the other files the
+// program looks at when it starts are named when they cannot be read.
+bool MarkerPresent(const std::filesystem::path& folder, std::string_view name, std::string* note);
 
 // The history file: the program's own name with ".history", in the program folder.
 std::filesystem::path HistoryFile(const std::filesystem::path& designerFolder,
@@ -139,8 +146,9 @@ struct DesignerState {
   bool DesignOpen = false;  // the design commands are on
   LastWork LastWorkFile;
   std::vector<std::string> RecentDesigns;  // the recent list's items
-  // Files kept between runs (the last work, the history) that are there but could not be
-  // read: one message each, for the window to show once it is up.
+  // Files the program looks at when it starts (the last work, the history, the developer
+  // markers) that are there but could not be read or lead nowhere: one message each, for
+  // the window to show once it is up.
   std::vector<std::string> UnreadFiles;
   // The design last opened or written to a file (`CurrentDesignPath` of lastwork.txt): it
   // outlives Close and New, so the next start offers it again.
