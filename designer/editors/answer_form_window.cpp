@@ -160,8 +160,6 @@ void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
   show();
 }
 
-void AnswerFormWindow::ApplyAnswers() { qvr::ApplyAnswers(Rows(), form_.State.Design.ObjectList); }
-
 bool AnswerFormWindow::SaveAnswers() {
   std::string error;
   if (!SaveAnswerFile(AnswerFilePath, Rows(), &error)) {
@@ -173,8 +171,10 @@ bool AnswerFormWindow::SaveAnswers() {
 
 void AnswerFormWindow::PreviewAnswers() {
   form_.PagePreview->ClearPage();
-  ApplyAnswers();
-  form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
+  {
+    const AnswersOnDesign answers(Rows(), form_.State.Design.ObjectList);
+    form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
+  }
   ShowPreviewTab();
 }
 
@@ -187,17 +187,22 @@ void AnswerFormWindow::PrintWithAnswers() {
     return;
   }
   printer.setDocName(QString::fromStdString(form_.OutputDesignPath().string()));
-  ApplyAnswers();
-  form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
-  ApplyAnswers();
-  if (!PrintSheetTo(form_.Renderer, printer, form_.ScreenDpiX(), form_.ScreenDpiY()))
-    form_.ShowMessage(PrintFailureMessage(printer));
+  bool printed = false;
+  {
+    AnswersOnDesign answers(Rows(), form_.State.Design.ObjectList);
+    form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
+    answers.PutOnAgain();
+    printed = PrintSheetTo(form_.Renderer, printer, form_.ScreenDpiX(), form_.ScreenDpiY());
+  }
+  // Told once the answers are off the design: whatever draws while the message is up
+  // draws the blank sheet.
+  if (!printed) form_.ShowMessage(PrintFailureMessage(printer));
   ShowPreviewTab();
 }
 
 void AnswerFormWindow::ShowPreviewTab() {
-  // Entering the tab would draw the page again, without the answers, which that drawing
-  // has used up.
+  // Entering the tab would draw the page again, without the answers, which are off the
+  // design once the output is done.
   const QSignalBlocker block(form_.ViewTabs);
   form_.ViewTabs->setCurrentWidget(form_.PreviewTab);
 }

@@ -27,8 +27,6 @@ class AnswerFormWindow : public QDialog {
   void FillAnswerGrid(const std::filesystem::path& designPath);
   // The rows as the grid holds them now ("Val" typed in included).
   std::vector<AnswerRow> Rows() const;
-  // `ApplyAnswers` over the grid's rows.
-  void ApplyAnswers();
 
   // "Save", "Preview", "Ok Print".
   bool SaveAnswers();

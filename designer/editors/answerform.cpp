@@ -146,6 +146,18 @@ void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects)
   }
 }
 
+AnswersOnDesign::AnswersOnDesign(std::vector<AnswerRow> rows, PlacedObjectList& objects)
+    : rows_(std::move(rows)), objects_(objects) {
+  PutOnAgain();
+}
+
+AnswersOnDesign::~AnswersOnDesign() {
+  // Answers live on no object outside an output.
+  for (const auto& o : objects_) o->FillText.clear();
+}
+
+void AnswersOnDesign::PutOnAgain() { ApplyAnswers(rows_, objects_); }
+
 std::vector<std::string> AnswerEntryItems(const std::string& answer, int itemCount) {
   const size_t n = std::max(answer.size(), static_cast<size_t>(std::max(itemCount, 0)));
   std::vector<std::string> items(n, " ");

@@ -71,6 +71,24 @@ bool EnsureAnswerFile(const std::filesystem::path& answerFilePath);
 // `ApplyAnswers`: each row's object gets the row's answer in upper case as its FillText.
 void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects);
 
+// The answers on the design for one output, taken back when it ends, whether it drew or
+// not: a print that could not start, or an object the drawing passed over (a hidden layer,
+// a checklist answer that names no option), must not leave marks for the next output (the
+// blank sheet's PDF or print, the canvas). A drawing uses the answers up, so an output that
+// draws twice (the preview page, then the printer's) puts them on again between.
+class AnswersOnDesign {
+ public:
+  AnswersOnDesign(std::vector<AnswerRow> rows, PlacedObjectList& objects);
+  ~AnswersOnDesign();
+  AnswersOnDesign(const AnswersOnDesign&) = delete;
+  AnswersOnDesign& operator=(const AnswersOnDesign&) = delete;
+  void PutOnAgain();
+
+ private:
+  std::vector<AnswerRow> rows_;
+  PlacedObjectList& objects_;
+};
+
 // The answer as the entry grid shows it: one text per item, padded with blanks up to the
 // item count (an answer longer than the count keeps its extra characters as items).
 std::vector<std::string> AnswerEntryItems(const std::string& answer, int itemCount);

@@ -162,5 +162,25 @@ TEST(AnswerRows, AnswersReachTheObjectsUpperCased) {
   EXPECT_EQ(list[1]->FillText, "2");
 }
 
+// The answers of one output leave the design when it ends, also those no drawing used up
+// (an output that could not start, an object on a hidden layer), and go on again for a
+// second drawing of the same output.
+TEST(AnswerRows, AnswersForOneOutputAreTakenBack) {
+  PlacedObjectList list;
+  Add(list, otAnswer, "J1");
+  Add(list, otChecklist, "Cek");
+  const std::vector<AnswerRow> rows = {{0, "a", 3, "J1", "b d"}, {1, "a", 1, "Cek", "Z"}};
+  {
+    AnswersOnDesign answers(rows, list);
+    EXPECT_EQ(list[0]->FillText, "B D");
+    list[0]->FillText.clear();  // drawn
+    answers.PutOnAgain();
+    EXPECT_EQ(list[0]->FillText, "B D");
+    EXPECT_EQ(list[1]->FillText, "Z");
+  }
+  EXPECT_EQ(list[0]->FillText, "");
+  EXPECT_EQ(list[1]->FillText, "");
+}
+
 }  // namespace
 }  // namespace qvr

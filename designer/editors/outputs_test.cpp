@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWheelEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -862,6 +864,67 @@ TEST(OutputsAtEveryZoom, PdfPreviewAndGifAsAt100Percent) {
     }
     for (const std::string& m : w.messages) EXPECT_NE(m.find("is saved"), std::string::npos) << m;
   }
+}
+
+// The generator's answers are put on the design for one output and taken back after it,
+// whether it printed or not: "Ok Print" with the saved answers, on a printer that cannot
+// start, then the generator closed. File > PDF File, the Preview tab and the canvas show
+// the blank design as before; the class is not handed the answer key.
+TEST(Generator, AnswersOfAPrintThatCannotStartStayOffTheDesign) {
+  ShownWindow w("answers_taken_back");
+  DesignDocument doc = Form::Design();
+  // The footer carries the time of day; pages drawn a second apart would differ there.
+  doc.Sheet.FooterText = false;
+  std::string error;
+  ASSERT_TRUE(WriteDesignFile(doc, w.dir / "exam.qvr", &error)) << error;
+  // The answers saved in an earlier session.
+  fs::create_directories(w.dir / "exam");
+  ASSERT_TRUE(WriteFileAtomic(w.dir / "exam" / "JAWAB.txt",
+                              "[Answer]\r\nID=40213\r\nIDNAME=DACE\r\nJ1=ABCDEEDCBA\r\nIDCek001=C\r\n"));
+  w.form.ChooseOpenFile = [&](const std::string&, const std::string&) { return (w.dir / "exam.qvr").string(); };
+  ClickMenu(w.form, {"&File", "&Open"});
+  ASSERT_EQ(w.form.State.Design.CurrentDesignPath, (w.dir / "exam.qvr").string());
+  const fs::path pdf = w.dir / "exam.pdf";
+  const auto blankCanvas = [&] {
+    std::vector<QImage> pictures;
+    for (const auto& o : w.form.State.Design.ObjectList) pictures.push_back(o->Picture);
+    return pictures;
+  };
+  const std::vector<QImage> canvas = blankCanvas();
+  ClickMenu(w.form, {"&File", "PDF File"});
+  const QImage blankPdf = RenderPdfPage(pdf, 100, w.dir / "blank");
+  ASSERT_FALSE(blankPdf.isNull());
+  ClickMenu(w.form, {"&File", "Print Pre&view"});
+  const QImage blankPreview = w.form.PagePreview->Page();
+
+  ClickMenu(w.form, {"&File", "Make Form Answer"});
+  AnswerFormWindow* generator = w.form.AnswerForm;
+  ASSERT_NE(generator, nullptr);
+  ASSERT_EQ(generator->AnswerGrid->item(RowOf(*generator, "J1"), 4)->text(), "ABCDEEDCBA");
+  // The printer chosen cannot start: its output cannot be written.
+  const QString nowhere = QString::fromStdString((w.dir / "gone" / "printed.pdf").string());
+  w.form.ExecPrintDialog = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(nowhere);
+    return true;
+  };
+  QTest::mouseClick(generator->PrintButton, Qt::LeftButton);
+  EXPECT_EQ(w.messages, std::vector<std::string>{"Cannot write " + nowhere.toStdString()});
+  generator->close();
+
+  ClickMenu(w.form, {"&File", "PDF File"});
+  EXPECT_EQ(DifferenceBeyondAPixel(blankPdf, RenderPdfPage(pdf, 100, w.dir / "after")), "") << "PDF";
+  w.form.ViewTabs->setCurrentWidget(w.form.DesignTab);
+  QTabBar* tabs = w.form.ViewTabs->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.form.ViewTabs->indexOf(w.form.PreviewTab)).center());
+  ASSERT_EQ(w.form.ViewTabs->currentWidget(), w.form.PreviewTab);
+  EXPECT_EQ(DifferenceBeyondAPixel(blankPreview, w.form.PagePreview->Page()), "") << "preview";
+  // The canvas draws every object again as it was.
+  TypeZoom(w.form, "100 %");
+  const std::vector<QImage> after = blankCanvas();
+  ASSERT_EQ(after.size(), canvas.size());
+  for (size_t i = 0; i < canvas.size(); ++i)
+    EXPECT_EQ(after[i], canvas[i]) << w.form.State.Design.ObjectList[i]->Name;
 }
 
 // With no printer set up, the print dialog still opens; printing then says that no printer
