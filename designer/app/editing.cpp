@@ -1,6 +1,7 @@
 // The editing rules of the designer's state: selection, naming, creation, snapping,
 // delete, copy and paste, z-order, the view and undo.
 #include <algorithm>
+#include <optional>
 
 #include "designer/app/designerstate.h"
 #include "designer/file/typetable.h"
@@ -256,7 +257,22 @@ bool DesignerState::AskCustomPageSize() {
 void DesignerState::CanvasResized(int w, int h) {
   CanvasWidth = std::max(w, 1);
   CanvasHeight = std::max(h, 1);
-  View.SetWorldWindow(0, 0, CanvasWidth - 1, CanvasHeight - 1);
+  // A resize (the Properties panel coming or going, the window resized) keeps the part of
+  // the page in view: the window keeps its top-left corner, so what the user works on stays
+  // where it was. Where a larger canvas would show past the page's far edge the corner moves
+  // back, no further than the page's start, as far as the scroll bars can reach; they hide
+  // once the whole page fits, and would leave no way back to the page's start otherwise.
+  const WorldRect was = View.WorldWindow;
+  const double zoomBefore = View.ZoomFactor;
+  const std::optional<int> percent = ZoomPercentFromText(ZoomText, CanvasHeight, Design.DesignPage.Height);
+  const double z = percent ? *percent / 100.0 : zoomBefore;
+  const auto heldBack = [](int corner, int canvas, double zoom, int page) {
+    const int shown = RoundHalfEven(canvas / zoom);
+    return corner <= 0 ? corner : std::min(corner, std::max(0, page - shown));
+  };
+  const int left = heldBack(was.left, CanvasWidth, z, Design.DesignPage.Width);
+  const int top = heldBack(was.top, CanvasHeight, z, Design.DesignPage.Height);
+  View.SetWorldWindow(left, top, left + CanvasWidth - 1, top + CanvasHeight - 1);
 }
 
 void DesignerState::SaveView() {

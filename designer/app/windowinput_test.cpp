@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "designer/app/viewtransform.h"
 #include "designer/app/window_driver_test.h"
 #include "designer/editors/dialogwindows.h"
+#include "designer/editors/exam_sheets_test.h"
 #include "designer/editors/answer_form_window.h"
 #include "designer/editors/preview.h"
 #include "designer/editors/propertieswindow.h"
@@ -37,6 +40,7 @@
 #include "designer/render/layout.h"
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
+#include "engine/core/numbers.h"
 #include "testsupport/desktop.h"
 #include "testsupport/test_app.h"
 
@@ -1042,6 +1046,47 @@ TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
   QApplication::processEvents();
   EXPECT_TRUE(ActionOf(f.DesignBar, f.LogButton)->isVisible());
   QTRY_VERIFY_WITH_TIMEOUT(f.LogButton->isVisible(), 1000);
+}
+
+
+// With nothing selected and the page scrolled down, an object made there brings up the
+// Properties panel, which narrows the canvas; the canvas keeps the part of the page it
+// showed, so the new object stays in sight. So it does when the panel goes again.
+TEST(WindowInput, TheViewStaysWhenThePropertiesPanelComesAndGoes) {
+  Designer d("view_stays");
+  TypeZoom(d.f, "200 %");
+  ASSERT_TRUE(d.f.VerticalTrack->Bar.Shown);
+  QWidget* canvas = d.canvas;
+  for (int step = 0; step < 12; ++step) {
+    QWheelEvent down(QPointF(300, 300), canvas->mapToGlobal(QPointF(300, 300)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &down);
+  }
+  const WorldRect before = d.f.State.View.WorldWindow;
+  ASSERT_GT(before.top, 0);
+  const int wide = canvas->width();
+  ASSERT_FALSE(d.Properties()->isVisible());
+
+  QTest::mouseClick(d.f.TextButton, Qt::LeftButton, {}, QPoint(6, 6));
+  Drag(canvas, {200, canvas->height() - 200}, {400, canvas->height() - 160});
+  QApplication::processEvents();
+  const int made = d.f.State.ObjectCount() - 1;
+  ASSERT_TRUE(d.Properties()->isVisible());
+  ASSERT_LT(canvas->width(), wide) << "the panel narrows the canvas";
+  EXPECT_EQ(d.f.State.View.WorldWindow.top, before.top);
+  EXPECT_EQ(d.f.State.View.WorldWindow.left, before.left);
+  const SizeRect r = d.f.State.ObjectCanvasRect(made);
+  EXPECT_TRUE(canvas->rect().contains(QRect(r.left, r.top, r.width, r.height)))
+      << r.left << "," << r.top << " " << r.width << "x" << r.height;
+  EXPECT_TRUE(d.f.State.ObjectAt(made)->Visible);
+
+  // A click on the empty page: the panel goes, the canvas widens, the view stays.
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, {100, 100});
+  QApplication::processEvents();
+  ASSERT_FALSE(d.Properties()->isVisible());
+  QTRY_COMPARE_WITH_TIMEOUT(canvas->width(), wide, 2000);
+  EXPECT_EQ(d.f.State.View.WorldWindow.top, before.top);
+  EXPECT_EQ(d.f.State.View.WorldWindow.left, before.left);
 }
 
 }  // namespace
