@@ -1089,5 +1089,109 @@ TEST(WindowInput, TheViewStaysWhenThePropertiesPanelComesAndGoes) {
   EXPECT_EQ(d.f.State.View.WorldWindow.left, before.left);
 }
 
+// Whether the canvas shows every cell of grid object i whole: each mark of its last column
+// and of its last row ends inside the object's picture in its own outer curve (one run of
+// ink along its far edge), where a mark cut off by the picture's edge shows the two ends
+// of its ring instead; and the last cell holds its mark. Empty when all is whole.
+std::string GridCutOff(const DesignerWindow& f, int i) {
+  const PlacedObject& o = *f.State.ObjectAt(i);
+  const QImage& p = o.Picture;
+  if (p.isNull()) return "no picture";
+  const double cell = f.State.Design.GridSize * f.State.Design.ZoomFactor;
+  const auto ink = [&](int x, int y) { return qGray(p.pixel(x, y)) < 160; };
+  // The inside of cell k along an axis, clear of the lines on its edges and of the border
+  // on the picture's last pixel.
+  const auto inside = [&](int k, int length) {
+    return std::pair(static_cast<int>(std::ceil(k * cell)) + 1,
+                     std::min(static_cast<int>(std::floor((k + 1) * cell)) - 1, length - 2));
+  };
+  const auto runs = [](const std::function<bool(int)>& inked, int from, int to) {
+    int n = 0;
+    bool in = false;
+    for (int v = from; v <= to; ++v) {
+      const bool k = inked(v);
+      if (k && !in) ++n;
+      in = k;
+    }
+    return n;
+  };
+  // A heading row (the ID, name and date grids' boxes, a block's numbers across) and a
+  // numbers column carry no marks.
+  const bool heading = o.ObjectType != otAnswer || !o.Horizontal;
+  const bool numbers = o.ObjectType == otAnswer && o.Horizontal;
+  for (int r = heading ? 1 : 0; r < o.Rows; ++r) {
+    const auto [y0, y1] = inside(r, p.height());
+    const auto [x0, x1] = inside(o.Cols - 1, p.width());
+    for (int x = x1; x >= x0; --x) {
+      bool any = false;
+      for (int y = y0; y <= y1; ++y) any = any || ink(x, y);
+      if (!any) continue;
+      if (runs([&](int y) { return ink(x, y); }, y0, y1) != 1)
+        return "the right edge cuts the mark of row " + std::to_string(r) + " at x " + std::to_string(x);
+      break;
+    }
+  }
+  for (int c = numbers ? 1 : 0; c < o.Cols; ++c) {
+    const auto [x0, x1] = inside(c, p.width());
+    const auto [y0, y1] = inside(o.Rows - 1, p.height());
+    for (int y = y1; y >= y0; --y) {
+      bool any = false;
+      for (int x = x0; x <= x1; ++x) any = any || ink(x, y);
+      if (!any) continue;
+      if (runs([&](int x) { return ink(x, y); }, x0, x1) != 1)
+        return "the bottom edge cuts the mark of column " + std::to_string(c) + " at y " + std::to_string(y);
+      break;
+    }
+  }
+  const auto [x0, x1] = inside(o.Cols - 1, p.width());
+  const auto [y0, y1] = inside(o.Rows - 1, p.height());
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (ink(x, y)) return "";
+  return "the last cell shows no mark";
+}
+
+// At every zoom, "Fit" on two canvas sizes among them, the canvas draws each grid whole:
+// the ID grid's last column and "9" row, the name grid's "Z" row, the answer blocks' E
+// column and their last item, as the PDF has them.
+TEST(WindowInput, EveryZoomDrawsEveryGridWhole) {
+  const fs::path dir = Folder("grids");
+  DesignDocument doc;
+  testing::StartA4Design(doc);
+  const int g = doc.GridSize;
+  testing::PlaceGridObject(doc, otId, "ID", 2 * g, 2 * g, 8, 11);
+  testing::PlaceGridObject(doc, otName, "IDNAME", 11 * g, 2 * g, 8, 27);
+  PlacedObject& across = testing::PlaceGridObject(doc, otAnswer, "J1", 20 * g, 2 * g, 6, 30);
+  across.ObjectText = "ABCDE";
+  PlacedObject& down = testing::PlaceGridObject(doc, otAnswer, "J31", 20 * g, 34 * g, 20, 6);
+  down.ObjectText = "ABCDE";
+  down.Horizontal = false;
+  down.Number = 31;
+  testing::PlaceGridObject(doc, otDate, "IDate", 28 * g, 2 * g, 8, 11);
+  std::string error;
+  ASSERT_TRUE(WriteDesignFile(doc, dir / "grids.qvr", &error)) << error;
+
+  Designer d("grids_window");
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return (dir / "grids.qvr").string(); };
+  ClickMenu(d.f, {"&File", "&Open"});
+  ASSERT_EQ(d.f.State.ObjectCount(), 5);
+  const struct {
+    QSize window;
+    const char* zoom;
+  } views[] = {{{1400, 1500}, "Fit"}, {{1600, 1000}, "Fit"}, {{1400, 1500}, "72 %"},
+               {{1400, 1500}, "67 %"}, {{1400, 1500}, "75 %"}, {{1400, 1500}, "80 %"},
+               {{1400, 1500}, "112 %"}, {{1400, 1500}, "150 %"}};
+  for (const auto& v : views) {
+    d.f.resize(v.window);
+    QApplication::processEvents();
+    TypeZoom(d.f, "100 %");
+    TypeZoom(d.f, v.zoom);
+    SCOPED_TRACE(std::string(v.zoom) + " (" + std::to_string(RoundHalfEven(d.f.State.Design.ZoomFactor * 100)) +
+                 " %)");
+    for (int i = 0; i < d.f.State.ObjectCount(); ++i)
+      EXPECT_EQ(GridCutOff(d.f, i), "") << d.f.State.ObjectAt(i)->Name;
+  }
+}
+
 }  // namespace
 }  // namespace qvr

@@ -214,7 +214,10 @@ void SheetRenderer::PaintAnswerBlock(PlacedObject& g, bool onScreen) {
       const int r = g.Horizontal ? i : 0;
       const int n = g.Number + i;
       QPoint p = Pt(G0 * c + 3, G0 * r + 1);
-      p.ry() += G0 / 2 - (DrawScaleX > 1.0 ? 0 : fm.height() / 2);
+      // Printers and PDF place the number's top at the cell's middle; the canvas and the
+      // preview centre it there.
+      const bool device = Target == DrawTarget::Printer || Target == DrawTarget::Pdf;
+      p.ry() += G0 / 2 - (device && DrawScaleX > 1.0 ? 0 : fm.height() / 2);
       if (n > 99) p.rx() -= RoundHalfEven(DrawScaleY);
       TextAt(canvas, p, QString::number(n));
     }

@@ -12,6 +12,16 @@
 
 namespace qvr {
 
+namespace {
+
+// Types whose drawing is a grid of cells, one grid cell each.
+bool DrawnAsCells(int type) {
+  return type == otAnswer || type == otBox || type == otDate || type == otId || type == otName ||
+         type == otChecklist;
+}
+
+}  // namespace
+
 QColor ColorFromNumber(int32_t c) {
   const uint32_t u = static_cast<uint32_t>(c);
   return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
@@ -61,8 +71,9 @@ QColor SheetRenderer::TextColor() const {
 int SheetRenderer::Zoomed(double v) const { return RoundHalfEven(v * View.ZoomFactor); }
 
 QPoint SheetRenderer::Pt(double x, double y) const {
-  return QPoint(RoundHalfEven((x + ObjectOrigin.x + ClipShift.x()) * DrawScaleX),
-                RoundHalfEven((y + ObjectOrigin.y + ClipShift.y()) * DrawScaleY));
+  // The clip shift is in canvas pixels already.
+  return QPoint(RoundHalfEven((x + ObjectOrigin.x) * DrawScaleX) + ClipShift.x(),
+                RoundHalfEven((y + ObjectOrigin.y) * DrawScaleY) + ClipShift.y());
 }
 
 QPoint SheetRenderer::PagePt(double x, double y) const {
@@ -283,6 +294,13 @@ void DrawObject(SheetRenderer& r, int index) {
   r.Target = DrawTarget::Screen;
   QImage scratch;
   if (!r.PlaceObjectControl(index, scratch)) return;
+  // A grid's cells are laid out ScreenGridSize pixels apart, the grid cell at the zoom in
+  // whole pixels. Where that rounds up (a grid cell of 11.52 pixels at 72 % becomes 12)
+  // the cells run past the object's own size and its last row and column would be cut off;
+  // they are drawn at the cell's true size instead, so the grid fills the object exactly
+  // and its lines fall on the page's grid lines.
+  if (r.View.ScreenGridSize > 0 && DrawnAsCells(g.ObjectType))
+    r.DrawScaleX = r.DrawScaleY = r.View.GridSize * r.View.ZoomFactor / r.View.ScreenGridSize;
   {
     QPainter p(&scratch);
     p.setRenderHint(QPainter::Antialiasing, false);
