@@ -396,8 +396,9 @@ struct MessageBoxCloser {
   std::vector<std::string> texts;
 };
 
-// Selecting or making an object leaves the keyboard on the canvas, so the designer's keys
-// act on the design; only a value the user clicks takes them, for its text.
+// Selecting an object leaves the keyboard on the canvas, so the designer's keys act on the
+// design; only a value the user clicks takes them, for its text. Right after making one
+// they are on its Properties list, where the designer's keys act on the design as well.
 TEST(WindowInput, KeysStayOnTheCanvasUntilAValueIsClicked) {
   Designer d("keys");
   MessageBoxCloser boxes;
@@ -424,12 +425,11 @@ TEST(WindowInput, KeysStayOnTheCanvasUntilAValueIsClicked) {
     Drag(d.canvas, m.from, m.to);
     ASSERT_EQ(d.f.State.ObjectCount(), before + 1);
     const int made = before;
-    ASSERT_EQ(QApplication::focusWidget(), d.canvas);
+    // The keys are on the row the list shows as the one being edited, whose editor opens
+    // only with a key typed (see ACaptionTypedRightAfterMakingATextIsItsText).
+    ASSERT_EQ(QApplication::focusWidget(), d.Properties()->ShownList());
     EXPECT_EQ(OpenValueEditor(d), nullptr);
-    // Typing right after making a text or title leaves its caption as it is.
-    const std::string text = d.f.State.ObjectAt(made)->ObjectText;
-    QTest::keyClicks(QApplication::focusWidget(), "Hello");
-    EXPECT_EQ(d.f.State.ObjectAt(made)->ObjectText, text);
+    EXPECT_EQ(d.f.State.SelectedIndices(), std::vector<int>{made});
     // Ctrl+Z takes the new object away again, Ctrl+A (redo) brings it back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(d.f.State.ObjectCount(), before);
@@ -1048,6 +1048,62 @@ TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
   QTRY_VERIFY_WITH_TIMEOUT(f.LogButton->isVisible(), 1000);
 }
 
+
+// Types text key by key into whatever widget has the keyboard, as a user does: a key that
+// opens an editor hands the next keys to it.
+void TypeKeys(const QString& text) {
+  for (const QChar c : text) {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, c.toLatin1());
+  }
+}
+
+// Right after a Text or a Title is made, what the user types is its caption: the keys go to
+// the row the Properties list shows as the one being edited, and Enter (or a click back on
+// the page) takes it.
+TEST(WindowInput, ACaptionTypedRightAfterMakingATextIsItsText) {
+  Designer d("caption");
+  MessageBoxCloser boxes;
+  d.f.activateWindow();
+  QApplication::setActiveWindow(&d.f);
+  struct Make {
+    const char* what;
+    QToolButton* button;
+    QPoint from, to;
+    bool enter;  // Enter ends the typing; else a click on the empty page
+  };
+  const Make makes[] = {{"Text", d.f.TextButton, {64, 64}, {300, 100}, true},
+                        {"Title", d.f.TitleButton, {64, 200}, {400, 240}, true},
+                        {"Text, then a click on the page", d.f.TextButton, {64, 320}, {300, 360}, false}};
+  for (const Make& m : makes) {
+    SCOPED_TRACE(m.what);
+    QTest::mouseClick(m.button, Qt::LeftButton, {}, QPoint(6, 6));
+    Drag(d.canvas, m.from, m.to);
+    const int made = d.f.State.ObjectCount() - 1;
+    ASSERT_EQ(d.f.State.SelectedIndices(), std::vector<int>{made});
+    PropertiesWindow* p = d.Properties();
+    ASSERT_TRUE(p->isVisible());
+    QTableWidget* list = p->ShownList();
+    // The row shown as the one being edited is the caption's, and it has the keys.
+    ASSERT_EQ(list->currentRow(), p->State.RowOf("text"));
+    TypeKeys("Student ID");
+    if (m.enter)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else
+      QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    QApplication::processEvents();
+    EXPECT_EQ(d.f.State.ObjectAt(made)->ObjectText, "Student ID");
+    if (m.enter) ExpectPropertiesShow(d, made);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  }
+  // Each caption is one undo step: Ctrl+Z gives the last its "text" back.
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, 2));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(d.f.State.ObjectCount(), 3);
+  EXPECT_EQ(d.f.State.ObjectAt(2)->ObjectText, "text");
+  d.ExpectClicksSelect(0, "after the captions");
+}
 
 // With nothing selected and the page scrolled down, an object made there brings up the
 // Properties panel, which narrows the canvas; the canvas keeps the part of the page it

@@ -130,6 +130,15 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     kind = barcodeDialog->State.KindText;
     return true;
   };
+  // Right after a creation the keys go to the row the list shows as the one being edited
+  // (a text's or title's caption, an answer block's first number): what the user types
+  // first is that value. An object selected with a click leaves them on the canvas, where
+  // the designer's keys act on the design.
+  auto previousAfterCreate = form.Canvas.AfterCreate;
+  form.Canvas.AfterCreate = [properties, previousAfterCreate](int i) {
+    if (previousAfterCreate) previousAfterCreate(i);
+    properties->TakeKeys();
+  };
   properties->hide();  // shown for a single selection only
 
   auto currentName = [&state] {

@@ -109,6 +109,8 @@ class ValueDelegate : public QStyledItemDelegate {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       combo->setCurrentText(text);
+      // As in a plain value: a key typed on the row replaces what it holds.
+      if (QLineEdit* line = combo->lineEdit()) line->selectAll();
     } else if (auto* line = editor->findChild<QLineEdit*>("value")) {
       line->setText(text);
     } else {
@@ -292,6 +294,14 @@ void PropertiesWindow::FollowSelection(int index) {
 void PropertiesWindow::FocusDefaultRow() {
   State.FocusDefaultRow(host_);
   ShowRows();
+}
+
+void PropertiesWindow::TakeKeys() {
+  if (!isVisible()) return;
+  QTableWidget* list = ShownList();
+  const int row = State.FocusedRow[State.ShownType];
+  if (row >= 0 && row < list->rowCount()) list->setCurrentCell(row, 1);
+  list->setFocus(Qt::OtherFocusReason);
 }
 
 void PropertiesWindow::RowEdited(int row, const std::string& value) {

@@ -50,6 +50,9 @@ class PropertiesWindow : public QWidget {
   // The object the list shows; -1 before any.
   int ShownIndex = -1;
   void FocusDefaultRow();
+  // Gives the keyboard to the row the shown list marks as the one being edited, so that
+  // what the user types next opens that value with the key typed.
+  void TakeKeys();
   void EditLongText();
   // Fills the combo with the names, sorted, and shows the current one in the name panel.
   void SetObjectNames(const std::vector<std::string>& names, const std::string& current);
