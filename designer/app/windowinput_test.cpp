@@ -1105,6 +1105,53 @@ TEST(WindowInput, ACaptionTypedRightAfterMakingATextIsItsText) {
   d.ExpectClicksSelect(0, "after the captions");
 }
 
+// A font typed into the font row is taken when it has the row's form, name;size;colour;
+// style (style: 1 or 0 for bold, italic and underline), and is saved so; another text is
+// refused with a message that shows the form, and the object keeps its font.
+TEST(WindowInput, AFontTypedIntoTheListIsTakenOrItsFormShown) {
+  Designer d("font");
+  MessageBoxCloser boxes;
+  QTest::mouseClick(d.f.TextButton, Qt::LeftButton, {}, QPoint(6, 6));
+  Drag(d.canvas, {64, 64}, {300, 100});
+  const int text = d.f.State.ObjectCount() - 1;
+  const PlacedObject& o = *d.f.State.ObjectAt(text);
+  TypeInRow(d, "font", "Liberation Sans;14;0;100");
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  EXPECT_EQ(o.Font.Name, "Liberation Sans");
+  EXPECT_EQ(o.BaseFontSize, 14);
+  EXPECT_TRUE(o.Font.Bold);
+  EXPECT_FALSE(o.Font.Italic);
+  ExpectPropertiesShow(d, text);
+  EXPECT_EQ(d.Properties()->State.ValueOf("font"), "Liberation Sans;14;0;100");
+
+  const struct {
+    const char* typed;
+    const char* why;
+  } refused[] = {{"Liberation Sans;big;0;000", "'big' is not a valid integer value"},
+                 {"Arial;0;0;000", "the size must be at least 1"},
+                 {"Arial;10;red", "'red' is not a valid integer value"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.typed);
+    boxes.texts.clear();
+    TypeInRow(d, "font", r.typed);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), size_t(1), 2000);
+    EXPECT_EQ(boxes.texts[0], std::string("font must be written name;size;colour;style, for example "
+                                         "Arial;8;0;000 (style: 1 or 0 for bold, italic and underline): ") +
+                                 r.why);
+    EXPECT_EQ(o.Font.Name, "Liberation Sans");
+    EXPECT_EQ(o.BaseFontSize, 14);
+    ExpectPropertiesShow(d, text);
+  }
+
+  // Saved, the design file holds the typed font.
+  const fs::path saved = d.dir / "font.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return saved.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  const auto ini = IniFile::FromFile(saved, FileKind::Template);
+  ASSERT_TRUE(ini);
+  EXPECT_EQ(ini->ReadString(o.Name, "font", ""), "Liberation Sans;14;0;100");
+}
+
 // With nothing selected and the page scrolled down, an object made there brings up the
 // Properties panel, which narrows the canvas; the canvas keeps the part of the page it
 // showed, so the new object stays in sight. So it does when the panel goes again.

@@ -298,6 +298,21 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     o.SetItemValue(value);
   } else if (Has(key, "align")) {
     o.SetTextAlign(value);
+  } else if (Has(key, "font")) {
+    // A font typed in the row's own form is taken as the font dialog's choice is; any
+    // other text is refused with the form it needs, and the object keeps its font.
+    ObjectFont font = o.Font;
+    font.Size = o.BaseFontSize;
+    std::string why;
+    if (FontFromText(value, font, &why) && font.Size < 1) why = "the size must be at least 1";
+    if (!why.empty()) {
+      host.ShowMessage(std::string(kFontRowForm) + ": " + why);
+      value = RowValueFor(key, o);
+      return;
+    }
+    o.SetBaseFontSize(font.Size);
+    o.Font = font;
+    o.Font.Size = RoundHalfEven(font.Size * d.ZoomFactor);
   } else if (Has(key, "barcode") || (Has(key, "text") && o.ObjectType == otBarcode)) {
     // A barcode whose text its symbology cannot draw is refused where it is typed.
     const bool kind = Has(key, "barcode");
@@ -369,6 +384,11 @@ void PropertyEditor::EditWithButton(PropertyHost& host) {
   const char kind = TypeTable()[type].EditKind;
   if (kind != 'f' && kind != 'g') return;
   host.EditButtonAction(kind);
+  // The row shows what the dialog gave the object, so applying it keeps that choice.
+  std::vector<PropertyRow>& rows = ShownRows();
+  const int row = FocusedRow[ShownType];
+  if (index < static_cast<int>(d.ObjectList.size()) && row >= 0 && row < static_cast<int>(rows.size()))
+    rows[row].Value = RowValueFor(rows[row].Key, *d.ObjectList[index]);
   ApplyEdit(host);
 }
 

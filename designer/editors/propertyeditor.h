@@ -34,6 +34,11 @@ struct LongTextAnswer {
 // The height of the long-text editor's tool panel, which sits above the text.
 inline constexpr int kLongTextToolPanelHeight = 28;
 
+// What a font row refused says it needs, before the reason.
+inline constexpr const char* kFontRowForm =
+    "font must be written name;size;colour;style, for example Arial;8;0;000 (style: 1 or 0 "
+    "for bold, italic and underline)";
+
 // What the Properties window needs of the main window and its canvas.
 class PropertyHost {
  public:
