@@ -160,6 +160,7 @@ void FinalResultState::ClearResult() {
   Columns.clear();
   NameJoinColumn = -1;
   nameJoins_.clear();
+  NotJoined.clear();
   Result.Touch();
 }
 
@@ -467,7 +468,14 @@ void FinalResultState::MergeSource(const std::vector<std::string>& lines, int co
       put(it->second, *s);
       continue;
     }
-    int row = joinByName(Trim(s->Name));
+    const std::string name = Trim(s->Name);
+    int row = joinByName(name);
+    // A row of this name is there, yet the name cannot tell which student is meant: the line
+    // keeps a row of its own, and the teacher is told how many lines went so.
+    if (row < 0 && rowOfName.count(name)) {
+      if (NotJoined.empty() || NotJoined.back().Code != code) NotJoined.push_back({code, {}});
+      NotJoined.back().Lines.push_back(Trim(s->Id) + " " + name);
+    }
     if (row >= 0) {
       // The row keeps its own ID; the note names the line that was joined to it, so the
       // teacher can check the join.
@@ -622,6 +630,23 @@ void FinalResultState::ComposeFinalResult() {
   if (Evaluation) EvaluatePassFail();
   MarkNameJoins();
   Result.Touch();
+}
+
+std::string FinalResultState::NotJoinedStatus() const {
+  if (NotJoined.empty()) return {};
+  std::string text = "Not joined by name, the name not being unique: ";
+  for (size_t i = 0; i < NotJoined.size(); ++i) {
+    const size_t n = NotJoined[i].Lines.size();
+    text += (i ? ", " : "") + std::to_string(n) + (n == 1 ? " row of " : " rows of ") + NotJoined[i].Code;
+  }
+  return text;
+}
+
+std::string FinalResultState::NotJoinedDetails() const {
+  std::string text;
+  for (const NotJoinedByName& source : NotJoined)
+    for (const std::string& line : source.Lines) text += (text.empty() ? "" : "\n") + source.Code + ": " + line;
+  return text;
 }
 
 void FinalResultState::MarkNameJoins() {

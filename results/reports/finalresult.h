@@ -155,6 +155,19 @@ class FinalResultState {
   int LastScoreColumn = 2;  // L
   // The column of the notes on rows joined by name (the last one), or -1 when no row was.
   int NameJoinColumn = -1;
+  // The lines of a source, under an ID no row has, that "Find By Name" could not join to the
+  // row of their name because the name is not unique: it is on another line of the source or
+  // on more than one row, or its one row already holds a score of the source. Each got a row
+  // of its own. One entry per component that has such lines, in the order of the combination.
+  struct NotJoinedByName {
+    std::string Code;
+    std::vector<std::string> Lines;  // each line's ID and name
+  };
+  std::vector<NotJoinedByName> NotJoined;
+  // The status that counts them per source ("" when there are none), and the lines themselves,
+  // one per text line, for the teacher to find them.
+  std::string NotJoinedStatus() const;
+  std::string NotJoinedDetails() const;
   std::vector<ComponentColumn> Columns;
   double AverageFinal = 0;
 

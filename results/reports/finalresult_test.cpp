@@ -129,18 +129,21 @@ TEST_F(FinalFixture, MergingByIdNameAndLetters) {
 // "Find By Name": every line of a source is matched by ID first; only a line whose ID is in no
 // row is then joined by name, to the one row of exactly that name that has no score of this
 // source, when no other line of the source and no other row of the result carries the name.
-// Every score stays with its student; a joined row says so in its note.
+// Every score stays with its student; a joined row says so in its note. A new line that finds
+// a row of its name yet is not joined, the name not being unique, is counted for the teacher.
 TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
   struct Case {
     const char* what;
     std::vector<std::string> a, b;
     std::vector<std::string> rows;  // "ID:A score:B score:note" for every result row, by ID
+    std::vector<std::string> notJoined = {};  // the lines of B told as not joined
   };
   const Case cases[] = {
       {"a namesake's line before the student's own does not take the row",
        {"001;BRUNO;70", "003;Cy;60"},
        {"002;BRUNO;85", "001;BRUNO;75", "003;Cy;65"},
-       {"001:70:75:", "002::85:", "003:60:65:"}},
+       {"001:70:75:", "002::85:", "003:60:65:"},
+       {"002 BRUNO"}},
       {"two students of one name who both sat both tests",
        {"001;BRUNO;70", "002;BRUNO;80"},
        {"002;BRUNO;85", "001;BRUNO;75"},
@@ -148,7 +151,8 @@ TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
       {"two rows of one name: a third namesake and a name in another letter case are new rows",
        {"001;BRUNO;70", "002;BRUNO;80", "003;Cy;60"},
        {"101;BRUNO;75", "102;Bruno ;85", "003;Cy;65", "004;Dee;90"},
-       {"001:70::", "002:80::", "003:60:65:", "004::90:", "101::75:", "102::85:"}},
+       {"001:70::", "002:80::", "003:60:65:", "004::90:", "101::75:", "102::85:"},
+       {"101 BRUNO"}},
       {"one row and one new line of a name: joined, and the row says so",
        {"001;Ann;50", "002;Bo;40"},
        {"001;Ann;55", "x9;Bo ;45"},
@@ -156,7 +160,8 @@ TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
       {"two new lines of one name: neither is joined",
        {"001;Ann;50", "002;Bo;40"},
        {"002;Bo;45", "x1;Ann;60", "x2;Ann;70"},
-       {"001:50::", "002:40:45:", "x1::60:", "x2::70:"}},
+       {"001:50::", "002:40:45:", "x1::60:", "x2::70:"},
+       {"x1 Ann", "x2 Ann"}},
       {"a name in another letter case is another name",
        {"001;Ann;50", "002;Bo;40"},
        {"002;Bo;45", "x1;ANN;60"},
@@ -164,7 +169,8 @@ TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
       {"the name is taken once only, even when its first line came by ID",
        {"001;Ann;50"},
        {"001;Ann;55", "x7;Ann;65"},
-       {"001:50:55:", "x7::65:"}},
+       {"001:50:55:", "x7::65:"},
+       {"x7 Ann"}},
       {"a source that shares no ID is joined by name all the same",
        {"001;Ann;50", "002;Bo;40"},
        {"101;Ann;60", "102;Cy;70"},
@@ -173,7 +179,8 @@ TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
        {"001;Ann;50", "002;Ann;40", "003;Bo;30", "004;Cy;20"},
        {"101;Ann;60", "103;Bo;70", "104;Cy;80", "105;Cy;90"},
        {"001:50::", "002:40::", "003:30:70:B: 103", "004:20::", "101::60:", "104::80:",
-        "105::90:"}},
+        "105::90:"},
+       {"101 Ann", "104 Cy", "105 Cy"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,6 +195,17 @@ TEST_F(FinalFixture, FindByNameJoinsOnlyWhatTheIdsLeaveUnambiguous) {
     }
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, c.rows);
+    if (c.notJoined.empty()) {
+      EXPECT_TRUE(f.NotJoined.empty());
+      EXPECT_EQ(f.NotJoinedStatus(), "");
+    } else {
+      ASSERT_EQ(f.NotJoined.size(), 1u);
+      EXPECT_EQ(f.NotJoined[0].Code, "B");
+      EXPECT_EQ(f.NotJoined[0].Lines, c.notJoined);
+      const size_t n = c.notJoined.size();
+      EXPECT_EQ(f.NotJoinedStatus(), "Not joined by name, the name not being unique: " + std::to_string(n) +
+                                         (n == 1 ? " row of B" : " rows of B"));
+    }
     EXPECT_TRUE(host.messages.empty());
   }
 }

@@ -204,6 +204,9 @@ void FinalResultWindow::BuildWidgets() {
     StatusPanels[i] = new QLabel(this);
     statusBar()->addWidget(StatusPanels[i], i == 10 ? 3 : 0);
   }
+  NotJoinedPanel = new QLabel(this);
+  NotJoinedPanel->setObjectName("NotJoinedByName");
+  statusBar()->addPermanentWidget(NotJoinedPanel);
 }
 
 void FinalResultWindow::BuildMenus() {
@@ -299,6 +302,9 @@ void FinalResultWindow::Refresh() {
   ChartBox->setEnabled(state_.WithGrade);
   chart_->setVisible(state_.Chart);
   for (int i = 0; i < 11; ++i) StatusPanels[i]->setText(Q(state_.StatusPanels[i]));
+  NotJoinedPanel->setText(Q(state_.NotJoinedStatus()));
+  NotJoinedPanel->setToolTip(Q(state_.NotJoinedDetails()));
+  NotJoinedPanel->setVisible(!state_.NotJoined.empty());
   slider_->update();
   chart_->update();
   filling_ = false;

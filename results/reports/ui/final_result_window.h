@@ -81,6 +81,9 @@ class FinalResultWindow : public QMainWindow {
   GradeChart* chart_ = nullptr;
   QTableWidget* CombinedGrid = nullptr;
   QLabel* StatusPanels[11] = {};
+  // How many lines of which source "Find By Name" left on rows of their own, their name not
+  // being unique; the lines themselves in its tip.
+  QLabel* NotJoinedPanel = nullptr;
   QAction* ConfigureItem = nullptr;
   QAction* GradeItem = nullptr;
   QAction* EvaluationItem = nullptr;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -661,6 +662,76 @@ TEST(FinalWindow, TheClassUnderTwoIdSchemesGivesOneMarkedRowPerStudent) {
   ExpectEveryStudentWithTheirOwnScores(w, uts2->dir, {{"uts", (uts2->dir / "uts").string()},
                                                       {"uas", (uas2->dir / "uas").string()}},
                                        lines, joined);
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// A class whose sheets carry first names only, so many students share one, scored twice under
+// two numberings and once more, for half the class, under a third. The names met once join;
+// every other line of a later source keeps a row of its own, and the status bar says how many
+// lines of which source could not be joined by name, their name not being unique, with the
+// lines in its tip. Without "Find By Name" nothing is joined and nothing is told.
+TEST(FinalWindow, LinesNotJoinedForANameNotUniqueAreCountedPerSourceInTheStatusBar) {
+  App();
+  // Twelve names met once, nine names met three times: 39 students.
+  const std::vector<std::string> unique = {"ADI", "BAYU", "CITRA", "DIMAS", "EKA", "FAJAR",
+                                           "GITA", "HADI", "INDAH", "JOKO", "LINA", "MAYA"};
+  const std::vector<std::string> shared = {"RINA", "DEWI", "PUTRI", "AGUS", "BUDI",
+                                           "SARI", "YOGA", "TOMI", "WAHYU"};
+  std::vector<Student> uts;
+  for (const std::string& n : unique) uts.push_back({std::to_string(40001 + uts.size()), n, 0});
+  for (int k = 0; k < 3; ++k)
+    for (const std::string& n : shared) uts.push_back({std::to_string(40001 + uts.size()), n, 0});
+  ASSERT_EQ(uts.size(), 39u);
+  auto numbered = [](std::vector<Student> students, int first, int shift) {
+    for (size_t i = 0; i < students.size(); ++i) {
+      students[i].id = std::to_string(first + static_cast<int>(i));
+      students[i].right = static_cast<int>(i * 5 + static_cast<size_t>(shift)) % 21;
+    }
+    return students;
+  };
+  uts = numbered(uts, 40001, 0);
+  const std::vector<Student> uas = numbered(uts, 7001, 3);
+  // The quiz: the first 12 unique names and the first round of the nine shared ones.
+  const std::vector<Student> quiz = numbered(std::vector<Student>(uts.begin(), uts.begin() + 21), 9001, 8);
+  const auto utsProject = ClassProject("uts", uts);
+  const auto uasProject = ClassProject("uas", uas);
+  const auto quizProject = ClassProject("quiz", quiz);
+
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultWindow* w = side.Final().Window();
+  w->resize(1100, 640);
+  w->show();
+  auto* status = w->findChild<QLabel*>("NotJoinedByName");
+  ASSERT_NE(status, nullptr);
+  NewConfiguration(w, utsProject->dir / "final");
+  AddSourceThroughTheMenu(w, utsProject->templatePath);
+  EXPECT_FALSE(status->isVisible());
+  AddSourceThroughTheMenu(w, uasProject->templatePath);
+  QTableWidget* t = w->ResultTable();
+  // 39 rows of uts; the 12 names met once joined; 27 rows more for the lines of uas.
+  EXPECT_EQ(t->rowCount() - 2, 66);
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text(), "Not joined by name, the name not being unique: 27 rows of uas");
+  // The tip names every such line by source, ID and name.
+  const QStringList tip = status->toolTip().split('\n');
+  ASSERT_EQ(tip.size(), 27);
+  for (const Student& s : std::vector<Student>(uas.begin() + 12, uas.end()))
+    EXPECT_TRUE(tip.contains(QString::fromStdString("uas: " + s.id + " " + s.name))) << s.id;
+
+  AddSourceThroughTheMenu(w, quizProject->templatePath);
+  EXPECT_EQ(t->rowCount() - 2, 66 + 9);
+  EXPECT_EQ(status->text(), "Not joined by name, the name not being unique: 27 rows of uas, 9 rows of quiz");
+  EXPECT_EQ(status->toolTip().split('\n').size(), 36);
+
+  QAction* byName = MenuItem(w, {"View", "Find By Name"});
+  byName->trigger();
+  ASSERT_FALSE(byName->isChecked());
+  EXPECT_EQ(t->rowCount() - 2, 39 * 2 + 21);
+  EXPECT_FALSE(status->isVisible());
+  byName->trigger();
+  EXPECT_EQ(status->text(), "Not joined by name, the name not being unique: 27 rows of uas, 9 rows of quiz");
+  EXPECT_TRUE(status->isVisible());
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
