@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
@@ -95,13 +96,35 @@ bool Substring(const std::string& value, const std::string& item, std::string& o
   return true;
 }
 
+// A full path, when it leads into the folder (or a folder within it), as a name relative to
+// the folder. The folder may be spelt otherwise in the path (through a link, in another letter
+// case, with "." or ".."): the path leads there when one of its folders is the folder itself.
+std::optional<fs::path> InsideFolder(const fs::path& full, const fs::path& folder) {
+  const fs::path normal = full.lexically_normal();
+  std::error_code ec;
+  for (fs::path up = normal.parent_path(); !up.empty(); up = up.parent_path()) {
+    if (const auto existing = FindPathNoCase(up); existing && fs::equivalent(*existing, folder, ec))
+      return normal.lexically_relative(up);
+    if (up == up.parent_path()) break;
+  }
+  return std::nullopt;
+}
+
 bool Lookup(const std::string& value, const std::string& item, const fs::path& folder, std::string& out,
             bool& refused) {
   const std::string name = Trim(item);
   if (name.empty() || folder.empty()) return false;
-  const fs::path rel(name);
-  if (rel.is_absolute() || name.find("..") != std::string::npos || name[0] == '/' || name[0] == '\\' ||
-      name.find(':') != std::string::npos) {
+  fs::path rel(name);
+  if (name[0] == '/') {
+    // A full path is read only when it leads into the template's folder.
+    const auto inside = InsideFolder(rel, folder);
+    if (!inside) {
+      refused = true;
+      return false;
+    }
+    rel = *inside;
+  } else if (rel.is_absolute() || name.find("..") != std::string::npos || name[0] == '\\' ||
+             name.find(':') != std::string::npos) {
     refused = true;
     return false;
   }
@@ -173,8 +196,11 @@ std::string ApplyCellRule(const std::string& value, const std::string& rule, con
     if (item.empty()) continue;
     std::string out;
     bool produced = false;
+    // An item with a folder in it names a file, even when a "-" in its folders would make it
+    // look like a substring.
+    const bool path = item.find_first_of("/\\") != std::string::npos;
     if (item[0] == '=') produced = Arithmetic(v, item.substr(1), out);
-    else if (item.find('-') != std::string::npos) produced = Substring(v, item, out);
+    else if (item.find('-') != std::string::npos && !path) produced = Substring(v, item, out);
     else {
       bool outside = false;
       produced = Lookup(v, item, lookupFolder, out, outside);
@@ -323,9 +349,15 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
         std::vector<std::string> refused;
         text += ApplyCellRule(raw, Rules.Cell(p.ruleColumn, g), lookupFolder, &refused);
         for (const std::string& file : refused) {
-          const std::string message = "The rule \"" + Rules.Cell(p.ruleColumn, g) + "\" of \"" + Groups.Cell(0, g) +
-                                      "\" reads \"" + file +
-                                      "\": only a file in the template's folder can be read; the value stays empty.";
+          // The file's own name is what the rule should give, once the file lies beside the
+          // template.
+          const size_t cut = file.find_last_of("/\\:");
+          const std::string base = cut == std::string::npos ? file : file.substr(cut + 1);
+          const std::string message =
+              "The rule \"" + Rules.Cell(p.ruleColumn, g) + "\" of \"" + Groups.Cell(0, g) + "\" reads \"" + file +
+              "\": only a file in the template's folder (" + lookupFolder.string() +
+              ") can be read; put the file there and give its name in the rule" +
+              (base.empty() ? std::string() : " (\"" + base + "\")") + ". The value stays empty.";
           if (std::find(RefusedLookups.begin(), RefusedLookups.end(), message) == RefusedLookups.end())
             RefusedLookups.push_back(message);
         }

@@ -28,8 +28,10 @@ namespace qvr {
 //   "3-2"   the 2 characters from position 3 (from 1); numbers that are not whole: nothing.
 //   "names.txt"  a lookup: the first line of the file beginning with the value and ","
 //           gives the text after the comma (at most 100 characters). Only files in
-//           lookupFolder count; an absolute name or one holding ".." is no lookup, so a rule
-//           file that travels with a template cannot read other files.
+//           lookupFolder count, so a rule file that travels with a template cannot read other
+//           files: a full path is read only when it leads there (however the folder is spelt
+//           in it), and a name holding ".." is no lookup. An item with a "/" or "\" in it is
+//           a file name, whatever "-" its folders hold.
 //           Such a refused name is added to refused (when given), for the user to be told.
 std::string ApplyCellRule(const std::string& value, const std::string& rule,
                           const std::filesystem::path& lookupFolder,
@@ -78,7 +80,8 @@ class GroupDefinitions {
   // or minus a literal's position in the group's literal buffer.
   std::vector<std::vector<int>> LastCodes;
   // One message per rule of the last build that named a lookup file outside the template's
-  // folder (such a file is not read), naming the rule and the file.
+  // folder (such a file is not read), naming the rule, the file and the folder, and asking for
+  // the file's name once the file lies there.
   std::vector<std::string> RefusedLookups;
 
   StringGrid Groups;    // the groups

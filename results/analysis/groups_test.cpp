@@ -16,6 +16,16 @@ TEST(CellRule, RewritesAValueByItsLastProducingItem) {
   testing::WriteText(dir.path() / "grades.txt", "a,Fine\r\nb,Good\r\n");
   testing::WriteText(dir.path().parent_path() / "outside.txt", "b,Leaked\r\n");
   const std::string outside = (dir.path().parent_path() / "outside.txt").string();
+  // The template's folder by its full path, and by another spelling: through a link in a
+  // folder whose name holds a "-", with "." and ".." on the way.
+  const std::string full = (dir.path() / "grades.txt").string();
+  TempDir links;
+  fs::create_directory_symlink(dir.path(), links.path() / "exam-2024");
+  const std::string linked = (links.path() / "exam-2024" / "grades.txt").string();
+  const std::string dotted = (dir.path() / "." / ".." / dir.path().filename() / "grades.txt").string();
+  fs::create_directories(links.path() / "exam-2025");
+  testing::WriteText(links.path() / "exam-2025" / "grades.txt", "b,Leaked\r\n");
+  const std::string elsewhere = (links.path() / "exam-2025" / "grades.txt").string();
   struct Case {
     const char* value;
     const char* rule;
@@ -39,6 +49,10 @@ TEST(CellRule, RewritesAValueByItsLastProducingItem) {
       {"B", "missing.txt", ""},       // no such file
       {"B", "../outside.txt", ""},    // outside the template's folder: no lookup
       {"B", outside.c_str(), ""},
+      {"B", full.c_str(), "Good"},    // a full path that leads into the folder
+      {"B", linked.c_str(), "Good"},
+      {"B", dotted.c_str(), "Good"},
+      {"B", elsewhere.c_str(), ""},   // a "-" in a folder makes no substring of a path
       {"12345", "=x+1,3-2", "34"},    // both items work on the value; the last wins
       {"MiXeD", "", "MiXeD"},         // a blank rule keeps the case
       {"MiXeD", "  ", "MiXeD"},
@@ -70,9 +84,12 @@ TEST(GroupGrid, RefusedLookupFileIsTold) {
   EXPECT_EQ(target.Cell(0, 1), "");
   ASSERT_EQ(d.RefusedLookups.size(), 2u);
   EXPECT_EQ(d.RefusedLookups[0],
-            "The rule \"/etc/hostname\" of \"Name\" reads \"/etc/hostname\": only a file in the template's folder "
-            "can be read; the value stays empty.");
+            "The rule \"/etc/hostname\" of \"Name\" reads \"/etc/hostname\": only a file in the template's folder (" +
+                dir.path().string() +
+                ") can be read; put the file there and give its name in the rule (\"hostname\"). The value stays "
+                "empty.");
   EXPECT_NE(d.RefusedLookups[1].find("\"../grades.txt\""), std::string::npos);
+  EXPECT_NE(d.RefusedLookups[1].find("(\"grades.txt\")"), std::string::npos);
   // A rule within the folder is no refusal.
   d.Rules.SetCell(1, 0, "=x");
   d.Rules.SetCell(1, 1, "");

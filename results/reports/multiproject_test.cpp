@@ -127,7 +127,9 @@ TEST(Join, ARefusedLookupRuleIsNamed) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (dir.path() / "p1.qvr").string() +
                              ": The rule \"../grades.txt\" of \"Class\" reads \"../grades.txt\": only a file in "
-                             "the template's folder can be read; the value stays empty.");
+                             "the template's folder (" + dir.path().string() +
+                             ") can be read; put the file there and give its name in the rule (\"grades.txt\"). The "
+                             "value stays empty.");
 }
 
 // Score lists of projects in dir: name -> lines "ID;score".

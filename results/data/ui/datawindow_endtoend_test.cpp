@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -31,6 +34,7 @@
 #include "results/data/ui/data_window.h"
 #include "results/reports/ui/report_preview_window.h"
 #include "testsupport/run_qvrx.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -363,6 +367,119 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   window->GroupPreviewItem->trigger();
   EXPECT_EQ(side.Report().ReportTitle, "Group Data - " + p.templatePath);
   EXPECT_EQ(side.Report().BodyRowCount(), groups.RowCount() - 1);
+}
+
+// Picks an item of the pop-up menu that is about to open, with the keyboard.
+void ChooseInNextMenu(const QString& caption) {
+  QTimer::singleShot(0, [caption] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      ChooseInNextMenu(caption);
+      return;
+    }
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) chosen = a;
+    EXPECT_TRUE(chosen) << caption.toStdString();
+    if (chosen) menu->setActiveAction(chosen);
+    QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+  });
+}
+
+// A group rule that looks the ID up in a list beside the template, the list named by its full
+// path: as the folder is spelt in the template's path, and through a link whose name holds a
+// "-" (a folder of the year's exams). Both read the list. A list elsewhere is not read, and the
+// message says to give the file's name once it lies beside the template.
+TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemplate) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  testing::WriteText(p.dir / "kelas.txt", "0001,XII-A\r\n0002,XII-B\r\n");
+  TempDir other;
+  fs::create_directory_symlink(p.dir, other.path() / "ujian-2024");
+  testing::WriteText(other.path() / "kelas.txt", "0001,LEAKED\r\n");
+  const std::vector<std::pair<QString, std::string>> rules = {
+      {"Full", (p.dir / "kelas.txt").string()},
+      {"Linked", (other.path() / "ujian-2024" / "kelas.txt").string()},
+      {"Elsewhere", (other.path() / "kelas.txt").string()}};
+
+  Host host;
+  ResultsSide side(&host);
+  DataWindow* window = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  const StringGrid& raw = side.State().RawGrid;
+  int idColumn = -1;
+  for (int c = 0; c < raw.ColCount(); ++c)
+    if (raw.Cell(c, 0) == "ID") idColumn = c;
+  ASSERT_GE(idColumn, 0);
+
+  bool answered = false;
+  testsupport::WhenModal([&](QWidget* modal) {
+    auto* d = qobject_cast<GroupsDialog*>(modal);
+    ASSERT_NE(d, nullptr);
+    QTableWidget* grid = d->GroupGrid;
+    auto cellAt = [grid](int row, int column) {
+      return grid->visualRect(grid->model()->index(row, column)).center();
+    };
+    for (int g = 0; g < static_cast<int>(rules.size()); ++g) {
+      // The group's name typed into its first cell, then the ID column clicked in the list.
+      ASSERT_TRUE(testsupport::ActivateWindow(d));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellAt(g, 0));
+      QTest::keyClick(grid, Qt::Key_F2);
+      auto* editor = grid->findChild<QLineEdit*>();
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor, rules[g].first);
+      QTest::keyClick(editor, Qt::Key_Return);
+      const auto listed = d->SourceList->findItems("ID", Qt::MatchExactly);
+      ASSERT_EQ(listed.size(), 1);
+      QTest::mouseClick(d->SourceList->viewport(), Qt::LeftButton, {}, d->SourceList->visualItemRect(listed[0]).center());
+      ASSERT_EQ(d->State.Groups.Row(g)[0], rules[g].first.toStdString());
+      ASSERT_EQ(d->State.Groups.Row(g)[1], "ID");
+      // "rule" from the grid's pop-up over the part, the path typed into the box it opens.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellAt(g, 1));
+      testsupport::WhenModal(
+          [&](QWidget* box) {
+            auto* line = box->findChild<QLineEdit*>();
+            ASSERT_NE(line, nullptr);
+            line->selectAll();
+            QTest::keyClicks(line, QString::fromStdString(rules[g].second));
+            QTest::keyClick(line, Qt::Key_Return);
+          },
+          d);
+      ChooseInNextMenu("rule");
+      QContextMenuEvent asked(QContextMenuEvent::Mouse, cellAt(g, 1), grid->viewport()->mapToGlobal(cellAt(g, 1)));
+      QApplication::sendEvent(grid->viewport(), &asked);
+      // The menu and the box it opens are answered as they come up.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return d->State.Rules.Cell(1, g) == rules[g].second; }, 60000));
+    }
+    answered = true;
+    d->findChild<QPushButton*>("OK")->click();
+  });
+  window->GroupingItem->trigger();
+  ASSERT_TRUE(answered);
+
+  ASSERT_FALSE(window->GroupGrid->isHidden());
+  const StringGrid& groups = side.State().GroupGrid;
+  ASSERT_EQ(groups.Row(0), (std::vector<std::string>{"No.", "Full", "Linked", "Elsewhere"}));
+  ASSERT_EQ(groups.RowCount(), raw.RowCount());
+  const std::map<std::string, std::string> classOf = {{"0001", "XII-A"}, {"0002", "XII-B"}};
+  for (int r = 1; r < raw.RowCount(); ++r) {
+    const auto known = classOf.find(raw.Cell(idColumn, r));
+    const std::string want = known == classOf.end() ? "" : known->second;
+    EXPECT_EQ(groups.Cell(1, r), want) << r;
+    EXPECT_EQ(groups.Cell(2, r), want) << r;
+    EXPECT_EQ(groups.Cell(3, r), "") << r;
+    EXPECT_EQ(window->GroupGrid->item(r, 2)->text().toStdString(), want) << r;
+  }
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& message = host.messages[0];
+  EXPECT_NE(message.find("reads \"" + rules[2].second + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find("only a file in the template's folder (" + p.dir.string() + ") can be read"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("give its name in the rule (\"kelas.txt\")"), std::string::npos) << message;
 }
 
 TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
