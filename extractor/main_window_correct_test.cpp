@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QAction>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include "engine/core/files.h"
 #include "engine/extract/extract_image.h"
 #include "engine/image/picture_file.h"
+#include "engine/read/pagereader.h"
 #include "engine/options/extractor_options.h"
 #include "engine/tags/image_tags.h"
 #include "engine/ui/bitmap_qimage.h"
@@ -111,15 +113,26 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   EXPECT_EQ(ReadLines(tid).value_or(std::vector<std::string>{}),
             (std::vector<std::string>{id->Fields[0].Name + "=98765",
                                       id->Fields[1].Name + "=BUDI"}));
-  auto check = [&] {
-    EXPECT_EQ(LineOf("katalog.txt", "image002").rfind("98765-BUDI" + std::string(34, ' ') + ",", 0),
-              0u);
+  auto check = [&](QListWidget* shown) {
+    // Padded as the reader pads its lines: 60 pixels of "98765-BUDI" and 57 blanks of 3 reach
+    // the 230 of the sheet list's column, so the image name stands in line with the other
+    // sheets' names, in the file and in the sheet list.
+    const std::string typed = LineOf("katalog.txt", "image002");
+    EXPECT_EQ(typed.rfind("98765-BUDI" + std::string(57, ' ') + ", image002", 0), 0u) << typed;
+    const std::string column = typed.substr(0, typed.find(','));
+    for (const char* other : {"image001", "image003"}) {
+      const std::string line = LineOf("katalog.txt", other);
+      const std::string read = line.substr(0, line.find(','));
+      EXPECT_LT(std::abs(SheetListTextWidth(read) - SheetListTextWidth(column)), SheetListTextWidth(" ")) << line;
+    }
+    ASSERT_NE(shown->item(1), nullptr);
+    EXPECT_EQ(shown->item(1)->text().toStdString(), typed);
     const auto full = SplitCommaText(LineOf("Full_katalog.txt", "image002"));
     ASSERT_GE(full.size(), 2u);
     EXPECT_EQ(full[0], "98765");
     EXPECT_EQ(full[1], "BUDI");
   };
-  check();
+  check(list);
 
   // A comma would split the catalogue's columns: refused, nothing written.
   list->setCurrentRow(0);
@@ -139,12 +152,12 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
   // Read again, and after a restart.
   list->setCurrentRow(1);
   w->ReExtractSelectedSheet();
-  check();
+  check(list);
   w.reset();
   ExtractorEngine again;
   auto w2 = Open(again, false);
   EXPECT_NE(w2->State().Catalogue.SheetLines.at(1).find("98765-BUDI"), std::string::npos);
-  check();
+  check(w2->findChild<QListWidget*>("katalog1"));
 }
 
 // The typed-ID window takes the keyboard as it is shown, and stays inside the page view on

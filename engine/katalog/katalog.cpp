@@ -7,6 +7,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
+#include "engine/read/pagereader.h"
 
 namespace qvr {
 
@@ -188,7 +189,8 @@ void ApplyIdEntries(std::string& fullLine, std::string& catalogueLine, const fs:
   if (!text.empty()) {
     const size_t comma = catalogueLine.find(',');
     std::string rest = comma == std::string::npos ? std::string() : catalogueLine.substr(comma + 1);
-    catalogueLine = text.substr(1) + std::string(34, ' ') + "," + rest;
+    // Padded as the reader pads its lines, so the sheet stays in line in the sheet list.
+    catalogueLine = PadToSheetListColumn(text.substr(1)) + "," + rest;
   }
   fullLine = JoinCommaText(values);
 }

@@ -90,7 +90,8 @@ fs::path ImageFolderOf(const fs::path& templatePath);
 void ApplyTextEntries(std::string& fullLine, const fs::path& katPath,
                       const CatalogueCompileSettings& settings);
 // Merges <kat path>.tid: line 0 sets the ID, line 1 the ID name, in the full line; the
-// catalogue line's value part becomes the entered values joined with "-" and 34 blanks.
+// catalogue line's value part becomes the entered values joined with "-", padded with blanks
+// as the reader pads its lines.
 // Lines past the second are ignored.
 void ApplyIdEntries(std::string& fullLine, std::string& catalogueLine, const fs::path& katPath);
 // Deletes <folder of the image>/unik/<image name>.tid when it exists.

@@ -72,7 +72,7 @@ TEST(BuildCatalogue, FixtureBatchGivesExactFiles) {
   ASSERT_TRUE(BuildCatalogue(f.tpl, FixtureSettings(), model));
 
   EXPECT_EQ(ReadRaw(f.batch / "katalog.txt"),
-            f.katA + "\r\n" + f.katB + "\r\n" + "99999-EVA" + Blanks(34) +
+            f.katA + "\r\n" + f.katB + "\r\n" + "99999-EVA" + Blanks(59) +
                 ", scan7.jpg, 0\r\n");
   EXPECT_EQ(ReadRaw(f.batch / "Full_katalog.txt"),
             "12345,ANN,\"BUDI SANTOSO\",A,B,image20240101123456789.gif,Default\r\n"
@@ -261,7 +261,8 @@ TEST(Entries, BarcodeIdEntryChangesOnlyTheId) {
   std::string kat = "-ANN" + Blanks(10) + ", img.jpg, 0";
   ApplyIdEntries(full, kat, dir.path() / "img.kat");
   EXPECT_EQ(full, "A77,ANN,B,img.jpg,Default");
-  EXPECT_EQ(kat, "A77" + Blanks(34) + ", img.jpg, 0");
+  // Padded as the reader pads: 19 pixels of "A77" and 71 blanks of 3 reach 230.
+  EXPECT_EQ(kat, "A77" + Blanks(71) + ", img.jpg, 0");
 }
 
 TEST(Entries, IdEntryLinesPastTheSecondAreIgnored) {
@@ -271,7 +272,7 @@ TEST(Entries, IdEntryLinesPastTheSecondAreIgnored) {
   std::string kat = "-" + Blanks(10) + ", img.jpg, 0";
   ApplyIdEntries(full, kat, dir.path() / "img.kat");
   EXPECT_EQ(full, "1,\"AN A\",B,img.jpg,Default");
-  EXPECT_EQ(kat, "1-AN A" + Blanks(34) + ", img.jpg, 0");
+  EXPECT_EQ(kat, "1-AN A" + Blanks(65) + ", img.jpg, 0");  // 35 + 65 x 3 = 230 pixels
 }
 
 TEST(Entries, TextEntryGoesToTheColumnOfItsName) {
@@ -357,7 +358,7 @@ TEST(BuildAllCatalogues, EveryPageBatchGetsItsOwnCatalogue) {
   CatalogueModel model;
   BuildAllCatalogues(dir.path() / "set[1].qvr", model);
   // The ID entry of page 1's sheet is laid over its lines, as every compile does.
-  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "katalog.txt"), "Z" + Blanks(34) + ", p1.gif, 0\r\n");
+  EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "katalog.txt"), "Z" + Blanks(75) + ", p1.gif, 0\r\n");
   EXPECT_EQ(ReadRaw(dir.path() / "set[1]" / "Full_katalog.txt"), "Z,p1.gif\r\n");
   EXPECT_EQ(ReadRaw(dir.path() / "set[2]" / "katalog.txt"), "B, p2.gif, 0\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "set[3]"));

@@ -51,6 +51,10 @@ std::string IdBlankPositions(std::string_view mask);
 // The catalogue line's text width in pixels, in the sheet list's font (Arial, 11 pixels),
 // from a built-in width table so that no display is needed.
 int SheetListTextWidth(std::string_view text);
+// The part of a catalogue line before its first comma: the sheet's ID and name, followed by
+// blanks until it is at least 230 pixels wide in the sheet list's font, so that the image names
+// after it stand in one column, whoever wrote the line (the reader or a typed ID).
+std::string PadToSheetListColumn(std::string text);
 
 // The catalogue line of a sheet whose reading failed: IdWidth blanks (at most 27), "---",
 // the word ("Error" or "Error6"), 66 blanks, ",", the image name and ", 0".

@@ -41,6 +41,11 @@ int SheetListTextWidth(std::string_view text) {
   return width;
 }
 
+std::string PadToSheetListColumn(std::string text) {
+  while (SheetListTextWidth(text) < kCatalogueLineWidth) text += ' ';
+  return text;
+}
+
 std::string ErrorCatalogueLine(int idWidth, std::string_view word, std::string_view imageName) {
   std::string line(static_cast<size_t>(std::clamp(idWidth, 0, 27)), ' ');
   line += "---";
@@ -265,9 +270,7 @@ std::string UnreadFullLine(const TemplateModel& model, std::string_view word,
 }
 
 std::string PageReader::CatalogueLine() const {
-  std::string line = ElementValue[1] + "-" + ElementValue[2];
-  while (SheetListTextWidth(line) < kCatalogueLineWidth) line += ' ';
-  return line + ", " + ImageName + ", 0";
+  return PadToSheetListColumn(ElementValue[1] + "-" + ElementValue[2]) + ", " + ImageName + ", 0";
 }
 
 }  // namespace qvr
