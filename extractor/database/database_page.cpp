@@ -171,6 +171,11 @@ bool WorkbookImportState::Load(const fs::path& workbook, std::string& message) {
     return false;
   }
   SheetCells = std::move(done.Sheet.Cells);
+  Workbooks = {workbook.filename().string()};
+  SheetNames = {done.Sheet.Name};
+  for (const WorkbookSheet& other : done.OtherSheets) SheetNames.push_back(other.Name);
+  OtherSheets = std::move(done.OtherSheets);
+  ShownSheet = 0;
   Table = std::move(done.Table);
   if (!Table.Ok) {
     message = "ada error: " + Table.Message;
@@ -178,6 +183,15 @@ bool WorkbookImportState::Load(const fs::path& workbook, std::string& message) {
   }
   Caption = Table.TablePath.string();
   return true;
+}
+
+const TextGrid* WorkbookImportState::SheetToShow(int n, std::string& message) const {
+  if (n == 0) return &SheetCells;
+  if (n < 0 || n > static_cast<int>(OtherSheets.size())) return nullptr;
+  const WorkbookSheet& sheet = OtherSheets[static_cast<size_t>(n - 1)];
+  if (sheet.Ok) return &sheet.Cells;
+  message = "Action Failed: " + sheet.Message;
+  return nullptr;
 }
 
 }  // namespace qvr

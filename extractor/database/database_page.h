@@ -87,11 +87,20 @@ fs::path DefaultWorkbookImportProgram();
 struct WorkbookImportState {
   // The .xls import helper; empty: kWorkbookImportProgram beside the running program.
   inline static fs::path ImportProgram;
-  TextGrid SheetCells;             // the first sheet as read
+  TextGrid SheetCells;             // the first sheet as read, the table's source
+  // The "Workbook" list: the name of the open workbook.
+  std::vector<std::string> Workbooks;
+  // A tab per sheet, in the workbook's order; the sheet the grid shows.
+  std::vector<std::string> SheetNames;
+  int ShownSheet = 0;
+  // The cells of sheet n to show (the first is SheetCells), or nullptr with the message for a
+  // sheet that could not be read ("Action Failed" and the reason): the grid keeps what it shows.
+  const TextGrid* SheetToShow(int n, std::string& message) const;
   std::string Caption = "Import Data Kependudukan";
   std::string OpenFileName;  // the workbook
   ImportedTable Table;       // the table written
   std::string Result;        // "ok" once closed with "OK"
+  std::vector<WorkbookSheet> OtherSheets;  // the second sheet on
   // Reads the workbook and writes its table. False with the message to show ("Action
   // Failed" for a sheet that cannot be read, "ada error" for a table that cannot be
   // written, each followed by the reason); the window is then not shown.

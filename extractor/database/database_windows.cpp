@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -370,11 +372,29 @@ WorkbookImportDialog::WorkbookImportDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("readexcel");
   setWindowTitle("Import Data Kependudukan");
   auto* top = new QVBoxLayout(this);
+  auto* workbookRow = new QHBoxLayout;
+  auto* workbookLabel = new QLabel("Workbook", this);
+  WorkbookChoice = new QComboBox(this);
+  WorkbookChoice->setObjectName("ComboBox1");
+  WorkbookChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  workbookLabel->setBuddy(WorkbookChoice);
+  workbookRow->addWidget(workbookLabel);
+  workbookRow->addWidget(WorkbookChoice);
+  workbookRow->addStretch();
+  top->addLayout(workbookRow);
   SheetGrid = NewGrid("sgx", this);
   QFont f("Trebuchet MS");
   f.setPixelSize(11);
   SheetGrid->setFont(f);
   top->addWidget(SheetGrid, 1);
+  // A tab per sheet under the grid, as a spreadsheet shows them: a click shows that sheet.
+  SheetTabs = new QTabBar(this);
+  SheetTabs->setObjectName("TabSet1");
+  SheetTabs->setShape(QTabBar::RoundedSouth);
+  SheetTabs->setExpanding(false);
+  SheetTabs->setDocumentMode(true);
+  top->addWidget(SheetTabs);
+  connect(SheetTabs, &QTabBar::currentChanged, this, [this](int n) { ShowSheet(n); });
   TableGrid = NewGrid("DBGrid1", this);
   top->addWidget(TableGrid, 1);
   auto* buttons = new QHBoxLayout;
@@ -403,14 +423,16 @@ bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook, QWidget* ove
     else ShowMessageBox(over ? over : this, "Import Data Kependudukan", Q(message), QMessageBox::Warning);
     return false;
   }
-  FillGrid(SheetGrid, State.SheetCells, false);
-  if (State.SheetCells.size() > 1) {
-    QStringList h;
-    for (const auto& c : State.SheetCells[0]) h << Q(c);
-    FillGrid(SheetGrid, TextGrid(State.SheetCells.begin() + 1, State.SheetCells.end()), false);
-    SheetGrid->setHorizontalHeaderLabels(h);
+  {
+    const QSignalBlocker quiet(SheetTabs);
+    WorkbookChoice->clear();
+    for (const std::string& name : State.Workbooks) WorkbookChoice->addItem(Q(name));
+    WorkbookChoice->setCurrentIndex(WorkbookChoice->count() - 1);
+    while (SheetTabs->count() > 0) SheetTabs->removeTab(0);
+    for (const std::string& name : State.SheetNames) SheetTabs->addTab(Q(name));
+    SheetTabs->setCurrentIndex(0);
   }
-  SheetGrid->resizeColumnsToContents();
+  ShowCells(State.SheetCells);
   std::string error;
   auto table = DbfTable::Open(State.Table.TablePath, error);
   std::vector<int> all;
@@ -421,6 +443,35 @@ bool WorkbookImportDialog::ImportWorkbook(const fs::path& workbook, QWidget* ove
   if (AnswerModal) AnswerModal(*this);
   else RunModal(*this, over);
   return State.Result == "ok";
+}
+
+void WorkbookImportDialog::ShowCells(const TextGrid& cells) {
+  FillGrid(SheetGrid, cells, false);
+  if (cells.size() > 1) {
+    QStringList h;
+    for (const auto& c : cells[0]) h << Q(c);
+    FillGrid(SheetGrid, TextGrid(cells.begin() + 1, cells.end()), false);
+    SheetGrid->setHorizontalHeaderLabels(h);
+  }
+  SheetGrid->resizeColumnsToContents();
+}
+
+void WorkbookImportDialog::ShowSheet(int n) {
+  if (n < 0 || n == State.ShownSheet) return;
+  std::string message;
+  if (const TextGrid* cells = State.SheetToShow(n, message)) {
+    State.ShownSheet = n;
+    ShowCells(*cells);
+    return;
+  }
+  // The grid keeps the sheet it shows, and that sheet's tab is chosen again.
+  {
+    const QSignalBlocker quiet(SheetTabs);
+    SheetTabs->setCurrentIndex(State.ShownSheet);
+  }
+  if (message.empty()) return;
+  if (MessageSink) MessageSink(message);
+  else ShowMessageBox(this, "Import Data Kependudukan", Q(message), QMessageBox::Warning);
 }
 
 // ---------------------------------------------------------------- DatabasePageView

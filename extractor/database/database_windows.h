@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QProcess;
 class QPushButton;
+class QTabBar;
 class QTabWidget;
 class QTableWidget;
 
@@ -100,7 +101,9 @@ class RegistrationCheckWindow : public QWidget {
   bool refreshing_ = false;
 };
 
-// The import window: the sheet read, the table written, "OK" and "Close".
+// The import window: the "Workbook" list naming the open workbook, the sheet grid with a
+// tab per sheet (the first shown; a click on a tab shows that sheet), the table written from
+// the first sheet, "OK" and "Close".
 class WorkbookImportDialog : public QDialog {
   Q_OBJECT
  public:
@@ -112,10 +115,18 @@ class WorkbookImportDialog : public QDialog {
   std::function<void(const std::string&)> MessageSink;
   // Tests answer the modal window here instead of a person; nullptr shows it.
   std::function<void(WorkbookImportDialog&)> AnswerModal;
+  QComboBox* WorkbookChoice = nullptr;  // "Workbook"
   QTableWidget* SheetGrid = nullptr;
+  QTabBar* SheetTabs = nullptr;
   QTableWidget* TableGrid = nullptr;
   QPushButton* OkButton = nullptr;  // "OK"
   QPushButton* CloseButton = nullptr;   // "Close"
+
+ private:
+  void ShowCells(const TextGrid& cells);
+  // The sheet of tab n in the grid; one that could not be read is said, and the grid keeps
+  // what it shows.
+  void ShowSheet(int n);
 };
 
 // The Database page's widgets inside the options window's page.

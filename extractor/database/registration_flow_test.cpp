@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "results/data/ui/results_side.h"
 #include "results/reports/ui/report_preview_window.h"
 #include "results/services/results_services.h"
+#include "testsupport/recorded_programs.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
@@ -206,6 +208,115 @@ TEST(RegistrationFlow, TheDatabasePagesDialogsOpenOverTheOptionsWindow) {
   }
   // The picker is kept by the main window again for its next opening.
   EXPECT_EQ(reg.FieldsDialog->parentWidget(), &w);
+}
+
+// A registration list kept in a workbook of two sheets, picked with "..." of the Student row
+// on the Database page: the import window names the workbook in its "Workbook" list and has
+// a tab for each sheet; the first sheet shows, a click on the second tab shows that sheet, a
+// click on the first shows it again; "OK" makes the table from the first sheet, whichever
+// sheet is on show.
+TEST(RegistrationFlow, AWorkbookOfTwoSheetsShowsEachByItsTabAndImportsTheFirst) {
+  static int argc = 1;
+  static char name[] = "registration_flow_test";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  TempDir dir;
+  const fs::path book = dir.path() / "school.xlsx";
+  lxw_workbook* wb = workbook_new(book.c_str());
+  lxw_worksheet* pupils = workbook_add_worksheet(wb, "Pupils");
+  lxw_worksheet* staff = workbook_add_worksheet(wb, "Staff");
+  const char* pupilRows[][2] = {{"Student ID", "Full Name"}, {"12345", "ANA"}, {"23456", "BUDI"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 2; ++c) worksheet_write_string(pupils, r, c, pupilRows[r][c], nullptr);
+  const char* staffRows[][3] = {{"NIP", "Teacher", "Room"}, {"T01", "SITI", "7B"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) worksheet_write_string(staff, r, c, staffRows[r][c], nullptr);
+  ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+  ExtractorEngine engine;
+  MainWindow w(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  w.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  w.show();
+  QAction* database = nullptr;
+  for (QAction* a : w.findChildren<QAction*>())
+    if (a->text() == "Database") database = a;
+  ASSERT_NE(database, nullptr);
+  database->trigger();
+
+  // What the import window showed: its workbook list, its tabs, and the grid's headings and
+  // first row after each tab the user clicked.
+  QStringList workbooks, tabs;
+  std::vector<QStringList> shown;
+  auto look = [&](QTableWidget* grid) {
+    QStringList seen;
+    for (int c = 0; c < grid->columnCount(); ++c) seen << grid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < grid->columnCount() && grid->rowCount() > 0; ++c) seen << grid->item(0, c)->text();
+    shown.push_back(seen);
+  };
+  QPointer<QWidget> last;
+  int stillOpen = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (modal == last) {
+      // An answer that did not close its dialog: the test goes on, failing, rather than hang.
+      if (++stillOpen == 250) {
+        ADD_FAILURE() << modal->windowTitle().toStdString() << " stayed open after its answer";
+        modal->close();
+      }
+      return;
+    }
+    last = modal;
+    stillOpen = 0;
+    if (auto* import = qobject_cast<WorkbookImportDialog*>(modal)) {
+      auto* list = import->findChild<QComboBox*>("ComboBox1");
+      auto* bar = import->findChild<QTabBar*>("TabSet1");
+      auto* grid = import->findChild<QTableWidget*>("sgx");
+      ASSERT_TRUE(list && bar && grid);
+      for (int i = 0; i < list->count(); ++i) workbooks << list->itemText(i);
+      workbooks << "selected: " + list->currentText();
+      for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+      look(grid);
+      for (int tab : {1, 0}) {
+        if (tab >= bar->count()) break;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        look(grid);
+      }
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->count() - 1).center());
+      QTest::mouseClick(import->OkButton, Qt::LeftButton);
+    } else if (auto* picker = qobject_cast<KeyNameFieldsDialog*>(modal)) {
+      picker->KeyFieldChoice->setCurrentText("StudentID");
+      picker->NameFieldChoice->setCurrentText("FullName");
+      QTest::mouseClick(picker->CloseButton, Qt::LeftButton);
+    } else {
+      QTest::keyClick(modal, Qt::Key_Escape);
+    }
+  });
+  answer.start(20);
+  RegistrationWorkflow& reg = w.Registration();
+  // The file dialog answers with the workbook.
+  reg.Page.hooks.ChooseTable = [&](const std::string&) { return std::optional<std::string>(book.string()); };
+  QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
+  answer.stop();
+
+  EXPECT_EQ(workbooks, (QStringList{"school.xlsx", "selected: school.xlsx"}));
+  EXPECT_EQ(tabs, (QStringList{"Pupils", "Staff"}));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], (QStringList{"Student ID", "Full Name", "12345", "ANA"}));
+  EXPECT_EQ(shown[1], (QStringList{"NIP", "Teacher", "Room", "T01", "SITI", "7B"}));
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  // The table of the first sheet, read back by dBASE's own reader.
+  const fs::path table = dir.path() / "school.dbf";
+  EXPECT_EQ(reg.PageView->Edits[kStudentRow]->text().toStdString(), table.string());
+  EXPECT_EQ(testing::Python("import sys, dbfread\n"
+                            "t = dbfread.DBF(sys.argv[1], encoding='latin-1')\n"
+                            "print('|'.join(t.field_names))\n"
+                            "for r in t: print('|'.join(str(v) for v in r.values()))\n",
+                            table),
+            "StudentID|FullName\n12345|ANA\n23456|BUDI\n");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -139,33 +141,41 @@ bool ParseCellRef(const QString& ref, int& row, int& col) {
   return true;
 }
 
-// The target of the first sheet of the workbook, as a part name.
-std::optional<std::string> FirstSheetPart(ZipReader& zip) {
+// The worksheets the workbook lists, in its order: each one's name and part; nullopt when the
+// workbook's own parts are missing. A sheet whose part cannot be found has an empty part.
+std::optional<std::vector<std::pair<std::string, std::string>>> SheetParts(ZipReader& zip) {
   const auto workbook = zip.Part("xl/workbook.xml");
   if (!workbook) return std::nullopt;
-  QString relId;
+  std::vector<std::pair<std::string, QString>> listed;  // name, relationship
   QXmlStreamReader x(*workbook);
-  while (!x.atEnd() && relId.isEmpty()) {
+  while (!x.atEnd()) {
     x.readNext();
     if (x.isStartElement() && x.name() == u"sheet") {
+      QString relId;
       for (const auto& a : x.attributes())
         if (a.name() == u"id") relId = a.value().toString();
+      listed.emplace_back(x.attributes().value("name").toString().toStdString(), relId);
     }
   }
-  if (relId.isEmpty()) return std::nullopt;
+  if (listed.empty()) return std::nullopt;
   const auto rels = zip.Part("xl/_rels/workbook.xml.rels");
   if (!rels) return std::nullopt;
+  std::map<QString, std::string> targets;
   QXmlStreamReader r(*rels);
   while (!r.atEnd()) {
     r.readNext();
-    if (r.isStartElement() && r.name() == u"Relationship" &&
-        r.attributes().value("Id") == relId) {
+    if (r.isStartElement() && r.name() == u"Relationship") {
       std::string target = r.attributes().value("Target").toString().toStdString();
-      if (!target.empty() && target[0] == '/') return target.substr(1);
-      return "xl/" + target;
+      if (target.empty()) continue;
+      targets[r.attributes().value("Id").toString()] = target[0] == '/' ? target.substr(1) : "xl/" + target;
     }
   }
-  return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [name, relId] : listed) {
+    const auto found = relId.isEmpty() ? targets.end() : targets.find(relId);
+    out.emplace_back(name, found == targets.end() ? std::string() : found->second);
+  }
+  return out;
 }
 
 // The grid of the used range from the cells that hold a value, or a reason it is refused.
@@ -181,25 +191,12 @@ std::optional<std::string> MakeGrid(std::map<std::pair<int, int>, std::string>& 
   return std::nullopt;
 }
 
-WorkbookSheet ReadXlsx(const fs::path& path) {
-  WorkbookSheet out;
-  ZipReader zip(path);
-  const auto fail = [&](const std::string& why) {
-    out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
-    return out;
-  };
-  if (!zip.Ok()) return fail("it is no zip file");
-  const auto sheetPart = FirstSheetPart(zip);
-  if (!sheetPart) return fail("it lists no worksheet");
-  std::vector<std::string> shared;
-  if (const auto sst = zip.Part("xl/sharedStrings.xml")) shared = SharedStrings(*sst);
-  const auto sheet = zip.Part(*sheetPart);
-  if (!sheet) return fail("its first worksheet is missing");
-
+// The cells of one worksheet part; an empty text, or why the part cannot be read.
+std::string ReadXlsxSheet(const QByteArray& sheet, const std::vector<std::string>& shared, TextGrid& grid) {
   std::map<std::pair<int, int>, std::string> cells;
   int usedRows = 0, usedCols = 0;
   int row = -1, col = -1;
-  QXmlStreamReader x(*sheet);
+  QXmlStreamReader x(sheet);
   while (!x.atEnd()) {
     x.readNext();
     if (!x.isStartElement()) continue;
@@ -210,18 +207,18 @@ WorkbookSheet ReadXlsx(const fs::path& path) {
       } else {
         bool ok = false;
         const int r = number.toInt(&ok);
-        if (!ok || r < 1 || r > kSheetRows) return fail("a row number is out of range");
+        if (!ok || r < 1 || r > kSheetRows) return "a row number is out of range";
         row = r - 1;
       }
-      if (row >= kSheetRows) return fail("it has more than " + std::to_string(kSheetRows) + " rows");
+      if (row >= kSheetRows) return "it has more than " + std::to_string(kSheetRows) + " rows";
       col = -1;
     } else if (x.name() == u"c") {
       const QString ref = x.attributes().value("r").toString();
       const QString type = x.attributes().value("t").toString();
       int r = std::max(row, 0), c = col + 1;
       if (!ref.isEmpty() && !ParseCellRef(ref, r, c))
-        return fail("the cell reference \"" + ref.left(32).toStdString() + "\" is broken");
-      if (c >= kSheetColumns) return fail("a row has more than " + std::to_string(kSheetColumns) + " cells");
+        return "the cell reference \"" + ref.left(32).toStdString() + "\" is broken";
+      if (c >= kSheetColumns) return "a row has more than " + std::to_string(kSheetColumns) + " cells";
       row = r;
       col = c;
       std::string stored, inlineText;
@@ -241,7 +238,7 @@ WorkbookSheet ReadXlsx(const fs::path& path) {
       if (type == u"s") {
         size_t i = 0;
         const auto res = std::from_chars(stored.data(), stored.data() + stored.size(), i);
-        if (res.ec != std::errc() || i >= shared.size()) return fail("a shared string is missing");
+        if (res.ec != std::errc() || i >= shared.size()) return "a shared string is missing";
         value = shared[i];
       } else if (type == u"inlineStr") {
         value = hasInline ? inlineText : stored;
@@ -259,41 +256,71 @@ WorkbookSheet ReadXlsx(const fs::path& path) {
       }
     }
   }
-  if (x.hasError()) return fail("its worksheet XML is broken");
-  if (const auto tooLarge = MakeGrid(cells, static_cast<size_t>(usedRows), static_cast<size_t>(usedCols), out.Cells))
-    return fail(*tooLarge);
-  out.Ok = true;
-  return out;
+  if (x.hasError()) return "its worksheet XML is broken";
+  if (const auto tooLarge = MakeGrid(cells, static_cast<size_t>(usedRows), static_cast<size_t>(usedCols), grid))
+    return *tooLarge;
+  return {};
 }
 
-WorkbookSheet ReadXls(const fs::path& path) {
-  WorkbookSheet out;
+// The worksheets of a workbook as read, at most `most` of them from the first; Ok false with
+// the message when the workbook itself cannot be read.
+struct ReadBook {
+  bool Ok = false;
+  std::string Message;
+  std::vector<WorkbookSheet> Sheets;
+};
+
+// Why a worksheet of the workbook could not be read: the first one as the workbook's own
+// failure (the import stands on it), the others by their name.
+std::string SheetFailure(const fs::path& path, size_t index, const std::string& name, const std::string& why) {
+  if (index == 0) return "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+  return "the worksheet \"" + name + "\" of \"" + path.filename().string() + "\" cannot be read: " + why;
+}
+
+ReadBook ReadXlsx(const fs::path& path, size_t most) {
+  ReadBook out;
+  ZipReader zip(path);
   const auto fail = [&](const std::string& why) {
     out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
     return out;
   };
-  const void* h = nullptr;
-  const int opened = freexl_open(path.c_str(), &h);
-  struct Closer {
-    const void* h;
-    ~Closer() {
-      if (h) freexl_close(h);
+  if (!zip.Ok()) return fail("it is no zip file");
+  const auto parts = SheetParts(zip);
+  if (!parts) return fail("it lists no worksheet");
+  std::vector<std::string> shared;
+  if (const auto sst = zip.Part("xl/sharedStrings.xml")) shared = SharedStrings(*sst);
+  for (size_t i = 0; i < parts->size() && i < most; ++i) {
+    const auto& [name, part] = (*parts)[i];
+    WorkbookSheet sheet;
+    sheet.Name = name;
+    const auto bytes = part.empty() ? std::nullopt : zip.Part(part);
+    const std::string why =
+        !bytes ? std::string(i == 0 ? "its first worksheet is missing" : "its part is missing")
+               : ReadXlsxSheet(*bytes, shared, sheet.Cells);
+    sheet.Ok = why.empty();
+    if (!sheet.Ok) {
+      sheet.Cells.clear();
+      sheet.Message = SheetFailure(path, i, name, why);
+      // The first sheet is the table's source: without it the workbook is not read.
+      if (i == 0) return fail(why);
     }
-  } closer{h};
-  if (opened != FREEXL_OK || !h) return fail("it is no readable .xls file");
-  unsigned info = 0;
-  if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != FREEXL_BIFF_PLAIN)
-    return fail("it is protected by a password");
-  if (freexl_select_active_worksheet(h, 0) != FREEXL_OK) return fail("it has no worksheet");
+    out.Sheets.push_back(std::move(sheet));
+  }
+  out.Ok = true;
+  return out;
+}
+
+// The cells of the active worksheet of an open .xls; an empty text, or why it cannot be read.
+std::string ReadXlsSheet(const void* h, TextGrid& grid) {
   unsigned rows = 0;
   unsigned short cols = 0;
-  if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) return fail("its size is unknown");
+  if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) return "its size is unknown";
   std::map<std::pair<int, int>, std::string> cells;
   size_t usedRows = 0, usedCols = 0;
   for (unsigned r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
       FreeXL_CellValue v{};
-      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) return fail("a cell cannot be read");
+      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) return "a cell cannot be read";
       std::string text;
       switch (v.type) {
         case FREEXL_CELL_INT: text = std::to_string(v.value.int_value); break;
@@ -312,35 +339,92 @@ WorkbookSheet ReadXls(const fs::path& path) {
       }
     }
   }
-  if (const auto tooLarge = MakeGrid(cells, usedRows, usedCols, out.Cells)) return fail(*tooLarge);
+  if (const auto tooLarge = MakeGrid(cells, usedRows, usedCols, grid)) return *tooLarge;
+  return {};
+}
+
+ReadBook ReadXls(const fs::path& path, size_t most) {
+  ReadBook out;
+  const auto fail = [&](const std::string& why) {
+    out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+    return out;
+  };
+  const void* h = nullptr;
+  const int opened = freexl_open(path.c_str(), &h);
+  struct Closer {
+    const void* h;
+    ~Closer() {
+      if (h) freexl_close(h);
+    }
+  } closer{h};
+  if (opened != FREEXL_OK || !h) return fail("it is no readable .xls file");
+  unsigned info = 0;
+  if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != FREEXL_BIFF_PLAIN)
+    return fail("it is protected by a password");
+  unsigned count = 0;
+  if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0) count = 1;
+  for (unsigned i = 0; i < count && i < most && i <= 0xFFFF; ++i) {
+    const auto index = static_cast<unsigned short>(i);
+    WorkbookSheet sheet;
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(h, index, &name) == FREEXL_OK && name) sheet.Name = name;
+    const std::string why = freexl_select_active_worksheet(h, index) != FREEXL_OK
+                                ? std::string(i == 0 ? "it has no worksheet" : "it cannot be chosen")
+                                : ReadXlsSheet(h, sheet.Cells);
+    sheet.Ok = why.empty();
+    if (!sheet.Ok) {
+      sheet.Cells.clear();
+      sheet.Message = SheetFailure(path, i, sheet.Name, why);
+      if (i == 0) return fail(why);
+    }
+    out.Sheets.push_back(std::move(sheet));
+  }
   out.Ok = true;
   return out;
 }
 
-}  // namespace
-
-WorkbookSheet ReadFirstWorksheet(const fs::path& path) {
+// Reads at most `most` worksheets, by the file's content: a zip is taken as .xlsx, a compound
+// document as .xls; anything else is refused with a message.
+ReadBook ReadWorkbook(const fs::path& path, size_t most) {
+  ReadBook out;
   // The zip and .xls readers open the file themselves: only a plain file of a table's size
   // is handed to them.
   if (std::string refused = CheckFileToRead(path, FileKind::Table); !refused.empty()) {
-    WorkbookSheet out;
     out.Message = refused;
     return out;
   }
   std::ifstream in(path, std::ios::binary);
   unsigned char magic[4] = {};
   if (!in || !in.read(reinterpret_cast<char*>(magic), 4)) {
-    WorkbookSheet out;
     out.Message = "\"" + path.string() + "\" cannot be opened";
     return out;
   }
   in.close();
-  if (magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4) return ReadXlsx(path);
-  if (magic[0] == 0xD0 && magic[1] == 0xCF && magic[2] == 0x11 && magic[3] == 0xE0)
-    return ReadXls(path);
-  WorkbookSheet out;
+  if (magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4) return ReadXlsx(path, most);
+  if (magic[0] == 0xD0 && magic[1] == 0xCF && magic[2] == 0x11 && magic[3] == 0xE0) return ReadXls(path, most);
   out.Message = "\"" + path.filename().string() +
                 "\" cannot be read as a workbook: it is neither an .xlsx nor an .xls file";
+  return out;
+}
+
+}  // namespace
+
+WorkbookSheet ReadFirstWorksheet(const fs::path& path) {
+  ReadBook book = ReadWorkbook(path, 1);
+  if (!book.Ok || book.Sheets.empty()) {
+    WorkbookSheet out;
+    out.Message = book.Message;
+    return out;
+  }
+  return std::move(book.Sheets.front());
+}
+
+WorkbookSheets ReadWorksheets(const fs::path& path) {
+  ReadBook book = ReadWorkbook(path, std::numeric_limits<size_t>::max());
+  WorkbookSheets out;
+  out.Ok = book.Ok && !book.Sheets.empty();
+  out.Message = std::move(book.Message);
+  out.Sheets = std::move(book.Sheets);
   return out;
 }
 
@@ -383,8 +467,14 @@ ImportedTable GridToDbf(const TextGrid& grid, const fs::path& workbook) {
 
 WorkbookImport ImportWorkbookHere(const fs::path& workbook) {
   WorkbookImport out;
-  out.Sheet = ReadFirstWorksheet(workbook);
-  if (out.Sheet.Ok) out.Table = GridToDbf(out.Sheet.Cells, workbook);
+  WorkbookSheets book = ReadWorksheets(workbook);
+  if (!book.Ok) {
+    out.Sheet.Message = std::move(book.Message);
+    return out;
+  }
+  out.Sheet = std::move(book.Sheets.front());
+  out.OtherSheets.assign(std::make_move_iterator(book.Sheets.begin() + 1), std::make_move_iterator(book.Sheets.end()));
+  out.Table = GridToDbf(out.Sheet.Cells, workbook);
   return out;
 }
 
@@ -400,12 +490,21 @@ namespace {
 
 // The helper's report on its output: a status line ("sheet" when the sheet could not be
 // read, "table" when the table could not be written, "ok"), then counted fields: the
-// message, and on "ok" the grid's rows and columns and every cell row by row. A field is
-// its length in bytes, a newline and the bytes.
+// message, and on "ok" the first sheet (its grid's rows and columns, every cell row by row,
+// its name), the number of other sheets and each of them (its name, "1" when it was read,
+// its message, its grid as the first one's). A field is its length in bytes, a newline and
+// the bytes.
 void PutField(std::string& out, const std::string& bytes) {
   out += std::to_string(bytes.size());
   out += '\n';
   out += bytes;
+}
+
+void PutGrid(std::string& out, const TextGrid& g) {
+  PutField(out, std::to_string(g.size()));
+  PutField(out, std::to_string(g.empty() ? 0 : g[0].size()));
+  for (const auto& row : g)
+    for (const auto& cell : row) PutField(out, cell);
 }
 
 class FieldReader {
@@ -432,6 +531,20 @@ class FieldReader {
   }
   // Each field takes at least two bytes, so no count may promise more than that.
   size_t FieldsLeft() const { return static_cast<size_t>(bytes_.size() - at_) / 2; }
+  // A grid as PutGrid wrote it.
+  bool Grid(TextGrid& g) {
+    const auto rows = Count();
+    const auto cols = Count();
+    if (!rows || !cols || (*cols > 0 && *rows > FieldsLeft() / *cols)) return false;
+    g.assign(*rows, std::vector<std::string>(*cols));
+    for (auto& row : g)
+      for (auto& cell : row) {
+        auto value = Field();
+        if (!value) return false;
+        cell = std::move(*value);
+      }
+    return true;
+  }
 
  private:
   const QByteArray bytes_;
@@ -452,11 +565,15 @@ int RunWorkbookImportHelper(const fs::path& workbook, std::FILE* out) {
   } else {
     report = "ok\n";
     PutField(report, "");
-    const TextGrid& g = done.Sheet.Cells;
-    PutField(report, std::to_string(g.size()));
-    PutField(report, std::to_string(g.empty() ? 0 : g[0].size()));
-    for (const auto& row : g)
-      for (const auto& cell : row) PutField(report, cell);
+    PutGrid(report, done.Sheet.Cells);
+    PutField(report, done.Sheet.Name);
+    PutField(report, std::to_string(done.OtherSheets.size()));
+    for (const WorkbookSheet& other : done.OtherSheets) {
+      PutField(report, other.Name);
+      PutField(report, other.Ok ? "1" : "0");
+      PutField(report, other.Message);
+      PutGrid(report, other.Cells);
+    }
   }
   const bool written = std::fwrite(report.data(), 1, report.size(), out) == report.size() &&
                        std::fflush(out) == 0;
@@ -506,17 +623,24 @@ WorkbookImport ImportWorkbookInHelper(const fs::path& workbook, const fs::path& 
     return out;
   }
   if (status != "ok") return broken();
-  const auto rows = r.Count();
-  const auto cols = r.Count();
-  if (!rows || !cols || (*cols > 0 && *rows > r.FieldsLeft() / *cols)) return broken();
-  out.Sheet.Cells.assign(*rows, std::vector<std::string>(*cols));
-  for (auto& row : out.Sheet.Cells)
-    for (auto& cell : row) {
-      auto value = r.Field();
-      if (!value) return broken();
-      cell = std::move(*value);
-    }
+  if (!r.Grid(out.Sheet.Cells)) return broken();
   if (out.Sheet.Cells.empty() || out.Sheet.Cells[0].empty()) return broken();
+  auto name = r.Field();
+  const auto others = r.Count();
+  // Each other sheet takes at least five fields.
+  if (!name || !others || *others > r.FieldsLeft() / 5) return broken();
+  out.Sheet.Name = std::move(*name);
+  for (size_t i = 0; i < *others; ++i) {
+    WorkbookSheet other;
+    auto otherName = r.Field();
+    const auto read = r.Field();
+    auto why = r.Field();
+    if (!otherName || !read || !why || !r.Grid(other.Cells)) return broken();
+    other.Name = std::move(*otherName);
+    other.Ok = *read == "1";
+    other.Message = std::move(*why);
+    out.OtherSheets.push_back(std::move(other));
+  }
   out.Table.Ok = true;
   out.Table.FieldNames = ImportFieldNames(out.Sheet.Cells[0]);
   out.Table.Records = static_cast<int>(out.Sheet.Cells.size()) - 1;

@@ -1,6 +1,6 @@
 #pragma once
-// Reading a registration list kept as a spreadsheet workbook: the first worksheet as a grid
-// of cell texts, and its import into a dBASE table.
+// Reading a registration list kept as a spreadsheet workbook: its worksheets as grids of
+// cell texts, and the import of the first one into a dBASE table.
 //
 // .xlsx (a zip of XML parts) is read by our own small reader: the first sheet listed in
 // the workbook, its shared and inline strings, numbers in their shortest decimal text
@@ -22,7 +22,8 @@ namespace qvr {
 
 struct WorkbookSheet {
   bool Ok = false;
-  std::string Message;  // why the workbook could not be read
+  std::string Message;  // why the workbook (or this sheet of it) could not be read
+  std::string Name;     // the sheet's name, as its tab shows it
   // rows x columns of the used range, row 0 the sheet's first row.
   TextGrid Cells;
 };
@@ -30,6 +31,16 @@ struct WorkbookSheet {
 // Reads the first worksheet of a workbook, by its content: a zip is taken as .xlsx, a
 // compound document as .xls; anything else is refused with a message.
 WorkbookSheet ReadFirstWorksheet(const std::filesystem::path& path);
+
+// Every worksheet of a workbook, in the workbook's order.
+struct WorkbookSheets {
+  bool Ok = false;       // false: the workbook, or its first sheet, could not be read
+  std::string Message;   // why
+  // Each sheet with its name; one that could not be read (not the first) has Ok false and
+  // its Message, naming it.
+  std::vector<WorkbookSheet> Sheets;
+};
+WorkbookSheets ReadWorksheets(const std::filesystem::path& path);
 
 // Field names of an imported sheet, one per cell of its first row: blanks removed and every
 // "/" and "\" made "_", then made valid dBASE names (MakeDbfFieldNames).
@@ -43,15 +54,16 @@ struct ImportedTable {
   int Records = 0;
 };
 
-// What an import gives: the sheet as read and the table written, or the message of the
-// step that failed (Sheet.Ok false: the workbook could not be read; Table.Ok false: the
-// table could not be written).
+// What an import gives: the first sheet as read and the table written from it, or the
+// message of the step that failed (Sheet.Ok false: the workbook could not be read; Table.Ok
+// false: the table could not be written); and the workbook's other sheets, to be looked at.
 struct WorkbookImport {
   WorkbookSheet Sheet;
   ImportedTable Table;
+  std::vector<WorkbookSheet> OtherSheets;  // the second sheet on, as ReadWorksheets gives them
 };
 
-// Reads the workbook and writes its table in this process (ReadFirstWorksheet, GridToDbf).
+// Reads the workbook and writes its table in this process (ReadWorksheets, GridToDbf).
 WorkbookImport ImportWorkbookHere(const std::filesystem::path& workbook);
 
 // True when the file is a compound document, the container of legacy .xls workbooks.

@@ -56,6 +56,14 @@ TEST(Workbook, XlsxFirstSheetWholeUsedRange) {
   const WorkbookSheet sheet = ReadFirstWorksheet(book);
   ASSERT_TRUE(sheet.Ok) << sheet.Message;
   EXPECT_EQ(sheet.Cells, kExpected);
+  EXPECT_EQ(sheet.Name, "Students");
+  // Every sheet, by its name, in the workbook's order.
+  const WorkbookSheets all = ReadWorksheets(book);
+  ASSERT_TRUE(all.Ok) << all.Message;
+  ASSERT_EQ(all.Sheets.size(), 2u);
+  EXPECT_EQ(all.Sheets[0].Cells, kExpected);
+  EXPECT_EQ(all.Sheets[1].Name, "Other");
+  EXPECT_EQ(all.Sheets[1].Cells, (TextGrid{{"not imported"}}));
 
   const ImportedTable t = GridToDbf(sheet.Cells, book);
   ASSERT_TRUE(t.Ok) << t.Message;
@@ -107,6 +115,11 @@ TEST(Workbook, XlsImportsLikeItsXlsxTwin) {
   std::string message;
   ASSERT_TRUE(state.Load(book, message)) << message;
   EXPECT_EQ(state.SheetCells, kExpected);
+  EXPECT_EQ(state.Workbooks, std::vector<std::string>{"students.xls"});
+  EXPECT_EQ(state.SheetNames, (std::vector<std::string>{"Students", "Other"}));
+  const TextGrid* other = state.SheetToShow(1, message);
+  ASSERT_TRUE(other) << message;
+  EXPECT_EQ(*other, (TextGrid{{"not imported"}}));
   EXPECT_EQ(state.Table.FieldNames,
             (std::vector<std::string>{"StudentID", "FirstName", "Class_Room", "Last_First", "F5"}));
   EXPECT_EQ(state.Table.Records, 3);
@@ -225,6 +238,47 @@ TEST(Workbook, ReferencesAndRowNumbersWithinTheSheetAreRead) {
   const WorkbookSheet sheet = ReadFirstWorksheet(book);
   ASSERT_TRUE(sheet.Ok) << sheet.Message;
   EXPECT_EQ(sheet.Cells, (TextGrid{{"ID", "7"}, {"", "8"}}));
+}
+
+// A workbook whose later sheet cannot be read still imports its first; that sheet's tab says
+// why, naming it, and shows nothing of it.
+TEST(Workbook, ALaterSheetThatCannotBeReadLeavesTheImportWhole) {
+  const struct {
+    const char* what;
+    std::string rels;   // the second sheet's relationship
+    std::string part;   // its part, when there
+    const char* reason;
+  } cases[] = {
+      {"its part missing", "<Relationship Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/>", "", "its part is missing"},
+      {"no relationship", "", "", "its part is missing"},
+      {"a broken reference", "<Relationship Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/>",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A0\"><v>1</v></c></row></sheetData></worksheet>",
+       "the cell reference \"A0\" is broken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path book = dir.path() / "list.xlsx";
+    testing::ZipEntries parts = {
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Pupils\" sheetId=\"1\" r:id=\"rId1\"/>"
+         "<sheet name=\"R&amp;D\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>" + c.rels + "</Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>ID</t></is></c></row>"
+         "<row r=\"2\"><c><v>7</v></c></row></sheetData></worksheet>"}};
+    if (!c.part.empty()) parts.emplace_back("xl/worksheets/sheet2.xml", c.part);
+    ASSERT_TRUE(testing::WriteZipArchive(book, parts));
+    WorkbookImportState state;
+    std::string message;
+    ASSERT_TRUE(state.Load(book, message)) << message;
+    EXPECT_EQ(state.SheetCells, (TextGrid{{"ID"}, {"7"}}));
+    EXPECT_EQ(state.SheetNames, (std::vector<std::string>{"Pupils", "R&D"}));
+    EXPECT_EQ(state.Table.Records, 1);
+    EXPECT_EQ(state.SheetToShow(1, message), nullptr);
+    EXPECT_EQ(message, std::string("Action Failed: the worksheet \"R&D\" of \"list.xlsx\" cannot be read: ") + c.reason);
+  }
 }
 
 }  // namespace
