@@ -196,12 +196,16 @@ std::string CheckFileToRead(const fs::path& path, FileKind kind) {
 
 namespace {
 
+std::string CannotBeUsed(const fs::path& path, const std::string& reason) {
+  return "\"" + path.string() + "\" cannot be used: " + reason + ".";
+}
+
 // Whether what the path names passes the test; why as PathExists says.
 bool PathIs(const fs::path& path, std::string* why, bool (*test)(mode_t)) {
   struct stat st {};
   std::string reason;
   const bool there = StatPath(path, st, reason);
-  if (why) *why = reason.empty() ? std::string() : "\"" + path.string() + "\" cannot be used: " + reason + ".";
+  if (why) *why = reason.empty() ? std::string() : CannotBeUsed(path, reason);
   return there && test(st.st_mode);
 }
 
@@ -212,7 +216,17 @@ bool PathExists(const fs::path& path, std::string* why) {
 }
 
 bool IsFolder(const fs::path& path, std::string* why) {
-  return PathIs(path, why, [](mode_t m) { return S_ISDIR(m); });
+  if (PathIs(path, why, [](mode_t m) { return S_ISDIR(m); })) return true;
+  struct stat st {};
+  if (why && why->empty() && ::stat(path.c_str(), &st) == 0) {
+    const char* what = S_ISREG(st.st_mode)                         ? "a file"
+                       : S_ISFIFO(st.st_mode)                      ? "a pipe"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                       : S_ISSOCK(st.st_mode)                      ? "a socket"
+                                                                   : "no folder";
+    *why = CannotBeUsed(path, std::string("it is ") + what + ", not a folder");
+  }
+  return false;
 }
 
 bool IsPlainFile(const fs::path& path, std::string* why) {
@@ -318,11 +332,23 @@ bool IsTempFileName(const std::string& name) {
 
 }  // namespace
 
+std::string WriteFailure(const fs::path& path, int error) {
+  return "Cannot write \"" + path.string() + "\": " + ErrorReason(error) + ".";
+}
+
+void PendingFile::Fail(int error) {
+  if (why_.empty()) why_ = WriteFailure(path_, error);
+}
+
 PendingFile::PendingFile(const fs::path& path, std::string_view bytes, DiskSync sync)
     : path_(path) {
   const int fd = OpenLockedTemp(path, temp_);
-  if (fd < 0) return;
+  if (fd < 0) {
+    Fail(errno);
+    return;
+  }
   bool ok = WriteAll(fd, bytes);
+  if (!ok) Fail(errno);
   // Keep the old file's permissions; a new file gets the usual ones.
   struct stat st {};
   mode_t mode;
@@ -333,8 +359,8 @@ PendingFile::PendingFile(const fs::path& path, std::string_view bytes, DiskSync 
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (ok) ok = ::fchmod(fd, mode) == 0;
-  if (ok && sync == DiskSync::Now) ok = ::fsync(fd) == 0;
+  if (ok && !(ok = ::fchmod(fd, mode) == 0)) Fail(errno);
+  if (ok && sync == DiskSync::Now && !(ok = ::fsync(fd) == 0)) Fail(errno);
   if (!ok) {
     ::unlink(temp_.c_str());
     ::close(fd);
@@ -353,16 +379,50 @@ bool PendingFile::Commit() {
   if (fd_ < 0) return false;
   // Renamed while still locked, so no sweep takes it for a stale one on the way.
   const bool ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
-  if (!ok) ::unlink(temp_.c_str());
+  if (!ok) {
+    Fail(errno);
+    ::unlink(temp_.c_str());
+  }
   // A lock or a write the disk refused late shows at close.
   const bool closed = ::close(fd_) == 0;
+  if (!closed) Fail(errno);
   fd_ = -1;
   return ok && closed;
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync) {
+namespace {
+
+// Whether path is a plain file (not a link) that holds exactly these bytes.
+bool HoldsAlready(const fs::path& path, std::string_view bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) != bytes.size())
+    return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  FdCloser closer(fd);
+  char buffer[65536];
+  size_t at = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    const size_t got = static_cast<size_t>(n);
+    if (at + got > bytes.size() || bytes.compare(at, got, std::string_view(buffer, got)) != 0) return false;
+    at += got;
+  }
+  return at == bytes.size();
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, DiskSync sync, std::string* why) {
+  if (why) why->clear();
+  if (HoldsAlready(path, bytes)) return true;
   PendingFile file(path, bytes, sync);
-  return file.Commit();
+  const bool ok = file.Commit();
+  if (!ok && why) *why = file.Why();
+  return ok;
 }
 
 int RemoveStaleTempFiles(const fs::path& folder) {
@@ -386,8 +446,8 @@ int RemoveStaleTempFiles(const fs::path& folder) {
 }
 
 bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines,
-                      DiskSync sync) {
-  return WriteFileAtomic(path, JoinLinesCrlf(lines), sync);
+                      DiskSync sync, std::string* why) {
+  return WriteFileAtomic(path, JoinLinesCrlf(lines), sync, why);
 }
 
 bool SyncFileSystem(const fs::path& path) {

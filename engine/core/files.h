@@ -105,6 +105,8 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path, FileKind
 // tell; why, when given, then receives a message that names the path and says why ("\"…\"
 // cannot be used: it is a link loop …"), and is emptied otherwise (also when nothing is there).
 bool PathExists(const fs::path& path, std::string* why = nullptr);
+// As PathExists; when something else than a folder is there, why also says what it is
+// ("\"…\" cannot be used: it is a pipe, not a folder."), as a folder is asked for by name.
 bool IsFolder(const fs::path& path, std::string* why = nullptr);
 bool IsPlainFile(const fs::path& path, std::string* why = nullptr);
 // Whether a name is at the path, whatever it leads to (also a link to nothing or a link
@@ -142,24 +144,35 @@ class PendingFile {
   // Renames the new file over the old one; false (old file untouched) when it was not
   // written or cannot take the file's place.
   bool Commit();
+  // Why the file was not written or could not take its place, a message that names the
+  // file and says why ("Cannot write \"…\": No space left on device."); empty while all
+  // went well.
+  const std::string& Why() const { return why_; }
 
  private:
+  void Fail(int error);
   fs::path path_;
   std::string temp_;
+  std::string why_;
   int fd_ = -1;
 };
+// The message of a file that could not be written: "Cannot write \"<path>\": <reason>."
+std::string WriteFailure(const fs::path& path, int error);
 inline constexpr const char* kTempFileMark = ".qvrtmp.";
 // Writes bytes to a temporary file in the same folder and renames it over the target, so a
-// crash never leaves half a file. Returns false (old file untouched) on failure.
+// crash never leaves half a file. Returns false (old file untouched) on failure; why, when
+// given, then receives the message of PendingFile::Why. A plain file that already holds
+// exactly these bytes is left as it is: a result written again unchanged (the score list
+// at each re-score) asks nothing of the disk, and so cannot fail on a full one.
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes,
-                     DiskSync sync = DiskSync::Now);
+                     DiskSync sync = DiskSync::Now, std::string* why = nullptr);
 // Removes the temporary files that writes into folder left behind when their program was
 // killed or the disk filled up (only names of the pattern above, and only those no running
 // write holds). Returns how many were removed.
 int RemoveStaleTempFiles(const fs::path& folder);
 // Writes lines each ended by CRLF, atomically.
 bool WriteLinesAtomic(const fs::path& path, const std::vector<std::string>& lines,
-                      DiskSync sync = DiskSync::Now);
+                      DiskSync sync = DiskSync::Now, std::string* why = nullptr);
 // Puts everything written to the file system that holds path on disk. False when it could
 // not be done.
 bool SyncFileSystem(const fs::path& path);

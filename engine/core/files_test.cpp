@@ -9,6 +9,7 @@
 
 #include "engine/core/files.h"
 #include "testsupport/alloc_meter.h"
+#include "testsupport/full_disk.h"
 #include "testsupport/odd_paths.h"
 
 namespace qvr {
@@ -58,6 +59,58 @@ TEST_F(FilesTest, AtomicWriteReplacesAndKeepsPermissions) {
 TEST_F(FilesTest, FailedAtomicWriteLeavesNothingAndReportsIt) {
   EXPECT_FALSE(WriteFileAtomic(dir_ / "no_such_folder" / "x.txt", "data"));
   EXPECT_FALSE(ReadFileBytes(dir_ / "missing").has_value());
+}
+
+// A write that fails says which file and why, in the words of the system: a folder that
+// is not there, a disk that takes no more bytes (the old file then stays as it was, and
+// nothing is left beside it).
+TEST_F(FilesTest, AFailedWriteNamesTheFileAndWhy) {
+  std::string why = "left over";
+  const fs::path nowhere = dir_ / "no_such_folder" / "x.txt";
+  EXPECT_FALSE(WriteFileAtomic(nowhere, "data", DiskSync::Now, &why));
+  EXPECT_EQ(why, "Cannot write \"" + nowhere.string() + "\": No such file or directory.");
+
+  const fs::path f = dir_ / "score.has";
+  Touch(f, "old");
+  {
+    testing::FullDisk full;
+    EXPECT_FALSE(WriteLinesAtomic(f, {"new"}, DiskSync::Later, &why));
+    PendingFile pending(f, "newer");
+    EXPECT_FALSE(pending.Written());
+    EXPECT_EQ(pending.Why(), why);
+  }
+  EXPECT_EQ(why, "Cannot write \"" + f.string() + "\": File too large.");
+  EXPECT_EQ(ReadFileBytes(f), std::string("old"));
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir_)) (void)e, ++count;
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(WriteFileAtomic(f, "new", DiskSync::Now, &why));
+  EXPECT_TRUE(why.empty()) << why;
+}
+
+// A file that already holds the bytes is left as it is, so writing it again asks nothing
+// of a full disk; a file of other bytes, or a link, is written as ever.
+TEST_F(FilesTest, AFileThatHoldsTheBytesAlreadyIsLeftAsItIs) {
+  const fs::path f = dir_ / "keys.txt";
+  ASSERT_TRUE(WriteLinesAtomic(f, {"image001.gif"}));
+  struct stat before {};
+  ::stat(f.c_str(), &before);
+  const fs::path link = dir_ / "link.txt";
+  fs::create_symlink(f, link);
+  {
+    testing::FullDisk full;
+    EXPECT_TRUE(WriteLinesAtomic(f, {"image001.gif"}));
+    EXPECT_FALSE(WriteLinesAtomic(f, {"image002.gif"}));
+    // Same size, other bytes.
+    EXPECT_FALSE(WriteLinesAtomic(f, {"image001.gix"}));
+  }
+  struct stat after {};
+  ::stat(f.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFileBytes(f), std::string("image001.gif\r\n"));
+  // Through a link with the same bytes the link is replaced by a file, as by any write.
+  EXPECT_TRUE(WriteLinesAtomic(link, {"image001.gif"}));
+  EXPECT_FALSE(fs::is_symlink(link));
 }
 
 // A write killed before its rename leaves its temporary file behind; a sweep of the folder
@@ -166,19 +219,21 @@ TEST_F(FilesTest, OnlyPlainFilesWithinTheirKindsBoundAreRead) {
 
 // Whatever stands at a path, asking what it is never throws: a link to nothing or a link
 // loop answers no to every question but whether a name is there, with a message that
-// names the path and says why; anything that can be looked at answers plainly.
+// names the path and says why; anything that can be looked at answers plainly, and asked
+// for a folder, what is there instead is named.
 TEST_F(FilesTest, AskingWhatIsAtAPathNeverThrows) {
   struct Answer {
     testing::OddPath kind;
     bool exists, folder, plainFile;
-    const char* why;  // what the message says; empty when there is none
+    const char* why;        // what the message says; empty when there is none
+    const char* notFolder;  // what IsFolder says besides; empty when the same
   } answers[] = {
-      {testing::OddPath::Folder, true, true, false, ""},
-      {testing::OddPath::Pipe, true, false, false, ""},
-      {testing::OddPath::DeviceLink, true, false, false, ""},
-      {testing::OddPath::BrokenLink, false, false, false, "which does not exist"},
-      {testing::OddPath::LinkLoop, false, false, false, "it is a link loop"},
-      {testing::OddPath::OverBound, true, false, true, ""},
+      {testing::OddPath::Folder, true, true, false, "", ""},
+      {testing::OddPath::Pipe, true, false, false, "", "it is a pipe, not a folder."},
+      {testing::OddPath::DeviceLink, true, false, false, "", "it is a device, not a folder."},
+      {testing::OddPath::BrokenLink, false, false, false, "which does not exist", ""},
+      {testing::OddPath::LinkLoop, false, false, false, "it is a link loop", ""},
+      {testing::OddPath::OverBound, true, false, true, "", "it is a file, not a folder."},
   };
   for (const Answer& a : answers) {
     const fs::path path = dir_ / "odd" / "file.txt";
@@ -189,8 +244,11 @@ TEST_F(FilesTest, AskingWhatIsAtAPathNeverThrows) {
     EXPECT_EQ(IsFolder(path, &folder), a.folder);
     EXPECT_EQ(IsPlainFile(path, &plain), a.plainFile);
     EXPECT_TRUE(NameExists(path));
-    EXPECT_EQ(folder, exists);
     EXPECT_EQ(plain, exists);
+    if (*a.notFolder)
+      EXPECT_EQ(folder, "\"" + path.string() + "\" cannot be used: " + a.notFolder);
+    else
+      EXPECT_EQ(folder, exists);
     if (*a.why) {
       EXPECT_EQ(exists.rfind("\"" + path.string() + "\" cannot be used: ", 0), 0u) << exists;
       EXPECT_NE(exists.find(a.why), std::string::npos) << exists;

@@ -131,8 +131,9 @@ std::string IniFile::ToText(bool blankLineAfterSection) const {
   return out;
 }
 
-bool IniFile::SaveToFile(const std::filesystem::path& path, bool blankLineAfterSection) const {
-  return WriteFileAtomic(path, ToText(blankLineAfterSection));
+bool IniFile::SaveToFile(const std::filesystem::path& path, bool blankLineAfterSection,
+                         std::string* why) const {
+  return WriteFileAtomic(path, ToText(blankLineAfterSection), DiskSync::Now, why);
 }
 
 }  // namespace qvr

@@ -67,8 +67,10 @@ class IniFile {
   // With blankLineAfterSection a blank line follows each section.
   std::string ToText(bool blankLineAfterSection = false) const;
   // Writes the text atomically (temporary file in the same folder, then rename).
-  // Returns false and leaves the old file untouched when writing fails.
-  bool SaveToFile(const std::filesystem::path& path, bool blankLineAfterSection = false) const;
+  // Returns false and leaves the old file untouched when writing fails; why, when given,
+  // then names the file and says why.
+  bool SaveToFile(const std::filesystem::path& path, bool blankLineAfterSection = false,
+                  std::string* why = nullptr) const;
 
  private:
   Section* FindSectionMutable(std::string_view section);
