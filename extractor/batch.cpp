@@ -77,6 +77,13 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
   return "Scanned image for  \"" + templatePath + "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.";
 }
 
+std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder) {
+  std::string why;
+  if (IsFolder(folder, &why)) return {};
+  if (why.empty()) return ScannedImageNotFoundMessage(templatePath);
+  return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
+}
+
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   for (const char* ext : kBatchImageTypes) {
     auto names = ListNamesByExt(batchFolder, ext);
@@ -291,10 +298,9 @@ bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
   state_.MultiPageMode = IsMultiPageFolder(tpl);
   const fs::path batch = ImageFolderOf(tpl);
   state_.BatchFolder = batch.string();
-  std::error_code ec;
-  if (!fs::is_directory(batch, ec)) {
+  if (std::string refusal = BatchFolderRefusal(tpl.string(), batch); !refusal.empty()) {
     out.Result = BatchOutcome::NoBatchFolder;
-    out.Message = ScannedImageNotFoundMessage(tpl.string());
+    out.Message = std::move(refusal);
     ui_.Message(out.Message);
     return false;
   }

@@ -113,6 +113,11 @@ struct ExtractorState {
 
 // The message shown when a template has no batch folder yet.
 std::string ScannedImageNotFoundMessage(const std::string& templatePath);
+// Why the batch of a template cannot be read from folder, its folder of scanned images;
+// empty when it is a folder. With nothing there a scan is asked for first
+// (ScannedImageNotFoundMessage); anything else there (a link to nothing, a link loop, a
+// pipe, a file) is named with what it is, as a sheet that is no picture is.
+std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,

@@ -41,7 +41,7 @@ void HeadlessDataHost::ResultNotMade(const std::string& text) {
 }
 
 void HeadlessDataHost::LoadOptions(const std::string& templatePath) {
-  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, nullptr);
+  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, &optionsUi_);
 }
 
 void HeadlessDataHost::SaveOptions(const std::string& templatePath) {
@@ -95,7 +95,7 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     fs::current_path(*folder, ec);
   }
   if (!why.empty()) ui.Message(why);
-  engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr);
+  host.LoadOptions((home / kOptionsFileName).string());
   state.CurrentUserName = "Default";
 
   BatchRunner runner(state, engine, results, ui);

@@ -5,6 +5,7 @@
 // the main window is built, so it runs where no display exists.
 #include <string>
 
+#include "engine/core/engine_ui.h"
 #include "extractor/batch.h"
 #include "extractor/command_line.h"
 #include "results/data/datahost.h"
@@ -31,9 +32,12 @@ class ConsoleBatchUi : public BatchUi {
 class HeadlessDataHost : public DataWindowHost {
  public:
   HeadlessDataHost(ExtractorState& state, ExtractorEngine& engine)
-      : state_(state), engine_(engine) {}
+      : state_(state), engine_(engine), optionsUi_(*this) {}
   void ShowMessage(const std::string& text) override;
   void ResultNotMade(const std::string& text) override;
+  // Reads the options file of the folder of path (the program folder's at the start). One
+  // that is there but cannot be read is a result not made: the sheets would be read with
+  // other thresholds than the user set.
   void LoadOptions(const std::string& templatePath) override;
   void SaveOptions(const std::string& templatePath) override;
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override;
@@ -42,18 +46,29 @@ class HeadlessDataHost : public DataWindowHost {
   std::string TemplateKeyId() const override;
   ExtractorOptions* Options() override;
   // The results not made: result files that could not be written, files they rest on (the
-  // answer keys) that could not be read.
+  // answer keys, the weights, the options) that could not be read.
   int ResultsNotMade = 0;
 
  private:
+  // Where the options loader says that the file cannot be read.
+  class OptionsUi : public EngineUi {
+   public:
+    explicit OptionsUi(HeadlessDataHost& host) : host_(host) {}
+    void ErrorMessage(const std::string& text) override { host_.ResultNotMade(text); }
+
+   private:
+    HeadlessDataHost& host_;
+  };
   ExtractorState& state_;
   ExtractorEngine& engine_;
+  OptionsUi optionsUi_;
 };
 
 // The exit code of a closing batch run: 0 when every sheet of the batch was read, the
 // catalogue built and every result made; else the number of sheets not read (at most 100),
 // or 1 when there are none but something else failed (the batch could not be read at all,
-// no readable image, a result file not written, a key file that could not be read).
+// no readable image, a result file not written, a key, weight or options file that could
+// not be read).
 int BatchExitCode(const BatchOutcome& out, int resultsNotMade);
 
 // Runs the closing batch mode of the command line (template, "xc"); returns the process

@@ -474,9 +474,8 @@ void MainWindow::ExtractChosenTemplate() {
   }
   // A template without scanned images is refused before anything is loaded, cleared or
   // created, so the project on show and every file stay as they were.
-  std::error_code ec;
-  if (!fs::is_directory(ImageFolderOf(tpl), ec)) {
-    batchUi_->Message(ScannedImageNotFoundMessage(tpl));
+  if (const std::string refusal = BatchFolderRefusal(tpl, ImageFolderOf(tpl)); !refusal.empty()) {
+    batchUi_->Message(refusal);
     state_.ExtractRunning = false;
     return;
   }

@@ -259,6 +259,103 @@ TEST(OddPaths, KeysThatCannotBeReadAreAResultNotMade) {
   EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
 }
 
+// Files that the results rest on and that are there but cannot be read: the options file
+// of the program folder (the thresholds the sheets are read with) and the weight file of a
+// questionnaire (what its sums are made of). "qvrX exam.qvr xc" names the file and says
+// why, reads and catalogues the batch as far as it can, and ends with 1, as no result was
+// made as the user set it (it used to go on with the initial options or the template's
+// own weights and end with 0, the weights without a word).
+TEST(OddPaths, OptionsAndWeightsThatCannotBeReadAreResultsNotMade) {
+  TempDir dir;
+  const fs::path tpl = DrawnBatch(dir.path(), 2);
+  // A questionnaire: its sums are made with the weight file beside the template.
+  auto text = ReadFileBytes(tpl);
+  ASSERT_TRUE(text);
+  const size_t at = text->find("PageType=1");
+  ASSERT_NE(at, std::string::npos);
+  text->replace(at, 10, "PageType=0");
+  ASSERT_TRUE(WriteFileAtomic(tpl, *text));
+  const fs::path home = dir.path() / "home";
+  const struct {
+    const char* name;
+    fs::path path;
+    FileKind kind;
+  } files[] = {
+      {"the options file", home / kOptionsFileName, FileKind::Settings},
+      {"the weight file", dir.path() / "FileBobot", FileKind::Template},
+  };
+  auto extract = [&](const fs::path& pipe) {
+    testing::QvrXRun run;
+    EXPECT_TRUE(testing::ReturnsWithoutWaiting(
+        [&] { run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home); }, pipe));
+    return run;
+  };
+  ASSERT_EQ(extract({}).ExitCode, 0);
+  for (const auto& file : files) {
+    for (const testing::OddPathCase& odd : testing::kOddPaths) {
+      SCOPED_TRACE(std::string(file.name) + " is " + odd.What);
+      fs::remove_all(dir.path() / "exam" / kCatalogueFile);
+      ASSERT_TRUE(testing::MakeOddPath(file.path, odd.Kind, file.kind));
+      const testing::QvrXRun run = extract(file.path);
+      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+      const size_t named = run.StdErr.find("Cannot read \"" + file.path.string() + "\": ");
+      ASSERT_NE(named, std::string::npos) << run.StdErr;
+      EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(odd.Why), std::string::npos)
+          << run.StdErr;
+      EXPECT_EQ(ReadLines(dir.path() / "exam" / kCatalogueFile).value_or(std::vector<std::string>{}).size(), 2u);
+    }
+    // A file that may not be read (the superuser reads every file).
+    ASSERT_TRUE(WriteFileAtomic(file.path, "[Options]\r\n"));
+    ::chmod(file.path.c_str(), 0);
+    if (::geteuid() != 0) {
+      const testing::QvrXRun run = extract({});
+      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+      EXPECT_NE(run.StdErr.find("Cannot read \"" + file.path.string() + "\": Permission denied."), std::string::npos)
+          << run.StdErr;
+    }
+    // Gone, the run is a success again: without them the defaults are what the user set.
+    fs::remove(file.path);
+    const testing::QvrXRun run = extract({});
+    EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+  }
+}
+
+// A batch folder that is no folder (a link to a share that is gone, a link loop, a pipe, a
+// file of that name): "qvrX exam.qvr xc" names it and says what it is, as it names a sheet
+// that is no picture, instead of calling the scanned images not found; nothing is made
+// where a link leads.
+TEST(OddPaths, ABatchFolderThatIsNoFolderIsNamed) {
+  TempDir dir;
+  const fs::path tpl = DrawnBatch(dir.path(), 0);
+  const fs::path batch = dir.path() / "exam";
+  const struct {
+    testing::OddPath kind;
+    const char* why;
+  } cases[] = {
+      {testing::OddPath::BrokenLink, "\", which does not exist."},
+      {testing::OddPath::LinkLoop, "it is a link loop"},
+      {testing::OddPath::Pipe, "it is a pipe, not a folder."},
+      {testing::OddPath::DeviceLink, "it is a device, not a folder."},
+      {testing::OddPath::OverBound, "it is a file, not a folder."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(testing::MakeOddPath(batch, c.kind, FileKind::Image));
+    testing::QvrXRun run;
+    ASSERT_TRUE(testing::ReturnsWithoutWaiting(
+        [&] { run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home"); }, batch));
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    const size_t named = run.StdErr.find("\"" + batch.string() + "\" cannot be used: ");
+    ASSERT_NE(named, std::string::npos) << run.StdErr;
+    EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(c.why), std::string::npos)
+        << run.StdErr;
+    EXPECT_NE(run.StdErr.find("Scanned image for  \"" + tpl.string() + "\"  cannot be read."), std::string::npos)
+        << run.StdErr;
+    EXPECT_EQ(run.StdErr.find("Not Found"), std::string::npos) << run.StdErr;
+    EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+  }
+}
+
 // A batch of drawn sheets beside a copy of the sample template, read once by "qvrX exam.qvr
 // xc" with every sheet a picture; then the first sheets are each made one kind of thing
 // that is no picture file.

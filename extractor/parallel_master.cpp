@@ -56,11 +56,8 @@ ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string&
                                                       std::string& message) {
   const fs::path tpl = templatePath;
   const fs::path batch = ParallelBatchFolder(tpl);
-  std::error_code ec;
-  if (!fs::is_directory(batch, ec)) {
-    message = ScannedImageNotFoundMessage(templatePath);
-    return Dispatch::NoBatchFolder;
-  }
+  message = BatchFolderRefusal(templatePath, batch);
+  if (!message.empty()) return Dispatch::NoBatchFolder;
   const std::vector<std::string> names = ParallelImageNames(batch);
   if (names.empty()) {
     message = "No readable image was found in " + batch.string();

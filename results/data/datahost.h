@@ -17,8 +17,9 @@ class DataWindowHost {
   // A message box for the user.
   virtual void ShowMessage(const std::string& /*text*/) {}
   // A result is not made: a result file (score list, keys, right/wrong list, the template's
-  // weights) could not be written, or a file the results rest on (the answer keys) is there
-  // but cannot be read, so they are made without it; the text names the file and says why.
+  // weights) could not be written, or a file the results rest on (the answer keys, the
+  // weight file) is there but cannot be read, so they are made without it; the text names
+  // the file and says why.
   // A message box for the user; a batch run that closes by itself also counts it in its exit
   // status.
   virtual void ResultNotMade(const std::string& text) { ShowMessage(text); }

@@ -196,8 +196,13 @@ void DataWindowState::LoadWeightFile(const std::string& templatePath, int n) {
   const fs::path file =
       ResolvePathNoCase(fs::path(CurrentTemplatePath).parent_path() / SafeFileName(fileName));
   WeightRow.SetColCount(n + 1);
-  auto lines = ReadLines(file, FileKind::Template);
+  std::string why;
+  auto lines = ReadLines(file, FileKind::Template, &why);
   if (!lines) {
+    // Without a weight file the template's weights are used; but one that is there and
+    // cannot be read (a link to nothing, a file that may not be read) is told: the sheets
+    // are then summed with other weights than the user's.
+    if (!why.empty()) host_->ResultNotMade(why);
     LoadWeights(templatePath, n);
     return;
   }
@@ -301,8 +306,8 @@ bool DataWindowState::SaveScoreSettings() {
   tpl->WriteString("Bobot", "Benar", RightScore);
   tpl->WriteString("Bobot", "Salah", WrongScore);
   tpl->WriteString("Bobot", "divisor100", Divisor);
-  if (!tpl->SaveToFile(resolved.empty() ? fs::path(DataFilePath) : resolved)) {
-    host_->ResultNotMade("Cannot write " + (resolved.empty() ? DataFilePath : resolved.string()));
+  if (std::string why; !tpl->SaveToFile(resolved.empty() ? fs::path(DataFilePath) : resolved, false, &why)) {
+    host_->ResultNotMade(why);
     return false;
   }
   return true;
