@@ -63,14 +63,23 @@ bool IsEmptyFile(const fs::path& p) {
   return !ec && size == 0;
 }
 
-}  // namespace
-
-std::string NotReadMessage(int count, const std::vector<std::string>& reasons) {
+// A headline, then for each of the first ten sheets a line that names it and says why.
+std::string SheetsMessage(std::string text, const std::vector<std::string>& reasons) {
   constexpr size_t kNamed = 10;
-  std::string text = std::to_string(count) + " images could not be read";
   for (size_t i = 0; i < reasons.size() && i < kNamed; ++i) text += (i == 0 ? ":\n" : "\n") + reasons[i];
   if (reasons.size() > kNamed) text += "\n... and " + std::to_string(reasons.size() - kNamed) + " more";
   return text;
+}
+
+}  // namespace
+
+std::string NotReadMessage(int count, const std::vector<std::string>& reasons) {
+  return SheetsMessage(std::to_string(count) + " images could not be read", reasons);
+}
+
+std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons) {
+  return SheetsMessage(std::to_string(count) + " sheets were read, but their results could not be written",
+                       reasons);
 }
 
 std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
@@ -182,10 +191,12 @@ BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServ
 bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
                           BatchOutcome& out) {
   std::string why;
+  bool notWritten = false;
   try {
     const SheetResult r = engine_.ExtractImage(image, tpl);
     if (r.Error) {
       why = r.Error->Message.empty() ? StageName(r.Error->Stage) : r.Error->Message;
+      notWritten = r.Error->Stage == SheetStage::Write;
     } else if (r.FrameNotFound) {
       ++out.FrameErrors;
       ui_.ImageReadAtLastCorners(image);
@@ -195,12 +206,19 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
     if (why.empty()) why = "the image could not be read";
   }
   if (!why.empty()) {
-    ++out.Failed;
     // Most reasons name the file already; the others get its name.
-    out.FailedReasons.push_back(why.find(image.string()) != std::string::npos
-                                    ? why
-                                    : image.filename().string() + ": " + why);
-    ui_.ImageFailed(image, why);
+    std::string named = why.find(image.string()) != std::string::npos ? why : image.filename().string() + ": " + why;
+    // A sheet read whose result could not be written is said as such, not as a sheet that
+    // could not be read: the fault is the disk's, not the page's.
+    if (notWritten) {
+      ++out.NotWritten;
+      out.NotWrittenReasons.push_back(std::move(named));
+      ui_.ResultNotWritten(image, why);
+    } else {
+      ++out.Failed;
+      out.FailedReasons.push_back(std::move(named));
+      ui_.ImageFailed(image, why);
+    }
     return false;
   }
   ++out.Read;
@@ -376,27 +394,38 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   SyncFileSystem(BatchFolderOf(tpl));
 
   if (WorkerWalk) return out;  // a worker's master builds the catalogue
-  if (state_.MultiPageMode) {
-    BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
-    out.CatalogueBuilt = true;
-  } else {
-    out.CatalogueBuilt =
-        BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
+  // A catalogue that cannot be written (a full disk) is said at the end with what the walk
+  // met, in one message; the Data window then keeps what it shows.
+  std::string catalogueFailure;
+  try {
+    if (state_.MultiPageMode) {
+      BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+      out.CatalogueBuilt = true;
+    } else {
+      out.CatalogueBuilt =
+          BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
+    }
+  } catch (const std::exception& e) {
+    catalogueFailure = e.what();
   }
-  results_.ReloadData(tpl.string());
-  if (engine_.PreviewAfterExtract()) {
-    results_.PrintScores();
-    const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
-    results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
+  if (catalogueFailure.empty()) {
+    results_.ReloadData(tpl.string());
+    if (engine_.PreviewAfterExtract()) {
+      results_.PrintScores();
+      const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
+      results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
+    }
   }
-  // What the walk passed over or could not read is said once at its end, so an empty
-  // catalogue never comes without a reason.
+  // What the walk passed over or could not read or write is said once at its end, so an
+  // empty catalogue never comes without a reason.
   std::vector<std::string> notes;
   if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, out.FailedReasons));
+  if (out.NotWritten > 0) notes.push_back(NotWrittenMessage(out.NotWritten, out.NotWrittenReasons));
+  if (!catalogueFailure.empty()) notes.push_back(catalogueFailure);
   if (out.SkippedEmpty > 0)
     notes.push_back(std::to_string(out.SkippedEmpty) +
                     " empty image files were skipped (a scanner may still be writing them)");
-  if (out.Read == 0 && !out.Stopped && !state_.AppendMode)
+  if (out.Read == 0 && out.NotWritten == 0 && !out.Stopped && !state_.AppendMode)
     notes.push_back("No readable image was found in " + batch.string());
   if (!notes.empty()) {
     out.Message.clear();
@@ -469,7 +498,7 @@ bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome&
 }
 
 bool BatchRunner::ExtractOne(const fs::path& image, const fs::path& templatePath, BatchOutcome& out) {
-  return ReadOne(image, templatePath, out.Read + out.Failed + 1, out);
+  return ReadOne(image, templatePath, out.Read + out.Failed + out.NotWritten + 1, out);
 }
 
 void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& out) {
@@ -488,6 +517,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
     results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
   }
   if (out.Failed > 0) ui_.Message(NotReadMessage(out.Failed, out.FailedReasons));
+  if (out.NotWritten > 0) ui_.Message(NotWrittenMessage(out.NotWritten, out.NotWrittenReasons));
 }
 
 }  // namespace qvr

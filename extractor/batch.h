@@ -71,6 +71,9 @@ class BatchUi {
   virtual void ImageReadAtLastCorners(const fs::path& /*image*/) {}
   // An image could not be read.
   virtual void ImageFailed(const fs::path& /*image*/, const std::string& /*why*/) {}
+  // An image was read, but its result file could not be written (a full disk): the sheet
+  // has no result.
+  virtual void ResultNotWritten(const fs::path& /*image*/, const std::string& /*why*/) {}
   // The counter's totals at the end of a walk.
   virtual void UpdateTotals() {}
   // A note on the walk that needs no answer (the status line; standard error headless).
@@ -154,6 +157,8 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
 // What a batch says of the sheets it could not read: how many, then for each of the first
 // ten why, a line that names it.
 std::string NotReadMessage(int count, const std::vector<std::string>& reasons);
+// The same of the sheets that were read but whose results could not be written.
+std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons);
 
 struct BatchOutcome {
   enum Kind { Done, NoBatchFolder, OmrForm, TemplateError, CheckedFolderError } Result = Done;
@@ -161,16 +166,19 @@ struct BatchOutcome {
   int Read = 0;       // images handed to the engine and read
   int Failed = 0;     // images that could not be read
   std::vector<std::string> FailedReasons;  // why each of them was not read, naming it
+  // Images read whose result files could not be written (a full disk), and why.
+  int NotWritten = 0;
+  std::vector<std::string> NotWrittenReasons;
   // Images read only at the last good corners, their own not being found: counted in
   // Read, they have no values until their corners are corrected.
   int FrameErrors = 0;
   int CheckedNotSaved = 0;  // checked-image copies that could not be written
   int SkippedEmpty = 0;     // empty image files passed over (a scanner may still write them)
   int LeftOut = 0;          // image files of another type than the one read
-  // The sheets of the batch that were not read: those that could not be read, those read
-  // only at another sheet's corners and the image files left out for their type. Every
-  // count of unread sheets adds up here.
-  int NotRead() const { return Failed + FrameErrors + LeftOut; }
+  // The sheets of the batch that were not read: those that could not be read, those whose
+  // results could not be written, those read only at another sheet's corners and the image
+  // files left out for their type. Every count of sheets without a result adds up here.
+  int NotRead() const { return Failed + NotWritten + FrameErrors + LeftOut; }
   bool Stopped = false;
   bool CatalogueBuilt = false;
 };

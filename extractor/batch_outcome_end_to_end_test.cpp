@@ -98,7 +98,7 @@ TEST(BatchOutcome, AResultFileThatCannotBeWrittenFailsTheRun) {
     const testing::QvrXRun r = RunBatch(tpl, dir.path() / "home");
     fs::permissions(tpl.parent_path(), fs::perms::owner_all);
     EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
-    EXPECT_NE(r.StdErr.find("Cannot write the score list " + (dir.path() / "t" / "exam.has").string()),
+    EXPECT_NE(r.StdErr.find("Cannot write \"" + (dir.path() / "t" / "exam.has").string() + "\": "),
               std::string::npos)
         << r.StdErr;
     // The sheets themselves were read and catalogued.

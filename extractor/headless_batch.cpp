@@ -22,6 +22,10 @@ void ConsoleBatchUi::ImageFailed(const fs::path& image, const std::string& why) 
   std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
 }
 
+void ConsoleBatchUi::ResultNotWritten(const fs::path& image, const std::string& why) {
+  std::fprintf(stderr, "cannot write the result of %s: %s\n", image.string().c_str(), why.c_str());
+}
+
 void ConsoleBatchUi::ImageReadAtLastCorners(const fs::path& image) {
   std::fprintf(stderr,
                "Frame Error: %s: its corners were not found; read at the last good corners, it "

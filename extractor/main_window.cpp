@@ -110,6 +110,13 @@ class MainWindowBatchUi : public BatchUi {
       std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
     }
   }
+  void ResultNotWritten(const fs::path& image, const std::string& why) override {
+    if (w_.IsWorker()) {
+      std::fprintf(stderr, "Extract Error at %s: %s\n", image.string().c_str(), why.c_str());
+    } else if (w_.HeadlessProgress()) {
+      std::fprintf(stderr, "cannot write the result of %s: %s\n", image.string().c_str(), why.c_str());
+    }
+  }
   void SheetListReset() override { w_.ShowSheetList(); }
   CatalogueHooks CompileHooks() override { return w_.CompileHooks(); }
   void UpdateTotals() override {
@@ -405,7 +412,7 @@ void MainWindow::ApplyCommandLine() {
         ClearPageResults(c.StartupTemplate);
       }
       BatchOutcome out = ExtractBatch(c.StartupTemplate);
-      if (out.Result != BatchOutcome::Done || out.Failed > 0) exitCode_ = 1;
+      if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0) exitCode_ = 1;
       if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());

@@ -2,6 +2,7 @@
 // item, and the exports they write or hand to outside programs. Paths and hand-offs are
 // main_exports.h's; the adopt rule is PopupButtonModel's.
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolBar>
@@ -212,7 +213,11 @@ ReportTableExports MainWindow::ReportExports() {
     r.TableState.ExportFileName = name;
     lastTableExport_ = std::make_unique<DbfExportResult>(
         r.TableState.ExportGridToDbf(Rows(header), Rows(body), name, state_.CurrentTemplatePath));
-    if (!lastTableExport_->Ok) ShowMessage(Q(lastTableExport_->Message));
+    if (!lastTableExport_->Ok) {
+      // The status line no longer names a table written before, as if it were this one.
+      if (StatusPanels[0]->text().startsWith("Written: ")) SetStatus(0, QString());
+      ShowMessage(Q(lastTableExport_->Message));
+    }
     r.Refresh();
   };
   e.OpenTableExport = [this] { OpenLastTableExport(); };

@@ -341,7 +341,7 @@ void MainWindow::EndScanBatch(const std::string& why) {
   if (!why.empty()) ShowMessage(Q(why));
   if (ScanBatchEnded) ScanBatchEnded();
   if (commandLine_.ModeLetter == 's' && commandLine_.ModeSuffix == "c") {
-    if (!why.empty() || out.Failed > 0) exitCode_ = 1;
+    if (!why.empty() || out.Failed > 0 || out.NotWritten > 0) exitCode_ = 1;
     QTimer::singleShot(0, this, [this] { QMainWindow::close(); });
   }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qvr::testing {
@@ -19,9 +20,13 @@ inline std::filesystem::path BuiltProgram(const std::string& name) {
   return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / name;
 }
 
+// inChild, when given, runs in the new process before qvrX starts (between fork and exec:
+// only calls that are safe there, such as testing::LimitFileSize).
 inline QvrXRun RunQvrX(const QStringList& args, const std::filesystem::path& home = {},
-                       const std::filesystem::path& cwd = {}) {
+                       const std::filesystem::path& cwd = {},
+                       const std::function<void()>& inChild = {}) {
   QProcess p;
+  if (inChild) p.setChildProcessModifier(inChild);
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   if (!home.empty()) env.insert("QVR_HOME", QString::fromStdString(home.string()));

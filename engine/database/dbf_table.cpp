@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -73,6 +77,73 @@ fs::path TemporaryBeside(const fs::path& target) {
   return target.parent_path() /
          ("qvrdbf_tmp_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
           ".dbf");
+}
+
+// The first error of a write, flush or close of a table being written: the dBASE routines
+// pass over a write the disk refused and close without a word, so their file calls go
+// through these, which keep the system's error for the writer to tell.
+thread_local int tableWriteError = 0;
+
+void NoteWriteError(int error) {
+  if (tableWriteError == 0) tableWriteError = error != 0 ? error : EIO;
+}
+
+SAFile OpenTableFile(const char* name, const char* access) {
+  return reinterpret_cast<SAFile>(std::fopen(name, access));
+}
+SAOffset ReadTableFile(void* p, SAOffset size, SAOffset count, SAFile file) {
+  return std::fread(p, size, count, reinterpret_cast<std::FILE*>(file));
+}
+SAOffset WriteTableFile(void* p, SAOffset size, SAOffset count, SAFile file) {
+  errno = 0;
+  const SAOffset written = std::fwrite(p, size, count, reinterpret_cast<std::FILE*>(file));
+  if (written != count) NoteWriteError(errno);
+  return written;
+}
+// A seek puts out what the stream holds, so a write the disk refuses may show here first.
+SAOffset SeekTableFile(SAFile file, SAOffset offset, int whence) {
+  errno = 0;
+  const int r = std::fseek(reinterpret_cast<std::FILE*>(file), static_cast<long>(offset), whence);
+  if (r != 0) NoteWriteError(errno);
+  return static_cast<SAOffset>(r);
+}
+SAOffset TellTableFile(SAFile file) {
+  return static_cast<SAOffset>(std::ftell(reinterpret_cast<std::FILE*>(file)));
+}
+int FlushTableFile(SAFile file) {
+  errno = 0;
+  const int r = std::fflush(reinterpret_cast<std::FILE*>(file));
+  if (r != 0) NoteWriteError(errno);
+  return r;
+}
+// A table written is put on disk before it is closed, so a write the disk refuses late is
+// known before the table takes its place.
+int CloseTableFile(SAFile file) {
+  std::FILE* f = reinterpret_cast<std::FILE*>(file);
+  errno = 0;
+  if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) NoteWriteError(errno);
+  errno = 0;
+  const int r = std::fclose(f);
+  if (r != 0) NoteWriteError(errno);
+  return r;
+}
+int RemoveTableFile(const char* name) { return std::remove(name); }
+void TableError(const char* /*message*/) {}
+double TableAtof(const char* text) { return std::atof(text); }
+
+SAHooks TableFileHooks() {
+  SAHooks hooks{};
+  hooks.FOpen = OpenTableFile;
+  hooks.FRead = ReadTableFile;
+  hooks.FWrite = WriteTableFile;
+  hooks.FSeek = SeekTableFile;
+  hooks.FTell = TellTableFile;
+  hooks.FFlush = FlushTableFile;
+  hooks.FClose = CloseTableFile;
+  hooks.Remove = RemoveTableFile;
+  hooks.Error = TableError;
+  hooks.Atof = TableAtof;
+  return hooks;
 }
 
 bool WriteRecords(DBFHandle h, int firstRecord, int fieldCount, const std::vector<int>& widths,
@@ -205,9 +276,14 @@ bool WriteDbfFile(const fs::path& path, const std::vector<DbfField>& fields,
     return false;
   }
   const fs::path tmp = TemporaryBeside(path);
-  DBFHandle h = DBFCreateEx(tmp.c_str(), "LDID/0");
+  SAHooks hooks = TableFileHooks();
+  tableWriteError = 0;
+  DBFHandle h = DBFCreateLL(tmp.c_str(), "LDID/0", &hooks);
   if (!h) {
     error = "Table \"" + path.string() + "\" cannot be created";
+    if (tableWriteError != 0) error += ": " + std::string(std::strerror(tableWriteError));
+    std::error_code ec;
+    fs::remove(tmp, ec);
     return false;
   }
   StampToday(h);
@@ -220,11 +296,13 @@ bool WriteDbfFile(const fs::path& path, const std::vector<DbfField>& fields,
   }
   if (ok) ok = WriteRecords(h, 0, static_cast<int>(fields.size()), widths, rows);
   DBFClose(h);
+  const int writeError = tableWriteError;
   std::error_code ec;
-  if (ok) fs::rename(tmp, path, ec);
-  if (!ok || ec) {
+  if (ok && writeError == 0) fs::rename(tmp, path, ec);
+  if (!ok || writeError != 0 || ec) {
+    const std::string why = writeError != 0 ? std::strerror(writeError) : ec ? ec.message() : "";
     fs::remove(tmp, ec);
-    error = "Table \"" + path.string() + "\" cannot be written";
+    error = "Table \"" + path.string() + "\" cannot be written" + (why.empty() ? "" : ": " + why);
     return false;
   }
   return true;

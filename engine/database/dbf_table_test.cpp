@@ -9,6 +9,7 @@
 #include "engine/core/files.h"
 #include "engine/database/dbf_export.h"
 #include "testsupport/alloc_meter.h"
+#include "testsupport/full_disk.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -125,6 +126,36 @@ TEST(DbfTable, WriteAppendAndBadFiles) {
   EXPECT_FALSE(DbfTable::Open(dir.path() / "missing.dbf", error));
   EXPECT_NE(error.find("not found"), std::string::npos) << error;
   EXPECT_FALSE(AppendDbfRecords(text, {{"x"}}, error));
+}
+
+// A table written when the disk fills, wherever it fills (at the header, among the
+// records, at the last flush), is never called written: the writer says which table and why,
+// the old table stays as it was and nothing is left beside it (the dBASE routines pass over
+// such failures themselves).
+TEST(DbfTable, AFullDiskIsToldAndKeepsTheOldTable) {
+  TempDir dir;
+  const fs::path t = dir.path() / "exam_rawdata.DBF";
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(t, {{"ID", 5}}, {{"OLD"}}, error)) << error;
+  const std::string before = *ReadFileBytes(t);
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 400; ++i) rows.push_back({std::to_string(10000 + i), "name " + std::to_string(i)});
+  for (const size_t room : {size_t{0}, size_t{40}, size_t{500}, size_t{5000}}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes a file");
+    bool ok = true;
+    {
+      testing::FullDisk full(room);
+      ok = WriteDbfFile(t, {{"ID", 5}, {"NAME", 10}}, rows, error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "Table \"" + t.string() + "\" cannot be written: File too large") << error;
+    EXPECT_EQ(*ReadFileBytes(t), before);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+  }
+  ASSERT_TRUE(WriteDbfFile(t, {{"ID", 5}, {"NAME", 10}}, rows, error)) << error;
+  EXPECT_NE(ReadWithDbfread(t).find("\n10399|name 399\n"), std::string::npos);
 }
 
 // A dBASE header written byte by byte: version 3, record count, header and record length,

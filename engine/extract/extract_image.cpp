@@ -689,9 +689,9 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
     std::error_code ec;
     fs::create_directories(resultFolder, ec);
     // A batch puts its result files on disk together at its end (SyncFileSystem).
+    std::string why;
     if (!WriteLinesAtomic(r.KatPath, {r.FullLine, r.CatalogueLine, r.CheckString, r.RangeString},
-                          DiskSync::Later)) {
-      const std::string why = "Cannot write " + r.KatPath.string();
+                          DiskSync::Later, &why)) {
       if (!r.Error) r.Error = SheetError{SheetStage::Write, why};
       ui_.StatusText(why);
     }

@@ -32,10 +32,8 @@ fs::path BatchFile(const fs::path& batch, const char* name) {
 
 void SavePairOrThrow(const fs::path& batch, const std::vector<std::string>& sheetLines,
                      const std::vector<std::string>& fullLines) {
-  fs::path failed;
-  if (!WriteCataloguePair(batch, sheetLines, fullLines, &failed)) {
-    throw std::runtime_error("Cannot write " + failed.string());
-  }
+  std::string why;
+  if (!WriteCataloguePair(batch, sheetLines, fullLines, nullptr, &why)) throw std::runtime_error(why);
 }
 
 std::optional<fs::path> SheetResultFolderOf(const fs::path& batch) {
@@ -263,25 +261,27 @@ int CatalogueModel::FindRowByImage(std::string_view imageFileName) const {
 }
 
 bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& sheetLines,
-                        const std::vector<std::string>& fullLines, fs::path* failed) {
+                        const std::vector<std::string>& fullLines, fs::path* failed,
+                        std::string* why) {
   const fs::path katPath = BatchFile(batch, kCatalogueFile);
   const fs::path fullPath = BatchFile(batch, kFullCatalogueFile);
   PendingFile full(fullPath, JoinLinesCrlf(fullLines));
   PendingFile kat(katPath, JoinLinesCrlf(sheetLines));
-  const fs::path* bad = !full.Written() ? &fullPath : !kat.Written() ? &katPath : nullptr;
-  if (!bad && !full.Commit()) bad = &fullPath;
-  if (!bad && !kat.Commit()) bad = &katPath;
-  if (bad && failed) *failed = *bad;
+  const PendingFile* bad = !full.Written() ? &full : !kat.Written() ? &kat : nullptr;
+  if (!bad && !full.Commit()) bad = &full;
+  if (!bad && !kat.Commit()) bad = &kat;
+  if (bad && failed) *failed = bad == &full ? fullPath : katPath;
+  if (bad && why) *why = bad->Why();
   return !bad;
 }
 
-bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists) {
+bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists, std::string* why) {
   const fs::path batch = BatchFolderOf(templatePath);
   // An empty list is written too, so a list that emptied never comes back from disk.
-  return WriteLinesAtomic(BatchFile(batch, kBadIdFile), lists.BadIds) &&
-         WriteLinesAtomic(BatchFile(batch, kWarningFile), lists.Warnings) &&
-         WriteLinesAtomic(BatchFile(batch, kCheckFile), lists.Checks) &&
-         WriteLinesAtomic(BatchFile(batch, kRangeFile), lists.OutOfRange);
+  return WriteLinesAtomic(BatchFile(batch, kBadIdFile), lists.BadIds, DiskSync::Now, why) &&
+         WriteLinesAtomic(BatchFile(batch, kWarningFile), lists.Warnings, DiskSync::Now, why) &&
+         WriteLinesAtomic(BatchFile(batch, kCheckFile), lists.Checks, DiskSync::Now, why) &&
+         WriteLinesAtomic(BatchFile(batch, kRangeFile), lists.OutOfRange, DiskSync::Now, why);
 }
 
 void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists) {
@@ -327,9 +327,7 @@ bool BuildCatalogue(const fs::path& templatePath, const CatalogueCompileSettings
   model.Lists.OutOfRange = std::move(found.OutOfRange);
 
   if (hooks.EmptyAnswer) hooks.EmptyAnswer();
-  if (!SaveReviewLists(templatePath, model.Lists)) {
-    throw std::runtime_error("Cannot write the review lists in " + batch.string());
-  }
+  if (std::string why; !SaveReviewLists(templatePath, model.Lists, &why)) throw std::runtime_error(why);
   if (hooks.CheckDuplicates && !model.VerifyActive) hooks.CheckDuplicates(model.SheetLines);
   model.NotifyChanged();
   return true;
@@ -369,9 +367,7 @@ bool UpdateCatalogueEntry(const fs::path& currentTemplatePath, const fs::path& t
     SetMembership(model.Lists.Checks, s.Key, s.Check);
     SetMembership(model.Lists.OutOfRange, s.Key, s.Range);
     if (hooks.EmptyAnswer) hooks.EmptyAnswer();
-    if (!SaveReviewLists(currentTemplatePath, model.Lists)) {
-      throw std::runtime_error("Cannot write the review lists in " + batch.string());
-    }
+    if (std::string why; !SaveReviewLists(currentTemplatePath, model.Lists, &why)) throw std::runtime_error(why);
     if (hooks.CheckDuplicates) hooks.CheckDuplicates(model.SheetLines);
   }
   model.NotifyChanged();

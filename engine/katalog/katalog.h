@@ -127,8 +127,10 @@ struct ReviewLists {
   std::vector<std::string> MultipleAnswers;  // multiple answers (filled by the Data window)
 };
 
-// Writes the four list files of the batch of a template (each one, also when empty).
-bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists);
+// Writes the four list files of the batch of a template (each one, also when empty). False,
+// with the message of the first that could not be written in why, when one was not.
+bool SaveReviewLists(const fs::path& templatePath, const ReviewLists& lists,
+                     std::string* why = nullptr);
 // Reads them back; a missing file gives an empty list.
 void LoadReviewLists(const fs::path& templatePath, ReviewLists& lists);
 
@@ -195,9 +197,11 @@ void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
 // meets one new and one old: both are written beside their files first, and only when both
 // were written are they renamed into place, one right after the other, the full catalogue
 // first. A run killed or a disk filled before then leaves the old pair as it was. False,
-// with the file that could not be written in failed, when the pair was not replaced.
+// with the file that could not be written in failed and the message that names it and says
+// why in why, when the pair was not replaced.
 bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& sheetLines,
-                        const std::vector<std::string>& fullLines, fs::path* failed = nullptr);
+                        const std::vector<std::string>& fullLines, fs::path* failed = nullptr,
+                        std::string* why = nullptr);
 
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.

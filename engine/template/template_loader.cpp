@@ -475,9 +475,9 @@ LoadTemplateResult LoadTemplate(const std::filesystem::path& path, TemplateModel
   fs::create_directories(batch, ec);
   if (!options.parallelWorker) {
     const fs::path header = ResolvePathNoCase(batch / kHeaderFileName);
-    if (!WriteLinesAtomic(header, built->HeaderNames)) {
-      result.message = "The template " + path.string() + " was read, but " + header.string() +
-                       " cannot be written.";
+    std::string why;
+    if (!WriteLinesAtomic(header, built->HeaderNames, DiskSync::Now, &why)) {
+      result.message = "The template " + path.string() + " was read, but its column list cannot be written: " + why;
       return result;
     }
   }

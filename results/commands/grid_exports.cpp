@@ -1,10 +1,15 @@
 #include "results/commands/grid_exports.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -111,6 +116,74 @@ bool FolderWritable(const std::filesystem::path& folder) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// Whether a system error is one that a write meets when the disk (or the user's share of
+// it) is full or failing, and so says why a workbook was not written.
+bool IsWriteFault(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO || error == EROFS;
+}
+
+// Whether an XML part of the workbook ends where its first element closes, so no write on
+// the way lost its end. head is the part's first bytes, tail its last ones (the same text
+// when the part is short).
+bool XmlPartWhole(const std::string& head, const std::string& tail) {
+  size_t at = head.find('<');
+  while (at != std::string::npos && at + 1 < head.size() && (head[at + 1] == '?' || head[at + 1] == '!'))
+    at = head.find('<', at + 1);
+  if (at == std::string::npos || at + 1 >= head.size()) return false;
+  const size_t nameEnd = head.find_first_of(" \t\r\n/>", at + 1);
+  const size_t last = tail.find_last_not_of(" \t\r\n");
+  if (nameEnd == std::string::npos || last == std::string::npos) return false;
+  const std::string_view ended(tail.data(), last + 1);
+  if (ended.ends_with("</" + head.substr(at + 1, nameEnd - at - 1) + ">")) return true;
+  // A first element that closes itself ends the part.
+  const size_t tagEnd = head.find('>', at);
+  return &tail == &head && tagEnd == last && head[tagEnd - 1] == '/';
+}
+
+// Why the workbook written at path is not whole, empty when it is: it is put on disk, then
+// every part is read back, each must pass its check sum, and each XML part must end. The
+// writer keeps the sheet in temporary files whose failed writes it does not report; they
+// show here as a part cut short. writeError is the system's error after the writer closed.
+std::string WorkbookFault(const std::filesystem::path& path, int writeError) {
+  const std::string cutShort =
+      IsWriteFault(writeError) ? std::strerror(writeError) : "its parts were not written whole (is the disk full?)";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  const bool synced = ::fsync(fd) == 0;
+  const int syncError = errno;
+  ::close(fd);
+  if (!synced) return std::strerror(syncError);
+  unzFile zip = unzOpen64(path.c_str());
+  if (!zip) return cutShort;
+  std::string fault;
+  std::vector<char> buffer(1 << 16);
+  for (int at = unzGoToFirstFile(zip); at == UNZ_OK && fault.empty(); at = unzGoToNextFile(zip)) {
+    char name[256] = {};
+    if (unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(zip) != UNZ_OK) {
+      fault = cutShort;
+      break;
+    }
+    std::string head, tail;
+    size_t total = 0;
+    int n;
+    while ((n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+      const size_t got = static_cast<size_t>(n);
+      if (head.size() < 4096) head.append(buffer.data(), std::min(got, 4096 - head.size()));
+      tail.append(buffer.data(), got);
+      if (tail.size() > 4096) tail.erase(0, tail.size() - 4096);
+      total += got;
+    }
+    const bool crcOk = unzCloseCurrentFile(zip) == UNZ_OK;
+    const std::string part = name;
+    const bool xml = part.size() > 4 && (part.compare(part.size() - 4, 4, ".xml") == 0 ||
+                                         part.compare(part.size() - 5, 5, ".rels") == 0);
+    if (n < 0 || !crcOk || (xml && !XmlPartWhole(head, total <= 4096 ? head : tail))) fault = cutShort;
+  }
+  unzClose(zip);
+  return fault;
+}
+
 constexpr size_t kMaxCellChars = 32767;       // what a workbook cell holds
 constexpr int kMaxSheetRows = 1048576, kMaxSheetCols = 16384;
 
@@ -124,7 +197,6 @@ std::filesystem::path GridExports::WorkbookPath(const std::string& name) {
 
 bool GridExports::ExportGridToXlsx(const StringGrid& grid, const std::string& name) {
   const std::filesystem::path target = WorkbookPath(name);
-  host_->ShowMessage(target.string());
   const std::filesystem::path folder = target.parent_path();
   std::error_code ec;
   const bool exists = std::filesystem::exists(target, ec);
@@ -188,11 +260,21 @@ bool GridExports::ExportGridToXlsx(const StringGrid& grid, const std::string& na
                                    text.c_str(), nullptr);
     }
   }
+  // The writer reports a file it could not write only now and then, and without the
+  // reason: the system's reason is taken as the writes left it, and the workbook is read
+  // through before it is called written.
+  errno = 0;
   const lxw_error closed = workbook_close(book);
+  const int writeError = errno;
   if (err == LXW_NO_ERROR) err = closed;
-  if (err != LXW_NO_ERROR) {
+  std::string why;
+  if (err != LXW_NO_ERROR)
+    why = IsWriteFault(writeError) ? std::strerror(writeError) : lxw_strerror(err);
+  else
+    why = WorkbookFault(temp, writeError);
+  if (!why.empty()) {
     std::filesystem::remove(temp, ec);
-    host_->ShowMessage("The workbook cannot be written: " + target.string() + "\r\n" + lxw_strerror(err));
+    host_->ShowMessage("The workbook cannot be written: " + target.string() + "\r\n" + why);
     return false;
   }
   std::filesystem::rename(temp, target, ec);
@@ -201,6 +283,8 @@ bool GridExports::ExportGridToXlsx(const StringGrid& grid, const std::string& na
     host_->ShowMessage("Please close XL.application  first");
     return false;
   }
+  // The path is shown once the workbook is there, so it never stands for one that is not.
+  host_->ShowMessage(target.string());
   if (cut) host_->ShowMessage("Some cells were longer than a workbook cell holds (32767 characters) and were cut.");
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/files.h"
 #include "results/commands/grid_exports.h"
+#include "testsupport/full_disk.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -105,13 +106,51 @@ TEST(WorkbookExport, AFailedWriteKeepsTheOldWorkbook) {
   StringGrid wide(16385, 2);  // more columns than a sheet holds
   EXPECT_FALSE(xl.ExportGridToXlsx(wide, (dir.path() / "old.csv").string()));
   EXPECT_EQ(*ReadFileBytes(target), "old workbook");
-  ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_NE(host.messages[1].find("nothing was written"), std::string::npos);
+  // Said once, and no path that reads as if a workbook were written.
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("nothing was written"), std::string::npos);
 
   // A target that is a folder cannot be replaced.
   std::filesystem::create_directories(dir.path() / "busy.xlsx");
   EXPECT_FALSE(xl.ExportGridToXlsx(Grid({{"a"}, {"b"}}), (dir.path() / "busy.csv").string()));
   EXPECT_EQ(host.messages.back(), "Please close XL.application  first");
+}
+
+// On a disk that takes no more bytes the workbook is never called written: wherever the
+// disk fills (before anything is written, while the sheet is kept aside, while the
+// workbook is put together) the export says once that the workbook cannot be written and
+// why, and the old workbook stays. The writer itself passes over some of these failures.
+TEST(WorkbookExport, AFullDiskIsToldOnceAndKeepsTheOldWorkbook) {
+  TempDir dir;
+  const auto target = dir.path() / "exam.qvrscan.xlsx";
+  StringGrid grid(12, 400);
+  for (int r = 0; r < grid.RowCount(); ++r)
+    for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, r, "cell " + std::to_string(r * 100 + c));
+  for (const size_t room : {size_t{0}, size_t{2000}, size_t{20000}, size_t{60000}}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes a file");
+    ASSERT_TRUE(WriteFileAtomic(target, "old workbook"));
+    RecordingHost host;
+    GridExports xl(&host);
+    bool ok = true;
+    {
+      testing::FullDisk full(room);
+      ok = xl.ExportGridToXlsx(grid, (dir.path() / "exam.qvrscan.csv").string());
+    }
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(host.messages.size(), 1u) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(host.messages[0].rfind("The workbook cannot be written: " + target.string() + "\r\n", 0), 0u)
+        << host.messages[0];
+    EXPECT_EQ(*ReadFileBytes(target), "old workbook");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+  }
+  // With room the same export is written and read back whole.
+  RecordingHost host;
+  GridExports xl(&host);
+  ASSERT_TRUE(xl.ExportGridToXlsx(grid, (dir.path() / "exam.qvrscan.csv").string()));
+  EXPECT_EQ(host.messages, std::vector<std::string>{target.string()});
+  EXPECT_NE(ReadWorkbook(target).find("s:cell 39911\n"), std::string::npos);
 }
 
 // Runs the export as a user who cannot write the folder: the folder is made read-only and,

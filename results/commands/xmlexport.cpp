@@ -146,14 +146,8 @@ XmlExportResult ExportGridXml(const StringGrid& grid, const std::string& path) {
   const std::string cssName = XmlCssName(target);
   r.CssFilePath = folder / cssName;
   r.XmlFilePath = target;
-  if (!WriteFileAtomic(r.CssFilePath, XmlCssText(grid))) {
-    r.Message = "Cannot create file " + r.CssFilePath.string();
-    return r;
-  }
-  if (!WriteFileAtomic(r.XmlFilePath, XmlText(grid, cssName))) {
-    r.Message = "Cannot create file " + r.XmlFilePath.string();
-    return r;
-  }
+  if (!WriteFileAtomic(r.CssFilePath, XmlCssText(grid), DiskSync::Now, &r.Message)) return r;
+  if (!WriteFileAtomic(r.XmlFilePath, XmlText(grid, cssName), DiskSync::Now, &r.Message)) return r;
   r.Ok = true;
   return r;
 }

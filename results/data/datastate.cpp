@@ -216,9 +216,8 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
     WeightRowVisible = ScoreInputSpacerVisible = Scoring;
     const bool saved = SaveScoreSettings();
     if (saved && ScoringWouldRepeat(path, before, stamps)) {
+      // keys.txt holds what the scoring above wrote (or told it could not write).
       host_->EnableDuplicate();
-      const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(path) / "keys.txt");
-      if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ResultNotMade("Cannot write " + keysFile.string());
       host_->SetResultCommandsOn(true);
       host_->ApplyMenuStyle();
     } else {

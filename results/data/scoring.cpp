@@ -160,7 +160,8 @@ void DataWindowState::CollectKeys() {
 
   host_->EnableDuplicate();
   const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt");
-  if (!WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames)) host_->ResultNotMade("Cannot write " + keysFile.string());
+  if (std::string why; !WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames, DiskSync::Now, &why))
+    host_->ResultNotMade(why);
 
   if (Keys.KeyCount == 0 && host_->MessageNoKey())
     host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
@@ -480,8 +481,8 @@ bool DataWindowState::WriteHasFile() {
                     (ScoreGrid.ColCount() > 2 ? ScoreGrid.Cell(scoreCol, r) : std::string()) + ";");
   }
   const fs::path path = HasFilePath();
-  if (!WriteLinesAtomic(path, lines)) {
-    host_->ResultNotMade("Cannot write the score list " + path.string());
+  if (std::string why; !WriteLinesAtomic(path, lines, DiskSync::Now, &why)) {
+    host_->ResultNotMade(why);
     return false;
   }
   return true;
@@ -517,8 +518,8 @@ bool DataWindowState::SaveResultEvaluation() {
   const fs::path path = TrueFalsePath();
   trueFalseWritten_ = {};
   std::string bytes = JoinLinesCrlf(lines);
-  if (!WriteFileAtomic(path, bytes)) {
-    host_->ResultNotMade("Cannot create file \"" + path.string() + "\"");
+  if (std::string why; !WriteFileAtomic(path, bytes, DiskSync::Now, &why)) {
+    host_->ResultNotMade(why);
     return false;
   }
   // Kept for the analyses that read the file straight after; a line holding a line break
