@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <map>
 
@@ -124,9 +123,7 @@ TEST_F(SampleInMainWindow, SpeedDialsBringTheDataPageForwardAndItKeepsTheirColum
 TEST_F(SampleInMainWindow, JoinAndFinalProposeTheOpenTemplatesName) {
   for (const char* item : {"Join1", "Final1"}) {
     std::string proposed;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
+    testsupport::WhenDialog<QFileDialog>([&](QFileDialog* dialog) {
       ASSERT_FALSE(dialog->selectedFiles().isEmpty());
       proposed = fs::path(dialog->selectedFiles().first().toStdString()).stem().string();
       dialog->reject();
@@ -210,9 +207,7 @@ TEST_F(SampleInMainWindow, DialogsOpenOverTheWindowTheyWereOpenedFrom) {
   };
   // Notes the next modal dialog and closes it.
   auto next = [](Seen& seen) {
-    QTimer::singleShot(0, [&seen] {
-      QWidget* modal = QApplication::activeModalWidget();
-      ASSERT_NE(modal, nullptr);
+    testsupport::WhenModal([&seen](QWidget* modal) {
       seen.over = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
       seen.staysOnTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
       if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text();

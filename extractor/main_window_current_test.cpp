@@ -30,7 +30,6 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextTable>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QDialog>
@@ -410,17 +409,13 @@ TEST(MainWindowCurrentViews, ExportCustomWithoutAProgramAsksForOne) {
     ++browsed;
     return QString();
   };
-  int page = -1;
-  QTimer look;
-  look.setSingleShot(true);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    page = options->CurrentPage();
-    options->findChild<QPushButton*>("Batal")->click();
-  });
-  look.start(200);
   p.messages.clear();
   w.findChild<QAction*>("ExportCustom1")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page >= 0; }, 5000));
+  // The Options window stays on top, beside the main window (not modal): the user reads its
+  // page once its "Browse" has asked for the program, then leaves with "Batal".
+  ASSERT_TRUE(QTest::qWaitFor([&] { return options->isVisible() && browsed > 0; }, 5000));
+  const int page = options->CurrentPage();
+  options->findChild<QPushButton*>("Batal")->click();
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_NE(p.messages[0].find("No program for Export Custom is chosen yet"), std::string::npos);
   EXPECT_EQ(page, 9);
@@ -494,22 +489,15 @@ void TickOnProcessorPage(MainWindow& w, const char* box) {
       for (QAction* a : top->menu()->actions())
         if (a->text() == "Processor") processor = a;
   ASSERT_TRUE(processor);
-  bool done = false;
-  QTimer act;
-  act.setSingleShot(true);
-  QObject::connect(&act, &QTimer::timeout, [&] {
-    auto* options = w.findChild<OptionsWindow*>();
-    ASSERT_TRUE(options && options->isVisible());
-    auto* check = options->findChild<QCheckBox*>(box);
-    ASSERT_TRUE(check && check->isVisible() && check->isEnabled()) << box;
-    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
-    EXPECT_TRUE(check->isChecked());
-    options->findChild<QPushButton*>("OK")->click();
-    done = true;
-  });
-  act.start(0);
   processor->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+  // The Options window stays on top, beside the main window (not modal).
+  auto* options = w.findChild<OptionsWindow*>();
+  ASSERT_TRUE(options && QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
+  auto* check = options->findChild<QCheckBox*>(box);
+  ASSERT_TRUE(check && check->isVisible() && check->isEnabled()) << box;
+  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+  EXPECT_TRUE(check->isChecked());
+  options->findChild<QPushButton*>("OK")->click();
 }
 
 TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {

@@ -147,28 +147,6 @@ std::string Describe(const QRect& r) {
          std::to_string(r.height());
 }
 
-// Answers the next modal dialog that shows with `answer`, once.
-void AnswerNextDialog(const std::function<void(QWidget*)>& answer) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    answer(modal);
-  });
-  poll->start(20);
-}
-
-void ChooseInFileDialog(const fs::path& file) {
-  AnswerNextDialog([file](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(QString::fromStdString(file.string()));
-    static_cast<QDialog*>(dialog)->accept();
-  });
-}
-
 // Whether the window shows, not minimised, as the active window, above every other window
 // of the program that does not stay on top (on a desktop, as its window manager stacks them).
 ::testing::AssertionResult InFront(QWidget* window) {
@@ -213,19 +191,15 @@ TEST(WindowsComeAndGo, ExitEndsTheProgramWhateverWindowsAreOpen) {
   auto* options = w.findChild<OptionsWindow*>();
   ASSERT_TRUE(options);
   RegistrationWorkflow& reg = w.Registration();
-  ChooseInFileDialog(table);
+  testsupport::WhenFileDialog(table.string());
   bool picked = false;
-  QTimer pick;
-  QObject::connect(&pick, &QTimer::timeout, [&] {
-    if (!reg.FieldsDialog->isVisible() || picked) return;
+  testsupport::WhenDialog<KeyNameFieldsDialog>([&](KeyNameFieldsDialog* fields) {
     picked = true;
-    reg.FieldsDialog->KeyFieldChoice->setCurrentText("NIM");
-    reg.FieldsDialog->NameFieldChoice->setCurrentText("NAMA");
-    reg.FieldsDialog->CloseButton->click();
+    fields->KeyFieldChoice->setCurrentText("NIM");
+    fields->NameFieldChoice->setCurrentText("NAMA");
+    fields->CloseButton->click();
   });
-  pick.start(20);
   QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
-  pick.stop();
   ASSERT_TRUE(picked);
   options->hide();
   p.Item("Data &Process", "ID Verification")->trigger();
@@ -284,13 +258,13 @@ TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
   } cases[] = {
       {"Results > Final",
        [&] {
-         ChooseInFileDialog(dir.path() / "final.gab");
+         testsupport::WhenFileDialog((dir.path() / "final.gab").string());
          p.Item("&Results", "Final")->trigger();
        },
        [&] { return static_cast<QWidget*>(p.results.Final().Window()); }},
       {"Results > Join",
        [&] {
-         ChooseInFileDialog(dir.path() / "joined.joi");
+         testsupport::WhenFileDialog((dir.path() / "joined.joi").string());
          p.Item("&Results", "Join")->trigger();
        },
        [&] { return static_cast<QWidget*>(p.results.Join()); }},

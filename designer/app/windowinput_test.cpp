@@ -382,18 +382,11 @@ QLineEdit* OpenValueEditor(Designer& d) {
 
 // While it lives, every message box that opens is noted and closed.
 struct MessageBoxCloser {
-  MessageBoxCloser() {
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
-        box->reject();
-      }
-    });
-    timer.start();
-  }
-  QTimer timer;
   std::vector<std::string> texts;
+  testsupport::AnswerEvery<QMessageBox> closer{[this](QMessageBox* box) {
+    texts.push_back(box->text().toStdString());
+    box->reject();
+  }};
 };
 
 // Selecting an object leaves the keyboard on the canvas, so the designer's keys act on the

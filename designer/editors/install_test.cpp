@@ -6,7 +6,6 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include "designer/editors/dialogwindows.h"
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "designer/editors/designerhost.h"
 #include "designer/editors/propertieswindow.h"
 #include "designer/editors/propertiesinstall.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -85,9 +85,7 @@ TEST(PropertiesInMainWindow, DockedAndFollowingTheSelection) {
   EXPECT_EQ(parts.Properties->ObjectNameButton->text(), "Tex001  ");
 
   // "..." on the font row: the font dialog's choice goes to the object, as an undo step.
-  QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+  testsupport::WhenDialog<QFontDialog>([](QFontDialog* dialog) {
     QFont f("Liberation Serif");
     f.setPointSize(14);
     f.setBold(true);
@@ -129,7 +127,10 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
 
   // Cancel: nothing is created and the barcode stays armed.
   st.SetPendingType(otBarcode);
-  QTimer::singleShot(0, [&] { parts.Barcode->reject(); });
+  testsupport::WhenDialog<BarcodeDialog>([&](BarcodeDialog* barcode) {
+    EXPECT_EQ(barcode, parts.Barcode);
+    barcode->reject();
+  });
   form.Canvas.MouseDown(100, 100, true, false);
   form.Canvas.MouseMove(300, 150);
   form.Canvas.MouseUp(300, 150, true);
@@ -137,11 +138,12 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   EXPECT_EQ(st.PendingType, otBarcode);
 
   // OK: the barcode takes the dialog's text and symbology.
-  QTimer::singleShot(0, [&] {
-    parts.Barcode->KindChoice->setCurrentText("Code128B");
-    emit parts.Barcode->KindChoice->activated(parts.Barcode->KindChoice->currentIndex());
-    parts.Barcode->TextEdit->setText("EXAM-01");
-    parts.Barcode->AcceptBarcode();
+  testsupport::WhenDialog<BarcodeDialog>([&](BarcodeDialog* barcode) {
+    EXPECT_EQ(barcode, parts.Barcode);
+    barcode->KindChoice->setCurrentText("Code128B");
+    emit barcode->KindChoice->activated(barcode->KindChoice->currentIndex());
+    barcode->TextEdit->setText("EXAM-01");
+    barcode->AcceptBarcode();
   });
   form.Canvas.MouseDown(100, 100, true, false);
   form.Canvas.MouseMove(300, 150);
@@ -157,9 +159,10 @@ TEST(PropertiesInMainWindow, BarcodeCreationAndTextDoubleClickAskTheDialogs) {
   t.ObjectText = "old";
   st.ClearSelection();
   st.SelectObject(1);
-  QTimer::singleShot(0, [&] {
-    parts.LongText->TextEdit->setPlainText("new\ntext");
-    parts.LongText->AcceptText();
+  testsupport::WhenDialog<LongTextDialog>([&](LongTextDialog* longText) {
+    EXPECT_EQ(longText, parts.LongText);
+    longText->TextEdit->setPlainText("new\ntext");
+    longText->AcceptText();
   });
   form.Canvas.DoubleClickObject(1);
   EXPECT_EQ(t.ObjectText, "new\\/text");

@@ -24,7 +24,6 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <sys/resource.h>
@@ -571,23 +570,18 @@ TEST(Generator, ThePreviewsSaveDialogsOpenAboveTheGenerator) {
   QTest::mouseClick(g.PreviewButton, Qt::LeftButton);
 
   std::vector<std::pair<QString, bool>> seen;  // each dialog's title, and whether it stays on top
-  QPointer<QWidget> last;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == last) return;
-    last = modal;
+  auto note = [&](QWidget* modal) {
     seen.emplace_back(modal->windowTitle(), modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      files->selectFile(QString::fromStdString((dir / "exam" / "image0000.GIF").string()));
-      static_cast<QDialog*>(files)->accept();
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      box->accept();
-    }
+  };
+  testsupport::WhenDialog<QFileDialog>([&](QFileDialog* files) {
+    note(files);
+    testsupport::ChooseFile(files, (dir / "exam" / "image0000.GIF").string());
   });
-  answer.start(20);
+  testsupport::WhenDialog<QMessageBox>([&](QMessageBox* box) {
+    note(box);
+    box->accept();
+  });
   form.PagePreview->SaveAsScannedItem->trigger();
-  answer.stop();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].first, "Save To ....image0000.GIF");
   EXPECT_TRUE(seen[0].second);

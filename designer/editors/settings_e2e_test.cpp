@@ -22,7 +22,6 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -35,6 +34,7 @@
 #include "engine/core/files.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -47,19 +47,6 @@ fs::path FreshDir(const std::string& name) {
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
-}
-
-// Runs fn on the next modal dialog or pop-up once it is shown.
-void WhenShown(std::function<void(QWidget*)> fn) {
-  QTimer::singleShot(0, [fn] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w) w = QApplication::activePopupWidget();
-    if (!w) {
-      WhenShown(fn);
-      return;
-    }
-    fn(w);
-  });
 }
 
 int RunProgram(const QString& program, const QStringList& args, std::string* err = nullptr) {
@@ -81,9 +68,9 @@ void Choose(QComboBox* box, const QString& text) {
 }
 
 void PickKey(ExtrasEditorWindow& extras, const QString& name) {
-  WhenShown([&extras, name](QWidget*) {
-    QListWidget* names = extras.KeyPicker->NameList;
-    extras.KeyPicker->PickEntry(names->row(names->findItems(name, Qt::MatchExactly).front()));
+  testsupport::WhenDialog<ExtrasKeyPicker>([name](ExtrasKeyPicker* picker) {
+    QListWidget* names = picker->NameList;
+    picker->PickEntry(names->row(names->findItems(name, Qt::MatchExactly).front()));
   });
   QTest::mouseClick(extras.AddButton, Qt::LeftButton);
 }
@@ -247,8 +234,8 @@ TEST(SettingsEndToEnd, NewUserSetsTheSheetPrintsReadsAndChangesLanguage) {
     // The fixture language, chosen in the Language dialog.
     WriteLinesAtomic(home / "Language" / "fixture.txt",
                      {"File=Berkas", "Options ...=Pilihan", "Grid Size=Ukuran Grid"});
-    WhenShown([&parts](QWidget*) {
-      LanguageDialog& language = *parts.Language;
+    testsupport::WhenDialog<LanguageDialog>([](LanguageDialog* dialog) {
+      LanguageDialog& language = *dialog;
       language.LanguageList->setCurrentRow(
           language.LanguageList->row(language.LanguageList->findItems("fixture", Qt::MatchExactly).front()));
       QTest::mouseClick(language.OkButton, Qt::LeftButton);
@@ -344,7 +331,7 @@ TEST(SettingsEndToEnd, TheExtrasNamePickerShowsEveryNameWhole) {
   ASSERT_TRUE(extras.isVisible());
   std::vector<std::string> cut;
   bool shown = false;
-  WhenShown([&](QWidget* picker) {
+  testsupport::WhenModal([&](QWidget* picker) {
     shown = picker == extras.KeyPicker;
     QListWidget* names = extras.KeyPicker->NameList;
     const QFontMetrics metrics(names->font());

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -27,12 +26,10 @@ struct Seen {
   QString title;
 };
 
-// Runs `open` and notes the first modal dialog that shows, then closes it with Escape.
+// Runs `open` and notes the modal dialog it opens, then closes it with Escape.
 Seen WhileItRuns(const std::function<void()>& open) {
   Seen seen;
-  QTimer::singleShot(0, [&seen] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+  testsupport::WhenModal([&seen](QWidget* modal) {
     seen.parent = modal->parentWidget();
     seen.staysOnTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     seen.title = modal->windowTitle();
@@ -88,7 +85,7 @@ TEST(Dialogs, AMessageOpenedWhileAModalDialogRunsOpensOverIt) {
   QDialog modal(&main);
   modal.setWindowTitle("Modal");
   Seen seen;
-  QTimer::singleShot(0, [&] {
+  testsupport::WhenModal([&](QWidget*) {
     // The program shows a message for its main window while the dialog runs.
     seen = WhileItRuns([&] { ShowMessageBox(&main, "Note", "Done"); });
     modal.reject();
@@ -118,9 +115,7 @@ TEST(Dialogs, AnswersComeBackAsTheUserGaveThem) {
   testsupport::StartTestApp("engine_ui_tests");
   QMainWindow main;
   Activate(&main);
-  auto answer = [](const std::function<void(QWidget*)>& how) {
-    QTimer::singleShot(0, [how] { how(QApplication::activeModalWidget()); });
-  };
+  auto answer = [](const std::function<void(QWidget*)>& how) { testsupport::WhenModal(how); };
   answer([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   EXPECT_FALSE(AskYesNo(&main, "Delete", "Sure?"));
   answer([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });

@@ -9,11 +9,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <xlsxwriter.h>
 
 #include "engine/core/files.h"
 #include "testsupport/grid_checks.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -31,14 +31,14 @@ TEST(DatabaseWindows, PickerCommitsOnlyWithClose) {
   App();
   KeyNameFieldsDialog picker;
   std::string key = "NIM", name = "NAMA";
-  QTimer::singleShot(0, &picker, [&] {
+  testsupport::WhenModal([&](QWidget*) {
     picker.KeyFieldChoice->setCurrentText("NAMA");
     picker.reject();  // the window's close box
   });
   EXPECT_FALSE(picker.ChooseFields({"NIM", "NAMA", "KELAS"}, key, name));
   EXPECT_EQ(key, "NIM");
   EXPECT_EQ(picker.KeyFieldChoice->count(), 3);
-  QTimer::singleShot(0, &picker, [&] {
+  testsupport::WhenModal([&](QWidget*) {
     picker.KeyFieldChoice->setCurrentIndex(2);
     picker.CloseButton->click();
   });

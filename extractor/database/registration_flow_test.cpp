@@ -13,13 +13,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "engine/core/files.h"
 #include "engine/database/dbf_table.h"
@@ -80,10 +77,10 @@ TEST(RegistrationFlow, NewUserCorrectsAnUnregisteredSheet) {
   // The Database page: "..." of the Student row, the workbook, "OK", then the picker.
   reg.Page.hooks.ChooseTable = [&](const std::string&) { return std::optional<std::string>(book.string()); };
   reg.ImportDialog->AnswerModal = [](WorkbookImportDialog& x) { x.OkButton->click(); };
-  QTimer::singleShot(0, reg.FieldsDialog, [&] {
-    reg.FieldsDialog->KeyFieldChoice->setCurrentText("StudentID");
-    reg.FieldsDialog->NameFieldChoice->setCurrentText("FullName");
-    reg.FieldsDialog->CloseButton->click();
+  testsupport::WhenDialog<KeyNameFieldsDialog>([](KeyNameFieldsDialog* fields) {
+    fields->KeyFieldChoice->setCurrentText("StudentID");
+    fields->NameFieldChoice->setCurrentText("FullName");
+    fields->CloseButton->click();
   });
   ASSERT_TRUE(reg.PageView);
   reg.PageView->Buttons[kStudentRow]->click();
@@ -176,27 +173,24 @@ TEST(RegistrationFlow, TheDatabasePagesDialogsOpenOverTheOptionsWindow) {
     bool staysOnTop = false;
   };
   std::vector<Seen> seen;
-  QPointer<QWidget> last;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == last) return;
-    last = modal;
+  auto note = [&](QWidget* modal) {
     seen.push_back({modal->windowTitle().toStdString(), modal->parentWidget() ? modal->parentWidget()->window() : nullptr,
                     modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
-    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      files->selectFile(QString::fromStdString(table.string()));
-      static_cast<QDialog*>(files)->accept();
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      box->accept();
-    } else {
-      QTest::keyClick(modal, Qt::Key_Escape);
-    }
+  };
+  testsupport::WhenDialog<QFileDialog>([&](QFileDialog* files) {
+    note(files);
+    testsupport::ChooseFile(files, table.string());
   });
-  answer.start(20);
+  testsupport::WhenDialog<KeyNameFieldsDialog>([&](KeyNameFieldsDialog* picker) {
+    note(picker);
+    QTest::keyClick(picker, Qt::Key_Escape);
+  });
+  testsupport::WhenDialog<QMessageBox>([&](QMessageBox* box) {
+    note(box);
+    box->accept();
+  });
   RegistrationWorkflow& reg = w.Registration();
   QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
-  answer.stop();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].title, "Open");
   EXPECT_EQ(seen[1].title, "Input Key & Name");
@@ -254,52 +248,32 @@ TEST(RegistrationFlow, AWorkbookOfTwoSheetsShowsEachByItsTabAndImportsTheFirst) 
     for (int c = 0; c < grid->columnCount() && grid->rowCount() > 0; ++c) seen << grid->item(0, c)->text();
     shown.push_back(seen);
   };
-  QPointer<QWidget> last;
-  int stillOpen = 0;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    if (modal == last) {
-      // An answer that did not close its dialog: the test goes on, failing, rather than hang.
-      if (++stillOpen == 250) {
-        ADD_FAILURE() << modal->windowTitle().toStdString() << " stayed open after its answer";
-        modal->close();
-      }
-      return;
-    }
-    last = modal;
-    stillOpen = 0;
-    if (auto* import = qobject_cast<WorkbookImportDialog*>(modal)) {
-      auto* list = import->findChild<QComboBox*>("ComboBox1");
-      auto* bar = import->findChild<QTabBar*>("TabSet1");
-      auto* grid = import->findChild<QTableWidget*>("sgx");
-      ASSERT_TRUE(list && bar && grid);
-      for (int i = 0; i < list->count(); ++i) workbooks << list->itemText(i);
-      workbooks << "selected: " + list->currentText();
-      for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+  testsupport::WhenDialog<WorkbookImportDialog>([&](WorkbookImportDialog* import) {
+    auto* list = import->findChild<QComboBox*>("ComboBox1");
+    auto* bar = import->findChild<QTabBar*>("TabSet1");
+    auto* grid = import->findChild<QTableWidget*>("sgx");
+    ASSERT_TRUE(list && bar && grid);
+    for (int i = 0; i < list->count(); ++i) workbooks << list->itemText(i);
+    workbooks << "selected: " + list->currentText();
+    for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+    look(grid);
+    for (int tab : {1, 0}) {
+      if (tab >= bar->count()) break;
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
       look(grid);
-      for (int tab : {1, 0}) {
-        if (tab >= bar->count()) break;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        look(grid);
-      }
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->count() - 1).center());
-      QTest::mouseClick(import->OkButton, Qt::LeftButton);
-    } else if (auto* picker = qobject_cast<KeyNameFieldsDialog*>(modal)) {
-      picker->KeyFieldChoice->setCurrentText("StudentID");
-      picker->NameFieldChoice->setCurrentText("FullName");
-      QTest::mouseClick(picker->CloseButton, Qt::LeftButton);
-    } else {
-      QTest::keyClick(modal, Qt::Key_Escape);
     }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->count() - 1).center());
+    QTest::mouseClick(import->OkButton, Qt::LeftButton);
   });
-  answer.start(20);
+  testsupport::WhenDialog<KeyNameFieldsDialog>([](KeyNameFieldsDialog* picker) {
+    picker->KeyFieldChoice->setCurrentText("StudentID");
+    picker->NameFieldChoice->setCurrentText("FullName");
+    QTest::mouseClick(picker->CloseButton, Qt::LeftButton);
+  });
   RegistrationWorkflow& reg = w.Registration();
   // The file dialog answers with the workbook.
   reg.Page.hooks.ChooseTable = [&](const std::string&) { return std::optional<std::string>(book.string()); };
   QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
-  answer.stop();
 
   EXPECT_EQ(workbooks, (QStringList{"school.xlsx", "selected: school.xlsx"}));
   EXPECT_EQ(tabs, (QStringList{"Pupils", "Staff"}));

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include "engine/core/files.h"
 #include "results/commands/postprocess.h"
@@ -19,6 +18,7 @@
 #include "results/data/ui/data_window.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -134,7 +134,7 @@ TEST(PostProcessingWithTheRealCommands, EditorShowsTheScriptAndOkSavesTheTicks) 
       EXPECT_EQ(window.ActionList->item(0)->checkState(), Qt::Checked);
       window.ActionList->item(0)->setCheckState(Qt::Unchecked);
       window.ActionList->item(1)->setCheckState(Qt::Checked);
-      QTimer::singleShot(0, &window, [&] { (c.ok ? window.OKButton : window.CancelButton)->click(); });
+      testsupport::WhenModal([&](QWidget*) { (c.ok ? window.OKButton : window.CancelButton)->click(); });
       return window.exec() == QDialog::Accepted;
     };
     EXPECT_EQ(script.EditScript(), c.ok);

@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <map>
 
 #include "engine/core/numbers.h"
@@ -284,11 +283,9 @@ TEST(DataWindow, MenusReachTheReportTheWorkbooksAndTheKeyEditor) {
 
   // "Answer Key" opens the key editor for the template; Cancel leaves the key as it was.
   bool shown = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      shown = true;
-      dialog->reject();
-    }
+  testsupport::WhenModal([&](QWidget* dialog) {
+    shown = true;
+    qobject_cast<QDialog*>(dialog)->reject();
   });
   const std::vector<std::string> key = side.State().AnswerGrid.Row(1);
   window->AnswerKeyItem->trigger();
@@ -316,28 +313,24 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
 
   // The dialog opens whole (the name width slider with room to slide), also with its rules
   // shown. Cancel builds nothing and keeps the group grid hidden.
-  window->GroupDialogShown = [](GroupsDialog& d) {
-    QTimer::singleShot(0, &d, [&d] {
-      testsupport::ExpectControlsWhole(&d);
-      QTest::mouseClick(d.ShowRulesBox, Qt::LeftButton, {}, QPoint(4, d.ShowRulesBox->height() / 2));
-      QCoreApplication::processEvents();
-      EXPECT_TRUE(d.RuleGrid->isVisible());
-      testsupport::ExpectControlsWhole(&d);
-      d.reject();
-    });
-  };
+  testsupport::WhenDialog<GroupsDialog>([](GroupsDialog* d) {
+    testsupport::ExpectControlsWhole(d);
+    QTest::mouseClick(d->ShowRulesBox, Qt::LeftButton, {}, QPoint(4, d->ShowRulesBox->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->RuleGrid->isVisible());
+    testsupport::ExpectControlsWhole(d);
+    d->reject();
+  });
   window->GroupingItem->trigger();
   EXPECT_TRUE(window->GroupGrid->isHidden());
 
   // Every raw column as a group of itself, then OK: numbered rows under the names.
   std::vector<std::string> listed;
-  window->GroupDialogShown = [&](GroupsDialog& d) {
-    listed = d.State.SourceNames;
-    QTimer::singleShot(0, &d, [&d] {
-      d.AddAllSourceColumns();
-      d.BuildGroupGrid();
-    });
-  };
+  testsupport::WhenDialog<GroupsDialog>([&](GroupsDialog* d) {
+    listed = d->State.SourceNames;
+    d->AddAllSourceColumns();
+    d->BuildGroupGrid();
+  });
   window->GroupingItem->trigger();
   EXPECT_EQ(listed, raw.Row(0));
   EXPECT_FALSE(window->GroupGrid->isHidden());

@@ -262,8 +262,11 @@ CodeChoiceDialog::CodeChoiceDialog(DataWindowState& data, QWidget* parent)
   OkButton->setObjectName("OK1");
   OkButton->setEnabled(data_.CodeChooser.OkEnabled);
   layout->addWidget(OkButton);
-  connect(CodeList, &QListWidget::currentRowChanged, this, [this](int row) {
-    data_.CodeChooser.ChooseCode(row);
+  // OK is enabled exactly when a code is selected. The list taking the keyboard as the window
+  // opens makes its first code current without selecting it: that chooses nothing.
+  connect(CodeList, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> picked = CodeList->selectedItems();
+    data_.CodeChooser.ChooseCode(picked.isEmpty() ? -1 : CodeList->row(picked.first()));
     OkButton->setEnabled(data_.CodeChooser.OkEnabled);
   });
   connect(OkButton, &QPushButton::clicked, this, [this] {

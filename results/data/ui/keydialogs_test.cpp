@@ -12,7 +12,6 @@
 #include <QTableWidget>
 #include <QKeyEvent>
 #include <QTest>
-#include <QTimer>
 
 #include "engine/core/inifile.h"
 #include "results/data/project_fixture_test.h"
@@ -20,6 +19,7 @@
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/data_window.h"
 #include "testsupport/grid_checks.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -48,15 +48,6 @@ void Type(QWidget* to, int key, const char* text) {
   QApplication::sendEvent(to, &press);
 }
 
-// Runs f on the modal window once it is shown.
-template <typename Window, typename F>
-void WhenShown(F f) {
-  QTimer::singleShot(0, [f] {
-    auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
-    ASSERT_NE(w, nullptr);
-    f(w);
-  });
-}
 
 struct CodedProject : ::testing::Test {
   void SetUp() override {
@@ -82,9 +73,11 @@ struct CodedProject : ::testing::Test {
 
 TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   ASSERT_TRUE(window->ByCodeBox->isVisibleTo(window));
-  WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
+  testsupport::WhenDialog<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Select Code");
     EXPECT_EQ(w->CodeList->count(), 3);
+    // The list has the keyboard as the window opens; no code is chosen until one is picked.
+    EXPECT_TRUE(w->CodeList->hasFocus());
     EXPECT_FALSE(w->OkButton->isEnabled());
     w->reject();
   });
@@ -92,7 +85,7 @@ TEST_F(CodedProject, ChooserClosedByItsCloseBoxUnticksByCode) {
   EXPECT_FALSE(window->ByCodeBox->isChecked());
   EXPECT_EQ(window->ByCodeBox->text(), "By Code");
 
-  WhenShown<CodeChoiceDialog>([](CodeChoiceDialog* w) {
+  testsupport::WhenDialog<CodeChoiceDialog>([](CodeChoiceDialog* w) {
     w->CodeList->setCurrentRow(1);
     ASSERT_TRUE(w->OkButton->isEnabled());
     w->OkButton->click();
@@ -109,7 +102,7 @@ TEST_F(CodedProject, KeyEditorOpensWithEveryCodeInSight) {
   window->resize(900, 600);
   window->show();
   bool shown = false;
-  WhenShown<AnswerKeyDialog>([&shown](AnswerKeyDialog* w) {
+  testsupport::WhenDialog<AnswerKeyDialog>([&shown](AnswerKeyDialog* w) {
     shown = true;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
     const QTableWidget* keys = w->KeyGrid;
@@ -132,7 +125,7 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   QTest::mouseClick(window->ScoringBox, Qt::LeftButton);
   ASSERT_TRUE(window->ScoringBox->isChecked());
   ASSERT_TRUE(window->WeightRow->isVisible());
-  WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
+  testsupport::WhenDialog<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Scoring Option  for 3");
     ASSERT_EQ(w->MarkGrid->rowCount(), 4);
     // Opened whole: every column of the codes ("Bonus" and "Cancel" too), every row, the
@@ -155,7 +148,7 @@ TEST_F(CodedProject, ScoringManagerFromTheWeightGrid) {
   EXPECT_EQ(tpl->ReadString("Bobot", "bonuscancel"), ",,.b.");
 
   // Closed by its close box: nothing changes. A right press opens nothing.
-  WhenShown<ScoringManagerDialog>([](ScoringManagerDialog* w) {
+  testsupport::WhenDialog<ScoringManagerDialog>([](ScoringManagerDialog* w) {
     ClickCell(w->MarkGrid, 1, 3);
     w->reject();
   });
@@ -179,11 +172,11 @@ TEST(KeyEditorWindow, OneKeyChangedAndOkRescores) {
   EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;001;X;75.00;\r\n");
 
   // Cancel writes nothing.
-  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) { w->CancelButton->click(); });
+  testsupport::WhenDialog<AnswerKeyDialog>([](AnswerKeyDialog* w) { w->CancelButton->click(); });
   EXPECT_FALSE(AnswerKeyDialog::EditAnswerKey(side.State(), p.templatePath, nullptr));
   EXPECT_FALSE(std::filesystem::exists(p.batch / "Answer.txt"));
 
-  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
+  testsupport::WhenDialog<AnswerKeyDialog>([](AnswerKeyDialog* w) {
     EXPECT_EQ(w->windowTitle(), "Answer Key");
     EXPECT_EQ(w->KeyGrid->item(0, 2)->text(), "1");
     EXPECT_EQ(w->KeyGrid->item(4, 2)->text(), "D");
@@ -221,7 +214,7 @@ TEST(KeyEditorWindow, EnterMovesOnAndOnlyOkOrCtrlEnterSaves) {
   for (const bool withEnterKey : {false, true}) {
     SCOPED_TRACE(withEnterKey ? "keypad Enter" : "Return");
     const Qt::Key enter = withEnterKey ? Qt::Key_Enter : Qt::Key_Return;
-    WhenShown<AnswerKeyDialog>([enter](AnswerKeyDialog* w) {
+    testsupport::WhenDialog<AnswerKeyDialog>([enter](AnswerKeyDialog* w) {
       // A failed step leaves the window: it is closed, so the test goes on.
       struct Closed {
         AnswerKeyDialog* w;
@@ -305,7 +298,7 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
   ASSERT_EQ(column(window->FilterGrid, 1, 1), QStringList({"003", "001"}));
 
   // Item 4's key D becomes A: 001 now 100, 002 50, 003 75.
-  WhenShown<AnswerKeyDialog>([](AnswerKeyDialog* w) {
+  testsupport::WhenDialog<AnswerKeyDialog>([](AnswerKeyDialog* w) {
     w->KeyGrid->setFocus();
     w->KeyGrid->setCurrentCell(4, 2);
     Type(w->KeyGrid, Qt::Key_A, "a");
@@ -321,12 +314,12 @@ TEST(KeyEditorWindow, NewScoresKeepTheSortAndTheFilter) {
 TEST(AverageSelectionWindow, TrueOnlyOnOk) {
   App();
   AverageColumnChoice state;
-  WhenShown<AverageSelectionDialog>([](AverageSelectionDialog* w) {
+  testsupport::WhenDialog<AverageSelectionDialog>([](AverageSelectionDialog* w) {
     w->ColumnList->item(0)->setCheckState(Qt::Checked);
     w->CancelButton->click();
   });
   EXPECT_FALSE(AverageSelectionDialog::Choose(state, {"ID", "Score"}, nullptr));
-  WhenShown<AverageSelectionDialog>([](AverageSelectionDialog* w) {
+  testsupport::WhenDialog<AverageSelectionDialog>([](AverageSelectionDialog* w) {
     w->ColumnList->item(0)->setCheckState(Qt::Checked);
     w->CheckAllBox->setChecked(true);
     w->CheckAllBox->setChecked(false);

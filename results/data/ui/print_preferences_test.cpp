@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -26,9 +25,7 @@ namespace {
 // window while it is shown modally, as a user would, before it closes.
 bool InPreferences(ReportPreviewWindow* preview, const std::function<void(ReportPreferencesDialog*)>& answer) {
   bool reached = false;
-  QTimer::singleShot(0, preview, [&] {
-    auto* prefs = qobject_cast<ReportPreferencesDialog*>(QApplication::activeModalWidget());
-    if (!prefs) return;
+  testsupport::WhenDialog<ReportPreferencesDialog>([&](ReportPreferencesDialog* prefs) {
     reached = true;
     answer(prefs);
     if (prefs->isVisible()) prefs->reject();

@@ -33,6 +33,7 @@
 #include "results/reports/ui/report_preferences_dialog.h"
 #include "results/reports/ui/report_preview_window.h"
 #include "testsupport/grid_checks.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -289,9 +290,7 @@ TEST(FinalWindow, NarrowColumnsKeepTheirWidthAndThePreferencesHeaderStaysOverThe
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(preview->isVisible());
   bool reached = false;
-  QTimer::singleShot(0, preview, [&] {
-    auto* prefs = qobject_cast<ReportPreferencesDialog*>(QApplication::activeModalWidget());
-    if (!prefs) return;
+  testsupport::WhenDialog<ReportPreferencesDialog>([&](ReportPreferencesDialog* prefs) {
     reached = true;
     QCoreApplication::processEvents();
     QTableWidget* header = prefs->HeaderGrid;

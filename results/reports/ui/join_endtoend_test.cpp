@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include <QApplication>
 #include <QProcess>
@@ -76,12 +75,7 @@ TEST(JoinEndToEnd, TwoReadProjectsJoinedRankedAndSentToAWorkbook) {
   JoinWindow* join = side.Join();
   ASSERT_NE(join, nullptr);
   // "Open for Joint Processing": the existing configuration chosen in the dialog.
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(QString::fromStdString(config));
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  testsupport::WhenFileDialog(config);
   side.ChooseJointConfiguration();
   EXPECT_TRUE(join->isVisible());
   ASSERT_EQ(join->CombinedGrid->rowCount(), static_cast<int>(first.size()) + 1);
@@ -153,9 +147,7 @@ TEST(JoinWindow, ANewConfigurationStartsFromTheCurrentTemplate) {
   side.State().CurrentTemplatePath = (dir.path() / "a" / "exam.qvr").string();
   JoinWindow* join = side.Join();
   std::string proposed;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+  testsupport::WhenDialog<QFileDialog>([&](QFileDialog* dialog) {
     ASSERT_FALSE(dialog->selectedFiles().isEmpty());
     proposed = dialog->selectedFiles().first().toStdString();
     static_cast<QDialog*>(dialog)->accept();
@@ -201,12 +193,7 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   Host host;
   ResultsSide side(&host);
   JoinWindow* join = side.Join();
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(QString::fromStdString(config));
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  testsupport::WhenFileDialog(config);
   side.ChooseJointConfiguration();
   ASSERT_TRUE(join->isVisible());
   join->resize(600, 400);
