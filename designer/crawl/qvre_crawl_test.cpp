@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "designer/file/builtintemplates.h"
 #include "engine/core/files.h"
 #include "testsupport/crawl.h"
+#include "testsupport/desktop.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
@@ -109,10 +109,7 @@ TEST(QvrECrawl, ShortcutsOnTheCanvasReachItWhateverKindOfObjectIsSelected) {
                         {"Title", "", {570, 600}}};
   // Some kinds ask for their content as they are made (a barcode's text): the user takes
   // what the dialog offers with its OK button.
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+  const testsupport::AnswerEvery<QDialog> answer([](QDialog* modal) {
     for (QPushButton* b : modal->findChildren<QPushButton*>())
       if (b->isVisible() && b->text().remove('&').compare("OK", Qt::CaseInsensitive) == 0) {
         b->click();
@@ -120,7 +117,6 @@ TEST(QvrECrawl, ShortcutsOnTheCanvasReachItWhateverKindOfObjectIsSelected) {
       }
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  answer.start(50);
   // Whether typing the key into the window runs the command.
   auto reaches = [&w](QAction* command, QKeySequence key) {
     int ran = 0;
@@ -163,6 +159,11 @@ TEST(QvrECrawl, ShortcutsOnTheCanvasReachItWhateverKindOfObjectIsSelected) {
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     QApplication::processEvents();
     ASSERT_EQ(w.State.ObjectCount(), count + 1);
+    // A dialog the make asked (a barcode's text) has closed: on a desktop the window manager
+    // hands the activation back to the main window; offscreen, where none runs, the test does.
+    if (!testing::OnDesktop()) {
+      ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    }
     EXPECT_TRUE(reaches(w.CopyItem, QKeySequence(Qt::CTRL | Qt::Key_C)))
         << "Ctrl+C right after making the object went to " << focused();
   }
