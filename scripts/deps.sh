@@ -18,7 +18,7 @@ PACKAGES=(
   zbar-tools poppler-utils python3 python3-openpyxl python3-dbfread python3-xlwt xsltproc libxml2-utils unzip
   desktop-file-utils
   clang
-  xvfb openbox libxcb1-dev
+  xvfb openbox libxcb1-dev x11-utils
 )
 
 missing=()

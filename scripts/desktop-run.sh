@@ -34,9 +34,18 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The program waits for the window manager to announce itself before it opens windows.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
+# The command starts once the window manager has announced itself on the root window: windows
+# a program shows before the manager runs are taken up late, or never shown.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  if ! kill -0 "$wm" 2>/dev/null; then
+    cat "$work/openbox.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
 
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/runtime"
