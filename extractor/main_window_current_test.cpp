@@ -51,6 +51,7 @@
 #include "results/commands/xmlexport.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/desktop.h"
 #include "testsupport/grid_checks.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/testdirs.h"
@@ -347,8 +348,13 @@ TEST(MainWindowCurrentViews, CounterCoversNoControlAndShowsItsTotalWhole) {
                  std::to_string(k.size.width()) + "x" + std::to_string(k.size.height()));
     Program p(k.bare ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()});
     MainWindow& w = *p.window;
+    // The user brings the window to this size once it is up (on a desktop the window manager
+    // takes it up, maximised when started without arguments, and sizes it a moment later).
+    if (testing::OnDesktop()) testing::WaitUntilManaged(&w);
+    w.setWindowState(w.windowState() & ~Qt::WindowMaximized);
     w.resize(k.size);
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == k.size; }, 5000))
+        << w.width() << "x" << w.height();
     // The pointer rests away from the window: a counter under it would hold its place.
     QCursor::setPos(w.screen()->availableGeometry().topLeft());
     p.Extract(tpl);

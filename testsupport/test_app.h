@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cxxabi.h>
 
@@ -44,12 +45,16 @@ inline void StartTestApp(const char* name) {
 }
 
 // Makes the window the active one, as the user's click into it does, and says whether it
-// became so within a second (another window's activation still under way, as when a test
-// has just shown its main window, may take it back once: it is asked again).
+// became so within five seconds. A window just shown is first waited for until it is on the
+// screen (a desktop's window manager takes it up a moment later, and cannot activate it
+// before); another window's activation still under way, as when a test has just shown its
+// main window, may take it back once: it is asked again.
 inline bool ActivateWindow(QWidget* window) {
+  constexpr int kWaitMs = 5000;
   QElapsedTimer clock;
   clock.start();
-  while (QApplication::activeWindow() != window && clock.elapsed() < 1000) {
+  if (window->windowHandle()) (void)QTest::qWaitFor([window] { return window->windowHandle()->isExposed(); }, kWaitMs);
+  while (QApplication::activeWindow() != window && clock.elapsed() < kWaitMs) {
     window->activateWindow();
     QElapsedTimer pause;
     pause.start();

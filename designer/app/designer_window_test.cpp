@@ -165,10 +165,10 @@ TEST(DesignerWindow, TheHiddenDateToolButtonStaysOffTheBar) {
   // In a narrow window the bar's last buttons wait behind its extension; opening it shows
   // them, and still not Date.
   f.resize(360, 500);
-  App().processEvents();
   auto* more = f.MakeBar->findChild<QToolButton*>("qt_toolbar_ext_button");
   ASSERT_NE(more, nullptr);
-  ASSERT_TRUE(more->isVisible());
+  // On a desktop the window manager resizes the window a moment later.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 5000));
   QTest::mouseClick(more, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return f.TitleButton->isVisible(); }, 2000));
   EXPECT_FALSE(f.DateButton->isVisible());

@@ -49,8 +49,11 @@ inline void ClickMenu(QMainWindow& w, const std::vector<QString>& path) {
     if (item->menu()) {
       QTest::mouseMove(menu, at);
       QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-      QTest::qWait(20);
+      // The sub-menu opens after the style's delay, longer on some desktops: the user waits
+      // until it shows.
       menu = item->menu();
+      ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+          << path[k].toStdString() << " did not open its menu";
     } else {
       QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }

@@ -805,8 +805,11 @@ TEST(WindowInput, ScrollArrowsBringThePageBackAfterAZoom) {
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
   }
-  TypeZoom(d.f, "200 %");
+  // Zoomed until the page is wider and taller than the canvas, also in a maximised window on
+  // a large screen.
+  TypeZoom(d.f, "400 %");
   ASSERT_TRUE(d.f.VerticalTrack->Bar.Shown);
+  ASSERT_TRUE(d.f.HorizontalTrack->Bar.Shown);
   for (int k = 0; k < 5; ++k) QTest::mouseClick(d.f.ScrollDownButton, Qt::LeftButton);
   const int down = d.f.State.View.WorldWindow.top;
   EXPECT_GT(down, 0);

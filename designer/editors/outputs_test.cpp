@@ -640,13 +640,16 @@ TEST(OutputCommands, LandscapePdfAndPreviewScrolling) {
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(page.width(), page.height());
 
-  // The wheel scrolls the preview 50 pixels a step, with or without Ctrl.
+  // The wheel scrolls the preview 50 pixels a step, with or without Ctrl. The window, which
+  // opens maximised, is made lower than the page, whatever the screen (the window manager
+  // sizes it a moment later).
+  f.form->setWindowState(Qt::WindowNoState);
+  f.form->resize(900, 600);
   f.form->show();
   f.form->ShowPreview();
-  QApplication::processEvents();
   QWidget* viewport = f.form->PagePreview->PageScroll->viewport();
   QScrollBar* bar = f.form->PagePreview->PageScroll->verticalScrollBar();
-  ASSERT_GT(bar->maximum(), 100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 100; }, 5000)) << bar->maximum();
   for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
     bar->setValue(0);
     QWheelEvent down(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),

@@ -198,6 +198,9 @@ TEST(JoinWindow, ResultShownWholeWithNumberAndIdFixed) {
   ASSERT_TRUE(join->isVisible());
   join->resize(600, 400);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(join));
+  // On a desktop the window manager gives the window its size a moment later.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return join->size() == QSize(600, 400); }, 5000))
+      << join->width() << "x" << join->height();
   QTableWidget* grid = join->CombinedGrid;
   ASSERT_EQ(grid->rowCount(), 4);
   ASSERT_EQ(grid->columnCount(), 2 + 12 + 1 + 12);
