@@ -34,6 +34,7 @@
 #include "extractor/main_window.h"
 #include "extractor/startup_files.h"
 #include "results/services/results_services.h"
+#include "testsupport/desktop.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -174,6 +175,11 @@ TEST_F(CorrectSample, TheIdEntryWindowTakesTheKeyboardInsideThePageView) {
   w->findChild<QAction*>("EditableID")->trigger();
   EntryOverlayWidget* id = w->EntryWindow(EntryKind::Id);
   ASSERT_TRUE(id && !id->Labels.empty());
+  // The user sees the window come up (taken up by the window manager, on a desktop) before
+  // scrolling the page and picking the next sheet.
+  if (testing::OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(id));
+  }
   QScrollArea* scroll = nullptr;
   for (QWidget* p = id->Labels[0]->parentWidget(); p && !scroll; p = p->parentWidget())
     scroll = qobject_cast<QScrollArea*>(p);

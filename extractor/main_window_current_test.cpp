@@ -353,8 +353,9 @@ TEST(MainWindowCurrentViews, CounterCoversNoControlAndShowsItsTotalWhole) {
     if (testing::OnDesktop()) testing::WaitUntilManaged(&w);
     w.setWindowState(w.windowState() & ~Qt::WindowMaximized);
     w.resize(k.size);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == k.size; }, 5000))
-        << w.width() << "x" << w.height();
+    // As large as asked, or as the window's controls need.
+    const QSize size = k.size.expandedTo(w.minimumSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, 5000)) << w.width() << "x" << w.height();
     // The pointer rests away from the window: a counter under it would hold its place.
     QCursor::setPos(w.screen()->availableGeometry().topLeft());
     p.Extract(tpl);
