@@ -130,6 +130,37 @@ TEST(QvrXProgram, ExtractsADrawnBatchHeadless) {
   EXPECT_TRUE(fs::exists(dir / "exam" / "bad_id.txt"));
 }
 
+// The options of the template's folder are the ones its batch is read with, headless as in
+// the window's Extract: here a sheet marked twice in one item is written as its marks in
+// brackets, as the template folder's options ask, not as the program folder's "*".
+TEST(QvrXProgram, ReadsTheBatchWithTheOptionsOfTheTemplatesFolder) {
+  const fs::path dir = FreshDir("folder_options");
+  const fs::path tpl = dir / "exam.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", tpl);
+  fs::create_directories(dir / "exam");
+  SheetMarks marks;
+  marks.Answers("ID", "12345").Answers("IDNAME", "ANI").Answers("J1", "ABCDEABCDEABCDEABCDE");
+  marks.Mark("J1", 1, 'B');
+  ScanEffects scan;
+  scan.Dpi = 150;
+  DrawTestSheetFile(tpl, marks, scan, dir / "exam" / "image001.gif");
+  ASSERT_TRUE(WriteFileAtomic(dir / "qvrx.su", "[Options]\r\nMultipleMarkerAnswer=2\r\n"));
+
+  RunResult r = RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  auto full = ReadLines(dir / "exam" / "Full_katalog.txt");
+  ASSERT_TRUE(full && full->size() == 1u);
+  EXPECT_EQ(SplitCommaText(full->front())[2], "(AB)BCDEABCDEABCDEABCDE") << full->front();
+
+  // Options of the template's folder that cannot be read would read the sheets with other
+  // thresholds than the user set: no result is made.
+  fs::remove(dir / "qvrx.su");
+  fs::create_directory(dir / "qvrx.su");
+  r = RunQvrX({QString::fromStdString(tpl.string()), "xc"});
+  EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
+  EXPECT_NE(r.StdErr.find((dir / "qvrx.su").string()), std::string::npos) << r.StdErr;
+}
+
 TEST(QvrXProgram, FailuresExitNonZeroWithAMessage) {
   const fs::path dir = FreshDir("failures");
   // No batch folder.

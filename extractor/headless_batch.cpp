@@ -108,6 +108,10 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     // A batch of a multi-page set starts over as the Extract command does: every page's
     // results go first (a template outside a set loses nothing).
     ClearPageResults(c.StartupTemplate);
+    // The template folder's own options, as the Extract command loads them before its walk:
+    // without them the batch would be read with other thresholds and symbols than in the
+    // window.
+    host.LoadOptions(c.StartupTemplate);
     const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
     exitCode = BatchExitCode(out, host.ResultsNotMade);
   } catch (const std::exception& e) {
