@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -166,7 +167,10 @@ TEST_F(CorrectSample, ANewIdAndNameTypedOverTheSecondSheetReachTheCatalogueAndSt
 TEST_F(CorrectSample, TheIdEntryWindowTakesTheKeyboardInsideThePageView) {
   ExtractorEngine engine;
   auto w = Open(engine, true);
-  w->resize(1100, 700);
+  // Within the screen: a window larger than it is cut to it some time after showing, which
+  // would move the view under a window already placed.
+  const QRect screen = w->screen()->availableGeometry();
+  w->resize(std::min(1100, screen.width()), std::min(700, screen.height()));
   w->show();
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
