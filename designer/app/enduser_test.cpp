@@ -171,8 +171,7 @@ TEST(EndUser, ZoomListWheelAndDroppedFiles) {
   QWheelEvent up(QPointF(100, 100), f.CanvasView->mapToGlobal(QPointF(100, 100)), QPoint(),
                  QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(f.CanvasView, &up);
-  QTest::qWait(60);
-  EXPECT_EQ(f.State.ZoomText, "300 %");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.State.ZoomText == "300 %"; }, 5000)) << f.State.ZoomText;
   // Dropped files.
   f.DropFiles({"/tmp/notes.txt"});
   f.DropFiles({"/tmp/a.qvr", "/tmp/b.qvr"});
