@@ -766,9 +766,10 @@ TEST(WindowInput, GeneratorEntryTakesLettersInTurnAndCancelRedrawsThePreview) {
   QTest::mouseClick(g->AnswerGrid->viewport(), Qt::LeftButton, {}, g->AnswerGrid->visualItemRect(g->AnswerGrid->item(0, 3)).center());
   QApplication::processEvents();
   ASSERT_TRUE(g->EntryWindow->isVisible());
-  // The entry window has the keyboard: letters typed go to the items one after another,
-  // even a letter that an item higher up already holds.
-  EXPECT_EQ(QApplication::focusWidget(), g->EntryGrid);
+  // The entry window has the keyboard (on a desktop once the window manager has activated
+  // it): letters typed go to the items one after another, even a letter that an item higher
+  // up already holds.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == g->EntryGrid; }, 5000));
   QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : g->EntryGrid;
   for (Qt::Key k : {Qt::Key_C, Qt::Key_A, Qt::Key_C, Qt::Key_B}) QTest::keyClick(keys, k);
   for (int i = 0; i < 4; ++i)
