@@ -27,7 +27,7 @@
 #include "testsupport/full_disk.h"
 #include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
-#include "testsupport/sheet_drawer.h"
+#include "testsupport/sample_batch.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
@@ -39,22 +39,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-// The sample template in dir with n drawn sheets image001.gif ... in its batch folder; the
-// template's path.
-fs::path DrawnBatch(const fs::path& dir, int n) {
-  const fs::path tpl = dir / "exam.qvr";
-  EXPECT_TRUE(WriteFileAtomic(tpl, *ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr")));
-  fs::create_directories(dir / "exam");
-  for (int i = 0; i < n; ++i) {
-    SheetMarks marks;
-    marks.Answers("ID", "1234" + std::to_string(i)).Answers("J1", "ABCDEABCDE");
-    ScanEffects scan;
-    scan.Dpi = 150;
-    scan.Seed = static_cast<unsigned>(i + 1);
-    DrawTestSheetFile(tpl, marks, scan, dir / "exam" / ("image00" + std::to_string(i + 1) + ".gif"));
-  }
-  return tpl;
-}
 
 // A file of each sheet's result is larger than this, the column list a template writes on
 // its first reading smaller: a fresh batch then meets the full disk at its sheets.
@@ -70,7 +54,7 @@ class FullDiskAtTheWindow : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QApplication(argc, argv);
     fs::remove(ExeFolder() / kOptionsFileName);
-    tpl = DrawnBatch(dir.path(), 3);
+    tpl = testsupport::DrawSampleBatch(dir.path(), 3);
     w = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
     results.SetHost(w->DataHost());
     results.SetReportTableExports(w->ReportExports());
@@ -195,7 +179,7 @@ TEST_F(FullDiskAtTheWindow, ExtractInTheWindowSaysTheResultsWereNotWritten) {
 // result.
 TEST(FullDiskHeadless, ExtractionSaysTheResultsWereNotWritten) {
   TempDir dir;
-  const fs::path tpl = DrawnBatch(dir.path(), 3);
+  const fs::path tpl = testsupport::DrawSampleBatch(dir.path(), 3);
   const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home",
                                                 {}, [] { testing::LimitFileSize(kRoomForTheColumnList); });
   EXPECT_EQ(run.ExitCode, 3) << run.StdErr;

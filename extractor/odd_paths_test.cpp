@@ -38,7 +38,7 @@
 #include "testsupport/alloc_meter.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
-#include "testsupport/sheet_drawer.h"
+#include "testsupport/sample_batch.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
@@ -202,22 +202,11 @@ TEST(OddPaths, HeadlessBatchNamesWhatItCannotRead) {
       << run.StdErr;
 }
 
-// A copy of the sample template in dir with n drawn sheets image001.gif ... in its batch
-// folder; the template's path.
+// A copy of the sample template in dir with n drawn sheets in its batch folder; the
+// template's path.
 fs::path DrawnBatch(const fs::path& dir, size_t n) {
   testsupport::StartTestApp("odd_paths_test");
-  const fs::path tpl = dir / "exam.qvr";
-  EXPECT_TRUE(WriteFileAtomic(tpl, *ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr")));
-  fs::create_directories(dir / "exam");
-  for (size_t i = 0; i < n; ++i) {
-    SheetMarks marks;
-    marks.Answers("ID", "1000" + std::to_string(i)).Answers("J1", "ABCDEABCDE");
-    ScanEffects scan;
-    scan.Dpi = 150;
-    scan.Seed = static_cast<unsigned>(i + 1);
-    DrawTestSheetFile(tpl, marks, scan, dir / "exam" / ("image00" + std::to_string(i + 1) + ".gif"));
-  }
-  return tpl;
+  return testsupport::DrawSampleBatch(dir, static_cast<int>(n));
 }
 
 // Answer keys that are there but cannot be read: "qvrX exam.qvr xc" says which file and

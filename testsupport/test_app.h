@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -324,6 +325,26 @@ inline void ChooseFile(QFileDialog* dialog, const std::string& file) {
 // Answers the next file dialog with `file` (see ChooseFile).
 inline void WhenFileDialog(const std::string& file) {
   WhenDialog<QFileDialog>([file](QFileDialog* dialog) { ChooseFile(dialog, file); });
+}
+
+// Chooses the item `caption` of the pop-up menu that is about to open (by the next right
+// click or menu button), with the keyboard as a user does: the menu is waited for, the item
+// made current and Return pressed. An item that is not there or is disabled fails the test,
+// and the menu is closed with Escape.
+inline void ChooseInNextMenu(const QString& caption) {
+  QTimer::singleShot(0, [caption] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      ChooseInNextMenu(caption);
+      return;
+    }
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) chosen = a;
+    EXPECT_TRUE(chosen && chosen->isEnabled()) << caption.toStdString();
+    if (chosen) menu->setActiveAction(chosen);
+    QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+  });
 }
 
 }  // namespace qvr::testsupport

@@ -362,23 +362,6 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
   EXPECT_EQ(side.Report().BodyRowCount(), groups.RowCount() - 1);
 }
 
-// Picks an item of the pop-up menu that is about to open, with the keyboard.
-void ChooseInNextMenu(const QString& caption) {
-  QTimer::singleShot(0, [caption] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) {
-      ChooseInNextMenu(caption);
-      return;
-    }
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->text() == caption) chosen = a;
-    EXPECT_TRUE(chosen) << caption.toStdString();
-    if (chosen) menu->setActiveAction(chosen);
-    QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-  });
-}
-
 // A group rule that looks the ID up in a list beside the template, the list named by its full
 // path: as the folder is spelt in the template's path, and through a link whose name holds a
 // "-" (a folder of the year's exams). Both read the list. A list elsewhere is not read, and the
@@ -441,7 +424,7 @@ TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemp
             QTest::keyClick(line, Qt::Key_Return);
           },
           d);
-      ChooseInNextMenu("rule");
+      testsupport::ChooseInNextMenu("rule");
       QContextMenuEvent asked(QContextMenuEvent::Mouse, cellAt(g, 1), grid->viewport()->mapToGlobal(cellAt(g, 1)));
       QApplication::sendEvent(grid->viewport(), &asked);
       // The menu and the box it opens are answered as they come up.

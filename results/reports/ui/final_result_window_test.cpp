@@ -355,23 +355,6 @@ std::unique_ptr<testing::ProjectFixture> ClassProject(const std::string& name,
   return p;
 }
 
-// Picks an item of the pop-up menu that the next right click opens, with the keyboard.
-void ChooseInNextMenu(const QString& caption) {
-  QTimer::singleShot(0, [caption] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) {
-      ChooseInNextMenu(caption);
-      return;
-    }
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions())
-      if (a->text() == caption) chosen = a;
-    EXPECT_TRUE(chosen && chosen->isEnabled()) << caption.toStdString();
-    if (chosen) menu->setActiveAction(chosen);
-    QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-  });
-}
-
 // "Add" on the component table: a click on the last row's Source_File cell, a right click
 // there and "Add" from its menu; the file dialog answers with the project's template.
 void AddSourceThroughTheMenu(FinalResultWindow* w, const std::string& templatePath) {
@@ -382,7 +365,7 @@ void AddSourceThroughTheMenu(FinalResultWindow* w, const std::string& templatePa
     EXPECT_EQ(title, "Add Source File");
     return templatePath;
   };
-  ChooseInNextMenu("Add");
+  testsupport::ChooseInNextMenu("Add");
   QContextMenuEvent asked(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
   QApplication::sendEvent(t->viewport(), &asked);
 }
