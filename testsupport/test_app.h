@@ -75,6 +75,9 @@ inline bool ActivateWindow(QWidget* window) {
 // the keyboard). The answers a test waits for are kept in the order they were asked: a
 // dialog goes to the first one that wants it.
 //
+// A pop-up menu is answered the same way: the next menu to open goes to the first answer
+// waiting for a menu, whatever else is up.
+//
 // An answer that never finds its dialog fails the test that asked for it when that test
 // ends; a dialog that no answer wants, while the test waits for another, is named as a
 // failure and closed after kUnansweredMs, so the test goes on to its end instead of waiting
@@ -120,6 +123,8 @@ class Answers : public QObject {
     quint64 serial = 0;             // windows shown before the answer was asked for
     const ::testing::TestInfo* test = nullptr;
     bool standing = false;          // answers every dialog it wants until it is taken back
+    bool menu = false;              // waits for a pop-up menu, not a modal window
+    bool again = false;             // may answer the modal window up when it was asked for
   };
 
   static Answers& Get() {
@@ -130,7 +135,7 @@ class Answers : public QObject {
   int UnansweredMs = kUnansweredMs;
 
   const Pending* Add(Pending p) {
-    p.upBefore = QApplication::activeModalWidget();
+    p.upBefore = p.menu ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
     p.serial = serial_;
     p.test = ::testing::UnitTest::GetInstance()->current_test_info();
     pending_.push_back(std::make_shared<Pending>(std::move(p)));
@@ -199,7 +204,7 @@ class Answers : public QObject {
 
   bool Wants(const Pending& p, QWidget* modal) const {
     if (modal == p.besides) return false;
-    if (modal == p.upBefore) {
+    if (modal == p.upBefore && !p.again) {
       // Up already when the answer was asked for: only when it has been shown again since.
       auto at = shown_.find(modal);
       if (at == shown_.end() || at->second.serial <= p.serial) return false;
@@ -209,6 +214,7 @@ class Answers : public QObject {
 
   void Look() {
     LookLater();
+    if (LookForMenu()) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!Waiting(modal) || inHand_.count(modal)) {
       waitingSince_.invalidate();
@@ -218,12 +224,16 @@ class Answers : public QObject {
       waitingFor_ = modal;
       waitingSince_.invalidate();
     }
-    if (!waitingSince_.isValid()) waitingSince_.start();
+    if (!waitingSince_.isValid()) {
+      waitingSince_.start();
+      clickedInto_ = false;
+    }
     // Answers waiting for one dialog come before those that answer every dialog they want.
     auto it = std::find_if(pending_.begin(), pending_.end(),
-                           [&](const auto& p) { return !p->standing && Wants(*p, modal); });
+                           [&](const auto& p) { return !p->menu && !p->standing && Wants(*p, modal); });
     if (it == pending_.end())
-      it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p->standing && Wants(*p, modal); });
+      it = std::find_if(pending_.begin(), pending_.end(),
+                        [&](const auto& p) { return !p->menu && p->standing && Wants(*p, modal); });
     if (it == pending_.end()) {
       if (waitingSince_.elapsed() < UnansweredMs) return;
       std::string awaited;
@@ -234,14 +244,38 @@ class Answers : public QObject {
       else modal->hide();
       return;
     }
-    // A user answers the dialog that has come to the front with the keyboard.
-    if (QApplication::activeWindow() != modal && waitingSince_.elapsed() < kActivationMs) return;
+    // A user answers the dialog that has come to the front with the keyboard. A dialog back in
+    // front once the one over it has closed gets the activation back from a desktop's window
+    // manager; where there is none, from the user's click into it.
+    if (QApplication::activeWindow() != modal && waitingSince_.elapsed() < kActivationMs) {
+      if ((*it)->again && !clickedInto_) {
+        clickedInto_ = true;
+        modal->activateWindow();
+      }
+      return;
+    }
     const std::shared_ptr<Pending> p = *it;
     if (!p->standing) pending_.erase(it);
     waitingSince_.invalidate();
     inHand_.insert(modal);
     p->answer(modal);
     inHand_.erase(modal);
+  }
+
+  // Gives the pop-up menu open in front, if any, to the first answer waiting for a menu, and
+  // says whether it did. A menu takes no activation and may run no loop of its own (one
+  // opened with popup() waits in the loop it was opened from): it is answered once it shows.
+  bool LookForMenu() {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (!menu || !menu->isVisible() || inHand_.count(menu)) return false;
+    auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p->menu && Wants(*p, menu); });
+    if (it == pending_.end()) return false;
+    const std::shared_ptr<Pending> p = *it;
+    pending_.erase(it);
+    inHand_.insert(menu);
+    p->answer(menu);
+    inHand_.erase(menu);
+    return true;
   }
 
   std::vector<std::shared_ptr<Pending>> pending_;
@@ -251,6 +285,7 @@ class Answers : public QObject {
   std::set<QWidget*> inHand_;        // dialogs whose answer runs
   QPointer<QWidget> waitingFor_;     // the dialog last seen waiting
   QElapsedTimer waitingSince_;       // since when it waits
+  bool clickedInto_ = false;         // whether it was activated, since then, as a click does
 };
 
 }  // namespace answers
@@ -275,6 +310,20 @@ void WhenDialog(F fn) {
   p.wanted = [](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; };
   p.answer = [fn = std::move(fn)](QWidget* w) { fn(dynamic_cast<T*>(w)); };
   p.what = "a " + answers::TypeName<T>();
+  answers::Answers::Get().Add(std::move(p));
+}
+
+// Runs fn on `dialog`, a modal window up now, once it is again the modal window waiting for
+// its user with the keyboard: when the dialog opened over it has closed and its own loop runs
+// again, as the user goes on in the dialog beneath. Asked for while `dialog` is already in
+// front, it runs as soon as that dialog's loop runs.
+inline void WhenInFrontAgain(QWidget* dialog, std::function<void(QWidget*)> fn) {
+  answers::Answers::Pending p;
+  const QPointer<QWidget> target(dialog);
+  p.wanted = [target](QWidget* w) { return w == target; };
+  p.answer = std::move(fn);
+  p.what = answers::Describe(dialog) + " in front again";
+  p.again = true;
   answers::Answers::Get().Add(std::move(p));
 }
 
@@ -327,24 +376,26 @@ inline void WhenFileDialog(const std::string& file) {
   WhenDialog<QFileDialog>([file](QFileDialog* dialog) { ChooseFile(dialog, file); });
 }
 
-// Chooses the item `caption` of the pop-up menu that is about to open (by the next right
-// click or menu button), with the keyboard as a user does: the menu is waited for, the item
-// made current and Return pressed. An item that is not there or is disabled fails the test,
-// and the menu is closed with Escape.
+// Chooses the item `caption` of the pop-up menu that opens next (by the next right click or
+// menu button), with the keyboard as a user does: once the menu shows, the item is made
+// current and Return pressed. An item that is not there or is disabled fails the test, and
+// the menu is closed with Escape; a menu that never opens fails the test when it ends (see
+// WhenModal), and a menu open when this is asked for is not the one chosen in.
 inline void ChooseInNextMenu(const QString& caption) {
-  QTimer::singleShot(0, [caption] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) {
-      ChooseInNextMenu(caption);
-      return;
-    }
+  answers::Answers::Pending p;
+  p.menu = true;
+  p.wanted = [](QWidget* w) { return qobject_cast<QMenu*>(w) != nullptr; };
+  p.answer = [caption](QWidget* w) {
+    auto* menu = static_cast<QMenu*>(w);
     QAction* chosen = nullptr;
     for (QAction* a : menu->actions())
       if (a->text() == caption) chosen = a;
     EXPECT_TRUE(chosen && chosen->isEnabled()) << caption.toStdString();
     if (chosen) menu->setActiveAction(chosen);
     QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-  });
+  };
+  p.what = "a pop-up menu (to choose \"" + caption.toStdString() + "\")";
+  answers::Answers::Get().Add(std::move(p));
 }
 
 }  // namespace qvr::testsupport

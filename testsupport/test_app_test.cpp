@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +25,7 @@ namespace qvr {
 namespace {
 
 using testsupport::WhenDialog;
+using testsupport::WhenInFrontAgain;
 using testsupport::WhenModal;
 
 // A window with a button whose click runs `open`, as a menu item or button of the programs
@@ -167,8 +169,84 @@ TEST(AnsweringDialogs, ADialogNoAnswerWantsFailsTheTestAndIsClosed) {
   EXPECT_TRUE(answered);
 }
 
+// The user goes on in a dialog once the message opened over it has gone: the answer for the
+// dialog beneath runs after the message is closed, from within the dialog's own loop (not
+// from the message's loop still ending), and the dialog's own answer is not given to it again.
+TEST(AnsweringDialogs, TheDialogBeneathIsAnsweredOnceTheOneOverItHasClosed) {
+  LoopGuard guard;
+  QPointer<QMessageBox> message;
+  int dialogLoop = -1;
+  int answeredAt = -2;
+  bool messageGone = false;
+  std::vector<std::string> order;
+  Window w([&] {
+    QDialog dialog(&w.button);
+    dialog.setWindowTitle("Barcode");
+    auto* ok = new QPushButton("OK", &dialog);
+    QObject::connect(ok, &QPushButton::clicked, [&] {
+      QMessageBox box(QMessageBox::Warning, "Barcode", "Cannot draw this text", QMessageBox::Ok, &dialog);
+      message = &box;
+      box.exec();
+      order.push_back("message closed");
+    });
+    order.push_back(dialog.exec() == QDialog::Accepted ? "accepted" : "rejected");
+  });
+  WhenModal([&](QWidget* dialog) {
+    dialogLoop = QThread::currentThread()->loopLevel();
+    WhenInFrontAgain(dialog, [&](QWidget* again) {
+      answeredAt = QThread::currentThread()->loopLevel();
+      messageGone = !message || !message->isVisible();
+      order.push_back("answered again");
+      qobject_cast<QDialog*>(again)->accept();
+    });
+    WhenDialog<QMessageBox>([&](QMessageBox* box) {
+      order.push_back("message answered");
+      box->accept();
+    });
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  w.Click();
+  EXPECT_EQ(order, (std::vector<std::string>{"message answered", "message closed", "answered again", "accepted"}));
+  EXPECT_TRUE(messageGone);
+  EXPECT_EQ(answeredAt, dialogLoop);
+}
+
+// A menu whose items say what was chosen in it.
+struct Menu : QMenu {
+  Menu(const std::string& name, std::vector<std::string>& chosen) {
+    for (const char* item : {"Keep", "Drop"})
+      QObject::connect(addAction(item), &QAction::triggered,
+                       [&chosen, name, item] { chosen.push_back(name + " " + item); });
+  }
+};
+
+// The item is chosen in the menu that opens next, however late it opens, whether the menu
+// runs a loop of its own or waits in the loop it was opened from; a menu open when the choice
+// was asked for is not the one chosen in.
+TEST(AnsweringDialogs, AMenuItemIsChosenInTheMenuThatOpensNext) {
+  for (const bool ownLoop : {true, false}) {
+    SCOPED_TRACE(ownLoop ? "a menu with its own loop" : "a menu waiting in its opener's loop");
+    LoopGuard guard;
+    std::vector<std::string> chosen;
+    Menu open("open", chosen), next("next", chosen);
+    Window w([&] {
+      QTest::qWait(50);  // as a slow window does before it opens its menu
+      if (ownLoop) next.exec(w.button.mapToGlobal(QPoint(4, 4)));
+      else next.popup(w.button.mapToGlobal(QPoint(4, 4)));
+    });
+    open.popup(w.button.mapToGlobal(QPoint(8, 8)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isVisible(); }, 5000));
+    testsupport::ChooseInNextMenu("Drop");
+    QTest::qWait(50);  // the open menu is not chosen in meanwhile
+    open.close();
+    w.Click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, 5000));
+    EXPECT_EQ(chosen, std::vector<std::string>{"next Drop"});
+  }
+}
+
 // Run only by the next test, in a program of their own: an answer whose dialog never comes,
-// then a test whose dialog comes and is answered by its own answer.
+// then a test whose dialog comes and is answered by its own answer; the same for a menu.
 TEST(AnsweringDialogsProbe, DISABLED_1_TheDialogNeverComes) {
   testsupport::StartTestApp("testsupport_tests");
   WhenModal([](QWidget*) { std::fprintf(stderr, "the first test's answer ran\n"); });
@@ -184,8 +262,23 @@ TEST(AnsweringDialogsProbe, DISABLED_2_ADialogComes) {
   w.Click();
 }
 
-// An answer whose dialog never came fails the test that asked for it, and is not given to
-// a dialog of a later test.
+TEST(AnsweringDialogsProbe, DISABLED_3_TheMenuNeverComes) {
+  testsupport::StartTestApp("testsupport_tests");
+  testsupport::ChooseInNextMenu("Keep");
+}
+
+TEST(AnsweringDialogsProbe, DISABLED_4_AMenuComes) {
+  LoopGuard guard;
+  std::vector<std::string> chosen;
+  Menu menu("menu", chosen);
+  Window w([&] { menu.exec(w.button.mapToGlobal(QPoint(4, 4))); });
+  testsupport::ChooseInNextMenu("Drop");
+  w.Click();
+  for (const std::string& c : chosen) std::fprintf(stderr, "chosen: %s\n", c.c_str());
+}
+
+// An answer whose dialog or menu never came fails the test that asked for it, and is not
+// given to a dialog or menu of a later test.
 TEST(AnsweringDialogs, AnAnswerWhoseDialogNeverCameFailsItsTestOnly) {
   testsupport::StartTestApp("testsupport_tests");
   QProcess probe;
@@ -198,6 +291,13 @@ TEST(AnsweringDialogs, AnAnswerWhoseDialogNeverCameFailsItsTestOnly) {
   EXPECT_NE(out.find("[       OK ] AnsweringDialogsProbe.DISABLED_2_ADialogComes"), std::string::npos) << out;
   EXPECT_NE(out.find("the second test's answer ran"), std::string::npos) << out;
   EXPECT_EQ(out.find("the first test's answer ran"), std::string::npos) << out;
+  EXPECT_NE(out.find("the test waited for a pop-up menu (to choose \"Keep\") to answer, which never came up"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[  FAILED  ] AnsweringDialogsProbe.DISABLED_3_TheMenuNeverComes"), std::string::npos) << out;
+  EXPECT_NE(out.find("[       OK ] AnsweringDialogsProbe.DISABLED_4_AMenuComes"), std::string::npos) << out;
+  EXPECT_NE(out.find("chosen: menu Drop"), std::string::npos) << out;
+  EXPECT_EQ(out.find("chosen: menu Keep"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -127,16 +126,15 @@ void EditThroughGrid(Designer& d, int i, const std::function<void(ChecklistGridD
       gridAction(*longText->GridDialog);
     }, longText);
     longText->GridItem->trigger();
-    // Back in the long-text editor, which is still the modal window; the user closes it
-    // a moment later.
-    QTimer::singleShot(30, [&] {
-      EXPECT_EQ(QApplication::activeModalWidget(), longText);
+    // Back in the long-text editor, which is still the modal window, the user closes it.
+    testsupport::WhenInFrontAgain(longText, [&](QWidget* editor) {
+      EXPECT_FALSE(longText->GridDialog->isVisible());
+      EXPECT_EQ(editor, longText);
       closing(*longText);
     });
   });
   DoubleClick(d, i);
-  QTRY_VERIFY_WITH_TIMEOUT(!longText->isVisible(), 2000);
-  QTest::qWait(50);
+  QTRY_VERIFY_WITH_TIMEOUT(!longText->isVisible(), 5000);
 }
 
 TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {

@@ -12,7 +12,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -128,12 +127,12 @@ TEST(BarcodeWindow, AskChooseAndRefuse) {
     dlg.TextEdit->setText("ab~");
     WhenModal([&](QWidget* box) {
       EXPECT_NE(qobject_cast<QMessageBox*>(box), nullptr);
-      qobject_cast<QMessageBox*>(box)->accept();
-      QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(dlg.isVisible());
+      // Back in the barcode dialog, still open, the user mends the text.
+      testsupport::WhenInFrontAgain(&dlg, [&](QWidget*) {
         dlg.TextEdit->setText("AB");
         QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
       });
+      qobject_cast<QMessageBox*>(box)->accept();
     });
     QTest::mouseClick(dlg.OKButton, Qt::LeftButton);
   });
