@@ -164,10 +164,11 @@ std::string Describe(const QRect& r) {
   return ::testing::AssertionSuccess();
 }
 
+// Minimises the window as its title bar's button does, and waits until the window manager
+// has taken it off the screen.
 void Minimise(QWidget* window) {
   window->showMinimized();
-  ASSERT_TRUE(WaitFor([window] { return window->isMinimized(); })) << "not minimised";
-  QTest::qWait(OnDesktop() ? 200 : 20);
+  ASSERT_TRUE(testing::WaitUntilMinimised(window)) << "not minimised";
 }
 
 // File > Exit with the report preview, the DataBase window, Register-Exam, the counter and a

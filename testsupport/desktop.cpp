@@ -54,8 +54,26 @@ std::vector<WId> RootWindowList(const char* property) {
   std::free(reply);
   return out;
 }
+
+// Whether the window manager holds the window as iconic: the state it gives the window in
+// its WM_STATE property (1 normal, 3 iconic).
+bool Iconic(WId id) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const xcb_atom_t atom = Atom(c, "WM_STATE");
+  if (atom == XCB_ATOM_NONE) return false;
+  const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(id), atom, atom, 0, 2);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (!reply) return false;
+  bool iconic = false;
+  if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+    iconic = static_cast<const uint32_t*>(xcb_get_property_value(reply))[0] == 3;
+  std::free(reply);
+  return iconic;
+}
 #else
 std::vector<WId> RootWindowList(const char*) { return {}; }
+bool Iconic(WId) { return false; }
 #endif
 
 // The shown top-level widget whose native window is `id`.
@@ -106,6 +124,21 @@ bool WaitUntilManaged(QWidget* shown, int waitMs) {
       while (settle.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 10);
       return window && window->isVisible();
     }
+    QThread::msleep(5);
+  }
+  return false;
+}
+
+bool WaitUntilMinimised(QWidget* shown, int waitMs) {
+  const QPointer<QWidget> window(shown);
+  const bool desktop = OnDesktop();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < waitMs) {
+    if (!window) return false;
+    if (window->isMinimized() && (!desktop || (window->windowHandle() && Iconic(window->windowHandle()->winId()))))
+      return true;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(5);
   }
   return false;

@@ -23,6 +23,11 @@ std::vector<QWidget*> StackedWindows();
 // the stacking order, framed, and shown). False when that does not happen within waitMs.
 bool WaitUntilManaged(QWidget* window, int waitMs = 2000);
 
+// Waits, running events, until the window manager has taken the window off the screen as
+// minimised (iconic), as asked by showMinimized(); offscreen, until the window is minimised.
+// False when that does not happen within waitMs.
+bool WaitUntilMinimised(QWidget* window, int waitMs = 2000);
+
 // The windows stacked above `window` that cover part of it.
 std::vector<QWidget*> WindowsOver(QWidget* window);
 

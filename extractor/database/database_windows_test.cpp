@@ -162,10 +162,13 @@ TEST(DatabaseWindows, HandOffWithoutAndWithTheExporter) {
   w.HandOffToExporter(header, data, "", tpl, &second);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(fs::exists(fs::temp_directory_path() / "Out.QVR" / "report_2.txt"));
-  for (int i = 0; i < 100 && !fs::exists(starts); ++i) QThread::msleep(20);
+  // The first exporter's start is waited for as it is written (the file is made a moment
+  // before its line); a second exporter would be started at once and have its line written
+  // within the moment after.
+  auto startsWritten = [&] { return ReadLines(starts).value_or(std::vector<std::string>{}).size(); };
+  for (int i = 0; i < 250 && startsWritten() == 0; ++i) QThread::msleep(20);
   QThread::msleep(100);
-  EXPECT_EQ(ReadLines(starts).value_or(std::vector<std::string>{}).size(), 1u)
-      << "the running exporter takes the second job";
+  EXPECT_EQ(startsWritten(), 1u) << "the running exporter takes the second job";
 }
 
 }  // namespace

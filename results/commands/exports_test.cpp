@@ -257,9 +257,11 @@ TEST_F(ExportsTest, CustomProgramGetsThePathAsItsOneArgument) {
   FileLauncher launcher;
   EXPECT_FALSE(HandToCustomProgram(launcher, "   ", file));  // blank: nothing started
   ASSERT_TRUE(HandToCustomProgram(launcher, recorder.string(), file));
-  for (int i = 0; i < 100 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(ReadAll(record), "1\n" + file.string() + "\n");
+  // The program writes its record a moment after it starts, and the file is there before
+  // what is written into it: the record is waited for whole.
+  const std::string expected = "1\n" + file.string() + "\n";
+  for (int i = 0; i < 100 && ReadAll(record) != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadAll(record), expected);
 }
 
 }  // namespace
