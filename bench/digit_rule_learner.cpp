@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -76,137 +77,199 @@ std::string Line(char result, const std::vector<std::string>& tokens) {
 
 }  // namespace
 
-std::vector<RuleReadings> ReadingsOfRules(const std::vector<LabelledCode>& codes,
-                                          const RuleChoice& choice) {
+size_t TruthIndex(char truth) { return truth == kNotADigit ? 10 : static_cast<size_t>(truth - '0'); }
+
+struct SampleShapes::Data {
+  std::vector<LabelledCode> codes;  // the samples' codes, kept for the views below
   std::map<std::vector<std::string>, Shape> byShape;
-  for (const LabelledCode& c : codes)
+  std::vector<Shape> shapes;  // in the order the reader tries them
+  // Each sample once per writer, with how many characters of each truth gave it.
+  struct Sample {
+    std::string_view code;
+    size_t writer = 0;
+    bool printed = false;
+    TruthCounts truths{};
+  };
+  std::vector<Sample> samples;
+  std::vector<std::optional<size_t>> read;  // the shape each sample reads by
+  std::vector<long> reached;                // how many samples each shape reads
+
+  bool Own(size_t shape, const Sample& s) const {
+    return !shapes[shape].writers && shapes[shape].writer == s.writer;
+  }
+  // The first rule that another writer gave, for a sample, trying the lines of `list`
+  // (rule k of it being shape kept[k], or shape k with no kept) from that one on.
+  std::optional<size_t> FirstOfOthers(const RuleList& list, const std::vector<size_t>* kept,
+                                      const Sample& s, size_t from) const {
+    auto shape = [&](size_t k) { return kept ? (*kept)[k] : k; };
+    std::optional<size_t> line = list.FirstMatchingLine(s.code, from);
+    while (line && Own(shape(*line), s)) line = list.FirstMatchingLine(s.code, *line + 1);
+    return line ? std::optional<size_t>(shape(*line)) : std::nullopt;
+  }
+};
+
+SampleShapes::~SampleShapes() = default;
+
+SampleShapes::SampleShapes(const std::vector<LabelledCode>& codes, const RuleChoice& choice)
+    : data_(std::make_unique<Data>()) {
+  Data& d = *data_;
+  d.codes = codes;
+  for (const LabelledCode& c : d.codes)
     for (const double share : choice.Shares) {
       std::vector<std::string> tokens = ShapeOf(c.Code, share);
       if (tokens.empty()) continue;
-      auto [it, made] = byShape.try_emplace(std::move(tokens));
+      auto [it, made] = d.byShape.try_emplace(std::move(tokens));
       Shape& s = it->second;
       if (made) s.writer = c.Writer;
       else if (s.writer != c.Writer) s.writers = true;
       s.count += c.Count;
     }
-  std::vector<Shape> shapes;
-  shapes.reserve(byShape.size());
-  for (auto& [tokens, s] : byShape) {
+  d.shapes.reserve(d.byShape.size());
+  for (auto& [tokens, s] : d.byShape) {
     s.tokens = &tokens;
     s.length = LengthOf(tokens);
-    shapes.push_back(s);
+    d.shapes.push_back(s);
   }
-  SortLongestFirst(shapes);
+  SortLongestFirst(d.shapes);
   std::vector<std::string> lines;
-  lines.reserve(shapes.size());
-  for (const Shape& s : shapes) lines.push_back(Line('0', *s.tokens));
-
-  // Each sample once per writer, with how many characters of each digit gave it.
-  struct Sample {
-    std::string_view code;
-    size_t writer = 0;
-    bool printed = false;
-    std::array<long, 10> digits{};
-  };
-  std::vector<Sample> samples;
+  lines.reserve(d.shapes.size());
+  for (const Shape& s : d.shapes) lines.push_back(Line('0', *s.tokens));
   {
     std::map<std::pair<std::string_view, size_t>, size_t> at;
-    for (const LabelledCode& c : codes) {
-      const auto [it, made] = at.try_emplace({c.Code, c.Writer}, samples.size());
-      if (made) samples.push_back(Sample{c.Code, c.Writer, c.Printed, {}});
-      samples[it->second].digits[static_cast<size_t>(c.Digit - '0')] += c.Count;
+    for (const LabelledCode& c : d.codes) {
+      const auto [it, made] = at.try_emplace({c.Code, c.Writer}, d.samples.size());
+      if (made) d.samples.push_back(Data::Sample{c.Code, c.Writer, c.Printed, {}});
+      d.samples[it->second].truths[TruthIndex(c.Digit)] += c.Count;
     }
   }
-  auto own = [&](size_t shape, const Sample& s) {
-    return !shapes[shape].writers && shapes[shape].writer == s.writer;
-  };
-  // The first rule that another writer gave, for each sample, trying the lines of `list`
-  // (rule k of it being shape kept[k]) from that one on.
-  auto firstOfOthers = [&](const RuleList& list, const std::vector<size_t>* kept, const Sample& s,
-                           size_t from) -> std::optional<size_t> {
-    auto shape = [&](size_t k) { return kept ? (*kept)[k] : k; };
-    std::optional<size_t> line = list.FirstMatchingLine(s.code, from);
-    while (line && own(shape(*line), s)) line = list.FirstMatchingLine(s.code, *line + 1);
-    return line ? std::optional<size_t>(shape(*line)) : std::nullopt;
-  };
-  std::vector<std::optional<size_t>> read(samples.size());
-  {
-    const RuleList list(lines);
-    InParallel(samples.size(), choice.Threads, [&](size_t i) {
-      // The tokens of a rule occur in the code without overlap, so no rule longer than the
-      // code matches it; the longest come first.
-      const size_t shorter = static_cast<size_t>(
-          std::partition_point(shapes.begin(), shapes.end(),
-                               [&](const Shape& s) { return s.length > samples[i].code.size(); }) -
-          shapes.begin());
-      read[i] = firstOfOthers(list, nullptr, samples[i], shorter);
-    });
-  }
-  std::vector<long> reached(shapes.size());
-  for (size_t i = 0; i < samples.size(); ++i)
-    if (read[i])
-      for (const long n : samples[i].digits) reached[*read[i]] += n;
+  d.read.resize(d.samples.size());
+  const RuleList list(lines);
+  lines = {};
+  InParallel(d.samples.size(), choice.Threads, [&](size_t i) {
+    // The tokens of a rule occur in the code without overlap, so no rule longer than the
+    // code matches it; the longest come first.
+    const size_t shorter = static_cast<size_t>(
+        std::partition_point(d.shapes.begin(), d.shapes.end(),
+                             [&](const Shape& s) { return s.length > d.samples[i].code.size(); }) -
+        d.shapes.begin());
+    d.read[i] = d.FirstOfOthers(list, nullptr, d.samples[i], shorter);
+  });
+  d.reached.assign(d.shapes.size(), 0);
+  for (size_t i = 0; i < d.samples.size(); ++i)
+    if (d.read[i])
+      for (const long n : d.samples[i].truths) d.reached[*d.read[i]] += n;
+}
 
+std::vector<RuleReadings> SampleShapes::Readings(int reached, int nextRules, int threads) const {
+  const Data& d = *data_;
   // The rules kept; the samples of a rule left out go on to the next kept rule they match,
   // which only adds to what the kept rules reach.
   std::vector<size_t> kept;
   std::vector<std::string> keptLines;
-  for (size_t k = 0; k < shapes.size(); ++k)
-    if (reached[k] >= choice.Reached) {
+  for (size_t k = 0; k < d.shapes.size(); ++k)
+    if (d.reached[k] >= reached) {
       kept.push_back(k);
-      keptLines.push_back(lines[k]);
+      keptLines.push_back(Line('0', *d.shapes[k].tokens));
     }
-  lines = {};
   const RuleList keptList(keptLines);
-  InParallel(samples.size(), choice.Threads, [&](size_t i) {
-    if (!read[i] || reached[*read[i]] >= choice.Reached) return;
+  keptLines = {};
+  std::vector<std::optional<size_t>> read = d.read;
+  InParallel(d.samples.size(), threads, [&](size_t i) {
+    if (!read[i] || d.reached[*read[i]] >= reached) return;
     const size_t from =
         static_cast<size_t>(std::upper_bound(kept.begin(), kept.end(), *read[i]) - kept.begin());
-    read[i] = firstOfOthers(keptList, &kept, samples[i], from);
+    read[i] = d.FirstOfOthers(keptList, &kept, d.samples[i], from);
   });
 
   std::vector<RuleReadings> rules(kept.size());
-  std::vector<size_t> ruleOf(shapes.size(), kept.size());
+  std::vector<size_t> ruleOf(d.shapes.size(), kept.size());
   for (size_t k = 0; k < kept.size(); ++k) {
     ruleOf[kept[k]] = k;
-    rules[k].Tokens = *shapes[kept[k]].tokens;
+    rules[k].Tokens = *d.shapes[kept[k]].tokens;
   }
-  for (size_t i = 0; i < samples.size(); ++i)
+  // The writers each rule reads, once for each truth of theirs it reads.
+  std::vector<std::tuple<size_t, size_t, size_t, bool>> writers;  // rule, writer, truth, printed
+  for (size_t i = 0; i < d.samples.size(); ++i)
     if (read[i]) {
-      RuleReadings& r = rules[ruleOf[*read[i]]];
-      std::array<long, 10>& to = samples[i].printed ? r.Printed : r.Handwritten;
-      for (size_t d = 0; d < 10; ++d) to[d] += samples[i].digits[d];
+      const size_t rule = ruleOf[*read[i]];
+      RuleReadings& r = rules[rule];
+      const Data::Sample& s = d.samples[i];
+      TruthCounts& to = s.printed ? r.Printed : r.Handwritten;
+      for (size_t t = 0; t < to.size(); ++t)
+        if (s.truths[t]) {
+          to[t] += s.truths[t];
+          writers.emplace_back(rule, s.writer, t, s.printed);
+        }
+    }
+  std::sort(writers.begin(), writers.end());
+  writers.erase(std::unique(writers.begin(), writers.end()), writers.end());
+  for (const auto& [rule, writer, t, printed] : writers)
+    ++(printed ? rules[rule].PrintedWriters : rules[rule].HandWriters)[t];
+
+  // The rules each sample would be read by next.
+  std::vector<std::vector<uint32_t>> next(d.samples.size());
+  InParallel(d.samples.size(), threads, [&](size_t i) {
+    if (!read[i]) return;
+    size_t from = ruleOf[*read[i]] + 1;
+    for (int k = 0; k < nextRules; ++k) {
+      std::optional<size_t> n = keptList.FirstMatchingLine(d.samples[i].code, from);
+      while (n && d.Own(kept[*n], d.samples[i])) n = keptList.FirstMatchingLine(d.samples[i].code, *n + 1);
+      if (!n) break;
+      next[i].push_back(static_cast<uint32_t>(*n));
+      from = *n + 1;
+    }
+  });
+  for (RuleReadings& r : rules) {
+    r.NextHand.assign(static_cast<size_t>(std::max(0, nextRules)), TruthCounts{});
+    r.NextPrinted.assign(static_cast<size_t>(std::max(0, nextRules)), TruthCounts{});
+  }
+  for (size_t i = 0; i < d.samples.size(); ++i)
+    for (size_t depth = 0; depth < next[i].size(); ++depth) {
+      RuleReadings& r = rules[next[i][depth]];
+      TruthCounts& to = (d.samples[i].printed ? r.NextPrinted : r.NextHand)[depth];
+      for (size_t t = 0; t < to.size(); ++t) to[t] += d.samples[i].truths[t];
     }
   return rules;
+}
+
+char LabelOf(const RuleReadings& r, const RuleChoice& choice) {
+  double n = 0, best = 0;
+  size_t digit = 0;
+  const TruthCounts& hand = choice.ByWriters ? r.HandWriters : r.Handwritten;
+  const TruthCounts& printed = choice.ByWriters ? r.PrintedWriters : r.Printed;
+  for (size_t t = 0; t < hand.size(); ++t) {
+    double next = 0;
+    for (size_t k = 0; k < r.NextHand.size() && k < static_cast<size_t>(choice.Next); ++k)
+      next += static_cast<double>(r.NextHand[k][t]) + choice.PrintedWeight * static_cast<double>(r.NextPrinted[k][t]);
+    const double weight = (static_cast<double>(hand[t]) + choice.PrintedWeight * static_cast<double>(printed[t]) +
+                           choice.NextWeight * next) *
+                          (t < 10 ? 1.0 : choice.PieceWeight);
+    n += weight;
+    // No rule reads as kNotADigit: its samples only count against the digits.
+    if (t < 10 && weight > best) {
+      best = weight;
+      digit = t;
+    }
+  }
+  const bool agreed = best > 0 && best >= choice.Agreement * (n + choice.Doubt);
+  return agreed ? static_cast<char>('0' + digit) : ' ';
 }
 
 std::vector<std::string> LabelRules(const std::vector<RuleReadings>& rules, const RuleChoice& choice) {
   std::vector<std::string> lines;
   lines.reserve(rules.size());
-  for (const RuleReadings& r : rules) {
-    std::array<double, 10> weight{};
-    double n = 0;
-    size_t best = 0;
-    for (size_t d = 0; d < 10; ++d) {
-      weight[d] = static_cast<double>(r.Handwritten[d]) +
-                  choice.PrintedWeight * static_cast<double>(r.Printed[d]);
-      n += weight[d];
-      if (weight[d] > weight[best]) best = d;
-    }
-    const bool agreed = weight[best] >= choice.Agreement * (n + choice.Doubt);
-    lines.push_back(Line(agreed ? static_cast<char>('0' + best) : ' ', r.Tokens));
-  }
+  for (const RuleReadings& r : rules) lines.push_back(Line(LabelOf(r, choice), r.Tokens));
   return lines;
 }
 
 std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice) {
-  // Each shape of the printed samples, with how many samples of each digit gave it.
+  // Each shape of the printed digits, with how many samples of each digit gave it.
   std::map<std::vector<std::string>, std::array<long, 10>> byShape;
   for (const LabelledCode& c : codes)
-    if (c.Printed)
+    if (c.Printed && c.Digit != kNotADigit)
       for (const double share : choice.Shares) {
         std::vector<std::string> shape = ShapeOf(c.Code, share);
-        if (!shape.empty()) byShape[std::move(shape)][static_cast<size_t>(c.Digit - '0')] += c.Count;
+        if (!shape.empty()) byShape[std::move(shape)][TruthIndex(c.Digit)] += c.Count;
       }
   struct Rule {
     const std::vector<std::string>* tokens;
@@ -232,11 +295,11 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   }
   const RuleList list(lines);
 
-  // Every sample once, printed and handwritten apart, with how many of each digit gave it.
+  // Every sample once, printed and handwritten apart, with how many of each truth gave it.
   struct Sample {
     std::string_view code;
     bool printed = false;
-    std::array<long, 10> digits{};
+    TruthCounts digits{};
     std::vector<uint32_t> lines;  // the lines it matches, in order (the first ones)
   };
   std::vector<Sample> samples;
@@ -245,7 +308,7 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
     for (const LabelledCode& c : codes) {
       const auto [it, made] = at.try_emplace({c.Code, c.Printed}, samples.size());
       if (made) samples.push_back(Sample{c.Code, c.Printed, {}, {}});
-      samples[it->second].digits[static_cast<size_t>(c.Digit - '0')] += c.Count;
+      samples[it->second].digits[TruthIndex(c.Digit)] += c.Count;
     }
   }
   constexpr size_t kFirstLines = 64;
@@ -260,14 +323,15 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   // In list order, each rule judged by the samples it reads first among the rules kept before
   // it: a printed rule no printed sample reaches would only read an unseen hand, and one that
   // reads more handwritten samples wrongly than PrintedKeep times the printed samples it
-  // reads rightly is left out, its samples going on to their next rule.
+  // reads rightly is left out, its samples going on to their next rule. A piece of a digit
+  // read as a digit counts as read wrongly.
   std::vector<std::vector<std::pair<size_t, size_t>>> reaching(lines.size());  // sample, place
   for (size_t i = 0; i < samples.size(); ++i)
     if (!samples[i].lines.empty()) reaching[samples[i].lines[0]].push_back({i, 0});
   std::vector<std::string> kept;
   for (size_t k = 0; k < lines.size(); ++k) {
     long printedRight = 0, printed = 0, handWrong = 0;
-    const size_t d = static_cast<size_t>(digit[k] - '0');
+    const size_t d = TruthIndex(digit[k]);
     for (const auto& [i, place] : reaching[k]) {
       const Sample& s = samples[i];
       long n = 0;
@@ -300,8 +364,10 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
 }
 
 std::vector<std::string> MakeRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice) {
-  std::vector<std::string> rules = PrintedRules(codes, choice);
-  const std::vector<std::string> handwriting = LabelRules(ReadingsOfRules(codes, choice), choice);
+  std::vector<std::string> rules;
+  if (choice.PrintedFirst) rules = PrintedRules(codes, choice);
+  const std::vector<std::string> handwriting =
+      LabelRules(SampleShapes(codes, choice).Readings(choice.Reached, choice.Next, choice.Threads), choice);
   rules.insert(rules.end(), handwriting.begin(), handwriting.end());
   return rules;
 }

@@ -14,70 +14,114 @@
 // another writer gave (a writer's own shapes would only say that it writes as itself). A rule
 // that too few samples of other writers reach is left out, and the samples it read go on to
 // the next rule kept, so that every kept rule is judged by the samples that reach it in the
-// list as made. A rule takes the digit most of its samples were; one they read as several
-// digits, none clearly most, reads as a blank, since a wrong digit is worse than a blank.
-// Printed digits (typefaces) and handwritten ones are counted apart, the printed ones weighed
-// more: they are few beside the handwriting, and a rule that mostly printed digits reach is
-// judged by them.
+// list as made. A rule reads as the digit its samples agree on, and as a blank unless they
+// agree clearly enough, and enough of them: a wrong digit puts a number on the wrong pupil,
+// where a blank shows that the field was not read.
 //
-// The rules of the printed digits' own shapes go ahead of all these, so that a typeface digit
-// is read by the shape of a typeface digit before any handwritten shape it holds; but a
-// typeface rule that handwriting of other digits holds would read that handwriting wrongly,
-// and one that does so too often beside the printed digits it reads rightly is left out.
+// Pieces of digits and digits that touch (cut so by the reader) are samples too, of no
+// digit, so that a shape they give counts against every digit. Printed digits (typefaces)
+// and handwritten ones are counted apart, the printed ones weighed more: they are few beside
+// the handwriting, and a rule that mostly printed digits reach is judged by them.
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qvr::digits {
 
+// The truth of a sample that is no one digit: a piece of a digit, or digits that touch.
+inline constexpr char kNotADigit = '?';
+
 struct LabelledCode {
   std::string Code;  // "(...)" as the tracer writes it
-  char Digit = '0';
+  char Digit = '0';  // or kNotADigit
   int Count = 1;      // how many characters gave this code
   // Who wrote it: the codes of one written digit, or of one typeface page, share it.
   size_t Writer = 0;
   bool Printed = false;  // a typeface's digit, not handwriting
 };
 
+// Counts by truth: the ten digits, then kNotADigit.
+using TruthCounts = std::array<long, 11>;
+size_t TruthIndex(char truth);
+
 // The shares of a run's length that a code's rules ask for.
 inline const std::vector<double> kRunShares = {1.0, 0.9, 0.8, 0.7, 0.6, 0.5};
 
+// The choices of the rule maker. The defaults are those the shipped list is made with,
+// chosen by `make_digit_rules --held-back` on training writers the rules were not made from.
 struct RuleChoice {
   std::vector<double> Shares = kRunShares;
   // A rule reads as its digit when that digit has at least this share of its samples'
-  // weight, counting Doubt more samples of other digits (so that a rule few samples reach
-  // needs them all to agree); else as a blank.
-  double Agreement = 0.8;
+  // weight, counting Doubt more weight of other digits (so that a rule few samples reach
+  // needs more of them, all agreeing); else as a blank.
+  double Agreement = 0.97;
   double Doubt = 0.0;
-  // What one printed sample weighs beside one handwritten sample.
+  // What one printed sample, and one piece of a digit (or digits that touch), weighs beside
+  // one handwritten digit.
   double PrintedWeight = 8.0;
+  double PieceWeight = 1.0;
+  // Whether the weights count writers rather than samples.
+  bool ByWriters = true;
   // A rule is kept when at least this many samples of other writers are read by it.
   int Reached = 2;
-  // A typeface rule is kept ahead of the handwriting rules while the handwritten samples it
-  // reads wrongly are at most this many times the printed samples it reads rightly.
-  double PrintedKeep = 1.0;
+  // Whether the typeface rules go first; each is kept while the handwritten samples it reads
+  // wrongly are at most PrintedKeep times the printed samples it reads rightly.
+  bool PrintedFirst = true;
+  double PrintedKeep = 0.05;
+  // How many rules after its first one each sample counts for, and with what weight.
+  int Next = 2;
+  double NextWeight = 0.5;
   int Threads = 3;
 };
 
-// A kept rule's tokens with the digits of the samples of other writers it reads first.
+// A kept rule's tokens with the truths of the samples of other writers it reads first: how
+// many samples, and how many writers (a writer whose digit the rule reads at several
+// resolutions and sizes counts once).
 struct RuleReadings {
   std::vector<std::string> Tokens;
-  std::array<long, 10> Handwritten{};
-  std::array<long, 10> Printed{};
+  TruthCounts Handwritten{};
+  TruthCounts Printed{};
+  TruthCounts HandWriters{};
+  TruthCounts PrintedWriters{};
+  // The samples of other writers that the rule would read next, after the first rule (or
+  // rules) that read them: samples near its own. Item k: those it would read after k + 1
+  // rules.
+  std::vector<TruthCounts> NextHand, NextPrinted;
 };
 
-// The kept rules, in the order the reader is to try them, with their readings.
-std::vector<RuleReadings> ReadingsOfRules(const std::vector<LabelledCode>& codes,
-                                          const RuleChoice& choice);
-// The rule lines of those rules, each reading as the digit its samples agree on or as a blank.
+// Every shape of the samples as a rule, in the order the reader is to try them, and the rule
+// each sample reads by among those other writers gave; made once (the long part), it gives
+// the kept rules for any sample threshold.
+class SampleShapes {
+ public:
+  SampleShapes(const std::vector<LabelledCode>& codes, const RuleChoice& choice);
+  ~SampleShapes();
+  SampleShapes(const SampleShapes&) = delete;
+  SampleShapes& operator=(const SampleShapes&) = delete;
+  // The rules that at least `reached` samples of other writers read by, with their readings
+  // (the samples of the rules left out going on to the next rule kept).
+  // With each, the samples that would read by it next, after their first rule and up to
+  // `next` rules after it.
+  std::vector<RuleReadings> Readings(int reached, int next, int threads) const;
+
+ private:
+  struct Data;
+  std::unique_ptr<Data> data_;
+};
+
+// What a rule reads as: the digit its samples agree on, or a blank.
+char LabelOf(const RuleReadings& rule, const RuleChoice& choice);
+// The rule lines of those rules, each reading as LabelOf.
 std::vector<std::string> LabelRules(const std::vector<RuleReadings>& rules, const RuleChoice& choice);
 // The typeface rules: each shape of the printed samples, reading as the digit most of the
 // samples that gave it were, longest first; a rule is kept when printed samples reach it
 // (among the rules kept before it) and it reads few handwritten samples wrongly beside the
 // printed ones it reads rightly (PrintedKeep).
 std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice);
-// The typeface rules, then the handwriting rules.
+// The typeface rules (when PrintedFirst), then the rules of the samples' shapes, longest
+// first, each reading as LabelOf.
 std::vector<std::string> MakeRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice);
 
 }  // namespace qvr::digits

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <initializer_list>
 #include <cstdlib>
@@ -67,6 +70,17 @@ std::vector<Handwriting> CheckFaces() {
        {"Nimbus Sans", "Nimbus Roman", "Nimbus Mono PS", "C059", "P052", "URW Bookman", "URW Gothic"})
     AddFaces(faces, family, {false, true});
   for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"}) AddFaces(faces, family, {true});
+  return faces;
+}
+
+std::vector<Handwriting> BoldFaces() {
+  std::vector<Handwriting> faces;
+  for (const char* family : {"DejaVu Sans", "Nimbus Sans", "Liberation Mono"}) {
+    Handwriting face;
+    face.Family = family;
+    face.Bold = true;
+    faces.push_back(face);
+  }
   return faces;
 }
 
@@ -146,8 +160,25 @@ std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsign
   return pages;
 }
 
-std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t first, size_t count,
-                                            unsigned seed) {
+const std::vector<HandVariation>& HandVariations() {
+  static const std::vector<HandVariation> ways = {
+      {"centred", 0, 0, 0, 0},
+      {"off-centre (up to 0.1 cells across, 0.2 up or down)", 0.1, 0.2, 0, 0},
+      {"leaning right (slant 0.2)", 0, 0, 0.2, 0},
+      {"leaning left (slant -0.15)", 0, 0, -0.15, 0},
+      {"broader strokes (+0.6 px a side)", 0, 0, 0, 0.6},
+      {"finer strokes (-0.4 px a side)", 0, 0, 0, -0.4},
+  };
+  return ways;
+}
+
+namespace {
+
+// The handwritten digits [first, first + count) in fields of six, ten fields a page, at every
+// resolution and height, each page put into its cells as way(page seed) says.
+template <class Way>
+std::vector<PageOfNumbers> PagesOfHandwriting(const HandwrittenSet& set, size_t first, size_t count,
+                                              unsigned seed, Way way) {
   constexpr size_t kDigits = 6, kFields = 10;
   const size_t end = std::min(set.Pictures.size(), first + count);
   std::vector<PageOfNumbers> pages;
@@ -158,6 +189,7 @@ std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t fi
         page.Dpi = dpi;
         page.DigitHeight = height;
         Blemish(page, seed++);
+        page.Variation = way(page.Seed);
         page.Writer = at;
         for (size_t f = 0; f < kFields && at < end; ++f) {
           const size_t n = std::min(kDigits, end - at);
@@ -171,6 +203,34 @@ std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t fi
   return pages;
 }
 
+}  // namespace
+
+std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t first, size_t count,
+                                            unsigned seed, const HandVariation& variation) {
+  return PagesOfHandwriting(set, first, count, seed, [&](unsigned) { return variation; });
+}
+
+std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first, size_t count,
+                                         unsigned seed) {
+  // Each way is taken on half the pages, independently, in an amount drawn up to a little
+  // past the benchmark's, so that no rule depends on the drawer's own placement.
+  return PagesOfHandwriting(set, first, count, seed, [](unsigned pageSeed) {
+    std::mt19937 rng(pageSeed * 2654435761u + 17);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    HandVariation v;
+    v.Name = "learning";
+    if (u(rng) < 0.5) {
+      v.Across = 0.12;
+      v.Down = 0.25;
+    }
+    const double slant = -0.2 + 0.45 * u(rng);
+    if (u(rng) < 0.5) v.Slant = slant;
+    const double stroke = -0.5 + 1.2 * u(rng);
+    if (u(rng) < 0.5) v.Stroke = stroke;
+    return v;
+  });
+}
+
 void InParallel(size_t n, int threads, const std::function<void(size_t)>& work) {
   std::vector<std::thread> workers;
   const size_t count = static_cast<size_t>(std::max(1, threads));
@@ -181,39 +241,110 @@ void InParallel(size_t n, int threads, const std::function<void(size_t)>& work) 
   for (std::thread& w : workers) w.join();
 }
 
-std::vector<LabelledCode> CutWhole(const std::vector<PageOfNumbers>& pages,
-                                   const std::vector<std::vector<ReadNumber>>& read) {
+std::vector<size_t> DigitsInBox(const ReadNumber& field, size_t box) {
+  std::vector<size_t> held;
+  const CharBox& b = field.Boxes[box];
+  for (size_t i = 0; i < field.Centres.size(); ++i)
+    if (field.Centres[i] >= b.Left && field.Centres[i] < b.Right) held.push_back(i);
+  return held;
+}
+
+std::string ReadInOwnCells(const ReadNumber& field, std::string_view read) {
+  std::string cells(field.Truth.size(), ' ');
+  for (size_t b = 0; b < field.Boxes.size() && b < read.size(); ++b) {
+    const std::vector<size_t> held = DigitsInBox(field, b);
+    for (const size_t i : held)
+      if (i < cells.size()) cells[i] = held.size() == 1 || read[b] == ' ' ? read[b] : kSeveral;
+  }
+  return cells;
+}
+
+std::vector<LabelledCode> Samples(const std::vector<PageOfNumbers>& pages,
+                                  const std::vector<std::vector<ReadNumber>>& read) {
   std::vector<LabelledCode> codes;
   for (size_t p = 0; p < pages.size(); ++p) {
+    const bool printed = pages[p].Inked.empty();
     size_t k = 0;  // the page's digits before this field
     for (const ReadNumber& field : read[p]) {
-      const size_t first = k;
+      for (size_t i = 0; i < field.Codes.size(); ++i) {
+        const std::vector<size_t> held = DigitsInBox(field, i);
+        const bool whole = held.size() == 1 &&
+                           field.Boxes[i].Bottom - field.Boxes[i].Top >= 0.8 * field.DigitHeight;
+        // A piece belongs to the digit nearest to it, for who wrote it.
+        size_t at = held.empty() ? 0 : held.front();
+        if (held.empty())
+          for (size_t j = 0; j < field.Centres.size(); ++j)
+            if (std::abs(field.Centres[j] - (field.Boxes[i].Left + field.Boxes[i].Right) / 2.0) <
+                std::abs(field.Centres[at] - (field.Boxes[i].Left + field.Boxes[i].Right) / 2.0))
+              at = j;
+        const size_t writer = printed ? pages[p].Writer : pages[p].Writer + k + at;
+        codes.push_back(LabelledCode{field.Codes[i], whole ? field.Truth[held.front()] : kNotADigit, 1,
+                                     writer, printed});
+      }
       k += field.Truth.size();
-      if (field.Codes.size() != field.Truth.size()) continue;
-      for (size_t i = 0; i < field.Codes.size(); ++i)
-        if (field.Boxes[i].Bottom - field.Boxes[i].Top >= 0.8 * field.DigitHeight) {
-          const bool printed = pages[p].Inked.empty();
-          const size_t writer = printed ? pages[p].Writer : pages[p].Writer + first + i;
-          codes.push_back(LabelledCode{field.Codes[i], field.Truth[i], 1, writer, printed});
-        }
     }
   }
   return codes;
 }
 
-std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
-                                         const std::vector<Handwriting>& faces,
-                                         const std::vector<Handwriting>& furtherFaces, int threads,
-                                         std::vector<std::string>* missing, size_t* samples) {
-  std::vector<PageOfNumbers> pages = HandwrittenPages(training, 0, training.Pictures.size(), 1);
+std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::vector<Handwriting>& faces,
+                                     const std::vector<Handwriting>& furtherFaces,
+                                     std::vector<std::string>* missing, size_t first, size_t count) {
+  std::vector<PageOfNumbers> pages =
+      LearningPages(training, first, count == 0 ? training.Pictures.size() : count, 1);
   for (const auto& typeface : {PagesOf(faces, 500001, missing, {0.8, 1.0, 1.25}),
                                PagesOf(furtherFaces, 600001, missing, {1.0})})
     pages.insert(pages.end(), typeface.begin(), typeface.end());
-  const std::vector<LabelledCode> codes = CutWhole(pages, ReadPages(pages, TracerRules(), threads));
+  return pages;
+}
+
+std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
+                                         const std::vector<Handwriting>& faces,
+                                         const std::vector<Handwriting>& furtherFaces,
+                                         const RuleChoice& choice, std::vector<std::string>* missing,
+                                         size_t* samples) {
+  const std::vector<PageOfNumbers> pages = RulePages(training, faces, furtherFaces, missing);
+  const std::vector<LabelledCode> codes =
+      Samples(pages, ReadPages(pages, TracerRules(), choice.Threads));
   if (samples) *samples = codes.size();
-  RuleChoice choice;
-  choice.Threads = threads;
   return MakeRules(codes, choice);
+}
+
+ReadNumber ReadPrinted(const Handwriting& face, int pixelSize, const std::string& digits,
+                       const TracerRules& rules) {
+  const int pitch = pixelSize * 3 / 2;
+  QImage image(pitch * static_cast<int>(digits.size() + 2), pixelSize * 3, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QFont font(QString::fromStdString(face.Family));
+  font.setBold(face.Bold);
+  font.setItalic(face.Italic);
+  font.setPixelSize(pixelSize);
+  font.setStyleStrategy(QFont::NoAntialias);
+  ReadNumber r;
+  r.Truth = digits;
+  r.DigitHeight = pixelSize * 0.7;
+  {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetrics metrics(font);
+    for (size_t i = 0; i < digits.size(); ++i) {
+      const QString d(QChar(digits[i]));
+      const int x = pitch * static_cast<int>(i + 1);
+      p.drawText(x, pixelSize * 2, d);
+      r.Centres.push_back(x + metrics.horizontalAdvance(d) / 2.0);
+    }
+  }
+  DarkPixelArray page(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) page.Set(x, y, qGray(image.pixel(x, y)) < 128);
+  DarkPixelArray num = page;
+  HandwritingReader reader(num, page, rules);
+  r.Read = std::string(digits.size(), ' ');
+  reader.ReadHandwrittenNumber(pitch / 2, pixelSize / 2, image.width() - pitch / 2, pixelSize * 5 / 2, r.Read);
+  r.Codes = reader.Codes;
+  r.Boxes = reader.CharBoxes;
+  return r;
 }
 
 std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>& pages,
@@ -238,9 +369,27 @@ std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& r
   auto firstCell = [](size_t field) {
     return QPointF(kCell, kFieldPitch / 2 + static_cast<double>(field) * kFieldPitch);
   };
-  for (size_t i = 0; i < page.Numbers.size(); ++i)
-    if (i < page.Inked.size()) marks.Write(firstCell(i), kCell, page.Inked[i], page.DigitHeight);
+  // Where each written digit's middle lies, from the middle of its column, template pixels.
+  std::vector<std::vector<QPointF>> shifts(page.Numbers.size());
+  std::mt19937 rng(page.Seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (size_t i = 0; i < page.Numbers.size(); ++i) {
+    InkedHand ink;
+    ink.Height = page.DigitHeight;
+    ink.Slant = page.Variation.Slant;
+    ink.Stroke = page.Variation.Stroke;
+    for (size_t k = 0; k < page.Numbers[i].size(); ++k) {
+      QPointF shift;
+      if (i < page.Inked.size() && (page.Variation.Across > 0 || page.Variation.Down > 0)) {
+        const double across = page.Variation.Across * u(rng);
+        shift = QPointF(across, page.Variation.Down * u(rng));
+      }
+      ink.Shifts.push_back(shift);
+      shifts[i].push_back(shift * kCell);
+    }
+    if (i < page.Inked.size()) marks.Write(firstCell(i), kCell, page.Inked[i], ink);
     else marks.Write(firstCell(i), kCell, page.Numbers[i], hand);
+  }
   ScanEffects scan;
   scan.Dpi = page.Dpi;
   scan.AngleDegrees = page.AngleDegrees;
@@ -266,6 +415,13 @@ std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& r
     r.Codes = reader.Codes;
     r.Boxes = reader.CharBoxes;
     r.DigitHeight = page.DigitHeight * kCell * sheet.Scale;
+    // Digit k is written about the middle of column k, which lies k + 1 cells right of the
+    // first cell's centre and a quarter cell below it.
+    for (size_t k = 0; k < r.Truth.size(); ++k) {
+      const QPointF middle = firstCell(i) + QPointF((static_cast<double>(k) + 1.0) * kCell, kCell / 4.0) +
+                             shifts[i][k];
+      r.Centres.push_back(sheet.TemplateToImage(middle.x(), middle.y()).x());
+    }
     out.push_back(std::move(r));
   }
   return out;

@@ -23,6 +23,9 @@ std::vector<Handwriting> RuleFaces();
 std::vector<Handwriting> MeasuredFaces();
 // Other typefaces, in neither list above, whose digits the rules are also made from.
 std::vector<Handwriting> CheckFaces();
+// The bold faces printed numbers are most often set in; the first two are among the faces
+// the rules are made from, the third is not.
+std::vector<Handwriting> BoldFaces();
 
 // The command line of the digit tools: an optional rule file (default: the one the program
 // ships, in the sources) and the folder of the handwritten digits (--mnist DIR, else the
@@ -37,6 +40,21 @@ DigitToolArguments ReadDigitToolArguments(int argc, char** argv);
 bool FaceInstalled(const Handwriting& face);
 std::string FaceName(const Handwriting& face);
 
+// A way pupils put their digits into the cells, beside the shapes they write: moved from the
+// middle of the cell, leaning, with broader or finer strokes (the pen, or how dark the scan
+// shows it).
+struct HandVariation {
+  std::string Name;
+  double Across = 0.0;  // each digit moved sideways by up to this many cells, at random
+  double Down = 0.0;    // and down or up by up to this many
+  double Slant = 0.0;   // lean, as InkedHand::Slant
+  double Stroke = 0.0;  // broader strokes, as InkedHand::Stroke (below 0: finer)
+};
+// The ways the benchmark reads handwriting in (and the rule maker checks its thresholds in),
+// each a section of its own: centred as the drawer centres a digit, off-centre, leaning right
+// and left, broader and finer strokes.
+const std::vector<HandVariation>& HandVariations();
+
 // How one page of numbers is written and scanned.
 struct PageOfNumbers {
   Handwriting Hand;                  // its Height is set from DigitHeight
@@ -44,6 +62,9 @@ struct PageOfNumbers {
   // When given for a field, its digits are these pictures of handwriting (Numbers holds
   // their digits), and Hand is not used.
   std::vector<std::vector<InkedCharacter>> Inked;
+  // How the pictures are put into the cells; each digit's move is drawn at random from the
+  // page's seed.
+  HandVariation Variation;
   double DigitHeight = 1.0;          // in cells
   int Dpi = 200;
   double AngleDegrees = 0.0;
@@ -67,9 +88,15 @@ std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsign
 
 // The handwritten digits [first, first + count) of the set, in fields of six as pupils'
 // numbers, ten fields a page, written at every resolution and digit height of the
-// typeface pages; the scanning blemishes vary from page to page as there.
+// typeface pages, put into the cells as the variation says; the scanning blemishes vary from
+// page to page as there.
 std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t first, size_t count,
-                                            unsigned seed);
+                                            unsigned seed, const HandVariation& variation = {});
+// The same digits as the rule maker learns from them: each page put into its cells in a way
+// of its own, drawn at random from the seed within the reach of HandVariations (moved,
+// leaning, broader or finer, or several of these at once, or centred as drawn).
+std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first, size_t count,
+                                         unsigned seed);
 
 // One field as the number reader read it.
 struct ReadNumber {
@@ -77,32 +104,65 @@ struct ReadNumber {
   std::string Read;                // what the rules made of it (blank: no rule matched)
   std::vector<std::string> Codes;  // the trace code of each character found
   std::vector<CharBox> Boxes;      // and its box on the page
+  std::vector<double> Centres;     // the page column of the middle of each written digit
   double DigitHeight = 0;          // the height a "0" was written at, page pixels
 };
 
 // Writes the page, scans it and reads each field with the given rules.
 std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& rules);
-// The characters of read pages with their digits and writers, as samples to make rules of.
-// Fields cut into more or fewer characters than were written, and characters much lower than
-// the digits were written (a piece of one), teach nothing and are left out.
-std::vector<LabelledCode> CutWhole(const std::vector<PageOfNumbers>& pages,
-                                   const std::vector<std::vector<ReadNumber>>& read);
+
+// The written digits a character's box holds: those whose middle column lies in it. A box
+// that holds one digit is that digit's character; one that holds none is a piece of a digit
+// (or a speck), one that holds several is digits that touch.
+std::vector<size_t> DigitsInBox(const ReadNumber& field, size_t box);
+
+// What each written digit was read as in its own cell: the character of the box that holds
+// it when that box holds no other digit; for a box that holds several (digits that touch),
+// a blank when it reads as one, else kSeveral (read as a digit, which is wrong for each of
+// them); a blank when no box holds it (a digit the reader did not find). The digits of a
+// field cut into more or fewer characters than written are so judged where the reader put
+// them, rather than by their place in the text it gave, where a missed character moves the
+// ones after it.
+inline constexpr char kSeveral = '#';
+// `read` is the text read (field.Read, or another reading of its codes).
+std::string ReadInOwnCells(const ReadNumber& field, std::string_view read);
+
+// The characters of read pages as samples to make rules of, with their writers: a character
+// that holds one written digit, and is not much lower than the digits were written, is that
+// digit; any other (a piece of a digit, digits that touch) is kNotADigit, so that a rule its
+// shape gives learns to read as a blank rather than as a digit.
+std::vector<LabelledCode> Samples(const std::vector<PageOfNumbers>& pages,
+                                  const std::vector<std::vector<ReadNumber>>& read);
+
+// The digits printed straight in that face at that pixel size (no scan: black on white,
+// without smoothing, as a program prints them on a page it makes), in one field, read with
+// the rules.
+ReadNumber ReadPrinted(const Handwriting& face, int pixelSize, const std::string& digits,
+                       const TracerRules& rules);
 
 // Every page so, on that many threads; the fields in page order.
 std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>& pages,
                                                const TracerRules& rules, int threads);
 
-// The rule list made from the handwritten digits of a training set and from the digits of
-// typefaces (in every lean and pen width of the typeface pages; the faces in the digits'
-// own width and narrower and wider, the further faces in their own width only): all
-// written on pages at every resolution and height, scanned, cut and traced by the number
-// reader, and made into rules by MakeRules. The same inputs give the same list. Faces not
-// installed are named in missing and left out; samples counts the characters the rules were
-// made from.
+// The pages the rule list is made from: the handwritten digits of a training set (those of
+// [first, first + count), all when count is 0) as LearningPages writes them, and the digits
+// of typefaces, in every lean and pen width of the typeface pages (the faces in the digits'
+// own width and narrower and wider, the further faces in their own width only). Faces not
+// installed are named in missing and left out.
+std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::vector<Handwriting>& faces,
+                                     const std::vector<Handwriting>& furtherFaces,
+                                     std::vector<std::string>* missing, size_t first = 0,
+                                     size_t count = 0);
+
+// The rule list made from those pages: written at every resolution and height, scanned, cut
+// and traced by the number reader, and made into rules by MakeRules with the choice given
+// (its Threads too). The same inputs give the same list. samples counts the characters the
+// rules were made from.
 std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
                                          const std::vector<Handwriting>& faces,
-                                         const std::vector<Handwriting>& furtherFaces, int threads,
-                                         std::vector<std::string>* missing, size_t* samples = nullptr);
+                                         const std::vector<Handwriting>& furtherFaces,
+                                         const RuleChoice& choice, std::vector<std::string>* missing,
+                                         size_t* samples = nullptr);
 
 // Runs work(i) for i in [0, n) on that many threads.
 void InParallel(size_t n, int threads, const std::function<void(size_t)>& work);

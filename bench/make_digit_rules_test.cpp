@@ -1,5 +1,6 @@
 // The rule maker: the same digits give the same rule list, whatever the number of threads;
-// and how it labels and keeps the rules it makes.
+// which shapes it makes rules of, in which order, and how it labels the characters it learns
+// from.
 #include <gtest/gtest.h>
 
 #include "bench/digit_rule_learner.h"
@@ -14,19 +15,40 @@ TEST(MakeDigitRules, TheSameDigitsGiveTheSameList) {
   const HandwrittenSet training = ReadHandwrittenSet(
       std::filesystem::path(QVR_SOURCE_DIR) / "engine/extract/testdata/handwritten", "train");
   std::vector<std::string> missing;
-  const std::vector<std::string> once = RulesFromDigits(training, {}, {}, 1, &missing);
-  const std::vector<std::string> again = RulesFromDigits(training, {}, {}, 3, &missing);
+  // Choices loose enough that ten digits make rules.
+  RuleChoice one;
+  one.Agreement = 0.5;
+  one.Reached = 1;
+  one.Threads = 1;
+  RuleChoice three = one;
+  three.Threads = 3;
+  const std::vector<std::string> once = RulesFromDigits(training, {}, {}, one, &missing);
+  const std::vector<std::string> again = RulesFromDigits(training, {}, {}, three, &missing);
   EXPECT_FALSE(once.empty());
   EXPECT_EQ(once, again);
+}
+
+RuleChoice Loose() {
+  RuleChoice choice;
+  choice.Shares = {1.0};
+  choice.Agreement = 0.85;
+  choice.Doubt = 0;
+  choice.PieceWeight = 1.0;
+  choice.Next = 0;
+  choice.Reached = 1;
+  choice.Threads = 1;
+  return choice;
+}
+
+// Samples of `writers` writers, one each, all of that code and truth.
+void AddWriters(std::vector<LabelledCode>& codes, const std::string& code, char truth, int writers) {
+  static size_t writer = 1000;
+  for (int i = 0; i < writers; ++i) codes.push_back({code, truth, 1, ++writer});
 }
 
 // Writers 1 to 4 write codes; a rule is made of each code's shape and judged by the other
 // writers' codes it reads first.
 TEST(MakeDigitRules, RulesAreJudgedByOtherWriters) {
-  RuleChoice choice;
-  choice.Shares = {1.0};
-  choice.Reached = 1;
-  choice.Threads = 1;
   const std::vector<LabelledCode> codes = {
       // Two writers write a 1: the shorter one's rule reads the longer one's 1, so it reads as
       // a 1.
@@ -40,20 +62,87 @@ TEST(MakeDigitRules, RulesAreJudgedByOtherWriters) {
       {"(ssssttttuuuuuu-)", '9', 1, 2},
       {"(sssstttt-)", '4', 1, 4},
   };
-  const std::vector<std::string> rules = MakeRules(codes, choice);
+  const std::vector<std::string> rules = MakeRules(codes, Loose());
   const RuleList list(rules);
   EXPECT_EQ(list.Match("(ssssssss-)"), "1");
   EXPECT_EQ(list.Match("(@ttttuuuuuu-)"), "");
   EXPECT_EQ(list.Match("(ssssttttss-)"), " ") << ::testing::PrintToString(rules);
 }
 
+// A rule reads as a digit only when its samples agree on it clearly enough: Doubt counts
+// that much more weight against every rule, so that one few writers reach needs them all;
+// a piece of a digit, or digits that touch, count against it as no digit, by PieceWeight.
+// A rule that does not agree reads as a blank, so the code it reads is left blank rather
+// than read by a later rule.
+TEST(MakeDigitRules, ARuleFewOrMixedSamplesReachReadsAsABlank) {
+  std::vector<LabelledCode> codes;
+  // "ssssssss,-" is held by ten 1s; "tttt,ssss,-" by three 7s; "uuuu,tttt,-" by nine 0s and
+  // two pieces of digits that touch.
+  AddWriters(codes, "(ssssssss-)", '1', 10);
+  AddWriters(codes, "(ttttssss-)", '7', 3);
+  AddWriters(codes, "(uuuutttt-)", '0', 9);
+  AddWriters(codes, "(uuuutttt-)", kNotADigit, 2);
+  struct Case {
+    double doubt, pieces;
+    std::string one, seven, zero;
+  };
+  const Case cases[] = {
+      {0.0, 0.0, "1", "7", "0"},
+      {1.0, 0.0, "1", " ", "0"},  // 3 of 3 + 1 is below 0.85; 10 of 10 + 1 is not
+      {0.0, 1.0, "1", "7", " "},  // 9 of 11 is below 0.85
+      {0.0, 0.1, "1", "7", "0"},  // 9 of 9.2 is not
+  };
+  for (const Case& c : cases) {
+    RuleChoice choice = Loose();
+    choice.Doubt = c.doubt;
+    choice.PieceWeight = c.pieces;
+    const std::vector<std::string> rules = MakeRules(codes, choice);
+    const RuleList list(rules);
+    SCOPED_TRACE(::testing::Message() << "doubt " << c.doubt << ", pieces " << c.pieces << ": "
+                                      << ::testing::PrintToString(rules));
+    EXPECT_EQ(list.Match("(ssssssss-)"), c.one);
+    EXPECT_EQ(list.Match("(ttttssss-)"), c.seven);
+    EXPECT_EQ(list.Match("(uuuutttt-)"), c.zero);
+  }
+}
+
+// A rule is judged also by the samples it would read next, after the rule that reads them
+// first (NextWeight each, up to Next rules after it): samples near its own shape, which a
+// code a little different from theirs would reach it with.
+TEST(MakeDigitRules, ARuleIsJudgedByTheSamplesItWouldReadNext) {
+  std::vector<LabelledCode> codes;
+  // Six 1s of the longer shape "uu,ssss,-", read by it first, would read by "ssss,-" next;
+  // three 7s of "ssss,-" read by it first.
+  AddWriters(codes, "(uussss-)", '1', 6);
+  AddWriters(codes, "(ssss-)", '7', 3);
+  struct Case {
+    int next;
+    double weight;
+    std::string seven;
+  };
+  const Case cases[] = {
+      {0, 1.0, "7"},
+      {1, 0.0, "7"},
+      {1, 0.25, " "},  // 3 of 3 + 1.5
+      {1, 1.0, " "},
+  };
+  for (const Case& c : cases) {
+    RuleChoice choice = Loose();
+    choice.Next = c.next;
+    choice.NextWeight = c.weight;
+    const std::vector<std::string> rules = MakeRules(codes, choice);
+    const RuleList list(rules);
+    SCOPED_TRACE(::testing::Message() << "next " << c.next << " x " << c.weight << ": "
+                                      << ::testing::PrintToString(rules));
+    EXPECT_EQ(list.Match("(uussss-)"), "1");
+    EXPECT_EQ(list.Match("(ssss-)"), c.seven);
+  }
+}
+
 // Printed digits give rules of their own, tried ahead of the handwriting rules; one that
 // handwriting of another digit holds is left out, since it would read that handwriting wrongly.
 TEST(MakeDigitRules, TypefaceRulesComeFirstUnlessHandwritingOfAnotherDigitHoldsThem) {
-  RuleChoice choice;
-  choice.Shares = {1.0};
-  choice.Reached = 1;
-  choice.Threads = 1;
+  RuleChoice choice = Loose();
   choice.PrintedKeep = 1.0;
   const std::vector<LabelledCode> codes = {
       // A printed 1 on two pages, and a printed 7 whose shape "tttt,uu,-" three writers' 2s
@@ -68,15 +157,60 @@ TEST(MakeDigitRules, TypefaceRulesComeFirstUnlessHandwritingOfAnotherDigitHoldsT
       {"(ttttttssssssss-)", '4', 1, 4},
       {"(ttttttssssssss-)", '4', 1, 5},
   };
-  const std::vector<std::string> rules = MakeRules(codes, choice);
-  const RuleList list(rules);
-  const std::string shown = ::testing::PrintToString(rules);
-  EXPECT_EQ(list.Match("(sssssss-)"), "1") << shown;
-  // The printed 1 reads the 4s ahead of their own, longer, shape: two wrong beside two right
-  // is as many as the rule may read wrongly; the printed 7 reads three 2s wrongly beside one 7.
-  EXPECT_EQ(list.Match("(ttttttssssssss-)"), "1") << shown;
-  EXPECT_EQ(list.Match("(ttttuuss-)"), "2") << shown;
-  EXPECT_EQ(list.Match("(ttttuu-)"), "") << shown;
+  for (const bool first : {true, false}) {
+    choice.PrintedFirst = first;
+    const std::vector<std::string> rules = MakeRules(codes, choice);
+    const RuleList list(rules);
+    const std::string shown = ::testing::PrintToString(rules);
+    SCOPED_TRACE(first ? "typeface rules first" : "no typeface rules");
+    EXPECT_EQ(list.Match("(sssssss-)"), "1") << shown;
+    // The printed 1 reads the 4s ahead of their own, longer, shape: two wrong beside two
+    // right is as many as the rule may read wrongly; the printed 7 reads three 2s wrongly
+    // beside one 7. Without typeface rules, the 4s read by their own shape.
+    EXPECT_EQ(list.Match("(ttttttssssssss-)"), first ? "1" : "4") << shown;
+    EXPECT_EQ(list.Match("(ttttuuss-)"), "2") << shown;
+    EXPECT_EQ(list.Match("(ttttuu-)"), "") << shown;
+  }
+}
+
+// The characters of read fields become samples by the digits their boxes hold: a box over
+// one digit's middle is that digit; a box over none (a piece) or over two (digits that
+// touch), and one much lower than the digits were written, is no digit; every sample is
+// its nearest digit's writer's. The benchmark judges each digit in its own cell alike.
+TEST(MakeDigitRules, CharactersAreTheDigitsTheirBoxesHold) {
+  ReadNumber field;
+  field.Truth = "4711";
+  field.Centres = {20, 40, 60, 80};
+  field.DigitHeight = 30;
+  field.Codes = {"(a)", "(b)", "(c)", "(d)", "(e)"};
+  field.Boxes = {
+      {12, 10, 28, 40},  // the 4
+      {33, 10, 38, 40},  // a piece left of the 7's middle
+      {39, 10, 68, 40},  // the 7 and the first 1, touching
+      {75, 25, 85, 40},  // the second 1, but only half as high as the digits
+      {95, 10, 99, 40},  // a speck past the last digit
+  };
+  EXPECT_EQ(DigitsInBox(field, 0), std::vector<size_t>{0});
+  EXPECT_EQ(DigitsInBox(field, 1), std::vector<size_t>{});
+  EXPECT_EQ(DigitsInBox(field, 2), (std::vector<size_t>{1, 2}));
+  // Each written digit as read in its own cell: the touching 7 and 1 are wrong when their
+  // box reads as a digit, blank when it reads as a blank; the piece's reading is no digit's.
+  EXPECT_EQ(ReadInOwnCells(field, "4x7 1"), std::string("4") + kSeveral + kSeveral + " ");
+  EXPECT_EQ(ReadInOwnCells(field, "4x 11"), "4  1");
+  EXPECT_EQ(ReadInOwnCells(field, "4"), "4   ");
+  PageOfNumbers page;
+  page.Numbers = {field.Truth};
+  page.Inked = {std::vector<InkedCharacter>(4)};
+  page.Writer = 100;
+  const std::vector<LabelledCode> samples = Samples({page}, {{field}});
+  ASSERT_EQ(samples.size(), 5u);
+  const std::pair<char, size_t> expected[] = {
+      {'4', 100}, {kNotADigit, 101}, {kNotADigit, 101}, {kNotADigit, 103}, {kNotADigit, 103}};
+  for (size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(samples[i].Digit, expected[i].first) << i;
+    EXPECT_EQ(samples[i].Writer, expected[i].second) << i;
+    EXPECT_FALSE(samples[i].Printed) << i;
+  }
 }
 
 }  // namespace

@@ -25,41 +25,80 @@ namespace {
 // of handwriting, in cells.
 constexpr double kWidestInk = 0.9;
 
+// The picture with its strokes broader on each side by `by` of its pixels (below 0: finer),
+// with `margin` bare pixels added on every side: each pixel takes the most ink (finer: the
+// most paper) within reach, a pixel counting less the further it lies past `by`.
+QImage StrokedPicture(const InkedCharacter& c, double by, int margin) {
+  const int W = c.Width + 2 * margin, H = c.Height + 2 * margin;
+  auto inkAt = [&](int x, int y) -> double {
+    x -= margin;
+    y -= margin;
+    if (x < 0 || y < 0 || x >= c.Width || y >= c.Height) return 0.0;
+    return c.Ink[static_cast<size_t>(y) * c.Width + x];
+  };
+  const double r = std::abs(by);
+  const int reach = static_cast<int>(std::ceil(r + 1.0));
+  QImage picture(W, H, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < H; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < W; ++x) {
+      double v = inkAt(x, y);
+      if (r > 0)
+        for (int dy = -reach; dy <= reach; ++dy)
+          for (int dx = -reach; dx <= reach; ++dx) {
+            const double w = std::clamp(1.0 + r - std::hypot(dx, dy), 0.0, 1.0);
+            if (w <= 0) continue;
+            const double near = inkAt(x + dx, y + dy);
+            if (by > 0) v = std::max(v, w * near);
+            else v = std::min(v, 255.0 - w * (255.0 - near));
+          }
+      line[x] = qRgba(0, 0, 0, static_cast<int>(std::lround(v)));
+    }
+  }
+  return picture;
+}
+
 // Writes the pictures of handwritten characters: each scaled so that its ink (where it is at
-// least half dark) is the hand's height tall but at most kWidestInk wide, and that ink centred
-// on its column and on the middle of the box the reader searches.
+// least half dark) is the hand's height tall but at most kWidestInk wide once leaned, that
+// ink centred on its column and on the middle of the box the reader searches (or moved from
+// there as the hand says), leaned about that middle, its strokes as broad as the hand says.
 void WriteInked(QPainter& p, const WrittenNumber& n, QPointF origin) {
   const double G = n.CellWidth;
+  const InkedHand& hand = n.Ink;
   const QPointF centre0 = origin + n.FirstCell;
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const int margin = static_cast<int>(std::ceil(std::max(0.0, hand.Stroke))) + 1;
   for (size_t i = 0; i < n.Inked.size(); ++i) {
     const InkedCharacter& c = n.Inked[i];
     if (c.Width <= 0 || c.Height <= 0 || c.Ink.size() < static_cast<size_t>(c.Width) * c.Height)
       continue;
     int left = c.Width, top = c.Height, right = -1, bottom = -1;
-    QImage picture(c.Width, c.Height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < c.Height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-      for (int x = 0; x < c.Width; ++x) {
-        const int ink = c.Ink[static_cast<size_t>(y) * c.Width + x];
-        line[x] = qRgba(0, 0, 0, ink);
-        if (ink >= 128) {
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x)
+        if (c.Ink[static_cast<size_t>(y) * c.Width + x] >= 128) {
           left = std::min(left, x);
           right = std::max(right, x);
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
-      }
-    }
     if (right < 0) continue;
-    const double scale =
-        std::min(n.Hand.Height * G / (bottom - top + 1), kWidestInk * G / (right - left + 1));
-    const double cx = centre0.x() + (static_cast<double>(i) + 1.0) * G;
-    const double middle = centre0.y() + G / 4;
+    const double inkW = right - left + 1, inkH = bottom - top + 1;
+    const double scale = std::min(hand.Height * G / inkH,
+                                  kWidestInk * G / (inkW + std::abs(hand.Slant) * inkH));
+    const QPointF shift = i < hand.Shifts.size() ? hand.Shifts[i] * G : QPointF();
+    const double cx = centre0.x() + (static_cast<double>(i) + 1.0) * G + shift.x();
+    const double middle = centre0.y() + G / 4 + shift.y();
     const double inkX = (left + right + 1) / 2.0, inkY = (top + bottom + 1) / 2.0;
-    const QRectF target(cx - inkX * scale, middle - inkY * scale, c.Width * scale, c.Height * scale);
-    p.drawImage(target, picture);
+    QTransform place;
+    place.translate(cx, middle);
+    place.shear(-hand.Slant, 0);
+    place.scale(scale, scale);
+    place.translate(-inkX - margin, -inkY - margin);
+    p.save();
+    p.setTransform(place, true);
+    p.drawImage(QPointF(0, 0), StrokedPicture(c, hand.Stroke, margin));
+    p.restore();
   }
   p.restore();
 }
@@ -201,15 +240,30 @@ SheetMarks& SheetMarks::Answers(std::string_view element, std::string_view optio
 
 SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth, std::string_view text,
                               const Handwriting& hand) {
-  numbers_.push_back(WrittenNumber{firstCell, cellWidth, std::string(text), hand, {}});
+  WrittenNumber n;
+  n.FirstCell = firstCell;
+  n.CellWidth = cellWidth;
+  n.Text = std::string(text);
+  n.Hand = hand;
+  numbers_.push_back(std::move(n));
   return *this;
 }
 
 SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth,
                               std::vector<InkedCharacter> characters, double height) {
-  Handwriting hand;
+  InkedHand hand;
   hand.Height = height;
-  numbers_.push_back(WrittenNumber{firstCell, cellWidth, std::string(), hand, std::move(characters)});
+  return Write(firstCell, cellWidth, std::move(characters), hand);
+}
+
+SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth,
+                              std::vector<InkedCharacter> characters, const InkedHand& hand) {
+  WrittenNumber n;
+  n.FirstCell = firstCell;
+  n.CellWidth = cellWidth;
+  n.Inked = std::move(characters);
+  n.Ink = hand;
+  numbers_.push_back(std::move(n));
   return *this;
 }
 

@@ -117,6 +117,20 @@ struct InkedCharacter {
   std::vector<unsigned char> Ink;
 };
 
+// How a pupil puts pictures of handwriting into the cells, beside the shapes themselves:
+// how tall, leaning, where in the cell, and how broad the scan shows the strokes.
+struct InkedHand {
+  double Height = 1.0;  // the ink's height, in cells
+  // Lean: a point moves right by Slant x its height above the middle of the ink.
+  double Slant = 0.0;
+  // Strokes broader on each side by this many pixels of the picture (below 0: finer), as a
+  // broader or finer pen, or a darker or lighter scan, shows them.
+  double Stroke = 0.0;
+  // Character i moved by Shifts[i] cells (right, down) from the middle of its column; none
+  // given: every one in the middle.
+  std::vector<QPointF> Shifts;
+};
+
 // A number written into a field.
 struct WrittenNumber {
   QPointF FirstCell;       // the centre of the field's first cell, template pixels
@@ -124,9 +138,11 @@ struct WrittenNumber {
   std::string Text;
   Handwriting Hand;
   // When not empty, character i is this picture rather than Text[i] in the hand's typeface:
-  // scaled, as it stands, so that its ink is Hand.Height cells tall but at most 0.9 cells
-  // wide, and centred as a typeface digit is; a picture without ink leaves its column empty.
+  // scaled, as it stands (then leaned), so that its ink is Ink.Height cells tall but at most
+  // 0.9 cells wide, and centred as a typeface digit is unless Ink moves it; a picture without
+  // ink leaves its column empty.
   std::vector<InkedCharacter> Inked;
+  InkedHand Ink;
 };
 
 // The bubbles to fill and the numbers to write. Element names are compared without regard
@@ -151,6 +167,9 @@ class SheetMarks {
   // their ink `height` cells tall.
   SheetMarks& Write(QPointF firstCell, double cellWidth, std::vector<InkedCharacter> characters,
                     double height = 1.0);
+  // The same, put into the cells as that hand puts them.
+  SheetMarks& Write(QPointF firstCell, double cellWidth, std::vector<InkedCharacter> characters,
+                    const InkedHand& hand);
   const std::vector<WrittenNumber>& Numbers() const { return numbers_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "engine/image/picture_file.h"
 
@@ -108,6 +109,119 @@ TEST(SheetDrawerTest, PageBitsFollowTheGreyImage) {
   const QPointF p = s.TemplateToImage(48, 64);
   EXPECT_TRUE(bits.Get(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))));
   EXPECT_FALSE(bits.Get(2, 2));
+}
+
+// The ink of a picture of handwriting as drawn, in template pixels: its middle, how far the
+// middle of its top rows lies right of that of its bottom rows for each pixel between them,
+// its height, and how many dark pixels.
+struct InkSeen {
+  QPointF middle;
+  double lean = 0;
+  double height = 0;
+  int dark = 0;
+};
+
+InkSeen InkOf(const DrawnSheet& s) {
+  const QTransform back = s.DesignToImage.inverted();
+  InkSeen seen;
+  std::map<int, std::pair<double, int>> rows;  // image row: sum of x, count
+  int top = s.Image.height(), bottom = -1;
+  double sx = 0, sy = 0;
+  for (int y = 0; y < s.Image.height(); ++y)
+    for (int x = 0; x < s.Image.width(); ++x) {
+      if (qGray(s.Image.pixel(x, y)) >= 128) continue;
+      const QPointF t = back.map(QPointF(x + 0.5, y + 0.5)) - s.TemplateOrigin;
+      sx += t.x();
+      sy += t.y();
+      ++seen.dark;
+      rows[y].first += t.x();
+      ++rows[y].second;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  if (seen.dark == 0) return seen;
+  seen.middle = QPointF(sx / seen.dark, sy / seen.dark);
+  // The mean of the three rows at each end, against a ragged last row.
+  auto meanX = [&](int from, int step) {
+    double sum = 0;
+    int n = 0;
+    for (int y = from, k = 0; k < 3; y += step, ++k) {
+      sum += rows[y].first;
+      n += rows[y].second;
+    }
+    return sum / n;
+  };
+  seen.lean = (meanX(top, 1) - meanX(bottom, -1)) / ((bottom - top - 2) / s.Scale);
+  seen.height = (bottom - top + 1) / s.Scale;
+  return seen;
+}
+
+// A pupil's hand puts a picture of handwriting off the middle of its cell, leaning, and with
+// broader or finer strokes, and keeps its height; here a bar 3 of 10 pixels wide and 20
+// tall, written one cell tall into the first column of a field at 200 dpi.
+TEST(SheetDrawerTest, InkedHandsMoveLeanAndBroadenTheInk) {
+  InkedCharacter bar;
+  bar.Width = 10;
+  bar.Height = 24;
+  bar.Ink.assign(static_cast<size_t>(bar.Width * bar.Height), 0);
+  for (int y = 2; y < 22; ++y)
+    for (int x = 4; x < 7; ++x) bar.Ink[static_cast<size_t>(y * bar.Width + x)] = 255;
+  SheetLayout layout;
+  layout.FormWidth = 200;
+  layout.FormHeight = 100;
+  layout.Frame = false;
+  layout.Footer = false;
+  const double G = 16;
+  const QPointF first(40, 40);
+  // The column's middle: one cell right of the first cell's centre, a quarter cell below it.
+  const QPointF column = first + QPointF(G, G / 4);
+  auto draw = [&](const InkedHand& hand) {
+    ScanEffects fx;
+    fx.Dpi = 200;
+    return InkOf(DrawTestSheet(layout, SheetMarks().Write(first, G, {bar}, hand), fx));
+  };
+  InkedHand plain;
+  const InkSeen centred = draw(plain);
+  ASSERT_GT(centred.dark, 0);
+  EXPECT_NEAR(centred.middle.x(), column.x(), 1.0);
+  EXPECT_NEAR(centred.middle.y(), column.y(), 1.0);
+  EXPECT_NEAR(centred.lean, 0, 0.5);
+  EXPECT_NEAR(centred.height, G, 1.0);
+
+  struct Case {
+    const char* name;
+    QPointF shift;  // cells
+    double slant;
+    double stroke;
+  };
+  const Case cases[] = {
+      {"moved right and up", {0.15, -0.2}, 0, 0},
+      {"moved left and down", {-0.1, 0.25}, 0, 0},
+      {"leaning right", {}, 0.25, 0},
+      {"leaning left", {}, -0.2, 0},
+      {"broader", {}, 0, 1.0},
+      {"finer", {}, 0, -0.75},
+  };
+  for (const Case& c : cases) {
+    InkedHand hand;
+    hand.Shifts = {c.shift};
+    hand.Slant = c.slant;
+    hand.Stroke = c.stroke;
+    const InkSeen seen = draw(hand);
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(seen.middle.x() - centred.middle.x(), c.shift.x() * G, 0.3);
+    EXPECT_NEAR(seen.middle.y() - centred.middle.y(), c.shift.y() * G, 0.3);
+    EXPECT_NEAR(seen.lean, c.slant, 0.05);
+    // A broader stroke reaches as much further at the bar's ends as at its sides: the
+    // picture's 20 rows stand one cell tall.
+    EXPECT_NEAR(seen.height, G + 2 * c.stroke * G / 20, 1.0);
+    // The bar is 3 pixels of the picture wide: 5 broader, 1.5 finer.
+    if (c.stroke > 0) {
+      EXPECT_GT(seen.dark, centred.dark * 3 / 2);
+    } else if (c.stroke < 0) {
+      EXPECT_LT(seen.dark, centred.dark * 2 / 3);
+    }
+  }
 }
 
 }  // namespace

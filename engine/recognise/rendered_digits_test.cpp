@@ -1,10 +1,11 @@
-// Digits drawn in a plain sans font, read with the rules shipped as rantai.txt. The trace
-// codes and the characters they give are kept in testdata/rendered_digits.txt; a change
-// to the tracer or to the rules shows as a changed line. Set QVR_UPDATE_GOLDEN=1 to write
-// the file anew. Each digit reads as itself.
+// Digits printed in typefaces, read with the rules shipped as rantai.txt. The trace codes of
+// the plain sans font's digits and the characters they give are kept in
+// testdata/rendered_digits.txt; a change to the tracer or to the rules shows as a changed
+// line. Set QVR_UPDATE_GOLDEN=1 to write the file anew.
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,20 +20,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RenderedDigits, ReadWithTheShippedRules) {
+void StartApp() {
   static int argc = 1;
   static char name[] = "rendered_digits";
   static char* argv[] = {name, nullptr};
   if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+}
 
-  const TracerRules rules = LoadTracerRules(fs::path(QVR_TEST_DIR));
-  ASSERT_FALSE(rules.Mrule.empty());
+const TracerRules& ShippedRules() {
+  static const TracerRules rules = LoadTracerRules(fs::path(QVR_TEST_DIR));
+  return rules;
+}
+
+// The digits 0 to 9 printed black on white without smoothing, one every 60 pixels, and
+// read as one number field.
+struct PrintedDigits {
+  std::string value;
+  std::vector<std::string> codes;
+  size_t characters = 0;
+};
+
+PrintedDigits ReadPrintedDigits(const QFont& face, int pixelSize) {
   QImage image(700, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter p(&image);
-    QFont font("Liberation Sans");
-    font.setPixelSize(44);
+    QFont font = face;
+    font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoAntialias);
     p.setFont(font);
     p.setPen(Qt::black);
@@ -42,15 +56,25 @@ TEST(RenderedDigits, ReadWithTheShippedRules) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) page.Set(x, y, qGray(image.pixel(x, y)) < 128);
   DarkPixelArray num = page;
-  HandwritingReader reader(num, page, rules);
-  std::string value(10, ' ');
-  reader.ReadHandwrittenNumber(10, 10, 690, 90, value);
-  ASSERT_EQ(reader.CharBoxes.size(), 10u) << value;
-  EXPECT_EQ(value, "0123456789");
+  HandwritingReader reader(num, page, ShippedRules());
+  PrintedDigits read;
+  read.value = std::string(10, ' ');
+  reader.ReadHandwrittenNumber(10, 10, 690, 90, read.value);
+  read.codes = reader.Codes;
+  read.characters = reader.CharBoxes.size();
+  return read;
+}
+
+TEST(RenderedDigits, ReadWithTheShippedRules) {
+  StartApp();
+  ASSERT_FALSE(ShippedRules().Mrule.empty());
+  const PrintedDigits read = ReadPrintedDigits(QFont("Liberation Sans"), 44);
+  ASSERT_EQ(read.characters, 10u) << read.value;
+  EXPECT_EQ(read.value, "0123456789");
 
   std::vector<std::string> lines;
   for (int d = 0; d < 10; ++d)
-    lines.push_back(std::to_string(d) + " " + reader.Codes[d] + " '" + value[d] + "'");
+    lines.push_back(std::to_string(d) + " " + read.codes[d] + " '" + read.value[d] + "'");
   const fs::path golden = fs::path(QVR_TEST_DIR) / "testdata" / "rendered_digits.txt";
   if (std::getenv("QVR_UPDATE_GOLDEN")) {
     std::ofstream out(golden);
@@ -59,6 +83,30 @@ TEST(RenderedDigits, ReadWithTheShippedRules) {
   const auto kept = ReadLines(golden);
   ASSERT_TRUE(kept) << golden;
   EXPECT_EQ(*kept, lines);
+}
+
+// Bold printed digits read right or are left blank, never read as another digit: a wrong
+// digit is trusted, where a blank shows that the number was not read. These faces and sizes
+// once read a 4 as 0 and a 1 as 2 or 7.
+TEST(RenderedDigits, BoldDigitsReadRightOrBlank) {
+  StartApp();
+  for (const char* family : {"DejaVu Sans", "Nimbus Sans", "Liberation Mono"}) {
+    QFont face(family);
+    face.setBold(true);
+    // A face installed from two foundries is named with its foundry, as "Nimbus Sans [urw]".
+    const QString installed = QFontInfo(face).family();
+    ASSERT_TRUE(installed == family || installed.startsWith(QString(family) + " ["))
+        << family << " is not installed (scripts/deps.sh); found " << installed.toStdString();
+    for (const int size : {36, 40, 44}) {
+      const PrintedDigits read = ReadPrintedDigits(face, size);
+      ASSERT_EQ(read.characters, 10u) << family << " " << size << " px: " << read.value;
+      for (int d = 0; d < 10; ++d) {
+        const char got = read.value[static_cast<size_t>(d)];
+        EXPECT_TRUE(got == '0' + d || got == ' ')
+            << family << " bold " << size << " px: " << d << " read as " << got << " (" << read.value << ")";
+      }
+    }
+  }
 }
 
 }  // namespace
