@@ -251,7 +251,14 @@ char LabelOf(const RuleReadings& r, const RuleChoice& choice) {
       digit = t;
     }
   }
-  const bool agreed = best > 0 && best >= choice.Agreement * (n + choice.Doubt);
+  bool agreed = best > 0 && best >= choice.Agreement * (n + choice.Doubt);
+  if (choice.PrintedStrict)
+    for (size_t t = 0; t < 10 && agreed; ++t) {
+      long other = t == digit ? 0 : printed[t];
+      for (size_t k = 0; k < r.NextPrinted.size() && k < static_cast<size_t>(choice.Next); ++k)
+        other += t == digit ? 0 : r.NextPrinted[k][t];
+      agreed = other == 0;
+    }
   return agreed ? static_cast<char>('0' + digit) : ' ';
 }
 

@@ -56,23 +56,28 @@ struct RuleChoice {
   // A rule reads as its digit when that digit has at least this share of its samples'
   // weight, counting Doubt more weight of other digits (so that a rule few samples reach
   // needs more of them, all agreeing); else as a blank.
-  double Agreement = 0.97;
+  double Agreement = 0.93;
   double Doubt = 0.0;
   // What one printed sample, and one piece of a digit (or digits that touch), weighs beside
   // one handwritten digit.
   double PrintedWeight = 8.0;
-  double PieceWeight = 1.0;
+  double PieceWeight = 0.3;
+  // Whether a rule that reads a printed digit as another digit (one it reads first, or
+  // would read next) reads as a blank, however many handwritten digits agree on it: a
+  // typeface's digit has one shape, so a rule that misreads it misreads every number printed
+  // in that face.
+  bool PrintedStrict = true;
   // Whether the weights count writers rather than samples.
   bool ByWriters = true;
   // A rule is kept when at least this many samples of other writers are read by it.
   int Reached = 2;
   // Whether the typeface rules go first; each is kept while the handwritten samples it reads
   // wrongly are at most PrintedKeep times the printed samples it reads rightly.
-  bool PrintedFirst = true;
+  bool PrintedFirst = false;
   double PrintedKeep = 0.05;
   // How many rules after its first one each sample counts for, and with what weight.
-  int Next = 2;
-  double NextWeight = 0.5;
+  int Next = 8;
+  double NextWeight = 0.3;
   int Threads = 3;
 };
 

@@ -298,14 +298,36 @@ std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::
   return pages;
 }
 
+std::vector<LabelledCode> PrintedStraightSamples(const std::vector<Handwriting>& faces, unsigned seed) {
+  std::vector<LabelledCode> samples;
+  for (const Handwriting& face : faces) {
+    if (!FaceInstalled(face)) continue;
+    for (int size = 24; size <= 48; size += 2) {
+      PageOfNumbers page;
+      page.Hand = face;
+      page.Numbers = {"0123456789"};
+      page.Writer = (size_t{1} << 40) + seed++;
+      const std::vector<LabelledCode> read =
+          Samples({page}, {{ReadPrinted(face, size, page.Numbers.front(), TracerRules())}});
+      samples.insert(samples.end(), read.begin(), read.end());
+    }
+  }
+  return samples;
+}
+
 std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
                                          const std::vector<Handwriting>& faces,
                                          const std::vector<Handwriting>& furtherFaces,
                                          const RuleChoice& choice, std::vector<std::string>* missing,
                                          size_t* samples) {
   const std::vector<PageOfNumbers> pages = RulePages(training, faces, furtherFaces, missing);
-  const std::vector<LabelledCode> codes =
-      Samples(pages, ReadPages(pages, TracerRules(), choice.Threads));
+  std::vector<LabelledCode> codes = Samples(pages, ReadPages(pages, TracerRules(), choice.Threads));
+  // Digits as a program prints them on a page it makes, beside the scanned ones: their shapes
+  // count against a handwriting rule that would read them as another digit.
+  std::vector<Handwriting> printed = faces;
+  printed.insert(printed.end(), furtherFaces.begin(), furtherFaces.end());
+  const std::vector<LabelledCode> straight = PrintedStraightSamples(printed, 900001);
+  codes.insert(codes.end(), straight.begin(), straight.end());
   if (samples) *samples = codes.size();
   return MakeRules(codes, choice);
 }
@@ -329,7 +351,7 @@ ReadNumber ReadPrinted(const Handwriting& face, int pixelSize, const std::string
     p.setPen(Qt::black);
     const QFontMetrics metrics(font);
     for (size_t i = 0; i < digits.size(); ++i) {
-      const QString d(QChar(digits[i]));
+      const QString d = QChar(digits[i]);
       const int x = pitch * static_cast<int>(i + 1);
       p.drawText(x, pixelSize * 2, d);
       r.Centres.push_back(x + metrics.horizontalAdvance(d) / 2.0);

@@ -134,6 +134,11 @@ std::string ReadInOwnCells(const ReadNumber& field, std::string_view read);
 std::vector<LabelledCode> Samples(const std::vector<PageOfNumbers>& pages,
                                   const std::vector<std::vector<ReadNumber>>& read);
 
+// The ten digits of each face printed straight (ReadPrinted) at every even pixel size from 24
+// to 48, as samples to make rules of; each face and size a writer of its own, numbered apart
+// from pages and handwriting from `seed` on. Faces not installed are left out.
+std::vector<LabelledCode> PrintedStraightSamples(const std::vector<Handwriting>& faces, unsigned seed);
+
 // The digits printed straight in that face at that pixel size (no scan: black on white,
 // without smoothing, as a program prints them on a page it makes), in one field, read with
 // the rules.

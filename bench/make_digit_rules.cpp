@@ -75,7 +75,8 @@ Tries DefaultTries() {
               {"agreement", {c.Agreement}},
               {"doubt", {c.Doubt}},
               {"printed", {c.PrintedWeight}},
-              {"pieces", {c.PieceWeight}}};
+              {"pieces", {c.PieceWeight}},
+              {"printed-strict", {c.PrintedStrict ? 1.0 : 0.0}}};
   return t;
 }
 
@@ -108,6 +109,8 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
 
   std::vector<LabelledCode> codes =
       Samples(rulePages, ReadPages(rulePages, TracerRules(), kThreads));
+  const std::vector<LabelledCode> straight = PrintedStraightSamples(RuleFaces(), 900001);
+  codes.insert(codes.end(), straight.begin(), straight.end());
   {
     std::map<std::pair<bool, char>, long> n;
     for (const LabelledCode& c : codes) ++n[{c.Printed, c.Digit}];
@@ -149,7 +152,8 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
   std::printf("Typeface rules made in %.0f s\n", SecondsSince(start));
 
   std::printf("\nkeep: typeface rules kept while the handwriting they misread is at most that share of the\n"
-              "printed digits they read right (-1: none); W/S: weights count writers or samples; next: how\n"
+              "printed digits they read right (-1: none); W/S: weights count writers or samples (!: and a\n"
+              "rule that reads a printed digit as another reads as a blank); next: how\n"
               "many rules after its first a sample counts for, and its weight; then Reached, Agreement,\n"
               "Doubt, PrintedWeight and PieceWeight of RuleChoice; blanks: rules reading as a blank.\n"
               "Position by position: right, blank, wrong, and wrong among the digits of fields cut right;\n"
@@ -157,7 +161,7 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
               "share at 200 and 300 dpi. faces: the check faces. fields: fields of six read wholly right,\n"
               "with a wrong digit. cells: each digit as read in its own cell: right, wrong, the worst wrong\n"
               "of any way, resolution and height, and of those at 200 and 300 dpi.\n\n");
-  std::printf("%5s %1s %2s %4s %3s %5s %5s %5s %5s %6s | %6s %6s %6s %6s | %6s %6s | %6s %6s %6s | %6s %6s | %6s %6s %6s %6s\n",
+  std::printf("%5s %2s %2s %4s %3s %5s %5s %5s %5s %6s | %6s %6s %6s %6s | %6s %6s | %6s %6s %6s | %6s %6s | %6s %6s %6s %6s\n",
               "keep", "", "nx", "nw", "rch", "agree", "doubt", "print", "piece", "blanks", "right", "blank", "wrong",
               "own", "worst", "least", "faces", "blank", "wrong", "fields", "wrong", "cells", "wrong", "worst",
               "200/300");
@@ -169,6 +173,7 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
   const std::vector<double>& byWriters = tries["by-writers"];
   const std::vector<double>& nextWeights = tries["next-weight"];
   const std::vector<double>& nexts = tries["next"];
+  const std::vector<double>& stricts = tries["printed-strict"];
   int deepest = 0;
   for (const double n : nexts) deepest = std::max(deepest, static_cast<int>(n));
   for (const double reachedValue : reachedList) {
@@ -183,6 +188,7 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
     const RuleList list(lines);
     std::vector<std::optional<size_t>> first(checkCodes.size());
     InParallel(checkCodes.size(), kThreads, [&](size_t i) { first[i] = list.FirstMatchingLine(checkCodes[i]); });
+    for (const double strict : stricts)
     for (size_t keepAt = 0; keepAt < keeps.size(); ++keepAt)
     for (const double next : nexts)
     for (const double nextWeight : nextWeights)
@@ -199,6 +205,7 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
             c.ByWriters = byWriter > 0;
             c.NextWeight = nextWeight;
             c.Next = static_cast<int>(next);
+            c.PrintedStrict = strict > 0;
             std::vector<char> label(rules.size());
             size_t blankRules = 0;
             for (size_t r = 0; r < rules.size(); ++r) {
@@ -262,7 +269,8 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
               worst = std::max(worst, n.Share(n.wrong));
               if (conditions[i].find(" 150 dpi") == std::string::npos) lowest = std::min(lowest, n.Share(n.right));
             }
-            std::printf("%5.2f %s %2d %4.2f", keeps[keepAt], c.ByWriters ? "W" : "S", c.Next, c.NextWeight);
+            std::printf("%5.2f %s%s %2d %4.2f", keeps[keepAt], c.ByWriters ? "W" : "S", c.PrintedStrict ? "!" : " ",
+                        c.Next, c.NextWeight);
             std::printf(" %3d %5.3f %5.1f %5.1f %5.1f %7zu | %6.2f %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f %6.2f\n",
                         reached, agree, doubt, printedWeight, pieceWeight, blankRules, all.Share(all.right),
                         all.Share(all.blank), all.Share(all.wrong), own.Share(own.wrong), worst, lowest,

@@ -139,6 +139,33 @@ TEST(MakeDigitRules, ARuleIsJudgedByTheSamplesItWouldReadNext) {
   }
 }
 
+// A typeface's digit has one shape: a rule that reads a printed digit as another digit would
+// misread every number printed in that face, so it reads as a blank however many handwritten
+// digits agree on it.
+TEST(MakeDigitRules, ARuleThatReadsAPrintedDigitAsAnotherReadsAsABlank) {
+  struct Case {
+    bool strict;
+    char printed;
+    std::string read;
+  };
+  const Case cases[] = {
+      {false, '1', "7"},  // 100 of 100 + 8 agree
+      {true, '1', " "},
+      {true, '7', "7"},
+  };
+  for (const Case& c : cases) {
+    std::vector<LabelledCode> codes;
+    AddWriters(codes, "(ttttssssssss-)", '7', 100);
+    codes.push_back({"(ttttssssssss-)", c.printed, 1, 50, true});
+    RuleChoice choice = Loose();
+    choice.PrintedStrict = c.strict;
+    const std::vector<std::string> rules = MakeRules(codes, choice);
+    SCOPED_TRACE(::testing::Message() << (c.strict ? "strict" : "not strict") << ", a printed " << c.printed
+                                      << ": " << ::testing::PrintToString(rules));
+    EXPECT_EQ(RuleList(rules).Match("(ttttssssssss-)"), c.read);
+  }
+}
+
 // Printed digits give rules of their own, tried ahead of the handwriting rules; one that
 // handwriting of another digit holds is left out, since it would read that handwriting wrongly.
 TEST(MakeDigitRules, TypefaceRulesComeFirstUnlessHandwritingOfAnotherDigitHoldsThem) {

@@ -8,6 +8,7 @@
 #include "engine/extract/testdata/exam_marks.h"
 #include "engine/extract/testdata/exam_sheets.h"
 #include "engine/core/files.h"
+#include "testsupport/digit_checks.h"
 #include "testsupport/handwritten_set.h"
 #include "testsupport/sheet_drawer.h"
 
@@ -39,12 +40,11 @@ TEST_F(HandwrittenNumbers, NumbersReadAsWrittenAndAShapeNoRuleKnowsStaysBlank) {
   struct Case {
     std::string written;
     Handwriting hand;
-    std::string read;
   };
-  // The first three were read as 3322, 2472 and 2384 by a list of sample rules.
+  // The first three were read as 3322, 2472 and 2384 by a list of sample rules; each digit
+  // reads as itself or is left blank, never as another digit.
   const Case cases[] = {
-      {"3591", plain, "3591"},  {"1479", plain, "1479"},    {"9384", plain, "9384"},
-      {"3591", leaning, "3591"}, {"9384", serif, "9384"},
+      {"3591", plain}, {"1479", plain}, {"9384", plain}, {"3591", leaning}, {"9384", serif},
   };
   exam100::Filling filling = exam100::RandomFilling(54);
   std::vector<int> fields;
@@ -77,7 +77,7 @@ TEST_F(HandwrittenNumbers, NumbersReadAsWrittenAndAShapeNoRuleKnowsStaysBlank) {
   const SheetResult r = engine_.ExtractImage(image, template_);
   ASSERT_TRUE(r.Read()) << r.Error->Message;
   for (size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(r.ElementValue[static_cast<size_t>(fields[i])], cases[i].read) << cases[i].written;
+    EXPECT_TRUE(testsupport::RightOrBlank(cases[i].written, r.ElementValue[static_cast<size_t>(fields[i])]));
   EXPECT_EQ(r.ElementValue[static_cast<size_t>(blotted)], "3 9");
   // The rest of the sheet reads as ever.
   EXPECT_EQ(r.ElementValue[1], filling.id);
@@ -86,7 +86,8 @@ TEST_F(HandwrittenNumbers, NumbersReadAsWrittenAndAShapeNoRuleKnowsStaysBlank) {
 // Training digits of a real handwriting collection (testdata/handwritten, its licence named
 // in README.txt there), written one a cell into a number field as a pupil writes a number,
 // read into the sheet's result file and its catalogue line at each resolution the reader is
-// used at.
+// used at: each digit as itself, or a blank where the rules are not sure of it, never as
+// another digit.
 TEST_F(HandwrittenNumbers, RealHandwritingReadsIntoTheCatalogue) {
   const HandwrittenSet hand =
       ReadHandwrittenSet(fs::path(QVR_SOURCE_DIR) / "engine/extract/testdata/handwritten", "train");
@@ -108,9 +109,10 @@ TEST_F(HandwrittenNumbers, RealHandwritingReadsIntoTheCatalogue) {
     ASSERT_TRUE(r.Read()) << r.Error->Message;
     const auto kat = ReadLines(dir_.path() / "exam100" / "unik" / (name + ".kat"));
     ASSERT_TRUE(kat && !kat->empty()) << name;
-    EXPECT_EQ(r.ElementValue[static_cast<size_t>(field)], hand.Digits) << dpi << " dpi";
-    EXPECT_NE(kat->front().find("\"" + hand.Digits + "\""), std::string::npos)
-        << dpi << " dpi: " << kat->front();
+    const std::string& read = r.ElementValue[static_cast<size_t>(field)];
+    EXPECT_TRUE(testsupport::RightOrBlank(hand.Digits, read)) << dpi << " dpi";
+    EXPECT_NE(read.find_first_not_of(' '), std::string::npos) << dpi << " dpi: nothing read";
+    EXPECT_NE(kat->front().find("\"" + read + "\""), std::string::npos) << dpi << " dpi: " << kat->front();
     EXPECT_EQ(r.ElementValue[1], filling.id) << dpi << " dpi";
   }
 }
