@@ -132,15 +132,23 @@ std::string TooLarge(FileKind kind) {
   return "it is larger than " + SizeText(b.MaxBytes) + ", the most that " + b.Name + " may hold";
 }
 
+// What the status describes, in words ("a pipe"); null for a kind without a name.
+const char* WhatItIs(mode_t mode) {
+  if (S_ISREG(mode)) return "a file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return nullptr;
+}
+
 // Why what the status describes is not read as a file of the kind; empty when it is read.
 std::string NotReadable(const struct stat& st, FileKind kind) {
   if (S_ISREG(st.st_mode))
     return static_cast<std::uintmax_t>(st.st_size) > BoundOf(kind).MaxBytes ? TooLarge(kind) : std::string();
   if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(st.st_mode)) return "it is a pipe, not a plain file";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a plain file";
-  if (S_ISSOCK(st.st_mode)) return "it is a socket, not a plain file";
-  return "it is not a plain file";
+  const char* what = WhatItIs(st.st_mode);
+  return what ? std::string("it is ") + what + ", not a plain file" : "it is not a plain file";
 }
 
 // Nothing at the path (or a folder on the way is missing): the caller decides whether
@@ -216,15 +224,17 @@ bool PathExists(const fs::path& path, std::string* why) {
 }
 
 bool IsFolder(const fs::path& path, std::string* why) {
-  if (PathIs(path, why, [](mode_t m) { return S_ISDIR(m); })) return true;
   struct stat st {};
-  if (why && why->empty() && ::stat(path.c_str(), &st) == 0) {
-    const char* what = S_ISREG(st.st_mode)                         ? "a file"
-                       : S_ISFIFO(st.st_mode)                      ? "a pipe"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                       : S_ISSOCK(st.st_mode)                      ? "a socket"
-                                                                   : "no folder";
-    *why = CannotBeUsed(path, std::string("it is ") + what + ", not a folder");
+  std::string reason;
+  const bool there = StatPath(path, st, reason);
+  if (there && S_ISDIR(st.st_mode)) {
+    if (why) why->clear();
+    return true;
+  }
+  if (why) {
+    const char* what = there ? WhatItIs(st.st_mode) : nullptr;
+    if (there) reason = what ? std::string("it is ") + what + ", not a folder" : "it is not a folder";
+    *why = reason.empty() ? std::string() : CannotBeUsed(path, reason);
   }
   return false;
 }
