@@ -41,12 +41,7 @@ bool FullLineNames(const std::string& fullLine, const std::string& image) {
 }
 
 bool SaveCatalogue(const fs::path& folder, const CatalogueModel& model, std::string& message) {
-  fs::path failed;
-  if (!WriteCataloguePair(folder, model.SheetLines, model.FullLines, &failed)) {
-    message = "Cannot write " + failed.string();
-    return false;
-  }
-  return true;
+  return WriteCataloguePair(folder, model.SheetLines, model.FullLines, &message);
 }
 
 }  // namespace
@@ -162,11 +157,8 @@ bool AppendSheetToPage(const fs::path& folder, const std::string& fullLine,
   fl.push_back(fullLine);
   const std::string image = imagePath.filename().string();
   const fs::path kat = ResolvePathNoCase(folder / kSheetResultFolder) / WithExt(image, ".kat");
-  fs::path failed = kat;  // unless the pair names its own file
-  if (!WriteCataloguePair(folder, kl, fl, &failed) || !WriteLinesAtomic(kat, {fullLine, line})) {
-    message = "Cannot write " + failed.string();
+  if (!WriteCataloguePair(folder, kl, fl, &message) || !WriteLinesAtomic(kat, {fullLine, line}, DiskSync::Now, &message))
     return false;
-  }
   try {
     WritePageTag(imagePath, page);
   } catch (const std::exception&) {

@@ -33,7 +33,7 @@ fs::path BatchFile(const fs::path& batch, const char* name) {
 void SavePairOrThrow(const fs::path& batch, const std::vector<std::string>& sheetLines,
                      const std::vector<std::string>& fullLines) {
   std::string why;
-  if (!WriteCataloguePair(batch, sheetLines, fullLines, nullptr, &why)) throw std::runtime_error(why);
+  if (!WriteCataloguePair(batch, sheetLines, fullLines, &why)) throw std::runtime_error(why);
 }
 
 std::optional<fs::path> SheetResultFolderOf(const fs::path& batch) {
@@ -261,8 +261,7 @@ int CatalogueModel::FindRowByImage(std::string_view imageFileName) const {
 }
 
 bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& sheetLines,
-                        const std::vector<std::string>& fullLines, fs::path* failed,
-                        std::string* why) {
+                        const std::vector<std::string>& fullLines, std::string* why) {
   const fs::path katPath = BatchFile(batch, kCatalogueFile);
   const fs::path fullPath = BatchFile(batch, kFullCatalogueFile);
   PendingFile full(fullPath, JoinLinesCrlf(fullLines));
@@ -270,7 +269,6 @@ bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& s
   const PendingFile* bad = !full.Written() ? &full : !kat.Written() ? &kat : nullptr;
   if (!bad && !full.Commit()) bad = &full;
   if (!bad && !kat.Commit()) bad = &kat;
-  if (bad && failed) *failed = bad == &full ? fullPath : katPath;
   if (bad && why) *why = bad->Why();
   return !bad;
 }

@@ -197,11 +197,10 @@ void BuildAllCatalogues(const fs::path& templatePath, CatalogueModel& model,
 // meets one new and one old: both are written beside their files first, and only when both
 // were written are they renamed into place, one right after the other, the full catalogue
 // first. A run killed or a disk filled before then leaves the old pair as it was. False,
-// with the file that could not be written in failed and the message that names it and says
-// why in why, when the pair was not replaced.
+// with the message that names the file that could not be written and says why in why, when
+// the pair was not replaced.
 bool WriteCataloguePair(const fs::path& batch, const std::vector<std::string>& sheetLines,
-                        const std::vector<std::string>& fullLines, fs::path* failed = nullptr,
-                        std::string* why = nullptr);
+                        const std::vector<std::string>& fullLines, std::string* why = nullptr);
 
 // File names of a folder with the given extension (".kat"), matched ignoring case and
 // sorted by name ignoring case.
