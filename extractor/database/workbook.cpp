@@ -270,10 +270,15 @@ struct ReadBook {
   std::vector<WorkbookSheet> Sheets;
 };
 
+// Why the workbook could not be read.
+std::string NotAWorkbook(const fs::path& path, const std::string& why) {
+  return "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+}
+
 // Why a worksheet of the workbook could not be read: the first one as the workbook's own
 // failure (the import stands on it), the others by their name.
 std::string SheetFailure(const fs::path& path, size_t index, const std::string& name, const std::string& why) {
-  if (index == 0) return "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+  if (index == 0) return NotAWorkbook(path, why);
   return "the worksheet \"" + name + "\" of \"" + path.filename().string() + "\" cannot be read: " + why;
 }
 
@@ -281,7 +286,7 @@ ReadBook ReadXlsx(const fs::path& path, size_t most) {
   ReadBook out;
   ZipReader zip(path);
   const auto fail = [&](const std::string& why) {
-    out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+    out.Message = NotAWorkbook(path, why);
     return out;
   };
   if (!zip.Ok()) return fail("it is no zip file");
@@ -346,7 +351,7 @@ std::string ReadXlsSheet(const void* h, TextGrid& grid) {
 ReadBook ReadXls(const fs::path& path, size_t most) {
   ReadBook out;
   const auto fail = [&](const std::string& why) {
-    out.Message = "\"" + path.filename().string() + "\" cannot be read as a workbook: " + why;
+    out.Message = NotAWorkbook(path, why);
     return out;
   };
   const void* h = nullptr;
@@ -402,8 +407,7 @@ ReadBook ReadWorkbook(const fs::path& path, size_t most) {
   in.close();
   if (magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4) return ReadXlsx(path, most);
   if (magic[0] == 0xD0 && magic[1] == 0xCF && magic[2] == 0x11 && magic[3] == 0xE0) return ReadXls(path, most);
-  out.Message = "\"" + path.filename().string() +
-                "\" cannot be read as a workbook: it is neither an .xlsx nor an .xls file";
+  out.Message = NotAWorkbook(path, "it is neither an .xlsx nor an .xls file");
   return out;
 }
 
@@ -584,7 +588,7 @@ WorkbookImport ImportWorkbookInHelper(const fs::path& workbook, const fs::path& 
   WorkbookImport out;
   const auto fail = [&](const std::string& why) {
     out.Sheet = WorkbookSheet();
-    out.Sheet.Message = "\"" + workbook.filename().string() + "\" cannot be read as a workbook: " + why;
+    out.Sheet.Message = NotAWorkbook(workbook, why);
     return out;
   };
   // A sheet of 65,536 rows by 256 columns reads in seconds; a helper that takes minutes has hung.
