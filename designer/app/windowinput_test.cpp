@@ -134,7 +134,7 @@ void EditThroughGrid(Designer& d, int i, const std::function<void(ChecklistGridD
     });
   });
   DoubleClick(d, i);
-  QTRY_VERIFY_WITH_TIMEOUT(!longText->isVisible(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !longText->isVisible(); }, 5000));
 }
 
 TEST(WindowInput, TheChecklistGridLeavesTheMainWindowTakingInput) {
@@ -241,7 +241,7 @@ TEST(WindowInput, RightClickInAChecklistTextOpensTheGridMenuAtThePointer) {
     }
   });
   DoubleClick(d, list);
-  QTRY_VERIFY_WITH_TIMEOUT(!longText->isVisible(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !longText->isVisible(); }, 5000));
   EXPECT_EQ(gridOpened, 3);
   d.ExpectClicksSelect(list, "after the right-clicks");
 }
@@ -1015,6 +1015,15 @@ QAction* ActionOf(QToolBar* bar, QWidget* w) {
   return nullptr;
 }
 
+// A tool bar widget the user can reach: shown in the bar, or behind the bar's extension
+// button where the window is too narrow for the whole bar (as offscreen, where the screen
+// holds the window to 800 pixels).
+bool Reachable(QToolBar* bar, QWidget* w) {
+  if (w->isVisible()) return true;
+  const auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+  return more && more->isVisible();
+}
+
 TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
   {
     Designer d("plain");
@@ -1032,7 +1041,7 @@ TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
     d.f.NewDesignItem->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(undoPanel->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(d.f.UndoPanel->isVisible(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reachable(d.f.DesignBar, d.f.UndoPanel); }, 1000));
   }
   const fs::path dir = Folder("developer");
   std::ofstream(dir / kDeveloperMarker) << "";
@@ -1040,7 +1049,7 @@ TEST(WindowInput, DeveloperItemsNeedTheirMarker) {
   f.show();
   QApplication::processEvents();
   EXPECT_TRUE(ActionOf(f.DesignBar, f.LogButton)->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(f.LogButton->isVisible(), 1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Reachable(f.DesignBar, f.LogButton); }, 1000));
 }
 
 
