@@ -223,6 +223,11 @@ bool DesignerState::ApplyZoomState() {
     accepted = false;
   }
   View.SetZoom(z);
+  // A zoom, like a resize, keeps the page within reach: zoomed out on a scrolled page, the
+  // window would show blank space past the page's far edge while its start lay out of view.
+  const WorldRect& w = View.WorldWindow;
+  View.MoveWorldWindowTo(CornerWithinReach(w.left, w.right - w.left, Design.DesignPage.Width),
+                         CornerWithinReach(w.top, w.bottom - w.top, Design.DesignPage.Height));
   const int grid = Design.Sheet.GridSizeValue();
   if (grid > 0) Design.GridSize = grid;
   Design.ZoomFactor = View.ZoomFactor;
@@ -259,19 +264,13 @@ void DesignerState::CanvasResized(int w, int h) {
   CanvasHeight = std::max(h, 1);
   // A resize (the Properties panel coming or going, the window resized) keeps the part of
   // the page in view: the window keeps its top-left corner, so what the user works on stays
-  // where it was. Where a larger canvas would show past the page's far edge the corner moves
-  // back, no further than the page's start, as far as the scroll bars can reach; they hide
-  // once the whole page fits, and would leave no way back to the page's start otherwise.
+  // where it was, as far as the page reaches (CornerWithinReach).
   const WorldRect was = View.WorldWindow;
   const double zoomBefore = View.ZoomFactor;
   const std::optional<int> percent = ZoomPercentFromText(ZoomText, CanvasHeight, Design.DesignPage.Height);
   const double z = percent ? *percent / 100.0 : zoomBefore;
-  const auto heldBack = [](int corner, int canvas, double zoom, int page) {
-    const int shown = RoundHalfEven(canvas / zoom);
-    return corner <= 0 ? corner : std::min(corner, std::max(0, page - shown));
-  };
-  const int left = heldBack(was.left, CanvasWidth, z, Design.DesignPage.Width);
-  const int top = heldBack(was.top, CanvasHeight, z, Design.DesignPage.Height);
+  const int left = CornerWithinReach(was.left, RoundHalfEven(CanvasWidth / z), Design.DesignPage.Width);
+  const int top = CornerWithinReach(was.top, RoundHalfEven(CanvasHeight / z), Design.DesignPage.Height);
   View.SetWorldWindow(left, top, left + CanvasWidth - 1, top + CanvasHeight - 1);
 }
 

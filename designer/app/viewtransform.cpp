@@ -52,6 +52,10 @@ std::optional<WorldRect> ViewTransform::VisiblePart(const WorldRect& r) const {
   return c;
 }
 
+int CornerWithinReach(int corner, int shown, int pageLength) {
+  return corner <= 0 ? corner : std::min(corner, std::max(0, pageLength - shown));
+}
+
 int FitZoomPercent(int canvasHeight, int pageHeight) {
   if (pageHeight <= 0) return 100;
   const int fit = 8 * ((canvasHeight * 96) / (pageHeight * 8));

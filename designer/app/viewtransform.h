@@ -47,6 +47,13 @@ class ViewTransform {
   std::optional<WorldRect> VisiblePart(const WorldRect& r) const;
 };
 
+// Where the world window's low edge goes along one axis, so that the page stays within
+// reach: a window `shown` design pixels long whose edge `corner` would show past the page's
+// far edge moves back, no further than the page's start, and so as far as the scroll bars
+// reach (they hide once the whole page fits, and would leave no way back to the page's
+// start otherwise). A window at or before the page's start stays.
+int CornerWithinReach(int corner, int shown, int pageLength);
+
 // The zoom that lets a page of pageHeight design pixels fit a canvas canvasHeight pixels
 // high, in steps of 8 %; never below 8 % so that a tiny canvas still shows the page.
 int FitZoomPercent(int canvasHeight, int pageHeight);

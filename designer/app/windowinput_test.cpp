@@ -1191,9 +1191,69 @@ TEST(WindowInput, TheViewStaysWhenThePropertiesPanelComesAndGoes) {
   QTest::mouseClick(canvas, Qt::LeftButton, {}, {100, 100});
   QApplication::processEvents();
   ASSERT_FALSE(d.Properties()->isVisible());
-  QTRY_COMPARE_WITH_TIMEOUT(canvas->width(), wide, 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->width() == wide; }, 2000)) << canvas->width();
   EXPECT_EQ(d.f.State.View.WorldWindow.top, before.top);
   EXPECT_EQ(d.f.State.View.WorldWindow.left, before.left);
+}
+
+// One wheel step on the canvas, down or up, with the modifiers held.
+void WheelStep(QWidget* canvas, bool down, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  const QPointF at(canvas->width() / 2, canvas->height() / 2);
+  QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
+                    mods, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+}
+
+// The sample exam opened at 100 % in a canvas shorter than the page, scrolled down 12
+// wheel steps, then zoomed out: by "Fit" typed into the zoom box, or by Ctrl+wheel down to
+// 67 %. The page stays within reach: no blank space below it while its start is out of
+// view, and the wheel brings the title back; with the whole page in view its start is at
+// the canvas's top.
+TEST(WindowInput, ZoomingOutOnAScrolledPageKeepsThePageWithinReach) {
+  const fs::path sample = fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr";
+  for (const bool wheel : {false, true}) {
+    SCOPED_TRACE(wheel ? "Ctrl+wheel down" : "Fit typed");
+    Designer d(wheel ? "zoom_out_wheel" : "zoom_out_fit");
+    fs::copy_file(sample, d.dir / "exam.qvr");
+    d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return (d.dir / "exam.qvr").string(); };
+    ClickMenu(d.f, {"&File", "&Open"});
+    ASSERT_EQ(d.f.State.ZoomText, "100 %");
+    int title = -1;
+    for (int i = 0; i < d.f.State.ObjectCount(); ++i)
+      if (d.f.State.ObjectAt(i)->Name == "Title001") title = i;
+    ASSERT_GE(title, 0);
+    const int pageHeight = d.f.State.Design.DesignPage.Height;
+    // A canvas shorter than the page, on any screen.
+    d.f.resize(1200, 760);
+    QWidget* canvas = d.canvas;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->height() < pageHeight * 9 / 10; }, 5000))
+        << canvas->height();
+    TypeZoom(d.f, "100 %");
+    ASSERT_TRUE(d.f.VerticalTrack->Bar.Shown);
+    for (int step = 0; step < 12; ++step) WheelStep(canvas, true);
+    ASSERT_GT(d.f.State.View.WorldWindow.top, 0);
+
+    if (wheel) {
+      WheelStep(canvas, true, Qt::ControlModifier);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return d.f.State.ZoomText == "67 %"; }, 5000)) << d.f.State.ZoomText;
+    } else {
+      TypeZoom(d.f, "Fit");
+      ASSERT_EQ(d.f.State.ZoomText, "Fit");
+    }
+    const ViewTransform& v = d.f.State.View;
+    const int pageEnd = v.WorldToScreen(0, pageHeight).y;
+    if (v.WorldWindow.top > 0) {
+      EXPECT_GE(pageEnd, canvas->height() - 1) << "blank space below the page";
+      EXPECT_TRUE(d.f.VerticalTrack->Bar.Shown) << "no scroll bar to reach the page's start";
+    }
+    // The wheel brings the page's start back: the title whole on the canvas.
+    for (int step = 0; step < 60 && v.WorldWindow.top > 0; ++step) WheelStep(canvas, false);
+    EXPECT_LE(v.WorldWindow.top, 0);
+    const SizeRect r = d.f.State.ObjectCanvasRect(title);
+    EXPECT_TRUE(canvas->rect().contains(QRect(r.left, r.top, r.width, r.height)))
+        << r.left << "," << r.top << " " << r.width << "x" << r.height;
+    EXPECT_TRUE(d.f.State.ObjectAt(title)->Visible);
+  }
 }
 
 // Whether the canvas shows every cell of grid object i whole: each mark of its last column
