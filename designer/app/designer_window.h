@@ -299,6 +299,9 @@ class DesignerWindow : public QMainWindow {
   void PrintDesign();
   void SaveAsPdf();
   void RenderPreview();
+  // Draws the design on the preview page again, without showing the tab: once the
+  // generator closes, its answered sheet leaves the page.
+  void RedrawPreviewPage();
   bool PrintSheet();
   bool ExportPdf();
   // The answer-form generator.

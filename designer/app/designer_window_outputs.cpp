@@ -203,6 +203,16 @@ void DesignerWindow::SaveAsPdf() {
   ExportPdf();
 }
 
+void DesignerWindow::RedrawPreviewPage() {
+  OutputCommandScope scope(*this);
+  if (!HasLiveObject(State.Design.ObjectList)) {
+    PagePreview->ClearPage();
+    return;
+  }
+  SyncRenderer();
+  PagePreview->SetPage(RenderSheetImage(Renderer));
+}
+
 void DesignerWindow::RenderPreview() {
   SyncRenderer();
   PagePreview->SetPage(RenderSheetImage(Renderer));

@@ -103,6 +103,9 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   entryLayout->addWidget(EntryBox);
   connect(OkButton, &QPushButton::clicked, this, [this] { AcceptEntry(); });
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseEntry(); });
+  // Closed (its close button, Esc): the answered sheet was the generator's; the Preview
+  // tab shows the design again, as File > PDF File and Print give it.
+  connect(this, &QDialog::finished, this, [this] { form_.RedrawPreviewPage(); });
 }
 
 void AnswerFormWindow::SetRows(const std::vector<AnswerRow>& rows) {
@@ -145,12 +148,17 @@ void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
   // texts, the window wide enough for all the columns (within the screen).
   const int widths[2] = {52, 59};
   const QAbstractItemView* grid = AnswerGrid;
+  // The widths the columns need, not those they have: "Val" stretches over what the
+  // window had, and counting that would widen the window at each opening.
   int columns = 0;
   for (int c = 1; c < 5; ++c) {
-    if (c >= 3)
-      AnswerGrid->setColumnWidth(c, std::max({widths[c - 3], grid->sizeHintForColumn(c),
-                                              AnswerGrid->horizontalHeader()->sectionSizeHint(c)}));
-    columns += AnswerGrid->columnWidth(c);
+    int need = AnswerGrid->columnWidth(c);
+    if (c >= 3) {
+      need = std::max({widths[c - 3], grid->sizeHintForColumn(c),
+                       AnswerGrid->horizontalHeader()->sectionSizeHint(c)});
+      AnswerGrid->setColumnWidth(c, need);
+    }
+    columns += need;
   }
   const QMargins margins = layout()->contentsMargins();
   const int wide = columns + 2 * AnswerGrid->frameWidth() +

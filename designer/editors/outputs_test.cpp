@@ -924,6 +924,88 @@ TEST(Generator, AnswersOfAPrintThatCannotStartStayOffTheDesign) {
     EXPECT_EQ(after[i], canvas[i]) << w.form.State.Design.ObjectList[i]->Name;
 }
 
+// "Make Form Answer", J1 filled, "Preview" or "Ok Print", then "Make Answer" closed (its
+// close button, or Esc): the Preview tab, still in front, shows the design as it is, the
+// blank sheet that File > PDF File writes, not the answered one.
+TEST(Generator, ClosedItLeavesThePreviewTabShowingTheDesign) {
+  for (const bool print : {false, true}) {
+    SCOPED_TRACE(print ? "Ok Print, closed with Esc" : "Preview, closed");
+    ShownWindow w(print ? "generator_closed_print" : "generator_closed_preview");
+    DesignDocument doc = Form::Design();
+    // The footer carries the time of day; pages drawn a second apart would differ there.
+    doc.Sheet.FooterText = false;
+    std::string error;
+    ASSERT_TRUE(WriteDesignFile(doc, w.dir / "exam.qvr", &error)) << error;
+    w.form.ChooseOpenFile = [&](const std::string&, const std::string&) { return (w.dir / "exam.qvr").string(); };
+    ClickMenu(w.form, {"&File", "&Open"});
+    ClickMenu(w.form, {"&File", "Print Pre&view"});
+    const QImage blank = w.form.PagePreview->Page();
+    ASSERT_FALSE(blank.isNull());
+
+    ClickMenu(w.form, {"&File", "Make Form Answer"});
+    AnswerFormWindow* generator = w.form.AnswerForm;
+    ASSERT_NE(generator, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(generator));
+    TypeAnswer(*generator, "J1", "ABCDEABCDE");
+    if (print) {
+      const QString printed = QString::fromStdString((w.dir / "printed.pdf").string());
+      w.form.ExecPrintDialog = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(printed);
+        return true;
+      };
+      QTest::mouseClick(generator->PrintButton, Qt::LeftButton);
+      ASSERT_TRUE(fs::exists(printed.toStdString()));
+    } else {
+      QTest::mouseClick(generator->PreviewButton, Qt::LeftButton);
+    }
+    ASSERT_EQ(w.form.ViewTabs->currentWidget(), w.form.PreviewTab);
+    ASSERT_NE(DifferenceBeyondAPixel(blank, w.form.PagePreview->Page()), "") << "the answered sheet";
+
+    if (print) {
+      QTest::keyClick(generator->AnswerGrid, Qt::Key_Escape);
+    } else {
+      generator->close();
+    }
+    ASSERT_FALSE(generator->isVisible());
+    EXPECT_EQ(w.form.ViewTabs->currentWidget(), w.form.PreviewTab);
+    EXPECT_EQ(DifferenceBeyondAPixel(blank, w.form.PagePreview->Page()), "") << "the tab shows the blank design";
+    EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+  }
+}
+
+// "Make Answer" opens at the size it had: the same width at each of 15 openings in a
+// session, and the width the user gave it after that.
+TEST(Generator, OpensAtTheSizeItHad) {
+  ShownWindow w("generator_size");
+  std::string error;
+  DesignDocument doc = Form::Design();
+  ASSERT_TRUE(WriteDesignFile(doc, w.dir / "exam.qvr", &error)) << error;
+  w.form.ChooseOpenFile = [&](const std::string&, const std::string&) { return (w.dir / "exam.qvr").string(); };
+  ClickMenu(w.form, {"&File", "&Open"});
+  std::vector<int> widths;
+  for (int opening = 0; opening < 15; ++opening) {
+    ClickMenu(w.form, {"&File", "Make Form Answer"});
+    AnswerFormWindow* generator = w.form.AnswerForm;
+    ASSERT_NE(generator, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(generator));
+    widths.push_back(generator->width());
+    generator->close();
+  }
+  EXPECT_EQ(widths, std::vector<int>(widths.size(), widths.front()));
+
+  AnswerFormWindow* generator = w.form.AnswerForm;
+  ClickMenu(w.form, {"&File", "Make Form Answer"});
+  const int wider = generator->width() + 80;
+  generator->resize(wider, generator->height());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return generator->width() == wider; }, 5000));
+  generator->close();
+  ClickMenu(w.form, {"&File", "Make Form Answer"});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(generator));
+  EXPECT_EQ(generator->width(), wider);
+  generator->close();
+}
+
 // With no printer set up, the print dialog still opens; printing then says that no printer
 // is available and what writes the sheet instead, from the Print button as from the
 // generator's "Ok Print".
