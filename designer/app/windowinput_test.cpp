@@ -1110,8 +1110,9 @@ TEST(WindowInput, ACaptionTypedRightAfterMakingATextIsItsText) {
 }
 
 // A font typed into the font row is taken when it has the row's form, name;size;colour;
-// style (style: 1 or 0 for bold, italic and underline), and is saved so; another text is
-// refused with a message that shows the form, and the object keeps its font.
+// style (style: 1 or 0 for bold, italic and underline), and is saved so; another text, one
+// without ";" too, is refused with a message that shows the form, and the object keeps its
+// font.
 TEST(WindowInput, AFontTypedIntoTheListIsTakenOrItsFormShown) {
   Designer d("font");
   MessageBoxCloser boxes;
@@ -1133,12 +1134,17 @@ TEST(WindowInput, AFontTypedIntoTheListIsTakenOrItsFormShown) {
     const char* why;
   } refused[] = {{"Liberation Sans;big;0;000", "'big' is not a valid integer value"},
                  {"Arial;0;0;000", "the size must be at least 1"},
-                 {"Arial;10;red", "'red' is not a valid integer value"}};
+                 {"Arial;10;red", "'red' is not a valid integer value"},
+                 // Without ";" the text would be taken whole as the font's name.
+                 {"Arial 12", "the size is missing"},
+                 {"big bold please", "the size is missing"},
+                 {";12", "the name is missing"}};
   for (const auto& r : refused) {
     SCOPED_TRACE(r.typed);
     boxes.texts.clear();
     TypeInRow(d, "font", r.typed);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), size_t(1), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 2000));
+    EXPECT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], std::string("font must be written name;size;colour;style, for example "
                                          "Arial;8;0;000 (style: 1 or 0 for bold, italic and underline): ") +
                                  r.why);

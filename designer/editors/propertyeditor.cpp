@@ -24,6 +24,15 @@ bool IsInteger(const std::string& value) {
   return TryParseInt(Trim(value), n);
 }
 
+// What a font row's text lacks of the form name;size[;colour;style], or "" when it has
+// both a name and a size part: a text without ";" would be taken whole as the font's name.
+std::string FontRowFormProblem(const std::string& value) {
+  const size_t semi = value.find(';');
+  if (semi == std::string::npos) return "the size is missing";
+  if (Trim(std::string_view(value).substr(0, semi)).empty()) return "the name is missing";
+  return {};
+}
+
 }  // namespace
 
 std::string RowValueFor(const std::string& keyIn, const PlacedObject& o);
@@ -303,8 +312,9 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     // other text is refused with the form it needs, and the object keeps its font.
     ObjectFont font = o.Font;
     font.Size = o.BaseFontSize;
-    std::string why;
-    if (FontFromText(value, font, &why) && font.Size < 1) why = "the size must be at least 1";
+    std::string why = FontRowFormProblem(value);
+    if (why.empty() && FontFromText(value, font, &why) && font.Size < 1)
+      why = "the size must be at least 1";
     if (!why.empty()) {
       host.ShowMessage(std::string(kFontRowForm) + ": " + why);
       value = RowValueFor(key, o);
