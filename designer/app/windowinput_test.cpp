@@ -1063,6 +1063,70 @@ void TypeKeys(const QString& text) {
   }
 }
 
+// Keys go to the row the Properties list shows as the one being edited: right after an
+// answer block is made (the first of the session too) that is its first number; after a
+// copy is pasted with Ctrl+V on the canvas, the row highlighted for it. A name that is no
+// valid name is told as such; "already Exists!" only for a name another object has.
+TEST(WindowInput, KeysGoToTheRowShownAsTheOneBeingEdited) {
+  Designer d("row_keys");
+  MessageBoxCloser boxes;
+  ClickMenu(d.f, {"&Object", "&Make", "&Choices", "Answer"});
+  d.f.activateWindow();
+  QApplication::setActiveWindow(&d.f);
+  Drag(d.canvas, {200, 300}, {280, 440});
+  const int block = d.f.State.ObjectCount() - 1;
+  ASSERT_EQ(d.f.State.ObjectAt(block)->ObjectType, otAnswer);
+  PropertiesWindow* p = d.Properties();
+  // The number row shows as the one being edited, and what is typed with Enter is object
+  // i's first number, without a message.
+  const auto typeNumber = [&](int i, const QString& typed) {
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->ShownList()->currentRow(), p->State.RowOf("number"));
+    TypeKeys(typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(d.f.State.ObjectAt(i)->Number, typed.toInt());
+  };
+  typeNumber(block, "31");
+  EXPECT_EQ(d.f.State.ObjectAt(block)->Name, "J001");
+
+  // Selected with a click, copied and pasted with the keyboard on the canvas: the copy is
+  // shown with its number row highlighted, and "11" typed with Enter is its first number.
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
+  ASSERT_EQ(QApplication::focusWidget(), d.canvas);
+  QTest::keyClick(d.canvas, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(d.canvas, Qt::Key_V, Qt::ControlModifier);
+  const int copy = d.f.State.ObjectCount() - 1;
+  ASSERT_NE(copy, block);
+  ASSERT_EQ(d.f.State.SelectedIndices(), std::vector<int>{copy});
+  typeNumber(copy, "11");
+  EXPECT_EQ(d.f.State.ObjectAt(block)->Number, 31);
+  ExpectPropertiesShow(d, copy);
+
+  // Names: one that is no valid name, and one another object has.
+  const std::string copyName = d.f.State.ObjectAt(copy)->Name;
+  const struct {
+    const char* typed;
+    std::string message;
+  } names[] = {{"31", "Object name 31 is not valid: a name is letters, digits and _, beginning with a "
+                      "letter, for example J1 or My_Block"},
+               {"My Block", "Object name My Block is not valid: a name is letters, digits and _, "
+                            "beginning with a letter, for example J1 or My_Block"},
+               {"J001", "Object name J001 already Exists!"}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.typed);
+    boxes.texts.clear();
+    TypeInRow(d, "name", n.typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 2000));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{n.message});
+    EXPECT_EQ(d.f.State.ObjectAt(copy)->Name, copyName);
+    ExpectPropertiesShow(d, copy);
+  }
+  d.ExpectClicksSelect(copy, "after the names");
+}
+
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
 // the row the Properties list shows as the one being edited, and Enter (or a click back on
 // the page) takes it.

@@ -1,7 +1,10 @@
 #include "designer/editors/propertiesinstall.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -16,6 +19,32 @@
 namespace qvr {
 
 namespace {
+// Text typed on the canvas while the Properties list shows the one selected object goes to
+// the row the list shows as the one being edited, as if typed there: the row that looks
+// edited takes the keys, after a click, a paste or an undo alike. The designer's own keys
+// (Delete, Enter, Ctrl with a letter, the arrows) stay with the canvas.
+class TypedOnCanvas : public QObject {
+ public:
+  TypedOnCanvas(PropertiesWindow& properties, QObject* parent) : QObject(parent), properties_(properties) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool typed = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                       !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace();
+    if (!typed || !properties_.isVisible() || properties_.ShownIndex < 0)
+      return QObject::eventFilter(watched, event);
+    properties_.TakeKeys();
+    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(),
+                    static_cast<quint16>(key->count()));
+    QApplication::sendEvent(properties_.ShownList(), &again);
+    return true;
+  }
+
+ private:
+  PropertiesWindow& properties_;
+};
+
 // Owns the host for as long as the main window lives.
 class HostHolder : public QObject {
  public:
@@ -130,15 +159,18 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     kind = barcodeDialog->State.KindText;
     return true;
   };
-  // Right after a creation the keys go to the row the list shows as the one being edited
-  // (a text's or title's caption, an answer block's first number): what the user types
-  // first is that value. An object selected with a click leaves them on the canvas, where
-  // the designer's keys act on the design.
+  // Right after a creation the keys go to the type's focus row, shown as the one being
+  // edited (a text's or title's caption, an answer block's first number), whichever row an
+  // object of the type had before: what the user types first is that value. An object
+  // selected with a click leaves them on the canvas, where the designer's keys act on the
+  // design and text typed goes on to the row shown (TypedOnCanvas).
   auto previousAfterCreate = form.Canvas.AfterCreate;
   form.Canvas.AfterCreate = [properties, previousAfterCreate](int i) {
     if (previousAfterCreate) previousAfterCreate(i);
+    if (properties->State.SelectFocusRow(properties->State.ShownType)) properties->ShowRows();
     properties->TakeKeys();
   };
+  form.CanvasView->installEventFilter(new TypedOnCanvas(*properties, form.CanvasView));
   properties->hide();  // shown for a single selection only
 
   auto currentName = [&state] {

@@ -91,9 +91,11 @@ int FitCellCount(int wanted, int start, int pageExtent, int gridSize) {
 std::string RenameProblem(const DesignDocument& design, const PlacedObject& object,
                           const std::string& name) {
   if (name.empty()) return "Object name must not Empty";
+  // A name the design file cannot hold is told as such: the clash message only for a
+  // clash. "_" marks a deleted object, which saving leaves out.
+  if (!IsValidObjectName(name) || name[0] == '_')
+    return "Object name " + name + " is not valid: " + kObjectNameForm;
   const std::string taken = "Object name " + name + " already Exists!";
-  // "_" marks a deleted object, which saving leaves out.
-  if (!IsValidObjectName(name) || name[0] == '_') return taken;
   for (const auto& other : design.ObjectList) {
     if (other.get() == &object) continue;
     // Sections of the design file match ignoring case; a deleted object keeps its name
@@ -164,17 +166,23 @@ void PropertyEditor::FocusDefaultRow(PropertyHost& host) {
   DesignDocument& d = host.Design();
   if (index < 0 || index >= static_cast<int>(d.ObjectList.size())) return;
   const int type = d.ObjectList[index]->ObjectType;
-  if (type < 0 || type >= ObjectTypeCount || type == LastFocusedType) return;
+  if (type == LastFocusedType) return;
+  SelectFocusRow(type);
+}
+
+bool PropertyEditor::SelectFocusRow(int type) {
+  if (type < 0 || type >= ObjectTypeCount) return false;
   const std::string& focus = TypeTable()[type].FocusKey;
-  if (focus.empty()) return;
+  if (focus.empty()) return false;
   const std::vector<PropertyRow>& rows = Lists[type];
   for (size_t i = 0; i < rows.size(); ++i) {
     if (LowerCase(rows[i].Key) == LowerCase(focus)) {
       FocusedRow[type] = static_cast<int>(i);
       LastFocusedType = type;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void PropertyEditor::RowChanged(PropertyHost& host, int row, const std::string& value) {

@@ -39,6 +39,10 @@ inline constexpr const char* kFontRowForm =
     "font must be written name;size;colour;style, for example Arial;8;0;000 (style: 1 or 0 "
     "for bold, italic and underline)";
 
+// What a name refused for its letters says it needs.
+inline constexpr const char* kObjectNameForm =
+    "a name is letters, digits and _, beginning with a letter, for example J1 or My_Block";
+
 // What the Properties window needs of the main window and its canvas.
 class PropertyHost {
  public:
@@ -79,7 +83,9 @@ class PropertyEditor {
   int ShownType = 0;                                // the list in front
   std::array<int, ObjectTypeCount> FocusedRow{};    // the selected row of each list
   bool PropertiesMuted = false;
-  int LastFocusedType = 0;
+  // The type whose focus row was selected last; none at first, so that the first object
+  // shown of any type, an answer block too, gets its focus row.
+  int LastFocusedType = -1;
 
   std::vector<PropertyRow>& ShownRows() { return Lists[ShownType]; }
   const std::vector<PropertyRow>& ShownRows() const { return Lists[ShownType]; }
@@ -93,6 +99,9 @@ class PropertyEditor {
   // Selects the focus row of the selected object's type when that type differs from the
   // type last focused.
   void FocusDefaultRow(PropertyHost& host);
+  // Selects the focus row of the type (its caption, an answer block's first number...),
+  // whatever was focused before; false when the type has none.
+  bool SelectFocusRow(int type);
 
   // A value typed into a row of the shown list: stores it and, unless
   // muted or nothing is selected, marks the design modified and applies a non-empty value
@@ -124,8 +133,9 @@ std::string RowValueFor(const std::string& key, const PlacedObject& object);
 // object's start and the page edge less two grid cells.
 int FitCellCount(int wanted, int start, int pageExtent, int gridSize);
 
-// Why an object may not be renamed to name, or "" when it may: empty, not a valid name,
-// beginning with "_", or held (in any case) by another object, live or deleted.
+// Why an object may not be renamed to name, or "" when it may: empty, not a valid name
+// (beginning with "_" included), or held (in any case) by another object, live or deleted;
+// each with its own message.
 std::string RenameProblem(const DesignDocument& design, const PlacedObject& object,
                           const std::string& name);
 

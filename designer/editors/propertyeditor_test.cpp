@@ -178,10 +178,13 @@ TEST(PropertyEditor, RenameRules) {
       {"j001", "Object name j001 already Exists!"},
       {"J001", "Object name J001 already Exists!"},
       {"old", "Object name old already Exists!"},  // held by a deleted object
-      {"_x", "Object name _x already Exists!"},
+      {"_x", "Object name _x is not valid: a name is letters, digits and _, beginning with a "
+             "letter, for example J1 or My_Block"},
       {"", "Object name must not Empty"},
-      {"1abc", "Object name 1abc already Exists!"},
-      {"a b", "Object name a b already Exists!"},
+      {"1abc", "Object name 1abc is not valid: a name is letters, digits and _, beginning with a "
+               "letter, for example J1 or My_Block"},
+      {"a b", "Object name a b is not valid: a name is letters, digits and _, beginning with a "
+              "letter, for example J1 or My_Block"},
       {"Ans_1", ""},
       {"ans", ""},
   };
@@ -346,6 +349,19 @@ TEST(PropertyEditor, FocusRowMovesOnlyWhenTheTypeChanges) {
   host.Add(otBox, "Box001");
   pe.FocusDefaultRow(host);
   EXPECT_EQ(pe.LastFocusedType, otText);
+}
+
+// The first object shown gets its type's focus row whatever its type: an answer block,
+// whose type code is the lowest, as well.
+TEST(PropertyEditor, TheFirstAnswerBlockShownGetsItsFocusRow) {
+  PropertyEditor pe;
+  FakeHost host;
+  host.Add(otAnswer, "J1");
+  host.Selected = 0;
+  pe.ObjectToGrid(host, 0);
+  pe.FocusDefaultRow(host);
+  EXPECT_EQ(pe.FocusedRow[otAnswer], pe.RowOf("number"));
+  EXPECT_EQ(pe.LastFocusedType, otAnswer);
 }
 
 TEST(PropertyEditor, TextEditorOpensAtTheObject) {
