@@ -215,7 +215,8 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   } else {
     WeightRowVisible = ScoreInputSpacerVisible = Scoring;
     const bool saved = SaveScoreSettings();
-    if (saved && ScoringWouldRepeat(path, before, stamps)) {
+    // Without its key a scoring makes no scores, whatever the weights: the one above said so.
+    if (saved && (!KeyNotRead.empty() || ScoringWouldRepeat(path, before, stamps))) {
       // keys.txt holds what the scoring above wrote (or told it could not write).
       host_->EnableDuplicate();
       host_->SetResultCommandsOn(true);
@@ -246,6 +247,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
   PanelFilterVisible = true;
   scoringPath_ = path;
   SectionConversionFailed = false;
+  KeyNotRead.clear();
   if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   if (conversionFor_ != path) {
     // A project scored without being opened here (a batch run) still scores through its
@@ -275,7 +277,9 @@ void DataWindowState::RescoreProject(const std::string& path) {
       case '3':
         ScoreSheetsAgainstKeys();
         SnapshotResultGrids();
-        if (SaveResultEvaluation()) RunSectionConversion();
+        // Without the key there is nothing to convert, and the right/wrong list of the
+        // scoring before stays.
+        if (KeyNotRead.empty() && SaveResultEvaluation()) RunSectionConversion();
         break;
       case '0':
         BuildWeightSumGrids();

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/inifile.h"
@@ -94,6 +95,17 @@ class DataWindowState {
   // ---- Answer keys ----
   void ScoreSheetsAgainstKeys();
   void CollectKeys();
+  // Why the keys that the sheets are scored against could not be read, or empty: keys are
+  // taken from key sheets (no answer file) and a sheet that could not be read was one, by
+  // the key list of the scoring before (keys.txt), or may have been one, as sheets that
+  // were read have no key for their code.
+  std::string KeySheetNotRead();
+  // Which full catalogue of that template is on disk: its path, file, size and time of
+  // writing (empty when there is none); a catalogue written again has another.
+  static std::string CatalogueStamp(const std::string& templatePath);
+  // The version code a catalogue row is scored by: "----" for an empty one where the
+  // score grid has a Code column.
+  std::string ScoringCode(int row, bool codeHeader) const;
   struct SheetAnswer {
     std::string answer;
     std::string code;
@@ -240,6 +252,10 @@ class DataWindowState {
   // The section conversion stopped on a bad table: the score list is not rewritten with
   // examination scores where section scores belong.
   bool SectionConversionFailed = false;
+  // Why the last scoring made no scores, its answer key not being read (KeySheetNotRead),
+  // or empty: the score files made before (the score list, keys.txt, TrueFalse.txt) are
+  // then not written again.
+  std::string KeyNotRead;
 
   // The sorter of this window's grids: its marker shows on the grid sorted last and its
   // direction flips at every sort by column, whichever grid that is.
@@ -265,6 +281,8 @@ class DataWindowState {
   std::string scoringPath_;       // template of the scoring under way
   std::string weightsLoadedFor_;  // template whose [Bobot] the weight grid holds
   std::string conversionFor_;     // template whose conversion table ConversionList holds
+  // The key not read as last told and the catalogue it was told of (CatalogueStamp).
+  std::pair<std::string, std::string> keyNotReadTold_;
   // What the raw grid was last filled from, and the grid as it was left: the same catalogue
   // read again (a re-score reads it at every change of a score input) leaves the raw grid
   // as it stands instead of filling and measuring it again.

@@ -1,5 +1,7 @@
 // Examination scoring: collecting the answer keys, judging every sheet item by item,
 // the score formula or conversion table, and the score files .has and TrueFalse.txt.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -158,12 +160,22 @@ void DataWindowState::CollectKeys() {
       for (int i = 0; i < Keys.KeyCount; ++i) Keys.Slot(i).Items = ParseKeyAnswers(Keys.Slot(i).Answer);
   }
 
+  KeyNotRead = KeySheetNotRead();
   host_->EnableDuplicate();
-  const fs::path keysFile = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt");
-  if (std::string why; !WriteLinesAtomic(keysFile, FullCatalogue.KeyImageNames, DiskSync::Now, &why))
+  if (!KeyNotRead.empty()) {
+    // Scores made without their key would all be zero: none are made, and the key list of
+    // the scoring before stays for the sheet that is read again. Said once for a catalogue
+    // as written: a batch's compile and its end each score it, and so does every turn to
+    // the Data window; its score cells say it again where they are empty.
+    const std::pair<std::string, std::string> told{KeyNotRead, CatalogueStamp(scoringPath_)};
+    if (told != keyNotReadTold_) host_->ResultNotMade(KeyNotRead);
+    keyNotReadTold_ = told;
+  } else if (std::string why; !WriteLinesAtomic(ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt"),
+                                                FullCatalogue.KeyImageNames, DiskSync::Now, &why)) {
     host_->ResultNotMade(why);
+  }
 
-  if (Keys.KeyCount == 0 && host_->MessageNoKey())
+  if (Keys.KeyCount == 0 && KeyNotRead.empty() && host_->MessageNoKey())
     host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
 
   const int n = ReadItemLimit(scoringPath_);
@@ -182,6 +194,68 @@ void DataWindowState::CollectKeys() {
       AnswerGrid.SetCell(i, 1, cell);
     }
   }
+}
+
+std::string DataWindowState::CatalogueStamp(const std::string& templatePath) {
+  struct stat st {};
+  const fs::path file = ResolvePathNoCase(BatchFolderOf(templatePath) / kFullCatalogueFile);
+  if (::stat(file.c_str(), &st) != 0) return {};
+  return file.string() + "|" + std::to_string(st.st_ino) + "|" + std::to_string(st.st_size) + "|" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string DataWindowState::ScoringCode(int row, bool codeHeader) const {
+  std::string code = KcodeField >= 0 ? FullCatalogue.Grid.Cell(KcodeField, row) : std::string();
+  if (codeHeader && Trim(code).empty()) code = "----";
+  return code;
+}
+
+std::string DataWindowState::KeySheetNotRead() {
+  // The keys of an answer file rest on no sheet.
+  if (Keys.AnswerFileLoaded) return {};
+  const StringGrid& catalogueGrid = FullCatalogue.Grid;
+  std::vector<int> unreadRows;
+  for (int r = 1; r < catalogueGrid.RowCount(); ++r)
+    if (IsUnreadSheetId(catalogueGrid.Cell(0, r))) unreadRows.push_back(r);
+  if (unreadRows.empty()) return {};
+  // A sheet that could not be read has no values in the full catalogue, its image name
+  // included; the catalogue beside it, written with it line for line, names its image.
+  const auto sheetLines = ReadLines(ResolvePathNoCase(BatchFolderOf(scoringPath_) / kCatalogueFile), FileKind::Catalogue);
+  const bool aligned = sheetLines && sheetLines->size() + 1 == static_cast<size_t>(catalogueGrid.RowCount());
+  std::vector<std::string> unread;
+  for (int r : unreadRows)
+    unread.push_back(aligned ? ImageNameOfCatalogueLine((*sheetLines)[static_cast<size_t>(r - 1)])
+                             : Trim(catalogueGrid.Cell(ImageColumn(), r)));
+  auto names = [](const std::vector<std::string>& list) {
+    std::string text;
+    for (size_t i = 0; i < list.size() && i < 10; ++i) text += (i ? ", " : "") + list[i];
+    return list.size() > 10 ? text + ", ..." : text;
+  };
+  const std::string notMade = ". The scores were not made: the score list and keys.txt were not written.";
+  // A sheet that was a key sheet at the scoring before (keys.txt names it) and is not read now.
+  std::vector<std::string> keySheets;
+  if (auto before = ReadLines(ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt"), FileKind::Catalogue))
+    for (const std::string& name : unread)
+      if (!name.empty() && std::any_of(before->begin(), before->end(),
+                                       [&](const std::string& key) { return SameText(Trim(key), name); }))
+        keySheets.push_back(name);
+  if (!keySheets.empty())
+    return "The answer key could not be read: the key sheet " + names(keySheets) + " could not be read" + notMade;
+  // Sheets read whose code has no key, where a sheet not read may have been that key.
+  const bool codeHeader = KcodeColumn(RawGrid.Row(0)) >= 0;
+  std::vector<std::string> codes;
+  for (int r = 1; r < catalogueGrid.RowCount(); ++r) {
+    const std::string& id = catalogueGrid.Cell(0, r);
+    if (id == KeyIdValue || IsUnreadSheetId(id)) continue;
+    const std::string code = ScoringCode(r, codeHeader);
+    if (KeyIndexForCode(code) < 0 && std::find(codes.begin(), codes.end(), code) == codes.end())
+      codes.push_back(code);
+  }
+  if (codes.empty()) return {};
+  const bool named = std::any_of(codes.begin(), codes.end(),
+                                 [](const std::string& c) { return !Trim(c).empty() && c != "----"; });
+  return "The answer key could not be read: no key was read" + (named ? " for code " + names(codes) : "") +
+         ", and these sheets could not be read (the key sheet may be among them): " + names(unread) + notMade;
 }
 
 bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid) {
@@ -324,14 +398,26 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
     }
 
     const SheetAnswer sheet = SheetAnswerString(row);
-    std::string code = sheet.code;
-    if (codeHeader && Trim(code).empty()) code = "----";
+    const std::string code = ScoringCode(row, codeHeader);
     const int keyIndex = KeyIndexForCode(code);
     const std::string& key = keyIndex < 0 ? kNoKey : Keys.Slot(keyIndex).Answer;
     ScoreGrid.SetCell(3, R, code);
 
     const std::vector<std::string>& keySlots = keySlotsOf(keyIndex, key);
     const std::vector<std::string> answers = ParseKeyAnswers(sheet.answer);
+    if (!KeyNotRead.empty()) {
+      // No key was read: the answers show as read, nothing is judged and no score is made.
+      for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = ItemSlot(answers, i);
+      AnswerGrid.SetRowCells(R, cells);
+      RightWrongPatterns.push_back(std::string(static_cast<size_t>(n), ' '));
+      RightWrongImages.push_back(row - 1);
+      for (int c = 0; c < ScoreGrid.ColCount(); ++c)
+        if (!(codeHeader && c == 3)) ScoreGrid.SetCell(c, R, "");
+      ScoreFailedRows.insert(R);
+      LastScoreError = KeyNotRead;
+      ++r;
+      continue;
+    }
     int right = 0, wrong = 0, empty = 0;
     double sum = 0;
     std::string pattern;
@@ -404,6 +490,11 @@ void DataWindowState::ScoreSheetsAgainstKeys() {
 
 bool DataWindowState::RescoreFinal(std::string* error) {
   if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
+  // Without the key there are no right and wrong counts to make scores of.
+  if (!KeyNotRead.empty()) {
+    if (error) *error = KeyNotRead;
+    return false;
+  }
   const int extra = AntiMinus ? AnswerGrid.ColCount() : 0;
   ScoreFailedRows.clear();
   for (int r = AnswerGrid.FixedRows(); r < AnswerGrid.RowCount(); ++r) {
@@ -466,7 +557,8 @@ void DataWindowState::AntiMinusToggled() {
 
 bool DataWindowState::WriteHasFile() {
   // A project whose catalogue could not be read has no scores: an old list stays as it is.
-  if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed) return false;
+  // Nor has one whose answer key could not be read: its scores were not made.
+  if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed || !KeyNotRead.empty()) return false;
   std::vector<std::string> lines;
   int n = 0;
   // Converted section scores end in their "Score" column; column 2 would be a section's.

@@ -51,6 +51,10 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
   const Bitmap sample = LoadPictureFile(dir.path() / "exam" / "image007.gif");
   SavePictureFile(Bitmap(sample.Width(), sample.Height(), PixelFormat::pf1bit),
                   dir.path() / "exam" / "image007c.gif");
+  // The key is the answer file's: without any key read, a page that could not be read may
+  // have been the key sheet, and no scores would be made.
+  ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / "Answer.txt",
+                              "[Answer]\r\ncodes=1\r\n[1]\r\nJ1=ABCDEABCDEABCDEABCDE\r\n"));
   fs::create_directories(dir.path() / "home");
   const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
   ASSERT_NE(run.StdErr.find("1 images could not be read"), std::string::npos) << run.StdErr;

@@ -1,0 +1,219 @@
+// An input that is there but cannot be read changes no result: the key sheet of a scored
+// batch, met as a user meets it, headless ("qvrX exam.qvr xc") and through Extract in the
+// window. It is named with why it cannot be read; the score list and the key list made
+// before stay as they were.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "engine/katalog/katalog.h"
+#include "extractor/command_line.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/startup_files.h"
+#include "results/data/ui/data_window.h"
+#include "results/data/ui/results_side.h"
+#include "results/services/results_services.h"
+#include "testsupport/odd_paths.h"
+#include "testsupport/run_qvrx.h"
+#include "testsupport/sample_batch.h"
+#include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
+#include "testsupport/testdirs.h"
+
+namespace qvr {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+std::string Bytes(const fs::path& file) { return ReadFileBytes(file).value_or("(none)"); }
+
+// Replaces the first `from` of the template by `to`.
+void EditTemplate(const fs::path& tpl, const std::string& from, const std::string& to) {
+  auto text = ReadFileBytes(tpl);
+  ASSERT_TRUE(text);
+  const size_t at = text->find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text->replace(at, from.size(), to);
+  ASSERT_TRUE(WriteFileAtomic(tpl, *text));
+}
+
+void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const std::string& image, unsigned seed) {
+  ScanEffects scan;
+  scan.Dpi = 150;
+  scan.Seed = seed;
+  DrawTestSheetFile(tpl, marks, scan, tpl.parent_path() / "exam" / image);
+}
+
+testing::QvrXRun ExtractHeadless(const fs::path& tpl, const fs::path& pipe = {}) {
+  testing::QvrXRun run;
+  EXPECT_TRUE(testing::ReturnsWithoutWaiting(
+      [&] { run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, tpl.parent_path() / "home"); },
+      pipe));
+  return run;
+}
+
+// The main window as main() puts it together, with the Data window that scores what the
+// batch read; its message boxes recorded.
+struct Window {
+  explicit Window(const fs::path& tpl) {
+    testsupport::StartTestApp("unread_inputs_test");
+    fs::remove(ExeFolder() / kOptionsFileName);
+    w = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
+    results.SetHost(w->DataHost());
+    w->DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
+    w->MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    w->show();
+    QCoreApplication::processEvents();
+    w->AddToRecents(tpl.string());
+    w->findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+  }
+  ~Window() {
+    w.reset();
+    results.SetHost(nullptr);
+  }
+  // Extract, as the Extract menu's item gives it.
+  void Extract() {
+    QAction* extract = w->findChild<QAction*>("Extract2");
+    ASSERT_NE(extract, nullptr);
+    extract->trigger();
+  }
+  ExtractorEngine engine;
+  ResultsSide results;
+  std::unique_ptr<MainWindow> w;
+  std::vector<std::string> messages;
+};
+
+// ---------------------------------------------------------------------------------------
+// The answer key's sheet
+
+// The sample template with the key ID 00000, the key sheet image000.gif and three
+// candidates' sheets (image001.gif ...), each of which has 6 of the key's 20 answers right.
+class KeySheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::StartTestApp("unread_inputs_test");
+    tpl = testsupport::DrawSampleBatch(dir.path(), 3);
+    EditTemplate(tpl, "IDkey=00000000", "IDkey=00000");
+    DrawSheet(tpl, SheetMarks().Answers("ID", "00000").Answers("J1", "ABCDEEDCBAABCDEEDCBA"), "image000.gif", 9);
+    key = dir.path() / "exam" / "image000.gif";
+    has = dir.path() / "exam.has";
+    keys = dir.path() / "exam" / "keys.txt";
+    picture = Bytes(key);
+  }
+  // The key sheet is read and scored: every candidate has 30.00, keys.txt names the sheet.
+  void ExpectScored() {
+    const auto lines = ReadLines(has).value_or(std::vector<std::string>{});
+    ASSERT_EQ(lines.size(), 3u) << Bytes(has);
+    for (const std::string& line : lines) EXPECT_NE(line.find(";30.00;"), std::string::npos) << line;
+    EXPECT_EQ(ReadLines(keys).value_or(std::vector<std::string>{}), std::vector<std::string>{"image000.gif"});
+  }
+  // The key sheet cut short, as a copy broken off half way leaves it ("head -c 3000").
+  void CutKeySheet() { ASSERT_TRUE(WriteFileAtomic(key, picture.substr(0, 3000))); }
+
+  TempDir dir;
+  fs::path tpl, key, has, keys;
+  std::string picture;
+};
+
+constexpr const char* kKeySheetNotRead =
+    "The answer key could not be read: the key sheet image000.gif could not be read. The scores were not made: "
+    "the score list and keys.txt were not written.";
+
+// "qvrX exam.qvr xc" on a batch scored before, its key sheet now unreadable in each way: the
+// sheet is named, the run says that the key could not be read and no scores were made, and
+// the score list and keys.txt are as they were (they used to be rewritten with 0.00 for
+// every candidate and emptied). A fresh batch gets no score list of zeros.
+TEST_F(KeySheet, HeadlessMakesNoScoresWithoutTheKey) {
+  ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+  ExpectScored();
+  const std::string scores = Bytes(has), keyList = Bytes(keys);
+
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {{"cut short", [&] { CutKeySheet(); }}};
+  for (const testing::OddPathCase& odd : testing::kOddPaths)
+    cases.push_back({odd.What, [&] { ASSERT_TRUE(testing::MakeOddPath(key, odd.Kind, FileKind::Image)); }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("the key sheet is " + c.what);
+    c.make();
+    const testing::QvrXRun run = ExtractHeadless(tpl, key);
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    EXPECT_NE(run.StdErr.find("cannot read " + key.string() + ": "), std::string::npos) << run.StdErr;
+    EXPECT_EQ(Count(run.StdErr, kKeySheetNotRead), 1u) << run.StdErr;
+    EXPECT_EQ(Bytes(has), scores);
+    EXPECT_EQ(Bytes(keys), keyList);
+  }
+
+  // A batch read for the first time: no key was read, and the sheet that could not be read
+  // may have been it.
+  fs::remove(has);
+  fs::remove(keys);
+  CutKeySheet();
+  const testing::QvrXRun fresh = ExtractHeadless(tpl);
+  EXPECT_EQ(fresh.ExitCode, 1) << fresh.StdErr;
+  EXPECT_NE(fresh.StdErr.find("The answer key could not be read: no key was read, and these sheets could not be "
+                              "read (the key sheet may be among them): image000.gif. The scores were not made"),
+            std::string::npos)
+      << fresh.StdErr;
+  EXPECT_FALSE(fs::exists(has));
+  EXPECT_FALSE(fs::exists(keys));
+
+  // The key sheet whole again, the batch is scored as before.
+  ASSERT_TRUE(WriteFileAtomic(key, picture));
+  const testing::QvrXRun again = ExtractHeadless(tpl);
+  EXPECT_EQ(again.ExitCode, 0) << again.StdErr;
+  ExpectScored();
+}
+
+// Extract in the window, the key sheet cut short: the box says that the key could not be
+// read and no scores were made, the Data window shows no score, and the files made before
+// stay as they were.
+TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
+  Window window(tpl);
+  window.Extract();
+  ExpectScored();
+  const std::string scores = Bytes(has), keyList = Bytes(keys);
+  EXPECT_EQ(window.results.State().ScoreGrid.Cell(2, 2), "30.00");
+
+  CutKeySheet();
+  window.messages.clear();
+  window.Extract();
+  EXPECT_EQ(Count(Joined(window.messages), kKeySheetNotRead), 1u) << Joined(window.messages);
+  EXPECT_NE(Joined(window.messages).find("1 images could not be read:"), std::string::npos)
+      << Joined(window.messages);
+  const DataWindowState& data = window.results.State();
+  for (int r = data.ScoreGrid.FixedRows(); r < data.ScoreGrid.RowCount(); ++r)
+    EXPECT_EQ(data.ScoreGrid.Cell(2, r), "") << "row " << r;
+  EXPECT_EQ(Bytes(has), scores);
+  EXPECT_EQ(Bytes(keys), keyList);
+}
+
+}  // namespace
+}  // namespace qvr
