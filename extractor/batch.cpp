@@ -93,6 +93,11 @@ std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& 
   return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
 }
 
+std::string OptionsRefusalMessage(const std::string& why) {
+  return why + "\r\n\r\nNothing was extracted: the sheets of this template are read with the options of "
+               "its folder, and those could not be read.";
+}
+
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   for (const char* ext : kBatchImageTypes) {
     auto names = ListNamesByExt(batchFolder, ext);

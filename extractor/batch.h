@@ -122,6 +122,11 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // pipe, a file) is named with what it is, as a sheet that is no picture is.
 std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
+// What is said when the options file of a template's folder is there but cannot be read (why
+// names it and says why): the batch is not read at all, since its sheets would be read with
+// other thresholds and symbols than those set for that folder.
+std::string OptionsRefusalMessage(const std::string& why);
+
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,
 // in name order. Every name counts, whatever it names (a link to a share that is gone, a

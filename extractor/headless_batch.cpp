@@ -105,15 +105,22 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   BatchRunner runner(state, engine, results, ui);
   int exitCode = 0;
   try {
-    // A batch of a multi-page set starts over as the Extract command does: every page's
-    // results go first (a template outside a set loses nothing).
-    ClearPageResults(c.StartupTemplate);
     // The template folder's own options, as the Extract command loads them before its walk:
     // without them the batch would be read with other thresholds and symbols than in the
-    // window.
-    host.LoadOptions(c.StartupTemplate);
-    const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
-    exitCode = BatchExitCode(out, host.ResultsNotMade);
+    // window. One that is there but cannot be read stops the run before anything is read
+    // or cleared, so every result file stays as it was.
+    std::string unreadable;
+    engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &unreadable);
+    if (!unreadable.empty()) {
+      ui.Message(OptionsRefusalMessage(unreadable));
+      exitCode = 1;
+    } else {
+      // A batch of a multi-page set starts over as the Extract command does: every page's
+      // results go first (a template outside a set loses nothing).
+      ClearPageResults(c.StartupTemplate);
+      const BatchOutcome out = runner.ExtractBatch(c.StartupTemplate);
+      exitCode = BatchExitCode(out, host.ResultsNotMade);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     exitCode = 1;

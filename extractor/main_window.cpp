@@ -403,17 +403,23 @@ void MainWindow::ApplyCommandLine() {
   } else if (c.ModeLetter == 'x') {
     if (c.CloseAfter) move(5000, y());
     try {
-      if (c.IsWorker) {
-        auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile), FileKind::Catalogue);
-        runner_->WorkerWalk = true;
-        runner_->JobList = lines ? *lines : std::vector<std::string>{};
+      // The batch is read with the options of its template's folder, as the Extract command
+      // reads it (a worker's master has loaded them before it started the workers).
+      if (!c.IsWorker && !LoadBatchOptions(c.StartupTemplate)) {
+        exitCode_ = 1;
       } else {
-        // A headless batch of a set starts over as the Extract command does.
-        ClearPageResults(c.StartupTemplate);
+        if (c.IsWorker) {
+          auto lines = ReadLines(ResolvePathNoCase(c.ChildJobFile), FileKind::Catalogue);
+          runner_->WorkerWalk = true;
+          runner_->JobList = lines ? *lines : std::vector<std::string>{};
+        } else {
+          // A headless batch of a set starts over as the Extract command does.
+          ClearPageResults(c.StartupTemplate);
+        }
+        BatchOutcome out = ExtractBatch(c.StartupTemplate);
+        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0) exitCode_ = 1;
+        if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
       }
-      BatchOutcome out = ExtractBatch(c.StartupTemplate);
-      if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0) exitCode_ = 1;
-      if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s\n", e.what());
       exitCode_ = 1;
@@ -464,6 +470,15 @@ void MainWindow::SetRunning(bool running) {
 
 void MainWindow::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
 
+bool MainWindow::LoadBatchOptions(const std::string& templatePath) {
+  std::string unreadable;
+  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &unreadable);
+  ShowOptionChecks();
+  if (unreadable.empty()) return true;
+  batchUi_->Message(OptionsRefusalMessage(unreadable));
+  return false;
+}
+
 void MainWindow::ExtractChosenTemplate() {
   if (!Users.HasRight("Extract")) return;
   ResetEditModes();
@@ -493,8 +508,13 @@ void MainWindow::ExtractChosenTemplate() {
     state_.ExtractRunning = false;
     return;
   }
-  engine_.Options.LoadOptions(tpl, state_.ChildJobFile, engineUi_.get());
-  ShowOptionChecks();
+  // The options of the template's folder: one that is there but cannot be read stops the
+  // command here, before anything is read or cleared, as its sheets would be read with other
+  // thresholds and symbols than those set for them.
+  if (!LoadBatchOptions(tpl)) {
+    state_.ExtractRunning = false;
+    return;
+  }
   // "Extract Last Scanned" adds to the results already read; only a full Extract starts over.
   if (!state_.AppendMode) ClearPageResults(tpl);
   state_.Catalogue.Lists.BadIds.clear();

@@ -92,6 +92,9 @@ class MainWindow : public QMainWindow {
   void ApplyCommandLine();
   void ExtractOrStop(QObject* sender);
   void ExtractChosenTemplate();
+  // Loads the options of the template's folder for a batch; false, with the message shown,
+  // when that folder's options file is there but cannot be read (the batch is not read).
+  bool LoadBatchOptions(const std::string& templatePath);
   void ExtractLastScanned(QObject* sender);
   // The batch walk; returns its outcome (the command-line mode x calls it directly).
   BatchOutcome ExtractBatch(const std::string& templatePath);

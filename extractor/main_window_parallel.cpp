@@ -131,8 +131,11 @@ void MainWindow::StartParallelBatch() {
   lastOpenFolder_ = tpl;
   state_.CurrentTemplatePath = tpl;
   AddToRecents(tpl);
-  engine_.Options.LoadOptions(tpl, state_.ChildJobFile, nullptr);
-  ShowOptionChecks();
+  // The workers read the same options file: one that cannot be read starts none of them.
+  if (!LoadBatchOptions(tpl)) {
+    state_.ExtractRunning = false;
+    return;
+  }
   ResetEditModes();
   state_.Catalogue.Lists.BadIds.clear();
   state_.Catalogue.Lists.Checks.clear();

@@ -1,7 +1,7 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch, met as a user meets it, headless ("qvrX exam.qvr xc") and through Extract in the
-// window. It is named with why it cannot be read; the score list and the key list made
-// before stay as they were.
+// batch and the options file of the template's folder, met as a user meets them, headless
+// ("qvrX exam.qvr xc") and through Extract in the window. Each is named with why it cannot
+// be read; the score list, the key list and the catalogues made before stay as they were.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -74,6 +74,17 @@ testing::QvrXRun ExtractHeadless(const fs::path& tpl, const fs::path& pipe = {})
   EXPECT_TRUE(testing::ReturnsWithoutWaiting(
       [&] { run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, tpl.parent_path() / "home"); },
       pipe));
+  return run;
+}
+
+// A file of the run that may not be read (mode 0), the run started once more: what it said,
+// or nothing where that cannot be shown (the superuser reads every file). The file is made
+// readable again.
+std::optional<testing::QvrXRun> ExtractWithoutReadPermission(const fs::path& tpl, const fs::path& file) {
+  std::optional<testing::QvrXRun> run;
+  ::chmod(file.c_str(), 0);
+  if (::geteuid() != 0) run = ExtractHeadless(tpl);
+  ::chmod(file.c_str(), 0600);
   return run;
 }
 
@@ -213,6 +224,93 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
     EXPECT_EQ(data.ScoreGrid.Cell(2, r), "") << "row " << r;
   EXPECT_EQ(Bytes(has), scores);
   EXPECT_EQ(Bytes(keys), keyList);
+}
+
+// ---------------------------------------------------------------------------------------
+// The template folder's options file
+
+// Two sheets read with the options of the template's folder, which write "#" for an answer
+// with two marks (the program folder's initial options write "*").
+class FolderOptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::StartTestApp("unread_inputs_test");
+    tpl = testsupport::DrawSampleBatch(dir.path(), 1);
+    DrawSheet(tpl, SheetMarks().Answers("ID", "20000").Answers("J1", "ABCDE").Mark("J1", 1, 'B'), "image002.gif",
+              7);
+    options = dir.path() / kOptionsFileName;
+    ASSERT_TRUE(WriteFileAtomic(options, kTeachers));
+    for (const char* f : {kCatalogueFile, kFullCatalogueFile}) results.push_back(dir.path() / "exam" / f);
+    results.push_back(dir.path() / "exam.has");
+  }
+  // The result files as the teacher's options made them.
+  std::vector<std::string> Results() const {
+    std::vector<std::string> all;
+    for (const fs::path& f : results) all.push_back(Bytes(f));
+    return all;
+  }
+  void ExpectReadWithTheTeachersOptions() {
+    EXPECT_NE(Bytes(dir.path() / "exam" / kFullCatalogueFile).find("\"#BCDE"), std::string::npos)
+        << Bytes(dir.path() / "exam" / kFullCatalogueFile);
+  }
+
+  static constexpr const char* kTeachers = "[Options]\r\nMultipleMarkerAnswer=0\r\nMultipleMarkerAnswerVAL=#\r\n";
+  TempDir dir;
+  fs::path tpl, options;
+  std::vector<fs::path> results;
+};
+
+// "qvrX exam.qvr xc" with the folder's options file there but unreadable: it names the file
+// and why, reads no sheet and changes no result file (it used to read the whole batch with
+// the program folder's options and rewrite the catalogues and the score list with them).
+TEST_F(FolderOptions, HeadlessReadsNothingWithoutThem) {
+  ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+  ExpectReadWithTheTeachersOptions();
+  const std::vector<std::string> before = Results();
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("the options file is ") + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(options, odd.Kind, FileKind::Settings));
+    const testing::QvrXRun run = ExtractHeadless(tpl, options);
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    const size_t named = run.StdErr.find("Cannot read \"" + options.string() + "\": ");
+    ASSERT_NE(named, std::string::npos) << run.StdErr;
+    EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(odd.Why), std::string::npos)
+        << run.StdErr;
+    EXPECT_NE(run.StdErr.find("Nothing was extracted"), std::string::npos) << run.StdErr;
+    EXPECT_EQ(run.StdErr.find("image001.gif"), std::string::npos) << "a sheet was read\n" << run.StdErr;
+    EXPECT_EQ(Results(), before);
+  }
+  ASSERT_TRUE(WriteFileAtomic(options, kTeachers));
+  if (const auto run = ExtractWithoutReadPermission(tpl, options)) {
+    EXPECT_EQ(run->ExitCode, 1) << run->StdErr;
+    EXPECT_NE(run->StdErr.find("Cannot read \"" + options.string() + "\": Permission denied."), std::string::npos)
+        << run->StdErr;
+    EXPECT_EQ(Results(), before);
+  }
+  EXPECT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+  ExpectReadWithTheTeachersOptions();
+}
+
+// Extract in the window with the folder's options file a folder of that name: one box names
+// it and says that nothing was extracted; the sheet list and the result files stay (the
+// window used to show the message and then extract with other options).
+TEST_F(FolderOptions, ExtractInTheWindowReadsNothingWithoutThem) {
+  Window window(tpl);
+  window.Extract();
+  ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+  ExpectReadWithTheTeachersOptions();
+  const std::vector<std::string> before = Results();
+  const std::vector<std::string> listed = window.w->State().Catalogue.SheetLines;
+  ASSERT_EQ(listed.size(), 2u);
+
+  ASSERT_TRUE(testing::MakeOddPath(options, testing::OddPath::Folder, FileKind::Settings));
+  window.Extract();
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0].rfind("Cannot read \"" + options.string() + "\": it is a folder", 0), 0u)
+      << window.messages[0];
+  EXPECT_NE(window.messages[0].find("Nothing was extracted"), std::string::npos) << window.messages[0];
+  EXPECT_EQ(window.w->State().Catalogue.SheetLines, listed);
+  EXPECT_EQ(Results(), before);
 }
 
 }  // namespace

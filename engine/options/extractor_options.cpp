@@ -75,8 +75,10 @@ void ExtractorOptions::ApplyPresetSliders() {
   AutoSensFields.clear();
 }
 
-bool ExtractorOptions::LoadOptions(const fs::path& path, std::string_view childJobFile, EngineUi* ui) {
+bool ExtractorOptions::LoadOptions(const fs::path& path, std::string_view childJobFile, EngineUi* ui,
+                                   std::string* unreadable) {
   EngineUi& out = ui ? *ui : NullEngineUi();
+  if (unreadable) unreadable->clear();
   const fs::path file = OptionsFileFor(path);
   std::error_code ec;
   fs::path readFrom = file;
@@ -95,7 +97,12 @@ bool ExtractorOptions::LoadOptions(const fs::path& path, std::string_view childJ
   if (!workerCopy.empty()) fs::remove(workerCopy, ec);
   // A missing file keeps the options as they are; one that is there but cannot be read
   // (a folder of that name, a pipe) is said, and keeps them too.
-  if (!why.empty()) out.ErrorMessage(why);
+  if (!why.empty()) {
+    if (unreadable)
+      *unreadable = why;
+    else
+      out.ErrorMessage(why);
+  }
   if (!loaded) return false;
   const IniFile& ini = *loaded;
 

@@ -159,10 +159,11 @@ class ExtractorOptions {
   // Reads the options file of the folder of path. childJobFile is the job list of a
   // parallel worker (empty otherwise): a worker reads a private copy that it deletes.
   // Returns false (nothing changed) when the folder has no options file, or one that cannot
-  // be read (told through ui's ErrorMessage, naming the file and why). The custom-export
-  // program is taken only from the program folder's file.
+  // be read: that one is told through ui's ErrorMessage, naming the file and why, or, when
+  // unreadable is given, put there for the caller to tell (it is emptied otherwise). The
+  // custom-export program is taken only from the program folder's file.
   bool LoadOptions(const std::filesystem::path& path, std::string_view childJobFile = {},
-                   EngineUi* ui = nullptr);
+                   EngineUi* ui = nullptr, std::string* unreadable = nullptr);
   // Writes the options file into the folder of path (the program folder when path is
   // empty). Workers write nothing. Returns false when the file could not be written.
   bool SaveOptions(std::string_view tag, const std::filesystem::path& path,
