@@ -82,6 +82,12 @@ std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons
                        reasons);
 }
 
+std::string WithoutRulesMessage(int count, const std::string& why) {
+  return why + "\n" + std::to_string(count) +
+         " sheets had their handwritten numbers read without the handwriting rules: every "
+         "character of them reads as a blank.";
+}
+
 std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
   return "Scanned image for  \"" + templatePath + "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.";
 }
@@ -205,6 +211,9 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
     } else if (r.FrameNotFound) {
       ++out.FrameErrors;
       ui_.ImageReadAtLastCorners(image);
+    } else if (!r.HandwritingRulesNotRead.empty()) {
+      ++out.ReadWithoutRules;
+      out.RulesNotRead = r.HandwritingRulesNotRead;
     }
   } catch (const std::exception& e) {
     why = e.what();
@@ -427,6 +436,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, out.FailedReasons));
   if (out.NotWritten > 0) notes.push_back(NotWrittenMessage(out.NotWritten, out.NotWrittenReasons));
   if (!catalogueFailure.empty()) notes.push_back(catalogueFailure);
+  if (out.ReadWithoutRules > 0) notes.push_back(WithoutRulesMessage(out.ReadWithoutRules, out.RulesNotRead));
   if (out.SkippedEmpty > 0)
     notes.push_back(std::to_string(out.SkippedEmpty) +
                     " empty image files were skipped (a scanner may still be writing them)");
@@ -523,6 +533,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
   }
   if (out.Failed > 0) ui_.Message(NotReadMessage(out.Failed, out.FailedReasons));
   if (out.NotWritten > 0) ui_.Message(NotWrittenMessage(out.NotWritten, out.NotWrittenReasons));
+  if (out.ReadWithoutRules > 0) ui_.Message(WithoutRulesMessage(out.ReadWithoutRules, out.RulesNotRead));
 }
 
 }  // namespace qvr

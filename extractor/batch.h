@@ -164,6 +164,9 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
 std::string NotReadMessage(int count, const std::vector<std::string>& reasons);
 // The same of the sheets that were read but whose results could not be written.
 std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons);
+// The same of the sheets whose handwritten numbers were read without the handwriting rules:
+// why names the rule file and says why it could not be read.
+std::string WithoutRulesMessage(int count, const std::string& why);
 
 struct BatchOutcome {
   enum Kind { Done, NoBatchFolder, OmrForm, TemplateError, CheckedFolderError } Result = Done;
@@ -177,6 +180,10 @@ struct BatchOutcome {
   // Images read only at the last good corners, their own not being found: counted in
   // Read, they have no values until their corners are corrected.
   int FrameErrors = 0;
+  // Sheets read whose handwritten numbers were read without the handwriting rules, the rule
+  // file being there but unreadable, and the message that names it and says why.
+  int ReadWithoutRules = 0;
+  std::string RulesNotRead;
   int CheckedNotSaved = 0;  // checked-image copies that could not be written
   int SkippedEmpty = 0;     // empty image files passed over (a scanner may still write them)
   int LeftOut = 0;          // image files of another type than the one read

@@ -73,9 +73,9 @@ ExtractorOptions* HeadlessDataHost::Options() { return &engine_.Options; }
 int BatchExitCode(const BatchOutcome& out, int resultsNotMade) {
   if (out.NotRead() > 0) return std::min(out.NotRead(), 100);
   if (out.Result != BatchOutcome::Done || !out.CatalogueBuilt || out.Read == 0) return 1;
-  // Results that did not reach their files, or were made without their keys, are no
-  // success either.
-  return resultsNotMade > 0 ? 1 : 0;
+  // Results that did not reach their files, or were made without their keys or their
+  // handwriting rules, are no success either.
+  return resultsNotMade > 0 || out.ReadWithoutRules > 0 ? 1 : 0;
 }
 
 bool IsHeadlessBatch(const ExtractorCommandLine& c) {

@@ -70,7 +70,7 @@ class HeadlessDataHost : public DataWindowHost {
 // catalogue built and every result made; else the number of sheets not read (at most 100),
 // or 1 when there are none but something else failed (the batch could not be read at all,
 // no readable image, a result file not written, a key, weight or options file that could
-// not be read).
+// not be read, handwritten numbers read without their rule file, which could not be read).
 int BatchExitCode(const BatchOutcome& out, int resultsNotMade);
 
 // Runs the closing batch mode of the command line (template, "xc"); returns the process

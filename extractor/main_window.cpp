@@ -417,7 +417,8 @@ void MainWindow::ApplyCommandLine() {
           ClearPageResults(c.StartupTemplate);
         }
         BatchOutcome out = ExtractBatch(c.StartupTemplate);
-        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0) exitCode_ = 1;
+        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0 || out.ReadWithoutRules > 0)
+          exitCode_ = 1;
         if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
       }
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch and the options file of the template's folder, met as a user meets them, headless
-// ("qvrX exam.qvr xc") and through Extract in the window. Each is named with why it cannot
-// be read; the score list, the key list and the catalogues made before stay as they were.
+// batch, the options file of the template's folder and the handwriting rule list, met as a
+// user meets them, headless ("qvrX exam.qvr xc") and through Extract in the window. Each is
+// named with why it cannot be read; the score list, the key list and the catalogues made
+// before stay as they were.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -311,6 +312,92 @@ TEST_F(FolderOptions, ExtractInTheWindowReadsNothingWithoutThem) {
   EXPECT_NE(window.messages[0].find("Nothing was extracted"), std::string::npos) << window.messages[0];
   EXPECT_EQ(window.w->State().Catalogue.SheetLines, listed);
   EXPECT_EQ(Results(), before);
+}
+
+// ---------------------------------------------------------------------------------------
+// The handwriting rule list
+
+// The sample template with a handwritten number field, two sheets in its batch folder.
+fs::path NumberFieldBatch(const fs::path& dir) {
+  testsupport::StartTestApp("unread_inputs_test");
+  const fs::path tpl = testsupport::DrawSampleBatch(dir, 0);
+  EditTemplate(tpl, "Element=Title001,ID,IDNAME,J1,", "Element=Title001,ID,IDNAME,J1,IDNUM1,");
+  auto text = ReadFileBytes(tpl);
+  EXPECT_TRUE(text && WriteFileAtomic(tpl, *text +
+                                               "[IDNUM1]\r\ntype=7\r\ntop=96\r\nleft=512\r\ncol=4\r\nrow=1\r\n"
+                                               "horizontal=0\r\ntext=0123456789\r\nnumber=-1\r\n"));
+  for (int i = 1; i <= 2; ++i)
+    DrawSheet(tpl, SheetMarks().Answers("ID", "3000" + std::to_string(i)).Answers("J1", "ABCDE"),
+              "image00" + std::to_string(i) + ".gif", static_cast<unsigned>(i));
+  return tpl;
+}
+
+constexpr const char* kReadWithoutRules =
+    "2 sheets had their handwritten numbers read without the handwriting rules: every character of them reads as a "
+    "blank.";
+
+// "qvrX exam.qvr xc" with a rule list in the program folder that is there but cannot be
+// read: it is named once with why, the sheets are read and catalogued, and the run ends
+// with 1 (it used to read every handwritten number as blanks without a word and end with 0).
+// Without such a file the shipped list is used and the run is a success.
+TEST(RuleList, HeadlessNamesAnUnreadableOneOnce) {
+  TempDir dir;
+  const fs::path tpl = NumberFieldBatch(dir.path());
+  const fs::path rules = dir.path() / "home" / "rantai.txt";
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("the rule list is ") + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(rules, odd.Kind, FileKind::Rules));
+    const testing::QvrXRun run = ExtractHeadless(tpl, rules);
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    const std::string named = "Cannot read \"" + rules.string() + "\": ";
+    EXPECT_EQ(Count(run.StdErr, named), 1u) << run.StdErr;
+    const size_t at = run.StdErr.find(named);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(odd.Why), std::string::npos) << run.StdErr;
+    EXPECT_NE(run.StdErr.find(kReadWithoutRules), std::string::npos) << run.StdErr;
+    EXPECT_EQ(ReadLines(dir.path() / "exam" / kCatalogueFile).value_or(std::vector<std::string>{}).size(), 2u);
+  }
+  fs::remove_all(rules);
+  ASSERT_TRUE(WriteFileAtomic(rules, "1,sssssss,-\r\n"));
+  if (const auto run = ExtractWithoutReadPermission(tpl, rules)) {
+    EXPECT_EQ(run->ExitCode, 1) << run->StdErr;
+    EXPECT_NE(run->StdErr.find("Cannot read \"" + rules.string() + "\": Permission denied."), std::string::npos)
+        << run->StdErr;
+  }
+  fs::remove(rules);
+  const testing::QvrXRun run = ExtractHeadless(tpl);
+  EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+  EXPECT_EQ(run.StdErr.find("handwriting rules"), std::string::npos) << run.StdErr;
+}
+
+// Extract in the window with the program folder's rule list a folder of that name: the box
+// at the batch's end names it once and says which sheets were read without it. The rules
+// are read once in a program's life, so the window runs in a process of its own started
+// with that program folder.
+TEST(RuleList, ExtractInTheWindowNamesAnUnreadableOneOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  const fs::path home = dir.path() / "home";
+  const fs::path rules = home / "rantai.txt";
+  auto extractInItsOwnProcess = [&] {
+    ::setenv("QVR_HOME", home.c_str(), 1);
+    const fs::path tpl = NumberFieldBatch(dir.path());
+    testing::MakeOddPath(rules, testing::OddPath::Folder, FileKind::Rules);
+    std::vector<std::string> boxes;
+    {
+      Window window(tpl);
+      window.Extract();
+      boxes = window.messages;
+    }
+    const std::string all = Joined(boxes);
+    std::fprintf(stderr, "%s", all.c_str());
+    const bool named = boxes.size() == 1 &&
+                       Count(all, "Cannot read \"" + rules.string() + "\": it is a folder, not a file.") == 1 &&
+                       all.find(kReadWithoutRules) != std::string::npos;
+    std::_Exit(named ? 0 : 1);
+  };
+  EXPECT_EXIT(extractInItsOwnProcess(),
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

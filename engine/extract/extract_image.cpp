@@ -663,6 +663,7 @@ SheetResult SheetExtractor::ExtractImage(const fs::path& image, const fs::path& 
       r.CatalogueLine = ErrorCatalogueLine(model.IdWidth, "Error6", imageName);
     }
     r.Notes.insert(r.Notes.end(), reader.Notes.begin(), reader.Notes.end());
+    r.HandwritingRulesNotRead = reader.HandwritingRulesNotRead;
     r.CheckString = reader.CheckString;
     r.RangeString = reader.RangeString;
     r.ElementValue = std::move(reader.ElementValue);

@@ -84,6 +84,9 @@ struct SheetResult {
   bool FrameNotFound = false;
   // Things that went wrong without stopping the reading (a correction tag not written).
   std::vector<std::string> Notes;
+  // Its handwritten numbers were read without their rules, the rule file being there but
+  // unreadable: the message that names that file and says why; empty otherwise.
+  std::string HandwritingRulesNotRead;
 
   bool Read() const { return !Error.has_value(); }
 };

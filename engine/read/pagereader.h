@@ -105,6 +105,9 @@ class PageReader {
   // ---- Results of the last ReadFields ----
   // Things that went wrong without stopping the reading (a barcode tool that failed).
   std::vector<std::string> Notes;
+  // A handwritten number was read while the rule file could not be read (its message, see
+  // TracerRules::Unreadable): its characters are blanks that say nothing of the page.
+  std::string HandwritingRulesNotRead;
   // The value read for each element and the blank-allowed positions of each ID element,
   // indexed by element number (entry 0 unused).
   std::vector<std::string> ElementValue;

@@ -110,6 +110,7 @@ SheetLines PageReader::ReadFields() {
     judge_.EmptySheet = false;
   }
   Notes.clear();
+  HandwritingRulesNotRead.clear();
   barcodeToolRan_ = false;
   LabelOffsetX = RoundHalfEven(model_.CellWidth * 0.7 * judge_.Transform.ScaleX);
   LabelOffsetY = RoundHalfEven(model_.CellWidth * 0.6 * judge_.Transform.ScaleY);

@@ -64,9 +64,10 @@ void PageReader::ReadHandwrittenField(int n) {
       TemplateToImage(judge_.Transform, first.X, first.Y), model_.CellWidth,
       judge_.Transform.ScaleX, judge_.Transform.ScaleY, model_.ElementSize[n].x,
       model_.ElementSize[n].y);
-  HandwritingReader reader(pageBitsNum_, *judge_.PageBits,
-                           HandwritingRules ? *HandwritingRules : ShippedTracerRules(), ui_);
+  const TracerRules& rules = HandwritingRules ? *HandwritingRules : ShippedTracerRules();
+  HandwritingReader reader(pageBitsNum_, *judge_.PageBits, rules, ui_);
   reader.ReadHandwrittenNumber(box.Left, box.Top, box.Right, box.Bottom, FieldValue);
+  if (!rules.Unreadable.empty()) HandwritingRulesNotRead = rules.Unreadable;
 }
 
 void PageReader::HandToRecogniser(int n) {

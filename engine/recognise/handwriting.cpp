@@ -37,7 +37,7 @@ namespace {
 TracerRules ReadTracerRules(const std::filesystem::path& ruleFile,
                             const std::filesystem::path& junctionFile) {
   TracerRules rules;
-  if (auto lines = ReadLines(ruleFile, FileKind::Rules)) rules.Mrule = std::move(*lines);
+  if (auto lines = ReadLines(ruleFile, FileKind::Rules, &rules.Unreadable)) rules.Mrule = std::move(*lines);
   if (auto lines = ReadLines(junctionFile, FileKind::Settings)) {
     for (const std::string& line : *lines)
       if (!Trim(line).empty()) rules.memosimpang.push_back(Trim(line));

@@ -89,10 +89,15 @@ class RuleList {
 struct TracerRules {
   RuleList Mrule;                       // rantai.txt; empty: every character is a blank
   std::vector<std::string> memosimpang; // SIMPANG.txt, else the 16 built-in codes
+  // A rule file that is there but could not be read (a folder of that name, one that may
+  // not be read, one over its bound): the message that names it and says why. The list is
+  // then empty as without a file, but a number read with it was not read as the user set.
+  std::string Unreadable{};
 };
 // The 16 built-in junction codes (three neighbours of which no two are adjacent).
 const std::vector<std::string>& BuiltInJunctionCodes();
-// Reads the rules from the files of that folder (a missing rantai.txt leaves no rules).
+// Reads the rules from the files of that folder (a missing rantai.txt leaves no rules, one
+// that cannot be read leaves none either and says why in Unreadable).
 TracerRules LoadTracerRules(const std::filesystem::path& folder);
 // The rules of the program folder (or the installed share folder), read on first use.
 const TracerRules& ShippedTracerRules();
