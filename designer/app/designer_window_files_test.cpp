@@ -28,6 +28,7 @@
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
 #include "engine/template/template_loader.h"
+#include "testsupport/full_disk.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
@@ -238,6 +239,18 @@ TEST(DesignerWindowFiles, BrokenFilesAndFailedSavesKeepTheDesign) {
     EXPECT_EQ(f.State.Design.CurrentDesignPath, (dir / "good.qvr").string()) << name;
     EXPECT_TRUE(f.State.Design.Modified) << name;
   }
+  EXPECT_EQ(ReadFileBytes(dir / "good.qvr"), saved);
+
+  // File > Save on a full disk says which file it could not write and why (it said "Cannot
+  // write <file>" alone); design, Modified and the old file stay.
+  w.messages.clear();
+  {
+    testing::FullDisk full;
+    f.SaveItem->trigger();
+  }
+  EXPECT_EQ(w.messages, std::vector<std::string>{"Cannot write \"" + (dir / "good.qvr").string() +
+                                                  "\": File too large."});
+  EXPECT_TRUE(f.State.Design.Modified);
   EXPECT_EQ(ReadFileBytes(dir / "good.qvr"), saved);
 
   // Save where no file can be written: a message; design, path, Modified and the old file

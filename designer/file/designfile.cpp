@@ -352,8 +352,8 @@ std::vector<std::string> BuildDesignText(DesignDocument& doc) {
 
 bool WriteDesignFile(DesignDocument& doc, const std::filesystem::path& path, std::string* error) {
   const std::vector<std::string> lines = BuildDesignText(doc);
-  if (!WriteLinesAtomic(path, lines)) {
-    if (error) *error = "Cannot write " + path.string();
+  if (std::string why; !WriteLinesAtomic(path, lines, DiskSync::Now, &why)) {
+    if (error) *error = why;
     return false;
   }
   // Only a design that is safely on disk counts as saved.

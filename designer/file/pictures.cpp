@@ -75,8 +75,8 @@ bool SavePictures(const DesignDocument& doc, const std::filesystem::path& path,
     if (!picture || picture->isNull()) continue;
     ini->WriteString(img, "imgdata", BytesToHex(PictureToPng(*picture)));
   }
-  if (!ini->SaveToFile(path, true)) {
-    if (error) *error = "Cannot write the pictures into " + path.string();
+  if (!ini->SaveToFile(path, true, &why)) {
+    if (error) *error = "The pictures were not written into the design. " + why;
     return false;
   }
   return true;

@@ -215,10 +215,11 @@ void FinalResultState::ClearComponents() {
 }
 
 bool FinalResultState::ReadConfigFile(const std::string& path) {
-  std::error_code ec;
-  const auto lines = fs::is_regular_file(path, ec) ? ReadLines(path, FileKind::Template) : std::nullopt;
+  std::string why;
+  const auto lines = ReadLines(path, FileKind::Template, &why);
   if (!lines) {
-    host_->ShowMessage("Cannot read the configuration file " + path);
+    // Gone since it was chosen, it is named as missing.
+    host_->ShowMessage(why.empty() ? "Cannot read \"" + path + "\": it does not exist." : why);
     return false;
   }
   ClearResult();
@@ -277,8 +278,8 @@ std::vector<std::string> FinalResultState::ConfigurationLines() const {
 }
 
 bool FinalResultState::SaveConfiguration(const std::string& path) {
-  if (!WriteLinesAtomic(path, ConfigurationLines())) {
-    host_->ShowMessage("Cannot write the configuration file " + path);
+  if (std::string why; !WriteLinesAtomic(path, ConfigurationLines(), DiskSync::Now, &why)) {
+    host_->ShowMessage(why);
     return false;
   }
   return true;
@@ -892,8 +893,8 @@ bool FinalResultState::SaveToFinalCatalog() {
   for (const auto& [name, content] :
        {std::pair{"Final_katalog.txt", &lines}, std::pair{"Header_Final_katalog.txt", &header}}) {
     const fs::path path = ResolvePathNoCase(folder / name);
-    if (!WriteLinesAtomic(path, *content)) {
-      host_->ShowMessage("Cannot write " + path.string());
+    if (std::string why; !WriteLinesAtomic(path, *content, DiskSync::Now, &why)) {
+      host_->ShowMessage(why);
       return false;
     }
   }

@@ -32,7 +32,9 @@
 #include "results/reports/ui/final_result_window.h"
 #include "results/reports/ui/report_preferences_dialog.h"
 #include "results/reports/ui/report_preview_window.h"
+#include "testsupport/full_disk.h"
 #include "testsupport/grid_checks.h"
+#include "testsupport/odd_paths.h"
 #include "testsupport/test_app.h"
 
 namespace qvr {
@@ -453,6 +455,52 @@ void ExpectEveryStudentWithTheirOwnScores(FinalResultWindow* w, const fs::path& 
     }
   }
   EXPECT_EQ(ids.size(), rows);
+}
+
+// The final result's own files, met where they cannot be written or read, are named with
+// the system's reason, as the exports name theirs (they were named alone): "Save To Final
+// Catalog" and "Save Configuration" on a full disk, "Load Configuration" of a configuration
+// that is no file. The configuration open stays open.
+TEST(FinalWindow, FilesNotWrittenOrNotReadAreToldWithTheirReason) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  p.WriteCatalogue({{"000", "", "ABCD"}, {"0001", "X", "ABCA"}, {"0002", "Y", "ABCD"}});
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  side.OpenProcessedData(p.templatePath, false, false);
+  FinalResultLink& link = side.Final();
+  link.OpenConfiguration((p.dir / "final").string());
+  FinalResultWindow* w = link.Window();
+  w->show();
+  const std::string open = link.State().FinalConfigPath;
+
+  const fs::path catalogue = p.dir / "Final_katalog.txt", other = p.dir / "other.gab";
+  w->FileDialog = [&](const QString&, const QString&, const QString&, bool) { return other.string(); };
+  for (const auto& [item, file] :
+       {std::pair{"Save To Final Catalog", catalogue}, std::pair{"Save Configuration", other}}) {
+    SCOPED_TRACE(item);
+    host.messages.clear();
+    {
+      testing::FullDisk full;
+      MenuItem(w, {"File", item})->trigger();
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Cannot write \"" + file.string() + "\": File too large.");
+    EXPECT_FALSE(fs::exists(file));
+  }
+
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("the configuration is ") + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(other, odd.Kind, FileKind::Template));
+    host.messages.clear();
+    MenuItem(w, {"File", "Load Configuration"})->trigger();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind("Cannot read \"" + other.string() + "\": ", 0), 0u) << host.messages[0];
+    EXPECT_NE(host.messages[0].find(odd.Why), std::string::npos) << host.messages[0];
+    EXPECT_EQ(link.State().FinalConfigPath, open);
+  }
 }
 
 TEST(FinalWindow, FindByNameOverAClassInTwoOrdersAndInTwoHalves) {
