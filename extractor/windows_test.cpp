@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -706,47 +707,104 @@ TEST(WindowsFitTheScreen, TheKcodeVerificationShowsEveryColumnOnTheScreen) {
   }
 }
 
-// A template opened by argument (a double-click on it) in the window as a 1600-pixel screen
-// gives it, 1066 pixels wide: after Extract > "Extract Last Scanned" from the big button's
-// menu, whose long caption the button takes, every tool button, the recent templates and
-// "Use As Default" still stand in sight on the tool bars, none behind an overflow button; in
-// a window wide enough, on one row.
+// The tool buttons, the recent templates and "Use As Default" that the user reaches on the
+// main window's tool bars.
+constexpr const char* kToolBarControls[] = {"Scan_",  "Extract_",   "ExtractParalel", "Verify_",      "EXPORT1",
+                                            "ComboBox1x", "UseAsDefault", "Openimage0", "ShowChecked1", "ToolButton2"};
+
+// Those of them out of sight, behind an overflow button or past the window's edge, or cut
+// (a button narrower than its caption asks, as it stands until its bar has laid it out
+// again), each with where it stands. The recent templates' box gives up width by design.
+std::vector<std::string> OutOfSight(MainWindow& w) {
+  std::vector<std::string> out;
+  for (const char* name : kToolBarControls) {
+    auto* control = w.findChild<QWidget*>(name);
+    if (!control) {
+      out.push_back(std::string(name) + " missing");
+      continue;
+    }
+    const QRect at(control->mapTo(&w, QPoint(0, 0)), control->size());
+    if (!control->isVisible()) out.push_back(std::string(name) + " behind the overflow button");
+    else if (!w.rect().contains(at)) out.push_back(std::string(name) + " at " + Describe(at) + " in a window of " + Describe(w.rect()));
+    else if (!qobject_cast<QComboBox*>(control) && control->width() < control->sizeHint().width())
+      out.push_back(std::string(name) + " cut: " + std::to_string(control->width()) + " pixels of the " +
+                    std::to_string(control->sizeHint().width()) + " it asks");
+  }
+  return out;
+}
+
+// Whether the tool bars share one row: the sheet commands beside the big buttons.
+bool OneRow(MainWindow& w) {
+  return w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y() ==
+         w.findChild<QToolButton*>("Extract_")->mapTo(&w, QPoint(0, 0)).y();
+}
+
+// The user sizes the window to this width (a window goes no narrower than its controls let
+// it); waits until it has taken that size.
+void SizeTo(MainWindow& w, int width) {
+  w.resize(width, 448);
+  ASSERT_TRUE(WaitFor([&] { return w.width() == std::max(width, w.minimumWidth()); })) << w.width();
+  QApplication::processEvents();
+}
+
+// A template opened by argument (a double-click on it), then Extract > "Extract Last Scanned"
+// from the big button's menu, whose long caption the button takes: every tool button, the
+// recent templates and "Use As Default" still stand in sight on the tool bars, none behind an
+// overflow button, whatever face the desktop gives the program. So in the window as a
+// 1600-pixel screen gives it, 1066 pixels wide; in the narrowest window whose bars held one
+// row before (the longer caption alone takes them to two rows); and in the narrowest window
+// there is. Widened, the window takes the tool bars back into one row.
 TEST(WindowsFitTheScreen, TheToolBarsKeepEveryButtonInSight) {
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
-  Program p({tpl.string()});
-  MainWindow& w = *p.window;
-  w.resize(1066, 448);
-  ASSERT_TRUE(WaitFor([&] { return w.width() == 1066; }));
-  auto* popup = w.findChild<QMenu*>("PopupMenueXtract");
-  ASSERT_TRUE(popup);
-  QAction* lastScanned = nullptr;
-  for (QAction* a : popup->actions())
-    if (a->text() == "Extract Last Scanned") lastScanned = a;
-  ASSERT_TRUE(lastScanned);
-  lastScanned->trigger();
-  auto* extract = w.findChild<QToolButton*>("Extract_");
-  ASSERT_TRUE(WaitFor([&] { return extract->text() == "Extract Last Scanned"; }));
-  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
-  QApplication::processEvents();
-  const QRect inside = w.rect();
-  for (const char* name : {"Scan_", "Extract_", "ExtractParalel", "Verify_", "EXPORT1", "ComboBox1x", "UseAsDefault",
-                           "Openimage0", "ShowChecked1", "ToolButton2"}) {
-    SCOPED_TRACE(name);
-    auto* control = w.findChild<QWidget*>(name);
-    ASSERT_TRUE(control);
-    EXPECT_TRUE(control->isVisible()) << "behind the overflow button";
-    const QRect at(control->mapTo(&w, QPoint(0, 0)), control->size());
-    EXPECT_TRUE(inside.contains(at)) << Describe(at) << " in a window of " << Describe(inside);
+  enum class Width { Screen1600, NarrowestOneRow, Narrowest };
+  for (Width width : {Width::Screen1600, Width::NarrowestOneRow, Width::Narrowest}) {
+    Program p({tpl.string()});
+    MainWindow& w = *p.window;
+    SCOPED_TRACE(std::string(width == Width::Screen1600        ? "1066 pixels wide"
+                             : width == Width::NarrowestOneRow ? "the narrowest window with the bars on one row"
+                                                               : "the narrowest window") +
+                 ", face " + QFontInfo(w.font()).family().toStdString() + " " +
+                 std::to_string(QFontInfo(w.font()).pointSize()) + " pt");
+    if (width == Width::Screen1600) SizeTo(w, 1066);
+    if (width == Width::Narrowest) SizeTo(w, 0);
+    if (width == Width::NarrowestOneRow) {
+      // Found by narrowing the window, as the user would, until the bars break into two rows.
+      SizeTo(w, 0);
+      int twoRows = w.width();
+      ASSERT_FALSE(OneRow(w)) << "the narrowest window holds the bars on one row at " << twoRows;
+      int oneRow = 1900;
+      SizeTo(w, oneRow);
+      ASSERT_TRUE(OneRow(w));
+      while (oneRow - twoRows > 1) {
+        const int mid = (oneRow + twoRows) / 2;
+        SizeTo(w, mid);
+        if (OneRow(w)) oneRow = mid;
+        else twoRows = mid;
+      }
+      SizeTo(w, oneRow);
+      ASSERT_TRUE(OneRow(w));
+      ASSERT_TRUE(OutOfSight(w).empty()) << OutOfSight(w).front();
+    }
+    auto* popup = w.findChild<QMenu*>("PopupMenueXtract");
+    ASSERT_TRUE(popup);
+    QAction* lastScanned = nullptr;
+    for (QAction* a : popup->actions())
+      if (a->text() == "Extract Last Scanned") lastScanned = a;
+    ASSERT_TRUE(lastScanned);
+    lastScanned->trigger();
+    auto* extract = w.findChild<QToolButton*>("Extract_");
+    ASSERT_TRUE(WaitFor([&] { return extract->text() == "Extract Last Scanned"; }));
+    ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+    // The bars are fitted again once the button has taken its caption and the window has
+    // laid them out: judged when they have, or when they never do.
+    WaitFor([&] { return OutOfSight(w).empty(); });
+    for (const std::string& out : OutOfSight(w)) ADD_FAILURE() << out;
+    if (width == Width::NarrowestOneRow) EXPECT_FALSE(OneRow(w)) << "the longer caption left the bars on one row";
+    SizeTo(w, 1900);
+    WaitFor([&] { return OneRow(w); });
+    EXPECT_TRUE(OneRow(w)) << "widened, the window left the bars on two rows";
   }
-  // Widened, the window takes the tool bars back into one row.
-  const int twoRows = w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y();
-  w.resize(1900, 600);
-  ASSERT_TRUE(WaitFor([&] { return w.width() == 1900; }));
-  QApplication::processEvents();
-  EXPECT_LT(w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y(), twoRows);
-  EXPECT_EQ(w.findChild<QToolButton*>("ShowChecked1")->mapTo(&w, QPoint(0, 0)).y(),
-            w.findChild<QToolButton*>("Extract_")->mapTo(&w, QPoint(0, 0)).y());
 }
 
 }  // namespace
