@@ -7,11 +7,14 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/files.h"
 #include "engine/recognise/handwriting.h"
@@ -42,17 +45,14 @@ struct PrintedDigits {
   size_t characters = 0;
 };
 
-PrintedDigits ReadPrintedDigits(const QFont& face, int pixelSize) {
+// Reads the digits as drawn by `draw`, given a painter on the white image.
+PrintedDigits ReadDigitsDrawn(const std::function<void(QPainter&)>& draw) {
   QImage image(700, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter p(&image);
-    QFont font = face;
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoAntialias);
-    p.setFont(font);
     p.setPen(Qt::black);
-    for (int d = 0; d < 10; ++d) p.drawText(20 + 60 * d, 70, QString::number(d));
+    draw(p);
   }
   DarkPixelArray page(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y)
@@ -67,10 +67,39 @@ PrintedDigits ReadPrintedDigits(const QFont& face, int pixelSize) {
   return read;
 }
 
+PrintedDigits ReadPrintedDigits(const QFont& face, int pixelSize) {
+  return ReadDigitsDrawn([&](QPainter& p) {
+    QFont font = face;
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    for (int d = 0; d < 10; ++d) p.drawText(20 + 60 * d, 70, QString::number(d));
+  });
+}
+
+// The same from a font file: its glyphs whatever other versions of the face the desktop
+// has (a desktop with fonts-liberation2 answers "Liberation Sans" with its 2.x glyphs).
+PrintedDigits ReadPrintedDigits(const QRawFont& font) {
+  return ReadDigitsDrawn([&](QPainter& p) {
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    for (int d = 0; d < 10; ++d) {
+      QGlyphRun run;
+      run.setRawFont(font);
+      run.setGlyphIndexes(font.glyphIndexesForString(QString::number(d)));
+      run.setPositions({QPointF(20 + 60 * d, 70)});
+      p.drawGlyphRun(QPointF(0, 0), run);
+    }
+  });
+}
+
 TEST(RenderedDigits, ReadWithTheShippedRules) {
   StartApp();
   ASSERT_FALSE(ShippedRules().Mrule.empty());
-  const PrintedDigits read = ReadPrintedDigits(QFont("Liberation Sans"), 44);
+  // The kept traces are those of this file's glyphs (fonts-liberation, scripts/deps.sh).
+  const char* file = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+  const QRawFont face(QString::fromLatin1(file), 44, QFont::PreferNoHinting);
+  ASSERT_TRUE(face.isValid()) << file << " is not installed (fonts-liberation, scripts/deps.sh)";
+  const PrintedDigits read = ReadPrintedDigits(face);
   ASSERT_EQ(read.characters, 10u) << read.value;
   EXPECT_TRUE(testsupport::RightOrBlank("0123456789", read.value));
 
