@@ -619,6 +619,41 @@ TEST_F(ScanOrderSetTest, ReportEightWithAPageTemplateMissingGivesEveryCandidateT
   }
 }
 
+// Page 3's template was saved as "Quiz[3].qvr" beside "quiz[1].qvr" and "quiz[2].qvr". The reading
+// takes it as page 3, and so does Report Speed Dial 8: opened at page 1 it lists page 2 and
+// "Quiz[3].qvr", opened at "Quiz[3].qvr" it lists pages 1 and 2, and every candidate's row takes
+// their own sheets of them.
+TEST_F(ScanOrderSetTest, ReportEightTakesAPageTemplateNamedInAnotherCaseAsTheReadingDoes) {
+  fs::copy(pristine_, set_, fs::copy_options::recursive);
+  const fs::path third = set_ / "Quiz[3].qvr";
+  fs::rename(Page(3), third);
+  const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(Page(1).string()), "xc"});
+  ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+  // Read as page 3: its own batch folder holds the three candidates' page 3.
+  EXPECT_EQ(ReadLines(set_ / "Quiz[3]" / "Full_katalog.txt").value_or(Lines{}).size(), 3u);
+  struct Case {
+    fs::path open;
+    int page;
+    Lines listed;
+    std::vector<int> others;
+  };
+  const Case cases[] = {{Page(1), 1, {"quiz[2].qvr", "Quiz[3].qvr"}, {2, 3}},
+                        {third, 3, {"quiz[1].qvr", "quiz[2].qvr"}, {1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open.filename().string() + " open");
+    ProgramWithResults x(c.open);
+    SiblingCataloguesDialog* d = x.PressReportEight();
+    ASSERT_NE(d, nullptr);
+    Lines listed;
+    for (int i = 0; i < d->PageList->count(); ++i) listed.push_back(d->PageList->item(i)->text().toStdString());
+    ASSERT_EQ(listed, c.listed);
+    x.PressOk(d);
+    EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+    ExpectOwnPages(x.ShownRawData(), c.page, c.others);
+    ExpectOwnPages(x.SavedRawData(c.open), c.page, c.others);
+  }
+}
+
 // The pile was fed shuffled: 2002's page 1, 1001's page 2, 1001's page 1, 2002's page 2, 3003's
 // page 1, 2002's page 3, 1001's page 3, 3003's page 2, 3003's page 3. Opened at page 2, pairing
 // by scan order gives 1001's row 2002's page 1 and 2002's row 1001's page 1, and leaves 1001's

@@ -370,21 +370,10 @@ void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
   if (LowerCase(folder.string()).find("multiple") == std::string::npos) return;
   SetFolderFiles = ListFilesByExt(folder, ".qvr");
   ui_.MovePageMenu(SetFolderFiles);
-  for (const std::string& name : SetFolderFiles) {
-    const size_t open = name.find('[');
-    const size_t close = open == std::string::npos ? open : name.find(']', open);
-    if (close == std::string::npos) continue;
-    const std::string tag = name.substr(open, close - open + 1);
-    for (const std::string& candidate : SetFolderFiles) {
-      if (candidate.find(tag) != std::string::npos) {
-        PageTemplateOrder.push_back(candidate);
-        break;
-      }
-    }
-  }
-  for (const std::string& entry : PageTemplateOrder) {
+  PageTemplateOrder = SetPagesOf(folder);
+  for (const SetPage& page : PageTemplateOrder) {
     std::string vmrpage;
-    if (auto ini = OpenTemplate(folder / entry)) vmrpage = ini->ReadString("Global", "vmrpage", "");
+    if (auto ini = OpenTemplate(folder / page.file)) vmrpage = ini->ReadString("Global", "vmrpage", "");
     PageCodeList.push_back(vmrpage);
   }
 }
@@ -392,10 +381,11 @@ void SheetExtractor::LoadMultipleTemplates(const fs::path& folder) {
 fs::path SheetExtractor::ChooseTemplateForPage(const DarkPixelArray& bits, const SheetCorners& corners,
                                                const fs::path& templatePath) {
   const std::string code = ReadPageCode ? ReadPageCode(bits, corners) : std::string();
-  if (!code.empty()) {
-    for (const std::string& entry : PageTemplateOrder) {
-      if (entry.find(code) != std::string::npos) return templatePath.parent_path() / entry;
-    }
+  std::string prefix;
+  int number = 0;
+  if (SplitPageName(code, prefix, number)) {
+    for (const SetPage& page : PageTemplateOrder)
+      if (page.number == number) return templatePath.parent_path() / page.file;
   }
   const fs::path zero = MakePageZeroTemplate(templatePath);
   return zero.empty() ? templatePath : zero;

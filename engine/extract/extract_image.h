@@ -27,6 +27,7 @@
 #include "engine/core/page.h"
 #include "engine/extract/sheet_result.h"
 #include "engine/image/bitmap.h"
+#include "engine/katalog/katalog.h"
 #include "engine/options/extractor_options.h"
 #include "engine/read/markjudge.h"
 #include "engine/read/pagereader.h"
@@ -166,7 +167,7 @@ class SheetExtractor {
   std::function<bool(const std::vector<std::string>&, std::string&)> NameDecoder;
 
   // ---- Multi-page sets ----
-  std::vector<std::string> PageTemplateOrder;  // page templates in page order
+  std::vector<SetPage> PageTemplateOrder;      // page templates in page order (SetPagesOf)
   std::vector<std::string> PageCodeList;       // their [Global] vmrpage
   std::vector<std::string> SetFolderFiles;     // the files of the set's folder
   // Reads the page number of an image ("[n]", or "[]" when none is read).

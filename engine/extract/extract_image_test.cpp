@@ -224,18 +224,24 @@ TEST(MultiPageSets, PagesAreChosenByTheirPageCode) {
   ASSERT_TRUE(WriteFileAtomic(folder / "T[2].qvr", "[Global]\r\nvmrpage=B\r\n"));
   ASSERT_TRUE(WriteFileAtomic(folder / "T[1].qvr", "[Global]\r\nvmrpage=A\r\n"));
   ASSERT_TRUE(WriteFileAtomic(folder / "notes.txt", "x"));
+  // A page whose name is written in another letter case is a page of the set all the same.
+  ASSERT_TRUE(WriteFileAtomic(folder / "t[3].qvr", "[Global]\r\nvmrpage=C\r\n"));
   TemplateModel model;
   ExtractorOptions options;
   SheetExtractor engine(model, options);
   engine.LoadMultipleTemplates(folder);
-  EXPECT_EQ(engine.PageTemplateOrder, (std::vector<std::string>{"T[1].qvr", "T[2].qvr"}));
-  EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B"}));
+  std::vector<std::string> order;
+  for (const SetPage& page : engine.PageTemplateOrder) order.push_back(page.file);
+  EXPECT_EQ(order, (std::vector<std::string>{"T[1].qvr", "T[2].qvr", "t[3].qvr"}));
+  EXPECT_EQ(engine.PageCodeList, (std::vector<std::string>{"A", "B", "C"}));
 
   std::string code = "[2]";
   engine.ReadPageCode = [&](const DarkPixelArray&, const SheetCorners&) { return code; };
   const DarkPixelArray bits;
   const SheetCorners corners;
   EXPECT_EQ(engine.ChooseTemplateForPage(bits, corners, folder / "T[1].qvr"), folder / "T[2].qvr");
+  code = "[3]";
+  EXPECT_EQ(engine.ChooseTemplateForPage(bits, corners, folder / "T[1].qvr"), folder / "t[3].qvr");
   // An unreadable code selects page 0, made from the current page template.
   code.clear();
   EXPECT_EQ(engine.ChooseTemplateForPage(bits, corners, folder / "T[1].qvr"), folder / "T[0].qvr");

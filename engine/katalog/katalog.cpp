@@ -112,6 +112,35 @@ bool IsMultiPageFolder(const fs::path& templatePath) {
   return LowerCase(templatePath.parent_path().string()).find("multiple") != std::string::npos;
 }
 
+bool SplitPageName(const std::string& name, std::string& prefix, int& number) {
+  const size_t open = name.find('[');
+  if (open == std::string::npos) return false;
+  const size_t close = name.find(']', open);
+  if (close == std::string::npos) return false;
+  const std::string digits = name.substr(open + 1, close - open - 1);
+  if (digits.empty() || digits.size() > 6 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  prefix = name.substr(0, open);
+  number = std::stoi(digits);
+  return true;
+}
+
+std::vector<SetPage> SetPagesOf(const fs::path& folder) {
+  std::vector<SetPage> pages;
+  for (const std::string& name : ListFilesByExt(folder.empty() ? fs::path(".") : folder, ".qvr")) {
+    std::string prefix;
+    int number = 0;
+    if (SplitPageName(name, prefix, number)) pages.push_back({number, name});
+  }
+  // Stable, so the first file by name of a page number stays first.
+  std::stable_sort(pages.begin(), pages.end(), [](const SetPage& a, const SetPage& b) { return a.number < b.number; });
+  pages.erase(std::unique(pages.begin(), pages.end(),
+                          [](const SetPage& a, const SetPage& b) { return a.number == b.number; }),
+              pages.end());
+  return pages;
+}
+
 fs::path ImageFolderOf(const fs::path& templatePath) {
   if (IsMultiPageFolder(templatePath))
     return ResolvePathNoCase(templatePath.parent_path() / "multiple");

@@ -79,6 +79,25 @@ fs::path BatchFolderOf(const fs::path& templatePath);
 // Whether a template is a page template of a multi-page set: the path of its folder holds
 // "multiple", in any case.
 bool IsMultiPageFolder(const fs::path& templatePath);
+// The page number a page template's name gives: the whole number (one to six digits) between
+// its first "[" and the "]" after it, and the text before the "[" ("exam[2].qvr" gives "exam"
+// and 2; a page code read from a sheet, "[2]", gives "" and 2). False without a whole number
+// there. Pass a file name: a folder's "[" is not a page.
+bool SplitPageName(const std::string& name, std::string& prefix, int& number);
+
+// A page template of a multi-page set: its page number and its file name.
+struct SetPage {
+  int number = 0;
+  std::string file;
+};
+// The page templates of a multi-page set: the ".qvr" files of its folder whose name gives a
+// page number (SplitPageName), ascending by number; of two files of one number the first by
+// name (ignoring case, as ListFilesByExt sorts) is the page's. A page is known by its number
+// alone, whatever its name holds before the "[" and in whatever letter case: the sheets of a
+// set are read from one image folder, each by the template of the page it carries. The one
+// rule of the reading, the page lists and the results.
+std::vector<SetPage> SetPagesOf(const fs::path& folder);
+
 // The folder whose images a batch walk reads: the batch folder, or for a page template of
 // a multi-page set the set's "multiple" folder beside it (found ignoring case), which holds
 // the pages of every page template.

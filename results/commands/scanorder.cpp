@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/core/tokens.h"
-#include "results/analysis/pageoverview.h"
+#include "engine/katalog/katalog.h"
 
 namespace qvr {
 
@@ -26,10 +26,12 @@ int ScanKeyField(const std::vector<std::string>& firstLine) {
 }
 
 bool PageBeforeOpen(const fs::path& openTemplate, const fs::path& catalogue) {
+  // Pages are known by their numbers, whatever their names hold before the "[" (as the reading
+  // takes them).
   std::string openSet, set;
   int openPage = 0, page = 0;
-  return SplitPageName(openTemplate.stem().string(), openSet, openPage) &&
-         SplitPageName(catalogue.parent_path().filename().string(), set, page) && set == openSet && page < openPage;
+  return SplitPageName(openTemplate.filename().string(), openSet, openPage) &&
+         SplitPageName(catalogue.parent_path().filename().string(), set, page) && page < openPage;
 }
 
 // A row takes only the line scanned nearest to it. When a candidate's sheet of the open page is

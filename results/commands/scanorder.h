@@ -20,9 +20,9 @@ int ScanKeyColumn(const StringGrid& raw);
 int ScanKeyField(const std::vector<std::string>& firstLine);
 
 // Whether the catalogue in a page's batch folder ("<name>[n]/...") is of a page of the open
-// template's set ("<name>[m].qvr") that comes before it (n below m). False for a catalogue of
-// a later page and for one whose page is not known, whose lines then go to the rows scanned
-// before them.
+// template's set ("<name>[m].qvr") that comes before it (n below m), the pages known by their
+// numbers alone (SplitPageName). False for a catalogue of a later page and for one whose page
+// is not known, whose lines then go to the rows scanned before them.
 bool PageBeforeOpen(const std::filesystem::path& openTemplate, const std::filesystem::path& catalogue);
 
 // The sheet row of each line of one page, given the lines' keys, or 0 for a line left out.

@@ -8,7 +8,7 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
-#include "results/analysis/pageoverview.h"
+#include "engine/katalog/katalog.h"
 #include "results/commands/scanorder.h"
 
 namespace qvr {
@@ -34,12 +34,13 @@ bool SiblingCatalogues::ShowForProject(const std::string& currentTemplatePath, s
   if (currentTemplatePath == LastSiblingProject) return true;
   LastSiblingProject = currentTemplatePath;
   Pages.clear();
-  // The pages and the open one's number are read from the names, so a set with a page never
-  // designed or deleted still lists every other page under its own number.
+  // The pages and the open one's number are read from the names, as the reading takes them,
+  // so a set with a page never designed or deleted still lists every other page under its own
+  // number.
   std::string set;
   int open = 0;
-  if (!SplitPageName(fs::path(currentTemplatePath).stem().string(), set, open)) return true;
-  for (const SetPage& page : PageTemplatesOfSet(currentTemplatePath))
+  if (!SplitPageName(fs::path(currentTemplatePath).filename().string(), set, open)) return true;
+  for (const SetPage& page : SetPagesOf(fs::path(currentTemplatePath).parent_path()))
     // Page 0 gathers the sheets whose page was not recognised, and the open page is not its
     // own sibling.
     if (page.number >= 1 && page.number != open) Pages.push_back({page.file, page.number, true});

@@ -42,9 +42,10 @@ TEST(SiblingPages, ListedInPageOrderWithoutTheOpenPageAndKeptForTheSameProject) 
   EXPECT_TRUE(s.Pages[0].checked);
 }
 
-// The list follows the names alone: a page missing from the set, page numbers above the count
-// of templates, page 0's template, another set's templates and a name without a page number in
-// the same folder.
+// The list follows the names alone, as the reading takes the pages: a page missing from the
+// set, page numbers above the count of templates, page 0's template, names whose text before
+// the "[" differs (in letter case or altogether; of two files of one page the first by name is
+// the page's) and a name without a page number in the same folder.
 TEST(SiblingPages, ListedByTheNumbersInTheNamesWhateverPagesAreMissing) {
   struct Case {
     std::vector<std::string> files;
@@ -59,6 +60,9 @@ TEST(SiblingPages, ListedByTheNumbersInTheNamesWhateverPagesAreMissing) {
       {{"exam[0].qvr", "exam[1].qvr", "exam[2].qvr"}, "exam[2].qvr", {"exam[1].qvr"}, {1}},
       {{"exam[1].qvr", "exam[2].qvr", "other[1].qvr", "exam.qvr", "exam[x].qvr"}, "exam[2].qvr", {"exam[1].qvr"}, {1}},
       {{"exam[1].qvr", "exam[2].qvr"}, "exam.qvr", {}, {}},
+      {{"exam[1].qvr", "Exam[3].qvr"}, "exam[1].qvr", {"Exam[3].qvr"}, {3}},
+      {{"Exam[1].qvr", "exam[2].qvr"}, "exam[2].qvr", {"Exam[1].qvr"}, {1}},
+      {{"exam[1].qvr", "quiz[2].qvr", "quiz[1].qvr"}, "quiz[2].qvr", {"exam[1].qvr"}, {1}},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.open + " among " + std::to_string(t.files.size()) + " files, the first " + t.files[0]);
