@@ -131,7 +131,18 @@ bool Lookup(const std::string& value, const std::string& item, const fs::path& f
   const auto file = FindPathNoCase(folder / rel);
   std::error_code ec;
   if (!file || !fs::is_regular_file(*file, ec)) return false;
-  const auto lines = ReadLines(*file, FileKind::Catalogue);
+  // A link on the way (a folder or the file itself) may lead out of the folder: the file is
+  // judged where it really lies.
+  const fs::path real = fs::canonical(*file, ec);
+  if (ec) return false;
+  const fs::path home = fs::canonical(folder, ec);
+  if (ec) return false;
+  const fs::path within = real.lexically_relative(home);
+  if (within.empty() || *within.begin() == "..") {
+    refused = true;
+    return false;
+  }
+  const auto lines = ReadLines(real, FileKind::Catalogue);
   if (!lines) return false;
   const std::string key = value + ",";
   for (const std::string& line : *lines)

@@ -30,8 +30,10 @@ namespace qvr {
 //           gives the text after the comma (at most 100 characters). Only files in
 //           lookupFolder count, so a rule file that travels with a template cannot read other
 //           files: a full path is read only when it leads there (however the folder is spelt
-//           in it), and a name holding ".." is no lookup. An item with a "/" or "\" in it is
-//           a file name, whatever "-" its folders hold.
+//           in it), a name holding ".." is no lookup, and a file that lies elsewhere once
+//           the links on its way are followed (a linked folder, a linked file) is not read
+//           either. An item with a "/" or "\" in it is a file name, whatever "-" its
+//           folders hold.
 //           Such a refused name is added to refused (when given), for the user to be told.
 std::string ApplyCellRule(const std::string& value, const std::string& rule,
                           const std::filesystem::path& lookupFolder,

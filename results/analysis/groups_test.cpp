@@ -26,6 +26,11 @@ TEST(CellRule, RewritesAValueByItsLastProducingItem) {
   fs::create_directories(links.path() / "exam-2025");
   testing::WriteText(links.path() / "exam-2025" / "grades.txt", "b,Leaked\r\n");
   const std::string elsewhere = (links.path() / "exam-2025" / "grades.txt").string();
+  // Links inside the folder: a folder and a file that lead out of it, and a file that leads to
+  // another file of the folder.
+  fs::create_directory_symlink(links.path() / "exam-2025", dir.path() / "escape");
+  fs::create_symlink(dir.path().parent_path() / "outside.txt", dir.path() / "leak.txt");
+  fs::create_symlink(dir.path() / "grades.txt", dir.path() / "alias.txt");
   struct Case {
     const char* value;
     const char* rule;
@@ -53,6 +58,9 @@ TEST(CellRule, RewritesAValueByItsLastProducingItem) {
       {"B", linked.c_str(), "Good"},
       {"B", dotted.c_str(), "Good"},
       {"B", elsewhere.c_str(), ""},   // a "-" in a folder makes no substring of a path
+      {"B", "escape/grades.txt", ""},  // a linked folder that leads out of the folder
+      {"B", "leak.txt", ""},           // a linked file that does
+      {"B", "alias.txt", "Good"},      // a linked file that stays within it
       {"12345", "=x+1,3-2", "34"},    // both items work on the value; the last wins
       {"MiXeD", "", "MiXeD"},         // a blank rule keeps the case
       {"MiXeD", "  ", "MiXeD"},
@@ -79,10 +87,23 @@ TEST(GroupGrid, RefusedLookupFileIsTold) {
   d.Rules.SetCell(1, 0, "/etc/hostname");
   d.Groups.SetRowCells(1, {"Class", "kelas"});
   d.Rules.SetCell(1, 1, "../grades.txt");
+  // A folder of the template's folder that is a link to another folder.
+  TempDir other;
+  testing::WriteText(other.path() / "grades.txt", "xii,Leaked\r\n");
+  fs::create_directory_symlink(other.path(), dir.path() / "escape");
+  d.Groups.SetRowCells(2, {"Linked", "kelas"});
+  d.Rules.SetCell(1, 2, "escape/grades.txt");
   StringGrid target;
   d.BuildGroupGrid(false, Source(), target, false, dir.path());
   EXPECT_EQ(target.Cell(0, 1), "");
-  ASSERT_EQ(d.RefusedLookups.size(), 2u);
+  EXPECT_EQ(target.Cell(2, 1), "");
+  ASSERT_EQ(d.RefusedLookups.size(), 3u);
+  EXPECT_EQ(d.RefusedLookups[2],
+            "The rule \"escape/grades.txt\" of \"Linked\" reads \"escape/grades.txt\": only a file in the template's "
+            "folder (" +
+                dir.path().string() +
+                ") can be read; put the file there and give its name in the rule (\"grades.txt\"). The value stays "
+                "empty.");
   EXPECT_EQ(d.RefusedLookups[0],
             "The rule \"/etc/hostname\" of \"Name\" reads \"/etc/hostname\": only a file in the template's folder (" +
                 dir.path().string() +
@@ -93,6 +114,7 @@ TEST(GroupGrid, RefusedLookupFileIsTold) {
   // A rule within the folder is no refusal.
   d.Rules.SetCell(1, 0, "=x");
   d.Rules.SetCell(1, 1, "");
+  d.Rules.SetCell(1, 2, "");
   d.BuildGroupGrid(false, Source(), target, false, dir.path());
   EXPECT_TRUE(d.RefusedLookups.empty());
 }

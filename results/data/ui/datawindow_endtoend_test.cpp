@@ -364,8 +364,9 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
 
 // A group rule that looks the ID up in a list beside the template, the list named by its full
 // path: as the folder is spelt in the template's path, and through a link whose name holds a
-// "-" (a folder of the year's exams). Both read the list. A list elsewhere is not read, and the
-// message says to give the file's name once it lies beside the template.
+// "-" (a folder of the year's exams). Both read the list. A list elsewhere is not read, named
+// by its own path or through a folder beside the template that is a link to its folder, and
+// the message says to give the file's name once it lies beside the template.
 TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemplate) {
   App();
   testing::ProjectFixture p;
@@ -379,7 +380,9 @@ TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemp
   const std::vector<std::pair<QString, std::string>> rules = {
       {"Full", (p.dir / "kelas.txt").string()},
       {"Linked", (other.path() / "ujian-2024" / "kelas.txt").string()},
-      {"Elsewhere", (other.path() / "kelas.txt").string()}};
+      {"Elsewhere", (other.path() / "kelas.txt").string()},
+      {"Escaped", "escape/kelas.txt"}};
+  fs::create_directory_symlink(other.path(), p.dir / "escape");
 
   Host host;
   ResultsSide side(&host);
@@ -438,7 +441,7 @@ TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemp
 
   ASSERT_FALSE(window->GroupGrid->isHidden());
   const StringGrid& groups = side.State().GroupGrid;
-  ASSERT_EQ(groups.Row(0), (std::vector<std::string>{"No.", "Full", "Linked", "Elsewhere"}));
+  ASSERT_EQ(groups.Row(0), (std::vector<std::string>{"No.", "Full", "Linked", "Elsewhere", "Escaped"}));
   ASSERT_EQ(groups.RowCount(), raw.RowCount());
   const std::map<std::string, std::string> classOf = {{"0001", "XII-A"}, {"0002", "XII-B"}};
   for (int r = 1; r < raw.RowCount(); ++r) {
@@ -447,15 +450,20 @@ TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemp
     EXPECT_EQ(groups.Cell(1, r), want) << r;
     EXPECT_EQ(groups.Cell(2, r), want) << r;
     EXPECT_EQ(groups.Cell(3, r), "") << r;
+    EXPECT_EQ(groups.Cell(4, r), "") << r;
+    EXPECT_EQ(window->GroupGrid->item(r, 4)->text().toStdString(), "") << r;
     EXPECT_EQ(window->GroupGrid->item(r, 2)->text().toStdString(), want) << r;
   }
-  ASSERT_EQ(host.messages.size(), 1u);
-  const std::string& message = host.messages[0];
-  EXPECT_NE(message.find("reads \"" + rules[2].second + "\""), std::string::npos) << message;
-  EXPECT_NE(message.find("only a file in the template's folder (" + p.dir.string() + ") can be read"),
-            std::string::npos)
-      << message;
-  EXPECT_NE(message.find("give its name in the rule (\"kelas.txt\")"), std::string::npos) << message;
+  ASSERT_EQ(host.messages.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    const std::string& message = host.messages[static_cast<size_t>(k)];
+    EXPECT_NE(message.find("reads \"" + rules[static_cast<size_t>(k) + 2].second + "\""), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("only a file in the template's folder (" + p.dir.string() + ") can be read"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("give its name in the rule (\"kelas.txt\")"), std::string::npos) << message;
+  }
 }
 
 TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {
