@@ -287,6 +287,13 @@ void FinalResultWindow::Refresh() {
   ComponentGrid->horizontalHeader()->setSectionResizeMode(kSourceFile, QHeaderView::Stretch);
   for (int r = 0; r < ComponentGrid->rowCount(); ++r)
     if (auto* item = ComponentGrid->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  // The row Delete, Edit and Change act on is the one the table shows as current: a row the
+  // state made current (a new row after Add) is shown so, and a click or a key on the table
+  // moves it (a click on the row already current then changes nothing, rightly).
+  if (state_.ComponentRow >= 1 && state_.ComponentRow <= ComponentGrid->rowCount()) {
+    const int column = ComponentGrid->currentColumn();
+    ComponentGrid->setCurrentCell(state_.ComponentRow - 1, column >= 0 ? column : kSourceFile);
+  }
   ShowSourcePaths();
   ShowStringGrid(CombinedGrid, state_.Result);
   MarkNameJoins();

@@ -765,5 +765,97 @@ TEST(FinalWindow, LinesNotJoinedForANameNotUniqueAreCountedPerSourceInTheStatusB
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
+// The component rows of a configuration file read back: each row's Code and Source_File (as a
+// full path).
+std::vector<std::pair<std::string, std::string>> ComponentsOf(const fs::path& gab) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const std::string& line : ReadLines(gab).value_or(std::vector<std::string>{})) {
+    if (line.find('=') != std::string::npos) continue;  // the threshold and the grade bands
+    const auto cells = SplitCommaText(line);
+    rows.emplace_back(cells.empty() ? "" : cells[0], cells.size() > 1 ? ExpandSourcePath(cells[1]) : "");
+  }
+  return rows;
+}
+
+// Each Add is chosen on row 1's Source_File cell; the new last row is then the one shown as
+// current. A left click on row 1's Source_File cell makes it the row that "Edit", the "..."
+// button and Delete (from a right click, or from the Menu key) act on: the editor shows row 1's
+// scores, "..." changes row 1's source, and Delete takes row 1 away (on screen, in the result and
+// in tmp.gab), not the last row the Add left current.
+TEST(FinalWindow, EditChangeAndDeleteActOnTheRowClickedAfterAnAdd) {
+  App();
+  testing::ProjectFixture p;
+  testing::WriteText(p.dir / "uts.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n");
+  testing::WriteText(p.dir / "uas.has", "1;001;Ann;90;\r\n2;002;Bo;70;\r\n");
+  testing::WriteText(p.dir / "remedial.has", "1;001;Ann;75;\r\n2;002;Bo;60;\r\n");
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultLink& link = side.Final();
+  FinalResultWindow* w = link.Window();
+  w->resize(900, 640);
+  w->show();
+  NewConfiguration(w, p.dir / "final");
+  QTableWidget* t = w->ComponentTable();
+  AddSourceThroughTheMenu(w, (p.dir / "uts.has").string());
+  AddSourceThroughTheMenu(w, (p.dir / "uas.has").string());
+  ASSERT_EQ(t->rowCount(), 2);
+  EXPECT_EQ(t->currentRow(), 1);  // the row just added
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  auto cellAt = [t](int row, int column) { return t->visualRect(t->model()->index(row, column)).center(); };
+  auto clickRowOne = [&] {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellAt(0, kSourceFile));
+    EXPECT_EQ(t->currentRow(), 0);
+  };
+  // A right click on row 1, then the item of the pop-up it opens.
+  auto chooseOnRowOne = [&](const QString& item) {
+    const QPoint at = cellAt(0, kSourceFile);
+    QTest::mouseClick(t->viewport(), Qt::RightButton, {}, at);
+    testsupport::ChooseInNextMenu(item);
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, at, t->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(t->viewport(), &asked);
+  };
+
+  clickRowOne();
+  std::string edited;
+  w->RunEditor = [&](ScoreFileEditorState& e) {
+    edited = e.Rows.Cell(3, 0) + " " + e.Rows.Cell(3, 2);
+    return false;
+  };
+  chooseOnRowOne("Edit");
+  EXPECT_EQ(edited, "uts 65");
+
+  clickRowOne();
+  w->FileDialog = [&](const QString& title, const QString&, const QString&, bool) {
+    EXPECT_EQ(title, "Change Source File");
+    return (p.dir / "remedial.has").string();
+  };
+  QTest::mouseClick(w->findChild<QToolButton*>("BrowseSource"), Qt::LeftButton);
+  EXPECT_EQ(ComponentsOf(p.dir / "tmp.gab"),
+            (Rows{{"uts", (p.dir / "remedial").string()}, {"uas", (p.dir / "uas").string()}}));
+
+  clickRowOne();
+  chooseOnRowOne("Delete");
+  ASSERT_EQ(t->rowCount(), 1);
+  EXPECT_EQ(t->item(0, kCode)->text(), "uas");
+  EXPECT_EQ(w->ResultTable()->item(0, 3)->text(), "uas");
+  EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), "90");
+  EXPECT_EQ(ComponentsOf(p.dir / "tmp.gab"), (Rows{{"uas", (p.dir / "uas").string()}}));
+
+  // Added again on the one row, then row 1 clicked and the Menu key pressed on the table.
+  AddSourceThroughTheMenu(w, (p.dir / "uts.has").string());
+  ASSERT_EQ(t->rowCount(), 2);
+  EXPECT_EQ(t->currentRow(), 1);
+  clickRowOne();
+  testsupport::ChooseInNextMenu("Delete");
+  const QPoint at = cellAt(0, kSourceFile);
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, t->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(t, &menuKey);
+  ASSERT_EQ(t->rowCount(), 1);
+  EXPECT_EQ(t->item(0, kCode)->text(), "uts");
+  EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), "65");
+  EXPECT_EQ(ComponentsOf(p.dir / "tmp.gab"), (Rows{{"uts", (p.dir / "uts").string()}}));
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
 }  // namespace
 }  // namespace qvr
