@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kWidths[4] = {30, 64, 155, 53};
 constexpr size_t kFieldCut = 100;
+// The column names and the weight: fixed rows, in sight over the students wherever they scroll.
+constexpr int kHeadingRows = 2;
 }  // namespace
 
 ScoreFileEditorState::ScoreFileEditorState() {
@@ -31,6 +33,7 @@ void ScoreFileEditorState::EditNewColumn(const FinalResultState& final) {
   Rows.SetRowCount(std::max(final.Result.RowCount(), 2));
   Rows.SetCell(3, 0, "NewC");
   Rows.SetCell(3, 1, "100");
+  Rows.SetFixedRows(kHeadingRows);
   // A new score file goes beside the first component's.
   TargetFolder.clear();
   for (int r = 1; r < final.Components.RowCount(); ++r) {
@@ -75,6 +78,7 @@ bool ScoreFileEditorState::EditColumn(const FinalResultState& final,
   // edit.
   TargetFolder = fs::path(sourcePath).parent_path().string();
   Saved = false;
+  Rows.SetFixedRows(kHeadingRows);
   Rows.Touch();
   return true;
 }

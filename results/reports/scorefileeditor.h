@@ -36,6 +36,8 @@ class ScoreFileEditorState {
   // cannot be written.
   bool SaveScoreFile(std::string* error = nullptr);
 
+  // Rows 0 (the column names, the score file's name over the scores) and 1 (the weight) are
+  // the grid's fixed rows: they stay in sight over the students as the grid scrolls.
   StringGrid Rows;
   std::string Caption;
   bool Saved = false;

@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -854,6 +856,60 @@ TEST(FinalWindow, EditChangeAndDeleteActOnTheRowClickedAfterAnAdd) {
   EXPECT_EQ(t->item(0, kCode)->text(), "uts");
   EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), "65");
   EXPECT_EQ(ComponentsOf(p.dir / "tmp.gab"), (Rows{{"uts", (p.dir / "uts").string()}}));
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// "Edit This Column" from a score column's pop-up on a source of 60 students: two wheel steps
+// in the editor scroll the students under its headings, and "No / ID / Name / <column>" and
+// the weight row stay drawn at the grid's top, with the students going on below them.
+TEST(FinalWindow, TheScoreEditorKeepsItsHeadingsInSightAsTheStudentsScroll) {
+  App();
+  testing::ProjectFixture p;
+  std::string lines;
+  for (int i = 1; i <= 60; ++i)
+    lines += std::to_string(i) + ";" + std::to_string(1000 + i) + ";STUDENT " + std::to_string(i) + ";" +
+             std::to_string(40 + i % 50) + ";\r\n";
+  testing::WriteText(p.dir / "oral.has", lines);
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  FinalResultLink& link = side.Final();
+  FinalResultState& f = link.State();
+  f.Components.SetRowCount(2);
+  f.Components.SetRowCells(1, {"oral", (p.dir / "oral").string(), "100"});
+  FinalResultWindow* w = link.Window();
+  w->resize(900, 640);
+  w->show();
+  w->ComposeFinalResult();
+  QTableWidget* result = w->ResultTable();
+  ASSERT_EQ(result->item(0, 3)->text(), "oral");
+  ASSERT_EQ(result->rowCount(), 62);
+
+  bool shown = false;
+  testsupport::WhenModal([&](QWidget* modal) {
+    auto* grid = modal->findChild<QTableWidget*>("sg");
+    ASSERT_NE(grid, nullptr);
+    shown = true;
+    EXPECT_EQ(modal->windowTitle(), "Editing");
+    EXPECT_EQ(grid->item(0, 3)->text(), "oral");
+    EXPECT_EQ(grid->item(1, 3)->text(), "100");
+    ASSERT_EQ(grid->rowCount(), 62);
+    // A student's score clicked, as to type a new one.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 3)).center());
+    const int strip = grid->rowHeight(0) + grid->rowHeight(1);
+    const QImage headings = testsupport::ViewportTop(grid, strip);
+    testsupport::TurnWheel(grid, 2);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0) << "the students did not scroll";
+    EXPECT_TRUE(testsupport::ViewportTop(grid, strip) == headings) << "the headings scrolled out of sight";
+    // Below the headings, a student further on than the first.
+    EXPECT_GT(grid->indexAt(QPoint(2, strip + 1)).row(), 2);
+    static_cast<QDialog*>(modal)->reject();
+  });
+  const QPoint at = result->visualRect(result->model()->index(5, 3)).center();
+  QTest::mouseClick(result->viewport(), Qt::LeftButton, {}, at);
+  testsupport::ChooseInNextMenu("Edit This Column");
+  QContextMenuEvent asked(QContextMenuEvent::Mouse, at, result->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(result->viewport(), &asked);
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
