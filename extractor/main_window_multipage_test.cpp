@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +34,7 @@
 #include "extractor/multipage.h"
 #include "extractor/multipage_windows.h"
 #include "extractor/program_window.h"
+#include "results/analysis/ui/groups_dialog.h"
 #include "results/commands/ui/results_link.h"
 #include "results/commands/ui/sibling_catalogues_dialog.h"
 #include "results/commands/ui/speed_dials.h"
@@ -652,6 +655,69 @@ TEST_F(ScanOrderSetTest, ReportEightTakesAPageTemplateNamedInAnotherCaseAsTheRea
     ExpectOwnPages(x.ShownRawData(), c.page, c.others);
     ExpectOwnPages(x.SavedRawData(c.open), c.page, c.others);
   }
+}
+
+// Data Process > Open Data File page 2 of the set, then on its Raw page: "Grouping" with every
+// raw column a group of itself, OK, and the raw data filtered. Then Data Process > Open Data
+// File page 1: the Raw page shows page 1's sheets with no group grid under them, its filter page
+// holds no row of page 2, and the group grid holds nothing of page 2 to export.
+TEST_F(ScanOrderSetTest, OpeningAnotherPageLeavesNothingOfTheOneBeforeOnTheRawPage) {
+  Extract();
+  ProgramWithResults x(Page(3));
+  auto openDataFile = [&](const fs::path& tpl) {
+    testsupport::WhenFileDialog(tpl.string());
+    x.w.findChild<QAction*>("OpenData1")->trigger();
+  };
+  openDataFile(Page(2));
+  DataWindow* data = x.results.ExistingDataWindow();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->State().CurrentTemplatePath, Page(2).string());
+  data->PageTabs->setCurrentWidget(data->RawPage);
+  QCoreApplication::processEvents();
+
+  // "Add All" from the pop-up of the dialog's list of raw columns, then OK.
+  testsupport::WhenDialog<GroupsDialog>([](GroupsDialog* d) {
+    QListWidget* list = d->SourceList;
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    testsupport::ChooseInNextMenu("Add All");
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &asked);
+    ASSERT_TRUE(QTest::qWaitFor([d] { return !d->State.Groups.Cell(0, 0).empty(); }, 60000));
+    QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+  });
+  data->GroupingItem->trigger();
+  ASSERT_FALSE(data->GroupGrid->isHidden());
+  auto shownIds = [](const GridView* g) {
+    std::set<std::string> ids;
+    for (int r = 1; r < g->rowCount(); ++r)
+      for (int c = 0; c < g->columnCount(); ++c) {
+        const std::string text = Trim(g->item(r, c).text().toStdString());
+        if (std::find(std::begin(kIds), std::end(kIds), text) != std::end(kIds)) ids.insert(text);
+      }
+    return ids;
+  };
+  ASSERT_EQ(shownIds(data->GroupGrid), (std::set<std::string>{"1001", "2002", "3003"}));
+  // The raw data filtered: every ID other than "x".
+  data->RawTabs->setCurrentIndex(1);
+  QTest::keyClicks(data->RawFilterColumnChoice->lineEdit(), "ID");
+  data->RawFilterOperatorChoice->setCurrentIndex(data->RawFilterOperatorChoice->findText("<>"));
+  QTest::keyClicks(data->RawFilterValueChoice->lineEdit(), "x");
+  QTest::mouseClick(data->RawFilterButton, Qt::LeftButton);
+  ASSERT_EQ(shownIds(data->RawFilterGrid), (std::set<std::string>{"1001", "2002", "3003"}));
+
+  openDataFile(Page(1));
+  ASSERT_EQ(data->State().CurrentTemplatePath, Page(1).string());
+  EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+  const std::vector<Lines> raw = x.ShownRawData();
+  ExpectOwnPages(raw, 1, {});
+  for (const std::string& name : raw[0]) EXPECT_FALSE(name.ends_with("J2")) << name;
+  EXPECT_TRUE(data->GroupGrid->isHidden()) << "page 2's groups stay under page 1's sheets";
+  EXPECT_TRUE(shownIds(data->GroupGrid).empty());
+  EXPECT_TRUE(shownIds(data->RawFilterGrid).empty()) << "page 2's filtered rows stay on the filter page";
+  // Nothing of page 2 is left for the group grid's exports.
+  const StringGrid& groups = data->State().GroupGrid;
+  for (int r = 0; r < groups.RowCount(); ++r)
+    for (const std::string& cell : groups.Row(r)) EXPECT_TRUE(Trim(cell).empty()) << cell;
 }
 
 // The pile was fed shuffled: 2002's page 1, 1001's page 2, 1001's page 1, 2002's page 2, 3003's

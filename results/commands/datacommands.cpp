@@ -394,8 +394,15 @@ void DataCommands::AnalyseQuestionAnswers() {
   BuildAnswerAnalysis();
 }
 
+void DataCommands::FollowShownProject() {
+  if (AnalysedProject == data_.CurrentTemplatePath) return;
+  AnalysisBoxVisible = false;
+  AnswerAnalysis.SetSize(0, 0);
+}
+
 void DataCommands::BuildAnswerAnalysis() {
   AnalysisBoxVisible = true;
+  AnalysedProject = data_.CurrentTemplatePath;
   StringGrid& g = AnswerAnalysis;
   const int cols = static_cast<int>(ItemFilter.size()) + 1;
   data_.OptionLetters = Upper(data_.OptionLetters);

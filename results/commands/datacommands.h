@@ -175,8 +175,11 @@ class DataCommands {
   void PrintAnalysisPages(int k);
   // "x" of the box.
   void HideAnswerAnalysis() { AnalysisBoxVisible = false; }
+  // The box put away when the project shown is no longer the one its analysis was made of.
+  void FollowShownProject();
   std::vector<std::string> ItemFilter;
   StringGrid AnswerAnalysis, AnalysisPageGrid;
+  std::string AnalysedProject;  // the template whose answers the box counted
   bool Landscape = false;  // the print preferences' landscape switch
 
  private:

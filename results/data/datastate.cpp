@@ -158,6 +158,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
 
   ConversionList.clear();
   ScoreTitle = "Final Score";
+  if (path != CurrentTemplatePath) ClearMadeGrids();
   std::string error;
   auto tpl = OpenTemplate(path, &error);
   if (!tpl) {
@@ -230,6 +231,7 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
 
 void DataWindowState::ReloadData(const std::string& path) {
   if (host_->SheetListEmpty()) return;
+  if (path != CurrentTemplatePath) ClearMadeGrids();
   // The batch's template is the current one: the report's export names follow it.
   DataFilePath = CurrentTemplatePath = path;
   RescoreProject(path);
@@ -318,6 +320,14 @@ void DataWindowState::ClearResultGrids() {
   RightWrongPatterns.clear();
   RightWrongImages.clear();
   ScoreFailedRows.clear();
+}
+
+void DataWindowState::ClearMadeGrids() {
+  for (StringGrid* g : {&FilterGrid, &RawFilterGrid, &GroupGrid}) {
+    g->ClearCells();
+    g->SetRowCount(std::min(g->RowCount(), 1));
+  }
+  GroupGridVisible = false;
 }
 
 void DataWindowState::BuildResultGrids(int fixedRows, int itemCount, int rowCount) {

@@ -72,6 +72,10 @@ class DataWindowState {
   void TempGridKept();
   // Empties the result grids (no project shown).
   void ClearResultGrids();
+  // Empties the grids made from the shown project's (the groups, and the filtered rows of the
+  // data view and of the raw data). Opening or reading another project does so first, so that
+  // nothing of the project before stays on show, or is exported, as the new one's.
+  void ClearMadeGrids();
   // True while the grids hold the catalogue of that template as its last scoring read it.
   bool HoldsProject(const std::string& path) const { return CatalogueLoaded && scoringPath_ == path; }
 
@@ -231,6 +235,7 @@ class DataWindowState {
   bool ScoreInputsVisible = true;
   bool ScoredVisible = true;
   bool RawPageVisible = true;
+  bool GroupGridVisible = false;  // the group grid under the raw data, after "Grouping"
   bool PanelFilterVisible = false;
   bool SaveXmlEnabled = false, SaveHtmlEnabled = false, PrintPreviewEnabled = false;
   bool HtmlViewEnabled = false, ScoringEnabled = false, SaveHasEnabled = false;

@@ -182,7 +182,7 @@ void ResultsCommandLink::SaveGrouping(bool custom) {
     dialog.LoadGroups();
     dialog.BuildGroupGrid();
   }
-  f->GroupGrid->setVisible(true);
+  f->State().GroupGridVisible = true;
   f->Refresh();
   if (custom) {
     e->SendGroupsToCustomProgram();

@@ -95,6 +95,7 @@ void DataWindow::Refresh() {
   ShowGrid(ScoreGrid, state_.ScoreGrid);
   ShowGrid(RawGrid, state_.RawGrid);
   ShowGrid(GroupGrid, state_.GroupGrid);
+  GroupGrid->setVisible(state_.GroupGridVisible);
 
   DataViewPanel->setVisible(state_.DataViewVisible);
   WeightRow->setVisible(state_.WeightRowVisible);
@@ -272,8 +273,8 @@ void DataWindow::EditGroups() {
   dialog.ClearGroups();
   dialog.FillSourceList(state_.RawGrid.Row(0));
   if (GroupDialogShown) GroupDialogShown(dialog);
-  const bool built = RunModal(dialog, this) == QDialog::Accepted;
-  GroupGrid->setVisible(built);
+  state_.GroupGridVisible = RunModal(dialog, this) == QDialog::Accepted;
+  GroupGrid->setVisible(state_.GroupGridVisible);
   ShowGrid(GroupGrid, state_.GroupGrid);
 }
 
@@ -327,6 +328,7 @@ void DataWindow::RefreshFilters() {
 }
 
 void DataWindow::RefreshAnalysis() {
+  commands_.FollowShownProject();
   AnswerAnalysisBox->setVisible(commands_.AnalysisBoxVisible);
   if (commands_.AnalysisBoxVisible) ShowGrid(AnswerAnalysisGrid, commands_.AnswerAnalysis);
 }

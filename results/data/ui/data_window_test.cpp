@@ -20,11 +20,13 @@
 
 #include "engine/core/inifile.h"
 
+#include "results/analysis/ui/groups_dialog.h"
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
 #include "results/data/ui/data_window.h"
 #include "results/reports/report_engine.h"
 #include "testsupport/grid_checks.h"
+#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -635,6 +637,40 @@ TEST(DataWindow, ValuesAndHeadingsShowWholeInEveryGrid) {
     ASSERT_NE(shown, nullptr) << name;
     for (const QTableView* grid : shown->findChildren<QTableView*>()) testsupport::ExpectWholeTexts(grid);
   }
+}
+
+// A project's question answer analysis and groups shown, then another project opened with the
+// window's "Open Data File": the analysis box and the group grid are put away, and the group
+// grid holds nothing of the project before.
+TEST(DataWindow, AnotherProjectOpenedShowsNothingOfTheOneBefore) {
+  App();
+  testing::ProjectFixture first("first"), second("second");
+  for (testing::ProjectFixture* f : {&first, &second}) {
+    f->WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+    f->WriteHeader({"ID", "IDNAME", "J1"});
+  }
+  first.WriteCatalogue({{"000", "", "ABCD"}, {"1111", "X", "ABBA"}, {"1112", "Y", "ABCD"}});
+  second.WriteCatalogue({{"000", "", "DCBA"}, {"2221", "P", "DCBA"}, {"2222", "Q", "ACBD"}});
+  ShownProject project(first.templatePath);
+  DataWindow* window = project.window;
+  window->QuestionAnalysisItem->trigger();
+  ASSERT_TRUE(window->AnswerAnalysisBox->isVisible());
+  testsupport::WhenDialog<GroupsDialog>([](GroupsDialog* d) {
+    d->AddAllSourceColumns();
+    QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+  });
+  window->GroupingItem->trigger();
+  ASSERT_FALSE(window->GroupGrid->isHidden());
+  ASSERT_EQ(window->GroupGrid->item(1, 2)->text(), "1111");
+
+  testsupport::WhenFileDialog(second.templatePath);
+  window->OpenDataItem->trigger();
+  ASSERT_EQ(window->IdGrid->item(2, 1)->text(), "2221");
+  EXPECT_TRUE(window->AnswerAnalysisBox->isHidden()) << "the first project's answer counts stay in sight";
+  EXPECT_TRUE(window->GroupGrid->isHidden()) << "the first project's groups stay under the second's sheets";
+  const GridView* groups = window->GroupGrid;
+  for (int r = 0; r < groups->rowCount(); ++r)
+    for (int c = 0; c < groups->columnCount(); ++c) EXPECT_FALSE(groups->item(r, c)->text().startsWith("111"));
 }
 
 }  // namespace

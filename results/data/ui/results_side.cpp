@@ -213,20 +213,14 @@ void ResultsSide::CloseDataView() {
   // Nothing of the closed project stays to be shown, printed, saved or exported; the next
   // command that needs results reads them again.
   state_.ClearResultGrids();
-  for (StringGrid* g : {&state_.FilterGrid, &state_.RawFilterGrid, &state_.GroupGrid}) {
-    g->ClearCells();
-    g->SetRowCount(std::min(g->RowCount(), 1));
-  }
+  state_.ClearMadeGrids();
   state_.DataViewVisible = false;
   state_.RawPageVisible = false;
   state_.PanelFilterVisible = false;
   state_.WeightRowVisible = false;
   state_.SaveXmlEnabled = state_.PrintPreviewEnabled = state_.SaveHasEnabled = state_.ScoringEnabled = false;
   state_.LimitEnabled = state_.AnswerKeyEnabled = false;
-  if (dataWindow_) {
-    dataWindow_->ScoreInputPanel->hide();
-    dataWindow_->GroupGrid->hide();
-  }
+  if (dataWindow_) dataWindow_->ScoreInputPanel->hide();
   Changed();
 }
 
