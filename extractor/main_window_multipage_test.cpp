@@ -622,6 +622,48 @@ TEST_F(ScanOrderSetTest, ReportEightWithAPageTemplateMissingGivesEveryCandidateT
   }
 }
 
+// The Report Speed Dial stays open over a single project, its button 8 grey. A page of the set
+// opened with File > Open Scanned Image turns button 8 on at once, and it opens the other pages'
+// window; Data Process > Open Data File of the single project turns it grey again.
+TEST_F(ScanOrderSetTest, ReportEightFollowsTheTemplateOpenedWhileTheDialStaysOpen) {
+  Extract();
+  // A single project beside the set: page 1's template and batch outside the set's folder.
+  const fs::path single = dir_.path() / "single" / "quiz.qvr";
+  fs::create_directories(single.parent_path());
+  fs::copy_file(Page(1), single);
+  fs::copy(set_ / "quiz[1]", single.parent_path() / "quiz", fs::copy_options::recursive);
+  for (const auto& image : fs::directory_iterator(set_ / "multiple"))
+    fs::copy_file(image.path(), single.parent_path() / "quiz" / image.path().filename());
+  ProgramWithResults x(single);
+  x.w.findChild<QAction*>("ReportQuicker1")->trigger();
+  ReportSpeedDial* dial = x.results.Link().ReportDial();
+  ASSERT_NE(dial, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dial));
+  EXPECT_FALSE(dial->Button(8)->isEnabled());
+
+  x.w.OpenFileSink = [&](const std::string& title) {
+    EXPECT_EQ(title, "Open Scanned Image");
+    return Page(2).string();
+  };
+  x.w.findChild<QAction*>("Open1")->trigger();
+  ASSERT_EQ(x.w.State().CurrentTemplatePath, Page(2).string());
+  ASSERT_TRUE(dial->isVisible());
+  EXPECT_TRUE(dial->Button(8)->isEnabled()) << "button 8 grey over a page of a set";
+  QTest::mouseClick(dial->Button(8), Qt::LeftButton);
+  DataWindow* data = x.results.ExistingDataWindow();
+  ASSERT_NE(data, nullptr);
+  SiblingCataloguesDialog* d = data->SiblingsDialog();
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(d->PageList->count(), 2);
+  d->reject();
+
+  testsupport::WhenFileDialog(single.string());
+  x.w.findChild<QAction*>("OpenData1")->trigger();
+  ASSERT_EQ(data->State().CurrentTemplatePath, single.string());
+  EXPECT_FALSE(dial->Button(8)->isEnabled()) << "button 8 offers other pages of a single project";
+  EXPECT_TRUE(x.messages.empty()) << x.messages.front();
+}
+
 // Page 3's template was saved as "Quiz[3].qvr" beside "quiz[1].qvr" and "quiz[2].qvr". The reading
 // takes it as page 3, and so does Report Speed Dial 8: opened at page 1 it lists page 2 and
 // "Quiz[3].qvr", opened at "Quiz[3].qvr" it lists pages 1 and 2, and every candidate's row takes

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "engine/katalog/katalog.h"
 #include "extractor/database/database_windows.h"
 #include "extractor/main_window.h"
 #include "extractor/review_windows.h"
@@ -31,7 +32,9 @@ void MainWindow::ConnectResultsCommands() {
   MainWindowCommands c;
   c.CurrentTemplatePath = [this] { return state_.CurrentTemplatePath; };
   c.CurrentTemplateText = [this] { return RecentTemplates->currentText().toStdString(); };
-  c.MultiPageMode = [this] { return state_.MultiPageMode; };
+  // The box's template is the one the report dial's button 8 opens, also after "Open Data
+  // File", which leaves the template open for review as it was.
+  c.MultiPageMode = [this] { return IsMultiPageFolder(RecentTemplates->currentText().toStdString()); };
   c.VerifyUnknownIds = [this] { registration_->CheckState.VerifyUnknownIds(); };
   c.VerifyAbsentees = [this] { registration_->CheckState.VerifyAbsentees(); };
   c.DoubleVerifyUnknownIds = [this] { registration_->CheckState.DoubleVerifyUnknownIds(); };

@@ -47,6 +47,8 @@ struct MainWindowCommands {
   // The current template (CurrentTemplatePath) and the recent-templates box's text.
   std::function<std::string()> CurrentTemplatePath;
   std::function<std::string()> CurrentTemplateText;
+  // Whether the template the report dial's button 8 works on (CurrentTemplateText) is a page
+  // of a multi-page set.
   std::function<bool()> MultiPageMode;
   // The export menu's commands, as the user chooses them there.
   std::function<void()> ExportText, ExportExcel, ExportDbf, ExportXml, ExportCustom;

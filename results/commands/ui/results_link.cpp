@@ -197,10 +197,7 @@ ReportSpeedDial* ResultsCommandLink::ReportDial() {
   if (!reportDial_ && HasDisplay()) {
     reportDial_ = std::make_unique<ReportSpeedDial>();
     reportDial_->Pressed = [this](int n) { ReportDialButton(n); };
-    // Button 8 works only on a multi-page project.
-    reportDial_->Activated = [this] {
-      reportDial_->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
-    };
+    reportDial_->Activated = [this] { FollowReportDialTemplate(); };
   }
   return reportDial_.get();
 }
@@ -220,9 +217,13 @@ void ResultsCommandLink::ShowReportDial(bool visible) {
     return;
   }
   if (ReportSpeedDial* q = ReportDial()) {
-    q->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
+    FollowReportDialTemplate();
     ShowInFront(q);
   }
+}
+
+void ResultsCommandLink::FollowReportDialTemplate() {
+  if (reportDial_) reportDial_->Button(8)->setEnabled(main_.MultiPageMode && main_.MultiPageMode());
 }
 
 void ResultsCommandLink::ShowVerificationDial(bool visible) {

@@ -70,6 +70,11 @@ class ResultsCommandLink {
   void HideVerificationWindows();
   // The verification dial's Kcode button: on while the batch's catalogue has a KCODE column.
   void SetKcodeVerificationEnabled(bool enabled);
+  // The report dial's button 8 (the other pages of a set): on only in multi-page mode, as the
+  // main window tells it. Followed as the dial shows and is activated, and whenever the results
+  // side shows another state (a project opened or read), so an open dial neither refuses the
+  // other pages of a set just opened nor offers them for a single project.
+  void FollowReportDialTemplate();
   // The sibling-page catalogues window of a multi-page project (report dial button 8).
   std::function<void()> ShowSiblingCatalogues;
 

@@ -56,6 +56,7 @@ DataWindow* ResultsSide::EnsureDataWindow(QWidget* parent) {
 void ResultsSide::Changed() {
   DataFilePath = state_.DataFilePath;
   if (dataWindow_) dataWindow_->Refresh();
+  if (link_) link_->FollowReportDialTemplate();
 }
 
 void ResultsSide::OpenProcessedData(const std::string& path, bool showDataPage, bool loadOptions) {
