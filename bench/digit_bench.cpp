@@ -40,7 +40,7 @@ using namespace qvr;
 
 namespace {
 
-constexpr int kThreads = 4;  // the machine is shared
+constexpr int kThreads = 3;  // the machine is shared
 
 struct Tally {
   long digits = 0;
@@ -204,6 +204,7 @@ void Typefaces(const TracerRules& rules, std::vector<std::string>& codes) {
   PrintedStraight(rules);
 }
 
+
 // One way of writing: its figures, and what the summary keeps of them.
 struct WaySummary {
   std::string name;
@@ -212,6 +213,82 @@ struct WaySummary {
   double lowestRight = 100, lowestCellRight = 100;  // of any at 200 and 300 dpi
   double fieldsRight = 0, fieldsWrong = 0, fieldsTrusted = 0;
 };
+
+// Numbers printed into four-cell fields at point sizes, in one set of faces: by face, by size
+// and resolution, fields of four read whole; the summary of the set.
+WaySummary PrintedNumbersIn(const TracerRules& rules, const std::string& name,
+                            const std::vector<Handwriting>& faces, unsigned seed,
+                            std::vector<std::string>& codes) {
+  std::printf("\n== Printed numbers, %s ==\n", name.c_str());
+  std::vector<double> points(std::begin(digits::kPrintedPoints), std::end(digits::kPrintedPoints));
+  std::vector<std::string> missing;
+  const std::vector<digits::PageOfNumbers> pages = digits::PrintedNumberPages(faces, points, seed, &missing, 2);
+  for (const std::string& face : missing) std::printf("Not installed, left out: %s\n", face.c_str());
+  const std::vector<std::vector<digits::ReadNumber>> read = digits::ReadPages(pages, rules, kThreads);
+  Reading all;
+  std::map<std::string, Tally> byFace;
+  std::map<std::pair<double, int>, Tally> bySize;
+  std::map<std::pair<double, int>, std::array<long, 3>> fieldsBySize;  // right, with a wrong digit, of
+  WaySummary summary;
+  summary.name = "printed, " + name;
+  long fields = 0, right = 0, wrong = 0, trusted = 0;
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const digits::ReadNumber& field : read[p]) {
+      const std::pair<double, int> size{pages[p].Points, pages[p].Dpi};
+      codes.insert(codes.end(), field.Codes.begin(), field.Codes.end());
+      const std::string cells = digits::ReadInOwnCells(field, field.Read);
+      bool wrongDigit = false, blank = field.Read.size() < field.Truth.size();
+      for (size_t i = 0; i < field.Truth.size(); ++i) {
+        const char truth = field.Truth[i], got = ReadAt(field, i);
+        all.Add(truth, got);
+        summary.cells.Add(truth, cells[i]);
+        byFace[digits::FaceName(pages[p].Hand)].Add(truth, got);
+        bySize[size].Add(truth, got);
+        wrongDigit = wrongDigit || (got != truth && got != ' ');
+        blank = blank || got == ' ';
+      }
+      auto& f = fieldsBySize[size];
+      f[0] += field.Read == field.Truth;
+      f[1] += wrongDigit;
+      f[2] += 1;
+      ++fields;
+      right += field.Read == field.Truth;
+      wrong += wrongDigit;
+      trusted += wrongDigit && !blank;
+    }
+  std::printf("By typeface (every size and resolution):\n");
+  for (const auto& [face, t] : byFace) t.Print(face);
+  std::printf("By point size and resolution; fields of four read wholly right:\n");
+  for (const auto& [size, t] : bySize) {
+    char label[48];
+    std::snprintf(label, sizeof label, "%2.0f pt, %d dpi", size.first, size.second);
+    t.Print(label);
+    const auto& f = fieldsBySize[size];
+    std::printf("  %-44s %ld of %ld fields whole, %ld with a wrong digit\n", "", f[0], f[2], f[1]);
+    summary.worstWrong = std::max(summary.worstWrong, t.Share(t.wrong));
+    summary.lowestRight = std::min(summary.lowestRight, t.Share(t.right));
+  }
+  std::printf("In all:\n");
+  all.all.Print("every printed digit");
+  summary.cells.Print("every printed digit, in its own cell");
+  all.PrintConfusions();
+  std::printf("Fields of four: %ld of %ld read wholly right, %ld with a wrong digit, %ld of them with no blank\n",
+              right, fields, wrong, trusted);
+  summary.all = all.all;
+  summary.fieldsRight = 100.0 * static_cast<double>(right) / static_cast<double>(std::max(1L, fields));
+  summary.fieldsWrong = 100.0 * static_cast<double>(wrong) / static_cast<double>(std::max(1L, fields));
+  summary.fieldsTrusted = 100.0 * static_cast<double>(trusted) / static_cast<double>(std::max(1L, fields));
+  return summary;
+}
+
+std::vector<WaySummary> PrintedNumbers(const TracerRules& rules, std::vector<std::string>& codes) {
+  std::printf("\nNumbers printed into four-cell fields at %s points, at 150, 200 and 300 dpi, two pages of\n"
+              "ten fields for each face, size and resolution:\n", "10, 12, 14, 16 and 18");
+  return {PrintedNumbersIn(rules, "faces numbers are printed in (among the rule faces)", digits::NumberFaces(),
+                           7700001, codes),
+          PrintedNumbersIn(rules, "faces the rules are not made from", digits::UnseenNumberFaces(), 7800001,
+                           codes)};
+}
 
 WaySummary HandwrittenWay(const TracerRules& rules, const HandwrittenSet& test,
                           const digits::HandVariation& way, bool byDigits, std::vector<std::string>& codes) {
@@ -329,8 +406,8 @@ WaySummary HandwrittenWay(const TracerRules& rules, const HandwrittenSet& test,
   return summary;
 }
 
-void Handwritten(const TracerRules& rules, const std::filesystem::path& folder,
-                 std::vector<std::string>& codes) {
+std::vector<WaySummary> Handwritten(const TracerRules& rules, const std::filesystem::path& folder,
+                                    std::vector<std::string>& codes) {
   const HandwrittenSet test = ReadHandwrittenSet(folder, "t10k");
   std::vector<WaySummary> ways;
   for (const digits::HandVariation& way : digits::HandVariations())
@@ -345,6 +422,37 @@ void Handwritten(const TracerRules& rules, const std::filesystem::path& folder,
                 w.name.c_str(), w.all.Share(w.all.right), w.all.Share(w.all.blank), w.all.Share(w.all.wrong),
                 w.cells.Share(w.cells.right), w.cells.Share(w.cells.blank), w.cells.Share(w.cells.wrong), w.worstWrong,
                 w.worstCellWrong, w.lowestRight, w.lowestCellRight, w.fieldsRight, w.fieldsWrong, w.fieldsTrusted);
+  return ways;
+}
+
+// Print and handwriting side by side: position by position, each digit in its own cell, the
+// worst wrong share of any size, resolution and height (or any way's), the fields read whole.
+void SideBySide(const std::vector<WaySummary>& printed, const std::vector<WaySummary>& hand) {
+  std::printf("\n== Print and handwriting side by side ==\n");
+  std::printf("  %-62s %7s %7s %7s  %7s %7s  %6s  %6s %6s\n", "", "right", "blank", "wrong", "cells", "wrong",
+              "worst", "fields", "wrong");
+  auto row = [](const WaySummary& w) {
+    std::printf("  %-62.62s %6.2f%% %6.2f%% %6.2f%%  %6.2f%% %6.2f%%  %5.2f%%  %5.1f%% %5.1f%%\n", w.name.c_str(),
+                w.all.Share(w.all.right), w.all.Share(w.all.blank), w.all.Share(w.all.wrong),
+                w.cells.Share(w.cells.right), w.cells.Share(w.cells.wrong), std::max(w.worstWrong, w.worstCellWrong),
+                w.fieldsRight, w.fieldsWrong);
+  };
+  for (const WaySummary& w : printed) row(w);
+  WaySummary all;
+  all.name = "handwriting, every way";
+  for (const WaySummary& w : hand) {
+    row(w);
+    all.all.Add(w.all);
+    all.cells.Add(w.cells);
+    all.worstWrong = std::max({all.worstWrong, w.worstWrong, w.worstCellWrong});
+  }
+  if (!hand.empty()) {
+    for (const WaySummary& w : hand) {
+      all.fieldsRight += w.fieldsRight / static_cast<double>(hand.size());
+      all.fieldsWrong += w.fieldsWrong / static_cast<double>(hand.size());
+    }
+    row(all);
+  }
 }
 
 }  // namespace
@@ -367,15 +475,18 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> codes;
   Typefaces(rules, codes);
+  const std::vector<WaySummary> printed = PrintedNumbers(rules, codes);
+  std::vector<WaySummary> hand;
   if (args.HandwritingFolder.empty()) {
     std::printf("\nHandwriting left out: name the collection's folder with --mnist DIR\n");
   } else {
     try {
-      Handwritten(rules, args.HandwritingFolder, codes);
+      hand = Handwritten(rules, args.HandwritingFolder, codes);
     } catch (const std::runtime_error& e) {
       std::printf("\nHandwriting left out: %s\n", e.what());
     }
   }
+  SideBySide(printed, hand);
 
   // The rule list is tried once per character: its share of the reading time, on one core.
   const auto start = std::chrono::steady_clock::now();

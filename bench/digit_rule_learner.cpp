@@ -21,10 +21,18 @@ bool IsLetter(char c) { return c == 'u' || c == 't' || c == 's' || c == 'b'; }
 // (at least one step), each stroke end, and the sign the code starts with ("(@" one end,
 // "(_" none). Left out: runs of one step, a wobble of the pen or of the trace rather than a
 // stroke, and junctions, which a thick stroke makes where a thin one has none.
-std::vector<std::string> ShapeOf(std::string_view code, double share) {
+//
+// Anchored, the shape also holds where its runs stand: the first run, when the code starts
+// with it, is one token with the code's start ("(@tttt": the code starts so), and a run that
+// ends a stroke is one token with that end ("ssss-"), so that the shape of a printed 7
+// ("tttt,ssss-") no longer holds a 2 written with the same first strokes and a foot after
+// them. A typeface writes each digit alike, so that its rules may ask that much.
+std::vector<std::string> ShapeOf(std::string_view code, double share, bool anchored = false) {
   std::vector<std::string> tokens;
   if (code.size() < 2) return tokens;
   const std::string_view body = code.substr(1, code.size() - 2);
+  std::string start;  // the code's start, waiting for the run that may follow it at once
+  if (anchored) start = "(";
   for (size_t i = 0; i < body.size();) {
     const char c = body[i];
     if (IsLetter(c)) {
@@ -32,15 +40,31 @@ std::vector<std::string> ShapeOf(std::string_view code, double share) {
       while (j < body.size() && body[j] == c) ++j;
       if (j - i >= 2) {
         const int length = std::max(1, static_cast<int>(static_cast<double>(j - i) * share));
-        tokens.emplace_back(static_cast<size_t>(length), c);
+        std::string token(static_cast<size_t>(length), c);
+        if (anchored) {
+          token = start + token;
+          if (j < body.size() && body[j] == '-') {
+            token += '-';
+            ++j;
+          }
+        }
+        tokens.push_back(std::move(token));
       }
+      if (!start.empty() && start != "(" && j - i < 2) tokens.push_back(start);
+      start.clear();
       i = j;
       continue;
     }
+    if (!start.empty() && start != "(") tokens.push_back(start);
+    start.clear();
     if (c == '-') tokens.emplace_back("-");
-    else if ((c == '@' || c == '_') && i == 0) tokens.push_back(std::string("(") + c);
+    else if ((c == '@' || c == '_') && i == 0) {
+      if (anchored) start = std::string("(") + c;
+      else tokens.push_back(std::string("(") + c);
+    }
     ++i;
   }
+  if (!start.empty() && start != "(") tokens.push_back(start);
   return tokens;
 }
 
@@ -274,8 +298,8 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   std::map<std::vector<std::string>, std::array<long, 10>> byShape;
   for (const LabelledCode& c : codes)
     if (c.Printed && c.Digit != kNotADigit)
-      for (const double share : choice.Shares) {
-        std::vector<std::string> shape = ShapeOf(c.Code, share);
+      for (const double share : choice.PrintedShares) {
+        std::vector<std::string> shape = ShapeOf(c.Code, share, choice.PrintedAnchored);
         if (!shape.empty()) byShape[std::move(shape)][TruthIndex(c.Digit)] += c.Count;
       }
   struct Rule {
@@ -318,7 +342,7 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
       samples[it->second].digits[TruthIndex(c.Digit)] += c.Count;
     }
   }
-  constexpr size_t kFirstLines = 64;
+  constexpr size_t kFirstLines = 1024;
   auto linesFrom = [&](Sample& s, size_t from) {
     s.lines.clear();
     for (std::optional<size_t> l = list.FirstMatchingLine(s.code, from); l && s.lines.size() < kFirstLines;
@@ -330,8 +354,9 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   // In list order, each rule judged by the samples it reads first among the rules kept before
   // it: a printed rule no printed sample reaches would only read an unseen hand, and one that
   // reads more handwritten samples wrongly than PrintedKeep times the printed samples it
-  // reads rightly is left out, its samples going on to their next rule. A piece of a digit
-  // read as a digit counts as read wrongly.
+  // reads rightly, or more printed samples of other digits (or pieces) than PrintedMixed
+  // times, is left out, its samples going on to their next rule. A piece of a digit read as
+  // a digit counts as read wrongly.
   std::vector<std::vector<std::pair<size_t, size_t>>> reaching(lines.size());  // sample, place
   for (size_t i = 0; i < samples.size(); ++i)
     if (!samples[i].lines.empty()) reaching[samples[i].lines[0]].push_back({i, 0});
@@ -350,7 +375,9 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
         handWrong += n - s.digits[d];
       }
     }
-    if (printed > 0 && static_cast<double>(handWrong) <= choice.PrintedKeep * static_cast<double>(printedRight)) {
+    const double right = static_cast<double>(printedRight);
+    if (printedRight > 0 && static_cast<double>(handWrong) <= choice.PrintedKeep * right &&
+        static_cast<double>(printed - printedRight) <= choice.PrintedMixed * right) {
       kept.push_back(lines[k]);
     } else {
       // A sample whose first lines are all passed over finds its next ones, all such
@@ -361,7 +388,8 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
         if (place + 1 < s.lines.size()) reaching[s.lines[place + 1]].push_back({i, place + 1});
         else if (s.lines.size() == kFirstLines) further.push_back(i);
       }
-      InParallel(further.size(), choice.Threads, [&](size_t j) { linesFrom(samples[further[j]], k + 1); });
+      InParallel(further.size(), further.size() < 64 ? 1 : choice.Threads,
+                 [&](size_t j) { linesFrom(samples[further[j]], k + 1); });
       for (const size_t i : further)
         if (!samples[i].lines.empty()) reaching[samples[i].lines[0]].push_back({i, 0});
     }

@@ -73,8 +73,17 @@ struct RuleChoice {
   int Reached = 2;
   // Whether the typeface rules go first; each is kept while the handwritten samples it reads
   // wrongly are at most PrintedKeep times the printed samples it reads rightly.
-  bool PrintedFirst = false;
+  bool PrintedFirst = true;
   double PrintedKeep = 0.05;
+  // The shares of a run's length the typeface rules ask for: a typeface writes a digit alike
+  // at every size, so that its rules need not reach as far as a hand's.
+  std::vector<double> PrintedShares = {1.0, 0.85, 0.7};
+  // Whether the typeface rules ask where their runs stand (the code's start, the ends of
+  // strokes), not only their order.
+  bool PrintedAnchored = true;
+  // A typeface rule is kept while the printed samples of other digits and pieces it reads are
+  // at most this share of the printed samples it reads rightly.
+  double PrintedMixed = 0.02;
   // How many rules after its first one each sample counts for, and with what weight.
   int Next = 8;
   double NextWeight = 0.3;
@@ -120,10 +129,11 @@ class SampleShapes {
 char LabelOf(const RuleReadings& rule, const RuleChoice& choice);
 // The rule lines of those rules, each reading as LabelOf.
 std::vector<std::string> LabelRules(const std::vector<RuleReadings>& rules, const RuleChoice& choice);
-// The typeface rules: each shape of the printed samples, reading as the digit most of the
-// samples that gave it were, longest first; a rule is kept when printed samples reach it
-// (among the rules kept before it) and it reads few handwritten samples wrongly beside the
-// printed ones it reads rightly (PrintedKeep).
+// The typeface rules: each shape of the printed samples (anchored when PrintedAnchored),
+// reading as the digit most of the samples that gave it were, longest first; a rule is kept
+// when printed samples reach it (among the rules kept before it) and it reads few handwritten
+// samples wrongly (PrintedKeep), and few printed samples of other digits or pieces
+// (PrintedMixed), beside the printed ones it reads rightly.
 std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice);
 // The typeface rules (when PrintedFirst), then the rules of the samples' shapes, longest
 // first, each reading as LabelOf.

@@ -84,6 +84,21 @@ std::vector<Handwriting> BoldFaces() {
   return faces;
 }
 
+std::vector<Handwriting> NumberFaces() {
+  std::vector<Handwriting> faces;
+  AddFaces(faces, "Liberation Sans", {false});
+  faces.push_back(Handwriting{"Liberation Serif"});
+  AddFaces(faces, "DejaVu Sans", {false});
+  return faces;
+}
+
+std::vector<Handwriting> UnseenNumberFaces() {
+  std::vector<Handwriting> faces;
+  for (const Handwriting& face : MeasuredFaces())
+    if (!face.Italic) faces.push_back(face);
+  return faces;
+}
+
 std::vector<Handwriting> MeasuredFaces() {
   std::vector<Handwriting> faces;
   AddFaces(faces, "Liberation Mono", {false, true});
@@ -160,6 +175,38 @@ std::vector<PageOfNumbers> PagesOf(const std::vector<Handwriting>& faces, unsign
   return pages;
 }
 
+std::vector<PageOfNumbers> PrintedNumberPages(const std::vector<Handwriting>& faces,
+                                              const std::vector<double>& points, unsigned seed,
+                                              std::vector<std::string>* missing, int pages) {
+  std::vector<PageOfNumbers> out;
+  for (const Handwriting& face : faces) {
+    if (!FaceInstalled(face)) {
+      if (missing) missing->push_back(FaceName(face));
+      continue;
+    }
+    for (const double pt : points)
+      for (const int dpi : kDpis)
+        for (int n = 0; n < pages; ++n) {
+          PageOfNumbers page;
+          page.Hand = face;
+          page.Points = pt;
+          page.DigitHeight = HeightOfPoints(face, pt, kCell);
+          page.Dpi = dpi;
+          std::mt19937 rng(seed * 7919u + 13);
+          for (int f = 0; f < 10; ++f) {
+            std::string number;
+            for (int d = 0; d < 4; ++d) number += static_cast<char>('0' + rng() % 10);
+            page.Numbers.push_back(number);
+          }
+          Blemish(page, seed);
+          page.Writer = (size_t{1} << 40) + seed;
+          out.push_back(page);
+          ++seed;
+        }
+  }
+  return out;
+}
+
 const std::vector<HandVariation>& HandVariations() {
   static const std::vector<HandVariation> ways = {
       {"centred", 0, 0, 0, 0},
@@ -168,6 +215,8 @@ const std::vector<HandVariation>& HandVariations() {
       {"leaning left (slant -0.15)", 0, 0, -0.15, 0},
       {"broader strokes (+0.6 px a side)", 0, 0, 0, 0.6},
       {"finer strokes (-0.4 px a side)", 0, 0, 0, -0.4},
+      {"smaller (0.7 of the height), up to 0.15 cells across, 0.25 up or down", 0.15, 0.25, 0, 0, 0.7},
+      {"larger (1.2 of the height)", 0, 0, 0, 0, 1.2},
   };
   return ways;
 }
@@ -227,13 +276,28 @@ std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first
     if (u(rng) < 0.5) v.Slant = slant;
     const double stroke = -0.5 + 1.2 * u(rng);
     if (u(rng) < 0.5) v.Stroke = stroke;
+    // Drawn after the others, so that the pages that are not resized are put into their
+    // cells as before.
+    const double size = 0.62 + 0.7 * u(rng);
+    if (u(rng) < 0.5) {
+      v.Size = size;
+      // A smaller digit has room to stand anywhere in its cell.
+      if (size < 0.85 && v.Across > 0) {
+        v.Across = 0.17;
+        v.Down = 0.3;
+      }
+    }
     return v;
   });
 }
 
 void InParallel(size_t n, int threads, const std::function<void(size_t)>& work) {
-  std::vector<std::thread> workers;
   const size_t count = static_cast<size_t>(std::max(1, threads));
+  if (count == 1 || n <= 1) {
+    for (size_t i = 0; i < n; ++i) work(i);
+    return;
+  }
+  std::vector<std::thread> workers;
   for (size_t t = 0; t < count; ++t)
     workers.emplace_back([&, t] {
       for (size_t i = t; i < n; i += count) work(i);
@@ -292,8 +356,15 @@ std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::
                                      std::vector<std::string>* missing, size_t first, size_t count) {
   std::vector<PageOfNumbers> pages =
       LearningPages(training, first, count == 0 ? training.Pictures.size() : count, 1);
+  // Numbers printed upright in the faces' own strokes, as an office prints them, at the
+  // usual sizes and a little beyond.
+  std::vector<Handwriting> upright;
+  for (const std::vector<Handwriting>* set : {&faces, &furtherFaces})
+    for (const Handwriting& face : *set)
+      if (!face.Italic) upright.push_back(face);
   for (const auto& typeface : {PagesOf(faces, 500001, missing, {0.8, 1.0, 1.25}),
-                               PagesOf(furtherFaces, 600001, missing, {1.0})})
+                               PagesOf(furtherFaces, 600001, missing, {1.0}),
+                               PrintedNumberPages(upright, {9, 10, 11, 12, 13, 14, 16, 18, 20}, 700001, nullptr, 2)})
     pages.insert(pages.end(), typeface.begin(), typeface.end());
   return pages;
 }
@@ -397,7 +468,7 @@ std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& r
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (size_t i = 0; i < page.Numbers.size(); ++i) {
     InkedHand ink;
-    ink.Height = page.DigitHeight;
+    ink.Height = page.DigitHeight * page.Variation.Size;
     ink.Slant = page.Variation.Slant;
     ink.Stroke = page.Variation.Stroke;
     for (size_t k = 0; k < page.Numbers[i].size(); ++k) {
@@ -436,7 +507,7 @@ std::vector<ReadNumber> ReadPage(const PageOfNumbers& page, const TracerRules& r
     reader.ReadHandwrittenNumber(box.Left, box.Top, box.Right, box.Bottom, r.Read);
     r.Codes = reader.Codes;
     r.Boxes = reader.CharBoxes;
-    r.DigitHeight = page.DigitHeight * kCell * sheet.Scale;
+    r.DigitHeight = (i < page.Inked.size() ? page.Variation.Size : 1.0) * page.DigitHeight * kCell * sheet.Scale;
     // Digit k is written about the middle of column k, which lies k + 1 cells right of the
     // first cell's centre and a quarter cell below it.
     for (size_t k = 0; k < r.Truth.size(); ++k) {

@@ -26,6 +26,11 @@ std::vector<Handwriting> CheckFaces();
 // The bold faces printed numbers are most often set in; the first two are among the faces
 // the rules are made from, the third is not.
 std::vector<Handwriting> BoldFaces();
+// The faces school offices print pupils' numbers in (regular and bold sans, a serif), all
+// among the faces the rules are made from; and upright faces the rules are not made from
+// (MeasuredFaces' upright ones).
+std::vector<Handwriting> NumberFaces();
+std::vector<Handwriting> UnseenNumberFaces();
 
 // The command line of the digit tools: an optional rule file (default: the one the program
 // ships, in the sources) and the folder of the handwritten digits (--mnist DIR, else the
@@ -49,10 +54,11 @@ struct HandVariation {
   double Down = 0.0;    // and down or up by up to this many
   double Slant = 0.0;   // lean, as InkedHand::Slant
   double Stroke = 0.0;  // broader strokes, as InkedHand::Stroke (below 0: finer)
+  double Size = 1.0;    // the ink this many times the page's digit height
 };
 // The ways the benchmark reads handwriting in (and the rule maker checks its thresholds in),
 // each a section of its own: centred as the drawer centres a digit, off-centre, leaning right
-// and left, broader and finer strokes.
+// and left, broader and finer strokes, smaller and anywhere in the cell, larger.
 const std::vector<HandVariation>& HandVariations();
 
 // How one page of numbers is written and scanned.
@@ -75,7 +81,21 @@ struct PageOfNumbers {
   // Who wrote the digits: each page of a typeface is a writer of its own; on a page of
   // handwriting, digit k (counting through its fields) is picture Writer + k of its set.
   size_t Writer = 0;
+  // For numbers printed at a point size (PrintedNumberPages): that size, else 0.
+  double Points = 0;
 };
+
+// The point sizes printed numbers are measured at.
+inline constexpr double kPrintedPoints[] = {10, 12, 14, 16, 18};
+
+// Numbers printed into four-cell number fields, as a school office prints pupils' numbers
+// onto the sheets before they are handed out: each installed face given, upright and
+// unthickened, at each point size (HeightOfPoints), at every resolution, `pages` pages of ten fields of four
+// digits drawn at random from the seed; the scanning blemishes vary from page to page. Faces
+// not installed are named in missing and left out.
+std::vector<PageOfNumbers> PrintedNumberPages(const std::vector<Handwriting>& faces,
+                                              const std::vector<double>& points, unsigned seed,
+                                              std::vector<std::string>* missing, int pages = 1);
 
 // The pages of every installed face given, in every lean, pen width, resolution, digit
 // height and digit width (widths, a share of the face's own), each holding two fields of the
@@ -94,7 +114,8 @@ std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t fi
                                             unsigned seed, const HandVariation& variation = {});
 // The same digits as the rule maker learns from them: each page put into its cells in a way
 // of its own, drawn at random from the seed within the reach of HandVariations (moved,
-// leaning, broader or finer, or several of these at once, or centred as drawn).
+// leaning, broader or finer, smaller or larger, or several of these at once, or centred as
+// drawn).
 std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first, size_t count,
                                          unsigned seed);
 
@@ -150,9 +171,10 @@ std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>&
                                                const TracerRules& rules, int threads);
 
 // The pages the rule list is made from: the handwritten digits of a training set (those of
-// [first, first + count), all when count is 0) as LearningPages writes them, and the digits
+// [first, first + count), all when count is 0) as LearningPages writes them, the digits
 // of typefaces, in every lean and pen width of the typeface pages (the faces in the digits'
-// own width and narrower and wider, the further faces in their own width only). Faces not
+// own width and narrower and wider, the further faces in their own width only), and numbers
+// printed in the upright ones of both (PrintedNumberPages) from 9 to 20 points. Faces not
 // installed are named in missing and left out.
 std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::vector<Handwriting>& faces,
                                      const std::vector<Handwriting>& furtherFaces,

@@ -38,7 +38,7 @@ using namespace qvr::digits;
 
 namespace {
 
-constexpr int kThreads = 4;  // the machine is shared
+constexpr int kThreads = 3;  // the machine is shared
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -68,6 +68,8 @@ Tries DefaultTries() {
   const RuleChoice c;
   Tries t;
   t.values = {{"typeface-keep", {c.PrintedFirst ? c.PrintedKeep : -1.0}},
+              {"typeface-mixed", {c.PrintedMixed}},
+              {"typeface-anchored", {c.PrintedAnchored ? 1.0 : 0.0}},
               {"by-writers", {c.ByWriters ? 1.0 : 0.0}},
               {"next", {static_cast<double>(c.Next)}},
               {"next-weight", {c.NextWeight}},
@@ -104,6 +106,16 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
   }
   const size_t handPages = checkPages.size();
   for (const PageOfNumbers& p : PagesOf(CheckFaces(), 800001, &missing)) checkPages.push_back(p);
+  // Numbers printed upright in the check faces, at the sizes digit_bench measures, as faces the
+  // rules were not made from.
+  const size_t facePages = checkPages.size();
+  {
+    std::vector<Handwriting> upright;
+    for (const Handwriting& face : CheckFaces())
+      if (!face.Italic) upright.push_back(face);
+    const std::vector<double> points(std::begin(kPrintedPoints), std::end(kPrintedPoints));
+    for (const PageOfNumbers& p : PrintedNumberPages(upright, points, 810001, nullptr, 1)) checkPages.push_back(p);
+  }
   for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
   if (!missing.empty()) return 1;
 
@@ -134,13 +146,21 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
   std::fflush(stdout);
 
   // The typeface rules, for each way of keeping them (below 0: none).
-  const std::vector<double>& keeps = tries["typeface-keep"];
-  std::vector<std::vector<char>> printedReads;  // per keep: the digit each code reads as, or 0
-  for (const double keep : keeps) {
+  struct TypefaceWay {
+    double keep, mixed, anchored;
+  };
+  std::vector<TypefaceWay> keeps;
+  for (const double keep : tries["typeface-keep"])
+    for (const double mixed : tries["typeface-mixed"])
+      for (const double anchored : tries["typeface-anchored"]) keeps.push_back({keep, mixed, anchored});
+  std::vector<std::vector<char>> printedReads;  // per way: the digit each code reads as, or 0
+  for (const auto& [keep, mixed, anchored] : keeps) {
     std::vector<char> reads(checkCodes.size(), 0);
     if (keep >= 0) {
       RuleChoice c = base;
       c.PrintedKeep = keep;
+      c.PrintedMixed = mixed;
+      c.PrintedAnchored = anchored > 0;
       const RuleList list(PrintedRules(codes, c));
       InParallel(checkCodes.size(), kThreads, [&](size_t i) {
         const std::string r = list.Match(checkCodes[i]);
@@ -160,11 +180,13 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
               "worst: the highest wrong share of any way, resolution and height; least: the lowest right\n"
               "share at 200 and 300 dpi. faces: the check faces. fields: fields of six read wholly right,\n"
               "with a wrong digit. cells: each digit as read in its own cell: right, wrong, the worst wrong\n"
-              "of any way, resolution and height, and of those at 200 and 300 dpi.\n\n");
-  std::printf("%5s %2s %2s %4s %3s %5s %5s %5s %5s %6s | %6s %6s %6s %6s | %6s %6s | %6s %6s %6s | %6s %6s | %6s %6s %6s %6s\n",
-              "keep", "", "nx", "nw", "rch", "agree", "doubt", "print", "piece", "blanks", "right", "blank", "wrong",
+              "of any way, resolution and height, and of those at 200 and 300 dpi. print: numbers printed\n"
+              "upright in the check faces at 10 to 18 pt, right, wrong, the least right and the most wrong\n"
+              "of any size and resolution. mix/anc: the typeface rules' PrintedMixed, and anchored or not.\n\n");
+  std::printf("%5s %4s %3s %2s %2s %4s %3s %5s %5s %5s %5s %6s | %6s %6s %6s %6s | %6s %6s | %6s %6s %6s | %6s %6s | %6s %6s %6s %6s | %6s %6s %6s %6s\n",
+              "keep", "mix", "anc", "", "nx", "nw", "rch", "agree", "doubt", "print", "piece", "blanks", "right", "blank", "wrong",
               "own", "worst", "least", "faces", "blank", "wrong", "fields", "wrong", "cells", "wrong", "worst",
-              "200/300");
+              "200/300", "print", "wrong", "least", "most");
   const std::vector<double>& agreements = tries["agreement"];
   const std::vector<double>& doubts = tries["doubt"];
   const std::vector<double>& printedWeights = tries["printed"];
@@ -213,7 +235,8 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
               blankRules += label[r] == ' ';
             }
             std::vector<Counts> byCondition(conditions.size()), cellsByCondition(conditions.size());
-            Counts faces, all, own;
+            Counts faces, all, own, print;
+            std::map<std::pair<double, int>, Counts> printBySize;
             long fields = 0, fieldsRight = 0, fieldsWrong = 0;
             size_t at = 0;
             for (size_t p = 0; p < checkPages.size(); ++p)
@@ -223,7 +246,9 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
                   const char printed = printedReads[keepAt][at];
                   read += printed ? printed : first[at] ? label[*first[at]] : ' ';
                 }
-                Counts& to = p < handPages ? byCondition[conditionOf[p]] : faces;
+                Counts& to = p < handPages ? byCondition[conditionOf[p]]
+                             : p < facePages ? faces
+                                             : printBySize[{checkPages[p].Points, checkPages[p].Dpi}];
                 if (p < handPages) {
                   const std::string cells = ReadInOwnCells(f, read);
                   Counts& n = cellsByCondition[conditionOf[p]];
@@ -252,6 +277,14 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
                   fieldsWrong += wrong;
                 }
               }
+            double printLeast = 100, printMost = 0;
+            for (const auto& [size, n] : printBySize) {
+              print.right += n.right;
+              print.blank += n.blank;
+              print.wrong += n.wrong;
+              printLeast = std::min(printLeast, n.Share(n.right));
+              printMost = std::max(printMost, n.Share(n.wrong));
+            }
             double worst = 0, lowest = 100, cellWorst = 0, cellWorstSharp = 0;
             Counts cellsAll;
             for (size_t i = 0; i < conditions.size(); ++i) {
@@ -269,15 +302,17 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
               worst = std::max(worst, n.Share(n.wrong));
               if (conditions[i].find(" 150 dpi") == std::string::npos) lowest = std::min(lowest, n.Share(n.right));
             }
-            std::printf("%5.2f %s%s %2d %4.2f", keeps[keepAt], c.ByWriters ? "W" : "S", c.PrintedStrict ? "!" : " ",
-                        c.Next, c.NextWeight);
-            std::printf(" %3d %5.3f %5.1f %5.1f %5.1f %7zu | %6.2f %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f %6.2f\n",
+            std::printf("%5.2f %4.2f %3.0f %s%s %2d %4.2f", keeps[keepAt].keep, keeps[keepAt].mixed,
+                        keeps[keepAt].anchored, c.ByWriters ? "W" : "S", c.PrintedStrict ? "!" : " ", c.Next,
+                        c.NextWeight);
+            std::printf(" %3d %5.3f %5.1f %5.1f %5.1f %7zu | %6.2f %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f %6.2f | %6.2f %6.2f %6.2f %6.2f\n",
                         reached, agree, doubt, printedWeight, pieceWeight, blankRules, all.Share(all.right),
                         all.Share(all.blank), all.Share(all.wrong), own.Share(own.wrong), worst, lowest,
                         faces.Share(faces.right), faces.Share(faces.blank), faces.Share(faces.wrong),
                         100.0 * static_cast<double>(fieldsRight) / static_cast<double>(fields),
                         100.0 * static_cast<double>(fieldsWrong) / static_cast<double>(fields),
-                        cellsAll.Share(cellsAll.right), cellsAll.Share(cellsAll.wrong), cellWorst, cellWorstSharp);
+                        cellsAll.Share(cellsAll.right), cellsAll.Share(cellsAll.wrong), cellWorst, cellWorstSharp,
+                        print.Share(print.right), print.Share(print.wrong), printLeast, printMost);
             if (tries.ways) {
               std::map<std::string, Counts> ways;
               for (size_t i = 0; i < conditions.size(); ++i) {

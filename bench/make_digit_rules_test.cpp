@@ -31,6 +31,7 @@ TEST(MakeDigitRules, TheSameDigitsGiveTheSameList) {
 RuleChoice Loose() {
   RuleChoice choice;
   choice.Shares = {1.0};
+  choice.PrintedShares = {1.0};
   choice.Agreement = 0.85;
   choice.Doubt = 0;
   choice.PieceWeight = 1.0;
@@ -171,6 +172,8 @@ TEST(MakeDigitRules, ARuleThatReadsAPrintedDigitAsAnotherReadsAsABlank) {
 TEST(MakeDigitRules, TypefaceRulesComeFirstUnlessHandwritingOfAnotherDigitHoldsThem) {
   RuleChoice choice = Loose();
   choice.PrintedKeep = 1.0;
+  // Rules that ask only the order of their runs, which handwriting holds more often.
+  choice.PrintedAnchored = false;
   const std::vector<LabelledCode> codes = {
       // A printed 1 on two pages, and a printed 7 whose shape "tttt,uu,-" three writers' 2s
       // hold.
@@ -197,6 +200,65 @@ TEST(MakeDigitRules, TypefaceRulesComeFirstUnlessHandwritingOfAnotherDigitHoldsT
     EXPECT_EQ(list.Match("(ttttttssssssss-)"), first ? "1" : "4") << shown;
     EXPECT_EQ(list.Match("(ttttuuss-)"), "2") << shown;
     EXPECT_EQ(list.Match("(ttttuu-)"), "") << shown;
+  }
+}
+
+// A typeface rule asks where its runs stand: a code that starts with its first run starts
+// the rule's first token, and a run that ends a stroke ends its token with that end; runs of
+// one step (wobbles) and junctions are left out as in every shape.
+TEST(MakeDigitRules, TypefaceRulesHoldTheStartAndTheStrokeEndsOfTheirCodes) {
+  RuleChoice choice = Loose();
+  choice.PrintedKeep = 0;
+  struct Case {
+    std::string code, rule;
+  };
+  const Case cases[] = {
+      {"(ttttssss-)", "7,(tttt,ssss-"},
+      {"(@tttt+uuuu-ss-)", "7,(@tttt,uuuu-,ss-"},
+      {"(_ttttsssbbbbuuuu-)", "7,(_tttt,sss,bbbb,uuuu-"},
+      {"(uttttsss-)", "7,tttt,sss-"},          // a wobble first: no start to hold
+      {"(@u+ttttsss-)", "7,(@,tttt,sss-"},     // the sign alone
+      {"(ssss-t-)", "7,(ssss-,-"},            // a stroke of one step
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> rules = PrintedRules({{c.code, '7', 1, 10, true}}, choice);
+    EXPECT_EQ(rules, std::vector<std::string>{c.rule}) << c.code;
+  }
+}
+
+// Anchored, the rule of a printed 7 ("tttt,ssss" and a stroke end) no longer holds a
+// handwritten 2 that starts with the same strokes and has a foot after them, so that it is
+// kept ahead of the handwriting rules without reading those 2s as 7s; not anchored, it reads
+// them and is left out.
+TEST(MakeDigitRules, AnchoredTypefaceRulesLeaveHandwritingWithMoreStrokesAlone) {
+  std::vector<LabelledCode> codes = {{"(ttttssss-)", '7', 1, 10, true}, {"(ttttssss-)", '7', 1, 11, true}};
+  AddWriters(codes, "(ttttsssstttt-)", '2', 3);
+  for (const bool anchored : {true, false}) {
+    RuleChoice choice = Loose();
+    choice.PrintedFirst = true;
+    choice.PrintedKeep = 0;
+    choice.PrintedAnchored = anchored;
+    const std::vector<std::string> rules = MakeRules(codes, choice);
+    const RuleList list(rules);
+    SCOPED_TRACE(::testing::Message() << (anchored ? "anchored: " : "not anchored: ")
+                                      << ::testing::PrintToString(rules));
+    EXPECT_EQ(rules.front() == "7,(tttt,ssss-", anchored);
+    EXPECT_EQ(list.Match("(ttttssss-)"), "7");
+    EXPECT_EQ(list.Match("(ttttsssstttt-)"), "2");
+  }
+}
+
+// A typeface rule that printed samples of another digit, or pieces, reach beside those it
+// reads rightly is left out beyond PrintedMixed of them.
+TEST(MakeDigitRules, ATypefaceRuleThatReadsAnotherPrintedDigitIsLeftOut) {
+  std::vector<LabelledCode> codes;
+  for (size_t page = 0; page < 10; ++page) codes.push_back({"(ssssss-)", '1', 1, 10 + page, true});
+  codes.push_back({"(ssssss-)", '7', 1, 30, true});
+  for (const double mixed : {0.0, 0.1}) {
+    RuleChoice choice = Loose();
+    choice.PrintedKeep = 0;
+    choice.PrintedMixed = mixed;
+    EXPECT_EQ(PrintedRules(codes, choice).size(), mixed > 0 ? 1u : 0u) << mixed;
   }
 }
 

@@ -103,6 +103,20 @@ void WriteInked(QPainter& p, const WrittenNumber& n, QPointF origin) {
   p.restore();
 }
 
+// The hand's face at 200 pixels, and the outline of its "0" at that size.
+QFont FontOf(const Handwriting& hand) {
+  QFont font(QString::fromStdString(hand.Family));
+  font.setBold(hand.Bold);
+  font.setItalic(hand.Italic);
+  font.setPixelSize(200);
+  return font;
+}
+QRectF ZeroOf(const QFont& font) {
+  QPainterPath zero;
+  zero.addText(0, 0, font, "0");
+  return zero.boundingRect();
+}
+
 // Writes one number in design pixels of the paper; origin is where template (0, 0) lies.
 void WriteNumber(QPainter& p, const WrittenNumber& n, QPointF origin) {
   if (!n.Inked.empty()) {
@@ -110,14 +124,9 @@ void WriteNumber(QPainter& p, const WrittenNumber& n, QPointF origin) {
     return;
   }
   const Handwriting& hand = n.Hand;
-  QFont font(QString::fromStdString(hand.Family));
-  font.setBold(hand.Bold);
-  font.setItalic(hand.Italic);
-  font.setPixelSize(200);
+  const QFont font = FontOf(hand);
   // Every digit is scaled as the "0" is, so that digits keep their sizes to one another.
-  QPainterPath zero;
-  zero.addText(0, 0, font, "0");
-  const QRectF z = zero.boundingRect();
+  const QRectF z = ZeroOf(font);
   if (z.height() <= 0) return;
   const double G = n.CellWidth;
   const double scale = hand.Height * G / z.height();
@@ -236,6 +245,12 @@ SheetMarks& SheetMarks::Answers(std::string_view element, std::string_view optio
     if (options[i] != ' ')
       Mark(element, static_cast<int>(i) + 1, static_cast<unsigned char>(options[i]));
   return *this;
+}
+
+double HeightOfPoints(const Handwriting& hand, double points, double cellWidth) {
+  const QFont font = FontOf(hand);
+  const double designPixelsPerPoint = 96.0 / 72.0 / 0.9;
+  return ZeroOf(font).height() / font.pixelSize() * points * designPixelsPerPoint / cellWidth;
 }
 
 SheetMarks& SheetMarks::Write(QPointF firstCell, double cellWidth, std::string_view text,

@@ -108,6 +108,12 @@ struct Handwriting {
   double Pen = 0.0;     // a pen of this width (design pixels) run along the outlines: broader strokes
 };
 
+// The Height (in cells of cellWidth design pixels) at which a hand writes its "0" as tall as
+// its face prints the "0" at that many points on the sheet as the designer prints it (a
+// design pixel being 0.9 / 96 inch there): a number printed onto the sheets in that size.
+// Needs a QGuiApplication (fonts).
+double HeightOfPoints(const Handwriting& hand, double points, double cellWidth);
+
 // A character written by a real hand, as a grey picture of it: Ink holds Width x Height
 // values row by row, 0 bare paper to 255 full ink (as scanned handwriting collections keep
 // their digits).
