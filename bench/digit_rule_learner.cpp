@@ -298,10 +298,12 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   std::map<std::vector<std::string>, std::array<long, 10>> byShape;
   for (const LabelledCode& c : codes)
     if (c.Printed && c.Digit != kNotADigit)
-      for (const double share : choice.PrintedShares) {
-        std::vector<std::string> shape = ShapeOf(c.Code, share, choice.PrintedAnchored);
-        if (!shape.empty()) byShape[std::move(shape)][TruthIndex(c.Digit)] += c.Count;
-      }
+      for (const double share : choice.PrintedShares)
+        for (const bool anchored : {choice.PrintedAnchored, !choice.PrintedAnchored}) {
+          if (anchored != choice.PrintedAnchored && !choice.PrintedPlain) continue;
+          std::vector<std::string> shape = ShapeOf(c.Code, share, anchored);
+          if (!shape.empty()) byShape[std::move(shape)][TruthIndex(c.Digit)] += c.Count;
+        }
   struct Rule {
     const std::vector<std::string>* tokens;
     size_t digit;

@@ -73,7 +73,7 @@ struct RuleChoice {
   int Reached = 2;
   // Whether the typeface rules go first; each is kept while the handwritten samples it reads
   // wrongly are at most PrintedKeep times the printed samples it reads rightly.
-  bool PrintedFirst = true;
+  bool PrintedFirst = false;
   double PrintedKeep = 0.05;
   // The shares of a run's length the typeface rules ask for: a typeface writes a digit alike
   // at every size, so that its rules need not reach as far as a hand's.
@@ -81,6 +81,9 @@ struct RuleChoice {
   // Whether the typeface rules ask where their runs stand (the code's start, the ends of
   // strokes), not only their order.
   bool PrintedAnchored = true;
+  // Whether, beside those, the shapes that ask only the order of their runs are typeface
+  // rules too (judged alike).
+  bool PrintedPlain = false;
   // A typeface rule is kept while the printed samples of other digits and pieces it reads are
   // at most this share of the printed samples it reads rightly.
   double PrintedMixed = 0.02;
@@ -88,6 +91,13 @@ struct RuleChoice {
   int Next = 8;
   double NextWeight = 0.3;
   int Threads = 3;
+  // What the rules are made from beside the handwriting and the typeface pages: handwriting
+  // written smaller and larger in its cells (LearningPages), and numbers printed onto the
+  // sheets (PrintedNumberPages). Neither is taken by the shipped list: with them and the
+  // typeface rules first, printed numbers read better, but handwriting reads fewer digits
+  // right, or more wrongly (make_digit_rules --sizes --printed-numbers).
+  bool LearnSizes = false;
+  bool LearnPrintedNumbers = false;
 };
 
 // A kept rule's tokens with the truths of the samples of other writers it reads first: how

@@ -260,10 +260,10 @@ std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t fi
 }
 
 std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first, size_t count,
-                                         unsigned seed) {
+                                         unsigned seed, bool sizes) {
   // Each way is taken on half the pages, independently, in an amount drawn up to a little
   // past the benchmark's, so that no rule depends on the drawer's own placement.
-  return PagesOfHandwriting(set, first, count, seed, [](unsigned pageSeed) {
+  return PagesOfHandwriting(set, first, count, seed, [sizes](unsigned pageSeed) {
     std::mt19937 rng(pageSeed * 2654435761u + 17);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     HandVariation v;
@@ -276,8 +276,9 @@ std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first
     if (u(rng) < 0.5) v.Slant = slant;
     const double stroke = -0.5 + 1.2 * u(rng);
     if (u(rng) < 0.5) v.Stroke = stroke;
+    if (!sizes) return v;
     // Drawn after the others, so that the pages that are not resized are put into their
-    // cells as before.
+    // cells as without sizes.
     const double size = 0.62 + 0.7 * u(rng);
     if (u(rng) < 0.5) {
       v.Size = size;
@@ -353,15 +354,17 @@ std::vector<LabelledCode> Samples(const std::vector<PageOfNumbers>& pages,
 
 std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::vector<Handwriting>& faces,
                                      const std::vector<Handwriting>& furtherFaces,
-                                     std::vector<std::string>* missing, size_t first, size_t count) {
+                                     std::vector<std::string>* missing, size_t first, size_t count,
+                                     const RuleChoice& choice) {
   std::vector<PageOfNumbers> pages =
-      LearningPages(training, first, count == 0 ? training.Pictures.size() : count, 1);
+      LearningPages(training, first, count == 0 ? training.Pictures.size() : count, 1, choice.LearnSizes);
   // Numbers printed upright in the faces' own strokes, as an office prints them, at the
   // usual sizes and a little beyond.
   std::vector<Handwriting> upright;
   for (const std::vector<Handwriting>* set : {&faces, &furtherFaces})
     for (const Handwriting& face : *set)
       if (!face.Italic) upright.push_back(face);
+  if (!choice.LearnPrintedNumbers) upright.clear();
   for (const auto& typeface : {PagesOf(faces, 500001, missing, {0.8, 1.0, 1.25}),
                                PagesOf(furtherFaces, 600001, missing, {1.0}),
                                PrintedNumberPages(upright, {9, 10, 11, 12, 13, 14, 16, 18, 20}, 700001, nullptr, 2)})
@@ -391,7 +394,7 @@ std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
                                          const std::vector<Handwriting>& furtherFaces,
                                          const RuleChoice& choice, std::vector<std::string>* missing,
                                          size_t* samples) {
-  const std::vector<PageOfNumbers> pages = RulePages(training, faces, furtherFaces, missing);
+  const std::vector<PageOfNumbers> pages = RulePages(training, faces, furtherFaces, missing, 0, 0, choice);
   std::vector<LabelledCode> codes = Samples(pages, ReadPages(pages, TracerRules(), choice.Threads));
   // Digits as a program prints them on a page it makes, beside the scanned ones: their shapes
   // count against a handwriting rule that would read them as another digit.

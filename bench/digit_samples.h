@@ -114,10 +114,10 @@ std::vector<PageOfNumbers> HandwrittenPages(const HandwrittenSet& set, size_t fi
                                             unsigned seed, const HandVariation& variation = {});
 // The same digits as the rule maker learns from them: each page put into its cells in a way
 // of its own, drawn at random from the seed within the reach of HandVariations (moved,
-// leaning, broader or finer, smaller or larger, or several of these at once, or centred as
-// drawn).
+// leaning, broader or finer, or several of these at once, or centred as drawn; with sizes,
+// smaller or larger too).
 std::vector<PageOfNumbers> LearningPages(const HandwrittenSet& set, size_t first, size_t count,
-                                         unsigned seed);
+                                         unsigned seed, bool sizes = false);
 
 // One field as the number reader read it.
 struct ReadNumber {
@@ -173,13 +173,14 @@ std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>&
 // The pages the rule list is made from: the handwritten digits of a training set (those of
 // [first, first + count), all when count is 0) as LearningPages writes them, the digits
 // of typefaces, in every lean and pen width of the typeface pages (the faces in the digits'
-// own width and narrower and wider, the further faces in their own width only), and numbers
-// printed in the upright ones of both (PrintedNumberPages) from 9 to 20 points. Faces not
-// installed are named in missing and left out.
+// own width and narrower and wider, the further faces in their own width only), and, as the
+// choice says (LearnSizes, LearnPrintedNumbers), handwriting of every size in the cell and
+// numbers printed in the upright ones of both (PrintedNumberPages) from 9 to 20 points. Faces
+// not installed are named in missing and left out.
 std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::vector<Handwriting>& faces,
                                      const std::vector<Handwriting>& furtherFaces,
                                      std::vector<std::string>* missing, size_t first = 0,
-                                     size_t count = 0);
+                                     size_t count = 0, const RuleChoice& choice = {});
 
 // The rule list made from those pages: written at every resolution and height, scanned, cut
 // and traced by the number reader, and made into rules by MakeRules with the choice given

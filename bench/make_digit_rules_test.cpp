@@ -3,6 +3,10 @@
 // from.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainterPath>
+#include <algorithm>
+
 #include "bench/digit_rule_learner.h"
 #include "bench/digit_samples.h"
 #include "testsupport/test_app.h"
@@ -260,6 +264,39 @@ TEST(MakeDigitRules, ATypefaceRuleThatReadsAnotherPrintedDigitIsLeftOut) {
     choice.PrintedMixed = mixed;
     EXPECT_EQ(PrintedRules(codes, choice).size(), mixed > 0 ? 1u : 0u) << mixed;
   }
+}
+
+// A number printed at a point size (HeightOfPoints, as PrintedNumberPages prints them): its
+// "0" as tall on the scanned page as the face's "0" printed on paper at that size, at any
+// resolution (the design pixels it is drawn in being printed at 0.9 of 1/96 inch).
+TEST(MakeDigitRules, ANumberPrintedAtAPointSizeIsThatTall) {
+  testsupport::StartTestApp("make_digit_rules_test");
+  QFont font("Liberation Sans");
+  font.setPixelSize(1000);
+  QPainterPath zero;
+  zero.addText(0, 0, font, "0");
+  const double zeroPerEm = zero.boundingRect().height() / 1000;
+  SheetLayout layout;
+  layout.FormWidth = 200;
+  layout.FormHeight = 100;
+  layout.Frame = false;
+  layout.Footer = false;
+  for (const int dpi : {150, 300})
+    for (const double points : {10.0, 18.0}) {
+      Handwriting face;  // Liberation Sans
+      face.Height = HeightOfPoints(face, points, 16);
+      ScanEffects fx;
+      fx.Dpi = dpi;
+      const DrawnSheet sheet = DrawTestSheet(layout, SheetMarks().Write(QPointF(40, 40), 16, "0", face), fx);
+      int top = sheet.Image.height(), bottom = -1;
+      for (int y = 0; y < sheet.Image.height(); ++y)
+        for (int x = 0; x < sheet.Image.width(); ++x)
+          if (qGray(sheet.Image.pixel(x, y)) < 128) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+      EXPECT_NEAR(bottom - top + 1, points / 72.0 * dpi * zeroPerEm, 1.5) << points << " pt at " << dpi << " dpi";
+    }
 }
 
 // The characters of read fields become samples by the digits their boxes hold: a box over

@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QPainterPath>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "engine/image/picture_file.h"
-#include "testsupport/test_app.h"
 
 namespace qvr {
 namespace {
@@ -158,36 +154,6 @@ InkSeen InkOf(const DrawnSheet& s) {
   seen.lean = (meanX(top, 1) - meanX(bottom, -1)) / ((bottom - top - 2) / s.Scale);
   seen.height = (bottom - top + 1) / s.Scale;
   return seen;
-}
-
-// A number printed at a point size (HeightOfPoints): its "0" as tall on the scanned page as
-// the face's "0" printed on paper at that size, at any resolution (the design pixels it is
-// drawn in being printed at 0.9 of 1/96 inch).
-TEST(SheetDrawerTest, ANumberPrintedAtAPointSizeIsThatTall) {
-  testsupport::StartTestApp("sheet_drawer_test");
-  QFont font("Liberation Sans");
-  font.setPixelSize(1000);
-  QPainterPath zero;
-  zero.addText(0, 0, font, "0");
-  const double zeroPerEm = zero.boundingRect().height() / 1000;
-  SheetLayout layout;
-  layout.FormWidth = 200;
-  layout.FormHeight = 100;
-  layout.Frame = false;
-  layout.Footer = false;
-  for (const int dpi : {150, 300})
-    for (const double points : {10.0, 18.0}) {
-      Handwriting face;  // Liberation Sans
-      face.Height = HeightOfPoints(face, points, 16);
-      ScanEffects fx;
-      fx.Dpi = dpi;
-      const DrawnSheet sheet = DrawTestSheet(layout, SheetMarks().Write(QPointF(40, 40), 16, "0", face), fx);
-      const InkSeen seen = InkOf(sheet);
-      ASSERT_GT(seen.dark, 0);
-      // Design pixels to image pixels, and the printed "0" in image pixels.
-      EXPECT_NEAR(seen.height * sheet.Scale, points / 72.0 * dpi * zeroPerEm, 1.5)
-          << points << " pt at " << dpi << " dpi";
-    }
 }
 
 // A pupil's hand puts a picture of handwriting off the middle of its cell, leaning, and with
