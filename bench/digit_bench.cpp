@@ -11,16 +11,21 @@
 // most often set in (BoldFaces), on pages of their own; and both sets of faces printed
 // straight at pixel sizes from 24 to 48, as a program prints digits on a page it makes.
 //
+// Printed numbers: four-digit numbers printed onto the sheets at 10 to 18 pt, at 150, 200
+// and 300 dpi (PrintedNumberPages), in the faces numbers are printed in (NumberFaces, among
+// the rule faces) and in upright faces the rules are not made from (UnseenNumberFaces): by
+// typeface, by size and resolution, fields read whole.
+//
 // Handwriting: the 10,000 test digits of the handwritten digit collection, by writers the
 // rules never saw, written six to a field, one digit a cell, at 150, 200 and 300 dpi and 0.8,
 // 0.95 and 1.1 cells high, in every way of HandVariations (centred, off-centre, leaning right
-// and left, broader and finer strokes), each a section of its own: by resolution and height,
+// and left, broader and finer strokes, smaller, larger), each a section of its own: by resolution and height,
 // position by position and each digit as read in its own cell (ReadInOwnCells: the digits
 // after a missed or an extra character are judged where the reader put them), fields read
 // wholly right, fields with a wrong digit and those of them with no blank (nothing shows that
 // they were not read whole), how often a field is cut into more or fewer characters than
 // written, and where the wrong digits stand; the centred section also by digit. A summary of
-// the ways closes it.
+// the ways closes it, and print and handwriting side by side close the run.
 //
 //   digit_bench [--mnist DIR] [rule file]     (default: engine/recognise/rantai.txt)
 //
