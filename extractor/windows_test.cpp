@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -46,6 +47,7 @@
 #include "engine/database/dbf_table.h"
 #include "engine/ui/anchor_settings_window.h"
 #include "engine/ui/options_window.h"
+#include "engine/ui/slider_scale.h"
 #include "extractor/counter_window.h"
 #include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
@@ -704,6 +706,60 @@ TEST(WindowsFitTheScreen, TheKcodeVerificationShowsEveryColumnOnTheScreen) {
   } else {
     // All the screen gives (less a border the window manager may add).
     EXPECT_GE(kcode->frameGeometry().width(), area.width() * 19 / 20) << Describe(kcode->frameGeometry());
+  }
+}
+
+// Where a piece of a label's text stands on the screen, across: measured with the label's own
+// font, from where the label puts its text (its alignment and indent).
+std::pair<int, int> TextSpan(const QLabel* label, const QString& piece) {
+  const QFontMetrics metrics = label->fontMetrics();
+  const QString text = label->text();
+  const QRect inside = label->contentsRect();
+  const int whole = metrics.horizontalAdvance(text);
+  int left = inside.left() + std::max(label->indent(), 0);
+  if (label->alignment() & Qt::AlignHCenter) left = inside.left() + (inside.width() - whole) / 2;
+  else if (label->alignment() & Qt::AlignRight) left = inside.right() + 1 - whole;
+  const int at = left + metrics.horizontalAdvance(text.left(text.indexOf(piece)));
+  const int global = label->mapToGlobal(QPoint(at, 0)).x();
+  return {global, global + metrics.horizontalAdvance(piece)};
+}
+
+// Option > Sensitivity: each figure of the Minimum Black scale ("4%", "40%", "76%") stands
+// under the knob when the slider shows its value: the ends by the Home and End keys, the
+// middle by "Default", measured with the font the window shows the figures in.
+TEST(WindowsFitTheScreen, TheSensitivityScaleStandsUnderItsValues) {
+  Program p;
+  p.Item("&Option", "Sensitivity ...")->trigger();
+  auto* options = p.window->findChild<OptionsWindow*>();
+  ASSERT_TRUE(options && WaitFor([&] { return options->isVisible(); }));
+  if (OnDesktop()) testing::WaitUntilManaged(options);
+  auto* bar = options->findChild<QSlider*>("TrackBar1");
+  auto* group = options->findChild<QGroupBox*>("GroupBox1");
+  auto* byDefault = options->findChild<QPushButton*>("BitBtn3");
+  ASSERT_TRUE(bar && group && byDefault);
+  const struct {
+    const char* figure;
+    int value;
+    std::function<void()> move;
+  } marks[] = {
+      {"4%", 0, [&] { QTest::keyClick(bar, Qt::Key_Home); }},
+      {"76%", 36, [&] { QTest::keyClick(bar, Qt::Key_End); }},
+      {"40%", 18, [&] { QTest::mouseClick(byDefault, Qt::LeftButton); }},
+  };
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.figure);
+    m.move();
+    QApplication::processEvents();
+    ASSERT_EQ(bar->value(), m.value);
+    const int knob = bar->mapToGlobal(SliderKnobCentre(bar, bar->value())).x();
+    // The scale's figure (the label below shows the value chosen, "40%" among them).
+    const QLabel* scale = nullptr;
+    for (const QLabel* l : group->findChildren<QLabel*>())
+      if (l->objectName() != "Label2" && l->isVisible() && l->text().contains(m.figure)) scale = l;
+    ASSERT_TRUE(scale) << "no figure " << m.figure;
+    const auto [from, to] = TextSpan(scale, m.figure);
+    EXPECT_TRUE(from <= knob && knob <= to) << m.figure << " stands at " << from << ".." << to
+                                            << ", the knob at " << knob;
   }
 }
 

@@ -23,6 +23,7 @@
 
 #include "engine/options/extractor_options.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/slider_scale.h"
 
 namespace qvr {
 
@@ -159,8 +160,9 @@ void OptionsWindow::Build() {
     auto* g1 = new QGroupBox(" Minimum Black (%)");
     g1->setObjectName("GroupBox1");
     auto* l1 = new QVBoxLayout(g1);
-    slider(l1, "TrackBar1", 0, 36, &ExtractorOptions::MinimumBlackStep);
-    l1->addWidget(new QLabel(" 4%                        40%                    76%"));
+    QSlider* bar1 = slider(l1, "TrackBar1", 0, 36, &ExtractorOptions::MinimumBlackStep);
+    // The scale's figures under the knob's places at the ends and in the middle.
+    l1->addWidget(new SliderScale(bar1, {{0, "4%"}, {18, "40%"}, {36, "76%"}}, g1));
     label(l1, "Label2", [this] { return options_.MinimumBlackText; });
     g1->installEventFilter(this);
     minimumBlackGroup_ = g1;
