@@ -182,17 +182,32 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, &engine_.Ui());
   ShowOptionChecks();
   AddToRecents(templatePath);
+  // Something else than a folder where the batch folder goes (a link loop, a pipe, a file):
+  // the template's column list, its catalogue and its review lists all live there. That one
+  // cause is said once, in the words Extract says it in, and none of them is read or told of.
+  const fs::path batch = BatchFolderOf(templatePath);
+  std::string notFolder;
+  const bool batchUsable = IsFolder(batch, &notFolder) || notFolder.empty();
+  if (!batchUsable) ShowMessage(Q(BatchFolderRefusal(templatePath, batch)));
   // The template model: the picture bits, the ID width and the edit modes it allows.
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
     if (engine_.Options.BoxTracer) ShowAnchorSettingsButton();
     if (engine_.Model.HasSecondaryId) SecondaryIdChoice->SetYes(true);
-  } else {
+  } else if (batchUsable || !engine_.TemplateRefusal(templatePath).empty()) {
     // A template that cannot be read (a folder or a pipe of that name, a file too large)
-    // is told of; its batch's sheet list is still shown for review.
+    // is told of; its batch's sheet list is still shown for review. Beside a batch folder
+    // that cannot be used, a template that reads well fails only for the column list it
+    // could not write there: that cause is said above.
     engine_.Ui().ErrorMessage(message);
   }
-  LoadSheetList(templatePath, false);
+  if (batchUsable) {
+    LoadSheetList(templatePath, false);
+  } else {
+    state_.Catalogue.SheetLines.clear();
+    state_.Catalogue.FullLines.clear();
+    ShowSheetList();
+  }
   TemplatePathLabel->setText(Q(" " + templatePath));
   StartHintLabel->hide();
   PageScroll->show();

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +32,7 @@
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
+#include "extractor/program_window.h"
 #include "extractor/request_server.h"
 #include "extractor/startup_files.h"
 #include "results/data/datastate.h"
@@ -343,6 +347,95 @@ TEST(OddPaths, ABatchFolderThatIsNoFolderIsNamed) {
     EXPECT_EQ(run.StdErr.find("Not Found"), std::string::npos) << run.StdErr;
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
   }
+}
+
+// The program started on a template as a double-click starts it (by argument), up to the
+// end of its first activation (which docks the Data window, then opens the template), with
+// every message it shows kept.
+struct OpenedByArgument {
+  explicit OpenedByArgument(const fs::path& tpl) : window(ParseCommandLine({tpl.string()}), engine, results) {
+    ConnectResultsSide(window, results);
+    window.MessageSink = [this](const std::string& m) { messages.push_back(m); };
+    window.OpenFileSink = [tpl](const std::string&) { return tpl.string(); };
+    window.show();
+    started = QTest::qWaitFor([&] { return results.ExistingDataWindow() && !messages.empty(); }, 10000);
+    QApplication::processEvents();
+  }
+  ~OpenedByArgument() { results.SetHost(nullptr); }
+
+  ExtractorEngine engine;
+  ResultsSide results;
+  MainWindow window;
+  std::vector<std::string> messages;
+  bool started = false;
+};
+
+// The same batch folders in the window: the template opened by argument (a double-click on
+// it) says once what stands there, in the words Extract then says it in; File > Open Scanned
+// Image and Extract say it once each, in the same words. Nothing more is told of that cause
+// (its column list, catalogue and review lists cannot be read or written there either); a
+// template that cannot be read beside such a folder is a cause of its own and is said too.
+TEST(OddPaths, ABatchFolderThatIsNoFolderIsSaidOnceInTheWordsOfExtract) {
+  TempDir dir;
+  const fs::path tpl = DrawnBatch(dir.path(), 0);
+  const fs::path batch = dir.path() / "exam";
+  const std::string refused = "Scanned image for  \"" + tpl.string() + "\"  cannot be read.";
+  const struct {
+    testing::OddPath kind;
+    const char* why;
+  } cases[] = {
+      {testing::OddPath::LinkLoop, "it is a link loop"},
+      {testing::OddPath::Pipe, "it is a pipe, not a folder."},
+      {testing::OddPath::BrokenLink, "\", which does not exist."},
+      {testing::OddPath::OverBound, "it is a file, not a folder."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(testing::MakeOddPath(batch, c.kind, FileKind::Image));
+    OpenedByArgument p(tpl);
+    MainWindow& window = p.window;
+    ASSERT_TRUE(p.started);
+    ASSERT_EQ(p.messages.size(), 1u) << Joined(p.messages);
+    const std::string said = p.messages[0];
+    EXPECT_EQ(said.rfind(refused, 0), 0u) << said;
+    const size_t named = said.find("\"" + batch.string() + "\" cannot be used: ");
+    ASSERT_NE(named, std::string::npos) << said;
+    EXPECT_NE(said.find(c.why, named), std::string::npos) << said;
+
+    struct {
+      const char* what;
+      std::function<void()> use;
+    } commands[] = {
+        {"File > Open Scanned Image",
+         [&] {
+           for (QAction* top : window.menuBar()->actions())
+             if (top->text() == "&File" && top->menu())
+               for (QAction* a : top->menu()->actions())
+                 if (a->text() == "Open Scanned Image") return a->trigger();
+           ADD_FAILURE() << "no File > Open Scanned Image";
+         }},
+        {"Extract", [&] { QTest::mouseClick(window.findChild<QToolButton*>("Extract_"), Qt::LeftButton); }},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(command.what);
+      p.messages.clear();
+      command.use();
+      QApplication::processEvents();
+      EXPECT_EQ(p.messages, std::vector<std::string>{said}) << Joined(p.messages);
+    }
+  }
+
+  // The template itself emptied, the batch folder a pipe: both causes, the folder's first.
+  ASSERT_TRUE(testing::MakeOddPath(batch, testing::OddPath::Pipe, FileKind::Image));
+  ASSERT_TRUE(WriteFileAtomic(tpl, ""));
+  const std::string unreadable = ExtractorEngine().TemplateRefusal(tpl);
+  ASSERT_FALSE(unreadable.empty());
+  OpenedByArgument p(tpl);
+  ASSERT_TRUE(p.started);
+  ASSERT_EQ(p.messages.size(), 2u) << Joined(p.messages);
+  EXPECT_EQ(p.messages[0].rfind(refused, 0), 0u) << p.messages[0];
+  EXPECT_NE(p.messages[0].find("it is a pipe, not a folder."), std::string::npos) << p.messages[0];
+  EXPECT_EQ(p.messages[1], unreadable);
 }
 
 // A batch of drawn sheets beside a copy of the sample template, read once by "qvrX exam.qvr
