@@ -25,6 +25,7 @@ class QAction;
 class QCheckBox;
 class QColor;
 class QFont;
+class QHBoxLayout;
 class QSize;
 class QComboBox;
 class QDockWidget;
@@ -437,6 +438,8 @@ class MainWindow : public QMainWindow {
   // width its row lacks. Run when the window or a tool bar's contents change size.
   void FitToolBars();
   bool fittingToolBars_ = false;
+  // Between the counter and the edges of the room it stands in.
+  static constexpr int kCounterGap = 8;
   // Once shown, the counter keeps its place over the page picture when the main window is
   // placed by the window manager, moved or sized.
   void CounterFollows();
@@ -452,6 +455,15 @@ class MainWindow : public QMainWindow {
   bool CloseOtherWindows();
   void BuildWidgets();
   void BuildMenus();
+  // The sheet list takes the room its longest line needs (measured in the font it shows the
+  // lines in), so that lines stand whole, as far as the page picture beside it keeps room
+  // for the counter over it; the picture and the panels beside it share the rest. Rows
+  // first..last were added (all rows measured again when first is negative): run wherever
+  // lines are put into the list; FitSheetListWidth again when the row's room changes.
+  void FitSheetListToLines(int first, int last);
+  void FitSheetListWidth();
+  // The row of the sheet list, the page picture, the scan preview and the review panel.
+  QHBoxLayout* sheetRow_ = nullptr;
   // The corner snap window (made at the first snap to be shown).
   CornerSnapView* cornerSnap_ = nullptr;
   // Set while a command brings the "Data Process" page forward itself (ShowDataTab).

@@ -28,6 +28,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -67,6 +68,34 @@ namespace qvr {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The sheet list, which asks to be as wide as its longest line (LineWidth, a row's width as
+// the list draws it) with its frame and the scroll bar a long list takes, up to a bound
+// (SetWidthBound). Only asks: the window is never made wider for it.
+class SheetListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  int LineWidth() const { return lineWidth_; }
+  void SetLineWidth(int width) { Ask(width, bound_); }
+  void SetWidthBound(int bound) { Ask(lineWidth_, bound); }
+  QSize sizeHint() const override {
+    QSize hint = QListWidget::sizeHint();
+    if (lineWidth_ > 0)
+      hint.setWidth(lineWidth_ + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    hint.setWidth(std::min(hint.width(), bound_));
+    return hint;
+  }
+
+ private:
+  void Ask(int width, int bound) {
+    if (width == lineWidth_ && bound == bound_) return;
+    lineWidth_ = width;
+    bound_ = bound;
+    updateGeometry();
+  }
+  int lineWidth_ = 0;
+  int bound_ = QWIDGETSIZE_MAX;
+};
 
 }  // namespace
 
@@ -135,7 +164,7 @@ void MainWindow::BuildWidgets() {
   listLayout->addLayout(searchRow);
   connect(SearchButton, &QPushButton::clicked, this, &MainWindow::FindNextSheet);
   connect(SearchEdit, &QLineEdit::returnPressed, this, &MainWindow::FindNextSheet);
-  SheetList = new QListWidget(SheetListPanel);
+  SheetList = new SheetListWidget(SheetListPanel);
   SheetList->setObjectName("katalog1");
   SheetList->setFont(QFont("Arial", 8));
   listLayout->addWidget(SheetList);
@@ -173,7 +202,9 @@ void MainWindow::BuildWidgets() {
   listLayout->addLayout(buttons);
   connect(ReExtractButton, &QPushButton::clicked, this, &MainWindow::ReExtractSelectedSheet);
   connect(AutoSenseButton, &QPushButton::clicked, this, &MainWindow::RunAutoSense);
-  row->addWidget(SheetListPanel, 1);
+  // The list takes what its lines ask (FitSheetListWidth); the others share the rest.
+  row->addWidget(SheetListPanel, 0);
+  sheetRow_ = row;
   PageScroll = new QScrollArea(scan);
   PageScroll->setObjectName("ScrollBox1");
   PagePicture = new QLabel;
@@ -215,6 +246,44 @@ void MainWindow::BuildWidgets() {
     statusBar()->addWidget(StatusPanels[i], i == 0 ? 2 : 1);
   }
   setAcceptDrops(true);
+}
+
+void MainWindow::FitSheetListToLines(int first, int last) {
+  auto* list = static_cast<SheetListWidget*>(SheetList);
+  int width = first < 0 ? 0 : list->LineWidth();
+  if (first < 0) {
+    first = 0;
+    last = list->count() - 1;
+  }
+  // Each line as its row shows it: the text in the list's font, with the row's margins.
+  for (int row = first; row <= last && row < list->count(); ++row)
+    width = std::max(width, list->sizeHintForIndex(list->model()->index(row, 0)).width());
+  list->SetLineWidth(width);
+  FitSheetListWidth();
+}
+
+void MainWindow::FitSheetListWidth() {
+  if (!sheetRow_) return;
+  // The room of the row, and the shares the page picture and the others shown take of what
+  // the list leaves.
+  int room = sheetRow_->geometry().width();
+  int shared = 0, picture = 0;
+  for (int i = 0; i < sheetRow_->count(); ++i) {
+    QWidget* w = sheetRow_->itemAt(i)->widget();
+    if (!w || w == SheetListPanel || w->isHidden()) continue;
+    shared += sheetRow_->stretch(i);
+    if (w == PageScroll) picture = sheetRow_->stretch(i);
+    room -= sheetRow_->spacing();
+  }
+  int bound = QWIDGETSIZE_MAX;
+  if (picture > 0 && room > 0) {
+    // The picture keeps room in sight for the counter over it.
+    const int counter = CounterView ? CounterView->frameGeometry().width() : 0;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int keep = counter + 2 * PageScroll->frameWidth() + bar + 2 * kCounterGap;
+    bound = std::max(0, room - (keep * shared + picture - 1) / picture);
+  }
+  static_cast<SheetListWidget*>(SheetList)->SetWidthBound(bound);
 }
 
 void MainWindow::FitToolBars() {

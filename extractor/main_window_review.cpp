@@ -430,11 +430,6 @@ void MainWindow::RefreshCounter() {
 // as when the review panel opens beside it at a batch's end; on the "Data Process" page,
 // whose grids fill it, at the top of a column kept free for it at the page's right. Whole
 // on the screen. The window is measured as it stands, border included.
-namespace {
-// Between the counter and the edges of the room it stands in.
-constexpr int kCounterGap = 8;
-}  // namespace
-
 void MainWindow::PlaceCounter() {
   const QSize frame = CounterView->frameGeometry().size();
   constexpr int kGap = kCounterGap;
@@ -508,6 +503,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // placing, or the user's.)
   const bool room = watched == PageScroll || watched == DataProcessPage;
   const QEvent::Type type = event->type();
+  if (watched == PageScroll && type == QEvent::Resize) FitSheetListWidth();
   if ((room || watched == CounterView) &&
       (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move)))
     CounterFollows();

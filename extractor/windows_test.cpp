@@ -763,6 +763,48 @@ TEST(WindowsFitTheScreen, TheSensitivityScaleStandsUnderItsValues) {
   }
 }
 
+// A batch with a sheet list of long lines (the ID and second value, then the image name),
+// in the window as it opens for a template opened by argument (a double-click on it), and as
+// the program starts (maximised) with the template opened by File > Open Scanned Image: every
+// line stands whole in the list, measured with the font the list shows it in. (Offscreen the
+// window opened for a template is the smallest the main window may be, where the list gives
+// way to the page picture: that case is judged on a desktop.)
+TEST(WindowsFitTheScreen, TheSheetListShowsEveryLineWhole) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
+  {
+    Program extracted;
+    extracted.Extract(tpl);
+  }
+  const struct {
+    const char* how;
+    std::vector<std::string> args;
+  } starts[] = {{"opened by argument", {tpl.string()}}, {"opened from File", {}}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.how);
+    if (!start.args.empty() && !OnDesktop()) continue;
+    Program p(start.args);
+    MainWindow& w = *p.window;
+    if (start.args.empty()) {
+      p.chosen = tpl.string();
+      p.Item("&File", "Open Scanned Image")->trigger();
+    }
+    auto* list = w.findChild<QListWidget*>("katalog1");
+    ASSERT_EQ(list->count(), 4);
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+    QApplication::processEvents();
+    const QFontMetrics metrics = list->fontMetrics();
+    // Where a line's text begins in its row: the row's margin, as the list draws it.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int i = 0; i < list->count(); ++i) {
+      const QString line = list->item(i)->text();
+      const int ends = list->visualItemRect(list->item(i)).left() + margin + metrics.horizontalAdvance(line);
+      EXPECT_LE(ends, list->viewport()->width()) << line.toStdString();
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  }
+}
+
 // The tool buttons, the recent templates and "Use As Default" that the user reaches on the
 // main window's tool bars.
 constexpr const char* kToolBarControls[] = {"Scan_",  "Extract_",   "ExtractParalel", "Verify_",      "EXPORT1",
