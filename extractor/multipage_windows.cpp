@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/tokens.h"
+#include "engine/ui/owned_window.h"
 #include "extractor/multipage.h"
 
 #include "results/data/ui/gridview.h"
@@ -252,6 +253,7 @@ JoinByIdWindow::JoinByIdWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
   connect(JoinGrid, &QTableWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { GridMenu->popup(JoinGrid->viewport()->mapToGlobal(at)); });
   resize(640, 400);
+  OpenAsOwnedWindow(this);
 }
 
 void JoinByIdWindow::ShowTable(const JoinTable& table) {

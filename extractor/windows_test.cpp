@@ -52,6 +52,7 @@
 #include "extractor/database/database_windows.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
+#include "extractor/multipage_windows.h"
 #include "extractor/program_window.h"
 #include "extractor/startup_files.h"
 #include "results/analysis/ui/list_windows.h"
@@ -61,6 +62,7 @@
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
+#include "results/data/ui/xml_report_window.h"
 #include "results/reports/ui/final_link.h"
 #include "results/reports/ui/final_result_window.h"
 #include "results/reports/ui/project_list_windows.h"
@@ -144,6 +146,8 @@ struct Program {
 };
 
 QRect ScreenRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+::testing::AssertionResult OnItsScreen(QWidget* window);
 
 std::string Describe(const QRect& r) {
   return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
@@ -291,6 +295,91 @@ TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
     ASSERT_TRUE(testsupport::ActivateWindow(&w));
     c.use();
     EXPECT_TRUE(InFront(shown)) << "opened again while minimised";
+    shown->hide();
+  }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Started as a user starts it (maximised), a batch extracted: Results > Report Speed Dial,
+// Results > Final, the Data window's "Print Preview" and "Save XML" (the XML viewer), and
+// "Join by ID" in the page view of a multi-page set each open whole on the screen, beside the
+// main window or over it under its menu bar, never over its menus. On a desktop a click back
+// into the main window leaves each above it, and minimising one leaves the main window up.
+TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  const fs::path set = dir.path() / "set multiple";
+  fs::create_directories(set);
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", set / "exam[1].qvr");
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  struct Case {
+    const char* name;
+    std::function<void()> use;        // the user's command
+    std::function<QWidget*()> window;  // the window it brings up
+  } cases[] = {
+      {"Results > Report Speed Dial", [&] { p.Item("&Results", "Report Speed Dial")->trigger(); },
+       [&] { return static_cast<QWidget*>(p.results.Link().ReportDial()); }},
+      {"Results > Final",
+       [&] {
+         testsupport::WhenFileDialog((dir.path() / "final.gab").string());
+         p.Item("&Results", "Final")->trigger();
+       },
+       [&] { return static_cast<QWidget*>(p.results.Final().Window()); }},
+      {"Print Preview",
+       [&] {
+         p.ClickTab(1);
+         data->findChild<QAction*>("tbPrintx")->trigger();
+       },
+       [&] { return static_cast<QWidget*>(p.results.Preview()); }},
+      {"Save XML",
+       [&] {
+         p.ClickTab(1);
+         testsupport::WhenFileDialog((dir.path() / "exam.xml").string());
+         data->findChild<QAction*>("tbSaveXML")->trigger();
+       },
+       [&] { return static_cast<QWidget*>(data->findChild<XmlReportWindow*>()); }},
+      {"Join by ID",
+       [&] {
+         p.ClickTab(0);
+         p.chosen = (set / "exam[1].qvr").string();
+         p.Item("&File", "Open Scanned Image")->trigger();
+         auto* join = w.findChild<QPushButton*>("join1");
+         ASSERT_TRUE(join && WaitFor([&] { return join->isVisible(); })) << "no page view";
+         QTest::mouseClick(join, Qt::LeftButton);
+       },
+       [&] { return static_cast<QWidget*>(w.JoinByIdView); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c.use();
+    QWidget* shown = c.window();
+    ASSERT_TRUE(shown && WaitFor([&] { return shown->isVisible(); }));
+    if (OnDesktop()) {
+      ASSERT_TRUE(testing::WaitUntilManaged(shown));
+    }
+    const QRect menus = ScreenRect(w.menuBar());
+    EXPECT_FALSE(shown->frameGeometry().intersects(menus))
+        << Describe(shown->frameGeometry()) << " over the menu bar at " << Describe(menus);
+    EXPECT_TRUE(OnItsScreen(shown));
+    if (OnDesktop()) {
+      // The user clicks into the main window (which the window manager raises).
+      ASSERT_TRUE(testsupport::ActivateWindow(&w));
+      const std::vector<QWidget*> stacked = testing::StackedWindows();
+      const auto mine = std::find(stacked.begin(), stacked.end(), shown);
+      const auto main = std::find(stacked.begin(), stacked.end(), &w);
+      ASSERT_TRUE(mine != stacked.end() && main != stacked.end());
+      EXPECT_GT(mine, main) << "behind the main window after a click into it";
+      Minimise(shown);
+      EXPECT_FALSE(testing::HeldMinimised(&w)) << "minimised with it";
+      EXPECT_FALSE(w.isMinimized());
+      if (w.isMinimized()) w.showMaximized();
+    }
     shown->hide();
   }
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();

@@ -144,6 +144,11 @@ bool WaitUntilMinimised(QWidget* shown, int waitMs) {
   return false;
 }
 
+bool HeldMinimised(QWidget* window) {
+  if (!OnDesktop()) return window->isMinimized();
+  return window->windowHandle() && Iconic(window->windowHandle()->winId());
+}
+
 std::vector<QWidget*> WindowsOver(QWidget* window) {
   std::vector<QWidget*> over;
   const auto stacked = StackedWindows();

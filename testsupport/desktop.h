@@ -28,6 +28,10 @@ bool WaitUntilManaged(QWidget* window, int waitMs = 2000);
 // False when that does not happen within waitMs.
 bool WaitUntilMinimised(QWidget* window, int waitMs = 2000);
 
+// Whether the window manager holds the window minimised (iconic) now; offscreen, whether it
+// is minimised.
+bool HeldMinimised(QWidget* window);
+
 // The windows stacked above `window` that cover part of it.
 std::vector<QWidget*> WindowsOver(QWidget* window);
 

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMargins>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -35,6 +39,21 @@ QPoint Inside(const QRect& area, QPoint frameTopLeft, QSize frame) {
   return {left, top};
 }
 
+// The owner's menu bar as it stands on the screen (empty when it shows none): that of a main
+// window, else the highest one shown in the window itself.
+QRect MenuBarOnScreen(const QWidget* owner) {
+  const QWidget* bar = nullptr;
+  if (const auto* main = qobject_cast<const QMainWindow*>(owner)) bar = main->menuWidget();
+  if (!bar || !bar->isVisible()) {
+    bar = nullptr;
+    for (const QMenuBar* b : owner->findChildren<QMenuBar*>())
+      if (b->isVisible() && b->window() == owner && (!bar || b->mapTo(owner, QPoint()).y() < bar->mapTo(owner, QPoint()).y()))
+        bar = b;
+  }
+  if (!bar || !bar->isVisible()) return {};
+  return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
+}
+
 }  // namespace
 
 void OpenWhole(QWidget* window, QSize wanted) {
@@ -62,6 +81,65 @@ void KeepOnScreen(QWidget* window) {
   const QSize size = window->size() + BorderOf(window);
   const QPoint corner = Inside(screen->availableGeometry(), frame.topLeft(), size);
   if (corner != frame.topLeft()) window->move(corner);
+}
+
+bool CoversMenusOf(const QWidget* window, const QWidget* owner) {
+  if (!owner) return false;
+  const QRect menus = MenuBarOnScreen(owner);
+  const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
+  return !menus.isEmpty() && frame.intersects(menus);
+}
+
+void OpenBesideOwner(QWidget* window, const QWidget* owner) {
+  if (!owner || owner == window || !owner->isVisible()) {
+    OpenCentred(window);
+    return;
+  }
+  const QScreen* screen = ScreenOf(owner);
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // The border the window manager will put around the window: as it stands once the window
+  // has been shown; before that, the owner's, which that window manager made.
+  const QRect frameOf = window->frameGeometry(), inner = window->geometry();
+  const bool framed = frameOf != inner;
+  const QRect source = framed ? frameOf : owner->frameGeometry();
+  const QRect sourceInner = framed ? inner : owner->geometry();
+  QMargins margins(sourceInner.left() - source.left(), sourceInner.top() - source.top(),
+                   source.right() - sourceInner.right(), source.bottom() - sourceInner.bottom());
+  if (margins.isNull()) {
+    const QSize estimate = BorderOf(window);
+    margins = QMargins(estimate.width() / 2, estimate.height() - estimate.width() / 2, estimate.width() / 2,
+                       estimate.width() / 2);
+  }
+  const QSize border(margins.left() + margins.right(), margins.top() + margins.bottom());
+  // Never wider or taller than the screen gives.
+  window->resize(window->size().boundedTo(area.size() - border).expandedTo(window->minimumSize()));
+  const QSize frame = window->size() + border;
+  const QRect beside = owner->frameGeometry();
+  QPoint corner;
+  if (area.right() - beside.right() >= frame.width()) {
+    corner = Inside(area, QPoint(beside.right() + 1, beside.top()), frame);
+  } else if (beside.left() - area.left() >= frame.width()) {
+    corner = Inside(area, QPoint(beside.left() - frame.width(), beside.top()), frame);
+  } else {
+    // Over the owner: under its menu bar (under its title bar when it shows none).
+    const QRect menus = MenuBarOnScreen(owner);
+    const int top = std::max(area.top(), menus.isEmpty() ? owner->geometry().top() : menus.bottom() + 1);
+    const int room = area.bottom() + 1 - top;
+    if (frame.height() > room) {
+      const int height = std::max(window->minimumHeight(), room - border.height());
+      window->resize(window->width(), height);
+    }
+    const QSize now = window->size() + border;
+    const QPoint middle(beside.center().x() - now.width() / 2, top);
+    // Across it stays whole on the screen; down it keeps under the menus while it fits.
+    corner = QPoint(Inside(area, middle, now).x(), top + now.height() <= area.bottom() + 1 ? top : Inside(area, middle, now).y());
+  }
+  // move() places the border's corner, except on a window made but not yet framed, which it
+  // places by its inside: that one's native window is asked to place its border there.
+  window->move(corner);
+  if (window->testAttribute(Qt::WA_WState_Created) && !framed && window->windowHandle())
+    window->windowHandle()->setFramePosition(corner);
 }
 
 }  // namespace qvr

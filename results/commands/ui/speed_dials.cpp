@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -49,6 +50,7 @@ SpeedDialWindow::SpeedDialWindow(const char* objectName, const char* caption,
   LegendList->setMinimumWidth(300);
   layout->addWidget(LegendList, 1);
   resize(380, 230);
+  OpenAsOwnedWindow(this);
 }
 
 void SpeedDialWindow::Press(int n) {

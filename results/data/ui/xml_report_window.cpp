@@ -12,6 +12,7 @@
 
 #include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
+#include "engine/ui/owned_window.h"
 #include "results/commands/xmlexport.h"
 
 namespace qvr {
@@ -31,6 +32,7 @@ XmlReportWindow::XmlReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   HtmlView->setObjectName("WebBrowser1");
   layout->addWidget(HtmlView);
   resize(800, 600);
+  OpenAsOwnedWindow(this);
   connect(SaveItem, &QAction::triggered, this, [this] { SaveUnderNewName(); });
 }
 
@@ -63,7 +65,7 @@ void XmlReportWindow::ShowXml(const std::string& path) {
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, HtmlView);
     OpenWhole(this, QSize(std::max(width(), table), height()));
   }
-  show();
+  ShowInFront(this);
 }
 
 void XmlReportWindow::SaveUnderNewName() {

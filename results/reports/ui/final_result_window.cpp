@@ -16,6 +16,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/reports/scorefileeditor.h"
 #include "results/reports/ui/gradeslider.h"
@@ -51,6 +52,7 @@ FinalResultWindow::FinalResultWindow(FinalResultState& state, QWidget* parent)
   BuildWidgets();
   BuildMenus();
   resize(900, 640);
+  OpenAsOwnedWindow(this);
   Refresh();
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/commands/grid_exports.h"
 
 namespace qvr {
@@ -27,6 +28,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportEngine& tmg, GridExports& xl, QWi
   setObjectName("Tmg");
   setWindowTitle("Preview");
   resize(1000, 800);
+  OpenAsOwnedWindow(this);
 
   // Menu items are captioned with blanks around them, as the tool bar shows them.
   PreferencesItem = menuBar()->addAction("  Preferences  ");

@@ -1,0 +1,105 @@
+#include "engine/ui/owned_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "engine/ui/dialogs.h"
+#include "engine/ui/opening_size.h"
+
+// Only where both the xcb library and Qt's xcb platform are there.
+#if QVR_HAVE_XCB && QT_CONFIG(xcb)
+#define QVR_MARK_ON_X 1
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+namespace qvr {
+
+namespace {
+
+// Tells the window manager that the shown window is transient for every window of the
+// program (its window group): it keeps it above them, and minimises it alone. Qt names the
+// program's hidden leader window instead, which a window manager such as openbox takes for
+// no window at all, and a window that Qt binds to one window goes with it when either is
+// minimised. Marked by the transient-for hint on the root window, as the desktop standards
+// (ICCCM, EWMH) say. Off an X display nothing is done.
+void MarkTransientForTheProgram(QWindow* handle) {
+#if QVR_MARK_ON_X
+  if (QGuiApplication::platformName() != "xcb" || !handle || !handle->handle()) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(handle->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                      XCB_ATOM_WINDOW, 32, 1, &root);
+  xcb_flush(c);
+#else
+  (void)handle;
+#endif
+}
+
+// The window a window opened now belongs to: the one the user acted in, or, when that is a
+// tool window of the program (a speed dial) or the window itself, the program's main window.
+const QWidget* OwnerFor(const QWidget* window) {
+  const QWidget* owner = DialogOwner();
+  if (owner && owner != window && owner->windowType() != Qt::Tool) return owner;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Window &&
+        qobject_cast<const QMainWindow*>(w))
+      return w;
+  return nullptr;
+}
+
+// Places the window at each opening from hidden (at the first always, later when its old
+// place would hide its owner's menus) and marks it as a window of the whole program each
+// time it is shown.
+class OwnedWindowKeeper : public QObject {
+ public:
+  explicit OwnedWindowKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+      if (QWindow* handle = window_->windowHandle()) {
+        // A window kept by a widget of another window would be bound to that window.
+        handle->setTransientParent(nullptr);
+        if (!watching_) {
+          watching_ = true;
+          // Qt writes its own hint as it shows the native window, after it tells the window
+          // is visible: this one goes after that, from the event loop.
+          connect(handle, &QWindow::visibleChanged, this, [handle](bool shown) {
+            if (shown)
+              QTimer::singleShot(0, handle, [handle] {
+                if (handle->isVisible()) MarkTransientForTheProgram(handle);
+              });
+          });
+        }
+      }
+      const QWidget* owner = OwnerFor(window_);
+      if (!placed_ || CoversMenusOf(window_, owner)) {
+        OpenBesideOwner(window_, owner);
+        placed_ = true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool placed_ = false;
+  bool watching_ = false;
+};
+
+}  // namespace
+
+void OpenAsOwnedWindow(QWidget* window) {
+  if (window->windowType() == Qt::Window)
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint | (window->windowFlags() & Qt::WindowStaysOnTopHint));
+  new OwnedWindowKeeper(window);
+}
+
+}  // namespace qvr

@@ -1,0 +1,16 @@
+#pragma once
+// Windows that a command brings up to work beside the window it came from: the speed dials,
+// the final result, the report preview, the XML report, Join By ID. Each opens beside that
+// window, or over it under its menu bar, never hiding its menus (OpenBesideOwner). The window
+// manager keeps it above the program's windows as a window of the whole program rather than
+// of one window: a window bound to one window would go with it when either is minimised, and
+// a plain window falls behind the window it came from at the next click there.
+class QWidget;
+
+namespace qvr {
+
+// Makes `window`, a top-level not shown yet, such a window. A plain window becomes one of the
+// dialog kind, with its buttons to minimise, maximise and close; a tool window stays one.
+void OpenAsOwnedWindow(QWidget* window);
+
+}  // namespace qvr
