@@ -313,6 +313,18 @@ TEST(OddPaths, OptionsAndWeightsThatCannotBeReadAreResultsNotMade) {
   }
 }
 
+// What may stand where a batch folder goes, and the words that say what it is.
+const struct NoFolder {
+  testing::OddPath kind;
+  const char* why;
+} kNoFolderBatches[] = {
+    {testing::OddPath::BrokenLink, "\", which does not exist."},
+    {testing::OddPath::LinkLoop, "it is a link loop"},
+    {testing::OddPath::Pipe, "it is a pipe, not a folder."},
+    {testing::OddPath::DeviceLink, "it is a device, not a folder."},
+    {testing::OddPath::OverBound, "it is a file, not a folder."},
+};
+
 // A batch folder that is no folder (a link to a share that is gone, a link loop, a pipe, a
 // file of that name): "qvrX exam.qvr xc" names it and says what it is, as it names a sheet
 // that is no picture, instead of calling the scanned images not found; nothing is made
@@ -321,17 +333,7 @@ TEST(OddPaths, ABatchFolderThatIsNoFolderIsNamed) {
   TempDir dir;
   const fs::path tpl = DrawnBatch(dir.path(), 0);
   const fs::path batch = dir.path() / "exam";
-  const struct {
-    testing::OddPath kind;
-    const char* why;
-  } cases[] = {
-      {testing::OddPath::BrokenLink, "\", which does not exist."},
-      {testing::OddPath::LinkLoop, "it is a link loop"},
-      {testing::OddPath::Pipe, "it is a pipe, not a folder."},
-      {testing::OddPath::DeviceLink, "it is a device, not a folder."},
-      {testing::OddPath::OverBound, "it is a file, not a folder."},
-  };
-  for (const auto& c : cases) {
+  for (const NoFolder& c : kNoFolderBatches) {
     SCOPED_TRACE(c.why);
     ASSERT_TRUE(testing::MakeOddPath(batch, c.kind, FileKind::Image));
     testing::QvrXRun run;
@@ -380,16 +382,7 @@ TEST(OddPaths, ABatchFolderThatIsNoFolderIsSaidOnceInTheWordsOfExtract) {
   const fs::path tpl = DrawnBatch(dir.path(), 0);
   const fs::path batch = dir.path() / "exam";
   const std::string refused = "Scanned image for  \"" + tpl.string() + "\"  cannot be read.";
-  const struct {
-    testing::OddPath kind;
-    const char* why;
-  } cases[] = {
-      {testing::OddPath::LinkLoop, "it is a link loop"},
-      {testing::OddPath::Pipe, "it is a pipe, not a folder."},
-      {testing::OddPath::BrokenLink, "\", which does not exist."},
-      {testing::OddPath::OverBound, "it is a file, not a folder."},
-  };
-  for (const auto& c : cases) {
+  for (const NoFolder& c : kNoFolderBatches) {
     SCOPED_TRACE(c.why);
     ASSERT_TRUE(testing::MakeOddPath(batch, c.kind, FileKind::Image));
     OpenedByArgument p(tpl);

@@ -248,6 +248,57 @@ TEST(WindowsComeAndGo, ExitEndsTheProgramWhateverWindowsAreOpen) {
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
+// A command of the program and the window it brings up.
+struct WindowCommand {
+  const char* name;
+  std::function<void()> use;        // the user's command
+  std::function<QWidget*()> window;  // the window it brings up
+};
+
+// The named commands of results windows, in the order named, in a program with an extracted
+// batch in the Data window; their file dialogs are answered with new files in `dir`.
+std::vector<WindowCommand> ResultWindowCommands(Program& p, const fs::path& dir, const std::vector<std::string>& names) {
+  DataWindow* data = p.results.ExistingDataWindow();
+  const std::vector<WindowCommand> all = {
+      {"Results > Report Speed Dial", [&p] { p.Item("&Results", "Report Speed Dial")->trigger(); },
+       [&p] { return static_cast<QWidget*>(p.results.Link().ReportDial()); }},
+      {"Results > Final",
+       [&p, dir] {
+         testsupport::WhenFileDialog((dir / "final.gab").string());
+         p.Item("&Results", "Final")->trigger();
+       },
+       [&p] { return static_cast<QWidget*>(p.results.Final().Window()); }},
+      {"Results > Join",
+       [&p, dir] {
+         testsupport::WhenFileDialog((dir / "joined.joi").string());
+         p.Item("&Results", "Join")->trigger();
+       },
+       [&p] { return static_cast<QWidget*>(p.results.Join()); }},
+      {"Results > Multi Rank", [&p] { p.Item("&Results", "Multi Rank")->trigger(); },
+       [&p] { return static_cast<QWidget*>(p.results.MultiRank()); }},
+      {"Print Preview",
+       [&p, data] {
+         p.ClickTab(1);
+         data->findChild<QAction*>("tbPrintx")->trigger();
+       },
+       [&p] { return static_cast<QWidget*>(p.results.Preview()); }},
+      {"Save XML",
+       [&p, data, dir] {
+         p.ClickTab(1);
+         testsupport::WhenFileDialog((dir / "exam.xml").string());
+         data->findChild<QAction*>("tbSaveXML")->trigger();
+       },
+       [data] { return static_cast<QWidget*>(data->findChild<XmlReportWindow*>()); }},
+  };
+  std::vector<WindowCommand> chosen;
+  for (const std::string& name : names) {
+    const auto it = std::find_if(all.begin(), all.end(), [&](const WindowCommand& c) { return c.name == name; });
+    if (it == all.end()) ADD_FAILURE() << "no command " << name;
+    else chosen.push_back(*it);
+  }
+  return chosen;
+}
+
 // Results > Final, Join and Multi Rank and the Data window's "Print Preview", each used again
 // while its window lies minimised: the window comes back and to the front.
 TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
@@ -257,35 +308,10 @@ TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
   MainWindow& w = *p.window;
   p.Extract(tpl);
   ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
-  DataWindow* data = p.results.ExistingDataWindow();
-  ASSERT_TRUE(data);
-  struct Case {
-    const char* name;
-    std::function<void()> use;        // the user's command
-    std::function<QWidget*()> window;  // the window it brings up
-  } cases[] = {
-      {"Results > Final",
-       [&] {
-         testsupport::WhenFileDialog((dir.path() / "final.gab").string());
-         p.Item("&Results", "Final")->trigger();
-       },
-       [&] { return static_cast<QWidget*>(p.results.Final().Window()); }},
-      {"Results > Join",
-       [&] {
-         testsupport::WhenFileDialog((dir.path() / "joined.joi").string());
-         p.Item("&Results", "Join")->trigger();
-       },
-       [&] { return static_cast<QWidget*>(p.results.Join()); }},
-      {"Results > Multi Rank", [&] { p.Item("&Results", "Multi Rank")->trigger(); },
-       [&] { return static_cast<QWidget*>(p.results.MultiRank()); }},
-      {"Print Preview",
-       [&] {
-         p.ClickTab(1);
-         data->findChild<QAction*>("tbPrintx")->trigger();
-       },
-       [&] { return static_cast<QWidget*>(p.results.Preview()); }},
-  };
-  for (const Case& c : cases) {
+  ASSERT_TRUE(p.results.ExistingDataWindow());
+  const std::vector<WindowCommand> cases = ResultWindowCommands(
+      p, dir.path(), {"Results > Final", "Results > Join", "Results > Multi Rank", "Print Preview"});
+  for (const WindowCommand& c : cases) {
     SCOPED_TRACE(c.name);
     c.use();
     QWidget* shown = c.window();
@@ -315,34 +341,10 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
   MainWindow& w = *p.window;
   p.Extract(tpl);
   ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
-  DataWindow* data = p.results.ExistingDataWindow();
-  ASSERT_TRUE(data);
-  struct Case {
-    const char* name;
-    std::function<void()> use;        // the user's command
-    std::function<QWidget*()> window;  // the window it brings up
-  } cases[] = {
-      {"Results > Report Speed Dial", [&] { p.Item("&Results", "Report Speed Dial")->trigger(); },
-       [&] { return static_cast<QWidget*>(p.results.Link().ReportDial()); }},
-      {"Results > Final",
-       [&] {
-         testsupport::WhenFileDialog((dir.path() / "final.gab").string());
-         p.Item("&Results", "Final")->trigger();
-       },
-       [&] { return static_cast<QWidget*>(p.results.Final().Window()); }},
-      {"Print Preview",
-       [&] {
-         p.ClickTab(1);
-         data->findChild<QAction*>("tbPrintx")->trigger();
-       },
-       [&] { return static_cast<QWidget*>(p.results.Preview()); }},
-      {"Save XML",
-       [&] {
-         p.ClickTab(1);
-         testsupport::WhenFileDialog((dir.path() / "exam.xml").string());
-         data->findChild<QAction*>("tbSaveXML")->trigger();
-       },
-       [&] { return static_cast<QWidget*>(data->findChild<XmlReportWindow*>()); }},
+  ASSERT_TRUE(p.results.ExistingDataWindow());
+  std::vector<WindowCommand> cases = ResultWindowCommands(
+      p, dir.path(), {"Results > Report Speed Dial", "Results > Final", "Print Preview", "Save XML"});
+  cases.push_back(
       {"Join by ID",
        [&] {
          p.ClickTab(0);
@@ -352,9 +354,8 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
          ASSERT_TRUE(join && WaitFor([&] { return join->isVisible(); })) << "no page view";
          QTest::mouseClick(join, Qt::LeftButton);
        },
-       [&] { return static_cast<QWidget*>(w.JoinByIdView); }},
-  };
-  for (const Case& c : cases) {
+       [&] { return static_cast<QWidget*>(w.JoinByIdView); }});
+  for (const WindowCommand& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(testsupport::ActivateWindow(&w));
     c.use();
