@@ -988,7 +988,9 @@ TEST(WindowsFitTheScreen, TheToolBarsKeepEveryButtonInSight) {
     // laid them out: judged when they have, or when they never do.
     WaitFor([&] { return OutOfSight(w).empty(); });
     for (const std::string& out : OutOfSight(w)) ADD_FAILURE() << out;
-    if (width == Width::NarrowestOneRow) EXPECT_FALSE(OneRow(w)) << "the longer caption left the bars on one row";
+    if (width == Width::NarrowestOneRow) {
+      EXPECT_FALSE(OneRow(w)) << "the longer caption left the bars on one row";
+    }
     SizeTo(w, 1900);
     WaitFor([&] { return OneRow(w); });
     EXPECT_TRUE(OneRow(w)) << "widened, the window left the bars on two rows";
