@@ -250,15 +250,8 @@ bool GroupDefinitions::SaveDefinitions(const std::string& templatePath, std::str
                                                       : std::vector<std::string>(kColumns)));
   const fs::path groupFile = ResolvePathNoCase(GroupFile(templatePath));
   const fs::path ruleFile = ResolvePathNoCase(RuleFile(templatePath));
-  if (!WriteLinesAtomic(groupFile, groups)) {
-    if (error) *error = "Cannot write " + groupFile.string();
-    return false;
-  }
-  if (!WriteLinesAtomic(ruleFile, rules)) {
-    if (error) *error = "Cannot write " + ruleFile.string();
-    return false;
-  }
-  return true;
+  return WriteLinesAtomic(groupFile, groups, DiskSync::Now, error) &&
+         WriteLinesAtomic(ruleFile, rules, DiskSync::Now, error);
 }
 
 void GroupDefinitions::Clear() {

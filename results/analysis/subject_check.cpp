@@ -126,11 +126,7 @@ bool SubjectCheck::CorrectCatalogue(const std::filesystem::path& templatePath, s
     fields[static_cast<size_t>(cat.subjectColumn)] = folder;
     lines.push_back(JoinCommaText(fields));
   }
-  if (!WriteLinesAtomic(cat.path, lines)) {
-    if (message) *message = "Cannot write " + cat.path.string();
-    return false;
-  }
-  return true;
+  return WriteLinesAtomic(cat.path, lines, DiskSync::Now, message);
 }
 
 int SubjectImageColumn(const StringGrid& results) {

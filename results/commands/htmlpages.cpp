@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <fstream>
 
+#include "engine/core/files.h"
 #include "results/commands/datacommands.h"
 #include "results/data/datahost.h"
 
@@ -106,13 +106,9 @@ std::string HtmlPageTime() {
 std::filesystem::path WriteAndOpenHtml(const std::string& page, const std::filesystem::path& folder,
                                        DataWindowHost& host, DataCommandOutputs& outputs) {
   const std::filesystem::path file = folder / "print.html";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << page << "\r\n";
-    if (!out || !out.flush()) {
-      host.ShowMessage("Cannot write " + file.string());
-      return {};
-    }
+  if (std::string why; !WriteFileAtomic(file, page + "\r\n", DiskSync::Now, &why)) {
+    host.ShowMessage(why);
+    return {};
   }
   outputs.OpenFile(file.string());
   return file;

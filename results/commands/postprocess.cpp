@@ -114,8 +114,8 @@ bool PostProcessScript::SaveScript() {
     return false;
   }
   const fs::path path = ScriptPath(tpl);
-  if (!WriteLinesAtomic(path, ScriptLines(Items))) {
-    Tell("Cannot write " + path.string());
+  if (std::string why; !WriteLinesAtomic(path, ScriptLines(Items), DiskSync::Now, &why)) {
+    Tell(why);
     return false;
   }
   return true;

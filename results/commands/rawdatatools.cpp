@@ -339,8 +339,8 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
     }
     fs::path out = listFile;
     out += "out";
-    if (!WriteLinesAtomic(out, list)) {
-      Tell("Cannot write " + out.string());
+    if (std::string why; !WriteLinesAtomic(out, list, DiskSync::Now, &why)) {
+      Tell(why);
       return false;
     }
   } else if (data_.PageType == "5") {
@@ -353,8 +353,8 @@ bool RawDataTools::MultiPageList(const fs::path& outFolder) {
     for (int r = 1; r < g.RowCount(); ++r)
       for (int k = 0; k < pic - num; ++k) list.push_back(g.Cell(num + k, r) + "," + g.Cell(pic + k, r));
     const fs::path out = outFolder / "out";
-    if (!WriteLinesAtomic(out, list)) {
-      Tell("Cannot write " + out.string());
+    if (std::string why; !WriteLinesAtomic(out, list, DiskSync::Now, &why)) {
+      Tell(why);
       return false;
     }
   } else {

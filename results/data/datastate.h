@@ -312,8 +312,9 @@ class DataWindowState {
 
 // Writes the batch folder's Answer.txt from the key editor's grid: column 0 names each
 // answer object on its first row, columns from 2 hold one version code each (the code in
-// row 0), rows from 1 the items; a blank item is written "#". False when it cannot be written.
-bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid);
+// row 0), rows from 1 the items; a blank item is written "#". False when it cannot be written,
+// with the message that names the file and says why in why.
+bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid, std::string* why = nullptr);
 
 // True when row 0 of the grid, as comma text and lower-cased, contains "code".
 bool HasCodeColumn(const StringGrid& grid);

@@ -173,10 +173,7 @@ bool AnswerKeyEditor::SaveKeys(DataWindowState& data, std::string& error) {
   SelectCell(Col, Row);  // the cell being edited counts as left
   for (int c = 2; c < Keys.ColCount(); ++c)
     if (!CheckNewCode(Keys, Keys.Cell(c, 0), c, error)) return false;
-  if (!WriteAnswerKey(KeyEditorPath, Keys)) {
-    error = "Cannot write " + (DataWindowState::BatchFolderOf(KeyEditorPath) / "Answer.txt").string();
-    return false;
-  }
+  if (!WriteAnswerKey(KeyEditorPath, Keys, &error)) return false;
   data.OpenProcessedData(KeyEditorPath, false, false);
   return true;
 }

@@ -258,7 +258,7 @@ std::string DataWindowState::KeySheetNotRead() {
          ", and these sheets could not be read (the key sheet may be among them): " + names(unread) + notMade;
 }
 
-bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid) {
+bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid, std::string* why) {
   // Column 0 names each object on its first row; columns from 2 hold one code each.
   std::vector<std::string> codes;
   for (int c = 2; c < grid.ColCount(); ++c) codes.push_back(grid.Cell(c, 0));
@@ -285,7 +285,7 @@ bool WriteAnswerKey(const std::string& templatePath, const StringGrid& grid) {
   std::error_code ec;
   fs::create_directories(DataWindowState::BatchFolderOf(templatePath), ec);
   return WriteLinesAtomic(ResolvePathNoCase(DataWindowState::BatchFolderOf(templatePath) / "Answer.txt"),
-                          lines);
+                          lines, DiskSync::Now, why);
 }
 
 // ---------------------------------------------------------------------------------------

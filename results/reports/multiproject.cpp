@@ -64,11 +64,7 @@ bool WriteProjectConfig(const std::string& path, const std::vector<ProjectRow>& 
   std::vector<std::string> lines;
   if (!thresholdLine.empty()) lines.push_back(thresholdLine);
   for (const ProjectRow& r : rows) lines.push_back(JoinCommaText({r.Code, r.SourceFile, r.Exclude}));
-  if (!WriteLinesAtomic(path, lines)) {
-    error = "Cannot write " + path;
-    return false;
-  }
-  return true;
+  return WriteLinesAtomic(path, lines, DiskSync::Now, &error);
 }
 
 // ---------------------------------------------------------------------------------------

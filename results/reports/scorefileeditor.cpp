@@ -116,10 +116,7 @@ bool ScoreFileEditorState::SaveScoreFile(std::string* error) {
     lines.push_back(line);
   }
   const fs::path path = ResolvePathNoCase(SavePath());
-  if (!WriteLinesAtomic(path, lines)) {
-    if (error) *error = "Cannot write " + path.string();
-    return false;
-  }
+  if (!WriteLinesAtomic(path, lines, DiskSync::Now, error)) return false;
   Saved = true;
   return true;
 }
