@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 #include "designer/app/designer_window.h"
 #include "designer/app/new_from_template_dialog.h"
 #include "designer/app/small_windows.h"
+#include "designer/editors/answer_form_window.h"
 #include "designer/editors/exam_sheets_test.h"
 #include "designer/editors/propertieswindow.h"
 #include "engine/core/files.h"
@@ -654,6 +656,72 @@ TEST(DesignerWindowFiles, ChecklistOptionsThatReadEmptyAreNamedOnSaveAndPrint) {
   f.SaveItem->trigger();
   f.PrintItem->trigger();
   EXPECT_TRUE(w.messages.empty()) << w.messages.front();
+}
+
+// What the designer writes besides the design, refused by the disk (full) or by what stands
+// where the file goes (a folder of that name): each says which file it could not write and
+// the system's reason (they said "Cannot write <file>" alone), and writes nothing in its
+// place.
+TEST(DesignerWindowFiles, OutputsThatCannotBeWrittenSayWhy) {
+  const fs::path dir = Folder("outputs_refused");
+  const fs::path design = dir / "exam.qvr";
+  WriteExam(design);
+  Window w(dir);
+  DesignerWindow& f = w.f;
+  std::vector<QString> opened;
+  f.OpenDocument = [&](const QString& file) { opened.push_back(file); };
+  w.openName = design.string();
+  f.OpenItem->trigger();
+  ASSERT_TRUE(f.State.DesignOpen);
+  // The generator's window, open over the design, with its answer file made.
+  f.AnswerFormItem->trigger();
+  ASSERT_NE(f.AnswerForm, nullptr);
+  const fs::path printed = dir / "printed.pdf";
+  f.ExecPrintDialog = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(printed.string()));
+    return true;
+  };
+
+  enum class Refusal { FullDisk, FolderInItsPlace };
+  const struct {
+    const char* road;
+    Refusal refusal;
+    fs::path file;
+    std::function<void()> take;
+  } roads[] = {
+      {"File > PDF File", Refusal::FullDisk, dir / "exam.pdf", [&] { f.PdfItem->trigger(); }},
+      {"File > PDF File", Refusal::FolderInItsPlace, dir / "exam.pdf", [&] { f.PdfItem->trigger(); }},
+      {"File > Save As > .qvrX", Refusal::FullDisk, dir / "exam.qvrx", [&] { f.SaveAsProtectedItem->trigger(); }},
+      {"Make Form Answer, Save", Refusal::FullDisk, dir / "exam" / "JAWAB.txt",
+       [&] { QTest::mouseClick(f.AnswerForm->SaveButton, Qt::LeftButton); }},
+      {"Make Form Answer, Ok Print to a file", Refusal::FolderInItsPlace, printed,
+       [&] { QTest::mouseClick(f.AnswerForm->PrintButton, Qt::LeftButton); }},
+  };
+  for (const auto& road : roads) {
+    const bool full = road.refusal == Refusal::FullDisk;
+    SCOPED_TRACE(std::string(road.road) + (full ? " on a full disk" : " with a folder in the file's place"));
+    const std::optional<std::string> before = ReadFileBytes(road.file);
+    if (!full) {
+      ASSERT_TRUE(testing::MakeOddPath(road.file, testing::OddPath::Folder, FileKind::Template));
+    }
+    w.messages.clear();
+    opened.clear();
+    {
+      std::optional<testing::FullDisk> disk;
+      if (full) disk.emplace();
+      road.take();
+    }
+    EXPECT_EQ(w.messages, std::vector<std::string>{"Cannot write \"" + road.file.string() + "\": " +
+                                                    (full ? "File too large" : "Is a directory") + "."});
+    EXPECT_TRUE(opened.empty());
+    if (full) {
+      EXPECT_EQ(ReadFileBytes(road.file), before);
+    } else {
+      EXPECT_TRUE(fs::is_directory(road.file / "inside"));
+    }
+    fs::remove_all(road.file);
+  }
 }
 
 }  // namespace

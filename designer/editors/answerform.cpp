@@ -124,11 +124,7 @@ bool SaveAnswerFile(const fs::path& answerFilePath, const std::vector<AnswerRow>
       return false;
     }
   }
-  if (!WriteFileAtomic(answerFilePath, AnswerFileText(rows))) {
-    if (error) *error = "Cannot write " + answerFilePath.string();
-    return false;
-  }
-  return true;
+  return WriteFileAtomic(answerFilePath, AnswerFileText(rows), DiskSync::Now, error);
 }
 
 bool EnsureAnswerFile(const fs::path& answerFilePath) {

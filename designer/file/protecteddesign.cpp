@@ -5,12 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
@@ -34,13 +35,49 @@ fs::path DesignOfArchive(const fs::path& archive) {
 
 namespace {
 
-// A fresh private file name in the folder of target, for writing before the rename.
-std::optional<fs::path> ScratchBeside(const fs::path& target) {
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return std::nullopt;
-  close(fd);
-  return fs::path(pattern);
+// An archive made in memory: the zip library writes it through the calls below, and the
+// whole archive then goes to disk in one write that keeps an older archive until it is done
+// and says why when it cannot be done (a full disk). Archives are only made, never added to,
+// so nothing is read back.
+struct ArchiveBytes {
+  std::string bytes;
+  ZPOS64_T at = 0;
+};
+
+voidpf ZCALLBACK OpenArchiveBytes(voidpf opaque, const void* /*name*/, int /*mode*/) { return opaque; }
+uLong ZCALLBACK ReadArchiveBytes(voidpf, voidpf, void*, uLong) { return 0; }
+uLong ZCALLBACK WriteArchiveBytes(voidpf, voidpf stream, const void* buffer, uLong size) {
+  auto* a = static_cast<ArchiveBytes*>(stream);
+  const size_t at = static_cast<size_t>(a->at);
+  if (a->bytes.size() < at + size) a->bytes.resize(at + size);
+  std::memcpy(a->bytes.data() + at, buffer, size);
+  a->at += size;
+  return size;
+}
+ZPOS64_T ZCALLBACK TellArchiveBytes(voidpf, voidpf stream) { return static_cast<ArchiveBytes*>(stream)->at; }
+long ZCALLBACK SeekArchiveBytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* a = static_cast<ArchiveBytes*>(stream);
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: a->at = offset; return 0;
+    case ZLIB_FILEFUNC_SEEK_CUR: a->at += offset; return 0;
+    case ZLIB_FILEFUNC_SEEK_END: a->at = a->bytes.size() + offset; return 0;
+    default: return -1;
+  }
+}
+int ZCALLBACK CloseArchiveBytes(voidpf, voidpf) { return 0; }
+int ZCALLBACK ArchiveBytesError(voidpf, voidpf) { return 0; }
+
+zlib_filefunc64_def ArchiveBytesCalls(ArchiveBytes& archive) {
+  zlib_filefunc64_def calls{};
+  calls.zopen64_file = OpenArchiveBytes;
+  calls.zread_file = ReadArchiveBytes;
+  calls.zwrite_file = WriteArchiveBytes;
+  calls.ztell64_file = TellArchiveBytes;
+  calls.zseek64_file = SeekArchiveBytes;
+  calls.zclose_file = CloseArchiveBytes;
+  calls.zerror_file = ArchiveBytesError;
+  calls.opaque = &archive;
+  return calls;
 }
 
 // The traditional zip encryption, done here rather than by the zip library: the library's
@@ -159,19 +196,15 @@ bool WriteProtectedDesign(const fs::path& design, const std::string& password, s
     return false;
   }
   const fs::path archive = ProtectedArchiveOf(design);
-  const auto scratch = ScratchBeside(archive);
-  if (!scratch) {
-    if (error) *error = "Cannot write " + archive.string();
-    return false;
-  }
-  auto fail = [&](const std::string& why) {
-    std::error_code ec;
-    fs::remove(*scratch, ec);
-    if (error) *error = why;
+  ArchiveBytes made;
+  zlib_filefunc64_def calls = ArchiveBytesCalls(made);
+  // Made in memory, the archive can only fail for want of it.
+  auto fail = [&] {
+    if (error) *error = WriteFailure(archive, ENOMEM);
     return false;
   };
-  zipFile zf = zipOpen64(scratch->c_str(), APPEND_STATUS_CREATE);
-  if (!zf) return fail("Cannot write " + archive.string());
+  zipFile zf = zipOpen2_64(archive.c_str(), APPEND_STATUS_CREATE, nullptr, &calls);
+  if (!zf) return fail();
   zip_fileinfo info{};
   FillZipTime(info, design);
   // The entry is the design's bare file name: no folders, nothing to climb out with.
@@ -183,7 +216,7 @@ bool WriteProtectedDesign(const fs::path& design, const std::string& password, s
   const auto packed = Deflate(*bytes);
   if (!packed) {
     zipClose(zf, nullptr);
-    return fail("Cannot write " + archive.string());
+    return fail();
   }
   std::string data;
   if (password.empty()) {
@@ -205,11 +238,8 @@ bool WriteProtectedDesign(const fs::path& design, const std::string& password, s
     rc = zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size()));
   if (rc == ZIP_OK) rc = zipCloseFileInZipRaw64(zf, bytes->size(), crc);
   const int closed = zipClose(zf, nullptr);
-  if (rc != ZIP_OK || closed != ZIP_OK) return fail("Cannot write " + archive.string());
-  std::error_code ec;
-  fs::rename(*scratch, archive, ec);
-  if (ec) return fail("Cannot write " + archive.string() + ": " + ec.message());
-  return true;
+  if (rc != ZIP_OK || closed != ZIP_OK) return fail();
+  return WriteFileAtomic(archive, made.bytes, DiskSync::Now, error);
 }
 
 namespace {
@@ -384,10 +414,7 @@ ProtectedRead PlaceProtectedDesign(
         return ProtectedRead::Cancelled;
     }
   }
-  if (!WriteFileAtomic(target, content)) {
-    if (error) *error = "Cannot write " + target.string();
-    return ProtectedRead::Failed;
-  }
+  if (!WriteFileAtomic(target, content, DiskSync::Now, error)) return ProtectedRead::Failed;
   if (design) *design = target;
   return ProtectedRead::Opened;
 }

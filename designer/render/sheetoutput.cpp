@@ -1,10 +1,15 @@
 #include "designer/render/sheetoutput.h"
 
-#include <algorithm>
-#include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <QFile>
-#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +17,7 @@
 #include <QPrinter>
 
 #include "designer/render/renderer.h"
+#include "engine/core/files.h"
 
 namespace qvr {
 
@@ -55,6 +61,33 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// Writes the bytes of a page drawn in memory over path, beside it first, so that a write
+// that fails half-way keeps an older file, and one the disk refuses is told with the
+// system's reason.
+bool WritePageFile(const std::string& path, const QByteArray& bytes, std::string* error) {
+  return WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                         DiskSync::Now, error);
+}
+
+// A page drawn in memory fails only for want of it.
+std::string NotDrawnInMemory(const std::string& path) { return WriteFailure(path, ENOMEM); }
+
+// Why a file cannot be opened for writing, learnt by opening it as a printer opens its
+// output file, but without changing what is there; 0 when it can be opened.
+int OpenForWritingError(const std::string& file) {
+  const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (made >= 0) {
+    ::close(made);
+    ::unlink(file.c_str());
+    return 0;
+  }
+  if (errno != EEXIST) return errno;
+  const int there = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (there < 0) return errno;
+  ::close(there);
+  return 0;
+}
+
 }  // namespace
 
 QImage RenderSheetImage(SheetRenderer& r) {
@@ -76,11 +109,13 @@ bool SaveSheetPng(SheetRenderer& r, const std::string& path, std::string* error)
     SetError(error, "The page is too large to draw.");
     return false;
   }
-  if (!page.save(QString::fromStdString(path), "PNG")) {
-    SetError(error, "Cannot write " + path);
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !page.save(&buffer, "PNG")) {
+    SetError(error, NotDrawnInMemory(path));
     return false;
   }
-  return true;
+  return WritePageFile(path, png, error);
 }
 
 QSizeF SheetPdfPaperUnits(int designPageWidth, int designPageHeight) {
@@ -95,14 +130,13 @@ double DeviceScale(double printerDpi, double screenDpi) {
 
 bool SaveSheetPdf(SheetRenderer& r, const std::string& path, std::string* error) {
   OutputScope scope(r);
-  const QString target = QString::fromStdString(path);
-  // Written beside the target first: an export that fails half-way keeps the older PDF.
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly)) {
-    SetError(error, "Cannot write " + path);
-    return false;
-  }
+  QByteArray bytes;
   {
+    QBuffer file(&bytes);
+    if (!file.open(QIODevice::WriteOnly)) {
+      SetError(error, NotDrawnInMemory(path));
+      return false;
+    }
     QPdfWriter pdf(&file);
     pdf.setCreator("QVR");
     pdf.setResolution(2540);  // one unit is 0.01 mm
@@ -120,18 +154,13 @@ bool SaveSheetPdf(SheetRenderer& r, const std::string& path, std::string* error)
     r.PdfPixelShift = RoundHalfEven(23.3);
     QPainter p;
     if (!p.begin(&pdf)) {
-      file.cancelWriting();
-      SetError(error, "Cannot write " + path);
+      SetError(error, NotDrawnInMemory(path));
       return false;
     }
     DrawSheet(r, p, DrawTarget::Pdf);
     p.end();
   }
-  if (!file.commit()) {
-    SetError(error, "Cannot write " + path);
-    return false;
-  }
-  return true;
+  return WritePageFile(path, bytes, error);
 }
 
 bool PrintSheetTo(SheetRenderer& r, QPrinter& printer, double screenDpiX, double screenDpiY,
@@ -151,7 +180,12 @@ bool PrintSheetTo(SheetRenderer& r, QPrinter& printer, double screenDpiX, double
 }
 
 std::string PrintFailureMessage(const QPrinter& printer) {
-  if (!printer.outputFileName().isEmpty()) return "Cannot write " + printer.outputFileName().toStdString();
+  // A printer writing a file starts only when it can open the file: why it could not is
+  // learnt by opening it once more.
+  if (const std::string file = printer.outputFileName().toStdString(); !file.empty()) {
+    const int error = OpenForWritingError(file);
+    return error != 0 ? WriteFailure(file, error) : "Cannot write " + file;
+  }
   // Without a printer the printer object stands for a PDF file that has no name.
   if (printer.printerName().isEmpty())
     return "No printer is available. File > PDF File writes the sheet as a PDF file.";
