@@ -31,13 +31,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
 #include "bench/digit_samples.h"
 #include "engine/core/commatext.h"
+#include "engine/core/files.h"
 
 using namespace qvr;
 using namespace qvr::digits;
@@ -419,11 +419,8 @@ int main(int argc, char** argv) {
   for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
   if (!missing.empty()) return 1;
 
-  std::ofstream file(args.RuleFile, std::ios::binary);
-  for (const std::string& line : rules) file << line << "\r\n";
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "Cannot write %s\n", args.RuleFile.string().c_str());
+  if (std::string why; !WriteLinesAtomic(args.RuleFile, rules, DiskSync::Now, &why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
   std::printf("%zu handwritten training digits and %zu typefaces; %zu characters traced\n",

@@ -267,8 +267,8 @@ void EntryOverlayWidget::StoreEntry(int next) {
   }
   Labels[Current]->setText(Q(Trim(text)));
   entries_.Refresh();
-  if (!list.Save(EntryFile)) {
-    if (host_.Message) host_.Message("Cannot write " + EntryFile.string());
+  if (std::string why; !list.Save(EntryFile, &why)) {
+    if (host_.Message) host_.Message(why);
     return;
   }
   ShowEntry(next);

@@ -1,7 +1,8 @@
-// A disk that takes no more bytes, met as a user meets it: each export of the Export button
-// and the extraction of a fresh batch, in the window and as "qvrX exam.qvr xc". Each says
-// once that its file could not be written and why, names no file it did not fail on, and
-// nothing (no box, no status line) says that a file was written that was not.
+// A disk that takes no more bytes, met as a user meets it: each export of the Export button,
+// the files of the window's own menu items and the extraction of a fresh batch, in the
+// window and as "qvrX exam.qvr xc". Each says once that its file could not be written and
+// why, names no file it did not fail on, and nothing (no box, no status line) says that a
+// file was written that was not.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "engine/katalog/katalog.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
+#include "extractor/parallel.h"
 #include "extractor/startup_files.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/dataexports_ui.h"
@@ -172,6 +174,41 @@ TEST_F(FullDiskAtTheWindow, ExtractInTheWindowSaysTheResultsWereNotWritten) {
   }
   EXPECT_EQ(box.find("could not be read"), std::string::npos) << box;
   EXPECT_TRUE(w->State().Catalogue.SheetLines.empty());
+}
+
+// What the window's own menu items write besides the results, on a full disk: each says
+// which file it could not write and the system's reason (they said "Cannot write <file>"
+// alone), and leaves no file of its own behind.
+TEST_F(FullDiskAtTheWindow, MenuItemsSayWhyTheirFileWasNotWritten) {
+  Trigger("Extract2");
+  ASSERT_EQ(w->State().Catalogue.SheetLines.size(), 3u);
+  w->InputSink = [](const std::string& caption, const std::string&, std::string& value) {
+    value = caption == "Maximum Answer" ? "12" : "copy.qvr";
+    return true;
+  };
+  // One worker: its job list holds every sheet.
+  engine.Options.SetWorkerCount = true;
+  engine.Options.WorkerCountSetting = 1;
+  const struct {
+    const char* road;
+    const char* item;
+    fs::path file;
+  } roads[] = {
+      {"Option > Maximum Answer", "MaximumAnswer1", dir.path() / "exam.lim"},
+      {"File > Duplicate QVR", "Duplicate1", dir.path() / "copy.qvr"},
+      {"Extract Parallel, its job lists", "ExtractParallel", JobListFile(ParallelBatchFolder(tpl), 0)},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    w->SetDuplicateEnabled(true);
+    messages.clear();
+    {
+      testing::FullDisk full;
+      Trigger(road.item);
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot write \"" + road.file.string() + "\": File too large."});
+    EXPECT_FALSE(fs::exists(road.file));
+  }
 }
 
 // The same as "qvrX exam.qvr xc": each sheet's line says its result could not be written

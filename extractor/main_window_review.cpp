@@ -736,9 +736,8 @@ void MainWindow::EditItemLimit() {
     if (!text) return;
     value = S(*text);
   }
-  if (!WriteLimitFile(state_.CurrentTemplatePath, "row=" + value)) {
-    ShowMessage(Q("Cannot write " +
-                  fs::path(state_.CurrentTemplatePath).replace_extension(".lim").string()));
+  if (std::string why; !WriteLimitFile(state_.CurrentTemplatePath, "row=" + value, &why)) {
+    ShowMessage(Q(why));
     return;
   }
   results_.RescoreProject(state_.CurrentTemplatePath);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <system_error>
 
 #include "engine/core/files.h"
@@ -65,12 +66,15 @@ bool EntryList::Load(const fs::path& file) {
   return true;
 }
 
-bool EntryList::Save(const fs::path& file) const {
-  if (file.empty()) return false;
+bool EntryList::Save(const fs::path& file, std::string* why) const {
+  if (file.empty()) {
+    if (why) *why = WriteFailure(file, ENOENT);
+    return false;
+  }
   std::error_code ec;
   const fs::path target = ResolvePathNoCase(file);
   fs::create_directories(target.parent_path(), ec);
-  return WriteLinesAtomic(target, Lines);
+  return WriteLinesAtomic(target, Lines, DiskSync::Now, why);
 }
 
 void DeleteEntryFile(const fs::path& file) {

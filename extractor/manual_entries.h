@@ -48,8 +48,9 @@ class EntryList {
   // Replaces the lines by the file's when it exists; false (lines unchanged) when it does
   // not or cannot be read.
   bool Load(const fs::path& file);
-  // Writes every line, creating the folder when missing; false when it cannot be written.
-  bool Save(const fs::path& file) const;
+  // Writes every line, creating the folder when missing; false when it cannot be written,
+  // with the message that names the file and says why in why.
+  bool Save(const fs::path& file, std::string* why = nullptr) const;
 };
 
 // Deletes an entry file when it exists (a sheet whose marks were corrected takes its IDs

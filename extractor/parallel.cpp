@@ -79,8 +79,7 @@ bool WriteJobFiles(const fs::path& templatePath, const fs::path& batchFolder,
   for (size_t i = 0; i < lists.size(); ++i) {
     const int index = static_cast<int>(i);
     for (const fs::path& file : {JobListFile(batchFolder, index), JobMarkerFile(templatePath, index)}) {
-      if (!WriteLinesAtomic(file, lists[i])) {
-        message = "Cannot write " + file.string();
+      if (!WriteLinesAtomic(file, lists[i], DiskSync::Now, &message)) {
         std::error_code ec;
         for (const fs::path& w : written) fs::remove(w, ec);
         return false;

@@ -202,8 +202,8 @@ bool MovingPage(CatalogueModel& model, const fs::path& templatePath, int row,
 
 int VisibleMovePageItems(int pageCount) { return std::clamp(pageCount, 0, 16); }
 
-bool WriteLimitFile(const fs::path& templatePath, const std::string& line) {
-  return WriteLinesAtomic(fs::path(templatePath).replace_extension(".lim"), {"[limit]", line});
+bool WriteLimitFile(const fs::path& templatePath, const std::string& line, std::string* why) {
+  return WriteLinesAtomic(fs::path(templatePath).replace_extension(".lim"), {"[limit]", line}, DiskSync::Now, why);
 }
 
 bool DuplicateTemplate(const fs::path& templatePath, const std::string& newName,
@@ -234,11 +234,7 @@ bool DuplicateTemplate(const fs::path& templatePath, const std::string& newName,
       message = why.empty() ? "Cannot read " + from.string() : why;
       return false;
     }
-    if (!WriteFileAtomic(to, *bytes)) {
-      message = "Cannot write " + to.string();
-      return false;
-    }
-    return true;
+    return WriteFileAtomic(to, *bytes, DiskSync::Now, &message);
   };
   if (!copy(templatePath, newTemplate)) return false;
   const fs::path oldBatch = CatalogueFolder(templatePath);

@@ -69,8 +69,9 @@ bool MovingPage(CatalogueModel& model, const fs::path& templatePath, int row,
 // How many of the 16 "Page N" items ShowMovePageMenu shows for a page count.
 int VisibleMovePageItems(int pageCount);
 
-// Writes <template>.lim with the two lines "[limit]" and the given line ("row=" + N).
-bool WriteLimitFile(const fs::path& templatePath, const std::string& line);
+// Writes <template>.lim with the two lines "[limit]" and the given line ("row=" + N). False
+// when it cannot be written, with the message that names the file and says why in why.
+bool WriteLimitFile(const fs::path& templatePath, const std::string& line, std::string* why = nullptr);
 
 // "Duplicate QVR": copies the template to <dir>/<newName> and keys.txt with the key
 // pictures it names into the new batch folder, byte for byte. Refuses a name whose

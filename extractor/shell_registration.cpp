@@ -70,10 +70,7 @@ bool WriteWhenChanged(const fs::path& file, const std::string& text, Registratio
   if (old && *old == text) return false;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  if (!WriteFileAtomic(file, text)) {
-    r.Error = "Cannot write " + file.string();
-    return false;
-  }
+  if (!WriteFileAtomic(file, text, DiskSync::Now, &r.Error)) return false;
   r.Written.push_back(file);
   return true;
 }

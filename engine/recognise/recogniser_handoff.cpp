@@ -61,10 +61,7 @@ RecogniserAnswer RecogniserHandOff::Recognise(const DarkPixelArray& page, int le
   }
   std::error_code ec;
   fs::remove(result, ec);
-  if (!WriteLinesAtomic(request, {picture.string(), valueSoFar})) {
-    answer.Message = "Cannot write " + request.string();
-    return answer;
-  }
+  if (!WriteLinesAtomic(request, {picture.string(), valueSoFar}, DiskSync::Now, &answer.Message)) return answer;
   bool taken = false;
   for (int check = 0; check < MaxChecks; ++check) {
     if (!fs::exists(request, ec)) {
