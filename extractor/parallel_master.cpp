@@ -71,7 +71,12 @@ ParallelMaster::Dispatch ParallelMaster::DispatchParallelJobs(const std::string&
   count_ = n;
   failed_.clear();
   Failures.clear();
-  for (QProcess* p : workers_) p->deleteLater();
+  // The workers of the batch before have deleted their markers but may not have ended yet:
+  // their end says nothing of this batch's workers, whose markers have the same names.
+  for (QProcess* p : workers_) {
+    p->disconnect(this);
+    p->deleteLater();
+  }
   workers_.clear();
   JobsRunning = true;
   JobTickCount = 0;
