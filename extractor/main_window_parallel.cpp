@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "engine/katalog/katalog.h"
+#include "engine/recognise/handwriting.h"
 #include "engine/ui/bitmap_qimage.h"
 #include "engine/ui/dialogs.h"
 #include "extractor/batch.h"
@@ -148,6 +149,11 @@ void MainWindow::StartParallelBatch() {
     return;
   }
 
+  // The workers read handwritten numbers with the program folder's rule list; one that is
+  // there but cannot be read leaves every character blank, and what the workers say of it
+  // stays on their own standard error. The list is looked at here as they read it.
+  const std::string rulesNotRead = ReadsHandwrittenNumbers(engine_.Model) ? ShippedRulesUnreadable() : "";
+
   SetParallelRunning(true);
   std::string message;
   const ParallelMaster::Dispatch d = Parallel->DispatchParallelJobs(tpl, message);
@@ -177,11 +183,13 @@ void MainWindow::StartParallelBatch() {
   state_.ExtractRunning = false;
   results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
   // What went wrong is said once, after the catalogue: failed workers, sheets that could
-  // not be read, or a batch folder without images.
+  // not be read, sheets read without the handwriting rules, or a batch folder without images.
   std::string report;
   for (const std::string& f : Parallel->Failures) report += (report.empty() ? "" : "\n") + f;
   if (!unread.empty())
     report += (report.empty() ? "" : "\n") + NotReadMessage(static_cast<int>(unread.size()), unread);
+  if (const int read = ReadSheetCount(state_.Catalogue.SheetLines); !rulesNotRead.empty() && read > 0)
+    report += (report.empty() ? "" : "\n") + WithoutRulesMessage(read, rulesNotRead);
   if (d == ParallelMaster::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
   if (!report.empty()) ShowMessage(Q(report));
 }

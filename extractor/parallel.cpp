@@ -10,6 +10,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/katalog/katalog.h"
+#include "engine/template/template_model.h"
 
 namespace qvr {
 
@@ -120,6 +121,18 @@ std::vector<std::string> UnreadSheetReasons(const std::vector<std::string>& shee
     reasons.push_back(why.empty() ? name + ": it could not be read as a sheet" : why);
   }
   return reasons;
+}
+
+bool ReadsHandwrittenNumbers(const TemplateModel& model) {
+  for (size_t n = 0; n < model.ElementKind.size() && n < model.ElementCells.size(); ++n)
+    if (model.ElementKind[n] == 'u' && !model.ElementCells[n].empty()) return true;
+  return false;
+}
+
+int ReadSheetCount(const std::vector<std::string>& sheetLines) {
+  return static_cast<int>(std::count_if(sheetLines.begin(), sheetLines.end(), [](const std::string& line) {
+    return !IsErrorLine(line) && !IsFrameErrorLine(line);
+  }));
 }
 
 int StartDelayFromText(const std::string& text, int fallback) {

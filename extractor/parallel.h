@@ -13,6 +13,8 @@ namespace qvr {
 
 namespace fs = std::filesystem;
 
+class TemplateModel;
+
 // The images of a batch folder a parallel batch shares out: those of the first of *.gif,
 // *.jpg, *.png, *.bmp that has a match (extensions matched ignoring case), in name order;
 // the same images a single-process walk of that folder reads. Names without folder.
@@ -65,6 +67,13 @@ int CountKatFiles(const fs::path& batchFolder);
 // says what it is.
 std::vector<std::string> UnreadSheetReasons(const std::vector<std::string>& sheetLines,
                                             const fs::path& batchFolder);
+
+// Whether a template reads handwritten numbers (a number field with cells), which its
+// workers read with the program folder's handwriting rule list.
+bool ReadsHandwrittenNumbers(const TemplateModel& model);
+// The sheets of the catalogue a parallel batch built that were read: neither unreadable
+// nor read without their frame.
+int ReadSheetCount(const std::vector<std::string>& sheetLines);
 
 // The start delay between workers from the first line of the preset file ("jeda" in the
 // program folder), in milliseconds; fallback when the file is missing or holds no number.

@@ -1,8 +1,8 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
 // batch, the options file of the template's folder and the handwriting rule list, met as a
-// user meets them, headless ("qvrX exam.qvr xc") and through Extract in the window. Each is
-// named with why it cannot be read; the score list, the key list and the catalogues made
-// before stay as they were.
+// user meets them, headless ("qvrX exam.qvr xc") and through Extract (and, for the rule list,
+// Extract Parallel) in the window. Each is named with why it cannot be read; the score list,
+// the key list and the catalogues made before stay as they were.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,6 +25,7 @@
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
+#include "extractor/parallel_master.h"
 #include "extractor/startup_files.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/results_side.h"
@@ -398,6 +399,77 @@ TEST(RuleList, ExtractInTheWindowNamesAnUnreadableOneOnce) {
   };
   EXPECT_EXIT(extractInItsOwnProcess(),
       ::testing::ExitedWithCode(0), "");
+}
+
+// QVR_HOME pointed at a folder of the test's own while it lives: the program folder of the
+// window and of the workers it starts, which inherit it.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(const fs::path& folder) {
+    if (const char* was = std::getenv("QVR_HOME")) was_ = was;
+    ::setenv("QVR_HOME", folder.c_str(), 1);
+  }
+  ~ProgramFolder() {
+    if (was_) ::setenv("QVR_HOME", was_->c_str(), 1);
+    else ::unsetenv("QVR_HOME");
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+ private:
+  std::optional<std::string> was_;
+};
+
+// Extract Parallel with the program folder's rule list there but unreadable: the workers,
+// processes of their own, read every handwritten number as blanks, and the box at the
+// batch's end names the list once, with why, and says how many sheets were read without it
+// (nothing was said: what the workers say stays on their standard error). Without such a
+// file nothing is said of it.
+TEST(RuleList, ExtractParallelNamesAnUnreadableOneOnce) {
+  TempDir dir;
+  const fs::path home = dir.path() / "home";
+  const fs::path rules = home / "rantai.txt";
+  fs::create_directories(home);
+  const ProgramFolder programFolder(home);
+  const fs::path tpl = NumberFieldBatch(dir.path());
+  Window window(tpl);
+  window.engine.Options.SetWorkerCount = true;
+  window.engine.Options.WorkerCountSetting = 2;
+  window.engine.Options.StartDelay = "200";
+  window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+  auto extractParallel = [&] {
+    window.messages.clear();
+    window.w->findChild<QAction*>("ExtractParallel")->trigger();
+    EXPECT_EQ(window.w->State().Catalogue.SheetLines.size(), 2u);
+  };
+  auto expectNamedOnce = [&](const std::string& why) {
+    ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    const std::string& box = window.messages[0];
+    const std::string named = "Cannot read \"" + rules.string() + "\": ";
+    EXPECT_EQ(Count(box, named), 1u) << box;
+    const size_t at = box.find(named);
+    ASSERT_NE(at, std::string::npos) << box;
+    EXPECT_NE(box.substr(at, box.find('\n', at) - at).find(why), std::string::npos) << box;
+    EXPECT_NE(box.find(kReadWithoutRules), std::string::npos) << box;
+  };
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("the rule list is ") + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(rules, odd.Kind, FileKind::Rules));
+    extractParallel();
+    expectNamedOnce(odd.Why);
+  }
+  fs::remove_all(rules);
+  ASSERT_TRUE(WriteFileAtomic(rules, "1,sssssss,-\r\n"));
+  if (::geteuid() != 0) {
+    SCOPED_TRACE("the rule list may not be read");
+    ::chmod(rules.c_str(), 0);
+    extractParallel();
+    ::chmod(rules.c_str(), 0600);
+    expectNamedOnce("Permission denied.");
+  }
+  fs::remove(rules);
+  extractParallel();
+  EXPECT_TRUE(window.messages.empty()) << Joined(window.messages);
 }
 
 }  // namespace

@@ -92,6 +92,12 @@ const TracerRules& ShippedTracerRules() {
   return rules;
 }
 
+std::string ShippedRulesUnreadable() {
+  std::string why;
+  ReadFileBytes(ShippedFile("rantai.txt"), FileKind::Rules, &why);
+  return why;
+}
+
 RuleList::RuleList(const std::vector<std::string>& lines) : lineCount_(lines.size()) {
   std::vector<std::string_view> fields;
   std::map<std::string, uint32_t, std::less<>> results;

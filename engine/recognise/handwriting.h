@@ -101,6 +101,10 @@ const std::vector<std::string>& BuiltInJunctionCodes();
 TracerRules LoadTracerRules(const std::filesystem::path& folder);
 // The rules of the program folder (or the installed share folder), read on first use.
 const TracerRules& ShippedTracerRules();
+// Why the rule file that ShippedTracerRules reads cannot be read as it is now, looked at
+// afresh for the other processes that read it (the workers of a parallel batch); empty when
+// it can be read or is missing.
+std::string ShippedRulesUnreadable();
 
 // MatchRule: the result field of the first rule whose tokens all occur in the code in
 // order without overlap; empty when none does. For a list tried on many codes, make it a
