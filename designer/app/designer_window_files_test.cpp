@@ -31,6 +31,7 @@
 #include "engine/core/inifile.h"
 #include "engine/template/template_loader.h"
 #include "testsupport/full_disk.h"
+#include "testsupport/refused_writes.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
@@ -683,45 +684,22 @@ TEST(DesignerWindowFiles, OutputsThatCannotBeWrittenSayWhy) {
     return true;
   };
 
-  enum class Refusal { FullDisk, FolderInItsPlace };
-  const struct {
-    const char* road;
-    Refusal refusal;
-    fs::path file;
-    std::function<void()> take;
-  } roads[] = {
-      {"File > PDF File", Refusal::FullDisk, dir / "exam.pdf", [&] { f.PdfItem->trigger(); }},
-      {"File > PDF File", Refusal::FolderInItsPlace, dir / "exam.pdf", [&] { f.PdfItem->trigger(); }},
-      {"File > Save As > .qvrX", Refusal::FullDisk, dir / "exam.qvrx", [&] { f.SaveAsProtectedItem->trigger(); }},
-      {"Make Form Answer, Save", Refusal::FullDisk, dir / "exam" / "JAWAB.txt",
-       [&] { QTest::mouseClick(f.AnswerForm->SaveButton, Qt::LeftButton); }},
-      {"Make Form Answer, Ok Print to a file", Refusal::FolderInItsPlace, printed,
-       [&] { QTest::mouseClick(f.AnswerForm->PrintButton, Qt::LeftButton); }},
-  };
-  for (const auto& road : roads) {
-    const bool full = road.refusal == Refusal::FullDisk;
-    SCOPED_TRACE(std::string(road.road) + (full ? " on a full disk" : " with a folder in the file's place"));
-    const std::optional<std::string> before = ReadFileBytes(road.file);
-    if (!full) {
-      ASSERT_TRUE(testing::MakeOddPath(road.file, testing::OddPath::Folder, FileKind::Template));
-    }
-    w.messages.clear();
-    opened.clear();
-    {
-      std::optional<testing::FullDisk> disk;
-      if (full) disk.emplace();
-      road.take();
-    }
-    EXPECT_EQ(w.messages, std::vector<std::string>{"Cannot write \"" + road.file.string() + "\": " +
-                                                    (full ? "File too large" : "Is a directory") + "."});
-    EXPECT_TRUE(opened.empty());
-    if (full) {
-      EXPECT_EQ(ReadFileBytes(road.file), before);
-    } else {
-      EXPECT_TRUE(fs::is_directory(road.file / "inside"));
-    }
-    fs::remove_all(road.file);
-  }
+  using testing::Refusal;
+  std::optional<testing::FullDisk> disk;
+  opened.clear();
+  testing::ExpectEachRefusedWithItsReason(
+      {
+          {"File > PDF File", Refusal::FullDisk, dir / "exam.pdf", [&] { f.PdfItem->trigger(); }},
+          {"File > PDF File", Refusal::FolderInItsPlace, dir / "exam.pdf", [&] { f.PdfItem->trigger(); }},
+          {"File > Save As > .qvrX", Refusal::FullDisk, dir / "exam.qvrx", [&] { f.SaveAsProtectedItem->trigger(); }},
+          {"Make Form Answer, Save", Refusal::FullDisk, dir / "exam" / "JAWAB.txt",
+           [&] { QTest::mouseClick(f.AnswerForm->SaveButton, Qt::LeftButton); }},
+          {"Make Form Answer, Ok Print to a file", Refusal::FolderInItsPlace, printed,
+           [&] { QTest::mouseClick(f.AnswerForm->PrintButton, Qt::LeftButton); }},
+      },
+      w.messages, disk);
+  // Nothing that was not written is opened for the user.
+  EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

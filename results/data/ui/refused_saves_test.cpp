@@ -28,6 +28,7 @@
 #include "results/reports/ui/final_result_window.h"
 #include "results/reports/ui/score_file_editor_dialog.h"
 #include "testsupport/full_disk.h"
+#include "testsupport/refused_writes.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/test_app.h"
 
@@ -81,14 +82,9 @@ TEST(RefusedSaves, EachSaysWhichFileAndWhy) {
   ASSERT_GT(finalWindow->ResultTable()->rowCount(), 2);
   host.messages.clear();
 
-  enum class Refusal { FullDisk, FolderInItsPlace };
+  using testing::Refusal;
   std::optional<testing::FullDisk> disk;
-  const struct {
-    const char* road;
-    Refusal refusal;
-    fs::path file;
-    std::function<void()> take;  // ends with the file refused and every window it opened closed
-  } roads[] = {
+  const std::vector<testing::RefusedRoad> roads = {
       {"Raw > MultiPage List", Refusal::FullDisk, p.dir / "out", [&] { window->findChild<QAction*>("MultiPageList1")->trigger(); }},
       {"Raw > MultiPage List", Refusal::FolderInItsPlace, p.dir / "out",
        [&] { window->findChild<QAction*>("MultiPageList1")->trigger(); }},
@@ -130,26 +126,7 @@ TEST(RefusedSaves, EachSaysWhichFileAndWhy) {
          QApplication::sendEvent(grid->viewport(), &asked);
        }},
   };
-  for (const auto& road : roads) {
-    const bool full = road.refusal == Refusal::FullDisk;
-    SCOPED_TRACE(std::string(road.road) + (full ? " on a full disk" : " with a folder in the file's place"));
-    const std::optional<std::string> before = ReadFileBytes(road.file);
-    if (!full) {
-      ASSERT_TRUE(testing::MakeOddPath(road.file, testing::OddPath::Folder, FileKind::Catalogue));
-    }
-    host.messages.clear();
-    if (full) disk.emplace();
-    road.take();
-    disk.reset();
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Cannot write \"" + road.file.string() + "\": " +
-                                                      (full ? "File too large" : "Is a directory") + "."});
-    if (full) {
-      EXPECT_EQ(ReadFileBytes(road.file), before);
-    } else {
-      EXPECT_TRUE(fs::is_directory(road.file / "inside"));
-    }
-    fs::remove_all(road.file);
-  }
+  testing::ExpectEachRefusedWithItsReason(roads, host.messages, disk);
 }
 
 }  // namespace
