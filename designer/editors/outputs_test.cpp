@@ -898,7 +898,7 @@ TEST(Generator, AnswersOfAPrintThatCannotStartStayOffTheDesign) {
   AnswerFormWindow* generator = w.form.AnswerForm;
   ASSERT_NE(generator, nullptr);
   ASSERT_EQ(generator->AnswerGrid->item(RowOf(*generator, "J1"), 4)->text(), "ABCDEEDCBA");
-  // The printer chosen cannot start: its output cannot be written.
+  // The printer chosen cannot start: its output cannot be written, and the message says why.
   const QString nowhere = QString::fromStdString((w.dir / "gone" / "printed.pdf").string());
   w.form.ExecPrintDialog = [&](QPrinter& p) {
     p.setOutputFormat(QPrinter::PdfFormat);
@@ -906,7 +906,8 @@ TEST(Generator, AnswersOfAPrintThatCannotStartStayOffTheDesign) {
     return true;
   };
   QTest::mouseClick(generator->PrintButton, Qt::LeftButton);
-  EXPECT_EQ(w.messages, std::vector<std::string>{"Cannot write " + nowhere.toStdString()});
+  EXPECT_EQ(w.messages, std::vector<std::string>{"Cannot write \"" + nowhere.toStdString() +
+                                                  "\": No such file or directory."});
   generator->close();
 
   ClickMenu(w.form, {"&File", "PDF File"});
