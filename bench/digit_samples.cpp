@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
+#include <type_traits>
 
+#include "engine/core/files.h"
 #include "engine/core/numbers.h"
 
 namespace qvr::digits {
@@ -114,6 +118,7 @@ DigitToolArguments ReadDigitToolArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--mnist" && i + 1 < argc) a.HandwritingFolder = argv[++i];
+    else if (arg == "--traces" && i + 1 < argc) a.TracesFolder = argv[++i];
     else a.RuleFile = arg;
   }
   return a;
@@ -393,9 +398,9 @@ std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
                                          const std::vector<Handwriting>& faces,
                                          const std::vector<Handwriting>& furtherFaces,
                                          const RuleChoice& choice, std::vector<std::string>* missing,
-                                         size_t* samples) {
+                                         size_t* samples, const std::filesystem::path& traces) {
   const std::vector<PageOfNumbers> pages = RulePages(training, faces, furtherFaces, missing, 0, 0, choice);
-  std::vector<LabelledCode> codes = Samples(pages, ReadPages(pages, TracerRules(), choice.Threads));
+  std::vector<LabelledCode> codes = Samples(pages, ReadPages(pages, TracerRules(), choice.Threads, traces));
   // Digits as a program prints them on a page it makes, beside the scanned ones: their shapes
   // count against a handwriting rule that would read them as another digit.
   std::vector<Handwriting> printed = faces;
@@ -443,10 +448,136 @@ ReadNumber ReadPrinted(const Handwriting& face, int pixelSize, const std::string
   return r;
 }
 
+namespace {
+
+// FNV-1a, 64 bits: the name of a set of pages' traces in the cache.
+struct Fingerprint {
+  uint64_t value = 14695981039346656037ull;
+  void Add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+  }
+  void Add(std::string_view text) {
+    Add(text.data(), text.size());
+    Add(static_cast<uint64_t>(text.size()));
+  }
+  template <class T>
+  void Add(T v) requires std::is_arithmetic_v<T> {
+    Add(&v, sizeof v);
+  }
+};
+
+// What the traces of the pages depend on: every choice of every page, the pictures of
+// handwriting, and the sources that write, scan, cut and trace them (a change there makes
+// new traces).
+std::string TracesName(const std::vector<PageOfNumbers>& pages) {
+  Fingerprint f;
+  for (const char* source : {"engine/recognise/handwriting.cpp", "testsupport/sheet_drawer.cpp",
+                             "bench/digit_samples.cpp"})
+    f.Add(ReadFileBytes(std::filesystem::path(QVR_SOURCE_DIR) / source, FileKind::Settings).value_or(std::string()));
+  f.Add(std::string_view(qVersion()));
+  for (const PageOfNumbers& p : pages) {
+    const Handwriting& h = p.Hand;
+    f.Add(h.Family);
+    for (const double v : {h.Slant, h.Height, h.Width, h.Pen, p.Variation.Across, p.Variation.Down,
+                           p.Variation.Slant, p.Variation.Stroke, p.Variation.Size, p.DigitHeight,
+                           p.AngleDegrees, p.Noise, p.Points})
+      f.Add(v);
+    for (const int v : {int(h.Bold), int(h.Italic), p.Dpi, p.BlurRadius, p.Spots}) f.Add(v);
+    f.Add(p.Seed);
+    f.Add(p.Writer);
+    for (const std::string& n : p.Numbers) f.Add(n);
+    for (const std::vector<InkedCharacter>& field : p.Inked)
+      for (const InkedCharacter& c : field) {
+        f.Add(c.Width);
+        f.Add(c.Height);
+        f.Add(c.Ink.data(), c.Ink.size());
+      }
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, "traces-%016llx.txt", static_cast<unsigned long long>(f.value));
+  return name;
+}
+
+// One line a field: its digits, the height they were written at, then each character's code
+// and box, then the middles of the written digits.
+void WriteTraces(const std::filesystem::path& file, const std::vector<std::vector<ReadNumber>>& read) {
+  std::string text;
+  char number[64];
+  for (const std::vector<ReadNumber>& page : read) {
+    text += "page " + std::to_string(page.size()) + "\n";
+    for (const ReadNumber& f : page) {
+      std::snprintf(number, sizeof number, " %.17g %zu %zu", f.DigitHeight, f.Codes.size(), f.Centres.size());
+      text += "[" + f.Truth + "]" + number;
+      for (size_t i = 0; i < f.Codes.size(); ++i) {
+        const CharBox& b = f.Boxes[i];
+        std::snprintf(number, sizeof number, " %d %d %d %d", b.Left, b.Top, b.Right, b.Bottom);
+        text += " " + f.Codes[i] + number;
+      }
+      for (const double c : f.Centres) {
+        std::snprintf(number, sizeof number, " %.17g", c);
+        text += number;
+      }
+      text += "\n";
+    }
+  }
+  WriteFileAtomic(file, text, DiskSync::Later);
+}
+
+// The traces written by WriteTraces, read with the rules; nothing when the file is not there
+// or not whole.
+std::optional<std::vector<std::vector<ReadNumber>>> ReadTraces(const std::filesystem::path& file,
+                                                               size_t pages, const TracerRules& rules) {
+  const std::optional<std::string> text = ReadFileBytes(file, FileKind::Image);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
+  std::vector<std::vector<ReadNumber>> read(pages);
+  for (std::vector<ReadNumber>& page : read) {
+    std::string word;
+    size_t fields = 0;
+    if (!(in >> word >> fields) || word != "page") return std::nullopt;
+    page.resize(fields);
+    for (ReadNumber& f : page) {
+      size_t codes = 0, centres = 0;
+      in >> std::ws;
+      if (in.get() != '[' || !std::getline(in, f.Truth, ']') || !(in >> f.DigitHeight >> codes >> centres))
+        return std::nullopt;
+      f.Codes.resize(codes);
+      f.Boxes.resize(codes);
+      for (size_t i = 0; i < codes; ++i) {
+        CharBox& b = f.Boxes[i];
+        if (!(in >> f.Codes[i] >> b.Left >> b.Top >> b.Right >> b.Bottom)) return std::nullopt;
+      }
+      f.Centres.resize(centres);
+      for (double& c : f.Centres)
+        if (!(in >> c)) return std::nullopt;
+      // As the reader reads: a field without characters keeps its blanks.
+      f.Read = codes == 0 ? std::string(f.Truth.size(), ' ') : std::string();
+      for (const std::string& code : f.Codes) f.Read += (rules.Mrule.Match(code) + " ")[0];
+    }
+  }
+  std::string rest;
+  if (in >> rest) return std::nullopt;
+  return read;
+}
+
+}  // namespace
+
 std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>& pages,
-                                               const TracerRules& rules, int threads) {
+                                               const TracerRules& rules, int threads,
+                                               const std::filesystem::path& cache) {
+  std::filesystem::path file;
+  if (!cache.empty()) {
+    file = cache / TracesName(pages);
+    if (auto read = ReadTraces(file, pages.size(), rules)) return std::move(*read);
+  }
   std::vector<std::vector<ReadNumber>> read(pages.size());
   InParallel(pages.size(), threads, [&](size_t i) { read[i] = ReadPage(pages[i], rules); });
+  if (!file.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    WriteTraces(file, read);
+  }
   return read;
 }
 

@@ -38,6 +38,7 @@ std::vector<Handwriting> UnseenNumberFaces();
 struct DigitToolArguments {
   std::filesystem::path RuleFile;
   std::filesystem::path HandwritingFolder;
+  std::filesystem::path TracesFolder;  // --traces DIR: where ReadPages keeps the pages' traces
 };
 DigitToolArguments ReadDigitToolArguments(int argc, char** argv);
 
@@ -166,9 +167,12 @@ std::vector<LabelledCode> PrintedStraightSamples(const std::vector<Handwriting>&
 ReadNumber ReadPrinted(const Handwriting& face, int pixelSize, const std::string& digits,
                        const TracerRules& rules);
 
-// Every page so, on that many threads; the fields in page order.
+// Every page so, on that many threads; the fields in page order. With a cache folder, the
+// traces of the same pages (the same choices, pictures and tracing sources) are read from
+// the file written there the first time, and only matched with the rules.
 std::vector<std::vector<ReadNumber>> ReadPages(const std::vector<PageOfNumbers>& pages,
-                                               const TracerRules& rules, int threads);
+                                               const TracerRules& rules, int threads,
+                                               const std::filesystem::path& cache = {});
 
 // The pages the rule list is made from: the handwritten digits of a training set (those of
 // [first, first + count), all when count is 0) as LearningPages writes them, the digits
@@ -185,12 +189,12 @@ std::vector<PageOfNumbers> RulePages(const HandwrittenSet& training, const std::
 // The rule list made from those pages: written at every resolution and height, scanned, cut
 // and traced by the number reader, and made into rules by MakeRules with the choice given
 // (its Threads too). The same inputs give the same list. samples counts the characters the
-// rules were made from.
+// rules were made from. With a traces folder, the pages' traces are kept there (ReadPages).
 std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
                                          const std::vector<Handwriting>& faces,
                                          const std::vector<Handwriting>& furtherFaces,
                                          const RuleChoice& choice, std::vector<std::string>* missing,
-                                         size_t* samples = nullptr);
+                                         size_t* samples = nullptr, const std::filesystem::path& traces = {});
 
 // Runs work(i) for i in [0, n) on that many threads.
 void InParallel(size_t n, int threads, const std::function<void(size_t)>& work);

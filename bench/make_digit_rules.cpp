@@ -6,10 +6,14 @@
 // all scanned by the test-sheet drawer, cut and traced by the number reader, and made into
 // rules (digit_rule_learner.h) with the choices RuleChoice holds.
 //
-//   make_digit_rules [--mnist DIR] [--sizes] [--printed-numbers] [rule file]
+//   make_digit_rules [--mnist DIR] [--traces DIR] [--sizes] [--printed-numbers] [rule file]
 //                                                 (default: engine/recognise/rantai.txt)
-//   make_digit_rules [--mnist DIR] [--sizes] [--printed-numbers] --held-back [N]
+//   make_digit_rules [--mnist DIR] [--traces DIR] [--sizes] [--printed-numbers] --held-back [N]
 //                    [--try NAME=V1,V2,...]... [--ways]
+//
+// --traces keeps the traces of the pages in that folder, so that a run on the same pages
+// (the same choices, digits and tracing sources) reads them from there instead of writing,
+// scanning and tracing every page again.
 //
 // --sizes and --printed-numbers also learn from handwriting written smaller and larger in
 // its cells and from numbers printed onto the sheets (RuleChoice::LearnSizes and
@@ -89,7 +93,8 @@ Tries DefaultTries() {
   return t;
 }
 
-int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries, const RuleChoice& learning) {
+int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries, const RuleChoice& learning,
+             const std::filesystem::path& traces) {
   const auto start = std::chrono::steady_clock::now();
   const size_t learnt = training.Pictures.size() - heldBack;
   std::vector<std::string> missing;
@@ -127,7 +132,7 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
   if (!missing.empty()) return 1;
 
   std::vector<LabelledCode> codes =
-      Samples(rulePages, ReadPages(rulePages, TracerRules(), kThreads));
+      Samples(rulePages, ReadPages(rulePages, TracerRules(), kThreads, traces));
   const std::vector<LabelledCode> straight = PrintedStraightSamples(RuleFaces(), 900001);
   codes.insert(codes.end(), straight.begin(), straight.end());
   {
@@ -135,7 +140,7 @@ int HeldBack(const HandwrittenSet& training, size_t heldBack, const Tries& tries
     for (const LabelledCode& c : codes) ++n[{c.Printed, c.Digit}];
     for (const auto& [k, v] : n) std::printf("%s %c: %ld\n", k.first ? "printed" : "hand", k.second, v);
   }
-  const std::vector<std::vector<ReadNumber>> checkRead = ReadPages(checkPages, TracerRules(), kThreads);
+  const std::vector<std::vector<ReadNumber>> checkRead = ReadPages(checkPages, TracerRules(), kThreads, traces);
   std::printf("%zu training digits learnt from, %zu held back; %zu samples; traced in %.0f s\n",
               learnt, heldBack, codes.size(), SecondsSince(start));
   std::fflush(stdout);
@@ -406,7 +411,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Hold back fewer digits than the %zu there are\n", training.Pictures.size());
       return 2;
     }
-    return HeldBack(training, *heldBack, tries, learning);
+    return HeldBack(training, *heldBack, tries, learning, args.TracesFolder);
   }
   const std::vector<Handwriting> faces = RuleFaces();
   const std::vector<Handwriting> check = CheckFaces();
@@ -415,7 +420,8 @@ int main(int argc, char** argv) {
   size_t samples = 0;
   RuleChoice choice = learning;
   choice.Threads = kThreads;
-  const std::vector<std::string> rules = RulesFromDigits(training, faces, check, choice, &missing, &samples);
+  const std::vector<std::string> rules =
+      RulesFromDigits(training, faces, check, choice, &missing, &samples, args.TracesFolder);
   for (const std::string& face : missing) std::fprintf(stderr, "Not installed: %s\n", face.c_str());
   if (!missing.empty()) return 1;
 

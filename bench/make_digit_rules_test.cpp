@@ -10,6 +10,7 @@
 #include "bench/digit_rule_learner.h"
 #include "bench/digit_samples.h"
 #include "testsupport/test_app.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr::digits {
 namespace {
@@ -264,6 +265,59 @@ TEST(MakeDigitRules, ATypefaceRuleThatReadsAnotherPrintedDigitIsLeftOut) {
     choice.PrintedMixed = mixed;
     EXPECT_EQ(PrintedRules(codes, choice).size(), mixed > 0 ? 1u : 0u) << mixed;
   }
+}
+
+// Pages traced once are kept in the traces folder: read again, with the same rules or
+// others, they give what tracing them anew gives; a kept file cut short, or of other
+// pages, is not taken.
+TEST(MakeDigitRules, KeptTracesReadAsTheFreshlyTracedPages) {
+  testsupport::StartTestApp("make_digit_rules_test");
+  const HandwrittenSet training = ReadHandwrittenSet(
+      std::filesystem::path(QVR_SOURCE_DIR) / "engine/extract/testdata/handwritten", "train");
+  std::vector<PageOfNumbers> pages = LearningPages(training, 0, training.Pictures.size(), 1);
+  ASSERT_FALSE(pages.empty());
+  auto rulesOf = [](std::vector<std::string> lines) {
+    TracerRules r;
+    r.Mrule = RuleList(lines);
+    r.memosimpang = BuiltInJunctionCodes();
+    return r;
+  };
+  const TracerRules some = rulesOf({"1,sss", "\" \",ttt", "7,tt"});
+  const TracerRules others = rulesOf({"4,s", "8,-"});
+  auto same = [](const std::vector<std::vector<ReadNumber>>& a, const std::vector<std::vector<ReadNumber>>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t p = 0; p < a.size(); ++p) {
+      if (a[p].size() != b[p].size()) return false;
+      for (size_t f = 0; f < a[p].size(); ++f) {
+        const ReadNumber& x = a[p][f];
+        const ReadNumber& y = b[p][f];
+        if (x.Truth != y.Truth || x.Read != y.Read || x.Codes != y.Codes || x.Boxes != y.Boxes ||
+            x.Centres != y.Centres || x.DigitHeight != y.DigitHeight)
+          return false;
+      }
+    }
+    return true;
+  };
+  const TempDir folder;
+  const auto traced = ReadPages(pages, some, 1);
+  EXPECT_TRUE(same(ReadPages(pages, some, 1, folder.path()), traced));
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  struct Case {
+    const char* what;
+    const TracerRules& rules;
+    bool cut;
+  };
+  for (const Case& c : {Case{"the same rules", some, false}, Case{"other rules", others, false},
+                        Case{"a file cut short", some, true}}) {
+    if (c.cut) std::filesystem::resize_file(kept[0], std::filesystem::file_size(kept[0]) / 2);
+    EXPECT_TRUE(same(ReadPages(pages, c.rules, 1, folder.path()), ReadPages(pages, c.rules, 1))) << c.what;
+  }
+  // Other pages are traces of their own.
+  pages.pop_back();
+  EXPECT_TRUE(same(ReadPages(pages, others, 1, folder.path()), ReadPages(pages, others, 1)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 // A number printed at a point size (HeightOfPoints, as PrintedNumberPages prints them): its
