@@ -293,7 +293,8 @@ std::vector<std::string> LabelRules(const std::vector<RuleReadings>& rules, cons
   return lines;
 }
 
-std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice) {
+std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice,
+                                      const RuleList* behind) {
   // Each shape of the printed digits, with how many samples of each digit gave it.
   std::map<std::vector<std::string>, std::array<long, 10>> byShape;
   for (const LabelledCode& c : codes)
@@ -334,6 +335,7 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
     bool printed = false;
     TruthCounts digits{};
     std::vector<uint32_t> lines;  // the lines it matches, in order (the first ones)
+    char behind = ' ';            // what the list behind reads it as
   };
   std::vector<Sample> samples;
   {
@@ -351,7 +353,10 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
          l = list.FirstMatchingLine(s.code, *l + 1))
       s.lines.push_back(static_cast<uint32_t>(*l));
   };
-  InParallel(samples.size(), choice.Threads, [&](size_t i) { linesFrom(samples[i], 0); });
+  InParallel(samples.size(), choice.Threads, [&](size_t i) {
+    linesFrom(samples[i], 0);
+    if (behind && !samples[i].printed) samples[i].behind = (behind->Match(samples[i].code) + " ")[0];
+  });
 
   // In list order, each rule judged by the samples it reads first among the rules kept before
   // it: a printed rule no printed sample reaches would only read an unseen hand, and one that
@@ -365,6 +370,9 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
   std::vector<std::string> kept;
   for (size_t k = 0; k < lines.size(); ++k) {
     long printedRight = 0, printed = 0, handWrong = 0;
+    // With a list behind: what the rule changes in the handwriting it takes from that list,
+    // digits read wrongly more and read rightly fewer.
+    long moreWrong = 0, fewerRight = 0;
     const size_t d = TruthIndex(digit[k]);
     for (const auto& [i, place] : reaching[k]) {
       const Sample& s = samples[i];
@@ -375,10 +383,23 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
         printedRight += s.digits[d];
       } else {
         handWrong += n - s.digits[d];
+        if (behind) {
+          const char before = s.behind;
+          const size_t was = before == ' ' ? 11 : TruthIndex(before);
+          for (size_t t = 0; t < s.digits.size(); ++t) {
+            const long c = s.digits[t];
+            const bool wasWrong = was != 11 && was != t;
+            moreWrong += c * ((t != d ? 1 : 0) - (wasWrong ? 1 : 0));
+            fewerRight += c * ((was == t ? 1 : 0) - (t == d ? 1 : 0));
+          }
+        }
       }
     }
     const double right = static_cast<double>(printedRight);
-    if (printedRight > 0 && static_cast<double>(handWrong) <= choice.PrintedKeep * right &&
+    const bool handwritingKept =
+        behind ? static_cast<double>(moreWrong) <= choice.PrintedMarginal * right && fewerRight <= 0
+               : static_cast<double>(handWrong) <= choice.PrintedKeep * right;
+    if (printedRight > 0 && handwritingKept &&
         static_cast<double>(printed - printedRight) <= choice.PrintedMixed * right) {
       kept.push_back(lines[k]);
     } else {
@@ -402,9 +423,12 @@ std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, co
 
 std::vector<std::string> MakeRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice) {
   std::vector<std::string> rules;
-  if (choice.PrintedFirst) rules = PrintedRules(codes, choice);
   const std::vector<std::string> handwriting =
       LabelRules(SampleShapes(codes, choice).Readings(choice.Reached, choice.Next, choice.Threads), choice);
+  if (choice.PrintedFirst) {
+    const RuleList behind(handwriting);
+    rules = PrintedRules(codes, choice, choice.PrintedMarginal >= 0 ? &behind : nullptr);
+  }
   rules.insert(rules.end(), handwriting.begin(), handwriting.end());
   return rules;
 }

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+namespace qvr {
+class RuleList;
+}
+
 namespace qvr::digits {
 
 // The truth of a sample that is no one digit: a piece of a digit, or digits that touch.
@@ -87,6 +91,15 @@ struct RuleChoice {
   // A typeface rule is kept while the printed samples of other digits and pieces it reads are
   // at most this share of the printed samples it reads rightly.
   double PrintedMixed = 0.02;
+  // When not negative, a typeface rule is kept by what it changes in the handwriting the
+  // handwriting rules behind it read, rather than by PrintedKeep: it reads no handwritten
+  // digit rightly that they read rightly, and makes at most this share of the printed samples
+  // it reads rightly more handwritten digits (or pieces) wrong than they read wrongly.
+  double PrintedMarginal = -1;
+  // With PrintedMarginal, RulesFromDigits judges the typeface rules by the handwriting of the
+  // last that many training writers (when not 0), read by the handwriting rules made without
+  // them, rather than by the handwriting the rules are made from.
+  size_t JudgeWriters = 0;
   // How many rules after its first one each sample counts for, and with what weight.
   int Next = 8;
   double NextWeight = 0.3;
@@ -144,7 +157,10 @@ std::vector<std::string> LabelRules(const std::vector<RuleReadings>& rules, cons
 // when printed samples reach it (among the rules kept before it) and it reads few handwritten
 // samples wrongly (PrintedKeep), and few printed samples of other digits or pieces
 // (PrintedMixed), beside the printed ones it reads rightly.
-std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice);
+// With a list behind them (the handwriting rules), a rule is kept by what it changes in the
+// handwritten samples it takes from that list instead (PrintedMarginal).
+std::vector<std::string> PrintedRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice,
+                                      const RuleList* behind = nullptr);
 // The typeface rules (when PrintedFirst), then the rules of the samples' shapes, longest
 // first, each reading as LabelOf.
 std::vector<std::string> MakeRules(const std::vector<LabelledCode>& codes, const RuleChoice& choice);

@@ -408,7 +408,43 @@ std::vector<std::string> RulesFromDigits(const HandwrittenSet& training,
   const std::vector<LabelledCode> straight = PrintedStraightSamples(printed, 900001);
   codes.insert(codes.end(), straight.begin(), straight.end());
   if (samples) *samples = codes.size();
-  return MakeRules(codes, choice);
+  if (!choice.PrintedFirst || choice.PrintedMarginal < 0 || choice.JudgeWriters == 0 ||
+      choice.JudgeWriters >= training.Pictures.size())
+    return MakeRules(codes, choice);
+
+  // The typeface rules are judged by what they change in the handwriting of the last
+  // JudgeWriters writers, written in every way digit_bench writes, as read by the
+  // handwriting rules made without those writers: writers the rules never saw, as a pupil's
+  // hand is. The list then puts them ahead of the handwriting rules made from every writer.
+  RuleChoice handwritingOnly = choice;
+  handwritingOnly.PrintedFirst = false;
+  const size_t judged = training.Pictures.size() - choice.JudgeWriters;
+  std::vector<LabelledCode> withoutJudges, judging;
+  for (const LabelledCode& c : codes) {
+    if (c.Printed || c.Writer < judged) withoutJudges.push_back(c);
+    if (c.Printed) judging.push_back(c);
+  }
+  const RuleList behind(MakeRules(withoutJudges, handwritingOnly));
+  // Numbers printed onto the sheets teach the typeface rules, whether or not the
+  // handwriting rules learn from them.
+  if (!choice.LearnPrintedNumbers) {
+    RuleChoice printed = choice;
+    printed.LearnPrintedNumbers = true;
+    std::vector<PageOfNumbers> numbers = RulePages(training, faces, furtherFaces, missing, 0, 1, printed);
+    numbers.erase(std::remove_if(numbers.begin(), numbers.end(), [](const PageOfNumbers& p) { return p.Points <= 0; }),
+                  numbers.end());
+    const std::vector<LabelledCode> read = Samples(numbers, ReadPages(numbers, TracerRules(), choice.Threads, traces));
+    judging.insert(judging.end(), read.begin(), read.end());
+  }
+  for (const HandVariation& way : HandVariations()) {
+    const std::vector<PageOfNumbers> hand = HandwrittenPages(training, judged, choice.JudgeWriters, 8000001, way);
+    const std::vector<LabelledCode> read = Samples(hand, ReadPages(hand, TracerRules(), choice.Threads, traces));
+    judging.insert(judging.end(), read.begin(), read.end());
+  }
+  std::vector<std::string> rules = PrintedRules(judging, choice, &behind);
+  const std::vector<std::string> handwriting = MakeRules(codes, handwritingOnly);
+  rules.insert(rules.end(), handwriting.begin(), handwriting.end());
+  return rules;
 }
 
 ReadNumber ReadPrinted(const Handwriting& face, int pixelSize, const std::string& digits,

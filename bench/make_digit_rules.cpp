@@ -6,10 +6,18 @@
 // all scanned by the test-sheet drawer, cut and traced by the number reader, and made into
 // rules (digit_rule_learner.h) with the choices RuleChoice holds.
 //
-//   make_digit_rules [--mnist DIR] [--traces DIR] [--sizes] [--printed-numbers] [rule file]
+//   make_digit_rules [--mnist DIR] [--traces DIR] [--sizes] [--printed-numbers]
+//                    [--typefaces-judged SHARE] [rule file]
 //                                                 (default: engine/recognise/rantai.txt)
 //   make_digit_rules [--mnist DIR] [--traces DIR] [--sizes] [--printed-numbers] --held-back [N]
 //                    [--try NAME=V1,V2,...]... [--ways]
+//
+// --typefaces-judged SHARE puts typeface rules (and rules of numbers printed onto the sheets)
+// first, each kept only when it reads no handwritten digit rightly fewer, and at most SHARE
+// of the printed digits it reads rightly more handwritten digits wrongly, than the
+// handwriting rules behind it: judged by the handwriting of the last 10,000 training writers,
+// written in every way digit_bench writes, as read by the handwriting rules made without
+// them (RuleChoice::PrintedMarginal, JudgeWriters).
 //
 // --traces keeps the traces of the pages in that folder, so that a run on the same pages
 // (the same choices, digits and tracing sources) reads them from there instead of writing,
@@ -370,6 +378,10 @@ int main(int argc, char** argv) {
       learning.LearnSizes = true;
     } else if (std::strcmp(argv[i], "--printed-numbers") == 0) {
       learning.LearnPrintedNumbers = true;
+    } else if (std::strcmp(argv[i], "--typefaces-judged") == 0 && i + 1 < argc) {
+      learning.PrintedFirst = true;
+      learning.PrintedMarginal = std::atof(argv[++i]);
+      if (learning.JudgeWriters == 0) learning.JudgeWriters = 10000;
     } else if (std::strcmp(argv[i], "--try") == 0 && i + 1 < argc) {
       const std::string choice = argv[++i];
       const size_t is = choice.find('=');

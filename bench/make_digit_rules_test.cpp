@@ -9,6 +9,7 @@
 
 #include "bench/digit_rule_learner.h"
 #include "bench/digit_samples.h"
+#include "engine/recognise/handwriting.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
@@ -264,6 +265,41 @@ TEST(MakeDigitRules, ATypefaceRuleThatReadsAnotherPrintedDigitIsLeftOut) {
     choice.PrintedKeep = 0;
     choice.PrintedMixed = mixed;
     EXPECT_EQ(PrintedRules(codes, choice).size(), mixed > 0 ? 1u : 0u) << mixed;
+  }
+}
+
+// Judged by the handwriting rules behind it, a typeface rule is kept by what it changes in
+// the handwritten digits it takes from them: handwriting of its own digit that they leave
+// blank (or read wrongly) gains, handwriting of another digit that they read rightly, or
+// leave blank, is lost, and handwriting they read as the rule's digit anyway changes
+// nothing, however many digits of another digit that is.
+TEST(MakeDigitRules, ATypefaceRuleIsKeptByWhatItChangesInTheHandwritingBehindIt) {
+  // The rules behind read "(ttttsssstttt-)" as a 2, "(ttttssssuuuu-)" as a 7 and
+  // "(ttttssssbbbb-)" as a blank; the printed 7's rule ("tttt,ssss,-") holds all three.
+  const RuleList behind({"2,tttt,ssss,tttt,-", "7,tttt,ssss,uuu,-", "\" \",tttt,ssss,bbb,-"});
+  struct Case {
+    const char* what;
+    std::string hand;  // a handwritten code that holds the printed 7's shape
+    char truth;
+    double marginal;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a 2 read rightly behind is lost", "(ttttsssstttt-)", '2', 0.0, false},
+      {"even with room for a few more wrong", "(ttttsssstttt-)", '2', 0.5, false},
+      {"a 7 left blank behind is won", "(ttttssssbbbb-)", '7', 0.0, true},
+      {"a 9 left blank behind is read wrongly", "(ttttssssbbbb-)", '9', 0.0, false},
+      {"within the share of printed digits read rightly", "(ttttssssbbbb-)", '9', 0.5, true},
+      {"a 2 read as a 7 behind stays wrong", "(ttttssssuuuu-)", '2', 0.0, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<LabelledCode> codes = {{"(ttttssss-)", '7', 1, 10, true}, {"(ttttssss-)", '7', 1, 11, true}};
+    AddWriters(codes, c.hand, c.truth, 1);
+    RuleChoice choice = Loose();
+    choice.PrintedKeep = 0;
+    choice.PrintedAnchored = false;
+    choice.PrintedMarginal = c.marginal;
+    EXPECT_EQ(PrintedRules(codes, choice, &behind).size(), c.kept ? 1u : 0u) << c.what;
   }
 }
 
