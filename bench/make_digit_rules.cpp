@@ -419,6 +419,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (heldBack) {
+    if (learning.PrintedMarginal >= 0) {
+      std::fprintf(stderr, "--typefaces-judged judges on held-back writers of its own; --held-back does not try it\n");
+      return 2;
+    }
     if (*heldBack == 0 || *heldBack >= training.Pictures.size()) {
       std::fprintf(stderr, "Hold back fewer digits than the %zu there are\n", training.Pictures.size());
       return 2;
