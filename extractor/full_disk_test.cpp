@@ -30,16 +30,13 @@
 #include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sample_batch.h"
+#include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
+using testsupport::Joined;
 
 
 // A file of each sheet's result is larger than this, the column list a template writes on

@@ -55,11 +55,7 @@ class ErrorRecorder : public EngineUi {
   std::vector<std::string> messages;
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
+using testsupport::Joined;
 
 // One reader: where it looks (below a fresh folder), the kind it reads that file as, and
 // what it tells the user after reading.

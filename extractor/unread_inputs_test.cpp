@@ -40,11 +40,7 @@
 namespace qvr {
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
+using testsupport::Joined;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;

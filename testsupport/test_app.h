@@ -64,6 +64,13 @@ inline bool ActivateWindow(QWidget* window) {
   return QApplication::activeWindow() == window;
 }
 
+// What the program said, one message a line, for the message of a failed check.
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
 // Answering dialogs.
 //
 // A test that answers a dialog answers the very dialog it waits for, as a user does: once
