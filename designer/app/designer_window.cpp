@@ -54,6 +54,7 @@ DesignerWindow::DesignerWindow(fs::path designerFolder, fs::path programFolder,
   WireCanvas();
   InstallPropertiesWindow(*this);
   InstallSettingsWindows(*this);
+  KeepButtonsOffTheKeyboard();
   ApplyStartup();
 }
 

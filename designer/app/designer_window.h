@@ -392,6 +392,7 @@ class DesignerWindow : public QMainWindow {
   void BuildOutputCommands(QMenu* file);
   void BuildMakeCommands();
   void WireCanvas();
+  void KeepButtonsOffTheKeyboard();
   bool SaveBeforeClosing();
   // Whether the developer marker of that name is in the program folder; one that is
   // there but leads nowhere is named once the window is up.

@@ -183,6 +183,9 @@ void DesignerWindow::PasteClipboard() {
     Canvas.ShowHandles(false);
   }
   if (State.Properties.SetVisible) State.Properties.SetVisible(State.SingleSelection());
+  // As after making an object: what the user types next is the copy's value in the row
+  // shown, wherever the keys were when Ctrl+V was pressed.
+  if (State.SingleSelection() && State.Properties.TakeKeys) State.Properties.TakeKeys();
   UpdateCommands();
 }
 

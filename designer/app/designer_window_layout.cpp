@@ -2,8 +2,10 @@
 // rulers and tracks, the side panel, the layer list and the status bar.
 #include "designer/app/designer_window.h"
 
+#include <initializer_list>
 #include <tuple>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -263,6 +266,22 @@ void DesignerWindow::BuildLayout() {
     if (i == 1 || i == 2) StatusPanels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusBar()->addWidget(StatusPanels[i]);
   }
+}
+
+void DesignerWindow::KeepButtonsOffTheKeyboard() {
+  // The keys belong to the page, the Properties list and the zoom box. A button that had
+  // them would show no sign of it, and a blank or Enter typed for a field would press it:
+  // New, Open and Close put the design away so. No button of the window takes them, nor the
+  // recent list, where a letter opens a design; the zoom box takes them when it is clicked,
+  // and the page is where they go when nothing else has them.
+  for (QToolBar* bar : {MakeBar, DesignBar})
+    for (QWidget* w : bar->findChildren<QWidget*>())
+      if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)) w->setFocusPolicy(Qt::NoFocus);
+  ZoomChoice->setFocusPolicy(Qt::ClickFocus);
+  for (QWidget* w : std::initializer_list<QWidget*>{RulerUnitButton, NavigatorButton, ScrollUpButton, ScrollDownButton,
+                                                    ScrollLeftButton, ScrollRightButton, ViewTabs->tabBar()})
+    w->setFocusPolicy(Qt::NoFocus);
+  CanvasView->setFocusPolicy(Qt::StrongFocus);
 }
 
 }  // namespace qvr

@@ -96,6 +96,8 @@ struct PropertiesHooks {
   std::function<void(int index)> ShowObjectProperties;  // fill from object i, events muted
   std::function<void(const std::vector<std::string>& names)> FillObjectCombo;
   std::function<void(bool visible)> SetVisible;
+  // Gives the keyboard to the row the window shows as the one being edited.
+  std::function<void()> TakeKeys;
 };
 
 struct DesignerState {

@@ -1127,6 +1127,84 @@ TEST(WindowInput, KeysGoToTheRowShownAsTheOneBeingEdited) {
   d.ExpectClicksSelect(copy, "after the names");
 }
 
+// Keys typed for a field reach the field, whatever came before them: a paste made with the
+// keys on the Properties list, or a message about a refused value, closed with a key. They
+// went to the New button, which shows no focus: the number typed was lost, and a blank and
+// an "n" started a new design and answered its question No, and the design was gone.
+TEST(WindowInput, KeysMeantForAFieldNeverReachAToolButton) {
+  Designer d("field_keys");
+  MessageBoxCloser boxes;
+  std::vector<std::string> questions;
+  d.f.AskQuestion = [&](const std::string& question, bool) {
+    questions.push_back(question);
+    return Reply::No;
+  };
+  d.f.activateWindow();
+  QApplication::setActiveWindow(&d.f);
+  PropertiesWindow* p = d.Properties();
+  const auto expectKeysOnTheList = [&](const char* key) {
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr) << key;
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(keys == p->ShownList() || p->ShownList()->isAncestorOf(keys))
+        << keys->metaObject()->className() << " " << keys->objectName().toStdString();
+    EXPECT_EQ(p->ShownList()->currentRow(), p->State.RowOf(key));
+  };
+  // What the user typed next: a blank and an "n" go into the row, and Esc drops them.
+  const auto strayKeysLeaveTheDesign = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const int count = d.f.State.ObjectCount();
+    TypeKeys(" n");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    ASSERT_EQ(d.f.State.ObjectCount(), count);
+    for (int i = 0; i < count; ++i) EXPECT_FALSE(d.f.State.ObjectAt(i)->IsDeleted()) << i;
+  };
+
+  // An answer block made with the Choice button, copied and pasted at once: the copy's
+  // number row is highlighted, and "11" with Enter is its first number.
+  QTest::mouseClick(d.f.ChoiceButton, Qt::LeftButton, {}, QPoint(6, 6));
+  Drag(d.canvas, {200, 300}, {280, 440});
+  const int block = d.f.State.ObjectCount() - 1;
+  ASSERT_EQ(d.f.State.ObjectAt(block)->ObjectType, otAnswer);
+  expectKeysOnTheList("number");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  const int copy = d.f.State.ObjectCount() - 1;
+  ASSERT_NE(copy, block);
+  ASSERT_EQ(d.f.State.SelectedIndices(), std::vector<int>{copy});
+  expectKeysOnTheList("number");
+  TypeKeys("11");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(d.f.State.ObjectAt(copy)->Number, 11);
+  EXPECT_EQ(d.f.State.ObjectAt(block)->Number, 1);
+  expectKeysOnTheList("number");
+  strayKeysLeaveTheDesign("after the paste");
+
+  // A text whose font row is given a font without its size: the message is closed, and the
+  // font typed next is the text's.
+  QTest::mouseClick(d.f.TextButton, Qt::LeftButton, {}, QPoint(6, 6));
+  Drag(d.canvas, {64, 64}, {300, 100});
+  const int text = d.f.State.ObjectCount() - 1;
+  TypeInRow(d, "font", "Arial 12");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 2000));
+  // The window manager gives the window back its activation once the message has gone.
+  d.f.activateWindow();
+  QApplication::setActiveWindow(&d.f);
+  QApplication::processEvents();
+  expectKeysOnTheList("font");
+  TypeKeys("Liberation Sans;12;0;000");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(d.f.State.ObjectAt(text)->Font.Name, "Liberation Sans");
+  EXPECT_EQ(d.f.State.ObjectAt(text)->BaseFontSize, 12);
+  EXPECT_EQ(boxes.texts.size(), 1u);
+  strayKeysLeaveTheDesign("after the message");
+  ExpectPropertiesShow(d, text);
+}
+
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
 // the row the Properties list shows as the one being edited, and Enter (or a click back on
 // the page) takes it.

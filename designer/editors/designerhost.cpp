@@ -21,6 +21,7 @@ void DesignerPropertyHost::SnapObjectToGrid(int index) {
 
 void DesignerPropertyHost::ShowMessage(const std::string& text) {
   ShowMessageBox(Parent, LangText("Properties"), LangText(QString::fromStdString(text)));
+  if (AfterMessage) AfterMessage();
 }
 
 LongTextAnswer DesignerPropertyHost::EditLongText(const std::string& text, const ObjectFont& font,

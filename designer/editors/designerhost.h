@@ -27,6 +27,8 @@ class DesignerPropertyHost : public PropertyHost {
   std::function<void()> RefreshView;
   std::function<void(char)> EditButton;
   std::function<bool()> Shown;
+  // Runs once a message box has closed.
+  std::function<void()> AfterMessage;
   QPointer<QWidget> Canvas;   // the long-text editor is placed relative to it
   QPointer<QWidget> Parent;   // parent of message boxes
   LongTextDialog* LongText = nullptr;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -188,6 +189,15 @@ PropertiesWindowParts InstallPropertiesWindow(DesignerWindow& form) {
     properties->SetObjectNames(names, currentName());
   };
   hooks.SetVisible = [properties](bool visible) { properties->setVisible(visible); };
+  hooks.TakeKeys = [properties] { properties->TakeKeys(); };
+  // The value editor a refused value came from has closed with the message: the keys go
+  // back to its row once the message is gone, so the corrected value is typed there.
+  host.AfterMessage = [properties] {
+    QTimer::singleShot(0, properties, [properties] { properties->TakeKeys(); });
+  };
+  // When the list goes (nothing or several selected) while it has the keys, they go to the
+  // page, not to whichever control comes next.
+  properties->KeysWhenHidden = form.CanvasView;
   // Whatever changed the selection (a click, a band, undo, redo, a pasted copy),
   // the list shows the one selected object, or nothing, so a value typed there goes to the
   // object it shows.

@@ -1,5 +1,6 @@
 #include "designer/editors/propertieswindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -171,6 +172,10 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
   ObjectChoice->setMaximumWidth(24);
   topRow->addWidget(ObjectNameButton, 1);
   topRow->addWidget(ObjectChoice);
+  // The mouse works them; the keys stay with the list, where a blank or a letter typed for a
+  // value would otherwise press the panel or choose another object.
+  ObjectNameButton->setFocusPolicy(Qt::NoFocus);
+  ObjectChoice->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(top);
 
   ListStack = new QStackedWidget(this);
@@ -242,6 +247,13 @@ PropertiesWindow::PropertiesWindow(PropertyHost& host, QWidget* parent) : QWidge
     if (FillObjectCombo) FillObjectCombo();
     ObjectChoice->showPopup();
   });
+}
+
+void PropertiesWindow::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  // Left to itself the keyboard would go on to the next control that takes it.
+  QWidget* keys = QApplication::focusWidget();
+  if (keys && isAncestorOf(keys) && KeysWhenHidden) KeysWhenHidden->setFocus(Qt::OtherFocusReason);
 }
 
 void PropertiesWindow::ShowRows() {

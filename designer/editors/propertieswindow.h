@@ -1,6 +1,7 @@
 #pragma once
 // The Properties window, formerly Tform3: the object-name combo with its name panel and one
 // two-column key/value list per object type, over the plain PropertyEditor.
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -57,6 +58,9 @@ class PropertiesWindow : public QWidget {
   // Fills the combo with the names, sorted, and shows the current one in the name panel.
   void SetObjectNames(const std::vector<std::string>& names, const std::string& current);
 
+  // Where the keys go when the window hides while it has them.
+  QPointer<QWidget> KeysWhenHidden;
+
   // The list in front.
   QTableWidget* ShownList() const { return Lists[State.ShownType]; }
   // Puts the model's rows of the shown list into its control.
@@ -65,6 +69,9 @@ class PropertiesWindow : public QWidget {
   void EditWithButton();
   // A value committed in a row of the shown list (typed, picked or pasted).
   void RowEdited(int row, const std::string& value);
+
+ protected:
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void DropOpenEditors();
