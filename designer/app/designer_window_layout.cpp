@@ -51,6 +51,9 @@ void DesignerWindow::BuildLayout() {
   ZoomChoice->setObjectName("ComboBox2");
   ZoomChoice->setEditable(true);
   ZoomChoice->setInsertPolicy(QComboBox::NoInsert);
+  // A number typed is the zoom: "50" must not be completed to the first item that begins
+  // with it ("5000 %").
+  ZoomChoice->setCompleter(nullptr);
   for (const std::string& item : ZoomListItems()) ZoomChoice->addItem(Q(item));
   ZoomChoice->setCurrentIndex(kDefaultZoomIndex);
   ZoomChoice->setMinimumWidth(90);

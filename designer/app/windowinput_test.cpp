@@ -1205,6 +1205,31 @@ TEST(WindowInput, KeysMeantForAFieldNeverReachAToolButton) {
   ExpectPropertiesShow(d, text);
 }
 
+// A bare number typed into the zoom box is the zoom: it was completed to the first item of
+// the list that begins with it ("50" to "5000 %", "100" to "10000 %").
+TEST(WindowInput, ANumberTypedIntoTheZoomBoxIsTheZoom) {
+  Designer d("zoom_number");
+  d.f.activateWindow();
+  QApplication::setActiveWindow(&d.f);
+  QLineEdit* box = d.f.ZoomChoice->lineEdit();
+  const struct {
+    const char* typed;
+    double zoom;
+  } zooms[] = {{"50", 0.5}, {"100", 1.0}, {"20", 0.2}, {"300 %", 3.0}, {"75", 0.75}};
+  for (const auto& z : zooms) {
+    SCOPED_TRACE(z.typed);
+    // Clicked, what it holds chosen with Ctrl+A and typed over.
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, z.typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(d.f.State.View.ZoomFactor, z.zoom);
+    EXPECT_EQ(d.f.ZoomChoice->currentText().toStdString(), z.typed);
+  }
+}
+
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
 // the row the Properties list shows as the one being edited, and Enter (or a click back on
 // the page) takes it.
