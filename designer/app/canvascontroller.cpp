@@ -261,12 +261,12 @@ void CanvasController::ObjectMove(int x, int y) {
   if (!o) return;
   // Measured from the mouse-down point, so slow drags at a high zoom lose no movement.
   const int g = Designer.Design.GridSize;
-  const int margin = 2 * g;
-  const int pageW = Designer.Design.DesignPage.Width, pageH = Designer.Design.DesignPage.Height;
-  int left = objectStart_.left + Designer.View.Unzoomed(x - DownPoint.x);
-  int top = objectStart_.top + Designer.View.Unzoomed(y - DownPoint.y);
-  left = std::max(std::min(left, pageW - margin - o->DesignWidth), margin);
-  top = std::max(std::min(top, pageH - margin - o->DesignHeight), margin);
+  const PlaceRange across = PlacesOnPage(Designer.Design.DesignPage.Width, o->DesignWidth, g);
+  const PlaceRange down = PlacesOnPage(Designer.Design.DesignPage.Height, o->DesignHeight, g);
+  const int left = std::clamp(objectStart_.left + Designer.View.Unzoomed(x - DownPoint.x),
+                              across.Least, across.Most);
+  const int top = std::clamp(objectStart_.top + Designer.View.Unzoomed(y - DownPoint.y),
+                             down.Least, down.Most);
   o->DesignLeft = left;
   o->DesignTop = top;
   Frame.left = frameAtStart_.left + Designer.View.Zoomed(left - objectStart_.left);

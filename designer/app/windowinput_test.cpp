@@ -1230,6 +1230,66 @@ TEST(WindowInput, ANumberTypedIntoTheZoomBoxIsTheZoom) {
   }
 }
 
+// Values a row cannot take are refused with a message that says what it takes, and the
+// object stays as it was: a count below one (an answer block kept its numbers and lost every
+// bubble), a place off the page, a picture typed by name (silently dropped). What the row
+// takes is still taken.
+TEST(WindowInput, ValuesARowCannotTakeAreRefusedWithWhatItTakes) {
+  Designer d("out_of_range");
+  MessageBoxCloser boxes;
+  QTest::mouseClick(d.f.ChoiceButton, Qt::LeftButton, {}, QPoint(6, 6));
+  Drag(d.canvas, {200, 300}, {280, 440});
+  const int block = d.f.State.ObjectCount() - 1;
+  QTest::mouseClick(d.f.PictureButton, Qt::LeftButton, {}, QPoint(8, 8));
+  Drag(d.canvas, {100, 700}, {200, 780});
+  const int picture = d.f.State.ObjectCount() - 1;
+  ASSERT_EQ(d.f.State.ObjectAt(picture)->ObjectType, otPicture);
+  const PlacedObject& b = *d.f.State.ObjectAt(block);
+  // A4, grid 16: an object stays two cells inside the page's 780 x 1080.
+  const std::string across = std::to_string(780 - 32 - b.DesignWidth);
+  const std::string down = std::to_string(1080 - 32 - b.DesignHeight);
+  const struct {
+    int object;
+    const char* key;
+    const char* typed;
+    std::string message;  // empty: taken
+  } cases[] = {
+      {block, "columns", "-5", "columns must be 1 or more"},
+      {block, "columns", "0", "columns must be 1 or more"},
+      {block, "rows", "-1", "rows must be 1 or more"},
+      {block, "left", "99999", "left must be from 32 to " + across + ", so that J001 stays on the page"},
+      {block, "left", "-40", "left must be from 32 to " + across + ", so that J001 stays on the page"},
+      {block, "top", "2000", "top must be from 32 to " + down + ", so that J001 stays on the page"},
+      {block, "left", "400", ""},
+      {block, "columns", "4", ""},
+      {picture, "picture", "/tmp/logo.png", kPictureRowHint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, c.object));
+    const PlacedObject& o = *d.f.State.ObjectAt(c.object);
+    const std::string before = RowValueFor(c.key, o);
+    const int cols = o.Cols, rows = o.Rows, left = o.DesignLeft, top = o.DesignTop;
+    boxes.texts.clear();
+    TypeInRow(d, c.key, c.typed);
+    QApplication::processEvents();
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+      EXPECT_EQ(RowValueFor(c.key, o), c.typed);
+    } else {
+      EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
+      EXPECT_EQ(RowValueFor(c.key, o), before);
+      EXPECT_EQ(o.Cols, cols);
+      EXPECT_EQ(o.Rows, rows);
+      EXPECT_EQ(o.DesignLeft, left);
+      EXPECT_EQ(o.DesignTop, top);
+    }
+    ExpectPropertiesShow(d, c.object);
+  }
+  d.ExpectClicksSelect(block, "after the refusals");
+}
+
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
 // the row the Properties list shows as the one being edited, and Enter (or a click back on
 // the page) takes it.

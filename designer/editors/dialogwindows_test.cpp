@@ -187,11 +187,11 @@ TEST(PropertiesWindow, TypedValuesReachTheObject) {
   QWidget* editor = QApplication::focusWidget();
   ASSERT_NE(editor, nullptr);
   if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
-  QTest::keyClicks(editor, "0");
+  QTest::keyClicks(editor, "3");
   QTest::keyClick(editor, Qt::Key_Return);
   QApplication::processEvents();  // the value is committed after the key was handled
-  EXPECT_EQ(o.Cols, 1);
-  EXPECT_EQ(list->item(colsRow, 1)->text(), "1");
+  EXPECT_EQ(o.Cols, 3);
+  EXPECT_EQ(list->item(colsRow, 1)->text(), "3");
 
   const int rowsRow = form.State.RowOf("text");
   list->item(rowsRow, 1)->setText("ABCD");

@@ -270,6 +270,14 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
   } else if (Has(key, "columns") || Has(key, "rows")) {
     const bool cols = Has(key, "columns");
     const int typed = SafeStrToInt(value);
+    // A count below one is no count: an answer block taken down to one column keeps its
+    // numbers and loses every bubble. A count too large for the page is cut to what fits,
+    // and the row shows it.
+    if (typed < 1) {
+      host.ShowMessage(rows[row].Key + " must be 1 or more");
+      value = RowValueFor(key, o);
+      return;
+    }
     const int n = cols ? FitCellCount(typed, o.DesignLeft, d.DesignPage.Width, G)
                        : FitCellCount(typed, o.DesignTop, d.DesignPage.Height, G);
     // A number that had to change is shown as taken.
@@ -294,10 +302,22 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     }
     if (Begins(key, "cell_width")) o.SetCellWidth(v);
     else o.SetCellHeight(v);
-  } else if (Begins(key, "top")) {
-    o.SetDesignTop(SafeStrToInt(value));
-  } else if (Begins(key, "left")) {
-    o.SetDesignLeft(SafeStrToInt(value));
+  } else if (Begins(key, "top") || Begins(key, "left")) {
+    // A place typed keeps the object on the page as a drag does; one off the page would be
+    // neither seen nor read. The place it has now is taken again, wherever an older design
+    // put it.
+    const bool left = Begins(key, "left");
+    const int typed = SafeStrToInt(value);
+    const PlaceRange places = left ? PlacesOnPage(d.DesignPage.Width, o.DesignWidth, G)
+                                   : PlacesOnPage(d.DesignPage.Height, o.DesignHeight, G);
+    if (typed != (left ? o.DesignLeft : o.DesignTop) && (typed < places.Least || typed > places.Most)) {
+      host.ShowMessage(rows[row].Key + " must be from " + std::to_string(places.Least) + " to " +
+                       std::to_string(places.Most) + ", so that " + o.Name + " stays on the page");
+      value = RowValueFor(key, o);
+      return;
+    }
+    if (left) o.SetDesignLeft(typed);
+    else o.SetDesignTop(typed);
   } else if (Has(key, "layer")) {
     // Only layers 0..7 exist; an object on any other would never be shown again.
     const int layer = std::clamp(SafeStrToInt(value), 0, LayerCount - 1);
@@ -315,6 +335,14 @@ void PropertyEditor::ApplyEditedRow(PropertyHost& host) {
     o.SetItemValue(value);
   } else if (Has(key, "align")) {
     o.SetTextAlign(value);
+  } else if (Has(key, "picture")) {
+    // The picture comes from a file chosen with the row's "..." button, which reads it into
+    // the design; a name typed here names no picture the design holds.
+    if (value != o.ObjectText) {
+      host.ShowMessage(kPictureRowHint);
+      value = RowValueFor(key, o);
+    }
+    return;
   } else if (Has(key, "font")) {
     // A font typed in the row's own form is taken as the font dialog's choice is; any
     // other text is refused with the form it needs, and the object keeps its font.

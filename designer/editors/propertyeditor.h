@@ -39,6 +39,10 @@ inline constexpr const char* kFontRowForm =
     "font must be written name;size;colour;style, for example Arial;8;0;000 (style: 1 or 0 "
     "for bold, italic and underline)";
 
+// What a picture row says when a name is typed into it.
+inline constexpr const char* kPictureRowHint =
+    "picture: choose the picture with the ... button at the end of the row";
+
 // What a name refused for its letters says it needs.
 inline constexpr const char* kObjectNameForm =
     "a name is letters, digits and _, beginning with a letter, for example J1 or My_Block";

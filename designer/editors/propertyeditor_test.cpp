@@ -84,16 +84,19 @@ TEST(PropertyEditor, ListsFollowTheTypeTable) {
 }
 
 TEST(PropertyEditor, ColumnsAndRowsStayOnThePage) {
-  // A4 page 780 x 1080, grid 16: the limit is 780 - 32 = 748.
+  // A4 page 780 x 1080, grid 16: the limit is 780 - 32 = 748. A count below one is refused
+  // (the object keeps its 5); one too large is cut to what fits.
   struct Case {
     const char* key;
     const char* typed;
     int left;
     int expect;
     const char* shown;  // what the row shows afterwards
+    const char* message = nullptr;
   } cases[] = {
-      {"columns", "0", 160, 1, "1"},
-      {"columns", "-4", 160, 1, "1"},
+      {"columns", "0", 160, 5, "5", "columns must be 1 or more"},
+      {"columns", "-4", 160, 5, "5", "columns must be 1 or more"},
+      {"rows", "-5", 160, 5, "5", "rows must be 1 or more"},
       {"columns", "12", 160, 12, "12"},
       {"columns", "40", 600, 9, "9"},   // (748 - 600) / 16 = 9.25 -> 9
       {"columns", "40", 692, 3, "3"},   // 3.5 cells left: 3, never past the limit
@@ -112,6 +115,11 @@ TEST(PropertyEditor, ColumnsAndRowsStayOnThePage) {
     EXPECT_EQ(pe.ValueOf(c.key), c.shown);
     EXPECT_LE((cols ? o.DesignLeft + o.DesignWidth : o.DesignTop + o.DesignHeight),
               std::max((cols ? 748 : 1048), (cols ? o.DesignLeft : o.DesignTop) + 16));
+    if (c.message) {
+      EXPECT_EQ(host.Messages, std::vector<std::string>{c.message});
+      EXPECT_TRUE(host.Snapshots.empty());
+      continue;
+    }
     EXPECT_TRUE(host.Doc.Modified);
     EXPECT_EQ(host.Snapshots, std::vector<std::string>{"Uprop"});
     EXPECT_TRUE(host.Messages.empty());

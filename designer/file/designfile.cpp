@@ -29,6 +29,11 @@ constexpr std::string_view kGlobal = "Global";
 // ---------------------------------------------------------------------------------------
 // Design state
 
+PlaceRange PlacesOnPage(int pageExtent, int objectExtent, int gridSize) {
+  const int margin = 2 * gridSize;
+  return {margin, std::max(margin, pageExtent - margin - objectExtent)};
+}
+
 DesignDocument DesignDocument::EmptyCopy() const {
   DesignDocument d;
   d.Sheet = Sheet;

@@ -95,6 +95,15 @@ struct DesignDocument {
   void ApplyLayerFlags(std::string_view text);
 };
 
+// Where an object may start along the page, so that it stays two grid cells inside the
+// page's edges, clear of the frame and the corner marks: from Least to Most (Most is Least
+// for an object too big to fit).
+struct PlaceRange {
+  int Least = 0;
+  int Most = 0;
+};
+PlaceRange PlacesOnPage(int pageExtent, int objectExtent, int gridSize);
+
 // The design text as the list of lines that WriteDesignFile writes (first-save Extras added, the
 // form size and page type settled, HasPictures set), with the sections and object keys the
 // designer keeps for others put back in place.
