@@ -194,6 +194,9 @@ void DesignerWindow::PrintDesign() {
 }
 
 void DesignerWindow::SaveAsPdf() {
+  // The status line tells of the file only once it is written; what it said of one
+  // written before goes now, so a failure never reads as that success.
+  StatusPanels[0]->clear();
   OutputCommandScope scope(*this);
   if (!HasLiveObject(State.Design.ObjectList)) {
     ShowMessage(kNoObject);

@@ -41,6 +41,7 @@
 #include "engine/core/inifile.h"
 #include "engine/core/numbers.h"
 #include "testsupport/desktop.h"
+#include "testsupport/full_disk.h"
 #include "testsupport/test_app.h"
 
 namespace qvr {
@@ -1288,6 +1289,33 @@ TEST(WindowInput, ValuesARowCannotTakeAreRefusedWithWhatItTakes) {
     ExpectPropertiesShow(d, c.object);
   }
   d.ExpectClicksSelect(block, "after the refusals");
+}
+
+// The status line says where File > PDF File wrote the page, and nothing of a PDF File that
+// could not write it: it kept saying the file before was saved.
+TEST(WindowInput, APdfThatCouldNotBeWrittenIsNeverToldAsSaved) {
+  Designer d("pdf_status");
+  ASSERT_EQ(d.Make("Answer", {200, 300}, {280, 440}), 0);
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  d.f.OpenDocument = [](const QString&) {};
+  const fs::path pdf = d.dir / "exam.pdf";
+  d.f.PdfItem->trigger();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), pdf.string() + " is saved");
+  // The sheet changed, its new page goes to a full disk.
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, 0));
+  TypeInRow(d, "number", "21");
+  ASSERT_EQ(d.f.State.ObjectAt(0)->Number, 21);
+  d.messages.clear();
+  {
+    testing::FullDisk full;
+    d.f.PdfItem->trigger();
+  }
+  ASSERT_EQ(d.messages, std::vector<std::string>{"Cannot write \"" + pdf.string() + "\": File too large."});
+  EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), "");
 }
 
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
