@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -24,8 +26,10 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "designer/editors/exam_sheets_test.h"
-#include "testsupport/testdirs.h"
+#include "testsupport/desktop.h"
 #include "testsupport/run_qvrx.h"
+#include "testsupport/test_app.h"
+#include "testsupport/testdirs.h"
 
 namespace qvr {
 namespace {
@@ -110,6 +114,8 @@ struct Session {
   fs::path dir;
   std::unique_ptr<DesignerWindow> form;
   std::vector<std::string> messages;
+  // The window's own message box, which the session stands in for.
+  std::function<void(const std::string&)> windowMessage;
   fs::path printed;
 
   // The exam sheet, or the sheet `design` lays out.
@@ -123,6 +129,7 @@ struct Session {
     EXPECT_TRUE(WriteDesignFile(doc, dir / "exam.qvr", &error)) << error;
     form = std::make_unique<DesignerWindow>(dir / "prog", dir / "prog", "qvrE");
     form->show();
+    windowMessage = form->ShowMessage;
     form->ShowMessage = [this](const std::string& m) { messages.push_back(m); };
     form->OpenDocument = [](const QString&) {};
     printed = dir / "printed.pdf";
@@ -201,6 +208,51 @@ TEST(GeneratorEndToEnd, PreviewGifReadsBackAsTyped) {
   s.form->OpenAnswerForm();
   EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J2"), 4)->text(), " e d c b a");
   EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "40213");
+}
+
+// Make Form Answer, an answer typed, Preview, then the preview's "Save To ....image0000.GIF"
+// into the batch folder: the message saying it is saved stands above the generator, which
+// stays on top, also after a click into the generator (which the window manager raises), so
+// the Enter typed next closes a message the user sees. Hidden behind the generator, it took
+// that Enter unseen, and the generator's buttons did nothing while it was up.
+TEST(GeneratorEndToEnd, TheSavedMessageStaysAboveTheGenerator) {
+  Session s("saved_message");
+  s.form->ShowMessage = s.windowMessage;
+  s.form->AnswerFormItem->trigger();
+  ASSERT_NE(s.form->AnswerForm, nullptr);
+  AnswerFormWindow& g = *s.form->AnswerForm;
+  ASSERT_TRUE(g.isVisible());
+  if (testing::OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(&g));
+  }
+  TypeInGrid(g, "J1", "ABCDE");
+  QTest::mouseClick(g.PreviewButton, Qt::LeftButton);
+  // The save dialog, answered with the name it proposes in the folder it opens at.
+  s.form->PagePreview->AskSavePath = [](const QString& folder, const QString& name) { return folder + "/" + name; };
+  auto above = [&g](QWidget* box) {
+    const std::vector<QWidget*> stacked = testing::StackedWindows();
+    const auto mine = std::find(stacked.begin(), stacked.end(), box);
+    const auto generator = std::find(stacked.begin(), stacked.end(), &g);
+    return mine != stacked.end() && generator != stacked.end() && mine > generator;
+  };
+  std::vector<std::string> told;
+  testsupport::WhenDialog<QMessageBox>([&](QMessageBox* box) {
+    told.push_back(box->text().toStdString());
+    if (testing::OnDesktop()) {
+      EXPECT_TRUE(testing::WaitUntilManaged(box));
+      EXPECT_TRUE(above(box)) << "opened behind the generator";
+      // The user clicks into the generator, which the window manager brings to the front.
+      g.activateWindow();
+      QTest::qWait(500);
+      EXPECT_TRUE(above(box)) << "behind the generator after a click into it";
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  s.form->PagePreview->SaveAsScannedItem->trigger();
+  const fs::path gif = s.dir / "exam" / "image0000.GIF";
+  EXPECT_EQ(told, std::vector<std::string>{gif.string() + "\nis saved"});
+  EXPECT_TRUE(fs::exists(gif));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // An ID of twelve digits and a name of twenty letters and blanks typed key by key on the

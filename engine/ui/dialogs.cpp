@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "engine/ui/owned_window.h"
+
 namespace qvr {
 
 namespace {
@@ -78,6 +80,10 @@ int RunModal(QDialog& dialog, QWidget* from) {
   else if (running != flags) dialog.setWindowFlags(running);
 
   if (owner) LastOwner() = owner;
+  // Kept above every window of the program, which it blocks: a click into one of them (a
+  // tool window that stays on top, as the generator) would otherwise raise that window over
+  // it, and the next key would answer a dialog the user no longer sees.
+  KeepAboveTheProgram(&dialog);
   const QPointer<QDialog> alive(&dialog);
   const int result = dialog.exec();
   if (!alive) return result;

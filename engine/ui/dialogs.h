@@ -9,7 +9,8 @@
 // names a window that the first one keeps, that nearer window is taken. The dialog is
 // parented to its window, so the window manager keeps it above it. A modal dialog blocks
 // every window of the program, so it must not sit under any of them: it stays on top itself
-// while any window of the program that is shown stays on top.
+// while any window of the program that is shown stays on top, and the window manager keeps it
+// above all the program's windows, also after a click raises one of them.
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>

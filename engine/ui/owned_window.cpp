@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -54,20 +55,26 @@ const QWidget* OwnerFor(const QWidget* window) {
   return nullptr;
 }
 
-// Places the window at each opening from hidden (at the first always, later when its old
-// place would hide its owner's menus) and marks it as a window of the whole program each
-// time it is shown.
+// Marks the window as a window of the whole program each time it is shown and, when it
+// places its window, places it at each opening from hidden (at the first always, later when
+// its old place would hide its owner's menus).
 class OwnedWindowKeeper : public QObject {
  public:
-  explicit OwnedWindowKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  static constexpr const char* kName = "qvrOwnedWindowKeeper";
+
+  OwnedWindowKeeper(QWidget* window, bool places) : QObject(window), window_(window), places_(places) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
       if (QWindow* handle = window_->windowHandle()) {
         // A window kept by a widget of another window would be bound to that window.
         handle->setTransientParent(nullptr);
-        if (!watching_) {
-          watching_ = true;
+        // A window given a new parent or new flags may have a new native window.
+        if (handle != watched_) {
+          watched_ = handle;
           // Qt writes its own hint as it shows the native window, after it tells the window
           // is visible: this one goes after that, from the event loop.
           connect(handle, &QWindow::visibleChanged, this, [handle](bool shown) {
@@ -78,10 +85,12 @@ class OwnedWindowKeeper : public QObject {
           });
         }
       }
-      const QWidget* owner = OwnerFor(window_);
-      if (!placed_ || CoversMenusOf(window_, owner)) {
-        OpenBesideOwner(window_, owner);
-        placed_ = true;
+      if (places_) {
+        const QWidget* owner = OwnerFor(window_);
+        if (!placed_ || CoversMenusOf(window_, owner)) {
+          OpenBesideOwner(window_, owner);
+          placed_ = true;
+        }
       }
     }
     return false;
@@ -89,9 +98,16 @@ class OwnedWindowKeeper : public QObject {
 
  private:
   QWidget* window_;
+  const bool places_;
   bool placed_ = false;
-  bool watching_ = false;
+  QPointer<QWindow> watched_;
 };
+
+// The keeper of the window, made when it has none yet.
+void Keep(QWidget* window, bool places) {
+  if (!window->findChild<QObject*>(OwnedWindowKeeper::kName, Qt::FindDirectChildrenOnly))
+    new OwnedWindowKeeper(window, places);
+}
 
 }  // namespace
 
@@ -99,7 +115,9 @@ void OpenAsOwnedWindow(QWidget* window) {
   if (window->windowType() == Qt::Window)
     window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint | (window->windowFlags() & Qt::WindowStaysOnTopHint));
-  new OwnedWindowKeeper(window);
+  Keep(window, true);
 }
+
+void KeepAboveTheProgram(QWidget* window) { Keep(window, false); }
 
 }  // namespace qvr

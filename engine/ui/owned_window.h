@@ -13,4 +13,10 @@ namespace qvr {
 // dialog kind, with its buttons to minimise, maximise and close; a tool window stays one.
 void OpenAsOwnedWindow(QWidget* window);
 
+// Keeps `window` above the program's windows, and minimised alone, as such a window is kept,
+// but leaves its place to whoever shows it: the counter, which the main window places, and
+// every modal dialog, which stands over the window it belongs to and, blocking all of them,
+// must never go under one of the program's windows that a click raises.
+void KeepAboveTheProgram(QWidget* window);
+
 }  // namespace qvr
