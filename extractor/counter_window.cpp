@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/owned_window.h"
+
 namespace qvr {
 
 namespace {
@@ -33,6 +35,9 @@ CounterWindow::CounterWindow(CounterModel& model, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model) {
   setObjectName("TCacah");
   setWindowTitle("Counter");
+  // Above the program's windows as a window of the whole program: bound to the main window,
+  // it would take the main window with it when minimised. The main window places it.
+  KeepAboveTheProgram(this);
   auto* layout = new QVBoxLayout(this);
   auto* counts = new QHBoxLayout;
   ScanCountLabel = new QLabel(this);

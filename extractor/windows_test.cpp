@@ -289,6 +289,12 @@ std::vector<WindowCommand> ResultWindowCommands(Program& p, const fs::path& dir,
          data->findChild<QAction*>("tbSaveXML")->trigger();
        },
        [data] { return static_cast<QWidget*>(data->findChild<XmlReportWindow*>()); }},
+      {"Statistics",
+       [&p, data] {
+         p.ClickTab(1);
+         data->findChild<QAction*>("Statistik1")->trigger();
+       },
+       [data] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
   };
   std::vector<WindowCommand> chosen;
   for (const std::string& name : names) {
@@ -327,10 +333,11 @@ TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
 }
 
 // Started as a user starts it (maximised), a batch extracted: Results > Report Speed Dial,
-// Results > Final, the Data window's "Print Preview" and "Save XML" (the XML viewer), and
-// "Join by ID" in the page view of a multi-page set each open whole on the screen, beside the
-// main window or over it under its menu bar, never over its menus. On a desktop a click back
-// into the main window leaves each above it, and minimising one leaves the main window up.
+// Results > Final, the Data window's "Print Preview", "Save XML" (the XML viewer) and
+// "Statistics", and "Join by ID" in the page view of a multi-page set each open whole on the
+// screen, beside the main window or over it under its menu bar, never over its menus. On a
+// desktop a click back into the main window leaves each above it, and minimising one leaves
+// the main window up.
 TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow) {
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
@@ -343,7 +350,7 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
   ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
   ASSERT_TRUE(p.results.ExistingDataWindow());
   std::vector<WindowCommand> cases = ResultWindowCommands(
-      p, dir.path(), {"Results > Report Speed Dial", "Results > Final", "Print Preview", "Save XML"});
+      p, dir.path(), {"Results > Report Speed Dial", "Results > Final", "Print Preview", "Save XML", "Statistics"});
   cases.push_back(
       {"Join by ID",
        [&] {
@@ -383,6 +390,32 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
     }
     shown->hide();
   }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// The counter of a batch minimised with its title bar's button goes alone: the main window
+// stays up (it went with the counter), and the counter stays above it after a click there.
+TEST(WindowsComeAndGo, MinimisingTheCounterLeavesTheMainWindowUp) {
+  if (!OnDesktop()) GTEST_SKIP() << "minimising and stacking are the window manager's";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(counter->isVisible());
+  ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  ASSERT_TRUE(testsupport::ActivateWindow(&w));
+  const std::vector<QWidget*> stacked = testing::StackedWindows();
+  const auto mine = std::find(stacked.begin(), stacked.end(), counter);
+  const auto main = std::find(stacked.begin(), stacked.end(), &w);
+  ASSERT_TRUE(mine != stacked.end() && main != stacked.end());
+  EXPECT_GT(mine, main) << "behind the main window after a click into it";
+  Minimise(counter);
+  QTest::qWait(300);
+  EXPECT_FALSE(testing::HeldMinimised(&w)) << "minimised with the counter";
+  EXPECT_FALSE(w.isMinimized());
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

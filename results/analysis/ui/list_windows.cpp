@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
@@ -24,6 +25,7 @@ AnalysisGridWindow::AnalysisGridWindow(const char* objectName, const char* capti
   CaptionLabel->setObjectName("Caption");
   layout->addWidget(CaptionLabel);
   resize(720, 480);
+  OpenAsOwnedWindow(this);
 }
 
 GridView* AnalysisGridWindow::AddGrid(const char* objectName) {
