@@ -315,6 +315,10 @@ class MainWindow : public QMainWindow {
   // The selected sheet recompiled with its entries, then the next sheet shown.
   void FinishEntrySheet(EntryKind kind);
   EntryOverlayWidget* EntryWindow(EntryKind kind) const;
+  // The manual-entry windows work on the sheet of the scan page, over its page view: they
+  // go when another page of the main tabs comes to the front, and come back with the scan
+  // page, each entry window over its field again.
+  void EntryWindowsFollowPage();
   SheetCorners CurrentCorners;           // the corners shown by the shapes
   CornerMarkers CorrectionMarkers{};     // the shapes at the last right-click
   StampSeries Stamps;

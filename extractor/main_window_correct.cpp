@@ -14,10 +14,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "engine/core/debug.h"
 #include "engine/core/files.h"
@@ -117,6 +123,8 @@ class CorrectionTools : public QObject {
   IdEntryOverlay* IdEntry = nullptr;
   BarcodeEntryOverlay* BarcodeEntry = nullptr;
   NumberEntryOverlay* NumberEntry = nullptr;
+  // The manual-entry windows put away while another page than the scan page is in front.
+  std::vector<QPointer<QWidget>> PutAway;
 
   std::array<MarkerShape*, 4> Shapes() const { return {TopLeftMarker, TopRightMarker, BottomRightMarker, BottomLeftMarker}; }
 
@@ -250,6 +258,33 @@ void MainWindow::BuildEntryOverlays() {
     hook.BuildOverlays = [o] { o->BuildOverlays(); };
     hook.LoadEntries = [o] { o->LoadEntries(); };
     hook.ClearOverlays = [o] { o->ClearOverlays(); };
+  }
+  connect(MainTabs, &QTabWidget::currentChanged, this, [this] { EntryWindowsFollowPage(); });
+}
+
+void MainWindow::EntryWindowsFollowPage() {
+  CorrectionTools& c = *Corrections;
+  if (MainTabs->currentIndex() != 0) {
+    for (QWidget* w : std::initializer_list<QWidget*>{c.TextEntry, c.IdEntry, c.BarcodeEntry, c.NumberEntry,
+                                                     c.NumberEntry->Pad, c.ManualEntries})
+      if (w->isVisible()) {
+        w->hide();
+        c.PutAway.push_back(w);
+      }
+    return;
+  }
+  // Back on the scan page (which may have shown its sheet again and brought them back
+  // itself): what was put away and still has fields to serve comes back.
+  const std::vector<QPointer<QWidget>> away = std::exchange(c.PutAway, {});
+  for (const QPointer<QWidget>& w : away) {
+    if (!w || w->isVisible()) continue;
+    if (auto* entry = qobject_cast<EntryOverlayWidget*>(w.data())) {
+      if (entry->HasLabels()) entry->ShowEntry(entry->Current);
+    } else if (w == c.NumberEntry->Pad) {
+      if (c.NumberEntry->Checked && c.NumberEntry->Checked()) w->show();
+    } else if (c.ManualEntries->AnyEntryWindowVisible()) {
+      w->show();
+    }
   }
 }
 

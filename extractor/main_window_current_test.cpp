@@ -332,6 +332,39 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
   }
 }
 
+// "Editable ID" on, a sheet shown with its ID entry box: a click on the "Data Process" tab
+// takes the box and the "Manual Entry" list away with the scan page, instead of leaving them
+// over the grids; a click back on the scan page brings them back, the box over an ID field.
+TEST(MainWindowCurrentViews, EntryWindowsGoAndComeWithTheScanPage) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "delta", 2, {});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  auto* list = w.findChild<QListWidget*>("katalog1");
+  ASSERT_EQ(list->count(), 2);
+  ClickEntry(list, 1);
+  w.findChild<QAction*>("EditableID")->trigger();
+  EntryOverlayWidget* id = w.EntryWindow(EntryKind::Id);
+  QWidget* manual = w.findChild<QWidget*>("koreksi");
+  ASSERT_TRUE(id && id->isVisible() && manual && manual->isVisible());
+  auto* pages = w.findChild<QTabWidget*>("pc1");
+  QTabBar* tabs = pages->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(pages->currentIndex(), 1);
+  EXPECT_FALSE(id->isVisible()) << "left over the Data Process page";
+  EXPECT_FALSE(manual->isVisible()) << "left over the Data Process page";
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  ASSERT_EQ(pages->currentIndex(), 0);
+  EXPECT_TRUE(id->isVisible());
+  EXPECT_TRUE(manual->isVisible());
+  ASSERT_EQ(id->Labels.size(), 2u);
+  const QRect field(id->Labels[id->Current]->mapToGlobal(QPoint(0, 0)), id->Labels[id->Current]->size());
+  EXPECT_LE((id->frameGeometry().center() - field.center()).manhattanLength(), 120)
+      << "the box stands away from its field";
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
 // The counter comes up on top of the page picture at the main window's bottom right, where
 // it covers none of the main window's controls (menus, tool bars, "Use As Default", lists,
 // buttons), however it was started and however large the main window; its TOTAL row shows
@@ -524,6 +557,13 @@ TEST(MainWindowCurrentViews, CornerSnapWindowShowsWhenShowIsTicked) {
   EXPECT_TRUE(snap->isVisible());
   // Its caption: the corner found by the lines and where the snap put it in its window.
   EXPECT_EQ(snap->windowTitle().split(' ').size(), 4) << snap->windowTitle().toStdString();
+  // A title bar as narrow as the picture cuts it ("1566... 40 40"): the window shows it whole.
+  auto* caption = snap->findChild<QLabel*>("CaptionLabel");
+  ASSERT_TRUE(caption) << "the caption is only in the title bar";
+  EXPECT_TRUE(caption->isVisible());
+  EXPECT_EQ(caption->text(), snap->windowTitle());
+  EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+      << caption->text().toStdString();
 }
 
 TEST(MainWindowCurrentViews, OldMenuStyleSwapsTheToolBars) {

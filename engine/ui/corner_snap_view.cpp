@@ -18,8 +18,15 @@ CornerSnapView::CornerSnapView(QWidget* parent)
   QImage blank(80, 80, QImage::Format_RGB888);
   blank.fill(Qt::white);
   picture_->setPixmap(QPixmap::fromImage(blank));
+  // The caption again under the picture, where it shows whole: the window's title bar, as
+  // narrow as the picture and shared with the window manager's buttons, cuts it short.
+  caption_ = new QLabel(this);
+  caption_->setObjectName("CaptionLabel");
+  caption_->setAlignment(Qt::AlignCenter);
+  caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(picture_);
+  layout->addWidget(caption_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -39,6 +46,7 @@ void CornerSnapView::ShowSnap(const std::vector<uint8_t>& bgr, int width, int he
     picture_->setPixmap(QPixmap::fromImage(img));
   }
   setWindowTitle(QString::fromStdString(caption));
+  caption_->setText(windowTitle());
   setVisible(show);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The corner snap window, formerly TPeb_ujungWindow: shows the last 80 x 80 neighbourhood searched
-// by the corner snap, twice its size, with the found corner's cross-hair. It stays on top and is
+// by the corner snap, twice its size, with the found corner's cross-hair, and under it the
+// caption (the corner given and where the snap found it in the window). It stays on top and is
 // shown only while the option "Show" asks for it.
 #include <QDialog>
 #include <cstdint>
@@ -22,9 +23,11 @@ class CornerSnapView : public QDialog {
                 const std::string& caption, bool show);
 
   QLabel* Picture() const { return picture_; }
+  QLabel* Caption() const { return caption_; }
 
  private:
   QLabel* picture_;
+  QLabel* caption_;
 };
 
 }  // namespace qvr
