@@ -26,6 +26,7 @@
 #include "designer/app/small_windows.h"
 #include "designer/editors/answer_form_window.h"
 #include "designer/editors/exam_sheets_test.h"
+#include "designer/editors/preview.h"
 #include "designer/editors/propertieswindow.h"
 #include "engine/core/files.h"
 #include "engine/core/inifile.h"
@@ -661,8 +662,9 @@ TEST(DesignerWindowFiles, ChecklistOptionsThatReadEmptyAreNamedOnSaveAndPrint) {
 
 // What the designer writes besides the design, refused by the disk (full) or by what stands
 // where the file goes (a folder of that name): each says which file it could not write and
-// the system's reason (they said "Cannot write <file>" alone), and writes nothing in its
-// place.
+// the system's reason (they said "Cannot write <file>" alone, the preview's picture that it
+// "cannot be written"), and writes nothing in its place. A batch folder that cannot be made
+// is named with what stands in its place.
 TEST(DesignerWindowFiles, OutputsThatCannotBeWrittenSayWhy) {
   const fs::path dir = Folder("outputs_refused");
   const fs::path design = dir / "exam.qvr";
@@ -683,6 +685,9 @@ TEST(DesignerWindowFiles, OutputsThatCannotBeWrittenSayWhy) {
     printer.setOutputFileName(QString::fromStdString(printed.string()));
     return true;
   };
+  // The preview's save dialog takes the name it proposes in the folder it opens at.
+  f.PagePreview->AskSavePath = [](const QString& folder, const QString& name) { return folder + "/" + name; };
+  const fs::path gif = dir / "exam" / "image0000.GIF";
 
   using testing::Refusal;
   std::optional<testing::FullDisk> disk;
@@ -696,10 +701,26 @@ TEST(DesignerWindowFiles, OutputsThatCannotBeWrittenSayWhy) {
            [&] { QTest::mouseClick(f.AnswerForm->SaveButton, Qt::LeftButton); }},
           {"Make Form Answer, Ok Print to a file", Refusal::FolderInItsPlace, printed,
            [&] { QTest::mouseClick(f.AnswerForm->PrintButton, Qt::LeftButton); }},
+          {"Preview, Save To ....image0000.GIF", Refusal::FullDisk, gif,
+           [&] { f.PagePreview->SaveAsScannedItem->trigger(); }},
+          {"Preview, Save To ....image0000.GIF", Refusal::FolderInItsPlace, gif,
+           [&] { f.PagePreview->SaveAsScannedItem->trigger(); }},
       },
       w.messages, disk);
   // Nothing that was not written is opened for the user.
   EXPECT_TRUE(opened.empty());
+
+  // A file where the batch folder goes: the answers and the picture cannot go in it.
+  fs::remove_all(dir / "exam");
+  ASSERT_TRUE(WriteFileAtomic(dir / "exam", "not a folder"));
+  const std::string notMade = "Cannot create \"" + (dir / "exam").string() + "\": it is a file, not a folder.";
+  w.messages.clear();
+  QTest::mouseClick(f.AnswerForm->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(w.messages, std::vector<std::string>{notMade});
+  w.messages.clear();
+  f.PagePreview->SaveAsScannedItem->trigger();
+  EXPECT_EQ(w.messages, std::vector<std::string>{notMade});
+  EXPECT_EQ(ReadFileBytes(dir / "exam"), "not a folder");
 }
 
 }  // namespace

@@ -115,15 +115,8 @@ std::string AnswerFileText(const std::vector<AnswerRow>& rows) {
 
 bool SaveAnswerFile(const fs::path& answerFilePath, const std::vector<AnswerRow>& rows,
                     std::string* error) {
-  std::error_code ec;
   const fs::path folder = answerFilePath.parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) {
-      if (error) *error = "Cannot create " + folder.string();
-      return false;
-    }
-  }
+  if (!folder.empty() && !MakeFolders(folder, error)) return false;
   return WriteFileAtomic(answerFilePath, AnswerFileText(rows), DiskSync::Now, error);
 }
 

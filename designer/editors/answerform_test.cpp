@@ -117,7 +117,7 @@ TEST(AnswerFile, MissingFileIsMadeEmptyAndAnExistingOneKept) {
   ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "a file, not a folder"));
   std::string error;
   EXPECT_FALSE(SaveAnswerFile(dir / "blocker" / "sub" / "JAWAB.txt", {}, &error));
-  EXPECT_NE(error.find("Cannot create"), std::string::npos) << error;
+  EXPECT_EQ(error, "Cannot create \"" + (dir / "blocker" / "sub").string() + "\": Not a directory.");
 }
 
 TEST(AnswerEntry, ItemsPaddedToTheCountAndJoinedBack) {

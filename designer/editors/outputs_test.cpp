@@ -196,7 +196,7 @@ TEST(PagePicture, GifFolderMadeOrRefused) {
   ASSERT_TRUE(WriteFileAtomic(dir / "blocker", "x"));
   const GifSaveResult refused = SavePreviewGif(page, false, dir / "blocker" / "sub" / "image0000.GIF");
   EXPECT_FALSE(refused.Saved);
-  EXPECT_EQ(refused.Message, "Cannot create " + (dir / "blocker" / "sub").string());
+  EXPECT_EQ(refused.Message, "Cannot create \"" + (dir / "blocker" / "sub").string() + "\": Not a directory.");
   EXPECT_FALSE(fs::exists(dir / "blocker" / "sub"));
 }
 
@@ -457,7 +457,7 @@ TEST(OutputCommands, LandscapeGifIsTurnedIntoTheBatchFolder) {
   ASSERT_TRUE(WriteFileAtomic(f.dir / "exam", "a file where the folder belongs"));
   f.form->PagePreview->SaveAsScannedPicture();
   ASSERT_EQ(f.messages.size(), 2u);
-  EXPECT_EQ(f.messages[1], "Cannot create " + (f.dir / "exam").string());
+  EXPECT_EQ(f.messages[1], "Cannot create \"" + (f.dir / "exam").string() + "\": it is a file, not a folder.");
   EXPECT_EQ(ReadFileBytes(f.dir / "exam"), "a file where the folder belongs");
 }
 

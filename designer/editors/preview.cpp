@@ -18,6 +18,7 @@
 
 #include "designer/editors/pagepicture.h"
 #include "designer/render/renderer.h"
+#include "engine/core/files.h"
 #include "engine/ui/dialogs.h"
 
 namespace qvr {
@@ -57,14 +58,7 @@ void WriteObjectNames(QImage& page, const PlacedObjectList& objects, Point origi
 GifSaveResult SavePreviewGif(const QImage& page, bool landscape, const fs::path& file) {
   GifSaveResult r;
   const fs::path folder = file.parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) {
-      r.Message = "Cannot create " + folder.string();
-      return r;
-    }
-  }
+  if (!folder.empty() && !MakeFolders(folder, &r.Message)) return r;
   std::string error;
   if (!SavePageGif(page, landscape, file, &error)) {
     r.Message = error;

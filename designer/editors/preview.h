@@ -34,8 +34,9 @@ struct GifSaveResult {
   bool Saved = false;
   std::string Message;  // "<path>\nis saved", or the error
 };
-// Makes the file's folder (with its parents; "Cannot create <folder>" when it cannot) and
-// writes the page as a 1-bit GIF, turned clockwise for a landscape sheet.
+// Makes the file's folder (with its parents) and writes the page as a 1-bit GIF, turned
+// clockwise for a landscape sheet. A folder that cannot be made or a file that cannot be
+// written is told with the system's reason.
 GifSaveResult SavePreviewGif(const QImage& page, bool landscape, const std::filesystem::path& file);
 
 class PreviewPanel : public QWidget {

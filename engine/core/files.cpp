@@ -239,6 +239,28 @@ bool IsFolder(const fs::path& path, std::string* why) {
   return false;
 }
 
+bool MakeFolders(const fs::path& folder, std::string* why) {
+  std::error_code made;
+  fs::create_directories(folder, made);
+  struct stat st {};
+  std::string reason;
+  const bool there = StatPath(folder, st, reason);
+  if (there && S_ISDIR(st.st_mode)) {
+    if (why) why->clear();
+    return true;
+  }
+  if (why) {
+    if (there) {
+      const char* what = WhatItIs(st.st_mode);
+      reason = what ? std::string("it is ") + what + ", not a folder" : "it is not a folder";
+    } else if (reason.empty()) {
+      reason = ErrorReason(made ? made.value() : ENOENT);
+    }
+    *why = "Cannot create \"" + folder.string() + "\": " + reason + ".";
+  }
+  return false;
+}
+
 bool IsPlainFile(const fs::path& path, std::string* why) {
   return PathIs(path, why, [](mode_t m) { return S_ISREG(m); });
 }

@@ -109,6 +109,11 @@ bool PathExists(const fs::path& path, std::string* why = nullptr);
 // ("\"…\" cannot be used: it is a pipe, not a folder."), as a folder is asked for by name.
 bool IsFolder(const fs::path& path, std::string* why = nullptr);
 bool IsPlainFile(const fs::path& path, std::string* why = nullptr);
+// Makes a folder with the folders missing on its way. True when a folder stands there
+// afterwards (also one that was there before); else why, when given, says which folder
+// could not be made and the system's reason, or what stands in its place ("Cannot create
+// \"…/exam\": it is a file, not a folder.").
+bool MakeFolders(const fs::path& folder, std::string* why = nullptr);
 // Whether a name is at the path, whatever it leads to (also a link to nothing or a link
 // loop). Where a file is read when it is there, such a name is read too, so that its reader
 // says what is wrong with it rather than passing it over as missing.

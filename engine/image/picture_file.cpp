@@ -648,14 +648,15 @@ void SavePictureFile(const Bitmap& picture, const std::filesystem::path& path) {
     throw ImageError("The picture " + path.string() +
                      " cannot be saved: only .jpg, .jpeg, .png, .gif and .bmp files are known.");
   const std::string bytes = EncodePicture(picture, kind);
-  if (!WriteFileAtomic(path, bytes))
-    throw ImageError("The picture " + path.string() + " cannot be written.");
+  std::string why;
+  if (!WriteFileAtomic(path, bytes, DiskSync::Now, &why)) throw ImageError(why);
 }
 
 void SaveJpegFile(const Bitmap& picture, const std::filesystem::path& path, int quality) {
   if (picture.Empty()) throw ImageError("An empty picture cannot be saved.");
-  if (!WriteFileAtomic(path, EncodeJpeg(picture, std::clamp(quality, 1, 100))))
-    throw ImageError("The picture " + path.string() + " cannot be written.");
+  std::string why;
+  if (!WriteFileAtomic(path, EncodeJpeg(picture, std::clamp(quality, 1, 100)), DiskSync::Now, &why))
+    throw ImageError(why);
 }
 
 }  // namespace qvr

@@ -48,6 +48,8 @@ void LoadPictureInto(Bitmap& picture, const std::filesystem::path& path);
 // SavePictureFile: writes the picture by the path's extension, replacing an existing file
 // atomically. JPEG pages are written at quality kJpegSaveQuality. A 1-bit picture is written
 // to JPEG as grey; a 24-bit picture is written to GIF through a fixed 6x6x6 colour cube.
+// A file that cannot be written throws ImageError with the system's reason ("Cannot write
+// \"…\": No space left on device.").
 void SavePictureFile(const Bitmap& picture, const std::filesystem::path& path);
 // SaveImage: the same with the path first, as most callers write it.
 inline void SaveImage(const std::filesystem::path& path, const Bitmap& picture) {
