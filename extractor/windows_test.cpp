@@ -178,6 +178,19 @@ void Minimise(QWidget* window) {
   ASSERT_TRUE(testing::WaitUntilMinimised(window)) << "not minimised";
 }
 
+// On a desktop, a window shown beside the main window: after a click into the main window
+// (which the window manager raises) it still stands above it, and minimised it goes alone,
+// the main window staying up.
+void ExpectAboveTheMainWindowAndMinimisedAlone(MainWindow& w, QWidget* shown) {
+  ASSERT_TRUE(testsupport::ActivateWindow(&w));
+  EXPECT_TRUE(testing::StackedAbove(shown, &w)) << "behind the main window after a click into it";
+  Minimise(shown);
+  QTest::qWait(300);
+  EXPECT_FALSE(testing::HeldMinimised(&w)) << "minimised with it";
+  EXPECT_FALSE(w.isMinimized());
+  if (w.isMinimized()) w.showMaximized();
+}
+
 // File > Exit with the report preview, the DataBase window, Register-Exam, the counter and a
 // results window open: every window goes and the program's event loop ends, as when nothing
 // else was open.
@@ -375,19 +388,7 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
     EXPECT_FALSE(shown->frameGeometry().intersects(menus))
         << Describe(shown->frameGeometry()) << " over the menu bar at " << Describe(menus);
     EXPECT_TRUE(OnItsScreen(shown));
-    if (OnDesktop()) {
-      // The user clicks into the main window (which the window manager raises).
-      ASSERT_TRUE(testsupport::ActivateWindow(&w));
-      const std::vector<QWidget*> stacked = testing::StackedWindows();
-      const auto mine = std::find(stacked.begin(), stacked.end(), shown);
-      const auto main = std::find(stacked.begin(), stacked.end(), &w);
-      ASSERT_TRUE(mine != stacked.end() && main != stacked.end());
-      EXPECT_GT(mine, main) << "behind the main window after a click into it";
-      Minimise(shown);
-      EXPECT_FALSE(testing::HeldMinimised(&w)) << "minimised with it";
-      EXPECT_FALSE(w.isMinimized());
-      if (w.isMinimized()) w.showMaximized();
-    }
+    if (OnDesktop()) ExpectAboveTheMainWindowAndMinimisedAlone(w, shown);
     shown->hide();
   }
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
@@ -406,16 +407,7 @@ TEST(WindowsComeAndGo, MinimisingTheCounterLeavesTheMainWindowUp) {
   QWidget* counter = w.CounterView;
   ASSERT_TRUE(counter->isVisible());
   ASSERT_TRUE(testing::WaitUntilManaged(counter));
-  ASSERT_TRUE(testsupport::ActivateWindow(&w));
-  const std::vector<QWidget*> stacked = testing::StackedWindows();
-  const auto mine = std::find(stacked.begin(), stacked.end(), counter);
-  const auto main = std::find(stacked.begin(), stacked.end(), &w);
-  ASSERT_TRUE(mine != stacked.end() && main != stacked.end());
-  EXPECT_GT(mine, main) << "behind the main window after a click into it";
-  Minimise(counter);
-  QTest::qWait(300);
-  EXPECT_FALSE(testing::HeldMinimised(&w)) << "minimised with the counter";
-  EXPECT_FALSE(w.isMinimized());
+  ExpectAboveTheMainWindowAndMinimisedAlone(w, counter);
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

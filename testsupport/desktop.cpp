@@ -149,6 +149,13 @@ bool HeldMinimised(QWidget* window) {
   return window->windowHandle() && Iconic(window->windowHandle()->winId());
 }
 
+bool StackedAbove(QWidget* upper, QWidget* lower) {
+  const std::vector<QWidget*> stacked = StackedWindows();
+  const auto high = std::find(stacked.begin(), stacked.end(), upper);
+  const auto low = std::find(stacked.begin(), stacked.end(), lower);
+  return high != stacked.end() && low != stacked.end() && high > low;
+}
+
 std::vector<QWidget*> WindowsOver(QWidget* window) {
   std::vector<QWidget*> over;
   const auto stacked = StackedWindows();

@@ -32,6 +32,9 @@ bool WaitUntilMinimised(QWidget* window, int waitMs = 2000);
 // is minimised.
 bool HeldMinimised(QWidget* window);
 
+// Whether the window manager stacks `upper` above `lower` (both stacked).
+bool StackedAbove(QWidget* upper, QWidget* lower);
+
 // The windows stacked above `window` that cover part of it.
 std::vector<QWidget*> WindowsOver(QWidget* window);
 

@@ -15,7 +15,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -229,22 +228,16 @@ TEST(GeneratorEndToEnd, TheSavedMessageStaysAboveTheGenerator) {
   QTest::mouseClick(g.PreviewButton, Qt::LeftButton);
   // The save dialog, answered with the name it proposes in the folder it opens at.
   s.form->PagePreview->AskSavePath = [](const QString& folder, const QString& name) { return folder + "/" + name; };
-  auto above = [&g](QWidget* box) {
-    const std::vector<QWidget*> stacked = testing::StackedWindows();
-    const auto mine = std::find(stacked.begin(), stacked.end(), box);
-    const auto generator = std::find(stacked.begin(), stacked.end(), &g);
-    return mine != stacked.end() && generator != stacked.end() && mine > generator;
-  };
   std::vector<std::string> told;
   testsupport::WhenDialog<QMessageBox>([&](QMessageBox* box) {
     told.push_back(box->text().toStdString());
     if (testing::OnDesktop()) {
       EXPECT_TRUE(testing::WaitUntilManaged(box));
-      EXPECT_TRUE(above(box)) << "opened behind the generator";
+      EXPECT_TRUE(testing::StackedAbove(box, &g)) << "opened behind the generator";
       // The user clicks into the generator, which the window manager brings to the front.
       g.activateWindow();
       QTest::qWait(500);
-      EXPECT_TRUE(above(box)) << "behind the generator after a click into it";
+      EXPECT_TRUE(testing::StackedAbove(box, &g)) << "behind the generator after a click into it";
     }
     QTest::keyClick(box, Qt::Key_Return);
   });
