@@ -70,8 +70,10 @@ class OwnedWindowKeeper : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
       if (QWindow* handle = window_->windowHandle()) {
-        // A window kept by a widget of another window would be bound to that window.
-        handle->setTransientParent(nullptr);
+        // A window kept by a widget of another window would be bound to that window. A modal
+        // dialog stays its window's until it is on the screen, so that the window manager
+        // takes it up over that window at once; the mark then makes it the whole program's.
+        if (!window_->isModal()) handle->setTransientParent(nullptr);
         // A window given a new parent or new flags may have a new native window.
         if (handle != watched_) {
           watched_ = handle;
