@@ -1,17 +1,23 @@
 // Data window speed and memory on a big project: `datawindow_bench [sheets] [items]`
 // (5,000 x 200 by default). An examination project of that size is written to a temporary
-// folder (a template, the catalogue header and a catalogue with one key sheet), then timed
-// through the window: opening it (catalogue read, scoring, grids shown), a linked header
-// sort by the score and by an item, a column fit, data view filters, the question answer
-// analysis box, a re-score after the right score changed, the statistics, the option and
-// group analyses, the workbook export of the side-by-side grid, and the peak resident size.
+// folder (a template, the catalogue header, a catalogue with one key sheet and the sheet
+// list beside it), then timed through the window: opening it (catalogue read, scoring,
+// grids shown), a linked header sort by the score and by an item, a column fit, data view
+// filters, the question answer analysis box, a re-score after the right score changed, the
+// statistics, the option and group analyses, the workbook export of the side-by-side grid,
+// and the peak resident size. Then the same project as the user meets it in qvrX's main
+// window: started with the template as its argument (the sheet list filled, the first sheet
+// shown), and a click on the "Data Process" tab (the project opened into the docked Data
+// window, the sheet list read again), each with the events it leaves handled.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <chrono>
 #include <ctime>
@@ -21,6 +27,12 @@
 #include <fstream>
 #include <string>
 
+#include "engine/image/bitmap.h"
+#include "engine/image/picture_file.h"
+#include "extractor/command_line.h"
+#include "extractor/engine_link.h"
+#include "extractor/main_window.h"
+#include "extractor/program_window.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/analysis/ui/list_windows.h"
 #include "results/commands/grid_exports.h"
@@ -77,6 +89,16 @@ void WriteProject(const fs::path& dir, int sheets, int items) {
   std::string key;
   for (int c = 0; c < items; ++c) key += letters[(c * 7) % 5];
   cat << "\"000\",\"\",\"" << key << "\",key.gif,Default\r\n";
+  // The sheet list beside it, one line a sheet as the batch writes it, and the key sheet's
+  // page, the first one shown (blank: nothing is read from it here).
+  std::ofstream list(dir / "exam" / "katalog.txt", std::ios::binary);
+  auto listLine = [&list](const std::string& id, const std::string& name, const std::string& image) {
+    std::string shown = id + "-" + name;
+    shown.resize(std::max<size_t>(shown.size(), 66), ' ');
+    list << shown << ", " << image << ", 0\r\n";
+  };
+  listLine("000", "", "key.gif");
+  qvr::SavePictureFile(qvr::Bitmap(1240, 1754, qvr::PixelFormat::pf1bit), dir / "exam" / "key.gif");
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   std::string answers(static_cast<size_t>(items), ' ');
@@ -88,28 +110,17 @@ void WriteProject(const fs::path& dir, int sheets, int items) {
                                         : roll % 17 == 0                    ? ' '
                                                                             : letters[roll % 5];
     }
-    cat << "\"" << 100000 + next() % 900000 << "\",\"Name " << s << "\",\"" << answers << "\",image" << s
-        << ".gif,Default\r\n";
+    const std::string id = std::to_string(100000 + next() % 900000);
+    const std::string image = "image" + std::to_string(s) + ".gif";
+    cat << "\"" << id << "\",\"Name " << s << "\",\"" << answers << "\"," << image << ",Default\r\n";
+    listLine(id, "Name " + std::to_string(s), image);
   }
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  const int sheets = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
-  const int items = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-
-  const fs::path dir = fs::temp_directory_path() / ("qvr_datawindow_bench_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  WriteProject(dir, sheets, items);
+// The project in the Data window alone, through its commands. The windows these open stay
+// with the side, which outlives them as the program's does.
+void TimeDataWindow(qvr::ResultsSide& side, const fs::path& dir) {
   const std::string templatePath = (dir / "exam.qvr").string();
-  std::printf("project: %d sheets x %d items (resident before opening: %ld MB)\n", sheets, items,
-              PeakMegabytes());
-
-  qvr::ResultsSide side;
   qvr::DataWindow* w = side.EnsureDataWindow();
   w->resize(1200, 800);
   w->show();
@@ -146,7 +157,66 @@ int main(int argc, char* argv[]) {
     qvr::GridExports xl;
     xl.ExportGridToXlsx(d.SideBySideGrid, (dir / "export.xlsx").string());
   });
+}
+
+// Handles what the last step left: posted events, the list's and grids' own layouts.
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The project in qvrX's main window, as the user opens it and turns to its data.
+void TimeMainWindow(const fs::path& dir, int sheets, int items) {
+  WriteProject(dir, sheets, items);
+  const std::string templatePath = (dir / "exam.qvr").string();
+  qvr::ExtractorEngine engine;
+  qvr::ResultsSide results;
+  qvr::MainWindow window(qvr::ParseCommandLine({templatePath}), engine, results);
+  qvr::ConnectResultsSide(window, results);
+  std::vector<std::string> messages;
+  window.MessageSink = [&messages](const std::string& m) { messages.push_back(m); };
+  const auto* list = window.findChild<QListWidget*>("katalog1");
+  Time("main window started with the template (sheet list shown)", [&] {
+    window.show();
+    // The template opens at the window's first activation.
+    const auto start = Clock::now();
+    while (list->count() == 0 && Clock::now() - start < std::chrono::seconds(60))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle();
+  });
+  std::printf("  sheet list: %d lines\n", list->count());
+  auto* pages = window.findChild<QTabWidget*>("pc1");
+  Time("turn to the Data Process tab (project opened)", [&] {
+    pages->setCurrentIndex(1);  // as a click on the tab does
+    Settle();
+  });
+  std::printf("  ID grid %d rows; %zu messages%s%s\n", results.State().IdGrid.RowCount(), messages.size(),
+              messages.empty() ? "" : ", the first: ", messages.empty() ? "" : messages.front().c_str());
+  window.hide();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int sheets = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+  const int items = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+
+  const fs::path dir = fs::temp_directory_path() / ("qvr_datawindow_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  // The program's own files (recent templates, options) in the temporary folder, not beside
+  // the installed program.
+  qputenv("QVR_HOME", QByteArray::fromStdString((dir / "home").string()));
+  WriteProject(dir, sheets, items);
+  std::printf("project: %d sheets x %d items (resident before opening: %ld MB)\n", sheets, items,
+              PeakMegabytes());
+  qvr::ResultsSide side;
+  TimeDataWindow(side, dir);
   std::printf("peak resident size: %ld MB\n", PeakMegabytes());
+  // A project of its own: the one above was re-scored and analysed.
+  TimeMainWindow(dir / "window", sheets, items);
+  std::printf("peak resident size with the main window: %ld MB\n", PeakMegabytes());
   fs::remove_all(dir);
   return 0;
 }
