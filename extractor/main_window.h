@@ -459,12 +459,10 @@ class MainWindow : public QMainWindow {
   bool CloseOtherWindows();
   void BuildWidgets();
   void BuildMenus();
-  // The sheet list takes the room its longest line needs (measured in the font it shows the
-  // lines in), so that lines stand whole, as far as the page picture beside it keeps room
-  // for the counter over it; the picture and the panels beside it share the rest. Rows
-  // first..last were added (all rows measured again when first is negative): run wherever
-  // lines are put into the list; FitSheetListWidth again when the row's room changes.
-  void FitSheetListToLines(int first, int last);
+  // The sheet list takes the room its longest line needs (as the list lays its lines out, in
+  // the font it shows them in), so that lines stand whole, as far as the page picture beside
+  // it keeps room for the counter over it; the picture and the panels beside it share the
+  // rest. Run when the list has laid out its lines and when the row's room changes.
   void FitSheetListWidth();
   // The row of the sheet list, the page picture, the scan preview and the review panel.
   QHBoxLayout* sheetRow_ = nullptr;

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
@@ -69,14 +70,17 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The sheet list, which asks to be as wide as its longest line (LineWidth, a row's width as
-// the list draws it) with its frame and the scroll bar a long list takes, up to a bound
-// (SetWidthBound). Only asks: the window is never made wider for it.
+// The sheet list, which asks to be as wide as its longest line with its frame and the scroll
+// bar a long list takes, up to a bound (SetWidthBound). Only asks: the window is never made
+// wider for it. The longest line's width is the one the list lays its lines out to, each row
+// as it draws it; it is taken from that layout, which the list makes anyway (when its lines
+// change, once it shows), rather than by measuring every line again: a list of 50,000 sheets
+// measured anew at each reading would cost as much as the layout itself, and a list that is
+// not shown would be measured for nothing. LinesLaidOut runs after each layout.
 class SheetListWidget : public QListWidget {
  public:
   using QListWidget::QListWidget;
-  int LineWidth() const { return lineWidth_; }
-  void SetLineWidth(int width) { Ask(width, bound_); }
+  std::function<void()> LinesLaidOut;
   void SetWidthBound(int bound) { Ask(lineWidth_, bound); }
   QSize sizeHint() const override {
     QSize hint = QListWidget::sizeHint();
@@ -84,6 +88,13 @@ class SheetListWidget : public QListWidget {
       hint.setWidth(lineWidth_ + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     hint.setWidth(std::min(hint.width(), bound_));
     return hint;
+  }
+
+ protected:
+  void updateGeometries() override {
+    QListWidget::updateGeometries();
+    Ask(count() > 0 ? contentsSize().width() : 0, bound_);
+    if (LinesLaidOut) LinesLaidOut();
   }
 
  private:
@@ -164,7 +175,9 @@ void MainWindow::BuildWidgets() {
   listLayout->addLayout(searchRow);
   connect(SearchButton, &QPushButton::clicked, this, &MainWindow::FindNextSheet);
   connect(SearchEdit, &QLineEdit::returnPressed, this, &MainWindow::FindNextSheet);
-  SheetList = new SheetListWidget(SheetListPanel);
+  auto* sheetList = new SheetListWidget(SheetListPanel);
+  sheetList->LinesLaidOut = [this] { FitSheetListWidth(); };
+  SheetList = sheetList;
   SheetList->setObjectName("katalog1");
   SheetList->setFont(QFont("Arial", 8));
   listLayout->addWidget(SheetList);
@@ -246,20 +259,6 @@ void MainWindow::BuildWidgets() {
     statusBar()->addWidget(StatusPanels[i], i == 0 ? 2 : 1);
   }
   setAcceptDrops(true);
-}
-
-void MainWindow::FitSheetListToLines(int first, int last) {
-  auto* list = static_cast<SheetListWidget*>(SheetList);
-  int width = first < 0 ? 0 : list->LineWidth();
-  if (first < 0) {
-    first = 0;
-    last = list->count() - 1;
-  }
-  // Each line as its row shows it: the text in the list's font, with the row's margins.
-  for (int row = first; row <= last && row < list->count(); ++row)
-    width = std::max(width, list->sizeHintForIndex(list->model()->index(row, 0)).width());
-  list->SetLineWidth(width);
-  FitSheetListWidth();
 }
 
 void MainWindow::FitSheetListWidth() {

@@ -184,7 +184,6 @@ void MainWindow::ShowSheetList() {
   QSignalBlocker block(SheetList);
   SheetList->clear();
   for (const auto& line : state_.Catalogue.SheetLines) SheetList->addItem(Q(line));
-  FitSheetListToLines(-1, -1);
 }
 
 void MainWindow::SheetListLine(const std::string& imageName, const std::string& catalogueLine,
@@ -199,7 +198,6 @@ void MainWindow::SheetListLine(const std::string& imageName, const std::string& 
     ShowSheetList();
   } else {
     SheetList->addItem(Q(catalogueLine));
-    FitSheetListToLines(row, row);
   }
   if (QListWidgetItem* item = SheetList->item(row)) SheetList->scrollToItem(item);
   // Paint now, so each sheet shows up as it is read; clicks wait for the walk's own pause.

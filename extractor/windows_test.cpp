@@ -30,6 +30,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -45,6 +46,7 @@
 
 #include "engine/core/files.h"
 #include "engine/database/dbf_table.h"
+#include "engine/katalog/katalog.h"
 #include "engine/ui/anchor_settings_window.h"
 #include "engine/ui/options_window.h"
 #include "engine/ui/slider_scale.h"
@@ -878,6 +880,20 @@ TEST(WindowsFitTheScreen, TheSensitivityScaleStandsUnderItsValues) {
   }
 }
 
+// Every line of the sheet list stands whole in it, measured with the font the list shows it
+// in from where the list begins a line's text in its row, and nothing is left to scroll to.
+void ExpectLinesWhole(const QListWidget* list) {
+  const QFontMetrics metrics = list->fontMetrics();
+  // Where a line's text begins in its row: the row's margin, as the list draws it.
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  for (int i = 0; i < list->count(); ++i) {
+    const QString line = list->item(i)->text();
+    const int ends = list->visualItemRect(list->item(i)).left() + margin + metrics.horizontalAdvance(line);
+    EXPECT_LE(ends, list->viewport()->width()) << line.toStdString();
+  }
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+}
+
 // A batch with a sheet list of long lines (the ID and second value, then the image name),
 // in the window as it opens for a template opened by argument (a double-click on it), and as
 // the program starts (maximised) with the template opened by File > Open Scanned Image: every
@@ -908,16 +924,73 @@ TEST(WindowsFitTheScreen, TheSheetListShowsEveryLineWhole) {
     ASSERT_EQ(list->count(), 4);
     ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
     QApplication::processEvents();
-    const QFontMetrics metrics = list->fontMetrics();
-    // Where a line's text begins in its row: the row's margin, as the list draws it.
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    for (int i = 0; i < list->count(); ++i) {
-      const QString line = list->item(i)->text();
-      const int ends = list->visualItemRect(list->item(i)).left() + margin + metrics.horizontalAdvance(line);
-      EXPECT_LE(ends, list->viewport()->width()) << line.toStdString();
-    }
-    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    ExpectLinesWhole(list);
   }
+}
+
+// Counts the lines the sheet list measures, measuring them as the list's own delegate does.
+class MeasureCounter : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++measured;
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+  mutable int measured = 0;
+};
+
+// A click on "Data Process" opens the template's data and reads its sheet list anew behind
+// that page, where the list does not show: its lines are not measured there (tens of
+// thousands of them would cost the click as much again as the data), but once the scan page
+// is back, where they stand whole as before. A template of shorter lines, opened next, gives
+// the room back to the page picture.
+TEST(WindowsFitTheScreen, TheSheetListIsMeasuredWhereItShows) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003"});
+  {
+    Program extracted;
+    extracted.Extract(tpl);
+  }
+  // The same batch with the blanks in its sheet list's lines left out.
+  const fs::path brief = dir.path() / "brief.qvr";
+  fs::copy_file(tpl, brief);
+  fs::copy(dir.path() / "exam", dir.path() / "brief", fs::copy_options::recursive);
+  const fs::path briefList = dir.path() / "brief" / kCatalogueFile;
+  std::vector<std::string> lines = ReadLines(briefList, FileKind::Catalogue).value_or(std::vector<std::string>{});
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::string& line : lines) std::erase(line, ' ');
+  ASSERT_TRUE(WriteLinesAtomic(briefList, lines));
+
+  Program p;
+  p.chosen = tpl.string();
+  p.Item("&File", "Open Scanned Image")->trigger();
+  auto* list = p.window->findChild<QListWidget*>("katalog1");
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->count() == 3; }));
+  QApplication::processEvents();
+  ExpectLinesWhole(list);
+  const int wide = list->width();
+
+  auto* counter = new MeasureCounter(list);
+  list->setItemDelegate(counter);
+  p.ClickTab(1);
+  ASSERT_TRUE(WaitFor([&] { return p.results.State().IdGrid.RowCount() > 2; }));
+  QApplication::processEvents();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(counter->measured, 0);
+
+  p.ClickTab(0);
+  ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+  QApplication::processEvents();
+  ExpectLinesWhole(list);
+  EXPECT_EQ(list->width(), wide);
+
+  p.chosen = brief.string();
+  p.Item("&File", "Open Scanned Image")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return list->count() == 3 && list->item(0)->text().toStdString() == lines[0]; }));
+  QApplication::processEvents();
+  ExpectLinesWhole(list);
+  EXPECT_LT(list->width(), wide);
 }
 
 // The tool buttons, the recent templates and "Use As Default" that the user reaches on the
