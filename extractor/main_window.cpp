@@ -224,6 +224,7 @@ class MainWindowDataHost : public DataWindowHost {
   void ShowDataTab() override { w_.ShowDataTab(); }
   std::optional<std::string> RegisteredName(const std::string& id) const override { return w_.RegisteredName(id); }
   void AddToRecents(const std::string& templatePath) override { w_.AddToRecents(templatePath); }
+  void ProjectOpened(const std::string& templatePath) override { w_.FollowDataWindowProject(templatePath); }
   bool SheetListEmpty() const override { return w_.State().Catalogue.SheetLines.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }

@@ -104,6 +104,10 @@ class MainWindow : public QMainWindow {
   void OpenRecentTemplate(int index);
   void HandleDroppedFile(const QStringList& files);
   void OpenForReview(const std::string& templatePath);
+  // A project the Data window opened ("Open Data File", a speed dial): when it is not the
+  // current template it becomes so, opened for review as the Data window left it (options,
+  // sheet list and recent list already its own).
+  void FollowDataWindowProject(const std::string& templatePath);
   void AddToRecents(const std::string& path);
   void CloseTemplate();
   // The commands that need a scored project, off for a raw-data project.
@@ -470,9 +474,19 @@ class MainWindow : public QMainWindow {
   CornerSnapView* cornerSnap_ = nullptr;
   // Set while a command brings the "Data Process" page forward itself (ShowDataTab).
   bool dataTabShownByCommand_ = false;
+  // Set while a sheet is shown without turning to the scan page (a project the Data window
+  // opened shows its first sheet there for later).
+  bool sheetShownBehind_ = false;
 
  private:
   void BuildReviewControls(QMenu* file, QMenu* option);
+  // The parts of opening a template for review: the template made current (the Verify list
+  // and the remembered sort forgotten), its model loaded (a failure told unless the batch
+  // folder's refusal said it), and the opened template shown with its first sheet (read again
+  // when asked and the option says so), review lists and commands.
+  void MakeTemplateCurrent(const std::string& templatePath);
+  void LoadReviewTemplate(const std::string& templatePath, bool batchUsable);
+  void ShowReviewedTemplate(const std::string& templatePath, bool readAgain);
   void BuildParallelControls(QToolBar* bar);
   void BuildServiceControls();
   // At the first activation, outside workers: the request poll and the registration.

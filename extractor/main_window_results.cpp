@@ -32,8 +32,7 @@ void MainWindow::ConnectResultsCommands() {
   MainWindowCommands c;
   c.CurrentTemplatePath = [this] { return state_.CurrentTemplatePath; };
   c.CurrentTemplateText = [this] { return RecentTemplates->currentText().toStdString(); };
-  // The box's template is the one the report dial's button 8 opens, also after "Open Data
-  // File", which leaves the template open for review as it was.
+  // The box's template is the one the report dial's button 8 opens.
   c.MultiPageMode = [this] { return IsMultiPageFolder(RecentTemplates->currentText().toStdString()); };
   c.VerifyUnknownIds = [this] { registration_->CheckState.VerifyUnknownIds(); };
   c.VerifyAbsentees = [this] { registration_->CheckState.VerifyAbsentees(); };

@@ -173,12 +173,7 @@ void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions
 
 void MainWindow::OpenForReview(const std::string& templatePath) {
   if (templatePath.empty()) return;
-  Review->ClearVerify();
-  state_.Catalogue.VerifyActive = false;
-  results_.ClearRememberedSort();
-  state_.CurrentTemplatePath = templatePath;
-  lastOpenFolder_ = templatePath;
-  state_.MultiPageMode = IsMultiPageFolder(templatePath);
+  MakeTemplateCurrent(templatePath);
   engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, &engine_.Ui());
   ShowOptionChecks();
   AddToRecents(templatePath);
@@ -189,6 +184,43 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
   std::string notFolder;
   const bool batchUsable = IsFolder(batch, &notFolder) || notFolder.empty();
   if (!batchUsable) ShowMessage(Q(BatchFolderRefusal(templatePath, batch)));
+  LoadReviewTemplate(templatePath, batchUsable);
+  if (batchUsable) {
+    LoadSheetList(templatePath, false);
+  } else {
+    state_.Catalogue.SheetLines.clear();
+    state_.Catalogue.FullLines.clear();
+    ShowSheetList();
+  }
+  ShowReviewedTemplate(templatePath, true);
+}
+
+void MainWindow::FollowDataWindowProject(const std::string& templatePath) {
+  if (templatePath == state_.CurrentTemplatePath) return;
+  // The Data window read the template, its options and its sheet list: the rest of opening
+  // it for review follows, so the sheet on show, the review lists, the template model behind
+  // entries and re-reading, and every later command are this project's. Its first sheet is
+  // shown as read (the results were just scored from that reading) behind the page the user
+  // is on.
+  MakeTemplateCurrent(templatePath);
+  LoadReviewTemplate(templatePath, true);
+  {
+    FlagGuard behind(sheetShownBehind_);
+    ShowReviewedTemplate(templatePath, false);
+  }
+  EnableMultiPageList(templatePath);
+}
+
+void MainWindow::MakeTemplateCurrent(const std::string& templatePath) {
+  Review->ClearVerify();
+  state_.Catalogue.VerifyActive = false;
+  results_.ClearRememberedSort();
+  state_.CurrentTemplatePath = templatePath;
+  lastOpenFolder_ = templatePath;
+  state_.MultiPageMode = IsMultiPageFolder(templatePath);
+}
+
+void MainWindow::LoadReviewTemplate(const std::string& templatePath, bool batchUsable) {
   // The template model: the picture bits, the ID width and the edit modes it allows.
   std::string message;
   if (engine_.LoadTemplate(templatePath, message)) {
@@ -201,13 +233,9 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
     // could not write there: that cause is said above.
     engine_.Ui().ErrorMessage(message);
   }
-  if (batchUsable) {
-    LoadSheetList(templatePath, false);
-  } else {
-    state_.Catalogue.SheetLines.clear();
-    state_.Catalogue.FullLines.clear();
-    ShowSheetList();
-  }
+}
+
+void MainWindow::ShowReviewedTemplate(const std::string& templatePath, bool readAgain) {
   TemplatePathLabel->setText(Q(" " + templatePath));
   StartHintLabel->hide();
   PageScroll->show();
@@ -217,7 +245,7 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
       QSignalBlocker block(SheetList);
       SheetList->setCurrentRow(0);
     }
-    ShowSelectedSheet(true);
+    ShowSelectedSheet(readAgain);
   }
   Review->LoadLists(templatePath);
   // The sheets whose frame was not found are named by their lines, so they stay listed
@@ -594,7 +622,7 @@ void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
     cannotShow(path + " cannot be shown: " + e.what());
     return;
   }
-  MainTabs->setCurrentIndex(0);
+  if (!sheetShownBehind_) MainTabs->setCurrentIndex(0);
   StartHintLabel->hide();
   PageScroll->show();
   PagePicture->show();

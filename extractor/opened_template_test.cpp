@@ -3,10 +3,15 @@
 // Process" page never clicked: every command that reads the project's results reads them
 // first. The exports write the project's rows (read back with openpyxl, dbfread and the
 // page itself), a project without sheets leaves the files there untouched, the speed dials
-// show the results, and File > Close puts the Data Process page away.
+// show the results, and File > Close puts the Data Process page away. A project opened
+// afterwards with Data Process > Open Data File is the open one from then on: the speed
+// dials, the exports and the post-processing script work on it.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMenu>
@@ -119,10 +124,74 @@ class OpenedTemplate : public ::testing::Test {
   void ExpectEveryId(const std::string& output, const char* what) {
     for (const std::string& id : ids) EXPECT_EQ(testing::LinesHolding(output, id), 1) << what << " " << id << "\n" << output;
   }
+  // A second project beside the extracted one, as another class's batch: the same template
+  // and sheets in the folder "other", every sheet's ID with a "9" before it in both
+  // catalogues, so each view and file shows whose sheets it holds. Its IDs are otherIds; the
+  // template's path.
+  fs::path OtherProject() {
+    const fs::path other = dir.path() / "other";
+    fs::create_directories(other);
+    fs::copy_file(tpl, other / "exam.qvr");
+    fs::copy(dir.path() / "exam", other / "exam", fs::copy_options::recursive);
+    for (const char* name : {"katalog.txt", "Full_katalog.txt"}) {
+      const fs::path file = ResolvePathNoCase(other / "exam" / name);
+      std::string text;
+      for (std::string line : ReadLines(file).value_or(std::vector<std::string>{})) {
+        line.insert(line.find_first_not_of('"'), "9");
+        text += line + "\r\n";
+      }
+      EXPECT_TRUE(WriteFileAtomic(file, text)) << file;
+    }
+    otherIds.clear();
+    for (const std::string& id : ids) otherIds.insert("9" + id);
+    return other / "exam.qvr";
+  }
+  // The IDs the Data window shows (its ID grid below the key row).
+  static std::set<std::string> ShownIds(const DataWindow* data) {
+    std::set<std::string> shown;
+    for (int r = 2; r < data->IdGrid->rowCount(); ++r) shown.insert(data->IdGrid->item(r, 1).text().toStdString());
+    return shown;
+  }
+  // What the main window holds as the template open in it: the current template, the
+  // recent-templates box, the path shown over the sheet list, the folder of the sheet on show
+  // on the scan page, and the IDs of the list's sheets (a line of the list begins with the
+  // ID, "-" and the name).
+  struct MainWindowProject {
+    std::string current, recent, shown;
+    fs::path pageFolder;
+    std::set<std::string> sheetIds;
+  };
+  static MainWindowProject InMainWindow(StartedWith& x) {
+    MainWindowProject p{x.window.State().CurrentTemplatePath,
+                        x.window.findChild<QComboBox*>("ComboBox1x")->currentText().toStdString(),
+                        x.window.findChild<QLabel*>("PanelCombo1")->text().trimmed().toStdString(),
+                        fs::path(x.window.CurrentImagePath).parent_path(),
+                        {}};
+    const QListWidget* list = x.window.findChild<QListWidget*>("katalog1");
+    for (int r = 0; r < list->count(); ++r) {
+      const std::string line = list->item(r)->text().toStdString();
+      p.sheetIds.insert(line.substr(0, line.find('-')));
+    }
+    return p;
+  }
+  void ExpectMainWindowOn(StartedWith& x, const fs::path& project, const std::set<std::string>& sheetIds) {
+    const MainWindowProject p = InMainWindow(x);
+    EXPECT_EQ(p.current, project.string()) << "the current template";
+    EXPECT_EQ(p.recent, project.string()) << "the recent-templates box";
+    EXPECT_EQ(p.shown, project.string()) << "the path over the sheet list";
+    EXPECT_EQ(p.pageFolder, project.parent_path() / project.stem()) << "the sheet on show";
+    EXPECT_EQ(p.sheetIds, sheetIds) << "the sheet list";
+  }
+  // Data Process > Open Data File, the dialog answered with the template.
+  static void OpenDataFile(StartedWith& x, const fs::path& project) {
+    testsupport::WhenFileDialog(project.string());
+    x.Trigger("OpenData1");
+  }
 
   TempDir dir;
   fs::path tpl;
   std::vector<std::string> ids;
+  std::set<std::string> otherIds;
 };
 
 TEST_F(OpenedTemplate, ExportsAtOnceWriteTheProjectsRows) {
@@ -265,6 +334,132 @@ TEST_F(OpenedTemplate, FileCloseClearsTheDataPageAndDisablesItsCommands) {
   for (const char* name : {"tbPrintx", "tbSaveXML", "saveHAS", "ToolButton1"})
     EXPECT_TRUE(data->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_TRUE(data->LimitButton->isEnabled());
+}
+
+// qvrX started on one class's project, then Data Process > Open Data File > another class's:
+// that project is the one open from then on. Each data button of the speed dials shows its
+// sheets, and the main window's current template, recent-templates box, the path over the
+// sheet list and the sheet list itself stay on it.
+TEST_F(OpenedTemplate, OpenDataFileMakesTheChosenProjectTheOneTheSpeedDialsShow) {
+  Extract();
+  const fs::path other = OtherProject();
+  struct Case {
+    bool verification;
+    int button;
+  } cases[] = {{false, 1}, {false, 2}, {false, 3}, {false, 4}, {true, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.verification ? "verification " : "report ") + std::to_string(c.button));
+    StartedWith x(tpl);
+    OpenDataFile(x, other);
+    DataWindow* data = x.Data();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(ShownIds(data), otherIds);
+    EXPECT_EQ(x.DataTab(), 1) << "Open Data File leaves the Data Process page";
+    ExpectMainWindowOn(x, other, otherIds);
+
+    ResultsCommandLink& link = x.results.Link();
+    SpeedDialWindow* dial = c.verification ? static_cast<SpeedDialWindow*>(link.VerificationDial())
+                                           : static_cast<SpeedDialWindow*>(link.ReportDial());
+    ASSERT_NE(dial, nullptr);
+    QTest::mouseClick(dial->Button(c.button), Qt::LeftButton);
+    EXPECT_EQ(x.DataTab(), 1);
+    EXPECT_EQ(ShownIds(data), otherIds) << "the sheets of the project opened before";
+    ExpectMainWindowOn(x, other, otherIds);
+    EXPECT_TRUE(x.messages.empty()) << testsupport::Joined(x.messages);
+  }
+}
+
+// Open Data File of a template that cannot be used (an element larger than any sheet) says so
+// and leaves the main window on the project open before: its current template, recent box,
+// sheet list and sheet on show, which the speed dials then show.
+TEST_F(OpenedTemplate, OpenDataFileOfATemplateThatCannotBeUsedLeavesTheOpenProject) {
+  Extract();
+  const fs::path other = OtherProject();
+  ASSERT_TRUE(WriteFileAtomic(other, ReadFileBytes(other).value_or("") + "\r\n[Huge]\r\ntype=0\r\ncol=100000\r\n"));
+  StartedWith x(tpl);
+  OpenDataFile(x, other);
+  ASSERT_EQ(x.messages.size(), 1u) << testsupport::Joined(x.messages);
+  EXPECT_NE(x.messages[0].find("The template " + other.string() + " cannot be used"), std::string::npos)
+      << x.messages[0];
+  const std::set<std::string> own(ids.begin(), ids.end());
+  ExpectMainWindowOn(x, tpl, own);
+  EXPECT_TRUE(ShownIds(x.Data()).empty()) << "the Data window shows rows as the chosen project's";
+
+  QTest::mouseClick(x.results.Link().ReportDial()->Button(2), Qt::LeftButton);
+  EXPECT_EQ(ShownIds(x.Data()), own);
+  ExpectMainWindowOn(x, tpl, own);
+}
+
+// After Open Data File of another class's project, the tool bar's Export To Excel writes that
+// project's workbook beside its template with its sheets, and leaves the Data window on it;
+// the project opened before gets no workbook. Dropped on the window again, the first project
+// is the open one: the export writes its own workbook.
+TEST_F(OpenedTemplate, ExportAfterOpenDataFileWritesTheChosenProjectsWorkbook) {
+  Extract();
+  const fs::path other = OtherProject();
+  const fs::path ownWorkbook = dir.path() / "exam.qvrscan.xlsx";
+  const fs::path otherWorkbook = other.parent_path() / "exam.qvrscan.xlsx";
+  StartedWith x(tpl);
+  OpenDataFile(x, other);
+  QToolButton* exportButton = x.window.findChild<QToolButton*>("EXPORT1");
+  ASSERT_TRUE(exportButton->isEnabled());
+  QTest::mouseClick(exportButton, Qt::LeftButton);
+  ASSERT_TRUE(fs::exists(otherWorkbook)) << testsupport::Joined(x.messages);
+  EXPECT_FALSE(fs::exists(ownWorkbook)) << "the project opened before was exported";
+  // The ID column of the sheets' rows (below the header and the key row).
+  const std::string rows = testing::Python(kReadWorkbook, otherWorkbook);
+  std::set<std::string> written;
+  for (const QString& row : QString::fromStdString(rows).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList cells = row.split('|');
+    if (cells.size() > 1 && !cells[1].isEmpty() && cells[1] != "ID" && cells[1] != "Key")
+      written.insert(cells[1].toStdString());
+  }
+  EXPECT_EQ(written, otherIds) << rows;
+  EXPECT_EQ(ShownIds(x.Data()), otherIds);
+  ExpectMainWindowOn(x, other, otherIds);
+
+  x.Drop(tpl);
+  QTest::mouseClick(exportButton, Qt::LeftButton);
+  ASSERT_TRUE(fs::exists(ownWorkbook)) << testsupport::Joined(x.messages);
+  ExpectEveryId(testing::Python(kReadWorkbook, ownWorkbook), "workbook");
+  ExpectMainWindowOn(x, tpl, {ids.begin(), ids.end()});
+}
+
+// The Data window's commands that the post-processing script runs, each ticked alone in the
+// scripts of both projects, after Open Data File of the second project: Results > Post
+// Process runs the second project's script on its results. The files written land in its
+// folders (none in the first project's), and the Data window still shows its sheets.
+TEST_F(OpenedTemplate, PostProcessAfterOpenDataFileWorksOnTheChosenProject) {
+  Extract();
+  const fs::path other = OtherProject();
+  struct Case {
+    const char* action;
+    const char* file;  // written beside the template, in its data folder when it holds a "/"
+  } cases[] = {{"Save ID+Final Score", "exam/id_score.txt"},
+               {"Save Question Analysis to Text", "qa.txt"},
+               {"Show Question Analysis 1", nullptr},
+               {"Show Question Analysis 2", nullptr},
+               {"Show Advance Analysis", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    for (const fs::path& project : {tpl, other}) {
+      ASSERT_TRUE(WriteFileAtomic(project.parent_path() / "postpro.txt", std::string("-") + c.action + "\r\n"));
+      if (c.file) fs::remove(project.parent_path() / c.file);
+    }
+    StartedWith x(tpl);
+    OpenDataFile(x, other);
+    x.Trigger("PostProcess2");
+    EXPECT_EQ(ShownIds(x.Data()), otherIds) << "the sheets of the project opened before";
+    ExpectMainWindowOn(x, other, otherIds);
+    if (c.file) {
+      EXPECT_FALSE(fs::exists(dir.path() / c.file)) << "written for the project opened before";
+      ASSERT_TRUE(fs::exists(other.parent_path() / c.file)) << testsupport::Joined(x.messages);
+    }
+    if (c.file && std::string(c.file).ends_with("id_score.txt")) {
+      const std::string saved = ReadFileBytes(other.parent_path() / c.file).value_or("");
+      for (const std::string& id : otherIds) EXPECT_EQ(testing::LinesHolding(saved, id), 1) << id << "\n" << saved;
+    }
+  }
 }
 
 

@@ -44,8 +44,10 @@ class DataWindowHost {
   virtual void AddToRecents(const std::string& /*templatePath*/) {}
   // True while the main window's sheet list is empty (a reload then does nothing).
   virtual bool SheetListEmpty() const { return false; }
-  // A project opened: hide the start panel, enable "Print Preview", show the page image.
-  virtual void ProjectOpened() {}
+  // A project opened, its sheet list loaded and put on the recent list: it is the main
+  // window's current template from now on, the one every later command works on, whichever
+  // side opened it.
+  virtual void ProjectOpened(const std::string& /*templatePath*/) {}
   // The main window's scanning, re-extraction, final-result and checked-sheet commands
   // and its result tool bar, on for every page type that is scored.
   virtual void SetResultCommandsOn(bool /*on*/) {}

@@ -192,10 +192,12 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   DataViewVisible = scoredKind;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = HtmlViewEnabled = ScoringEnabled = true;
   Sorter.MarkerVisible = false;
-  host_->ProjectOpened();
 
   host_->LoadSheetList(path, loadOptions);
   host_->AddToRecents(path);
+  // The project shown here is the main window's current template too: a command of either
+  // side works on what the teacher sees, not on a template opened before it.
+  host_->ProjectOpened(path);
 
   // A secondary ID holding "." is a page or part number, not worth a column.
   const bool dotted = IdGrid.Cell(2, 2).find('.') != std::string::npos;

@@ -152,10 +152,9 @@ void DataWindow::ShowPage(int index) { PageTabs->setCurrentIndex(index); }
 void DataWindow::OpenDataFile() {
   const QString file = AskOpenFile(this, "Open for Processing Extracted Data", ".", "QVR File (*.qvr)");
   if (file.isEmpty()) return;
-  const std::string path = file.toStdString();
-  state_.Host().AddToRecents(path);
-  state_.Host().LoadSheetList(path, true);
-  state_.OpenProcessedData(path, true, true);
+  // The open puts the template on the recent list and loads its sheet list once it has read
+  // it: a template that cannot be read leaves the main window on the one open before.
+  state_.OpenProcessedData(file.toStdString(), true, true);
   Refresh();
 }
 
