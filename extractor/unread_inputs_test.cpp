@@ -1,8 +1,9 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch, the options file of the template's folder and the handwriting rule list, met as a
-// user meets them, headless ("qvrX exam.qvr xc") and through Extract (and, for the rule list,
-// Extract Parallel) in the window. Each is named with why it cannot be read; the score list,
-// the key list and the catalogues made before stay as they were.
+// batch, the options files of the template's folder and of the program folder and the
+// handwriting rule list, met as a user meets them, headless ("qvrX exam.qvr xc") and through
+// Extract (and, for the rule list, Extract Parallel) in the window. Each is named with why it
+// cannot be read; the score list, the key list and the catalogues made before stay as they
+// were.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -60,11 +61,12 @@ void EditTemplate(const fs::path& tpl, const std::string& from, const std::strin
   ASSERT_TRUE(WriteFileAtomic(tpl, *text));
 }
 
+// A sheet drawn into the batch folder of the template.
 void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const std::string& image, unsigned seed) {
   ScanEffects scan;
   scan.Dpi = 150;
   scan.Seed = seed;
-  DrawTestSheetFile(tpl, marks, scan, tpl.parent_path() / "exam" / image);
+  DrawTestSheetFile(tpl, marks, scan, tpl.parent_path() / tpl.stem() / image);
 }
 
 testing::QvrXRun ExtractHeadless(const fs::path& tpl, const fs::path& pipe = {}) {
@@ -87,11 +89,13 @@ std::optional<testing::QvrXRun> ExtractWithoutReadPermission(const fs::path& tpl
 }
 
 // The main window as main() puts it together, with the Data window that scores what the
-// batch read; its message boxes recorded.
+// batch read; its message boxes recorded. The program folder holds no options file, or what
+// beforeStart puts there before the window starts.
 struct Window {
-  explicit Window(const fs::path& tpl) {
+  explicit Window(const fs::path& tpl, const std::function<void()>& beforeStart = {}) {
     testsupport::StartTestApp("unread_inputs_test");
     fs::remove(ExeFolder() / kOptionsFileName);
+    if (beforeStart) beforeStart();
     w = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
     results.SetHost(w->DataHost());
     w->DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
@@ -225,11 +229,11 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The template folder's options file
+// The options files of the template's folder and of the program folder
 
-// Two sheets read with the options of the template's folder, which write "#" for an answer
-// with two marks (the program folder's initial options write "*").
-class FolderOptions : public ::testing::Test {
+// Two sheets read with the teacher's options, which write "#" for an answer with two marks
+// (the initial options write "*"), kept in the template's folder.
+class TeachersOptions : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::StartTestApp("unread_inputs_test");
@@ -247,10 +251,12 @@ class FolderOptions : public ::testing::Test {
     for (const fs::path& f : results) all.push_back(Bytes(f));
     return all;
   }
-  void ExpectReadWithTheTeachersOptions() {
-    EXPECT_NE(Bytes(dir.path() / "exam" / kFullCatalogueFile).find("\"#BCDE"), std::string::npos)
+  // The sheet with two marks in its first answer, as the options last read wrote it.
+  void ExpectTwoMarksWrittenAs(const std::string& symbol) {
+    EXPECT_NE(Bytes(dir.path() / "exam" / kFullCatalogueFile).find("\"" + symbol + "BCDE"), std::string::npos)
         << Bytes(dir.path() / "exam" / kFullCatalogueFile);
   }
+  void ExpectReadWithTheTeachersOptions() { ExpectTwoMarksWrittenAs("#"); }
 
   static constexpr const char* kTeachers = "[Options]\r\nMultipleMarkerAnswer=0\r\nMultipleMarkerAnswerVAL=#\r\n";
   TempDir dir;
@@ -258,41 +264,62 @@ class FolderOptions : public ::testing::Test {
   std::vector<fs::path> results;
 };
 
-// "qvrX exam.qvr xc" with the folder's options file there but unreadable: it names the file
-// and why, reads no sheet and changes no result file (it used to read the whole batch with
-// the program folder's options and rewrite the catalogues and the score list with them).
-TEST_F(FolderOptions, HeadlessReadsNothingWithoutThem) {
-  ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
-  ExpectReadWithTheTeachersOptions();
-  const std::vector<std::string> before = Results();
-  for (const testing::OddPathCase& odd : testing::kOddPaths) {
-    SCOPED_TRACE(std::string("the options file is ") + odd.What);
-    ASSERT_TRUE(testing::MakeOddPath(options, odd.Kind, FileKind::Settings));
-    const testing::QvrXRun run = ExtractHeadless(tpl, options);
-    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-    const size_t named = run.StdErr.find("Cannot read \"" + options.string() + "\": ");
-    ASSERT_NE(named, std::string::npos) << run.StdErr;
-    EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(odd.Why), std::string::npos)
-        << run.StdErr;
-    EXPECT_NE(run.StdErr.find("Nothing was extracted"), std::string::npos) << run.StdErr;
-    EXPECT_EQ(run.StdErr.find("image001.gif"), std::string::npos) << "a sheet was read\n" << run.StdErr;
-    EXPECT_EQ(Results(), before);
+// "qvrX exam.qvr xc" with the teacher's options file in the template's folder, or in the
+// program folder with none in the template's, there but unreadable: it names the file and
+// why, says that nothing was extracted and with which options the sheets are read, reads no
+// sheet and changes no result file (it used to read the whole batch with other options and
+// rewrite the catalogues and the score list with them; from the program folder it then
+// ended with 1 as if only a result were missing). Without the file the run reads with the
+// initial options and succeeds.
+TEST_F(TeachersOptions, HeadlessReadsNothingWithoutThem) {
+  const struct {
+    const char* where;
+    fs::path file;
+    const char* says;
+  } places[] = {
+      {"the template's folder", options, "read with the options of its folder"},
+      {"the program folder", dir.path() / "home" / kOptionsFileName, "read with the options of the program folder"},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(std::string("the options file in ") + place.where);
+    fs::remove(options);
+    fs::create_directories(place.file.parent_path());
+    ASSERT_TRUE(WriteFileAtomic(place.file, kTeachers));
+    ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+    ExpectReadWithTheTeachersOptions();
+    const std::vector<std::string> before = Results();
+    auto expectRefused = [&](const testing::QvrXRun& run, const std::string& why) {
+      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+      const size_t named = run.StdErr.find("Cannot read \"" + place.file.string() + "\": ");
+      ASSERT_NE(named, std::string::npos) << run.StdErr;
+      EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(why), std::string::npos)
+          << run.StdErr;
+      EXPECT_NE(run.StdErr.find("Nothing was extracted: the sheets"), std::string::npos) << run.StdErr;
+      EXPECT_NE(run.StdErr.find(place.says), std::string::npos) << run.StdErr;
+      EXPECT_EQ(run.StdErr.find("image001.gif"), std::string::npos) << "a sheet was read\n" << run.StdErr;
+      EXPECT_EQ(Results(), before);
+    };
+    for (const testing::OddPathCase& odd : testing::kOddPaths) {
+      SCOPED_TRACE(std::string("the options file is ") + odd.What);
+      ASSERT_TRUE(testing::MakeOddPath(place.file, odd.Kind, FileKind::Settings));
+      expectRefused(ExtractHeadless(tpl, place.file), odd.Why);
+    }
+    fs::remove_all(place.file);
+    ASSERT_TRUE(WriteFileAtomic(place.file, kTeachers));
+    if (const auto run = ExtractWithoutReadPermission(tpl, place.file)) expectRefused(*run, "Permission denied.");
+    EXPECT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+    ExpectReadWithTheTeachersOptions();
+    fs::remove(place.file);
+    const testing::QvrXRun initial = ExtractHeadless(tpl);
+    EXPECT_EQ(initial.ExitCode, 0) << initial.StdErr;
+    ExpectTwoMarksWrittenAs("*");
   }
-  ASSERT_TRUE(WriteFileAtomic(options, kTeachers));
-  if (const auto run = ExtractWithoutReadPermission(tpl, options)) {
-    EXPECT_EQ(run->ExitCode, 1) << run->StdErr;
-    EXPECT_NE(run->StdErr.find("Cannot read \"" + options.string() + "\": Permission denied."), std::string::npos)
-        << run->StdErr;
-    EXPECT_EQ(Results(), before);
-  }
-  EXPECT_EQ(ExtractHeadless(tpl).ExitCode, 0);
-  ExpectReadWithTheTeachersOptions();
 }
 
 // Extract in the window with the folder's options file a folder of that name: one box names
 // it and says that nothing was extracted; the sheet list and the result files stay (the
 // window used to show the message and then extract with other options).
-TEST_F(FolderOptions, ExtractInTheWindowReadsNothingWithoutThem) {
+TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutThem) {
   Window window(tpl);
   window.Extract();
   ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
@@ -309,6 +336,52 @@ TEST_F(FolderOptions, ExtractInTheWindowReadsNothingWithoutThem) {
   EXPECT_NE(window.messages[0].find("Nothing was extracted"), std::string::npos) << window.messages[0];
   EXPECT_EQ(window.w->State().Catalogue.SheetLines, listed);
   EXPECT_EQ(Results(), before);
+}
+
+// The window started while the program folder's options file, the teacher's, is a folder of
+// that name: the start names it, and Extract then names it again, says that nothing was
+// extracted, reads no sheet and changes no result file (it used to read the batch with the
+// initial options and rewrite every result with them). Once the file can be read again,
+// Extract reads it and the sheets with it, without starting the program again.
+TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutTheProgramFolders) {
+  fs::remove(options);
+  const fs::path programs = ExeFolder() / kOptionsFileName;
+  struct Removed {
+    fs::path file;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(file, ec);
+    }
+  } removed{programs};
+  {
+    Window window(tpl, [&] { ASSERT_TRUE(WriteFileAtomic(programs, kTeachers)); });
+    window.Extract();
+    ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+  }
+  ExpectReadWithTheTeachersOptions();
+  const std::vector<std::string> before = Results();
+
+  Window window(tpl, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
+  const std::string named = "Cannot read \"" + programs.string() + "\": it is a folder";
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
+  window.messages.clear();
+  window.Extract();
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
+  EXPECT_NE(window.messages[0].find("Nothing was extracted: the sheets are read with the options of the program folder"),
+            std::string::npos)
+      << window.messages[0];
+  EXPECT_EQ(Results(), before);
+
+  fs::remove_all(programs);
+  ASSERT_TRUE(WriteFileAtomic(programs, kTeachers));
+  // Not the catalogue of the first window: this Extract's own is looked at.
+  ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / kFullCatalogueFile, "written by no reading"));
+  window.messages.clear();
+  window.Extract();
+  EXPECT_TRUE(window.messages.empty()) << Joined(window.messages);
+  ExpectReadWithTheTeachersOptions();
 }
 
 // ---------------------------------------------------------------------------------------
