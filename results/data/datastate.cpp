@@ -226,7 +226,9 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
       RescoreProject(CurrentTemplatePath);
     }
   }
-  WriteHasFile();
+  // Every scoring of a catalogue writes the score list; one that cannot be written is told
+  // once for that catalogue.
+  WriteScoreList(&hasNotWrittenTold_);
 }
 
 void DataWindowState::ReloadData(const std::string& path) {
@@ -240,7 +242,7 @@ void DataWindowState::ReloadData(const std::string& path) {
   DataViewPageShown = true;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = SaveHasEnabled = ScoringEnabled = true;
   LimitEnabled = AnswerKeyEnabled = true;
-  WriteHasFile();
+  WriteScoreList(&hasNotWrittenTold_);
 }
 
 void DataWindowState::RescoreProject(const std::string& path) {
@@ -250,6 +252,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
   scoringPath_ = path;
   SectionConversionFailed = false;
   KeyNotRead.clear();
+  WeightsNotRead.clear();
   if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   if (conversionFor_ != path) {
     // A project scored without being opened here (a batch run) still scores through its
