@@ -99,7 +99,10 @@ std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& 
   return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
 }
 
-std::string OptionsRefusalMessage(const std::string& why) {
+std::string OptionsRefusalMessage(const std::string& why, OptionsPlace place) {
+  if (place == OptionsPlace::ProgramFolder)
+    return why + "\r\n\r\nNothing was extracted: the sheets are read with the options of the program folder, "
+                 "and those could not be read.";
   return why + "\r\n\r\nNothing was extracted: the sheets of this template are read with the options of "
                "its folder, and those could not be read.";
 }

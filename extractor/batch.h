@@ -122,10 +122,14 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // pipe, a file) is named with what it is, as a sheet that is no picture is.
 std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
-// What is said when the options file of a template's folder is there but cannot be read (why
-// names it and says why): the batch is not read at all, since its sheets would be read with
-// other thresholds and symbols than those set for that folder.
-std::string OptionsRefusalMessage(const std::string& why);
+// Where an options file lies: the program folder's holds the options every batch starts
+// from, a template folder's those its templates are read with.
+enum class OptionsPlace { TemplateFolder, ProgramFolder };
+
+// What is said when an options file is there but cannot be read (why names it and says why):
+// the batch is not read at all, since its sheets would be read with other thresholds and
+// symbols than those the user set.
+std::string OptionsRefusalMessage(const std::string& why, OptionsPlace place);
 
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,

@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/files.h"
 #include "engine/katalog/katalog.h"
 #include "extractor/headless_batch.h"
+#include "testsupport/read_only_folder.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/test_app.h"
@@ -78,31 +80,57 @@ TEST(BatchOutcome, ImagesOfOtherTypesAreCountedAsNotRead) {
 }
 
 // Every sheet read, but the score list cannot be written beside the template: no success.
+// On a batch read before, with a sheet added since, the catalogue holds every sheet, the
+// score list stays as it was and the run says which file was not written and that it holds
+// the scores of the run before (it said only that the file could not be written). The
+// superuser writes into read-only folders: that run is then made by an unprivileged user.
 TEST(BatchOutcome, AResultFileThatCannotBeWrittenFailsTheRun) {
   App();
-  struct Case {
+  const struct {
     const char* what;
     bool readOnlyFolder;  // else a folder stands where the score list goes
+    const char* says;
+  } cases[] = {
+      {"read-only template folder", true,
+       "\": Permission denied. The score list was not written: it still holds the scores of the run before, which "
+       "may not match the sheets read now.\n"},
+      {"folder in the way", false, "\": Is a directory. The score list was not written.\n"},
   };
-  for (const Case& c : {Case{"read-only template folder", true}, Case{"folder in the way", false}}) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The superuser writes into read-only folders.
-    if (c.readOnlyFolder && ::geteuid() == 0) continue;
     TempDir dir;
     const fs::path tpl = DrawnBatch(dir.path() / "t", {"image001.gif"});
+    const fs::path has = dir.path() / "t" / "exam.has";
+    fs::create_directories(dir.path() / "home");
+    ASSERT_TRUE(testing::GiveToProgramUser(dir.path()));
+    auto run = [&] {
+      return testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home", {},
+                              testing::BecomeProgramUser);
+    };
+    ASSERT_EQ(run().ExitCode, 0);
+    const std::optional<std::string> before = ReadFileBytes(has);
+    ASSERT_TRUE(before);
+    SheetMarks marks;
+    marks.Answers("ID", "12349").Answers("J1", "EDCBA");
+    ScanEffects scan;
+    scan.Dpi = 150;
+    DrawTestSheetFile(tpl, marks, scan, dir.path() / "t" / "exam" / "image002.gif");
+    ASSERT_TRUE(testing::GiveToProgramUser(dir.path()));
     if (c.readOnlyFolder) {
-      fs::permissions(tpl.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+      testing::SetFolderWritable(tpl.parent_path(), false);
     } else {
-      fs::create_directories(dir.path() / "t" / "exam.has");
+      fs::remove(has);
+      fs::create_directories(has);
     }
-    const testing::QvrXRun r = RunBatch(tpl, dir.path() / "home");
-    fs::permissions(tpl.parent_path(), fs::perms::owner_all);
+    const testing::QvrXRun r = run();
+    testing::SetFolderWritable(tpl.parent_path(), true);
     EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
-    EXPECT_NE(r.StdErr.find("Cannot write \"" + (dir.path() / "t" / "exam.has").string() + "\": "),
-              std::string::npos)
-        << r.StdErr;
+    EXPECT_NE(r.StdErr.find("Cannot write \"" + has.string() + c.says), std::string::npos) << r.StdErr;
     // The sheets themselves were read and catalogued.
-    EXPECT_EQ(CatalogueImages(dir.path() / "t" / "exam"), std::vector<std::string>{"image001.gif"});
+    EXPECT_EQ(CatalogueImages(dir.path() / "t" / "exam"), (std::vector<std::string>{"image001.gif", "image002.gif"}));
+    if (c.readOnlyFolder) {
+      EXPECT_EQ(ReadFileBytes(has), before);
+    }
   }
 }
 

@@ -99,20 +99,23 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     fs::current_path(*folder, ec);
   }
   if (!why.empty()) ui.Message(why);
-  host.LoadOptions((home / kOptionsFileName).string());
+  // The options of the program folder, then those of the template's folder, as the window
+  // loads them at its start and before its walk: without either the batch would be read with
+  // other thresholds and symbols than the user set. One that is there but cannot be read
+  // stops the run before anything is read or cleared, so every result file stays as it was;
+  // one that is missing keeps the options as they are.
+  std::string programOptions, folderOptions;
+  engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr, &programOptions);
   state.CurrentUserName = "Default";
 
   BatchRunner runner(state, engine, results, ui);
   int exitCode = 0;
   try {
-    // The template folder's own options, as the Extract command loads them before its walk:
-    // without them the batch would be read with other thresholds and symbols than in the
-    // window. One that is there but cannot be read stops the run before anything is read
-    // or cleared, so every result file stays as it was.
-    std::string unreadable;
-    engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &unreadable);
-    if (!unreadable.empty()) {
-      ui.Message(OptionsRefusalMessage(unreadable));
+    if (programOptions.empty())
+      engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &folderOptions);
+    if (!programOptions.empty() || !folderOptions.empty()) {
+      ui.Message(programOptions.empty() ? OptionsRefusalMessage(folderOptions, OptionsPlace::TemplateFolder)
+                                        : OptionsRefusalMessage(programOptions, OptionsPlace::ProgramFolder));
       exitCode = 1;
     } else {
       // A batch of a multi-page set starts over as the Extract command does: every page's

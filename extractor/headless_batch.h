@@ -37,9 +37,9 @@ class HeadlessDataHost : public DataWindowHost {
       : state_(state), engine_(engine), optionsUi_(*this) {}
   void ShowMessage(const std::string& text) override;
   void ResultNotMade(const std::string& text) override;
-  // Reads the options file of the folder of path (the program folder's at the start). One
-  // that is there but cannot be read is a result not made: the sheets would be read with
-  // other thresholds than the user set.
+  // Reads the options file of the folder of path, when the Data window opens a project with
+  // its options. One that is there but cannot be read is a result not made: the results
+  // would be made with other settings than the user set.
   void LoadOptions(const std::string& templatePath) override;
   void SaveOptions(const std::string& templatePath) override;
   void LoadSheetList(const std::string& templatePath, bool loadOptions) override;
@@ -69,8 +69,8 @@ class HeadlessDataHost : public DataWindowHost {
 // The exit code of a closing batch run: 0 when every sheet of the batch was read, the
 // catalogue built and every result made; else the number of sheets not read (at most 100),
 // or 1 when there are none but something else failed (the batch could not be read at all,
-// no readable image, a result file not written, a key, weight or options file that could
-// not be read, handwritten numbers read without their rule file, which could not be read).
+// no readable image, a result file not written, a key or weight file that could not be read,
+// handwritten numbers read without their rule file, which could not be read).
 int BatchExitCode(const BatchOutcome& out, int resultsNotMade);
 
 // Runs the closing batch mode of the command line (template, "xc"); returns the process

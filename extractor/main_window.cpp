@@ -368,7 +368,8 @@ void MainWindow::FinishFirstActivation() {
   // window; start-up goes on.
   for (const std::string& note : startupNotes_) engineUi_->ErrorMessage(note);
   startupNotes_.clear();
-  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, engineUi_.get());
+  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
+  if (!programOptionsUnreadable_.empty()) engineUi_->ErrorMessage(programOptionsUnreadable_);
   ShowOptionChecks();
   Users.SignInDefault();
   state_.CurrentUserName = Users.CurrentUserName;
@@ -473,11 +474,21 @@ void MainWindow::SetRunning(bool running) {
 void MainWindow::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
 
 bool MainWindow::LoadBatchOptions(const std::string& templatePath) {
+  // The program folder's options could not be read at the start: they are read now, so that
+  // no batch is read with the initial options in their place.
+  if (!programOptionsUnreadable_.empty()) {
+    engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
+    ShowOptionChecks();
+    if (!programOptionsUnreadable_.empty()) {
+      batchUi_->Message(OptionsRefusalMessage(programOptionsUnreadable_, OptionsPlace::ProgramFolder));
+      return false;
+    }
+  }
   std::string unreadable;
   engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &unreadable);
   ShowOptionChecks();
   if (unreadable.empty()) return true;
-  batchUi_->Message(OptionsRefusalMessage(unreadable));
+  batchUi_->Message(OptionsRefusalMessage(unreadable, OptionsPlace::TemplateFolder));
   return false;
 }
 

@@ -94,7 +94,8 @@ class MainWindow : public QMainWindow {
   void ExtractOrStop(QObject* sender);
   void ExtractChosenTemplate();
   // Loads the options of the template's folder for a batch; false, with the message shown,
-  // when that folder's options file is there but cannot be read (the batch is not read).
+  // when that folder's options file is there but cannot be read, or the program folder's
+  // could not be read at the start and still cannot be (the batch is not read).
   bool LoadBatchOptions(const std::string& templatePath);
   void ExtractLastScanned(QObject* sender);
   // The batch walk; returns its outcome (the command-line mode x calls it directly).
@@ -577,6 +578,9 @@ class MainWindow : public QMainWindow {
   std::string lastOpenFolder_;  // OpenDialog1's file name
   // What start-up could not read of the files kept between runs, told at first activation.
   std::vector<std::string> startupNotes_;
+  // Why the program folder's options file could not be read at the start (empty when it was
+  // read or is missing); the next batch reads it again.
+  std::string programOptionsUnreadable_;
 
   // The window's controls; their object names are what tests and lookups find them by.
   QToolBar* TemplateBar = nullptr;

@@ -171,9 +171,10 @@ TEST(OddPaths, StartUpGoesOnPastFilesKeptBetweenRunsThatAreNoFiles) {
     ::setenv("QVR_HOME", savedHome.c_str(), 1);
 }
 
-// The headless batch: a template that is a pipe is refused at once (it used to wait for a
-// writer for ever), and an options file that is a folder, recent templates that are a link
-// loop and a last work that links to nothing are named and passed over.
+// The headless batch: recent templates that are a link loop and a last work that links to
+// nothing are named and passed over (and written anew at the end); an options file that is
+// a folder is named and stops the run before the template is opened; a template that is a
+// pipe is refused at once (it used to wait for a writer for ever).
 TEST(OddPaths, HeadlessBatchNamesWhatItCannotRead) {
   TempDir dir;
   const fs::path home = dir.path() / "home";
@@ -183,23 +184,26 @@ TEST(OddPaths, HeadlessBatchNamesWhatItCannotRead) {
   const fs::path pipe = dir.path() / "exam.qvr";
   ASSERT_TRUE(testing::MakeOddPath(pipe, testing::OddPath::Pipe, FileKind::Template));
   fs::create_directories(dir.path() / "exam");
-  testing::QvrXRun run;
-  ASSERT_TRUE(testing::ReturnsWithoutWaiting(
-      [&] { run = testing::RunQvrX({QString::fromStdString(pipe.string()), "xc"}, home); }, pipe));
-  EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-  EXPECT_NE(run.StdErr.find("Cannot read \"" + (home / kOptionsFileName).string() +
-                            "\": it is a folder, not a file."),
+  auto extract = [&] {
+    testing::QvrXRun run;
+    EXPECT_TRUE(testing::ReturnsWithoutWaiting(
+        [&] { run = testing::RunQvrX({QString::fromStdString(pipe.string()), "xc"}, home); }, pipe));
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    return run.StdErr;
+  };
+  const std::string stopped = extract();
+  EXPECT_NE(stopped.find("Cannot read \"" + (home / kRecentsFile).string() + "\": it is a link loop"), std::string::npos)
+      << stopped;
+  EXPECT_NE(stopped.find("Cannot read \"" + (home / kLastWorkFile).string() + "\": it is a link to"), std::string::npos)
+      << stopped;
+  EXPECT_NE(stopped.find("Cannot read \"" + (home / kOptionsFileName).string() +
+                         "\": it is a folder, not a file.\r\n\r\nNothing was extracted"),
             std::string::npos)
-      << run.StdErr;
-  EXPECT_NE(run.StdErr.find("Cannot read \"" + pipe.string() + "\": it is a pipe, not a plain file."),
-            std::string::npos)
-      << run.StdErr;
-  EXPECT_NE(run.StdErr.find("Cannot read \"" + (home / kRecentsFile).string() + "\": it is a link loop"),
-            std::string::npos)
-      << run.StdErr;
-  EXPECT_NE(run.StdErr.find("Cannot read \"" + (home / kLastWorkFile).string() + "\": it is a link to"),
-            std::string::npos)
-      << run.StdErr;
+      << stopped;
+  fs::remove_all(home / kOptionsFileName);
+  const std::string refused = extract();
+  EXPECT_NE(refused.find("Cannot read \"" + pipe.string() + "\": it is a pipe, not a plain file."), std::string::npos)
+      << refused;
 }
 
 // A copy of the sample template in dir with n drawn sheets in its batch folder; the
@@ -248,13 +252,11 @@ TEST(OddPaths, KeysThatCannotBeReadAreAResultNotMade) {
   EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
 }
 
-// Files that the results rest on and that are there but cannot be read: the options file
-// of the program folder (the thresholds the sheets are read with) and the weight file of a
-// questionnaire (what its sums are made of). "qvrX exam.qvr xc" names the file and says
-// why, reads and catalogues the batch as far as it can, and ends with 1, as no result was
-// made as the user set it (it used to go on with the initial options or the template's
-// own weights and end with 0, the weights without a word).
-TEST(OddPaths, OptionsAndWeightsThatCannotBeReadAreResultsNotMade) {
+// A weight file of a questionnaire (what its sums are made of) that is there but cannot be
+// read: "qvrX exam.qvr xc" names the file and says why, reads and catalogues the batch, and
+// ends with 1, as no scores were made (it used to go on with the template's own weights and
+// end with 0, without a word).
+TEST(OddPaths, AWeightFileThatCannotBeReadIsAResultNotMade) {
   TempDir dir;
   const fs::path tpl = DrawnBatch(dir.path(), 2);
   // A questionnaire: its sums are made with the weight file beside the template.
@@ -265,14 +267,7 @@ TEST(OddPaths, OptionsAndWeightsThatCannotBeReadAreResultsNotMade) {
   text->replace(at, 10, "PageType=0");
   ASSERT_TRUE(WriteFileAtomic(tpl, *text));
   const fs::path home = dir.path() / "home";
-  const struct {
-    const char* name;
-    fs::path path;
-    FileKind kind;
-  } files[] = {
-      {"the options file", home / kOptionsFileName, FileKind::Settings},
-      {"the weight file", dir.path() / "FileBobot", FileKind::Template},
-  };
+  const fs::path weights = dir.path() / "FileBobot";
   auto extract = [&](const fs::path& pipe) {
     testing::QvrXRun run;
     EXPECT_TRUE(testing::ReturnsWithoutWaiting(
@@ -280,33 +275,31 @@ TEST(OddPaths, OptionsAndWeightsThatCannotBeReadAreResultsNotMade) {
     return run;
   };
   ASSERT_EQ(extract({}).ExitCode, 0);
-  for (const auto& file : files) {
-    for (const testing::OddPathCase& odd : testing::kOddPaths) {
-      SCOPED_TRACE(std::string(file.name) + " is " + odd.What);
-      fs::remove_all(dir.path() / "exam" / kCatalogueFile);
-      ASSERT_TRUE(testing::MakeOddPath(file.path, odd.Kind, file.kind));
-      const testing::QvrXRun run = extract(file.path);
-      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-      const size_t named = run.StdErr.find("Cannot read \"" + file.path.string() + "\": ");
-      ASSERT_NE(named, std::string::npos) << run.StdErr;
-      EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(odd.Why), std::string::npos)
-          << run.StdErr;
-      EXPECT_EQ(ReadLines(dir.path() / "exam" / kCatalogueFile).value_or(std::vector<std::string>{}).size(), 2u);
-    }
-    // A file that may not be read (the superuser reads every file).
-    ASSERT_TRUE(WriteFileAtomic(file.path, "[Options]\r\n"));
-    ::chmod(file.path.c_str(), 0);
-    if (::geteuid() != 0) {
-      const testing::QvrXRun run = extract({});
-      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-      EXPECT_NE(run.StdErr.find("Cannot read \"" + file.path.string() + "\": Permission denied."), std::string::npos)
-          << run.StdErr;
-    }
-    // Gone, the run is a success again: without them the defaults are what the user set.
-    fs::remove(file.path);
-    const testing::QvrXRun run = extract({});
-    EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("the weight file is ") + odd.What);
+    fs::remove_all(dir.path() / "exam" / kCatalogueFile);
+    ASSERT_TRUE(testing::MakeOddPath(weights, odd.Kind, FileKind::Template));
+    const testing::QvrXRun run = extract(weights);
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    const size_t named = run.StdErr.find("Cannot read \"" + weights.string() + "\": ");
+    ASSERT_NE(named, std::string::npos) << run.StdErr;
+    EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(odd.Why), std::string::npos)
+        << run.StdErr;
+    EXPECT_EQ(ReadLines(dir.path() / "exam" / kCatalogueFile).value_or(std::vector<std::string>{}).size(), 2u);
   }
+  // A file that may not be read (the superuser reads every file).
+  ASSERT_TRUE(WriteFileAtomic(weights, "ALL=1\r\n"));
+  ::chmod(weights.c_str(), 0);
+  if (::geteuid() != 0) {
+    const testing::QvrXRun run = extract({});
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    EXPECT_NE(run.StdErr.find("Cannot read \"" + weights.string() + "\": Permission denied."), std::string::npos)
+        << run.StdErr;
+  }
+  // Gone, the run is a success again: without it the template's weights are what the user set.
+  fs::remove(weights);
+  const testing::QvrXRun run = extract({});
+  EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
 }
 
 // What may stand where a batch folder goes, and the words that say what it is.

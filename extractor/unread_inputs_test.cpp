@@ -1,8 +1,10 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch, the options file of the template's folder and the handwriting rule list, met as a
-// user meets them, headless ("qvrX exam.qvr xc") and through Extract (and, for the rule list,
-// Extract Parallel) in the window. Each is named with why it cannot be read; the score list,
-// the key list and the catalogues made before stay as they were.
+// batch, the options files of the template's folder and of the program folder, the weight
+// file of a questionnaire and the handwriting rule list, met as a user meets them, headless
+// ("qvrX exam.qvr xc") and through Extract (and, for the rule list, Extract Parallel) in the
+// window. Each is named with why it cannot be read; the score list, the key list and the
+// catalogues made before stay as they were. A score list that cannot be written in a
+// read-only template folder is said to hold the scores of the run before.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +34,7 @@
 #include "results/data/ui/results_side.h"
 #include "results/services/results_services.h"
 #include "testsupport/odd_paths.h"
+#include "testsupport/read_only_folder.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sample_batch.h"
 #include "testsupport/sheet_drawer.h"
@@ -60,11 +64,12 @@ void EditTemplate(const fs::path& tpl, const std::string& from, const std::strin
   ASSERT_TRUE(WriteFileAtomic(tpl, *text));
 }
 
+// A sheet drawn into the batch folder of the template.
 void DrawSheet(const fs::path& tpl, const SheetMarks& marks, const std::string& image, unsigned seed) {
   ScanEffects scan;
   scan.Dpi = 150;
   scan.Seed = seed;
-  DrawTestSheetFile(tpl, marks, scan, tpl.parent_path() / "exam" / image);
+  DrawTestSheetFile(tpl, marks, scan, tpl.parent_path() / tpl.stem() / image);
 }
 
 testing::QvrXRun ExtractHeadless(const fs::path& tpl, const fs::path& pipe = {}) {
@@ -87,11 +92,13 @@ std::optional<testing::QvrXRun> ExtractWithoutReadPermission(const fs::path& tpl
 }
 
 // The main window as main() puts it together, with the Data window that scores what the
-// batch read; its message boxes recorded.
+// batch read; its message boxes recorded. The program folder holds no options file, or what
+// beforeStart puts there before the window starts.
 struct Window {
-  explicit Window(const fs::path& tpl) {
+  explicit Window(const fs::path& tpl, const std::function<void()>& beforeStart = {}) {
     testsupport::StartTestApp("unread_inputs_test");
     fs::remove(ExeFolder() / kOptionsFileName);
+    if (beforeStart) beforeStart();
     w = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
     results.SetHost(w->DataHost());
     w->DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
@@ -225,11 +232,11 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The template folder's options file
+// The options files of the template's folder and of the program folder
 
-// Two sheets read with the options of the template's folder, which write "#" for an answer
-// with two marks (the program folder's initial options write "*").
-class FolderOptions : public ::testing::Test {
+// Two sheets read with the teacher's options, which write "#" for an answer with two marks
+// (the initial options write "*"), kept in the template's folder.
+class TeachersOptions : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::StartTestApp("unread_inputs_test");
@@ -247,10 +254,12 @@ class FolderOptions : public ::testing::Test {
     for (const fs::path& f : results) all.push_back(Bytes(f));
     return all;
   }
-  void ExpectReadWithTheTeachersOptions() {
-    EXPECT_NE(Bytes(dir.path() / "exam" / kFullCatalogueFile).find("\"#BCDE"), std::string::npos)
+  // The sheet with two marks in its first answer, as the options last read wrote it.
+  void ExpectTwoMarksWrittenAs(const std::string& symbol) {
+    EXPECT_NE(Bytes(dir.path() / "exam" / kFullCatalogueFile).find("\"" + symbol + "BCDE"), std::string::npos)
         << Bytes(dir.path() / "exam" / kFullCatalogueFile);
   }
+  void ExpectReadWithTheTeachersOptions() { ExpectTwoMarksWrittenAs("#"); }
 
   static constexpr const char* kTeachers = "[Options]\r\nMultipleMarkerAnswer=0\r\nMultipleMarkerAnswerVAL=#\r\n";
   TempDir dir;
@@ -258,41 +267,62 @@ class FolderOptions : public ::testing::Test {
   std::vector<fs::path> results;
 };
 
-// "qvrX exam.qvr xc" with the folder's options file there but unreadable: it names the file
-// and why, reads no sheet and changes no result file (it used to read the whole batch with
-// the program folder's options and rewrite the catalogues and the score list with them).
-TEST_F(FolderOptions, HeadlessReadsNothingWithoutThem) {
-  ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
-  ExpectReadWithTheTeachersOptions();
-  const std::vector<std::string> before = Results();
-  for (const testing::OddPathCase& odd : testing::kOddPaths) {
-    SCOPED_TRACE(std::string("the options file is ") + odd.What);
-    ASSERT_TRUE(testing::MakeOddPath(options, odd.Kind, FileKind::Settings));
-    const testing::QvrXRun run = ExtractHeadless(tpl, options);
-    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-    const size_t named = run.StdErr.find("Cannot read \"" + options.string() + "\": ");
-    ASSERT_NE(named, std::string::npos) << run.StdErr;
-    EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(odd.Why), std::string::npos)
-        << run.StdErr;
-    EXPECT_NE(run.StdErr.find("Nothing was extracted"), std::string::npos) << run.StdErr;
-    EXPECT_EQ(run.StdErr.find("image001.gif"), std::string::npos) << "a sheet was read\n" << run.StdErr;
-    EXPECT_EQ(Results(), before);
+// "qvrX exam.qvr xc" with the teacher's options file in the template's folder, or in the
+// program folder with none in the template's, there but unreadable: it names the file and
+// why, says that nothing was extracted and with which options the sheets are read, reads no
+// sheet and changes no result file (it used to read the whole batch with other options and
+// rewrite the catalogues and the score list with them; from the program folder it then
+// ended with 1 as if only a result were missing). Without the file the run reads with the
+// initial options and succeeds.
+TEST_F(TeachersOptions, HeadlessReadsNothingWithoutThem) {
+  const struct {
+    const char* where;
+    fs::path file;
+    const char* says;
+  } places[] = {
+      {"the template's folder", options, "read with the options of its folder"},
+      {"the program folder", dir.path() / "home" / kOptionsFileName, "read with the options of the program folder"},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(std::string("the options file in ") + place.where);
+    fs::remove(options);
+    fs::create_directories(place.file.parent_path());
+    ASSERT_TRUE(WriteFileAtomic(place.file, kTeachers));
+    ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+    ExpectReadWithTheTeachersOptions();
+    const std::vector<std::string> before = Results();
+    auto expectRefused = [&](const testing::QvrXRun& run, const std::string& why) {
+      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+      const size_t named = run.StdErr.find("Cannot read \"" + place.file.string() + "\": ");
+      ASSERT_NE(named, std::string::npos) << run.StdErr;
+      EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(why), std::string::npos)
+          << run.StdErr;
+      EXPECT_NE(run.StdErr.find("Nothing was extracted: the sheets"), std::string::npos) << run.StdErr;
+      EXPECT_NE(run.StdErr.find(place.says), std::string::npos) << run.StdErr;
+      EXPECT_EQ(run.StdErr.find("image001.gif"), std::string::npos) << "a sheet was read\n" << run.StdErr;
+      EXPECT_EQ(Results(), before);
+    };
+    for (const testing::OddPathCase& odd : testing::kOddPaths) {
+      SCOPED_TRACE(std::string("the options file is ") + odd.What);
+      ASSERT_TRUE(testing::MakeOddPath(place.file, odd.Kind, FileKind::Settings));
+      expectRefused(ExtractHeadless(tpl, place.file), odd.Why);
+    }
+    fs::remove_all(place.file);
+    ASSERT_TRUE(WriteFileAtomic(place.file, kTeachers));
+    if (const auto run = ExtractWithoutReadPermission(tpl, place.file)) expectRefused(*run, "Permission denied.");
+    EXPECT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+    ExpectReadWithTheTeachersOptions();
+    fs::remove(place.file);
+    const testing::QvrXRun initial = ExtractHeadless(tpl);
+    EXPECT_EQ(initial.ExitCode, 0) << initial.StdErr;
+    ExpectTwoMarksWrittenAs("*");
   }
-  ASSERT_TRUE(WriteFileAtomic(options, kTeachers));
-  if (const auto run = ExtractWithoutReadPermission(tpl, options)) {
-    EXPECT_EQ(run->ExitCode, 1) << run->StdErr;
-    EXPECT_NE(run->StdErr.find("Cannot read \"" + options.string() + "\": Permission denied."), std::string::npos)
-        << run->StdErr;
-    EXPECT_EQ(Results(), before);
-  }
-  EXPECT_EQ(ExtractHeadless(tpl).ExitCode, 0);
-  ExpectReadWithTheTeachersOptions();
 }
 
 // Extract in the window with the folder's options file a folder of that name: one box names
 // it and says that nothing was extracted; the sheet list and the result files stay (the
 // window used to show the message and then extract with other options).
-TEST_F(FolderOptions, ExtractInTheWindowReadsNothingWithoutThem) {
+TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutThem) {
   Window window(tpl);
   window.Extract();
   ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
@@ -309,6 +339,227 @@ TEST_F(FolderOptions, ExtractInTheWindowReadsNothingWithoutThem) {
   EXPECT_NE(window.messages[0].find("Nothing was extracted"), std::string::npos) << window.messages[0];
   EXPECT_EQ(window.w->State().Catalogue.SheetLines, listed);
   EXPECT_EQ(Results(), before);
+}
+
+// The window started while the program folder's options file, the teacher's, is a folder of
+// that name: the start names it, and Extract then names it again, says that nothing was
+// extracted, reads no sheet and changes no result file (it used to read the batch with the
+// initial options and rewrite every result with them). Once the file can be read again,
+// Extract reads it and the sheets with it, without starting the program again.
+TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutTheProgramFolders) {
+  fs::remove(options);
+  const fs::path programs = ExeFolder() / kOptionsFileName;
+  struct Removed {
+    fs::path file;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(file, ec);
+    }
+  } removed{programs};
+  {
+    Window window(tpl, [&] { ASSERT_TRUE(WriteFileAtomic(programs, kTeachers)); });
+    window.Extract();
+    ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+  }
+  ExpectReadWithTheTeachersOptions();
+  const std::vector<std::string> before = Results();
+
+  Window window(tpl, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
+  const std::string named = "Cannot read \"" + programs.string() + "\": it is a folder";
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
+  window.messages.clear();
+  window.Extract();
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
+  EXPECT_NE(window.messages[0].find("Nothing was extracted: the sheets are read with the options of the program folder"),
+            std::string::npos)
+      << window.messages[0];
+  EXPECT_EQ(Results(), before);
+
+  fs::remove_all(programs);
+  ASSERT_TRUE(WriteFileAtomic(programs, kTeachers));
+  // Not the catalogue of the first window: this Extract's own is looked at.
+  ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / kFullCatalogueFile, "written by no reading"));
+  window.messages.clear();
+  window.Extract();
+  EXPECT_TRUE(window.messages.empty()) << Joined(window.messages);
+  ExpectReadWithTheTeachersOptions();
+}
+
+// ---------------------------------------------------------------------------------------
+// The weight file of a questionnaire
+
+// A questionnaire of four questions with the option values 1 to 5 (A to E), three sheets in
+// its batch folder and the teacher's weights 3, 1, 2, 5 in its weight file; the template's
+// own weights are 1 each.
+class TeachersWeights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::StartTestApp("unread_inputs_test");
+    tpl = dir.path() / "survey.qvr";
+    std::string text =
+        "[Global]\r\nElement=ID,J1,J2,J3,J4,\r\ncell_width=16\r\npagetype=0\r\n"
+        "[ID]\r\ntype=6\r\nleft=64\r\ntop=96\r\ncol=4\r\nrow=10\r\nhorizontal=0\r\nnumber=-1\r\ntext=0123456789\r\n";
+    for (int q = 1; q <= 4; ++q)
+      text += "[J" + std::to_string(q) + "]\r\ntype=0\r\nleft=352\r\ntop=" + std::to_string(96 + 48 * q) +
+              "\r\ncol=5\r\nrow=1\r\nhorizontal=1\r\nnumber=-1\r\ntext=ABCDE\r\n";
+    text += "[Bobot]\r\nBobot=1,1,1,1\r\n";
+    ASSERT_TRUE(WriteFileAtomic(tpl, text));
+    weights = dir.path() / "FileBobot";
+    ASSERT_TRUE(WriteFileAtomic(weights, kTeachers));
+    has = dir.path() / "survey.has";
+    for (int i = 1; i <= 3; ++i) AddSheet(i);
+  }
+  // Sheet i, ID 100<i>, answered as kAnswers[i - 1].
+  void AddSheet(int i) {
+    SheetMarks marks;
+    marks.Answers("ID", "100" + std::to_string(i));
+    for (int q = 0; q < 4; ++q)
+      marks.Answers("J" + std::to_string(q + 1), std::string(1, kAnswers[i - 1][q]));
+    DrawSheet(tpl, marks, "image00" + std::to_string(i) + ".gif", static_cast<unsigned>(i));
+  }
+  // The sheets' sums with these weights, by ID.
+  static std::map<std::string, std::string> Sums(const int (&w)[4], int sheets) {
+    std::map<std::string, std::string> sums;
+    for (int i = 1; i <= sheets; ++i) {
+      int sum = 0;
+      for (int q = 0; q < 4; ++q) sum += w[q] * (kAnswers[i - 1][q] - 'A' + 1);
+      sums["100" + std::to_string(i)] = std::to_string(sum);
+    }
+    return sums;
+  }
+  // The Totals the Data window shows, by ID.
+  static std::map<std::string, std::string> Totals(const DataWindowState& data) {
+    std::map<std::string, std::string> totals;
+    for (int r = data.ScoreGrid.FixedRows(); r < data.ScoreGrid.RowCount(); ++r)
+      totals[data.IdGrid.Cell(1, r)] = data.ScoreGrid.Cell(0, r);
+    return totals;
+  }
+  size_t CatalogueLines() const {
+    return ReadLines(dir.path() / "survey" / kCatalogueFile).value_or(std::vector<std::string>{}).size();
+  }
+
+  static constexpr const char* kTeachers = "ALL=3,1,2,5\r\n";
+  static constexpr const char* kAnswers[] = {"ABCD", "EDCB", "CCCC", "BBBB"};
+  static constexpr int kTeachersWeights[4] = {3, 1, 2, 5}, kTemplatesWeights[4] = {1, 1, 1, 1};
+  static constexpr const char* kNotMade = "The scores were not made without these weights: the score list was not written.";
+  TempDir dir;
+  fs::path tpl, weights, has;
+};
+
+// "qvrX survey.qvr xc" on a questionnaire read before, a sheet added since and the weight
+// file now unreadable: it names the file and why, says that no scores were made, reads and
+// catalogues every sheet, ends with 1 and leaves the score list as the run before wrote it
+// (it used to be written again from sums made with the template's own weights). Readable
+// again, the run writes the score list of all four sheets.
+TEST_F(TeachersWeights, HeadlessMakesNoScoresWithoutThem) {
+  const testing::QvrXRun first = ExtractHeadless(tpl);
+  ASSERT_EQ(first.ExitCode, 0) << first.StdErr;
+  ASSERT_EQ(ReadLines(has).value_or(std::vector<std::string>{}).size(), 3u) << Bytes(has);
+  const std::string scores = Bytes(has);
+  AddSheet(4);
+
+  auto expectNoScores = [&](const testing::QvrXRun& run, const std::string& why) {
+    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+    const std::string named = "Cannot read \"" + weights.string() + "\": ";
+    EXPECT_EQ(Count(run.StdErr, named), 1u) << run.StdErr;
+    const size_t at = run.StdErr.find(named);
+    ASSERT_NE(at, std::string::npos) << run.StdErr;
+    const std::string line = run.StdErr.substr(at, run.StdErr.find('\n', at) - at);
+    EXPECT_NE(line.find(why), std::string::npos) << run.StdErr;
+    EXPECT_NE(line.find(kNotMade), std::string::npos) << run.StdErr;
+    EXPECT_EQ(CatalogueLines(), 4u);
+    EXPECT_EQ(Bytes(has), scores);
+  };
+  // A folder of that name, a link to a file that is gone.
+  for (const testing::OddPathCase& odd : {testing::kOddPaths[0], testing::kOddPaths[3]}) {
+    SCOPED_TRACE(std::string("the weight file is ") + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(weights, odd.Kind, FileKind::Template));
+    expectNoScores(ExtractHeadless(tpl, weights), odd.Why);
+  }
+  fs::remove_all(weights);
+  ASSERT_TRUE(WriteFileAtomic(weights, kTeachers));
+  if (const auto run = ExtractWithoutReadPermission(tpl, weights)) expectNoScores(*run, "Permission denied.");
+
+  const testing::QvrXRun again = ExtractHeadless(tpl);
+  EXPECT_EQ(again.ExitCode, 0) << again.StdErr;
+  EXPECT_EQ(ReadLines(has).value_or(std::vector<std::string>{}).size(), 4u) << Bytes(has);
+}
+
+// Extract in the window sums the questionnaire with the teacher's weights (sums that differ
+// from the template's own); with the weight file a folder of that name and a sheet added, one
+// box names it, says that no scores were made, the Data window shows no Total and the score
+// list stays as the run before wrote it (the window used to sum every sheet with the
+// template's weights and write the score list again).
+TEST_F(TeachersWeights, ExtractInTheWindowMakesNoScoresWithoutThem) {
+  Window window(tpl);
+  window.Extract();
+  ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+  ASSERT_NE(Sums(kTeachersWeights, 3), Sums(kTemplatesWeights, 3));
+  EXPECT_EQ(Totals(window.results.State()), Sums(kTeachersWeights, 3));
+  const std::string scores = Bytes(has);
+
+  AddSheet(4);
+  ASSERT_TRUE(testing::MakeOddPath(weights, testing::OddPath::Folder, FileKind::Template));
+  window.Extract();
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0],
+            "Cannot read \"" + weights.string() + "\": it is a folder, not a file. " + kNotMade);
+  EXPECT_EQ(CatalogueLines(), 4u);
+  EXPECT_EQ(Totals(window.results.State()),
+            (std::map<std::string, std::string>{{"1001", ""}, {"1002", ""}, {"1003", ""}, {"1004", ""}}));
+  EXPECT_EQ(Bytes(has), scores);
+}
+
+// ---------------------------------------------------------------------------------------
+// A read-only template folder
+
+// Extract in the window on a batch read before, a sheet added since and the template's
+// folder now read-only: the sheets are read and catalogued, and one box names the score
+// list with why it could not be written, and says that it holds the scores of the run
+// before (it said only that the file could not be written, the catalogue and the score list
+// disagreeing without a word). The superuser writes into read-only folders: the window then
+// runs as an unprivileged user, in a process of its own.
+TEST(ReadOnlyTemplateFolder, ExtractInTheWindowSaysTheScoresAreTheRunBefores) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path dir = FreshTestDir("read_only_template_folder");
+  const fs::path folder = dir / "t", has = folder / "exam.has";
+  auto extractInItsOwnProcess = [&] {
+    ::setenv("QVR_HOME", (dir / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "config");
+    fs::create_directories(folder);
+    testsupport::StartTestApp("unread_inputs_test");
+    const fs::path tpl = testsupport::DrawSampleBatch(folder, 2);
+    if (!testing::GiveToProgramUser(dir)) std::_Exit(2);
+    testing::BecomeProgramUser();
+    std::string all;
+    bool told = false;
+    {
+      Window window(tpl);
+      window.Extract();
+      const std::string scores = Bytes(has);
+      DrawSheet(tpl, SheetMarks().Answers("ID", "10002").Answers("J1", "ABCDE"), "image003.gif", 3);
+      testing::SetFolderWritable(folder, false);
+      window.messages.clear();
+      window.Extract();
+      testing::SetFolderWritable(folder, true);
+      all = Joined(window.messages);
+      told = window.messages.size() == 1 &&
+             window.messages[0] == "Cannot write \"" + has.string() + "\": Permission denied. The score list was not "
+                                   "written: it still holds the scores of the run before, which may not match the "
+                                   "sheets read now." &&
+             ReadLines(folder / "exam" / kCatalogueFile).value_or(std::vector<std::string>{}).size() == 3 &&
+             ReadLines(has).value_or(std::vector<std::string>{}).size() == 2 && Bytes(has) == scores;
+    }
+    std::fprintf(stderr, "%s", all.c_str());
+    std::_Exit(told ? 0 : 1);
+  };
+  EXPECT_EXIT(extractInItsOwnProcess(), ::testing::ExitedWithCode(0), "");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 // ---------------------------------------------------------------------------------------

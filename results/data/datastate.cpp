@@ -228,7 +228,9 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
       RescoreProject(CurrentTemplatePath);
     }
   }
-  WriteHasFile();
+  // Every scoring of a catalogue writes the score list; one that cannot be written is told
+  // once for that catalogue.
+  WriteScoreList(&hasNotWrittenTold_);
 }
 
 void DataWindowState::ReloadData(const std::string& path) {
@@ -242,7 +244,7 @@ void DataWindowState::ReloadData(const std::string& path) {
   DataViewPageShown = true;
   SaveXmlEnabled = SaveHtmlEnabled = PrintPreviewEnabled = SaveHasEnabled = ScoringEnabled = true;
   LimitEnabled = AnswerKeyEnabled = true;
-  WriteHasFile();
+  WriteScoreList(&hasNotWrittenTold_);
 }
 
 void DataWindowState::RescoreProject(const std::string& path) {
@@ -252,6 +254,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
   scoringPath_ = path;
   SectionConversionFailed = false;
   KeyNotRead.clear();
+  WeightsNotRead.clear();
   if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   if (conversionFor_ != path) {
     // A project scored without being opened here (a batch run) still scores through its

@@ -136,7 +136,8 @@ class DataWindowState {
   void DivisorChanged();
   void ScoringToggled();
   void AntiMinusToggled();
-  // Writes <template>.has; false (and the user told) when the file cannot be written.
+  // Writes <template>.has; false (and the user told, naming the file and saying that an
+  // older list holds the scores of the run before) when the file cannot be written.
   bool WriteHasFile();
   // Writes TrueFalse.txt from the report grids; false when the file cannot be written.
   bool SaveResultEvaluation();
@@ -261,6 +262,9 @@ class DataWindowState {
   // or empty: the score files made before (the score list, keys.txt, TrueFalse.txt) are
   // then not written again.
   std::string KeyNotRead;
+  // The same when the weight file of a weight-sum project is there but could not be read:
+  // no Total is made and the score list made before stays.
+  std::string WeightsNotRead;
 
   // The sorter of this window's grids: its marker shows on the grid sorted last and its
   // direction flips at every sort by column, whichever grid that is.
@@ -272,6 +276,13 @@ class DataWindowState {
   // The catalogue grid's column holding the image file name.
   int ImageColumn() const;
   bool ComputeScore(int right, int wrong, int extra, std::string& cell, std::string& error);
+  // Tells a result not made (text) once for a catalogue as written: a batch's compile and its
+  // end each score it, and so does every turn to the Data window. told holds what was told
+  // last and of which catalogue.
+  void TellOncePerCatalogue(const std::string& text, std::pair<std::string, std::string>& told);
+  // WriteHasFile, telling a list that cannot be written once per catalogue when told is given
+  // (what was told last), every time otherwise.
+  bool WriteScoreList(std::pair<std::string, std::string>* told);
 
   // The files a scoring reads besides the template.
   std::vector<std::filesystem::path> ScoringFiles(const std::string& path) const;
@@ -286,8 +297,11 @@ class DataWindowState {
   std::string scoringPath_;       // template of the scoring under way
   std::string weightsLoadedFor_;  // template whose [Bobot] the weight grid holds
   std::string conversionFor_;     // template whose conversion table ConversionList holds
-  // The key not read as last told and the catalogue it was told of (CatalogueStamp).
-  std::pair<std::string, std::string> keyNotReadTold_;
+  // The key or weights not read as last told and the catalogue each was told of
+  // (CatalogueStamp).
+  std::pair<std::string, std::string> keyNotReadTold_, weightsNotReadTold_;
+  // The same for a score list that the scoring of a catalogue could not write.
+  std::pair<std::string, std::string> hasNotWrittenTold_;
   // What the raw grid was last filled from, and the grid as it was left: the same catalogue
   // read again (a re-score reads it at every change of a score input) leaves the raw grid
   // as it stands instead of filling and measuring it again.

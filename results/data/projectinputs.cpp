@@ -199,10 +199,14 @@ void DataWindowState::LoadWeightFile(const std::string& templatePath, int n) {
   std::string why;
   auto lines = ReadLines(file, FileKind::Template, &why);
   if (!lines) {
-    // Without a weight file the template's weights are used; but one that is there and
-    // cannot be read (a link to nothing, a file that may not be read) is told: the sheets
-    // are then summed with other weights than the user's.
-    if (!why.empty()) host_->ResultNotMade(why);
+    // Without a weight file the template's weights are used. One that is there but cannot
+    // be read (a link to nothing, a file that may not be read) holds the user's weights:
+    // sums made with the template's instead would pass for theirs, so none are made (the
+    // grid still shows the template's weights).
+    if (!why.empty()) {
+      WeightsNotRead = why + " The scores were not made without these weights: the score list was not written.";
+      TellOncePerCatalogue(WeightsNotRead, weightsNotReadTold_);
+    }
     LoadWeights(templatePath, n);
     return;
   }

@@ -165,11 +165,8 @@ void DataWindowState::CollectKeys() {
   if (!KeyNotRead.empty()) {
     // Scores made without their key would all be zero: none are made, and the key list of
     // the scoring before stays for the sheet that is read again. Said once for a catalogue
-    // as written: a batch's compile and its end each score it, and so does every turn to
-    // the Data window; its score cells say it again where they are empty.
-    const std::pair<std::string, std::string> told{KeyNotRead, CatalogueStamp(scoringPath_)};
-    if (told != keyNotReadTold_) host_->ResultNotMade(KeyNotRead);
-    keyNotReadTold_ = told;
+    // as written; its score cells say it again where they are empty.
+    TellOncePerCatalogue(KeyNotRead, keyNotReadTold_);
   } else if (std::string why; !WriteLinesAtomic(ResolvePathNoCase(BatchFolderOf(scoringPath_) / "keys.txt"),
                                                 FullCatalogue.KeyImageNames, DiskSync::Now, &why)) {
     host_->ResultNotMade(why);
@@ -194,6 +191,12 @@ void DataWindowState::CollectKeys() {
       AnswerGrid.SetCell(i, 1, cell);
     }
   }
+}
+
+void DataWindowState::TellOncePerCatalogue(const std::string& text, std::pair<std::string, std::string>& told) {
+  const std::pair<std::string, std::string> now{text, CatalogueStamp(scoringPath_)};
+  if (now != told) host_->ResultNotMade(text);
+  told = now;
 }
 
 std::string DataWindowState::CatalogueStamp(const std::string& templatePath) {
@@ -555,10 +558,14 @@ void DataWindowState::AntiMinusToggled() {
 // ---------------------------------------------------------------------------------------
 // Score files
 
-bool DataWindowState::WriteHasFile() {
+bool DataWindowState::WriteHasFile() { return WriteScoreList(nullptr); }
+
+bool DataWindowState::WriteScoreList(std::pair<std::string, std::string>* told) {
   // A project whose catalogue could not be read has no scores: an old list stays as it is.
-  // Nor has one whose answer key could not be read: its scores were not made.
-  if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed || !KeyNotRead.empty()) return false;
+  // Nor has one whose answer key or weights could not be read: its scores were not made.
+  if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed || !KeyNotRead.empty() ||
+      !WeightsNotRead.empty())
+    return false;
   std::vector<std::string> lines;
   int n = 0;
   // Converted section scores end in their "Score" column; column 2 would be a section's.
@@ -574,7 +581,15 @@ bool DataWindowState::WriteHasFile() {
   }
   const fs::path path = HasFilePath();
   if (std::string why; !WriteLinesAtomic(path, lines, DiskSync::Now, &why)) {
-    host_->ResultNotMade(why);
+    // The catalogue may have been read anew while the list stays as it was: who reads the
+    // scores must know that they are not those of the sheets read now.
+    const std::string text = why + (IsPlainFile(path) ? " The score list was not written: it still holds the scores "
+                                                        "of the run before, which may not match the sheets read now."
+                                                      : " The score list was not written.");
+    if (told)
+      TellOncePerCatalogue(text, *told);
+    else
+      host_->ResultNotMade(text);
     return false;
   }
   return true;

@@ -70,6 +70,17 @@ bool DataWindowState::ScoreWeightSum() {
     auto raw = rawRowOf.find(Trim(IdGrid.Cell(0, r)));
     bool ok = raw != rawRowOf.end();
     if (!ok) error = "Sheet " + IdGrid.Cell(0, r) + " is not in the raw data";
+    if (ok && !WeightsNotRead.empty()) {
+      // The user's weights could not be read: the answers show as read and no Total is made.
+      for (int i = 0; i < n; ++i) {
+        const std::string v = Trim(RawGrid.Cell(base + i, raw->second));
+        AnswerGrid.SetCell(i, r, v.empty() && Options.BlankZero ? std::string("0") : v);
+      }
+      ScoreGrid.SetCell(0, r, "");
+      ScoreFailedRows.insert(r);
+      LastScoreError = WeightsNotRead;
+      continue;
+    }
     double sum = 0;
     for (int i = 0; ok && i < n; ++i) {
       std::string v = Trim(RawGrid.Cell(base + i, raw->second));
