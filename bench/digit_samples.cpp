@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <initializer_list>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -115,13 +116,32 @@ DigitToolArguments ReadDigitToolArguments(int argc, char** argv) {
   DigitToolArguments a;
   a.RuleFile = std::filesystem::path(QVR_SOURCE_DIR) / "engine" / "recognise" / "rantai.txt";
   if (const char* env = std::getenv("QVR_MNIST")) a.HandwritingFolder = env;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && a.Error.empty(); ++i) {
     const std::string arg = argv[i];
-    if (arg == "--mnist" && i + 1 < argc) a.HandwritingFolder = argv[++i];
-    else if (arg == "--traces" && i + 1 < argc) a.TracesFolder = argv[++i];
-    else a.RuleFile = arg;
+    if (arg == "--help" || arg == "-h") {
+      a.Help = true;
+    } else if (arg == "--mnist" || arg == "--traces") {
+      if (i + 1 == argc) a.Error = arg + " needs a folder: " + arg + " DIR";
+      else (arg == "--mnist" ? a.HandwritingFolder : a.TracesFolder) = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      a.Error = "Unknown option " + arg;
+    } else {
+      a.RuleFile = arg;
+    }
   }
   return a;
+}
+
+std::optional<int> EndBeforeWork(const DigitToolArguments& args, const char* usage) {
+  if (args.Help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (!args.Error.empty()) {
+    std::fprintf(stderr, "%s\n\n%s", args.Error.c_str(), usage);
+    return 2;
+  }
+  return std::nullopt;
 }
 
 std::string FaceName(const Handwriting& face) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,21 @@ std::vector<Handwriting> UnseenNumberFaces();
 
 // The command line of the digit tools: an optional rule file (default: the one the program
 // ships, in the sources) and the folder of the handwritten digits (--mnist DIR, else the
-// environment's QVR_MNIST; empty when neither names one).
+// environment's QVR_MNIST; empty when neither names one). --help (or -h) asks for the
+// usage; an option the tools do not know, or one whose folder is missing, is an error that
+// names it, so that it is never taken for the rule file.
 struct DigitToolArguments {
   std::filesystem::path RuleFile;
   std::filesystem::path HandwritingFolder;
   std::filesystem::path TracesFolder;  // --traces DIR: where ReadPages keeps the pages' traces
+  bool Help = false;
+  std::string Error;  // empty when the command line can be run
 };
 DigitToolArguments ReadDigitToolArguments(int argc, char** argv);
+// How a run ends before its work when its command line asked for the usage (0, the usage on
+// standard output) or cannot be run (2, the error and the usage on standard error); nullopt
+// when it runs.
+std::optional<int> EndBeforeWork(const DigitToolArguments& args, const char* usage);
 
 // Whether that face is installed (Qt would otherwise draw another, or make it up).
 bool FaceInstalled(const Handwriting& face);

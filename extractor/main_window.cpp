@@ -132,6 +132,7 @@ class MainWindowBatchUi : public BatchUi {
     return w_.SaveShownPage(image, target);
   }
   void Message(const std::string& text) override {
+    if (w_.HoldBatchMessage(text, false)) return;
     if (w_.MessageSink) {
       w_.MessageSink(text);
     } else if (w_.HeadlessProgress()) {
@@ -209,6 +210,9 @@ class MainWindowDataHost : public DataWindowHost {
   MainWindowDataHost(MainWindow& w, ExtractorEngine& engine) : w_(w), engine_(engine) {}
   void ShowMessage(const std::string& text) override {
     w_.ShowMessage(Q(text));
+  }
+  void ResultNotMade(const std::string& text) override {
+    if (!w_.HoldBatchMessage(text, true)) ShowMessage(text);
   }
   void ShowStatus(const std::string& text) override { w_.SetStatus(0, Q(text)); }
   void LoadOptions(const std::string& templatePath) override {
@@ -417,6 +421,7 @@ void MainWindow::ApplyCommandLine() {
         } else {
           // A headless batch of a set starts over as the Extract command does.
           ClearPageResults(c.StartupTemplate);
+          heldMessages_.emplace();
         }
         BatchOutcome out = ExtractBatch(c.StartupTemplate);
         if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0 || out.ReadWithoutRules > 0)
@@ -427,6 +432,7 @@ void MainWindow::ApplyCommandLine() {
       std::fprintf(stderr, "%s\n", e.what());
       exitCode_ = 1;
     }
+    SayHeldMessages();
   }
   if (c.CloseAfter) {
     // The worker's marker file beside the template; only a plain file is removed.
@@ -472,6 +478,23 @@ void MainWindow::SetRunning(bool running) {
 }
 
 void MainWindow::ShowMessage(const QString& text) { batchUi_->Message(S(text)); }
+
+bool MainWindow::HoldBatchMessage(const std::string& text, bool resultNotMade) {
+  if (!heldMessages_) return false;
+  (resultNotMade ? heldMessages_->Results : heldMessages_->Batch).push_back(text);
+  return true;
+}
+
+void MainWindow::SayHeldMessages() {
+  if (!heldMessages_) return;
+  const HeldMessages held = std::move(*heldMessages_);
+  heldMessages_.reset();
+  // What the batch could not read comes first, then what the results miss for want of it.
+  std::string text;
+  for (const auto* list : {&held.Batch, &held.Results})
+    for (const std::string& m : *list) text += (text.empty() ? "" : "\n") + m;
+  if (!text.empty()) batchUi_->Message(text);
+}
 
 bool MainWindow::LoadBatchOptions(const std::string& templatePath) {
   // The program folder's options could not be read at the start: they are read now, so that
@@ -533,11 +556,13 @@ void MainWindow::ExtractChosenTemplate() {
   state_.Catalogue.Lists.BadIds.clear();
   state_.Catalogue.Lists.Warnings.clear();
   BatchNote.clear();
+  heldMessages_.emplace();
   try {
     ExtractBatch(tpl);
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
+  SayHeldMessages();
   OpenForReview(tpl);
   if (!BatchNote.empty()) SetStatus(0, Q(BatchNote));
   state_.ExtractRunning = false;

@@ -141,6 +141,12 @@ class MainWindow : public QMainWindow {
   std::function<void(const std::string&)> MessageSink;
   // Shows a message through the sink, standard error in headless runs, or a message box.
   void ShowMessage(const QString& text);
+  // While Extract runs its batch, what the batch says at its end and what the results made
+  // from its catalogue could not be made (a key sheet among the sheets not read) are held
+  // here, and said together in one message once the batch is done: a sheet that could not
+  // be read is named once, with what it cost, instead of in a box for each. True when the
+  // message was held.
+  bool HoldBatchMessage(const std::string& text, bool resultNotMade);
   // Yes/No questions and text prompts for the operator; replaceable in tests.
   std::function<bool(const std::string& question)> ConfirmSink;
   std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)>
@@ -572,6 +578,17 @@ class MainWindow : public QMainWindow {
   QAction* ReportSpeedDialItem = nullptr;
   QAction* VerificationSpeedDialItem = nullptr;
   std::unique_ptr<BatchRunner> runner_;
+  // The messages HoldBatchMessage holds while a batch runs from Extract; none otherwise.
+  struct HeldMessages {
+    std::vector<std::string> Batch;    // the batch's own, in order
+    std::vector<std::string> Results;  // results not made, said after the batch's own
+  };
+  std::optional<HeldMessages> heldMessages_;
+  // Says the held messages in one message and stops holding.
+  void SayHeldMessages();
+  // Set while the window puts a sheet on show by itself (the first sheet of a batch opened
+  // for review), not at the user's choice.
+  bool showingByItself_ = false;
   bool FirstActivationPending = true;
   bool exitSaved_ = false;
   int exitCode_ = 0;

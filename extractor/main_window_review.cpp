@@ -245,6 +245,7 @@ void MainWindow::ShowReviewedTemplate(const std::string& templatePath, bool read
       QSignalBlocker block(SheetList);
       SheetList->setCurrentRow(0);
     }
+    FlagGuard byItself(showingByItself_);
     ShowSelectedSheet(readAgain);
   }
   Review->LoadLists(templatePath);
@@ -597,8 +598,15 @@ void MainWindow::ShowPagePicture(const std::string& path, bool withReadMarks) {
   auto cannotShow = [&](const std::string& message) {
     CurrentImagePath.clear();
     PagePicture->setPixmap(QPixmap());
-    SetStatus(0, Q(path));
-    ShowMessage(Q(message));
+    // A sheet the catalogue lists as not read was named, with why, by the batch that could
+    // not read it (and by the results it is missing from): put on show by the window
+    // itself, its picture failing again is said in the status bar, not in another box. A
+    // sheet the user picks is answered in a box.
+    const bool told = showingByItself_ && CurrentSheetIndex >= 0 &&
+                      CurrentSheetIndex < static_cast<int>(state_.Catalogue.SheetLines.size()) &&
+                      IsErrorLine(state_.Catalogue.SheetLines[static_cast<size_t>(CurrentSheetIndex)]);
+    SetStatus(0, Q(told ? message : path));
+    if (!told) ShowMessage(Q(message));
   };
   std::string why;
   if (!PathExists(path, &why)) {

@@ -10,6 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,11 +100,13 @@ std::optional<testing::QvrXRun> ExtractWithoutReadPermission(const fs::path& tpl
 // batch read; its message boxes recorded. The program folder holds no options file, or what
 // beforeStart puts there before the window starts.
 struct Window {
-  explicit Window(const fs::path& tpl, const std::function<void()>& beforeStart = {}) {
+  // args: the command line it is started with ("exam.qvr" opens the template).
+  explicit Window(const fs::path& tpl, const std::vector<std::string>& args = {},
+                  const std::function<void()>& beforeStart = {}) {
     testsupport::StartTestApp("unread_inputs_test");
     fs::remove(ExeFolder() / kOptionsFileName);
     if (beforeStart) beforeStart();
-    w = std::make_unique<MainWindow>(ParseCommandLine({}), engine, results);
+    w = std::make_unique<MainWindow>(ParseCommandLine(args), engine, results);
     results.SetHost(w->DataHost());
     w->DataWindowFactory = [this](QWidget* parent) -> QWidget* { return results.EnsureDataWindow(parent); };
     w->MessageSink = [this](const std::string& m) { messages.push_back(m); };
@@ -117,6 +124,22 @@ struct Window {
     QAction* extract = w->findChild<QAction*>("Extract2");
     ASSERT_NE(extract, nullptr);
     extract->trigger();
+  }
+  // A click on the main window's page tab: 1 is "Data Process", where the Data window scores.
+  void ClickTab(int index) {
+    QTabBar* bar = w->findChild<QTabWidget*>("pc1")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+  // The Data window's "Scoring" box clicked, which scores the project again.
+  void ClickScoring() {
+    auto* box = w->findChild<QCheckBox*>("Scored");
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  }
+  // The text of the status bar's first panel, where the sheet on show is named.
+  std::string Status() const {
+    const auto panels = w->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    return panels.isEmpty() ? std::string() : panels.front()->text().toStdString();
   }
   ExtractorEngine engine;
   ResultsSide results;
@@ -208,27 +231,53 @@ TEST_F(KeySheet, HeadlessMakesNoScoresWithoutTheKey) {
   ExpectScored();
 }
 
-// Extract in the window, the key sheet cut short: the box says that the key could not be
-// read and no scores were made, the Data window shows no score, and the files made before
-// stay as they were.
+// Extract in the window, the key sheet cut short: one box names the sheet that could not be
+// read, with why, and says that the key could not be read and no scores were made (there
+// used to be three: the key, the sheets not read, and the key sheet's picture as the batch
+// opened for review). The Data window's scoring as its tab is clicked, and a re-score from
+// its Scoring box, say nothing more; the Data window shows no score, and the files made
+// before stay as they were. Started again on the template, the window says it once more,
+// once: the first sheet on show (the key sheet) tells its picture in the status bar, and
+// the Data window's scoring tells the key.
 TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
-  Window window(tpl);
-  window.Extract();
-  ExpectScored();
-  const std::string scores = Bytes(has), keyList = Bytes(keys);
-  EXPECT_EQ(window.results.State().ScoreGrid.Cell(2, 2), "30.00");
+  const std::string picture = "The picture " + key.string() + " cannot be read: ";
+  {
+    Window window(tpl);
+    window.Extract();
+    ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+    ExpectScored();
+    const std::string scores = Bytes(has), keyList = Bytes(keys);
+    EXPECT_EQ(window.results.State().ScoreGrid.Cell(2, 2), "30.00");
 
-  CutKeySheet();
-  window.messages.clear();
-  window.Extract();
-  EXPECT_EQ(Count(Joined(window.messages), kKeySheetNotRead), 1u) << Joined(window.messages);
-  EXPECT_NE(Joined(window.messages).find("1 images could not be read:"), std::string::npos)
-      << Joined(window.messages);
-  const DataWindowState& data = window.results.State();
-  for (int r = data.ScoreGrid.FixedRows(); r < data.ScoreGrid.RowCount(); ++r)
-    EXPECT_EQ(data.ScoreGrid.Cell(2, r), "") << "row " << r;
-  EXPECT_EQ(Bytes(has), scores);
-  EXPECT_EQ(Bytes(keys), keyList);
+    CutKeySheet();
+    window.Extract();
+    ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    const std::string& told = window.messages[0];
+    EXPECT_EQ(told.rfind("1 images could not be read:\n" + picture, 0), 0u) << told;
+    EXPECT_EQ(Count(told, picture), 1u) << told;
+    EXPECT_EQ(Count(told, std::string("\n") + kKeySheetNotRead), 1u) << told;
+    EXPECT_NE(window.Status().find(picture), std::string::npos) << window.Status();
+
+    window.ClickTab(1);
+    const DataWindowState& data = window.results.State();
+    const bool scoring = data.Scoring;
+    window.ClickScoring();
+    EXPECT_NE(data.Scoring, scoring);
+    window.ClickScoring();
+    EXPECT_EQ(data.Scoring, scoring);
+    EXPECT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    for (int r = data.ScoreGrid.FixedRows(); r < data.ScoreGrid.RowCount(); ++r)
+      EXPECT_EQ(data.ScoreGrid.Cell(2, r), "") << "row " << r;
+    EXPECT_EQ(Bytes(has), scores);
+    EXPECT_EQ(Bytes(keys), keyList);
+  }
+
+  Window again(tpl, {tpl.string()});
+  EXPECT_TRUE(again.messages.empty()) << Joined(again.messages);
+  EXPECT_NE(again.Status().find(picture), std::string::npos) << again.Status();
+  again.ClickTab(1);
+  ASSERT_EQ(again.messages.size(), 1u) << Joined(again.messages);
+  EXPECT_EQ(again.messages[0], kKeySheetNotRead);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -357,14 +406,14 @@ TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutTheProgramFolders) 
     }
   } removed{programs};
   {
-    Window window(tpl, [&] { ASSERT_TRUE(WriteFileAtomic(programs, kTeachers)); });
+    Window window(tpl, {}, [&] { ASSERT_TRUE(WriteFileAtomic(programs, kTeachers)); });
     window.Extract();
     ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
   }
   ExpectReadWithTheTeachersOptions();
   const std::vector<std::string> before = Results();
 
-  Window window(tpl, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
+  Window window(tpl, {}, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
   const std::string named = "Cannot read \"" + programs.string() + "\": it is a folder";
   ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
   EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];

@@ -110,8 +110,10 @@ std::optional<fs::path> InsideFolder(const fs::path& full, const fs::path& folde
   return std::nullopt;
 }
 
+// refused is set when the file lies outside the folder; leadsTo then receives where a link
+// in the folder took the name, or stays empty when the name itself is outside.
 bool Lookup(const std::string& value, const std::string& item, const fs::path& folder, std::string& out,
-            bool& refused) {
+            bool& refused, fs::path& leadsTo) {
   const std::string name = Trim(item);
   if (name.empty() || folder.empty()) return false;
   fs::path rel(name);
@@ -140,6 +142,7 @@ bool Lookup(const std::string& value, const std::string& item, const fs::path& f
   const fs::path within = real.lexically_relative(home);
   if (within.empty() || *within.begin() == "..") {
     refused = true;
+    leadsTo = real;
     return false;
   }
   const auto lines = ReadLines(real, FileKind::Catalogue);
@@ -198,7 +201,7 @@ bool LoadLines(const fs::path& file, StringGrid& grid, std::string* error) {
 }  // namespace
 
 std::string ApplyCellRule(const std::string& value, const std::string& rule, const fs::path& lookupFolder,
-                          std::vector<std::string>* refused) {
+                          std::vector<RefusedLookup>* refused) {
   if (Trim(rule).empty()) return value;
   const std::string v = LowerCase(value);
   std::string result;
@@ -214,8 +217,9 @@ std::string ApplyCellRule(const std::string& value, const std::string& rule, con
     else if (item.find('-') != std::string::npos && !path) produced = Substring(v, item, out);
     else {
       bool outside = false;
-      produced = Lookup(v, item, lookupFolder, out, outside);
-      if (outside && refused) refused->push_back(item);
+      fs::path leadsTo;
+      produced = Lookup(v, item, lookupFolder, out, outside, leadsTo);
+      if (outside && refused) refused->push_back({item, leadsTo});
     }
     if (produced) result = out;
   }
@@ -350,18 +354,29 @@ void GroupDefinitions::BuildGroupGrid(bool numbered, const StringGrid& source, S
         } else {
           raw = source.Cell(p.code, k);
         }
-        std::vector<std::string> refused;
+        std::vector<RefusedLookup> refused;
         text += ApplyCellRule(raw, Rules.Cell(p.ruleColumn, g), lookupFolder, &refused);
-        for (const std::string& file : refused) {
-          // The file's own name is what the rule should give, once the file lies beside the
-          // template.
-          const size_t cut = file.find_last_of("/\\:");
-          const std::string base = cut == std::string::npos ? file : file.substr(cut + 1);
-          const std::string message =
-              "The rule \"" + Rules.Cell(p.ruleColumn, g) + "\" of \"" + Groups.Cell(0, g) + "\" reads \"" + file +
-              "\": only a file in the template's folder (" + lookupFolder.string() +
-              ") can be read; put the file there and give its name in the rule" +
-              (base.empty() ? std::string() : " (\"" + base + "\")") + ". The value stays empty.";
+        for (const RefusedLookup& lookup : refused) {
+          const std::string& file = lookup.Name;
+          const std::string reads = "The rule \"" + Rules.Cell(p.ruleColumn, g) + "\" of \"" + Groups.Cell(0, g) +
+                                    "\" reads \"" + file + "\"";
+          std::string message;
+          if (!lookup.LeadsTo.empty()) {
+            // The name is already the one in the folder: what stands there is a link, and the
+            // list itself has to take its place.
+            message = reads + ": a link in the template's folder (" + lookupFolder.string() +
+                      ") leads it out of the folder, to \"" + lookup.LeadsTo.string() +
+                      "\", and only a file in the folder can be read; put a copy of the list there in place "
+                      "of the link. The value stays empty.";
+          } else {
+            // The file's own name is what the rule should give, once the file lies beside the
+            // template.
+            const size_t cut = file.find_last_of("/\\:");
+            const std::string base = cut == std::string::npos ? file : file.substr(cut + 1);
+            message = reads + ": only a file in the template's folder (" + lookupFolder.string() +
+                      ") can be read; put the file there and give its name in the rule" +
+                      (base.empty() ? std::string() : " (\"" + base + "\")") + ". The value stays empty.";
+          }
           if (std::find(RefusedLookups.begin(), RefusedLookups.end(), message) == RefusedLookups.end())
             RefusedLookups.push_back(message);
         }

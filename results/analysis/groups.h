@@ -35,9 +35,15 @@ namespace qvr {
 //           either. An item with a "/" or "\" in it is a file name, whatever "-" its
 //           folders hold.
 //           Such a refused name is added to refused (when given), for the user to be told.
+struct RefusedLookup {
+  std::string Name;  // as the rule gives it
+  // Where the name led, out of the folder, through a link in it (a linked folder or file);
+  // empty when the name itself lies outside.
+  std::filesystem::path LeadsTo;
+};
 std::string ApplyCellRule(const std::string& value, const std::string& rule,
                           const std::filesystem::path& lookupFolder,
-                          std::vector<std::string>* refused = nullptr);
+                          std::vector<RefusedLookup>* refused = nullptr);
 
 class GroupDefinitions {
  public:
@@ -83,7 +89,8 @@ class GroupDefinitions {
   std::vector<std::vector<int>> LastCodes;
   // One message per rule of the last build that named a lookup file outside the template's
   // folder (such a file is not read), naming the rule, the file and the folder, and asking for
-  // the file's name once the file lies there.
+  // the file's name once the file lies there; or, for a name in the folder that a link leads
+  // out of it, saying so and where it leads.
   std::vector<std::string> RefusedLookups;
 
   StringGrid Groups;    // the groups

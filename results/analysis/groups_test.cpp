@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/files.h"
 #include "results/data/project_fixture_test.h"
 #include "testsupport/testdirs.h"
@@ -79,7 +81,9 @@ StringGrid Source() {
 }
 
 // A rule naming a file outside the template's folder reads nothing and says so, once per
-// rule, naming the rule and the file.
+// rule, naming the rule and the file; a name in the folder that a link there leads out of it
+// (a linked folder, a linked file) is told as such, with where it leads, since the name is
+// already the one the folder would give.
 TEST(GroupGrid, RefusedLookupFileIsTold) {
   TempDir dir;
   GroupDefinitions d;
@@ -93,17 +97,24 @@ TEST(GroupGrid, RefusedLookupFileIsTold) {
   fs::create_directory_symlink(other.path(), dir.path() / "escape");
   d.Groups.SetRowCells(2, {"Linked", "kelas"});
   d.Rules.SetCell(1, 2, "escape/grades.txt");
+  fs::create_symlink(other.path() / "grades.txt", dir.path() / "leak.txt");
+  d.Groups.SetRowCells(3, {"Leak", "kelas"});
+  d.Rules.SetCell(1, 3, "leak.txt");
   StringGrid target;
   d.BuildGroupGrid(false, Source(), target, false, dir.path());
   EXPECT_EQ(target.Cell(0, 1), "");
   EXPECT_EQ(target.Cell(2, 1), "");
-  ASSERT_EQ(d.RefusedLookups.size(), 3u);
-  EXPECT_EQ(d.RefusedLookups[2],
-            "The rule \"escape/grades.txt\" of \"Linked\" reads \"escape/grades.txt\": only a file in the template's "
-            "folder (" +
-                dir.path().string() +
-                ") can be read; put the file there and give its name in the rule (\"grades.txt\"). The value stays "
-                "empty.");
+  EXPECT_EQ(target.Cell(3, 1), "");
+  ASSERT_EQ(d.RefusedLookups.size(), 4u);
+  const std::string real = fs::canonical(other.path() / "grades.txt").string();
+  using Linked = std::tuple<size_t, std::string, std::string>;  // message, rule, group
+  for (const auto& [at, rule, group] : std::vector<Linked>{{2, "escape/grades.txt", "Linked"}, {3, "leak.txt", "Leak"}})
+    EXPECT_EQ(d.RefusedLookups[at],
+              "The rule \"" + rule + "\" of \"" + group + "\" reads \"" + rule +
+                  "\": a link in the template's folder (" + dir.path().string() +
+                  ") leads it out of the folder, to \"" + real +
+                  "\", and only a file in the folder can be read; put a copy of the list there in place of the "
+                  "link. The value stays empty.");
   EXPECT_EQ(d.RefusedLookups[0],
             "The rule \"/etc/hostname\" of \"Name\" reads \"/etc/hostname\": only a file in the template's folder (" +
                 dir.path().string() +
@@ -115,6 +126,7 @@ TEST(GroupGrid, RefusedLookupFileIsTold) {
   d.Rules.SetCell(1, 0, "=x");
   d.Rules.SetCell(1, 1, "");
   d.Rules.SetCell(1, 2, "");
+  d.Rules.SetCell(1, 3, "");
   d.BuildGroupGrid(false, Source(), target, false, dir.path());
   EXPECT_TRUE(d.RefusedLookups.empty());
 }

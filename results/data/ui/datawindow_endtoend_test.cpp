@@ -364,9 +364,10 @@ TEST(DataWindow, GroupingFillsTheGroupGridAndItsMenuExportsIt) {
 
 // A group rule that looks the ID up in a list beside the template, the list named by its full
 // path: as the folder is spelt in the template's path, and through a link whose name holds a
-// "-" (a folder of the year's exams). Both read the list. A list elsewhere is not read, named
-// by its own path or through a folder beside the template that is a link to its folder, and
-// the message says to give the file's name once it lies beside the template.
+// "-" (a folder of the year's exams). Both read the list. A list elsewhere is not read: named
+// by its own path, the message says to give the file's name once it lies beside the
+// template; named through a folder beside the template that is a link to its folder, the
+// message says that the link leads out of the template's folder, and where.
 TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemplate) {
   App();
   testing::ProjectFixture p;
@@ -455,15 +456,18 @@ TEST(DataWindow, GroupRuleReadsALookupListNamedByAFullPathThatLeadsBesideTheTemp
     EXPECT_EQ(window->GroupGrid->item(r, 2)->text().toStdString(), want) << r;
   }
   ASSERT_EQ(host.messages.size(), 2u);
-  for (int k = 0; k < 2; ++k) {
-    const std::string& message = host.messages[static_cast<size_t>(k)];
-    EXPECT_NE(message.find("reads \"" + rules[static_cast<size_t>(k) + 2].second + "\""), std::string::npos)
-        << message;
-    EXPECT_NE(message.find("only a file in the template's folder (" + p.dir.string() + ") can be read"),
-              std::string::npos)
-        << message;
-    EXPECT_NE(message.find("give its name in the rule (\"kelas.txt\")"), std::string::npos) << message;
-  }
+  const std::string& elsewhere = host.messages[0];
+  EXPECT_NE(elsewhere.find("reads \"" + rules[2].second + "\": only a file in the template's folder (" +
+                           p.dir.string() + ") can be read; put the file there and give its name in the rule "
+                           "(\"kelas.txt\")"),
+            std::string::npos)
+      << elsewhere;
+  const std::string& escaped = host.messages[1];
+  EXPECT_EQ(escaped, "The rule \"escape/kelas.txt\" of \"Escaped\" reads \"escape/kelas.txt\": a link in the "
+                     "template's folder (" + p.dir.string() + ") leads it out of the folder, to \"" +
+                     fs::canonical(other.path() / "kelas.txt").string() +
+                     "\", and only a file in the folder can be read; put a copy of the list there in place of the "
+                     "link. The value stays empty.");
 }
 
 TEST(DataWindow, AutoGroupShowsThePagesOfTheSet) {

@@ -287,8 +287,13 @@ void FinalResultWindow::Refresh() {
   FillTable(ComponentGrid, state_.Components, 1);
   ComponentGrid->setColumnWidth(kTarget, 1);
   ComponentGrid->horizontalHeader()->setSectionResizeMode(kSourceFile, QHeaderView::Stretch);
+  // Exclude cells toggle on a click. A source is the file chosen for it (a double click or
+  // "..." asks for it, Add appends it), which the result and tmp.gab take at once: it is not
+  // typed over in the cell, where the text would stand in the table alone, with the result
+  // and tmp.gab keeping the file, until the next Proceed.
   for (int r = 0; r < ComponentGrid->rowCount(); ++r)
-    if (auto* item = ComponentGrid->item(r, kExclude)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    for (int column : {kExclude, kSourceFile})
+      if (auto* item = ComponentGrid->item(r, column)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   // The row Delete, Edit and Change act on is the one the table shows as current: a row the
   // state made current (a new row after Add) is shown so, and a click or a key on the table
   // moves it (a click on the row already current then changes nothing, rightly).

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -155,8 +156,8 @@ void UseComponentsAB(FinalResultState& f, const fs::path& dir) {
     for (int c = 0; c < 3; ++c) f.Components.SetCell(c, r + 1, rows[r][c]);
 }
 
-// A final result of components A and B over three students; Bo has no score in B.
-struct ThreeStudents {
+// The results side of a project, its messages recorded, and its Final Evaluation.
+struct FinalSide {
   const bool started = [] {
     App();
     return true;
@@ -165,6 +166,10 @@ struct ThreeStudents {
   testing::RecordingHost host;
   ResultsSide side{&host};
   FinalResultLink& link = side.Final();
+};
+
+// A final result of components A and B over three students; Bo has no score in B.
+struct ThreeStudents : FinalSide {
   FinalResultState& f = link.State();
   ThreeStudents() {
     testing::WriteText(p.dir / "a.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n3;003;Cy;70;\r\n");
@@ -779,27 +784,34 @@ std::vector<std::pair<std::string, std::string>> ComponentsOf(const fs::path& ga
   return rows;
 }
 
+// A new configuration in a Final Evaluation window on screen, with the sources uts and uas
+// (Ann and Bo in each) added through the table's pop-up; the score file remedial.has lies
+// beside them.
+struct TwoSources : FinalSide {
+  FinalResultWindow* w = link.Window();
+  TwoSources() {
+    testing::WriteText(p.dir / "uts.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n");
+    testing::WriteText(p.dir / "uas.has", "1;001;Ann;90;\r\n2;002;Bo;70;\r\n");
+    testing::WriteText(p.dir / "remedial.has", "1;001;Ann;75;\r\n2;002;Bo;60;\r\n");
+    w->resize(900, 640);
+    w->show();
+    NewConfiguration(w, p.dir / "final");
+    AddSourceThroughTheMenu(w, (p.dir / "uts.has").string());
+    AddSourceThroughTheMenu(w, (p.dir / "uas.has").string());
+  }
+};
+
 // Each Add is chosen on row 1's Source_File cell; the new last row is then the one shown as
 // current. A left click on row 1's Source_File cell makes it the row that "Edit", the "..."
 // button and Delete (from a right click, or from the Menu key) act on: the editor shows row 1's
 // scores, "..." changes row 1's source, and Delete takes row 1 away (on screen, in the result and
 // in tmp.gab), not the last row the Add left current.
 TEST(FinalWindow, EditChangeAndDeleteActOnTheRowClickedAfterAnAdd) {
-  App();
-  testing::ProjectFixture p;
-  testing::WriteText(p.dir / "uts.has", "1;001;Ann;65;\r\n2;002;Bo;55;\r\n");
-  testing::WriteText(p.dir / "uas.has", "1;001;Ann;90;\r\n2;002;Bo;70;\r\n");
-  testing::WriteText(p.dir / "remedial.has", "1;001;Ann;75;\r\n2;002;Bo;60;\r\n");
-  testing::RecordingHost host;
-  ResultsSide side(&host);
-  FinalResultLink& link = side.Final();
-  FinalResultWindow* w = link.Window();
-  w->resize(900, 640);
-  w->show();
-  NewConfiguration(w, p.dir / "final");
+  TwoSources two;
+  const testing::ProjectFixture& p = two.p;
+  testing::RecordingHost& host = two.host;
+  FinalResultWindow* w = two.w;
   QTableWidget* t = w->ComponentTable();
-  AddSourceThroughTheMenu(w, (p.dir / "uts.has").string());
-  AddSourceThroughTheMenu(w, (p.dir / "uas.has").string());
   ASSERT_EQ(t->rowCount(), 2);
   EXPECT_EQ(t->currentRow(), 1);  // the row just added
   using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -857,6 +869,88 @@ TEST(FinalWindow, EditChangeAndDeleteActOnTheRowClickedAfterAnAdd) {
   EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), "65");
   EXPECT_EQ(ComponentsOf(p.dir / "tmp.gab"), (Rows{{"uts", (p.dir / "uts").string()}}));
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// The editor open on the table (a cell being typed into), or null.
+QLineEdit* OpenEditor(QTableWidget* t) {
+  for (QLineEdit* e : t->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+bool Editing(QTableWidget* t) { return OpenEditor(t) != nullptr; }
+
+// A double click on a Source_File cell asks for the file and nothing else: the file chosen is
+// what the cell, the result and tmp.gab all hold, with no editor left open on the cell (it
+// used to open one with the new path selected, so that "zzz" and Return, typed next, stood in
+// the table alone). Typed on the cell, a word changes nothing; cancelled, the cell keeps its
+// file and no editor opens either. A double click on a Code cell still edits it.
+TEST(FinalWindow, ADoubleClickOnASourceChoosesTheFileAndLeavesNoEditorOpen) {
+  TwoSources two;
+  const testing::ProjectFixture& p = two.p;
+  FinalResultWindow* w = two.w;
+  QTableWidget* t = w->ComponentTable();
+  ASSERT_EQ(t->rowCount(), 2);
+  auto cellAt = [t](int row, int column) { return t->visualRect(t->model()->index(row, column)).center(); };
+  // A double click as the mouse gives it: a press and a release, then the second press.
+  auto doubleClick = [&](int row, int column) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellAt(row, column));
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cellAt(row, column));
+    QCoreApplication::processEvents();
+  };
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  // The window has the keyboard, as after the teacher's click into it: an editor opened on a
+  // cell stays open.
+  ASSERT_TRUE(testsupport::ActivateWindow(w));
+
+  struct Case {
+    std::string what;
+    std::string chosen;  // what the file dialog answers; empty: cancelled
+    std::string source;  // row 1's source afterwards, in the table, the result and tmp.gab
+    std::string score;   // Ann's score in row 1's column
+  };
+  const std::vector<Case> cases = {
+      {"another file chosen", (p.dir / "remedial.has").string(), (p.dir / "remedial").string(), "75"},
+      {"the dialog cancelled", "", (p.dir / "remedial").string(), "75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<QString> asked;
+    w->FileDialog = [&](const QString& title, const QString&, const QString&, bool) {
+      asked.push_back(title);
+      return c.chosen;
+    };
+    doubleClick(0, kSourceFile);
+    EXPECT_EQ(asked, std::vector<QString>{"Change Source File"});
+    EXPECT_FALSE(Editing(t));
+    // What the teacher types next goes where the keyboard is.
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_NE(typedInto, nullptr);
+    QTest::keyClicks(typedInto, "zzz");
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Editing(t));
+    ASSERT_NE(t->item(0, kSourceFile), nullptr);
+    EXPECT_EQ(ExpandSourcePath(t->item(0, kSourceFile)->text().toStdString()), c.source);
+    EXPECT_EQ(w->ResultTable()->item(0, 3)->text(), "uts");
+    EXPECT_EQ(w->ResultTable()->item(2, 3)->text(), QString::fromStdString(c.score));
+    EXPECT_EQ(ComponentsOf(p.dir / "tmp.gab"), (Rows{{"uts", c.source}, {"uas", (p.dir / "uas").string()}}));
+  }
+
+  // The Code cell is typed into after a double click, as any other cell.
+  w->FileDialog = [](const QString& title, const QString&, const QString&, bool) -> std::string {
+    ADD_FAILURE() << "a file dialog for a Code cell: " << title.toStdString();
+    return {};
+  };
+  doubleClick(1, kCode);
+  QLineEdit* editor = OpenEditor(t);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "final");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Editing(t));
+  EXPECT_EQ(two.link.State().Components.Cell(kCode, 2), "final");
+  EXPECT_TRUE(two.host.messages.empty()) << two.host.messages.front();
 }
 
 // "Edit This Column" from a score column's pop-up on a source of 60 students: two wheel steps
