@@ -151,6 +151,12 @@ std::string NotReadable(const struct stat& st, FileKind kind) {
   return what ? std::string("it is ") + what + ", not a plain file" : "it is not a plain file";
 }
 
+// Why what the status describes is not taken as a folder.
+std::string NotAFolder(const struct stat& st) {
+  const char* what = WhatItIs(st.st_mode);
+  return what ? std::string("it is ") + what + ", not a folder" : "it is not a folder";
+}
+
 // Nothing at the path (or a folder on the way is missing): the caller decides whether
 // that is worth a word.
 bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -232,8 +238,7 @@ bool IsFolder(const fs::path& path, std::string* why) {
     return true;
   }
   if (why) {
-    const char* what = there ? WhatItIs(st.st_mode) : nullptr;
-    if (there) reason = what ? std::string("it is ") + what + ", not a folder" : "it is not a folder";
+    if (there) reason = NotAFolder(st);
     *why = reason.empty() ? std::string() : CannotBeUsed(path, reason);
   }
   return false;
@@ -250,12 +255,10 @@ bool MakeFolders(const fs::path& folder, std::string* why) {
     return true;
   }
   if (why) {
-    if (there) {
-      const char* what = WhatItIs(st.st_mode);
-      reason = what ? std::string("it is ") + what + ", not a folder" : "it is not a folder";
-    } else if (reason.empty()) {
+    if (there)
+      reason = NotAFolder(st);
+    else if (reason.empty())
       reason = ErrorReason(made ? made.value() : ENOENT);
-    }
     *why = "Cannot create \"" + folder.string() + "\": " + reason + ".";
   }
   return false;
