@@ -79,10 +79,15 @@ class OwnedWindowKeeper : public QObject {
           watched_ = handle;
           // Qt writes its own hint as it shows the native window, after it tells the window
           // is visible: this one goes after that, from the event loop.
+          // A window manager restacks a window whose hint changes, and may put it under the
+          // window that has the focus: raised after the mark, the window just shown comes out
+          // on top, as a window shown by a command must.
           connect(handle, &QWindow::visibleChanged, this, [handle](bool shown) {
             if (shown)
               QTimer::singleShot(0, handle, [handle] {
-                if (handle->isVisible()) MarkTransientForTheProgram(handle);
+                if (!handle->isVisible()) return;
+                MarkTransientForTheProgram(handle);
+                handle->raise();
               });
           });
         }
