@@ -229,39 +229,41 @@ bool PathExists(const fs::path& path, std::string* why) {
   return PathIs(path, why, [](mode_t) { return true; });
 }
 
-bool IsFolder(const fs::path& path, std::string* why) {
+namespace {
+
+// Whether a folder stands at `path`. Where none does, `reason` says why: what stands there
+// instead, or why it could not be looked at; empty when nothing is there.
+bool FolderAt(const fs::path& path, std::string& reason) {
   struct stat st {};
-  std::string reason;
-  const bool there = StatPath(path, st, reason);
-  if (there && S_ISDIR(st.st_mode)) {
-    if (why) why->clear();
-    return true;
-  }
-  if (why) {
-    if (there) reason = NotAFolder(st);
-    *why = reason.empty() ? std::string() : CannotBeUsed(path, reason);
-  }
+  if (!StatPath(path, st, reason)) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  reason = NotAFolder(st);
   return false;
+}
+
+}  // namespace
+
+bool IsFolder(const fs::path& path, std::string* why) {
+  std::string reason;
+  const bool folder = FolderAt(path, reason);
+  if (why) *why = folder || reason.empty() ? std::string() : CannotBeUsed(path, reason);
+  return folder;
 }
 
 bool MakeFolders(const fs::path& folder, std::string* why) {
   std::error_code made;
   fs::create_directories(folder, made);
-  struct stat st {};
   std::string reason;
-  const bool there = StatPath(folder, st, reason);
-  if (there && S_ISDIR(st.st_mode)) {
-    if (why) why->clear();
-    return true;
-  }
+  const bool there = FolderAt(folder, reason);
   if (why) {
-    if (there)
-      reason = NotAFolder(st);
-    else if (reason.empty())
-      reason = ErrorReason(made ? made.value() : ENOENT);
-    *why = "Cannot create \"" + folder.string() + "\": " + reason + ".";
+    if (there) {
+      why->clear();
+    } else {
+      if (reason.empty()) reason = ErrorReason(made ? made.value() : ENOENT);
+      *why = "Cannot create \"" + folder.string() + "\": " + reason + ".";
+    }
   }
-  return false;
+  return there;
 }
 
 bool IsPlainFile(const fs::path& path, std::string* why) {
