@@ -100,10 +100,11 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   }
   if (!why.empty()) ui.Message(why);
   // The options of the program folder, then those of the template's folder, as the window
-  // loads them at its start and before its walk: without either the batch would be read with
-  // other thresholds and symbols than the user set. One that is there but cannot be read
-  // stops the run before anything is read or cleared, so every result file stays as it was;
-  // one that is missing keeps the options as they are.
+  // loads them at its start and before its walk, each file replacing what came before it.
+  // Without them the batch would be read with other thresholds and symbols than the user set:
+  // a file that is there but cannot be read stops the run before anything is read or cleared,
+  // so every result file stays as it was, unless a file read after it replaces it; one that is
+  // missing keeps the options as they are.
   std::string programOptions, folderOptions;
   engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr, &programOptions);
   state.CurrentUserName = "Default";
@@ -111,13 +112,21 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   BatchRunner runner(state, engine, results, ui);
   int exitCode = 0;
   try {
-    if (programOptions.empty())
-      engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &folderOptions);
-    if (!programOptions.empty() || !folderOptions.empty()) {
-      ui.Message(programOptions.empty() ? OptionsRefusalMessage(folderOptions, OptionsPlace::TemplateFolder)
-                                        : OptionsRefusalMessage(programOptions, OptionsPlace::ProgramFolder));
+    const bool folderRead = engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &folderOptions);
+    // The program folder's file that cannot be read is named once (a template in the program
+    // folder has the same file for both).
+    if (!folderOptions.empty()) {
+      if (!programOptions.empty() && programOptions != folderOptions) ui.Message(programOptions);
+      ui.Message(OptionsRefusalMessage(folderOptions, OptionsPlace::TemplateFolder));
+      exitCode = 1;
+    } else if (!folderRead && !programOptions.empty()) {
+      ui.Message(OptionsRefusalMessage(programOptions, OptionsPlace::ProgramFolder));
       exitCode = 1;
     } else {
+      // A program folder's file that cannot be read reaches here only when the template
+      // folder's replaced every option a batch is read with: it played no part, and is
+      // only named.
+      if (!programOptions.empty()) ui.Message(programOptions);
       // A batch of a multi-page set starts over as the Extract command does: every page's
       // results go first (a template outside a set loses nothing).
       ClearPageResults(c.StartupTemplate);

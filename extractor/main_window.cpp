@@ -497,22 +497,29 @@ void MainWindow::SayHeldMessages() {
 }
 
 bool MainWindow::LoadBatchOptions(const std::string& templatePath) {
-  // The program folder's options could not be read at the start: they are read now, so that
-  // no batch is read with the initial options in their place.
+  // The program folder's options could not be read at the start: they are tried again now,
+  // so that no batch is read with the initial options in their place.
   if (!programOptionsUnreadable_.empty()) {
     engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
     ShowOptionChecks();
-    if (!programOptionsUnreadable_.empty()) {
-      batchUi_->Message(OptionsRefusalMessage(programOptionsUnreadable_, OptionsPlace::ProgramFolder));
-      return false;
-    }
   }
   std::string unreadable;
-  engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &unreadable);
+  const bool folderOptionsRead =
+      engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &unreadable);
   ShowOptionChecks();
-  if (unreadable.empty()) return true;
-  batchUi_->Message(OptionsRefusalMessage(unreadable, OptionsPlace::TemplateFolder));
-  return false;
+  if (!unreadable.empty()) {
+    batchUi_->Message(OptionsRefusalMessage(unreadable, OptionsPlace::TemplateFolder));
+    return false;
+  }
+  // The template folder's own file replaces every option a batch is read with (a missing key
+  // takes its default), so the program folder's plays no part in this batch. Without one the
+  // batch would be read with the program folder's options: while those cannot be read, it is
+  // not read at all (they were named at the start, and are named again in the refusal).
+  if (!folderOptionsRead && !programOptionsUnreadable_.empty()) {
+    batchUi_->Message(OptionsRefusalMessage(programOptionsUnreadable_, OptionsPlace::ProgramFolder));
+    return false;
+  }
+  return true;
 }
 
 void MainWindow::ExtractChosenTemplate() {

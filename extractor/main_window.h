@@ -94,8 +94,9 @@ class MainWindow : public QMainWindow {
   void ExtractOrStop(QObject* sender);
   void ExtractChosenTemplate();
   // Loads the options of the template's folder for a batch; false, with the message shown,
-  // when that folder's options file is there but cannot be read, or the program folder's
-  // could not be read at the start and still cannot be (the batch is not read).
+  // when that folder's options file is there but cannot be read, or when the folder has none
+  // and the program folder's could not be read at the start and still cannot be (the batch
+  // would be read with its options: it is not read).
   bool LoadBatchOptions(const std::string& templatePath);
   void ExtractLastScanned(QObject* sender);
   // The batch walk; returns its outcome (the command-line mode x calls it directly).

@@ -436,6 +436,90 @@ TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutTheProgramFolders) 
   ExpectReadWithTheTeachersOptions();
 }
 
+// "qvrX exam.qvr xc" with the teacher's options file in the template's folder and the
+// program folder's there but unreadable: the template folder's file replaces every option,
+// so the batch is read with the teacher's options and the run succeeds; the program
+// folder's file is named once, with why (the run used to read nothing, end with 1 and say
+// that the sheets are read with the program folder's options). When the template folder's
+// file cannot be read either, nothing is read and each file is named once.
+TEST_F(TeachersOptions, HeadlessReadsWithTheFoldersBesideAnUnreadableProgramOne) {
+  const fs::path programs = dir.path() / "home" / kOptionsFileName;
+  const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
+  auto expectNamedOnce = [](const testing::QvrXRun& run, const fs::path& file, const std::string& why) {
+    const std::string named = "Cannot read \"" + file.string() + "\": ";
+    EXPECT_EQ(Count(run.StdErr, named), 1u) << run.StdErr;
+    const size_t at = run.StdErr.find(named);
+    ASSERT_NE(at, std::string::npos) << run.StdErr;
+    EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(why), std::string::npos) << run.StdErr;
+  };
+  auto expectRead = [&](const testing::QvrXRun& run, const std::string& why) {
+    EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+    expectNamedOnce(run, programs, why);
+    EXPECT_EQ(run.StdErr.find("Nothing was extracted"), std::string::npos) << run.StdErr;
+    ExpectReadWithTheTeachersOptions();
+  };
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(std::string("the program folder's options file is ") + odd.What);
+    // Not the catalogue of a run before: this run's own is looked at.
+    ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));
+    ASSERT_TRUE(testing::MakeOddPath(programs, odd.Kind, FileKind::Settings));
+    expectRead(ExtractHeadless(tpl, programs), odd.Why);
+  }
+  fs::remove_all(programs);
+  ASSERT_TRUE(WriteFileAtomic(programs, "[Options]\r\nMultipleMarkerAnswerVAL=+\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));
+  if (const auto run = ExtractWithoutReadPermission(tpl, programs)) expectRead(*run, "Permission denied.");
+
+  SCOPED_TRACE("neither options file can be read");
+  ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings));
+  ASSERT_TRUE(testing::MakeOddPath(options, testing::OddPath::Folder, FileKind::Settings));
+  const std::vector<std::string> before = Results();
+  const testing::QvrXRun run = ExtractHeadless(tpl);
+  EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+  expectNamedOnce(run, programs, "it is a folder");
+  expectNamedOnce(run, options, "it is a folder");
+  EXPECT_NE(run.StdErr.find("Nothing was extracted: the sheets of this template are read with the options of its "
+                            "folder"),
+            std::string::npos)
+      << run.StdErr;
+  EXPECT_EQ(Results(), before);
+  fs::remove_all(programs);
+}
+
+// The window started while the program folder's options file is a folder of that name, with
+// the teacher's options file in the template's folder: the start names the program folder's
+// once; Extract and Extract Parallel then read the batch with the teacher's options and say
+// nothing more (both used to refuse, saying that the sheets are read with the program
+// folder's options). The workers of Extract Parallel, programs of their own, start with the
+// same program folder.
+TEST_F(TeachersOptions, ExtractInTheWindowReadsWithTheFoldersBesideAnUnreadableProgramOne) {
+  const fs::path programs = ExeFolder() / kOptionsFileName;
+  struct Removed {
+    fs::path file;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(file, ec);
+    }
+  } removed{programs};
+  Window window(tpl, {}, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  EXPECT_EQ(window.messages[0], "Cannot read \"" + programs.string() + "\": it is a folder, not a file.");
+  window.engine.Options.SetWorkerCount = true;
+  window.engine.Options.WorkerCountSetting = 2;
+  window.engine.Options.StartDelay = "200";
+  window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+  for (const char* command : {"Extract2", "ExtractParallel"}) {
+    SCOPED_TRACE(command);
+    // Not the catalogue of a run before: this command's own is looked at.
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "exam" / kFullCatalogueFile, "written by no reading"));
+    window.messages.clear();
+    window.w->findChild<QAction*>(command)->trigger();
+    EXPECT_TRUE(window.messages.empty()) << Joined(window.messages);
+    EXPECT_EQ(window.w->State().Catalogue.SheetLines.size(), 2u);
+    ExpectReadWithTheTeachersOptions();
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The weight file of a questionnaire
 
