@@ -99,14 +99,16 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     fs::current_path(*folder, ec);
   }
   if (!why.empty()) ui.Message(why);
-  // The options of the program folder, then those of the template's folder, as the window
-  // loads them at its start and before its walk, each file replacing what came before it.
-  // Without them the batch would be read with other thresholds and symbols than the user set:
-  // a file that is there but cannot be read stops the run before anything is read or cleared,
-  // so every result file stays as it was, unless a file read after it replaces it; one that is
-  // missing keeps the options as they are.
-  std::string programOptions, folderOptions;
-  engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr, &programOptions);
+  // The options start as the window's do: the site's preset sliders when the Options window
+  // is made, the program folder's options file at its start, then the template folder's
+  // before its walk, each file replacing what came before it. Without them the batch would be
+  // read with other thresholds and symbols than the user set: a file that is there but cannot
+  // be read stops the run before anything is read or cleared, so every result file stays as
+  // it was, unless a file read after it replaces it; one that is missing keeps the options as
+  // they are.
+  std::string presetUnreadable, programOptions, folderOptions;
+  engine.Options.ApplyPresetSliders(&presetUnreadable);
+  const bool programRead = engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr, &programOptions);
   state.CurrentUserName = "Default";
 
   BatchRunner runner(state, engine, results, ui);
@@ -125,8 +127,12 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     } else {
       // A program folder's file that cannot be read reaches here only when the template
       // folder's replaced every option a batch is read with: it played no part, and is
-      // only named.
-      if (!programOptions.empty()) ui.Message(programOptions);
+      // only named. A preset that could not be read matters only when no file replaced it.
+      if (!programOptions.empty()) {
+        ui.Message(programOptions);
+      } else if (!programRead && !folderRead && !presetUnreadable.empty()) {
+        ui.Message(presetUnreadable);
+      }
       // A batch of a multi-page set starts over as the Extract command does: every page's
       // results go first (a template outside a set loses nothing).
       ClearPageResults(c.StartupTemplate);

@@ -372,8 +372,13 @@ void MainWindow::FinishFirstActivation() {
   // window; start-up goes on.
   for (const std::string& note : startupNotes_) engineUi_->ErrorMessage(note);
   startupNotes_.clear();
-  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
+  const bool programOptionsRead =
+      engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
   if (!programOptionsUnreadable_.empty()) engineUi_->ErrorMessage(programOptionsUnreadable_);
+  // A preset that could not be read matters only while its sliders would be in use: the
+  // program folder's options file replaces them.
+  if (!programOptionsRead && !presetSlidersUnreadable_.empty()) engineUi_->ErrorMessage(presetSlidersUnreadable_);
+  presetSlidersUnreadable_.clear();
   ShowOptionChecks();
   Users.SignInDefault();
   state_.CurrentUserName = Users.CurrentUserName;

@@ -378,6 +378,9 @@ void MainWindow::BuildMenus() {
     RunAutoSense();
     return true;
   };
+  // The Options window is made with the site's preset sliders, before any options file is
+  // read: one read later replaces them.
+  engine_.Options.ApplyPresetSliders(&presetSlidersUnreadable_);
   optionsWindow_ = new OptionsWindow(engine_.Options, hooks, this);
   const char* pages[] = {"Sensitivity ...",    "Multiple Answer? ...",
                          "Print Preferences ...", "Advanced ...",

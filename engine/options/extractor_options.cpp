@@ -65,12 +65,14 @@ fs::path ExtractorOptions::OptionsFileFor(const fs::path& path) {
   return ResolvePathNoCase(FolderOf(path) / kOptionsFileName);
 }
 
-void ExtractorOptions::ApplyPresetSliders() {
-  if (auto lines = ReadLines(ExeFolder() / "tmp_sensor.txt", FileKind::Settings)) {
+void ExtractorOptions::ApplyPresetSliders(std::string* unreadable) {
+  std::string why;
+  if (auto lines = ReadLines(ResolvePathNoCase(ExeFolder() / kPresetSlidersFile), FileKind::Settings, &why)) {
     int v = 0;
     if (lines->size() > 0 && TryParseInt(Trim((*lines)[0]), v)) BlackAreaStep = std::clamp(v, 0, 4);
     if (lines->size() > 1 && TryParseInt(Trim((*lines)[1]), v)) MinimumBlackStep = std::clamp(v, 0, 36);
   }
+  if (unreadable) *unreadable = why;
   ApplyOptions();
   AutoSensFields.clear();
 }

@@ -19,6 +19,8 @@ class EngineUi;
 inline constexpr double SensitivityStep = 0.02;
 // Name of the options file in the program folder and in template folders.
 inline constexpr const char* kOptionsFileName = "qvrx.su";
+// Name of the file in the program folder that presets the two sensitivity sliders of a site.
+inline constexpr const char* kPresetSlidersFile = "tmp_sensor.txt";
 
 // Check marks of main-window menu items (and one Data window check box) that the options
 // file carries. The main window shows them; the options load and save exchange them.
@@ -153,8 +155,11 @@ class ExtractorOptions {
   // ---- Operations
 
   // Window creation: "tmp_sensor.txt" in the program folder may preset the sliders (first
-  // line BlackAreaStep, second MinimumBlackStep); then ApplyOptions.
-  void ApplyPresetSliders();
+  // line BlackAreaStep, second MinimumBlackStep; a line that is missing or no integer keeps
+  // its slider); then ApplyOptions. It comes before any options file is read, so a file read
+  // later replaces both. One that is there but cannot be read presets nothing; unreadable,
+  // when given, receives why (naming the file), and is emptied otherwise.
+  void ApplyPresetSliders(std::string* unreadable = nullptr);
 
   // Reads the options file of the folder of path. childJobFile is the job list of a
   // parallel worker (empty otherwise): a worker reads a private copy that it deletes.
