@@ -276,9 +276,10 @@ bool DesignerWindow::SetObjectPicture(int i, const std::string& path, std::strin
     }
     for (int n = 2; store.PictureByName(key); ++n) key = stem + std::to_string(n) + ".bmp";
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    if (error) *error = path + " does not exist";
+  // Read only when it is a plain picture file: a pipe would hold the window, a device
+  // would be read without end.
+  if (const std::string why = WhyChosenFileUnreadable(path, FileKind::Image); !why.empty()) {
+    if (error) *error = why;
     return false;
   }
   QImage picture;

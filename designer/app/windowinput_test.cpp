@@ -42,6 +42,7 @@
 #include "engine/core/numbers.h"
 #include "testsupport/desktop.h"
 #include "testsupport/full_disk.h"
+#include "testsupport/odd_paths.h"
 #include "testsupport/test_app.h"
 
 namespace qvr {
@@ -625,6 +626,68 @@ TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
   EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "logo.bmp");
   ExpectPropertiesShow(d, pic);
   d.ExpectClicksSelect(pic, "after the chooser");
+}
+
+// Opens the editor of the row's value with a click, as a user does, and gives its "..."
+// button and its line; text typed into the line stays there, not handed in.
+std::pair<QToolButton*, QLineEdit*> OpenRowEditor(Designer& d, const std::string& key) {
+  PropertiesWindow* p = d.Properties();
+  QTableWidget* list = p->ShownList();
+  const int row = p->State.RowOf(key);
+  EXPECT_GE(row, 0) << key;
+  Focus(list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+  // A click on the current cell opens its editor after the double-click time.
+  QToolButton* dots = nullptr;
+  for (int wait = 0; wait < 100 && !dots; ++wait) {
+    QTest::qWait(10);
+    for (QToolButton* b : list->viewport()->findChildren<QToolButton*>("EditButton"))
+      if (b->isVisible()) dots = b;
+  }
+  EXPECT_NE(dots, nullptr) << "no editor for " << key;
+  return {dots, dots ? dots->parentWidget()->findChild<QLineEdit*>("value") : nullptr};
+}
+
+// A new picture object on the page.
+int MakePicture(Designer& d) {
+  QTest::mouseClick(d.f.PictureButton, Qt::LeftButton, {}, QPoint(8, 8));
+  Drag(d.canvas, {200, 300}, {300, 380});
+  const int pic = d.f.State.ObjectCount() - 1;
+  EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectType, otPicture);
+  return pic;
+}
+
+// A picture chosen with the "..." that is no picture file (a pipe, a link to /dev/zero, a
+// folder, a link loop, ...) is named for what it is with the reason the file reader gives;
+// it was said not to exist. The object keeps its picture.
+TEST(WindowInput, APictureThatIsNoPictureFileIsNamedForWhatItIs) {
+  Designer d("odd_picture");
+  const int pic = MakePicture(d);
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(odd.What);
+    const fs::path path = d.dir / "pictures" / "fifo.png";
+    ASSERT_TRUE(testing::MakeOddPath(path, odd.Kind, FileKind::Image));
+    d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return path.string(); };
+    d.messages.clear();
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, pic));
+    const auto [dots, line] = OpenRowEditor(d, "picture");
+    ASSERT_NE(dots, nullptr);
+    QTest::mouseClick(dots, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(d.messages.size(), 1u);
+    EXPECT_EQ(d.messages[0].rfind("Cannot read \"" + path.string() + "\": ", 0), 0u) << d.messages[0];
+    EXPECT_NE(d.messages[0].find(odd.Why), std::string::npos) << d.messages[0];
+    EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "box.bmp");
+  }
+  // Nothing there at all is still said so.
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return (d.dir / "gone.png").string(); };
+  d.messages.clear();
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, pic));
+  QTest::mouseClick(OpenRowEditor(d, "picture").first, Qt::LeftButton);
+  EXPECT_EQ(d.messages, std::vector<std::string>{(d.dir / "gone.png").string() + " does not exist"});
+  d.ExpectClicksSelect(pic, "after the refusals");
 }
 
 // A double click on a picture opens the chooser, which offers the .DCL and .DHG pictures
