@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -655,6 +656,67 @@ int MakePicture(Designer& d) {
   const int pic = d.f.State.ObjectCount() - 1;
   EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectType, otPicture);
   return pic;
+}
+
+// The picture row's "..." pressed while text typed into the row is not yet handed in: the
+// Open Image dialog comes alone and the typed text goes, as the chosen file gives the
+// picture. The text used to be handed in as the dialog took the keyboard, and its refusal
+// stood over the dialog. The dialogs that open a picture or a protected design open in the
+// design's folder and propose no file: they proposed the design itself, which Open then
+// took for a picture ("not a Windows bitmap file"). File > Open still proposes it.
+TEST(WindowInput, PictureAndArchiveDialogsComeAloneAndProposeNoDesign) {
+  Designer d("dots_typed");
+  const int pic = MakePicture(d);
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  // Every message that comes is noted with whether a file dialog stood under it.
+  std::vector<std::string> boxes;
+  auto fileDialogUp = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QFileDialog*>(w) && w->isVisible()) return true;
+    return false;
+  };
+  testsupport::AnswerEvery<QMessageBox> closer([&](QMessageBox* box) {
+    boxes.push_back(box->text().toStdString() + (fileDialogUp() ? " (over a file dialog)" : ""));
+    box->reject();
+  });
+  struct Proposed {
+    std::string name, folder;
+  };
+  // What the next file dialog proposes; the dialog is then cancelled.
+  auto proposedBy = [&](const std::function<void()>& command) {
+    Proposed seen{"(no dialog)", ""};
+    testsupport::WhenDialog<QFileDialog>([&](QFileDialog* files) {
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      seen = {name ? name->text().toStdString() : "(no name box)", files->directory().absolutePath().toStdString()};
+      files->reject();
+    });
+    command();
+    return seen;
+  };
+
+  const auto [dots, line] = OpenRowEditor(d, "picture");
+  ASSERT_NE(line, nullptr);
+  Focus(line);
+  QTest::keyClicks(line, "logo");
+  const Proposed image = proposedBy([&] { QTest::mouseClick(dots, Qt::LeftButton); });
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(image.name, "");
+  EXPECT_EQ(image.folder, d.dir.string());
+  EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "box.bmp");
+  ExpectPropertiesShow(d, pic);
+
+  const Proposed archive = proposedBy([&] { d.f.OpenProtectedItem->trigger(); });
+  EXPECT_EQ(archive.name, "");
+  EXPECT_EQ(archive.folder, d.dir.string());
+  const Proposed opened = proposedBy([&] { d.f.OpenItem->trigger(); });
+  EXPECT_EQ(opened.name, "exam.qvr");
+  EXPECT_EQ(opened.folder, d.dir.string());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  d.ExpectClicksSelect(pic, "after the dialogs");
 }
 
 // A picture chosen with the "..." that is no picture file (a pipe, a link to /dev/zero, a
