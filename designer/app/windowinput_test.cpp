@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <functional>
 
 #include "designer/app/designer_window.h"
+#include "designer/app/new_from_template_dialog.h"
 #include "designer/app/viewtransform.h"
 #include "designer/app/window_driver_test.h"
 #include "designer/editors/dialogwindows.h"
@@ -1441,6 +1443,48 @@ TEST(WindowInput, APdfThatCouldNotBeWrittenIsNeverToldAsSaved) {
   }
   ASSERT_EQ(d.messages, std::vector<std::string>{"Cannot write \"" + pdf.string() + "\": File too large."});
   EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), "");
+}
+
+// What the status line says of the PDF file written ("…/exam.pdf is saved") goes once the
+// window takes up another design or file: it stayed through Save, Close, Open, New and New
+// From Template, speaking of a file of a design no longer shown. So does the pointer's
+// place on the page before.
+TEST(WindowInput, TheStatusLineForgetsThePdfOfTheDesignBefore) {
+  Designer d("pdf_forgotten");
+  ASSERT_EQ(d.Make("Answer", {200, 300}, {280, 440}), 0);
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  d.f.OpenDocument = [](const QString&) {};
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } roads[] = {
+      {"File > Save", [&] { ClickMenu(d.f, {"&File", "&Save"}); }},
+      {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
+      {"File > Open", [&] { ClickMenu(d.f, {"&File", "&Open"}); }},
+      {"File > New", [&] { ClickMenu(d.f, {"&File", "&New"}); }},
+      {"New From Template", [&] {
+         d.f.NewFromTemplateItem->trigger();
+         d.f.TemplateDialog->TemplateList->setCurrentRow(0);
+         QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    if (d.f.State.Design.CurrentDesignPath != design.string()) ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    d.f.PdfItem->trigger();
+    ASSERT_EQ(d.f.StatusPanels[0]->text().toStdString(), (d.dir / "exam.pdf").string() + " is saved");
+    // The pointer's place on the page before, as the user left it there.
+    QTest::mouseMove(d.canvas, d.Empty() - QPoint(8 * static_cast<int>(&road - roads), 0));
+    ASSERT_FALSE(d.f.StatusPanels[3]->text().isEmpty());
+    road.take();
+    QApplication::processEvents();
+    EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), "");
+    EXPECT_EQ(d.f.StatusPanels[3]->text().toStdString(), "");
+  }
 }
 
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
