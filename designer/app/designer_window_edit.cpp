@@ -68,13 +68,8 @@ void DesignerWindow::WireCanvas() {
     const PlacedObject* o = State.ObjectAt(i);
     if (o && o->ObjectType == otPicture && o->Subtype == 0) ChooseObjectPicture(i);
   };
-  Canvas.AfterCreate = [this](int) {
-    // The make buttons come up again after a creation.
-    for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton})
-      b->setChecked(false);
-    CanvasView->setCursor(Qt::ArrowCursor);
-    UpdateCommands();
-  };
+  // A creation uses the armed type up: the make buttons come up again.
+  Canvas.AfterCreate = [this](int) { UpdateCommands(); };
 }
 
 void DesignerWindow::ShowUndoPanel(bool on) {
@@ -111,7 +106,13 @@ void DesignerWindow::SelectObjectByName(const std::string& name) {
 
 void DesignerWindow::UpdateCommands() {
   const bool open = State.DesignOpen;
-  for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton}) b->setEnabled(open);
+  for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton}) {
+    b->setEnabled(open);
+    // A make button stays pressed only while its type waits for a drag on the page: a
+    // creation, a paste, an undo, New, Open and Close all leave nothing armed.
+    if (State.PendingType < 0) b->setChecked(false);
+  }
+  if (State.PendingType < 0) CanvasView->setCursor(Qt::ArrowCursor);
   for (QAction* a : MakeItems) a->setEnabled(open);
   ObjectMenu->setEnabled(open);
   CanvasView->update();

@@ -1487,6 +1487,66 @@ TEST(WindowInput, TheStatusLineForgetsThePdfOfTheDesignBefore) {
   }
 }
 
+// A make button shows pressed only while its type waits for a drag on the page: whatever
+// uses the armed type up or leaves no page to draw it on (a creation, a paste, an undo,
+// Close, Open, New, New From Template) brings the buttons up and the page's pointer back.
+// They stayed pressed through a paste, Close and Open, as if a drag would still make an
+// object.
+TEST(WindowInput, MakeButtonsArePressedOnlyWhileATypeIsArmed) {
+  Designer d("armed");
+  MessageBoxCloser boxes;
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  auto pressed = [&] {
+    std::string down;
+    for (QToolButton* b : {d.f.ChoiceButton, d.f.BoxButton, d.f.PictureButton, d.f.TextButton, d.f.TitleButton})
+      if (b->isChecked()) down += (down.empty() ? "" : ", ") + b->text().trimmed().toStdString();
+    return down;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } roads[] = {
+      {"a drag makes the text", [&] { Drag(d.canvas, {400, 300}, {560, 340}); }},
+      {"Ctrl+V", [&] {
+         Focus(d.canvas);
+         QTest::keyClick(d.canvas, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"Ctrl+Z", [&] {
+         Focus(d.canvas);
+         QTest::keyClick(d.canvas, Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
+      {"File > Open", [&] { ClickMenu(d.f, {"&File", "&Open"}); }},
+      {"New", [&] { QTest::mouseClick(d.f.NewButton, Qt::LeftButton, {}, QPoint(8, 8)); }},
+      {"New From Template", [&] {
+         d.f.NewFromTemplateItem->trigger();
+         d.f.TemplateDialog->TemplateList->setCurrentRow(0);
+         QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    if (!d.f.State.DesignOpen || d.f.State.ObjectCount() == 0) ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    // The block copied, for the paste.
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
+    d.f.CopyItem->trigger();
+    QTest::mouseClick(d.f.TextButton, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_EQ(d.f.State.PendingType, otText);
+    ASSERT_EQ(pressed(), "Choice, Text");
+    road.take();
+    QApplication::processEvents();
+    EXPECT_EQ(d.f.State.PendingType, -1);
+    EXPECT_EQ(pressed(), "");
+    EXPECT_EQ(d.f.CanvasView->cursor().shape(), Qt::ArrowCursor);
+  }
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to
 // the row the Properties list shows as the one being edited, and Enter (or a click back on
 // the page) takes it.
