@@ -124,7 +124,15 @@ bool DesignerWindow::MarkerThere(std::string_view name) {
 
 void DesignerWindow::IdleUpdate() { StatusPanels[4]->setText(State.Design.Modified ? "Modified" : ""); }
 
-void DesignerWindow::ResetCaption() { setWindowTitle(Q(State.Design.ApplicationTitle)); }
+void DesignerWindow::ResetCaption() {
+  setWindowTitle(Q(State.Design.ApplicationTitle));
+  // The caption goes back whenever the window takes up another design or file (new, open,
+  // close, save): what the status line said of a file written from the design before
+  // ("exam.pdf is saved"), or of a place or object of its page, no longer speaks of what
+  // is shown.
+  StatusPanels[0]->clear();
+  StatusPanels[3]->clear();
+}
 
 void DesignerWindow::RefreshLayerList() {
   const QSignalBlocker block(LayerList);

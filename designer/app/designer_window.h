@@ -192,6 +192,8 @@ class DesignerWindow : public QMainWindow {
   // The design commands follow whether the design has objects and is open.
   void UpdateCommands();
   void EnableDesignCommands(bool on);
+  // The caption becomes the program's title and the status line's word on a written file
+  // goes: the window takes up another design, or the same under another file.
   void ResetCaption();
   void RefreshLayerList();
   // The renderer reads the sheet's settings as the Options window holds them.

@@ -68,13 +68,8 @@ void DesignerWindow::WireCanvas() {
     const PlacedObject* o = State.ObjectAt(i);
     if (o && o->ObjectType == otPicture && o->Subtype == 0) ChooseObjectPicture(i);
   };
-  Canvas.AfterCreate = [this](int) {
-    // The make buttons come up again after a creation.
-    for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton})
-      b->setChecked(false);
-    CanvasView->setCursor(Qt::ArrowCursor);
-    UpdateCommands();
-  };
+  // A creation uses the armed type up: the make buttons come up again.
+  Canvas.AfterCreate = [this](int) { UpdateCommands(); };
 }
 
 void DesignerWindow::ShowUndoPanel(bool on) {
@@ -111,7 +106,13 @@ void DesignerWindow::SelectObjectByName(const std::string& name) {
 
 void DesignerWindow::UpdateCommands() {
   const bool open = State.DesignOpen;
-  for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton}) b->setEnabled(open);
+  for (QToolButton* b : {ChoiceButton, BoxButton, PictureButton, TextButton, TitleButton, DateButton}) {
+    b->setEnabled(open);
+    // A make button stays pressed only while its type waits for a drag on the page: a
+    // creation, a paste, an undo, New, Open and Close all leave nothing armed.
+    if (State.PendingType < 0) b->setChecked(false);
+  }
+  if (State.PendingType < 0) CanvasView->setCursor(Qt::ArrowCursor);
   for (QAction* a : MakeItems) a->setEnabled(open);
   ObjectMenu->setEnabled(open);
   CanvasView->update();
@@ -276,9 +277,10 @@ bool DesignerWindow::SetObjectPicture(int i, const std::string& path, std::strin
     }
     for (int n = 2; store.PictureByName(key); ++n) key = stem + std::to_string(n) + ".bmp";
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    if (error) *error = path + " does not exist";
+  // Read only when it is a plain picture file: a pipe would hold the window, a device
+  // would be read without end.
+  if (const std::string why = WhyChosenFileUnreadable(path, FileKind::Image); !why.empty()) {
+    if (error) *error = why;
     return false;
   }
   QImage picture;

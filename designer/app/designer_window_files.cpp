@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,6 +26,22 @@ namespace fs = std::filesystem;
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Whether the file's name matches a pattern of the dialog filter ("QVR File (*.qvr)", types
+// separated by ";;", patterns by blanks), ignoring case as the dialog does.
+bool FileMatchesFilter(const fs::path& file, const std::string& filter) {
+  const QString name = Q(file.filename().string());
+  for (const QString& type : Q(filter).split(";;")) {
+    const qsizetype open = type.indexOf('('), close = type.lastIndexOf(')');
+    if (open < 0 || close <= open) continue;
+    for (const QString& pattern : type.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts)) {
+      const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                     QRegularExpression::CaseInsensitiveOption);
+      if (match.match(name).hasMatch()) return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 void DesignerWindow::BuildFileCommands(QMenu* file) {
@@ -52,7 +69,11 @@ void DesignerWindow::BuildFileCommands(QMenu* file) {
   ChooseOpenFile = [this](const std::string& caption, const std::string& filter) {
     const fs::path last(State.LastDesignPath.empty() ? State.LastWorkFile.OpenFileName
                                                      : State.LastDesignPath);
-    const QString start = last.empty() ? Q(State.LastWorkFile.OpenInitialFolder) : Q(last.string());
+    // The dialog opens where the last design is. It proposes that design only where a
+    // design is asked for: proposed to Open Image or Open Protected, a press on Open would
+    // take the design for a picture or an archive.
+    QString start = Q(State.LastWorkFile.OpenInitialFolder);
+    if (!last.empty()) start = Q(FileMatchesFilter(last, filter) ? last.string() : last.parent_path().string());
     return AskOpenFile(this, Q(caption), start, Q(filter)).toStdString();
   };
   AskPassword = [this](const std::string& caption,

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -36,6 +38,7 @@
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
+#include "testsupport/test_app.h"
 #include "testsupport/zip_writer.h"
 
 namespace qvr {
@@ -721,6 +724,40 @@ TEST(DesignerWindowFiles, OutputsThatCannotBeWrittenSayWhy) {
   f.PagePreview->SaveAsScannedItem->trigger();
   EXPECT_EQ(w.messages, std::vector<std::string>{notMade});
   EXPECT_EQ(ReadFileBytes(dir / "exam"), "not a folder");
+}
+
+// Preview > "Save To ....image0000.GIF" while a file named exam stands beside exam.qvr,
+// where the batch folder goes: it says the folder cannot be made, and why, and opens no
+// dialog. The dialog used to open in another folder without a word, and its Save wrote
+// image0000.GIF there and said it was saved, where the extractor never reads it.
+TEST(DesignerWindowFiles, TheGifIsNotSavedElsewhereWhenTheBatchFolderCannotBeMade) {
+  const fs::path dir = Folder("gif_no_batch");
+  const fs::path design = dir / "exam.qvr";
+  WriteExam(design);
+  ASSERT_TRUE(WriteFileAtomic(dir / "exam", "not a folder"));
+  Window w(dir);
+  DesignerWindow& f = w.f;
+  w.openName = design.string();
+  f.OpenItem->trigger();
+  ASSERT_TRUE(f.State.DesignOpen);
+  f.PreviewItem->trigger();
+  // A save dialog that comes is answered as a user in a hurry does: Save, with the name and
+  // in the folder it proposes.
+  std::vector<std::string> dialogs;
+  testsupport::AnswerEvery<QFileDialog> saveAsProposed([&](QFileDialog* files) {
+    dialogs.push_back(files->directory().absolutePath().toStdString());
+    auto* buttons = files->findChild<QDialogButtonBox*>("buttonBox");
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (save && save->isEnabled()) QTest::mouseClick(save, Qt::LeftButton);
+    if (files->isVisible()) files->reject();
+  });
+  f.PagePreview->SaveAsScannedItem->trigger();
+  EXPECT_TRUE(dialogs.empty()) << "a dialog opened at " << dialogs.front();
+  EXPECT_EQ(w.messages,
+            std::vector<std::string>{"Cannot create \"" + (dir / "exam").string() + "\": it is a file, not a folder."});
+  for (const fs::path& place : {dir, WorkingFolder()}) EXPECT_FALSE(fs::exists(place / "image0000.GIF")) << place;
+  EXPECT_EQ(ReadFileBytes(dir / "exam"), "not a folder");
+  f.State.Design.Modified = false;
 }
 
 }  // namespace

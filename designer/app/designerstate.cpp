@@ -93,6 +93,9 @@ void DesignerState::CloseDesign() {
   SelectionList.clear();
   UndeleteStack.clear();
   Log.Clear();
+  // Without a page there is nothing to draw an armed type on.
+  PendingType = -1;
+  PendingSubtype = 0;
   DesignOpen = false;
   NotifySelectionChanged();
 }

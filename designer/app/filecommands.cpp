@@ -119,12 +119,16 @@ bool SettleUnsavedChanges(DesignerState& s, FilePrompts& p, std::string_view tai
   return false;
 }
 
+std::string WhyChosenFileUnreadable(const std::string& path, FileKind kind) {
+  const std::string why = CheckFileToRead(path, kind);
+  if (why.empty() || NameExists(path)) return why;
+  return path + " does not exist";
+}
+
 bool OpenDesignFile(DesignerState& s, FilePrompts& p, const std::string& path) {
   if (path.empty()) return false;
-  // Something there that is no design file (a pipe, a device, a folder, a link loop) is
-  // called what it is; only a path with nothing there "does not exist".
-  if (const std::string why = CheckFileToRead(path, FileKind::Template); !why.empty()) {
-    Tell(p, NameExists(path) ? why : path + " does not exist");
+  if (const std::string why = WhyChosenFileUnreadable(path, FileKind::Template); !why.empty()) {
+    Tell(p, why);
     return false;
   }
   if (!SettleUnsavedChanges(s, p)) return false;

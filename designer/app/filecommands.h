@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "designer/app/designerstate.h"
+#include "engine/core/files.h"
 
 namespace qvr {
 
@@ -55,6 +56,12 @@ bool SaveDesignAs(DesignerState& s, FilePrompts& p);
 // successful save); a design without changes goes on at once.
 bool SettleUnsavedChanges(DesignerState& s, FilePrompts& p,
                           std::string_view tail = " Save it?");
+
+// Why a file the user chose to read (a design, a picture) cannot be read, empty when it can:
+// something there that is no such file (a pipe, a device, a folder, a link loop) is called
+// what it is, with the reason the checked file reader gives; only a path with nothing there
+// "does not exist".
+std::string WhyChosenFileUnreadable(const std::string& path, FileKind kind);
 
 // Opens a design file after the question (Open, the recent list, a dropped file). A path
 // that names no file is refused with a message before anything is asked; a file that

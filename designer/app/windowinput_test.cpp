@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -28,6 +30,7 @@
 #include <functional>
 
 #include "designer/app/designer_window.h"
+#include "designer/app/new_from_template_dialog.h"
 #include "designer/app/viewtransform.h"
 #include "designer/app/window_driver_test.h"
 #include "designer/editors/dialogwindows.h"
@@ -42,6 +45,7 @@
 #include "engine/core/numbers.h"
 #include "testsupport/desktop.h"
 #include "testsupport/full_disk.h"
+#include "testsupport/odd_paths.h"
 #include "testsupport/test_app.h"
 
 namespace qvr {
@@ -625,6 +629,129 @@ TEST(WindowInput, PictureRowDotsOpenTheImageChooser) {
   EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "logo.bmp");
   ExpectPropertiesShow(d, pic);
   d.ExpectClicksSelect(pic, "after the chooser");
+}
+
+// Opens the editor of the row's value with a click, as a user does, and gives its "..."
+// button and its line; text typed into the line stays there, not handed in.
+std::pair<QToolButton*, QLineEdit*> OpenRowEditor(Designer& d, const std::string& key) {
+  PropertiesWindow* p = d.Properties();
+  QTableWidget* list = p->ShownList();
+  const int row = p->State.RowOf(key);
+  EXPECT_GE(row, 0) << key;
+  Focus(list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+  // A click on the current cell opens its editor after the double-click time.
+  QToolButton* dots = nullptr;
+  for (int wait = 0; wait < 100 && !dots; ++wait) {
+    QTest::qWait(10);
+    for (QToolButton* b : list->viewport()->findChildren<QToolButton*>("EditButton"))
+      if (b->isVisible()) dots = b;
+  }
+  EXPECT_NE(dots, nullptr) << "no editor for " << key;
+  return {dots, dots ? dots->parentWidget()->findChild<QLineEdit*>("value") : nullptr};
+}
+
+// A new picture object on the page.
+int MakePicture(Designer& d) {
+  QTest::mouseClick(d.f.PictureButton, Qt::LeftButton, {}, QPoint(8, 8));
+  Drag(d.canvas, {200, 300}, {300, 380});
+  const int pic = d.f.State.ObjectCount() - 1;
+  EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectType, otPicture);
+  return pic;
+}
+
+// The picture row's "..." pressed while text typed into the row is not yet handed in: the
+// Open Image dialog comes alone and the typed text goes, as the chosen file gives the
+// picture. The text used to be handed in as the dialog took the keyboard, and its refusal
+// stood over the dialog. The dialogs that open a picture or a protected design open in the
+// design's folder and propose no file: they proposed the design itself, which Open then
+// took for a picture ("not a Windows bitmap file"). File > Open still proposes it.
+TEST(WindowInput, PictureAndArchiveDialogsComeAloneAndProposeNoDesign) {
+  Designer d("dots_typed");
+  const int pic = MakePicture(d);
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  // Every message that comes is noted with whether a file dialog stood under it.
+  std::vector<std::string> boxes;
+  auto fileDialogUp = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QFileDialog*>(w) && w->isVisible()) return true;
+    return false;
+  };
+  testsupport::AnswerEvery<QMessageBox> closer([&](QMessageBox* box) {
+    boxes.push_back(box->text().toStdString() + (fileDialogUp() ? " (over a file dialog)" : ""));
+    box->reject();
+  });
+  struct Proposed {
+    std::string name, folder;
+  };
+  // What the next file dialog proposes; the dialog is then cancelled.
+  auto proposedBy = [&](const std::function<void()>& command) {
+    Proposed seen{"(no dialog)", ""};
+    testsupport::WhenDialog<QFileDialog>([&](QFileDialog* files) {
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      seen = {name ? name->text().toStdString() : "(no name box)", files->directory().absolutePath().toStdString()};
+      files->reject();
+    });
+    command();
+    return seen;
+  };
+
+  const auto [dots, line] = OpenRowEditor(d, "picture");
+  ASSERT_NE(line, nullptr);
+  Focus(line);
+  QTest::keyClicks(line, "logo");
+  const Proposed image = proposedBy([&] { QTest::mouseClick(dots, Qt::LeftButton); });
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(image.name, "");
+  EXPECT_EQ(image.folder, d.dir.string());
+  EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "box.bmp");
+  ExpectPropertiesShow(d, pic);
+
+  const Proposed archive = proposedBy([&] { d.f.OpenProtectedItem->trigger(); });
+  EXPECT_EQ(archive.name, "");
+  EXPECT_EQ(archive.folder, d.dir.string());
+  const Proposed opened = proposedBy([&] { d.f.OpenItem->trigger(); });
+  EXPECT_EQ(opened.name, "exam.qvr");
+  EXPECT_EQ(opened.folder, d.dir.string());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  d.ExpectClicksSelect(pic, "after the dialogs");
+}
+
+// A picture chosen with the "..." that is no picture file (a pipe, a link to /dev/zero, a
+// folder, a link loop, ...) is named for what it is with the reason the file reader gives;
+// it was said not to exist. The object keeps its picture.
+TEST(WindowInput, APictureThatIsNoPictureFileIsNamedForWhatItIs) {
+  Designer d("odd_picture");
+  const int pic = MakePicture(d);
+  for (const testing::OddPathCase& odd : testing::kOddPaths) {
+    SCOPED_TRACE(odd.What);
+    const fs::path path = d.dir / "pictures" / "fifo.png";
+    ASSERT_TRUE(testing::MakeOddPath(path, odd.Kind, FileKind::Image));
+    d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return path.string(); };
+    d.messages.clear();
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, pic));
+    const auto [dots, line] = OpenRowEditor(d, "picture");
+    ASSERT_NE(dots, nullptr);
+    QTest::mouseClick(dots, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(d.messages.size(), 1u);
+    EXPECT_EQ(d.messages[0].rfind("Cannot read \"" + path.string() + "\": ", 0), 0u) << d.messages[0];
+    EXPECT_NE(d.messages[0].find(odd.Why), std::string::npos) << d.messages[0];
+    EXPECT_EQ(d.f.State.ObjectAt(pic)->ObjectText, "box.bmp");
+  }
+  // Nothing there at all is still said so.
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return (d.dir / "gone.png").string(); };
+  d.messages.clear();
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+  QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, pic));
+  QTest::mouseClick(OpenRowEditor(d, "picture").first, Qt::LeftButton);
+  EXPECT_EQ(d.messages, std::vector<std::string>{(d.dir / "gone.png").string() + " does not exist"});
+  d.ExpectClicksSelect(pic, "after the refusals");
 }
 
 // A double click on a picture opens the chooser, which offers the .DCL and .DHG pictures
@@ -1316,6 +1443,108 @@ TEST(WindowInput, APdfThatCouldNotBeWrittenIsNeverToldAsSaved) {
   }
   ASSERT_EQ(d.messages, std::vector<std::string>{"Cannot write \"" + pdf.string() + "\": File too large."});
   EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), "");
+}
+
+// What the status line says of the PDF file written ("…/exam.pdf is saved") goes once the
+// window takes up another design or file: it stayed through Save, Close, Open, New and New
+// From Template, speaking of a file of a design no longer shown. So does the pointer's
+// place on the page before.
+TEST(WindowInput, TheStatusLineForgetsThePdfOfTheDesignBefore) {
+  Designer d("pdf_forgotten");
+  ASSERT_EQ(d.Make("Answer", {200, 300}, {280, 440}), 0);
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  d.f.OpenDocument = [](const QString&) {};
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } roads[] = {
+      {"File > Save", [&] { ClickMenu(d.f, {"&File", "&Save"}); }},
+      {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
+      {"File > Open", [&] { ClickMenu(d.f, {"&File", "&Open"}); }},
+      {"File > New", [&] { ClickMenu(d.f, {"&File", "&New"}); }},
+      {"New From Template", [&] {
+         d.f.NewFromTemplateItem->trigger();
+         d.f.TemplateDialog->TemplateList->setCurrentRow(0);
+         QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    if (d.f.State.Design.CurrentDesignPath != design.string()) ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    d.f.PdfItem->trigger();
+    ASSERT_EQ(d.f.StatusPanels[0]->text().toStdString(), (d.dir / "exam.pdf").string() + " is saved");
+    // The pointer's place on the page before, as the user left it there.
+    QTest::mouseMove(d.canvas, d.Empty() - QPoint(8 * static_cast<int>(&road - roads), 0));
+    ASSERT_FALSE(d.f.StatusPanels[3]->text().isEmpty());
+    road.take();
+    QApplication::processEvents();
+    EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), "");
+    EXPECT_EQ(d.f.StatusPanels[3]->text().toStdString(), "");
+  }
+}
+
+// A make button shows pressed only while its type waits for a drag on the page: whatever
+// uses the armed type up or leaves no page to draw it on (a creation, a paste, an undo,
+// Close, Open, New, New From Template) brings the buttons up and the page's pointer back.
+// They stayed pressed through a paste, Close and Open, as if a drag would still make an
+// object.
+TEST(WindowInput, MakeButtonsArePressedOnlyWhileATypeIsArmed) {
+  Designer d("armed");
+  MessageBoxCloser boxes;
+  const int block = d.Make("Answer", {200, 300}, {280, 440});
+  const fs::path design = d.dir / "exam.qvr";
+  d.f.ChooseSaveFile = [&](const std::string&) { return design.string(); };
+  d.f.ChooseOpenFile = [&](const std::string&, const std::string&) { return design.string(); };
+  ClickMenu(d.f, {"&File", "&Save"});
+  ASSERT_TRUE(fs::exists(design));
+  auto pressed = [&] {
+    std::string down;
+    for (QToolButton* b : {d.f.ChoiceButton, d.f.BoxButton, d.f.PictureButton, d.f.TextButton, d.f.TitleButton})
+      if (b->isChecked()) down += (down.empty() ? "" : ", ") + b->text().trimmed().toStdString();
+    return down;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } roads[] = {
+      {"a drag makes the text", [&] { Drag(d.canvas, {400, 300}, {560, 340}); }},
+      {"Ctrl+V", [&] {
+         Focus(d.canvas);
+         QTest::keyClick(d.canvas, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"Ctrl+Z", [&] {
+         Focus(d.canvas);
+         QTest::keyClick(d.canvas, Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
+      {"File > Open", [&] { ClickMenu(d.f, {"&File", "&Open"}); }},
+      {"New", [&] { QTest::mouseClick(d.f.NewButton, Qt::LeftButton, {}, QPoint(8, 8)); }},
+      {"New From Template", [&] {
+         d.f.NewFromTemplateItem->trigger();
+         d.f.TemplateDialog->TemplateList->setCurrentRow(0);
+         QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    if (!d.f.State.DesignOpen || d.f.State.ObjectCount() == 0) ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    // The block copied, for the paste.
+    QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
+    d.f.CopyItem->trigger();
+    QTest::mouseClick(d.f.TextButton, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_EQ(d.f.State.PendingType, otText);
+    ASSERT_EQ(pressed(), "Choice, Text");
+    road.take();
+    QApplication::processEvents();
+    EXPECT_EQ(d.f.State.PendingType, -1);
+    EXPECT_EQ(pressed(), "");
+    EXPECT_EQ(d.f.CanvasView->cursor().shape(), Qt::ArrowCursor);
+  }
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
 // Right after a Text or a Title is made, what the user types is its caption: the keys go to

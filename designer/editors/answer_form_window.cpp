@@ -177,27 +177,41 @@ bool AnswerFormWindow::SaveAnswers() {
   return true;
 }
 
-void AnswerFormWindow::PreviewAnswers() {
+void AnswerFormWindow::TellAnswersNotOnForm(const std::vector<AnswerRow>& rows) {
+  const std::string untaken = AnswersNotOnForm(rows, form_.State.Design.ObjectList);
+  if (!untaken.empty()) form_.ShowMessage(untaken);
+}
+
+void AnswerFormWindow::DrawFilledPreview(const std::vector<AnswerRow>& rows) {
   form_.PagePreview->ClearPage();
   {
-    const AnswersOnDesign answers(Rows(), form_.State.Design.ObjectList);
+    const AnswersOnDesign answers(rows, form_.State.Design.ObjectList);
     form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
   }
   ShowPreviewTab();
 }
 
+void AnswerFormWindow::PreviewAnswers() {
+  const std::vector<AnswerRow> rows = Rows();
+  DrawFilledPreview(rows);
+  TellAnswersNotOnForm(rows);
+}
+
 void AnswerFormWindow::PrintWithAnswers() {
+  const std::vector<AnswerRow> rows = Rows();
   form_.PagePreview->ClearPage();
+  // Said before the print dialog, where the print can still be cancelled.
+  TellAnswersNotOnForm(rows);
   QPrinter printer(QPrinter::HighResolution);
   if (!form_.SetupGeneratorPrinter(printer)) {
     // Nothing printed: the preview shows the filled sheet again.
-    PreviewAnswers();
+    DrawFilledPreview(rows);
     return;
   }
   printer.setDocName(QString::fromStdString(form_.OutputDesignPath().string()));
   bool printed = false;
   {
-    AnswersOnDesign answers(Rows(), form_.State.Design.ObjectList);
+    AnswersOnDesign answers(rows, form_.State.Design.ObjectList);
     form_.PagePreview->SetPage(RenderSheetImage(form_.Renderer));
     answers.PutOnAgain();
     printed = PrintSheetTo(form_.Renderer, printer, form_.ScreenDpiX(), form_.ScreenDpiY());

@@ -28,7 +28,9 @@ class AnswerFormWindow : public QDialog {
   // The rows as the grid holds them now ("Val" typed in included).
   std::vector<AnswerRow> Rows() const;
 
-  // "Save", "Preview", "Ok Print".
+  // "Save", "Preview", "Ok Print". Preview and Ok Print say which answers the form cannot
+  // show (AnswersNotOnForm): Preview once the filled page is shown, Ok Print before its
+  // print dialog.
   bool SaveAnswers();
   void PreviewAnswers();
   void PrintWithAnswers();
@@ -56,6 +58,10 @@ class AnswerFormWindow : public QDialog {
  private:
   void SetRows(const std::vector<AnswerRow>& rows);
   void ShowPreviewTab();
+  // The filled page on the preview page, with the answers the rows hold.
+  void DrawFilledPreview(const std::vector<AnswerRow>& rows);
+  // Says which answers of the rows the form cannot show; nothing when it shows them all.
+  void TellAnswersNotOnForm(const std::vector<AnswerRow>& rows);
 
   DesignerWindow& form_;
   int entryRow_ = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "designer/render/layout.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 
@@ -126,6 +127,85 @@ bool EnsureAnswerFile(const fs::path& answerFilePath) {
   const fs::path folder = answerFilePath.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
   return WriteFileAtomic(answerFilePath, "");
+}
+
+namespace {
+
+// Consecutive items (from 0) that share a verdict, as they are named: "AB" (items 3 to 4).
+struct ItemRun {
+  int First = 0;
+  std::string Text;
+};
+
+std::string Named(const std::vector<ItemRun>& runs) {
+  std::string out;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const ItemRun& r = runs[k];
+    const int last = r.First + static_cast<int>(r.Text.size());
+    out += (k == 0 ? "" : ", ") + ("\"" + r.Text + "\"") +
+           (r.Text.size() == 1 ? " (item " + std::to_string(last) + ")"
+                               : " (items " + std::to_string(r.First + 1) + " to " + std::to_string(last) + ")");
+  }
+  return out;
+}
+
+size_t Characters(const std::vector<ItemRun>& runs) {
+  size_t n = 0;
+  for (const ItemRun& r : runs) n += r.Text.size();
+  return n;
+}
+
+// Adds item i with character ch to the runs, joining it to the run it follows.
+void AddToRuns(std::vector<ItemRun>& runs, int i, char ch) {
+  if (!runs.empty() && runs.back().First + static_cast<int>(runs.back().Text.size()) == i)
+    runs.back().Text += ch;
+  else
+    runs.push_back({i, std::string(1, ch)});
+}
+
+}  // namespace
+
+std::string AnswersNotOnForm(const std::vector<AnswerRow>& rows, const PlacedObjectList& objects) {
+  std::string lines;
+  auto say = [&](const std::string& line) { lines += "\r\n" + line; };
+  for (const AnswerRow& row : rows) {
+    if (row.ObjectIndex < 0 || row.ObjectIndex >= static_cast<int>(objects.size())) continue;
+    const PlacedObject& o = *objects[row.ObjectIndex];
+    // The form is filled with the answer in upper case (ApplyAnswers).
+    const std::string answer = UpperCase(row.Answer);
+    const int items = AnswerItemCount(o);
+    std::vector<ItemRun> noChoice;
+    const int count = std::min(static_cast<int>(answer.size()), items);
+    for (int i = 0; i < count; ++i) {
+      const char ch = answer[static_cast<size_t>(i)];
+      if (ch == ' ') continue;
+      const bool filled =
+          o.ObjectType == otChecklist
+              ? ChecklistOptionHasBubble(o.ObjectText, o.Cols, o.Rows, o.SpaceX, o.SpaceY, o.Horizontal,
+                                         static_cast<unsigned char>(ch) & 15)
+              : FillTextCell(ch, i, o.ObjectText, o.Cols, o.Rows, NumberColumnsOf(o.Number), o.Horizontal)
+                    .has_value();
+      if (!filled) AddToRuns(noChoice, i, row.Answer[static_cast<size_t>(i)]);
+    }
+    if (!noChoice.empty() && o.ObjectType == otChecklist) {
+      const char ch = noChoice.front().Text[0];
+      say(o.Name + ": \"" + std::string(1, ch) + "\" marks option " +
+          std::to_string(static_cast<unsigned char>(ch) & 15) + ", which it does not have.");
+    } else if (!noChoice.empty()) {
+      say(o.Name + ": " + Named(noChoice) + (Characters(noChoice) == 1 ? " is" : " are") +
+          " not among its choices \"" +
+          ShownChoices(o.ObjectText, o.Cols, o.Rows, NumberColumnsOf(o.Number), o.Horizontal) + "\".");
+    }
+    // What stands after the last item, from its first to its last character that is no blank.
+    const size_t first = answer.find_first_not_of(' ', static_cast<size_t>(std::max(items, 0)));
+    if (items >= 0 && static_cast<size_t>(items) < answer.size() && first != std::string::npos) {
+      const size_t last = answer.find_last_not_of(' ');
+      const std::vector<ItemRun> beyond = {{static_cast<int>(first), row.Answer.substr(first, last - first + 1)}};
+      say(o.Name + " has " + std::to_string(items) + (items == 1 ? " item: " : " items: ") + Named(beyond) +
+          (last == first ? " is" : " are") + " left out.");
+    }
+  }
+  return lines.empty() ? lines : "These answers are not on the form:" + lines;
 }
 
 void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects) {

@@ -68,6 +68,13 @@ bool SaveAnswerFile(const std::filesystem::path& answerFilePath, const std::vect
 // not be made.
 bool EnsureAnswerFile(const std::filesystem::path& answerFilePath);
 
+// What of the answers the filled form cannot show, and why, one line per reason (empty when
+// it shows them all): characters that are no choice the field prints (a letter in an ID of
+// digits), characters beyond the field's items, a checklist answer that names no option.
+// Blanks leave their items unmarked and are never named. The answers themselves stay as
+// typed.
+std::string AnswersNotOnForm(const std::vector<AnswerRow>& rows, const PlacedObjectList& objects);
+
 // `ApplyAnswers`: each row's object gets the row's answer in upper case as its FillText.
 void ApplyAnswers(const std::vector<AnswerRow>& rows, PlacedObjectList& objects);
 

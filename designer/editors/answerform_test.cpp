@@ -76,6 +76,70 @@ TEST(AnswerRows, ItemCounts) {
   }
 }
 
+// What the filled form cannot show of the answers, by the rule the painters fill by: typed
+// letters in either case are choices, blanks ask for nothing, and a field names what it
+// cannot hold (no choice it prints, more than its items, an option it does not have).
+TEST(AnswerRows, AnswersTheFormCannotShowAreNamed) {
+  PlacedObjectList list;
+  PlacedObject& block = Add(list, otAnswer, "J002");  // 5 items, A to E after the numbers
+  block.Horizontal = true;
+  block.Number = 1;
+  block.Cols = 6;
+  block.Rows = 5;
+  PlacedObject& narrow = Add(list, otAnswer, "J003");  // narrowed to 3 choices
+  narrow.Horizontal = true;
+  narrow.Number = 1;
+  narrow.Cols = 4;
+  narrow.Rows = 2;
+  PlacedObject& id = Add(list, otId, "ID", "0123456789");
+  id.Number = 0;
+  id.Horizontal = false;
+  id.Cols = 8;
+  id.Rows = 11;
+  PlacedObject& list3 = Add(list, otChecklist, "IDCek001", "1.A\\/-\\/3.C");  // option 2 is a hole
+  list3.Cols = 3;
+  list3.Rows = 1;
+  const struct {
+    int object;
+    const char* answer;
+    const char* said;  // empty: the form shows it all
+  } cases[] = {
+      {0, "abcde", ""},
+      {0, "A  E ", ""},
+      {0, "ABCDE     ", ""},
+      {0, "ABCDEFGHIJKLM", "J002 has 5 items: \"FGHIJKLM\" (items 6 to 13) are left out."},
+      {0, "ABCDE  f", "J002 has 5 items: \"f\" (item 8) is left out."},
+      {0, "AZ", "J002: \"Z\" (item 2) is not among its choices \"ABCDE\"."},
+      {1, "CD", "J003: \"D\" (item 2) is not among its choices \"ABC\"."},
+      {2, "12AB5678", "ID: \"AB\" (items 3 to 4) are not among its choices \"0123456789\"."},
+      {2, "1x3y", "ID: \"x\" (item 2), \"y\" (item 4) are not among its choices \"0123456789\"."},
+      {3, "C", ""},
+      {3, "3", ""},
+      {3, "B", "IDCek001: \"B\" marks option 2, which it does not have."},
+      {3, "Z", "IDCek001: \"Z\" marks option 10, which it does not have."},
+      {3, "AB", "IDCek001 has 1 item: \"B\" (item 2) is left out."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    AnswerRow row;
+    row.ObjectIndex = c.object;
+    row.Name = list[c.object]->Name;
+    row.Answer = c.answer;
+    const std::string said = AnswersNotOnForm({row}, list);
+    EXPECT_EQ(said, *c.said ? std::string("These answers are not on the form:\r\n") + c.said : "");
+  }
+  // Each field says its own, in row order.
+  std::vector<AnswerRow> rows(2);
+  rows[0].ObjectIndex = 2;
+  rows[0].Answer = "1A";
+  rows[1].ObjectIndex = 0;
+  rows[1].Answer = "ABCDEF";
+  EXPECT_EQ(AnswersNotOnForm(rows, list),
+            "These answers are not on the form:\r\n"
+            "ID: \"A\" (item 2) is not among its choices \"0123456789\".\r\n"
+            "J002 has 5 items: \"F\" (item 6) is left out.");
+}
+
 TEST(AnswerFile, SavedInRowOrderWithCrLfTheSameTwice) {
   const fs::path dir = FreshTestDir("jawab_save");
   const fs::path answerFile = AnswerFilePathOf(dir / "exam.qvr");

@@ -67,11 +67,17 @@ void TypeInGrid(AnswerFormWindow& g, const std::string& name, const std::string&
   ASSERT_GE(row, 0) << name;
   g.AnswerGrid->setCurrentCell(row, 4);
   g.AnswerGrid->editItem(g.AnswerGrid->item(row, 4));
-  auto* editor = g.AnswerGrid->findChild<QLineEdit*>();
+  // The editor just opened: one of a value typed before may still be there, hidden.
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : g.AnswerGrid->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
   QTest::keyClicks(editor, QString::fromStdString(text));
   QTest::keyClick(editor, Qt::Key_Return);
+  // Enter hands the value in once the event loop runs.
+  QApplication::processEvents();
+  EXPECT_EQ(g.AnswerGrid->item(row, 4)->text().toStdString(), text);
 }
 
 struct Catalogue {
@@ -287,6 +293,64 @@ TEST(GeneratorEndToEnd, IdAndNameAreTypedKeyByKey) {
   const auto saved = ReadLines(s.dir / "exam" / "JAWAB.txt");
   ASSERT_TRUE(saved);
   EXPECT_EQ(*saved, (std::vector<std::string>{"[Answer]", "ID=198705122014", "IDNAME=SITI NURHALIZA PUTRI"}));
+}
+
+// Values a field cannot hold, typed into the generator as the teacher did (letters
+// in an ID of digits, thirteen answers for a block of five items, an option the checklist
+// does not have): Preview and Ok Print say which were not taken and why, Ok Print before
+// its print dialog, where the print can still be cancelled, and the printed form read back
+// by qvrX holds the rest. They went unsaid, the form lacking them without a word. The
+// answers stay as typed.
+TEST(GeneratorEndToEnd, ValuesAFieldCannotHoldAreNamed) {
+  Session s("e2e_not_held", [](DesignDocument& doc) {
+    testing::StartA4Design(doc);
+    const int g = doc.GridSize;
+    PlacedObject& id = testing::PlaceGridObject(doc, otId, "ID", 4 * g, 4 * g, 8, 11);
+    id.ObjectText = "0123456789";
+    id.Custom = "";
+    PlacedObject& block = testing::PlaceGridObject(doc, otAnswer, "J002", 16 * g, 4 * g, 6, 5);
+    block.ObjectText = "ABCDE";
+    block.Number = 1;
+    PlacedObject& cek = testing::PlaceGridObject(doc, otChecklist, "IDCek001", 16 * g, 12 * g, 8, 1);
+    cek.ObjectText = "1.A\\/2.B\\/3.O";
+  });
+  s.form->OpenAnswerForm();
+  AnswerFormWindow& g = *s.form->AnswerForm;
+  TypeInGrid(g, "ID", "12AB5678");
+  TypeInGrid(g, "J002", "ABCDEFGHIJKLM");
+  TypeInGrid(g, "IDCek001", "Z");
+  const std::string told =
+      "These answers are not on the form:\r\n"
+      "ID: \"AB\" (items 3 to 4) are not among its choices \"0123456789\".\r\n"
+      "IDCek001: \"Z\" marks option 10, which it does not have.\r\n"
+      "J002 has 5 items: \"FGHIJKLM\" (items 6 to 13) are left out.";
+  QTest::mouseClick(g.PreviewButton, Qt::LeftButton);
+  EXPECT_EQ(s.messages, std::vector<std::string>{told});
+
+  s.messages.clear();
+  std::vector<size_t> toldAtDialog;
+  auto print = s.form->ExecPrintDialog;
+  s.form->ExecPrintDialog = [&](QPrinter& p) {
+    toldAtDialog.push_back(s.messages.size());
+    return print(p);
+  };
+  QTest::mouseClick(g.PrintButton, Qt::LeftButton);
+  EXPECT_EQ(s.messages, std::vector<std::string>{told});
+  EXPECT_EQ(toldAtDialog, std::vector<size_t>{1}) << "said before the print dialog";
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "12AB5678");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J002"), 4)->text(), "ABCDEFGHIJKLM");
+
+  // The form holds what was taken.
+  const fs::path batch = s.dir / "exam";
+  ASSERT_TRUE(PdfToPng(s.printed, 150, batch / "page.png"));
+  std::string err;
+  fs::create_directories(s.dir / "qvrx_home");
+  RunQvrX(s.dir / "exam.qvr", s.dir / "qvrx_home", &err);
+  const Catalogue c = ReadCatalogue(batch);
+  ASSERT_EQ(c.sheets.size(), 1u) << err;
+  EXPECT_EQ(c.sheets[0].at("ID"), "12  5678");
+  EXPECT_EQ(c.sheets[0].at("J002"), "ABCDE");
+  EXPECT_EQ(c.sheets[0].at("IDCek001"), "");
 }
 
 }  // namespace

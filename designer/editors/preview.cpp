@@ -1,7 +1,5 @@
 #include "designer/editors/preview.h"
 
-#include <system_error>
-
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -126,10 +124,15 @@ void PreviewPanel::WriteNamesOnPage() {
 
 void PreviewPanel::SaveAsScannedPicture() {
   // The extractor reads the sheets in the design's batch folder: the dialog opens there,
-  // so the folder is made first (a dialog offered a missing folder opens somewhere else).
+  // so the folder is made first. One that cannot be made (a file of its name stands beside
+  // the design) ends the command with the reason: the dialog would open somewhere else,
+  // and a picture saved there is never read.
   const fs::path folder = DesignBatchFolder();
-  std::error_code ec;
-  if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+  std::string why;
+  if (!folder.empty() && !MakeFolders(folder, &why)) {
+    ShowMessage(why);
+    return;
+  }
   const QString chosen = AskSavePath(QString::fromStdString(folder.string()), "image0000.GIF");
   if (chosen.isEmpty()) return;
   const GifSaveResult r = SavePreviewGif(page_, Landscape(), fs::path(chosen.toStdString()));

@@ -52,7 +52,8 @@ class PreviewPanel : public QWidget {
   void ClearPage();
   // Writes the object names onto the page (a click on it).
   void WriteNamesOnPage();
-  // "Save To ....image0000.GIF".
+  // "Save To ....image0000.GIF": the dialog at the design's batch folder, made first; a
+  // folder that cannot be made is told with the reason, and no dialog opens.
   void SaveAsScannedPicture();
 
   // The design's batch folder, where the save dialog opens.

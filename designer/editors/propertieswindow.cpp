@@ -285,9 +285,13 @@ void PropertiesWindow::ObjectToGrid(int index) {
 void PropertiesWindow::DropOpenEditors() {
   for (QTableWidget* list : Lists) {
     // The open editors are the children of the viewport.
-    for (QWidget* editor : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (!editor->isHidden())
-        emit list->itemDelegateForColumn(1)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    for (QWidget* editor : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (editor->isHidden()) continue;
+      // Dropped with its text: the end of editing that its line signals as it loses the
+      // keyboard hands nothing in.
+      for (QLineEdit* line : editor->findChildren<QLineEdit*>()) line->blockSignals(true);
+      emit list->itemDelegateForColumn(1)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
   }
 }
 
@@ -334,6 +338,10 @@ void PropertiesWindow::RowEdited(int row, const std::string& value) {
 }
 
 void PropertiesWindow::EditWithButton() {
+  // The button's dialog gives the value: what was typed into the row goes first, so it is
+  // neither taken nor refused behind the dialog (the dialog takes the keyboard from the
+  // row, which would hand the text in, with its message over the dialog).
+  DropOpenEditors();
   State.EditWithButton(host_);
   const int index = host_.FirstSelected();
   if (index >= 0) {

@@ -65,7 +65,8 @@ class PropertiesWindow : public QWidget {
   QTableWidget* ShownList() const { return Lists[State.ShownType]; }
   // Puts the model's rows of the shown list into its control.
   void ShowRows();
-  // The "..." button of the focused row.
+  // The "..." button of the focused row; text typed into the row and not yet handed in is
+  // dropped, as the dialog gives the value.
   void EditWithButton();
   // A value committed in a row of the shown list (typed, picked or pasted).
   void RowEdited(int row, const std::string& value);

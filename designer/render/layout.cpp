@@ -162,26 +162,40 @@ std::vector<std::string> ChecklistOptionsReadingEmpty(const std::string& text, i
   return empty;
 }
 
+std::string ShownChoices(const std::string& choices, int cols, int rows, int h, bool horizontal) {
+  const int room = std::max(0, (horizontal ? cols : rows) - h);
+  return choices.substr(0, std::min(choices.size(), static_cast<size_t>(room)));
+}
+
+std::optional<GridCell> FillTextCell(char ch, int item, const std::string& choices, int cols,
+                                     int rows, int h, bool horizontal) {
+  // A blank asks for no mark, even where a choice cell is left blank.
+  if (ch == ' ' || item < 0 || item >= (horizontal ? rows : cols)) return std::nullopt;
+  const std::string shown = ShownChoices(choices, cols, rows, h, horizontal);
+  const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  const auto at = std::find_if(shown.begin(), shown.end(), [&](char c) { return upper(c) == ch; });
+  if (at == shown.end()) return std::nullopt;
+  const int q = static_cast<int>(at - shown.begin());
+  return horizontal ? GridCell{h + q, item} : GridCell{item, h + q};
+}
+
 std::vector<GridCell> FillTextCells(const std::string& fillText, const std::string& choices,
                                     int cols, int rows, int h, bool horizontal) {
-  std::string upper = choices;
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   std::vector<GridCell> out;
-  const int items = horizontal ? rows : cols;
-  for (int i = 0; i < items; ++i) {
-    const char ch = i < static_cast<int>(fillText.size()) ? fillText[static_cast<size_t>(i)] : ' ';
-    // A blank asks for no mark, even where a choice cell is left blank.
-    if (ch == ' ') continue;
-    const size_t p = upper.find(ch);
-    if (p == std::string::npos) continue;
-    const int q = static_cast<int>(p);
-    if (horizontal) {
-      if (h + q < cols) out.push_back({h + q, i});
-    } else {
-      if (h + q < rows) out.push_back({i, h + q});
-    }
-  }
+  const int items = std::min(static_cast<int>(fillText.size()), horizontal ? rows : cols);
+  for (int i = 0; i < items; ++i)
+    if (const auto cell = FillTextCell(fillText[static_cast<size_t>(i)], i, choices, cols, rows, h, horizontal))
+      out.push_back(*cell);
   return out;
+}
+
+bool ChecklistOptionHasBubble(const std::string& text, int cols, int rows, int spaceX,
+                              int spaceY, bool horizontal, int number) {
+  const size_t places = ChecklistPlaces(cols, rows, spaceX, spaceY, horizontal).size();
+  if (number < 1 || static_cast<size_t>(number) > places) return false;
+  const std::vector<std::string> options = DecodeLineBreakLines(text);
+  const size_t k = static_cast<size_t>(number) - 1;
+  return k >= options.size() || options[k] != "-";
 }
 
 std::vector<std::string> DecodeLineBreakLines(const std::string& text) {

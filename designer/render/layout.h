@@ -2,6 +2,7 @@
 // Layout rules of the sheet renderer that need no canvas: mark metrics by grid class, the
 // wider texts of month codes, date digit counts, page-number code bits, the ID-grid column
 // mask, checklist places, filled-mark cells and the font-size step of output devices.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,11 +73,26 @@ std::vector<GridCell> ChecklistPlaces(int cols, int rows, int spaceX, int spaceY
 std::vector<std::string> ChecklistOptionsReadingEmpty(const std::string& text, int cols, int rows,
                                                       int spaceX, int spaceY, bool horizontal);
 
-// Cells that a FillText asks filled on an answer, ID, name or date grid: item i takes the
-// i-th character, found (upper-cased) among the choices; h is 1 when the grid has a number
-// column or row. Blanks and characters that are no choice fill nothing.
+// The number column or row a grid keeps before its choices: 1 when its items are numbered
+// (its number is 0 or more), else 0.
+inline int NumberColumnsOf(int number) { return number >= 0 ? 1 : 0; }
+
+// The cell where item `item` (from 0) of an answer, ID, name or date grid is filled for the
+// character ch: ch found (upper-cased) among the choices the grid shows; h is 1 when the
+// grid has a number column or row. None for a blank, a character that is no choice shown,
+// or an item the grid does not have.
+std::optional<GridCell> FillTextCell(char ch, int item, const std::string& choices, int cols,
+                                     int rows, int h, bool horizontal);
+// Cells that a FillText asks filled: item i takes the i-th character (FillTextCell);
+// characters beyond the grid's items fill nothing.
 std::vector<GridCell> FillTextCells(const std::string& fillText, const std::string& choices,
                                     int cols, int rows, int h, bool horizontal);
+// The choices a grid shows: those that fit beside its number column or row.
+std::string ShownChoices(const std::string& choices, int cols, int rows, int h, bool horizontal);
+// Whether option `number` (from 1, holes counted) of a checklist gets a bubble that a
+// FillText can fill: it has a place, and is not a hole ("-").
+bool ChecklistOptionHasBubble(const std::string& text, int cols, int rows, int spaceX,
+                              int spaceY, bool horizontal, int number);
 
 // A stored text with "\/" line breaks as its lines.
 std::vector<std::string> DecodeLineBreakLines(const std::string& text);

@@ -159,7 +159,7 @@ class SheetRenderer {
   void DrawFillText(PlacedObject& g);
 
  private:
-  int NumberColumns(const PlacedObject& g) const { return g.Number >= 0 ? 1 : 0; }
+  int NumberColumns(const PlacedObject& g) const { return NumberColumnsOf(g.Number); }
   QColor TextColor() const;
 };
 
