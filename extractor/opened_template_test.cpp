@@ -8,7 +8,9 @@
 // dials, the exports and the post-processing script work on it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <random>
 #include <set>
 
 #include "engine/core/commatext.h"
@@ -484,6 +487,64 @@ TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
       EXPECT_EQ(told, 1) << (x.messages.empty() ? "no message" : x.messages.front());
       EXPECT_TRUE(x.window.isVisible());
     }
+  }
+}
+
+// A file named like a template that is none (300 random bytes), met on each road that opens a
+// template: the command line, a drop on the window, Open Data File, the recent-templates box
+// and Extract. Each says once that the file is not a template, naming it; none shows its bytes
+// as the path of a template. Open Data File and Extract leave the main window on its project.
+TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsSaidToBeNoneOnEveryRoad) {
+  Extract();
+  std::mt19937 noise(84);
+  std::string bytes(300, '\0');
+  for (char& c : bytes) c = static_cast<char>(noise() & 0xFF);
+  const fs::path junk = dir.path() / "noise" / "exam.qvr";
+  // With its batch folder, so that every road goes as far as reading the template.
+  fs::create_directories(junk.parent_path() / "exam");
+  ASSERT_TRUE(WriteFileAtomic(junk, bytes));
+  const std::vector<std::string> said = {
+      "The file " + junk.string() + " is not a template: it neither begins with [Global] nor names another template."};
+  const std::set<std::string> own(ids.begin(), ids.end());
+  {
+    SCOPED_TRACE("command line");
+    StartedWith x(junk);
+    EXPECT_EQ(x.messages, said);
+  }
+  {
+    SCOPED_TRACE("dropped");
+    StartedWith x(junk, true);
+    EXPECT_EQ(x.messages, said);
+  }
+  {
+    SCOPED_TRACE("Open Data File");
+    StartedWith x(tpl);
+    OpenDataFile(x, junk);
+    EXPECT_EQ(x.messages, said);
+    ExpectMainWindowOn(x, tpl, own);
+  }
+  {
+    SCOPED_TRACE("recent-templates box");
+    StartedWith x(tpl);
+    x.window.AddToRecents(junk.string());
+    x.window.AddToRecents(tpl.string());
+    auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
+    const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
+    ASSERT_TRUE(item.isValid());
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    EXPECT_EQ(x.messages, said);
+  }
+  {
+    SCOPED_TRACE("Extract");
+    StartedWith x(tpl);
+    x.window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+    x.window.AddToRecents(junk.string());
+    x.Trigger("Extract2");
+    EXPECT_EQ(x.messages, said);
+    EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
   }
 }
 
