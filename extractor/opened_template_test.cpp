@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QMimeData>
 #include <QTest>
@@ -374,19 +376,22 @@ TEST_F(OpenedTemplate, OpenDataFileMakesTheChosenProjectTheOneTheSpeedDialsShow)
 
 // Open Data File of a template that cannot be used (an element larger than any sheet) says so
 // and leaves the main window on the project open before: its current template, recent box,
-// sheet list and sheet on show, which the speed dials then show.
+// sheet list and sheet on show, which the speed dials then show. The Data window shows what it
+// showed before.
 TEST_F(OpenedTemplate, OpenDataFileOfATemplateThatCannotBeUsedLeavesTheOpenProject) {
   Extract();
   const fs::path other = OtherProject();
   ASSERT_TRUE(WriteFileAtomic(other, ReadFileBytes(other).value_or("") + "\r\n[Huge]\r\ntype=0\r\ncol=100000\r\n"));
   StartedWith x(tpl);
+  const std::set<std::string> shown = ShownIds(x.Data());
   OpenDataFile(x, other);
   ASSERT_EQ(x.messages.size(), 1u) << testsupport::Joined(x.messages);
   EXPECT_NE(x.messages[0].find("The template " + other.string() + " cannot be used"), std::string::npos)
       << x.messages[0];
   const std::set<std::string> own(ids.begin(), ids.end());
   ExpectMainWindowOn(x, tpl, own);
-  EXPECT_TRUE(ShownIds(x.Data()).empty()) << "the Data window shows rows as the chosen project's";
+  EXPECT_EQ(ShownIds(x.Data()), shown);
+  for (const std::string& id : ShownIds(x.Data())) EXPECT_FALSE(otherIds.count(id)) << id;
 
   QTest::mouseClick(x.results.Link().ReportDial()->Button(2), Qt::LeftButton);
   EXPECT_EQ(ShownIds(x.Data()), own);
@@ -546,6 +551,115 @@ TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsSaidToBeNoneOnEveryRoad) {
     EXPECT_EQ(x.messages, said);
     EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
   }
+}
+
+// The sample project scored against one key, its first sheet, so that its answers can be
+// analysed; and an empty template beside it, with a copy of the project's catalogue in its
+// batch folder.
+void KeyedProjectAndEmptyTemplate(const fs::path& tpl, const std::string& keyId, const fs::path& empty) {
+  std::string design = ReadFileBytes(tpl).value_or("");
+  const size_t key = design.find("IDkey=00000000");
+  ASSERT_NE(key, std::string::npos);
+  design.replace(key, 14, "IDkey=" + keyId);
+  ASSERT_TRUE(WriteFileAtomic(tpl, design));
+  fs::create_directories(empty.parent_path() / "exam");
+  ASSERT_TRUE(WriteFileAtomic(empty, ""));
+  fs::copy_file(ResolvePathNoCase(tpl.parent_path() / "exam" / "Full_katalog.txt"),
+                empty.parent_path() / "exam" / "Full_katalog.txt");
+}
+
+// The Data Process tab clicked, then "Question Analysis" chosen in the pop-up of the answers:
+// the Data window with the project and its question answer analysis box.
+DataWindow* ShowQuestionAnalysis(StartedWith& x) {
+  QTabBar* tabs = x.window.findChild<QTabWidget*>("pc1")->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  DataWindow* data = x.Data();
+  testsupport::ChooseInNextMenu("Question Analysis");
+  const QPoint at = data->AnswerGrid->visualRect(data->AnswerGrid->model()->index(2, 0)).center();
+  QContextMenuEvent asked(QContextMenuEvent::Mouse, at, data->AnswerGrid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(data->AnswerGrid->viewport(), &asked);
+  EXPECT_TRUE(QTest::qWaitFor([data] { return data->AnswerAnalysisBox->isVisible(); }, 60000));
+  return data;
+}
+
+std::vector<std::string> Texts(const GridView* g) {
+  std::vector<std::string> cells;
+  for (int r = 0; r < g->rowCount(); ++r)
+    for (int c = 0; c < g->columnCount(); ++c) cells.push_back(g->item(r, c).text().toStdString());
+  return cells;
+}
+
+// Open Data File of an empty template while the Data window shows the open project with its
+// question answer analysis box: the message says the template is empty, and the Data window
+// stays as it was, whole: its sheets, the box with its counts, and a click on a count filters
+// that project's sheets (its grids were emptied while the box went on showing the project's
+// items, and a click on a count filtered an empty grid). The main window's export then writes
+// the open project's sheets.
+TEST_F(OpenedTemplate, OpenDataFileOfAnEmptyTemplateLeavesTheDataWindowAsItWas) {
+  Extract();
+  const fs::path empty = dir.path() / "empty" / "exam.qvr";
+  KeyedProjectAndEmptyTemplate(tpl, ids[0], empty);
+  StartedWith x(tpl);
+  DataWindow* data = ShowQuestionAnalysis(x);
+  const std::set<std::string> shown = ShownIds(data);
+  ASSERT_EQ(shown.size(), ids.size() - 1) << "every sheet but the key";
+  const std::vector<std::string> counted = Texts(data->AnswerAnalysisGrid);
+
+  OpenDataFile(x, empty);
+  EXPECT_EQ(x.messages, std::vector<std::string>{"The template " + empty.string() + " is empty: it holds no fields."});
+  ExpectMainWindowOn(x, tpl, {ids.begin(), ids.end()});
+  EXPECT_EQ(ShownIds(data), shown);
+  EXPECT_TRUE(data->AnswerAnalysisBox->isVisible());
+  EXPECT_EQ(Texts(data->AnswerAnalysisGrid), counted);
+
+  // The count of the key's letter for item 1 (rows 4 on are the letters A, B, ...): the sheets
+  // that gave it are filtered, all of them this project's.
+  GridView* box = data->AnswerAnalysisGrid;
+  const std::string letter = box->item(1, 2).text().toStdString();
+  ASSERT_EQ(letter.size(), 1u);
+  const int row = 4 + (letter[0] - 'A');
+  const int count = std::stoi(box->item(row, 2).text().toStdString());
+  ASSERT_GT(count, 0);
+  const QModelIndex cell = box->model()->index(row, 2);
+  box->scrollTo(cell);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(cell).center());
+  std::set<std::string> filtered;
+  for (int r = 1; r < data->FilterGrid->rowCount(); ++r) {
+    const std::string id = data->FilterGrid->item(r, 1).text().toStdString();
+    if (!id.empty()) filtered.insert(id);
+  }
+  EXPECT_EQ(static_cast<int>(filtered.size()), count);
+  for (const std::string& id : filtered) EXPECT_TRUE(shown.count(id)) << id;
+
+  const fs::path workbook = dir.path() / "exam.qvrscan.xlsx";
+  x.Trigger("excel1");
+  ASSERT_TRUE(fs::exists(workbook)) << testsupport::Joined(x.messages);
+  const std::string rows = testing::Python(kReadWorkbook, workbook);
+  for (const std::string& id : shown) EXPECT_EQ(testing::LinesHolding(rows, id), 1) << id << "\n" << rows;
+}
+
+// The main window switched to an empty template (dropped on it) while the Data window shows
+// another project with its question answer analysis: the first command that needs the
+// results (a speed dial's) says the template is empty, and the Data window then shows nothing
+// of the project before, nor its analysis, as that template's.
+TEST_F(OpenedTemplate, ADroppedEmptyTemplateLeavesNothingOfTheProjectBeforeToItsCommands) {
+  Extract();
+  const fs::path empty = dir.path() / "empty" / "exam.qvr";
+  KeyedProjectAndEmptyTemplate(tpl, ids[0], empty);
+  StartedWith x(tpl);
+  DataWindow* data = ShowQuestionAnalysis(x);
+  ASSERT_FALSE(ShownIds(data).empty());
+  x.Drop(empty);
+  ASSERT_EQ(x.window.State().CurrentTemplatePath, empty.string());
+  x.messages.clear();
+  x.Trigger("ReportQuicker1");
+  QTest::mouseClick(x.results.Link().ReportDial()->Button(2), Qt::LeftButton);
+  ASSERT_FALSE(x.messages.empty());
+  EXPECT_EQ(x.messages[0], "The template " + empty.string() + " is empty: it holds no fields.");
+  std::set<std::string> shown = ShownIds(data);
+  shown.erase("");
+  EXPECT_TRUE(shown.empty()) << *shown.begin();
+  EXPECT_FALSE(data->AnswerAnalysisBox->isVisible());
 }
 
 }  // namespace

@@ -83,7 +83,11 @@ bool ResultsSide::LoadProjectData(const std::string& templatePath) {
   // A template opened for review (command line, drop, open dialog) has its results read
   // only when a command needs them, with the options of its folder as the page reads them.
   OpenProcessedData(templatePath, false, true);
-  return state_.HoldsProject(templatePath) && !state_.CatalogueLines.empty();
+  if (state_.HoldsProject(templatePath)) return !state_.CatalogueLines.empty();
+  // The template could not be used (that was said): the project on show is another one, and
+  // is put away rather than taken for this one's.
+  CloseDataView();
+  return false;
 }
 
 void ResultsSide::RescoreProject(const std::string& templatePath) {
@@ -221,6 +225,7 @@ void ResultsSide::CloseDataView() {
   state_.WeightRowVisible = false;
   state_.SaveXmlEnabled = state_.PrintPreviewEnabled = state_.SaveHasEnabled = state_.ScoringEnabled = false;
   state_.LimitEnabled = state_.AnswerKeyEnabled = false;
+  Commands().HideAnswerAnalysis();
   if (dataWindow_) dataWindow_->ScoreInputPanel->hide();
   Changed();
 }
