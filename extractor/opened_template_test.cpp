@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -492,6 +493,59 @@ TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
       EXPECT_EQ(told, 1) << (x.messages.empty() ? "no message" : x.messages.front());
       EXPECT_TRUE(x.window.isVisible());
     }
+  }
+}
+
+// PATH set to one folder while a test runs, then set back: the programs the window starts are
+// then only those the test put there.
+class PathOf {
+ public:
+  explicit PathOf(const fs::path& folder) : before_(qgetenv("PATH")) { qputenv("PATH", folder.string().c_str()); }
+  ~PathOf() { qputenv("PATH", before_); }
+
+ private:
+  QByteArray before_;
+};
+
+// Export To HTML, and the Data window's HTML View, where no program of the desktop opens the
+// page: the desktop's opener is there but opens nothing (it ends with its failure, as xdg-open
+// does without a browser), or there is none. The page is written beside the template, and the
+// window says that it was written, where, and that it could not be opened (only the standard
+// error said so). The page is read back.
+TEST_F(OpenedTemplate, AnHtmlPageNoProgramOpensIsSaidToBeWrittenThere) {
+  Extract();
+  const fs::path page = dir.path() / "print.html";
+  const std::string said = page.string() + " was written, but no program of the desktop could open it.";
+  const fs::path withOpener = dir.path() / "opener", withoutOpener = dir.path() / "none";
+  fs::create_directories(withoutOpener);
+  fs::create_directories(withOpener);
+  ASSERT_TRUE(WriteFileAtomic(withOpener / "xdg-open",
+                              "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"));
+  fs::permissions(withOpener / "xdg-open", fs::perms::owner_all);
+  for (const fs::path& programs : {withOpener, withoutOpener}) {
+    SCOPED_TRACE(programs == withOpener ? "an opener that opens nothing" : "no opener");
+    StartedWith x(tpl);
+    x.results.OpenDocument = nullptr;  // the desktop's opener, as the program has it
+    const PathOf path(programs);
+    auto expectSaid = [&](size_t times) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return x.messages.size() >= times; }, 60000));
+      EXPECT_EQ(x.messages, std::vector<std::string>(times, said));
+      const auto panels = x.window.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+      ASSERT_FALSE(panels.isEmpty());
+      EXPECT_EQ(panels.front()->text().toStdString(), "Written: " + page.string());
+    };
+    fs::remove(page);
+    x.Trigger("ExportHTML1");
+    expectSaid(1);
+    const std::string html = ReadFileBytes(page).value_or("");
+    for (const std::string& id : ids) EXPECT_NE(html.find(">" + id + "<"), std::string::npos) << id;
+
+    fs::remove(page);
+    QTabBar* tabs = x.window.findChild<QTabWidget*>("pc1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    x.Data()->HtmlViewItem->trigger();
+    expectSaid(2);
+    EXPECT_TRUE(fs::exists(page));
   }
 }
 

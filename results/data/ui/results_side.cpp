@@ -1,11 +1,10 @@
 #include "results/data/ui/results_side.h"
 
+#include "engine/ui/desktop_opener.h"
 #include "engine/ui/dialogs.h"
 #include "results/analysis/answer_lists.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include "engine/options/extractor_options.h"
 #include "results/analysis/ui/page_overview_window.h"
@@ -415,8 +414,11 @@ bool ResultsSide::CommandOutputs::ExportGridToHtml(const StringGrid& grid, const
 void ResultsSide::CommandOutputs::SetLandscape(bool on) { side_.report_.Settings.Landscape = on; }
 
 void ResultsSide::CommandOutputs::OpenFile(const std::string& path) {
-  // A page that no program opens is not a silent success: the status bar names it.
-  if (!side_.messages_.OpenDocument(path)) side_.state_.Host().ShowStatus("Written: " + path);
+  // A page that no program opens is not a silent success: the user is told where it was
+  // written, and the status bar keeps its name.
+  if (side_.messages_.OpenDocument(path)) return;
+  side_.state_.Host().ShowStatus("Written: " + path);
+  side_.state_.Host().ShowMessage(NotOpenedMessage(path));
 }
 
 std::vector<std::string> ResultsSide::CommandOutputs::SheetList() const {
@@ -430,7 +432,13 @@ bool ResultsSide::CommandOutputs::ReExtractSheet(int index) { return side_.state
 bool ResultsSide::MessageHosts::OpenDocument(const std::filesystem::path& path) {
   if (side_.OpenDocument) return side_.OpenDocument(path);
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  // The desktop's opener may say only after a while that no program could open the file:
+  // the user is told then, as long as this side is still there to tell.
+  return OpenOnDesktop(path, [alive = std::weak_ptr<int>(side_.alive_), &side = side_, path] {
+    if (alive.expired()) return;
+    side.state_.Host().ShowStatus("Written: " + path.string());
+    side.state_.Host().ShowMessage(NotOpenedMessage(path));
+  });
 }
 
 }  // namespace qvr
