@@ -214,6 +214,15 @@ PageCompileSettings BatchRunner::PageSettings() const {
   return [this](const fs::path& page) { return engine_.PageCatalogueSettings(page); };
 }
 
+void BatchRunner::BuildSetCatalogues(const fs::path& tpl) {
+  BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+  // A set's compile keeps no review list of its own, but the Empty and Multiple lists on show
+  // are those of the template open before the batch: they are worked out for the page read,
+  // as a single page's compile does, so that no other project's sheets stay listed and
+  // counted as this one's.
+  if (const CatalogueHooks hooks = ui_.CompileHooks(); hooks.EmptyAnswer) hooks.EmptyAnswer();
+}
+
 BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServices& results,
                          BatchUi& ui)
     : state_(state), engine_(engine), results_(results), ui_(ui) {}
@@ -439,7 +448,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   std::string catalogueFailure;
   try {
     if (state_.MultiPageMode) {
-      BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+      BuildSetCatalogues(tpl);
       out.CatalogueBuilt = true;
     } else {
       out.CatalogueBuilt =
@@ -550,7 +559,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
   const fs::path tpl = templatePath;
   SyncFileSystem(BatchFolderOf(tpl));
   if (state_.MultiPageMode) {
-    BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+    BuildSetCatalogues(tpl);
     out.CatalogueBuilt = true;
   } else {
     out.CatalogueBuilt = BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());

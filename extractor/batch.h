@@ -265,6 +265,9 @@ class BatchRunner {
   std::string SaveChecked(const fs::path& image, const fs::path& checked);
   // Each page template's own catalogue settings, for the rebuild of a set.
   PageCompileSettings PageSettings() const;
+  // Rebuilds the catalogues of every page of a set, and the Empty and Multiple lists for the
+  // page read.
+  void BuildSetCatalogues(const fs::path& tpl);
 
   ExtractorState& state_;
   BatchEngine& engine_;
