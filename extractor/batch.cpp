@@ -35,14 +35,19 @@ class RunningGuard {
 // The image types of a batch folder in the order they are looked for.
 constexpr const char* kBatchImageTypes[] = {".gif", ".jpg", ".png", ".bmp"};
 
+// A count said in the number it takes: one for 1, many for any other.
+std::string Counted(size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // What the walk says of the image files it left out: how many of each type, and why.
 std::string LeftOutNote(const std::vector<fs::path>& leftOut) {
   std::map<std::string, int> byType;
   for (const fs::path& p : leftOut) ++byType[LowerCase(p.extension().string())];
   std::string types;
   for (const auto& [ext, n] : byType) types += (types.empty() ? "" : ", ") + std::to_string(n) + " " + ext;
-  return std::to_string(leftOut.size()) + " image files of other types were left out (" + types +
-         "): a batch is read in the first image type found of .gif, .jpg, .png, .bmp";
+  return Counted(leftOut.size(), "image file of another type was", "image files of other types were") +
+         " left out (" + types + "): a batch is read in the first image type found of .gif, .jpg, .png, .bmp";
 }
 
 // Removes what writes of an earlier run of the batch left behind when it was killed or the
@@ -63,6 +68,11 @@ bool IsEmptyFile(const fs::path& p) {
   return !ec && size == 0;
 }
 
+// Why a batch is not read when its result folder cannot be made.
+std::string ResultFolderRefusal(const std::string& why) {
+  return why + "\r\n\r\nNothing was extracted: the result of every sheet is written into that folder.";
+}
+
 // A headline, then for each of the first ten sheets a line that names it and says why.
 std::string SheetsMessage(std::string text, const std::vector<std::string>& reasons) {
   constexpr size_t kNamed = 10;
@@ -74,19 +84,25 @@ std::string SheetsMessage(std::string text, const std::vector<std::string>& reas
 }  // namespace
 
 std::string NotReadMessage(int count, const std::vector<std::string>& reasons) {
-  return SheetsMessage(std::to_string(count) + " images could not be read", reasons);
+  return SheetsMessage(Counted(count, "image", "images") + " could not be read", reasons);
 }
 
 std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons) {
-  return SheetsMessage(std::to_string(count) + " sheets were read, but their results could not be written",
-                       reasons);
+  const std::string said = count == 1 ? std::string("1 sheet was read, but its result")
+                                       : std::to_string(count) + " sheets were read, but their results";
+  return SheetsMessage(said + " could not be written", reasons);
 }
 
 std::string WithoutRulesMessage(int count, const std::string& why) {
-  return why + "\n" + std::to_string(count) +
-         " sheets had their handwritten numbers read without the handwriting rules: every "
-         "character of them reads as a blank.";
+  return why + "\n" + Counted(count, "sheet had its", "sheets had their") +
+         " handwritten numbers read without the handwriting rules: every character of them reads as a blank.";
 }
+
+std::string ImageNotReadLine(const fs::path& image, const std::string& why) {
+  if (why.find(image.string()) != std::string::npos) return why;
+  return "cannot read " + image.string() + ": " + why;
+}
+
 
 std::string ScannedImageNotFoundMessage(const std::string& templatePath) {
   return "Scanned image for  \"" + templatePath + "\"  Not Found.\r\n\r\nPlease do \"Scan\"  first.";
@@ -198,6 +214,15 @@ PageCompileSettings BatchRunner::PageSettings() const {
   return [this](const fs::path& page) { return engine_.PageCatalogueSettings(page); };
 }
 
+void BatchRunner::BuildSetCatalogues(const fs::path& tpl) {
+  BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+  // A set's compile keeps no review list of its own, but the Empty and Multiple lists on show
+  // are those of the template open before the batch: they are worked out for the page read,
+  // as a single page's compile does, so that no other project's sheets stay listed and
+  // counted as this one's.
+  if (const CatalogueHooks hooks = ui_.CompileHooks(); hooks.EmptyAnswer) hooks.EmptyAnswer();
+}
+
 BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServices& results,
                          BatchUi& ui)
     : state_(state), engine_(engine), results_(results), ui_(ui) {}
@@ -305,8 +330,8 @@ void BatchRunner::WalkImages(const std::vector<fs::path>& images, const fs::path
   }
   if (stopRequested_) out.Stopped = true;
   if (out.CheckedNotSaved > 0) {
-    out.Message = std::to_string(out.CheckedNotSaved) +
-                  " checked images could not be saved: " + firstCheckedError;
+    out.Message = Counted(out.CheckedNotSaved, "checked image", "checked images") +
+                  " could not be saved: " + firstCheckedError;
     ui_.Message(out.Message);
   }
 }
@@ -352,6 +377,15 @@ bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
     ui_.Message(out.Message);
     return false;
   }
+  // Every sheet's result is written into the result folder: when it cannot be made (a file
+  // or a pipe stands at its name), that one cause is said once and no sheet is read, rather
+  // than each sheet failing on it with the system's words.
+  if (std::string why; !MakeFolders(ResolvePathNoCase(BatchFolderOf(tpl) / kSheetResultFolder), &why)) {
+    out.Result = BatchOutcome::ResultFolderError;
+    out.Message = ResultFolderRefusal(why);
+    ui_.Message(out.Message);
+    return false;
+  }
   // The workers of a parallel batch write beside each other; their master sweeps.
   if (!WorkerWalk) RemoveStaleBatchTempFiles(tpl);
   ui_.StartExtractRow(tpl.filename().string());
@@ -364,7 +398,6 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   const fs::path tpl = templatePath;
   if (!OpenBatch(tpl, out)) return out;
   const fs::path batch = ImageFolderOf(tpl);
-  std::error_code ec;
   if (state_.AppendMode) {
     auto lines = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kCatalogueFile), FileKind::Catalogue);
     auto full = ReadLines(ResolvePathNoCase(BatchFolderOf(tpl) / kFullCatalogueFile), FileKind::Catalogue);
@@ -385,7 +418,6 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     ui_.Message(why);
     return out;
   }
-  fs::create_directories(BatchFolderOf(tpl) / kSheetResultFolder, ec);
   fs::path checked;
   if (!PrepareCheckedFolder(checked, out.Message)) {
     out.Result = BatchOutcome::CheckedFolderError;
@@ -416,7 +448,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   std::string catalogueFailure;
   try {
     if (state_.MultiPageMode) {
-      BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+      BuildSetCatalogues(tpl);
       out.CatalogueBuilt = true;
     } else {
       out.CatalogueBuilt =
@@ -434,15 +466,21 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     }
   }
   // What the walk passed over or could not read or write is said once at its end, so an
-  // empty catalogue never comes without a reason.
+  // empty catalogue never comes without a reason. Sheets said one by one as they were met are
+  // only counted here.
+  const auto unsaid = [named = ui_.SaysEachSheet()](const std::vector<std::string>& reasons) {
+    return named ? std::vector<std::string>{} : reasons;
+  };
   std::vector<std::string> notes;
-  if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, out.FailedReasons));
-  if (out.NotWritten > 0) notes.push_back(NotWrittenMessage(out.NotWritten, out.NotWrittenReasons));
+  if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, unsaid(out.FailedReasons)));
+  if (out.NotWritten > 0) notes.push_back(NotWrittenMessage(out.NotWritten, unsaid(out.NotWrittenReasons)));
   if (!catalogueFailure.empty()) notes.push_back(catalogueFailure);
   if (out.ReadWithoutRules > 0) notes.push_back(WithoutRulesMessage(out.ReadWithoutRules, out.RulesNotRead));
   if (out.SkippedEmpty > 0)
-    notes.push_back(std::to_string(out.SkippedEmpty) +
-                    " empty image files were skipped (a scanner may still be writing them)");
+    notes.push_back(out.SkippedEmpty == 1
+                        ? "1 empty image file was skipped (a scanner may still be writing it)"
+                        : std::to_string(out.SkippedEmpty) +
+                              " empty image files were skipped (a scanner may still be writing them)");
   if (out.Read == 0 && out.NotWritten == 0 && !out.Stopped && !state_.AppendMode)
     notes.push_back("No readable image was found in " + batch.string());
   if (!notes.empty()) {
@@ -498,7 +536,6 @@ bool BatchRunner::ReExtractSheet(const std::string& imageName, std::string& mess
 bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome& out) {
   const fs::path tpl = templatePath;
   if (!OpenBatch(tpl, out)) return false;
-  std::error_code ec;
   state_.Catalogue.SheetLines.clear();
   state_.Catalogue.FullLines.clear();
   ui_.SheetListReset();
@@ -511,7 +548,6 @@ bool BatchRunner::PrepareScanExtract(const fs::path& templatePath, BatchOutcome&
     return false;
   }
   state_.ReExtractRunning = engine_.ReExtractRunning = false;
-  fs::create_directories(BatchFolderOf(tpl) / kSheetResultFolder, ec);
   return true;
 }
 
@@ -523,7 +559,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
   const fs::path tpl = templatePath;
   SyncFileSystem(BatchFolderOf(tpl));
   if (state_.MultiPageMode) {
-    BuildAllCatalogues(tpl, state_.Catalogue, PageSettings());
+    BuildSetCatalogues(tpl);
     out.CatalogueBuilt = true;
   } else {
     out.CatalogueBuilt = BuildCatalogue(tpl, engine_.CatalogueSettings(), state_.Catalogue, ui_.CompileHooks());
@@ -534,8 +570,11 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
     const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
     results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
   }
-  if (out.Failed > 0) ui_.Message(NotReadMessage(out.Failed, out.FailedReasons));
-  if (out.NotWritten > 0) ui_.Message(NotWrittenMessage(out.NotWritten, out.NotWrittenReasons));
+  const auto unsaid = [named = ui_.SaysEachSheet()](const std::vector<std::string>& reasons) {
+    return named ? std::vector<std::string>{} : reasons;
+  };
+  if (out.Failed > 0) ui_.Message(NotReadMessage(out.Failed, unsaid(out.FailedReasons)));
+  if (out.NotWritten > 0) ui_.Message(NotWrittenMessage(out.NotWritten, unsaid(out.NotWrittenReasons)));
   if (out.ReadWithoutRules > 0) ui_.Message(WithoutRulesMessage(out.ReadWithoutRules, out.RulesNotRead));
 }
 

@@ -71,6 +71,10 @@ class BatchUi {
   virtual void ImageReadAtLastCorners(const fs::path& /*image*/) {}
   // An image could not be read.
   virtual void ImageFailed(const fs::path& /*image*/, const std::string& /*why*/) {}
+  // Whether every image that could not be read, or whose result could not be written, is
+  // said with its reason as it is met (the lines of a run without a window): the end of the
+  // walk then counts them without naming each one again.
+  virtual bool SaysEachSheet() const { return false; }
   // An image was read, but its result file could not be written (a full disk): the sheet
   // has no result.
   virtual void ResultNotWritten(const fs::path& /*image*/, const std::string& /*why*/) {}
@@ -164,16 +168,27 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
                     const std::function<std::string(int slider)>& reread);
 
 // What a batch says of the sheets it could not read: how many, then for each of the first
-// ten why, a line that names it.
+// ten why, a line that names it (none when reasons is empty: the sheets were named as they
+// were met). Every count is said in the number it takes ("1 image", "2 images").
 std::string NotReadMessage(int count, const std::vector<std::string>& reasons);
 // The same of the sheets that were read but whose results could not be written.
 std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons);
 // The same of the sheets whose handwritten numbers were read without the handwriting rules:
 // why names the rule file and says why it could not be read.
 std::string WithoutRulesMessage(int count, const std::string& why);
+// The line said of one image that could not be read, as it is met: the reason, which names
+// the image when the reader could (else the image is put in front of it).
+std::string ImageNotReadLine(const fs::path& image, const std::string& why);
 
 struct BatchOutcome {
-  enum Kind { Done, NoBatchFolder, OmrForm, TemplateError, CheckedFolderError } Result = Done;
+  enum Kind {
+    Done,
+    NoBatchFolder,
+    OmrForm,
+    TemplateError,
+    CheckedFolderError,
+    ResultFolderError  // the result folder (unik) cannot be made: no sheet was read
+  } Result = Done;
   std::string Message;
   int Read = 0;       // images handed to the engine and read
   int Failed = 0;     // images that could not be read
@@ -250,6 +265,9 @@ class BatchRunner {
   std::string SaveChecked(const fs::path& image, const fs::path& checked);
   // Each page template's own catalogue settings, for the rebuild of a set.
   PageCompileSettings PageSettings() const;
+  // Rebuilds the catalogues of every page of a set, and the Empty and Multiple lists for the
+  // page read.
+  void BuildSetCatalogues(const fs::path& tpl);
 
   ExtractorState& state_;
   BatchEngine& engine_;

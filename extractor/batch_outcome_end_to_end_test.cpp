@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QStringList>
+#include <QTest>
+#include <QToolButton>
 
 #include <optional>
 #include <string>
@@ -14,7 +17,11 @@
 
 #include "engine/core/files.h"
 #include "engine/katalog/katalog.h"
+#include "extractor/command_line.h"
+#include "extractor/engine_link.h"
 #include "extractor/headless_batch.h"
+#include "extractor/main_window.h"
+#include "results/services/results_services.h"
 #include "testsupport/read_only_folder.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
@@ -162,6 +169,46 @@ TEST(BatchOutcome, TheNextRunRemovesWhatAKilledRunLeftBehind) {
   EXPECT_TRUE(other.Commit());
   EXPECT_EQ(ReadFileBytes(dir.path() / "other.has"), std::string("1;A;;9;"));
   EXPECT_EQ(CatalogueImages(batch), std::vector<std::string>{"image001.gif"});
+}
+
+// A file where the sheets' result folder "unik" goes: the batch is not read, and the run says
+// so once, in its own words, with what stands there (it read every sheet and said the
+// system's "Not a directory" for each, twice). The catalogue of the run before stays. "qvrX
+// exam.qvr xc" exits with 1, as when nothing could be done; Extract in the window shows the
+// one message.
+TEST(BatchOutcome, AResultFolderThatIsAFileIsSaidOnce) {
+  App();
+  TempDir dir;
+  const fs::path tpl = DrawnBatch(dir.path(), {"image001.gif", "image002.gif", "image003.gif"});
+  const fs::path batch = dir.path() / "exam", unik = batch / "unik";
+  ASSERT_EQ(RunBatch(tpl, dir.path() / "home").ExitCode, 0);
+  const std::string catalogue = ReadFileBytes(batch / kFullCatalogueFile).value_or("");
+  ASSERT_FALSE(catalogue.empty());
+  fs::remove_all(unik);
+  ASSERT_TRUE(WriteFileAtomic(unik, "not a folder"));
+  const std::string said = "Cannot create \"" + unik.string() +
+                           "\": it is a file, not a folder.\r\n\r\nNothing was extracted: the result of every "
+                           "sheet is written into that folder.";
+
+  const testing::QvrXRun r = RunBatch(tpl, dir.path() / "home");
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.StdErr, said + "\n");
+
+  ExtractorEngine engine;
+  MainWindow window(ParseCommandLine({}), engine, NullResultsServices());
+  std::vector<std::string> messages;
+  window.MessageSink = [&](const std::string& m) { messages.push_back(m); };
+  window.show();
+  QCoreApplication::processEvents();
+  window.AddToRecents(tpl.string());
+  window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+  QToolButton* extract = window.findChild<QToolButton*>("Extract_");
+  ASSERT_NE(extract, nullptr);
+  QTest::mouseClick(extract, Qt::LeftButton);
+  EXPECT_EQ(messages, std::vector<std::string>{said});
+
+  EXPECT_EQ(ReadFileBytes(batch / kFullCatalogueFile).value_or(""), catalogue);
+  EXPECT_EQ(ReadFileBytes(unik).value_or(""), "not a folder");
 }
 
 // The exit status adds up every sheet not read; a failure with every sheet read gives 1.

@@ -126,8 +126,8 @@ TEST(BatchRun, ReadsTheImagesAndBuildsTheCatalogue) {
   EXPECT_EQ(out.Failed, 0);
   EXPECT_EQ(out.SkippedEmpty, 1);
   EXPECT_EQ(r.ui.messages, std::vector<std::string>{
-                               "1 empty image files were skipped (a scanner may still be "
-                               "writing them)"});
+                               "1 empty image file was skipped (a scanner may still be "
+                               "writing it)"});
   EXPECT_TRUE(out.CatalogueBuilt);
   // Older .kat files stay part of the catalogue.
   EXPECT_EQ(*ReadFileBytes(r.batch / "katalog.txt"),
@@ -159,7 +159,7 @@ TEST(BatchRun, UnreadableImagesAreCountedAndReported) {
   EXPECT_EQ(out.Read, 1);
   EXPECT_EQ(out.Failed, 1);
   // Each is named with why; a reason that does not name the file gets its name.
-  EXPECT_EQ(out.Message, "1 images could not be read:\nbad1.gif: cannot read bad1.gif");
+  EXPECT_EQ(out.Message, "1 image could not be read:\nbad1.gif: cannot read bad1.gif");
   EXPECT_EQ(r.ui.messages, std::vector<std::string>{out.Message});
   // Ten are named, the rest counted.
   for (int i = 2; i <= 12; ++i) Touch(r.batch / ("bad" + std::to_string(i) + ".gif"));

@@ -187,7 +187,7 @@ TEST(QvrXProgram, FailuresExitNonZeroWithAMessage) {
   r = RunQvrX({QString::fromStdString((dir / "exam.qvr").string()), "xc"});
   EXPECT_EQ(r.ExitCode, 2) << r.StdErr;
   EXPECT_NE(r.StdErr.find("2 images could not be read"), std::string::npos) << r.StdErr;
-  EXPECT_NE(r.StdErr.find("1 empty image files were skipped"), std::string::npos) << r.StdErr;
+  EXPECT_NE(r.StdErr.find("1 empty image file was skipped"), std::string::npos) << r.StdErr;
   // The unreadable pages still stand in the catalogue, with their error lines.
   auto kat = ReadLines(dir / "exam" / "katalog.txt");
   ASSERT_TRUE(kat);

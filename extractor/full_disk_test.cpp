@@ -225,7 +225,8 @@ TEST(FullDiskHeadless, ExtractionSaysTheResultsWereNotWritten) {
               std::string::npos)
         << run.StdErr;
   }
-  EXPECT_NE(run.StdErr.find("3 sheets were read, but their results could not be written:"), std::string::npos)
+  // Each was said with why as it was met: the end of the run counts them.
+  EXPECT_NE(run.StdErr.find("3 sheets were read, but their results could not be written\n"), std::string::npos)
       << run.StdErr;
   EXPECT_EQ(run.StdErr.find("cannot read"), std::string::npos) << run.StdErr;
   EXPECT_EQ(run.StdErr.find("could not be read"), std::string::npos) << run.StdErr;

@@ -19,7 +19,7 @@ void ConsoleBatchUi::ImageRead(const fs::path& image, int read, int total) {
 }
 
 void ConsoleBatchUi::ImageFailed(const fs::path& image, const std::string& why) {
-  std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
+  std::fprintf(stderr, "%s\n", ImageNotReadLine(image, why).c_str());
 }
 
 void ConsoleBatchUi::ResultNotWritten(const fs::path& image, const std::string& why) {

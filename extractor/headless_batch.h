@@ -25,6 +25,7 @@ class ConsoleBatchUi : public BatchUi {
   void ImageReadAtLastCorners(const fs::path& image) override;
   void ImageFailed(const fs::path& image, const std::string& why) override;
   void ResultNotWritten(const fs::path& image, const std::string& why) override;
+  bool SaysEachSheet() const override { return true; }
   void Message(const std::string& text) override;
   void StatusNote(const std::string& text) override { Message(text); }
 };

@@ -107,9 +107,11 @@ class MainWindowBatchUi : public BatchUi {
     if (w_.IsWorker()) {
       std::fprintf(stderr, "Extract Error at %s: %s\n", image.string().c_str(), why.c_str());
     } else if (w_.HeadlessProgress()) {
-      std::fprintf(stderr, "cannot read %s: %s\n", image.string().c_str(), why.c_str());
+      std::fprintf(stderr, "%s\n", ImageNotReadLine(image, why).c_str());
     }
   }
+  // In a closing command-line mode each such sheet was written out with its reason.
+  bool SaysEachSheet() const override { return w_.HeadlessProgress(); }
   void ResultNotWritten(const fs::path& image, const std::string& why) override {
     if (w_.IsWorker()) {
       std::fprintf(stderr, "Extract Error at %s: %s\n", image.string().c_str(), why.c_str());

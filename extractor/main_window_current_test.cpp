@@ -197,7 +197,7 @@ TEST(MainWindowCurrentViews, TheStatusLineNamesImageFilesOfOtherTypesLeftOut) {
   const auto panels = p.window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   ASSERT_FALSE(panels.isEmpty());
   EXPECT_EQ(panels.front()->text().toStdString(),
-            "1 image files of other types were left out (1 .jpg): a batch is read in the first "
+            "1 image file of another type was left out (1 .jpg): a batch is read in the first "
             "image type found of .gif, .jpg, .png, .bmp");
   // Back from the Data Process tab, the sheet on show is looked up, not the note. The data
   // window the tab shows has no parent here: it is put away before the results it shows go.

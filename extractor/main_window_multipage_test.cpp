@@ -34,6 +34,7 @@
 #include "extractor/multipage.h"
 #include "extractor/multipage_windows.h"
 #include "extractor/program_window.h"
+#include "extractor/review_windows.h"
 #include "results/analysis/ui/groups_dialog.h"
 #include "results/commands/ui/results_link.h"
 #include "results/commands/ui/sibling_catalogues_dialog.h"
@@ -45,6 +46,7 @@
 #include "results/services/results_services.h"
 #include "testsupport/grid_checks.h"
 #include "testsupport/run_qvrx.h"
+#include "testsupport/sample_batch.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
@@ -522,6 +524,39 @@ Lines ScanOrderSetTest::AddOtherPagesByTime(int open) const {
   ExpectOwnPages(x.ShownRawData(), open, others);
   ExpectOwnPages(x.SavedRawData(Page(open)), open, others);
   return x.messages;
+}
+
+// Extract of a set in the window after Extract of another project, whose Empty list is on
+// show (every sheet of it has answers left blank): the review panel then lists the Empty and
+// Multiple answers of the page the set opens at, none here, as every answer of its sheets is
+// marked. The project before's list stayed, with its count.
+TEST_F(DrawnSetTest, ExtractListsNoEmptyAnswersOfTheProjectBefore) {
+  testsupport::StartTestApp("main_window_multipage_test");
+  fs::create_directories(dir_.path() / "class");
+  const fs::path before = testsupport::DrawSampleBatch(dir_.path() / "class", 3);
+  const fs::path working = fs::current_path();
+  {
+    ProgramWithResults x(before);
+    ReviewWindow& review = *x.w.Review;
+    auto caption = [&](QListWidget* list) { return review.Tabs->tabText(review.Tabs->indexOf(list)).toStdString(); };
+    auto extract = [&](const fs::path& tpl) {
+      x.w.AddToRecents(tpl.string());
+      x.w.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+      x.w.findChild<QAction*>("Extract2")->trigger();
+      ASSERT_EQ(x.w.State().CurrentTemplatePath, tpl.string()) << testsupport::Joined(x.messages);
+    };
+    extract(before);
+    ASSERT_EQ(review.EmptyList->count(), 3);
+    ASSERT_EQ(caption(review.EmptyList), "Empty (3)");
+
+    extract(Page(1));
+    ASSERT_EQ(IdsOf(1), (Lines{"1001", "2002"}));
+    EXPECT_EQ(review.EmptyList->count(), 0);
+    EXPECT_EQ(caption(review.EmptyList), "Empty (0)");
+    EXPECT_EQ(review.MultipleList->count(), 0);
+    EXPECT_EQ(caption(review.MultipleList), "Multiple (0)");
+  }
+  fs::current_path(working);
 }
 
 // Opened at page 1, 2 or 3, Report Speed Dial 8 with both other pages ticked gives every

@@ -474,13 +474,16 @@ TEST_F(OddSheets, HeadlessBatchNamesAndCountsEverySheet) {
   EXPECT_EQ(run.ExitCode, static_cast<int>(kOdd)) << run.StdErr;
   for (size_t i = 0; i < kOdd; ++i) {
     SCOPED_TRACE(testing::kOddPaths[i].What);
-    const std::string named = "cannot read " + Sheet(i).string() + ": Cannot read \"" + Sheet(i).string() + "\": ";
-    const size_t at = run.StdErr.find(named);
+    // One line names it, once, and says what it is.
+    const std::string said = "\n" + run.StdErr;
+    const size_t at = said.find("\nCannot read \"" + Sheet(i).string() + "\": ");
     ASSERT_NE(at, std::string::npos) << run.StdErr;
-    const std::string line = run.StdErr.substr(at, run.StdErr.find('\n', at) - at);
+    const std::string line = said.substr(at + 1, said.find('\n', at + 1) - at - 1);
     EXPECT_NE(line.find(testing::kOddPaths[i].Why), std::string::npos) << line;
+    EXPECT_EQ(said.find(Sheet(i).string() + "\""), said.rfind(Sheet(i).string() + "\"")) << run.StdErr;
   }
-  EXPECT_NE(run.StdErr.find(std::to_string(kOdd) + " images could not be read:"), std::string::npos) << run.StdErr;
+  EXPECT_NE(run.StdErr.find("\n" + std::to_string(kOdd) + " images could not be read\n"), std::string::npos)
+      << run.StdErr;
   ExpectEveryRow();
 }
 

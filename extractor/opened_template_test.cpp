@@ -8,7 +8,11 @@
 // dials, the exports and the post-processing script work on it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -18,12 +22,14 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
+#include <random>
 #include <set>
 
 #include "engine/core/commatext.h"
@@ -371,19 +377,22 @@ TEST_F(OpenedTemplate, OpenDataFileMakesTheChosenProjectTheOneTheSpeedDialsShow)
 
 // Open Data File of a template that cannot be used (an element larger than any sheet) says so
 // and leaves the main window on the project open before: its current template, recent box,
-// sheet list and sheet on show, which the speed dials then show.
+// sheet list and sheet on show, which the speed dials then show. The Data window shows what it
+// showed before.
 TEST_F(OpenedTemplate, OpenDataFileOfATemplateThatCannotBeUsedLeavesTheOpenProject) {
   Extract();
   const fs::path other = OtherProject();
   ASSERT_TRUE(WriteFileAtomic(other, ReadFileBytes(other).value_or("") + "\r\n[Huge]\r\ntype=0\r\ncol=100000\r\n"));
   StartedWith x(tpl);
+  const std::set<std::string> shown = ShownIds(x.Data());
   OpenDataFile(x, other);
   ASSERT_EQ(x.messages.size(), 1u) << testsupport::Joined(x.messages);
   EXPECT_NE(x.messages[0].find("The template " + other.string() + " cannot be used"), std::string::npos)
       << x.messages[0];
   const std::set<std::string> own(ids.begin(), ids.end());
   ExpectMainWindowOn(x, tpl, own);
-  EXPECT_TRUE(ShownIds(x.Data()).empty()) << "the Data window shows rows as the chosen project's";
+  EXPECT_EQ(ShownIds(x.Data()), shown);
+  for (const std::string& id : ShownIds(x.Data())) EXPECT_FALSE(otherIds.count(id)) << id;
 
   QTest::mouseClick(x.results.Link().ReportDial()->Button(2), Qt::LeftButton);
   EXPECT_EQ(ShownIds(x.Data()), own);
@@ -485,6 +494,226 @@ TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
       EXPECT_TRUE(x.window.isVisible());
     }
   }
+}
+
+// PATH set to one folder while a test runs, then set back: the programs the window starts are
+// then only those the test put there.
+class PathOf {
+ public:
+  explicit PathOf(const fs::path& folder) : before_(qgetenv("PATH")) { qputenv("PATH", folder.string().c_str()); }
+  ~PathOf() { qputenv("PATH", before_); }
+
+ private:
+  QByteArray before_;
+};
+
+// Export To HTML, and the Data window's HTML View, where no program of the desktop opens the
+// page: the desktop's opener is there but opens nothing (it ends with its failure, as xdg-open
+// does without a browser), or there is none. The page is written beside the template, and the
+// window says that it was written, where, and that it could not be opened (only the standard
+// error said so). The page is read back.
+TEST_F(OpenedTemplate, AnHtmlPageNoProgramOpensIsSaidToBeWrittenThere) {
+  Extract();
+  const fs::path page = dir.path() / "print.html";
+  const std::string said = page.string() + " was written, but no program of the desktop could open it.";
+  const fs::path withOpener = dir.path() / "opener", withoutOpener = dir.path() / "none";
+  fs::create_directories(withoutOpener);
+  fs::create_directories(withOpener);
+  ASSERT_TRUE(WriteFileAtomic(withOpener / "xdg-open",
+                              "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"));
+  fs::permissions(withOpener / "xdg-open", fs::perms::owner_all);
+  for (const fs::path& programs : {withOpener, withoutOpener}) {
+    SCOPED_TRACE(programs == withOpener ? "an opener that opens nothing" : "no opener");
+    StartedWith x(tpl);
+    x.results.OpenDocument = nullptr;  // the desktop's opener, as the program has it
+    const PathOf path(programs);
+    auto expectSaid = [&](size_t times) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return x.messages.size() >= times; }, 60000));
+      EXPECT_EQ(x.messages, std::vector<std::string>(times, said));
+      const auto panels = x.window.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+      ASSERT_FALSE(panels.isEmpty());
+      EXPECT_EQ(panels.front()->text().toStdString(), "Written: " + page.string());
+    };
+    fs::remove(page);
+    x.Trigger("ExportHTML1");
+    expectSaid(1);
+    const std::string html = ReadFileBytes(page).value_or("");
+    for (const std::string& id : ids) EXPECT_NE(html.find(">" + id + "<"), std::string::npos) << id;
+
+    fs::remove(page);
+    QTabBar* tabs = x.window.findChild<QTabWidget*>("pc1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    x.Data()->HtmlViewItem->trigger();
+    expectSaid(2);
+    EXPECT_TRUE(fs::exists(page));
+  }
+}
+
+// A file named like a template that is none (300 random bytes), met on each road that opens a
+// template: the command line, a drop on the window, Open Data File, the recent-templates box
+// and Extract. Each says once that the file is not a template, naming it; none shows its bytes
+// as the path of a template. Open Data File and Extract leave the main window on its project.
+TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsSaidToBeNoneOnEveryRoad) {
+  Extract();
+  std::mt19937 noise(84);
+  std::string bytes(300, '\0');
+  for (char& c : bytes) c = static_cast<char>(noise() & 0xFF);
+  const fs::path junk = dir.path() / "noise" / "exam.qvr";
+  // With its batch folder, so that every road goes as far as reading the template.
+  fs::create_directories(junk.parent_path() / "exam");
+  ASSERT_TRUE(WriteFileAtomic(junk, bytes));
+  const std::vector<std::string> said = {
+      "The file " + junk.string() + " is not a template: it neither begins with [Global] nor names another template."};
+  const std::set<std::string> own(ids.begin(), ids.end());
+  {
+    SCOPED_TRACE("command line");
+    StartedWith x(junk);
+    EXPECT_EQ(x.messages, said);
+  }
+  {
+    SCOPED_TRACE("dropped");
+    StartedWith x(junk, true);
+    EXPECT_EQ(x.messages, said);
+  }
+  {
+    SCOPED_TRACE("Open Data File");
+    StartedWith x(tpl);
+    OpenDataFile(x, junk);
+    EXPECT_EQ(x.messages, said);
+    ExpectMainWindowOn(x, tpl, own);
+  }
+  {
+    SCOPED_TRACE("recent-templates box");
+    StartedWith x(tpl);
+    x.window.AddToRecents(junk.string());
+    x.window.AddToRecents(tpl.string());
+    auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
+    const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
+    ASSERT_TRUE(item.isValid());
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    EXPECT_EQ(x.messages, said);
+  }
+  {
+    SCOPED_TRACE("Extract");
+    StartedWith x(tpl);
+    x.window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+    x.window.AddToRecents(junk.string());
+    x.Trigger("Extract2");
+    EXPECT_EQ(x.messages, said);
+    EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
+  }
+}
+
+// The sample project scored against one key, its first sheet, so that its answers can be
+// analysed; and an empty template beside it, with a copy of the project's catalogue in its
+// batch folder.
+void KeyedProjectAndEmptyTemplate(const fs::path& tpl, const std::string& keyId, const fs::path& empty) {
+  std::string design = ReadFileBytes(tpl).value_or("");
+  const size_t key = design.find("IDkey=00000000");
+  ASSERT_NE(key, std::string::npos);
+  design.replace(key, 14, "IDkey=" + keyId);
+  ASSERT_TRUE(WriteFileAtomic(tpl, design));
+  fs::create_directories(empty.parent_path() / "exam");
+  ASSERT_TRUE(WriteFileAtomic(empty, ""));
+  fs::copy_file(ResolvePathNoCase(tpl.parent_path() / "exam" / "Full_katalog.txt"),
+                empty.parent_path() / "exam" / "Full_katalog.txt");
+}
+
+// The Data Process tab clicked, then "Question Analysis" chosen in the pop-up of the answers:
+// the Data window with the project and its question answer analysis box.
+DataWindow* ShowQuestionAnalysis(StartedWith& x) {
+  QTabBar* tabs = x.window.findChild<QTabWidget*>("pc1")->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  DataWindow* data = x.Data();
+  testsupport::ChooseInNextMenu("Question Analysis");
+  const QPoint at = data->AnswerGrid->visualRect(data->AnswerGrid->model()->index(2, 0)).center();
+  QContextMenuEvent asked(QContextMenuEvent::Mouse, at, data->AnswerGrid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(data->AnswerGrid->viewport(), &asked);
+  EXPECT_TRUE(QTest::qWaitFor([data] { return data->AnswerAnalysisBox->isVisible(); }, 60000));
+  return data;
+}
+
+std::vector<std::string> Texts(const GridView* g) {
+  std::vector<std::string> cells;
+  for (int r = 0; r < g->rowCount(); ++r)
+    for (int c = 0; c < g->columnCount(); ++c) cells.push_back(g->item(r, c).text().toStdString());
+  return cells;
+}
+
+// Open Data File of an empty template while the Data window shows the open project with its
+// question answer analysis box: the message says the template is empty, and the Data window
+// stays as it was, whole: its sheets, the box with its counts, and a click on a count filters
+// that project's sheets (its grids were emptied while the box went on showing the project's
+// items, and a click on a count filtered an empty grid). The main window's export then writes
+// the open project's sheets.
+TEST_F(OpenedTemplate, OpenDataFileOfAnEmptyTemplateLeavesTheDataWindowAsItWas) {
+  Extract();
+  const fs::path empty = dir.path() / "empty" / "exam.qvr";
+  KeyedProjectAndEmptyTemplate(tpl, ids[0], empty);
+  StartedWith x(tpl);
+  DataWindow* data = ShowQuestionAnalysis(x);
+  const std::set<std::string> shown = ShownIds(data);
+  ASSERT_EQ(shown.size(), ids.size() - 1) << "every sheet but the key";
+  const std::vector<std::string> counted = Texts(data->AnswerAnalysisGrid);
+
+  OpenDataFile(x, empty);
+  EXPECT_EQ(x.messages, std::vector<std::string>{"The template " + empty.string() + " is empty: it holds no fields."});
+  ExpectMainWindowOn(x, tpl, {ids.begin(), ids.end()});
+  EXPECT_EQ(ShownIds(data), shown);
+  EXPECT_TRUE(data->AnswerAnalysisBox->isVisible());
+  EXPECT_EQ(Texts(data->AnswerAnalysisGrid), counted);
+
+  // The count of the key's letter for item 1 (rows 4 on are the letters A, B, ...): the sheets
+  // that gave it are filtered, all of them this project's.
+  GridView* box = data->AnswerAnalysisGrid;
+  const std::string letter = box->item(1, 2).text().toStdString();
+  ASSERT_EQ(letter.size(), 1u);
+  const int row = 4 + (letter[0] - 'A');
+  const int count = std::stoi(box->item(row, 2).text().toStdString());
+  ASSERT_GT(count, 0);
+  const QModelIndex cell = box->model()->index(row, 2);
+  box->scrollTo(cell);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(cell).center());
+  std::set<std::string> filtered;
+  for (int r = 1; r < data->FilterGrid->rowCount(); ++r) {
+    const std::string id = data->FilterGrid->item(r, 1).text().toStdString();
+    if (!id.empty()) filtered.insert(id);
+  }
+  EXPECT_EQ(static_cast<int>(filtered.size()), count);
+  for (const std::string& id : filtered) EXPECT_TRUE(shown.count(id)) << id;
+
+  const fs::path workbook = dir.path() / "exam.qvrscan.xlsx";
+  x.Trigger("excel1");
+  ASSERT_TRUE(fs::exists(workbook)) << testsupport::Joined(x.messages);
+  const std::string rows = testing::Python(kReadWorkbook, workbook);
+  for (const std::string& id : shown) EXPECT_EQ(testing::LinesHolding(rows, id), 1) << id << "\n" << rows;
+}
+
+// The main window switched to an empty template (dropped on it) while the Data window shows
+// another project with its question answer analysis: the first command that needs the
+// results (a speed dial's) says the template is empty, and the Data window then shows nothing
+// of the project before, nor its analysis, as that template's.
+TEST_F(OpenedTemplate, ADroppedEmptyTemplateLeavesNothingOfTheProjectBeforeToItsCommands) {
+  Extract();
+  const fs::path empty = dir.path() / "empty" / "exam.qvr";
+  KeyedProjectAndEmptyTemplate(tpl, ids[0], empty);
+  StartedWith x(tpl);
+  DataWindow* data = ShowQuestionAnalysis(x);
+  ASSERT_FALSE(ShownIds(data).empty());
+  x.Drop(empty);
+  ASSERT_EQ(x.window.State().CurrentTemplatePath, empty.string());
+  x.messages.clear();
+  x.Trigger("ReportQuicker1");
+  QTest::mouseClick(x.results.Link().ReportDial()->Button(2), Qt::LeftButton);
+  ASSERT_FALSE(x.messages.empty());
+  EXPECT_EQ(x.messages[0], "The template " + empty.string() + " is empty: it holds no fields.");
+  std::set<std::string> shown = ShownIds(data);
+  shown.erase("");
+  EXPECT_TRUE(shown.empty()) << *shown.begin();
+  EXPECT_FALSE(data->AnswerAnalysisBox->isVisible());
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(PinnedCatalogue, DrawnBatchWithTagsTurnsAndFailures) {
 
   const ProgramRun r = RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home);
   EXPECT_EQ(r.ExitCode, 1) << r.StdErr;  // the file that is no picture
-  EXPECT_NE(r.StdErr.find("1 images could not be read"), std::string::npos) << r.StdErr;
+  EXPECT_NE(r.StdErr.find("1 image could not be read\n"), std::string::npos) << r.StdErr;
   ExpectPinned(batch, "drawn");
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/files.h"
+#include "engine/core/tokens.h"
 #include "engine/katalog/katalog.h"
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
@@ -204,7 +205,8 @@ TEST_F(KeySheet, HeadlessMakesNoScoresWithoutTheKey) {
     c.make();
     const testing::QvrXRun run = ExtractHeadless(tpl, key);
     EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-    EXPECT_NE(run.StdErr.find("cannot read " + key.string() + ": "), std::string::npos) << run.StdErr;
+    // The sheet is named once, with why.
+    EXPECT_EQ(Count(run.StdErr, key.string()), 1u) << run.StdErr;
     EXPECT_EQ(Count(run.StdErr, kKeySheetNotRead), 1u) << run.StdErr;
     EXPECT_EQ(Bytes(has), scores);
     EXPECT_EQ(Bytes(keys), keyList);
@@ -239,6 +241,38 @@ TEST_F(KeySheet, HeadlessMakesNoScoresWithoutTheKey) {
 // before stay as they were. Started again on the template, the window says it once more,
 // once: the first sheet on show (the key sheet) tells its picture in the status bar, and
 // the Data window's scoring tells the key.
+// "qvrX exam.qvr xc" with the key sheet cut short says each cause once, in the program's words:
+// the picture that ends early, what that does to the scores, and how many images could not be
+// read, in the number it takes. It named the picture three times ("cannot read <key>: The
+// picture <key> cannot be read: GIF error: Failed to read from given file.", then again under
+// "1 images could not be read:"). With a candidate's sheet cut short too, two are counted.
+TEST_F(KeySheet, HeadlessSaysEachCauseOnce) {
+  ASSERT_EQ(ExtractHeadless(tpl).ExitCode, 0);
+  // What the run says besides its progress lines ("[n/total] name").
+  auto said = [](const std::string& err) {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(err))
+      if (!line.empty() && line[0] != '[') lines.push_back(line);
+    return lines;
+  };
+  auto endsEarly = [](const fs::path& picture) {
+    return "The picture " + picture.string() + " cannot be read: the GIF data ends before the picture does.";
+  };
+  CutKeySheet();
+  const testing::QvrXRun run = ExtractHeadless(tpl);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(said(run.StdErr), (std::vector<std::string>{endsEarly(key), kKeySheetNotRead, "1 image could not be read"}))
+      << run.StdErr;
+
+  const fs::path candidate = dir.path() / "exam" / "image001.gif";
+  ASSERT_TRUE(WriteFileAtomic(candidate, Bytes(candidate).substr(0, 3000)));
+  const testing::QvrXRun two = ExtractHeadless(tpl);
+  EXPECT_EQ(two.ExitCode, 2);
+  EXPECT_EQ(said(two.StdErr), (std::vector<std::string>{endsEarly(key), endsEarly(candidate), kKeySheetNotRead,
+                                                         "2 images could not be read"}))
+      << two.StdErr;
+}
+
 TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
   const std::string picture = "The picture " + key.string() + " cannot be read: ";
   {
@@ -253,7 +287,7 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
     window.Extract();
     ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
     const std::string& told = window.messages[0];
-    EXPECT_EQ(told.rfind("1 images could not be read:\n" + picture, 0), 0u) << told;
+    EXPECT_EQ(told.rfind("1 image could not be read:\n" + picture, 0), 0u) << told;
     EXPECT_EQ(Count(told, picture), 1u) << told;
     EXPECT_EQ(Count(told, std::string("\n") + kKeySheetNotRead), 1u) << told;
     EXPECT_NE(window.Status().find(picture), std::string::npos) << window.Status();

@@ -278,11 +278,21 @@ std::string GifErrorText(int code) {
   return text ? text : "damaged GIF data (error " + std::to_string(code) + ")";
 }
 
+// Why a GIF picture could not be read. The picture is read from memory, so a read that fails
+// means the data ran out: a file cut short (a copy broken off, a scan still being written) is
+// said as such, in the words said of a JPEG picture cut short, rather than as giflib's "Failed
+// to read from given file".
+std::string GifReadError(int code) {
+  if (code == D_GIF_ERR_READ_FAILED || code == D_GIF_ERR_EOF_TOO_SOON)
+    return "the GIF data ends before the picture does";
+  return "GIF error: " + GifErrorText(code);
+}
+
 Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   GifReadState st{&bytes, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&st, GifRead, &error);
-  if (!gif) Corrupt(name, "GIF error: " + GifErrorText(error));
+  if (!gif) Corrupt(name, GifReadError(error));
   struct Closer {
     GifFileType* g;
     ~Closer() {
@@ -297,19 +307,19 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   GifRecordType record = UNDEFINED_RECORD_TYPE;
   do {
     if (DGifGetRecordType(gif, &record) == GIF_ERROR)
-      Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+      Corrupt(name, GifReadError(gif->Error));
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* ext = nullptr;
       if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
-        Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+        Corrupt(name, GifReadError(gif->Error));
       while (ext)
         if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
-          Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+          Corrupt(name, GifReadError(gif->Error));
     }
   } while (record != IMAGE_DESC_RECORD_TYPE && record != TERMINATE_RECORD_TYPE);
   if (record != IMAGE_DESC_RECORD_TYPE) Corrupt(name, "the GIF file holds no image");
-  if (DGifGetImageDesc(gif) == GIF_ERROR) Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+  if (DGifGetImageDesc(gif) == GIF_ERROR) Corrupt(name, GifReadError(gif->Error));
   const GifImageDesc& d = gif->Image;
   const ColorMapObject* cmap = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!cmap || cmap->ColorCount < 1) Corrupt(name, "the GIF file has no colour table");
@@ -324,7 +334,7 @@ Bitmap DecodeGif(const std::string& bytes, const std::string& name) {
   std::vector<GifByteType> raster(static_cast<size_t>(d.Width) * d.Height);
   auto readRow = [&](int y) {
     if (DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * d.Width, d.Width) == GIF_ERROR)
-      Corrupt(name, "GIF error: " + GifErrorText(gif->Error));
+      Corrupt(name, GifReadError(gif->Error));
   };
   if (d.Interlace) {
     // Interlaced rows arrive in four passes: every 8th from 0, every 8th from 4, every

@@ -42,6 +42,24 @@ std::string Cut(std::string_view text, size_t length) {
   return std::string(text.substr(0, length));
 }
 
+// Whether a file's bytes can be the line that names another template: text, which holds no
+// byte that no path and no text editor's line holds (NUL and the other control characters but
+// tab, form feed, the line ends and the end-of-file mark old editors leave). A picture, an
+// archive or a file broken into noise is not, and its bytes are never taken for a path.
+bool IsPointerText(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A;
+    if (control || b == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string NotATemplateMessage(const fs::path& path) {
+  return "The file " + path.string() +
+         " is not a template: it neither begins with [Global] nor names another template.";
+}
+
 // Reads the template's keys with the messages a refused template needs.
 class TemplateReader {
  public:
@@ -394,10 +412,13 @@ std::optional<std::filesystem::path> ResolveTemplatePath(const std::filesystem::
   const std::string first = lines.empty() ? std::string() : lines.front();
   const bool redirect = Contains(first, ":") || !Contains(LowerCase(first), "[global]");
   if (!redirect) return *found;
+  // Anything else than a line of text naming a template is said to be no template: its
+  // bytes are not shown as the path of one.
+  if (!IsPointerText(*bytes)) return fail(NotATemplateMessage(path));
 
   // A pointer file written on Windows names its target with backslashes.
   const std::string target = ReplaceAll(Trim(first), "\\", "/");
-  if (target.empty()) return fail("template not found: " + path.string());
+  if (target.empty()) return fail(NotATemplateMessage(path));
   const std::optional<fs::path> real = FindPathNoCase(target);
   if (!real) return fail("template not found: " + target + " (named in " + path.string() + ")");
   if (std::string refused = CheckFileToRead(*real, FileKind::Template); !refused.empty())

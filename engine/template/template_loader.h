@@ -15,7 +15,8 @@ namespace qvr {
 // The file a template path stands for after the redirect rule: a template whose first
 // line contains ':' or does not contain "[global]" (any case) is a one-line pointer to
 // the real template, named by that line (trimmed). Returns nullopt with a message when
-// the file cannot be read or a redirect names no existing file.
+// the file cannot be read, a redirect names no existing file, or the file is neither (no
+// text, or a first line that names nothing): that one is said to be no template, by name.
 std::optional<std::filesystem::path> ResolveTemplatePath(const std::filesystem::path& path,
                                                          std::string* error = nullptr);
 

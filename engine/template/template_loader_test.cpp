@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -456,6 +458,42 @@ TEST_F(TemplateLoaderTest, RedirectToAMissingFileIsReportedNotGuessed) {
     EXPECT_FALSE(e.ok);
     EXPECT_NE(e.message.find("holds no fields"), std::string::npos) << e.message;
   }
+}
+
+// A file named like a template that is neither a template nor a line naming one is said to be
+// no template, by its name; its bytes are never shown as the path of a template (they were:
+// "template not found: <the bytes> (named in exam.qvr)"). Every reader says it in one way.
+TEST_F(TemplateLoaderTest, AFileThatIsNoTemplateIsSaidToBeNone) {
+  std::mt19937 noise(84);
+  std::string random(300, '\0');
+  for (char& c : random) c = static_cast<char>(noise() & 0xFF);
+  const std::optional<std::string> picture = ReadFileBytes(fs::path(QVR_SOURCE_DIR) / "samples" / "exam" / "image001.gif");
+  ASSERT_TRUE(picture);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"300 random bytes", random},
+      {"a picture", *picture},
+      {"a template saved as UTF-16", std::string("\xFF\xFE[\0G\0l\0o\0b\0a\0l\0]\0\r\0\n\0", 22)},
+      {"a first line naming nothing", "\r\n[Global]\r\nElement=ID,J1,\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = Write("exam.qvr", c.bytes);
+    const std::string said =
+        "The file " + file.string() + " is not a template: it neither begins with [Global] nor names another template.";
+    std::string error;
+    EXPECT_FALSE(OpenTemplate(file, &error).has_value());
+    EXPECT_EQ(error, said);
+    TemplateModel m;
+    EXPECT_EQ(LoadTemplate(file, m).message, said);
+    EXPECT_EQ(TemplateRefusal(file), said);
+  }
+  // A line of text that names a template is still taken for a pointer to it.
+  std::string error;
+  EXPECT_FALSE(OpenTemplate(Write("exam.qvr", "/no/such/exam.qvr\r\n"), &error).has_value());
+  EXPECT_EQ(error.rfind("template not found: /no/such/exam.qvr (named in ", 0), 0u) << error;
 }
 
 TEST_F(TemplateLoaderTest, TemplatePathIsFoundIgnoringCase) {

@@ -365,8 +365,12 @@ bool GridExports::ExportGridToHtml(const StringGrid& grid, const std::string& li
     host_->ShowMessage("The page cannot be written: " + target.string());
     return false;
   }
-  if (!host_->OpenDocument(target)) host_->ShowMessage("No program of the desktop could open " + target.string());
+  if (!host_->OpenDocument(target)) host_->ShowMessage(NotOpenedMessage(target));
   return true;
+}
+
+std::string NotOpenedMessage(const std::filesystem::path& file) {
+  return file.string() + " was written, but no program of the desktop could open it.";
 }
 
 }  // namespace qvr

@@ -19,11 +19,16 @@ class ExportHost {
  public:
   virtual ~ExportHost() = default;
   virtual void ShowMessage(const std::string& /*text*/) {}
-  // Opens a document with the desktop's program for it; false when none could.
+  // Opens a document with the desktop's program for it; false when none could. A host that
+  // learns only later that none could says so then, in NotOpenedMessage's words.
   virtual bool OpenDocument(const std::filesystem::path& /*path*/) { return true; }
 };
 
 ExportHost& NullExportHost();
+
+// What the user is told of a file that was written but that no program of the desktop could
+// open: that it was written, where, and that it could not be opened.
+std::string NotOpenedMessage(const std::filesystem::path& file);
 
 class GridExports {
  public:

@@ -151,6 +151,16 @@ bool DataWindowState::ScoringWouldRepeat(const std::string& path, const IniFile&
 
 void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTab,
                                         bool loadOptions) {
+  // A template that cannot be used opens nothing: the window stays on the project it shows,
+  // whole (its grids, its question answer analysis, its switches), as the main window stays
+  // on it. Emptying part of it would leave the rest on show, and its commands would save
+  // the emptied grids as that project's.
+  std::string error;
+  auto tpl = OpenTemplate(path, &error);
+  if (!tpl) {
+    host_->ShowMessage(error.empty() ? "Error OpenIni " + path : error);
+    return;
+  }
   Scoring = false;
   ByCodeChecked = false;
   ByCodeCaption = "ByCode";
@@ -159,14 +169,6 @@ void DataWindowState::OpenProcessedData(const std::string& path, bool showDataTa
   ConversionList.clear();
   ScoreTitle = "Final Score";
   if (path != CurrentTemplatePath) ClearMadeGrids();
-  std::string error;
-  auto tpl = OpenTemplate(path, &error);
-  if (!tpl) {
-    // Nothing of the previous project may stay on show as if it were this one's.
-    host_->ShowMessage(error.empty() ? "Error OpenIni " + path : error);
-    ClearResultGrids();
-    return;
-  }
   LoadConversionTable(*tpl, path);
 
   if (showDataTab) host_->ShowDataTab();

@@ -184,10 +184,14 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
     EXPECT_EQ(cells[0], std::to_string(i + 1));
     EXPECT_EQ(cells[5], hasScores[cells[1]]) << "sheet " << cells[1];
   }
-  // Where no program opens the page, the status bar says where it was written.
+  // Where no program opens the page, the window says that it was written there and could not
+  // be opened, and the status bar names it.
   side.OpenDocument = [](const fs::path&) { return false; };
   window->HtmlViewItem->trigger();
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Written: " + (dir.path() / "print.html").string()});
+  EXPECT_EQ(host.messages, std::vector<std::string>{(dir.path() / "print.html").string() +
+                                                    " was written, but no program of the desktop could open it."});
+  host.messages.clear();
   side.OpenDocument = [&](const fs::path& p) {
     opened.push_back(p);
     return true;

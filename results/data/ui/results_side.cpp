@@ -1,11 +1,10 @@
 #include "results/data/ui/results_side.h"
 
+#include "engine/ui/desktop_opener.h"
 #include "engine/ui/dialogs.h"
 #include "results/analysis/answer_lists.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include "engine/options/extractor_options.h"
 #include "results/analysis/ui/page_overview_window.h"
@@ -83,7 +82,11 @@ bool ResultsSide::LoadProjectData(const std::string& templatePath) {
   // A template opened for review (command line, drop, open dialog) has its results read
   // only when a command needs them, with the options of its folder as the page reads them.
   OpenProcessedData(templatePath, false, true);
-  return state_.HoldsProject(templatePath) && !state_.CatalogueLines.empty();
+  if (state_.HoldsProject(templatePath)) return !state_.CatalogueLines.empty();
+  // The template could not be used (that was said): the project on show is another one, and
+  // is put away rather than taken for this one's.
+  CloseDataView();
+  return false;
 }
 
 void ResultsSide::RescoreProject(const std::string& templatePath) {
@@ -221,6 +224,7 @@ void ResultsSide::CloseDataView() {
   state_.WeightRowVisible = false;
   state_.SaveXmlEnabled = state_.PrintPreviewEnabled = state_.SaveHasEnabled = state_.ScoringEnabled = false;
   state_.LimitEnabled = state_.AnswerKeyEnabled = false;
+  Commands().HideAnswerAnalysis();
   if (dataWindow_) dataWindow_->ScoreInputPanel->hide();
   Changed();
 }
@@ -410,8 +414,11 @@ bool ResultsSide::CommandOutputs::ExportGridToHtml(const StringGrid& grid, const
 void ResultsSide::CommandOutputs::SetLandscape(bool on) { side_.report_.Settings.Landscape = on; }
 
 void ResultsSide::CommandOutputs::OpenFile(const std::string& path) {
-  // A page that no program opens is not a silent success: the status bar names it.
-  if (!side_.messages_.OpenDocument(path)) side_.state_.Host().ShowStatus("Written: " + path);
+  // A page that no program opens is not a silent success: the user is told where it was
+  // written, and the status bar keeps its name.
+  if (side_.messages_.OpenDocument(path)) return;
+  side_.state_.Host().ShowStatus("Written: " + path);
+  side_.state_.Host().ShowMessage(NotOpenedMessage(path));
 }
 
 std::vector<std::string> ResultsSide::CommandOutputs::SheetList() const {
@@ -425,7 +432,13 @@ bool ResultsSide::CommandOutputs::ReExtractSheet(int index) { return side_.state
 bool ResultsSide::MessageHosts::OpenDocument(const std::filesystem::path& path) {
   if (side_.OpenDocument) return side_.OpenDocument(path);
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+  // The desktop's opener may say only after a while that no program could open the file:
+  // the user is told then, as long as this side is still there to tell.
+  return OpenOnDesktop(path, [alive = std::weak_ptr<int>(side_.alive_), &side = side_, path] {
+    if (alive.expired()) return;
+    side.state_.Host().ShowStatus("Written: " + path.string());
+    side.state_.Host().ShowMessage(NotOpenedMessage(path));
+  });
 }
 
 }  // namespace qvr

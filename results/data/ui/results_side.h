@@ -171,6 +171,8 @@ class ResultsSide : public ResultsServices {
   MultiRankWindow* rankWindow_ = nullptr;
   ReportTableExports tableExports_;
   std::unique_ptr<ResultsCommandLink> link_;
+  // Expires with this side: what the desktop answers later finds out that it is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace qvr

@@ -57,7 +57,7 @@ TEST(UnreadSheet, KeepsItsRowWithoutScoreAndCountsNowhere) {
                               "[Answer]\r\ncodes=1\r\n[1]\r\nJ1=ABCDEABCDEABCDEABCDE\r\n"));
   fs::create_directories(dir.path() / "home");
   const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home");
-  ASSERT_NE(run.StdErr.find("1 images could not be read"), std::string::npos) << run.StdErr;
+  ASSERT_NE(run.StdErr.find("1 image could not be read\n"), std::string::npos) << run.StdErr;
 
   Host host;
   ResultsSide side(&host);
