@@ -477,6 +477,11 @@ class MainWindow : public QMainWindow {
   void FitSheetListWidth();
   // The row of the sheet list, the page picture, the scan preview and the review panel.
   QHBoxLayout* sheetRow_ = nullptr;
+  // A label of a path or a message (the status panels, the template over the sheet list, the
+  // stored report shown) shows as much of it as its room holds, from its start, as a panel
+  // of the status bar does: a long one never holds the window wider than the user makes it,
+  // nor past the screen's edge, and window sizes do not follow where the files lie.
+  static void GiveWayToTheWindow(QLabel* label);
   // The corner snap window (made at the first snap to be shown).
   CornerSnapView* cornerSnap_ = nullptr;
   // Set while a command brings the "Data Process" page forward itself (ShowDataTab).
