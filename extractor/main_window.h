@@ -330,6 +330,13 @@ class MainWindow : public QMainWindow {
   // go when another page of the main tabs comes to the front, and come back with the scan
   // page, each entry window over its field again.
   void EntryWindowsFollowPage();
+  // The entry overlays as the edit modes ask, for the sheet on show (built, filled with its
+  // entries, or cleared). A sheet put on show while another page is in front (a project the
+  // Data window opened shows its first sheet there for later) waits for the scan page: no
+  // entry box comes up over that page, filled with the sheet's entries and taking keys typed
+  // there; the modes are applied when the scan page comes back, for the sheet then on show.
+  void FollowEditModes();
+  bool editModesWaiting_ = false;
   SheetCorners CurrentCorners;           // the corners shown by the shapes
   CornerMarkers CorrectionMarkers{};     // the shapes at the last right-click
   StampSeries Stamps;
