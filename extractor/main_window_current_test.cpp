@@ -328,10 +328,10 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
     const QWidget* port = scroll->viewport();
     return QRect(port->mapToGlobal(QPoint(0, 0)), port->size());
   };
-  // The page view's width once the layout has settled (the sheet list beside it takes its
-  // width again a moment after the window's).
+  // The page view once the layout has settled (the sheet list beside it takes its width
+  // again a moment after the window's): unchanged for a tenth of a second, or after five.
   auto settledView = [&] {
-    for (int width = -1; width != view().width();) {
+    for (int width = -1, waits = 0; width != view().width() && waits < 50; ++waits) {
       width = view().width();
       QTest::qWait(100);
     }
