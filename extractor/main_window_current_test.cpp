@@ -329,18 +329,19 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
     return QRect(port->mapToGlobal(QPoint(0, 0)), port->size());
   };
   // The page view once the layout has settled (the sheet list beside it takes its width
-  // again a moment after the window's): unchanged for a tenth of a second, or after five.
+  // again a moment after the window's, later still on a busy desktop): unchanged for half a
+  // second, or after ten.
   auto settledView = [&] {
-    for (int width = -1, waits = 0; width != view().width() && waits < 50; ++waits) {
+    for (int width = -1, waits = 0; width != view().width() && waits < 20; ++waits) {
       width = view().width();
-      QTest::qWait(100);
+      QTest::qWait(500);
     }
     return view();
   };
   // The window against the screen's right edge, narrowed until the page view is `width` wide
   // (as near as the window's controls let it), the page scrolled to its left edge.
   auto viewAsWideAs = [&](int width) {
-    for (int tries = 0; tries < 6 && std::abs(settledView().width() - width) > 2; ++tries) {
+    for (int tries = 0; tries < 8 && std::abs(settledView().width() - width) > 2; ++tries) {
       const int asked = w.width() - (view().width() - width);
       w.resize(asked, w.height());
       QTest::qWaitFor([&] { return w.width() == std::max(asked, w.minimumWidth()); }, 2000);
