@@ -90,9 +90,13 @@ TEST(BatchOutcome, ImagesOfOtherTypesAreCountedAsNotRead) {
 // On a batch read before, with a sheet added since, the catalogue holds every sheet, the
 // score list stays as it was and the run says which file was not written and that it holds
 // the scores of the run before (it said only that the file could not be written). The
-// superuser writes into read-only folders: that run is then made by an unprivileged user.
+// superuser writes into read-only folders: that run is then made by an unprivileged user,
+// in a scratch folder that user may reach wherever the clone lies, with the program's own
+// folders there too.
 TEST(BatchOutcome, AResultFileThatCannotBeWrittenFailsTheRun) {
   App();
+  if (const std::string why = testing::ProgramUserCannotRun(testing::BuiltProgram("qvrX")); !why.empty())
+    GTEST_SKIP() << why;
   const struct {
     const char* what;
     bool readOnlyFolder;  // else a folder stands where the score list goes
@@ -105,14 +109,14 @@ TEST(BatchOutcome, AResultFileThatCannotBeWrittenFailsTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
+    testing::ProgramUserScratch dir;
+    if (!dir.Usable()) GTEST_SKIP() << dir.WhyNot();
     const fs::path tpl = DrawnBatch(dir.path() / "t", {"image001.gif"});
     const fs::path has = dir.path() / "t" / "exam.has";
-    fs::create_directories(dir.path() / "home");
     ASSERT_TRUE(testing::GiveToProgramUser(dir.path()));
     auto run = [&] {
-      return testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, dir.path() / "home", {},
-                              testing::BecomeProgramUser);
+      return testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, {}, {}, testing::BecomeProgramUser,
+                              dir.ProgramFolders());
     };
     ASSERT_EQ(run().ExitCode, 0);
     const std::optional<std::string> before = ReadFileBytes(has);

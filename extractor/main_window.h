@@ -331,6 +331,13 @@ class MainWindow : public QMainWindow {
   // go when another page of the main tabs comes to the front, and come back with the scan
   // page, each entry window over its field again.
   void EntryWindowsFollowPage();
+  // The entry overlays as the edit modes ask, for the sheet on show (built, filled with its
+  // entries, or cleared). A sheet put on show while another page is in front (a project the
+  // Data window opened shows its first sheet there for later) waits for the scan page: no
+  // entry box comes up over that page, filled with the sheet's entries and taking keys typed
+  // there; the modes are applied when the scan page comes back, for the sheet then on show.
+  void FollowEditModes();
+  bool editModesWaiting_ = false;
   SheetCorners CurrentCorners;           // the corners shown by the shapes
   CornerMarkers CorrectionMarkers{};     // the shapes at the last right-click
   StampSeries Stamps;
@@ -478,6 +485,11 @@ class MainWindow : public QMainWindow {
   void FitSheetListWidth();
   // The row of the sheet list, the page picture, the scan preview and the review panel.
   QHBoxLayout* sheetRow_ = nullptr;
+  // A label of a path or a message (the status panels, the template over the sheet list, the
+  // stored report shown) shows as much of it as its room holds, from its start, as a panel
+  // of the status bar does: a long one never holds the window wider than the user makes it,
+  // nor past the screen's edge, and window sizes do not follow where the files lie.
+  static void GiveWayToTheWindow(QLabel* label);
   // The corner snap window (made at the first snap to be shown).
   CornerSnapView* cornerSnap_ = nullptr;
   // Set while a command brings the "Data Process" page forward itself (ShowDataTab).

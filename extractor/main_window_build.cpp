@@ -159,6 +159,7 @@ void MainWindow::BuildWidgets() {
   auto* scanLayout = new QVBoxLayout(scan);
   TemplatePathLabel = new QLabel(scan);
   TemplatePathLabel->setObjectName("PanelCombo1");
+  GiveWayToTheWindow(TemplatePathLabel);
   scanLayout->addWidget(TemplatePathLabel);
   auto* row = new QHBoxLayout;
   SheetListPanel = new QWidget(scan);
@@ -256,9 +257,15 @@ void MainWindow::BuildWidgets() {
 
   for (int i = 0; i < 6; ++i) {
     StatusPanels[i] = new QLabel(this);
+    GiveWayToTheWindow(StatusPanels[i]);
     statusBar()->addWidget(StatusPanels[i], i == 0 ? 2 : 1);
   }
   setAcceptDrops(true);
+}
+
+void MainWindow::GiveWayToTheWindow(QLabel* label) {
+  // A minimum of its own stands in for the one its text asks.
+  label->setMinimumWidth(1);
 }
 
 void MainWindow::FitSheetListWidth() {

@@ -274,18 +274,33 @@ void MainWindow::EntryWindowsFollowPage() {
     return;
   }
   // Back on the scan page (which may have shown its sheet again and brought them back
-  // itself): what was put away and still has fields to serve comes back.
+  // itself): a sheet put on show meanwhile gets its entries now, and what was put away and
+  // still has fields to serve comes back.
   const std::vector<QPointer<QWidget>> away = std::exchange(c.PutAway, {});
+  const bool waited = editModesWaiting_;
+  if (waited) FollowEditModes();
   for (const QPointer<QWidget>& w : away) {
     if (!w || w->isVisible()) continue;
     if (auto* entry = qobject_cast<EntryOverlayWidget*>(w.data())) {
-      if (entry->HasLabels()) entry->ShowEntry(entry->Current);
+      if (!waited && entry->HasLabels()) entry->ShowEntry(entry->Current);
     } else if (w == c.NumberEntry->Pad) {
       if (c.NumberEntry->Checked && c.NumberEntry->Checked()) w->show();
     } else if (c.ManualEntries->AnyEntryWindowVisible()) {
       w->show();
     }
   }
+}
+
+void MainWindow::FollowEditModes() {
+  if (MainTabs->currentIndex() != 0) {
+    editModesWaiting_ = true;
+    // Any entry window still up goes with the scan page, to come back with it.
+    EntryWindowsFollowPage();
+    return;
+  }
+  editModesWaiting_ = false;
+  ApplyEditModes(Overlays, {TextEntryItem->isChecked(), IdEntryItem->isChecked(), BarcodeEntryItem->isChecked(),
+                            NumberEntryItem->isChecked()});
 }
 
 EntryOverlayWidget* MainWindow::EntryWindow(EntryKind kind) const {

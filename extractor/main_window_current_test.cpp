@@ -279,7 +279,12 @@ TEST(MainWindowCurrentViews, ASheetReadInAnEarlierRunShowsItsToolsOnItsOwnFields
 }
 
 // With the main window against the screen's right edge, the "Editable ID" entry window
-// opens whole on the screen beside each field it serves.
+// opens whole on the screen beside each field it serves. Made narrow against the edge, so
+// that the fields lie past it, the window keeps the box as near its field as it can: inside
+// the page view against its right edge, toward the field; where the view is narrower than
+// the box, the box covers the view, standing over its edges as little as the screen lets it.
+// How wide the view is follows the window, the sheet list beside it and the desktop's face:
+// each case narrows the window until the view is as wide as the case asks.
 TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "delta", 2, {});
@@ -309,26 +314,71 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
         << frame.height() << " on " << area.x() << "," << area.y() << " " << area.width()
         << "x" << area.height();
   };
+  int narrowestBox = area.width(), widestBox = 0;
   for (int field = 0; field < 2; ++field) {
     if (field == 1) QTest::keyClick(id->EntryEdit, Qt::Key_Tab);
     ASSERT_EQ(id->Current, field);
     inside("flush, field " + std::to_string(field));
+    narrowestBox = std::min(narrowestBox, id->frameGeometry().width());
+    widestBox = std::max(widestBox, id->frameGeometry().width());
   }
-  // Made narrow against the edge, so the fields themselves lie past it: the window stays
-  // on the screen and inside the page view on show, as near its field as it can.
-  w.resize(420, w.height());
-  w.move(area.right() + 1 - w.frameGeometry().width(), area.top() + 40);
-  w.findChild<QScrollArea*>("ScrollBox1")->horizontalScrollBar()->setValue(0);
-  QCoreApplication::processEvents();
-  ASSERT_GT(id->Labels[1]->mapToGlobal(QPoint(id->Labels[1]->width(), 0)).x(), area.right());
-  ClickEntry(list, 0);
-  for (int field = 0; field < 2; ++field) {
-    if (field == 1) QTest::keyClick(id->EntryEdit, Qt::Key_Tab);
-    ASSERT_EQ(id->Current, field);
-    inside("past the edge, field " + std::to_string(field));
-    const QWidget* view = w.findChild<QScrollArea*>("ScrollBox1")->viewport();
-    const int viewRight = view->mapToGlobal(QPoint(view->width() - 1, 0)).x();
-    EXPECT_EQ(id->frameGeometry().right(), std::min(viewRight, area.right()));
+
+  auto* scroll = w.findChild<QScrollArea*>("ScrollBox1");
+  auto view = [&] {
+    const QWidget* port = scroll->viewport();
+    return QRect(port->mapToGlobal(QPoint(0, 0)), port->size());
+  };
+  // The page view once the layout has settled (the sheet list beside it takes its width
+  // again a moment after the window's, later still on a busy desktop): unchanged for half a
+  // second, or after ten.
+  auto settledView = [&] {
+    for (int width = -1, waits = 0; width != view().width() && waits < 20; ++waits) {
+      width = view().width();
+      QTest::qWait(500);
+    }
+    return view();
+  };
+  // The window against the screen's right edge, narrowed until the page view is `width` wide
+  // (as near as the window's controls let it), the page scrolled to its left edge.
+  auto viewAsWideAs = [&](int width) {
+    for (int tries = 0; tries < 8 && std::abs(settledView().width() - width) > 2; ++tries) {
+      const int asked = w.width() - (view().width() - width);
+      w.resize(asked, w.height());
+      QTest::qWaitFor([&] { return w.width() == std::max(asked, w.minimumWidth()); }, 2000);
+      w.move(area.right() + 1 - w.frameGeometry().width(), area.top() + 40);
+      QTest::qWaitFor([&] { return w.frameGeometry().right() == area.right(); }, 2000);
+    }
+    scroll->horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* what;
+    bool boxFits;
+    int viewWidth;
+  } cases[] = {{"a view wider than the box", true, widestBox + 40},
+               {"a view narrower than the box", false, narrowestBox - 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewAsWideAs(c.viewWidth);
+    ASSERT_NEAR(view().width(), c.viewWidth, 2) << "the window is " << w.width() << " wide";
+    // The other sheet shown: its entries from the first field.
+    ClickEntry(list, 1 - list->currentRow());
+    for (int field = 0; field < 2; ++field) {
+      if (field == 1) QTest::keyClick(id->EntryEdit, Qt::Key_Tab);
+      ASSERT_EQ(id->Current, field);
+      const QLabel* marker = id->Labels[field];
+      ASSERT_GT(marker->mapToGlobal(QPoint(marker->width(), 0)).x(), view().right()) << "field " << field;
+      inside(std::string(c.what) + ", field " + std::to_string(field));
+      const QRect box = id->frameGeometry();
+      ASSERT_EQ(box.width() <= view().width(), c.boxFits) << "a box " << box.width() << " wide, field " << field;
+      if (c.boxFits) {
+        EXPECT_TRUE(view().contains(box)) << "field " << field;
+        EXPECT_EQ(box.right(), view().right()) << "field " << field;
+      } else {
+        EXPECT_LE(box.left(), view().left()) << "field " << field;
+        EXPECT_GE(box.right(), view().right()) << "field " << field;
+      }
+    }
   }
 }
 
@@ -359,9 +409,12 @@ TEST(MainWindowCurrentViews, EntryWindowsGoAndComeWithTheScanPage) {
   EXPECT_TRUE(id->isVisible());
   EXPECT_TRUE(manual->isVisible());
   ASSERT_EQ(id->Labels.size(), 2u);
-  const QRect field(id->Labels[id->Current]->mapToGlobal(QPoint(0, 0)), id->Labels[id->Current]->size());
-  EXPECT_LE((id->frameGeometry().center() - field.center()).manhattanLength(), 120)
-      << "the box stands away from its field";
+  // Where the box is put over a field: 30 pixels left of and 25 above the field's marker
+  // (whatever size the box and its frame take on the desktop).
+  const QPoint field = id->Labels[id->Current]->mapToGlobal(QPoint(0, 0));
+  const QPoint at = id->frameGeometry().topLeft();
+  EXPECT_LE((at - (field - QPoint(30, 25))).manhattanLength(), 2)
+      << "the box stands at " << at.x() << "," << at.y() << ", its field at " << field.x() << "," << field.y();
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

@@ -572,8 +572,7 @@ void MainWindow::ShowSelectedSheet(bool readAgain) {
         // The checked copy carries no entries: the overlays stay as they are.
         if (!checked) {
           PointOverlays(Overlays, UnikFolder(tpl), image);
-          ApplyEditModes(Overlays, {TextEntryItem->isChecked(), IdEntryItem->isChecked(),
-                                    BarcodeEntryItem->isChecked(), NumberEntryItem->isChecked()});
+          FollowEditModes();
         }
       }
     } catch (const std::exception&) {

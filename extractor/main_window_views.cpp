@@ -56,6 +56,7 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
   auto* layout = new QVBoxLayout(HtmlViewPage);
   HtmlViewLabel = new QLabel(HtmlViewPage);
   HtmlViewLabel->setObjectName("HtmlViewLabel");
+  GiveWayToTheWindow(HtmlViewLabel);
   layout->addWidget(HtmlViewLabel);
   HtmlView = new QTextBrowser(HtmlViewPage);
   HtmlView->setObjectName("WebBrowser1");

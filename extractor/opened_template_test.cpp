@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +36,8 @@
 #include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "extractor/engine_link.h"
+#include "extractor/entry_windows.h"
+#include "extractor/manual_entries.h"
 #include "extractor/main_exports.h"
 #include "extractor/main_window.h"
 #include "extractor/program_window.h"
@@ -714,6 +717,75 @@ TEST_F(OpenedTemplate, ADroppedEmptyTemplateLeavesNothingOfTheProjectBeforeToIts
   shown.erase("");
   EXPECT_TRUE(shown.empty()) << *shown.begin();
   EXPECT_FALSE(data->AnswerAnalysisBox->isVisible());
+}
+
+
+// "Editable ID" ticked on a sheet of one class's project, then another class's project opened
+// for processing, from the Data Process page's "Open Data File" and from the Data Process
+// menu's: its first sheet is put on show behind that page, and no ID box comes up over it
+// filled with that sheet's ID, where keys typed for the grids would change the sheet's ID (a
+// box came up with the first sheet's ID, and a number typed and Return wrote it into the
+// sheet's entry file). Back on the scan page the box comes back over the sheet then on show,
+// with its ID, where "Editable ID" stays ticked: the menu's item clears the entry modes.
+TEST_F(OpenedTemplate, OpenDataFileBringsNoIdBoxOverTheDataPage) {
+  Extract();
+  const fs::path other = OtherProject();
+  const fs::path otherBatch = other.parent_path() / "exam";
+  const struct {
+    const char* road;
+    bool menu;  // else the Data Process page's button
+  } roads[] = {{"the Data Process page's Open Data File", false}, {"Data Process > Open Data File", true}};
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    fs::remove_all(otherBatch / "unik");
+    const std::string catalogue = ReadFileBytes(ResolvePathNoCase(otherBatch / "katalog.txt")).value_or("");
+    StartedWith x(tpl);
+    QTabBar* tabs = x.window.findChild<QTabWidget*>("pc1")->tabBar();
+    auto clickTab = [&](int index) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+      QCoreApplication::processEvents();
+    };
+    QAction* editableId = x.window.findChild<QAction*>("EditableID");
+    editableId->trigger();
+    EntryOverlayWidget* id = x.window.EntryWindow(EntryKind::Id);
+    QWidget* manual = x.window.findChild<QWidget*>("koreksi");
+    ASSERT_TRUE(id && id->isVisible() && manual && manual->isVisible());
+    if (r.menu) {
+      OpenDataFile(x, other);
+    } else {
+      clickTab(1);
+      ASSERT_NE(x.Data(), nullptr);
+      testsupport::WhenFileDialog(other.string());
+      x.Data()->OpenDataItem->trigger();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(x.DataTab(), 1);
+    ASSERT_EQ(x.window.State().CurrentTemplatePath, other.string());
+    EXPECT_FALSE(id->isVisible()) << "over the Data Process page";
+    EXPECT_FALSE(manual->isVisible()) << "over the Data Process page";
+    // A number and Return typed where the user is, on the Data Process page.
+    QWidget* typedInto = QApplication::focusWidget() ? QApplication::focusWidget() : x.Data();
+    QTest::keyClicks(typedInto, "99999");
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    EXPECT_FALSE(fs::exists(otherBatch / "unik")) << "an entry file was written";
+    EXPECT_EQ(ReadFileBytes(ResolvePathNoCase(otherBatch / "katalog.txt")).value_or(""), catalogue);
+
+    clickTab(0);
+    EXPECT_EQ(editableId->isChecked(), !r.menu);
+    EXPECT_EQ(id->isVisible(), !r.menu);
+    EXPECT_EQ(manual->isVisible(), !r.menu);
+    if (!r.menu) {
+      // The sheet on show is the other project's first, and the box holds its ID.
+      const std::string shown = x.window.State().Catalogue.SheetLines.at(x.window.CurrentSheetIndex);
+      EXPECT_EQ(fs::path(x.window.CurrentImagePath).parent_path(), otherBatch);
+      EXPECT_EQ(id->Current, 0);
+      // As many of its characters as the ID field has columns.
+      const std::string box = id->EntryEdit->text().toStdString();
+      EXPECT_EQ(box.substr(0, 1), "9");
+      EXPECT_TRUE(!box.empty() && IdSeed(shown).at(0).rfind("id=" + box, 0) == 0) << box << " for " << shown;
+    }
+    EXPECT_TRUE(x.messages.empty()) << testsupport::Joined(x.messages);
+  }
 }
 
 }  // namespace

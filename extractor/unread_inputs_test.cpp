@@ -687,16 +687,17 @@ TEST_F(TeachersWeights, ExtractInTheWindowMakesNoScoresWithoutThem) {
 // list with why it could not be written, and says that it holds the scores of the run
 // before (it said only that the file could not be written, the catalogue and the score list
 // disagreeing without a word). The superuser writes into read-only folders: the window then
-// runs as an unprivileged user, in a process of its own.
+// runs as an unprivileged user, in a process of its own, with its folders in a scratch folder
+// that user may reach wherever the clone lies.
 TEST(ReadOnlyTemplateFolder, ExtractInTheWindowSaysTheScoresAreTheRunBefores) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const fs::path dir = FreshTestDir("read_only_template_folder");
+  testing::ProgramUserScratch scratch("read_only_template_folder");
+  if (!scratch.Usable()) GTEST_SKIP() << scratch.WhyNot();
+  const fs::path dir = scratch.path();
   const fs::path folder = dir / "t", has = folder / "exam.has";
   auto extractInItsOwnProcess = [&] {
-    ::setenv("QVR_HOME", (dir / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    fs::create_directories(dir / "home");
-    fs::create_directories(dir / "config");
+    for (const auto& [variable, programFolder] : scratch.ProgramFolders())
+      ::setenv(variable.c_str(), programFolder.c_str(), 1);
     fs::create_directories(folder);
     testsupport::StartTestApp("unread_inputs_test");
     const fs::path tpl = testsupport::DrawSampleBatch(folder, 2);
@@ -725,8 +726,6 @@ TEST(ReadOnlyTemplateFolder, ExtractInTheWindowSaysTheScoresAreTheRunBefores) {
     std::_Exit(told ? 0 : 1);
   };
   EXPECT_EXIT(extractInItsOwnProcess(), ::testing::ExitedWithCode(0), "");
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -41,6 +42,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -1093,6 +1095,45 @@ TEST(WindowsFitTheScreen, TheToolBarsKeepEveryButtonInSight) {
     WaitFor([&] { return OneRow(w); });
     EXPECT_TRUE(OneRow(w)) << "widened, the window left the bars on two rows";
   }
+}
+
+// A batch that lies deep, its paths longer than the screen is wide, opened from File with its
+// first sheet on show: the user still makes the main window as narrow as with a batch that
+// lies near the root, and it stands whole on the screen. The status bar names the page on
+// show and the template stands over the sheet list as far as their room holds (they used to
+// hold the window as wide as their whole text, past the screen's edge).
+TEST(WindowsFitTheScreen, APathLongerThanTheScreenLeavesTheWindowItsWidth) {
+  TempDir dir;
+  const fs::path near = Batch(dir.path(), "exam", {"10001"});
+  const fs::path deepFolder = dir.path() / std::string(120, 'd') / std::string(120, 'e');
+  fs::create_directories(deepFolder);
+  const fs::path deep = Batch(deepFolder, "exam", {"10001"});
+  std::map<std::string, int> narrowest;
+  for (const fs::path& tpl : {near, deep}) {
+    SCOPED_TRACE(tpl.string().size() > 200 ? "deep" : "near the root");
+    {
+      Program extracted;
+      extracted.Extract(tpl);
+    }
+    Program p;
+    MainWindow& w = *p.window;
+    p.chosen = tpl.string();
+    p.Item("&File", "Open Scanned Image")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return w.findChild<QListWidget*>("katalog1")->count() == 1; }));
+    w.setWindowState(w.windowState() & ~Qt::WindowMaximized);
+    SizeTo(w, 0);
+    narrowest[tpl.string().size() > 200 ? "deep" : "near"] = w.width();
+    const QRect area = w.screen()->availableGeometry();
+    w.move(area.topLeft());
+    ASSERT_TRUE(WaitFor([&] { return area.contains(w.frameGeometry()); }))
+        << "the window " << Describe(w.frameGeometry()) << " on the screen " << Describe(area);
+    const std::string page = (tpl.parent_path() / "exam" / "image010.gif").string();
+    const auto panels = w.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(panels.isEmpty());
+    EXPECT_EQ(panels.front()->text().toStdString(), page);
+    EXPECT_EQ(w.findChild<QLabel*>("PanelCombo1")->text().toStdString(), " " + tpl.string());
+  }
+  EXPECT_EQ(narrowest["deep"], narrowest["near"]);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qvr::testing {
 
@@ -21,14 +23,18 @@ inline std::filesystem::path BuiltProgram(const std::string& name) {
 }
 
 // inChild, when given, runs in the new process before qvrX starts (between fork and exec:
-// only calls that are safe there, such as testing::LimitFileSize).
+// only calls that are safe there, such as testing::LimitFileSize). environment: further
+// variables of its environment, name and value, over the test's own.
 inline QvrXRun RunQvrX(const QStringList& args, const std::filesystem::path& home = {},
                        const std::filesystem::path& cwd = {},
-                       const std::function<void()>& inChild = {}) {
+                       const std::function<void()>& inChild = {},
+                       const std::vector<std::pair<std::string, std::filesystem::path>>& environment = {}) {
   QProcess p;
   if (inChild) p.setChildProcessModifier(inChild);
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  for (const auto& [name, value] : environment)
+    env.insert(QString::fromStdString(name), QString::fromStdString(value.string()));
   if (!home.empty()) env.insert("QVR_HOME", QString::fromStdString(home.string()));
   p.setProcessEnvironment(env);
   if (!cwd.empty()) p.setWorkingDirectory(QString::fromStdString(cwd.string()));

@@ -547,10 +547,15 @@ TEST(FinalWindow, FindByNameOverAClassInTwoOrdersAndInTwoHalves) {
                                                    {"class", (whole->dir / "class").string()}});
   EXPECT_EQ(w->ResultTable()->item(0, w->ResultTable()->columnCount() - 1)->text(), " Final");
 
-  // The Source_File column shows each path whole, and the whole path as its tip.
+  // The Source_File column shows each path's end: the whole path where the column holds it,
+  // else the path cut at its start (how long it is follows where the projects lie), and the
+  // whole path as its tip.
   const QTableWidgetItem* path = components->item(1, kSourceFile);
   EXPECT_EQ(path->toolTip().toStdString(), (whole->dir / "class").string());
-  EXPECT_GE(components->columnWidth(kSourceFile), QFontMetrics(components->font()).horizontalAdvance(path->text()));
+  EXPECT_EQ(components->textElideMode(), Qt::ElideLeft);
+  const QString end = QString::fromUtf8("\u2026/") + QString::fromStdString(fs::path(path->toolTip().toStdString()).filename().string());
+  EXPECT_GE(components->columnWidth(kSourceFile), QFontMetrics(components->font()).horizontalAdvance(end))
+      << "the project's name is cut too";
 
   // The class in two halves: sheets 1-20, then sheets 21-40. The halves share no ID, so a name
   // met once in each half (BRUNO, LUCIA, ALICE) cannot be told from one student under two IDs:
