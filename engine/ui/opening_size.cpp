@@ -7,10 +7,12 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace qvr {
 
@@ -54,6 +56,36 @@ QRect MenuBarOnScreen(const QWidget* owner) {
   return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
 }
 
+// Where the user gives the owner commands, as it stands on the screen: its menu bar and the
+// tool bars it shows, one rectangle each.
+std::vector<QRect> CommandBarsOnScreen(const QWidget* owner) {
+  std::vector<QRect> out;
+  if (const QRect menus = MenuBarOnScreen(owner); !menus.isEmpty()) out.push_back(menus);
+  for (const QToolBar* b : owner->findChildren<QToolBar*>())
+    if (b->isVisible() && b->window() == owner) out.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+  return out;
+}
+
+// The line under which a window laid over the owner leaves its commands in sight: under the
+// menu bar and the tool bars in the owner's upper half, else under its title bar.
+int UnderCommandsOf(const QWidget* owner) {
+  int top = owner->geometry().top();
+  const int middle = owner->geometry().center().y();
+  for (const QRect& bar : CommandBarsOnScreen(owner))
+    if (bar.top() < middle) top = std::max(top, bar.bottom() + 1);
+  return top;
+}
+
+// The program's main window: the main window shown that is a plain window (not one a
+// command opened), other than `window`.
+const QWidget* ProgramMainWindow(const QWidget* window) {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Window &&
+        qobject_cast<const QMainWindow*>(w))
+      return w;
+  return nullptr;
+}
+
 }  // namespace
 
 void OpenWhole(QWidget* window, QSize wanted) {
@@ -85,12 +117,18 @@ void KeepOnScreen(QWidget* window) {
 
 bool CoversMenusOf(const QWidget* window, const QWidget* owner) {
   if (!owner) return false;
-  const QRect menus = MenuBarOnScreen(owner);
   const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
-  return !menus.isEmpty() && frame.intersects(menus);
+  for (const QWidget* w : {owner, ProgramMainWindow(window)})
+    if (w && w != window)
+      for (const QRect& bar : CommandBarsOnScreen(w))
+        if (frame.intersects(bar)) return true;
+  return false;
 }
 
-void OpenBesideOwner(QWidget* window, const QWidget* owner) {
+namespace {
+
+// Beside the owner (OpenBesideOwner), or inside it at its right side (OpenInsideOwnerAtRight).
+void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
   if (!owner || owner == window || !owner->isVisible()) {
     OpenCentred(window);
     return;
@@ -117,23 +155,40 @@ void OpenBesideOwner(QWidget* window, const QWidget* owner) {
   const QSize frame = window->size() + border;
   const QRect beside = owner->frameGeometry();
   QPoint corner;
-  if (area.right() - beside.right() >= frame.width()) {
+  if (!insideRight && area.right() - beside.right() >= frame.width()) {
     corner = Inside(area, QPoint(beside.right() + 1, beside.top()), frame);
-  } else if (beside.left() - area.left() >= frame.width()) {
+  } else if (!insideRight && beside.left() - area.left() >= frame.width()) {
     corner = Inside(area, QPoint(beside.left() - frame.width(), beside.top()), frame);
   } else {
-    // Over the owner: under its menu bar (under its title bar when it shows none).
-    const QRect menus = MenuBarOnScreen(owner);
-    const int top = std::max(area.top(), menus.isEmpty() ? owner->geometry().top() : menus.bottom() + 1);
+    // Over the owner: under its menu bar and tool bars (under its title bar without them).
+    const int top = std::max(area.top(), UnderCommandsOf(owner));
     const int room = area.bottom() + 1 - top;
     if (frame.height() > room) {
       const int height = std::max(window->minimumHeight(), room - border.height());
       window->resize(window->width(), height);
     }
     const QSize now = window->size() + border;
-    const QPoint middle(beside.center().x() - now.width() / 2, top);
+    const QPoint middle(insideRight ? owner->geometry().right() + 1 - now.width() : beside.center().x() - now.width() / 2,
+                        top);
     // Across it stays whole on the screen; down it keeps under the menus while it fits.
     corner = QPoint(Inside(area, middle, now).x(), top + now.height() <= area.bottom() + 1 ? top : Inside(area, middle, now).y());
+  }
+  // Wherever the owner stands, the main window's menus and tool bars stay in sight too: a
+  // window that would lie over them goes down under them, its height cut to the room left.
+  if (const QWidget* main = ProgramMainWindow(window); main && main != owner) {
+    const std::vector<QRect> bars = CommandBarsOnScreen(main);
+    for (bool moved = true; moved;) {
+      moved = false;
+      const QRect frameNow(corner, window->size() + border);
+      for (const QRect& bar : bars)
+        if (frameNow.intersects(bar) && bar.bottom() + 1 > corner.y()) {
+          corner.setY(bar.bottom() + 1);
+          moved = true;
+        }
+    }
+    const int room = area.bottom() + 1 - corner.y();
+    if (window->height() + border.height() > room)
+      window->resize(window->width(), std::max(window->minimumHeight(), room - border.height()));
   }
   // move() places the border's corner, except on a window made but not yet framed, which it
   // places by its inside: that one's native window is asked to place its border there.
@@ -141,5 +196,11 @@ void OpenBesideOwner(QWidget* window, const QWidget* owner) {
   if (window->testAttribute(Qt::WA_WState_Created) && !framed && window->windowHandle())
     window->windowHandle()->setFramePosition(corner);
 }
+
+}  // namespace
+
+void OpenBesideOwner(QWidget* window, const QWidget* owner) { PlaceByOwner(window, owner, false); }
+
+void OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner) { PlaceByOwner(window, owner, true); }
 
 }  // namespace qvr

@@ -17,14 +17,21 @@ void OpenWhole(QWidget* window, QSize wanted = {});
 // border included, lies on it. Size it first (OpenWhole).
 void OpenCentred(QWidget* window);
 
-// Places a window about to be shown where it leaves its owner's menus in sight: beside the
-// owner (right, else left) when the owner's screen has room for the whole window there, else
-// over the owner with its border's top right under the owner's menu bar, in the middle across;
-// its height cut, as far as it may go, to the room under the menus. Whole on the free area of
+// Places a window about to be shown where it leaves its owner's menus and tool bars in sight:
+// beside the owner (right, else left) when the owner's screen has room for the whole window
+// there, else over the owner with its border's top right under the owner's menu bar and tool
+// bars, in the middle across; its height cut, as far as it may go, to the room under them.
+// Clear of the program's main window's menus and tool bars too, whoever the owner is. Whole on the free area of
 // the screen. Without an owner, in the middle of the screen (OpenCentred). Size it first.
 void OpenBesideOwner(QWidget* window, const QWidget* owner);
 
-// Whether the window, border included, covers part of the owner's menu bar.
+// Places a window about to be shown inside its owner at the owner's right side, its top under
+// the owner's menus and tool bars, its height cut to the room there; whole on the screen.
+// Without an owner, in the middle of the screen. Size it first.
+void OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner);
+
+// Whether the window, border included, covers part of the menu bar or tool bars of its owner
+// or of the program's main window.
 bool CoversMenusOf(const QWidget* window, const QWidget* owner);
 
 // Moves a shown window the least way that brings it, border included, whole onto the free

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -57,12 +58,13 @@ const QWidget* OwnerFor(const QWidget* window) {
 
 // Marks the window as a window of the whole program each time it is shown and, when it
 // places its window, places it at each opening from hidden (at the first always, later when
-// its old place would hide its owner's menus).
+// its old place would hide its owner's menus or tool bars).
 class OwnedWindowKeeper : public QObject {
  public:
   static constexpr const char* kName = "qvrOwnedWindowKeeper";
 
-  OwnedWindowKeeper(QWidget* window, bool places) : QObject(window), window_(window), places_(places) {
+  OwnedWindowKeeper(QWidget* window, bool places, OwnedPlace place)
+      : QObject(window), window_(window), places_(places), place_(place) {
     setObjectName(kName);
     window->installEventFilter(this);
   }
@@ -95,8 +97,13 @@ class OwnedWindowKeeper : public QObject {
       if (places_) {
         const QWidget* owner = OwnerFor(window_);
         if (!placed_ || CoversMenusOf(window_, owner)) {
-          OpenBesideOwner(window_, owner);
+          if (place_ == OwnedPlace::InsideRight)
+            OpenInsideOwnerAtRight(window_, owner);
+          else
+            OpenBesideOwner(window_, owner);
           placed_ = true;
+          placedAt_ = window_->pos();
+          SettleWherePlaced();
         }
       }
     }
@@ -104,25 +111,42 @@ class OwnedWindowKeeper : public QObject {
   }
 
  private:
+  // A window manager may take the place given to a window it has not framed yet for that of
+  // its inside (it does so for a dialog of a window): once the window stands framed, a border
+  // found elsewhere is moved where it was placed.
+  void SettleWherePlaced() {
+    auto* watch = new QTimer(this);
+    watch->setInterval(20);
+    connect(watch, &QTimer::timeout, this, [this, watch, tries = 0]() mutable {
+      const bool framed = window_->isVisible() && window_->frameGeometry() != window_->geometry();
+      if (framed && window_->frameGeometry().topLeft() != placedAt_) window_->move(placedAt_);
+      if (framed || !window_->isVisible() || ++tries >= 100) watch->deleteLater();
+      if (framed || !window_->isVisible() || tries >= 100) watch->stop();
+    });
+    watch->start();
+  }
+
   QWidget* window_;
   const bool places_;
+  const OwnedPlace place_;
   bool placed_ = false;
+  QPoint placedAt_;  // where the window's border was placed
   QPointer<QWindow> watched_;
 };
 
 // The keeper of the window, made when it has none yet.
-void Keep(QWidget* window, bool places) {
+void Keep(QWidget* window, bool places, OwnedPlace place = OwnedPlace::Beside) {
   if (!window->findChild<QObject*>(OwnedWindowKeeper::kName, Qt::FindDirectChildrenOnly))
-    new OwnedWindowKeeper(window, places);
+    new OwnedWindowKeeper(window, places, place);
 }
 
 }  // namespace
 
-void OpenAsOwnedWindow(QWidget* window) {
+void OpenAsOwnedWindow(QWidget* window, OwnedPlace place) {
   if (window->windowType() == Qt::Window)
     window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint | (window->windowFlags() & Qt::WindowStaysOnTopHint));
-  Keep(window, true);
+  Keep(window, true, place);
 }
 
 void KeepAboveTheProgram(QWidget* window) { Keep(window, false); }
