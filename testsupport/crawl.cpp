@@ -1114,6 +1114,7 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     const std::string name = WindowName(w);
     entry.Effects.push_back(std::string(pass) + "window shown: " + name);
     CheckOpened(w, entry, pass);
+    if (guard) CheckBesideMain(guard, entry, pass);
     if (!guard) continue;
     const std::string key = WindowKey(w);
     if (depth < setup_.MaxDepth && !walkedWindows_.count(key)) {
@@ -1530,6 +1531,77 @@ void Crawl::CheckOpened(QWidget* shown, CrawlEntry& entry, const std::string& pa
     gridLooks_[v] = {v, ModelText(v) + " in " + SizeText(v->viewport()->size())};
     if (!CutCells(v).empty()) cutReported_.insert(WindowName(window) + " / " + GridName(v));
   }
+}
+
+namespace {
+
+// The main window's menus and tool bars as they stand on the screen, each with its kind.
+std::vector<std::pair<QRect, std::string>> CommandBarsOf(QWidget* main) {
+  std::vector<std::pair<QRect, std::string>> out;
+  auto add = [&](QWidget* bar, const char* kind) {
+    if (bar && bar->isVisible() && bar->window() == main)
+      out.emplace_back(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()), kind);
+  };
+  if (auto* m = qobject_cast<QMainWindow*>(main)) add(m->menuWidget(), "menus");
+  for (QMenuBar* b : main->findChildren<QMenuBar*>()) add(b, "menus");
+  for (QToolBar* b : main->findChildren<QToolBar*>()) add(b, "tool bar");
+  return out;
+}
+
+void WaitMs(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+void Crawl::CheckBesideMain(QWidget* shown, CrawlEntry& entry, const std::string& pass) {
+  const QPointer<QWidget> window(shown);
+  QWidget* main = main_;
+  if (!desktop_ || !main || !window || window == main || window->isModal() || !window->isVisible() ||
+      IsStandardDialog(window) || !main->isVisible() || main->isMinimized())
+    return;
+  const std::string name = "\"" + WindowName(window) + "\"";
+  if (!WaitUntilManaged(window)) return;
+  const QRect frame = window->frameGeometry();
+  for (const auto& [bar, kind] : CommandBarsOf(main))
+    if (frame.intersects(bar)) {
+      std::ostringstream s;
+      s << name << " opens over the main window's " << kind << " (its border at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << ", the bar at " << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height() << ")";
+      entry.Faults.push_back(pass + s.str());
+      break;
+    }
+  // Stacking and minimising are the window's own, whatever item shows it: looked at once.
+  if (!keptAbove_.insert(WindowName(window)).second) return;
+  // A click on the main window: the window manager raises it and gives it the focus.
+  main->raise();
+  main->activateWindow();
+  QElapsedTimer clock;
+  clock.start();
+  while (QApplication::activeWindow() != main && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  WaitMs(100);
+  if (!window) return;
+  if (window->isVisible() && !StackedAbove(window, main))
+    entry.Faults.push_back(pass + name + " falls behind the main window after a click on the main window");
+  // Minimised as its title bar's button does (a window without a border has none): the main
+  // window stays up.
+  if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  window->showMinimized();
+  if (WaitUntilMinimised(window)) {
+    WaitMs(300);
+    if (HeldMinimised(main) || main->isMinimized() || !main->isVisible())
+      entry.Faults.push_back(pass + name + " takes the main window with it when minimised");
+  } else if (window && window->isVisible()) {
+    entry.Faults.push_back(pass + name + " cannot be minimised");
+  }
+  if (main->isMinimized()) main->showNormal();
+  if (window && window->isVisible()) {
+    window->showNormal();
+    WaitUntilManaged(window);
+  }
+  WaitMs(50);
 }
 
 void Crawl::CheckGridTexts(CrawlEntry& entry, const std::string& pass) {

@@ -12,7 +12,9 @@
 // at each window and dialog as it opens: it must be the top window the user can reach in
 // the window manager's stacking order and take a click, lie within the screen, show its
 // controls and its grids' first rows whole and its grids' texts uncut; and the window an
-// item was pressed in must not fall behind another window. Every window the item opened is walked in turn and closed through its
+// item was pressed in must not fall behind another window. A window that is not modal must
+// open clear of the main window's menus and tool bars, stay above the main window after a
+// click there, and go alone when minimised. Every window the item opened is walked in turn and closed through its
 // own close path before the next item. It records what each item did that a user could
 // see (a window or dialog shown, a message, a file written in the project folder, a grid,
 // list, text or status line changed, a window's picture changed) and prints a report.
@@ -156,6 +158,10 @@ class Crawl : public QObject {
   void FlushLate(CrawlEntry& entry);
   // On a desktop: the opening faults of a window an item opened, as faults of the item.
   void CheckOpened(QWidget* window, CrawlEntry& entry, const std::string& pass);
+  // On a desktop: a window (not modal) an item opened works beside the main window: it
+  // opens clear of the main window's menus and tool bars, stays above it after a click on
+  // the main window, and minimised goes alone, the main window staying up.
+  void CheckBesideMain(QWidget* window, CrawlEntry& entry, const std::string& pass);
   // On a desktop: cut cell texts of grids whose content changed since they were looked at,
   // each reported once.
   void CheckGridTexts(CrawlEntry& entry, const std::string& pass);
@@ -201,6 +207,7 @@ class Crawl : public QObject {
   // The grids whose cells were looked at, with their content then.
   std::map<QObject*, std::pair<QPointer<QObject>, std::string>> gridLooks_;
   std::set<std::string> cutReported_;  // grids whose cut texts were reported
+  std::set<std::string> keptAbove_;    // windows whose stacking and minimising were looked at
 };
 
 }  // namespace qvr::testing

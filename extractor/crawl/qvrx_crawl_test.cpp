@@ -129,7 +129,8 @@ struct ProgramWindow {
     // Workers of a parallel batch are the program itself: qvrX, not this test.
     w.Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
     w.Parallel->ExeFileName = "qvrX";
-    w.show();
+    // Maximised, as the program starts for a user.
+    w.showMaximized();
     w.OpenScannedImage(tpl.string());
   }
 };

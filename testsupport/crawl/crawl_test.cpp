@@ -30,8 +30,10 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "testsupport/desktop.h"
 #include "testsupport/test_app.h"
 #include "testsupport/testdirs.h"
@@ -260,6 +262,8 @@ struct OnTopSample {
     w.setCentralWidget(answer);
     w.resize(900, 700);
     tool = new QDialog(&w, Qt::Tool | Qt::WindowStaysOnTopHint);
+    // A window of the whole program, minimised alone, as the programs' own are.
+    KeepAboveTheProgram(tool);
     tool->setWindowTitle("Tool");
     auto* layout = new QVBoxLayout(tool);
     auto* ask = new QPushButton(withFault ? "Ask alone" : "Ask", tool);
@@ -315,6 +319,105 @@ TEST(CrawlOnDesktop, ADialogUnderAWindowThatStaysOnTopFailsTheCrawl) {
   EXPECT_TRUE(known.Faults().empty()) << known.Report("known");
   EXPECT_NE(known.Report("known").find("   known:   \"Sure?\" opens under \"Tool\""), std::string::npos)
       << known.Report("known");
+}
+
+// A main window with menus and a tool bar whose one item opens a window that is not modal:
+// each case opens it another way, and the crawl reports what a user meets with it.
+TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
+  qvr::testsupport::StartTestApp("crawl_test");
+  if (!OnDesktop()) GTEST_SKIP() << "needs an X display with a window manager (the desktop run)";
+  struct Case {
+    const char* what;
+    // Makes the window, given the main window, and shows it.
+    std::function<QWidget*(QMainWindow&)> open;
+    const char* fault;  // empty: none
+  };
+  auto beside = [](QWidget* shown, QMainWindow& main) {
+    shown->resize(300, 200);
+    shown->move(main.frameGeometry().right() + 20, main.frameGeometry().top() + 40);
+  };
+  const Case cases[] = {
+      {"over the main window's menus, where the screen's corner is",
+       [](QMainWindow& main) -> QWidget* {
+         auto* shown = new QWidget(&main, Qt::Window);
+         KeepAboveTheProgram(shown);
+         shown->resize(300, 200);
+         shown->move(main.frameGeometry().topLeft());
+         shown->show();
+         return shown;
+       },
+       "\"Shown\" opens over the main window's menus"},
+      {"over the main window's tool bar, under its menus",
+       [](QMainWindow& main) -> QWidget* {
+         auto* shown = new QWidget(&main, Qt::Window);
+         KeepAboveTheProgram(shown);
+         shown->resize(300, 200);
+         auto* bar = main.findChild<QToolBar*>();
+         shown->move(main.frameGeometry().left() + 100, bar->mapToGlobal(QPoint(0, 0)).y() + 4);
+         shown->show();
+         return shown;
+       },
+       "\"Shown\" opens over the main window's tool bar"},
+      {"a window of its own, beside",
+       [&](QMainWindow& main) -> QWidget* {
+         auto* shown = new QWidget(nullptr, Qt::Window);
+         beside(shown, main);
+         shown->show();
+         return shown;
+       },
+       "\"Shown\" falls behind the main window after a click on the main window"},
+      {"a tool window bound to the main window, beside",
+       [&](QMainWindow& main) -> QWidget* {
+         auto* shown = new QDialog(&main, Qt::Tool);
+         beside(shown, main);
+         shown->show();
+         return shown;
+       },
+       "\"Shown\" takes the main window with it when minimised"},
+      {"opened as a window of the whole program, beside",
+       [](QMainWindow& main) -> QWidget* {
+         auto* shown = new QWidget(&main, Qt::Window);
+         OpenAsOwnedWindow(shown);
+         shown->resize(300, 200);
+         shown->show();
+         return shown;
+       },
+       ""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QMainWindow main;
+    main.setWindowTitle("Main");
+    main.setCentralWidget(new QLabel("work"));
+    main.addToolBar("Bar")->addAction("Go");
+    const QRect area = main.screen()->availableGeometry();
+    main.resize(area.width() / 2, area.height() / 2);
+    main.move(area.topLeft() + QPoint(40, 40));
+    std::unique_ptr<QWidget> shown;
+    main.menuBar()->addMenu("&Window")->addAction("&Open", &main, [&] {
+      shown.reset(c.open(main));
+      shown->setWindowTitle("Shown");
+    });
+    CrawlSetup setup;
+    setup.ProjectFolder = dir.path();
+    setup.SaveFolder = dir.path() / "out";
+    setup.MaxDepth = 0;
+    Crawl crawl(setup);
+    crawl.Walk(&main, "Main");
+    const std::string report = crawl.Report(c.what);
+    const CrawlEntry* open = Find(crawl, "Main | Window > Open");
+    ASSERT_TRUE(open) << report;
+    EXPECT_TRUE(Has(open->Effects, "window shown: Shown")) << report;
+    if (*c.fault)
+      EXPECT_TRUE(Has(open->Faults, c.fault)) << report;
+    else
+      EXPECT_TRUE(crawl.Faults().empty()) << report;
+    // Each case reports its own fault alone.
+    for (const Case& other : cases)
+      if (*other.fault && std::string(other.fault) != c.fault) EXPECT_FALSE(Has(open->Faults, other.fault)) << report;
+    shown.reset();
+  }
 }
 
 // The looks at a window as it opens: each case a window with one fault, and the fault the
