@@ -19,6 +19,7 @@
 
 #include "engine/core/tokens.h"
 #include "engine/template/template_model.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -59,6 +60,8 @@ QRect VisiblePageArea(const QWidget* marker) {
 // ---- Manual Entry ----
 
 ManualEntryWindow::ManualEntryWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  // Above the program's windows and minimised alone; it places itself.
+  KeepAboveTheProgram(this);
   setObjectName("koreksi");
   setWindowTitle("Manual Entry");
   auto* layout = new QVBoxLayout(this);
@@ -97,6 +100,8 @@ EntryOverlayWidget::EntryOverlayWidget(EntryKind kind, EntryOverlayHost& host, M
       Kind(kind),
       host_(host),
       entries_(manual) {
+  // Above the program's windows and minimised alone; it stands over its field.
+  KeepAboveTheProgram(this);
   static const char* names[] = {"Malaya", "Makasar", "Makobar", "Makonum"};
   setObjectName(names[static_cast<int>(kind)]);
   setBackgroundRole(QPalette::Highlight);

@@ -16,6 +16,7 @@
 
 #include "engine/core/files.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "extractor/main_window.h"
 #include "extractor/popup_tool_button.h"
 #include "results/commands/xmlexport.h"
@@ -96,6 +97,7 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
   connect(codePage, &QAction::triggered, this, [this] {
     if (!PageCodeWindow) {
       PageCodeWindow = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+      OpenAsOwnedWindow(PageCodeWindow);
       PageCodeWindow->setObjectName("PageCode");
       PageCodeWindow->setWindowTitle("PageCode");
       auto* l = new QVBoxLayout(PageCodeWindow);
@@ -104,7 +106,6 @@ void MainWindow::BuildViewCommands(QMenu* file, QMenu* dataProcess, QMenu* revie
       l->addWidget(picture);
       PageCodeWindow->adjustSize();
     }
-    PageCodeWindow->move(PageCodeWindow->x(), -10);
     ShowInFront(PageCodeWindow);
   });
 

@@ -12,6 +12,7 @@
 #include "designer/render/designrender.h"
 #include "designer/render/renderer.h"
 #include "designer/render/sheetoutput.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -28,6 +29,7 @@ QImage BuiltinTemplatePreview(int index) {
 }
 
 NewFromTemplateDialog::NewFromTemplateDialog(DesignerWindow& form) : QDialog(&form), form_(form) {
+  OpenAsOwnedWindow(this);
   setObjectName("template");
   setWindowTitle("New From Template");
   auto* row = new QHBoxLayout(this);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "designer/app/designer_window.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -48,6 +49,8 @@ TraceWindow::TraceWindow(QWidget* parent) : QDialog(parent) {
 
 UndoListWindow::UndoListWindow(DesignerWindow& form)
     : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+  // The list follows the design's edits: inside the window at its right side.
+  OpenAsOwnedWindow(this, OwnedPlace::InsideRight);
   setObjectName("log");
   setWindowTitle("Undo-Redo");
   auto* layout = new QVBoxLayout(this);
@@ -112,6 +115,7 @@ bool SnapshotWindow::eventFilter(QObject* o, QEvent* e) {
 
 PageNavigatorWindow::PageNavigatorWindow(DesignerWindow& form)
     : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
+  OpenAsOwnedWindow(this);
   setObjectName("mini");
   setWindowTitle("Navigator");
   setAutoFillBackground(true);

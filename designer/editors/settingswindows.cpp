@@ -28,6 +28,7 @@
 #include "designer/editors/language.h"
 #include "engine/core/tokens.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -154,6 +155,7 @@ void ColourBox::Chosen(int index) {
 
 SheetOptionsWindow::SheetOptionsWindow(DesignerState& state, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), State(state) {
+  OpenAsOwnedWindow(this);
   setObjectName("Opsi");
   setWindowTitle("Options");
   QFont arial("Arial");
@@ -556,6 +558,7 @@ void CustomSizeDialog::AcceptSize() {
 
 ExtrasEditorWindow::ExtrasEditorWindow(DesignerState& state, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), State(state) {
+  OpenAsOwnedWindow(this);
   setObjectName("global_edit");
   setWindowTitle("Extras Edit");
   setSizeGripEnabled(true);

@@ -23,6 +23,7 @@
 
 #include "engine/options/extractor_options.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "engine/ui/slider_scale.h"
 
 namespace qvr {
@@ -39,6 +40,7 @@ OptionsWindow::OptionsWindow(ExtractorOptions& state, OptionsWindowHooks hooks, 
   setWindowTitle("Options");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowStaysOnTopHint);
+  OpenAsOwnedWindow(this);
   Build();
   ShowState();
 }
@@ -478,10 +480,8 @@ void OptionsWindow::ShowPage(int n) {
   ShowState();
   pages_->setCurrentIndex(n);
   options_.RememberForCancel();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    adjustSize();
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  // Placed, at its first opening, beside the window it serves (OpenAsOwnedWindow).
+  adjustSize();
   if (options_.StayOnTop) {
     setModal(false);
     ShowInFront(this);

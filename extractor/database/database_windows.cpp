@@ -19,6 +19,7 @@
 
 #include "engine/core/files.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
@@ -85,6 +86,7 @@ void ShowTable(QTableWidget* grid, const DbfTable* t, const std::vector<int>& ro
 
 RegistrationTableWindow::RegistrationTableWindow(RegistrationTableState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool), state_(state) {
+  OpenAsOwnedWindow(this);
   setObjectName("Databis");
   setWindowTitle("DataBase");
   auto* top = new QVBoxLayout(this);
@@ -284,6 +286,7 @@ bool KeyNameFieldsDialog::ChooseFields(const std::vector<std::string>& fields, s
 
 RegistrationCheckWindow::RegistrationCheckWindow(RegistrationCheckState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state) {
+  OpenAsOwnedWindow(this);
   setObjectName("Register_Exam");
   setWindowTitle("Register-Exam");
   auto* top = new QVBoxLayout(this);

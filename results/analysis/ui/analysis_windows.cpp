@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/commands/datacommands.h"
 #include "results/data/ui/data_window.h"
 
@@ -53,6 +54,7 @@ QAction* AddItem(QMenu* menu, const char* caption, const char* name) {
 // Advance Analysis
 
 GroupAnalysisWindow::GroupAnalysisWindow(GroupAnalysisState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  OpenAsOwnedWindow(this);
   setObjectName("TAnalisis_CBT");
   setWindowTitle("Advance Analysis");
   auto* outer = new QVBoxLayout(this);
@@ -158,6 +160,7 @@ void GroupAnalysisWindow::closeEvent(QCloseEvent* event) {
 
 QuestionAnalysisWindow::QuestionAnalysisWindow(QuestionAnalysisState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
+  OpenAsOwnedWindow(this);
   setObjectName(state.Difficulty() ? "TFormQuestionAnalysis_sukar" : "TFormQuestionAnalysis");
   setWindowTitle(state.Difficulty() ? "Question Analysis_Diff" : "Question Analysis");
   auto* outer = new QVBoxLayout(this);
@@ -232,6 +235,7 @@ void ItemDifficultyWindow::Recalculate() {
 // Answer Classification
 
 AnswerClassificationWindow::AnswerClassificationWindow(ClassificationState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+  OpenAsOwnedWindow(this);
   setObjectName("TKLAS");
   setWindowTitle("Answer Classification");
   ClassGrid = NewGrid("sg");

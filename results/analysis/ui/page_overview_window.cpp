@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/data/ui/gridview.h"
 
 namespace qvr {
 
 PageOverviewWindow::PageOverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+  OpenAsOwnedWindow(this);
   setObjectName("TAutoGroup");
   setWindowTitle("AutoGroup");
   resize(640, 300);

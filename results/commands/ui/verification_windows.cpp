@@ -9,6 +9,7 @@
 
 #include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
+#include "engine/ui/owned_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/commands/verification.h"
 
@@ -17,6 +18,7 @@ namespace qvr {
 CatalogueGridWindow::CatalogueGridWindow(const char* objectName, const char* caption, const char* button,
                                          GridSorter& sorter, QWidget* parent)
     : QWidget(parent, Qt::Window), sorter_(sorter) {
+  OpenAsOwnedWindow(this);
   setObjectName(objectName);
   setWindowTitle(caption);
   resize(640, kOpeningHeight);

@@ -15,6 +15,7 @@
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 #include "results/commands/grid_exports.h"
 #include "results/data/gridsort.h"
 #include "results/data/ui/gridview.h"
@@ -39,6 +40,7 @@ std::string WithoutExtension(const std::string& file) {
 ProjectListWindow::ProjectListWindow(std::vector<ProjectRow>& rows, StringGrid& result, GridSorter& sorter,
                                      ReportEngine& report, GridExports& workbooks, QWidget* parent)
     : QMainWindow(parent), rows_(rows), result_(result), sorter_(sorter), report_(report), workbooks_(workbooks) {
+  OpenAsOwnedWindow(this);
   sorter_.TextWidth = [this](std::string_view s) {
     return fontMetrics().horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
   };
