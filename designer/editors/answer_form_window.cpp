@@ -18,7 +18,9 @@
 #include "designer/editors/preview.h"
 #include "designer/render/sheetoutput.h"
 #include "engine/core/tokens.h"
+#include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -38,6 +40,10 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   setObjectName("Generate");
   setWindowTitle("Make Answer");
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  // A window of the whole program rather than of the designer window: minimised, it goes
+  // alone and leaves the designer window up; it stays above that window after a click there;
+  // it opens beside it, clear of its menus, and comes back where it was left.
+  OpenAsOwnedWindow(this);
   auto* layout = new QVBoxLayout(this);
   AnswerGrid = new QTableWidget(0, 5, this);
   AnswerGrid->setObjectName("sg");
@@ -73,6 +79,9 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   EntryWindow = new QDialog(this);
   EntryWindow->setObjectName("EntryWindow");
   EntryWindow->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  // Minimised, it goes alone too; it is placed in the middle of the screen at its first
+  // opening (OpenEntry).
+  KeepAboveTheProgram(EntryWindow);
   auto* entryLayout = new QVBoxLayout(EntryWindow);
   EntryBox = new QGroupBox(EntryWindow);
   EntryBox->setObjectName("GroupBox1");
@@ -165,7 +174,11 @@ void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AnswerGrid) + margins.left() +
                    margins.right();
   OpenWhole(this, QSize(std::max({width(), 180, wide}), 18 * std::min(rows, 20) + 80));
-  show();
+  // Opened again where it was left, whole on the screen: a design with more rows makes it
+  // taller there.
+  KeepOnScreen(this);
+  // Minimised, it comes back: on a desktop without a task bar this command is the way back.
+  ShowInFront(this);
 }
 
 bool AnswerFormWindow::SaveAnswers() {
@@ -242,10 +255,13 @@ void AnswerFormWindow::OpenEntry(int row) {
   }
   EntryGrid->setCurrentCell(0, 1);
   EntryWindow->resize(std::max(EntryWindow->width(), 120), 18 * (EntryGrid->rowCount() + 1) + 110);
-  EntryWindow->show();
-  // The keys go straight to the items.
-  EntryWindow->raise();
-  EntryWindow->activateWindow();
+  if (!entryPlaced_) {
+    OpenCentred(EntryWindow);
+    entryPlaced_ = true;
+  }
+  KeepOnScreen(EntryWindow);
+  // In front with the keys, which go straight to the items; back from minimised too.
+  ShowInFront(EntryWindow);
   EntryGrid->setFocus();
 }
 

@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -252,6 +255,154 @@ TEST(GeneratorEndToEnd, TheSavedMessageStaysAboveTheGenerator) {
   EXPECT_EQ(told, std::vector<std::string>{gif.string() + "\nis saved"});
   EXPECT_TRUE(fs::exists(gif));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Where the window stands on the screen, its border included, once the window manager has
+// taken it up and left it in its place (at once offscreen).
+QRect SettledFrame(QWidget* w) {
+  if (testing::OnDesktop()) {
+    EXPECT_TRUE(testing::WaitUntilManaged(w)) << w->windowTitle().toStdString();
+  }
+  QRect last = w->frameGeometry();
+  for (int i = 0; i < 30; ++i) {
+    QTest::qWait(100);
+    if (w->frameGeometry() == last) break;
+    last = w->frameGeometry();
+  }
+  return last;
+}
+
+std::string Describe(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+QRect MenuBarOnScreen(DesignerWindow& form) {
+  return QRect(form.menuBar()->mapToGlobal(QPoint(0, 0)), form.menuBar()->size());
+}
+
+// Whether the window, border included, lies whole on the free area of its screen, clear of
+// the designer window's menu bar.
+::testing::AssertionResult ClearOfTheMenusOnTheScreen(DesignerWindow& form, QWidget* w) {
+  const QRect frame = SettledFrame(w);
+  const QRect area = w->screen()->availableGeometry();
+  if (!area.contains(frame))
+    return ::testing::AssertionFailure() << Describe(frame) << " not whole on the screen " << Describe(area);
+  if (frame.intersects(MenuBarOnScreen(form)))
+    return ::testing::AssertionFailure() << Describe(frame) << " over the menu bar at "
+                                         << Describe(MenuBarOnScreen(form));
+  return ::testing::AssertionSuccess();
+}
+
+// Moves the window as a drag by its title bar does: its border's top left corner to `to`,
+// asked of its native window, so that the window learns of its new place only afterwards.
+void DragTo(QWidget* w, QPoint to) {
+  w->windowHandle()->setFramePosition(to);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().topLeft() == to; }, 3000))
+      << "dragged to " << to.x() << "," << to.y() << ", stands at " << Describe(w->frameGeometry());
+  SettledFrame(w);
+}
+
+// The designer window the active one, as after the user's click into it, standing still.
+void DesignerInFront(Session& s) {
+  ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
+  SettledFrame(s.form.get());
+}
+
+// File > Make Form Answer opens the generator beside the designer window, clear of its menus;
+// closed and opened again, it comes back where it was, also where the user dragged it. Only
+// a place over the designer window's menus or off the screen is given up, for one clear of
+// the menus and whole on the screen. It opened centred over the designer window at each
+// opening, on a desktop some 40 pixels lower the second time, and forgot where it was dragged.
+TEST(GeneratorEndToEnd, MakeAnswerComesBackWhereItWasLeft) {
+  Session s("answer_place");
+  DesignerInFront(s);
+  s.form->AnswerFormItem->trigger();
+  AnswerFormWindow* g = s.form->AnswerForm;
+  ASSERT_TRUE(g && g->isVisible());
+  EXPECT_TRUE(ClearOfTheMenusOnTheScreen(*s.form, g));
+  const QRect area = g->screen()->availableGeometry();
+  const QRect menus = MenuBarOnScreen(*s.form);
+  struct Case {
+    const char* name;
+    std::function<QPoint(QRect)> dragTo;  // where the user drags it first, if anywhere
+    std::function<void()> close;
+    bool stays;  // whether it comes back where it was left
+  } cases[] = {
+      {"closed with Esc", nullptr, [&] { QTest::keyClick(g, Qt::Key_Escape); }, true},
+      {"closed by its close button", nullptr, [&] { g->close(); }, true},
+      {"opened again at once", nullptr, [] {}, true},
+      {"dragged to the bottom left", [&](QRect f) { return QPoint(area.left() + 40, area.bottom() - f.height() - 40); },
+       [&] { g->close(); }, true},
+      {"dragged onto the menu bar", [&](QRect f) { return QPoint(f.x(), menus.top()); }, [&] { g->close(); }, false},
+      {"dragged partly off the screen", [&](QRect f) { return QPoint(area.right() - f.width() / 2, area.center().y()); },
+       [&] { g->close(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.dragTo) DragTo(g, c.dragTo(g->frameGeometry()));
+    const QRect left = SettledFrame(g);
+    c.close();
+    QApplication::processEvents();
+    DesignerInFront(s);
+    s.form->AnswerFormItem->trigger();
+    ASSERT_TRUE(g->isVisible());
+    const QRect back = SettledFrame(g);
+    if (c.stays) {
+      EXPECT_EQ(back.topLeft(), left.topLeft()) << "left at " << Describe(left) << ", back at " << Describe(back);
+    }
+    EXPECT_TRUE(ClearOfTheMenusOnTheScreen(*s.form, g));
+  }
+}
+
+// Make Answer and its entry window stay above the designer window after a click there, and
+// minimised each goes alone, the designer window staying up: on a desktop without a task bar
+// the whole program went, with nothing left to click. File > Make Form Answer and a press on
+// the row bring them back where they were.
+TEST(GeneratorEndToEnd, MakeAnswerMinimisesAlone) {
+  Session s("answer_minimised");
+  DesignerInFront(s);
+  s.form->AnswerFormItem->trigger();
+  AnswerFormWindow* g = s.form->AnswerForm;
+  ASSERT_TRUE(g && g->isVisible());
+  const QPoint at = g->AnswerGrid->visualRect(g->AnswerGrid->model()->index(RowOf(*g, "J1"), 3)).center();
+  struct Case {
+    const char* name;
+    QWidget* window;
+    std::function<void()> bringBack;
+  } cases[] = {
+      {"Make Answer", g, [&] { s.form->AnswerFormItem->trigger(); }},
+      {"the entry window", g->EntryWindow,
+       [&] { QTest::mouseClick(g->AnswerGrid->viewport(), Qt::LeftButton, {}, at); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.bringBack();
+    ASSERT_TRUE(c.window->isVisible());
+    EXPECT_TRUE(ClearOfTheMenusOnTheScreen(*s.form, c.window));
+    const QRect before = SettledFrame(c.window);
+    if (testing::OnDesktop()) {
+      // The user clicks into the designer window, which the window manager raises.
+      DesignerInFront(s);
+      EXPECT_TRUE(testing::StackedAbove(c.window, s.form.get())) << "behind the designer window after a click there";
+    }
+    // Its title bar's minimise button.
+    c.window->showMinimized();
+    ASSERT_TRUE(testing::WaitUntilMinimised(c.window)) << "not minimised";
+    QTest::qWait(300);
+    EXPECT_FALSE(testing::HeldMinimised(s.form.get())) << "the designer window went with it";
+    EXPECT_FALSE(s.form->isMinimized());
+    if (c.window != g) {
+      EXPECT_FALSE(testing::HeldMinimised(g)) << "Make Answer went with it";
+    }
+    if (s.form->isMinimized() || testing::HeldMinimised(s.form.get())) s.form->showMaximized();
+    DesignerInFront(s);
+    c.bringBack();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !c.window->isMinimized() && !testing::HeldMinimised(c.window); }, 3000))
+        << "still minimised";
+    EXPECT_TRUE(c.window->isVisible());
+    EXPECT_EQ(SettledFrame(c.window).topLeft(), before.topLeft()) << "back at another place";
+  }
 }
 
 // An ID of twelve digits and a name of twenty letters and blanks typed key by key on the
