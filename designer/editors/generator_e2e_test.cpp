@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QWindow>
 
 #include <functional>
@@ -291,6 +292,11 @@ QRect MenuBarOnScreen(DesignerWindow& form) {
   if (frame.intersects(MenuBarOnScreen(form)))
     return ::testing::AssertionFailure() << Describe(frame) << " over the menu bar at "
                                          << Describe(MenuBarOnScreen(form));
+  for (QToolBar* bar : form.findChildren<QToolBar*>())
+    if (bar->isVisible() && bar->window() == &form &&
+        frame.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())))
+      return ::testing::AssertionFailure() << Describe(frame) << " over the tool bar "
+                                           << bar->objectName().toStdString();
   return ::testing::AssertionSuccess();
 }
 

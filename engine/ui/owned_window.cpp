@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
-#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -97,12 +96,9 @@ class OwnedWindowKeeper : public QObject {
       if (places_) {
         const QWidget* owner = OwnerFor(window_);
         if (!placed_ || CoversMenusOf(window_, owner)) {
-          if (place_ == OwnedPlace::InsideRight)
-            OpenInsideOwnerAtRight(window_, owner);
-          else
-            OpenBesideOwner(window_, owner);
+          owner_ = owner;
+          Place();
           placed_ = true;
-          placedAt_ = window_->pos();
           SettleWherePlaced();
         }
       }
@@ -111,15 +107,23 @@ class OwnedWindowKeeper : public QObject {
   }
 
  private:
-  // A window manager may take the place given to a window it has not framed yet for that of
-  // its inside (it does so for a dialog of a window): once the window stands framed, a border
-  // found elsewhere is moved where it was placed.
+  void Place() {
+    if (place_ == OwnedPlace::InsideRight)
+      OpenInsideOwnerAtRight(window_, owner_);
+    else
+      OpenBesideOwner(window_, owner_);
+  }
+
+  // A window is placed before the window manager frames it, with its border guessed; and a
+  // window manager may take the place given to a window not framed yet for that of its inside
+  // (it does so for a dialog of a window). Once the window stands framed, it is placed again
+  // by the same owner, with its real border.
   void SettleWherePlaced() {
     auto* watch = new QTimer(this);
     watch->setInterval(20);
     connect(watch, &QTimer::timeout, this, [this, watch, tries = 0]() mutable {
       const bool framed = window_->isVisible() && window_->frameGeometry() != window_->geometry();
-      if (framed && window_->frameGeometry().topLeft() != placedAt_) window_->move(placedAt_);
+      if (framed) Place();
       if (framed || !window_->isVisible() || ++tries >= 100) watch->deleteLater();
       if (framed || !window_->isVisible() || tries >= 100) watch->stop();
     });
@@ -130,7 +134,7 @@ class OwnedWindowKeeper : public QObject {
   const bool places_;
   const OwnedPlace place_;
   bool placed_ = false;
-  QPoint placedAt_;  // where the window's border was placed
+  QPointer<const QWidget> owner_;  // the window it was placed by
   QPointer<QWindow> watched_;
 };
 
