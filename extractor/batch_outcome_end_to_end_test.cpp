@@ -22,6 +22,7 @@
 #include "extractor/headless_batch.h"
 #include "extractor/main_window.h"
 #include "results/services/results_services.h"
+#include "testsupport/extractor_window.h"
 #include "testsupport/read_only_folder.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
@@ -198,18 +199,9 @@ TEST(BatchOutcome, AResultFolderThatIsAFileIsSaidOnce) {
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.StdErr, said + "\n");
 
-  ExtractorEngine engine;
-  MainWindow window(ParseCommandLine({}), engine, NullResultsServices());
-  std::vector<std::string> messages;
-  window.MessageSink = [&](const std::string& m) { messages.push_back(m); };
-  window.show();
-  QCoreApplication::processEvents();
-  window.AddToRecents(tpl.string());
-  window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
-  QToolButton* extract = window.findChild<QToolButton*>("Extract_");
-  ASSERT_NE(extract, nullptr);
-  QTest::mouseClick(extract, Qt::LeftButton);
-  EXPECT_EQ(messages, std::vector<std::string>{said});
+  testsupport::ExtractorWindow w;
+  ASSERT_TRUE(w.ExtractWithTheButton(tpl));
+  EXPECT_EQ(w.messages, std::vector<std::string>{said});
 
   EXPECT_EQ(ReadFileBytes(batch / kFullCatalogueFile).value_or(""), catalogue);
   EXPECT_EQ(ReadFileBytes(unik).value_or(""), "not a folder");

@@ -39,6 +39,7 @@
 #include "results/data/project_fixture_test.h"
 #include "results/data/ui/results_side.h"
 #include "results/services/results_services.h"
+#include "testsupport/extractor_window.h"
 #include "testsupport/alloc_meter.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
@@ -491,18 +492,9 @@ TEST_F(OddSheets, HeadlessBatchNamesAndCountsEverySheet) {
 // each such sheet and says what it is, and the sheet list shows its error row.
 TEST_F(OddSheets, ExtractInTheWindowNamesEverySheet) {
   MakeSheetsOdd();
-  ExtractorEngine engine;
-  MainWindow window(ParseCommandLine({}), engine, NullResultsServices());
-  std::vector<std::string> messages;
-  window.MessageSink = [&](const std::string& m) { messages.push_back(m); };
-  window.show();
-  QCoreApplication::processEvents();
-  window.AddToRecents(tpl.string());
-  window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
-  QToolButton* extract = window.findChild<QToolButton*>("Extract_");
-  ASSERT_NE(extract, nullptr);
-  QTest::mouseClick(extract, Qt::LeftButton);
-  const std::string all = Joined(messages);
+  testsupport::ExtractorWindow w;
+  ASSERT_TRUE(w.ExtractWithTheButton(tpl));
+  const std::string all = Joined(w.messages);
   const size_t at = all.find(std::to_string(kOdd) + " images could not be read:\n");
   ASSERT_NE(at, std::string::npos) << all;
   for (size_t i = 0; i < kOdd; ++i) {
@@ -512,7 +504,7 @@ TEST_F(OddSheets, ExtractInTheWindowNamesEverySheet) {
     const std::string line = all.substr(named, all.find('\n', named) - named);
     EXPECT_NE(line.find(testing::kOddPaths[i].Why), std::string::npos) << line;
   }
-  EXPECT_EQ(window.State().Catalogue.SheetLines.size(), kSheets);
+  EXPECT_EQ(w.window.State().Catalogue.SheetLines.size(), kSheets);
   ExpectEveryRow();
 }
 

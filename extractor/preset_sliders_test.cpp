@@ -35,11 +35,7 @@ namespace {
 
 using testsupport::Joined;
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
+using testsupport::Occurrences;
 
 // The preset file and the options file of the program folder the test puts there, removed
 // again when the test ends (the program folder is shared by the tests of this program).
@@ -238,7 +234,7 @@ TEST(PresetSliders, HeadlessReadsWithThemWhereNoOptionsFileFollows) {
     const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home);
     EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
     ExpectRead(tpl, c.read);
-    EXPECT_EQ(Count(run.StdErr, named), c.presetNamed ? 1u : 0u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, named), c.presetNamed ? 1u : 0u) << run.StdErr;
   }
 }
 

@@ -52,11 +52,17 @@ namespace {
 
 using testsupport::Joined;
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
+using testsupport::Occurrences;
+
+// A file the test puts where others look for it (the program folder's options), gone again
+// when the test ends however it ends.
+struct RemovedAtEnd {
+  fs::path file;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    fs::remove_all(file, ec);
+  }
+};
 
 std::string Bytes(const fs::path& file) { return ReadFileBytes(file).value_or("(none)"); }
 
@@ -206,8 +212,8 @@ TEST_F(KeySheet, HeadlessMakesNoScoresWithoutTheKey) {
     const testing::QvrXRun run = ExtractHeadless(tpl, key);
     EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
     // The sheet is named once, with why.
-    EXPECT_EQ(Count(run.StdErr, key.string()), 1u) << run.StdErr;
-    EXPECT_EQ(Count(run.StdErr, kKeySheetNotRead), 1u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, key.string()), 1u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, kKeySheetNotRead), 1u) << run.StdErr;
     EXPECT_EQ(Bytes(has), scores);
     EXPECT_EQ(Bytes(keys), keyList);
   }
@@ -288,8 +294,8 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
     ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
     const std::string& told = window.messages[0];
     EXPECT_EQ(told.rfind("1 image could not be read:\n" + picture, 0), 0u) << told;
-    EXPECT_EQ(Count(told, picture), 1u) << told;
-    EXPECT_EQ(Count(told, std::string("\n") + kKeySheetNotRead), 1u) << told;
+    EXPECT_EQ(Occurrences(told, picture), 1u) << told;
+    EXPECT_EQ(Occurrences(told, std::string("\n") + kKeySheetNotRead), 1u) << told;
     EXPECT_NE(window.Status().find(picture), std::string::npos) << window.Status();
 
     window.ClickTab(1);
@@ -432,13 +438,7 @@ TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutThem) {
 TEST_F(TeachersOptions, ExtractInTheWindowReadsNothingWithoutTheProgramFolders) {
   fs::remove(options);
   const fs::path programs = ExeFolder() / kOptionsFileName;
-  struct Removed {
-    fs::path file;
-    ~Removed() {
-      std::error_code ec;
-      fs::remove_all(file, ec);
-    }
-  } removed{programs};
+  const RemovedAtEnd removed{programs};
   {
     Window window(tpl, {}, [&] { ASSERT_TRUE(WriteFileAtomic(programs, kTeachers)); });
     window.Extract();
@@ -481,7 +481,7 @@ TEST_F(TeachersOptions, HeadlessReadsWithTheFoldersBesideAnUnreadableProgramOne)
   const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
   auto expectNamedOnce = [](const testing::QvrXRun& run, const fs::path& file, const std::string& why) {
     const std::string named = "Cannot read \"" + file.string() + "\": ";
-    EXPECT_EQ(Count(run.StdErr, named), 1u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
     const size_t at = run.StdErr.find(named);
     ASSERT_NE(at, std::string::npos) << run.StdErr;
     EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(why), std::string::npos) << run.StdErr;
@@ -528,13 +528,7 @@ TEST_F(TeachersOptions, HeadlessReadsWithTheFoldersBesideAnUnreadableProgramOne)
 // same program folder.
 TEST_F(TeachersOptions, ExtractInTheWindowReadsWithTheFoldersBesideAnUnreadableProgramOne) {
   const fs::path programs = ExeFolder() / kOptionsFileName;
-  struct Removed {
-    fs::path file;
-    ~Removed() {
-      std::error_code ec;
-      fs::remove_all(file, ec);
-    }
-  } removed{programs};
+  const RemovedAtEnd removed{programs};
   Window window(tpl, {}, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
   ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
   EXPECT_EQ(window.messages[0], "Cannot read \"" + programs.string() + "\": it is a folder, not a file.");
@@ -630,7 +624,7 @@ TEST_F(TeachersWeights, HeadlessMakesNoScoresWithoutThem) {
   auto expectNoScores = [&](const testing::QvrXRun& run, const std::string& why) {
     EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
     const std::string named = "Cannot read \"" + weights.string() + "\": ";
-    EXPECT_EQ(Count(run.StdErr, named), 1u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
     const size_t at = run.StdErr.find(named);
     ASSERT_NE(at, std::string::npos) << run.StdErr;
     const std::string line = run.StdErr.substr(at, run.StdErr.find('\n', at) - at);
@@ -764,7 +758,7 @@ TEST(RuleList, HeadlessNamesAnUnreadableOneOnce) {
     const testing::QvrXRun run = ExtractHeadless(tpl, rules);
     EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
     const std::string named = "Cannot read \"" + rules.string() + "\": ";
-    EXPECT_EQ(Count(run.StdErr, named), 1u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
     const size_t at = run.StdErr.find(named);
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(odd.Why), std::string::npos) << run.StdErr;
@@ -806,7 +800,7 @@ TEST(RuleList, ExtractInTheWindowNamesAnUnreadableOneOnce) {
     const std::string all = Joined(boxes);
     std::fprintf(stderr, "%s", all.c_str());
     const bool named = boxes.size() == 1 &&
-                       Count(all, "Cannot read \"" + rules.string() + "\": it is a folder, not a file.") == 1 &&
+                       Occurrences(all, "Cannot read \"" + rules.string() + "\": it is a folder, not a file.") == 1 &&
                        all.find(kReadWithoutRules) != std::string::npos;
     std::_Exit(named ? 0 : 1);
   };
@@ -859,7 +853,7 @@ TEST(RuleList, ExtractParallelNamesAnUnreadableOneOnce) {
     ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
     const std::string& box = window.messages[0];
     const std::string named = "Cannot read \"" + rules.string() + "\": ";
-    EXPECT_EQ(Count(box, named), 1u) << box;
+    EXPECT_EQ(Occurrences(box, named), 1u) << box;
     const size_t at = box.find(named);
     ASSERT_NE(at, std::string::npos) << box;
     EXPECT_NE(box.substr(at, box.find('\n', at) - at).find(why), std::string::npos) << box;

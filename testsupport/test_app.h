@@ -64,6 +64,13 @@ inline bool ActivateWindow(QWidget* window) {
   return QApplication::activeWindow() == window;
 }
 
+// How many times `part` stands in `text`, not overlapping.
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // What the program said, one message a line, for the message of a failed check.
 inline std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
