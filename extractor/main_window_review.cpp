@@ -458,8 +458,10 @@ void MainWindow::RefreshCounter() {
 // own area while no page view is shown), placed again whenever the picture's room changes,
 // as when the review panel opens beside it at a batch's end; on the "Data Process" page,
 // whose grids fill it, at the top of a column kept free for it at the page's right. Whole
-// on the screen. The window is measured as it stands, border included.
+// on the screen. The window is measured as it stands, border included. A minimised counter
+// is left where the user put it, off the screen: moved, it would come back.
 void MainWindow::PlaceCounter() {
+  if (CounterView->isMinimized()) return;
   const QSize frame = CounterView->frameGeometry().size();
   constexpr int kGap = kCounterGap;
   KeepCounterColumn(true);
@@ -500,11 +502,14 @@ void MainWindow::KeepCounterColumn(bool keep) {
 
 void MainWindow::CounterFollows() {
   if (!CounterView || commandLine_.IsWorker) return;
-  if (!CounterView->isVisible()) {
+  // Closed or minimised, the counter gives its column back to the grids.
+  if (!CounterView->isVisible() || CounterView->isMinimized()) {
     KeepCounterColumn(false);
     return;
   }
   if (!counterPlaced_) return;
+  // Its column is its own again at once, wherever it stands for now.
+  KeepCounterColumn(true);
   // A counter the pointer is over, or whose batch has just ended, stays where it stands (a
   // late click on "S T O P" must not land on "Reset"); it is placed once it is free.
   if (CounterView->HoldsItsPlace()) {
@@ -528,13 +533,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
     FitToolBars();
   // The counter's room changes with the page picture, the "Data Process" page and its own
-  // size; shown or hidden, it keeps or gives back its column. (Its own moves are its
-  // placing, or the user's.)
+  // size; shown or hidden, restored or minimised, it keeps or gives back its column. (Its
+  // own moves are its placing, or the user's.)
   const bool room = watched == PageScroll || watched == DataProcessPage;
   const QEvent::Type type = event->type();
   if (watched == PageScroll && type == QEvent::Resize) FitSheetListWidth();
   if ((room || watched == CounterView) &&
-      (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move)))
+      (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move) ||
+       (watched == CounterView && type == QEvent::WindowStateChange)))
     CounterFollows();
   return QMainWindow::eventFilter(watched, event);
 }

@@ -415,6 +415,61 @@ TEST(WindowsComeAndGo, MinimisingTheCounterLeavesTheMainWindowUp) {
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
+// The counter of a batch minimised with its title bar's button, on the "Data Process" page:
+// it stays minimised as the user turns to the scan page and back, and the Data window takes
+// the counter's column, reaching as far as with the counter closed. Brought back, the counter
+// takes its column again, clear of the Data window.
+TEST(WindowsComeAndGo, AMinimisedCounterStaysDownAndGivesBackItsColumn) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(counter->isVisible());
+  if (OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  }
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && WaitFor([&] { return data->isVisible(); }));
+  // Whether the counter stands clear of the Data window, in its column (offscreen the screen
+  // is smaller than the main window, and the counter stays on it).
+  auto clear = [&] { return !OnDesktop() || !counter->frameGeometry().intersects(ScreenRect(data)); };
+  // Once the counter has gone to its column (it holds its place for a moment after the
+  // batch's end).
+  ASSERT_TRUE(WaitFor(clear, 2 * CounterWindow::kHoldAfterStopMs + 1000))
+      << "counter " << Describe(counter->frameGeometry()) << " over the Data window " << Describe(ScreenRect(data));
+  QApplication::processEvents();
+  const int beside = data->width();
+
+  Minimise(counter);
+  WaitFor([&] { return data->width() > beside; });
+  const int free = data->width();
+  EXPECT_GT(free, beside) << "the Data window left the minimised counter's column empty";
+  for (int tab : {0, 1}) {
+    p.ClickTab(tab);
+    QTest::qWait(OnDesktop() ? 300 : 20);
+    EXPECT_TRUE(testing::HeldMinimised(counter)) << "came back when page " << tab << " was chosen";
+  }
+  EXPECT_EQ(data->width(), free);
+
+  counter->showNormal();
+  ASSERT_TRUE(WaitFor([&] { return !counter->isMinimized(); }));
+  if (OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  }
+  EXPECT_TRUE(WaitFor([&] { return data->width() == beside; })) << data->width() << " beside the counter, was " << beside;
+  EXPECT_TRUE(WaitFor(clear)) << "counter " << Describe(counter->frameGeometry()) << " over the Data window "
+                              << Describe(ScreenRect(data));
+
+  counter->close();
+  EXPECT_TRUE(WaitFor([&] { return data->width() == free; })) << data->width() << " with the counter closed, "
+                                                              << free << " with it minimised";
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
 // A batch whose end opens the review panel (two sheets read the same ID), in a program
 // started as a user starts it: the counter stays on top, clear of the review lists and the
 // sheet list; on the "Data Process" page it stays clear of every grid, the "Final Score"
