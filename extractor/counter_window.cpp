@@ -1,6 +1,7 @@
 #include "extractor/counter_window.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -134,12 +135,20 @@ void CounterWindow::Refresh() {
 }
 
 bool CounterWindow::HoldsItsPlace() const {
-  if (!isVisible()) return false;
+  if (!isVisible() || isMinimized()) return false;
   if (underMouse() || frameGeometry().contains(QCursor::pos())) return true;
   return stopGone_.isValid() && stopGone_.elapsed() < kHoldAfterStopMs;
 }
 
+void CounterWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Rows a batch added while the window was minimised show whole once it is back.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && GrowsToFit) FitWidth();
+}
+
 void CounterWindow::FitWidth() {
+  // A minimised window is left as it is: sized or moved, it would come back on the screen.
+  if (isMinimized()) return;
   // Each column as wide as its heading, its cells and its total ask for, the batch grid's
   // frame and a vertical scroll bar, and the window's margins.
   const QHeaderView* header = BatchGrid->horizontalHeader();

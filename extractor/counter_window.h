@@ -49,6 +49,9 @@ class CounterWindow : public QWidget {
   // The lower panel, hidden unless a worker shows its current page in it.
   QWidget* WorkerPagePanel = nullptr;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   // Widens the window (never narrows it) so every column of both grids shows whole.
   void FitWidth();

@@ -217,7 +217,8 @@ class MainWindow : public QMainWindow {
   // The entry-mode items a template's fields allow, after any template load.
   void FollowTemplateFields();
   // Places the counter window clear of the lists and grids of the page on show: over the
-  // page picture at its bottom right, or in its own column of the "Data Process" page.
+  // page picture at its bottom right, or in its own column of the "Data Process" page; and
+  // clear of the corner snap's window.
   void PlaceCounter();
   // Sets the sheet list's pop-up menu up for the open template.
   void PrepareSheetListMenu();
@@ -492,6 +493,13 @@ class MainWindow : public QMainWindow {
   static void GiveWayToTheWindow(QLabel* label);
   // The corner snap window (made at the first snap to be shown).
   CornerSnapView* cornerSnap_ = nullptr;
+  // Places the corner snap's window as it comes up: at the top right of the page picture,
+  // under the menus and tool bars, clear of the counter.
+  void PlaceCornerSnap();
+  // The room the counter and the corner snap's window stand in over the page picture, on the
+  // screen: the picture less the scroll bars a page shown later brings, or the main window's
+  // own area while no page view is shown.
+  QRect PictureRoom() const;
   // Set while a command brings the "Data Process" page forward itself (ShowDataTab).
   bool dataTabShownByCommand_ = false;
   // Set while a sheet is shown without turning to the scan page (a project the Data window

@@ -211,6 +211,7 @@ void MainWindow::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int 
     if (!show) return;
     cornerSnap_ = new CornerSnapView(this);
     cornerSnap_->setObjectName("TPeb_ujung");
+    cornerSnap_->ComingUp = [this] { PlaceCornerSnap(); };
   }
   cornerSnap_->ShowSnap(bgr, width, height, caption, show);
 }

@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/debug.h"
 #include "engine/core/files.h"
@@ -31,6 +32,7 @@
 #include "engine/katalog/katalog.h"
 #include "engine/template/template_loader.h"
 #include "engine/ui/bitmap_qimage.h"
+#include "engine/ui/corner_snap_view.h"
 #include "engine/ui/dialogs.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
@@ -452,41 +454,115 @@ void MainWindow::RefreshCounter() {
   if (showing && CounterView->isVisible() && !commandLine_.IsWorker) PlaceCounter();
 }
 
+namespace {
+
+// Where a window whose frame is `frame` stands clear of `other`: where it is when the two do
+// not meet; else moved the least way (left, right, up or down) that leaves `gap` pixels
+// between them, the window whole in `area`. Nothing when no such move is there.
+std::optional<QPoint> ClearOf(const QRect& frame, const QRect& other, const QRect& area, int gap) {
+  if (!frame.intersects(other)) return frame.topLeft();
+  const QRect apart = other.adjusted(-gap, -gap, gap, gap);
+  const QPoint ways[] = {{apart.left() - frame.width(), frame.top()},
+                         {apart.right() + 1, frame.top()},
+                         {frame.left(), apart.top() - frame.height()},
+                         {frame.left(), apart.bottom() + 1}};
+  std::optional<QPoint> best;
+  for (const QPoint& to : ways) {
+    if (!area.contains(QRect(to, frame.size()))) continue;
+    if (!best || (to - frame.topLeft()).manhattanLength() < (*best - frame.topLeft()).manhattanLength()) best = to;
+  }
+  return best;
+}
+
+// The border a window manager puts around a window, as it stands.
+QMargins BorderOf(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+// The frame `frame` moved the least way that brings it whole into `area` (as far as it fits).
+QPoint Inside(const QRect& frame, const QRect& area) {
+  return {std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+          std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()))};
+}
+
+// Whether the window shows on the screen (not closed, not minimised).
+bool OnTheScreen(const QWidget* window) { return window && window->isVisible() && !window->isMinimized(); }
+
+}  // namespace
+
+QRect MainWindow::PictureRoom() const {
+  if (!PageScroll->isVisible()) return QRect(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size());
+  const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
+  const int edge = PageScroll->frameWidth();
+  return QRect(PageScroll->mapToGlobal(QPoint(edge, edge)), PageScroll->size())
+      .adjusted(0, 0, -2 * edge - bar, -2 * edge - bar);
+}
+
 // The counter stays on top of the main window where it covers none of its controls and
 // none of the lists and grids the user reads: on the scan page at the bottom right of the
 // page picture, clear of the scroll bars a page shown later brings (of the main window's
 // own area while no page view is shown), placed again whenever the picture's room changes,
 // as when the review panel opens beside it at a batch's end; on the "Data Process" page,
 // whose grids fill it, at the top of a column kept free for it at the page's right. Whole
-// on the screen. The window is measured as it stands, border included.
+// on the screen. Where the corner snap's window stands there, the counter moves the least
+// way that clears it, within its room where it can. The window is measured as it stands,
+// border included. A minimised counter is left where the user put it, off the screen:
+// moved, it would come back.
 void MainWindow::PlaceCounter() {
+  if (CounterView->isMinimized()) return;
   const QSize frame = CounterView->frameGeometry().size();
   constexpr int kGap = kCounterGap;
   KeepCounterColumn(true);
-  int left = 0;
-  int top = 0;
+  QRect room;
+  QPoint at;
   if (MainTabs->currentWidget() == DataProcessPage) {
     const QRect page(DataProcessPage->mapToGlobal(QPoint(0, 0)), DataProcessPage->size());
-    left = page.right() + 1 - kGap - frame.width();
-    top = page.top() + kGap;
+    room = QRect(page.right() + 1 - frame.width() - 2 * kGap, page.top(), frame.width() + 2 * kGap, page.height());
+    at = QPoint(page.right() + 1 - kGap - frame.width(), page.top() + kGap);
   } else {
-    QRect room(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size());
-    if (PageScroll->isVisible()) {
-      const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
-      const int edge = PageScroll->frameWidth();
-      room = QRect(PageScroll->mapToGlobal(QPoint(edge, edge)), PageScroll->size())
-                 .adjusted(0, 0, -2 * edge - bar, -2 * edge - bar);
-    }
-    left = std::max(room.left(), room.right() + 1 - kGap - frame.width());
-    top = std::max(room.top(), room.bottom() + 1 - kGap - frame.height());
+    room = PictureRoom();
+    at = QPoint(std::max(room.left(), room.right() + 1 - kGap - frame.width()),
+                std::max(room.top(), room.bottom() + 1 - kGap - frame.height()));
   }
-  if (const QScreen* s = screen()) {
-    const QRect area = s->availableGeometry();
-    left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-    top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  const QScreen* s = screen();
+  const QRect area = s ? s->availableGeometry() : room;
+  at = Inside(QRect(at, frame), area);
+  if (OnTheScreen(cornerSnap_)) {
+    const QRect snap = cornerSnap_->frameGeometry();
+    if (auto clear = ClearOf(QRect(at, frame), snap, room & area, kGap)) at = *clear;
+    else if (auto anywhere = ClearOf(QRect(at, frame), snap, area, kGap)) at = *anywhere;
   }
-  CounterView->move(left, top);
+  CounterView->move(at);
   counterPlaced_ = true;
+}
+
+// The corner snap's window comes up over the page picture at its top right, where the
+// counter is not (it stands at the bottom), under the menus and tool bars; where the counter
+// stands there all the same, it moves the least way that clears the counter. It is kept over
+// the main window's own area while that holds it, else whole on the screen. Its border is
+// reckoned as the window manager drew it when it last showed, or as it draws the counter's
+// or the main window's.
+void MainWindow::PlaceCornerSnap() {
+  cornerSnap_->adjustSize();
+  QMargins border = BorderOf(cornerSnap_);
+  if (border.isNull() && OnTheScreen(CounterView)) border = BorderOf(CounterView);
+  if (border.isNull()) border = BorderOf(this);
+  const QSize frame = cornerSnap_->size().grownBy(border);
+  const QRect room = PictureRoom();
+  const QScreen* s = screen();
+  const QRect screenArea = s ? s->availableGeometry() : room;
+  const QRect own = QRect(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size()) & screenArea;
+  const bool fits = own.width() >= frame.width() && own.height() >= frame.height();
+  const QRect area = fits ? own : screenArea;
+  QPoint at = Inside(QRect(QPoint(room.right() + 1 - kCounterGap - frame.width(), room.top() + kCounterGap), frame), area);
+  if (OnTheScreen(CounterView)) {
+    const QRect counter = CounterView->frameGeometry();
+    if (auto clear = ClearOf(QRect(at, frame), counter, area, kCounterGap)) at = *clear;
+    else if (auto anywhere = ClearOf(QRect(at, frame), counter, screenArea, kCounterGap)) at = *anywhere;
+  }
+  cornerSnap_->move(at);
 }
 
 void MainWindow::KeepCounterColumn(bool keep) {
@@ -500,11 +576,14 @@ void MainWindow::KeepCounterColumn(bool keep) {
 
 void MainWindow::CounterFollows() {
   if (!CounterView || commandLine_.IsWorker) return;
-  if (!CounterView->isVisible()) {
+  // Closed or minimised, the counter gives its column back to the grids.
+  if (!CounterView->isVisible() || CounterView->isMinimized()) {
     KeepCounterColumn(false);
     return;
   }
   if (!counterPlaced_) return;
+  // Its column is its own again at once, wherever it stands for now.
+  KeepCounterColumn(true);
   // A counter the pointer is over, or whose batch has just ended, stays where it stands (a
   // late click on "S T O P" must not land on "Reset"); it is placed once it is free.
   if (CounterView->HoldsItsPlace()) {
@@ -528,13 +607,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
     FitToolBars();
   // The counter's room changes with the page picture, the "Data Process" page and its own
-  // size; shown or hidden, it keeps or gives back its column. (Its own moves are its
-  // placing, or the user's.)
+  // size; shown or hidden, restored or minimised, it keeps or gives back its column. (Its
+  // own moves are its placing, or the user's.)
   const bool room = watched == PageScroll || watched == DataProcessPage;
   const QEvent::Type type = event->type();
   if (watched == PageScroll && type == QEvent::Resize) FitSheetListWidth();
   if ((room || watched == CounterView) &&
-      (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move)))
+      (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move) ||
+       (watched == CounterView && type == QEvent::WindowStateChange)))
     CounterFollows();
   return QMainWindow::eventFilter(watched, event);
 }

@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
@@ -415,6 +416,61 @@ TEST(WindowsComeAndGo, MinimisingTheCounterLeavesTheMainWindowUp) {
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
+// The counter of a batch minimised with its title bar's button, on the "Data Process" page:
+// it stays minimised as the user turns to the scan page and back, and the Data window takes
+// the counter's column, reaching as far as with the counter closed. Brought back, the counter
+// takes its column again, clear of the Data window.
+TEST(WindowsComeAndGo, AMinimisedCounterStaysDownAndGivesBackItsColumn) {
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(counter->isVisible());
+  if (OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  }
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && WaitFor([&] { return data->isVisible(); }));
+  // Whether the counter stands clear of the Data window, in its column (offscreen the screen
+  // is smaller than the main window, and the counter stays on it).
+  auto clear = [&] { return !OnDesktop() || !counter->frameGeometry().intersects(ScreenRect(data)); };
+  // Once the counter has gone to its column (it holds its place for a moment after the
+  // batch's end).
+  ASSERT_TRUE(WaitFor(clear, 2 * CounterWindow::kHoldAfterStopMs + 1000))
+      << "counter " << Describe(counter->frameGeometry()) << " over the Data window " << Describe(ScreenRect(data));
+  QApplication::processEvents();
+  const int beside = data->width();
+
+  Minimise(counter);
+  WaitFor([&] { return data->width() > beside; });
+  const int free = data->width();
+  EXPECT_GT(free, beside) << "the Data window left the minimised counter's column empty";
+  for (int tab : {0, 1}) {
+    p.ClickTab(tab);
+    QTest::qWait(OnDesktop() ? 300 : 20);
+    EXPECT_TRUE(testing::HeldMinimised(counter)) << "came back when page " << tab << " was chosen";
+  }
+  EXPECT_EQ(data->width(), free);
+
+  counter->showNormal();
+  ASSERT_TRUE(WaitFor([&] { return !counter->isMinimized(); }));
+  if (OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  }
+  EXPECT_TRUE(WaitFor([&] { return data->width() == beside; })) << data->width() << " beside the counter, was " << beside;
+  EXPECT_TRUE(WaitFor(clear)) << "counter " << Describe(counter->frameGeometry()) << " over the Data window "
+                              << Describe(ScreenRect(data));
+
+  counter->close();
+  EXPECT_TRUE(WaitFor([&] { return data->width() == free; })) << data->width() << " with the counter closed, "
+                                                              << free << " with it minimised";
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
 // A batch whose end opens the review panel (two sheets read the same ID), in a program
 // started as a user starts it: the counter stays on top, clear of the review lists and the
 // sheet list; on the "Data Process" page it stays clear of every grid, the "Final Score"
@@ -687,6 +743,87 @@ void TickOption(Program& p, const QString& item, const char* box) {
   ASSERT_TRUE(tick->isChecked());
   QTest::mouseClick(ok, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return !options->isVisible(); }));
+}
+
+// A batch extracted, the counter dragged by the user to the middle of the main window (where
+// a dialog comes up), then Option > Processor, "Show" (the corner snap's window) ticked and
+// the batch extracted again, its end opening the review panel (two sheets read the same ID):
+// the corner snap's window comes up clear of the counter, of the main window's menus and of
+// its tool bars, whole on the screen, and the two windows never meet, as the counter moves at
+// the batch's end, to the "Data Process" page and back, and when the user has dragged the
+// corner snap's window to where the counter stands on the "Data Process" page.
+TEST(WindowsComeAndGo, TheCounterAndTheCornerSnapLeaveEachOtherInSight) {
+  testsupport::StartTestApp("windows_test");
+  // Offscreen the screen is smaller than the main window can be, so places cannot be judged.
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10001"});
+  Program p;
+  MainWindow& w = *p.window;
+  // The pointer rests away from where the windows go.
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 3);
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(counter->isVisible() && testing::WaitUntilManaged(counter));
+  // Once the counter's placing has settled: it holds its place for a moment after a batch's
+  // end, and is placed within a fifth of a second once free.
+  auto settle = [&] {
+    QTest::qWait(300);
+    WaitFor([&] { return !w.CounterView->HoldsItsPlace(); }, 2 * CounterWindow::kHoldAfterStopMs);
+    QTest::qWait(300);
+  };
+  settle();
+  const QPoint middle = ScreenRect(w.centralWidget()).center() - counter->rect().center();
+  counter->move(middle);
+  ASSERT_TRUE(WaitFor([&] { return counter->pos() == middle; })) << Describe(counter->frameGeometry());
+
+  TickOption(p, "Processor", "AjustShow");
+  // Whether the two windows ever meet while the batch runs.
+  QWidget* snap = nullptr;
+  std::string met;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!snap) snap = w.findChild<QWidget*>("TPeb_ujung");
+    if (!met.empty() || !snap || !snap->isVisible() || !counter->isVisible() || counter->isMinimized()) return;
+    if (snap->frameGeometry().intersects(counter->frameGeometry()))
+      met = "the corner snap at " + Describe(snap->frameGeometry()) + ", the counter at " +
+            Describe(counter->frameGeometry());
+  });
+  look.start(0);
+  p.Extract(tpl);
+  look.stop();
+  ASSERT_TRUE(snap && snap->isVisible()) << "no corner snap window";
+  EXPECT_TRUE(met.empty()) << met;
+  ASSERT_TRUE(testing::WaitUntilManaged(snap));
+  std::vector<QRect> bars = {ScreenRect(w.menuBar())};
+  for (QToolBar* bar : w.findChildren<QToolBar*>())
+    if (bar->isVisible()) bars.push_back(ScreenRect(bar));
+  for (const QRect& bar : bars)
+    EXPECT_FALSE(snap->frameGeometry().intersects(bar))
+        << "the corner snap at " << Describe(snap->frameGeometry()) << " over the bar at " << Describe(bar);
+  EXPECT_TRUE(OnItsScreen(snap));
+  QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
+  ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "the batch opened no review panel";
+
+  auto apart = [&](const char* page) -> ::testing::AssertionResult {
+    settle();
+    if (!counter->frameGeometry().intersects(snap->frameGeometry())) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << page << ": the counter at " << Describe(counter->frameGeometry())
+                                         << ", the corner snap at " << Describe(snap->frameGeometry());
+  };
+  EXPECT_TRUE(apart("scan page"));
+  p.ClickTab(1);
+  EXPECT_TRUE(apart("Data Process"));
+  const QPoint counterOnDataPage = counter->pos();
+  p.ClickTab(0);
+  EXPECT_TRUE(apart("scan page again"));
+  snap->move(counterOnDataPage);
+  ASSERT_TRUE(WaitFor([&] { return snap->pos() == counterOnDataPage; })) << Describe(snap->frameGeometry());
+  p.ClickTab(1);
+  EXPECT_TRUE(apart("Data Process, the corner snap where the counter stood"));
+  EXPECT_TRUE(OnItsScreen(counter));
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
 // With blob anchors (corner "auto") and the developer aid "Box Tracer" on, "@" opens the

@@ -47,6 +47,7 @@ void CornerSnapView::ShowSnap(const std::vector<uint8_t>& bgr, int width, int he
   }
   setWindowTitle(QString::fromStdString(caption));
   caption_->setText(windowTitle());
+  if (show && !isVisible() && ComingUp) ComingUp();
   setVisible(show);
 }
 

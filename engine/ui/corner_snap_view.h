@@ -5,6 +5,7 @@
 // shown only while the option "Show" asks for it.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class CornerSnapView : public QDialog {
   // visibility, as the engine hands them over through EngineUi::CornerSnapWindow.
   void ShowSnap(const std::vector<uint8_t>& bgr, int width, int height,
                 const std::string& caption, bool show);
+  // Called as the window is about to come up from hidden, its picture and caption in: whoever
+  // shows it places it then (else it comes up over the middle of its parent).
+  std::function<void()> ComingUp;
 
   QLabel* Picture() const { return picture_; }
   QLabel* Caption() const { return caption_; }
