@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "engine/ui/opening_size.h"
+#include "engine/ui/owned_window.h"
 
 namespace qvr {
 
@@ -66,6 +67,7 @@ AnchorSettingsWindow::AnchorSettingsWindow(AnchorSettings& settings, std::functi
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
       settings_(settings),
       statusSize_(std::move(statusSize)) {
+  OpenAsOwnedWindow(this);
   setObjectName("Voltan");
   setWindowTitle("Voltan");
   auto* top = new QGridLayout;

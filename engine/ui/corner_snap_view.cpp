@@ -5,10 +5,14 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "engine/ui/owned_window.h"
+
 namespace qvr {
 
 CornerSnapView::CornerSnapView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+  // Above the program's windows and minimised alone; whoever shows it places it.
+  KeepAboveTheProgram(this);
   setObjectName("Peb_ujung");
   setWindowTitle("Corner Ajusment");
   picture_ = new QLabel(this);

@@ -160,6 +160,17 @@ TEST(QvrXCrawl, EveryCommandOnAKeyedBatch) {
   UseSaneTestDrivers();
   const fs::path dir = FreshTestDir("crawl_keyed");
   const fs::path tpl = DrawKeyedBatch(dir);
+  // A site's marker in the program folder shows the anchor settings button, so that its
+  // window is walked too.
+  const fs::path marker = ExeFolder() / "ngipi";
+  ASSERT_TRUE(WriteFileAtomic(marker, ""));
+  struct Gone {
+    fs::path file;
+    ~Gone() {
+      std::error_code ec;
+      fs::remove(file, ec);
+    }
+  } gone{marker};
   RunCrawl(dir, tpl, "qvrX on a keyed batch", 2);
 }
 
