@@ -402,6 +402,7 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
 // The counter of a batch minimised with its title bar's button goes alone: the main window
 // stays up (it went with the counter), and the counter stays above it after a click there.
 TEST(WindowsComeAndGo, MinimisingTheCounterLeavesTheMainWindowUp) {
+  testsupport::StartTestApp("windows_test");
   if (!OnDesktop()) GTEST_SKIP() << "minimising and stacking are the window manager's";
   TempDir dir;
   const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
@@ -476,6 +477,7 @@ TEST(WindowsComeAndGo, AMinimisedCounterStaysDownAndGivesBackItsColumn) {
 // sheet list; on the "Data Process" page it stays clear of every grid, the "Final Score"
 // among them; back on the scan page it stands over the page picture again.
 TEST(WindowsComeAndGo, CounterStaysClearOfTheListsAndGridsOfTheBatchEnd) {
+  testsupport::StartTestApp("windows_test");
   // Offscreen the screen is smaller than the main window can be, so places cannot be judged.
   if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
   TempDir dir;

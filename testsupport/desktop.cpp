@@ -87,6 +87,9 @@ QWidget* WidgetOf(WId id) {
 
 bool OnDesktop() {
   static int known = -1;
+  // Before the program's application exists there is no display to look at yet: no answer
+  // is kept, so that a test asking first does not leave every later test off the desktop.
+  if (known < 0 && !QGuiApplication::instance()) return false;
   if (known < 0) {
     // The window manager may be starting together with the program: it is given a while.
     QElapsedTimer clock;
