@@ -1581,7 +1581,10 @@ void Crawl::CheckBesideMain(QWidget* shown, CrawlEntry& entry, const std::string
   QElapsedTimer clock;
   clock.start();
   while (QApplication::activeWindow() != main && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  WaitMs(100);
+  // The window manager restacks as it raises: a window it keeps above comes out above within
+  // a moment, however busy the machine.
+  clock.restart();
+  while (window && window->isVisible() && !StackedAbove(window, main) && clock.elapsed() < 1000) WaitMs(20);
   if (!window) return;
   if (window->isVisible() && !StackedAbove(window, main))
     entry.Faults.push_back(pass + name + " falls behind the main window after a click on the main window");
