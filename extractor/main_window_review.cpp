@@ -34,6 +34,7 @@
 #include "engine/ui/bitmap_qimage.h"
 #include "engine/ui/corner_snap_view.h"
 #include "engine/ui/dialogs.h"
+#include "engine/ui/opening_size.h"
 #include "extractor/counter_window.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
@@ -481,12 +482,6 @@ QMargins BorderOf(const QWidget* window) {
           frame.bottom() - inner.bottom()};
 }
 
-// The frame `frame` moved the least way that brings it whole into `area` (as far as it fits).
-QPoint Inside(const QRect& frame, const QRect& area) {
-  return {std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
-          std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()))};
-}
-
 // Whether the window shows on the screen (not closed, not minimised).
 bool OnTheScreen(const QWidget* window) { return window && window->isVisible() && !window->isMinimized(); }
 
@@ -528,7 +523,7 @@ void MainWindow::PlaceCounter() {
   }
   const QScreen* s = screen();
   const QRect area = s ? s->availableGeometry() : room;
-  at = Inside(QRect(at, frame), area);
+  at = WholeInside(area, at, frame);
   if (OnTheScreen(cornerSnap_)) {
     const QRect snap = cornerSnap_->frameGeometry();
     if (auto clear = ClearOf(QRect(at, frame), snap, room & area, kGap)) at = *clear;
@@ -556,7 +551,7 @@ void MainWindow::PlaceCornerSnap() {
   const QRect own = QRect(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size()) & screenArea;
   const bool fits = own.width() >= frame.width() && own.height() >= frame.height();
   const QRect area = fits ? own : screenArea;
-  QPoint at = Inside(QRect(QPoint(room.right() + 1 - kCounterGap - frame.width(), room.top() + kCounterGap), frame), area);
+  QPoint at = WholeInside(area, QPoint(room.right() + 1 - kCounterGap - frame.width(), room.top() + kCounterGap), frame);
   if (OnTheScreen(CounterView)) {
     const QRect counter = CounterView->frameGeometry();
     if (auto clear = ClearOf(QRect(at, frame), counter, area, kCounterGap)) at = *clear;

@@ -33,14 +33,6 @@ const QScreen* ScreenOf(const QWidget* window) {
   return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
 
-// Where the border's top left corner goes so that the window, border included, lies on the
-// area (as far as it fits: its top left edge first).
-QPoint Inside(const QRect& area, QPoint frameTopLeft, QSize frame) {
-  const int left = std::clamp(frameTopLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-  const int top = std::clamp(frameTopLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-  return {left, top};
-}
-
 // The owner's menu bar as it stands on the screen (empty when it shows none): that of a main
 // window, else the highest one shown in the window itself.
 QRect MenuBarOnScreen(const QWidget* owner) {
@@ -76,8 +68,15 @@ int UnderCommandsOf(const QWidget* owner) {
   return top;
 }
 
-// The program's main window: the main window shown that is a plain window (not one a
-// command opened), other than `window`.
+
+}  // namespace
+
+QPoint WholeInside(const QRect& area, QPoint frameTopLeft, QSize frame) {
+  const int left = std::clamp(frameTopLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+  const int top = std::clamp(frameTopLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  return {left, top};
+}
+
 const QWidget* ProgramMainWindow(const QWidget* window) {
   for (const QWidget* w : QApplication::topLevelWidgets())
     if (w != window && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Window &&
@@ -85,8 +84,6 @@ const QWidget* ProgramMainWindow(const QWidget* window) {
       return w;
   return nullptr;
 }
-
-}  // namespace
 
 void OpenWhole(QWidget* window, QSize wanted) {
   QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(wanted);
@@ -101,7 +98,7 @@ void OpenCentred(QWidget* window) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   const QSize frame = window->size() + BorderOf(window);
-  const QPoint corner = Inside(area, area.center() - QPoint(frame.width() / 2, frame.height() / 2), frame);
+  const QPoint corner = WholeInside(area, area.center() - QPoint(frame.width() / 2, frame.height() / 2), frame);
   // move() places the window's border (its frame's top left corner).
   window->move(corner);
 }
@@ -111,7 +108,7 @@ void KeepOnScreen(QWidget* window) {
   if (!screen) return;
   const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
   const QSize size = window->size() + BorderOf(window);
-  const QPoint corner = Inside(screen->availableGeometry(), frame.topLeft(), size);
+  const QPoint corner = WholeInside(screen->availableGeometry(), frame.topLeft(), size);
   if (corner != frame.topLeft()) window->move(corner);
 }
 
@@ -156,9 +153,9 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
   const QRect beside = owner->frameGeometry();
   QPoint corner;
   if (!insideRight && area.right() - beside.right() >= frame.width()) {
-    corner = Inside(area, QPoint(beside.right() + 1, beside.top()), frame);
+    corner = WholeInside(area, QPoint(beside.right() + 1, beside.top()), frame);
   } else if (!insideRight && beside.left() - area.left() >= frame.width()) {
-    corner = Inside(area, QPoint(beside.left() - frame.width(), beside.top()), frame);
+    corner = WholeInside(area, QPoint(beside.left() - frame.width(), beside.top()), frame);
   } else {
     // Over the owner: under its menu bar and tool bars (under its title bar without them).
     const int top = std::max(area.top(), UnderCommandsOf(owner));
@@ -171,7 +168,7 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
     const QPoint middle(insideRight ? owner->geometry().right() + 1 - now.width() : beside.center().x() - now.width() / 2,
                         top);
     // Across it stays whole on the screen; down it keeps under the menus while it fits.
-    corner = QPoint(Inside(area, middle, now).x(), top + now.height() <= area.bottom() + 1 ? top : Inside(area, middle, now).y());
+    corner = QPoint(WholeInside(area, middle, now).x(), top + now.height() <= area.bottom() + 1 ? top : WholeInside(area, middle, now).y());
   }
   // Wherever the owner stands, the main window's menus and tool bars stay in sight too: a
   // window that would lie over them goes down under them, its height cut to the room left.

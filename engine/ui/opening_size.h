@@ -1,11 +1,21 @@
 #pragma once
 // The size a window opens at: large enough to show its controls and the first rows of its
 // grids whole, never larger than the screen it opens on; and its place, whole on that screen.
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 
 namespace qvr {
+
+// Where the border's top left corner goes so that a window whose border is `frame` big lies
+// on the area, as near `frameTopLeft` as it may (as far as it fits: its top left edge first).
+QPoint WholeInside(const QRect& area, QPoint frameTopLeft, QSize frame);
+
+// The program's main window: the main window shown, not minimised, that is a plain window
+// (not one a command opened), other than `window`; null when there is none.
+const QWidget* ProgramMainWindow(const QWidget* window = nullptr);
 
 // Resizes a window about to be shown to at least `wanted` and at least the size its layout
 // asks for (every control whole; a grid that sizes to its contents, all its columns), within

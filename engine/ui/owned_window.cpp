@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -48,11 +47,7 @@ void MarkTransientForTheProgram(QWindow* handle) {
 const QWidget* OwnerFor(const QWidget* window) {
   const QWidget* owner = DialogOwner();
   if (owner && owner != window && owner->windowType() != Qt::Tool) return owner;
-  for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != window && w->isVisible() && !w->isMinimized() && w->windowType() == Qt::Window &&
-        qobject_cast<const QMainWindow*>(w))
-      return w;
-  return nullptr;
+  return ProgramMainWindow(window);
 }
 
 // Marks the window as a window of the whole program each time it is shown and, when it
@@ -124,8 +119,10 @@ class OwnedWindowKeeper : public QObject {
     connect(watch, &QTimer::timeout, this, [this, watch, tries = 0]() mutable {
       const bool framed = window_->isVisible() && window_->frameGeometry() != window_->geometry();
       if (framed) Place();
-      if (framed || !window_->isVisible() || ++tries >= 100) watch->deleteLater();
-      if (framed || !window_->isVisible() || tries >= 100) watch->stop();
+      if (framed || !window_->isVisible() || ++tries >= 100) {
+        watch->stop();
+        watch->deleteLater();
+      }
     });
     watch->start();
   }
