@@ -17,35 +17,52 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display number and writes it to the file given by -displayfd.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  if ! kill -0 "$xvfb" 2>/dev/null; then
-    cat "$work/xvfb.log" >&2
-    exit 1
+# Starts the X server and the window manager; false, with the reason in the logs, when either
+# does not come up.
+start_desktop() {
+  rm -f "$work/display"
+  # The server picks a free display number and writes it to the file given by -displayfd.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  # The command starts once the window manager has announced itself on the root window:
+  # windows a program shows before the manager runs are taken up late, or never shown.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$wm" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# On a loaded machine the server now and then refuses the window manager's first connection:
+# the desktop is started afresh a few times before the run is given up.
+started=""
+for attempt in 1 2 3; do
+  if start_desktop; then
+    started=1
+    break
   fi
-  sleep 0.1
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  wm=""
+  xvfb=""
 done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start" >&2
+if [ -z "$started" ]; then
+  echo "The desktop did not start:" >&2
+  cat "$work/xvfb.log" "$work/openbox.log" >&2 2>/dev/null || true
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-# The command starts once the window manager has announced itself on the root window: windows
-# a program shows before the manager runs are taken up late, or never shown.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  if ! kill -0 "$wm" 2>/dev/null; then
-    cat "$work/openbox.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
 
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/runtime"

@@ -1575,12 +1575,21 @@ void Crawl::CheckBesideMain(QWidget* shown, CrawlEntry& entry, const std::string
     }
   // Stacking and minimising are the window's own, whatever item shows it: looked at once.
   if (!keptAbove_.insert(WindowName(window)).second) return;
-  // A click on the main window: the window manager raises it and gives it the focus.
-  main->raise();
-  main->activateWindow();
+  // The user works in the window, then clicks the main window: the window manager raises the
+  // main window and gives it the focus. The focus moving over tells that the manager has
+  // taken the click up, restacking included; a window that would not take the focus tells
+  // nothing, and the manager's stacking is watched for the change a moment instead.
+  last_.reset();  // the windows' looks change with the focus
+  const bool focused = ClickToFront(window, 1000);
+  if (!window) return;
+  const std::vector<QWidget*> stackedBefore = StackedWindows();
+  ClickToFront(main);
   QElapsedTimer clock;
   clock.start();
-  while (QApplication::activeWindow() != main && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (!focused) {
+    while (window && StackedWindows() == stackedBefore && clock.elapsed() < 1000) WaitMs(20);
+    if (!window) return;
+  }
   // The window manager restacks as it raises: a window it keeps above comes out above within
   // a moment, however busy the machine.
   clock.restart();
@@ -1630,12 +1639,7 @@ void Crawl::CheckGridTexts(CrawlEntry& entry, const std::string& pass) {
 void Crawl::Activate(QWidget* window) {
   if (!desktop_ || !window || !window->isVisible() || QApplication::activeWindow() == window) return;
   last_.reset();  // the window's look changes with it
-  window->raise();
-  window->activateWindow();
-  QElapsedTimer clock;
-  clock.start();
-  while (QApplication::activeWindow() != window && clock.elapsed() < 500)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ClickToFront(window, 500);
 }
 
 }  // namespace qvr::testing

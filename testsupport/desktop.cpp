@@ -71,7 +71,29 @@ bool Iconic(WId id) {
   std::free(reply);
   return iconic;
 }
+
+// Asks the window manager to activate the window as a task bar does (source 2, the user's
+// own request), which it carries out without weighing whether the program may take the focus.
+bool AskToActivate(WId id) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const xcb_atom_t atom = Atom(c, "_NET_ACTIVE_WINDOW");
+  if (atom == XCB_ATOM_NONE) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(id);
+  event.type = atom;
+  event.data.data32[0] = 2;
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+  return true;
+}
 #else
+bool AskToActivate(WId) { return false; }
 std::vector<WId> RootWindowList(const char*) { return {}; }
 bool Iconic(WId) { return false; }
 #endif
@@ -157,6 +179,19 @@ bool StackedAbove(QWidget* upper, QWidget* lower) {
   const auto high = std::find(stacked.begin(), stacked.end(), upper);
   const auto low = std::find(stacked.begin(), stacked.end(), lower);
   return high != stacked.end() && low != stacked.end() && high > low;
+}
+
+bool ClickToFront(QWidget* shown, int waitMs) {
+  const QPointer<QWidget> window(shown);
+  if (!window || !window->isVisible()) return false;
+  window->raise();
+  if (!(OnDesktop() && window->windowHandle() && AskToActivate(window->windowHandle()->winId())))
+    window->activateWindow();
+  QElapsedTimer clock;
+  clock.start();
+  while (window && QApplication::activeWindow() != window && clock.elapsed() < waitMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return window && QApplication::activeWindow() == window;
 }
 
 std::vector<QWidget*> WindowsOver(QWidget* window) {

@@ -35,6 +35,13 @@ bool HeldMinimised(QWidget* window);
 // Whether the window manager stacks `upper` above `lower` (both stacked).
 bool StackedAbove(QWidget* upper, QWidget* lower);
 
+// Brings the window to the front with the focus as a user's click on it does, and waits,
+// running events, until it has the focus. The window manager is asked as a task bar asks it,
+// which it grants whatever it thinks of the program taking the focus from itself; a window
+// the program raises itself may be left behind on a busy machine. False when the window is
+// not active within waitMs; offscreen, the window is only raised and activated.
+bool ClickToFront(QWidget* window, int waitMs = 2000);
+
 // The windows stacked above `window` that cover part of it.
 std::vector<QWidget*> WindowsOver(QWidget* window);
 

@@ -361,6 +361,9 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
       {"a window of its own, beside",
        [&](QMainWindow& main) -> QWidget* {
          auto* shown = new QWidget(nullptr, Qt::Window);
+         // Shown without the focus, as a busy window manager may leave a new window: the
+         // click on the main window is still seen through.
+         shown->setAttribute(Qt::WA_ShowWithoutActivating);
          beside(shown, main);
          shown->show();
          return shown;
@@ -409,10 +412,11 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
     const CrawlEntry* open = Find(crawl, "Main | Window > Open");
     ASSERT_TRUE(open) << report;
     EXPECT_TRUE(Has(open->Effects, "window shown: Shown")) << report;
-    if (*c.fault)
+    if (*c.fault) {
       EXPECT_TRUE(Has(open->Faults, c.fault)) << report;
-    else
+    } else {
       EXPECT_TRUE(crawl.Faults().empty()) << report;
+    }
     // Each case reports its own fault alone.
     for (const Case& other : cases)
       if (*other.fault && std::string(other.fault) != c.fault) EXPECT_FALSE(Has(open->Faults, other.fault)) << report;
