@@ -123,6 +123,14 @@ std::string OptionsRefusalMessage(const std::string& why, OptionsPlace place) {
                "its folder, and those could not be read.";
 }
 
+std::string BatchOptionsRefusal(bool folderRead, const std::string& folderUnreadable,
+                                const std::string& programUnreadable) {
+  if (!folderUnreadable.empty()) return OptionsRefusalMessage(folderUnreadable, OptionsPlace::TemplateFolder);
+  if (!folderRead && !programUnreadable.empty())
+    return OptionsRefusalMessage(programUnreadable, OptionsPlace::ProgramFolder);
+  return {};
+}
+
 std::vector<fs::path> FindBatchImages(const fs::path& batchFolder) {
   for (const char* ext : kBatchImageTypes) {
     auto names = ListNamesByExt(batchFolder, ext);

@@ -135,6 +135,16 @@ enum class OptionsPlace { TemplateFolder, ProgramFolder };
 // symbols than those the user set.
 std::string OptionsRefusalMessage(const std::string& why, OptionsPlace place);
 
+// The refusal of a batch for its options (empty: it is read), given the template folder's
+// options file (folderRead: there and read, else folderUnreadable says why it could not be
+// read, empty when it is missing) and what programUnreadable says of the program folder's
+// that could not be read. The template folder's file that cannot be read stops the batch.
+// The one that was read replaces every option a batch is read with (a missing key takes its
+// default), so the program folder's plays no part then; without one the batch would be read
+// with the program folder's options, and while those cannot be read it is not read at all.
+std::string BatchOptionsRefusal(bool folderRead, const std::string& folderUnreadable,
+                                const std::string& programUnreadable);
+
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,
 // in name order. Every name counts, whatever it names (a link to a share that is gone, a

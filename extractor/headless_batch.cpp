@@ -117,12 +117,10 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     const bool folderRead = engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &folderOptions);
     // The program folder's file that cannot be read is named once (a template in the program
     // folder has the same file for both).
-    if (!folderOptions.empty()) {
-      if (!programOptions.empty() && programOptions != folderOptions) ui.Message(programOptions);
-      ui.Message(OptionsRefusalMessage(folderOptions, OptionsPlace::TemplateFolder));
-      exitCode = 1;
-    } else if (!folderRead && !programOptions.empty()) {
-      ui.Message(OptionsRefusalMessage(programOptions, OptionsPlace::ProgramFolder));
+    if (const std::string refusal = BatchOptionsRefusal(folderRead, folderOptions, programOptions); !refusal.empty()) {
+      if (!folderOptions.empty() && !programOptions.empty() && programOptions != folderOptions)
+        ui.Message(programOptions);
+      ui.Message(refusal);
       exitCode = 1;
     } else {
       // A program folder's file that cannot be read reaches here only when the template

@@ -514,19 +514,11 @@ bool MainWindow::LoadBatchOptions(const std::string& templatePath) {
   const bool folderOptionsRead =
       engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &unreadable);
   ShowOptionChecks();
-  if (!unreadable.empty()) {
-    batchUi_->Message(OptionsRefusalMessage(unreadable, OptionsPlace::TemplateFolder));
-    return false;
-  }
-  // The template folder's own file replaces every option a batch is read with (a missing key
-  // takes its default), so the program folder's plays no part in this batch. Without one the
-  // batch would be read with the program folder's options: while those cannot be read, it is
-  // not read at all (they were named at the start, and are named again in the refusal).
-  if (!folderOptionsRead && !programOptionsUnreadable_.empty()) {
-    batchUi_->Message(OptionsRefusalMessage(programOptionsUnreadable_, OptionsPlace::ProgramFolder));
-    return false;
-  }
-  return true;
+  // The program folder's options that cannot be read were named at the start; when they
+  // stop the batch they are named again in the refusal.
+  const std::string refusal = BatchOptionsRefusal(folderOptionsRead, unreadable, programOptionsUnreadable_);
+  if (!refusal.empty()) batchUi_->Message(refusal);
+  return refusal.empty();
 }
 
 void MainWindow::ExtractChosenTemplate() {
