@@ -9,10 +9,16 @@ set -euo pipefail
 work=$(mktemp -d)
 xvfb=""
 wm=""
-cleanup() {
+# Ends the window manager and the X server, those that were started.
+stop_desktop() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  wm=""
+  xvfb=""
+}
+cleanup() {
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -47,16 +53,12 @@ start_desktop() {
 # On a loaded machine the server now and then refuses the window manager's first connection:
 # the desktop is started afresh a few times before the run is given up.
 started=""
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   if start_desktop; then
     started=1
     break
   fi
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  wm=""
-  xvfb=""
+  stop_desktop
 done
 if [ -z "$started" ]; then
   echo "The desktop did not start:" >&2
