@@ -344,9 +344,9 @@ TEST(MainWindowCurrentViews, EditableIdEntryWindowOpensInsideTheScreen) {
     for (int tries = 0; tries < 8 && std::abs(settledView().width() - width) > 2; ++tries) {
       const int asked = w.width() - (view().width() - width);
       w.resize(asked, w.height());
-      QTest::qWaitFor([&] { return w.width() == std::max(asked, w.minimumWidth()); }, 2000);
+      (void)QTest::qWaitFor([&] { return w.width() == std::max(asked, w.minimumWidth()); }, 2000);
       w.move(area.right() + 1 - w.frameGeometry().width(), area.top() + 40);
-      QTest::qWaitFor([&] { return w.frameGeometry().right() == area.right(); }, 2000);
+      (void)QTest::qWaitFor([&] { return w.frameGeometry().right() == area.right(); }, 2000);
     }
     scroll->horizontalScrollBar()->setValue(0);
     QCoreApplication::processEvents();

@@ -147,7 +147,9 @@ TEST(PresetSliders, OptionsWindowShowsThemWhereNoOptionsFileFollows) {
     } else {
       MakeUnreadablePreset();
     }
-    if (!c.options.empty()) ASSERT_TRUE(WriteFileAtomic(ExeFolder() / kOptionsFileName, c.options));
+    if (!c.options.empty()) {
+      ASSERT_TRUE(WriteFileAtomic(ExeFolder() / kOptionsFileName, c.options));
+    }
     Window window;
     if (c.named) {
       ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
@@ -230,7 +232,9 @@ TEST(PresetSliders, HeadlessReadsWithThemWhereNoOptionsFileFollows) {
     } else {
       ASSERT_TRUE(testing::MakeOddPath(preset, testing::OddPath::Folder, FileKind::Settings));
     }
-    if (c.optionsFile) ASSERT_TRUE(WriteFileAtomic(*c.optionsFile, "[Options]\r\nMinimumBlack=18\r\n"));
+    if (c.optionsFile) {
+      ASSERT_TRUE(WriteFileAtomic(*c.optionsFile, "[Options]\r\nMinimumBlack=18\r\n"));
+    }
     const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home);
     EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
     ExpectRead(tpl, c.read);
@@ -257,8 +261,9 @@ TEST(PresetSliders, ExtractAndExtractParallelReadWithThem) {
     SCOPED_TRACE(command);
     for (const Read expected : {Read::EveryBubbleMarked, Read::AsMarked}) {
       fs::remove(dir.path() / kOptionsFileName);
-      if (expected == Read::AsMarked)
+      if (expected == Read::AsMarked) {
         ASSERT_TRUE(WriteFileAtomic(dir.path() / kOptionsFileName, "[Options]\r\nMinimumBlack=18\r\n"));
+      }
       // Not the catalogue of the run before: this command's own is looked at.
       ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));
       window.messages.clear();

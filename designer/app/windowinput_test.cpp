@@ -1445,6 +1445,13 @@ TEST(WindowInput, APdfThatCouldNotBeWrittenIsNeverToldAsSaved) {
   EXPECT_EQ(d.f.StatusPanels[0]->text().toStdString(), "");
 }
 
+// File > New From Template, its first template chosen and applied with the Apply button.
+void NewFromFirstTemplate(Designer& d) {
+  d.f.NewFromTemplateItem->trigger();
+  d.f.TemplateDialog->TemplateList->setCurrentRow(0);
+  QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
+}
+
 // What the status line says of the PDF file written ("…/exam.pdf is saved") goes once the
 // window takes up another design or file: it stayed through Save, Close, Open, New and New
 // From Template, speaking of a file of a design no longer shown. So does the pointer's
@@ -1466,15 +1473,13 @@ TEST(WindowInput, TheStatusLineForgetsThePdfOfTheDesignBefore) {
       {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
       {"File > Open", [&] { ClickMenu(d.f, {"&File", "&Open"}); }},
       {"File > New", [&] { ClickMenu(d.f, {"&File", "&New"}); }},
-      {"New From Template", [&] {
-         d.f.NewFromTemplateItem->trigger();
-         d.f.TemplateDialog->TemplateList->setCurrentRow(0);
-         QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
-       }},
+      {"New From Template", [&] { NewFromFirstTemplate(d); }},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.what);
-    if (d.f.State.Design.CurrentDesignPath != design.string()) ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    if (d.f.State.Design.CurrentDesignPath != design.string()) {
+      ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    }
     d.f.PdfItem->trigger();
     ASSERT_EQ(d.f.StatusPanels[0]->text().toStdString(), (d.dir / "exam.pdf").string() + " is saved");
     // The pointer's place on the page before, as the user left it there.
@@ -1523,15 +1528,13 @@ TEST(WindowInput, MakeButtonsArePressedOnlyWhileATypeIsArmed) {
       {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
       {"File > Open", [&] { ClickMenu(d.f, {"&File", "&Open"}); }},
       {"New", [&] { QTest::mouseClick(d.f.NewButton, Qt::LeftButton, {}, QPoint(8, 8)); }},
-      {"New From Template", [&] {
-         d.f.NewFromTemplateItem->trigger();
-         d.f.TemplateDialog->TemplateList->setCurrentRow(0);
-         QTest::mouseClick(d.f.TemplateDialog->ApplyButton, Qt::LeftButton);
-       }},
+      {"New From Template", [&] { NewFromFirstTemplate(d); }},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.what);
-    if (!d.f.State.DesignOpen || d.f.State.ObjectCount() == 0) ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    if (!d.f.State.DesignOpen || d.f.State.ObjectCount() == 0) {
+      ASSERT_TRUE(d.f.OpenDesign(design.string()));
+    }
     // The block copied, for the paste.
     QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, block));
     d.f.CopyItem->trigger();

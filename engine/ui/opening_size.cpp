@@ -68,7 +68,6 @@ int UnderCommandsOf(const QWidget* owner) {
   return top;
 }
 
-
 }  // namespace
 
 QPoint WholeInside(const QRect& area, QPoint frameTopLeft, QSize frame) {
