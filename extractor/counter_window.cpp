@@ -131,6 +131,11 @@ void CounterWindow::Refresh() {
   if (model_.StopVisible) stopGone_.invalidate();
   StopButton->setVisible(model_.StopVisible);
   if (GrowsToFit) FitWidth();
+  // A batch started brings the window up where the user left it, from minimised too: its
+  // counts and its "S T O P" are the batch's.
+  if (model_.Visible && isMinimized() && model_.Started != started_)
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  started_ = model_.Started;
   if (model_.Visible && !isVisible()) show();
 }
 

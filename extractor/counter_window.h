@@ -58,6 +58,7 @@ class CounterWindow : public QWidget {
   CounterModel& model_;
   // Since the stop panel went (invalid while it shows, or before it ever showed).
   QElapsedTimer stopGone_;
+  int started_ = 0;  // the model's rows started when last shown
 };
 
 }  // namespace qvr

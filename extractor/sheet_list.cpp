@@ -493,6 +493,7 @@ void CounterModel::StartScanRow(const std::string& name) {
   Rows[CounterRow].Name = name;
   StartMs = StepMs = Clock();
   Visible = true;
+  ++Started;
 }
 
 void CounterModel::StartExtractRow(const std::string& name, bool worker) {
@@ -503,6 +504,7 @@ void CounterModel::StartExtractRow(const std::string& name, bool worker) {
   Rows[CounterRow].Name = name;
   StartMs = StepMs = Clock();
   Visible = true;
+  ++Started;
 }
 
 void CounterModel::StartScanExtractRow(const std::string& name, bool worker) {
@@ -513,6 +515,7 @@ void CounterModel::StartScanExtractRow(const std::string& name, bool worker) {
   Rows[CounterRow].Name = name;
   StartMs = Clock();
   Visible = true;
+  ++Started;
 }
 
 namespace {

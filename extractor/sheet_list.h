@@ -183,6 +183,8 @@ class CounterModel {
   int CounterRow = 0;  // index into Rows
   bool StopVisible = false;
   bool Visible = false;
+  // Counts the rows started: each start brings the window up, from minimised too.
+  int Started = 0;
 
   // Adds a row when the last row's cell of column col (1 scan, 2 extract) is filled.
   int NextRow(int col);

@@ -60,6 +60,7 @@
 #include "extractor/multipage_windows.h"
 #include "extractor/program_window.h"
 #include "extractor/startup_files.h"
+#include "results/analysis/ui/analysis_windows.h"
 #include "results/analysis/ui/list_windows.h"
 #include "results/commands/ui/results_link.h"
 #include "results/commands/ui/speed_dials.h"
@@ -313,6 +314,23 @@ std::vector<WindowCommand> ResultWindowCommands(Program& p, const fs::path& dir,
          data->findChild<QAction*>("Statistik1")->trigger();
        },
        [data] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
+      {"Results > Verification Speed Dial", [&p] { p.Item("&Results", "Verification Speed Dial")->trigger(); },
+       [&p] { return static_cast<QWidget*>(p.results.Link().VerificationDial()); }},
+      {"Question Analysis 1",
+       [&p, data] {
+         p.ClickTab(1);
+         data->findChild<QAction*>("newqueionanalys1")->trigger();
+       },
+       [data] { return static_cast<QWidget*>(data->Analyses->QuestionWindow1()); }},
+      {"Question Analysis 2",
+       [&p, data] {
+         p.ClickTab(1);
+         data->findChild<QAction*>("newqueionanalys2")->trigger();
+       },
+       [data] { return static_cast<QWidget*>(data->Analyses->QuestionWindow2()); }},
+      {"Report Speed Dial > 3 (Statistics)",
+       [&p] { QTest::mouseClick(p.results.Link().ReportDial()->Button(3), Qt::LeftButton); },
+       [data] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
   };
   std::vector<WindowCommand> chosen;
   for (const std::string& name : names) {
@@ -347,6 +365,15 @@ TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
     EXPECT_TRUE(InFront(shown)) << "opened again while minimised";
     shown->hide();
   }
+  // The counter, minimised, comes back with the next batch, whose counts and "S T O P" it
+  // shows.
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(counter->isVisible());
+  if (OnDesktop()) ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  Minimise(counter);
+  p.Extract(tpl);
+  EXPECT_TRUE(WaitFor([&] { return counter->isVisible() && !counter->isMinimized() && !testing::HeldMinimised(counter); }))
+      << "the counter stayed minimised through the next batch";
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
@@ -396,6 +423,115 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
     if (OnDesktop()) ExpectAboveTheMainWindowAndMinimisedAlone(w, shown);
     shown->hide();
   }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Floating windows the user brings up one after another, each while the one before is up:
+// the Report Speed Dial, then the Verification Speed Dial; the Report Speed Dial, then the
+// statistics from its button 3: the screen has room for both, so the second opens clear of
+// the first, whole on the screen. Question Analysis 1, then 2, each as wide as most of the
+// screen: the second leaves most of the first in sight.
+TEST(WindowsComeAndGo, AFloatingWindowOpensClearOfTheOneUp) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  ASSERT_TRUE(p.results.ExistingDataWindow());
+  struct Pair {
+    std::string first, second;
+    bool room;  // whether the screen has room for both side by side
+  };
+  const std::vector<Pair> pairs = {
+      {"Results > Report Speed Dial", "Results > Verification Speed Dial", true},
+      {"Results > Report Speed Dial", "Report Speed Dial > 3 (Statistics)", true},
+      {"Question Analysis 1", "Question Analysis 2", false},
+  };
+  for (const auto& [first, second, room] : pairs) {
+    SCOPED_TRACE(first + ", then " + second);
+    const std::vector<WindowCommand> c = ResultWindowCommands(p, dir.path(), {first, second});
+    ASSERT_EQ(c.size(), 2u);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c[0].use();
+    QWidget* up = c[0].window();
+    ASSERT_TRUE(up && WaitFor([&] { return up->isVisible(); }));
+    ASSERT_TRUE(testing::WaitUntilManaged(up));
+    c[1].use();
+    QWidget* opened = c[1].window();
+    ASSERT_TRUE(opened && WaitFor([&] { return opened->isVisible(); }));
+    ASSERT_TRUE(testing::WaitUntilManaged(opened));
+    ASSERT_TRUE(up->isVisible()) << first << " went";
+    const QRect both = opened->frameGeometry().intersected(up->frameGeometry());
+    const auto area = [](const QRect& r) { return r.isEmpty() ? 0 : r.width() * r.height(); };
+    if (room) {
+      EXPECT_TRUE(both.isEmpty()) << second << " at " << Describe(opened->frameGeometry()) << " over " << first
+                                  << " at " << Describe(up->frameGeometry());
+    } else {
+      EXPECT_LT(2 * area(both), area(up->frameGeometry()))
+          << second << " at " << Describe(opened->frameGeometry()) << " hides most of " << first << " at "
+          << Describe(up->frameGeometry());
+    }
+    EXPECT_TRUE(OnItsScreen(opened));
+    EXPECT_FALSE(opened->frameGeometry().intersects(ScreenRect(w.menuBar())));
+    opened->hide();
+    up->hide();
+  }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Data Process > ID Verification (Register-Exam), then its "Correction" on an unregistered
+// sheet: the DataBase window opens clear of Register-Exam, above it, and a click on either
+// brings that one forward, as the user moves between the list to correct and the table.
+TEST(WindowsComeAndGo, TheDatabaseWindowOfACorrectionStandsBesideRegisterExam) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "stacking and placement are the window manager's";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "99999"});
+  const fs::path table = dir.path() / "siswa.dbf";
+  std::string error;
+  ASSERT_TRUE(WriteDbfFile(table, {{"NIM", 5}, {"NAMA", 8}}, {{"10001", "ANI"}, {"10002", "BUDI"}}, error)) << error;
+  Program p;
+  MainWindow& w = *p.window;
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 3);
+  p.Item("&Option", "Database")->trigger();
+  auto* options = w.findChild<OptionsWindow*>();
+  ASSERT_TRUE(options);
+  RegistrationWorkflow& reg = w.Registration();
+  testsupport::WhenFileDialog(table.string());
+  testsupport::WhenDialog<KeyNameFieldsDialog>([&](KeyNameFieldsDialog* fields) {
+    fields->KeyFieldChoice->setCurrentText("NIM");
+    fields->NameFieldChoice->setCurrentText("NAMA");
+    fields->CloseButton->click();
+  });
+  QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
+  options->hide();
+  ASSERT_TRUE(testsupport::ActivateWindow(&w));
+  p.Item("Data &Process", "ID Verification")->trigger();
+  QWidget* check = reg.CheckWindow;
+  ASSERT_TRUE(WaitFor([&] { return check->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(check));
+  ASSERT_EQ(reg.CheckWindow->UnknownIdGrid->rowCount(), 1);
+  ASSERT_TRUE(testing::ClickToFront(check));
+  QTableWidget* unknown = reg.CheckWindow->UnknownIdGrid;
+  QTest::mouseClick(unknown->viewport(), Qt::LeftButton, {}, unknown->visualItemRect(unknown->item(0, 1)).center());
+  ASSERT_TRUE(reg.CheckWindow->CorrectIdButton->isEnabled());
+  QTest::mouseClick(reg.CheckWindow->CorrectIdButton, Qt::LeftButton);
+  QWidget* database = reg.TableWindow;
+  ASSERT_TRUE(WaitFor([&] { return database->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(database));
+  EXPECT_FALSE(database->frameGeometry().intersects(check->frameGeometry()))
+      << "DataBase at " << Describe(database->frameGeometry()) << " over Register-Exam at "
+      << Describe(check->frameGeometry());
+  EXPECT_TRUE(OnItsScreen(database));
+  EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(database, check); })) << "DataBase opened under Register-Exam";
+  ASSERT_TRUE(testing::ClickToFront(check));
+  EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(check, database); })) << "a click left Register-Exam behind";
+  ASSERT_TRUE(testing::ClickToFront(database));
+  EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(database, check); })) << "a click left DataBase behind";
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport/crawl.h"
 
+#include "engine/ui/dialogs.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -230,6 +232,13 @@ bool KeptBy(const QWidget* w, const QWidget* window) {
   for (const QWidget* p = w; p; p = p->parentWidget())
     if (p == window) return true;
   return false;
+}
+
+// Whether w is one of the program's floating windows that are up: a window on the screen,
+// not minimised, that is not the main window, a modal dialog or one of Qt's own dialogs.
+bool IsFloating(const QWidget* w, const QWidget* main) {
+  return w && w != main && IsPlainWindow(const_cast<QWidget*>(w)) && !w->isMinimized() && !w->isModal() &&
+         !IsStandardDialog(w);
 }
 
 std::string ControlName(QWidget* w) {
@@ -1043,14 +1052,7 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
   bool toggled = false;
   {
     DialogScript script(*this, answer, entry);
-    if (item.Action) {
-      item.Action->trigger();
-    } else if (item.Button) {
-      QTest::mouseClick(item.Button, Qt::LeftButton);
-    } else if (QAbstractItemView* v = item.Rows; v && !RowSpot(v).isNull()) {
-      rowTarget_ = item.MenuPath;
-      RightClick(v, RowSpot(v));
-    }
+    Trigger(item);
     toggled = (item.Action && item.Action->isCheckable()) || (item.Reached && item.Reached->isCheckable());
     Settle(4000);
     if (!rowTarget_.empty()) {
@@ -1109,12 +1111,17 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
         entry.Faults.push_back(std::string(pass) + "\"" + WindowName(window) + "\" falls behind \"" +
                                WindowName(over) + "\"");
   }
+  // The program's floating windows that were up before the press: a window it opened must
+  // not cover them where the screen has room.
+  std::vector<QPointer<QWidget>> up;
+  for (const QPointer<QWidget>& b : before.Windows)
+    if (b && IsFloating(b, main_)) up.push_back(b);
   for (QWidget* w : fresh) {
     QPointer<QWidget> guard(w);
     const std::string name = WindowName(w);
     entry.Effects.push_back(std::string(pass) + "window shown: " + name);
     CheckOpened(w, entry, pass);
-    if (guard) CheckBesideMain(guard, entry, pass);
+    if (guard) CheckBesideMain(guard, {window, &item, answer, up}, entry, pass);
     if (!guard) continue;
     const std::string key = WindowKey(w);
     if (depth < setup_.MaxDepth && !walkedWindows_.count(key)) {
@@ -1138,6 +1145,17 @@ bool Crawl::Press(QWidget* window, const Item& item, Answer answer, CrawlEntry& 
     for (const std::string& f : back.Faults) entry.Faults.push_back("switching back: " + f);
   }
   return !aborted_;
+}
+
+void Crawl::Trigger(const Item& item) {
+  if (item.Action) {
+    item.Action->trigger();
+  } else if (item.Button) {
+    QTest::mouseClick(item.Button, Qt::LeftButton);
+  } else if (QAbstractItemView* v = item.Rows; v && !RowSpot(v).isNull()) {
+    rowTarget_ = item.MenuPath;
+    RightClick(v, RowSpot(v));
+  }
 }
 
 void Crawl::CloseWindow(QWidget* w, const std::string& name, CrawlEntry& entry) {
@@ -1494,10 +1512,11 @@ std::vector<std::string> Crawl::OpeningFaults(QWidget* shown) {
     return out;
   }
   // A modal window blocks all others, so nothing may lie over it. Over a window that is not
-  // modal only windows that stay on top may lie (they float above every window by design).
+  // modal only windows that stay on top may lie (they float above every window by design),
+  // unless it stays on top itself: one opened from such a window stands above it.
   for (QWidget* over : WindowsOver(window)) {
     if (KeptBy(over, window)) continue;  // a window it opened itself
-    if (!window->isModal() && over->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+    if (!window->isModal() && StaysOnTop(over) && !StaysOnTop(window)) continue;
     out.push_back(name + " opens under \"" + WindowName(over) + "\" (stacked, bottom first: " + StackText() + ")");
   }
   // A click is given the time a busy program takes to come back to its events. The first
@@ -1556,7 +1575,29 @@ void WaitMs(int ms) {
 
 }  // namespace
 
-void Crawl::CheckBesideMain(QWidget* shown, CrawlEntry& entry, const std::string& pass) {
+namespace {
+
+std::string RectText(const QRect& r) {
+  std::ostringstream s;
+  s << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+  return s.str();
+}
+
+// Whether a window whose border is `frame` big finds a place whole on `area` that meets none
+// of `others`: the screen has room for it beside them.
+bool RoomBeside(QSize frame, const QRect& area, const std::vector<QRect>& others) {
+  constexpr int kStep = 8;
+  for (int y = area.top(); y + frame.height() <= area.bottom() + 1; y += kStep)
+    for (int x = area.left(); x + frame.width() <= area.right() + 1; x += kStep) {
+      const QRect at(QPoint(x, y), frame);
+      if (std::none_of(others.begin(), others.end(), [&](const QRect& o) { return o.intersects(at); })) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& entry, const std::string& pass) {
   const QPointer<QWidget> window(shown);
   QWidget* main = main_;
   if (!desktop_ || !main || !window || window == main || window->isModal() || !window->isVisible() ||
@@ -1565,15 +1606,28 @@ void Crawl::CheckBesideMain(QWidget* shown, CrawlEntry& entry, const std::string
   const std::string name = "\"" + WindowName(window) + "\"";
   if (!WaitUntilManaged(window)) return;
   const QRect frame = window->frameGeometry();
-  for (const auto& [bar, kind] : CommandBarsOf(main))
+  const std::vector<std::pair<QRect, std::string>> bars = CommandBarsOf(main);
+  for (const auto& [bar, kind] : bars)
     if (frame.intersects(bar)) {
-      std::ostringstream s;
-      s << name << " opens over the main window's " << kind << " (its border at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
-        << ", the bar at " << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height() << ")";
-      entry.Faults.push_back(pass + s.str());
+      entry.Faults.push_back(pass + name + " opens over the main window's " + kind + " (its border at " +
+                             RectText(frame) + ", the bar at " + RectText(bar) + ")");
       break;
     }
-  // Stacking and minimising are the window's own, whatever item shows it: looked at once.
+  // The program's floating windows that were up stay in sight where the screen has room.
+  {
+    std::vector<QRect> taken;
+    for (const auto& [bar, kind] : bars) taken.push_back(bar);
+    for (const QPointer<QWidget>& o : opening.Up)
+      if (o && o != window && IsFloating(o, main) && !KeptBy(o, window)) taken.push_back(o->frameGeometry());
+    const QRect area = window->screen() ? window->screen()->availableGeometry() : QRect();
+    for (const QPointer<QWidget>& o : opening.Up)
+      if (o && o != window && IsFloating(o, main) && !KeptBy(o, window) && frame.intersects(o->frameGeometry()) &&
+          RoomBeside(frame.size(), area, taken))
+        entry.Faults.push_back(pass + name + " opens over \"" + WindowName(o) + "\" (its border at " + RectText(frame) +
+                               ", that window at " + RectText(o->frameGeometry()) + ") though the screen has room beside it");
+  }
+  // Stacking, minimising and bringing back are the window's own, whatever item shows it:
+  // looked at once.
   if (!keptAbove_.insert(WindowName(window)).second) return;
   // The user works in the window, then clicks the main window: the window manager raises the
   // main window and gives it the focus. The focus moving over tells that the manager has
@@ -1600,20 +1654,55 @@ void Crawl::CheckBesideMain(QWidget* shown, CrawlEntry& entry, const std::string
   // Minimised as its title bar's button does (a window without a border has none): the main
   // window stays up.
   if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  const QRect left = window->frameGeometry();
   window->showMinimized();
-  if (WaitUntilMinimised(window)) {
+  if (!WaitUntilMinimised(window)) {
+    if (window && window->isVisible()) entry.Faults.push_back(pass + name + " cannot be minimised");
+  } else {
+    // A main window taken down with it goes within a moment.
     WaitMs(300);
     if (HeldMinimised(main) || main->isMinimized() || !main->isVisible())
       entry.Faults.push_back(pass + name + " takes the main window with it when minimised");
-  } else if (window && window->isVisible()) {
-    entry.Faults.push_back(pass + name + " cannot be minimised");
+    if (main->isMinimized() || HeldMinimised(main)) {
+      main->showNormal();
+      WaitUntilManaged(main);
+    }
+    // Its command, used again while the window lies minimised, brings it back as it was
+    // left: on the screen, where it stood. A switch would only be switched back.
+    const QAction* command = opening.Pressed->Action ? opening.Pressed->Action.data() : opening.Pressed->Reached.data();
+    if (opening.From && opening.From->isVisible() && !(command && command->isCheckable())) {
+      std::vector<QPointer<QWidget>> upNow;
+      for (QWidget* w : VisibleWindows()) upNow.emplace_back(w);
+      Activate(opening.From);
+      CrawlEntry again;
+      {
+        DialogScript script(*this, opening.Given, again);
+        Trigger(*opening.Pressed);
+        Settle(4000);
+        script.Stop();
+      }
+      for (const std::string& f : again.Faults) entry.Faults.push_back(pass + "used again: " + f);
+      const bool back = window && window->isVisible() && !window->isMinimized() && !HeldMinimised(window) &&
+                        WaitUntilManaged(window);
+      if (!window) {
+      } else if (!back) {
+        entry.Faults.push_back(pass + name + " stays minimised when its command is used again");
+      } else if (window->frameGeometry() != left) {
+        entry.Faults.push_back(pass + name + " comes back by its command at " + RectText(window->frameGeometry()) +
+                               ", not where it was left (" + RectText(left) + ")");
+      }
+      // Windows the command opened besides go, so the crawl goes on as it was.
+      for (QWidget* w : VisibleWindows())
+        if (w != window && std::none_of(upNow.begin(), upNow.end(), [w](const QPointer<QWidget>& u) { return u == w; }))
+          CloseWindow(w, WindowName(w), entry);
+      last_.reset();
+    }
   }
   if (main->isMinimized()) main->showNormal();
-  if (window && window->isVisible()) {
+  if (window && window->isVisible() && window->isMinimized()) {
     window->showNormal();
     WaitUntilManaged(window);
   }
-  WaitMs(50);
 }
 
 void Crawl::CheckGridTexts(CrawlEntry& entry, const std::string& pass) {

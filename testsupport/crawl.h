@@ -158,10 +158,22 @@ class Crawl : public QObject {
   void FlushLate(CrawlEntry& entry);
   // On a desktop: the opening faults of a window an item opened, as faults of the item.
   void CheckOpened(QWidget* window, CrawlEntry& entry, const std::string& pass);
+  // How a window came to be opened: the window whose item was pressed, the item, the answer
+  // given to its dialogs, and the program's floating windows that were up before.
+  struct Opening {
+    QWidget* From = nullptr;
+    const Item* Pressed = nullptr;
+    Answer Given = Answer::Cancel;
+    std::vector<QPointer<QWidget>> Up;
+  };
   // On a desktop: a window (not modal) an item opened works beside the main window: it
-  // opens clear of the main window's menus and tool bars, stays above it after a click on
-  // the main window, and minimised goes alone, the main window staying up.
-  void CheckBesideMain(QWidget* window, CrawlEntry& entry, const std::string& pass);
+  // opens clear of the main window's menus and tool bars and, where the screen has room, of
+  // the program's floating windows that were up; it stays above the main window after a
+  // click on the main window; minimised, it goes alone, the main window staying up, and its
+  // item, pressed again, brings it back where it was left.
+  void CheckBesideMain(QWidget* window, const Opening& opening, CrawlEntry& entry, const std::string& pass);
+  // Presses the item: triggers its action, clicks its button or chooses it in its row's menu.
+  void Trigger(const Item& item);
   // On a desktop: cut cell texts of grids whose content changed since they were looked at,
   // each reported once.
   void CheckGridTexts(CrawlEntry& entry, const std::string& pass);

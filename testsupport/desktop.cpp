@@ -1,5 +1,7 @@
 #include "testsupport/desktop.h"
 
+#include "engine/ui/owned_window.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -141,14 +143,10 @@ bool WaitUntilManaged(QWidget* shown, int waitMs) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!window || !window->isVisible()) return false;
     const auto stacked = StackedWindows();
-    if (std::find(stacked.begin(), stacked.end(), window) != stacked.end()) {
-      // The manager frames and places the window as it takes it up: the place it gives
-      // reaches the program a moment later.
-      QElapsedTimer settle;
-      settle.start();
-      while (settle.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 10);
-      return window && window->isVisible();
-    }
+    // The manager frames the window as it takes it up, and a window the program placed
+    // before its frame came is placed again then: it is looked at once it stands there.
+    if (std::find(stacked.begin(), stacked.end(), window) != stacked.end() && StandsWherePlaced(window))
+      return true;
     QThread::msleep(5);
   }
   return false;

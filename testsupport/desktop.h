@@ -20,7 +20,8 @@ bool OnDesktop();
 std::vector<QWidget*> StackedWindows();
 
 // Waits, running events, until the window manager has taken up the window (it stands in
-// the stacking order, framed, and shown). False when that does not happen within waitMs.
+// the stacking order, framed, and shown) and the window stands where the program placed it
+// once framed. False when that does not happen within waitMs.
 bool WaitUntilManaged(QWidget* window, int waitMs = 2000);
 
 // Waits, running events, until the window manager has taken the window off the screen as

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QWindow>
 
 #include "engine/ui/owned_window.h"
 
@@ -39,7 +40,7 @@ QWidget* ShownWindowOf(QWidget* from) {
 // Whether a shown window of the program other than `dialog` stays on top.
 bool AnyWindowStaysOnTop(const QWidget* dialog) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != dialog && IsUserWindow(w) && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+    if (w != dialog && IsUserWindow(w) && StaysOnTop(w)) return true;
   return false;
 }
 
@@ -50,6 +51,13 @@ QPointer<QWidget>& LastOwner() {
 }
 
 }  // namespace
+
+bool StaysOnTop(const QWidget* window) {
+  if (!window) return false;
+  if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+  const QWindow* handle = window->windowHandle();
+  return handle && handle->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
 
 QWidget* DialogOwner(QWidget* from) {
   // The user acted in the active window; a caller often knows only the main window.

@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace qvr {
@@ -123,8 +125,96 @@ bool CoversMenusOf(const QWidget* window, const QWidget* owner) {
 
 namespace {
 
+// Whether `w` is one of the program's floating windows: a window of its own on the screen, not
+// minimised, that is not a main window (the windows others float over), a pop-up or a tip.
+bool IsFloatingWindow(const QWidget* w) {
+  if (!w->isWindow() || !w->isVisible() || w->isMinimized() || w->testAttribute(Qt::WA_DontShowOnScreen)) return false;
+  switch (w->windowType()) {
+    case Qt::Dialog:
+    case Qt::Tool:
+      return true;
+    case Qt::Window:
+      return !qobject_cast<const QMainWindow*>(w);
+    default:
+      return false;
+  }
+}
+
+// The border of each floating window of the program but `window` (and those it keeps).
+std::vector<QRect> FloatingFramesBesides(const QWidget* window) {
+  std::vector<QRect> out;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == window || !IsFloatingWindow(w)) continue;
+    bool kept = false;  // a window of its own, such as its entry window, goes with it
+    for (const QWidget* p = w->parentWidget(); p && !kept; p = p->parentWidget()) kept = p == window;
+    if (!kept) out.push_back(w->frameGeometry());
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CoversFloatingWindows(const QWidget* window) {
+  const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
+  for (const QRect& o : FloatingFramesBesides(window))
+    if (frame.intersects(o)) return true;
+  return false;
+}
+
+QPoint ClearOfFloatingWindows(const QWidget* window, QPoint corner, QSize frame, const QRect& area,
+                              const std::vector<QRect>& keepClear) {
+  const std::vector<QRect> others = FloatingFramesBesides(window);
+  auto clear = [&](QPoint at) {
+    const QRect r(at, frame);
+    if (!area.contains(r)) return false;
+    for (const QRect& o : others)
+      if (r.intersects(o)) return false;
+    for (const QRect& b : keepClear)
+      if (r.intersects(b)) return false;
+    return true;
+  };
+  if (others.empty() || clear(corner)) return corner;
+  // Beside or under one of them, or against an edge of the screen or of a bar: the place
+  // nearest the one it was meant for that covers none of them; where there is none, the one
+  // that leaves most of them in sight (it covers the least of them).
+  std::vector<int> xs{corner.x(), area.left(), area.right() + 1 - frame.width()};
+  std::vector<int> ys{corner.y(), area.top(), area.bottom() + 1 - frame.height()};
+  for (const std::vector<QRect>* rects : {&others, &keepClear})
+    for (const QRect& o : *rects) {
+      xs.insert(xs.end(), {o.right() + 1, o.left() - frame.width()});
+      ys.insert(ys.end(), {o.bottom() + 1, o.top() - frame.height()});
+    }
+  auto covered = [&](QPoint at) {
+    const QRect r(at, frame);
+    long long sum = 0;
+    for (const QRect& o : others) {
+      const QRect both = r.intersected(o);
+      if (!both.isEmpty()) sum += static_cast<long long>(both.width()) * both.height();
+    }
+    return sum;
+  };
+  std::optional<QPoint> best;
+  long long bestCovered = 0;
+  for (int x : xs)
+    for (int y : ys) {
+      const QPoint at = WholeInside(area, QPoint(x, y), frame);
+      const QRect r(at, frame);
+      if (std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& b) { return r.intersects(b); })) continue;
+      const long long c = covered(at);
+      const bool nearer = best && (at - corner).manhattanLength() < (*best - corner).manhattanLength();
+      if (!best || c < bestCovered || (c == bestCovered && nearer)) {
+        best = at;
+        bestCovered = c;
+      }
+    }
+  return best ? *best : corner;
+}
+
+namespace {
+
 // Beside the owner (OpenBesideOwner), or inside it at its right side (OpenInsideOwnerAtRight).
-void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
+void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMargins known,
+                  const RightEdgeIn& rightEdge) {
   if (!owner || owner == window || !owner->isVisible()) {
     OpenCentred(window);
     return;
@@ -138,8 +228,9 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
   const bool framed = frameOf != inner;
   const QRect source = framed ? frameOf : owner->frameGeometry();
   const QRect sourceInner = framed ? inner : owner->geometry();
-  QMargins margins(sourceInner.left() - source.left(), sourceInner.top() - source.top(),
-                   source.right() - sourceInner.right(), source.bottom() - sourceInner.bottom());
+  QMargins margins = !known.isNull() ? known
+                                      : QMargins(sourceInner.left() - source.left(), sourceInner.top() - source.top(),
+                                                 source.right() - sourceInner.right(), source.bottom() - sourceInner.bottom());
   if (margins.isNull()) {
     const QSize estimate = BorderOf(window);
     margins = QMargins(estimate.width() / 2, estimate.height() - estimate.width() / 2, estimate.width() / 2,
@@ -164,8 +255,8 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
       window->resize(window->width(), height);
     }
     const QSize now = window->size() + border;
-    const QPoint middle(insideRight ? owner->geometry().right() + 1 - now.width() : beside.center().x() - now.width() / 2,
-                        top);
+    const int right = rightEdge ? rightEdge(owner) : owner->geometry().right() + 1;
+    const QPoint middle(insideRight ? right - now.width() : beside.center().x() - now.width() / 2, top);
     // Across it stays whole on the screen; down it keeps under the menus while it fits.
     corner = QPoint(WholeInside(area, middle, now).x(), top + now.height() <= area.bottom() + 1 ? top : WholeInside(area, middle, now).y());
   }
@@ -186,17 +277,34 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight) {
     if (window->height() + border.height() > room)
       window->resize(window->width(), std::max(window->minimumHeight(), room - border.height()));
   }
-  // move() places the border's corner, except on a window made but not yet framed, which it
-  // places by its inside: that one's native window is asked to place its border there.
-  window->move(corner);
-  if (window->testAttribute(Qt::WA_WState_Created) && !framed && window->windowHandle())
-    window->windowHandle()->setFramePosition(corner);
+  // Among the program's other floating windows, it opens where it covers none of them.
+  {
+    std::vector<QRect> keepClear = CommandBarsOnScreen(owner);
+    if (const QWidget* main = ProgramMainWindow(window); main && main != owner)
+      for (const QRect& bar : CommandBarsOnScreen(main)) keepClear.push_back(bar);
+    corner = ClearOfFloatingWindows(window, corner, window->size() + border, area, keepClear);
+  }
+  // A framed window whose border is known is moved by its inside, in one request the window
+  // manager carries out as asked. Else move() places the border's corner, except on a window
+  // made but not yet framed, which it places by its inside: that one's native window is asked
+  // to place its border there.
+  QWindow* handle = window->testAttribute(Qt::WA_WState_Created) ? window->windowHandle() : nullptr;
+  if (handle && !known.isNull()) {
+    handle->setPosition(corner + QPoint(known.left(), known.top()));
+  } else {
+    window->move(corner);
+    if (handle && !framed) handle->setFramePosition(corner);
+  }
 }
 
 }  // namespace
 
-void OpenBesideOwner(QWidget* window, const QWidget* owner) { PlaceByOwner(window, owner, false); }
+void OpenBesideOwner(QWidget* window, const QWidget* owner, QMargins border) {
+  PlaceByOwner(window, owner, false, border, {});
+}
 
-void OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner) { PlaceByOwner(window, owner, true); }
+void OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner, QMargins border, const RightEdgeIn& rightEdge) {
+  PlaceByOwner(window, owner, true, border, rightEdge);
+}
 
 }  // namespace qvr

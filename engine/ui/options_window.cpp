@@ -480,8 +480,12 @@ void OptionsWindow::ShowPage(int n) {
   ShowState();
   pages_->setCurrentIndex(n);
   options_.RememberForCancel();
-  // Placed, at its first opening, beside the window it serves (OpenAsOwnedWindow).
-  adjustSize();
+  // Placed, at its first opening, beside the window it serves (OpenAsOwnedWindow). Up on the
+  // screen or minimised, it comes back as the user left it, grown only where the page asks.
+  if (isVisible())
+    resize(size().expandedTo(sizeHint()));
+  else
+    adjustSize();
   if (options_.StayOnTop) {
     setModal(false);
     ShowInFront(this);

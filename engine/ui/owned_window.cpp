@@ -1,11 +1,16 @@
 #include "engine/ui/owned_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
@@ -50,106 +55,289 @@ const QWidget* OwnerFor(const QWidget* window) {
   return ProgramMainWindow(window);
 }
 
+// Whether a window manager frames the program's windows: on an X display. Offscreen no frame
+// ever comes.
+bool FramedByAWindowManager() { return QGuiApplication::platformName() == "xcb"; }
+
+// Whether the window manager has framed the window: it has put it into a frame of its own,
+// or, managing it without one, shows it with the frame's extents written on it. Before that
+// the window manager may still choose its place; after it, a move is carried out as asked.
+// `border` gets the frame's extents as the window manager wrote them (null when it wrote
+// none): Qt may learn them later. Off an X display, never.
+bool FramedOnTheServer(QWindow* handle, QMargins& border) {
+  border = {};
+#if QVR_MARK_ON_X
+  if (!FramedByAWindowManager() || !handle || !handle->handle()) return false;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  const auto id = static_cast<xcb_window_t>(handle->winId());
+  bool framed = false;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr)) {
+    framed = tree->parent != XCB_NONE && tree->parent != tree->root;
+    free(tree);
+  }
+  if (!framed) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    if (!shown) return false;
+  }
+  static const char kExtents[] = "_NET_FRAME_EXTENTS";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kExtents - 1, kExtents), nullptr);
+  const xcb_atom_t extents = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  free(atom);
+  if (extents != static_cast<xcb_atom_t>(XCB_ATOM_NONE))
+    if (xcb_get_property_reply_t* property =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr)) {
+      if (property->format == 32 && xcb_get_property_value_length(property) == 16) {
+        // Left, right, top, bottom.
+        const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(property));
+        border = QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
+        framed = true;
+      }
+      free(property);
+    }
+  return framed;
+#else
+  (void)handle;
+  return false;
+#endif
+}
+
+// Whether the X server has the window's inside at `at` on the screen: true once the window
+// manager has carried out the last move asked of it. Off an X display, always.
+bool InsideStandsAt(QWindow* handle, QPoint at) {
+#if QVR_MARK_ON_X
+  if (!FramedByAWindowManager() || !handle || !handle->handle()) return true;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return true;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(handle->winId()), root, 0, 0), nullptr);
+  if (!reply) return true;
+  const bool there = reply->dst_x == at.x() && reply->dst_y == at.y();
+  free(reply);
+  return there;
+#else
+  (void)handle;
+  (void)at;
+  return true;
+#endif
+}
+
+class OwnedWindowKeeper;
+
+// What the X server tells of the kept windows' frames: the window manager puts a window into
+// its frame (reparents it), writes the frame's extents on it, and answers each move with where
+// the window stands. Each such event is handed to the window's keeper once Qt has taken it in.
+class FrameNews : public QAbstractNativeEventFilter {
+ public:
+  static FrameNews& Instance() {
+    static FrameNews* news = [] {
+      auto* n = new FrameNews;
+      qApp->installNativeEventFilter(n);
+      return n;
+    }();
+    return *news;
+  }
+  void Watch(WId id, OwnedWindowKeeper* keeper) { watched_[id] = keeper; }
+  void Forget(OwnedWindowKeeper* keeper) {
+    for (auto it = watched_.begin(); it != watched_.end();) it = it->second == keeper ? watched_.erase(it) : std::next(it);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+ private:
+  std::map<WId, QPointer<OwnedWindowKeeper>> watched_;
+};
+
 // Marks the window as a window of the whole program each time it is shown and, when it
 // places its window, places it at each opening from hidden (at the first always, later when
-// its old place would hide its owner's menus or tool bars).
+// its old place would hide its owner's menus or tool bars, or one of the program's floating
+// windows that are up).
 class OwnedWindowKeeper : public QObject {
  public:
   static constexpr const char* kName = "qvrOwnedWindowKeeper";
 
-  OwnedWindowKeeper(QWidget* window, bool places, OwnedPlace place)
-      : QObject(window), window_(window), places_(places), place_(place) {
+  OwnedWindowKeeper(QWidget* window, bool places, OwnedPlace place, RightEdgeIn rightEdge)
+      : QObject(window), window_(window), places_(places), place_(place), rightEdge_(std::move(rightEdge)) {
     setObjectName(kName);
     window->installEventFilter(this);
   }
+  ~OwnedWindowKeeper() override {
+#if QVR_MARK_ON_X
+    if (watching_) FrameNews::Instance().Forget(this);
+#endif
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
-      if (QWindow* handle = window_->windowHandle()) {
-        // A window kept by a widget of another window would be bound to that window. A modal
-        // dialog stays its window's until it is on the screen, so that the window manager
-        // takes it up over that window at once; the mark then makes it the whole program's.
-        if (!window_->isModal()) handle->setTransientParent(nullptr);
-        // A window given a new parent or new flags may have a new native window.
-        if (handle != watched_) {
-          watched_ = handle;
-          // Qt writes its own hint as it shows the native window, after it tells the window
-          // is visible: this one goes after that, from the event loop.
-          // A window manager restacks a window whose hint changes, and may put it under the
-          // window that has the focus: raised after the mark, the window just shown comes out
-          // on top, as a window shown by a command must.
-          connect(handle, &QWindow::visibleChanged, this, [handle](bool shown) {
-            if (shown)
-              QTimer::singleShot(0, handle, [handle] {
-                if (!handle->isVisible()) return;
-                MarkTransientForTheProgram(handle);
-                handle->raise();
-              });
-          });
-        }
-      }
-      if (places_) {
-        const QWidget* owner = OwnerFor(window_);
-        if (!placed_ || CoversMenusOf(window_, owner)) {
-          owner_ = owner;
-          Place();
-          placed_ = true;
-          SettleWherePlaced();
-        }
-      }
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        if (!event->spontaneous()) Opening();
+        break;
+      case QEvent::Hide:
+        settling_ = false;
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        // Qt tells of the frame as the window moves into it.
+        if (settling_) QTimer::singleShot(0, this, [this] { FrameCame(); });
+        break;
+      default:
+        break;
     }
     return false;
   }
 
- private:
-  void Place() {
-    if (place_ == OwnedPlace::InsideRight)
-      OpenInsideOwnerAtRight(window_, owner_);
-    else
-      OpenBesideOwner(window_, owner_);
+  // Told by the X server's news of the window, or by Qt as the window moves: its frame may
+  // have come.
+  void FrameCame() {
+    QMargins border;
+    if (!settling_ || !window_->isVisible() || !FramedOnTheServer(window_->windowHandle(), border)) return;
+    settling_ = false;
+    Place(border);
   }
 
-  // A window is placed before the window manager frames it, with its border guessed; and a
-  // window manager may take the place given to a window not framed yet for that of its inside
-  // (it does so for a dialog of a window). Once the window stands framed, it is placed again
-  // by the same owner, with its real border.
-  void SettleWherePlaced() {
-    auto* watch = new QTimer(this);
-    watch->setInterval(20);
-    connect(watch, &QTimer::timeout, this, [this, watch, tries = 0]() mutable {
-      const bool framed = window_->isVisible() && window_->frameGeometry() != window_->geometry();
-      if (framed) Place();
-      if (framed || !window_->isVisible() || ++tries >= 100) {
-        watch->stop();
-        watch->deleteLater();
+  // Placed again once framed, and the X server has the window where the program put it (the
+  // window manager has carried the move out).
+  bool Settling() const { return settling_; }
+
+  bool StandsWherePlaced() const {
+    return !places_ || (!settling_ && InsideStandsAt(window_->windowHandle(), window_->geometry().topLeft()));
+  }
+
+ private:
+  void Opening() {
+    if (QWindow* handle = window_->windowHandle()) {
+      // A window kept by a widget of another window would be bound to that window. A modal
+      // dialog stays its window's until it is on the screen, so that the window manager
+      // takes it up over that window at once; the mark then makes it the whole program's.
+      if (!window_->isModal()) handle->setTransientParent(nullptr);
+      // Opened from a window that stays on top, it stays on top too, so that it can stand
+      // above the window it came from, and a click on either brings that one forward.
+      if (places_ && !window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const QWidget* from = DialogOwner();
+        handle->setFlag(Qt::WindowStaysOnTopHint, from && from != window_ && StaysOnTop(from));
       }
-    });
-    watch->start();
+      // A window given a new parent or new flags may have a new native window.
+      if (handle != watched_) {
+        watched_ = handle;
+        // Qt writes its own hint as it shows the native window, after it tells the window
+        // is visible: this one goes after that, from the event loop.
+        // A window manager restacks a window whose hint changes, and may put it under the
+        // window that has the focus: raised after the mark, the window just shown comes out
+        // on top, as a window shown by a command must.
+        connect(handle, &QWindow::visibleChanged, this, [handle](bool shown) {
+          if (shown)
+            QTimer::singleShot(0, handle, [handle] {
+              if (!handle->isVisible()) return;
+              MarkTransientForTheProgram(handle);
+              handle->raise();
+              // A modal dialog that came up meanwhile (the command's own) stays above it.
+              if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowHandle() != handle)
+                modal->raise();
+            });
+        });
+      }
+#if QVR_MARK_ON_X
+      if (places_ && QGuiApplication::platformName() == "xcb") {
+        FrameNews::Instance().Watch(handle->winId(), this);
+        watching_ = true;
+      }
+#endif
+    }
+    if (!places_) return;
+    const QWidget* owner = OwnerFor(window_);
+    if (placed_ && !CoversMenusOf(window_, owner) && !CoversFloatingWindows(window_)) return;
+    owner_ = owner;
+    Place();
+    placed_ = true;
+    // A window is placed before the window manager frames it, with its border guessed; and
+    // a window manager may take the place given to a window not framed yet for that of its
+    // inside (it does so for a dialog of a window). Once the window stands framed, it is
+    // placed again by the same owner, with its real border, however long the frame takes to
+    // come on a busy machine.
+    settling_ = FramedByAWindowManager();
+  }
+
+  void Place(QMargins border = {}) {
+    if (place_ == OwnedPlace::InsideRight)
+      OpenInsideOwnerAtRight(window_, owner_, border, rightEdge_);
+    else
+      OpenBesideOwner(window_, owner_, border);
   }
 
   QWidget* window_;
   const bool places_;
   const OwnedPlace place_;
+  const RightEdgeIn rightEdge_;
   bool placed_ = false;
+  bool settling_ = false;  // placed before its frame came: placed again when it comes
+  bool watching_ = false;
   QPointer<const QWidget> owner_;  // the window it was placed by
   QPointer<QWindow> watched_;
 };
 
+bool FrameNews::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+#if QVR_MARK_ON_X
+  if (watched_.empty() || type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  xcb_window_t window = XCB_NONE;
+  switch (event->response_type & ~0x80) {
+    case XCB_REPARENT_NOTIFY:
+      window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+      break;
+    case XCB_PROPERTY_NOTIFY:
+      window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
+      break;
+    case XCB_CONFIGURE_NOTIFY:
+      window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+      break;
+    default:
+      return false;
+  }
+  auto it = watched_.find(static_cast<WId>(window));
+  if (it == watched_.end() || !it->second || !it->second->Settling()) return false;
+  // Qt takes the event in after this filter: the keeper looks once it has.
+  QPointer<OwnedWindowKeeper> keeper = it->second;
+  QTimer::singleShot(0, keeper, [keeper] {
+    if (keeper) keeper->FrameCame();
+  });
+#else
+  (void)type;
+  (void)message;
+#endif
+  return false;
+}
+
 // The keeper of the window, made when it has none yet.
-void Keep(QWidget* window, bool places, OwnedPlace place = OwnedPlace::Beside) {
-  if (!window->findChild<QObject*>(OwnedWindowKeeper::kName, Qt::FindDirectChildrenOnly))
-    new OwnedWindowKeeper(window, places, place);
+OwnedWindowKeeper* KeeperOf(const QWidget* window) {
+  return static_cast<OwnedWindowKeeper*>(
+      window->findChild<QObject*>(OwnedWindowKeeper::kName, Qt::FindDirectChildrenOnly));
+}
+
+void Keep(QWidget* window, bool places, OwnedPlace place = OwnedPlace::Beside, RightEdgeIn rightEdge = {}) {
+  if (!KeeperOf(window)) new OwnedWindowKeeper(window, places, place, std::move(rightEdge));
 }
 
 }  // namespace
 
-void OpenAsOwnedWindow(QWidget* window, OwnedPlace place) {
+void OpenAsOwnedWindow(QWidget* window, OwnedPlace place, RightEdgeIn rightEdge) {
   if (window->windowType() == Qt::Window)
     window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                            Qt::WindowCloseButtonHint | (window->windowFlags() & Qt::WindowStaysOnTopHint));
-  Keep(window, true, place);
+  Keep(window, true, place, std::move(rightEdge));
 }
 
 void KeepAboveTheProgram(QWidget* window) { Keep(window, false); }
+
+bool StandsWherePlaced(const QWidget* window) {
+  const OwnedWindowKeeper* keeper = window ? KeeperOf(window) : nullptr;
+  return !keeper || keeper->StandsWherePlaced();
+}
 
 }  // namespace qvr

@@ -1,10 +1,18 @@
 #pragma once
 // Windows that a command brings up to work beside the window it came from: the speed dials,
 // the final result, the report preview, the XML report, Join By ID. Each opens beside that
-// window, or over it under its menu bar and tool bars, never hiding them (OpenBesideOwner). The window
-// manager keeps it above the program's windows as a window of the whole program rather than
-// of one window: a window bound to one window would go with it when either is minimised, and
-// a plain window falls behind the window it came from at the next click there.
+// window, or over it under its menu bar and tool bars, never hiding them, and where it covers
+// none of the program's other floating windows that are up (OpenBesideOwner). It is placed
+// before the window manager frames it, with its border guessed, and placed again when the
+// frame comes, however long that takes on a busy machine: until then the window manager may
+// take the place given for that of the window's inside. The window manager keeps it above the
+// program's windows as a window of the whole program rather than of one window: a window bound
+// to one window would go with it when either is minimised, and a plain window falls behind the
+// window it came from at the next click there. Opened from a window that stays on top, it
+// stays on top too, so that it stands above the window it came from and a click on either
+// brings that one forward. The command that brings it up again goes through ShowInFront.
+#include "engine/ui/opening_size.h"
+
 class QWidget;
 
 namespace qvr {
@@ -15,12 +23,20 @@ enum class OwnedPlace { Beside, InsideRight };
 
 // Makes `window`, a top-level not shown yet, such a window. A plain window becomes one of the
 // dialog kind, with its buttons to minimise, maximise and close; a tool window stays one.
-void OpenAsOwnedWindow(QWidget* window, OwnedPlace place = OwnedPlace::Beside);
+// Laid inside its owner at the right, its border's right edge goes where `rightEdge` says (by
+// default the owner's own right edge).
+void OpenAsOwnedWindow(QWidget* window, OwnedPlace place = OwnedPlace::Beside, RightEdgeIn rightEdge = {});
 
 // Keeps `window` above the program's windows, and minimised alone, as such a window is kept,
 // but leaves its place to whoever shows it: the counter, which the main window places, and
 // every modal dialog, which stands over the window it belongs to and, blocking all of them,
 // must never go under one of the program's windows that a click raises.
 void KeepAboveTheProgram(QWidget* window);
+
+// Whether a window opened as such a window stands where it was placed: one placed before the
+// window manager framed it is placed again once its frame has come, and stands there once the
+// window manager has carried that move out. Any other window, or one shown where no window
+// manager frames windows, always does.
+bool StandsWherePlaced(const QWidget* window);
 
 }  // namespace qvr

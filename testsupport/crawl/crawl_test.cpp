@@ -281,7 +281,7 @@ struct OnTopSample {
       // Over the middle of the screen, where a dialog with no parent opens.
       tool->resize(500, 400);
       tool->move(tool->screen()->availableGeometry().center() - QPoint(250, 200));
-      tool->show();
+      ShowInFront(tool);
     });
   }
 };
@@ -322,23 +322,42 @@ TEST(CrawlOnDesktop, ADialogUnderAWindowThatStaysOnTopFailsTheCrawl) {
 }
 
 // A main window with menus and a tool bar whose one item opens a window that is not modal:
-// each case opens it another way, and the crawl reports what a user meets with it.
+// each case opens it another way, some while another floating window of the program is up,
+// and the crawl reports what a user meets with it.
 TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
   qvr::testsupport::StartTestApp("crawl_test");
   if (!OnDesktop()) GTEST_SKIP() << "needs an X display with a window manager (the desktop run)";
   struct Case {
     const char* what;
-    // Makes the window, given the main window, and shows it.
-    std::function<QWidget*(QMainWindow&)> open;
+    // Makes the window, given the main window and the one an earlier press made (null at the
+    // first press), and shows it; a window made again replaces the earlier one.
+    std::function<QWidget*(QMainWindow&, QWidget*)> open;
     const char* fault;  // empty: none
+    // A floating window of the program that is up before the item is pressed, at a place
+    // given the main window.
+    std::function<QPoint(QMainWindow&)> other = {};
   };
   auto beside = [](QWidget* shown, QMainWindow& main) {
     shown->resize(300, 200);
     shown->move(main.frameGeometry().right() + 20, main.frameGeometry().top() + 40);
   };
+  // A window of the whole program made at the first press; later presses show it again.
+  auto owned = [](QMainWindow& main, QWidget* before) -> QWidget* {
+    if (before) {
+      ShowInFront(before);
+      return before;
+    }
+    auto* shown = new QWidget(&main, Qt::Window);
+    OpenAsOwnedWindow(shown);
+    shown->resize(300, 200);
+    ShowInFront(shown);
+    return shown;
+  };
+  // Where the window a command opens beside the main window would stand.
+  auto whereOwnedOpens = [](QMainWindow& main) { return QPoint(main.frameGeometry().right() + 1, main.frameGeometry().top()); };
   const Case cases[] = {
       {"over the main window's menus, where the screen's corner is",
-       [](QMainWindow& main) -> QWidget* {
+       [](QMainWindow& main, QWidget*) -> QWidget* {
          auto* shown = new QWidget(&main, Qt::Window);
          KeepAboveTheProgram(shown);
          shown->resize(300, 200);
@@ -348,7 +367,7 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
        },
        "\"Shown\" opens over the main window's menus"},
       {"over the main window's tool bar, under its menus",
-       [](QMainWindow& main) -> QWidget* {
+       [](QMainWindow& main, QWidget*) -> QWidget* {
          auto* shown = new QWidget(&main, Qt::Window);
          KeepAboveTheProgram(shown);
          shown->resize(300, 200);
@@ -359,7 +378,7 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
        },
        "\"Shown\" opens over the main window's tool bar"},
       {"a window of its own, beside",
-       [&](QMainWindow& main) -> QWidget* {
+       [&](QMainWindow& main, QWidget*) -> QWidget* {
          auto* shown = new QWidget(nullptr, Qt::Window);
          // Shown without the focus, as a busy window manager may leave a new window: the
          // click on the main window is still seen through.
@@ -370,22 +389,40 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
        },
        "\"Shown\" falls behind the main window after a click on the main window"},
       {"a tool window bound to the main window, beside",
-       [&](QMainWindow& main) -> QWidget* {
+       [&](QMainWindow& main, QWidget*) -> QWidget* {
          auto* shown = new QDialog(&main, Qt::Tool);
          beside(shown, main);
          shown->show();
          return shown;
        },
        "\"Shown\" takes the main window with it when minimised"},
-      {"opened as a window of the whole program, beside",
-       [](QMainWindow& main) -> QWidget* {
+      {"shown again by its command as it stands, left minimised",
+       [&](QMainWindow& main, QWidget* before) -> QWidget* {
+         if (before) {
+           before->show();
+           return before;
+         }
+         return owned(main, nullptr);
+       },
+       "\"Shown\" stays minimised when its command is used again"},
+      {"placed anew by its command at each press",
+       [&](QMainWindow& main, QWidget* before) -> QWidget* {
+         if (before) before->move(before->frameGeometry().topLeft() + QPoint(0, 40));
+         return owned(main, before);
+       },
+       "\"Shown\" comes back by its command at"},
+      {"over a floating window that is up, where the screen has room beside it",
+       [&](QMainWindow& main, QWidget*) -> QWidget* {
          auto* shown = new QWidget(&main, Qt::Window);
-         OpenAsOwnedWindow(shown);
+         KeepAboveTheProgram(shown);
          shown->resize(300, 200);
-         shown->show();
+         shown->move(whereOwnedOpens(main));
+         ShowInFront(shown);
          return shown;
        },
-       ""},
+       "\"Shown\" opens over \"Other\"", whereOwnedOpens},
+      {"opened as a window of the whole program, beside", owned, ""},
+      {"opened as a window of the whole program where a floating window is up", owned, "", whereOwnedOpens},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -397,9 +434,22 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
     const QRect area = main.screen()->availableGeometry();
     main.resize(area.width() / 2, area.height() / 2);
     main.move(area.topLeft() + QPoint(40, 40));
+    std::unique_ptr<QWidget> other;
+    if (c.other) {
+      main.show();
+      ASSERT_TRUE(WaitUntilManaged(&main));
+      other = std::make_unique<QWidget>(&main, Qt::Tool);
+      KeepAboveTheProgram(other.get());
+      other->setWindowTitle("Other");
+      other->resize(300, 200);
+      other->move(c.other(main));
+      other->show();
+      ASSERT_TRUE(WaitUntilManaged(other.get()));
+    }
     std::unique_ptr<QWidget> shown;
     main.menuBar()->addMenu("&Window")->addAction("&Open", &main, [&] {
-      shown.reset(c.open(main));
+      QWidget* now = c.open(main, shown.get());
+      if (now != shown.get()) shown.reset(now);
       shown->setWindowTitle("Shown");
     });
     CrawlSetup setup;
@@ -418,8 +468,8 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
       EXPECT_TRUE(crawl.Faults().empty()) << report;
     }
     // Each case reports its own fault alone.
-    for (const Case& other : cases)
-      if (*other.fault && std::string(other.fault) != c.fault) EXPECT_FALSE(Has(open->Faults, other.fault)) << report;
+    for (const Case& o : cases)
+      if (*o.fault && std::string(o.fault) != c.fault) EXPECT_FALSE(Has(open->Faults, o.fault)) << report;
     shown.reset();
   }
 }
