@@ -51,7 +51,7 @@ void DesignerWindow::WireCanvas() {
   connect(UndoRedoButton, &QPushButton::clicked, this, [this] { UndoList->ToggleWindow(); });
   connect(LogButton, &QPushButton::clicked, this, [this] {
     Snapshot->SnapshotText->setPlainText(Q(State.Log.SelectedSnapshotText()));
-    Snapshot->show();
+    ShowInFront(Snapshot);
   });
   Canvas.ShowSizeTip = [this](int w, int h) {
     SizeTip->setText(" " + QString::number(w) + " x " + QString::number(h) + " ");

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "designer/app/designer_window.h"
+#include "engine/ui/dialogs.h"
 #include "engine/ui/owned_window.h"
 
 namespace qvr {
@@ -85,8 +86,19 @@ void UndoListWindow::Refresh() {
 }
 
 void UndoListWindow::ToggleWindow() {
-  setVisible(!isVisible());
-  form_.ShowUndoPanel(!isVisible());
+  // Up on the screen, a press puts it away; hidden or minimised, a press brings it back.
+  if (isVisible() && !isMinimized())
+    hide();
+  else
+    ShowInFront(this);
+  form_.ShowUndoPanel(!isVisible() || isMinimized());
+}
+
+void UndoListWindow::changeEvent(QEvent* e) {
+  // Minimised, it is off the screen as when hidden: the undo panel's button is there to
+  // bring it back.
+  if (e->type() == QEvent::WindowStateChange && isVisible()) form_.ShowUndoPanel(isMinimized());
+  QDialog::changeEvent(e);
 }
 
 void UndoListWindow::closeEvent(QCloseEvent* e) {

@@ -39,6 +39,7 @@ class UndoListWindow : public QDialog {
   QCheckBox* UndoAfterSaveBox = nullptr;
 
  protected:
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
