@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "designer/app/small_windows.h"
+#include "designer/editors/answer_form_window.h"
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
 #include "engine/ui/bitmap_qimage.h"
@@ -145,6 +146,8 @@ void DesignerWindow::NewDesign(bool fromToolButton) {
   FilePrompts prompts = Prompts();
   if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
   Canvas.ShowHandles(false);
+  // Its rows were the design's before.
+  if (AnswerForm) AnswerForm->hide();
   State.NewDesign(fromToolButton);
   ObjectNameButton->setText("Anonim");
   ResetCaption();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -142,6 +143,43 @@ std::vector<AnswerRow> AnswerFormWindow::Rows() const {
     rows.push_back(std::move(r));
   }
   return rows;
+}
+
+void AnswerFormWindow::Open(const std::filesystem::path& designPath) {
+  if (!isVisible()) {
+    FillAnswerGrid(designPath);
+    return;
+  }
+  FollowDesign(designPath);
+  ShowInFront(this);
+}
+
+void AnswerFormWindow::FollowDesign(const std::filesystem::path& designPath) {
+  // Saved since as another file, the answers go beside it.
+  if (const std::filesystem::path path = AnswerFilePathOf(designPath); path != AnswerFilePath) {
+    AnswerFilePath = path;
+    EnsureAnswerFile(AnswerFilePath);
+  }
+  const std::vector<AnswerRow> typed = Rows();
+  std::vector<AnswerRow> rows =
+      OrderRows(AnswerRowsOf(form_.State.Design.ObjectList, AnswerFileEntries::FromFile(AnswerFilePath)));
+  for (AnswerRow& r : rows)
+    for (const AnswerRow& t : typed)
+      if (t.Name == r.Name) {
+        r.Answer = t.Answer;
+        break;
+      }
+  if (rows == typed) return;
+  // An object made, deleted or renamed since: the entry window may speak of a row gone.
+  CloseEntry();
+  SetRows(rows);
+}
+
+void AnswerFormWindow::hideEvent(QHideEvent* event) {
+  // Closed, or put away for another design, it takes its entry window along; minimised, it
+  // leaves it.
+  if (!event->spontaneous()) CloseEntry();
+  QDialog::hideEvent(event);
 }
 
 void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
