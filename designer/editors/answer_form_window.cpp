@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -292,7 +293,7 @@ void AnswerFormWindow::OpenEntry(int row) {
     EntryGrid->setItem(i, 1, Cell(items[i], true));
   }
   EntryGrid->setCurrentCell(0, 1);
-  EntryWindow->resize(std::max(EntryWindow->width(), 120), 18 * (EntryGrid->rowCount() + 1) + 110);
+  FitEntryWindow();
   if (!entryPlaced_) {
     OpenCentred(EntryWindow);
     entryPlaced_ = true;
@@ -301,6 +302,27 @@ void AnswerFormWindow::OpenEntry(int row) {
   // In front with the keys, which go straight to the items; back from minimised too.
   ShowInFront(EntryWindow);
   EntryGrid->setFocus();
+}
+
+void AnswerFormWindow::FitEntryWindow() {
+  // Rows as tall as their text needs, and not below the grid's own 17 pixels.
+  QHeaderView* rows = EntryGrid->verticalHeader();
+  rows->setDefaultSectionSize(std::max(17, EntryGrid->fontMetrics().height() + 2));
+  for (int i = 0; i < EntryGrid->rowCount(); ++i) rows->resizeSection(i, rows->defaultSectionSize());
+  // The grid whole: its frame, its header and every row; around it what the window holds
+  // besides (the group box with its caption, the buttons, the margins), as its layout asks.
+  EntryWindow->layout()->invalidate();
+  const QSize around = EntryWindow->layout()->sizeHint() - EntryGrid->sizeHint();
+  const int frame = 2 * EntryGrid->frameWidth();
+  const QSize grid(frame + EntryGrid->horizontalHeader()->length(),
+                   frame + EntryGrid->horizontalHeader()->sizeHint().height() + rows->length());
+  QSize size(std::max({EntryWindow->width(), 120, around.width() + grid.width()}), around.height() + grid.height());
+  // Within the screen, less the border the window manager adds; the grid scrolls beyond.
+  if (const QScreen* screen = EntryWindow->screen()) {
+    const QSize border = EntryWindow->frameGeometry().size() - EntryWindow->geometry().size();
+    size = size.boundedTo(screen->availableGeometry().size() - border);
+  }
+  EntryWindow->resize(size);
 }
 
 void AnswerFormWindow::AcceptEntry() {

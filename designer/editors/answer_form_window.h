@@ -65,6 +65,8 @@ class AnswerFormWindow : public QDialog {
   // The rows of the design's field objects as they are now, each with the answer the grid
   // holds for its name, else the one in the answer file of the design at designPath.
   void FollowDesign(const std::filesystem::path& designPath);
+  // The entry window tall enough for every item's row, within the screen.
+  void FitEntryWindow();
   void ShowPreviewTab();
   // The filled page on the preview page, with the answers the rows hold.
   void DrawFilledPreview(const std::vector<AnswerRow>& rows);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "designer/app/designer_window.h"
 #include "designer/app/new_from_template_dialog.h"
@@ -602,6 +604,49 @@ TEST(GeneratorEndToEnd, MakeAnswerComesBackWithWhatWasTyped) {
     }
     for (int i = 0; i < g.AnswerGrid->rowCount(); ++i)
       EXPECT_EQ(g.AnswerGrid->item(i, 4)->text(), "") << g.AnswerGrid->item(i, 3)->text().toStdString();
+  }
+}
+
+// A press on a row of Make Answer opens the entry window with a row per item, every row whole
+// and no scroll bar, whatever the font: a 5-item ID showed four and a half rows and a scroll
+// bar, the last item cut until scrolled.
+TEST(GeneratorEndToEnd, MakeAnswerEntryShowsEveryItemWhole) {
+  const QFont before = QApplication::font();
+  // The tests after this one get the font back, whatever it ends with.
+  const std::shared_ptr<void> fontBack(nullptr, [before](void*) { QApplication::setFont(before); });
+  for (const int pixels : {0, 16, 24}) {
+    SCOPED_TRACE(pixels ? std::to_string(pixels) + " pixel font" : "the desktop's font");
+    QFont font = before;
+    if (pixels) font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    Session s("answer_entry_" + std::to_string(pixels));
+    s.form->AnswerFormItem->trigger();
+    AnswerFormWindow& g = *s.form->AnswerForm;
+    for (const char* name : {"ID", "J1", "IDCek001"}) {
+      SCOPED_TRACE(name);
+      const int row = RowOf(g, name);
+      ASSERT_GE(row, 0);
+      const QPoint at = g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(row, 3)).center();
+      QTest::mouseClick(g.AnswerGrid->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(g.EntryWindow));
+      if (testing::OnDesktop()) {
+        ASSERT_TRUE(testing::WaitUntilManaged(g.EntryWindow));
+      }
+      QTableWidget* grid = g.EntryGrid;
+      const int items = g.AnswerGrid->item(row, 2)->text().toInt();
+      ASSERT_EQ(grid->rowCount(), items);
+      // Laid out at the size it was given.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid->viewport()->height() > 0; }, 5000));
+      QApplication::processEvents();
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "a scroll bar";
+      const QRect shown = grid->viewport()->rect();
+      for (int i = 0; i < items; ++i) {
+        const QRect cell = grid->visualRect(grid->model()->index(i, 1));
+        EXPECT_TRUE(shown.contains(cell)) << "item " << i + 1 << " at " << Describe(cell) << " of " << Describe(shown);
+        EXPECT_GE(cell.height(), grid->fontMetrics().height()) << "item " << i + 1 << " cut";
+      }
+      QTest::mouseClick(g.CloseButton, Qt::LeftButton);
+    }
   }
 }
 
