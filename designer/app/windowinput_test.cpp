@@ -1951,5 +1951,46 @@ TEST(WindowInput, MinimisedWindowsComeBackByTheirCommands) {
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
+// Where a window stands on the screen, its border included.
+std::string Described(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// View > Undo-Redo opens inside the main window at its right, at the canvas's right side,
+// clear of the Properties list: opened with an object selected (the list shown), and opened
+// with none (the list comes with the click on an object). It opened over the list and hid
+// its values from name to font.
+TEST(WindowInput, UndoRedoOpensClearOfThePropertiesList) {
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected ? "an object selected" : "none selected");
+    Designer d(selected ? "undo_place_selected" : "undo_place");
+    d.Make("Answer", {200, 300}, {280, 440});
+    if (!selected) QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    ASSERT_EQ(d.Properties()->isVisible(), selected);
+    ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
+    ClickMenu(d.f, {"&View", "Undo-Redo"});
+    QWidget* undo = d.f.UndoList;
+    ASSERT_TRUE(undo->isVisible());
+    if (testing::OnDesktop()) {
+      ASSERT_TRUE(testing::WaitUntilManaged(undo));
+    }
+    if (!selected) QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, 0));
+    ASSERT_TRUE(d.Properties()->isVisible());
+    const QRect list(d.Properties()->mapToGlobal(QPoint(0, 0)), d.Properties()->size());
+    const QRect canvas(d.canvas->mapToGlobal(QPoint(0, 0)), d.canvas->size());
+    const QRect main = d.f.frameGeometry();
+    // Placed once the window manager has framed it: waited for until it stands there.
+    auto placed = [&] {
+      const QRect frame = undo->frameGeometry();
+      return !frame.intersects(list) && main.contains(frame) && frame.right() <= canvas.right() &&
+             frame.right() > canvas.right() - 40;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placed, 5000))
+        << "at " << Described(undo->frameGeometry()) << ", the Properties list at " << Described(list)
+        << ", the canvas at " << Described(canvas) << ", the main window at " << Described(main);
+  }
+}
+
 }  // namespace
 }  // namespace qvr
