@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "designer/app/small_windows.h"
+#include "designer/editors/answer_form_window.h"
 #include "engine/core/tokens.h"
 #include "engine/image/picture_file.h"
 #include "engine/ui/bitmap_qimage.h"
@@ -51,7 +52,7 @@ void DesignerWindow::WireCanvas() {
   connect(UndoRedoButton, &QPushButton::clicked, this, [this] { UndoList->ToggleWindow(); });
   connect(LogButton, &QPushButton::clicked, this, [this] {
     Snapshot->SnapshotText->setPlainText(Q(State.Log.SelectedSnapshotText()));
-    Snapshot->show();
+    ShowInFront(Snapshot);
   });
   Canvas.ShowSizeTip = [this](int w, int h) {
     SizeTip->setText(" " + QString::number(w) + " x " + QString::number(h) + " ");
@@ -145,6 +146,8 @@ void DesignerWindow::NewDesign(bool fromToolButton) {
   FilePrompts prompts = Prompts();
   if (!SettleUnsavedChanges(State, prompts, "Save it?")) return;
   Canvas.ShowHandles(false);
+  // Its rows were the design's before.
+  if (AnswerForm) AnswerForm->hide();
   State.NewDesign(fromToolButton);
   ObjectNameButton->setText("Anonim");
   ResetCaption();

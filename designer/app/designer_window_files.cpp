@@ -291,10 +291,12 @@ void DesignerWindow::CloseDesign() {
 
 void DesignerWindow::ShowNewFromTemplate() {
   if (!TemplateDialog) TemplateDialog = new NewFromTemplateDialog(*this);
-  TemplateDialog->TemplateList->setCurrentRow(-1);
-  TemplateDialog->ShowChosenTemplate();
-  TemplateDialog->show();
-  TemplateDialog->raise();
+  // Up, shown or minimised, it comes back with the template the user chose there.
+  if (!TemplateDialog->isVisible()) {
+    TemplateDialog->TemplateList->setCurrentRow(-1);
+    TemplateDialog->ShowChosenTemplate();
+  }
+  ShowInFront(TemplateDialog);
 }
 
 bool DesignerWindow::ApplyTemplate(int index) {

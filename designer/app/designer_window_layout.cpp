@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include "designer/app/small_windows.h"
+#include "engine/ui/dialogs.h"
 
 namespace qvr {
 
@@ -136,7 +137,7 @@ void DesignerWindow::BuildLayout() {
   NavigatorButton->setFixedSize(14, 20);
   connect(NavigatorButton, &QPushButton::clicked, this, [this] {
     Navigator->RefreshOverview();
-    Navigator->show();
+    ShowInFront(Navigator);
   });
   CanvasView = new CanvasPanel(*this);
   VerticalTrack = new ScrollTrack(*this, true);

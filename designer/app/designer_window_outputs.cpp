@@ -258,7 +258,7 @@ void DesignerWindow::OpenAnswerForm() {
     AnswerForm = new AnswerFormWindow(*this);
     RetranslateWindow(*this, "Generate");
   }
-  AnswerForm->FillAnswerGrid(OutputDesignPath());
+  AnswerForm->Open(OutputDesignPath());
 }
 
 bool DesignerWindow::SetupGeneratorPrinter(QPrinter& printer) {

@@ -39,9 +39,14 @@ class UndoListWindow : public QDialog {
   QCheckBox* UndoAfterSaveBox = nullptr;
 
  protected:
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
+  // Placed by the program over the Properties list, or where that list shows once an object
+  // is selected, it steps left clear of it, to the right side of the canvas.
+  void StepClearOfTheProperties();
   DesignerWindow& form_;
 };
 

@@ -31,6 +31,7 @@
 
 #include "designer/app/designer_window.h"
 #include "designer/app/new_from_template_dialog.h"
+#include "designer/app/small_windows.h"
 #include "designer/app/viewtransform.h"
 #include "designer/app/window_driver_test.h"
 #include "designer/editors/dialogwindows.h"
@@ -38,6 +39,8 @@
 #include "designer/editors/answer_form_window.h"
 #include "designer/editors/preview.h"
 #include "designer/editors/propertieswindow.h"
+#include "designer/editors/settingsinstall.h"
+#include "designer/editors/settingswindows.h"
 #include "designer/file/builtintemplates.h"
 #include "designer/render/layout.h"
 #include "engine/core/files.h"
@@ -1850,6 +1853,142 @@ TEST(WindowInput, EveryZoomDrawsEveryGridWhole) {
                  " %)");
     for (int i = 0; i < d.f.State.ObjectCount(); ++i)
       EXPECT_EQ(GridCutOff(d.f, i), "") << d.f.State.ObjectAt(i)->Name;
+  }
+}
+
+// Whether the window shows, not minimised, as the active window (on a desktop, once its
+// window manager has taken it up, not held minimised there).
+::testing::AssertionResult InFront(QWidget* window) {
+  if (!QTest::qWaitFor([window] { return window->isVisible() && !window->isMinimized() && window->isActiveWindow(); },
+                       5000))
+    return ::testing::AssertionFailure() << "visible " << window->isVisible() << ", minimised "
+                                         << window->isMinimized() << ", active " << window->isActiveWindow();
+  if (testing::OnDesktop() && (!testing::WaitUntilManaged(window) || testing::HeldMinimised(window)))
+    return ::testing::AssertionFailure() << "held minimised by the window manager";
+  return ::testing::AssertionSuccess();
+}
+
+// Setting > Options, its "Edit Global Extras Parametres" (Extras Edit), New From Template,
+// the navigator's "*", View > Undo-Redo and the undo panel's Undo-Redo button, each used
+// again while its window lies minimised: the window comes back in front with the keys, as
+// the user left it (the template chosen, the Extras rows that closing compares against for
+// its undo step). Each stayed minimised, Undo-Redo's first press hid it and the second left
+// it minimised: without a task bar there was no way back to them.
+TEST(WindowInput, MinimisedWindowsComeBackByTheirCommands) {
+  Designer d("come_back");
+  MessageBoxCloser boxes;
+  const SettingsWindowParts parts = InstallSettingsWindows(d.f);
+  SheetOptionsWindow* options = parts.Options;
+  ExtrasEditorWindow* extras = parts.Extras;
+  ASSERT_TRUE(options && extras);
+  const struct Road {
+    const char* name;
+    std::function<void()> use;
+    std::function<QWidget*()> window;
+    std::function<void()> leave;  // what the user does in the window before minimising it
+    std::function<void()> kept;   // what must stay of that once it is back
+  } roads[] = {
+      {"Setting > Options", [&] { ClickMenu(d.f, {"&Setting", "Options ..."}); }, [&] { return options; }, {}, {}},
+      {"Extras Edit",
+       [&] {
+         ClickMenu(d.f, {"&Setting", "Options ..."});
+         QTest::mouseClick(options->ExtrasButton, Qt::LeftButton);
+       },
+       [&] { return extras; },
+       [&] {
+         ASSERT_GT(extras->RowsGrid->rowCount(), 1);
+         extras->RowsGrid->setCurrentCell(0, 0);
+         QTest::mouseClick(extras->DeleteButton, Qt::LeftButton);
+       },
+       [&] {
+         const size_t entries = d.f.State.Log.Labels.size();
+         QTest::mouseClick(extras->CloseButton, Qt::LeftButton);
+         ASSERT_EQ(d.f.State.Log.Labels.size(), entries + 1) << "the row deleted made no undo step";
+         EXPECT_EQ(d.f.State.Log.Labels.back(), "Extras");
+       }},
+      {"New From Template", [&] { d.f.NewFromTemplateItem->trigger(); }, [&] { return d.f.TemplateDialog; },
+       [&] { d.f.TemplateDialog->TemplateList->setCurrentRow(2); },
+       [&] {
+         EXPECT_EQ(d.f.TemplateDialog->TemplateList->currentRow(), 2);
+         EXPECT_TRUE(d.f.TemplateDialog->ApplyButton->isEnabled());
+       }},
+      {"the navigator's *", [&] { QTest::mouseClick(d.f.NavigatorButton, Qt::LeftButton); },
+       [&] { return d.f.Navigator; }, {}, {}},
+      {"View > Undo-Redo", [&] { ClickMenu(d.f, {"&View", "Undo-Redo"}); }, [&] { return d.f.UndoList; }, {}, {}},
+      {"the undo panel's Undo-Redo",
+       [&] {
+         // On the tool bar, or in its overflow on a narrow screen.
+         ASSERT_TRUE(d.f.UndoPanelAction->isVisible());
+         QTest::mouseClick(d.f.UndoRedoButton, Qt::LeftButton);
+       },
+       [&] { return d.f.UndoList; }, {}, {}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    road.use();
+    QWidget* shown = road.window();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(InFront(shown)) << "first opening";
+    if (road.leave) road.leave();
+    // Its title bar's minimise button.
+    shown->showMinimized();
+    ASSERT_TRUE(testing::WaitUntilMinimised(shown)) << "not minimised";
+    ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
+    road.use();
+    EXPECT_TRUE(InFront(shown)) << "used again while minimised";
+    if (road.kept) road.kept();
+    // Closed by its close button.
+    shown->close();
+    options->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->isVisible(); }, 5000));
+  }
+  // Up on the screen, the Undo-Redo command puts the window away.
+  ClickMenu(d.f, {"&View", "Undo-Redo"});
+  ASSERT_TRUE(InFront(d.f.UndoList));
+  ClickMenu(d.f, {"&View", "Undo-Redo"});
+  EXPECT_FALSE(d.f.UndoList->isVisible());
+  EXPECT_TRUE(d.f.UndoPanelAction->isVisible());
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
+// Where a window stands on the screen, its border included.
+std::string Described(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// View > Undo-Redo opens inside the main window at its right, at the canvas's right side,
+// clear of the Properties list: opened with an object selected (the list shown), and opened
+// with none (the list comes with the click on an object). It opened over the list and hid
+// its values from name to font.
+TEST(WindowInput, UndoRedoOpensClearOfThePropertiesList) {
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected ? "an object selected" : "none selected");
+    Designer d(selected ? "undo_place_selected" : "undo_place");
+    d.Make("Answer", {200, 300}, {280, 440});
+    if (!selected) QTest::mouseClick(d.canvas, Qt::LeftButton, {}, d.Empty());
+    ASSERT_EQ(d.Properties()->isVisible(), selected);
+    ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
+    ClickMenu(d.f, {"&View", "Undo-Redo"});
+    QWidget* undo = d.f.UndoList;
+    ASSERT_TRUE(undo->isVisible());
+    if (testing::OnDesktop()) {
+      ASSERT_TRUE(testing::WaitUntilManaged(undo));
+    }
+    if (!selected) QTest::mouseClick(d.canvas, Qt::LeftButton, {}, Center(d.f.State, 0));
+    ASSERT_TRUE(d.Properties()->isVisible());
+    const QRect list(d.Properties()->mapToGlobal(QPoint(0, 0)), d.Properties()->size());
+    const QRect canvas(d.canvas->mapToGlobal(QPoint(0, 0)), d.canvas->size());
+    const QRect main = d.f.frameGeometry();
+    // Placed once the window manager has framed it: waited for until it stands there.
+    auto placed = [&] {
+      const QRect frame = undo->frameGeometry();
+      return !frame.intersects(list) && main.contains(frame) && frame.right() <= canvas.right() &&
+             frame.right() > canvas.right() - 40;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placed, 5000))
+        << "at " << Described(undo->frameGeometry()) << ", the Properties list at " << Described(list)
+        << ", the canvas at " << Described(canvas) << ", the main window at " << Described(main);
   }
 }
 

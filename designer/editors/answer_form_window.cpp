@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -144,6 +146,43 @@ std::vector<AnswerRow> AnswerFormWindow::Rows() const {
   return rows;
 }
 
+void AnswerFormWindow::Open(const std::filesystem::path& designPath) {
+  if (!isVisible()) {
+    FillAnswerGrid(designPath);
+    return;
+  }
+  FollowDesign(designPath);
+  ShowInFront(this);
+}
+
+void AnswerFormWindow::FollowDesign(const std::filesystem::path& designPath) {
+  // Saved since as another file, the answers go beside it.
+  if (const std::filesystem::path path = AnswerFilePathOf(designPath); path != AnswerFilePath) {
+    AnswerFilePath = path;
+    EnsureAnswerFile(AnswerFilePath);
+  }
+  const std::vector<AnswerRow> typed = Rows();
+  std::vector<AnswerRow> rows =
+      OrderRows(AnswerRowsOf(form_.State.Design.ObjectList, AnswerFileEntries::FromFile(AnswerFilePath)));
+  for (AnswerRow& r : rows)
+    for (const AnswerRow& t : typed)
+      if (t.Name == r.Name) {
+        r.Answer = t.Answer;
+        break;
+      }
+  if (rows == typed) return;
+  // An object made, deleted or renamed since: the entry window may speak of a row gone.
+  CloseEntry();
+  SetRows(rows);
+}
+
+void AnswerFormWindow::hideEvent(QHideEvent* event) {
+  // Closed, or put away for another design, it takes its entry window along; minimised, it
+  // leaves it.
+  if (!event->spontaneous()) CloseEntry();
+  QDialog::hideEvent(event);
+}
+
 void AnswerFormWindow::FillAnswerGrid(const std::filesystem::path& designPath) {
   AnswerFilePath = AnswerFilePathOf(designPath);
   EnsureAnswerFile(AnswerFilePath);
@@ -254,7 +293,7 @@ void AnswerFormWindow::OpenEntry(int row) {
     EntryGrid->setItem(i, 1, Cell(items[i], true));
   }
   EntryGrid->setCurrentCell(0, 1);
-  EntryWindow->resize(std::max(EntryWindow->width(), 120), 18 * (EntryGrid->rowCount() + 1) + 110);
+  FitEntryWindow();
   if (!entryPlaced_) {
     OpenCentred(EntryWindow);
     entryPlaced_ = true;
@@ -263,6 +302,27 @@ void AnswerFormWindow::OpenEntry(int row) {
   // In front with the keys, which go straight to the items; back from minimised too.
   ShowInFront(EntryWindow);
   EntryGrid->setFocus();
+}
+
+void AnswerFormWindow::FitEntryWindow() {
+  // Rows as tall as their text needs, and not below the grid's own 17 pixels.
+  QHeaderView* rows = EntryGrid->verticalHeader();
+  rows->setDefaultSectionSize(std::max(17, EntryGrid->fontMetrics().height() + 2));
+  for (int i = 0; i < EntryGrid->rowCount(); ++i) rows->resizeSection(i, rows->defaultSectionSize());
+  // The grid whole: its frame, its header and every row; around it what the window holds
+  // besides (the group box with its caption, the buttons, the margins), as its layout asks.
+  EntryWindow->layout()->invalidate();
+  const QSize around = EntryWindow->layout()->sizeHint() - EntryGrid->sizeHint();
+  const int frame = 2 * EntryGrid->frameWidth();
+  const QSize grid(frame + EntryGrid->horizontalHeader()->length(),
+                   frame + EntryGrid->horizontalHeader()->sizeHint().height() + rows->length());
+  QSize size(std::max({EntryWindow->width(), 120, around.width() + grid.width()}), around.height() + grid.height());
+  // Within the screen, less the border the window manager adds; the grid scrolls beyond.
+  if (const QScreen* screen = EntryWindow->screen()) {
+    const QSize border = EntryWindow->frameGeometry().size() - EntryWindow->geometry().size();
+    size = size.boundedTo(screen->availableGeometry().size() - border);
+  }
+  EntryWindow->resize(size);
 }
 
 void AnswerFormWindow::AcceptEntry() {

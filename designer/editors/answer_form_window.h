@@ -22,6 +22,10 @@ class AnswerFormWindow : public QDialog {
  public:
   explicit AnswerFormWindow(DesignerWindow& form);
 
+  // File > Make Form Answer for the design at designPath: a window that is up, shown or
+  // minimised, comes forward as the user left it, with the answers typed in it; else the
+  // grid is built afresh (FillAnswerGrid).
+  void Open(const std::filesystem::path& designPath);
   // Builds the grid for the design at designPath (JAWAB.txt made empty when missing), shows
   // the preview page with the design and its names, then the window.
   void FillAnswerGrid(const std::filesystem::path& designPath);
@@ -54,9 +58,15 @@ class AnswerFormWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void SetRows(const std::vector<AnswerRow>& rows);
+  // The rows of the design's field objects as they are now, each with the answer the grid
+  // holds for its name, else the one in the answer file of the design at designPath.
+  void FollowDesign(const std::filesystem::path& designPath);
+  // The entry window tall enough for every item's row, within the screen.
+  void FitEntryWindow();
   void ShowPreviewTab();
   // The filled page on the preview page, with the answers the rows hold.
   void DrawFilledPreview(const std::vector<AnswerRow>& rows);

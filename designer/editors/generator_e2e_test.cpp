@@ -13,7 +13,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -21,8 +23,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "designer/app/designer_window.h"
+#include "designer/app/new_from_template_dialog.h"
+#include "designer/app/window_driver_test.h"
 #include "designer/editors/answer_form_window.h"
 #include "designer/editors/preview.h"
 #include "designer/file/typetable.h"
@@ -508,6 +513,141 @@ TEST(GeneratorEndToEnd, ValuesAFieldCannotHoldAreNamed) {
   EXPECT_EQ(c.sheets[0].at("ID"), "12  5678");
   EXPECT_EQ(c.sheets[0].at("J002"), "ABCDE");
   EXPECT_EQ(c.sheets[0].at("IDCek001"), "");
+}
+
+// File > Make Form Answer, "12345" typed into the ID's value, then File > Make Form Answer
+// again, Make Answer left shown or minimised: it comes forward as it was, the ID typed, and
+// Save writes it to JAWAB.txt. The grid was built again from the file, and the ID vanished
+// without a word. An object deleted meanwhile leaves the grid, the typed ID staying. Another
+// design taken up (File > Open, File > New, New From Template) puts it away, and opened
+// again it shows that design's rows, nothing typed for the design before.
+TEST(GeneratorEndToEnd, MakeAnswerComesBackWithWhatWasTyped) {
+  Session s("answer_kept");
+  DesignDocument other;
+  testing::DesignExamSheet(other, "FINAL", "J7");
+  std::string error;
+  ASSERT_TRUE(WriteDesignFile(other, s.dir / "final.qvr", &error)) << error;
+  s.form->AskQuestion = [](const std::string&, bool) { return Reply::No; };
+  s.form->ChooseOpenFile = [&](const std::string&, const std::string&) { return (s.dir / "final.qvr").string(); };
+  auto names = [](AnswerFormWindow& g) {
+    std::vector<std::string> out;
+    for (int i = 0; i < g.AnswerGrid->rowCount(); ++i) out.push_back(g.AnswerGrid->item(i, 3)->text().toStdString());
+    return out;
+  };
+
+  s.form->AnswerFormItem->trigger();
+  AnswerFormWindow& g = *s.form->AnswerForm;
+  ASSERT_TRUE(g.isVisible());
+  TypeInGrid(g, "ID", "12345");
+  for (const bool minimised : {true, false}) {
+    SCOPED_TRACE(minimised ? "minimised" : "shown");
+    if (minimised) {
+      g.showMinimized();
+      ASSERT_TRUE(testing::WaitUntilMinimised(&g)) << "not minimised";
+    }
+    ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
+    s.form->AnswerFormItem->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.isVisible() && !g.isMinimized() && !testing::HeldMinimised(&g); }, 5000))
+        << "still minimised";
+    EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "12345");
+  }
+  QTest::mouseClick(g.SaveButton, Qt::LeftButton);
+  EXPECT_TRUE(s.messages.empty());
+  const auto saved = ReadLines(s.dir / "exam" / "JAWAB.txt");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->at(1), "ID=12345");
+
+  // J2 deleted on the page while Make Answer is up.
+  s.form->ViewTabs->setCurrentWidget(s.form->DesignTab);
+  const int j2 = s.form->State.IndexOfName("J2");
+  ASSERT_GE(j2, 0);
+  QTest::mouseClick(s.form->CanvasView, Qt::LeftButton, {}, windowdriver::Center(s.form->State, j2));
+  ASSERT_EQ(s.form->State.SelectedIndices(), std::vector<int>{j2});
+  s.form->DeleteItem->trigger();
+  TypeInGrid(g, "J1", "ABCDE");
+  s.form->AnswerFormItem->trigger();
+  EXPECT_EQ(names(g), (std::vector<std::string>{"ID", "IDNAME", "IDCek001", "J1"}));
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "ID"), 4)->text(), "12345");
+  EXPECT_EQ(g.AnswerGrid->item(RowOf(g, "J1"), 4)->text(), "ABCDE");
+
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    std::vector<std::string> rows;
+  } others[] = {
+      {"File > Open", [&] { s.form->OpenItem->trigger(); }, {"ID", "IDNAME", "IDCek001", "J1", "J7"}},
+      {"File > New", [&] { s.form->NewItem->trigger(); }, {}},
+      {"New From Template",
+       [&] {
+         s.form->NewFromTemplateItem->trigger();
+         s.form->TemplateDialog->TemplateList->setCurrentRow(1);
+         QTest::mouseClick(s.form->TemplateDialog->ApplyButton, Qt::LeftButton);
+       },
+       {}},
+  };
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    if (s.form->State.Design.CurrentDesignPath != (s.dir / "exam.qvr").string()) {
+      ASSERT_TRUE(s.form->OpenDesign((s.dir / "exam.qvr").string()));
+    }
+    s.form->AnswerFormItem->trigger();
+    TypeInGrid(g, "ID", "12345");
+    g.showMinimized();
+    ASSERT_TRUE(testing::WaitUntilMinimised(&g)) << "not minimised";
+    ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
+    other.take();
+    EXPECT_FALSE(g.isVisible()) << "left up with the rows of the design before";
+    s.form->AnswerFormItem->trigger();
+    ASSERT_TRUE(g.isVisible());
+    if (!other.rows.empty()) {
+      EXPECT_EQ(names(g), other.rows);
+    }
+    for (int i = 0; i < g.AnswerGrid->rowCount(); ++i)
+      EXPECT_EQ(g.AnswerGrid->item(i, 4)->text(), "") << g.AnswerGrid->item(i, 3)->text().toStdString();
+  }
+}
+
+// A press on a row of Make Answer opens the entry window with a row per item, every row whole
+// and no scroll bar, whatever the font: a 5-item ID showed four and a half rows and a scroll
+// bar, the last item cut until scrolled.
+TEST(GeneratorEndToEnd, MakeAnswerEntryShowsEveryItemWhole) {
+  const QFont before = QApplication::font();
+  // The tests after this one get the font back, whatever it ends with.
+  const std::shared_ptr<void> fontBack(nullptr, [before](void*) { QApplication::setFont(before); });
+  for (const int pixels : {0, 16, 24}) {
+    SCOPED_TRACE(pixels ? std::to_string(pixels) + " pixel font" : "the desktop's font");
+    QFont font = before;
+    if (pixels) font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    Session s("answer_entry_" + std::to_string(pixels));
+    s.form->AnswerFormItem->trigger();
+    AnswerFormWindow& g = *s.form->AnswerForm;
+    for (const char* name : {"ID", "J1", "IDCek001"}) {
+      SCOPED_TRACE(name);
+      const int row = RowOf(g, name);
+      ASSERT_GE(row, 0);
+      const QPoint at = g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(row, 3)).center();
+      QTest::mouseClick(g.AnswerGrid->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(g.EntryWindow));
+      if (testing::OnDesktop()) {
+        ASSERT_TRUE(testing::WaitUntilManaged(g.EntryWindow));
+      }
+      QTableWidget* grid = g.EntryGrid;
+      const int items = g.AnswerGrid->item(row, 2)->text().toInt();
+      ASSERT_EQ(grid->rowCount(), items);
+      // Laid out at the size it was given.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid->viewport()->height() > 0; }, 5000));
+      QApplication::processEvents();
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "a scroll bar";
+      const QRect shown = grid->viewport()->rect();
+      for (int i = 0; i < items; ++i) {
+        const QRect cell = grid->visualRect(grid->model()->index(i, 1));
+        EXPECT_TRUE(shown.contains(cell)) << "item " << i + 1 << " at " << Describe(cell) << " of " << Describe(shown);
+        EXPECT_GE(cell.height(), grid->fontMetrics().height()) << "item " << i + 1 << " cut";
+      }
+      QTest::mouseClick(g.CloseButton, Qt::LeftButton);
+    }
+  }
 }
 
 }  // namespace

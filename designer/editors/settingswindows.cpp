@@ -426,9 +426,7 @@ void SheetOptionsWindow::ShowSettings() {
 void SheetOptionsWindow::ShowOptions() {
   State.ShowOptions();
   ShowSettings();
-  show();
-  raise();
-  activateWindow();
+  ShowInFront(this);
 }
 
 void SheetOptionsWindow::showEvent(QShowEvent* e) {
@@ -653,11 +651,14 @@ void ExtrasEditorWindow::ShowRows() {
 }
 
 void ExtrasEditorWindow::OpenFromOptions() {
-  State.OpenFromOptions();
-  ShowRows();
-  resize(width(), State.OpenedHeight());
-  show();
-  raise();
+  // Up, shown or minimised, it comes back as the user left it, with the rows it opened with
+  // still the ones closing it compares against for its undo step.
+  if (!isVisible()) {
+    State.OpenFromOptions();
+    ShowRows();
+    resize(width(), State.OpenedHeight());
+  }
+  ShowInFront(this);
 }
 
 void ExtrasEditorWindow::HideEditors() {
