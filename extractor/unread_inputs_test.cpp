@@ -1,8 +1,8 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch, the options files of the template's folder and of the program folder, the weight
-// file of a questionnaire and the handwriting rule list, met as a user meets them, headless
-// ("qvrX exam.qvr xc") and through Extract (and, for the rule list, Extract Parallel) in the
-// window. Each is named with why it cannot be read; the score list, the key list and the
+// batch, its typed answer key, the options files of the template's folder and of the program
+// folder, the weight file of a questionnaire and the handwriting rule list, met as a user
+// meets them, headless ("qvrX exam.qvr xc") and through Extract (and, for the rule list,
+// Extract Parallel; for the typed key, Open Data File) in the window. Each is named with why it cannot be read; the score list, the key list and the
 // catalogues made before stay as they were. A score list that cannot be written in a
 // read-only template folder is said to hold the scores of the run before.
 #include <gtest/gtest.h>
@@ -318,6 +318,123 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
   again.ClickTab(1);
   ASSERT_EQ(again.messages.size(), 1u) << Joined(again.messages);
   EXPECT_EQ(again.messages[0], kKeySheetNotRead);
+}
+
+// ---------------------------------------------------------------------------------------
+// The typed answer key
+
+// The teacher's typed key (Answer.txt), which replaces the key sheet: every candidate has 10
+// of its 20 answers right (50.00), where the key sheet gives them 6 (30.00).
+constexpr const char* kTypedKey = "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCDEABCDEAAAAAAAAAA\r\n";
+constexpr const char* kTypedKeyNotMade =
+    " The scores were not made without this answer key: the score list and keys.txt were not written.";
+
+class TypedKey : public KeySheet {
+ protected:
+  void SetUp() override {
+    KeySheet::SetUp();
+    typed = dir.path() / "exam" / "Answer.txt";
+    ASSERT_TRUE(WriteFileAtomic(typed, kTypedKey));
+  }
+  // The typed key is read and scored: every candidate has 50.00.
+  void ExpectScoredByTheTypedKey() {
+    const auto lines = ReadLines(has).value_or(std::vector<std::string>{});
+    ASSERT_EQ(lines.size(), 3u) << Bytes(has);
+    for (const std::string& line : lines) EXPECT_NE(line.find(";50.00;"), std::string::npos) << line;
+  }
+  // The message of the typed key that cannot be read, why it cannot be (the line it stands on
+  // holds why), once in text.
+  void ExpectNamedOnce(const std::string& text, const std::string& why) {
+    const std::string named = "Cannot read \"" + typed.string() + "\": ";
+    EXPECT_EQ(Occurrences(text, named), 1u) << text;
+    const size_t at = text.find(named);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find(why), std::string::npos) << text;
+    EXPECT_NE(line.find(kTypedKeyNotMade), std::string::npos) << text;
+  }
+  fs::path typed;
+};
+
+// "qvrX exam.qvr xc" on a batch scored before by the typed key, beside its key sheet and
+// without one, the typed key now there but unreadable in each way: it is named once with why,
+// the run says that no scores were made and ends with 1, and the score list and keys.txt stay
+// as they were (the score list used to be written again with the key sheet's scores, or with
+// 0.00 for every candidate where the batch has no key sheet). Readable again, the batch is
+// scored by it as before.
+TEST_F(TypedKey, HeadlessMakesNoScoresWithoutIt) {
+  for (const bool keySheet : {true, false}) {
+    SCOPED_TRACE(keySheet ? "beside the key sheet" : "without a key sheet");
+    if (!keySheet) fs::remove(key);
+    fs::remove_all(typed);
+    ASSERT_TRUE(WriteFileAtomic(typed, kTypedKey));
+    const testing::QvrXRun first = ExtractHeadless(tpl);
+    ASSERT_EQ(first.ExitCode, 0) << first.StdErr;
+    ExpectScoredByTheTypedKey();
+    const std::string scores = Bytes(has), keyList = Bytes(keys);
+    auto expectNoScores = [&](const testing::QvrXRun& run, const std::string& why) {
+      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+      ExpectNamedOnce(run.StdErr, why);
+      EXPECT_EQ(Bytes(has), scores);
+      EXPECT_EQ(Bytes(keys), keyList);
+    };
+    for (const testing::OddPathCase& odd : testing::kOddPaths) {
+      SCOPED_TRACE(std::string("the typed key is ") + odd.What);
+      ASSERT_TRUE(testing::MakeOddPath(typed, odd.Kind, FileKind::Template));
+      expectNoScores(ExtractHeadless(tpl, typed), odd.Why);
+    }
+    fs::remove_all(typed);
+    ASSERT_TRUE(WriteFileAtomic(typed, kTypedKey));
+    if (const auto run = ExtractWithoutReadPermission(tpl, typed)) expectNoScores(*run, "Permission denied.");
+    const testing::QvrXRun again = ExtractHeadless(tpl);
+    EXPECT_EQ(again.ExitCode, 0) << again.StdErr;
+    ExpectScoredByTheTypedKey();
+  }
+}
+
+// Extract in the window scores by the typed key; with the typed key a folder of that name, one
+// box names it and says that no scores were made, the Data window shows no score, and the
+// score list and keys.txt stay as the typed key made them (they were written again with the
+// key sheet's scores). A re-score from the Data window's Scoring box says nothing more and
+// writes nothing. Open Data File of the project, in a window started afresh, says it once and
+// writes nothing either.
+TEST_F(TypedKey, ExtractAndOpenDataFileMakeNoScoresWithoutIt) {
+  std::string scores, keyList;
+  {
+    Window window(tpl);
+    window.Extract();
+    ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+    ExpectScoredByTheTypedKey();
+    scores = Bytes(has);
+    keyList = Bytes(keys);
+
+    ASSERT_TRUE(testing::MakeOddPath(typed, testing::OddPath::Folder, FileKind::Template));
+    window.Extract();
+    ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    ExpectNamedOnce(window.messages[0], "it is a folder");
+    EXPECT_EQ(Bytes(has), scores);
+    EXPECT_EQ(Bytes(keys), keyList);
+
+    window.ClickTab(1);
+    const DataWindowState& data = window.results.State();
+    window.ClickScoring();
+    window.ClickScoring();
+    EXPECT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    for (int r = data.ScoreGrid.FixedRows(); r < data.ScoreGrid.RowCount(); ++r)
+      EXPECT_EQ(data.ScoreGrid.Cell(2, r), "") << "row " << r;
+    EXPECT_EQ(Bytes(has), scores);
+    EXPECT_EQ(Bytes(keys), keyList);
+  }
+
+  Window window(tpl);
+  ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+  testsupport::WhenFileDialog(tpl.string());
+  window.w->findChild<QAction*>("OpenData1")->trigger();
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  ExpectNamedOnce(window.messages[0], "it is a folder");
+  EXPECT_EQ(window.results.State().CurrentTemplatePath, tpl.string());
+  EXPECT_EQ(Bytes(has), scores);
+  EXPECT_EQ(Bytes(keys), keyList);
 }
 
 // ---------------------------------------------------------------------------------------
