@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
@@ -84,6 +85,52 @@ struct Project {
   }
   testing::ProjectFixture p;
 };
+
+// On the Raw page, each command that changes the raw grid's columns leaves the raw filter's
+// column list holding those columns, as the grid shows them: Add Result From DataView, Reset,
+// Load Rawdata, Add Result from Others Catalog > by ID and Apply Range Group. (The list was
+// filled only when another tab was chosen, so it went on offering the columns before.)
+TEST(DataWindowExports, TheRawFiltersColumnListFollowsEveryChangeOfTheRawGrid) {
+  App();
+  Project project;
+  const testing::ProjectFixture& p = project.p;
+  OptionsHost host;
+  RecordingLauncher launcher;
+  ResultsSide side(&host);
+  DataWindow* w = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  auto* exports = w->findChild<DataWindowExports*>();
+  ASSERT_NE(exports, nullptr);
+  exports->SetLauncher(&launcher);
+  exports->ChooseFile = [&](const DataWindowExports::FileAsk&) { return (p.batch / "Full_katalog.txt").string(); };
+  testing::WriteText(p.dir / "exam.rag", "01\r\n03\r\n");
+  w->PageTabs->setCurrentWidget(w->RawPage);
+  auto listed = [w] {
+    std::vector<std::string> names;
+    for (int i = 0; i < w->RawFilterColumnChoice->count(); ++i)
+      names.push_back(w->RawFilterColumnChoice->itemText(i).toStdString());
+    return names;
+  };
+  auto columns = [w] {
+    std::vector<std::string> names;
+    for (int c = 0; c < w->RawGrid->columnCount(); ++c) names.push_back(w->RawGrid->item(0, c).text().toStdString());
+    return names;
+  };
+  EXPECT_EQ(listed(), columns());
+  // "Save Rawdata" first keeps the scores' columns for "Load Rawdata" after "Reset".
+  Trigger(w, "AddResultFromDataVie1");
+  Trigger(w, "ToolButton5");
+  const char* const commands[] = {"ToolButton4", "ToolButton6", "ToolButton4", "AddNameFromDataView1",
+                                  "Rangetruefalse1"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> before = columns();
+    Trigger(w, command);
+    EXPECT_NE(columns(), before);
+    EXPECT_EQ(listed(), columns());
+  }
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
 
 TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   App();
