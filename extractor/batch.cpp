@@ -115,6 +115,11 @@ std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& 
   return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
 }
 
+std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath) {
+  if (!NameExists(templatePath) || engine.FormStyle(templatePath) == "OMR") return {};
+  return engine.TemplateRefusal(templatePath);
+}
+
 std::string BatchOptionsRefusal(const BatchOptionsFiles& files) {
   if (!files.FolderUnreadable.empty())
     return files.FolderUnreadable +
@@ -368,8 +373,9 @@ bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
   const fs::path batch = ImageFolderOf(tpl);
   state_.BatchFolder = batch.string();
   if (std::string refusal = BatchFolderRefusal(tpl.string(), batch); !refusal.empty()) {
-    out.Result = BatchOutcome::NoBatchFolder;
-    out.Message = std::move(refusal);
+    std::string notUsable = TemplateRefusalWithoutBatch(engine_, tpl);
+    out.Result = notUsable.empty() ? BatchOutcome::NoBatchFolder : BatchOutcome::TemplateError;
+    out.Message = notUsable.empty() ? std::move(refusal) : std::move(notUsable);
     ui_.Message(out.Message);
     return false;
   }

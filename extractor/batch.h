@@ -126,6 +126,12 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // pipe, a file) is named with what it is, as a sheet that is no picture is.
 std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
+// What is said of a template whose batch folder is not there (BatchFolderRefusal): why the
+// file at its path cannot be used as a template, as a scan would not help it (a file that is
+// no template has no batch); empty where the missing folder is the cause to say: nothing is
+// at the template's path, or it is an OMR form, whose pages are scanned.
+std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath);
+
 // What became of the files a batch's options are read from, in the order they are read:
 // the site's preset sliders, the program folder's options file, then the template folder's,
 // each file replacing every option before it. An "Unreadable" text names a file that is

@@ -540,9 +540,11 @@ void MainWindow::ExtractChosenTemplate() {
     }
   }
   // A template without scanned images is refused before anything is loaded, cleared or
-  // created, so the project on show and every file stay as they were.
+  // created, so the project on show and every file stay as they were; a file there that
+  // cannot be used as a template is said to be that instead.
   if (const std::string refusal = BatchFolderRefusal(tpl, ImageFolderOf(tpl)); !refusal.empty()) {
-    batchUi_->Message(refusal);
+    const std::string notUsable = TemplateRefusalWithoutBatch(engine_, tpl);
+    batchUi_->Message(notUsable.empty() ? refusal : notUsable);
     state_.ExtractRunning = false;
     return;
   }
