@@ -132,6 +132,29 @@ TEST(DataWindowExports, TheRawFiltersColumnListFollowsEveryChangeOfTheRawGrid) {
   EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 }
 
+// "Apply Range Group" on the 4-item test with a range file whose second start lies beyond the
+// last item: one message names the file and that line, as one for a line that is no number
+// does, and nothing is written or appended (it used to make one range of every item and say
+// nothing of the line).
+TEST(DataWindowExports, ARangeStartBeyondTheLastItemIsNamedWithItsLine) {
+  App();
+  Project project;
+  const testing::ProjectFixture& p = project.p;
+  OptionsHost host;
+  ResultsSide side(&host);
+  DataWindow* w = side.EnsureDataWindow();
+  side.OpenProcessedData(p.templatePath, false, false);
+  const std::vector<std::string> header = side.State().RawGrid.Row(0);
+  const fs::path ranges = p.dir / "exam.rag";
+  testing::WriteText(ranges, "01\r\n50\r\n");
+  host.messages.clear();
+  Trigger(w, "Rangetruefalse1");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], ranges.string() + ", line 2: the range start 50 is beyond the last item (4)");
+  EXPECT_FALSE(fs::exists(p.batch / "Range_katalog.txt"));
+  EXPECT_EQ(side.State().RawGrid.Row(0), header);
+}
+
 TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   App();
   Project project;
