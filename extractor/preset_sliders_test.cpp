@@ -25,9 +25,9 @@
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
-#include "extractor/parallel_master.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/extractor_window.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/test_app.h"
@@ -274,10 +274,7 @@ TEST(PresetSliders, ExtractAndExtractParallelReadWithThem) {
   const fs::path tpl = SampleSheetBatch(dir.path());
   ASSERT_TRUE(WriteFileAtomic(ExeFolder() / kPresetSlidersFile, "2\r\n0\r\n"));
   Window window(tpl);
-  window.engine.Options.SetWorkerCount = true;
-  window.engine.Options.WorkerCountSetting = 2;
-  window.engine.Options.StartDelay = "200";
-  window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+  testsupport::UseTwoBuiltWorkers(window.engine, *window.w);
   const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
   for (const char* command : {"Extract2", "ExtractParallel"}) {
     SCOPED_TRACE(command);
@@ -314,10 +311,7 @@ TEST(PresetSliders, ExtractAndExtractParallelReadNothingWithoutThem) {
     Window window(tpl);
     ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
     EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
-    window.engine.Options.SetWorkerCount = true;
-    window.engine.Options.WorkerCountSetting = 2;
-    window.engine.Options.StartDelay = "200";
-    window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+    testsupport::UseTwoBuiltWorkers(window.engine, *window.w);
     for (const char* command : {"Extract2", "ExtractParallel"}) {
       SCOPED_TRACE(command);
       ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));

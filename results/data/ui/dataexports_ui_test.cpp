@@ -86,6 +86,24 @@ struct Project {
   testing::ProjectFixture p;
 };
 
+// The raw grid's column names as the Data window shows them.
+std::vector<std::string> ShownRawNames(const DataWindow* w) {
+  std::vector<std::string> names;
+  for (int c = 0; c < w->RawGrid->columnCount(); ++c)
+    names.push_back(w->RawGrid->item(0, c) ? w->RawGrid->item(0, c)->text().toStdString() : std::string());
+  return names;
+}
+
+// The project opened in side's Data window, its exports handing files to launcher when given.
+DataWindow* OpenProject(ResultsSide& side, const std::string& templatePath, FileLauncher* launcher = nullptr) {
+  DataWindow* w = side.EnsureDataWindow();
+  side.OpenProcessedData(templatePath, false, false);
+  auto* exports = w->findChild<DataWindowExports*>();
+  EXPECT_NE(exports, nullptr);
+  if (exports && launcher) exports->SetLauncher(launcher);
+  return w;
+}
+
 // On the Raw page, each command that changes the raw grid's columns leaves the raw filter's
 // column list holding those columns, as the grid shows them: Add Result From DataView, Reset,
 // Load Rawdata, Add Result from Others Catalog > by ID and Apply Range Group. (The list was
@@ -97,12 +115,10 @@ TEST(DataWindowExports, TheRawFiltersColumnListFollowsEveryChangeOfTheRawGrid) {
   OptionsHost host;
   RecordingLauncher launcher;
   ResultsSide side(&host);
-  DataWindow* w = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
-  auto* exports = w->findChild<DataWindowExports*>();
-  ASSERT_NE(exports, nullptr);
-  exports->SetLauncher(&launcher);
-  exports->ChooseFile = [&](const DataWindowExports::FileAsk&) { return (p.batch / "Full_katalog.txt").string(); };
+  DataWindow* w = OpenProject(side, p.templatePath, &launcher);
+  w->findChild<DataWindowExports*>()->ChooseFile = [&](const DataWindowExports::FileAsk&) {
+    return (p.batch / "Full_katalog.txt").string();
+  };
   testing::WriteText(p.dir / "exam.rag", "01\r\n03\r\n");
   w->PageTabs->setCurrentWidget(w->RawPage);
   auto listed = [w] {
@@ -111,11 +127,7 @@ TEST(DataWindowExports, TheRawFiltersColumnListFollowsEveryChangeOfTheRawGrid) {
       names.push_back(w->RawFilterColumnChoice->itemText(i).toStdString());
     return names;
   };
-  auto columns = [w] {
-    std::vector<std::string> names;
-    for (int c = 0; c < w->RawGrid->columnCount(); ++c) names.push_back(w->RawGrid->item(0, c).text().toStdString());
-    return names;
-  };
+  auto columns = [w] { return ShownRawNames(w); };
   EXPECT_EQ(listed(), columns());
   // "Save Rawdata" first keeps the scores' columns for "Load Rawdata" after "Reset".
   Trigger(w, "AddResultFromDataVie1");
@@ -142,8 +154,7 @@ TEST(DataWindowExports, ARangeStartBeyondTheLastItemIsNamedWithItsLine) {
   const testing::ProjectFixture& p = project.p;
   OptionsHost host;
   ResultsSide side(&host);
-  DataWindow* w = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
+  DataWindow* w = OpenProject(side, p.templatePath);
   const std::vector<std::string> header = side.State().RawGrid.Row(0);
   const fs::path ranges = p.dir / "exam.rag";
   testing::WriteText(ranges, "01\r\n50\r\n");
@@ -169,11 +180,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 
   {
     ResultsSide side(&host);
-    DataWindow* w = side.EnsureDataWindow();
-    side.OpenProcessedData(p.templatePath, false, false);
+    DataWindow* w = OpenProject(side, p.templatePath, &launcher);
     auto* exports = w->findChild<DataWindowExports*>();
-    ASSERT_NE(exports, nullptr);
-    exports->SetLauncher(&launcher);
     EXPECT_TRUE(exports->SaveXmlItem->isEnabled());
     ASSERT_EQ(side.State().RawGrid.RowCount(), 4);  // the key sheet hidden
 
@@ -189,10 +197,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 
   // Started again: the catalogue's own columns, until "Load Rawdata".
   ResultsSide side(&host);
-  DataWindow* w = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
+  DataWindow* w = OpenProject(side, p.templatePath, &launcher);
   auto* exports = w->findChild<DataWindowExports*>();
-  exports->SetLauncher(&launcher);
   const int own = side.State().RawGrid.ColCount();
   Trigger(w, "ToolButton6");
   EXPECT_EQ(side.State().RawGrid.ColCount(), own + side.State().ScoreGrid.ColCount() + 1);
@@ -309,13 +315,6 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
 }
 
 // The names in the raw grid's first row, as the raw page shows them.
-std::vector<std::string> ShownRawNames(const DataWindow* w) {
-  std::vector<std::string> names;
-  for (int c = 0; c < w->RawGrid->columnCount(); ++c)
-    names.push_back(w->RawGrid->item(0, c) ? w->RawGrid->item(0, c)->text().toStdString() : std::string());
-  return names;
-}
-
 // "Reset" of the raw page drops the columns appended to the catalogue's own (the scores
 // added from the data view here); with nothing appended the grid stays as it is.
 TEST(DataWindowExports, ResetDropsTheColumnsAppendedToTheRawPage) {
