@@ -115,19 +115,25 @@ std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& 
   return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
 }
 
-std::string OptionsRefusalMessage(const std::string& why, OptionsPlace place) {
-  if (place == OptionsPlace::ProgramFolder)
-    return why + "\r\n\r\nNothing was extracted: the sheets are read with the options of the program folder, "
-                 "and those could not be read.";
-  return why + "\r\n\r\nNothing was extracted: the sheets of this template are read with the options of "
-               "its folder, and those could not be read.";
+std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath) {
+  if (!NameExists(templatePath) || engine.FormStyle(templatePath) == "OMR") return {};
+  return engine.TemplateRefusal(templatePath);
 }
 
-std::string BatchOptionsRefusal(bool folderRead, const std::string& folderUnreadable,
-                                const std::string& programUnreadable) {
-  if (!folderUnreadable.empty()) return OptionsRefusalMessage(folderUnreadable, OptionsPlace::TemplateFolder);
-  if (!folderRead && !programUnreadable.empty())
-    return OptionsRefusalMessage(programUnreadable, OptionsPlace::ProgramFolder);
+std::string BatchOptionsRefusal(const BatchOptionsFiles& files) {
+  if (!files.FolderUnreadable.empty())
+    return files.FolderUnreadable +
+           "\r\n\r\nNothing was extracted: the sheets of this template are read with the options of its folder, "
+           "and those could not be read.";
+  if (files.FolderRead) return {};
+  if (!files.ProgramUnreadable.empty())
+    return files.ProgramUnreadable +
+           "\r\n\r\nNothing was extracted: the sheets are read with the options of the program folder, and those "
+           "could not be read.";
+  if (!files.PresetUnreadable.empty())
+    return files.PresetUnreadable +
+           "\r\n\r\nNothing was extracted: without an options file the sheets are read with the sensitivity "
+           "sliders this file presets, and it could not be read.";
   return {};
 }
 
@@ -367,8 +373,9 @@ bool BatchRunner::OpenBatch(const fs::path& tpl, BatchOutcome& out) {
   const fs::path batch = ImageFolderOf(tpl);
   state_.BatchFolder = batch.string();
   if (std::string refusal = BatchFolderRefusal(tpl.string(), batch); !refusal.empty()) {
-    out.Result = BatchOutcome::NoBatchFolder;
-    out.Message = std::move(refusal);
+    std::string notUsable = TemplateRefusalWithoutBatch(engine_, tpl);
+    out.Result = notUsable.empty() ? BatchOutcome::NoBatchFolder : BatchOutcome::TemplateError;
+    out.Message = notUsable.empty() ? std::move(refusal) : std::move(notUsable);
     ui_.Message(out.Message);
     return false;
   }

@@ -126,24 +126,32 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // pipe, a file) is named with what it is, as a sheet that is no picture is.
 std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
-// Where an options file lies: the program folder's holds the options every batch starts
-// from, a template folder's those its templates are read with.
-enum class OptionsPlace { TemplateFolder, ProgramFolder };
+// What is said of a template whose batch folder is not there (BatchFolderRefusal): why the
+// file at its path cannot be used as a template, as a scan would not help it (a file that is
+// no template has no batch); empty where the missing folder is the cause to say: nothing is
+// at the template's path, or it is an OMR form, whose pages are scanned.
+std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath);
 
-// What is said when an options file is there but cannot be read (why names it and says why):
-// the batch is not read at all, since its sheets would be read with other thresholds and
-// symbols than those the user set.
-std::string OptionsRefusalMessage(const std::string& why, OptionsPlace place);
+// What became of the files a batch's options are read from, in the order they are read:
+// the site's preset sliders, the program folder's options file, then the template folder's,
+// each file replacing every option before it. An "Unreadable" text names a file that is
+// there but could not be read, with why (empty otherwise); the preset's stays empty once an
+// options file replaced its sliders.
+struct BatchOptionsFiles {
+  std::string PresetUnreadable;
+  std::string ProgramUnreadable;
+  bool FolderRead = false;  // the template folder's file was there and read
+  std::string FolderUnreadable;
+};
 
-// The refusal of a batch for its options (empty: it is read), given the template folder's
-// options file (folderRead: there and read, else folderUnreadable says why it could not be
-// read, empty when it is missing) and what programUnreadable says of the program folder's
-// that could not be read. The template folder's file that cannot be read stops the batch.
-// The one that was read replaces every option a batch is read with (a missing key takes its
-// default), so the program folder's plays no part then; without one the batch would be read
-// with the program folder's options, and while those cannot be read it is not read at all.
-std::string BatchOptionsRefusal(bool folderRead, const std::string& folderUnreadable,
-                                const std::string& programUnreadable);
+// The refusal of a batch for its options (empty: it is read): a file that cannot be read
+// stops the batch when its options are those the sheets would be read with, as they would be
+// read with other thresholds and symbols than those the user set. The template folder's file
+// that cannot be read stops it; one that was read replaces every option (a missing key takes
+// its default), so the program folder's and the preset play no part then. Without one the
+// program folder's options are those in use, and while they cannot be read nothing is read;
+// without either, the preset's sliders, likewise.
+std::string BatchOptionsRefusal(const BatchOptionsFiles& files);
 
 // The images a walk reads: those of the first pattern with a match (*.gif, *.jpg, *.png,
 // *.bmp in the batch folder, then sourceedit/*.jpg), extensions matched ignoring case,

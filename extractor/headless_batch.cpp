@@ -106,31 +106,30 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
   // be read stops the run before anything is read or cleared, so every result file stays as
   // it was, unless a file read after it replaces it; one that is missing keeps the options as
   // they are.
-  std::string presetUnreadable, programOptions, folderOptions;
-  engine.Options.ApplyPresetSliders(&presetUnreadable);
-  const bool programRead = engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr, &programOptions);
+  BatchOptionsFiles files;
+  engine.Options.ApplyPresetSliders();
+  engine.Options.LoadOptions(home / kOptionsFileName, {}, nullptr, &files.ProgramUnreadable);
   state.CurrentUserName = "Default";
 
   BatchRunner runner(state, engine, results, ui);
   int exitCode = 0;
   try {
-    const bool folderRead = engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &folderOptions);
+    files.FolderRead =
+        engine.Options.LoadOptions(c.StartupTemplate, state.ChildJobFile, nullptr, &files.FolderUnreadable);
+    files.PresetUnreadable = engine.Options.PresetSlidersUnreadable;
     // The program folder's file that cannot be read is named once (a template in the program
     // folder has the same file for both).
-    if (const std::string refusal = BatchOptionsRefusal(folderRead, folderOptions, programOptions); !refusal.empty()) {
-      if (!folderOptions.empty() && !programOptions.empty() && programOptions != folderOptions)
-        ui.Message(programOptions);
+    if (const std::string refusal = BatchOptionsRefusal(files); !refusal.empty()) {
+      if (!files.FolderUnreadable.empty() && !files.ProgramUnreadable.empty() &&
+          files.ProgramUnreadable != files.FolderUnreadable)
+        ui.Message(files.ProgramUnreadable);
       ui.Message(refusal);
       exitCode = 1;
     } else {
       // A program folder's file that cannot be read reaches here only when the template
       // folder's replaced every option a batch is read with: it played no part, and is
-      // only named. A preset that could not be read matters only when no file replaced it.
-      if (!programOptions.empty()) {
-        ui.Message(programOptions);
-      } else if (!programRead && !folderRead && !presetUnreadable.empty()) {
-        ui.Message(presetUnreadable);
-      }
+      // only named.
+      if (!files.ProgramUnreadable.empty()) ui.Message(files.ProgramUnreadable);
       // A batch of a multi-page set starts over as the Extract command does: every page's
       // results go first (a template outside a set loses nothing).
       ClearPageResults(c.StartupTemplate);

@@ -374,13 +374,12 @@ void MainWindow::FinishFirstActivation() {
   // window; start-up goes on.
   for (const std::string& note : startupNotes_) engineUi_->ErrorMessage(note);
   startupNotes_.clear();
-  const bool programOptionsRead =
-      engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
+  engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
   if (!programOptionsUnreadable_.empty()) engineUi_->ErrorMessage(programOptionsUnreadable_);
-  // A preset that could not be read matters only while its sliders would be in use: the
-  // program folder's options file replaces them.
-  if (!programOptionsRead && !presetSlidersUnreadable_.empty()) engineUi_->ErrorMessage(presetSlidersUnreadable_);
-  presetSlidersUnreadable_.clear();
+  // A preset that could not be read matters only while its sliders are in use: the program
+  // folder's options file replaces them.
+  if (!engine_.Options.PresetSlidersUnreadable.empty())
+    engineUi_->ErrorMessage(engine_.Options.PresetSlidersUnreadable);
   ShowOptionChecks();
   Users.SignInDefault();
   state_.CurrentUserName = Users.CurrentUserName;
@@ -504,19 +503,23 @@ void MainWindow::SayHeldMessages() {
 }
 
 bool MainWindow::LoadBatchOptions(const std::string& templatePath) {
-  // The program folder's options could not be read at the start: they are tried again now,
-  // so that no batch is read with the initial options in their place.
+  // The preset sliders, and the program folder's options, that could not be read at the
+  // start are tried again now (the preset only while no options file has replaced its
+  // sliders since), so that no batch is read with the initial options in their place.
+  if (!engine_.Options.PresetSlidersUnreadable.empty()) engine_.Options.ApplyPresetSliders();
   if (!programOptionsUnreadable_.empty()) {
     engine_.Options.LoadOptions(ExeFolder() / kOptionsFileName, {}, nullptr, &programOptionsUnreadable_);
     ShowOptionChecks();
   }
-  std::string unreadable;
-  const bool folderOptionsRead =
-      engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &unreadable);
+  BatchOptionsFiles files;
+  files.ProgramUnreadable = programOptionsUnreadable_;
+  files.FolderRead =
+      engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, engineUi_.get(), &files.FolderUnreadable);
+  files.PresetUnreadable = engine_.Options.PresetSlidersUnreadable;
   ShowOptionChecks();
-  // The program folder's options that cannot be read were named at the start; when they
-  // stop the batch they are named again in the refusal.
-  const std::string refusal = BatchOptionsRefusal(folderOptionsRead, unreadable, programOptionsUnreadable_);
+  // The files that cannot be read were named at the start; when they stop the batch they are
+  // named again in the refusal.
+  const std::string refusal = BatchOptionsRefusal(files);
   if (!refusal.empty()) batchUi_->Message(refusal);
   return refusal.empty();
 }
@@ -537,9 +540,11 @@ void MainWindow::ExtractChosenTemplate() {
     }
   }
   // A template without scanned images is refused before anything is loaded, cleared or
-  // created, so the project on show and every file stay as they were.
+  // created, so the project on show and every file stay as they were; a file there that
+  // cannot be used as a template is said to be that instead.
   if (const std::string refusal = BatchFolderRefusal(tpl, ImageFolderOf(tpl)); !refusal.empty()) {
-    batchUi_->Message(refusal);
+    const std::string notUsable = TemplateRefusalWithoutBatch(engine_, tpl);
+    batchUi_->Message(notUsable.empty() ? refusal : notUsable);
     state_.ExtractRunning = false;
     return;
   }

@@ -619,9 +619,6 @@ class MainWindow : public QMainWindow {
   // Why the program folder's options file could not be read at the start (empty when it was
   // read or is missing); the next batch reads it again.
   std::string programOptionsUnreadable_;
-  // Why the site's preset sliders (tmp_sensor.txt) could not be read when the Options window
-  // was made; told at first activation when no options file replaced them.
-  std::string presetSlidersUnreadable_;
 
   // The window's controls; their object names are what tests and lookups find them by.
   QToolBar* TemplateBar = nullptr;

@@ -387,7 +387,7 @@ void MainWindow::BuildMenus() {
   };
   // The Options window is made with the site's preset sliders, before any options file is
   // read: one read later replaces them.
-  engine_.Options.ApplyPresetSliders(&presetSlidersUnreadable_);
+  engine_.Options.ApplyPresetSliders();
   optionsWindow_ = new OptionsWindow(engine_.Options, hooks, this);
   const char* pages[] = {"Sensitivity ...",    "Multiple Answer? ...",
                          "Print Preferences ...", "Advanced ...",

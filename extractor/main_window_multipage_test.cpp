@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QTabBar>
 #include <QTableWidget>
@@ -795,6 +796,65 @@ TEST_F(ScanOrderSetTest, OpeningAnotherPageLeavesNothingOfTheOneBeforeOnTheRawPa
   const StringGrid& groups = data->State().GroupGrid;
   for (int r = 0; r < groups.RowCount(); ++r)
     for (const std::string& cell : groups.Row(r)) EXPECT_TRUE(Trim(cell).empty()) << cell;
+}
+
+// Opened at page 1, Report Speed Dial 8 with both other pages ticked, OK: on the Raw page's
+// "Filter" page the column list holds the raw grid's columns, the other pages' among them,
+// and a filter on page 2's answers finds the candidate who gave them. "Add Result From
+// DataView" of the raw data's pop-up appends the scores, and the list follows again: a filter
+// on "Score" as a number finds every candidate. (The list stayed as it was before each change,
+// ending at the page's own columns, until another tab was chosen, and each filter answered
+// "... UnKnown".)
+TEST_F(ScanOrderSetTest, TheRawFiltersColumnListFollowsTheRawGrid) {
+  Extract();
+  ProgramWithResults x(Page(1));
+  SiblingCataloguesDialog* d = x.PressReportEight();
+  ASSERT_NE(d, nullptr);
+  x.PressOk(d);
+  DataWindow* data = x.results.ExistingDataWindow();
+  ASSERT_NE(data, nullptr);
+  // The list as its drop-down offers it, and the raw grid's column names as shown.
+  auto listed = [data] {
+    Lines names;
+    for (int i = 0; i < data->RawFilterColumnChoice->count(); ++i)
+      names.push_back(data->RawFilterColumnChoice->itemText(i).toStdString());
+    return names;
+  };
+  auto columns = [&x] { return x.ShownRawData().at(0); };
+  // The filter typed in as a user does; the IDs of the rows it gives.
+  auto filter = [&](const std::string& column, const char* op, const std::string& value, bool asNumber) {
+    data->RawTabs->setCurrentIndex(1);
+    data->RawFilterColumnChoice->lineEdit()->clear();
+    QTest::keyClicks(data->RawFilterColumnChoice->lineEdit(), QString::fromStdString(column));
+    data->RawFilterOperatorChoice->setCurrentIndex(data->RawFilterOperatorChoice->findText(op));
+    data->RawFilterValueChoice->lineEdit()->clear();
+    QTest::keyClicks(data->RawFilterValueChoice->lineEdit(), QString::fromStdString(value));
+    QRadioButton* as = asNumber ? data->RawFilterAsNumberButton : data->RawFilterAsTextButton;
+    QTest::mouseClick(as, Qt::LeftButton, {}, QPoint(4, as->height() / 2));
+    QTest::mouseClick(data->RawFilterButton, Qt::LeftButton);
+    std::set<std::string> ids;
+    for (int r = 1; r < data->RawFilterGrid->rowCount(); ++r)
+      for (int c = 0; c < data->RawFilterGrid->columnCount(); ++c) {
+        const std::string text = Trim(data->RawFilterGrid->item(r, c).text().toStdString());
+        if (std::find(std::begin(kIds), std::end(kIds), text) != std::end(kIds)) ids.insert(text);
+      }
+    return ids;
+  };
+
+  const Lines withPages = columns();
+  EXPECT_EQ(listed(), withPages);
+  const auto page2 = std::find_if(withPages.begin(), withPages.end(), [](const std::string& n) { return n.ends_with("_J2"); });
+  ASSERT_NE(page2, withPages.end());
+  EXPECT_EQ(filter(*page2, "like", AnswersOf(0, 2), false), (std::set<std::string>{kIds[0]}));
+  EXPECT_TRUE(x.messages.empty()) << testsupport::Joined(x.messages);
+
+  data->findChild<QAction*>("AddResultFromDataVie1")->trigger();
+  const Lines withScores = columns();
+  ASSERT_GT(withScores.size(), withPages.size());
+  EXPECT_EQ(listed(), withScores);
+  EXPECT_NE(std::find(withScores.begin(), withScores.end(), "Score"), withScores.end());
+  EXPECT_EQ(filter("Score", ">=", "0", true), (std::set<std::string>{kIds[0], kIds[1], kIds[2]}));
+  EXPECT_TRUE(x.messages.empty()) << testsupport::Joined(x.messages);
 }
 
 // The pile was fed shuffled: 2002's page 1, 1001's page 2, 1001's page 1, 2002's page 2, 3003's

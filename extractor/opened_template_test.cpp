@@ -552,61 +552,79 @@ TEST_F(OpenedTemplate, AnHtmlPageNoProgramOpensIsSaidToBeWrittenThere) {
   }
 }
 
-// A file named like a template that is none (300 random bytes), met on each road that opens a
-// template: the command line, a drop on the window, Open Data File, the recent-templates box
-// and Extract. Each says once that the file is not a template, naming it; none shows its bytes
-// as the path of a template. Open Data File and Extract leave the main window on its project.
+// A file named like a template that is none (300 random bytes, or a line of text that names
+// no template), met on each road that opens a template: "qvrX exam.qvr xc", the command line, a
+// drop on the window, Open Data File, the recent-templates box and Extract. Each says once that
+// the file is not a template, naming it; none shows its bytes as the path of a template. Open
+// Data File and Extract leave the main window on its project. "qvrX exam.qvr xc" and Extract
+// say so whether or not a batch folder stands beside the file (without one they asked for a
+// scan first), and Open Data File of the line of text said that the template it names was not
+// found.
 TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsSaidToBeNoneOnEveryRoad) {
   Extract();
   std::mt19937 noise(84);
-  std::string bytes(300, '\0');
-  for (char& c : bytes) c = static_cast<char>(noise() & 0xFF);
+  std::string random(300, '\0');
+  for (char& c : random) c = static_cast<char>(noise() & 0xFF);
+  const std::set<std::string> own(ids.begin(), ids.end());
   const fs::path junk = dir.path() / "noise" / "exam.qvr";
-  // With its batch folder, so that every road goes as far as reading the template.
-  fs::create_directories(junk.parent_path() / "exam");
-  ASSERT_TRUE(WriteFileAtomic(junk, bytes));
   const std::vector<std::string> said = {
       "The file " + junk.string() + " is not a template: it neither begins with [Global] nor names another template."};
-  const std::set<std::string> own(ids.begin(), ids.end());
-  {
-    SCOPED_TRACE("command line");
-    StartedWith x(junk);
-    EXPECT_EQ(x.messages, said);
-  }
-  {
-    SCOPED_TRACE("dropped");
-    StartedWith x(junk, true);
-    EXPECT_EQ(x.messages, said);
-  }
-  {
-    SCOPED_TRACE("Open Data File");
-    StartedWith x(tpl);
-    OpenDataFile(x, junk);
-    EXPECT_EQ(x.messages, said);
-    ExpectMainWindowOn(x, tpl, own);
-  }
-  {
-    SCOPED_TRACE("recent-templates box");
-    StartedWith x(tpl);
-    x.window.AddToRecents(junk.string());
-    x.window.AddToRecents(tpl.string());
-    auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
-    const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
-    ASSERT_TRUE(item.isValid());
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    list->scrollTo(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-    EXPECT_EQ(x.messages, said);
-  }
-  {
-    SCOPED_TRACE("Extract");
-    StartedWith x(tpl);
-    x.window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
-    x.window.AddToRecents(junk.string());
-    x.Trigger("Extract2");
-    EXPECT_EQ(x.messages, said);
-    EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
+  const struct {
+    const char* what;
+    std::string bytes;
+  } files[] = {{"300 random bytes", random}, {"a line of text naming no template", "not a template\r\n"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    fs::remove_all(junk.parent_path());
+    // With its batch folder, so that every road goes as far as reading the template.
+    fs::create_directories(junk.parent_path() / "exam");
+    ASSERT_TRUE(WriteFileAtomic(junk, file.bytes));
+    for (const bool batchFolder : {true, false}) {
+      SCOPED_TRACE(batchFolder ? "with its batch folder" : "without a batch folder");
+      if (!batchFolder) fs::remove_all(junk.parent_path() / "exam");
+      const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(junk.string()), "xc"}, dir.path() / "home");
+      EXPECT_EQ(run.ExitCode, 1);
+      EXPECT_EQ(testing::LinesHolding(run.StdErr, said[0]), 1) << run.StdErr;
+      EXPECT_EQ(run.StdErr.find("Scan"), std::string::npos) << run.StdErr;
+      StartedWith x(tpl);
+      x.window.findChild<QCheckBox*>("UseAsDefault")->setChecked(true);
+      x.window.AddToRecents(junk.string());
+      x.Trigger("Extract2");
+      EXPECT_EQ(x.messages, said);
+      EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
+    }
+    fs::create_directories(junk.parent_path() / "exam");
+    {
+      SCOPED_TRACE("command line");
+      StartedWith x(junk);
+      EXPECT_EQ(x.messages, said);
+    }
+    {
+      SCOPED_TRACE("dropped");
+      StartedWith x(junk, true);
+      EXPECT_EQ(x.messages, said);
+    }
+    {
+      SCOPED_TRACE("Open Data File");
+      StartedWith x(tpl);
+      OpenDataFile(x, junk);
+      EXPECT_EQ(x.messages, said);
+      ExpectMainWindowOn(x, tpl, own);
+    }
+    {
+      SCOPED_TRACE("recent-templates box");
+      StartedWith x(tpl);
+      x.window.AddToRecents(junk.string());
+      x.window.AddToRecents(tpl.string());
+      auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
+      const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
+      ASSERT_TRUE(item.isValid());
+      box->showPopup();
+      QAbstractItemView* list = box->view();
+      list->scrollTo(item);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+      EXPECT_EQ(x.messages, said);
+    }
   }
 }
 

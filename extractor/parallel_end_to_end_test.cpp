@@ -17,6 +17,7 @@
 #include "extractor/parallel.h"
 #include "extractor/parallel_master.h"
 #include "results/services/results_services.h"
+#include "testsupport/extractor_window.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
@@ -56,10 +57,7 @@ struct Master {
   std::vector<std::string> messages;
   Master() : w(ParseCommandLine({}), engine, NullResultsServices()) {
     w.MessageSink = [this](const std::string& m) { messages.push_back(m); };
-    engine.Options.SetWorkerCount = true;
-    engine.Options.WorkerCountSetting = 2;
-    engine.Options.StartDelay = "200";
-    w.Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+    testsupport::UseTwoBuiltWorkers(engine, w);
   }
   void Run(const fs::path& tpl) {
     w.AddToRecents(tpl.string());

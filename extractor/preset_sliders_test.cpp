@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QSlider>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +25,9 @@
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
-#include "extractor/parallel_master.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/extractor_window.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/test_app.h"
@@ -198,9 +201,12 @@ void ExpectRead(const fs::path& tpl, Read read) {
 
 // "qvrX exam.qvr xc" with the preset "2, 0" in its program folder reads the sheets with it
 // (every bubble marked) where no options file follows, and with the options file that does:
-// the program folder's, or the template folder's. A preset that cannot be read presets
-// nothing and is named once, only where no options file replaces it; the run succeeds.
-// (It used to read with the window's initial sliders whatever the preset said.)
+// the program folder's, or the template folder's. A preset that cannot be read (a folder of
+// that name, a file that may not be read) where no options file follows is named once, says
+// that nothing was extracted, reads no sheet and ends with 1, the catalogue as it was (the
+// batch used to be read with the initial sliders, every result rewritten, and the run ended
+// with 0); where an options file follows, the batch is read with it and the preset is not
+// named. (It used to read with the window's initial sliders whatever the preset said.)
 TEST(PresetSliders, HeadlessReadsWithThemWhereNoOptionsFileFollows) {
   TempDir dir;
   const fs::path tpl = SampleSheetBatch(dir.path());
@@ -208,37 +214,53 @@ TEST(PresetSliders, HeadlessReadsWithThemWhereNoOptionsFileFollows) {
   const fs::path preset = home / kPresetSlidersFile;
   const fs::path programs = home / kOptionsFileName;
   const fs::path folders = dir.path() / kOptionsFileName;
-  const std::string named = "Cannot read \"" + preset.string() + "\": it is a folder";
+  const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
   fs::create_directories(home);
+  enum class Preset { Read, Folder, NoPermission };
   const struct {
     const char* what;
-    const char* preset;  // nullptr: a folder of that name
+    Preset preset;
     const fs::path* optionsFile;
     Read read;
-    bool presetNamed;
   } cases[] = {
-      {"the preset alone", "2\r\n0\r\n", nullptr, Read::EveryBubbleMarked, false},
-      {"followed by the program folder's options", "2\r\n0\r\n", &programs, Read::AsMarked, false},
-      {"followed by the template folder's options", "2\r\n0\r\n", &folders, Read::AsMarked, false},
-      {"unreadable", nullptr, nullptr, Read::AsMarked, true},
-      {"unreadable, followed by the program folder's options", nullptr, &programs, Read::AsMarked, false},
-      {"unreadable, followed by the template folder's options", nullptr, &folders, Read::AsMarked, false},
+      {"the preset alone", Preset::Read, nullptr, Read::EveryBubbleMarked},
+      {"followed by the program folder's options", Preset::Read, &programs, Read::AsMarked},
+      {"followed by the template folder's options", Preset::Read, &folders, Read::AsMarked},
+      {"a folder", Preset::Folder, nullptr, Read::AsMarked},
+      {"a folder, followed by the program folder's options", Preset::Folder, &programs, Read::AsMarked},
+      {"a folder, followed by the template folder's options", Preset::Folder, &folders, Read::AsMarked},
+      {"not to be read", Preset::NoPermission, nullptr, Read::AsMarked},
+      {"not to be read, followed by the template folder's options", Preset::NoPermission, &folders, Read::AsMarked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // The superuser reads every file.
+    if (c.preset == Preset::NoPermission && ::geteuid() == 0) continue;
     for (const fs::path& f : {preset, programs, folders}) fs::remove_all(f);
-    if (c.preset) {
-      ASSERT_TRUE(WriteFileAtomic(preset, c.preset));
-    } else {
+    if (c.preset == Preset::Folder) {
       ASSERT_TRUE(testing::MakeOddPath(preset, testing::OddPath::Folder, FileKind::Settings));
+    } else {
+      ASSERT_TRUE(WriteFileAtomic(preset, "2\r\n0\r\n"));
+      if (c.preset == Preset::NoPermission) ::chmod(preset.c_str(), 0);
     }
     if (c.optionsFile) {
       ASSERT_TRUE(WriteFileAtomic(*c.optionsFile, "[Options]\r\nMinimumBlack=18\r\n"));
     }
+    // Not the catalogue of a run before: this run's own is looked at.
+    ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));
     const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(tpl.string()), "xc"}, home);
-    EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
-    ExpectRead(tpl, c.read);
-    EXPECT_EQ(Occurrences(run.StdErr, named), c.presetNamed ? 1u : 0u) << run.StdErr;
+    ::chmod(preset.c_str(), 0600);
+    const std::string named = "Cannot read \"" + preset.string() + "\": ";
+    if (c.preset != Preset::Read && !c.optionsFile) {
+      EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+      EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
+      EXPECT_NE(run.StdErr.find("Nothing was extracted"), std::string::npos) << run.StdErr;
+      EXPECT_EQ(ReadFileBytes(catalogue), "written by no reading");
+    } else {
+      EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+      EXPECT_EQ(Occurrences(run.StdErr, named), 0u) << run.StdErr;
+      ExpectRead(tpl, c.read);
+    }
   }
 }
 
@@ -252,10 +274,7 @@ TEST(PresetSliders, ExtractAndExtractParallelReadWithThem) {
   const fs::path tpl = SampleSheetBatch(dir.path());
   ASSERT_TRUE(WriteFileAtomic(ExeFolder() / kPresetSlidersFile, "2\r\n0\r\n"));
   Window window(tpl);
-  window.engine.Options.SetWorkerCount = true;
-  window.engine.Options.WorkerCountSetting = 2;
-  window.engine.Options.StartDelay = "200";
-  window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+  testsupport::UseTwoBuiltWorkers(window.engine, *window.w);
   const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
   for (const char* command : {"Extract2", "ExtractParallel"}) {
     SCOPED_TRACE(command);
@@ -272,6 +291,59 @@ TEST(PresetSliders, ExtractAndExtractParallelReadWithThem) {
       ExpectRead(tpl, expected);
     }
   }
+}
+
+// The window started with the preset a folder of that name and no options file: the start
+// names it once. Extract and Extract Parallel then each name it again in one box, say that
+// nothing was extracted, start no worker and read no sheet, the catalogue as it was (both
+// used to read the batch with the initial sliders). With an options file in the template's
+// folder both read with that one and say nothing; with the preset readable again and no
+// options file, Extract reads with the preset, without starting the program again.
+TEST(PresetSliders, ExtractAndExtractParallelReadNothingWithoutThem) {
+  const ProgramFolderFiles files;
+  TempDir dir;
+  const fs::path tpl = SampleSheetBatch(dir.path());
+  const fs::path preset = ExeFolder() / kPresetSlidersFile;
+  MakeUnreadablePreset();
+  const std::string named = "Cannot read \"" + preset.string() + "\": it is a folder";
+  const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
+  {
+    Window window(tpl);
+    ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
+    testsupport::UseTwoBuiltWorkers(window.engine, *window.w);
+    for (const char* command : {"Extract2", "ExtractParallel"}) {
+      SCOPED_TRACE(command);
+      ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));
+      window.messages.clear();
+      window.Trigger(command);
+      ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+      EXPECT_EQ(window.messages[0].rfind(named, 0), 0u) << window.messages[0];
+      EXPECT_NE(window.messages[0].find("Nothing was extracted"), std::string::npos) << window.messages[0];
+      EXPECT_EQ(ReadFileBytes(catalogue), "written by no reading");
+      EXPECT_FALSE(fs::exists(dir.path() / "exam" / "job_0.txt"));
+    }
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / kOptionsFileName, "[Options]\r\nMinimumBlack=18\r\n"));
+    for (const char* command : {"Extract2", "ExtractParallel"}) {
+      SCOPED_TRACE(std::string(command) + " with the template folder's options");
+      ASSERT_TRUE(WriteFileAtomic(catalogue, "written by no reading"));
+      window.messages.clear();
+      window.Trigger(command);
+      EXPECT_TRUE(window.messages.empty()) << Joined(window.messages);
+      ExpectRead(tpl, Read::AsMarked);
+    }
+  }
+
+  SCOPED_TRACE("the preset readable again, no options file");
+  Window again(tpl);
+  ASSERT_EQ(again.messages.size(), 1u) << Joined(again.messages);
+  fs::remove(dir.path() / kOptionsFileName);
+  fs::remove_all(preset);
+  ASSERT_TRUE(WriteFileAtomic(preset, "2\r\n0\r\n"));
+  again.messages.clear();
+  again.Trigger("Extract2");
+  EXPECT_TRUE(again.messages.empty()) << Joined(again.messages);
+  ExpectRead(tpl, Read::EveryBubbleMarked);
 }
 
 }  // namespace

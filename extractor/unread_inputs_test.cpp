@@ -1,8 +1,8 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch, the options files of the template's folder and of the program folder, the weight
-// file of a questionnaire and the handwriting rule list, met as a user meets them, headless
-// ("qvrX exam.qvr xc") and through Extract (and, for the rule list, Extract Parallel) in the
-// window. Each is named with why it cannot be read; the score list, the key list and the
+// batch, its typed answer key, the options files of the template's folder and of the program
+// folder, the weight file of a questionnaire and the handwriting rule list, met as a user
+// meets them, headless ("qvrX exam.qvr xc") and through Extract (and, for the rule list,
+// Extract Parallel; for the typed key, Open Data File) in the window. Each is named with why it cannot be read; the score list, the key list and the
 // catalogues made before stay as they were. A score list that cannot be written in a
 // read-only template folder is said to hold the scores of the run before.
 #include <gtest/gtest.h>
@@ -34,11 +34,11 @@
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
-#include "extractor/parallel_master.h"
 #include "extractor/startup_files.h"
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/results_side.h"
 #include "results/services/results_services.h"
+#include "testsupport/extractor_window.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/read_only_folder.h"
 #include "testsupport/run_qvrx.h"
@@ -101,6 +101,35 @@ std::optional<testing::QvrXRun> ExtractWithoutReadPermission(const fs::path& tpl
   if (::geteuid() != 0) run = ExtractHeadless(tpl);
   ::chmod(file.c_str(), 0600);
   return run;
+}
+
+// "qvrX exam.qvr xc" with file there but unreadable in each way of cases, then holding bytes
+// that may not be read (where that can be shown): check is given each run and what the
+// message of the file says of it. The file holds bytes afterwards.
+void ExtractWithEachUnreadable(const fs::path& tpl, const fs::path& file, FileKind kind, const std::string& bytes,
+                               const std::vector<testing::OddPathCase>& cases,
+                               const std::function<void(const testing::QvrXRun&, const std::string&)>& check) {
+  for (const testing::OddPathCase& odd : cases) {
+    SCOPED_TRACE(file.filename().string() + " is " + odd.What);
+    ASSERT_TRUE(testing::MakeOddPath(file, odd.Kind, kind));
+    check(ExtractHeadless(tpl, file), odd.Why);
+  }
+  fs::remove_all(file);
+  ASSERT_TRUE(WriteFileAtomic(file, bytes));
+  SCOPED_TRACE(file.filename().string() + " may not be read");
+  if (const auto run = ExtractWithoutReadPermission(tpl, file)) check(*run, "Permission denied.");
+}
+
+const std::vector<testing::OddPathCase> kEveryOddPath(std::begin(testing::kOddPaths), std::end(testing::kOddPaths));
+
+// The line of text that names file as one that cannot be read, which it does once; empty (the
+// failure said) when it does not.
+std::string LineNamingOnce(const std::string& text, const fs::path& file) {
+  const std::string named = "Cannot read \"" + file.string() + "\": ";
+  EXPECT_EQ(Occurrences(text, named), 1u) << text;
+  const size_t at = text.find(named);
+  EXPECT_NE(at, std::string::npos) << text;
+  return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
 }
 
 // The main window as main() puts it together, with the Data window that scores what the
@@ -321,6 +350,112 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The typed answer key
+
+// The teacher's typed key (Answer.txt), which replaces the key sheet: every candidate has 10
+// of its 20 answers right (50.00), where the key sheet gives them 6 (30.00).
+constexpr const char* kTypedKey = "[Answer]\r\ncodes=1\r\n[1]\r\nKCODE=1\r\nJ1=ABCDEABCDEAAAAAAAAAA\r\n";
+constexpr const char* kTypedKeyNotMade =
+    " The scores were not made without this answer key: the score list and keys.txt were not written.";
+
+class TypedKey : public KeySheet {
+ protected:
+  void SetUp() override {
+    KeySheet::SetUp();
+    typed = dir.path() / "exam" / "Answer.txt";
+    ASSERT_TRUE(WriteFileAtomic(typed, kTypedKey));
+  }
+  // The typed key is read and scored: every candidate has 50.00.
+  void ExpectScoredByTheTypedKey() {
+    const auto lines = ReadLines(has).value_or(std::vector<std::string>{});
+    ASSERT_EQ(lines.size(), 3u) << Bytes(has);
+    for (const std::string& line : lines) EXPECT_NE(line.find(";50.00;"), std::string::npos) << line;
+  }
+  // The message of the typed key that cannot be read, once in text, says why and that no
+  // scores were made.
+  void ExpectNamedOnce(const std::string& text, const std::string& why) {
+    const std::string line = LineNamingOnce(text, typed);
+    EXPECT_NE(line.find(why), std::string::npos) << text;
+    EXPECT_NE(line.find(kTypedKeyNotMade), std::string::npos) << text;
+  }
+  fs::path typed;
+};
+
+// "qvrX exam.qvr xc" on a batch scored before by the typed key, beside its key sheet and
+// without one, the typed key now there but unreadable in each way: it is named once with why,
+// the run says that no scores were made and ends with 1, and the score list and keys.txt stay
+// as they were (the score list used to be written again with the key sheet's scores, or with
+// 0.00 for every candidate where the batch has no key sheet). Readable again, the batch is
+// scored by it as before.
+TEST_F(TypedKey, HeadlessMakesNoScoresWithoutIt) {
+  for (const bool keySheet : {true, false}) {
+    SCOPED_TRACE(keySheet ? "beside the key sheet" : "without a key sheet");
+    if (!keySheet) fs::remove(key);
+    fs::remove_all(typed);
+    ASSERT_TRUE(WriteFileAtomic(typed, kTypedKey));
+    const testing::QvrXRun first = ExtractHeadless(tpl);
+    ASSERT_EQ(first.ExitCode, 0) << first.StdErr;
+    ExpectScoredByTheTypedKey();
+    const std::string scores = Bytes(has), keyList = Bytes(keys);
+    ExtractWithEachUnreadable(tpl, typed, FileKind::Template, kTypedKey, kEveryOddPath,
+                              [&](const testing::QvrXRun& run, const std::string& why) {
+                                EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+                                ExpectNamedOnce(run.StdErr, why);
+                                EXPECT_EQ(Bytes(has), scores);
+                                EXPECT_EQ(Bytes(keys), keyList);
+                              });
+    const testing::QvrXRun again = ExtractHeadless(tpl);
+    EXPECT_EQ(again.ExitCode, 0) << again.StdErr;
+    ExpectScoredByTheTypedKey();
+  }
+}
+
+// Extract in the window scores by the typed key; with the typed key a folder of that name, one
+// box names it and says that no scores were made, the Data window shows no score, and the
+// score list and keys.txt stay as the typed key made them (they were written again with the
+// key sheet's scores). A re-score from the Data window's Scoring box says nothing more and
+// writes nothing. Open Data File of the project, in a window started afresh, says it once and
+// writes nothing either.
+TEST_F(TypedKey, ExtractAndOpenDataFileMakeNoScoresWithoutIt) {
+  std::string scores, keyList;
+  {
+    Window window(tpl);
+    window.Extract();
+    ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+    ExpectScoredByTheTypedKey();
+    scores = Bytes(has);
+    keyList = Bytes(keys);
+
+    ASSERT_TRUE(testing::MakeOddPath(typed, testing::OddPath::Folder, FileKind::Template));
+    window.Extract();
+    ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    ExpectNamedOnce(window.messages[0], "it is a folder");
+    EXPECT_EQ(Bytes(has), scores);
+    EXPECT_EQ(Bytes(keys), keyList);
+
+    window.ClickTab(1);
+    const DataWindowState& data = window.results.State();
+    window.ClickScoring();
+    window.ClickScoring();
+    EXPECT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+    for (int r = data.ScoreGrid.FixedRows(); r < data.ScoreGrid.RowCount(); ++r)
+      EXPECT_EQ(data.ScoreGrid.Cell(2, r), "") << "row " << r;
+    EXPECT_EQ(Bytes(has), scores);
+    EXPECT_EQ(Bytes(keys), keyList);
+  }
+
+  Window window(tpl);
+  ASSERT_TRUE(window.messages.empty()) << Joined(window.messages);
+  testsupport::WhenFileDialog(tpl.string());
+  window.w->findChild<QAction*>("OpenData1")->trigger();
+  ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
+  ExpectNamedOnce(window.messages[0], "it is a folder");
+  EXPECT_EQ(window.results.State().CurrentTemplatePath, tpl.string());
+  EXPECT_EQ(Bytes(has), scores);
+  EXPECT_EQ(Bytes(keys), keyList);
+}
+
+// ---------------------------------------------------------------------------------------
 // The options files of the template's folder and of the program folder
 
 // Two sheets read with the teacher's options, which write "#" for an answer with two marks
@@ -382,23 +517,13 @@ TEST_F(TeachersOptions, HeadlessReadsNothingWithoutThem) {
     const std::vector<std::string> before = Results();
     auto expectRefused = [&](const testing::QvrXRun& run, const std::string& why) {
       EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-      const size_t named = run.StdErr.find("Cannot read \"" + place.file.string() + "\": ");
-      ASSERT_NE(named, std::string::npos) << run.StdErr;
-      EXPECT_NE(run.StdErr.substr(named, run.StdErr.find('\n', named) - named).find(why), std::string::npos)
-          << run.StdErr;
+      EXPECT_NE(LineNamingOnce(run.StdErr, place.file).find(why), std::string::npos) << run.StdErr;
       EXPECT_NE(run.StdErr.find("Nothing was extracted: the sheets"), std::string::npos) << run.StdErr;
       EXPECT_NE(run.StdErr.find(place.says), std::string::npos) << run.StdErr;
       EXPECT_EQ(run.StdErr.find("image001.gif"), std::string::npos) << "a sheet was read\n" << run.StdErr;
       EXPECT_EQ(Results(), before);
     };
-    for (const testing::OddPathCase& odd : testing::kOddPaths) {
-      SCOPED_TRACE(std::string("the options file is ") + odd.What);
-      ASSERT_TRUE(testing::MakeOddPath(place.file, odd.Kind, FileKind::Settings));
-      expectRefused(ExtractHeadless(tpl, place.file), odd.Why);
-    }
-    fs::remove_all(place.file);
-    ASSERT_TRUE(WriteFileAtomic(place.file, kTeachers));
-    if (const auto run = ExtractWithoutReadPermission(tpl, place.file)) expectRefused(*run, "Permission denied.");
+    ExtractWithEachUnreadable(tpl, place.file, FileKind::Settings, kTeachers, kEveryOddPath, expectRefused);
     EXPECT_EQ(ExtractHeadless(tpl).ExitCode, 0);
     ExpectReadWithTheTeachersOptions();
     fs::remove(place.file);
@@ -480,11 +605,7 @@ TEST_F(TeachersOptions, HeadlessReadsWithTheFoldersBesideAnUnreadableProgramOne)
   const fs::path programs = dir.path() / "home" / kOptionsFileName;
   const fs::path catalogue = dir.path() / "exam" / kFullCatalogueFile;
   auto expectNamedOnce = [](const testing::QvrXRun& run, const fs::path& file, const std::string& why) {
-    const std::string named = "Cannot read \"" + file.string() + "\": ";
-    EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
-    const size_t at = run.StdErr.find(named);
-    ASSERT_NE(at, std::string::npos) << run.StdErr;
-    EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(why), std::string::npos) << run.StdErr;
+    EXPECT_NE(LineNamingOnce(run.StdErr, file).find(why), std::string::npos) << run.StdErr;
   };
   auto expectRead = [&](const testing::QvrXRun& run, const std::string& why) {
     EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
@@ -532,10 +653,7 @@ TEST_F(TeachersOptions, ExtractInTheWindowReadsWithTheFoldersBesideAnUnreadableP
   Window window(tpl, {}, [&] { ASSERT_TRUE(testing::MakeOddPath(programs, testing::OddPath::Folder, FileKind::Settings)); });
   ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
   EXPECT_EQ(window.messages[0], "Cannot read \"" + programs.string() + "\": it is a folder, not a file.");
-  window.engine.Options.SetWorkerCount = true;
-  window.engine.Options.WorkerCountSetting = 2;
-  window.engine.Options.StartDelay = "200";
-  window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+  testsupport::UseTwoBuiltWorkers(window.engine, *window.w);
   for (const char* command : {"Extract2", "ExtractParallel"}) {
     SCOPED_TRACE(command);
     // Not the catalogue of a run before: this command's own is looked at.
@@ -621,27 +739,16 @@ TEST_F(TeachersWeights, HeadlessMakesNoScoresWithoutThem) {
   const std::string scores = Bytes(has);
   AddSheet(4);
 
-  auto expectNoScores = [&](const testing::QvrXRun& run, const std::string& why) {
-    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-    const std::string named = "Cannot read \"" + weights.string() + "\": ";
-    EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
-    const size_t at = run.StdErr.find(named);
-    ASSERT_NE(at, std::string::npos) << run.StdErr;
-    const std::string line = run.StdErr.substr(at, run.StdErr.find('\n', at) - at);
-    EXPECT_NE(line.find(why), std::string::npos) << run.StdErr;
-    EXPECT_NE(line.find(kNotMade), std::string::npos) << run.StdErr;
-    EXPECT_EQ(CatalogueLines(), 4u);
-    EXPECT_EQ(Bytes(has), scores);
-  };
   // A folder of that name, a link to a file that is gone.
-  for (const testing::OddPathCase& odd : {testing::kOddPaths[0], testing::kOddPaths[3]}) {
-    SCOPED_TRACE(std::string("the weight file is ") + odd.What);
-    ASSERT_TRUE(testing::MakeOddPath(weights, odd.Kind, FileKind::Template));
-    expectNoScores(ExtractHeadless(tpl, weights), odd.Why);
-  }
-  fs::remove_all(weights);
-  ASSERT_TRUE(WriteFileAtomic(weights, kTeachers));
-  if (const auto run = ExtractWithoutReadPermission(tpl, weights)) expectNoScores(*run, "Permission denied.");
+  ExtractWithEachUnreadable(tpl, weights, FileKind::Template, kTeachers, {testing::kOddPaths[0], testing::kOddPaths[3]},
+                            [&](const testing::QvrXRun& run, const std::string& why) {
+                              EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+                              const std::string line = LineNamingOnce(run.StdErr, weights);
+                              EXPECT_NE(line.find(why), std::string::npos) << run.StdErr;
+                              EXPECT_NE(line.find(kNotMade), std::string::npos) << run.StdErr;
+                              EXPECT_EQ(CatalogueLines(), 4u);
+                              EXPECT_EQ(Bytes(has), scores);
+                            });
 
   const testing::QvrXRun again = ExtractHeadless(tpl);
   EXPECT_EQ(again.ExitCode, 0) << again.StdErr;
@@ -752,26 +859,16 @@ TEST(RuleList, HeadlessNamesAnUnreadableOneOnce) {
   TempDir dir;
   const fs::path tpl = NumberFieldBatch(dir.path());
   const fs::path rules = dir.path() / "home" / "rantai.txt";
-  for (const testing::OddPathCase& odd : testing::kOddPaths) {
-    SCOPED_TRACE(std::string("the rule list is ") + odd.What);
-    ASSERT_TRUE(testing::MakeOddPath(rules, odd.Kind, FileKind::Rules));
-    const testing::QvrXRun run = ExtractHeadless(tpl, rules);
-    EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
-    const std::string named = "Cannot read \"" + rules.string() + "\": ";
-    EXPECT_EQ(Occurrences(run.StdErr, named), 1u) << run.StdErr;
-    const size_t at = run.StdErr.find(named);
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_NE(run.StdErr.substr(at, run.StdErr.find('\n', at) - at).find(odd.Why), std::string::npos) << run.StdErr;
-    EXPECT_NE(run.StdErr.find(kReadWithoutRules), std::string::npos) << run.StdErr;
-    EXPECT_EQ(ReadLines(dir.path() / "exam" / kCatalogueFile).value_or(std::vector<std::string>{}).size(), 2u);
-  }
-  fs::remove_all(rules);
-  ASSERT_TRUE(WriteFileAtomic(rules, "1,sssssss,-\r\n"));
-  if (const auto run = ExtractWithoutReadPermission(tpl, rules)) {
-    EXPECT_EQ(run->ExitCode, 1) << run->StdErr;
-    EXPECT_NE(run->StdErr.find("Cannot read \"" + rules.string() + "\": Permission denied."), std::string::npos)
-        << run->StdErr;
-  }
+  ExtractWithEachUnreadable(tpl, rules, FileKind::Rules, "1,sssssss,-\r\n", kEveryOddPath,
+                            [&](const testing::QvrXRun& run, const std::string& why) {
+                              EXPECT_EQ(run.ExitCode, 1) << run.StdErr;
+                              EXPECT_NE(LineNamingOnce(run.StdErr, rules).find(why), std::string::npos) << run.StdErr;
+                              EXPECT_NE(run.StdErr.find(kReadWithoutRules), std::string::npos) << run.StdErr;
+                              EXPECT_EQ(ReadLines(dir.path() / "exam" / kCatalogueFile)
+                                            .value_or(std::vector<std::string>{})
+                                            .size(),
+                                        2u);
+                            });
   fs::remove(rules);
   const testing::QvrXRun run = ExtractHeadless(tpl);
   EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
@@ -840,10 +937,7 @@ TEST(RuleList, ExtractParallelNamesAnUnreadableOneOnce) {
   const ProgramFolder programFolder(home);
   const fs::path tpl = NumberFieldBatch(dir.path());
   Window window(tpl);
-  window.engine.Options.SetWorkerCount = true;
-  window.engine.Options.WorkerCountSetting = 2;
-  window.engine.Options.StartDelay = "200";
-  window.w->Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+  testsupport::UseTwoBuiltWorkers(window.engine, *window.w);
   auto extractParallel = [&] {
     window.messages.clear();
     window.w->findChild<QAction*>("ExtractParallel")->trigger();
@@ -852,11 +946,7 @@ TEST(RuleList, ExtractParallelNamesAnUnreadableOneOnce) {
   auto expectNamedOnce = [&](const std::string& why) {
     ASSERT_EQ(window.messages.size(), 1u) << Joined(window.messages);
     const std::string& box = window.messages[0];
-    const std::string named = "Cannot read \"" + rules.string() + "\": ";
-    EXPECT_EQ(Occurrences(box, named), 1u) << box;
-    const size_t at = box.find(named);
-    ASSERT_NE(at, std::string::npos) << box;
-    EXPECT_NE(box.substr(at, box.find('\n', at) - at).find(why), std::string::npos) << box;
+    EXPECT_NE(LineNamingOnce(box, rules).find(why), std::string::npos) << box;
     EXPECT_NE(box.find(kReadWithoutRules), std::string::npos) << box;
   };
   for (const testing::OddPathCase& odd : testing::kOddPaths) {

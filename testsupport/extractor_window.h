@@ -14,7 +14,9 @@
 #include "extractor/command_line.h"
 #include "extractor/engine_link.h"
 #include "extractor/main_window.h"
+#include "extractor/parallel_master.h"
 #include "results/services/results_services.h"
+#include "testsupport/run_qvrx.h"
 
 namespace qvr::testsupport {
 
@@ -39,5 +41,14 @@ struct ExtractorWindow {
     return true;
   }
 };
+
+// Extract Parallel of the window runs two workers of the built program, started soon after
+// each other, whatever the machine's processors.
+inline void UseTwoBuiltWorkers(ExtractorEngine& engine, MainWindow& window) {
+  engine.Options.SetWorkerCount = true;
+  engine.Options.WorkerCountSetting = 2;
+  engine.Options.StartDelay = "200";
+  window.Parallel->Program = QString::fromStdString(testing::BuiltProgram("qvrX").string());
+}
 
 }  // namespace qvr::testsupport

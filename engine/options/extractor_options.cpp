@@ -65,14 +65,13 @@ fs::path ExtractorOptions::OptionsFileFor(const fs::path& path) {
   return ResolvePathNoCase(FolderOf(path) / kOptionsFileName);
 }
 
-void ExtractorOptions::ApplyPresetSliders(std::string* unreadable) {
-  std::string why;
-  if (auto lines = ReadLines(ResolvePathNoCase(ExeFolder() / kPresetSlidersFile), FileKind::Settings, &why)) {
+void ExtractorOptions::ApplyPresetSliders() {
+  if (auto lines = ReadLines(ResolvePathNoCase(ExeFolder() / kPresetSlidersFile), FileKind::Settings,
+                             &PresetSlidersUnreadable)) {
     int v = 0;
     if (lines->size() > 0 && TryParseInt(Trim((*lines)[0]), v)) BlackAreaStep = std::clamp(v, 0, 4);
     if (lines->size() > 1 && TryParseInt(Trim((*lines)[1]), v)) MinimumBlackStep = std::clamp(v, 0, 36);
   }
-  if (unreadable) *unreadable = why;
   ApplyOptions();
   AutoSensFields.clear();
 }
@@ -107,6 +106,7 @@ bool ExtractorOptions::LoadOptions(const fs::path& path, std::string_view childJ
   }
   if (!loaded) return false;
   const IniFile& ini = *loaded;
+  PresetSlidersUnreadable.clear();
 
   UpdateColorSourceTab(path);
   out.ColorSourceTabChanged(ColorSourceTabVisible);
@@ -231,6 +231,7 @@ bool ExtractorOptions::SaveOptions(std::string_view /*tag*/, const fs::path& pat
   bool ok = true;
   // A worker shares the master's folder and never changes its options.
   if (childJobFile.empty()) ok = WriteFileAtomic(OptionsFileFor(path), OptionsText());
+  if (childJobFile.empty() && ok) PresetSlidersUnreadable.clear();
   ExtractSizeLabel = FormatFloat("0.##", ExtractSizeStep / 4.0);
   return ok;
 }

@@ -157,9 +157,14 @@ class ExtractorOptions {
   // Window creation: "tmp_sensor.txt" in the program folder may preset the sliders (first
   // line BlackAreaStep, second MinimumBlackStep; a line that is missing or no integer keeps
   // its slider); then ApplyOptions. It comes before any options file is read, so a file read
-  // later replaces both. One that is there but cannot be read presets nothing; unreadable,
-  // when given, receives why (naming the file), and is emptied otherwise.
-  void ApplyPresetSliders(std::string* unreadable = nullptr);
+  // later replaces both. One that is there but cannot be read presets nothing, and
+  // PresetSlidersUnreadable says why.
+  void ApplyPresetSliders();
+  // Why the preset sliders could not be read (naming the file) while the sliders still stand
+  // in their place: emptied when the preset is read, and when an options file is read or
+  // written, whose sliders are then those in use. While it is set, sheets would be read with
+  // the initial sliders instead of the site's.
+  std::string PresetSlidersUnreadable;
 
   // Reads the options file of the folder of path. childJobFile is the job list of a
   // parallel worker (empty otherwise): a worker reads a private copy that it deletes.

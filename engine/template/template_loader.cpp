@@ -420,6 +420,9 @@ std::optional<std::filesystem::path> ResolveTemplatePath(const std::filesystem::
   const std::string target = ReplaceAll(Trim(first), "\\", "/");
   if (target.empty()) return fail(NotATemplateMessage(path));
   const std::optional<fs::path> real = FindPathNoCase(target);
+  // A line that names nothing there is taken for a pointer only when it names a template:
+  // any other text ("not a template") is a file that is no template, said so by its name.
+  if (!real && LowerCase(fs::path(target).extension().string()) != ".qvr") return fail(NotATemplateMessage(path));
   if (!real) return fail("template not found: " + target + " (named in " + path.string() + ")");
   if (std::string refused = CheckFileToRead(*real, FileKind::Template); !refused.empty())
     return fail(refused);

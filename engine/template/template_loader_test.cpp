@@ -442,12 +442,13 @@ TEST_F(TemplateLoaderTest, RedirectToAMissingFileIsReportedNotGuessed) {
   EXPECT_FALSE(OpenTemplate(pointer, &error).has_value());
   EXPECT_NE(error.find("template not found"), std::string::npos) << error;
 
-  // A file starting with something other than [Global] is read as a pointer too.
+  // A file starting with something other than [Global] is read as a pointer too; as its first
+  // line names no template, it is said not to begin with [Global].
   const fs::path comment = Write("comment.qvr", "; made by hand\r\n[Global]\r\nElement=ID,\r\n");
   TemplateModel m;
   const LoadTemplateResult r = LoadTemplate(comment, m);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("template not found"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("is not a template: it neither begins with [Global]"), std::string::npos) << r.message;
 
   EXPECT_FALSE(OpenTemplate(dir_ / "absent.qvr", &error).has_value());
   EXPECT_NE(error.find("template not found"), std::string::npos);
@@ -462,7 +463,8 @@ TEST_F(TemplateLoaderTest, RedirectToAMissingFileIsReportedNotGuessed) {
 
 // A file named like a template that is neither a template nor a line naming one is said to be
 // no template, by its name; its bytes are never shown as the path of a template (they were:
-// "template not found: <the bytes> (named in exam.qvr)"). Every reader says it in one way.
+// "template not found: <the bytes> (named in exam.qvr)", also for a line of text that names
+// no template). Every reader says it in one way.
 TEST_F(TemplateLoaderTest, AFileThatIsNoTemplateIsSaidToBeNone) {
   std::mt19937 noise(84);
   std::string random(300, '\0');
@@ -477,6 +479,7 @@ TEST_F(TemplateLoaderTest, AFileThatIsNoTemplateIsSaidToBeNone) {
       {"a picture", *picture},
       {"a template saved as UTF-16", std::string("\xFF\xFE[\0G\0l\0o\0b\0a\0l\0]\0\r\0\n\0", 22)},
       {"a first line naming nothing", "\r\n[Global]\r\nElement=ID,J1,\r\n"},
+      {"a line of text naming no template", "not a template\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

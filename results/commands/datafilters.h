@@ -52,7 +52,7 @@ void BuildFilterHeader(DataWindowState& data);
 bool FilterDataView(DataWindowState& data);
 // The raw filter; false when the column is unknown.
 bool FilterRawData(DataWindowState& data);
-// The raw grid's headers into the raw filter's column list (run at every page change).
+// The raw grid's headers into the raw filter's column list (run whenever the grid is shown).
 void FillRawFilterColumns(DataWindowState& data);
 
 }  // namespace qvr

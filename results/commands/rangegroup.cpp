@@ -50,6 +50,12 @@ std::optional<std::vector<ItemRange>> ReadRangeFile(const fs::path& file, int it
       error = file.string() + ", line " + std::to_string(i + 1) + ": \"" + text + "\" is not an item number";
       return std::nullopt;
     }
+    // A range that starts after the last item holds none: the file was set for another test.
+    if (v > itemCount) {
+      error = file.string() + ", line " + std::to_string(i + 1) + ": the range start " + text +
+              " is beyond the last item (" + std::to_string(itemCount) + ")";
+      return std::nullopt;
+    }
     starts.push_back(v);
   }
   if (starts.empty()) {

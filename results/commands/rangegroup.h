@@ -29,7 +29,8 @@ struct ItemRange {
 };
 
 // The ranges of a range file over itemCount items; nullopt (reason, naming file and line, in
-// error) when the file cannot be read or a line is not a whole number.
+// error) when the file cannot be read, a line is not a whole number or starts a range beyond
+// the last item.
 std::optional<std::vector<ItemRange>> ReadRangeFile(const std::filesystem::path& file, int itemCount,
                                                     std::string& error);
 // The ranges from range starts (sorted, repeated starts once, starts beyond the items

@@ -121,7 +121,9 @@ class DataWindowState {
   std::string KeyForCode(const std::string& code);
   int KeyIndexForCode(const std::string& code);
   bool AnswerFileExists(const std::string& templatePath) const;
-  void LoadAnswerKey(const std::string& templatePath);
+  // Reads the keys of Answer.txt; why it could not be read (naming it) when it is there but
+  // cannot be, else empty (also when there is none: the key sheets' keys stay).
+  std::string LoadAnswerKey(const std::string& templatePath);
 
   // ---- Scoring and score files ----
   // The converted score of a raw right count; false when the table has no such line or

@@ -80,17 +80,13 @@ bool DataWindowState::AnswerFileExists(const std::string& templatePath) const {
   return ExistsNoCase(BatchFolderOf(templatePath) / "Answer.txt");
 }
 
-void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
+std::string DataWindowState::LoadAnswerKey(const std::string& templatePath) {
   Keys.AnswerFileLoaded = false;
   auto file = FindPathNoCase(BatchFolderOf(templatePath) / "Answer.txt");
-  if (!file) return;
+  if (!file) return {};
   std::string why;
   auto ini = IniFile::FromFile(*file, FileKind::Template, &why);
-  if (!ini) {
-    // The sheets are then scored without the keys of the file: no result as asked.
-    host_->ResultNotMade(why.empty() ? "Cannot read " + file->string() : why);
-    return;
-  }
+  if (!ini) return why.empty() ? "Cannot read \"" + file->string() + "\"." : why;
   const std::vector<std::string> codes = SplitCommaText(ini->ReadString("answer", "codes", "1"));
   Keys.KeyCount = static_cast<int>(codes.size());
   for (size_t k = 0; k < codes.size(); ++k) {
@@ -105,6 +101,7 @@ void DataWindowState::LoadAnswerKey(const std::string& templatePath) {
     slot.Code = ini->ReadString(codes[k], "KCODE", " ");
     Keys.AnswerFileLoaded = true;
   }
+  return {};
 }
 
 void DataWindowState::CollectKeys() {
@@ -154,13 +151,22 @@ void DataWindowState::CollectKeys() {
   }
   Keys.KeyCount = k;
 
+  std::string answerFileNotRead;
   if (AnswerFileExists(scoringPath_) || k == 0) {
-    LoadAnswerKey(scoringPath_);
+    answerFileNotRead = LoadAnswerKey(scoringPath_);
     if (Keys.AnswerFileLoaded)
       for (int i = 0; i < Keys.KeyCount; ++i) Keys.Slot(i).Items = ParseKeyAnswers(Keys.Slot(i).Answer);
   }
 
-  KeyNotRead = KeySheetNotRead();
+  if (!answerFileNotRead.empty()) {
+    // The answer file replaces every key sheet: the key sheets' keys are not the teacher's,
+    // and scores made with them (or with none) would pass for theirs.
+    Keys.KeyCount = 0;
+    KeyNotRead = answerFileNotRead + " The scores were not made without this answer key: the score list and keys.txt "
+                                     "were not written.";
+  } else {
+    KeyNotRead = KeySheetNotRead();
+  }
   host_->EnableDuplicate();
   if (!KeyNotRead.empty()) {
     // Scores made without their key would all be zero: none are made, and the key list of

@@ -134,6 +134,7 @@ void DataWindow::Refresh() {
     FilterColumnChoice->addItems(ToList(state_.Filters.ColumnItems));
     FilterColumnChoice->setEditText(column);
   }
+  ShowRawFilterColumns();
   // The divisor offers the highest scores: k x the items for k up to the right score.
   {
     const QString divisor = DivisorChoice->currentText();
@@ -236,7 +237,7 @@ void DataWindow::FilterRawData() {
   RefreshFilters();
 }
 
-void DataWindow::FollowPageChange() {
+void DataWindow::ShowRawFilterColumns() {
   FillRawFilterColumns(state_);
   QSignalBlocker block(RawFilterColumnChoice);
   const QString keep = RawFilterColumnChoice->currentText();

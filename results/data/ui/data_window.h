@@ -58,7 +58,9 @@ class DataWindow : public QWidget {
   void ResultGridPressed(GridView* view, int row, int col, int x, int y);
   void FilterDataView();
   void FilterRawData();
-  void FollowPageChange();
+  // The raw filter's column list: the raw grid's column names, whatever changed them (a page
+  // change, a command that appends, resets or loads columns), the typed column kept.
+  void ShowRawFilterColumns();
   void ToggleScoreInputs();
   // Gives the weight grid the height of its shown rows.
   void FitWeightRows();

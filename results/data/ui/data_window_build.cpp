@@ -211,7 +211,7 @@ void DataWindow::BuildWidgets() {
   connect(ScoreInputsItem, &QAction::triggered, this, [this] { ToggleScoreInputs(); });
   connect(HtmlViewItem, &QAction::triggered, this, [this] { commands_.BuildScoreHtml(); });
   connect(AllWeightRowsBox, &QCheckBox::toggled, this, &DataWindow::FitWeightRows);
-  connect(PageTabs, &QTabWidget::currentChanged, this, [this] { FollowPageChange(); });
+  connect(PageTabs, &QTabWidget::currentChanged, this, [this] { ShowRawFilterColumns(); });
   connect(CloseAnalysisButton, &QPushButton::clicked, this, [this] {
     commands_.HideAnswerAnalysis();
     RefreshAnalysis();

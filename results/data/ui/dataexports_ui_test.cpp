@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
@@ -85,6 +86,86 @@ struct Project {
   testing::ProjectFixture p;
 };
 
+// The raw grid's column names as the Data window shows them.
+std::vector<std::string> ShownRawNames(const DataWindow* w) {
+  std::vector<std::string> names;
+  for (int c = 0; c < w->RawGrid->columnCount(); ++c)
+    names.push_back(w->RawGrid->item(0, c) ? w->RawGrid->item(0, c)->text().toStdString() : std::string());
+  return names;
+}
+
+// The project opened in side's Data window, its exports handing files to launcher when given.
+DataWindow* OpenProject(ResultsSide& side, const std::string& templatePath, FileLauncher* launcher = nullptr) {
+  DataWindow* w = side.EnsureDataWindow();
+  side.OpenProcessedData(templatePath, false, false);
+  auto* exports = w->findChild<DataWindowExports*>();
+  EXPECT_NE(exports, nullptr);
+  if (exports && launcher) exports->SetLauncher(launcher);
+  return w;
+}
+
+// On the Raw page, each command that changes the raw grid's columns leaves the raw filter's
+// column list holding those columns, as the grid shows them: Add Result From DataView, Reset,
+// Load Rawdata, Add Result from Others Catalog > by ID and Apply Range Group. (The list was
+// filled only when another tab was chosen, so it went on offering the columns before.)
+TEST(DataWindowExports, TheRawFiltersColumnListFollowsEveryChangeOfTheRawGrid) {
+  App();
+  Project project;
+  const testing::ProjectFixture& p = project.p;
+  OptionsHost host;
+  RecordingLauncher launcher;
+  ResultsSide side(&host);
+  DataWindow* w = OpenProject(side, p.templatePath, &launcher);
+  w->findChild<DataWindowExports*>()->ChooseFile = [&](const DataWindowExports::FileAsk&) {
+    return (p.batch / "Full_katalog.txt").string();
+  };
+  testing::WriteText(p.dir / "exam.rag", "01\r\n03\r\n");
+  w->PageTabs->setCurrentWidget(w->RawPage);
+  auto listed = [w] {
+    std::vector<std::string> names;
+    for (int i = 0; i < w->RawFilterColumnChoice->count(); ++i)
+      names.push_back(w->RawFilterColumnChoice->itemText(i).toStdString());
+    return names;
+  };
+  auto columns = [w] { return ShownRawNames(w); };
+  EXPECT_EQ(listed(), columns());
+  // "Save Rawdata" first keeps the scores' columns for "Load Rawdata" after "Reset".
+  Trigger(w, "AddResultFromDataVie1");
+  Trigger(w, "ToolButton5");
+  const char* const commands[] = {"ToolButton4", "ToolButton6", "ToolButton4", "AddNameFromDataView1",
+                                  "Rangetruefalse1"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> before = columns();
+    Trigger(w, command);
+    EXPECT_NE(columns(), before);
+    EXPECT_EQ(listed(), columns());
+  }
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+}
+
+// "Apply Range Group" on the 4-item test with a range file whose second start lies beyond the
+// last item: one message names the file and that line, as one for a line that is no number
+// does, and nothing is written or appended (it used to make one range of every item and say
+// nothing of the line).
+TEST(DataWindowExports, ARangeStartBeyondTheLastItemIsNamedWithItsLine) {
+  App();
+  Project project;
+  const testing::ProjectFixture& p = project.p;
+  OptionsHost host;
+  ResultsSide side(&host);
+  DataWindow* w = OpenProject(side, p.templatePath);
+  const std::vector<std::string> header = side.State().RawGrid.Row(0);
+  const fs::path ranges = p.dir / "exam.rag";
+  testing::WriteText(ranges, "01\r\n50\r\n");
+  host.messages.clear();
+  Trigger(w, "Rangetruefalse1");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], ranges.string() + ", line 2: the range start 50 is beyond the last item (4)");
+  EXPECT_FALSE(fs::exists(p.batch / "Range_katalog.txt"));
+  EXPECT_EQ(side.State().RawGrid.Row(0), header);
+}
+
 TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
   App();
   Project project;
@@ -99,11 +180,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 
   {
     ResultsSide side(&host);
-    DataWindow* w = side.EnsureDataWindow();
-    side.OpenProcessedData(p.templatePath, false, false);
+    DataWindow* w = OpenProject(side, p.templatePath, &launcher);
     auto* exports = w->findChild<DataWindowExports*>();
-    ASSERT_NE(exports, nullptr);
-    exports->SetLauncher(&launcher);
     EXPECT_TRUE(exports->SaveXmlItem->isEnabled());
     ASSERT_EQ(side.State().RawGrid.RowCount(), 4);  // the key sheet hidden
 
@@ -119,10 +197,8 @@ TEST(DataWindowExports, NewUserSavesReloadsGroupsAndExports) {
 
   // Started again: the catalogue's own columns, until "Load Rawdata".
   ResultsSide side(&host);
-  DataWindow* w = side.EnsureDataWindow();
-  side.OpenProcessedData(p.templatePath, false, false);
+  DataWindow* w = OpenProject(side, p.templatePath, &launcher);
   auto* exports = w->findChild<DataWindowExports*>();
-  exports->SetLauncher(&launcher);
   const int own = side.State().RawGrid.ColCount();
   Trigger(w, "ToolButton6");
   EXPECT_EQ(side.State().RawGrid.ColCount(), own + side.State().ScoreGrid.ColCount() + 1);
@@ -239,13 +315,6 @@ TEST(DataWindowExports, AverageAndVerifyFromTheRawPage) {
 }
 
 // The names in the raw grid's first row, as the raw page shows them.
-std::vector<std::string> ShownRawNames(const DataWindow* w) {
-  std::vector<std::string> names;
-  for (int c = 0; c < w->RawGrid->columnCount(); ++c)
-    names.push_back(w->RawGrid->item(0, c) ? w->RawGrid->item(0, c)->text().toStdString() : std::string());
-  return names;
-}
-
 // "Reset" of the raw page drops the columns appended to the catalogue's own (the scores
 // added from the data view here); with nothing appended the grid stays as it is.
 TEST(DataWindowExports, ResetDropsTheColumnsAppendedToTheRawPage) {
