@@ -369,7 +369,9 @@ TEST(WindowsComeAndGo, ACommandBringsItsMinimisedWindowBack) {
   // shows.
   QWidget* counter = w.CounterView;
   ASSERT_TRUE(counter->isVisible());
-  if (OnDesktop()) ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  if (OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  }
   Minimise(counter);
   p.Extract(tpl);
   EXPECT_TRUE(WaitFor([&] { return counter->isVisible() && !counter->isMinimized() && !testing::HeldMinimised(counter); }))

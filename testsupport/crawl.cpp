@@ -1,6 +1,7 @@
 #include "testsupport/crawl.h"
 
 #include "engine/ui/dialogs.h"
+#include "engine/ui/owned_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -1687,7 +1688,7 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
       if (!window) {
       } else if (!back) {
         entry.Faults.push_back(pass + name + " stays minimised when its command is used again");
-      } else if (window->frameGeometry() != left) {
+      } else if (window->frameGeometry() != left && !PlacedByWhoeverShowsIt(window)) {
         entry.Faults.push_back(pass + name + " comes back by its command at " + RectText(window->frameGeometry()) +
                                ", not where it was left (" + RectText(left) + ")");
       }

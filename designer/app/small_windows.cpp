@@ -10,18 +10,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "designer/app/designer_window.h"
 #include "engine/ui/dialogs.h"
-#include "engine/ui/opening_size.h"
 #include "engine/ui/owned_window.h"
 
 namespace qvr {
@@ -57,8 +52,9 @@ TraceWindow::TraceWindow(QWidget* parent) : QDialog(parent) {
 
 UndoListWindow::UndoListWindow(DesignerWindow& form)
     : QDialog(&form, Qt::Tool | Qt::WindowStaysOnTopHint), form_(form) {
-  // The list follows the design's edits: inside the window at its right side.
-  OpenAsOwnedWindow(this, OwnedPlace::InsideRight);
+  // The list follows the design's edits: inside the window at the right side of the canvas,
+  // clear of the page tabs and the Properties list beside it.
+  OpenAsOwnedWindow(this, OwnedPlace::InsideRight, [this](const QWidget*) { return CanvasRightEdge(); });
   setObjectName("log");
   setWindowTitle("Undo-Redo");
   auto* layout = new QVBoxLayout(this);
@@ -113,39 +109,18 @@ void UndoListWindow::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
 }
 
-void UndoListWindow::moveEvent(QMoveEvent* e) {
-  QDialog::moveEvent(e);
-  // Looked at once the move is done and the window manager has told where it stands.
-  QTimer::singleShot(0, this, [this] { StepClearOfTheProperties(); });
-}
-
-void UndoListWindow::StepClearOfTheProperties() {
-  if (!isVisible() || isMinimized()) return;
+int UndoListWindow::CanvasRightEdge() const {
   const QWidget* side = form_.SidePanel;
   const QWidget* canvas = form_.CanvasView;
-  if (!side || !canvas || !canvas->isVisible()) return;
+  if (!side || !canvas || !canvas->isVisible()) return form_.geometry().right() + 1;
   // The room the Properties list takes at the main window's right when it shows: what the
-  // side panel has now, or what the list asks for while it is not shown.
+  // side panel has now, or what the list asks for while it is not shown (it comes with the
+  // next click on an object, and the canvas narrows for it).
   int room = side->width();
   if (const QWidget* host = form_.PropertiesHost)
     for (const QWidget* list : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       room = std::max(room, list->sizeHint().expandedTo(list->minimumSizeHint()).expandedTo(list->minimumSize()).width());
-  // From the canvas's right edge, the canvas as narrow as that list leaves it, to the side
-  // panel's: the scroll track, the page tabs and the list.
-  const int right = canvas->mapToGlobal(QPoint(canvas->width(), 0)).x() - (room - side->width());
-  const QPoint top = side->mapToGlobal(QPoint(0, 0));
-  const QRect keepClear(QPoint(right, top.y()), QPoint(top.x() + side->width() - 1, top.y() + side->height() - 1));
-  const QRect frame = frameGeometry();
-  // Only from the place it is given when it opens, flush with the main window's right side
-  // (again once the window manager has framed it); elsewhere the user has put it.
-  if (frame.right() != form_.geometry().right() || !frame.intersects(keepClear)) return;
-  const QScreen* screen = this->screen();
-  QPoint to(right - frame.width(), frame.top());
-  if (screen) to = WholeInside(screen->availableGeometry(), to, frame.size());
-  move(to);
-  // A window not framed yet is placed by its border's corner as well, which a window
-  // manager would otherwise take for that of its inside.
-  if (frame == geometry() && windowHandle()) windowHandle()->setFramePosition(to);
+  return canvas->mapToGlobal(QPoint(canvas->width(), 0)).x() - (room - side->width());
 }
 
 SnapshotWindow::SnapshotWindow(QWidget* parent) : QDialog(parent) {

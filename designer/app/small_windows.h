@@ -41,12 +41,11 @@ class UndoListWindow : public QDialog {
  protected:
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void moveEvent(QMoveEvent* e) override;
 
  private:
-  // Placed by the program over the Properties list, or where that list shows once an object
-  // is selected, it steps left clear of it, to the right side of the canvas.
-  void StepClearOfTheProperties();
+  // The x on the screen of the canvas's right edge, as narrow as the Properties list leaves
+  // it once shown: the window's right edge goes there.
+  int CanvasRightEdge() const;
   DesignerWindow& form_;
 };
 

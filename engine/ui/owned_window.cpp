@@ -205,6 +205,7 @@ class OwnedWindowKeeper : public QObject {
   // Placed again once framed, and the X server has the window where the program put it (the
   // window manager has carried the move out).
   bool Settling() const { return settling_; }
+  bool Places() const { return places_; }
 
   bool StandsWherePlaced() const {
     return !places_ || (!settling_ && InsideStandsAt(window_->windowHandle(), window_->geometry().topLeft()));
@@ -334,6 +335,11 @@ void OpenAsOwnedWindow(QWidget* window, OwnedPlace place, RightEdgeIn rightEdge)
 }
 
 void KeepAboveTheProgram(QWidget* window) { Keep(window, false); }
+
+bool PlacedByWhoeverShowsIt(const QWidget* window) {
+  const OwnedWindowKeeper* keeper = window ? KeeperOf(window) : nullptr;
+  return keeper && !keeper->Places();
+}
 
 bool StandsWherePlaced(const QWidget* window) {
   const OwnedWindowKeeper* keeper = window ? KeeperOf(window) : nullptr;

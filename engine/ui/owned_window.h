@@ -33,6 +33,10 @@ void OpenAsOwnedWindow(QWidget* window, OwnedPlace place = OwnedPlace::Beside, R
 // must never go under one of the program's windows that a click raises.
 void KeepAboveTheProgram(QWidget* window);
 
+// Whether whoever shows the window places it (KeepAboveTheProgram): such a window, as the
+// counter, may come back where its own rule puts it rather than where it was left.
+bool PlacedByWhoeverShowsIt(const QWidget* window);
+
 // Whether a window opened as such a window stands where it was placed: one placed before the
 // window manager framed it is placed again once its frame has come, and stands there once the
 // window manager has carried that move out. Any other window, or one shown where no window
