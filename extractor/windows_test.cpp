@@ -472,6 +472,38 @@ TEST(WindowsComeAndGo, AMinimisedCounterStaysDownAndGivesBackItsColumn) {
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
+// The lists, grids and tab rows of the main window that the floating window covers, on the
+// page named, once it is placed (the counter holds its place for a moment after a batch's
+// end, then moves); nothing when it covers none.
+std::vector<std::string> ListsCovered(MainWindow& w, QWidget* floating, const std::string& page) {
+  auto look = [&] {
+    const QRect f = floating->frameGeometry();
+    std::vector<std::string> out;
+    std::vector<QWidget*> shown;
+    for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) shown.push_back(list);
+    for (QTabBar* tabs : w.findChildren<QTabBar*>()) shown.push_back(tabs);
+    for (QWidget* x : shown) {
+      if (!x->isVisible() || x->window() != &w) continue;
+      const QRect r = ScreenRect(x);
+      if (r.intersects(f))
+        out.push_back(page + ": " + x->metaObject()->className() + " " + x->objectName().toStdString() + " at " +
+                      Describe(r) + " under " + floating->windowTitle().toStdString() + " at " + Describe(f));
+    }
+    return out;
+  };
+  WaitFor([&] { return look().empty(); }, 2 * CounterWindow::kHoldAfterStopMs + 1000);
+  return look();
+}
+
+// Whether the floating window stands above the main window, as the window manager stacks them.
+bool StackedOverTheMainWindow(MainWindow& w, QWidget* floating) {
+  if (!OnDesktop()) return true;
+  const std::vector<QWidget*> stacked = testing::StackedWindows();
+  auto mine = std::find(stacked.begin(), stacked.end(), floating);
+  auto main = std::find(stacked.begin(), stacked.end(), &w);
+  return mine != stacked.end() && main != stacked.end() && mine > main;
+}
+
 // A batch whose end opens the review panel (two sheets read the same ID), in a program
 // started as a user starts it: the counter stays on top, clear of the review lists and the
 // sheet list; on the "Data Process" page it stays clear of every grid, the "Final Score"
@@ -494,54 +526,29 @@ TEST(WindowsComeAndGo, CounterStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   QWidget* counter = w.CounterView;
   ASSERT_TRUE(counter->isVisible());
   EXPECT_TRUE(counter->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  if (OnDesktop()) testing::WaitUntilManaged(counter);
+  testing::WaitUntilManaged(counter);
 
-  // Whatever list or grid of the main window the counter covers, once placing has settled
-  // (the counter holds its place for a moment after the batch's end, then moves).
-  auto covered = [&](const std::string& page) {
-    auto look = [&] {
-      const QRect c = counter->frameGeometry();
-      std::vector<std::string> out;
-      for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) {
-        if (!list->isVisible() || list->window() != &w) continue;
-        const QRect r = ScreenRect(list);
-        if (r.intersects(c))
-          out.push_back(page + ": " + list->metaObject()->className() + " " + list->objectName().toStdString() +
-                        " at " + Describe(r) + " under the counter at " + Describe(c));
-      }
-      return out;
-    };
-    QTest::qWait(OnDesktop() ? 300 : 20);
-    WaitFor([&] { return look().empty(); }, 2 * CounterWindow::kHoldAfterStopMs + 1000);
-    return look();
-  };
-  auto onTop = [&] {
-    if (!OnDesktop()) return true;
-    const std::vector<QWidget*> stacked = testing::StackedWindows();
-    auto mine = std::find(stacked.begin(), stacked.end(), counter);
-    auto main = std::find(stacked.begin(), stacked.end(), &w);
-    return mine != stacked.end() && main != stacked.end() && mine > main;
-  };
-  auto scanPageCovered = covered("scan page");
-  EXPECT_TRUE(scanPageCovered.empty()) << scanPageCovered.front();
-  EXPECT_TRUE(onTop());
   const QRect picture = ScreenRect(w.findChild<QScrollArea*>("ScrollBox1")->viewport());
-  EXPECT_TRUE(picture.contains(counter->frameGeometry()))
-      << "counter " << Describe(counter->frameGeometry()) << " page picture " << Describe(picture);
+  auto overThePicture = [&] { return WaitFor([&] { return picture.contains(counter->frameGeometry()); }); };
+  auto scanPageCovered = ListsCovered(w, counter, "scan page");
+  EXPECT_TRUE(scanPageCovered.empty()) << scanPageCovered.front();
+  EXPECT_TRUE(StackedOverTheMainWindow(w, counter));
+  EXPECT_TRUE(overThePicture()) << "counter " << Describe(counter->frameGeometry()) << " page picture "
+                                << Describe(picture);
 
   p.ClickTab(1);
   DataWindow* data = p.results.ExistingDataWindow();
   ASSERT_TRUE(data && data->isVisible());
   ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
-  auto dataPageCovered = covered("Data Process");
+  auto dataPageCovered = ListsCovered(w, counter, "Data Process");
   EXPECT_TRUE(dataPageCovered.empty()) << dataPageCovered.front();
-  EXPECT_TRUE(onTop());
+  EXPECT_TRUE(StackedOverTheMainWindow(w, counter));
   EXPECT_TRUE(ScreenRect(w.centralWidget()).contains(counter->frameGeometry()));
 
   p.ClickTab(0);
-  auto againCovered = covered("scan page again");
+  auto againCovered = ListsCovered(w, counter, "scan page again");
   EXPECT_TRUE(againCovered.empty()) << againCovered.front();
-  EXPECT_TRUE(picture.contains(counter->frameGeometry()));
+  EXPECT_TRUE(overThePicture());
 }
 
 // A "S T O P" click that comes as the batch ends finds no "Reset" where the stop panel was:
@@ -728,6 +735,14 @@ TEST(WindowsComeAndGo, ARefusedTemplateChangesNothingAndSaysSoOnce) {
   return ::testing::AssertionSuccess();
 }
 
+// The main window's menu bar and the tool bars it shows, on the screen.
+std::vector<QRect> CommandBars(MainWindow& w) {
+  std::vector<QRect> bars = {ScreenRect(w.menuBar())};
+  for (QToolBar* bar : w.findChildren<QToolBar*>())
+    if (bar->isVisible()) bars.push_back(ScreenRect(bar));
+  return bars;
+}
+
 // Ticks an option on the page of the options window that the Option menu item opens (the
 // window stays on top, not modal, as it starts), and closes the window with "OK".
 void TickOption(Program& p, const QString& item, const char* box) {
@@ -798,10 +813,7 @@ TEST(WindowsComeAndGo, TheCounterAndTheCornerSnapLeaveEachOtherInSight) {
   ASSERT_TRUE(snap && snap->isVisible()) << "no corner snap window";
   EXPECT_TRUE(met.empty()) << met;
   ASSERT_TRUE(testing::WaitUntilManaged(snap));
-  std::vector<QRect> bars = {ScreenRect(w.menuBar())};
-  for (QToolBar* bar : w.findChildren<QToolBar*>())
-    if (bar->isVisible()) bars.push_back(ScreenRect(bar));
-  for (const QRect& bar : bars)
+  for (const QRect& bar : CommandBars(w))
     EXPECT_FALSE(snap->frameGeometry().intersects(bar))
         << "the corner snap at " << Describe(snap->frameGeometry()) << " over the bar at " << Describe(bar);
   EXPECT_TRUE(OnItsScreen(snap));
