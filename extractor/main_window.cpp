@@ -292,7 +292,7 @@ void MainWindow::LoadStartupFiles() {
     dataPageRightMargin_ = DataProcessPage->layout()->contentsMargins().right();
     for (QWidget* room : {static_cast<QWidget*>(PageScroll), DataProcessPage, static_cast<QWidget*>(CounterView)})
       room->installEventFilter(this);
-    connect(MainTabs, &QTabWidget::currentChanged, this, [this] { CounterFollows(); });
+    connect(MainTabs, &QTabWidget::currentChanged, this, [this] { FloatingWindowsFollow(); });
   }
   if (!commandLine_.StartupTemplate.empty()) UseAsDefaultBox->setChecked(true);
   if (commandLine_.IsWorker) return;
@@ -333,13 +333,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  CounterFollows();
+  FloatingWindowsFollow();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   FitToolBars();
-  CounterFollows();
+  FloatingWindowsFollow();
 }
 
 DataWindowHost* MainWindow::DataHost() { return dataHost_.get(); }

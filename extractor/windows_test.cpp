@@ -1,9 +1,10 @@
 // Windows that come and go as the user asks, in qvrX wired as the program wires it: File >
 // Exit ends the program whatever windows are open; a window called up again comes back from
-// the task bar and to the front; the counter stays clear of the lists and grids the user
-// reads; its "S T O P" never turns into "Reset" under the pointer; a dial pressed for a batch
-// that has not been extracted says so; a refused template changes nothing. Windows fit the
-// screen they open on and show what the user must read or reach.
+// the task bar and to the front; the counter and the corner snap's window stay clear of the
+// lists and grids the user reads; the counter's "S T O P" never turns into "Reset" under
+// the pointer; a dial pressed for a batch that has not been extracted says so; a refused
+// template changes nothing. Windows fit the screen they open on and show what the user must
+// read or reach.
 //
 // The tests run offscreen, and again on a desktop with a window manager (the
 // extractor_windows_desktop test), where stacking, minimising and placement are real.
@@ -837,6 +838,72 @@ TEST(WindowsComeAndGo, TheCounterAndTheCornerSnapLeaveEachOtherInSight) {
   p.ClickTab(1);
   EXPECT_TRUE(apart("Data Process, the corner snap where the counter stood"));
   EXPECT_TRUE(OnItsScreen(counter));
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Option > Processor, "Show" ticked, then a batch whose end opens the review panel (two
+// sheets read the same ID): the corner snap's window, up over the page picture while the
+// batch runs, leaves the review panel's tabs and lists in sight once the panel opens beside
+// the picture; on the "Data Process" page it stands clear of every grid, the "Final Score"
+// among them, and back on the scan page over the page picture again; clear of the counter
+// throughout.
+TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
+  Program p;
+  MainWindow& w = *p.window;
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+  TickOption(p, "Processor", "AjustShow");
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 4);
+  QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
+  ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "the batch opened no review panel";
+  auto* snap = w.findChild<QWidget*>("TPeb_ujung");
+  ASSERT_TRUE(snap && snap->isVisible()) << "no corner snap window";
+  ASSERT_TRUE(testing::WaitUntilManaged(snap));
+  QWidget* counter = w.CounterView;
+  auto apart = [&] {
+    return WaitFor([&] { return !snap->frameGeometry().intersects(counter->frameGeometry()); });
+  };
+  const QRect picture = ScreenRect(w.findChild<QScrollArea*>("ScrollBox1")->viewport());
+  auto overThePicture = [&] { return WaitFor([&] { return picture.contains(snap->frameGeometry()); }); };
+
+  auto covered = ListsCovered(w, snap, "scan page");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(overThePicture()) << "corner snap " << Describe(snap->frameGeometry()) << " page picture "
+                                << Describe(picture);
+  EXPECT_TRUE(apart());
+
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && data->isVisible());
+  ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
+  covered = ListsCovered(w, snap, "Data Process");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(ScreenRect(w.centralWidget()).contains(snap->frameGeometry()));
+  EXPECT_TRUE(apart());
+  EXPECT_TRUE(StackedOverTheMainWindow(w, snap));
+
+  p.ClickTab(0);
+  covered = ListsCovered(w, snap, "scan page again");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(overThePicture());
+  EXPECT_TRUE(apart());
+
+  // The user closes the corner snap's window and extracts the batch again, the review panel
+  // open beside the page picture from the batch before: the window comes up anew.
+  snap->close();
+  p.Extract(tpl);
+  ASSERT_TRUE(WaitFor([&] { return snap->isVisible() && panel->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(snap));
+  covered = ListsCovered(w, snap, "scan page, extracted again");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  p.ClickTab(1);
+  covered = ListsCovered(w, snap, "Data Process, extracted again");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(apart());
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
