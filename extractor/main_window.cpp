@@ -274,6 +274,8 @@ MainWindow::MainWindow(ExtractorCommandLine commandLine, ExtractorEngine& engine
 }
 
 MainWindow::~MainWindow() {
+  // The windows that go with the main window are none of its business any more.
+  delete otherWindowsWatch_;
   acquisition_.reset();  // the scanner's worker ends before the window goes
   engine_.TemplateLoaded = nullptr;
   engine_.SetUi(nullptr);
@@ -293,6 +295,7 @@ void MainWindow::LoadStartupFiles() {
     for (QWidget* room : {static_cast<QWidget*>(PageScroll), DataProcessPage, static_cast<QWidget*>(CounterView)})
       room->installEventFilter(this);
     connect(MainTabs, &QTabWidget::currentChanged, this, [this] { FloatingWindowsFollow(); });
+    WatchOtherWindows();
   }
   if (!commandLine_.StartupTemplate.empty()) UseAsDefaultBox->setChecked(true);
   if (commandLine_.IsWorker) return;

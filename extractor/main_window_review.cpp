@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -473,6 +474,13 @@ bool OnTheScreen(const QWidget* window) { return window && window->isVisible() &
 
 QRect ScreenRectOf(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+// Whether the window is one of the program's windows the user works in (not a menu, a tip
+// or a splash).
+bool AWindowOfItsOwn(const QWidget* window) {
+  const Qt::WindowType type = window->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
 bool ClearOfAll(const QRect& frame, const std::vector<QRect>& others) {
   return std::none_of(others.begin(), others.end(), [&](const QRect& o) { return frame.intersects(o); });
 }
@@ -521,6 +529,32 @@ QPoint FloatingPlace(QPoint home, QSize frame, const FloatingRoom& at, const std
   return home;
 }
 
+// Tells of each window of the program that comes up, goes, moves or changes size (menus and
+// tips left out).
+class WindowWatch : public QObject {
+ public:
+  WindowWatch(QObject* parent, std::function<void(QWidget*)> changed) : QObject(parent), changed_(std::move(changed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+        break;
+      default:
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (window->isWindow() && AWindowOfItsOwn(window)) changed_(window);
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> changed_;
+};
+
 // The room `room` of a floating window of `main`, and what it keeps clear of there.
 FloatingRoom RoomOver(const QMainWindow& main, const QRect& room) {
   const QScreen* s = main.screen();
@@ -549,15 +583,27 @@ QRect MainWindow::FloatingColumn(int frameWidth) const {
   return QRect(page.right() + 1 - width, page.top(), width, page.height());
 }
 
+std::vector<QRect> MainWindow::OtherWindowsUp() const {
+  std::vector<QRect> out;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != this && w != CounterView && w != cornerSnap_ && OnTheScreen(w) && AWindowOfItsOwn(w))
+      out.push_back(w->frameGeometry());
+  }
+  return out;
+}
+
 // The counter stays on top of the main window where it covers none of its controls and
 // none of the lists and grids the user reads: on the scan page at the bottom right of the
 // page picture, clear of the scroll bars a page shown later brings (of the main window's
 // own area while no page view is shown), placed again whenever the picture's room changes,
 // as when the review panel opens beside it at a batch's end; on the "Data Process" page,
 // whose grids fill it, at the top of a column kept free for it at the page's right. Whole
-// on the screen. The window is measured as it stands, border included. A minimised counter
-// is left where the user put it, off the screen: moved, it would come back. The corner snap's
-// window, when up, is placed after it, clear of it.
+// on the screen. Where another window of the program stands there (a report the user reads,
+// a dialog), the counter moves the least way that leaves it in sight, within its room where
+// it can, else beside the main window, else clear of the main window's menus and tool bars.
+// The window is measured as it stands, border included. A minimised counter is left where the
+// user put it, off the screen: moved, it would come back. The corner snap's window, when up,
+// is placed after it, clear of it.
 void MainWindow::PlaceCounter() {
   if (CounterView->isMinimized()) return;
   const QSize frame = CounterView->frameGeometry().size();
@@ -573,7 +619,9 @@ void MainWindow::PlaceCounter() {
                   std::max(at.room.top(), at.room.bottom() + 1 - kGap - frame.height()));
   }
   home = WholeInside(at.screen, home, frame);
-  CounterView->move(home);
+  const QPoint to = FloatingPlace(home, frame, at, OtherWindowsUp(), kGap);
+  counterAside_ = to != home;
+  CounterView->move(to);
   counterPlaced_ = true;
   if (OnTheScreen(cornerSnap_)) PlaceCornerSnap();
 }
@@ -581,10 +629,10 @@ void MainWindow::PlaceCounter() {
 // The corner snap's window comes up over the page picture at its top right, where the
 // counter is not (it stands at the bottom), under the menus and tool bars, kept over the main
 // window's own area while that holds it; on the "Data Process" page in the column kept free
-// there, under the counter. It follows the page and its room as the counter does; where the
-// counter stands there, it moves the least way that clears it, within its room where it can.
-// Its border is reckoned as the window manager drew it when it last showed, or as it draws
-// the counter's or the main window's.
+// there, under the counter. It follows the page and its room as the counter does, clear of
+// the counter and of the program's other windows in the same way. Its border is reckoned as
+// the window manager drew it when it last showed, or as it draws the counter's or the main
+// window's.
 void MainWindow::PlaceCornerSnap() {
   cornerSnap_->adjustSize();
   QMargins border = BorderOf(cornerSnap_);
@@ -603,9 +651,13 @@ void MainWindow::PlaceCornerSnap() {
     home = WholeInside(fits ? own : at.screen,
                        QPoint(at.room.right() + 1 - kCounterGap - frame.width(), at.room.top() + kCounterGap), frame);
   }
-  std::vector<QRect> counter;
+  std::vector<QRect> counter, others = OtherWindowsUp();
   if (OnTheScreen(CounterView)) counter.push_back(CounterView->frameGeometry());
-  cornerSnap_->move(FloatingPlace(home, frame, at, counter, kCounterGap));
+  others.insert(others.end(), counter.begin(), counter.end());
+  const QPoint to = FloatingPlace(home, frame, at, others, kCounterGap);
+  // Aside for another window of the program, not for the counter, which shares its room.
+  snapAside_ = to != FloatingPlace(home, frame, at, counter, kCounterGap);
+  cornerSnap_->move(to);
 }
 
 bool MainWindow::KeepFloatingColumn() {
@@ -645,6 +697,25 @@ void MainWindow::FloatingWindowsFollow() {
     if (!counterHeld_->isActive()) counterHeld_->start();
   }
   if (OnTheScreen(cornerSnap_)) PlaceCornerSnap();
+}
+
+void MainWindow::WatchOtherWindows() {
+  otherWindowsWatch_ = new WindowWatch(this, [this](QWidget* window) {
+    if (window == this || window == CounterView || window == cornerSnap_) return;
+    // A window that comes over a floating window, or leaves one that stepped aside for it.
+    auto meets = [window](const QWidget* floating) {
+      return OnTheScreen(floating) && window->isVisible() && window->frameGeometry().intersects(floating->frameGeometry());
+    };
+    if (!meets(CounterView) && !meets(cornerSnap_) && !counterAside_ && !snapAside_) return;
+    if (followQueued_) return;
+    followQueued_ = true;
+    // Once the window stands where it was put (it is placed as it shows).
+    QTimer::singleShot(0, this, [this] {
+      followQueued_ = false;
+      FloatingWindowsFollow();
+    });
+  });
+  qApp->installEventFilter(otherWindowsWatch_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -1,10 +1,10 @@
 // Windows that come and go as the user asks, in qvrX wired as the program wires it: File >
 // Exit ends the program whatever windows are open; a window called up again comes back from
 // the task bar and to the front; the counter and the corner snap's window stay clear of the
-// lists and grids the user reads; the counter's "S T O P" never turns into "Reset" under
-// the pointer; a dial pressed for a batch that has not been extracted says so; a refused
-// template changes nothing. Windows fit the screen they open on and show what the user must
-// read or reach.
+// lists and grids the user reads and of the program's other windows; the counter's
+// "S T O P" never turns into "Reset" under the pointer; a dial pressed for a batch that has
+// not been extracted says so; a refused template changes nothing. Windows fit the screen
+// they open on and show what the user must read or reach.
 //
 // The tests run offscreen, and again on a desktop with a window manager (the
 // extractor_windows_desktop test), where stacking, minimising and placement are real.
@@ -904,6 +904,69 @@ TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   covered = ListsCovered(w, snap, "Data Process, extracted again");
   EXPECT_TRUE(covered.empty()) << covered.front();
   EXPECT_TRUE(apart());
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// The template opened by argument in the window a 1600-pixel screen gives it, extracted with
+// Extract on the tool bar, and on the "Data Process" page the Data window's "Print Preview":
+// the preview opens over the main window, and the counter, which stays on top, leaves the
+// preview's title bar with its buttons and its page in sight, clear of the main window's
+// menus and tool bars; so too when the user drags the preview to where the counter stands.
+// The preview closed, the counter takes its column again.
+TEST(WindowsComeAndGo, TheCounterLeavesTheReportPreviewInSight) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p({tpl.string()});
+  MainWindow& w = *p.window;
+  w.resize(1066, 448);
+  ASSERT_TRUE(WaitFor([&] { return w.width() == 1066; }));
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+  QTest::mouseClick(w.findChild<QToolButton*>("Extract_"), Qt::LeftButton);
+  ASSERT_EQ(w.Counter.ExtractTotal, "2");
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && WaitFor([&] { return data->isVisible(); }));
+  const QRect page = ScreenRect(w.findChild<QTabWidget*>("pc1")->widget(1));
+  auto inItsColumn = [&] {
+    const QRect c = counter->frameGeometry();
+    return page.contains(c) && !c.intersects(ScreenRect(data));
+  };
+  ASSERT_TRUE(WaitFor(inItsColumn, 2 * CounterWindow::kHoldAfterStopMs + 1000))
+      << "counter " << Describe(counter->frameGeometry()) << " Data window " << Describe(ScreenRect(data));
+  const QRect column = counter->frameGeometry();
+
+  data->findChild<QAction*>("tbPrintx")->trigger();
+  QWidget* preview = p.results.Preview();
+  ASSERT_TRUE(preview && WaitFor([&] { return preview->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(preview));
+  auto inSight = [&](const char* road) -> ::testing::AssertionResult {
+    auto clear = [&] { return !counter->frameGeometry().intersects(preview->frameGeometry()); };
+    if (!WaitFor(clear))
+      return ::testing::AssertionFailure() << road << ": the counter at " << Describe(counter->frameGeometry())
+                                           << " over the preview at " << Describe(preview->frameGeometry());
+    for (const QRect& bar : CommandBars(w))
+      if (counter->frameGeometry().intersects(bar))
+        return ::testing::AssertionFailure() << road << ": the counter at " << Describe(counter->frameGeometry())
+                                             << " over the bar at " << Describe(bar);
+    return OnItsScreen(counter);
+  };
+  EXPECT_TRUE(inSight("opened"));
+
+  // The user drags the preview by its title bar so that its buttons lie where the counter
+  // stands in its column.
+  const QPoint to(column.right() + 1 - preview->frameGeometry().width(), column.top());
+  preview->move(to);
+  ASSERT_TRUE(WaitFor([&] { return preview->frameGeometry().topLeft() == to; }))
+      << "the preview stands at " << Describe(preview->frameGeometry());
+  EXPECT_TRUE(inSight("dragged to the counter"));
+
+  preview->close();
+  EXPECT_TRUE(WaitFor([&] { return counter->frameGeometry() == column; }))
+      << "counter " << Describe(counter->frameGeometry()) << ", its column's place " << Describe(column);
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
