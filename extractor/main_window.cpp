@@ -274,6 +274,8 @@ MainWindow::MainWindow(ExtractorCommandLine commandLine, ExtractorEngine& engine
 }
 
 MainWindow::~MainWindow() {
+  // The windows that go with the main window are none of its business any more.
+  delete otherWindowsWatch_;
   acquisition_.reset();  // the scanner's worker ends before the window goes
   engine_.TemplateLoaded = nullptr;
   engine_.SetUi(nullptr);
@@ -292,7 +294,8 @@ void MainWindow::LoadStartupFiles() {
     dataPageRightMargin_ = DataProcessPage->layout()->contentsMargins().right();
     for (QWidget* room : {static_cast<QWidget*>(PageScroll), DataProcessPage, static_cast<QWidget*>(CounterView)})
       room->installEventFilter(this);
-    connect(MainTabs, &QTabWidget::currentChanged, this, [this] { CounterFollows(); });
+    connect(MainTabs, &QTabWidget::currentChanged, this, [this] { FloatingWindowsFollow(); });
+    WatchOtherWindows();
   }
   if (!commandLine_.StartupTemplate.empty()) UseAsDefaultBox->setChecked(true);
   if (commandLine_.IsWorker) return;
@@ -333,13 +336,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  CounterFollows();
+  FloatingWindowsFollow();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   FitToolBars();
-  CounterFollows();
+  FloatingWindowsFollow();
 }
 
 DataWindowHost* MainWindow::DataHost() { return dataHost_.get(); }

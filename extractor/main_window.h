@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/page.h"
 #include "engine/read/markjudge.h"
@@ -217,8 +218,8 @@ class MainWindow : public QMainWindow {
   // The entry-mode items a template's fields allow, after any template load.
   void FollowTemplateFields();
   // Places the counter window clear of the lists and grids of the page on show: over the
-  // page picture at its bottom right, or in its own column of the "Data Process" page; and
-  // clear of the corner snap's window.
+  // page picture at its bottom right, or in its own column of the "Data Process" page; clear
+  // of the program's other windows; and the corner snap's window after it, clear of it.
   void PlaceCounter();
   // Sets the sheet list's pop-up menu up for the open template.
   void PrepareSheetListMenu();
@@ -464,16 +465,33 @@ class MainWindow : public QMainWindow {
   bool fittingToolBars_ = false;
   // Between the counter and the edges of the room it stands in.
   static constexpr int kCounterGap = 8;
-  // Once shown, the counter keeps its place over the page picture when the main window is
-  // placed by the window manager, moved or sized.
-  void CounterFollows();
+  // Once shown, the counter and the corner snap's window keep their places over the page on
+  // show when the main window is placed by the window manager, moved or sized, when the page
+  // tab or the page picture's room changes, and when another window of the program comes
+  // over them or leaves them.
+  void FloatingWindowsFollow();
   bool counterPlaced_ = false;
   // Asks again, while the counter holds its place, whether it may be placed.
   QTimer* counterHeld_ = nullptr;
-  // While the counter is shown, the "Data Process" page keeps a column at its right free
-  // for it (its grids fill the page otherwise); given back when the counter goes.
-  void KeepCounterColumn(bool keep);
+  // While the counter or the corner snap's window is shown, the "Data Process" page keeps a
+  // column at its right free for them (its grids fill the page otherwise); given back when
+  // they go. True when the column changed.
+  bool KeepFloatingColumn();
   int dataPageRightMargin_ = 0;
+  // That column on the screen, at least as wide as a window `frameWidth` wide needs.
+  QRect FloatingColumn(int frameWidth) const;
+  // The frames of the program's other windows that are up (not the main window, the counter
+  // or the corner snap's window; no menus or tips).
+  std::vector<QRect> OtherWindowsUp() const;
+  // Follows the program's other windows as they come, go, move or change size (until the
+  // main window starts to go).
+  void WatchOtherWindows();
+  QObject* otherWindowsWatch_ = nullptr;
+  // Whether the counter, or the corner snap's window, stands away from its place for another
+  // window of the program; a placing asked for and not yet run.
+  bool counterAside_ = false;
+  bool snapAside_ = false;
+  bool followQueued_ = false;
   // Closes every other shown window of the program (the report preview, the DataBase and
   // Register-Exam windows, the counter, ...); false when one of them stays open.
   bool CloseOtherWindows();
@@ -493,8 +511,9 @@ class MainWindow : public QMainWindow {
   static void GiveWayToTheWindow(QLabel* label);
   // The corner snap window (made at the first snap to be shown).
   CornerSnapView* cornerSnap_ = nullptr;
-  // Places the corner snap's window as it comes up: at the top right of the page picture,
-  // under the menus and tool bars, clear of the counter.
+  // Places the corner snap's window: at the top right of the page picture, under the menus
+  // and tool bars, or under the counter in its column of the "Data Process" page; clear of
+  // the counter and of the program's other windows.
   void PlaceCornerSnap();
   // The room the counter and the corner snap's window stand in over the page picture, on the
   // screen: the picture less the scroll bars a page shown later brings, or the main window's

@@ -84,6 +84,11 @@ struct Program {
     window->resize(1200, 800);
     window->show();
   }
+  // The Data window has no parent here and shows as a window of its own: it goes with the
+  // program, so that it stands over no later test's windows.
+  ~Program() {
+    if (QWidget* data = results.ExistingDataWindow(); data && !data->parent()) data->hide();
+  }
   // Extract from the Extract menu, the template chosen in the open dialog.
   void Extract(const fs::path& tpl) {
     chosen = tpl.string();

@@ -212,6 +212,8 @@ void MainWindow::ShowCornerSnap(const std::vector<uint8_t>& bgr, int width, int 
     cornerSnap_ = new CornerSnapView(this);
     cornerSnap_->setObjectName("TPeb_ujung");
     cornerSnap_->ComingUp = [this] { PlaceCornerSnap(); };
+    // It shares the counter's column, and follows the page as the counter does.
+    cornerSnap_->installEventFilter(this);
   }
   cornerSnap_->ShowSnap(bgr, width, height, caption, show);
 }

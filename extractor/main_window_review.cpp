@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,7 +25,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/debug.h"
 #include "engine/core/files.h"
@@ -457,24 +462,6 @@ void MainWindow::RefreshCounter() {
 
 namespace {
 
-// Where a window whose frame is `frame` stands clear of `other`: where it is when the two do
-// not meet; else moved the least way (left, right, up or down) that leaves `gap` pixels
-// between them, the window whole in `area`. Nothing when no such move is there.
-std::optional<QPoint> ClearOf(const QRect& frame, const QRect& other, const QRect& area, int gap) {
-  if (!frame.intersects(other)) return frame.topLeft();
-  const QRect apart = other.adjusted(-gap, -gap, gap, gap);
-  const QPoint ways[] = {{apart.left() - frame.width(), frame.top()},
-                         {apart.right() + 1, frame.top()},
-                         {frame.left(), apart.top() - frame.height()},
-                         {frame.left(), apart.bottom() + 1}};
-  std::optional<QPoint> best;
-  for (const QPoint& to : ways) {
-    if (!area.contains(QRect(to, frame.size()))) continue;
-    if (!best || (to - frame.topLeft()).manhattanLength() < (*best - frame.topLeft()).manhattanLength()) best = to;
-  }
-  return best;
-}
-
 // The border a window manager puts around a window, as it stands.
 QMargins BorderOf(const QWidget* window) {
   const QRect frame = window->frameGeometry(), inner = window->geometry();
@@ -485,14 +472,124 @@ QMargins BorderOf(const QWidget* window) {
 // Whether the window shows on the screen (not closed, not minimised).
 bool OnTheScreen(const QWidget* window) { return window && window->isVisible() && !window->isMinimized(); }
 
+QRect ScreenRectOf(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// Whether the window is one of the program's windows the user works in (not a menu, a tip
+// or a splash).
+bool AWindowOfItsOwn(const QWidget* window) {
+  const Qt::WindowType type = window->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+bool ClearOfAll(const QRect& frame, const std::vector<QRect>& others) {
+  return std::none_of(others.begin(), others.end(), [&](const QRect& o) { return frame.intersects(o); });
+}
+
+// What a floating window of the main window keeps clear of, and where it may go.
+struct FloatingRoom {
+  QRect room;    // where it belongs, over the page on show
+  QRect screen;  // the free area of the screen
+  QRect main;    // the main window, border included
+  // The main window's title bar, menus, tool bars and status line.
+  std::vector<QRect> commands;
+};
+
+// Where a floating window whose frame is `frame` big goes: at `home` when it covers none of
+// `others` there; else at the nearest place (the least way from home) `gap` pixels clear of
+// them, whole in its room; failing that, whole on the screen beside the main window, hiding
+// none of it; failing that, over the main window clear of its commands; failing all, at home.
+QPoint FloatingPlace(QPoint home, QSize frame, const FloatingRoom& at, const std::vector<QRect>& others, int gap) {
+  if (ClearOfAll(QRect(home, frame), others)) return home;
+  std::vector<int> xs = {home.x(), at.room.left(), at.room.right() + 1 - frame.width(), at.screen.left(),
+                         at.screen.right() + 1 - frame.width()};
+  std::vector<int> ys = {home.y(), at.room.top(), at.room.bottom() + 1 - frame.height(), at.screen.top(),
+                         at.screen.bottom() + 1 - frame.height()};
+  auto besideOf = [&](const QRect& r) {
+    xs.insert(xs.end(), {r.left() - gap - frame.width(), r.right() + 1 + gap});
+    ys.insert(ys.end(), {r.top() - gap - frame.height(), r.bottom() + 1 + gap});
+  };
+  for (const QRect& r : others) besideOf(r);
+  besideOf(at.main);
+  for (const QRect& r : at.commands) besideOf(r);
+  std::vector<QRect> offMain = others, offCommands = others;
+  offMain.push_back(at.main);
+  offCommands.insert(offCommands.end(), at.commands.begin(), at.commands.end());
+  const std::pair<QRect, const std::vector<QRect>*> ways[] = {
+      {at.room, &others}, {at.screen, &offMain}, {at.screen, &offCommands}};
+  for (const auto& [area, avoid] : ways) {
+    std::optional<QPoint> best;
+    for (int x : xs)
+      for (int y : ys) {
+        const QPoint to(x, y);
+        if (!area.contains(QRect(to, frame)) || !ClearOfAll(QRect(to, frame), *avoid)) continue;
+        if (!best || (to - home).manhattanLength() < (*best - home).manhattanLength()) best = to;
+      }
+    if (best) return *best;
+  }
+  return home;
+}
+
+// Tells of each window of the program that comes up, goes, moves or changes size (menus and
+// tips left out).
+class WindowWatch : public QObject {
+ public:
+  WindowWatch(QObject* parent, std::function<void(QWidget*)> changed) : QObject(parent), changed_(std::move(changed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+        break;
+      default:
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (window->isWindow() && AWindowOfItsOwn(window)) changed_(window);
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> changed_;
+};
+
+// The room `room` of a floating window of `main`, and what it keeps clear of there.
+FloatingRoom RoomOver(const QMainWindow& main, const QRect& room) {
+  const QScreen* s = main.screen();
+  const QRect frame = main.frameGeometry();
+  std::vector<QRect> commands = {QRect(frame.topLeft(), QSize(frame.width(), main.geometry().top() - frame.top()))};
+  if (main.menuBar()->isVisible()) commands.push_back(ScreenRectOf(main.menuBar()));
+  for (const QToolBar* bar : main.findChildren<QToolBar*>())
+    if (bar->isVisible() && bar->window() == &main) commands.push_back(ScreenRectOf(bar));
+  if (main.statusBar()->isVisible()) commands.push_back(ScreenRectOf(main.statusBar()));
+  return {room, s ? s->availableGeometry() : room, frame, std::move(commands)};
+}
+
 }  // namespace
 
 QRect MainWindow::PictureRoom() const {
-  if (!PageScroll->isVisible()) return QRect(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size());
+  if (!PageScroll->isVisible()) return ScreenRectOf(centralWidget());
   const int bar = PageScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PageScroll);
   const int edge = PageScroll->frameWidth();
   return QRect(PageScroll->mapToGlobal(QPoint(edge, edge)), PageScroll->size())
       .adjusted(0, 0, -2 * edge - bar, -2 * edge - bar);
+}
+
+QRect MainWindow::FloatingColumn(int frameWidth) const {
+  const QRect page = ScreenRectOf(DataProcessPage);
+  const int width = std::max(DataProcessPage->layout()->contentsMargins().right(), frameWidth + 2 * kCounterGap);
+  return QRect(page.right() + 1 - width, page.top(), width, page.height());
+}
+
+std::vector<QRect> MainWindow::OtherWindowsUp() const {
+  std::vector<QRect> out;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != this && w != CounterView && w != cornerSnap_ && OnTheScreen(w) && AWindowOfItsOwn(w))
+      out.push_back(w->frameGeometry());
+  }
+  return out;
 }
 
 // The counter stays on top of the main window where it covers none of its controls and
@@ -501,116 +598,147 @@ QRect MainWindow::PictureRoom() const {
 // own area while no page view is shown), placed again whenever the picture's room changes,
 // as when the review panel opens beside it at a batch's end; on the "Data Process" page,
 // whose grids fill it, at the top of a column kept free for it at the page's right. Whole
-// on the screen. Where the corner snap's window stands there, the counter moves the least
-// way that clears it, within its room where it can. The window is measured as it stands,
-// border included. A minimised counter is left where the user put it, off the screen:
-// moved, it would come back.
+// on the screen. Where another window of the program stands there (a report the user reads,
+// a dialog), the counter moves the least way that leaves it in sight, within its room where
+// it can, else beside the main window, else clear of the main window's menus and tool bars.
+// The window is measured as it stands, border included. A minimised counter is left where the
+// user put it, off the screen: moved, it would come back. The corner snap's window, when up,
+// is placed after it, clear of it.
 void MainWindow::PlaceCounter() {
   if (CounterView->isMinimized()) return;
   const QSize frame = CounterView->frameGeometry().size();
   constexpr int kGap = kCounterGap;
-  KeepCounterColumn(true);
-  QRect room;
-  QPoint at;
+  KeepFloatingColumn();
+  FloatingRoom at = RoomOver(*this, PictureRoom());
+  QPoint home;
   if (MainTabs->currentWidget() == DataProcessPage) {
-    const QRect page(DataProcessPage->mapToGlobal(QPoint(0, 0)), DataProcessPage->size());
-    room = QRect(page.right() + 1 - frame.width() - 2 * kGap, page.top(), frame.width() + 2 * kGap, page.height());
-    at = QPoint(page.right() + 1 - kGap - frame.width(), page.top() + kGap);
+    at.room = FloatingColumn(frame.width());
+    home = QPoint(at.room.right() + 1 - kGap - frame.width(), at.room.top() + kGap);
   } else {
-    room = PictureRoom();
-    at = QPoint(std::max(room.left(), room.right() + 1 - kGap - frame.width()),
-                std::max(room.top(), room.bottom() + 1 - kGap - frame.height()));
+    home = QPoint(std::max(at.room.left(), at.room.right() + 1 - kGap - frame.width()),
+                  std::max(at.room.top(), at.room.bottom() + 1 - kGap - frame.height()));
   }
-  const QScreen* s = screen();
-  const QRect area = s ? s->availableGeometry() : room;
-  at = WholeInside(area, at, frame);
-  if (OnTheScreen(cornerSnap_)) {
-    const QRect snap = cornerSnap_->frameGeometry();
-    if (auto clear = ClearOf(QRect(at, frame), snap, room & area, kGap)) at = *clear;
-    else if (auto anywhere = ClearOf(QRect(at, frame), snap, area, kGap)) at = *anywhere;
-  }
-  CounterView->move(at);
+  home = WholeInside(at.screen, home, frame);
+  const QPoint to = FloatingPlace(home, frame, at, OtherWindowsUp(), kGap);
+  counterAside_ = to != home;
+  CounterView->move(to);
   counterPlaced_ = true;
+  if (OnTheScreen(cornerSnap_)) PlaceCornerSnap();
 }
 
 // The corner snap's window comes up over the page picture at its top right, where the
-// counter is not (it stands at the bottom), under the menus and tool bars; where the counter
-// stands there all the same, it moves the least way that clears the counter. It is kept over
-// the main window's own area while that holds it, else whole on the screen. Its border is
-// reckoned as the window manager drew it when it last showed, or as it draws the counter's
-// or the main window's.
+// counter is not (it stands at the bottom), under the menus and tool bars, kept over the main
+// window's own area while that holds it; on the "Data Process" page in the column kept free
+// there, under the counter. It follows the page and its room as the counter does, clear of
+// the counter and of the program's other windows in the same way. Its border is reckoned as
+// the window manager drew it when it last showed, or as it draws the counter's or the main
+// window's.
 void MainWindow::PlaceCornerSnap() {
   cornerSnap_->adjustSize();
   QMargins border = BorderOf(cornerSnap_);
   if (border.isNull() && OnTheScreen(CounterView)) border = BorderOf(CounterView);
   if (border.isNull()) border = BorderOf(this);
   const QSize frame = cornerSnap_->size().grownBy(border);
-  const QRect room = PictureRoom();
-  const QScreen* s = screen();
-  const QRect screenArea = s ? s->availableGeometry() : room;
-  const QRect own = QRect(centralWidget()->mapToGlobal(QPoint(0, 0)), centralWidget()->size()) & screenArea;
-  const bool fits = own.width() >= frame.width() && own.height() >= frame.height();
-  const QRect area = fits ? own : screenArea;
-  QPoint at = WholeInside(area, QPoint(room.right() + 1 - kCounterGap - frame.width(), room.top() + kCounterGap), frame);
-  if (OnTheScreen(CounterView)) {
-    const QRect counter = CounterView->frameGeometry();
-    if (auto clear = ClearOf(QRect(at, frame), counter, area, kCounterGap)) at = *clear;
-    else if (auto anywhere = ClearOf(QRect(at, frame), counter, screenArea, kCounterGap)) at = *anywhere;
+  FloatingRoom at = RoomOver(*this, PictureRoom());
+  QPoint home;
+  if (MainTabs->currentWidget() == DataProcessPage) {
+    at.room = FloatingColumn(frame.width());
+    const QPoint top(at.room.right() + 1 - kCounterGap - frame.width(), at.room.top() + kCounterGap);
+    home = WholeInside(at.screen, top, frame);
+  } else {
+    const QRect own = ScreenRectOf(centralWidget()) & at.screen;
+    const bool fits = own.width() >= frame.width() && own.height() >= frame.height();
+    home = WholeInside(fits ? own : at.screen,
+                       QPoint(at.room.right() + 1 - kCounterGap - frame.width(), at.room.top() + kCounterGap), frame);
   }
-  cornerSnap_->move(at);
+  std::vector<QRect> counter, others = OtherWindowsUp();
+  if (OnTheScreen(CounterView)) counter.push_back(CounterView->frameGeometry());
+  others.insert(others.end(), counter.begin(), counter.end());
+  const QPoint to = FloatingPlace(home, frame, at, others, kCounterGap);
+  // Aside for another window of the program, not for the counter, which shares its room.
+  snapAside_ = to != FloatingPlace(home, frame, at, counter, kCounterGap);
+  cornerSnap_->move(to);
 }
 
-void MainWindow::KeepCounterColumn(bool keep) {
+bool MainWindow::KeepFloatingColumn() {
+  int width = 0;
+  if (OnTheScreen(CounterView)) width = CounterView->frameGeometry().width();
+  if (OnTheScreen(cornerSnap_)) width = std::max(width, cornerSnap_->frameGeometry().width());
   QLayout* layout = DataProcessPage->layout();
   QMargins margins = layout->contentsMargins();
-  const int right = keep ? CounterView->frameGeometry().width() + 2 * kCounterGap : dataPageRightMargin_;
-  if (margins.right() == right) return;
+  const int right = width > 0 ? width + 2 * kCounterGap : dataPageRightMargin_;
+  if (margins.right() == right) return false;
   margins.setRight(right);
   layout->setContentsMargins(margins);
+  return true;
 }
 
-void MainWindow::CounterFollows() {
+void MainWindow::FloatingWindowsFollow() {
   if (!CounterView || commandLine_.IsWorker) return;
-  // Closed or minimised, the counter gives its column back to the grids.
-  if (!CounterView->isVisible() || CounterView->isMinimized()) {
-    KeepCounterColumn(false);
-    return;
-  }
-  if (!counterPlaced_) return;
-  // Its column is its own again at once, wherever it stands for now.
-  KeepCounterColumn(true);
-  // A counter the pointer is over, or whose batch has just ended, stays where it stands (a
-  // late click on "S T O P" must not land on "Reset"); it is placed once it is free.
-  if (CounterView->HoldsItsPlace()) {
+  // Closed or minimised, a floating window gives its column back to the grids; shown, the
+  // column is its own again at once, wherever it stands for now.
+  KeepFloatingColumn();
+  if (OnTheScreen(CounterView) && counterPlaced_) {
+    // A counter the pointer is over, or whose batch has just ended, stays where it stands (a
+    // late click on "S T O P" must not land on "Reset"); it is placed once it is free.
+    if (!CounterView->HoldsItsPlace()) {
+      PlaceCounter();
+      return;
+    }
     if (!counterHeld_) {
       counterHeld_ = new QTimer(this);
       counterHeld_->setInterval(200);
       connect(counterHeld_, &QTimer::timeout, this, [this] {
         if (CounterView && CounterView->HoldsItsPlace()) return;
         counterHeld_->stop();
-        CounterFollows();
+        FloatingWindowsFollow();
       });
     }
     if (!counterHeld_->isActive()) counterHeld_->start();
-    return;
   }
-  PlaceCounter();
+  if (OnTheScreen(cornerSnap_)) PlaceCornerSnap();
+}
+
+void MainWindow::WatchOtherWindows() {
+  otherWindowsWatch_ = new WindowWatch(this, [this](QWidget* window) {
+    if (window == this || window == CounterView || window == cornerSnap_) return;
+    // A window that comes over a floating window, or leaves one that stepped aside for it.
+    auto meets = [window](const QWidget* floating) {
+      return OnTheScreen(floating) && window->isVisible() && window->frameGeometry().intersects(floating->frameGeometry());
+    };
+    if (!meets(CounterView) && !meets(cornerSnap_) && !counterAside_ && !snapAside_) return;
+    if (followQueued_) return;
+    followQueued_ = true;
+    // Once the window stands where it was put (it is placed as it shows).
+    QTimer::singleShot(0, this, [this] {
+      followQueued_ = false;
+      FloatingWindowsFollow();
+    });
+  });
+  qApp->installEventFilter(otherWindowsWatch_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (qobject_cast<QToolBar*>(watched) &&
       (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
     FitToolBars();
-  // The counter's room changes with the page picture, the "Data Process" page and its own
-  // size; shown or hidden, restored or minimised, it keeps or gives back its column. (Its
-  // own moves are its placing, or the user's.)
+  // The room of the counter and the corner snap's window changes with the page picture, the
+  // "Data Process" page and the counter's own size; shown or hidden, restored or minimised,
+  // the counter keeps or gives back its column. (Their own moves are their placing, or the
+  // user's.)
   const bool room = watched == PageScroll || watched == DataProcessPage;
   const QEvent::Type type = event->type();
   if (watched == PageScroll && type == QEvent::Resize) FitSheetListWidth();
   if ((room || watched == CounterView) &&
       (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide || (room && type == QEvent::Move) ||
        (watched == CounterView && type == QEvent::WindowStateChange)))
-    CounterFollows();
+    FloatingWindowsFollow();
+  // The corner snap's window takes a share of the column as it comes and goes; brought back
+  // from minimised, it is placed where the page on show has room for it.
+  if (cornerSnap_ && watched == cornerSnap_ &&
+      (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange) &&
+      (KeepFloatingColumn() || type == QEvent::WindowStateChange) && OnTheScreen(cornerSnap_))
+    PlaceCornerSnap();
   return QMainWindow::eventFilter(watched, event);
 }
 

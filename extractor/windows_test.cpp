@@ -1,9 +1,10 @@
 // Windows that come and go as the user asks, in qvrX wired as the program wires it: File >
 // Exit ends the program whatever windows are open; a window called up again comes back from
-// the task bar and to the front; the counter stays clear of the lists and grids the user
-// reads; its "S T O P" never turns into "Reset" under the pointer; a dial pressed for a batch
-// that has not been extracted says so; a refused template changes nothing. Windows fit the
-// screen they open on and show what the user must read or reach.
+// the task bar and to the front; the counter and the corner snap's window stay clear of the
+// lists and grids the user reads and of the program's other windows; the counter's
+// "S T O P" never turns into "Reset" under the pointer; a dial pressed for a batch that has
+// not been extracted says so; a refused template changes nothing. Windows fit the screen
+// they open on and show what the user must read or reach.
 //
 // The tests run offscreen, and again on a desktop with a window manager (the
 // extractor_windows_desktop test), where stacking, minimising and placement are real.
@@ -610,6 +611,38 @@ TEST(WindowsComeAndGo, AMinimisedCounterStaysDownAndGivesBackItsColumn) {
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
+// The lists, grids and tab rows of the main window that the floating window covers, on the
+// page named, once it is placed (the counter holds its place for a moment after a batch's
+// end, then moves); nothing when it covers none.
+std::vector<std::string> ListsCovered(MainWindow& w, QWidget* floating, const std::string& page) {
+  auto look = [&] {
+    const QRect f = floating->frameGeometry();
+    std::vector<std::string> out;
+    std::vector<QWidget*> shown;
+    for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) shown.push_back(list);
+    for (QTabBar* tabs : w.findChildren<QTabBar*>()) shown.push_back(tabs);
+    for (QWidget* x : shown) {
+      if (!x->isVisible() || x->window() != &w) continue;
+      const QRect r = ScreenRect(x);
+      if (r.intersects(f))
+        out.push_back(page + ": " + x->metaObject()->className() + " " + x->objectName().toStdString() + " at " +
+                      Describe(r) + " under " + floating->windowTitle().toStdString() + " at " + Describe(f));
+    }
+    return out;
+  };
+  WaitFor([&] { return look().empty(); }, 2 * CounterWindow::kHoldAfterStopMs + 1000);
+  return look();
+}
+
+// Whether the floating window stands above the main window, as the window manager stacks them.
+bool StackedOverTheMainWindow(MainWindow& w, QWidget* floating) {
+  if (!OnDesktop()) return true;
+  const std::vector<QWidget*> stacked = testing::StackedWindows();
+  auto mine = std::find(stacked.begin(), stacked.end(), floating);
+  auto main = std::find(stacked.begin(), stacked.end(), &w);
+  return mine != stacked.end() && main != stacked.end() && mine > main;
+}
+
 // A batch whose end opens the review panel (two sheets read the same ID), in a program
 // started as a user starts it: the counter stays on top, clear of the review lists and the
 // sheet list; on the "Data Process" page it stays clear of every grid, the "Final Score"
@@ -632,54 +665,29 @@ TEST(WindowsComeAndGo, CounterStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   QWidget* counter = w.CounterView;
   ASSERT_TRUE(counter->isVisible());
   EXPECT_TRUE(counter->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  if (OnDesktop()) testing::WaitUntilManaged(counter);
+  testing::WaitUntilManaged(counter);
 
-  // Whatever list or grid of the main window the counter covers, once placing has settled
-  // (the counter holds its place for a moment after the batch's end, then moves).
-  auto covered = [&](const std::string& page) {
-    auto look = [&] {
-      const QRect c = counter->frameGeometry();
-      std::vector<std::string> out;
-      for (QAbstractItemView* list : w.findChildren<QAbstractItemView*>()) {
-        if (!list->isVisible() || list->window() != &w) continue;
-        const QRect r = ScreenRect(list);
-        if (r.intersects(c))
-          out.push_back(page + ": " + list->metaObject()->className() + " " + list->objectName().toStdString() +
-                        " at " + Describe(r) + " under the counter at " + Describe(c));
-      }
-      return out;
-    };
-    QTest::qWait(OnDesktop() ? 300 : 20);
-    WaitFor([&] { return look().empty(); }, 2 * CounterWindow::kHoldAfterStopMs + 1000);
-    return look();
-  };
-  auto onTop = [&] {
-    if (!OnDesktop()) return true;
-    const std::vector<QWidget*> stacked = testing::StackedWindows();
-    auto mine = std::find(stacked.begin(), stacked.end(), counter);
-    auto main = std::find(stacked.begin(), stacked.end(), &w);
-    return mine != stacked.end() && main != stacked.end() && mine > main;
-  };
-  auto scanPageCovered = covered("scan page");
-  EXPECT_TRUE(scanPageCovered.empty()) << scanPageCovered.front();
-  EXPECT_TRUE(onTop());
   const QRect picture = ScreenRect(w.findChild<QScrollArea*>("ScrollBox1")->viewport());
-  EXPECT_TRUE(picture.contains(counter->frameGeometry()))
-      << "counter " << Describe(counter->frameGeometry()) << " page picture " << Describe(picture);
+  auto overThePicture = [&] { return WaitFor([&] { return picture.contains(counter->frameGeometry()); }); };
+  auto scanPageCovered = ListsCovered(w, counter, "scan page");
+  EXPECT_TRUE(scanPageCovered.empty()) << scanPageCovered.front();
+  EXPECT_TRUE(StackedOverTheMainWindow(w, counter));
+  EXPECT_TRUE(overThePicture()) << "counter " << Describe(counter->frameGeometry()) << " page picture "
+                                << Describe(picture);
 
   p.ClickTab(1);
   DataWindow* data = p.results.ExistingDataWindow();
   ASSERT_TRUE(data && data->isVisible());
   ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
-  auto dataPageCovered = covered("Data Process");
+  auto dataPageCovered = ListsCovered(w, counter, "Data Process");
   EXPECT_TRUE(dataPageCovered.empty()) << dataPageCovered.front();
-  EXPECT_TRUE(onTop());
+  EXPECT_TRUE(StackedOverTheMainWindow(w, counter));
   EXPECT_TRUE(ScreenRect(w.centralWidget()).contains(counter->frameGeometry()));
 
   p.ClickTab(0);
-  auto againCovered = covered("scan page again");
+  auto againCovered = ListsCovered(w, counter, "scan page again");
   EXPECT_TRUE(againCovered.empty()) << againCovered.front();
-  EXPECT_TRUE(picture.contains(counter->frameGeometry()));
+  EXPECT_TRUE(overThePicture());
 }
 
 // A "S T O P" click that comes as the batch ends finds no "Reset" where the stop panel was:
@@ -866,6 +874,14 @@ TEST(WindowsComeAndGo, ARefusedTemplateChangesNothingAndSaysSoOnce) {
   return ::testing::AssertionSuccess();
 }
 
+// The main window's menu bar and the tool bars it shows, on the screen.
+std::vector<QRect> CommandBars(MainWindow& w) {
+  std::vector<QRect> bars = {ScreenRect(w.menuBar())};
+  for (QToolBar* bar : w.findChildren<QToolBar*>())
+    if (bar->isVisible()) bars.push_back(ScreenRect(bar));
+  return bars;
+}
+
 // Ticks an option on the page of the options window that the Option menu item opens (the
 // window stays on top, not modal, as it starts), and closes the window with "OK".
 void TickOption(Program& p, const QString& item, const char* box) {
@@ -936,10 +952,7 @@ TEST(WindowsComeAndGo, TheCounterAndTheCornerSnapLeaveEachOtherInSight) {
   ASSERT_TRUE(snap && snap->isVisible()) << "no corner snap window";
   EXPECT_TRUE(met.empty()) << met;
   ASSERT_TRUE(testing::WaitUntilManaged(snap));
-  std::vector<QRect> bars = {ScreenRect(w.menuBar())};
-  for (QToolBar* bar : w.findChildren<QToolBar*>())
-    if (bar->isVisible()) bars.push_back(ScreenRect(bar));
-  for (const QRect& bar : bars)
+  for (const QRect& bar : CommandBars(w))
     EXPECT_FALSE(snap->frameGeometry().intersects(bar))
         << "the corner snap at " << Describe(snap->frameGeometry()) << " over the bar at " << Describe(bar);
   EXPECT_TRUE(OnItsScreen(snap));
@@ -963,6 +976,135 @@ TEST(WindowsComeAndGo, TheCounterAndTheCornerSnapLeaveEachOtherInSight) {
   p.ClickTab(1);
   EXPECT_TRUE(apart("Data Process, the corner snap where the counter stood"));
   EXPECT_TRUE(OnItsScreen(counter));
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Option > Processor, "Show" ticked, then a batch whose end opens the review panel (two
+// sheets read the same ID): the corner snap's window, up over the page picture while the
+// batch runs, leaves the review panel's tabs and lists in sight once the panel opens beside
+// the picture; on the "Data Process" page it stands clear of every grid, the "Final Score"
+// among them, and back on the scan page over the page picture again; clear of the counter
+// throughout.
+TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
+  Program p;
+  MainWindow& w = *p.window;
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+  TickOption(p, "Processor", "AjustShow");
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 4);
+  QWidget* panel = w.findChild<QWidget*>("PanelBadStatusx");
+  ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); })) << "the batch opened no review panel";
+  auto* snap = w.findChild<QWidget*>("TPeb_ujung");
+  ASSERT_TRUE(snap && snap->isVisible()) << "no corner snap window";
+  ASSERT_TRUE(testing::WaitUntilManaged(snap));
+  QWidget* counter = w.CounterView;
+  auto apart = [&] {
+    return WaitFor([&] { return !snap->frameGeometry().intersects(counter->frameGeometry()); });
+  };
+  const QRect picture = ScreenRect(w.findChild<QScrollArea*>("ScrollBox1")->viewport());
+  auto overThePicture = [&] { return WaitFor([&] { return picture.contains(snap->frameGeometry()); }); };
+
+  auto covered = ListsCovered(w, snap, "scan page");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(overThePicture()) << "corner snap " << Describe(snap->frameGeometry()) << " page picture "
+                                << Describe(picture);
+  EXPECT_TRUE(apart());
+
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && data->isVisible());
+  ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
+  covered = ListsCovered(w, snap, "Data Process");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(ScreenRect(w.centralWidget()).contains(snap->frameGeometry()));
+  EXPECT_TRUE(apart());
+  EXPECT_TRUE(StackedOverTheMainWindow(w, snap));
+
+  p.ClickTab(0);
+  covered = ListsCovered(w, snap, "scan page again");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(overThePicture());
+  EXPECT_TRUE(apart());
+
+  // The user closes the corner snap's window and extracts the batch again, the review panel
+  // open beside the page picture from the batch before: the window comes up anew.
+  snap->close();
+  p.Extract(tpl);
+  ASSERT_TRUE(WaitFor([&] { return snap->isVisible() && panel->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(snap));
+  covered = ListsCovered(w, snap, "scan page, extracted again");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  p.ClickTab(1);
+  covered = ListsCovered(w, snap, "Data Process, extracted again");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(apart());
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// The template opened by argument in the window a 1600-pixel screen gives it, extracted with
+// Extract on the tool bar, and on the "Data Process" page the Data window's "Print Preview":
+// the preview opens over the main window, and the counter, which stays on top, leaves the
+// preview's title bar with its buttons and its page in sight, clear of the main window's
+// menus and tool bars; so too when the user drags the preview to where the counter stands.
+// The preview closed, the counter takes its column again.
+TEST(WindowsComeAndGo, TheCounterLeavesTheReportPreviewInSight) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p({tpl.string()});
+  MainWindow& w = *p.window;
+  w.resize(1066, 448);
+  ASSERT_TRUE(WaitFor([&] { return w.width() == 1066; }));
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+  QTest::mouseClick(w.findChild<QToolButton*>("Extract_"), Qt::LeftButton);
+  ASSERT_EQ(w.Counter.ExtractTotal, "2");
+  QWidget* counter = w.CounterView;
+  ASSERT_TRUE(testing::WaitUntilManaged(counter));
+  p.ClickTab(1);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data && WaitFor([&] { return data->isVisible(); }));
+  const QRect page = ScreenRect(w.findChild<QTabWidget*>("pc1")->widget(1));
+  auto inItsColumn = [&] {
+    const QRect c = counter->frameGeometry();
+    return page.contains(c) && !c.intersects(ScreenRect(data));
+  };
+  ASSERT_TRUE(WaitFor(inItsColumn, 2 * CounterWindow::kHoldAfterStopMs + 1000))
+      << "counter " << Describe(counter->frameGeometry()) << " Data window " << Describe(ScreenRect(data));
+  const QRect column = counter->frameGeometry();
+
+  data->findChild<QAction*>("tbPrintx")->trigger();
+  QWidget* preview = p.results.Preview();
+  ASSERT_TRUE(preview && WaitFor([&] { return preview->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(preview));
+  auto inSight = [&](const char* road) -> ::testing::AssertionResult {
+    auto clear = [&] { return !counter->frameGeometry().intersects(preview->frameGeometry()); };
+    if (!WaitFor(clear))
+      return ::testing::AssertionFailure() << road << ": the counter at " << Describe(counter->frameGeometry())
+                                           << " over the preview at " << Describe(preview->frameGeometry());
+    for (const QRect& bar : CommandBars(w))
+      if (counter->frameGeometry().intersects(bar))
+        return ::testing::AssertionFailure() << road << ": the counter at " << Describe(counter->frameGeometry())
+                                             << " over the bar at " << Describe(bar);
+    return OnItsScreen(counter);
+  };
+  EXPECT_TRUE(inSight("opened"));
+
+  // The user drags the preview by its title bar so that its buttons lie where the counter
+  // stands in its column.
+  const QPoint to(column.right() + 1 - preview->frameGeometry().width(), column.top());
+  preview->move(to);
+  ASSERT_TRUE(WaitFor([&] { return preview->frameGeometry().topLeft() == to; }))
+      << "the preview stands at " << Describe(preview->frameGeometry());
+  EXPECT_TRUE(inSight("dragged to the counter"));
+
+  preview->close();
+  EXPECT_TRUE(WaitFor([&] { return counter->frameGeometry() == column; }))
+      << "counter " << Describe(counter->frameGeometry()) << ", its column's place " << Describe(column);
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
