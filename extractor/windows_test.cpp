@@ -198,27 +198,20 @@ void ExpectAboveTheMainWindowAndMinimisedAlone(MainWindow& w, QWidget* shown) {
   if (w.isMinimized()) w.showMaximized();
 }
 
-// File > Exit with the report preview, the DataBase window, Register-Exam, the counter and a
-// results window open: every window goes and the program's event loop ends, as when nothing
-// else was open.
-TEST(WindowsComeAndGo, ExitEndsTheProgramWhateverWindowsAreOpen) {
-  TempDir dir;
-  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "99999"});
-  const fs::path table = dir.path() / "siswa.dbf";
+// A batch of three sheets, the last of an ID the registration table lacks, extracted, and the
+// table picked on Option > Database ("..." of the Student row, then the key and name fields);
+// Options closed again.
+void ExtractWithAnUnregisteredSheet(Program& p, const fs::path& dir) {
+  const fs::path tpl = Batch(dir, "exam", {"10001", "10002", "99999"});
+  const fs::path table = dir / "siswa.dbf";
   std::string error;
   ASSERT_TRUE(WriteDbfFile(table, {{"NIM", 5}, {"NAMA", 8}}, {{"10001", "ANI"}, {"10002", "BUDI"}}, error)) << error;
-  Program p;
   MainWindow& w = *p.window;
   p.Extract(tpl);
   ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 3);
-
-  // The registration table picked on Option > Database ("..." of the Student row, then the
-  // key and name fields), then Data Process > ID Verification: Register-Exam; a click on its
-  // table's name: the DataBase window.
   p.Item("&Option", "Database")->trigger();
   auto* options = w.findChild<OptionsWindow*>();
   ASSERT_TRUE(options);
-  RegistrationWorkflow& reg = w.Registration();
   testsupport::WhenFileDialog(table.string());
   bool picked = false;
   testsupport::WhenDialog<KeyNameFieldsDialog>([&](KeyNameFieldsDialog* fields) {
@@ -227,9 +220,22 @@ TEST(WindowsComeAndGo, ExitEndsTheProgramWhateverWindowsAreOpen) {
     fields->NameFieldChoice->setCurrentText("NAMA");
     fields->CloseButton->click();
   });
-  QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
+  QTest::mouseClick(w.Registration().PageView->Buttons[kStudentRow], Qt::LeftButton);
   ASSERT_TRUE(picked);
   options->hide();
+}
+
+// File > Exit with the report preview, the DataBase window, Register-Exam, the counter and a
+// results window open: every window goes and the program's event loop ends, as when nothing
+// else was open.
+TEST(WindowsComeAndGo, ExitEndsTheProgramWhateverWindowsAreOpen) {
+  TempDir dir;
+  Program p;
+  MainWindow& w = *p.window;
+  // Then Data Process > ID Verification: Register-Exam; a click on its table's name: the
+  // DataBase window.
+  ASSERT_NO_FATAL_FAILURE(ExtractWithAnUnregisteredSheet(p, dir.path()));
+  RegistrationWorkflow& reg = w.Registration();
   p.Item("Data &Process", "ID Verification")->trigger();
   ASSERT_TRUE(WaitFor([&] { return reg.CheckWindow->isVisible(); }));
   QTest::mouseClick(reg.CheckWindow->TablePathLabel, Qt::LeftButton);
@@ -492,26 +498,12 @@ TEST(WindowsComeAndGo, TheDatabaseWindowOfACorrectionStandsBesideRegisterExam) {
   testsupport::StartTestApp("windows_test");
   if (!OnDesktop()) GTEST_SKIP() << "stacking and placement are the window manager's";
   TempDir dir;
-  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "99999"});
-  const fs::path table = dir.path() / "siswa.dbf";
-  std::string error;
-  ASSERT_TRUE(WriteDbfFile(table, {{"NIM", 5}, {"NAMA", 8}}, {{"10001", "ANI"}, {"10002", "BUDI"}}, error)) << error;
   Program p;
   MainWindow& w = *p.window;
-  p.Extract(tpl);
-  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 3);
-  p.Item("&Option", "Database")->trigger();
-  auto* options = w.findChild<OptionsWindow*>();
-  ASSERT_TRUE(options);
+  ASSERT_NO_FATAL_FAILURE(ExtractWithAnUnregisteredSheet(p, dir.path()));
   RegistrationWorkflow& reg = w.Registration();
-  testsupport::WhenFileDialog(table.string());
-  testsupport::WhenDialog<KeyNameFieldsDialog>([&](KeyNameFieldsDialog* fields) {
-    fields->KeyFieldChoice->setCurrentText("NIM");
-    fields->NameFieldChoice->setCurrentText("NAMA");
-    fields->CloseButton->click();
-  });
-  QTest::mouseClick(reg.PageView->Buttons[kStudentRow], Qt::LeftButton);
-  options->hide();
+  // The batch's counter closed: the two windows have the screen to themselves.
+  w.CounterView->close();
   ASSERT_TRUE(testsupport::ActivateWindow(&w));
   p.Item("Data &Process", "ID Verification")->trigger();
   QWidget* check = reg.CheckWindow;
@@ -1018,9 +1010,11 @@ TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   DataWindow* data = p.results.ExistingDataWindow();
   ASSERT_TRUE(data && data->isVisible());
   ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
+  // The window manager moves it as the page turns.
+  EXPECT_TRUE(WaitFor([&] { return ScreenRect(w.centralWidget()).contains(snap->frameGeometry()); }))
+      << "corner snap " << Describe(snap->frameGeometry()) << " page " << Describe(ScreenRect(w.centralWidget()));
   covered = ListsCovered(w, snap, "Data Process");
   EXPECT_TRUE(covered.empty()) << covered.front();
-  EXPECT_TRUE(ScreenRect(w.centralWidget()).contains(snap->frameGeometry()));
   EXPECT_TRUE(apart());
   EXPECT_TRUE(StackedOverTheMainWindow(w, snap));
 

@@ -145,8 +145,12 @@ bool WaitUntilManaged(QWidget* shown, int waitMs) {
     const auto stacked = StackedWindows();
     // The manager frames the window as it takes it up, and a window the program placed
     // before its frame came is placed again then: it is looked at once it stands there.
-    if (std::find(stacked.begin(), stacked.end(), window) != stacked.end() && StandsWherePlaced(window))
-      return true;
+    if (std::find(stacked.begin(), stacked.end(), window) != stacked.end() && StandsWherePlaced(window)) {
+      // Laid out again at the size it was placed with, as a user sees it.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QApplication::processEvents();
+      return window && window->isVisible();
+    }
     QThread::msleep(5);
   }
   return false;

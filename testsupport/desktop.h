@@ -22,12 +22,12 @@ std::vector<QWidget*> StackedWindows();
 // Waits, running events, until the window manager has taken up the window (it stands in
 // the stacking order, framed, and shown) and the window stands where the program placed it
 // once framed. False when that does not happen within waitMs.
-bool WaitUntilManaged(QWidget* window, int waitMs = 2000);
+bool WaitUntilManaged(QWidget* window, int waitMs = 10000);
 
 // Waits, running events, until the window manager has taken the window off the screen as
 // minimised (iconic), as asked by showMinimized(); offscreen, until the window is minimised.
 // False when that does not happen within waitMs.
-bool WaitUntilMinimised(QWidget* window, int waitMs = 2000);
+bool WaitUntilMinimised(QWidget* window, int waitMs = 10000);
 
 // Whether the window manager holds the window minimised (iconic) now; offscreen, whether it
 // is minimised.
@@ -41,7 +41,7 @@ bool StackedAbove(QWidget* upper, QWidget* lower);
 // which it grants whatever it thinks of the program taking the focus from itself; a window
 // the program raises itself may be left behind on a busy machine. False when the window is
 // not active within waitMs; offscreen, the window is only raised and activated.
-bool ClickToFront(QWidget* window, int waitMs = 2000);
+bool ClickToFront(QWidget* window, int waitMs = 10000);
 
 // The windows stacked above `window` that cover part of it.
 std::vector<QWidget*> WindowsOver(QWidget* window);

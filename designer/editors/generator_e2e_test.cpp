@@ -626,8 +626,10 @@ TEST(GeneratorEndToEnd, MakeAnswerEntryShowsEveryItemWhole) {
       SCOPED_TRACE(name);
       const int row = RowOf(g, name);
       ASSERT_GE(row, 0);
-      const QPoint at = g.AnswerGrid->visualRect(g.AnswerGrid->model()->index(row, 3)).center();
-      QTest::mouseClick(g.AnswerGrid->viewport(), Qt::LeftButton, {}, at);
+      // The user scrolls the row into sight, then presses it.
+      const QModelIndex cell = g.AnswerGrid->model()->index(row, 3);
+      g.AnswerGrid->scrollTo(cell);
+      QTest::mouseClick(g.AnswerGrid->viewport(), Qt::LeftButton, {}, g.AnswerGrid->visualRect(cell).center());
       ASSERT_TRUE(QTest::qWaitForWindowExposed(g.EntryWindow));
       if (testing::OnDesktop()) {
         ASSERT_TRUE(testing::WaitUntilManaged(g.EntryWindow));

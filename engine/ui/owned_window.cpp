@@ -8,9 +8,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/ui/dialogs.h"
 #include "engine/ui/opening_size.h"
@@ -73,8 +74,10 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
   if (!c) return false;
   const auto id = static_cast<xcb_window_t>(handle->winId());
   bool framed = false;
+  xcb_window_t frame = XCB_NONE;
   if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr)) {
     framed = tree->parent != XCB_NONE && tree->parent != tree->root;
+    if (framed) frame = tree->parent;
     free(tree);
   }
   if (!framed) {
@@ -84,6 +87,7 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
     free(attributes);
     if (!shown) return false;
   }
+  bool written = false;  // the frame's extents, by the window manager
   static const char kExtents[] = "_NET_FRAME_EXTENTS";
   xcb_intern_atom_reply_t* atom =
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kExtents - 1, kExtents), nullptr);
@@ -96,11 +100,41 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
         // Left, right, top, bottom.
         const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(property));
         border = QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
-        framed = true;
+        written = true;
       }
       free(property);
     }
-  return framed;
+  // A window manager may write null extents on a window it is still taking up, before it
+  // has decorated it: the real ones follow. A window in a frame is framed once they come,
+  // unless it asked for no border.
+  if (written) return !(framed && border.isNull() && !handle->flags().testFlag(Qt::FramelessWindowHint));
+  // A frame without its extents written: measured, the window's inside within the outermost
+  // window the window manager put it in (a frame may hold it in windows of its own).
+  if (frame != XCB_NONE) {
+    xcb_window_t outermost = frame;
+    for (int depth = 0; depth < 8; ++depth) {
+      xcb_query_tree_reply_t* up = xcb_query_tree_reply(c, xcb_query_tree(c, outermost), nullptr);
+      const bool top = !up || up->parent == XCB_NONE || up->parent == up->root;
+      if (!top) outermost = up->parent;
+      free(up);
+      if (top) break;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, outermost), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    if (inner && outer && at) {
+      const int left = at->dst_x - outer->x, top = at->dst_y - outer->y;
+      border = QMargins(left, top, outer->width + 2 * outer->border_width - left - inner->width,
+                        outer->height + 2 * outer->border_width - top - inner->height);
+    }
+    free(inner);
+    free(outer);
+    free(at);
+  }
+  // Framed, it is placed again once the frame's size is known.
+  return !border.isNull();
 #else
   (void)handle;
   return false;
@@ -144,14 +178,43 @@ class FrameNews : public QAbstractNativeEventFilter {
     }();
     return *news;
   }
-  void Watch(WId id, OwnedWindowKeeper* keeper) { watched_[id] = keeper; }
+  void Watch(OwnedWindowKeeper* keeper) {
+    if (std::find(watched_.begin(), watched_.end(), keeper) == watched_.end()) watched_.emplace_back(keeper);
+  }
   void Forget(OwnedWindowKeeper* keeper) {
-    for (auto it = watched_.begin(); it != watched_.end();) it = it->second == keeper ? watched_.erase(it) : std::next(it);
+    watched_.erase(std::remove(watched_.begin(), watched_.end(), keeper), watched_.end());
   }
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
 
  private:
-  std::map<WId, QPointer<OwnedWindowKeeper>> watched_;
+#if QVR_MARK_ON_X
+  static xcb_connection_t* Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+  }
+  xcb_window_t RootWindow() {
+    if (root_ == XCB_NONE)
+      if (xcb_connection_t* c = Connection()) root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return root_;
+  }
+  // The atom the window manager writes a frame's extents under.
+  xcb_atom_t ExtentsAtom() {
+    if (extents_ == XCB_ATOM_NONE)
+      if (xcb_connection_t* c = Connection()) {
+        static const char kExtents[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kExtents - 1, kExtents), nullptr);
+        if (atom) extents_ = atom->atom;
+        free(atom);
+      }
+    return extents_;
+  }
+  xcb_window_t root_ = XCB_NONE;
+  xcb_atom_t extents_ = XCB_ATOM_NONE;
+#endif
+  // Looked up by the native window each has now: Qt makes a window's native window anew when
+  // some of its flags change.
+  std::vector<OwnedWindowKeeper*> watched_;
 };
 
 // Marks the window as a window of the whole program each time it is shown and, when it
@@ -193,11 +256,17 @@ class OwnedWindowKeeper : public QObject {
     return false;
   }
 
+  // Told by the window manager since the window was last shown that it has put it into a
+  // frame, or written the frame's extents on it: news of this showing, not of a frame the
+  // window had before it was hidden.
+  void Framed() { framedSince_ = true; }
+
   // Told by the X server's news of the window, or by Qt as the window moves: its frame may
   // have come.
   void FrameCame() {
     QMargins border;
-    if (!settling_ || !window_->isVisible() || !FramedOnTheServer(window_->windowHandle(), border)) return;
+    if (!settling_ || !framedSince_ || !window_->isVisible() || !FramedOnTheServer(window_->windowHandle(), border))
+      return;
     settling_ = false;
     Place(border);
   }
@@ -205,6 +274,11 @@ class OwnedWindowKeeper : public QObject {
   // Placed again once framed, and the X server has the window where the program put it (the
   // window manager has carried the move out).
   bool Settling() const { return settling_; }
+  // The native window the window has now (none before it is made).
+  WId NativeWindow() const {
+    const QWindow* handle = window_->windowHandle();
+    return handle && handle->handle() ? handle->winId() : 0;
+  }
   bool Places() const { return places_; }
 
   bool StandsWherePlaced() const {
@@ -222,7 +296,8 @@ class OwnedWindowKeeper : public QObject {
       // above the window it came from, and a click on either brings that one forward.
       if (places_ && !window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         const QWidget* from = DialogOwner();
-        handle->setFlag(Qt::WindowStaysOnTopHint, from && from != window_ && StaysOnTop(from));
+        const bool onTop = from && from != window_ && StaysOnTop(from);
+        if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop) handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
       }
       // A window given a new parent or new flags may have a new native window.
       if (handle != watched_) {
@@ -246,7 +321,7 @@ class OwnedWindowKeeper : public QObject {
       }
 #if QVR_MARK_ON_X
       if (places_ && QGuiApplication::platformName() == "xcb") {
-        FrameNews::Instance().Watch(handle->winId(), this);
+        FrameNews::Instance().Watch(this);
         watching_ = true;
       }
 #endif
@@ -263,6 +338,7 @@ class OwnedWindowKeeper : public QObject {
     // placed again by the same owner, with its real border, however long the frame takes to
     // come on a busy machine.
     settling_ = FramedByAWindowManager();
+    framedSince_ = false;
   }
 
   void Place(QMargins border = {}) {
@@ -278,6 +354,7 @@ class OwnedWindowKeeper : public QObject {
   const RightEdgeIn rightEdge_;
   bool placed_ = false;
   bool settling_ = false;  // placed before its frame came: placed again when it comes
+  bool framedSince_ = false;  // the window manager has framed it since it was placed
   bool watching_ = false;
   QPointer<const QWidget> owner_;  // the window it was placed by
   QPointer<QWindow> watched_;
@@ -288,23 +365,34 @@ bool FrameNews::nativeEventFilter(const QByteArray& type, void* message, qintptr
   if (watched_.empty() || type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   xcb_window_t window = XCB_NONE;
+  bool framed = false;
   switch (event->response_type & ~0x80) {
-    case XCB_REPARENT_NOTIFY:
-      window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+    case XCB_REPARENT_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+      window = e->window;
+      // Into a frame; back onto the root window is the old frame's end.
+      framed = e->parent != RootWindow();
       break;
-    case XCB_PROPERTY_NOTIFY:
-      window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+      window = e->window;
+      framed = e->state == XCB_PROPERTY_NEW_VALUE && e->atom == ExtentsAtom();
       break;
+    }
     case XCB_CONFIGURE_NOTIFY:
       window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
       break;
     default:
       return false;
   }
-  auto it = watched_.find(static_cast<WId>(window));
-  if (it == watched_.end() || !it->second || !it->second->Settling()) return false;
+  const auto it = std::find_if(watched_.begin(), watched_.end(), [window](const OwnedWindowKeeper* k) {
+    return k->Settling() && k->NativeWindow() == static_cast<WId>(window);
+  });
+  if (it == watched_.end()) return false;
+  QPointer<OwnedWindowKeeper> keeper = *it;
+  if (framed) keeper->Framed();
   // Qt takes the event in after this filter: the keeper looks once it has.
-  QPointer<OwnedWindowKeeper> keeper = it->second;
   QTimer::singleShot(0, keeper, [keeper] {
     if (keeper) keeper->FrameCame();
   });

@@ -468,8 +468,11 @@ TEST(CrawlOnDesktop, AWindowACommandOpensWorksBesideTheMainWindow) {
       EXPECT_TRUE(crawl.Faults().empty()) << report;
     }
     // Each case reports its own fault alone.
-    for (const Case& o : cases)
-      if (*o.fault && std::string(o.fault) != c.fault) EXPECT_FALSE(Has(open->Faults, o.fault)) << report;
+    for (const Case& o : cases) {
+      if (*o.fault && std::string(o.fault) != c.fault) {
+        EXPECT_FALSE(Has(open->Faults, o.fault)) << report;
+      }
+    }
     shown.reset();
   }
 }
