@@ -984,6 +984,10 @@ TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
   Program p;
   MainWindow& w = *p.window;
+  // The main window as it opens, filling the screen, so that the Data Process page's column
+  // holds the counter and the corner snap's window one under the other.
+  w.showMaximized();
+  ASSERT_TRUE(WaitFor([&] { return w.isMaximized() && w.frameGeometry().height() > w.screen()->availableGeometry().height() / 2; }));
   QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
   TickOption(p, "Processor", "AjustShow");
   p.Extract(tpl);
@@ -1012,7 +1016,8 @@ TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   ASSERT_TRUE(data->findChild<GridView*>("sgindeks")->isVisible());
   // The window manager moves it as the page turns.
   EXPECT_TRUE(WaitFor([&] { return ScreenRect(w.centralWidget()).contains(snap->frameGeometry()); }))
-      << "corner snap " << Describe(snap->frameGeometry()) << " page " << Describe(ScreenRect(w.centralWidget()));
+      << "corner snap " << Describe(snap->frameGeometry()) << " page " << Describe(ScreenRect(w.centralWidget()))
+      << " counter " << Describe(counter->frameGeometry()) << (counter->isVisible() ? "" : " (hidden)");
   covered = ListsCovered(w, snap, "Data Process");
   EXPECT_TRUE(covered.empty()) << covered.front();
   EXPECT_TRUE(apart());

@@ -351,7 +351,7 @@ TEST(GeneratorEndToEnd, MakeAnswerComesBackWhereItWasLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.dragTo) DragTo(g, c.dragTo(g->frameGeometry()));
+    if (c.dragTo) DragTo(g, c.dragTo(SettledFrame(g)));
     const QRect left = SettledFrame(g);
     c.close();
     QApplication::processEvents();

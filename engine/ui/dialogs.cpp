@@ -50,7 +50,28 @@ QPointer<QWidget>& LastOwner() {
   return owner;
 }
 
+// The window that was active last: while the window manager moves the focus (it takes it
+// from a window and gives it back as it restacks or marks it), no window is, and the user
+// is still in that one.
+QPointer<QWidget>& LastActive() {
+  static QPointer<QWidget> active;
+  return active;
+}
+
 }  // namespace
+
+void FollowTheActiveWindow() {
+  static const bool following = [] {
+    if (!qApp) return false;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focus) {
+      if (!focus) return;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == focus && IsUserWindow(w)) LastActive() = w;
+    });
+    return true;
+  }();
+  (void)following;
+}
 
 bool StaysOnTop(const QWidget* window) {
   if (!window) return false;
@@ -61,10 +82,13 @@ bool StaysOnTop(const QWidget* window) {
 
 QWidget* DialogOwner(QWidget* from) {
   // The user acted in the active window; a caller often knows only the main window.
+  FollowTheActiveWindow();
   QWidget* owner = QApplication::activeWindow();
-  // Between a dialog's closing and the window manager's handing the focus back, no window is
-  // active: the user is still in the window that dialog stood over.
-  if (!IsUserWindow(owner)) owner = IsUserWindow(LastOwner()) ? LastOwner().data() : nullptr;
+  // While the window manager moves the focus, no window is active: the user is still in the
+  // one that was. Between a dialog's closing and the window manager's handing the focus
+  // back, that is the window the dialog stood over.
+  if (!IsUserWindow(owner)) owner = IsUserWindow(LastActive()) ? LastActive().data() : nullptr;
+  if (!owner) owner = IsUserWindow(LastOwner()) ? LastOwner().data() : nullptr;
   // A window the caller names that lies in that window (one it keeps) is the nearer one.
   QWidget* named = ShownWindowOf(from);
   if (!owner || (named && named != owner && KeptBy(named, owner))) owner = named;

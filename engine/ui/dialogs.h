@@ -29,6 +29,11 @@ namespace qvr {
 // window it lies in counts). Null when the program shows no window.
 QWidget* DialogOwner(QWidget* from = nullptr);
 
+// Follows which of the program's windows is active from now on, so that DialogOwner knows
+// the window the user is in while the window manager moves the focus and none is active.
+// Called as the program's windows are made; more calls change nothing.
+void FollowTheActiveWindow();
+
 // Whether the window stays on top of other windows: by its own flags, or since it was opened
 // from a window that stays on top (its native window's flags).
 bool StaysOnTop(const QWidget* window);

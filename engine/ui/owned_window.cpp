@@ -410,6 +410,7 @@ OwnedWindowKeeper* KeeperOf(const QWidget* window) {
 }
 
 void Keep(QWidget* window, bool places, OwnedPlace place = OwnedPlace::Beside, RightEdgeIn rightEdge = {}) {
+  FollowTheActiveWindow();
   if (!KeeperOf(window)) new OwnedWindowKeeper(window, places, place, std::move(rightEdge));
 }
 
