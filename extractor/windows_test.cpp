@@ -514,13 +514,18 @@ TEST(WindowsComeAndGo, TheDatabaseWindowOfACorrectionStandsBesideRegisterExam) {
   QTableWidget* unknown = reg.CheckWindow->UnknownIdGrid;
   QTest::mouseClick(unknown->viewport(), Qt::LeftButton, {}, unknown->visualItemRect(unknown->item(0, 1)).center());
   ASSERT_TRUE(reg.CheckWindow->CorrectIdButton->isEnabled());
+  // The user is still in Register-Exam as they press its button (the window manager may have
+  // handed the focus on meanwhile: a click there takes it back).
+  ASSERT_TRUE(testing::ClickToFront(check));
+  const QWidget* active = QApplication::activeWindow();
   QTest::mouseClick(reg.CheckWindow->CorrectIdButton, Qt::LeftButton);
   QWidget* database = reg.TableWindow;
   ASSERT_TRUE(WaitFor([&] { return database->isVisible(); }));
   ASSERT_TRUE(testing::WaitUntilManaged(database));
   EXPECT_FALSE(database->frameGeometry().intersects(check->frameGeometry()))
       << "DataBase at " << Describe(database->frameGeometry()) << " over Register-Exam at "
-      << Describe(check->frameGeometry());
+      << Describe(check->frameGeometry()) << ", pressed with "
+      << (active ? active->windowTitle().toStdString() : std::string("no window")) << " active";
   EXPECT_TRUE(OnItsScreen(database));
   EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(database, check); })) << "DataBase opened under Register-Exam";
   ASSERT_TRUE(testing::ClickToFront(check));
