@@ -198,6 +198,17 @@ void ExpectAboveTheMainWindowAndMinimisedAlone(MainWindow& w, QWidget* shown) {
   if (w.isMinimized()) w.showMaximized();
 }
 
+// The main window maximised, as it opens for a user, standing so on the screen. A window
+// manager on a busy machine may take it up before Qt's maximising reaches it; the user then
+// maximises it, as this does.
+bool FillsTheScreen(MainWindow& w) {
+  auto filling = [&] {
+    return w.isMaximized() && w.frameGeometry().height() > w.screen()->availableGeometry().height() * 3 / 4;
+  };
+  if (!WaitFor(filling, 2000)) w.showMaximized();
+  return WaitFor(filling);
+}
+
 // A batch of three sheets, the last of an ID the registration table lacks, extracted, and the
 // table picked on Option > Database ("..." of the Student row, then the key and name fields);
 // Options closed again.
@@ -500,6 +511,8 @@ TEST(WindowsComeAndGo, TheDatabaseWindowOfACorrectionStandsBesideRegisterExam) {
   TempDir dir;
   Program p;
   MainWindow& w = *p.window;
+  // Room on the screen for the two windows one under the other.
+  ASSERT_TRUE(FillsTheScreen(w));
   ASSERT_NO_FATAL_FAILURE(ExtractWithAnUnregisteredSheet(p, dir.path()));
   RegistrationWorkflow& reg = w.Registration();
   // The batch's counter closed: the two windows have the screen to themselves.
@@ -989,10 +1002,9 @@ TEST(WindowsComeAndGo, TheCornerSnapStaysClearOfTheListsAndGridsOfTheBatchEnd) {
   const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002", "10003", "10001"});
   Program p;
   MainWindow& w = *p.window;
-  // The main window as it opens, filling the screen, so that the Data Process page's column
-  // holds the counter and the corner snap's window one under the other.
-  w.showMaximized();
-  ASSERT_TRUE(WaitFor([&] { return w.isMaximized() && w.frameGeometry().height() > w.screen()->availableGeometry().height() / 2; }));
+  // The Data Process page's column holds the counter and the corner snap's window one under
+  // the other.
+  ASSERT_TRUE(FillsTheScreen(w));
   QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
   TickOption(p, "Processor", "AjustShow");
   p.Extract(tpl);
