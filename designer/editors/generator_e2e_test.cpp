@@ -314,6 +314,16 @@ void DragTo(QWidget* w, QPoint to) {
   SettledFrame(w);
 }
 
+// Minimises the window as its title bar's button does, once the window manager has framed
+// it (before, it has no such button), and waits until it is off the screen.
+void MinimiseByItsButton(QWidget* w) {
+  if (testing::OnDesktop()) {
+    ASSERT_TRUE(testing::WaitUntilManaged(w)) << w->windowTitle().toStdString();
+  }
+  w->showMinimized();
+  ASSERT_TRUE(testing::WaitUntilMinimised(w)) << "not minimised";
+}
+
 // The designer window the active one, as after the user's click into it, standing still.
 void DesignerInFront(Session& s) {
   ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
@@ -542,8 +552,7 @@ TEST(GeneratorEndToEnd, MakeAnswerComesBackWithWhatWasTyped) {
   for (const bool minimised : {true, false}) {
     SCOPED_TRACE(minimised ? "minimised" : "shown");
     if (minimised) {
-      g.showMinimized();
-      ASSERT_TRUE(testing::WaitUntilMinimised(&g)) << "not minimised";
+      ASSERT_NO_FATAL_FAILURE(MinimiseByItsButton(&g));
     }
     ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
     s.form->AnswerFormItem->trigger();
@@ -592,8 +601,7 @@ TEST(GeneratorEndToEnd, MakeAnswerComesBackWithWhatWasTyped) {
     }
     s.form->AnswerFormItem->trigger();
     TypeInGrid(g, "ID", "12345");
-    g.showMinimized();
-    ASSERT_TRUE(testing::WaitUntilMinimised(&g)) << "not minimised";
+    ASSERT_NO_FATAL_FAILURE(MinimiseByItsButton(&g));
     ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
     other.take();
     EXPECT_FALSE(g.isVisible()) << "left up with the rows of the design before";
