@@ -27,6 +27,34 @@ namespace qvr {
 
 namespace {
 
+// Whether a window manager frames the program's windows: on an X display. Offscreen no frame
+// ever comes.
+bool FramedByAWindowManager() { return QGuiApplication::platformName() == "xcb"; }
+
+#if QVR_MARK_ON_X
+// The program's connection to the X server; null off an X display.
+xcb_connection_t* XConnection() {
+  if (!FramedByAWindowManager()) return nullptr;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The atom the window manager writes a frame's extents under, asked of the X server once.
+xcb_atom_t FrameExtentsAtom(xcb_connection_t* c) {
+  static xcb_atom_t extents = XCB_ATOM_NONE;
+  if (extents == XCB_ATOM_NONE) {
+    static const char kExtents[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kExtents - 1, kExtents), nullptr);
+    if (atom) extents = atom->atom;
+    free(atom);
+  }
+  return extents;
+}
+#endif
+
 // Tells the window manager that the shown window is transient for every window of the
 // program (its window group): it keeps it above them, and minimises it alone. Qt names the
 // program's hidden leader window instead, which a window manager such as openbox takes for
@@ -35,11 +63,9 @@ namespace {
 // (ICCCM, EWMH) say. Off an X display nothing is done.
 void MarkTransientForTheProgram(QWindow* handle) {
 #if QVR_MARK_ON_X
-  if (QGuiApplication::platformName() != "xcb" || !handle || !handle->handle()) return;
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_connection_t* c = XConnection();
+  if (!c || !handle || !handle->handle()) return;
+  const xcb_window_t root = RootWindow(c);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(handle->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
                       XCB_ATOM_WINDOW, 32, 1, &root);
   xcb_flush(c);
@@ -56,10 +82,6 @@ const QWidget* OwnerFor(const QWidget* window) {
   return ProgramMainWindow(window);
 }
 
-// Whether a window manager frames the program's windows: on an X display. Offscreen no frame
-// ever comes.
-bool FramedByAWindowManager() { return QGuiApplication::platformName() == "xcb"; }
-
 // Whether the window manager has framed the window: it has put it into a frame of its own,
 // or, managing it without one, shows it with the frame's extents written on it. Before that
 // the window manager may still choose its place; after it, a move is carried out as asked.
@@ -68,10 +90,8 @@ bool FramedByAWindowManager() { return QGuiApplication::platformName() == "xcb";
 bool FramedOnTheServer(QWindow* handle, QMargins& border) {
   border = {};
 #if QVR_MARK_ON_X
-  if (!FramedByAWindowManager() || !handle || !handle->handle()) return false;
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return false;
+  xcb_connection_t* c = XConnection();
+  if (!c || !handle || !handle->handle()) return false;
   const auto id = static_cast<xcb_window_t>(handle->winId());
   bool framed = false;
   xcb_window_t frame = XCB_NONE;
@@ -88,11 +108,7 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
     if (!shown) return false;
   }
   bool written = false;  // the frame's extents, by the window manager
-  static const char kExtents[] = "_NET_FRAME_EXTENTS";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kExtents - 1, kExtents), nullptr);
-  const xcb_atom_t extents = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  free(atom);
+  const xcb_atom_t extents = FrameExtentsAtom(c);
   if (extents != static_cast<xcb_atom_t>(XCB_ATOM_NONE))
     if (xcb_get_property_reply_t* property =
             xcb_get_property_reply(c, xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr)) {
@@ -119,7 +135,7 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
       free(up);
       if (top) break;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = RootWindow(c);
     xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
     xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, outermost), nullptr);
     xcb_translate_coordinates_reply_t* at =
@@ -145,13 +161,10 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
 // manager has carried out the last move asked of it. Off an X display, always.
 bool InsideStandsAt(QWindow* handle, QPoint at) {
 #if QVR_MARK_ON_X
-  if (!FramedByAWindowManager() || !handle || !handle->handle()) return true;
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return true;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_connection_t* c = XConnection();
+  if (!c || !handle || !handle->handle()) return true;
   xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(handle->winId()), root, 0, 0), nullptr);
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(handle->winId()), RootWindow(c), 0, 0), nullptr);
   if (!reply) return true;
   const bool there = reply->dst_x == at.x() && reply->dst_y == at.y();
   free(reply);
@@ -187,31 +200,6 @@ class FrameNews : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
 
  private:
-#if QVR_MARK_ON_X
-  static xcb_connection_t* Connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-  }
-  xcb_window_t RootWindow() {
-    if (root_ == XCB_NONE)
-      if (xcb_connection_t* c = Connection()) root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    return root_;
-  }
-  // The atom the window manager writes a frame's extents under.
-  xcb_atom_t ExtentsAtom() {
-    if (extents_ == XCB_ATOM_NONE)
-      if (xcb_connection_t* c = Connection()) {
-        static const char kExtents[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kExtents - 1, kExtents), nullptr);
-        if (atom) extents_ = atom->atom;
-        free(atom);
-      }
-    return extents_;
-  }
-  xcb_window_t root_ = XCB_NONE;
-  xcb_atom_t extents_ = XCB_ATOM_NONE;
-#endif
   // Looked up by the native window each has now: Qt makes a window's native window anew when
   // some of its flags change.
   std::vector<OwnedWindowKeeper*> watched_;
@@ -371,13 +359,15 @@ bool FrameNews::nativeEventFilter(const QByteArray& type, void* message, qintptr
       const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
       window = e->window;
       // Into a frame; back onto the root window is the old frame's end.
-      framed = e->parent != RootWindow();
+      xcb_connection_t* c = XConnection();
+      framed = c && e->parent != RootWindow(c);
       break;
     }
     case XCB_PROPERTY_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
       window = e->window;
-      framed = e->state == XCB_PROPERTY_NEW_VALUE && e->atom == ExtentsAtom();
+      xcb_connection_t* c = e->state == XCB_PROPERTY_NEW_VALUE ? XConnection() : nullptr;
+      framed = c && e->atom == FrameExtentsAtom(c);
       break;
     }
     case XCB_CONFIGURE_NOTIFY:
