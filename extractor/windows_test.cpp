@@ -178,15 +178,9 @@ std::string Describe(const QRect& r) {
   return ::testing::AssertionSuccess();
 }
 
-// Minimises the window as its title bar's button does, once the window manager has framed
-// it (before, it has no such button), and waits until the window manager has taken it off
-// the screen.
+// Minimises the window as its title bar's button does.
 void Minimise(QWidget* window) {
-  if (OnDesktop()) {
-    ASSERT_TRUE(testing::WaitUntilManaged(window)) << window->windowTitle().toStdString();
-  }
-  window->showMinimized();
-  ASSERT_TRUE(testing::WaitUntilMinimised(window)) << "not minimised";
+  ASSERT_TRUE(testing::MinimiseByItsButton(window)) << window->windowTitle().toStdString() << " not minimised";
 }
 
 // On a desktop, a window shown beside the main window: after a click into the main window

@@ -1656,8 +1656,7 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
   // window stays up.
   if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
   const QRect left = window->frameGeometry();
-  window->showMinimized();
-  if (!WaitUntilMinimised(window)) {
+  if (!MinimiseByItsButton(window)) {
     if (window && window->isVisible()) entry.Faults.push_back(pass + name + " cannot be minimised");
   } else {
     // A main window taken down with it goes within a moment.

@@ -171,6 +171,14 @@ bool WaitUntilMinimised(QWidget* shown, int waitMs) {
   return false;
 }
 
+bool MinimiseByItsButton(QWidget* shown, int waitMs) {
+  const QPointer<QWidget> window(shown);
+  if (OnDesktop() && !WaitUntilManaged(window, waitMs)) return false;
+  if (!window) return false;
+  window->showMinimized();
+  return WaitUntilMinimised(window, waitMs);
+}
+
 bool HeldMinimised(QWidget* window) {
   if (!OnDesktop()) return window->isMinimized();
   return window->windowHandle() && Iconic(window->windowHandle()->winId());

@@ -29,6 +29,12 @@ bool WaitUntilManaged(QWidget* window, int waitMs = 10000);
 // False when that does not happen within waitMs.
 bool WaitUntilMinimised(QWidget* window, int waitMs = 10000);
 
+// Minimises the window as its title bar's button does, once the window manager has taken it
+// up (before, it has no such button, and a window minimised then is one the window manager
+// never heard of), and waits, running events, until it is off the screen. False when either
+// does not happen within waitMs.
+bool MinimiseByItsButton(QWidget* window, int waitMs = 10000);
+
 // Whether the window manager holds the window minimised (iconic) now; offscreen, whether it
 // is minimised.
 bool HeldMinimised(QWidget* window);

@@ -1931,8 +1931,7 @@ TEST(WindowInput, MinimisedWindowsComeBackByTheirCommands) {
     ASSERT_TRUE(InFront(shown)) << "first opening";
     if (road.leave) road.leave();
     // Its title bar's minimise button.
-    shown->showMinimized();
-    ASSERT_TRUE(testing::WaitUntilMinimised(shown)) << "not minimised";
+    ASSERT_TRUE(testing::MinimiseByItsButton(shown)) << "not minimised";
     ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
     road.use();
     EXPECT_TRUE(InFront(shown)) << "used again while minimised";

@@ -314,16 +314,6 @@ void DragTo(QWidget* w, QPoint to) {
   SettledFrame(w);
 }
 
-// Minimises the window as its title bar's button does, once the window manager has framed
-// it (before, it has no such button), and waits until it is off the screen.
-void MinimiseByItsButton(QWidget* w) {
-  if (testing::OnDesktop()) {
-    ASSERT_TRUE(testing::WaitUntilManaged(w)) << w->windowTitle().toStdString();
-  }
-  w->showMinimized();
-  ASSERT_TRUE(testing::WaitUntilMinimised(w)) << "not minimised";
-}
-
 // The designer window the active one, as after the user's click into it, standing still.
 void DesignerInFront(Session& s) {
   ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
@@ -408,8 +398,7 @@ TEST(GeneratorEndToEnd, MakeAnswerMinimisesAlone) {
       EXPECT_TRUE(testing::StackedAbove(c.window, s.form.get())) << "behind the designer window after a click there";
     }
     // Its title bar's minimise button.
-    c.window->showMinimized();
-    ASSERT_TRUE(testing::WaitUntilMinimised(c.window)) << "not minimised";
+    ASSERT_TRUE(testing::MinimiseByItsButton(c.window)) << "not minimised";
     QTest::qWait(300);
     EXPECT_FALSE(testing::HeldMinimised(s.form.get())) << "the designer window went with it";
     EXPECT_FALSE(s.form->isMinimized());
@@ -552,7 +541,7 @@ TEST(GeneratorEndToEnd, MakeAnswerComesBackWithWhatWasTyped) {
   for (const bool minimised : {true, false}) {
     SCOPED_TRACE(minimised ? "minimised" : "shown");
     if (minimised) {
-      ASSERT_NO_FATAL_FAILURE(MinimiseByItsButton(&g));
+      ASSERT_TRUE(testing::MinimiseByItsButton(&g)) << "not minimised";
     }
     ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
     s.form->AnswerFormItem->trigger();
@@ -601,7 +590,7 @@ TEST(GeneratorEndToEnd, MakeAnswerComesBackWithWhatWasTyped) {
     }
     s.form->AnswerFormItem->trigger();
     TypeInGrid(g, "ID", "12345");
-    ASSERT_NO_FATAL_FAILURE(MinimiseByItsButton(&g));
+    ASSERT_TRUE(testing::MinimiseByItsButton(&g)) << "not minimised";
     ASSERT_TRUE(testsupport::ActivateWindow(s.form.get()));
     other.take();
     EXPECT_FALSE(g.isVisible()) << "left up with the rows of the design before";
