@@ -627,10 +627,12 @@ TEST(GeneratorEndToEnd, MakeAnswerEntryShowsEveryItemWhole) {
       const QModelIndex cell = g.AnswerGrid->model()->index(row, 3);
       g.AnswerGrid->scrollTo(cell);
       QTest::mouseClick(g.AnswerGrid->viewport(), Qt::LeftButton, {}, g.AnswerGrid->visualRect(cell).center());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(g.EntryWindow));
+      // On a desktop the window is mapped, and so exposed, once the window manager has taken it
+      // up, which on a busy machine can take longer than Qt's own wait for exposure.
       if (testing::OnDesktop()) {
         ASSERT_TRUE(testing::WaitUntilManaged(g.EntryWindow));
       }
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(g.EntryWindow));
       QTableWidget* grid = g.EntryGrid;
       const int items = g.AnswerGrid->item(row, 2)->text().toInt();
       ASSERT_EQ(grid->rowCount(), items);
