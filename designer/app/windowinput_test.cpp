@@ -72,6 +72,11 @@ struct Designer {
     f.show();
     f.resize(1400, 1500);
     f.activateWindow();
+    // On a desktop the window manager maps the window and hands it the focus, which on a busy
+    // machine can take longer than Qt's own wait for it.
+    if (testing::OnDesktop()) {
+      EXPECT_TRUE(testing::WaitUntilManaged(&f));
+    }
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
     f.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
     f.AskQuestion = [](const std::string&, bool) { return Reply::No; };
