@@ -67,8 +67,9 @@ endfunction()
 # Xvfb display with the openbox window manager), where windows are stacked, placed and
 # focused as a user sees them; with folders of its own. Only when Xvfb and openbox are
 # installed; QVR_DESKTOP_TESTS in the caller's scope says whether they are.
+# NO_WINDOW_MANAGER: the display is left without a window manager, for a test that plays one.
 function(qvr_desktop_test name of target)
-  cmake_parse_arguments(A "" "" "ARGS" ${ARGN})
+  cmake_parse_arguments(A "NO_WINDOW_MANAGER" "" "ARGS" ${ARGN})
   find_program(QVR_XVFB Xvfb)
   find_program(QVR_OPENBOX openbox)
   if(NOT QVR_TESTS OR NOT TARGET ${target} OR NOT QVR_XVFB OR NOT QVR_OPENBOX)
@@ -79,6 +80,9 @@ function(qvr_desktop_test name of target)
   string(REPLACE "/${of};" "/${name};" env "${env}")
   string(REPLACE "/${of}/" "/${name}/" env "${env}")
   string(REPLACE "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORM=xcb" env "${env}")
+  if(A_NO_WINDOW_MANAGER)
+    list(APPEND env "QVR_WINDOW_MANAGER=none")
+  endif()
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/testtmp/${name})
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-run.sh $<TARGET_FILE:${target}> ${A_ARGS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)

@@ -2,7 +2,8 @@
 # Runs a command on a desktop of its own: a private X display (Xvfb, 1920x1080) with a real
 # window manager (openbox), so that windows are stacked, framed, placed and focused as on a
 # user's desktop. The display and the window manager end with the command, whose exit code
-# this script returns.
+# this script returns. With QVR_WINDOW_MANAGER=none in the environment, no window manager
+# is started.
 #   scripts/desktop-run.sh <program> [arguments...]
 set -euo pipefail
 
@@ -37,6 +38,9 @@ start_desktop() {
   done
   [ -s "$work/display" ] || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
+  # QVR_WINDOW_MANAGER=none leaves the display without one: a test that plays the window
+  # manager itself, step by step, needs the display to itself.
+  [ "${QVR_WINDOW_MANAGER:-openbox}" = none ] && return 0
 
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm=$!

@@ -144,6 +144,9 @@ bool FramedOnTheServer(QWindow* handle, QMargins& border) {
       const int left = at->dst_x - outer->x, top = at->dst_y - outer->y;
       border = QMargins(left, top, outer->width + 2 * outer->border_width - left - inner->width,
                         outer->height + 2 * outer->border_width - top - inner->height);
+      // A window manager makes the frame small and grows it round the window only after it
+      // has put the window in: until the frame holds the window whole, it is not measured.
+      if (border.left() < 0 || border.top() < 0 || border.right() < 0 || border.bottom() < 0) border = {};
     }
     free(inner);
     free(outer);
