@@ -438,6 +438,8 @@ TEST(WindowsComeAndGo, ResultWindowsOpenClearOfTheMenusAndStayAboveTheMainWindow
     EXPECT_FALSE(shown->frameGeometry().intersects(menus))
         << Describe(shown->frameGeometry()) << " over the menu bar at " << Describe(menus);
     EXPECT_TRUE(OnItsScreen(shown));
+    // Come in front with the keyboard, as the command brings it, before the click back.
+    EXPECT_TRUE(InFront(shown));
     if (OnDesktop()) ExpectAboveTheMainWindowAndMinimisedAlone(w, shown);
     shown->hide();
   }

@@ -145,7 +145,11 @@ bool WaitUntilManaged(QWidget* shown, int waitMs) {
     const auto stacked = StackedWindows();
     // The manager frames the window as it takes it up, and a window the program placed
     // before its frame came is placed again then: it is looked at once it stands there.
-    if (std::find(stacked.begin(), stacked.end(), window) != stacked.end() && StandsWherePlaced(window)) {
+    // Qt hears of the mapping only after the manager has listed the window: until then a
+    // request the program made as it showed the window (to activate it) is still to be sent,
+    // and would land after whatever the caller asks next.
+    if (window->windowHandle() && window->windowHandle()->isExposed() &&
+        std::find(stacked.begin(), stacked.end(), window) != stacked.end() && StandsWherePlaced(window)) {
       // Laid out again at the size it was placed with, as a user sees it.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       QApplication::processEvents();
