@@ -164,7 +164,9 @@ void PageNavigatorWindow::RefreshOverview() {
   const int g2 = 2 * d.GridSize;
   pageFrame_ = QRect(g2 / kMiniScale, g2 / kMiniScale, (d.DesignPage.Width - g2) / kMiniScale,
                  (d.DesignPage.Height - g2) / kMiniScale);
-  resize(d.DesignPage.Width / kMiniScale + 10, d.DesignPage.Height / kMiniScale + 10);
+  // Sized to the page as it opens; up on the screen or minimised, it keeps the size the user
+  // gave it.
+  if (!isVisible()) resize(d.DesignPage.Width / kMiniScale + 10, d.DesignPage.Height / kMiniScale + 10);
   update();
 }
 

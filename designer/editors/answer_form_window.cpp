@@ -81,9 +81,9 @@ AnswerFormWindow::AnswerFormWindow(DesignerWindow& form) : QDialog(&form), form_
   EntryWindow = new QDialog(this);
   EntryWindow->setObjectName("EntryWindow");
   EntryWindow->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  // Minimised, it goes alone too; it is placed in the middle of the screen at its first
-  // opening (OpenEntry).
-  KeepAboveTheProgram(EntryWindow);
+  // Minimised, it goes alone too. It opens where it leaves Make Answer, its grid and its
+  // buttons, in sight, and comes back where the user left it.
+  OpenAsOwnedWindow(EntryWindow);
   auto* entryLayout = new QVBoxLayout(EntryWindow);
   EntryBox = new QGroupBox(EntryWindow);
   EntryBox->setObjectName("GroupBox1");
@@ -294,11 +294,8 @@ void AnswerFormWindow::OpenEntry(int row) {
   }
   EntryGrid->setCurrentCell(0, 1);
   FitEntryWindow();
-  if (!entryPlaced_) {
-    OpenCentred(EntryWindow);
-    entryPlaced_ = true;
-  }
-  KeepOnScreen(EntryWindow);
+  // Up already, and taller for a field of more items: whole on the screen still.
+  if (EntryWindow->isVisible()) KeepOnScreen(EntryWindow);
   // In front with the keys, which go straight to the items; back from minimised too.
   ShowInFront(EntryWindow);
   EntryGrid->setFocus();

@@ -75,7 +75,6 @@ class AnswerFormWindow : public QDialog {
 
   DesignerWindow& form_;
   int entryRow_ = -1;
-  bool entryPlaced_ = false;
 };
 
 }  // namespace qvr

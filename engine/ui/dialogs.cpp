@@ -40,7 +40,7 @@ QWidget* ShownWindowOf(QWidget* from) {
 // Whether a shown window of the program other than `dialog` stays on top.
 bool AnyWindowStaysOnTop(const QWidget* dialog) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != dialog && IsUserWindow(w) && StaysOnTop(w)) return true;
+    if (w != dialog && IsUserWindow(w) && KeptOnTop(w)) return true;
   return false;
 }
 
@@ -71,13 +71,6 @@ void FollowTheActiveWindow() {
     return true;
   }();
   (void)following;
-}
-
-bool StaysOnTop(const QWidget* window) {
-  if (!window) return false;
-  if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
-  const QWindow* handle = window->windowHandle();
-  return handle && handle->flags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 QWidget* DialogOwner(QWidget* from) {

@@ -34,10 +34,6 @@ QWidget* DialogOwner(QWidget* from = nullptr);
 // Called as the program's windows are made; more calls change nothing.
 void FollowTheActiveWindow();
 
-// Whether the window stays on top of other windows: by its own flags, or since it was opened
-// from a window that stays on top (its native window's flags).
-bool StaysOnTop(const QWidget* window);
-
 // Runs a modal dialog above the window it belongs to and returns its result. A dialog kept
 // by another window for later openings goes back to that window afterwards.
 int RunModal(QDialog& dialog, QWidget* from = nullptr);

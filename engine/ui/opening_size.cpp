@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace qvr {
@@ -60,6 +61,32 @@ std::vector<QRect> CommandBarsOnScreen(const QWidget* owner) {
   return out;
 }
 
+// The command bars a window must leave in sight: its owner's and the program's main window's.
+std::vector<QRect> CommandBarsOf(const QWidget* window, const QWidget* owner) {
+  std::vector<QRect> out;
+  const QWidget* main = ProgramMainWindow(window);
+  for (const QWidget* w : {owner, main != owner ? main : nullptr})
+    if (w && w != window)
+      for (const QRect& bar : CommandBarsOnScreen(w)) out.push_back(bar);
+  return out;
+}
+
+// The window's border as it stands once shown; before that, a title bar and thin edges.
+QMargins MarginsOf(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  if (frame != inner)
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+  const QSize estimate = BorderOf(window);
+  return {estimate.width() / 2, estimate.height() - estimate.width() / 2, estimate.width() / 2, estimate.width() / 2};
+}
+
+// The smallest the window may be made, border included: what its layout needs to show its
+// controls.
+QSize SmallestFrame(const QWidget* window, const QMargins& margins) {
+  return window->minimumSizeHint().expandedTo(window->minimumSize()).boundedTo(window->size()).grownBy(margins);
+}
+
 // The line under which a window laid over the owner leaves its commands in sight: under the
 // menu bar and the tool bars in the owner's upper half, else under its title bar.
 int UnderCommandsOf(const QWidget* owner) {
@@ -98,10 +125,12 @@ void OpenCentred(QWidget* window) {
   const QScreen* screen = active && active != window && active->screen() ? active->screen() : ScreenOf(window);
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize frame = window->size() + BorderOf(window);
-  const QPoint corner = WholeInside(area, area.center() - QPoint(frame.width() / 2, frame.height() / 2), frame);
-  // move() places the window's border (its frame's top left corner).
-  window->move(corner);
+  const QMargins margins = MarginsOf(window);
+  const QSize frame = window->size().grownBy(margins);
+  const QPoint middle = WholeInside(area, area.center() - QPoint(frame.width() / 2, frame.height() / 2), frame);
+  const QRect placed = PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, nullptr)), middle,
+                                   frame, SmallestFrame(window, margins), margins.top(), KeptOnTop(window));
+  PlaceFrame(window, placed);
 }
 
 void KeepOnScreen(QWidget* window) {
@@ -113,15 +142,38 @@ void KeepOnScreen(QWidget* window) {
   if (corner != frame.topLeft()) window->move(corner);
 }
 
-bool CoversMenusOf(const QWidget* window, const QWidget* owner) {
-  if (!owner) return false;
-  const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
-  for (const QWidget* w : {owner, ProgramMainWindow(window)})
-    if (w && w != window)
-      for (const QRect& bar : CommandBarsOnScreen(w))
-        if (frame.intersects(bar)) return true;
-  return false;
+std::optional<QRect> WhereToBringBack(const QWidget* window, const QWidget* owner, bool amongOthers) {
+  const QScreen* screen = ScreenOf(window);
+  if (!screen) return std::nullopt;
+  const QMargins margins = MarginsOf(window);
+  const QRect frame(window->frameGeometry().topLeft(), window->size().grownBy(margins));
+  OpeningRoom room = RoomAmongFloatingWindows(window, screen->availableGeometry(), CommandBarsOf(window, owner));
+  // Restored from minimised, it goes back where the user left it, whatever came up meanwhile,
+  // unless that hides its title bar: a click brings it over the others.
+  if (!amongOthers) room.Others.clear();
+  const QRect placed = PlaceInRoom(room, frame.topLeft(), frame.size(), SmallestFrame(window, margins), margins.top(),
+                                   KeptOnTop(window));
+  if (placed == frame) return std::nullopt;
+  return placed;
 }
+
+void PlaceFrame(QWidget* window, const QRect& frame, QMargins known) {
+  const bool framed = window->frameGeometry() != window->geometry();
+  window->resize(frame.size().shrunkBy(known.isNull() ? MarginsOf(window) : known));
+  // A framed window whose border is known is moved by its inside, in one request the window
+  // manager carries out as asked. Else move() places the border's corner, except on a window
+  // made but not yet framed, which it places by its inside: that one's native window is asked
+  // to place its border there.
+  QWindow* handle = window->testAttribute(Qt::WA_WState_Created) ? window->windowHandle() : nullptr;
+  if (handle && !known.isNull()) {
+    handle->setPosition(frame.topLeft() + QPoint(known.left(), known.top()));
+  } else {
+    window->move(frame.topLeft());
+    if (handle && !framed) handle->setFramePosition(frame.topLeft());
+  }
+}
+
+bool KeptOnTop(const QWidget* window) { return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 namespace {
 
@@ -140,74 +192,130 @@ bool IsFloatingWindow(const QWidget* w) {
   }
 }
 
-// The border of each floating window of the program but `window` (and those it keeps).
-std::vector<QRect> FloatingFramesBesides(const QWidget* window) {
-  std::vector<QRect> out;
+long long AreaOf(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
+
+// How much of `rects` the rectangle covers, in pixels (a pixel under two of them counts twice).
+long long Covered(const QRect& r, const std::vector<QRect>& rects) {
+  long long sum = 0;
+  for (const QRect& o : rects) sum += AreaOf(r.intersected(o));
+  return sum;
+}
+
+// The title bar of a window whose border stands at `frame`.
+QRect TitleBarOf(const QRect& frame, int titleHeight) {
+  return QRect(frame.topLeft(), QSize(frame.width(), std::max(1, titleHeight)));
+}
+
+}  // namespace
+
+OpeningRoom RoomAmongFloatingWindows(const QWidget* window, const QRect& area, std::vector<QRect> keepClear) {
+  OpeningRoom room;
+  room.Area = area;
+  room.KeepClear = std::move(keepClear);
   for (const QWidget* w : QApplication::topLevelWidgets()) {
     if (w == window || !IsFloatingWindow(w)) continue;
     bool kept = false;  // a window of its own, such as its entry window, goes with it
     for (const QWidget* p = w->parentWidget(); p && !kept; p = p->parentWidget()) kept = p == window;
-    if (!kept) out.push_back(w->frameGeometry());
+    if (kept) continue;
+    (KeptOnTop(w) ? room.KeptOnTop : room.Others).push_back(w->frameGeometry());
+  }
+  return room;
+}
+
+namespace {
+
+// The lengths of the free runs between `rects` (and the ends of the area) along one axis, as
+// `lo` and `hi` read a rectangle's first and last pixel on it: the sizes a window may take to
+// fit between them.
+template <typename Lo, typename Hi>
+std::vector<int> FreeRuns(const QRect& area, const std::vector<QRect>& rects, Lo lo, Hi hi) {
+  std::vector<int> out;
+  for (const QRect& a : rects) {
+    out.push_back(lo(a) - lo(area));
+    out.push_back(hi(area) - hi(a));
+    for (const QRect& b : rects)
+      if (hi(a) < lo(b)) out.push_back(lo(b) - hi(a) - 1);
   }
   return out;
 }
 
 }  // namespace
 
-bool CoversFloatingWindows(const QWidget* window) {
-  const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
-  for (const QRect& o : FloatingFramesBesides(window))
-    if (frame.intersects(o)) return true;
-  return false;
-}
-
-QPoint ClearOfFloatingWindows(const QWidget* window, QPoint corner, QSize frame, const QRect& area,
-                              const std::vector<QRect>& keepClear) {
-  const std::vector<QRect> others = FloatingFramesBesides(window);
-  auto clear = [&](QPoint at) {
-    const QRect r(at, frame);
-    if (!area.contains(r)) return false;
-    for (const QRect& o : others)
-      if (r.intersects(o)) return false;
-    for (const QRect& b : keepClear)
-      if (r.intersects(b)) return false;
-    return true;
+QRect PlaceInRoom(const OpeningRoom& room, QPoint corner, QSize frame, QSize smallest, int titleHeight,
+                  bool keptOnTop) {
+  const std::vector<QRect> all = [&] {
+    std::vector<QRect> out = room.KeptOnTop;
+    out.insert(out.end(), room.Others.begin(), room.Others.end());
+    return out;
+  }();
+  auto clearOf = [](const QRect& r, const std::vector<QRect>& rects) {
+    return std::none_of(rects.begin(), rects.end(), [&](const QRect& o) { return r.intersects(o); });
   };
-  if (others.empty() || clear(corner)) return corner;
-  // Beside or under one of them, or against an edge of the screen or of a bar: the place
-  // nearest the one it was meant for that covers none of them; where there is none, the one
-  // that leaves most of them in sight (it covers the least of them).
-  std::vector<int> xs{corner.x(), area.left(), area.right() + 1 - frame.width()};
-  std::vector<int> ys{corner.y(), area.top(), area.bottom() + 1 - frame.height()};
-  for (const std::vector<QRect>* rects : {&others, &keepClear})
-    for (const QRect& o : *rects) {
-      xs.insert(xs.end(), {o.right() + 1, o.left() - frame.width()});
-      ys.insert(ys.end(), {o.bottom() + 1, o.top() - frame.height()});
+  if (room.Area.contains(QRect(corner, frame)) && clearOf(QRect(corner, frame), all) &&
+      clearOf(QRect(corner, frame), room.KeepClear))
+    return QRect(corner, frame);
+  // What a place costs, weighed in order: the first figure counts before the second, and so
+  // on. A window not kept on top that cannot stand clear of those that are, at its size, is
+  // made smaller, as far as its smallest size, rather than left under them.
+  struct Cost {
+    long long title = 0, under = 0, smaller = 0, over = 0;
+    int way = 0;
+    bool operator<(const Cost& o) const {
+      return std::tie(title, under, smaller, over, way) < std::tie(o.title, o.under, o.smaller, o.over, o.way);
     }
-  auto covered = [&](QPoint at) {
-    const QRect r(at, frame);
-    long long sum = 0;
-    for (const QRect& o : others) {
-      const QRect both = r.intersected(o);
-      if (!both.isEmpty()) sum += static_cast<long long>(both.width()) * both.height();
-    }
-    return sum;
   };
-  std::optional<QPoint> best;
-  long long bestCovered = 0;
-  for (int x : xs)
-    for (int y : ys) {
-      const QPoint at = WholeInside(area, QPoint(x, y), frame);
-      const QRect r(at, frame);
-      if (std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& b) { return r.intersects(b); })) continue;
-      const long long c = covered(at);
-      const bool nearer = best && (at - corner).manhattanLength() < (*best - corner).manhattanLength();
-      if (!best || c < bestCovered || (c == bestCovered && nearer)) {
-        best = at;
-        bestCovered = c;
-      }
+  auto cost = [&](const QRect& r) {
+    Cost c;
+    if (keptOnTop) {
+      for (const QRect& o : all) c.title += AreaOf(r.intersected(TitleBarOf(o, titleHeight)));
+      c.over = Covered(r, all);
+    } else {
+      c.title = Covered(TitleBarOf(r, titleHeight), room.KeptOnTop);
+      c.under = Covered(r, room.KeptOnTop);
+      c.over = Covered(r, room.Others);
     }
-  return best ? *best : corner;
+    c.smaller = AreaOf(QRect(QPoint(), frame)) - AreaOf(r);
+    c.way = (r.topLeft() - corner).manhattanLength();
+    return c;
+  };
+  // The sizes tried: its own, and, where it may be smaller, those that fit between the windows
+  // kept on top, the bars and the edges of the area.
+  std::vector<int> widths{frame.width()}, heights{frame.height()};
+  if (!keptOnTop && !room.KeptOnTop.empty()) {
+    std::vector<QRect> walls = room.KeptOnTop;
+    walls.insert(walls.end(), room.KeepClear.begin(), room.KeepClear.end());
+    for (int w : FreeRuns(room.Area, walls, [](const QRect& r) { return r.left(); }, [](const QRect& r) { return r.right(); }))
+      if (w >= smallest.width() && w < frame.width()) widths.push_back(w);
+    for (int h : FreeRuns(room.Area, walls, [](const QRect& r) { return r.top(); }, [](const QRect& r) { return r.bottom(); }))
+      if (h >= smallest.height() && h < frame.height()) heights.push_back(h);
+  }
+  std::optional<QRect> best;
+  Cost bestCost;
+  for (int width : widths)
+    for (int height : heights) {
+      const QSize size(width, height);
+      // Beside or under one of them, or against an edge of the screen or of a bar; a title bar
+      // just clear of a window kept on top above or below it.
+      std::vector<int> xs{corner.x(), room.Area.left(), room.Area.right() + 1 - size.width()};
+      std::vector<int> ys{corner.y(), room.Area.top(), room.Area.bottom() + 1 - size.height()};
+      for (const std::vector<QRect>* rects : {&all, &room.KeepClear})
+        for (const QRect& o : *rects) {
+          xs.insert(xs.end(), {o.right() + 1, o.left() - size.width()});
+          ys.insert(ys.end(), {o.bottom() + 1, o.top() - size.height()});
+        }
+      for (const QRect& o : room.KeptOnTop) ys.push_back(o.top() - std::max(1, titleHeight));
+      for (int x : xs)
+        for (int y : ys) {
+          const QRect r(WholeInside(room.Area, QPoint(x, y), size), size);
+          if (!clearOf(r, room.KeepClear)) continue;
+          const Cost c = cost(r);
+          if (!best || c < bestCost) {
+            best = r;
+            bestCost = c;
+          }
+        }
+    }
+  return best ? *best : QRect(WholeInside(room.Area, corner, frame), frame);
 }
 
 namespace {
@@ -277,24 +385,12 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMarg
     if (window->height() + border.height() > room)
       window->resize(window->width(), std::max(window->minimumHeight(), room - border.height()));
   }
-  // Among the program's other floating windows, it opens where it covers none of them.
-  {
-    std::vector<QRect> keepClear = CommandBarsOnScreen(owner);
-    if (const QWidget* main = ProgramMainWindow(window); main && main != owner)
-      for (const QRect& bar : CommandBarsOnScreen(main)) keepClear.push_back(bar);
-    corner = ClearOfFloatingWindows(window, corner, window->size() + border, area, keepClear);
-  }
-  // A framed window whose border is known is moved by its inside, in one request the window
-  // manager carries out as asked. Else move() places the border's corner, except on a window
-  // made but not yet framed, which it places by its inside: that one's native window is asked
-  // to place its border there.
-  QWindow* handle = window->testAttribute(Qt::WA_WState_Created) ? window->windowHandle() : nullptr;
-  if (handle && !known.isNull()) {
-    handle->setPosition(corner + QPoint(known.left(), known.top()));
-  } else {
-    window->move(corner);
-    if (handle && !framed) handle->setFramePosition(corner);
-  }
+  // Among the program's other floating windows, it opens where it covers none of them, and
+  // never under one kept on top by its title bar.
+  PlaceFrame(window,
+             PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, owner)), corner,
+                         window->size() + border, SmallestFrame(window, margins), margins.top(), KeptOnTop(window)),
+             known);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -209,9 +211,9 @@ class FrameNews : public QAbstractNativeEventFilter {
 };
 
 // Marks the window as a window of the whole program each time it is shown and, when it
-// places its window, places it at each opening from hidden (at the first always, later when
-// its old place would hide its owner's menus or tool bars, or one of the program's floating
-// windows that are up).
+// places its window, places it at its first opening, and brings it back where the user left
+// it at each later one, from hidden or from minimised (moved only as far as its title bar, the
+// screen and the menus ask, and, from hidden, the program's floating windows that are up).
 class OwnedWindowKeeper : public QObject {
  public:
   static constexpr const char* kName = "qvrOwnedWindowKeeper";
@@ -235,6 +237,17 @@ class OwnedWindowKeeper : public QObject {
         break;
       case QEvent::Hide:
         settling_ = false;
+        break;
+      case QEvent::WindowStateChange:
+        // Restored from minimised, it comes back where it was left, its title bar clear of the
+        // windows kept on top that came up meanwhile; once Qt knows where it stands again.
+        if (places_ && placed_ && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) &&
+            !window_->isMinimized())
+          QTimer::singleShot(0, this, [this] {
+            if (!window_->isVisible() || window_->isMinimized() || settling_) return;
+            if (const std::optional<QRect> to = WhereToBringBack(window_, OwnerFor(window_), false))
+              PlaceFrame(window_, *to);
+          });
         break;
       case QEvent::Move:
       case QEvent::Resize:
@@ -283,13 +296,6 @@ class OwnedWindowKeeper : public QObject {
       // dialog stays its window's until it is on the screen, so that the window manager
       // takes it up over that window at once; the mark then makes it the whole program's.
       if (!window_->isModal()) handle->setTransientParent(nullptr);
-      // Opened from a window that stays on top, it stays on top too, so that it can stand
-      // above the window it came from, and a click on either brings that one forward.
-      if (places_ && !window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        const QWidget* from = DialogOwner();
-        const bool onTop = from && from != window_ && StaysOnTop(from);
-        if (handle->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop) handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
-      }
       // A window given a new parent or new flags may have a new native window.
       if (handle != watched_) {
         watched_ = handle;
@@ -319,9 +325,17 @@ class OwnedWindowKeeper : public QObject {
     }
     if (!places_) return;
     const QWidget* owner = OwnerFor(window_);
-    if (placed_ && !CoversMenusOf(window_, owner) && !CoversFloatingWindows(window_)) return;
-    owner_ = owner;
-    Place();
+    if (placed_) {
+      // Shown again, it comes back where the user left it, at the size left, as far as that
+      // leaves it in sight and clear of what came up meanwhile; moved, it is placed there
+      // again with its real border once framed, as at its first opening.
+      reopenedAt_ = WhereToBringBack(window_, owner, true);
+      if (!reopenedAt_) return;
+      PlaceFrame(window_, *reopenedAt_);
+    } else {
+      owner_ = owner;
+      Place();
+    }
     placed_ = true;
     // A window is placed before the window manager frames it, with its border guessed; and
     // a window manager may take the place given to a window not framed yet for that of its
@@ -333,6 +347,10 @@ class OwnedWindowKeeper : public QObject {
   }
 
   void Place(QMargins border = {}) {
+    if (reopenedAt_) {
+      PlaceFrame(window_, *reopenedAt_, border);
+      return;
+    }
     if (place_ == OwnedPlace::InsideRight)
       OpenInsideOwnerAtRight(window_, owner_, border, rightEdge_);
     else
@@ -344,6 +362,7 @@ class OwnedWindowKeeper : public QObject {
   const OwnedPlace place_;
   const RightEdgeIn rightEdge_;
   bool placed_ = false;
+  std::optional<QRect> reopenedAt_;  // where it was moved to as it was shown again
   bool settling_ = false;  // placed before its frame came: placed again when it comes
   bool framedSince_ = false;  // the window manager has framed it since it was placed
   bool watching_ = false;

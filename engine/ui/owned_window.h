@@ -8,9 +8,16 @@
 // take the place given for that of the window's inside. The window manager keeps it above the
 // program's windows as a window of the whole program rather than of one window: a window bound
 // to one window would go with it when either is minimised, and a plain window falls behind the
-// window it came from at the next click there. Opened from a window that stays on top, it
-// stays on top too, so that it stands above the window it came from and a click on either
-// brings that one forward. The command that brings it up again goes through ShowInFront.
+// window it came from at the next click there. The command that brings it up again goes
+// through ShowInFront, and it comes back where the user left it.
+//
+// One rule stacks the windows of both programs: a window is kept on top of every other only
+// when its own work asks for it, and it says so itself (Qt::WindowStaysOnTopHint, KeptOnTop):
+// the small tool windows that float over the work, such as the speed dials, the counter or
+// the designer's Options. Every other window stands above the window it serves and comes in
+// front of the program's other windows at a click, whichever road opened it (from a window
+// kept on top too). So that no click is needed in vain, no window opens, nor comes back,
+// where one kept on top hides its title bar (PlaceInRoom).
 #include "engine/ui/opening_size.h"
 
 class QWidget;
