@@ -68,8 +68,9 @@ endfunction()
 # focused as a user sees them; with folders of its own. Only when Xvfb and openbox are
 # installed; QVR_DESKTOP_TESTS in the caller's scope says whether they are.
 # NO_WINDOW_MANAGER: the display is left without a window manager, for a test that plays one.
+# SCREEN <width>x<height>: the display's size, where a test needs a screen other than 1920x1080.
 function(qvr_desktop_test name of target)
-  cmake_parse_arguments(A "NO_WINDOW_MANAGER" "" "ARGS" ${ARGN})
+  cmake_parse_arguments(A "NO_WINDOW_MANAGER" "SCREEN" "ARGS" ${ARGN})
   find_program(QVR_XVFB Xvfb)
   find_program(QVR_OPENBOX openbox)
   if(NOT QVR_TESTS OR NOT TARGET ${target} OR NOT QVR_XVFB OR NOT QVR_OPENBOX)
@@ -82,6 +83,9 @@ function(qvr_desktop_test name of target)
   string(REPLACE "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORM=xcb" env "${env}")
   if(A_NO_WINDOW_MANAGER)
     list(APPEND env "QVR_WINDOW_MANAGER=none")
+  endif()
+  if(A_SCREEN)
+    list(APPEND env "QVR_SCREEN=${A_SCREEN}")
   endif()
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/testtmp/${name})
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/desktop-run.sh $<TARGET_FILE:${target}> ${A_ARGS})

@@ -52,6 +52,7 @@
 #include "engine/database/dbf_table.h"
 #include "engine/katalog/katalog.h"
 #include "engine/ui/anchor_settings_window.h"
+#include "engine/ui/opening_size.h"
 #include "engine/ui/options_window.h"
 #include "engine/ui/slider_scale.h"
 #include "extractor/counter_window.h"
@@ -169,12 +170,18 @@ std::string Describe(const QRect& r) {
                                          << window->isMinimized() << ", active " << window->isActiveWindow();
   if (!OnDesktop()) return ::testing::AssertionSuccess();
   testing::WaitUntilManaged(window);
-  const std::vector<QWidget*> stacked = testing::StackedWindows();
-  auto at = std::find(stacked.begin(), stacked.end(), window);
-  if (at == stacked.end()) return ::testing::AssertionFailure() << "not stacked";
-  for (auto it = std::next(at); it != stacked.end(); ++it)
-    if (!(*it)->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-      return ::testing::AssertionFailure() << (*it)->windowTitle().toStdString() << " stands above it";
+  // The window manager restacks within a moment of the activation.
+  std::string above;
+  const bool front = WaitFor([&] {
+    const std::vector<QWidget*> stacked = testing::StackedWindows();
+    auto at = std::find(stacked.begin(), stacked.end(), window);
+    above = at == stacked.end() ? "(not stacked)" : "";
+    if (at != stacked.end())
+      for (auto it = std::next(at); it != stacked.end() && above.empty(); ++it)
+        if (!KeptOnTop(*it)) above = (*it)->windowTitle().toStdString();
+    return above.empty();
+  });
+  if (!front) return ::testing::AssertionFailure() << above << " stands above it";
   return ::testing::AssertionSuccess();
 }
 
@@ -503,8 +510,9 @@ TEST(WindowsComeAndGo, AFloatingWindowOpensClearOfTheOneUp) {
 }
 
 // Data Process > ID Verification (Register-Exam), then its "Correction" on an unregistered
-// sheet: the DataBase window opens clear of Register-Exam, above it, and a click on either
-// brings that one forward, as the user moves between the list to correct and the table.
+// sheet: the DataBase window opens clear of Register-Exam, which is kept on top, in front of
+// the program's other windows, and a click on either brings that one forward, as the user
+// moves between the list to correct and the table.
 TEST(WindowsComeAndGo, TheDatabaseWindowOfACorrectionStandsBesideRegisterExam) {
   testsupport::StartTestApp("windows_test");
   if (!OnDesktop()) GTEST_SKIP() << "stacking and placement are the window manager's";
@@ -540,11 +548,11 @@ TEST(WindowsComeAndGo, TheDatabaseWindowOfACorrectionStandsBesideRegisterExam) {
       << Describe(check->frameGeometry()) << ", pressed with "
       << (active ? active->windowTitle().toStdString() : std::string("no window")) << " active";
   EXPECT_TRUE(OnItsScreen(database));
-  EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(database, check); })) << "DataBase opened under Register-Exam";
+  EXPECT_TRUE(InFront(database)) << "DataBase opened behind another window";
   ASSERT_TRUE(testing::ClickToFront(check));
-  EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(check, database); })) << "a click left Register-Exam behind";
+  EXPECT_TRUE(InFront(check)) << "a click left Register-Exam behind";
   ASSERT_TRUE(testing::ClickToFront(database));
-  EXPECT_TRUE(WaitFor([&] { return testing::StackedAbove(database, check); })) << "a click left DataBase behind";
+  EXPECT_TRUE(InFront(database)) << "a click left DataBase behind";
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
@@ -1569,6 +1577,230 @@ TEST(WindowsFitTheScreen, APathLongerThanTheScreenLeavesTheWindowItsWidth) {
     EXPECT_EQ(w.findChild<QLabel*>("PanelCombo1")->text().toStdString(), " " + tpl.string());
   }
   EXPECT_EQ(narrowest["deep"], narrowest["near"]);
+}
+
+// ---------------------------------------------------------------- windows kept on top
+//
+// A few small windows float above every other: the speed dials, the counter, the corner
+// snap's window, Register-Exam. These tests run on a desktop of 1600 x 1000 pixels, where
+// the windows a command opens must find their room among them.
+
+// The window as the user meets it once it stands: whole on the free area of its screen,
+// with no window kept on top over its title bar, where its buttons are.
+::testing::AssertionResult WholeWithItsTitleBarInSight(QWidget* window) {
+  if (!testing::WaitUntilManaged(window)) return ::testing::AssertionFailure() << "not taken up by the window manager";
+  if (::testing::AssertionResult whole = OnItsScreen(window); !whole) return whole;
+  for (QWidget* over : testing::KeptOnTopOverTitleBar(window))
+    return ::testing::AssertionFailure() << window->windowTitle().toStdString() << " at "
+                                         << Describe(window->frameGeometry()) << " has its title bar under "
+                                         << over->windowTitle().toStdString() << " at "
+                                         << Describe(over->frameGeometry());
+  return ::testing::AssertionSuccess();
+}
+
+// A click on the window brings it in front of every window that is not kept on top.
+::testing::AssertionResult InFrontAfterAClick(QWidget* window) {
+  if (!testing::ClickToFront(window)) return ::testing::AssertionFailure() << "a click did not make it active";
+  return InFront(window);
+}
+
+// Maximised, a batch extracted: Report Speed Dial, its button 4 (Advance Analysis), then
+// Question Analysis 1 and 2 from the Data window's menu. Advance Analysis is not kept on top
+// for having been opened from the dial; each window opens whole on the screen with its title
+// bar in sight, and a click on each brings it in front of the others. Question Analysis
+// opened under Advance Analysis, which the dial had made stay on top, and no click raised it.
+TEST(WindowsKeptOnTop, AWindowOpenedFromADialComesInFrontAtAClick) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "stacking is the window manager's";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  ASSERT_TRUE(FillsTheScreen(w));
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  std::vector<WindowCommand> c =
+      ResultWindowCommands(p, dir.path(), {"Results > Report Speed Dial", "Question Analysis 1", "Question Analysis 2"});
+  ASSERT_EQ(c.size(), 3u);
+  c[0].use();
+  auto* dial = static_cast<SpeedDialWindow*>(c[0].window());
+  ASSERT_TRUE(dial && WaitFor([&] { return dial->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(dial));
+  ASSERT_TRUE(testing::ClickToFront(dial));
+  QTest::mouseClick(dial->Button(4), Qt::LeftButton);
+  QWidget* advance = data->Analyses->AnalysisWindow();
+  ASSERT_TRUE(advance && WaitFor([&] { return advance->isVisible(); }));
+  EXPECT_TRUE(WholeWithItsTitleBarInSight(advance));
+  EXPECT_FALSE(KeptOnTop(advance));
+  std::vector<QWidget*> opened = {advance};
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(c[i].name);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c[i].use();
+    QWidget* shown = c[i].window();
+    ASSERT_TRUE(shown && WaitFor([&] { return shown->isVisible(); }));
+    EXPECT_TRUE(WholeWithItsTitleBarInSight(shown));
+    opened.push_back(shown);
+  }
+  // The user clicks from one to the other: each comes in front.
+  for (QWidget* shown : opened) EXPECT_TRUE(InFrontAfterAClick(shown)) << shown->windowTitle().toStdString();
+  for (QWidget* shown : opened) EXPECT_TRUE(InFrontAfterAClick(shown)) << shown->windowTitle().toStdString();
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// The template opened by argument, in the window that size it starts at, a batch extracted,
+// both speed dials up over its middle: Multi Rank, Statistics, Advance Analysis and Join
+// each open whole on the screen, clear of the dials, which are kept on top, and come in front
+// at a click. They opened with their title bar buttons, and Join with its first columns,
+// under the Report Speed Dial.
+TEST(WindowsKeptOnTop, WindowsOpenClearOfTheDials) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p({tpl.string()});
+  MainWindow& w = *p.window;
+  ASSERT_FALSE(w.isMaximized());
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  w.CounterView->close();
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  std::vector<WindowCommand> cases = ResultWindowCommands(
+      p, dir.path(),
+      {"Results > Report Speed Dial", "Results > Verification Speed Dial", "Results > Multi Rank", "Statistics",
+       "Results > Join"});
+  ASSERT_EQ(cases.size(), 5u);
+  cases.insert(cases.begin() + 4, {"Advance Analysis",
+                                   [&] {
+                                     p.ClickTab(1);
+                                     data->findChild<QAction*>("Ujiananalisis1")->trigger();
+                                   },
+                                   [data] { return static_cast<QWidget*>(data->Analyses->AnalysisWindow()); }});
+  std::vector<QWidget*> dials;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    cases[i].use();
+    QWidget* dial = cases[i].window();
+    ASSERT_TRUE(dial && WaitFor([&] { return dial->isVisible(); }));
+    ASSERT_TRUE(testing::WaitUntilManaged(dial));
+    ASSERT_TRUE(KeptOnTop(dial));
+    dials.push_back(dial);
+  }
+  ASSERT_FALSE(dials[0]->frameGeometry().intersects(dials[1]->frameGeometry()));
+  for (size_t i = 2; i < cases.size(); ++i) {
+    const WindowCommand& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c.use();
+    QWidget* shown = c.window();
+    ASSERT_TRUE(shown && WaitFor([&] { return shown->isVisible(); }));
+    EXPECT_TRUE(WholeWithItsTitleBarInSight(shown));
+    for (QWidget* dial : dials)
+      EXPECT_FALSE(shown->frameGeometry().intersects(dial->frameGeometry()))
+          << Describe(shown->frameGeometry()) << " under " << dial->windowTitle().toStdString() << " at "
+          << Describe(dial->frameGeometry());
+    EXPECT_TRUE(InFrontAfterAClick(shown));
+    shown->hide();
+  }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Maximised, a batch extracted: Statistics from the Report Speed Dial's button 3, Advance
+// Analysis from its button 4, Question Analysis 1 and Multi Rank from their menus, each moved
+// and made larger by the user, minimised with its title bar's button, and brought back by its
+// command: it comes back where the user left it, at the size left. Statistics and Advance
+// Analysis came back at the place they first opened at.
+TEST(WindowsKeptOnTop, AWindowBroughtBackStandsWhereTheUserLeftIt) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  ASSERT_TRUE(FillsTheScreen(w));
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  DataWindow* data = p.results.ExistingDataWindow();
+  ASSERT_TRUE(data);
+  std::vector<WindowCommand> found =
+      ResultWindowCommands(p, dir.path(), {"Results > Report Speed Dial", "Question Analysis 1", "Results > Multi Rank"});
+  ASSERT_EQ(found.size(), 3u);
+  found[0].use();
+  auto* dial = static_cast<SpeedDialWindow*>(found[0].window());
+  ASSERT_TRUE(dial && WaitFor([&] { return dial->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(dial));
+  auto press = [&](int n) {
+    ASSERT_TRUE(testing::ClickToFront(dial));
+    QTest::mouseClick(dial->Button(n), Qt::LeftButton);
+  };
+  const std::vector<WindowCommand> cases = {
+      {"Report Speed Dial > 3 (Statistics)", [&] { press(3); },
+       [data] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
+      {"Report Speed Dial > 4 (Advance Analysis)", [&] { press(4); },
+       [data] { return static_cast<QWidget*>(data->Analyses->AnalysisWindow()); }},
+      found[1],
+      found[2],
+  };
+  for (const WindowCommand& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c.use();
+    QWidget* shown = c.window();
+    ASSERT_TRUE(shown && WaitFor([&] { return shown->isVisible(); }));
+    ASSERT_TRUE(WholeWithItsTitleBarInSight(shown));
+    const QRect first = shown->frameGeometry();
+    ASSERT_TRUE(testing::MoveAsTheUserDoes(shown)) << "not moved from " << Describe(first);
+    const QRect left = shown->frameGeometry();
+    ASSERT_NE(left, first) << "no room to move it";
+    Minimise(shown);
+    ASSERT_TRUE(testsupport::ActivateWindow(&w));
+    c.use();
+    ASSERT_TRUE(WaitFor([&] { return shown->isVisible() && !shown->isMinimized() && !testing::HeldMinimised(shown); }))
+        << "still minimised";
+    ASSERT_TRUE(testing::WaitUntilManaged(shown));
+    EXPECT_EQ(Describe(shown->frameGeometry()), Describe(left)) << "first opened at " << Describe(first);
+    shown->hide();
+  }
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+}
+
+// Maximised, Option > Processor, "Show" ticked, a batch extracted, then on the "Data Process"
+// page the Data window's Statistics: it opens clear of the corner snap's window, which is
+// kept on top, and that window stays in its column, clear of the grids. It stepped aside for
+// Statistics onto the Final Score grid's Score and Empty columns.
+TEST(WindowsKeptOnTop, StatisticsLeaveTheCornerSnapInItsColumn) {
+  testsupport::StartTestApp("windows_test");
+  if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
+  TempDir dir;
+  const fs::path tpl = Batch(dir.path(), "exam", {"10001", "10002"});
+  Program p;
+  MainWindow& w = *p.window;
+  ASSERT_TRUE(FillsTheScreen(w));
+  QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+  TickOption(p, "Processor", "AjustShow");
+  p.Extract(tpl);
+  ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
+  auto* snap = w.findChild<QWidget*>("TPeb_ujung");
+  ASSERT_TRUE(snap && snap->isVisible()) << "no corner snap window";
+  ASSERT_TRUE(testing::WaitUntilManaged(snap));
+  p.ClickTab(1);
+  std::vector<std::string> covered = ListsCovered(w, snap, "Data Process");
+  ASSERT_TRUE(covered.empty()) << covered.front();
+  const std::vector<WindowCommand> c = ResultWindowCommands(p, dir.path(), {"Statistics"});
+  ASSERT_EQ(c.size(), 1u);
+  c[0].use();
+  QWidget* statistics = c[0].window();
+  ASSERT_TRUE(statistics && WaitFor([&] { return statistics->isVisible(); }));
+  EXPECT_TRUE(WholeWithItsTitleBarInSight(statistics));
+  EXPECT_FALSE(statistics->frameGeometry().intersects(snap->frameGeometry()))
+      << "Statistics at " << Describe(statistics->frameGeometry()) << " under the corner snap at "
+      << Describe(snap->frameGeometry());
+  covered = ListsCovered(w, snap, "Data Process, Statistics open");
+  EXPECT_TRUE(covered.empty()) << covered.front();
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
 }  // namespace

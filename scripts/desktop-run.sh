@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command on a desktop of its own: a private X display (Xvfb, 1920x1080) with a real
-# window manager (openbox), so that windows are stacked, framed, placed and focused as on a
-# user's desktop. The display and the window manager end with the command, whose exit code
-# this script returns. With QVR_WINDOW_MANAGER=none in the environment, no window manager
-# is started.
+# Runs a command on a desktop of its own: a private X display (Xvfb, 1920x1080, or the size
+# QVR_SCREEN gives, such as 1600x1000) with a real window manager (openbox), so that windows
+# are stacked, framed, placed and focused as on a user's desktop. The display and the window
+# manager end with the command, whose exit code this script returns. With
+# QVR_WINDOW_MANAGER=none in the environment, no window manager is started.
 #   scripts/desktop-run.sh <program> [arguments...]
 set -euo pipefail
 
@@ -29,7 +29,7 @@ trap cleanup EXIT
 start_desktop() {
   rm -f "$work/display"
   # The server picks a free display number and writes it to the file given by -displayfd.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${QVR_SCREEN:-1920x1080}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break

@@ -59,6 +59,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -1493,6 +1494,9 @@ std::vector<std::string> Crawl::CutCellTexts(QWidget* window) {
 
 namespace {
 
+// Runs events for `ms` milliseconds.
+void WaitMs(int ms);
+
 // The program's windows in the window manager's stacking order, bottom first, by name.
 std::string StackText() {
   std::string out;
@@ -1515,11 +1519,27 @@ std::vector<std::string> Crawl::OpeningFaults(QWidget* shown) {
   // A modal window blocks all others, so nothing may lie over it. Over a window that is not
   // modal only windows that stay on top may lie (they float above every window by design),
   // unless it stays on top itself: one opened from such a window stands above it.
-  for (QWidget* over : WindowsOver(window)) {
-    if (KeptBy(over, window)) continue;  // a window it opened itself
-    if (!window->isModal() && StaysOnTop(over) && !StaysOnTop(window)) continue;
-    out.push_back(name + " opens under \"" + WindowName(over) + "\" (stacked, bottom first: " + StackText() + ")");
+  // The window manager restacks within a moment of the program's requests (the window that
+  // opens it raised, then the dialog over it): the stacking is judged once it has had that.
+  auto under = [&] {
+    std::vector<QWidget*> found;
+    for (QWidget* over : WindowsOver(window)) {
+      if (KeptBy(over, window)) continue;  // a window it opened itself
+      if (!window->isModal() && KeptOnTop(over) && !KeptOnTop(window)) continue;
+      found.push_back(over);
+    }
+    return found;
+  };
+  std::vector<QWidget*> found = under();
+  QElapsedTimer clock;
+  clock.start();
+  while (!found.empty() && clock.elapsed() < 1000) {
+    WaitMs(20);
+    if (!window) return out;
+    found = under();
   }
+  for (QWidget* over : found)
+    out.push_back(name + " opens under \"" + WindowName(over) + "\" (stacked, bottom first: " + StackText() + ")");
   // A click is given the time a busy program takes to come back to its events. The first
   // may only end a mouse action still under way (the right press that opened a row's menu,
   // whose item opened this window, is released after it): the user's second must reach it.
@@ -1598,6 +1618,20 @@ bool RoomBeside(QSize frame, const QRect& area, const std::vector<QRect>& others
 
 }  // namespace
 
+namespace {
+
+// The windows kept on top that lie over the window's title bar, one line each.
+std::vector<std::string> TitleBarFaults(QWidget* window) {
+  std::vector<std::string> out;
+  for (QWidget* over : KeptOnTopOverTitleBar(window))
+    if (!KeptBy(over, window))  // its own windows (an entry window) may stand over it
+      out.push_back("with its title bar under \"" + WindowName(over) + "\", which is kept on top (its title bar at " +
+                  RectText(TitleBarOnScreen(window)) + ", that window at " + RectText(over->frameGeometry()) + ")");
+  return out;
+}
+
+}  // namespace
+
 void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& entry, const std::string& pass) {
   const QPointer<QWidget> window(shown);
   QWidget* main = main_;
@@ -1607,6 +1641,11 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
   const std::string name = "\"" + WindowName(window) + "\"";
   if (!WaitUntilManaged(window)) return;
   const QRect frame = window->frameGeometry();
+  const QRect area = window->screen() ? window->screen()->availableGeometry() : QRect();
+  if (area.isValid() && !area.contains(frame))
+    entry.Faults.push_back(pass + name + " opens partly off the screen (its border at " + RectText(frame) +
+                           ", the screen's free area " + RectText(area) + ")");
+  for (const std::string& f : TitleBarFaults(window)) entry.Faults.push_back(pass + name + " opens " + f);
   const std::vector<std::pair<QRect, std::string>> bars = CommandBarsOf(main);
   for (const auto& [bar, kind] : bars)
     if (frame.intersects(bar)) {
@@ -1637,6 +1676,22 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
   last_.reset();  // the windows' looks change with the focus
   const bool focused = ClickToFront(window, 1000);
   if (!window) return;
+  // A click on it brings it in front of every window that is not kept on top.
+  {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QWidget*> over;
+    do {
+      if (clock.elapsed() > 0) WaitMs(20);
+      if (!window) return;
+      over = PlainWindowsOver(window);
+      // The window's own windows (its entry window) stand over it by right.
+      over.erase(std::remove_if(over.begin(), over.end(), [&](QWidget* o) { return KeptBy(o, window); }), over.end());
+    } while (!over.empty() && clock.elapsed() < 1000);
+    for (QWidget* o : over)
+      entry.Faults.push_back(pass + name + " stays under \"" + WindowName(o) + "\" after a click on it (stacked, bottom first: " +
+                             StackText() + ")");
+  }
   const std::vector<QWidget*> stackedBefore = StackedWindows();
   ClickToFront(main);
   QElapsedTimer clock;
@@ -1655,6 +1710,13 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
   // Minimised as its title bar's button does (a window without a border has none): the main
   // window stays up.
   if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  // The user moves it and makes it larger first, to a place where it may stand.
+  if (!PlacedByWhoeverShowsIt(window) && !MoveAsTheUserDoes(window)) {
+    if (!window) return;
+    entry.Faults.push_back(pass + name + " does not stay where the user moved it (at " +
+                           RectText(window->frameGeometry()) + ")");
+  }
+  if (!window) return;
   const QRect left = window->frameGeometry();
   if (!MinimiseByItsButton(window)) {
     if (window && window->isVisible()) entry.Faults.push_back(pass + name + " cannot be minimised");
@@ -1689,7 +1751,7 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
         entry.Faults.push_back(pass + name + " stays minimised when its command is used again");
       } else if (window->frameGeometry() != left && !PlacedByWhoeverShowsIt(window)) {
         entry.Faults.push_back(pass + name + " comes back by its command at " + RectText(window->frameGeometry()) +
-                               ", not where it was left (" + RectText(left) + ")");
+                               ", not where the user left it (" + RectText(left) + ")");
       }
       // Windows the command opened besides go, so the crawl goes on as it was.
       for (QWidget* w : VisibleWindows())

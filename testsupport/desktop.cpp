@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 
@@ -217,6 +222,70 @@ std::vector<QWidget*> WindowsOver(QWidget* window) {
   for (auto it = std::next(at); it != stacked.end(); ++it)
     if ((*it)->frameGeometry().intersects(mine)) over.push_back(*it);
   return over;
+}
+
+QRect TitleBarOnScreen(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  return QRect(frame.topLeft(), QSize(frame.width(), std::max(1, window->geometry().top() - frame.top())));
+}
+
+std::vector<QWidget*> KeptOnTopOverTitleBar(QWidget* window) {
+  std::vector<QWidget*> out;
+  if (KeptOnTop(window)) return out;
+  const QRect title = TitleBarOnScreen(window);
+  for (QWidget* over : WindowsOver(window))
+    if (KeptOnTop(over) && over->frameGeometry().intersects(title)) out.push_back(over);
+  return out;
+}
+
+std::vector<QWidget*> PlainWindowsOver(QWidget* window) {
+  std::vector<QWidget*> out;
+  for (QWidget* over : WindowsOver(window))
+    if (!KeptOnTop(over) && !over->isModal()) out.push_back(over);
+  return out;
+}
+
+bool MoveAsTheUserDoes(QWidget* shown) {
+  const QPointer<QWidget> window(shown);
+  const QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) return true;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const QSize border = frame.size() - window->size();
+  const QSize larger = (window->size() + QSize(24, 16)).boundedTo(window->maximumSize()).boundedTo(area.size() - border);
+  std::vector<QRect> bars, onTop;
+  if (const auto* main = qobject_cast<const QMainWindow*>(ProgramMainWindow(window))) {
+    auto add = [&](const QWidget* bar) {
+      if (bar && bar->isVisible() && bar->window() == main) bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    };
+    add(main->menuWidget());
+    for (const QToolBar* b : main->findChildren<QToolBar*>()) add(b);
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && !w->isMinimized() && KeptOnTop(w)) onTop.push_back(w->frameGeometry());
+  const int titleHeight = std::max(1, window->geometry().top() - frame.top());
+  auto meets = [](const QRect& r, const std::vector<QRect>& rects) {
+    return std::any_of(rects.begin(), rects.end(), [&](const QRect& o) { return o.intersects(r); });
+  };
+  std::optional<QRect> to;
+  for (const QPoint step :
+       {QPoint(-40, 30), QPoint(40, 30), QPoint(-40, -30), QPoint(40, -30), QPoint(0, 30), QPoint(0, -30)}) {
+    const QRect r(frame.topLeft() + step, larger + border);
+    if (area.contains(r) && !meets(r, bars) && !meets(QRect(r.topLeft(), QSize(r.width(), titleHeight)), onTop)) {
+      to = r;
+      break;
+    }
+  }
+  if (!to) return true;
+  window->resize(larger);
+  window->move(to->topLeft());
+  QElapsedTimer clock;
+  clock.start();
+  while (window && window->frameGeometry() != *to && clock.elapsed() < 3000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return window && window->frameGeometry() == *to;
 }
 
 }  // namespace qvr::testing

@@ -3,6 +3,7 @@
 // stacking order and where each window lies on the screen. Offscreen no window manager
 // stacks windows, so these looks only mean something when the program runs on an X display
 // with a window manager (the desktop test runs start one); elsewhere OnDesktop() is false.
+#include <QtCore/QRect>
 #include <QtGui/qwindowdefs.h>
 
 #include <string>
@@ -51,5 +52,24 @@ bool ClickToFront(QWidget* window, int waitMs = 10000);
 
 // The windows stacked above `window` that cover part of it.
 std::vector<QWidget*> WindowsOver(QWidget* window);
+
+// The window's title bar as it stands on the screen: the strip of its border above its
+// inside, with the window manager's buttons.
+QRect TitleBarOnScreen(const QWidget* window);
+
+// The windows kept on top of every other that lie over the window's title bar (none for a
+// window kept on top itself).
+std::vector<QWidget*> KeptOnTopOverTitleBar(QWidget* window);
+
+// The windows stacked over the window that cover part of it and are not kept on top (modal
+// dialogs left out): after a click on it, none may be left.
+std::vector<QWidget*> PlainWindowsOver(QWidget* window);
+
+// Moves the window a little and makes it larger, as a user drags its title bar and its
+// corner, to a place where the program lets a window stand: whole on the free area of the
+// screen, clear of the main window's menus and tool bars, its title bar clear of the windows
+// kept on top. False when it does not stand there, as moved, within a while; a window with no
+// such place near is left where it is.
+bool MoveAsTheUserDoes(QWidget* window);
 
 }  // namespace qvr::testing

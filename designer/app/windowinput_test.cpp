@@ -1861,6 +1861,12 @@ TEST(WindowInput, EveryZoomDrawsEveryGridWhole) {
   }
 }
 
+// Where a window stands on the screen, its border included.
+std::string Described(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
 // Whether the window shows, not minimised, as the active window (on a desktop, once its
 // window manager has taken it up, not held minimised there).
 ::testing::AssertionResult InFront(QWidget* window) {
@@ -1877,8 +1883,10 @@ TEST(WindowInput, EveryZoomDrawsEveryGridWhole) {
 // the navigator's "*", View > Undo-Redo and the undo panel's Undo-Redo button, each used
 // again while its window lies minimised: the window comes back in front with the keys, as
 // the user left it (the template chosen, the Extras rows that closing compares against for
-// its undo step). Each stayed minimised, Undo-Redo's first press hid it and the second left
-// it minimised: without a task bar there was no way back to them.
+// its undo step), and, on a desktop, where the user moved it and at the size the user gave
+// it. Each stayed minimised, Undo-Redo's first press hid it and the second left it minimised:
+// without a task bar there was no way back to them; the navigator came back at the page's
+// size, not the size the user gave it.
 TEST(WindowInput, MinimisedWindowsComeBackByTheirCommands) {
   Designer d("come_back");
   MessageBoxCloser boxes;
@@ -1935,11 +1943,19 @@ TEST(WindowInput, MinimisedWindowsComeBackByTheirCommands) {
     ASSERT_TRUE(shown);
     ASSERT_TRUE(InFront(shown)) << "first opening";
     if (road.leave) road.leave();
+    // Moved and made larger by the user, where the screen lets it stand.
+    if (testing::OnDesktop()) {
+      ASSERT_TRUE(testing::MoveAsTheUserDoes(shown)) << "not moved";
+    }
+    const QRect left = shown->frameGeometry();
     // Its title bar's minimise button.
     ASSERT_TRUE(testing::MinimiseByItsButton(shown)) << "not minimised";
     ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
     road.use();
     EXPECT_TRUE(InFront(shown)) << "used again while minimised";
+    if (testing::OnDesktop()) {
+      EXPECT_EQ(Described(shown->frameGeometry()), Described(left)) << "not back where the user left it";
+    }
     if (road.kept) road.kept();
     // Closed by its close button.
     shown->close();
@@ -1955,10 +1971,46 @@ TEST(WindowInput, MinimisedWindowsComeBackByTheirCommands) {
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
-// Where a window stands on the screen, its border included.
-std::string Described(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-         std::to_string(r.height());
+// New From Template minimised; Setting > Options and its Extras Edit, which stay on top,
+// opened and dragged by the user to where New From Template stood; New From Template brought
+// back by its command: it comes in front of the designer window, whole on the screen, with
+// no window that stays on top over its title bar. It came back under Options, active but
+// partly hidden.
+TEST(WindowInput, AWindowBroughtBackKeepsItsTitleBarClearOfTheWindowsOnTop) {
+  Designer d("under_options");
+  if (!testing::OnDesktop()) GTEST_SKIP() << "placement and stacking are the window manager's";
+  MessageBoxCloser boxes;
+  const SettingsWindowParts parts = InstallSettingsWindows(d.f);
+  SheetOptionsWindow* options = parts.Options;
+  ExtrasEditorWindow* extras = parts.Extras;
+  ASSERT_TRUE(options && extras);
+  d.f.NewFromTemplateItem->trigger();
+  QWidget* templates = d.f.TemplateDialog;
+  ASSERT_TRUE(templates && InFront(templates));
+  const QRect stood = templates->frameGeometry();
+  ASSERT_TRUE(testing::MinimiseByItsButton(templates)) << "not minimised";
+  ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
+  ClickMenu(d.f, {"&Setting", "Options ..."});
+  ASSERT_TRUE(InFront(options));
+  QTest::mouseClick(options->ExtrasButton, Qt::LeftButton);
+  ASSERT_TRUE(InFront(extras));
+  // Dragged by their title bars over where New From Template stood, its title bar among it.
+  const QPoint to[] = {stood.topLeft(), stood.topLeft() + QPoint(stood.width() / 2, 0)};
+  int i = 0;
+  for (QWidget* onTop : {static_cast<QWidget*>(options), static_cast<QWidget*>(extras)}) {
+    onTop->windowHandle()->setFramePosition(to[i++]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTop->frameGeometry().topLeft() == to[i - 1]; }, 3000))
+        << Described(onTop->frameGeometry());
+  }
+  ASSERT_TRUE(testsupport::ActivateWindow(&d.f));
+  d.f.NewFromTemplateItem->trigger();
+  EXPECT_TRUE(InFront(templates));
+  const QRect area = templates->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(templates->frameGeometry())) << Described(templates->frameGeometry());
+  for (QWidget* over : testing::KeptOnTopOverTitleBar(templates))
+    ADD_FAILURE() << "New From Template at " << Described(templates->frameGeometry()) << " has its title bar under "
+                  << over->windowTitle().toStdString() << " at " << Described(over->frameGeometry());
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
 // View > Undo-Redo opens inside the main window at its right, at the canvas's right side,

@@ -415,6 +415,29 @@ TEST(GeneratorEndToEnd, MakeAnswerMinimisesAlone) {
   }
 }
 
+// Make Answer dragged by the user to the middle of the screen, then a press on a row: the
+// entry window opens where it leaves Make Answer in sight, its grid and its Ok Print and Save
+// buttons, as the screen has room beside it. It opened in the middle of the screen, over them.
+TEST(GeneratorEndToEnd, TheEntryWindowLeavesMakeAnswerInSight) {
+  Session s("entry_place");
+  if (!testing::OnDesktop()) GTEST_SKIP() << "placement is the window manager's";
+  DesignerInFront(s);
+  s.form->AnswerFormItem->trigger();
+  AnswerFormWindow* g = s.form->AnswerForm;
+  ASSERT_TRUE(g && g->isVisible());
+  const QRect area = g->screen()->availableGeometry();
+  const QRect frame = SettledFrame(g);
+  DragTo(g, area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+  const QRect answers = SettledFrame(g);
+  const QPoint at = g->AnswerGrid->visualRect(g->AnswerGrid->model()->index(RowOf(*g, "J1"), 3)).center();
+  QTest::mouseClick(g->AnswerGrid->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->EntryWindow->isVisible(); }, 3000));
+  const QRect entry = SettledFrame(g->EntryWindow);
+  EXPECT_FALSE(entry.intersects(answers)) << "the entry window at " << Describe(entry) << " over Make Answer at "
+                                          << Describe(answers);
+  EXPECT_TRUE(ClearOfTheMenusOnTheScreen(*s.form, g->EntryWindow));
+}
+
 // An ID of twelve digits and a name of twenty letters and blanks typed key by key on the
 // entry grid, as into a spreadsheet: each key writes its character into the current item
 // and moves on. Saved, JAWAB.txt holds them as typed (letters in upper case).
