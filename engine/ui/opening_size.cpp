@@ -130,7 +130,7 @@ void OpenCentred(QWidget* window) {
   const QPoint middle = WholeInside(area, area.center() - QPoint(frame.width() / 2, frame.height() / 2), frame);
   const QRect placed = PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, nullptr)), middle,
                                    frame, SmallestFrame(window, margins), margins.top(), KeptOnTop(window));
-  PlaceFrame(window, placed);
+  PlaceFrame(window, placed, margins, false);
 }
 
 void KeepOnScreen(QWidget* window) {
@@ -157,21 +157,23 @@ std::optional<QRect> WhereToBringBack(const QWidget* window, const QWidget* owne
   return placed;
 }
 
-void PlaceFrame(QWidget* window, const QRect& frame, QMargins known) {
+void PlaceFrame(QWidget* window, const QRect& frame, QMargins border, bool known) {
   const bool framed = window->frameGeometry() != window->geometry();
-  window->resize(frame.size().shrunkBy(known.isNull() ? MarginsOf(window) : known));
+  window->resize(frame.size().shrunkBy(border));
   // A framed window whose border is known is moved by its inside, in one request the window
   // manager carries out as asked. Else move() places the border's corner, except on a window
   // made but not yet framed, which it places by its inside: that one's native window is asked
   // to place its border there.
   QWindow* handle = window->testAttribute(Qt::WA_WState_Created) ? window->windowHandle() : nullptr;
-  if (handle && !known.isNull()) {
-    handle->setPosition(frame.topLeft() + QPoint(known.left(), known.top()));
+  if (handle && known) {
+    handle->setPosition(frame.topLeft() + QPoint(border.left(), border.top()));
   } else {
     window->move(frame.topLeft());
     if (handle && !framed) handle->setFramePosition(frame.topLeft());
   }
 }
+
+QMargins BorderAround(const QWidget* window) { return MarginsOf(window); }
 
 bool KeptOnTop(const QWidget* window) { return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -390,7 +392,7 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMarg
   PlaceFrame(window,
              PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, owner)), corner,
                          window->size() + border, SmallestFrame(window, margins), margins.top(), KeptOnTop(window)),
-             known);
+             margins, !known.isNull());
 }
 
 }  // namespace

@@ -94,10 +94,14 @@ bool KeptOnTop(const QWidget* window);
 // rectangle; nothing when it stands so where it was left, at its size.
 std::optional<QRect> WhereToBringBack(const QWidget* window, const QWidget* owner, bool amongOthers);
 
-// Gives the window the border rectangle `frame`: its size, and its place as the window
-// manager will carry it out, before the window is framed as after. `known` is the border the
-// window manager drew around it when the caller knows it better than Qt yet does.
-void PlaceFrame(QWidget* window, const QRect& frame, QMargins known = {});
+// The border the window manager draws around the window: as it stands once the window has
+// been framed; before that, guessed.
+QMargins BorderAround(const QWidget* window);
+
+// Gives the window the border rectangle `frame`, its border `border` wide: its size, and its
+// place as the window manager will carry it out, before the window is framed as after.
+// `known`: the border is the one the window manager drew, not a guess.
+void PlaceFrame(QWidget* window, const QRect& frame, QMargins border, bool known);
 
 // Moves a shown window the least way that brings it, border included, whole onto the free
 // area of its screen (as far as it fits); one already there stays where it is.

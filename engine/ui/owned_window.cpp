@@ -246,7 +246,7 @@ class OwnedWindowKeeper : public QObject {
           QTimer::singleShot(0, this, [this] {
             if (!window_->isVisible() || window_->isMinimized() || settling_) return;
             if (const std::optional<QRect> to = WhereToBringBack(window_, OwnerFor(window_), false))
-              PlaceFrame(window_, *to);
+              PlaceFrame(window_, *to, BorderAround(window_), window_->frameGeometry() != window_->geometry());
           });
         break;
       case QEvent::Move:
@@ -331,7 +331,7 @@ class OwnedWindowKeeper : public QObject {
       // again with its real border once framed, as at its first opening.
       reopenedAt_ = WhereToBringBack(window_, owner, true);
       if (!reopenedAt_) return;
-      PlaceFrame(window_, *reopenedAt_);
+      PlaceFrame(window_, *reopenedAt_, BorderAround(window_), false);
     } else {
       owner_ = owner;
       Place();
@@ -348,7 +348,7 @@ class OwnedWindowKeeper : public QObject {
 
   void Place(QMargins border = {}) {
     if (reopenedAt_) {
-      PlaceFrame(window_, *reopenedAt_, border);
+      PlaceFrame(window_, *reopenedAt_, border, true);
       return;
     }
     if (place_ == OwnedPlace::InsideRight)
