@@ -1708,11 +1708,38 @@ TEST(WindowsKeptOnTop, WindowsOpenClearOfTheDials) {
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();
 }
 
-// Maximised, a batch extracted: Statistics from the Report Speed Dial's button 3, Advance
-// Analysis from its button 4, Question Analysis 1 and Multi Rank from their menus, each moved
-// and made larger by the user, minimised with its title bar's button, and brought back by its
-// command: it comes back where the user left it, at the size left. Statistics and Advance
-// Analysis came back at the place they first opened at.
+// Drags the window by its title bar, as the user does, to where it lies partly over `other`:
+// whole on the screen, clear of the main window's menus and tool bars, with no window kept on
+// top over its title bar. False when no such place is found or the window does not stand there.
+bool DragPartlyOver(MainWindow& w, QWidget* window, QWidget* other) {
+  const QRect area = window->screen()->availableGeometry();
+  const QRect frame = window->frameGeometry(), target = other->frameGeometry();
+  const int title = window->geometry().top() - frame.top();
+  std::vector<QRect> onTop;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != window && t->isVisible() && !t->isMinimized() && KeptOnTop(t)) onTop.push_back(t->frameGeometry());
+  const std::vector<QRect> bars = CommandBars(w);
+  auto meets = [](const QRect& r, const std::vector<QRect>& rects) {
+    return std::any_of(rects.begin(), rects.end(), [&](const QRect& o) { return o.intersects(r); });
+  };
+  for (int dy = 0; dy <= target.height(); dy += 20)
+    for (int dx : {target.width() / 2, -target.width() / 2, 0, target.width() / 4, -target.width() / 4}) {
+      const QRect r(target.center() + QPoint(dx, -target.height() / 2 + dy) - QPoint(frame.width() / 2, 0), frame.size());
+      if (!area.contains(r) || meets(r, bars) || meets(QRect(r.topLeft(), QSize(r.width(), title)), onTop) ||
+          !r.intersects(target) || r.topLeft() == frame.topLeft())
+        continue;
+      window->windowHandle()->setFramePosition(r.topLeft());
+      return WaitFor([&] { return window->frameGeometry() == r; });
+    }
+  return false;
+}
+
+// Maximised, a batch extracted, Question Analysis 1 up: Statistics from the Report Speed
+// Dial's button 3 and Advance Analysis from its button 4, each dragged by the user partly over
+// Question Analysis 1, minimised with its title bar's button and brought back by its button;
+// Question Analysis 2 and Multi Rank from their menus, each moved and made larger by the user,
+// minimised and brought back by their menus: each comes back where the user left it, at the
+// size left. Statistics and Advance Analysis came back at the place they first opened at.
 TEST(WindowsKeptOnTop, AWindowBroughtBackStandsWhereTheUserLeftIt) {
   testsupport::StartTestApp("windows_test");
   if (!OnDesktop()) GTEST_SKIP() << "placement is judged on a desktop with a window manager";
@@ -1725,43 +1752,61 @@ TEST(WindowsKeptOnTop, AWindowBroughtBackStandsWhereTheUserLeftIt) {
   ASSERT_EQ(w.findChild<QListWidget*>("katalog1")->count(), 2);
   DataWindow* data = p.results.ExistingDataWindow();
   ASSERT_TRUE(data);
-  std::vector<WindowCommand> found =
-      ResultWindowCommands(p, dir.path(), {"Results > Report Speed Dial", "Question Analysis 1", "Results > Multi Rank"});
-  ASSERT_EQ(found.size(), 3u);
+  std::vector<WindowCommand> found = ResultWindowCommands(
+      p, dir.path(), {"Results > Report Speed Dial", "Question Analysis 1", "Question Analysis 2", "Results > Multi Rank"});
+  ASSERT_EQ(found.size(), 4u);
   found[0].use();
   auto* dial = static_cast<SpeedDialWindow*>(found[0].window());
   ASSERT_TRUE(dial && WaitFor([&] { return dial->isVisible(); }));
   ASSERT_TRUE(testing::WaitUntilManaged(dial));
+  found[1].use();
+  QWidget* analysis = found[1].window();
+  ASSERT_TRUE(analysis && WaitFor([&] { return analysis->isVisible(); }));
+  ASSERT_TRUE(testing::WaitUntilManaged(analysis));
   auto press = [&](int n) {
     ASSERT_TRUE(testing::ClickToFront(dial));
     QTest::mouseClick(dial->Button(n), Qt::LeftButton);
   };
-  const std::vector<WindowCommand> cases = {
-      {"Report Speed Dial > 3 (Statistics)", [&] { press(3); },
-       [data] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
-      {"Report Speed Dial > 4 (Advance Analysis)", [&] { press(4); },
-       [data] { return static_cast<QWidget*>(data->Analyses->AnalysisWindow()); }},
-      found[1],
-      found[2],
+  const struct Case {
+    WindowCommand command;
+    bool overTheAnalysis;  // dragged partly over Question Analysis 1, else moved a little and made larger
+  } cases[] = {
+      {{"Report Speed Dial > 3 (Statistics)", [&] { press(3); },
+        [data] { return static_cast<QWidget*>(data->ListViews().Statistics); }},
+       true},
+      {{"Report Speed Dial > 4 (Advance Analysis)", [&] { press(4); },
+        [data] { return static_cast<QWidget*>(data->Analyses->AnalysisWindow()); }},
+       true},
+      {found[2], false},
+      {found[3], false},
   };
-  for (const WindowCommand& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command.name);
     ASSERT_TRUE(testsupport::ActivateWindow(&w));
-    c.use();
-    QWidget* shown = c.window();
+    c.command.use();
+    QWidget* shown = c.command.window();
     ASSERT_TRUE(shown && WaitFor([&] { return shown->isVisible(); }));
     ASSERT_TRUE(WholeWithItsTitleBarInSight(shown));
     const QRect first = shown->frameGeometry();
-    ASSERT_TRUE(testing::MoveAsTheUserDoes(shown)) << "not moved from " << Describe(first);
+    if (c.overTheAnalysis) {
+      ASSERT_TRUE(DragPartlyOver(w, shown, analysis)) << "not dragged from " << Describe(first) << " over "
+                                                      << Describe(analysis->frameGeometry());
+    } else {
+      ASSERT_TRUE(testing::MoveAsTheUserDoes(shown)) << "not moved from " << Describe(first);
+    }
     const QRect left = shown->frameGeometry();
     ASSERT_NE(left, first) << "no room to move it";
     Minimise(shown);
     ASSERT_TRUE(testsupport::ActivateWindow(&w));
-    c.use();
+    c.command.use();
     ASSERT_TRUE(WaitFor([&] { return shown->isVisible() && !shown->isMinimized() && !testing::HeldMinimised(shown); }))
         << "still minimised";
     ASSERT_TRUE(testing::WaitUntilManaged(shown));
-    EXPECT_EQ(Describe(shown->frameGeometry()), Describe(left)) << "first opened at " << Describe(first);
+    std::string onTop;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && KeptOnTop(t)) onTop += " " + t->windowTitle().toStdString() + " at " + Describe(t->frameGeometry());
+    EXPECT_EQ(Describe(shown->frameGeometry()), Describe(left))
+        << "first opened at " << Describe(first) << "; kept on top:" << onTop;
     shown->hide();
   }
   EXPECT_TRUE(p.messages.empty()) << p.messages.front();

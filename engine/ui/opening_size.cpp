@@ -61,6 +61,20 @@ std::vector<QRect> CommandBarsOnScreen(const QWidget* owner) {
   return out;
 }
 
+long long AreaOf(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
+
+// How much of `rects` the rectangle covers, in pixels (a pixel under two of them counts twice).
+long long Covered(const QRect& r, const std::vector<QRect>& rects) {
+  long long sum = 0;
+  for (const QRect& o : rects) sum += AreaOf(r.intersected(o));
+  return sum;
+}
+
+// The title bar of a window whose border stands at `frame`.
+QRect TitleBarOf(const QRect& frame, int titleHeight) {
+  return QRect(frame.topLeft(), QSize(frame.width(), std::max(1, titleHeight)));
+}
+
 // The command bars a window must leave in sight: its owner's and the program's main window's.
 std::vector<QRect> CommandBarsOf(const QWidget* window, const QWidget* owner) {
   std::vector<QRect> out;
@@ -148,11 +162,22 @@ std::optional<QRect> WhereToBringBack(const QWidget* window, const QWidget* owne
   const QMargins margins = MarginsOf(window);
   const QRect frame(window->frameGeometry().topLeft(), window->size().grownBy(margins));
   OpeningRoom room = RoomAmongFloatingWindows(window, screen->availableGeometry(), CommandBarsOf(window, owner));
-  // Restored from minimised, it goes back where the user left it, whatever came up meanwhile,
-  // unless that hides its title bar: a click brings it over the others.
-  if (!amongOthers) room.Others.clear();
-  const QRect placed = PlaceInRoom(room, frame.topLeft(), frame.size(), SmallestFrame(window, margins), margins.top(),
-                                   KeptOnTop(window));
+  // Where the user left it, it goes back, whatever came up meanwhile, unless that hides its
+  // title bar: a click brings it over the others.
+  if (!amongOthers) {
+    auto meets = [](const QRect& r, const std::vector<QRect>& rects) {
+      return std::any_of(rects.begin(), rects.end(), [&](const QRect& o) { return r.intersects(o); });
+    };
+    if (room.Area.contains(frame) && !meets(frame, room.KeepClear) &&
+        !meets(TitleBarOf(frame, margins.top()), room.KeptOnTop))
+      return std::nullopt;
+    room.Others.clear();
+  }
+  // At the size it was left; smaller only where no place at that size leaves its title bar
+  // clear of the windows kept on top.
+  QRect placed = PlaceInRoom(room, frame.topLeft(), frame.size(), frame.size(), margins.top(), KeptOnTop(window));
+  if (Covered(TitleBarOf(placed, margins.top()), room.KeptOnTop) > 0 && !KeptOnTop(window))
+    placed = PlaceInRoom(room, frame.topLeft(), frame.size(), SmallestFrame(window, margins), margins.top(), false);
   if (placed == frame) return std::nullopt;
   return placed;
 }
@@ -192,20 +217,6 @@ bool IsFloatingWindow(const QWidget* w) {
     default:
       return false;
   }
-}
-
-long long AreaOf(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
-
-// How much of `rects` the rectangle covers, in pixels (a pixel under two of them counts twice).
-long long Covered(const QRect& r, const std::vector<QRect>& rects) {
-  long long sum = 0;
-  for (const QRect& o : rects) sum += AreaOf(r.intersected(o));
-  return sum;
-}
-
-// The title bar of a window whose border stands at `frame`.
-QRect TitleBarOf(const QRect& frame, int titleHeight) {
-  return QRect(frame.topLeft(), QSize(frame.width(), std::max(1, titleHeight)));
 }
 
 }  // namespace
@@ -323,14 +334,14 @@ QRect PlaceInRoom(const OpeningRoom& room, QPoint corner, QSize frame, QSize sma
 namespace {
 
 // Beside the owner (OpenBesideOwner), or inside it at its right side (OpenInsideOwnerAtRight).
-void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMargins known,
-                  const RightEdgeIn& rightEdge) {
+QRect PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMargins known,
+                   const RightEdgeIn& rightEdge) {
   if (!owner || owner == window || !owner->isVisible()) {
     OpenCentred(window);
-    return;
+    return QRect(window->pos(), window->size().grownBy(MarginsOf(window)));
   }
   const QScreen* screen = ScreenOf(owner);
-  if (!screen) return;
+  if (!screen) return window->frameGeometry();
   const QRect area = screen->availableGeometry();
   // The border the window manager will put around the window: as it stands once the window
   // has been shown; before that, the owner's, which that window manager made.
@@ -389,20 +400,21 @@ void PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMarg
   }
   // Among the program's other floating windows, it opens where it covers none of them, and
   // never under one kept on top by its title bar.
-  PlaceFrame(window,
-             PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, owner)), corner,
-                         window->size() + border, SmallestFrame(window, margins), margins.top(), KeptOnTop(window)),
-             margins, !known.isNull());
+  const QRect placed = PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, owner)), corner,
+                                   window->size() + border, SmallestFrame(window, margins), margins.top(),
+                                   KeptOnTop(window));
+  PlaceFrame(window, placed, margins, !known.isNull());
+  return placed;
 }
 
 }  // namespace
 
-void OpenBesideOwner(QWidget* window, const QWidget* owner, QMargins border) {
-  PlaceByOwner(window, owner, false, border, {});
+QRect OpenBesideOwner(QWidget* window, const QWidget* owner, QMargins border) {
+  return PlaceByOwner(window, owner, false, border, {});
 }
 
-void OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner, QMargins border, const RightEdgeIn& rightEdge) {
-  PlaceByOwner(window, owner, true, border, rightEdge);
+QRect OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner, QMargins border, const RightEdgeIn& rightEdge) {
+  return PlaceByOwner(window, owner, true, border, rightEdge);
 }
 
 }  // namespace qvr

@@ -43,7 +43,8 @@ void OpenCentred(QWidget* window);
 // over its title bar. Without an owner, in the middle of the screen (OpenCentred). Size
 // it first. `border` is the border the window manager drew around the window when the caller
 // knows it better than Qt yet does (null: as Qt tells it, or guessed from the owner's).
-void OpenBesideOwner(QWidget* window, const QWidget* owner, QMargins border = {});
+// Returns the rectangle its border is given.
+QRect OpenBesideOwner(QWidget* window, const QWidget* owner, QMargins border = {});
 
 // The x on the screen where the right edge of the border of a window laid inside `owner` at its
 // right side goes (a part of the owner the window must leave in sight lies right of it).
@@ -52,9 +53,10 @@ using RightEdgeIn = std::function<int(const QWidget* owner)>;
 // Places a window about to be shown inside its owner at the owner's right side (at the edge
 // `rightEdge` gives, else the owner's own), its top under the owner's menus and tool bars,
 // its height cut to the room there; whole on the screen, clear of the program's other floating
-// windows. Without an owner, in the middle of the screen. Size it first.
-void OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner, QMargins border = {},
-                            const RightEdgeIn& rightEdge = {});
+// windows. Without an owner, in the middle of the screen. Size it first. Returns the
+// rectangle its border is given.
+QRect OpenInsideOwnerAtRight(QWidget* window, const QWidget* owner, QMargins border = {},
+                             const RightEdgeIn& rightEdge = {});
 
 // What a floating window meets where it opens, each as it stands on the screen, border
 // included: the free area of the screen, the program's other floating windows that are up,

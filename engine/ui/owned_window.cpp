@@ -245,8 +245,10 @@ class OwnedWindowKeeper : public QObject {
             !window_->isMinimized())
           QTimer::singleShot(0, this, [this] {
             if (!window_->isVisible() || window_->isMinimized() || settling_) return;
-            if (const std::optional<QRect> to = WhereToBringBack(window_, OwnerFor(window_), false))
+            if (const std::optional<QRect> to = WhereToBringBack(window_, OwnerFor(window_), false)) {
               PlaceFrame(window_, *to, BorderAround(window_), window_->frameGeometry() != window_->geometry());
+              placedAt_ = *to;
+            }
           });
         break;
       case QEvent::Move:
@@ -326,12 +328,17 @@ class OwnedWindowKeeper : public QObject {
     if (!places_) return;
     const QWidget* owner = OwnerFor(window_);
     if (placed_) {
-      // Shown again, it comes back where the user left it, at the size left, as far as that
-      // leaves it in sight and clear of what came up meanwhile; moved, it is placed there
-      // again with its real border once framed, as at its first opening.
-      reopenedAt_ = WhereToBringBack(window_, owner, true);
+      // Shown again, it comes back where it was left, at the size left, as far as that leaves
+      // it in sight (its title bar clear of the windows kept on top); where the program had put
+      // it, also clear of the floating windows that came up meanwhile. A place the user gave it
+      // is kept as far as that lets it.
+      const bool userPlaced = window_->frameGeometry() != placedAt_;
+      reopenedAt_ = WhereToBringBack(window_, owner, !userPlaced);
       if (!reopenedAt_) return;
-      PlaceFrame(window_, *reopenedAt_, BorderAround(window_), false);
+      // Where a window manager frames it, it comes up where it was and is moved once framed:
+      // moved now, the window manager would take the place given for that of its inside.
+      if (!FramedByAWindowManager()) PlaceFrame(window_, *reopenedAt_, BorderAround(window_), false);
+      placedAt_ = *reopenedAt_;
     } else {
       owner_ = owner;
       Place();
@@ -349,12 +356,11 @@ class OwnedWindowKeeper : public QObject {
   void Place(QMargins border = {}) {
     if (reopenedAt_) {
       PlaceFrame(window_, *reopenedAt_, border, true);
+      placedAt_ = *reopenedAt_;
       return;
     }
-    if (place_ == OwnedPlace::InsideRight)
-      OpenInsideOwnerAtRight(window_, owner_, border, rightEdge_);
-    else
-      OpenBesideOwner(window_, owner_, border);
+    placedAt_ = place_ == OwnedPlace::InsideRight ? OpenInsideOwnerAtRight(window_, owner_, border, rightEdge_)
+                                                  : OpenBesideOwner(window_, owner_, border);
   }
 
   QWidget* window_;
@@ -363,6 +369,7 @@ class OwnedWindowKeeper : public QObject {
   const RightEdgeIn rightEdge_;
   bool placed_ = false;
   std::optional<QRect> reopenedAt_;  // where it was moved to as it was shown again
+  QRect placedAt_;  // where the program last put its border: elsewhere, the user moved it
   bool settling_ = false;  // placed before its frame came: placed again when it comes
   bool framedSince_ = false;  // the window manager has framed it since it was placed
   bool watching_ = false;
