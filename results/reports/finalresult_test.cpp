@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "results/reports/scorefile.h"
@@ -484,7 +485,8 @@ TEST_F(FinalFixture, ANewConfigurationStartsFromTheCurrentTemplateAndIsWrittenUn
   EXPECT_EQ(f.ProposedConfigurationPath(), (dir.path() / "exam1.gab").string());
   const auto written = ReadLines(dir.path() / "term1.gab");
   ASSERT_TRUE(written);
-  EXPECT_EQ((*written)[1], "exam," + source + ",100,,,");
+  // Read as the configuration reader reads it (a source holding blanks is quoted).
+  EXPECT_EQ(SplitCommaText((*written)[1]), (std::vector<std::string>{"exam", source, "100", "", "", ""}));
 
   f.AddSource(Has("quiz", {"001;Ann;90"}) + ".has");
   FinalResultState reread(&host);
