@@ -38,6 +38,8 @@ class HeadlessDataHost : public DataWindowHost {
       : state_(state), engine_(engine), optionsUi_(*this) {}
   void ShowMessage(const std::string& text) override;
   void ResultNotMade(const std::string& text) override;
+  // Said, not counted: scores judged without a key are the scores the formula gives.
+  void NoAnswerKey(const std::string& text) override { ShowMessage(text); }
   // Reads the options file of the folder of path, when the Data window opens a project with
   // its options. One that is there but cannot be read is a result not made: the results
   // would be made with other settings than the user set.

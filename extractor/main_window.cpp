@@ -234,6 +234,8 @@ class MainWindowDataHost : public DataWindowHost {
   bool SheetListEmpty() const override { return w_.State().Catalogue.SheetLines.empty(); }
   void SetResultCommandsOn(bool on) override { w_.SetResultCommandsOn(on); }
   std::string TemplateKeyId() const override { return engine_.Model.TemplateIdKey; }
+  // The options window's "Message No Key": a box at every scoring that finds no key.
+  bool MessageNoKey() const override { return engine_.Options.MessageNoKey; }
   ExtractorOptions* Options() override { return &engine_.Options; }
   std::vector<std::string> SheetList() const override { return w_.State().Catalogue.SheetLines; }
   void ShowSheet(int index) override { w_.SelectSheet(index); }

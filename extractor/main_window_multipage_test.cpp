@@ -209,6 +209,12 @@ TEST_F(DrawnSetTest, HeadlessExtractionGivesEachPageItsOwnCatalogue) {
   const testing::QvrXRun r = testing::RunQvrX({QString::fromStdString(Page(1).string()), "xc"});
   ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
   for (int p = 1; p <= 3; ++p) EXPECT_EQ(IdsOf(p), (Lines{"1001", "2002"})) << "page " << p;
+  // The set has no answer key: the page is scored without one, and the run says so once.
+  const std::string noKey = "No answer key was found for quiz[1].qvr: no key sheet (ID \"000\") was read, and there "
+                            "is no typed key " + (Batch(1) / "Answer.txt").string() + "; every sheet was scored "
+                            "without a key.\n";
+  EXPECT_NE(r.StdErr.find(noKey), std::string::npos) << r.StdErr;
+  EXPECT_EQ(r.StdErr.find(noKey), r.StdErr.rfind(noKey)) << r.StdErr;
   EXPECT_EQ(PageEntryTexts(PageEntries(Page(1))), (Lines{"0=0", "1=2", "2=2", "3=2"}));
   // A second headless run starts over: what a page held before is gone.
   ASSERT_TRUE(Put(Batch(3) / "unik" / "stale.kat", "x\r\n"));

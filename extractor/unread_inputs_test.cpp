@@ -1,5 +1,5 @@
 // An input that is there but cannot be read changes no result: the key sheet of a scored
-// batch, its typed answer key, the options files of the template's folder and of the program
+// batch (and one that is missing is said), its typed answer key, the options files of the template's folder and of the program
 // folder, the weight file of a questionnaire and the handwriting rule list, met as a user
 // meets them, headless ("qvrX exam.qvr xc") and through Extract (and, for the rule list,
 // Extract Parallel; for the typed key, Open Data File) in the window. Each is named with why it cannot be read; the score list, the key list and the
@@ -349,6 +349,61 @@ TEST_F(KeySheet, ExtractInTheWindowMakesNoScoresWithoutTheKey) {
   EXPECT_EQ(again.messages[0], kKeySheetNotRead);
 }
 
+// A batch whose key sheet is missing, or is an empty file (skipped as a scan still being
+// written), and that has no typed key: "qvrX exam.qvr xc" still gives every candidate the
+// score that the formula gives without a key (0.00) and ends with 0, as a missing key is no
+// error, but now says once on standard error that no answer key was found (it said nothing of
+// the key). Extract in the window says it in the Data window's status line, without a box,
+// and a box says it too once "Message No Key" is ticked in the Options window (the box never
+// came, ticked or not).
+TEST_F(KeySheet, NoKeyFoundIsSaidWhereTheUserLooks) {
+  const std::string noKey = "No answer key was found for exam.qvr: no key sheet (ID \"00000\") was read, and there "
+                            "is no typed key " + (dir.path() / "exam" / "Answer.txt").string() +
+                            "; every sheet was scored without a key.";
+  auto expectZeros = [&] {
+    const auto lines = ReadLines(has).value_or(std::vector<std::string>{});
+    ASSERT_EQ(lines.size(), 3u) << Bytes(has);
+    for (const std::string& line : lines) EXPECT_NE(line.find(";0.00;"), std::string::npos) << line;
+  };
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "the key sheet is an empty file" : "there is no key sheet");
+    fs::remove(key);
+    if (empty) {
+      ASSERT_TRUE(WriteFileAtomic(key, ""));
+    }
+    const testing::QvrXRun run = ExtractHeadless(tpl);
+    EXPECT_EQ(run.ExitCode, 0) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, noKey), 1u) << run.StdErr;
+    EXPECT_EQ(Occurrences(run.StdErr, "1 empty image file was skipped"), empty ? 1u : 0u) << run.StdErr;
+    expectZeros();
+  }
+
+  fs::remove(key);
+  Window window(tpl);
+  window.Extract();
+  EXPECT_TRUE(window.messages.empty()) << Joined(window.messages);
+  expectZeros();
+  window.ClickTab(1);
+  const QLabel* status = window.results.EnsureDataWindow()->StatusLine;
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(status->text().toStdString(), noKey);
+
+  QAction* processor = nullptr;
+  for (QAction* a : window.w->findChildren<QAction*>())
+    if (a->text() == "Processor") processor = a;
+  ASSERT_NE(processor, nullptr);
+  processor->trigger();
+  auto* noKeyBox = window.w->findChild<QCheckBox*>("MessageNoKey1");
+  ASSERT_NE(noKeyBox, nullptr);
+  ASSERT_FALSE(noKeyBox->isChecked());
+  noKeyBox->click();
+  window.Extract();
+  ASSERT_FALSE(window.messages.empty());
+  EXPECT_EQ(window.messages[0], "Page Key for code 00000  Not Found");
+  EXPECT_EQ(status->text().toStdString(), noKey);
+  noKeyBox->click();
+}
+
 // ---------------------------------------------------------------------------------------
 // The typed answer key
 
@@ -453,6 +508,19 @@ TEST_F(TypedKey, ExtractAndOpenDataFileMakeNoScoresWithoutIt) {
   EXPECT_EQ(window.results.State().CurrentTemplatePath, tpl.string());
   EXPECT_EQ(Bytes(has), scores);
   EXPECT_EQ(Bytes(keys), keyList);
+
+  // The Data window's status line says why its key row and score column are empty, and
+  // "Save HAS" writes nothing and says so, why, and that the list on disk, which Final and
+  // Multi Rank read, holds the scores of the run before (it said nothing).
+  DataWindow* data = window.results.EnsureDataWindow();
+  EXPECT_TRUE(data->StatusLine->isVisible());
+  EXPECT_EQ(data->StatusLine->text().toStdString(), window.messages[0]);
+  data->SaveScoresItem->trigger();
+  ASSERT_EQ(window.messages.size(), 2u) << Joined(window.messages);
+  ExpectNamedOnce(window.messages[1], "it is a folder");
+  EXPECT_NE(window.messages[1].find(has.string() + " still holds the scores of the run before"), std::string::npos)
+      << window.messages[1];
+  EXPECT_EQ(Bytes(has), scores);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -97,6 +97,7 @@ void DesignerState::CloseDesign() {
   PendingType = -1;
   PendingSubtype = 0;
   DesignOpen = false;
+  if (DesignReplaced) DesignReplaced();
   NotifySelectionChanged();
 }
 
@@ -136,6 +137,7 @@ bool DesignerState::OpenDesign(const fs::path& path, std::string* error) {
   ApplyZoomState();
   AddToHistory();
   Log.UndoEnabled = true;
+  if (DesignReplaced) DesignReplaced();
   NotifySelectionChanged();
   TakeSnapshot("open");
   return true;

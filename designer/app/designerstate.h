@@ -137,7 +137,9 @@ struct DesignerState {
   PropertiesHooks Properties;
   // Redraws object i on the canvas (set by the window; empty without a display).
   std::function<void(int)> RepaintObject;
-  // Rebuilds the canvas after the whole design was replaced (undo, redo).
+  // The whole design was replaced: another opened, closed, a new one started, or an undo or
+  // redo step rebuilt it. The canvas is rebuilt, and the windows that edit one design (the
+  // Extras editor) close with the design they edit.
   std::function<void()> DesignReplaced;
 
   int CurrentLayer = 0;

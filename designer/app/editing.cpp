@@ -542,6 +542,7 @@ void DesignerState::NewDesign(bool fromToolButton) {
   DesignOpen = true;
   Design.StorePageSizeExtras();
   ZoomToActualSize();
+  if (DesignReplaced) DesignReplaced();
   NotifySelectionChanged();
   TakeSnapshot(fromToolButton ? "new*" : "new");
 }

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -1695,6 +1696,86 @@ TEST(WindowInput, TheViewStaysWhenThePropertiesPanelComesAndGoes) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->width() == wide; }, 2000)) << canvas->width();
   EXPECT_EQ(d.f.State.View.WorldWindow.top, before.top);
   EXPECT_EQ(d.f.State.View.WorldWindow.left, before.left);
+}
+
+// The Extras editor edits the design in view and closes with it: opened over one design, it
+// goes when another design is opened (from File > Open or the recent list), the design is
+// closed, or another is started (New, New From Template). It stayed up with the rows of the
+// design it was opened over, and its "Close" then compared the next design's rows with those
+// and marked that unchanged design "Modified", so that closing it asked "Save it?" for
+// nothing. Opened again, it shows the rows of the design in view, and closing it unchanged
+// marks nothing.
+TEST(WindowInput, TheExtrasEditorClosesWithItsDesign) {
+  Designer d("extras_follow");
+  const SettingsWindowParts parts = InstallSettingsWindows(d.f);
+  ExtrasEditorWindow* extras = parts.Extras;
+  const fs::path first = d.dir / "first.qvr", second = d.dir / "second.qvr";
+  fs::copy_file(fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr", first);
+  std::string text = *ReadFileBytes(first);
+  text.replace(text.find("vmrreverse="), 0, "vmr1=64,26,50\r\n");
+  ASSERT_TRUE(WriteFileAtomic(second, text));
+  std::vector<std::string> asked;
+  d.f.AskQuestion = [&](const std::string& q, bool) {
+    asked.push_back(q);
+    return Reply::No;
+  };
+  auto openExtras = [&] {
+    ClickMenu(d.f, {"&Setting", "Options ..."});
+    QTest::mouseClick(parts.Options->ExtrasButton, Qt::LeftButton);
+    EXPECT_TRUE(extras->isVisible());
+  };
+  auto keys = [&] {
+    std::vector<std::string> shown;
+    for (int r = 0; r < extras->RowsGrid->rowCount(); ++r)
+      if (QTableWidgetItem* item = extras->RowsGrid->item(r, 0)) shown.push_back(item->text().toStdString());
+    return shown;
+  };
+  auto openDesign = [&](const fs::path& design) {
+    d.f.ChooseOpenFile = [design](const std::string&, const std::string&) { return design.string(); };
+    ClickMenu(d.f, {"&File", "&Open"});
+    ASSERT_EQ(d.f.State.Design.CurrentDesignPath, design.string());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> take;
+  } roads[] = {
+      {"File > Open", [&] { openDesign(second); }},
+      {"the recent list", [&] {
+         const int i = d.f.RecentChoice->findText(QString::fromStdString(second.string()));
+         ASSERT_GE(i, 0);
+         d.f.RecentChoice->setCurrentIndex(i);
+         emit d.f.RecentChoice->activated(i);
+         ASSERT_EQ(d.f.State.Design.CurrentDesignPath, second.string());
+       }},
+      {"File > Close", [&] { ClickMenu(d.f, {"&File", "&Close"}); }},
+      {"File > New", [&] { ClickMenu(d.f, {"&File", "&New"}); }},
+      {"New From Template", [&] { NewFromFirstTemplate(d); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    openDesign(first);
+    openExtras();
+    const std::vector<std::string> before = keys();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(std::count(before.begin(), before.end(), "vmr1"), 0);
+    road.take();
+    QApplication::processEvents();
+    EXPECT_FALSE(extras->isVisible());
+    // The user closes what is still up.
+    if (extras->isVisible()) QTest::mouseClick(extras->CloseButton, Qt::LeftButton);
+    EXPECT_FALSE(d.f.State.Design.Modified);
+    asked.clear();
+    if (d.f.State.DesignOpen) {
+      // Opened again it edits the design in view; unchanged, it marks nothing.
+      openExtras();
+      const std::vector<std::string> shown = keys();
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), "vmr1"), d.f.State.Design.Extras.HasRow("vmr1") ? 1 : 0);
+      QTest::mouseClick(extras->CloseButton, Qt::LeftButton);
+      EXPECT_FALSE(d.f.State.Design.Modified);
+      ClickMenu(d.f, {"&File", "&Close"});
+    }
+    EXPECT_TRUE(asked.empty()) << asked.front();
+  }
 }
 
 // One wheel step on the canvas, down or up, with the modifiers held.

@@ -93,7 +93,10 @@ SettingsWindowParts InstallSettingsWindows(DesignerWindow& form) {
     return true;
   };
 
-  // A design replaced by undo or redo: the editor closes, the Options show its settings.
+  // A design replaced (opened, closed, new, undo or redo): the Extras editor closes with the
+  // design it edited (its edits are in that design, asked about before it went), so that no
+  // "Close" compares the next design's rows with the rows it opened with and marks that design
+  // changed; the Options show the settings of the design in view.
   QPointer<SheetOptionsWindow> optionsAlive(options);
   QPointer<ExtrasEditorWindow> extrasAlive(extras);
   auto replaced = st.DesignReplaced;

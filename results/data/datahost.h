@@ -23,6 +23,11 @@ class DataWindowHost {
   // A message box for the user; a batch run that closes by itself also counts it in its exit
   // status.
   virtual void ResultNotMade(const std::string& text) { ShowMessage(text); }
+  // A scoring found no answer key (no key sheet read, no typed key) and judged every sheet
+  // without one: no error, the scores stand as the formula gives them. Told once for a
+  // catalogue as written; the window shows it in the Data window's status line, a batch run
+  // without a window says it on standard error.
+  virtual void NoAnswerKey(const std::string& /*text*/) {}
   // A line in the status bar (where a page was written that no program opened).
   virtual void ShowStatus(const std::string& /*text*/) {}
   // Whether the signed-in user holds a right ("Print", ...). Runs without the main window

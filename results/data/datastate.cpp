@@ -257,6 +257,7 @@ void DataWindowState::RescoreProject(const std::string& path) {
   SectionConversionFailed = false;
   KeyNotRead.clear();
   WeightsNotRead.clear();
+  NoAnswerKey.clear();
   if (ExtractorOptions* options = host_->Options()) Options = ScoringOptionsOf(*options);
   if (conversionFor_ != path) {
     // A project scored without being opened here (a batch run) still scores through its

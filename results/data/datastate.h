@@ -138,9 +138,20 @@ class DataWindowState {
   void DivisorChanged();
   void ScoringToggled();
   void AntiMinusToggled();
-  // Writes <template>.has; false (and the user told, naming the file and saying that an
-  // older list holds the scores of the run before) when the file cannot be written.
+  // Writes <template>.has ("Save HAS"); false, the user told, when it cannot be written
+  // (naming the file and saying that an older list holds the scores of the run before) or
+  // when the scores on show make none (ScoreListRefusal).
   bool WriteHasFile();
+  // Why the scores on show make no score list, saying that none was written, or empty when
+  // they make one: no catalogue read, its answer key or weights not read, its section scores
+  // not converted. A list on disk from before is named: it still holds the scores of the run
+  // before, which the final result and the ranks would read as these.
+  std::string ScoreListRefusal() const;
+  // True when the last writing of the score list wrote it.
+  bool ScoreListWritten = false;
+  // What the Data window's status line says of the scores on show: why none were made (the
+  // answer key or weights not read), or that no answer key was found; empty otherwise.
+  std::string ScoringNote() const;
   // Writes TrueFalse.txt from the report grids; false when the file cannot be written.
   bool SaveResultEvaluation();
   std::filesystem::path TrueFalsePath() const;
@@ -267,6 +278,10 @@ class DataWindowState {
   // The same when the weight file of a weight-sum project is there but could not be read:
   // no Total is made and the score list made before stays.
   std::string WeightsNotRead;
+  // Said when the last scoring found no answer key at all (no key sheet read, no typed key)
+  // and judged every sheet without one, or empty: the scores stand as the formula gives them
+  // (no error), but who reads them must know that they rest on no key.
+  std::string NoAnswerKey;
 
   // The sorter of this window's grids: its marker shows on the grid sorted last and its
   // direction flips at every sort by column, whichever grid that is.
@@ -280,8 +295,9 @@ class DataWindowState {
   bool ComputeScore(int right, int wrong, int extra, std::string& cell, std::string& error);
   // Tells a result not made (text) once for a catalogue as written: a batch's compile and its
   // end each score it, and so does every turn to the Data window. told holds what was told
-  // last and of which catalogue.
-  void TellOncePerCatalogue(const std::string& text, std::pair<std::string, std::string>& told);
+  // last and of which catalogue; say is how the host is told. True when it was told now.
+  bool TellOncePerCatalogue(const std::string& text, std::pair<std::string, std::string>& told,
+                            void (DataWindowHost::*say)(const std::string&) = &DataWindowHost::ResultNotMade);
   // WriteHasFile, telling a list that cannot be written once per catalogue when told is given
   // (what was told last), every time otherwise.
   bool WriteScoreList(std::pair<std::string, std::string>* told);
@@ -301,7 +317,7 @@ class DataWindowState {
   std::string conversionFor_;     // template whose conversion table ConversionList holds
   // The key or weights not read as last told and the catalogue each was told of
   // (CatalogueStamp).
-  std::pair<std::string, std::string> keyNotReadTold_, weightsNotReadTold_;
+  std::pair<std::string, std::string> keyNotReadTold_, weightsNotReadTold_, noAnswerKeyTold_;
   // The same for a score list that the scoring of a catalogue could not write.
   std::pair<std::string, std::string> hasNotWrittenTold_;
   // What the raw grid was last filled from, and the grid as it was left: the same catalogue

@@ -17,11 +17,15 @@ namespace fs = std::filesystem;
 class RecordingHost : public DataWindowHost {
  public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void NoAnswerKey(const std::string& text) override { noAnswerKey.push_back(text); }
   bool MessageNoKey() const override { return messageNoKey; }
   bool SheetListEmpty() const override { return sheetListEmpty; }
   void SetResultCommandsOn(bool on) override { resultCommandsOn = on; }
   void SetSecondaryIdItemEnabled(bool enabled) override { secondaryIdEnabled = enabled; }
   std::vector<std::string> messages;
+  std::vector<std::string> statuses;     // the status bar's texts
+  std::vector<std::string> noAnswerKey;  // each scoring's word that it found no key
   bool messageNoKey = false;
   bool sheetListEmpty = false;
   bool resultCommandsOn = true;

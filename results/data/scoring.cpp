@@ -178,8 +178,22 @@ void DataWindowState::CollectKeys() {
     host_->ResultNotMade(why);
   }
 
-  if (Keys.KeyCount == 0 && KeyNotRead.empty() && host_->MessageNoKey())
-    host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
+  if (Keys.KeyCount == 0 && KeyNotRead.empty()) {
+    // Every sheet is judged without a key and scores as if nothing were right: said where the
+    // user looks whether or not the box below is asked for, once for a catalogue as written.
+    const fs::path typed = ResolvePathNoCase(BatchFolderOf(scoringPath_) / "Answer.txt");
+    NoAnswerKey = "No answer key was found for " + fs::path(scoringPath_).filename().string() +
+                  ": no key sheet (ID \"" + KeyIdValue + "\") was read, and " +
+                  (AnswerFileExists(scoringPath_) ? "the typed key " + typed.string() + " holds none"
+                                                  : "there is no typed key " + typed.string()) +
+                  "; every sheet was scored without a key.";
+    // The box of "Message NoKey" with it: a batch scores its catalogue twice and an opening
+    // too, and one box is enough to be told.
+    if (TellOncePerCatalogue(NoAnswerKey, noAnswerKeyTold_, &DataWindowHost::NoAnswerKey) && host_->MessageNoKey())
+      host_->ShowMessage("Page Key for code " + host_->TemplateKeyId() + "  Not Found");
+  } else {
+    noAnswerKeyTold_ = {};
+  }
 
   const int n = ReadItemLimit(scoringPath_);
   BuildResultGrids(2, n, static_cast<int>(CatalogueLines.size()) + 2);
@@ -199,10 +213,13 @@ void DataWindowState::CollectKeys() {
   }
 }
 
-void DataWindowState::TellOncePerCatalogue(const std::string& text, std::pair<std::string, std::string>& told) {
-  const std::pair<std::string, std::string> now{text, CatalogueStamp(scoringPath_)};
-  if (now != told) host_->ResultNotMade(text);
-  told = now;
+bool DataWindowState::TellOncePerCatalogue(const std::string& text, std::pair<std::string, std::string>& told,
+                                           void (DataWindowHost::*say)(const std::string&)) {
+  std::pair<std::string, std::string> now{text, CatalogueStamp(scoringPath_)};
+  if (now == told) return false;
+  (host_->*say)(text);
+  told = std::move(now);
+  return true;
 }
 
 std::string DataWindowState::CatalogueStamp(const std::string& templatePath) {
@@ -564,14 +581,48 @@ void DataWindowState::AntiMinusToggled() {
 // ---------------------------------------------------------------------------------------
 // Score files
 
-bool DataWindowState::WriteHasFile() { return WriteScoreList(nullptr); }
+bool DataWindowState::WriteHasFile() {
+  // Asked for by the user ("Save HAS"): a list not written is said, or the older list on disk
+  // would pass for the scores on show.
+  if (const std::string refusal = ScoreListRefusal(); !refusal.empty()) {
+    ScoreListWritten = false;
+    host_->ResultNotMade(refusal);
+    return false;
+  }
+  return WriteScoreList(nullptr);
+}
 
-bool DataWindowState::WriteScoreList(std::pair<std::string, std::string>* told) {
+std::string DataWindowState::ScoreListRefusal() const {
+  if (DataFilePath.empty()) return "No score list was written: no project is open.";
   // A project whose catalogue could not be read has no scores: an old list stays as it is.
   // Nor has one whose answer key or weights could not be read: its scores were not made.
-  if (!CatalogueLoaded || DataFilePath.empty() || SectionConversionFailed || !KeyNotRead.empty() ||
-      !WeightsNotRead.empty())
-    return false;
+  std::string why;
+  if (!CatalogueLoaded)
+    why = "No score list was written: no catalogue of " + DataFilePath + " was read.";
+  else if (!KeyNotRead.empty())
+    why = KeyNotRead;
+  else if (!WeightsNotRead.empty())
+    why = WeightsNotRead;
+  else if (SectionConversionFailed)
+    why = "No score list was written: the section scores could not be converted (" + LastScoreError + ").";
+  else
+    return {};
+  const fs::path path = HasFilePath();
+  if (IsPlainFile(path))
+    why += " " + path.string() + " still holds the scores of the run before, which may not match the sheets read now.";
+  return why;
+}
+
+std::string DataWindowState::ScoringNote() const {
+  if (!KeyNotRead.empty()) return KeyNotRead;
+  if (!WeightsNotRead.empty()) return WeightsNotRead;
+  return NoAnswerKey;
+}
+
+bool DataWindowState::WriteScoreList(std::pair<std::string, std::string>* told) {
+  ScoreListWritten = false;
+  // Said where it was found (the key or weights not read, the conversion stopped).
+  if (!ScoreListRefusal().empty()) return false;
   std::vector<std::string> lines;
   int n = 0;
   // Converted section scores end in their "Score" column; column 2 would be a section's.
@@ -598,6 +649,7 @@ bool DataWindowState::WriteScoreList(std::pair<std::string, std::string>* told) 
       host_->ResultNotMade(text);
     return false;
   }
+  ScoreListWritten = true;
   return true;
 }
 

@@ -232,6 +232,10 @@ TEST_F(FiveItemProject, AnswerFileReplacesKeySheets) {
   EXPECT_EQ(data.ScoreGrid.Row(3), (std::vector<std::string>{"4", "1", "80.00", "0"}));
 }
 
+// Without any key the sheets keep the scores the formula gives, and the scoring says, once
+// for the catalogue however often it scores it, that it found no key (it said so only in the
+// box of "Message NoKey"). Once a key is there it says nothing, and a key lost again is said
+// again.
 TEST_F(FiveItemProject, NoKeyAtAll) {
   host.messageNoKey = true;
   p.WriteCatalogue({{"0001", "X", "AB DE"}});
@@ -241,6 +245,30 @@ TEST_F(FiveItemProject, NoKeyAtAll) {
   EXPECT_EQ(host.messages[0], "Page Key for code 000  Not Found");
   EXPECT_EQ(data.ScoreGrid.Row(2), (std::vector<std::string>{"0", "0", "0.00", "1"}));
   EXPECT_EQ(data.AnswerGrid.Row(2), (std::vector<std::string>{"a", "b", " ", "d", "e"}));
+  EXPECT_EQ(ReadAll(p.dir / "exam.has"), "1;0001;X;0.00;\r\n");
+  const std::string noKey = "No answer key was found for exam.qvr: no key sheet (ID \"000\") was read, and there is "
+                            "no typed key " + (p.batch / "Answer.txt").string() + "; every sheet was scored without a key.";
+  EXPECT_EQ(host.noAnswerKey, std::vector<std::string>{noKey});
+  EXPECT_EQ(data.ScoringNote(), noKey);
+  data.ReloadData(p.templatePath);
+  EXPECT_EQ(host.noAnswerKey.size(), 1u);
+
+  // A typed key without a code is no key either.
+  WriteText(p.batch / "Answer.txt", "[Answer]\r\ncodes=\r\n");
+  Open();
+  ASSERT_EQ(host.noAnswerKey.size(), 2u);
+  EXPECT_EQ(host.noAnswerKey[1], "No answer key was found for exam.qvr: no key sheet (ID \"000\") was read, and the "
+                                 "typed key " + (p.batch / "Answer.txt").string() + " holds none; every sheet was scored "
+                                 "without a key.");
+
+  std::filesystem::remove(p.batch / "Answer.txt");
+  p.WriteCatalogue({{"000", "", "ABCDE"}, {"0001", "X", "AB DE"}});
+  Open();
+  EXPECT_EQ(data.ScoringNote(), "");
+  EXPECT_EQ(host.noAnswerKey.size(), 2u);
+  p.WriteCatalogue({{"0001", "X", "AB DE"}});
+  Open();
+  EXPECT_EQ(host.noAnswerKey.size(), 3u);
 }
 
 TEST_F(FiveItemProject, MissingCatalogueClearsTheGridsAndWritesNoScoreList) {

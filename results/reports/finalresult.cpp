@@ -95,8 +95,9 @@ bool ScoreProjectApart(const std::string& templatePath, FinalResultHost& message
   // A scoring of its own, so the project the user has open stays open.
   ForwardingDataHost host(messages, options);
   DataWindowState scratch(&host);
+  // The opening writes the score list, or says why it did not.
   scratch.OpenProcessedData(templatePath, false, false);
-  return scratch.WriteHasFile();
+  return scratch.ScoreListWritten;
 }
 
 bool FinalResultHost::ScoreSourceProject(const std::string& templatePath) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/core/commatext.h"
 #include "engine/core/files.h"
 #include "engine/core/tokens.h"
 #include "results/reports/scorefile.h"
@@ -474,14 +475,18 @@ TEST_F(FinalFixture, ANewConfigurationStartsFromTheCurrentTemplateAndIsWrittenUn
   EXPECT_EQ(f.FinalConfigPath, (dir.path() / "term1.gab").string());
   ASSERT_EQ(f.Components.RowCount(), 2);
   EXPECT_EQ(f.Components.Cell(0, 1), "exam");
-  EXPECT_EQ(f.Components.Cell(1, 1), src);
+  // The source names the project's score file, taken from the program folder when it lies
+  // there (the folders of a test may lie inside it).
+  const std::string source = f.Components.Cell(1, 1);
+  EXPECT_EQ(ExpandSourcePath(source), src);
   EXPECT_EQ(f.Components.Cell(2, 1), "100");
   EXPECT_EQ(Cell("001", " Final"), "70.00");
   EXPECT_EQ(RowOf("009"), -1);
   EXPECT_EQ(f.ProposedConfigurationPath(), (dir.path() / "exam1.gab").string());
   const auto written = ReadLines(dir.path() / "term1.gab");
   ASSERT_TRUE(written);
-  EXPECT_EQ((*written)[1], "exam," + src + ",100,,,");
+  // Read as the configuration reader reads it (a source holding blanks is quoted).
+  EXPECT_EQ(SplitCommaText((*written)[1]), (std::vector<std::string>{"exam", source, "100", "", "", ""}));
 
   f.AddSource(Has("quiz", {"001;Ann;90"}) + ".has");
   FinalResultState reread(&host);

@@ -112,6 +112,9 @@ void DataWindow::Refresh() {
   ByCodeBox->setChecked(state_.ByCodeChecked);
   ByCodeBox->setText(QString::fromStdString(state_.ByCodeCaption));
   ScoreTitleLabel->setText(QString::fromStdString(state_.ScoreTitle));
+  const QString note = CatalogueText(state_.ScoringNote());
+  StatusLine->setText(note);
+  StatusLine->setVisible(!note.isEmpty());
   LimitButton->setText(QString::fromStdString(state_.LimitButtonCaption));
   LimitButton->setEnabled(state_.LimitEnabled);
   AnswerKeyItem->setEnabled(state_.AnswerKeyEnabled);

@@ -98,6 +98,7 @@ class DataWindow : public QWidget {
   QToolBar* DataViewBar = nullptr;
   QAction* OpenDataItem = nullptr;
   QAction* SaveScoresItem = nullptr;
+  QLabel* StatusLine = nullptr;  // what the scores on show rest on (DataWindowState::ScoringNote)
   QPushButton* LimitButton = nullptr;
   QAction* AnswerKeyItem = nullptr;  // "Answer Key"
   QWidget* DataViewPanel = nullptr;

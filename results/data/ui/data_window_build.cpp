@@ -66,6 +66,17 @@ void DataWindow::BuildWidgets() {
   PageTabs->setObjectName("pcolah");
   PageTabs->setTabPosition(QTabWidget::South);
   outer->addWidget(PageTabs);
+  // The window's status line, under its pages: what the scores on show rest on when the user
+  // must know it (no answer key found, the key or the weights not read), shown while it has
+  // something to say. Message boxes go; the key row and the score column stay in sight
+  // without a word of their own.
+  StatusLine = new QLabel;
+  StatusLine->setObjectName("DataStatus");
+  StatusLine->setWordWrap(true);
+  StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StatusLine->setContentsMargins(4, 2, 4, 2);
+  StatusLine->hide();
+  outer->addWidget(StatusLine);
 
   // ---- "Data View"
   DataViewPage = new QWidget;
@@ -196,7 +207,10 @@ void DataWindow::BuildWidgets() {
   PaintRawMarks();
 
   connect(OpenDataItem, &QAction::triggered, this, [this] { OpenDataFile(); });
-  connect(SaveScoresItem, &QAction::triggered, this, [this] { state_.WriteHasFile(); });
+  // "Save HAS" says what it did: where the list went, or (WriteHasFile) why none was written.
+  connect(SaveScoresItem, &QAction::triggered, this, [this] {
+    if (state_.WriteHasFile()) state_.Host().ShowStatus("Written: " + state_.HasFilePath().string());
+  });
   connect(LimitButton, &QPushButton::clicked, this, [this] {
     if (EditItemLimit) EditItemLimit();
     Refresh();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -671,6 +673,107 @@ TEST(DataWindow, AnotherProjectOpenedShowsNothingOfTheOneBefore) {
   const GridView* groups = window->GroupGrid;
   for (int r = 0; r < groups->rowCount(); ++r)
     for (int c = 0; c < groups->columnCount(); ++c) EXPECT_FALSE(groups->item(r, c)->text().startsWith("111"));
+}
+
+// "Save HAS" says what it did: where the score list went, or that none was written and why,
+// naming the list of the run before that still holds other scores (it said nothing, and that
+// list, which the final result and the ranks read, passed for the scores on show). The
+// window's status line, under its pages, says what the scores on show rest on: an answer key
+// or weights that could not be read (said only in the tips of the empty score cells), or that
+// no answer key was found (said only in the box of "Message NoKey", when that was ticked); it
+// goes once there is nothing to say.
+TEST(DataWindow, SaveHasAndTheStatusLineSayWhatTheScoresRestOn) {
+  App();
+  testing::ProjectFixture p;
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+  p.WriteHeader({"ID", "IDNAME", "J1"});
+  const std::vector<std::vector<std::string>> keyed{{"000", "", "ABCD"}, {"0001", "X", "ABCA"}};
+  p.WriteCatalogue(keyed);
+  testing::RecordingHost host;
+  ResultsSide side(&host);
+  DataWindow* window = side.EnsureDataWindow();
+  HiddenAtEnd hidden{window};
+  window->resize(900, 600);
+  window->show();
+  const std::filesystem::path has = p.dir / "exam.has", typed = p.batch / "Answer.txt";
+  const std::string scored = "1;0001;X;75.00;\r\n";
+  auto open = [&] {
+    host.messages.clear();
+    testsupport::WhenFileDialog(p.templatePath);
+    window->OpenDataItem->trigger();
+  };
+  auto saveHas = [&] {
+    host.messages.clear();
+    host.statuses.clear();
+    window->SaveScoresItem->trigger();
+  };
+  auto status = [&] { return window->StatusLine->isVisible() ? window->StatusLine->text().toStdString() : "(none)"; };
+  const std::string stillHolds =
+      " " + has.string() + " still holds the scores of the run before, which may not match the sheets read now.";
+
+  open();
+  ASSERT_EQ(testing::ReadAll(has), scored);
+  EXPECT_EQ(status(), "(none)");
+  saveHas();
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  EXPECT_EQ(host.statuses, std::vector<std::string>{"Written: " + has.string()});
+
+  struct Road {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Road unread[] = {
+      {"the typed key is a folder", [&] { std::filesystem::create_directories(typed); }},
+      {"the weight file of a questionnaire is a folder",
+       [&] {
+         std::filesystem::remove_all(typed);
+         p.WriteTemplate("pagetype=0\r\nIDKEY=000", {{"J1", 4}});
+         std::filesystem::create_directories(p.dir / "FileBobot");
+       }},
+  };
+  for (const Road& road : unread) {
+    SCOPED_TRACE(road.what);
+    road.make();
+    open();
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string notRead = host.messages[0];
+    EXPECT_NE(notRead.find("Cannot read"), std::string::npos) << notRead;
+    EXPECT_EQ(status(), notRead);
+    saveHas();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], notRead + stillHolds);
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_EQ(testing::ReadAll(has), scored);
+  }
+  std::filesystem::remove_all(p.dir / "FileBobot");
+  p.WriteTemplate("pagetype=1\r\nIDKEY=000", {{"J1", 4}});
+
+  // Neither a key sheet nor a typed key: every sheet is judged without a key, as the scoring
+  // says; the status line says why, with or without the box, which comes once for the
+  // catalogue (the opening scores it twice).
+  const std::string noKey = "No answer key was found for exam.qvr: no key sheet (ID \"000\") was read, and there is "
+                            "no typed key " + typed.string() + "; every sheet was scored without a key.";
+  for (const bool box : {false, true}) {
+    SCOPED_TRACE(box ? "Message NoKey ticked" : "Message NoKey not ticked");
+    host.messageNoKey = box;
+    p.WriteCatalogue({{"0001", "X", "ABCA"}});
+    open();
+    EXPECT_EQ(status(), noKey);
+    EXPECT_EQ(host.messages, box ? std::vector<std::string>{"Page Key for code 000  Not Found"}
+                                 : std::vector<std::string>{});
+    saveHas();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.statuses, std::vector<std::string>{"Written: " + has.string()});
+    EXPECT_EQ(testing::ReadAll(has), "1;0001;X;0.00;\r\n");
+  }
+
+  // The key sheet back: nothing to say.
+  host.messageNoKey = false;
+  p.WriteCatalogue(keyed);
+  open();
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(status(), "(none)");
+  EXPECT_EQ(testing::ReadAll(has), scored);
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ TEST(DataWindowEndToEnd, SampleSortedFilteredShownAsHtmlAndPrintedToPdf) {
   // The score list as the program keeps it: ID -> score.
   ASSERT_TRUE(window->SaveScoresItem->isEnabled());
   window->SaveScoresItem->trigger();
+  // The status bar names the list written.
+  EXPECT_EQ(host.statuses, std::vector<std::string>{"Written: " + (dir.path() / "exam.has").string()});
+  host.statuses.clear();
   std::map<std::string, std::string> hasScores;
   for (const std::string& line : Lines(testing::ReadAll(dir.path() / "exam.has"))) {
     std::vector<std::string> f;

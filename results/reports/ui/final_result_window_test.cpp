@@ -231,7 +231,7 @@ TEST(FinalWindow, ThresholdExcludeAndGradeNamesThroughTheWindow) {
   f.ComponentRow = 1;
   w->findChild<QToolButton*>("BrowseSource")->click();
   EXPECT_EQ(asked.back(), "Change Source File");
-  EXPECT_EQ(f.Components.Cell(kSourceFile, 1), (p.dir / "b").string());
+  EXPECT_EQ(ExpandSourcePath(f.Components.Cell(kSourceFile, 1)), (p.dir / "b").string());
   EXPECT_TRUE(fs::exists(p.dir / "tmp.gab"));
 }
 
