@@ -42,7 +42,6 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class QUrl;
 class QWidget;
 
 namespace qvr {
@@ -409,11 +408,11 @@ class MainWindow : public QMainWindow {
   RequestServer* Requests = nullptr;
   // Registers the sheet template type with the desktop (at the first activation).
   void RegisterSheetFileType();
-  // Help > "Content": the help's table of contents in the desktop's browser; a missing
-  // page is named in a message. False when nothing was opened.
+  // Help > "Content": the help's table of contents in the desktop's browser. A missing page
+  // is named in a message, and so is the page when no program of the desktop shows it (said
+  // when the desktop's opener ends saying so). False when nothing could be asked to open it.
   bool OpenHelpContents();
   std::filesystem::path HelpPath;
-  std::function<bool(const QUrl&)> HelpOpener;
 
   // ---- Tool-bar commands: scan, verify and export ----
   // The big button takes over the item of its menu unless the click came from a tool

@@ -4,15 +4,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 #include "engine/core/files.h"
+#include "engine/ui/desktop_opener.h"
 #include "extractor/main_window.h"
 #include "extractor/request_server.h"
 #include "extractor/shell_registration.h"
@@ -47,7 +47,6 @@ void MainWindow::BuildServiceControls() {
   if (!commandLine_.IsWorker) Requests->StartIfMarked();
 
   HelpPath = ShippedFile("help/qvrx.html");
-  HelpOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   QMenu* help = menuBar()->addMenu("&Help");
   HelpContentsItem = help->addAction("Content");
   HelpContentsItem->setObjectName("Content1");
@@ -80,13 +79,17 @@ bool MainWindow::OpenHelpContents() {
     ShowMessage(Q("The help page " + HelpPath.string() + " was not found"));
     return false;
   }
-  // Without a browser on the desktop nothing would show: the page is named instead, so
-  // it can be opened by hand.
-  if (HelpOpener && !HelpOpener(QUrl::fromLocalFile(Q(HelpPath.string())))) {
-    ShowMessage(Q("No program opened the help page " + HelpPath.string()));
-    return false;
-  }
-  return true;
+  // Opened as the result pages are: without a program on the desktop to show it nothing
+  // would show, and the desktop's opener says so only when it ends. The page is named then,
+  // so it can be opened by hand, as long as the window is there to say it.
+  const QPointer<MainWindow> window(this);
+  const QString notOpened = Q("No program opened the help page " + HelpPath.string());
+  const auto sayNotOpened = [window, notOpened] {
+    if (window) window->ShowMessage(notOpened);
+  };
+  if (OpenOnDesktop(HelpPath, sayNotOpened)) return true;
+  sayNotOpened();
+  return false;
 }
 
 }  // namespace qvr

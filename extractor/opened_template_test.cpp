@@ -49,6 +49,7 @@
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/desktop_opener_standin.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
@@ -499,17 +500,6 @@ TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
   }
 }
 
-// PATH set to one folder while a test runs, then set back: the programs the window starts are
-// then only those the test put there.
-class PathOf {
- public:
-  explicit PathOf(const fs::path& folder) : before_(qgetenv("PATH")) { qputenv("PATH", folder.string().c_str()); }
-  ~PathOf() { qputenv("PATH", before_); }
-
- private:
-  QByteArray before_;
-};
-
 // Export To HTML, and the Data window's HTML View, where no program of the desktop opens the
 // page: the desktop's opener is there but opens nothing (it ends with its failure, as xdg-open
 // does without a browser), or there is none. The page is written beside the template, and the
@@ -519,17 +509,11 @@ TEST_F(OpenedTemplate, AnHtmlPageNoProgramOpensIsSaidToBeWrittenThere) {
   Extract();
   const fs::path page = dir.path() / "print.html";
   const std::string said = page.string() + " was written, but no program of the desktop could open it.";
-  const fs::path withOpener = dir.path() / "opener", withoutOpener = dir.path() / "none";
-  fs::create_directories(withoutOpener);
-  fs::create_directories(withOpener);
-  ASSERT_TRUE(WriteFileAtomic(withOpener / "xdg-open",
-                              "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"));
-  fs::permissions(withOpener / "xdg-open", fs::perms::owner_all);
-  for (const fs::path& programs : {withOpener, withoutOpener}) {
-    SCOPED_TRACE(programs == withOpener ? "an opener that opens nothing" : "no opener");
+  for (const auto kind : {testing::DesktopOpener::OpensNothing, testing::DesktopOpener::None}) {
+    SCOPED_TRACE(kind == testing::DesktopOpener::OpensNothing ? "an opener that opens nothing" : "no opener");
     StartedWith x(tpl);
     x.results.OpenDocument = nullptr;  // the desktop's opener, as the program has it
-    const PathOf path(programs);
+    const testing::DesktopOpener opener(dir.path() / "opener", kind);
     auto expectSaid = [&](size_t times) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return x.messages.size() >= times; }, 60000));
       EXPECT_EQ(x.messages, std::vector<std::string>(times, said));
