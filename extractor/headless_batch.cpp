@@ -26,11 +26,8 @@ void ConsoleBatchUi::ResultNotWritten(const fs::path& image, const std::string& 
   std::fprintf(stderr, "cannot write the result of %s: %s\n", image.string().c_str(), why.c_str());
 }
 
-void ConsoleBatchUi::ImageReadAtLastCorners(const fs::path& image) {
-  std::fprintf(stderr,
-               "Frame Error: %s: its corners were not found; read at the last good corners, it "
-               "keeps no values until its corners are corrected\n",
-               image.filename().string().c_str());
+void ConsoleBatchUi::FrameNotFound(const fs::path& image, bool readAtLastCorners) {
+  std::fprintf(stderr, "%s\n", FrameNotFoundLine(image, readAtLastCorners).c_str());
 }
 
 void ConsoleBatchUi::Message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }

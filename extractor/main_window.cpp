@@ -110,6 +110,9 @@ class MainWindowBatchUi : public BatchUi {
       std::fprintf(stderr, "%s\n", ImageNotReadLine(image, why).c_str());
     }
   }
+  void FrameNotFound(const fs::path& image, bool readAtLastCorners) override {
+    if (w_.HeadlessProgress()) std::fprintf(stderr, "%s\n", FrameNotFoundLine(image, readAtLastCorners).c_str());
+  }
   // In a closing command-line mode each such sheet was written out with its reason.
   bool SaysEachSheet() const override { return w_.HeadlessProgress(); }
   void ResultNotWritten(const fs::path& image, const std::string& why) override {
@@ -433,7 +436,8 @@ void MainWindow::ApplyCommandLine() {
           heldMessages_.emplace();
         }
         BatchOutcome out = ExtractBatch(c.StartupTemplate);
-        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0 || out.ReadWithoutRules > 0)
+        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.FrameErrors > 0 || out.NotWritten > 0 ||
+            out.ReadWithoutRules > 0)
           exitCode_ = 1;
         if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
       }

@@ -183,11 +183,17 @@ void MainWindow::StartParallelBatch() {
   state_.ExtractRunning = false;
   results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
   // What went wrong is said once, after the catalogue: failed workers, sheets that could
-  // not be read, sheets read without the handwriting rules, or a batch folder without images.
+  // not be read, sheets whose frame was not found, sheets read without the handwriting rules,
+  // or a batch folder without images.
   std::string report;
   for (const std::string& f : Parallel->Failures) report += (report.empty() ? "" : "\n") + f;
   if (!unread.empty())
     report += (report.empty() ? "" : "\n") + NotReadMessage(static_cast<int>(unread.size()), unread);
+  std::vector<std::string> frameErrors;
+  for (const std::string& line : state_.Catalogue.SheetLines)
+    if (IsFrameErrorLine(line)) frameErrors.push_back(ImageNameOfCatalogueLine(line));
+  if (!frameErrors.empty())
+    report += (report.empty() ? "" : "\n") + FrameNotFoundMessage(static_cast<int>(frameErrors.size()), frameErrors);
   if (const int read = ReadSheetCount(state_.Catalogue.SheetLines); !rulesNotRead.empty() && read > 0)
     report += (report.empty() ? "" : "\n") + WithoutRulesMessage(read, rulesNotRead);
   if (d == ParallelMaster::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;
