@@ -127,8 +127,21 @@ std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& 
   return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
 }
 
+std::string CurrentTemplateRefusal(const BatchEngine& engine, const fs::path& templatePath) {
+  if (NameExists(templatePath) && engine.FormStyle(templatePath) == "OMR") return {};
+  return engine.TemplateRefusal(templatePath);
+}
+
 std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath) {
-  if (!NameExists(templatePath) || engine.FormStyle(templatePath) == "OMR") return {};
+  if (!NameExists(templatePath)) return {};
+  return CurrentTemplateRefusal(engine, templatePath);
+}
+
+std::string ExtractRefusal(const BatchEngine& engine, const std::string& templatePath) {
+  if (std::string refusal = BatchFolderRefusal(templatePath, ImageFolderOf(templatePath)); !refusal.empty()) {
+    std::string notUsable = TemplateRefusalWithoutBatch(engine, templatePath);
+    return notUsable.empty() ? refusal : notUsable;
+  }
   return engine.TemplateRefusal(templatePath);
 }
 
@@ -454,8 +467,6 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   }
   // The engine appends each sheet's line as it is read, so the list starts from here.
   ui_.SheetListReset();
-  state_.RecentIndex = History(state_.Recents, tpl.string());
-  state_.CurrentTemplatePath = tpl.string();
   std::string why;
   if (!engine_.LoadTemplate(tpl, why)) {
     out.Result = BatchOutcome::TemplateError;
@@ -463,6 +474,9 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     ui_.Message(why);
     return out;
   }
+  // Only a template the walk takes becomes the current and the recent one.
+  state_.RecentIndex = History(state_.Recents, tpl.string());
+  state_.CurrentTemplatePath = tpl.string();
   fs::path checked;
   if (!PrepareCheckedFolder(checked, out.Message)) {
     out.Result = BatchOutcome::CheckedFolderError;

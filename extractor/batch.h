@@ -127,11 +127,24 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // pipe, a file) is named with what it is, as a sheet that is no picture is.
 std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
+// Why a file cannot become the current template: it is no template, cannot be read, or is a
+// template that cannot be used (empty, broken), or nothing is at its path; empty for a
+// template and for an OMR form, whose pages are scanned rather than read. Every road that
+// makes a template current or lists it as recent asks this first, so a file refused is never
+// current, never listed and never opened again at the next start.
+std::string CurrentTemplateRefusal(const BatchEngine& engine, const fs::path& templatePath);
+
 // What is said of a template whose batch folder is not there (BatchFolderRefusal): why the
 // file at its path cannot be used as a template, as a scan would not help it (a file that is
 // no template has no batch); empty where the missing folder is the cause to say: nothing is
 // at the template's path, or it is an OMR form, whose pages are scanned.
 std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath);
+
+// Why Extract (also Extract Last Scanned and Extract Parallel) refuses a template before
+// anything is loaded, cleared or made current: no batch folder of scanned images beside it,
+// or something else at its name, said as a file that is no template where the file is none;
+// or a template that cannot be used. Empty when its batch can be read.
+std::string ExtractRefusal(const BatchEngine& engine, const std::string& templatePath);
 
 // What became of the files a batch's options are read from, in the order they are read:
 // the site's preset sliders, the program folder's options file, then the template folder's,

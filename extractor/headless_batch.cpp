@@ -137,8 +137,9 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     std::fprintf(stderr, "%s\n", e.what());
     exitCode = 1;
   }
-  state.RecentIndex = qvr::History(
-      state.Recents, state.CurrentTemplatePath.empty() ? c.StartupTemplate : state.CurrentTemplatePath);
+  // The template becomes the recent one only when the walk took it: a file refused (one that
+  // is no template, a template without its batch) is never listed nor opened again at start.
+  if (!state.CurrentTemplatePath.empty()) state.RecentIndex = qvr::History(state.Recents, state.CurrentTemplatePath);
   std::error_code ec;
   if (fs::is_directory(home, ec)) {
     WriteRecents(home / kRecentsFile, state.Recents);

@@ -104,8 +104,22 @@ class MainWindow : public QMainWindow {
   void ReExtractSelectedSheet();
   void RunAutoSense();
   void OpenRecentTemplate(int index);
+  // Makes the template the current one from the recent-templates box (or the page view):
+  // false, with nothing changed, when its batch folder is not there or the file is refused.
+  bool SwitchToTemplate(const std::string& templatePath);
   void HandleDroppedFile(const QStringList& files);
-  void OpenForReview(const std::string& templatePath);
+  // Makes the template current, lists it as recent and shows its batch for review. A file
+  // that cannot be a template is refused (RefusedAsTemplate): false, and nothing changes.
+  bool OpenForReview(const std::string& templatePath);
+  // Whether the file is refused as the current template (CurrentTemplateRefusal), or its
+  // batch by Extract (ExtractRefusal); the refusal is said. Every road that makes a
+  // template current or recent asks one of them first.
+  bool RefusedAsTemplate(const std::string& templatePath);
+  bool RefusedForExtract(const std::string& templatePath);
+  // Scan takes any template, also one whose fields cannot be read yet, and refuses only a
+  // file that is no template at all (nothing there, unreadable, neither [Global] nor a
+  // pointer to a template); the refusal is said.
+  bool RefusedForScanning(const std::string& templatePath);
   // A project the Data window opened ("Open Data File", a speed dial): when it is not the
   // current template it becomes so, opened for review as the Data window left it (options,
   // sheet list and recent list already its own).

@@ -122,25 +122,23 @@ void MainWindow::StartParallelBatch() {
   }
   // The workers read single pages from the batch folder beside the template; the pages of
   // a multi-page set lie elsewhere, so nothing would be read.
-  state_.MultiPageMode = IsMultiPageFolder(tpl);
-  if (state_.MultiPageMode) {
+  if (IsMultiPageFolder(tpl)) {
     ShowMessage("Extract Parallel reads single-page sheets only. Use Extract for the pages of "
                 "a multi-page set.");
     state_.ExtractRunning = false;
     return;
   }
-  lastOpenFolder_ = tpl;
-  state_.CurrentTemplatePath = tpl;
-  AddToRecents(tpl);
+  // Refused as Extract refuses it, before anything is loaded, cleared or made current: a file
+  // that is no template never becomes the current or a recent template.
+  if (RefusedForExtract(tpl)) {
+    state_.ExtractRunning = false;
+    return;
+  }
   // The workers read the same options file: one that cannot be read starts none of them.
   if (!LoadBatchOptions(tpl)) {
     state_.ExtractRunning = false;
     return;
   }
-  ResetEditModes();
-  state_.Catalogue.Lists.BadIds.clear();
-  state_.Catalogue.Lists.Checks.clear();
-  state_.Catalogue.Lists.Warnings.clear();
   // The catalogue is built here from the workers' results with this template's settings.
   std::string why;
   if (!engine_.LoadTemplate(tpl, why)) {
@@ -148,6 +146,14 @@ void MainWindow::StartParallelBatch() {
     state_.ExtractRunning = false;
     return;
   }
+  state_.MultiPageMode = false;
+  lastOpenFolder_ = tpl;
+  state_.CurrentTemplatePath = tpl;
+  AddToRecents(tpl);
+  ResetEditModes();
+  state_.Catalogue.Lists.BadIds.clear();
+  state_.Catalogue.Lists.Checks.clear();
+  state_.Catalogue.Lists.Warnings.clear();
 
   // The workers read handwritten numbers with the program folder's rule list; one that is
   // there but cannot be read leaves every character blank, and what the workers say of it

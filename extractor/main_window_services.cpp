@@ -28,9 +28,14 @@ void MainWindow::BuildServiceControls() {
   // Requests wait in their folder while anything reads or scans, so a request never
   // stops or redirects a batch the operator started.
   Requests->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
-  Requests->SelectTemplate = [this](const std::string& tpl) {
+  Requests->SelectTemplate = [this](const std::string& tpl, char command) {
+    const bool refused = command == 'l' || command == 'x' ? RefusedForExtract(tpl)
+                         : command == 's'                  ? RefusedForScanning(tpl)
+                                                           : RefusedAsTemplate(tpl);
+    if (refused) return false;
     AddToRecents(tpl);
     UseAsDefaultBox->setChecked(true);
+    return true;
   };
   Requests->RunCommand = [this](char command) {
     if (command == 'l') {
