@@ -49,22 +49,15 @@ TEST(HelpContent, OpensTheShippedContentsAndSaysWhereTheyAreWhenNothingShowsThem
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opener.AskedFor().empty(); }, 60000));
     EXPECT_EQ(opener.AskedFor(), shipped.string());
   }
-  {
-    // The page is named once the opener has ended saying it opened nothing, and only then;
-    // the opener before, which opened the page, said nothing.
-    SCOPED_TRACE("an opener that opens nothing");
-    const testing::DesktopOpener opener(dir.path() / "nothing", testing::DesktopOpener::OpensNothing);
+  // The page is named once the opener has ended saying it opened nothing (the opener before,
+  // which opened the page, said nothing), or at once when there is no opener.
+  for (const auto kind : {testing::DesktopOpener::OpensNothing, testing::DesktopOpener::None}) {
+    SCOPED_TRACE(kind == testing::DesktopOpener::OpensNothing ? "an opener that opens nothing" : "no opener");
+    const testing::DesktopOpener opener(dir.path() / "opener", kind);
     content->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
     EXPECT_EQ(messages, std::vector<std::string>{notOpened});
-  }
-  {
-    SCOPED_TRACE("no opener");
     messages.clear();
-    const testing::DesktopOpener opener(dir.path() / "none", testing::DesktopOpener::None);
-    content->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
-    EXPECT_EQ(messages, std::vector<std::string>{notOpened});
   }
   {
     // A missing page is named and nothing is opened.

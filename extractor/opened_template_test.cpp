@@ -103,6 +103,17 @@ struct StartedWith {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
   }
+  // The entry of the recent-templates box picked as a user picks it: the box dropped down and
+  // the entry clicked.
+  void ChooseRecent(const fs::path& entry) {
+    auto* box = window.findChild<QComboBox*>("ComboBox1x");
+    const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(entry.string())), 0);
+    ASSERT_TRUE(item.isValid()) << entry;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+  }
   void Trigger(const char* item) {
     QAction* a = window.findChild<QAction*>(item);
     ASSERT_NE(a, nullptr) << item;
@@ -607,13 +618,7 @@ TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsSaidToBeNoneOnEveryRoad) {
       StartedWith x(tpl);
       x.window.AddToRecents(junk.string());
       x.window.AddToRecents(tpl.string());
-      auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
-      const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
-      ASSERT_TRUE(item.isValid());
-      box->showPopup();
-      QAbstractItemView* list = box->view();
-      list->scrollTo(item);
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+      x.ChooseRecent(junk);
       EXPECT_EQ(x.messages, said);
     }
   }
@@ -666,14 +671,9 @@ TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsNeverMadeCurrentNorRecent) {
        }},
       {"dropped", {}, [&](StartedWith& x) { x.Drop(junk); }},
       {"recent-templates box", {}, [&](StartedWith& x) {
-         auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
-         const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
-         ASSERT_TRUE(item.isValid());
-         box->showPopup();
-         QAbstractItemView* list = box->view();
-         list->scrollTo(item);
-         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-         EXPECT_EQ(box->currentText().toStdString(), tpl.string()) << "the box goes back to the project";
+         x.ChooseRecent(junk);
+         EXPECT_EQ(x.window.findChild<QComboBox*>("ComboBox1x")->currentText().toStdString(), tpl.string())
+             << "the box goes back to the project";
        }, true},
       {"request file", {}, [&](StartedWith& x) {
          std::string problem;

@@ -231,22 +231,15 @@ TEST(Help, ContentsOpensTheShippedPagesAndSaysWhereTheyAreWhenNothingShowsThem) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opener.AskedFor().empty(); }, 60000));
     EXPECT_EQ(opener.AskedFor(), shipped.string());
   }
-  {
-    // Said once the opener has ended opening nothing; the one before, which opened the page,
-    // said nothing.
-    SCOPED_TRACE("an opener that opens nothing");
-    const testing::DesktopOpener opener(dir / "nothing", testing::DesktopOpener::OpensNothing);
+  // Said once the opener has ended opening nothing (the one before, which opened the page,
+  // said nothing), or at once when there is no opener.
+  for (const auto kind : {testing::DesktopOpener::OpensNothing, testing::DesktopOpener::None}) {
+    SCOPED_TRACE(kind == testing::DesktopOpener::OpensNothing ? "an opener that opens nothing" : "no opener");
+    const testing::DesktopOpener opener(dir / "opener", kind);
     contents->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
     EXPECT_EQ(messages, std::vector<std::string>{notOpened});
-  }
-  {
-    SCOPED_TRACE("no opener");
     messages.clear();
-    const testing::DesktopOpener opener(dir / "none", testing::DesktopOpener::None);
-    contents->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
-    EXPECT_EQ(messages, std::vector<std::string>{notOpened});
   }
 }
 
