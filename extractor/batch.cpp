@@ -93,6 +93,18 @@ std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons
   return SheetsMessage(said + " could not be written", reasons);
 }
 
+std::string FrameNotFoundMessage(int count, const std::vector<std::string>& names) {
+  const std::string said = count == 1 ? std::string("1 sheet whose frame was not found keeps no values until its")
+                                      : std::to_string(count) + " sheets whose frame was not found keep no values until their";
+  return SheetsMessage(said + " corners are corrected", names);
+}
+
+std::string FrameNotFoundLine(const fs::path& image, bool readAtLastCorners) {
+  return "Frame Error: " + image.filename().string() + ": its frame was not found; " +
+         (readAtLastCorners ? "read at the last good corners, it" : "it") +
+         " keeps no values until its corners are corrected";
+}
+
 std::string WithoutRulesMessage(int count, const std::string& why) {
   return why + "\n" + Counted(count, "sheet had its", "sheets had their") +
          " handwritten numbers read without the handwriting rules: every character of them reads as a blank.";
@@ -115,8 +127,21 @@ std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& 
   return "Scanned image for  \"" + templatePath + "\"  cannot be read.\r\n\r\n" + why;
 }
 
+std::string CurrentTemplateRefusal(const BatchEngine& engine, const fs::path& templatePath) {
+  if (NameExists(templatePath) && engine.FormStyle(templatePath) == "OMR") return {};
+  return engine.TemplateRefusal(templatePath);
+}
+
 std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath) {
-  if (!NameExists(templatePath) || engine.FormStyle(templatePath) == "OMR") return {};
+  if (!NameExists(templatePath)) return {};
+  return CurrentTemplateRefusal(engine, templatePath);
+}
+
+std::string ExtractRefusal(const BatchEngine& engine, const std::string& templatePath) {
+  if (std::string refusal = BatchFolderRefusal(templatePath, ImageFolderOf(templatePath)); !refusal.empty()) {
+    std::string notUsable = TemplateRefusalWithoutBatch(engine, templatePath);
+    return notUsable.empty() ? refusal : notUsable;
+  }
   return engine.TemplateRefusal(templatePath);
 }
 
@@ -237,6 +262,18 @@ void BatchRunner::BuildSetCatalogues(const fs::path& tpl) {
   if (const CatalogueHooks hooks = ui_.CompileHooks(); hooks.EmptyAnswer) hooks.EmptyAnswer();
 }
 
+std::vector<std::string> BatchRunner::SheetsWithoutResultNotes(const BatchOutcome& out) const {
+  // Sheets said one by one as they were met are only counted.
+  const auto unsaid = [named = ui_.SaysEachSheet()](const std::vector<std::string>& reasons) {
+    return named ? std::vector<std::string>{} : reasons;
+  };
+  std::vector<std::string> notes;
+  if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, unsaid(out.FailedReasons)));
+  if (out.NotWritten > 0) notes.push_back(NotWrittenMessage(out.NotWritten, unsaid(out.NotWrittenReasons)));
+  if (out.FrameErrors > 0) notes.push_back(FrameNotFoundMessage(out.FrameErrors, unsaid(out.FrameErrorImages)));
+  return notes;
+}
+
 BatchRunner::BatchRunner(ExtractorState& state, BatchEngine& engine, ResultsServices& results,
                          BatchUi& ui)
     : state_(state), engine_(engine), results_(results), ui_(ui) {}
@@ -245,14 +282,19 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
                           BatchOutcome& out) {
   std::string why;
   bool notWritten = false;
+  bool atNoCorners = false;
   try {
     const SheetResult r = engine_.ExtractImage(image, tpl);
-    if (r.Error) {
+    // A sheet whose frame was not found had its picture read: it is a frame error, also when
+    // no frame had been found before it to read it at, never an image that could not be read.
+    if (r.FrameNotFound && (!r.Error || r.Error->Stage == SheetStage::Register)) {
+      ++out.FrameErrors;
+      out.FrameErrorImages.push_back(image.filename().string());
+      atNoCorners = r.Error.has_value();
+      ui_.FrameNotFound(image, !atNoCorners);
+    } else if (r.Error) {
       why = r.Error->Message.empty() ? StageName(r.Error->Stage) : r.Error->Message;
       notWritten = r.Error->Stage == SheetStage::Write;
-    } else if (r.FrameNotFound) {
-      ++out.FrameErrors;
-      ui_.ImageReadAtLastCorners(image);
     } else if (!r.HandwritingRulesNotRead.empty()) {
       ++out.ReadWithoutRules;
       out.RulesNotRead = r.HandwritingRulesNotRead;
@@ -277,6 +319,7 @@ bool BatchRunner::ReadOne(const fs::path& image, const fs::path& tpl, int total,
     }
     return false;
   }
+  if (atNoCorners) return false;
   ++out.Read;
   ui_.ImageRead(image, out.Read, total);
   return true;
@@ -424,8 +467,6 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
   }
   // The engine appends each sheet's line as it is read, so the list starts from here.
   ui_.SheetListReset();
-  state_.RecentIndex = History(state_.Recents, tpl.string());
-  state_.CurrentTemplatePath = tpl.string();
   std::string why;
   if (!engine_.LoadTemplate(tpl, why)) {
     out.Result = BatchOutcome::TemplateError;
@@ -433,6 +474,9 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     ui_.Message(why);
     return out;
   }
+  // Only a template the walk takes becomes the current and the recent one.
+  state_.RecentIndex = History(state_.Recents, tpl.string());
+  state_.CurrentTemplatePath = tpl.string();
   fs::path checked;
   if (!PrepareCheckedFolder(checked, out.Message)) {
     out.Result = BatchOutcome::CheckedFolderError;
@@ -481,14 +525,8 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
     }
   }
   // What the walk passed over or could not read or write is said once at its end, so an
-  // empty catalogue never comes without a reason. Sheets said one by one as they were met are
-  // only counted here.
-  const auto unsaid = [named = ui_.SaysEachSheet()](const std::vector<std::string>& reasons) {
-    return named ? std::vector<std::string>{} : reasons;
-  };
-  std::vector<std::string> notes;
-  if (out.Failed > 0) notes.push_back(NotReadMessage(out.Failed, unsaid(out.FailedReasons)));
-  if (out.NotWritten > 0) notes.push_back(NotWrittenMessage(out.NotWritten, unsaid(out.NotWrittenReasons)));
+  // empty catalogue never comes without a reason.
+  std::vector<std::string> notes = SheetsWithoutResultNotes(out);
   if (!catalogueFailure.empty()) notes.push_back(catalogueFailure);
   if (out.ReadWithoutRules > 0) notes.push_back(WithoutRulesMessage(out.ReadWithoutRules, out.RulesNotRead));
   if (out.SkippedEmpty > 0)
@@ -496,7 +534,7 @@ BatchOutcome BatchRunner::ExtractBatch(const fs::path& templatePath) {
                         ? "1 empty image file was skipped (a scanner may still be writing it)"
                         : std::to_string(out.SkippedEmpty) +
                               " empty image files were skipped (a scanner may still be writing them)");
-  if (out.Read == 0 && out.NotWritten == 0 && !out.Stopped && !state_.AppendMode)
+  if (out.Read == 0 && out.NotWritten == 0 && out.FrameErrors == 0 && !out.Stopped && !state_.AppendMode)
     notes.push_back("No readable image was found in " + batch.string());
   if (!notes.empty()) {
     out.Message.clear();
@@ -585,11 +623,7 @@ void BatchRunner::FinishScanExtract(const fs::path& templatePath, BatchOutcome& 
     const bool raw = engine_.RawDataFirst() || engine_.PageType().rfind("0", 0) == 0;
     results_.ShowPage(raw ? ResultsPage::Raw : ResultsPage::DataView);
   }
-  const auto unsaid = [named = ui_.SaysEachSheet()](const std::vector<std::string>& reasons) {
-    return named ? std::vector<std::string>{} : reasons;
-  };
-  if (out.Failed > 0) ui_.Message(NotReadMessage(out.Failed, unsaid(out.FailedReasons)));
-  if (out.NotWritten > 0) ui_.Message(NotWrittenMessage(out.NotWritten, unsaid(out.NotWrittenReasons)));
+  for (const std::string& note : SheetsWithoutResultNotes(out)) ui_.Message(note);
   if (out.ReadWithoutRules > 0) ui_.Message(WithoutRulesMessage(out.ReadWithoutRules, out.RulesNotRead));
 }
 

@@ -67,8 +67,9 @@ class BatchUi {
   virtual void StartExtractRow(const std::string& /*templateFileName*/) {}
   // One image was read (the counter's Extr count); total is the number of images walked.
   virtual void ImageRead(const fs::path& /*image*/, int /*read*/, int /*total*/) {}
-  // An image was read at the last good corners, its own not being found (a "Frame Error").
-  virtual void ImageReadAtLastCorners(const fs::path& /*image*/) {}
+  // The frame of an image's sheet was not found (a "Frame Error"): its picture was read,
+  // at the last good corners when there were any (readAtLastCorners), and it keeps no values.
+  virtual void FrameNotFound(const fs::path& /*image*/, bool /*readAtLastCorners*/) {}
   // An image could not be read.
   virtual void ImageFailed(const fs::path& /*image*/, const std::string& /*why*/) {}
   // Whether every image that could not be read, or whose result could not be written, is
@@ -126,11 +127,24 @@ std::string ScannedImageNotFoundMessage(const std::string& templatePath);
 // pipe, a file) is named with what it is, as a sheet that is no picture is.
 std::string BatchFolderRefusal(const std::string& templatePath, const fs::path& folder);
 
+// Why a file cannot become the current template: it is no template, cannot be read, or is a
+// template that cannot be used (empty, broken), or nothing is at its path; empty for a
+// template and for an OMR form, whose pages are scanned rather than read. Every road that
+// makes a template current or lists it as recent asks this first, so a file refused is never
+// current, never listed and never opened again at the next start.
+std::string CurrentTemplateRefusal(const BatchEngine& engine, const fs::path& templatePath);
+
 // What is said of a template whose batch folder is not there (BatchFolderRefusal): why the
 // file at its path cannot be used as a template, as a scan would not help it (a file that is
 // no template has no batch); empty where the missing folder is the cause to say: nothing is
 // at the template's path, or it is an OMR form, whose pages are scanned.
 std::string TemplateRefusalWithoutBatch(const BatchEngine& engine, const fs::path& templatePath);
+
+// Why Extract (also Extract Last Scanned and Extract Parallel) refuses a template before
+// anything is loaded, cleared or made current: no batch folder of scanned images beside it,
+// or something else at its name, said as a file that is no template where the file is none;
+// or a template that cannot be used. Empty when its batch can be read.
+std::string ExtractRefusal(const BatchEngine& engine, const std::string& templatePath);
 
 // What became of the files a batch's options are read from, in the order they are read:
 // the site's preset sliders, the program folder's options file, then the template folder's,
@@ -191,6 +205,12 @@ int AutoSenseSearch(const std::function<void()>& saveAutoSense,
 std::string NotReadMessage(int count, const std::vector<std::string>& reasons);
 // The same of the sheets that were read but whose results could not be written.
 std::string NotWrittenMessage(int count, const std::vector<std::string>& reasons);
+// The same of the sheets whose frame was not found, named by their images (none when names is
+// empty): their pictures were read, so they are said as what the catalogue's FrameError lines
+// say, never as images that could not be read.
+std::string FrameNotFoundMessage(int count, const std::vector<std::string>& names);
+// The line said of one such sheet as it is met.
+std::string FrameNotFoundLine(const fs::path& image, bool readAtLastCorners);
 // The same of the sheets whose handwritten numbers were read without the handwriting rules:
 // why names the rule file and says why it could not be read.
 std::string WithoutRulesMessage(int count, const std::string& why);
@@ -214,9 +234,11 @@ struct BatchOutcome {
   // Images read whose result files could not be written (a full disk), and why.
   int NotWritten = 0;
   std::vector<std::string> NotWrittenReasons;
-  // Images read only at the last good corners, their own not being found: counted in
-  // Read, they have no values until their corners are corrected.
+  // Images whose frame was not found: they have no values until their corners are
+  // corrected. Those read at the last good corners are counted in Read too; a sheet met
+  // before any frame was found is read at none. Their image names.
   int FrameErrors = 0;
+  std::vector<std::string> FrameErrorImages;
   // Sheets read whose handwritten numbers were read without the handwriting rules, the rule
   // file being there but unreadable, and the message that names it and says why.
   int ReadWithoutRules = 0;
@@ -286,6 +308,10 @@ class BatchRunner {
   // Rebuilds the catalogues of every page of a set, and the Empty and Multiple lists for the
   // page read.
   void BuildSetCatalogues(const fs::path& tpl);
+  // What the end of a walk says of the sheets that got no result: those that could not be
+  // read, those whose result could not be written and those whose frame was not found, each
+  // kind once (named unless the UI said each as it was met).
+  std::vector<std::string> SheetsWithoutResultNotes(const BatchOutcome& out) const;
 
   ExtractorState& state_;
   BatchEngine& engine_;

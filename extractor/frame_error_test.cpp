@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <map>
@@ -26,6 +27,8 @@
 #include "extractor/review_windows.h"
 #include "extractor/startup_files.h"
 #include "results/services/results_services.h"
+#include "testsupport/extractor_window.h"
+#include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
 #include "testsupport/sheet_drawer.h"
 #include "testsupport/test_app.h"
@@ -39,7 +42,7 @@ const std::string kKey = "ABCDEABCDEABCDEABCDE";
 // One page of the batch. Scores are 5 points for each answer like the key's (20 items, one
 // point each, nothing off for a wrong one).
 struct Page {
-  enum Look { Whole, LeftEdgeErased, Blank, NotAPicture };
+  enum Look { Whole, LeftEdgeErased, Blank, NotAPicture, Darkened };
   std::string Image;
   std::string Id;
   std::string Name;
@@ -96,6 +99,10 @@ class FrameErrors : public ::testing::Test {
         paint.fillRect(QRect(0, 0, sheet.FrameTL.x + 4, sheet.Image.height()), Qt::white);
       } else if (p.Shown == Page::Blank) {
         sheet.Image.fill(255);
+      } else if (p.Shown == Page::Darkened) {
+        // As a scanner set far too dark gives it: white at 40 % grey, the frame lost in it.
+        QPainter paint(&sheet.Image);
+        paint.fillRect(sheet.Image.rect(), QColor(0, 0, 0, 153));
       }
       SaveTestSheet(sheet, file);
       drawn[p.Image] = sheet;
@@ -247,6 +254,62 @@ TEST_F(FrameErrors, EachSheetClickedAfterOpeningAgainShowsItsOwnPage) {
   ASSERT_FALSE(blank.isNull());
   EXPECT_EQ(blank.size(), QSize(drawn["image004.gif"].Image.width(), drawn["image004.gif"].Image.height()));
   EXPECT_EQ(ValuePixels(blank), 0);
+}
+
+// Every page darkened, as a scanner set far too dark gives them: no sheet's frame is found,
+// though every picture is read. Each road says so as the catalogue's FrameError lines do, as
+// sheets whose frame was not found, counted and named, never as images that could not be read
+// nor as a batch without a readable image: "qvrX exam.qvr xc" (each sheet as it is met, then
+// the count; the exit code is the count), and Extract and Extract Parallel in the window (one
+// message naming them). Every sheet keeps its FrameError row and is listed under "Frame
+// Error".
+TEST_F(FrameErrors, NoFrameFoundIsSaidAsSuchNeverAsImagesNotRead) {
+  const std::vector<std::string> images = {"image001.gif", "image002.gif", "image003.gif"};
+  DrawBatch({{images[0], "00000", "KEY", kKey, Page::Darkened},
+             {images[1], "11031", "BRUNO", AnswersWithRight(14), Page::Darkened},
+             {images[2], "24689", "LUCIA", AnswersWithRight(16), Page::Darkened}});
+  const std::string counted = "3 sheets whose frame was not found keep no values until their corners are corrected";
+  auto expectNoOtherCause = [](const std::string& said) {
+    for (const char* other : {"could not be read:", "images could not be read", "No readable image", "cannot read",
+                              "Reference corners not found"})
+      EXPECT_EQ(said.find(other), std::string::npos) << other << " in\n" << said;
+  };
+  auto expectFrameErrorRows = [&] {
+    for (const std::string& image : images) EXPECT_TRUE(IsFrameErrorLine(SheetLineOf(image))) << image;
+  };
+  {
+    SCOPED_TRACE("qvrX exam.qvr xc");
+    const testing::QvrXRun r = Extract();
+    EXPECT_EQ(r.ExitCode, 3) << r.StdErr;
+    for (const std::string& image : images)
+      EXPECT_EQ(testing::LinesHolding(r.StdErr, "Frame Error: " + image +
+                                                    ": its frame was not found; it keeps no values until its "
+                                                    "corners are corrected"),
+                1)
+          << r.StdErr;
+    EXPECT_EQ(testing::LinesHolding(r.StdErr, counted), 1) << r.StdErr;
+    expectNoOtherCause(r.StdErr);
+    expectFrameErrorRows();
+  }
+  const std::string named = counted + ":\n" + images[0] + "\n" + images[1] + "\n" + images[2];
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "Extract Parallel" : "Extract");
+    fs::remove_all(folder / "unik");
+    fs::remove(folder / kCatalogueFile);
+    ExtractorEngine engine;
+    auto w = OpenWindow(engine);
+    messages.clear();
+    if (parallel) {
+      testsupport::UseTwoBuiltWorkers(engine, *w);
+      QTest::mouseClick(w->findChild<QToolButton*>("ExtractParalel"), Qt::LeftButton);
+    } else {
+      QTest::mouseClick(w->findChild<QToolButton*>("Extract_"), Qt::LeftButton);
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{named});
+    for (const std::string& m : messages) expectNoOtherCause(m);
+    expectFrameErrorRows();
+    EXPECT_EQ(FrameErrorKeys(*w), (std::vector<std::string>{"image001", "image002", "image003"}));
+  }
 }
 
 // Drags a marker shape to a point of the page as a user does: the pointer comes over it,

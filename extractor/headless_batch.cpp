@@ -26,11 +26,8 @@ void ConsoleBatchUi::ResultNotWritten(const fs::path& image, const std::string& 
   std::fprintf(stderr, "cannot write the result of %s: %s\n", image.string().c_str(), why.c_str());
 }
 
-void ConsoleBatchUi::ImageReadAtLastCorners(const fs::path& image) {
-  std::fprintf(stderr,
-               "Frame Error: %s: its corners were not found; read at the last good corners, it "
-               "keeps no values until its corners are corrected\n",
-               image.filename().string().c_str());
+void ConsoleBatchUi::FrameNotFound(const fs::path& image, bool readAtLastCorners) {
+  std::fprintf(stderr, "%s\n", FrameNotFoundLine(image, readAtLastCorners).c_str());
 }
 
 void ConsoleBatchUi::Message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
@@ -140,8 +137,9 @@ int RunHeadlessBatch(const ExtractorCommandLine& c, ExtractorEngine& engine,
     std::fprintf(stderr, "%s\n", e.what());
     exitCode = 1;
   }
-  state.RecentIndex = qvr::History(
-      state.Recents, state.CurrentTemplatePath.empty() ? c.StartupTemplate : state.CurrentTemplatePath);
+  // The template becomes the recent one only when the walk took it: a file refused (one that
+  // is no template, a template without its batch) is never listed nor opened again at start.
+  if (!state.CurrentTemplatePath.empty()) state.RecentIndex = qvr::History(state.Recents, state.CurrentTemplatePath);
   std::error_code ec;
   if (fs::is_directory(home, ec)) {
     WriteRecents(home / kRecentsFile, state.Recents);

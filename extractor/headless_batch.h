@@ -16,13 +16,13 @@ class ExtractorEngine;
 class ResultsSide;
 
 // Progress on standard error: one line per sheet read ("[n/total] name"), one per sheet
-// that could not be read or whose result could not be written, one per sheet read at the
-// last good corners (what the window lists under "Frame Error"), and every message for the
+// that could not be read or whose result could not be written, one per sheet whose frame
+// was not found (what the window lists under "Frame Error"), and every message for the
 // operator.
 class ConsoleBatchUi : public BatchUi {
  public:
   void ImageRead(const fs::path& image, int read, int total) override;
-  void ImageReadAtLastCorners(const fs::path& image) override;
+  void FrameNotFound(const fs::path& image, bool readAtLastCorners) override;
   void ImageFailed(const fs::path& image, const std::string& why) override;
   void ResultNotWritten(const fs::path& image, const std::string& why) override;
   bool SaysEachSheet() const override { return true; }

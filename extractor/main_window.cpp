@@ -110,6 +110,9 @@ class MainWindowBatchUi : public BatchUi {
       std::fprintf(stderr, "%s\n", ImageNotReadLine(image, why).c_str());
     }
   }
+  void FrameNotFound(const fs::path& image, bool readAtLastCorners) override {
+    if (w_.HeadlessProgress()) std::fprintf(stderr, "%s\n", FrameNotFoundLine(image, readAtLastCorners).c_str());
+  }
   // In a closing command-line mode each such sheet was written out with its reason.
   bool SaysEachSheet() const override { return w_.HeadlessProgress(); }
   void ResultNotWritten(const fs::path& image, const std::string& why) override {
@@ -411,12 +414,18 @@ void MainWindow::ApplyCommandLine() {
   } else if (c.Args.size() == 1) {
     OpenForReview(c.StartupTemplate);
   }
+  // The command takes the template from the recent-templates box: one refused is said and
+  // never listed there, and its command does not run.
   if (c.ModeLetter == 'l') {
-    AddToRecents(c.StartupTemplate);
-    ExtractLastScanned(nullptr);
+    if (!RefusedForExtract(c.StartupTemplate)) {
+      AddToRecents(c.StartupTemplate);
+      ExtractLastScanned(nullptr);
+    }
   } else if (c.ModeLetter == 's') {
-    AddToRecents(c.StartupTemplate);
-    StartScanning(c.StartupTemplate);
+    if (!RefusedForScanning(c.StartupTemplate)) {
+      AddToRecents(c.StartupTemplate);
+      StartScanning(c.StartupTemplate);
+    }
   } else if (c.ModeLetter == 'x') {
     if (c.CloseAfter) move(5000, y());
     try {
@@ -435,7 +444,8 @@ void MainWindow::ApplyCommandLine() {
           heldMessages_.emplace();
         }
         BatchOutcome out = ExtractBatch(c.StartupTemplate);
-        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.NotWritten > 0 || out.ReadWithoutRules > 0)
+        if (out.Result != BatchOutcome::Done || out.Failed > 0 || out.FrameErrors > 0 || out.NotWritten > 0 ||
+            out.ReadWithoutRules > 0)
           exitCode_ = 1;
         if (out.Result == BatchOutcome::Done && !c.IsWorker && !out.CatalogueBuilt) exitCode_ = 1;
       }
@@ -446,8 +456,9 @@ void MainWindow::ApplyCommandLine() {
     SayHeldMessages();
   }
   if (c.CloseAfter) {
-    // The worker's marker file beside the template; only a plain file is removed.
-    fs::path marker = fs::path(state_.CurrentTemplatePath).parent_path();
+    // The worker's marker file beside the template it was started with (also when that was
+    // refused and never became current); only a plain file is removed.
+    fs::path marker = fs::path(c.StartupTemplate).parent_path();
     if (c.IsWorker) marker /= std::to_string(c.WorkerIndex);
     std::error_code ec;
     if (c.IsWorker && fs::is_regular_file(marker, ec)) fs::remove(marker, ec);
@@ -544,19 +555,10 @@ void MainWindow::ExtractChosenTemplate() {
       return;
     }
   }
-  // A template without scanned images is refused before anything is loaded, cleared or
-  // created, so the project on show and every file stay as they were; a file there that
-  // cannot be used as a template is said to be that instead.
-  if (const std::string refusal = BatchFolderRefusal(tpl, ImageFolderOf(tpl)); !refusal.empty()) {
-    const std::string notUsable = TemplateRefusalWithoutBatch(engine_, tpl);
-    batchUi_->Message(notUsable.empty() ? refusal : notUsable);
-    state_.ExtractRunning = false;
-    return;
-  }
-  // So is a template that cannot be used (empty, unreadable, broken): said once, and the
-  // batch on show, its lists and the current template stay as they were.
-  if (const std::string refusal = engine_.TemplateRefusal(tpl); !refusal.empty()) {
-    batchUi_->Message(refusal);
+  // A template without scanned images, or one that cannot be used, is refused before
+  // anything is loaded, cleared or created: said once, and the project on show, its lists,
+  // the current and the recent templates and every file stay as they were.
+  if (RefusedForExtract(tpl)) {
     state_.ExtractRunning = false;
     return;
   }
@@ -610,21 +612,24 @@ bool MainWindow::SaveShownPage(const fs::path& image, const fs::path& target) {
 
 void MainWindow::OpenRecentTemplate(int index) {
   if (index < 0 || index >= RecentTemplates->count()) return;
-  const std::string path = S(RecentTemplates->itemText(index));
+  if (SwitchToTemplate(S(RecentTemplates->itemText(index)))) return;
+  // The box goes back to the template that stays current.
+  QSignalBlocker block(RecentTemplates);
+  RecentTemplates->setCurrentIndex(RecentTemplates->findText(Q(state_.CurrentTemplatePath)));
+}
+
+bool MainWindow::SwitchToTemplate(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_directory(BatchFolderOf(path), ec)) {
-    QSignalBlocker block(RecentTemplates);
-    RecentTemplates->setCurrentIndex(RecentTemplates->findText(Q(lastOpenFolder_)));
-    return;
-  }
+  if (!fs::is_directory(BatchFolderOf(path), ec)) return false;
   SheetList->setEnabled(true);
-  OpenForReview(path);
+  if (!OpenForReview(path)) return false;
   if (MainTabs->currentIndex() == 1) {
     results_.OpenProcessedData(path, true, true);
   } else {
     RefreshEmptyAnswerList();
   }
   HideJoinWindow();
+  return true;
 }
 
 void MainWindow::HandleDroppedFile(const QStringList& files) {

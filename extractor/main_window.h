@@ -42,7 +42,6 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class QUrl;
 class QWidget;
 
 namespace qvr {
@@ -105,8 +104,22 @@ class MainWindow : public QMainWindow {
   void ReExtractSelectedSheet();
   void RunAutoSense();
   void OpenRecentTemplate(int index);
+  // Makes the template the current one from the recent-templates box (or the page view):
+  // false, with nothing changed, when its batch folder is not there or the file is refused.
+  bool SwitchToTemplate(const std::string& templatePath);
   void HandleDroppedFile(const QStringList& files);
-  void OpenForReview(const std::string& templatePath);
+  // Makes the template current, lists it as recent and shows its batch for review. A file
+  // that cannot be a template is refused (RefusedAsTemplate): false, and nothing changes.
+  bool OpenForReview(const std::string& templatePath);
+  // Whether the file is refused as the current template (CurrentTemplateRefusal), or its
+  // batch by Extract (ExtractRefusal); the refusal is said. Every road that makes a
+  // template current or recent asks one of them first.
+  bool RefusedAsTemplate(const std::string& templatePath);
+  bool RefusedForExtract(const std::string& templatePath);
+  // Scan takes any template, also one whose fields cannot be read yet, and refuses only a
+  // file that is no template at all (nothing there, unreadable, neither [Global] nor a
+  // pointer to a template); the refusal is said.
+  bool RefusedForScanning(const std::string& templatePath);
   // A project the Data window opened ("Open Data File", a speed dial): when it is not the
   // current template it becomes so, opened for review as the Data window left it (options,
   // sheet list and recent list already its own).
@@ -409,11 +422,11 @@ class MainWindow : public QMainWindow {
   RequestServer* Requests = nullptr;
   // Registers the sheet template type with the desktop (at the first activation).
   void RegisterSheetFileType();
-  // Help > "Content": the help's table of contents in the desktop's browser; a missing
-  // page is named in a message. False when nothing was opened.
+  // Help > "Content": the help's table of contents in the desktop's browser. A missing page
+  // is named in a message, and so is the page when no program of the desktop shows it (said
+  // when the desktop's opener ends saying so). False when nothing could be asked to open it.
   bool OpenHelpContents();
   std::filesystem::path HelpPath;
-  std::function<bool(const QUrl&)> HelpOpener;
 
   // ---- Tool-bar commands: scan, verify and export ----
   // The big button takes over the item of its menu unless the click came from a tool

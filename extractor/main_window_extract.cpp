@@ -79,8 +79,14 @@ BatchOutcome MainWindow::ExtractBatch(const std::string& templatePath) {
   PageScroll->show();
   SheetListPanel->show();
   BatchOutcome out = runner_->ExtractBatch(templatePath);
-  if (out.Result == BatchOutcome::OmrForm) OmrFormFound(templatePath);
-  AddToRecents(state_.CurrentTemplatePath.empty() ? templatePath : state_.CurrentTemplatePath);
+  // The box shows the template the walk took (an OMR form is opened on its own page); a
+  // template it refused is not listed.
+  if (out.Result == BatchOutcome::OmrForm) {
+    OmrFormFound(templatePath);
+    AddToRecents(templatePath);
+  } else if (!state_.CurrentTemplatePath.empty()) {
+    AddToRecents(state_.CurrentTemplatePath);
+  }
   ShowSheetList();
   if (out.CatalogueBuilt) {
     Review->UpdateTabs();

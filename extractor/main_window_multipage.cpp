@@ -107,13 +107,14 @@ void MainWindow::OpenChosenPage() {
     PageView->SelectPage(PageView->CurrentPage);
     return;
   }
-  state_.Catalogue.SheetLines.clear();
-  state_.Catalogue.FullLines.clear();
-  ShowSheetList();
+  // A page template that is refused leaves the page on show, its list and the view as they
+  // were.
+  if (!SwitchToTemplate(path.string())) {
+    PageView->SelectPage(PageView->CurrentPage);
+    return;
+  }
   PageView->CurrentTemplate = path.string();
   PageView->CurrentPage = page;
-  AddToRecents(path.string());
-  OpenRecentTemplate(RecentTemplates->currentIndex());
   SheetList->setEnabled(true);
   PageView->MoveButton->setEnabled(false);
 }

@@ -122,25 +122,23 @@ void MainWindow::StartParallelBatch() {
   }
   // The workers read single pages from the batch folder beside the template; the pages of
   // a multi-page set lie elsewhere, so nothing would be read.
-  state_.MultiPageMode = IsMultiPageFolder(tpl);
-  if (state_.MultiPageMode) {
+  if (IsMultiPageFolder(tpl)) {
     ShowMessage("Extract Parallel reads single-page sheets only. Use Extract for the pages of "
                 "a multi-page set.");
     state_.ExtractRunning = false;
     return;
   }
-  lastOpenFolder_ = tpl;
-  state_.CurrentTemplatePath = tpl;
-  AddToRecents(tpl);
+  // Refused as Extract refuses it, before anything is loaded, cleared or made current: a file
+  // that is no template never becomes the current or a recent template.
+  if (RefusedForExtract(tpl)) {
+    state_.ExtractRunning = false;
+    return;
+  }
   // The workers read the same options file: one that cannot be read starts none of them.
   if (!LoadBatchOptions(tpl)) {
     state_.ExtractRunning = false;
     return;
   }
-  ResetEditModes();
-  state_.Catalogue.Lists.BadIds.clear();
-  state_.Catalogue.Lists.Checks.clear();
-  state_.Catalogue.Lists.Warnings.clear();
   // The catalogue is built here from the workers' results with this template's settings.
   std::string why;
   if (!engine_.LoadTemplate(tpl, why)) {
@@ -148,6 +146,14 @@ void MainWindow::StartParallelBatch() {
     state_.ExtractRunning = false;
     return;
   }
+  state_.MultiPageMode = false;
+  lastOpenFolder_ = tpl;
+  state_.CurrentTemplatePath = tpl;
+  AddToRecents(tpl);
+  ResetEditModes();
+  state_.Catalogue.Lists.BadIds.clear();
+  state_.Catalogue.Lists.Checks.clear();
+  state_.Catalogue.Lists.Warnings.clear();
 
   // The workers read handwritten numbers with the program folder's rule list; one that is
   // there but cannot be read leaves every character blank, and what the workers say of it
@@ -183,11 +189,17 @@ void MainWindow::StartParallelBatch() {
   state_.ExtractRunning = false;
   results_.ShowWindow(ResultsWindow::VerificationSpeedDial, WithVerificationItem->isChecked());
   // What went wrong is said once, after the catalogue: failed workers, sheets that could
-  // not be read, sheets read without the handwriting rules, or a batch folder without images.
+  // not be read, sheets whose frame was not found, sheets read without the handwriting rules,
+  // or a batch folder without images.
   std::string report;
   for (const std::string& f : Parallel->Failures) report += (report.empty() ? "" : "\n") + f;
   if (!unread.empty())
     report += (report.empty() ? "" : "\n") + NotReadMessage(static_cast<int>(unread.size()), unread);
+  std::vector<std::string> frameErrors;
+  for (const std::string& line : state_.Catalogue.SheetLines)
+    if (IsFrameErrorLine(line)) frameErrors.push_back(ImageNameOfCatalogueLine(line));
+  if (!frameErrors.empty())
+    report += (report.empty() ? "" : "\n") + FrameNotFoundMessage(static_cast<int>(frameErrors.size()), frameErrors);
   if (const int read = ReadSheetCount(state_.Catalogue.SheetLines); !rulesNotRead.empty() && read > 0)
     report += (report.empty() ? "" : "\n") + WithoutRulesMessage(read, rulesNotRead);
   if (d == ParallelMaster::Dispatch::NoImages) report += (report.empty() ? "" : "\n") + message;

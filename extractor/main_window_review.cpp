@@ -179,8 +179,22 @@ void MainWindow::LoadSheetList(const std::string& templatePath, bool loadOptions
   ShowSheetList();
 }
 
-void MainWindow::OpenForReview(const std::string& templatePath) {
-  if (templatePath.empty()) return;
+bool MainWindow::RefusedAsTemplate(const std::string& templatePath) {
+  const std::string refusal = CurrentTemplateRefusal(engine_, templatePath);
+  if (!refusal.empty()) ShowMessage(Q(refusal));
+  return !refusal.empty();
+}
+
+bool MainWindow::RefusedForExtract(const std::string& templatePath) {
+  const std::string refusal = ExtractRefusal(engine_, templatePath);
+  if (!refusal.empty()) ShowMessage(Q(refusal));
+  return !refusal.empty();
+}
+
+bool MainWindow::OpenForReview(const std::string& templatePath) {
+  if (templatePath.empty()) return false;
+  // Asked before anything is read or made for it (options, column list, batch folder).
+  if (RefusedAsTemplate(templatePath)) return false;
   MakeTemplateCurrent(templatePath);
   engine_.Options.LoadOptions(templatePath, state_.ChildJobFile, &engine_.Ui());
   ShowOptionChecks();
@@ -201,6 +215,7 @@ void MainWindow::OpenForReview(const std::string& templatePath) {
     ShowSheetList();
   }
   ShowReviewedTemplate(templatePath, true);
+  return true;
 }
 
 void MainWindow::FollowDataWindowProject(const std::string& templatePath) {
@@ -235,10 +250,10 @@ void MainWindow::LoadReviewTemplate(const std::string& templatePath, bool batchU
     if (engine_.Options.BoxTracer) ShowAnchorSettingsButton();
     if (engine_.Model.HasSecondaryId) SecondaryIdChoice->SetYes(true);
   } else if (batchUsable || !engine_.TemplateRefusal(templatePath).empty()) {
-    // A template that cannot be read (a folder or a pipe of that name, a file too large)
-    // is told of; its batch's sheet list is still shown for review. Beside a batch folder
-    // that cannot be used, a template that reads well fails only for the column list it
-    // could not write there: that cause is said above.
+    // A template taken as current that could not be loaded all the same (its column list
+    // could not be written; an OMR form, taken whatever its fields) is told of; its batch's
+    // sheet list is still shown for review. Beside a batch folder that cannot be used, a
+    // template that reads well fails only for the column list: that cause is said above.
     engine_.Ui().ErrorMessage(message);
   }
 }
@@ -292,13 +307,12 @@ void MainWindow::OpenScannedImage(const std::string& path) {
     return;
   }
   const fs::path tpl(path);
+  if (!OpenForReview(path)) return;
   if (ColourSourceItem) {
     ColourSourceItem->setEnabled(
         ExistsNoCase(tpl.parent_path() / BaseNameNoExt(tpl) / "sourceedit"));
   }
-  state_.MultiPageMode = IsMultiPageFolder(tpl);
   if (!state_.MultiPageMode) HideMovePageMenu();
-  OpenForReview(path);
   // The page templates of the set (the "Move This Page To" items follow them).
   engine_.LoadMultipleTemplates(tpl.parent_path());
   EnableMultiPageList(path);

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "engine/core/files.h"
+#include "engine/template/template_loader.h"
 #include "engine/ui/bitmap_qimage.h"
 #include "engine/ui/dialogs.h"
 #include "extractor/counter_window.h"
@@ -172,6 +173,8 @@ void MainWindow::StartScanning(const std::string& templatePath) {
                        : S(AskOpenFile(this, "Open for Scanning", Q(lastOpenFolder_), "QVR File (*.qvr)"));
   }
   if (tpl.empty()) return;
+  // A file refused is never listed as recent.
+  if (RefusedForScanning(tpl)) return;
   lastOpenFolder_ = tpl;
   AddToRecents(tpl);
   setWindowTitle(QApplication::applicationName() + " - " + Q(tpl));
@@ -240,6 +243,13 @@ void MainWindow::StartOmrFormScan(const std::string& templatePath) {
   PagePicture->hide();
   SheetListPanel->hide();
   StartAcquisition(choices);
+}
+
+bool MainWindow::RefusedForScanning(const std::string& templatePath) {
+  std::string why;
+  if (OpenTemplate(templatePath, &why)) return false;
+  ShowMessage(Q(why.empty() ? "Cannot read " + templatePath : why));
+  return true;
 }
 
 void MainWindow::OmrFormFound(const std::string& templatePath) {

@@ -4,15 +4,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 #include "engine/core/files.h"
+#include "engine/ui/desktop_opener.h"
 #include "extractor/main_window.h"
 #include "extractor/request_server.h"
 #include "extractor/shell_registration.h"
@@ -28,9 +28,14 @@ void MainWindow::BuildServiceControls() {
   // Requests wait in their folder while anything reads or scans, so a request never
   // stops or redirects a batch the operator started.
   Requests->Busy = [this] { return runner_->Running() || ScanRunning() || ParallelRunning(); };
-  Requests->SelectTemplate = [this](const std::string& tpl) {
+  Requests->SelectTemplate = [this](const std::string& tpl, char command) {
+    const bool refused = command == 'l' || command == 'x' ? RefusedForExtract(tpl)
+                         : command == 's'                  ? RefusedForScanning(tpl)
+                                                           : RefusedAsTemplate(tpl);
+    if (refused) return false;
     AddToRecents(tpl);
     UseAsDefaultBox->setChecked(true);
+    return true;
   };
   Requests->RunCommand = [this](char command) {
     if (command == 'l') {
@@ -47,7 +52,6 @@ void MainWindow::BuildServiceControls() {
   if (!commandLine_.IsWorker) Requests->StartIfMarked();
 
   HelpPath = ShippedFile("help/qvrx.html");
-  HelpOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   QMenu* help = menuBar()->addMenu("&Help");
   HelpContentsItem = help->addAction("Content");
   HelpContentsItem->setObjectName("Content1");
@@ -80,13 +84,17 @@ bool MainWindow::OpenHelpContents() {
     ShowMessage(Q("The help page " + HelpPath.string() + " was not found"));
     return false;
   }
-  // Without a browser on the desktop nothing would show: the page is named instead, so
-  // it can be opened by hand.
-  if (HelpOpener && !HelpOpener(QUrl::fromLocalFile(Q(HelpPath.string())))) {
-    ShowMessage(Q("No program opened the help page " + HelpPath.string()));
-    return false;
-  }
-  return true;
+  // Opened as the result pages are: without a program on the desktop to show it nothing
+  // would show, and the desktop's opener says so only when it ends. The page is named then,
+  // so it can be opened by hand, as long as the window is there to say it.
+  const QPointer<MainWindow> window(this);
+  const QString notOpened = Q("No program opened the help page " + HelpPath.string());
+  const auto sayNotOpened = [window, notOpened] {
+    if (window) window->ShowMessage(notOpened);
+  };
+  if (OpenOnDesktop(HelpPath, sayNotOpened)) return true;
+  sayNotOpened();
+  return false;
 }
 
 }  // namespace qvr

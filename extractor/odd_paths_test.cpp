@@ -366,7 +366,7 @@ struct OpenedByArgument {
 // it) says once what stands there, in the words Extract then says it in; File > Open Scanned
 // Image and Extract say it once each, in the same words. Nothing more is told of that cause
 // (its column list, catalogue and review lists cannot be read or written there either); a
-// template that cannot be read beside such a folder is a cause of its own and is said too.
+// template that cannot be read beside such a folder is refused for that cause alone.
 TEST(OddPaths, ABatchFolderThatIsNoFolderIsSaidOnceInTheWordsOfExtract) {
   TempDir dir;
   const fs::path tpl = DrawnBatch(dir.path(), 0);
@@ -408,17 +408,16 @@ TEST(OddPaths, ABatchFolderThatIsNoFolderIsSaidOnceInTheWordsOfExtract) {
     }
   }
 
-  // The template itself emptied, the batch folder a pipe: both causes, the folder's first.
+  // The template itself emptied, the batch folder a pipe: the template is refused for its own
+  // cause, said alone, as Extract says it, and is not made current.
   ASSERT_TRUE(testing::MakeOddPath(batch, testing::OddPath::Pipe, FileKind::Image));
   ASSERT_TRUE(WriteFileAtomic(tpl, ""));
   const std::string unreadable = ExtractorEngine().TemplateRefusal(tpl);
   ASSERT_FALSE(unreadable.empty());
   OpenedByArgument p(tpl);
   ASSERT_TRUE(p.started);
-  ASSERT_EQ(p.messages.size(), 2u) << Joined(p.messages);
-  EXPECT_EQ(p.messages[0].rfind(refused, 0), 0u) << p.messages[0];
-  EXPECT_NE(p.messages[0].find("it is a pipe, not a folder."), std::string::npos) << p.messages[0];
-  EXPECT_EQ(p.messages[1], unreadable);
+  EXPECT_EQ(p.messages, std::vector<std::string>{unreadable});
+  EXPECT_EQ(p.window.State().CurrentTemplatePath, "");
 }
 
 // A batch of drawn sheets beside a copy of the sample template, read once by "qvrX exam.qvr

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -41,6 +43,7 @@
 #include "extractor/main_exports.h"
 #include "extractor/main_window.h"
 #include "extractor/program_window.h"
+#include "extractor/request_server.h"
 #include "extractor/startup_files.h"
 #include "results/analysis/ui/analysis_windows.h"
 #include "results/analysis/ui/list_windows.h"
@@ -49,6 +52,7 @@
 #include "results/data/ui/data_window.h"
 #include "results/data/ui/gridview.h"
 #include "results/data/ui/results_side.h"
+#include "testsupport/desktop_opener_standin.h"
 #include "testsupport/odd_paths.h"
 #include "testsupport/recorded_programs.h"
 #include "testsupport/run_qvrx.h"
@@ -70,11 +74,14 @@ const char* kReadTable =
     "  print('|'.join(str(v) for v in r.values()))\n";
 
 // qvrX as main() builds it, started with the template as its one argument, or started
-// without one and the template dropped on its window.
+// without one and the template dropped on its window, or started with other arguments.
 struct StartedWith {
   explicit StartedWith(const fs::path& tpl, bool dropped = false)
-      : window(ParseCommandLine(dropped ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()}),
-               engine, results) {
+      : StartedWith(dropped ? std::vector<std::string>{} : std::vector<std::string>{tpl.string()}) {
+    if (dropped) Drop(tpl);
+  }
+  // Started with these arguments.
+  explicit StartedWith(const std::vector<std::string>& args) : window(ParseCommandLine(args), engine, results) {
     ConnectResultsSide(window, results);
     window.MessageSink = [this](const std::string& m) { messages.push_back(m); };
     auto programs = std::make_unique<testing::RecordedPrograms>();
@@ -87,7 +94,6 @@ struct StartedWith {
     };
     window.show();
     QCoreApplication::processEvents();  // the first activation applies the command line
-    if (dropped) Drop(tpl);
   }
   void Drop(const fs::path& file) {
     QMimeData mime;
@@ -96,6 +102,17 @@ struct StartedWith {
     QCoreApplication::sendEvent(&window, &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
+  }
+  // The entry of the recent-templates box picked as a user picks it: the box dropped down and
+  // the entry clicked.
+  void ChooseRecent(const fs::path& entry) {
+    auto* box = window.findChild<QComboBox*>("ComboBox1x");
+    const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(entry.string())), 0);
+    ASSERT_TRUE(item.isValid()) << entry;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
   }
   void Trigger(const char* item) {
     QAction* a = window.findChild<QAction*>(item);
@@ -489,7 +506,9 @@ TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
       SCOPED_TRACE(std::string(c.why) + (dropped ? " dropped" : " command line"));
       ASSERT_TRUE(testing::MakeOddPath(tpl, c.kind, FileKind::Template));
       StartedWith x(tpl, dropped);
-      EXPECT_EQ(x.window.State().CurrentTemplatePath, tpl.string());
+      // Refused: it is neither made current nor listed as recent.
+      EXPECT_EQ(x.window.State().CurrentTemplatePath, "");
+      EXPECT_EQ(x.window.findChild<QComboBox*>("ComboBox1x")->findText(QString::fromStdString(tpl.string())), -1);
       const std::string expected = "Cannot read \"" + tpl.string() + "\": " + c.why;
       int told = 0;
       for (const std::string& m : x.messages) told += m == expected;
@@ -498,17 +517,6 @@ TEST_F(OpenedTemplate, ATemplateThatCannotBeReadIsToldOf) {
     }
   }
 }
-
-// PATH set to one folder while a test runs, then set back: the programs the window starts are
-// then only those the test put there.
-class PathOf {
- public:
-  explicit PathOf(const fs::path& folder) : before_(qgetenv("PATH")) { qputenv("PATH", folder.string().c_str()); }
-  ~PathOf() { qputenv("PATH", before_); }
-
- private:
-  QByteArray before_;
-};
 
 // Export To HTML, and the Data window's HTML View, where no program of the desktop opens the
 // page: the desktop's opener is there but opens nothing (it ends with its failure, as xdg-open
@@ -519,17 +527,11 @@ TEST_F(OpenedTemplate, AnHtmlPageNoProgramOpensIsSaidToBeWrittenThere) {
   Extract();
   const fs::path page = dir.path() / "print.html";
   const std::string said = page.string() + " was written, but no program of the desktop could open it.";
-  const fs::path withOpener = dir.path() / "opener", withoutOpener = dir.path() / "none";
-  fs::create_directories(withoutOpener);
-  fs::create_directories(withOpener);
-  ASSERT_TRUE(WriteFileAtomic(withOpener / "xdg-open",
-                              "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"));
-  fs::permissions(withOpener / "xdg-open", fs::perms::owner_all);
-  for (const fs::path& programs : {withOpener, withoutOpener}) {
-    SCOPED_TRACE(programs == withOpener ? "an opener that opens nothing" : "no opener");
+  for (const auto kind : {testing::DesktopOpener::OpensNothing, testing::DesktopOpener::None}) {
+    SCOPED_TRACE(kind == testing::DesktopOpener::OpensNothing ? "an opener that opens nothing" : "no opener");
     StartedWith x(tpl);
     x.results.OpenDocument = nullptr;  // the desktop's opener, as the program has it
-    const PathOf path(programs);
+    const testing::DesktopOpener opener(dir.path() / "opener", kind);
     auto expectSaid = [&](size_t times) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return x.messages.size() >= times; }, 60000));
       EXPECT_EQ(x.messages, std::vector<std::string>(times, said));
@@ -616,15 +618,106 @@ TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsSaidToBeNoneOnEveryRoad) {
       StartedWith x(tpl);
       x.window.AddToRecents(junk.string());
       x.window.AddToRecents(tpl.string());
-      auto* box = x.window.findChild<QComboBox*>("ComboBox1x");
-      const QModelIndex item = box->model()->index(box->findText(QString::fromStdString(junk.string())), 0);
-      ASSERT_TRUE(item.isValid());
-      box->showPopup();
-      QAbstractItemView* list = box->view();
-      list->scrollTo(item);
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+      x.ChooseRecent(junk);
       EXPECT_EQ(x.messages, said);
     }
+  }
+}
+
+// A file that is no template (300 random bytes named exam.qvr, a batch folder beside it), met
+// on every road that makes a template current: Extract, Extract Parallel, Open Scanned Image, a
+// drop, the recent-templates box (the file listed by an earlier run), a request file, and the
+// command line ("qvrX exam.qvr", with the mode l, and "qvrX exam.qvr xc"). Each says once that
+// the file is no template, and the file is never made current nor listed as recent: the
+// window stays on the project it showed (none when started with the file), and recents.txt
+// and lastwork.txt, read back once the window has closed, do not name it, so the next start
+// neither lists nor opens it. (Extract Parallel made it current and listed it, so every start
+// after it opened the file again and said it was no template.)
+TEST_F(OpenedTemplate, AFileThatIsNoTemplateIsNeverMadeCurrentNorRecent) {
+  Extract();
+  std::mt19937 noise(94);
+  std::string random(300, '\0');
+  for (char& c : random) c = static_cast<char>(noise() & 0xFF);
+  const fs::path junk = dir.path() / "noise" / "exam.qvr";
+  fs::create_directories(junk.parent_path() / "exam");
+  ASSERT_TRUE(WriteFileAtomic(junk, random));
+  const std::vector<std::string> said = {
+      "The file " + junk.string() + " is not a template: it neither begins with [Global] nor names another template."};
+  const fs::path recents = ExeFolder() / kRecentsFile, lastWork = ExeFolder() / kLastWorkFile;
+  auto names = [&](const fs::path& file) {
+    const auto lines = ReadLines(file).value_or(std::vector<std::string>{});
+    return std::find(lines.begin(), lines.end(), junk.string()) != lines.end();
+  };
+  auto untick = [](StartedWith& x) { x.window.findChild<QCheckBox*>("UseAsDefault")->setChecked(false); };
+  const struct Road {
+    const char* name;
+    std::vector<std::string> args;  // the command line; the project's template when empty
+    std::function<void(StartedWith&)> take;
+    bool listedBefore = false;  // recents.txt named the file before the start
+  } roads[] = {
+      {"Extract", {}, [&](StartedWith& x) {
+         untick(x);
+         testsupport::WhenFileDialog(junk.string());
+         x.Trigger("Extract2");
+       }},
+      {"Extract Parallel", {}, [&](StartedWith& x) {
+         untick(x);
+         testsupport::WhenFileDialog(junk.string());
+         QTest::mouseClick(x.window.findChild<QToolButton*>("ExtractParalel"), Qt::LeftButton);
+       }},
+      {"Open Scanned Image", {}, [&](StartedWith& x) {
+         testsupport::WhenFileDialog(junk.string());
+         QTest::mouseClick(x.window.findChild<QToolButton*>("Openimage0"), Qt::LeftButton);
+       }},
+      {"dropped", {}, [&](StartedWith& x) { x.Drop(junk); }},
+      {"recent-templates box", {}, [&](StartedWith& x) {
+         x.ChooseRecent(junk);
+         EXPECT_EQ(x.window.findChild<QComboBox*>("ComboBox1x")->currentText().toStdString(), tpl.string())
+             << "the box goes back to the project";
+       }, true},
+      {"request file", {}, [&](StartedWith& x) {
+         std::string problem;
+         x.window.Requests->Folder = dir.path() / "QVR.buf";
+         ASSERT_TRUE(PrepareRequestFolder(x.window.Requests->Folder, problem)) << problem;
+         ASSERT_TRUE(WriteLinesAtomic(x.window.Requests->Folder / "extract.req", {junk.string(), "x"}));
+         x.window.Requests->Poll();
+       }},
+      {"qvrX exam.qvr", {junk.string()}, nullptr},
+      {"qvrX exam.qvr l", {junk.string(), "l"}, nullptr},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    fs::remove(recents);
+    fs::remove(lastWork);
+    if (road.listedBefore) ASSERT_TRUE(WriteLinesAtomic(recents, {junk.string()}));
+    const std::string project = road.args.empty() ? tpl.string() : "";
+    {
+      StartedWith x(road.args.empty() ? std::vector<std::string>{tpl.string()} : road.args);
+      if (road.take) road.take(x);
+      EXPECT_EQ(x.messages, said);
+      EXPECT_EQ(x.window.State().CurrentTemplatePath, project);
+      if (!road.listedBefore)
+        EXPECT_EQ(x.window.findChild<QComboBox*>("ComboBox1x")->findText(QString::fromStdString(junk.string())), -1);
+      EXPECT_TRUE(x.window.close());
+    }
+    EXPECT_EQ(names(recents), road.listedBefore);
+    EXPECT_FALSE(names(lastWork));
+    if (!project.empty()) EXPECT_EQ(ReadLines(lastWork).value_or(std::vector<std::string>{}), std::vector<std::string>{project});
+    // The next start says nothing of it.
+    StartedWith next(std::vector<std::string>{});
+    EXPECT_TRUE(next.messages.empty()) << next.messages.front();
+    EXPECT_TRUE(next.window.State().CurrentTemplatePath.empty());
+  }
+  {
+    SCOPED_TRACE("qvrX exam.qvr xc");
+    const fs::path home = dir.path() / "home";
+    fs::remove(home / kRecentsFile);
+    fs::remove(home / kLastWorkFile);
+    const testing::QvrXRun run = testing::RunQvrX({QString::fromStdString(junk.string()), "xc"}, home);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(testing::LinesHolding(run.StdErr, said[0]), 1) << run.StdErr;
+    EXPECT_FALSE(names(home / kRecentsFile));
+    EXPECT_FALSE(names(home / kLastWorkFile));
   }
 }
 
@@ -713,28 +806,23 @@ TEST_F(OpenedTemplate, OpenDataFileOfAnEmptyTemplateLeavesTheDataWindowAsItWas) 
   for (const std::string& id : shown) EXPECT_EQ(testing::LinesHolding(rows, id), 1) << id << "\n" << rows;
 }
 
-// The main window switched to an empty template (dropped on it) while the Data window shows
-// another project with its question answer analysis: the first command that needs the
-// results (a speed dial's) says the template is empty, and the Data window then shows nothing
-// of the project before, nor its analysis, as that template's.
-TEST_F(OpenedTemplate, ADroppedEmptyTemplateLeavesNothingOfTheProjectBeforeToItsCommands) {
+// An empty template dropped on the main window while the Data window shows another project
+// with its question answer analysis: it is refused, said once, and is neither made current
+// nor listed; the main window and the Data window stay on the project, its analysis with them.
+TEST_F(OpenedTemplate, ADroppedEmptyTemplateIsRefusedAndTheProjectStays) {
   Extract();
   const fs::path empty = dir.path() / "empty" / "exam.qvr";
   KeyedProjectAndEmptyTemplate(tpl, ids[0], empty);
   StartedWith x(tpl);
   DataWindow* data = ShowQuestionAnalysis(x);
-  ASSERT_FALSE(ShownIds(data).empty());
+  const std::set<std::string> shown = ShownIds(data);
+  ASSERT_FALSE(shown.empty());
   x.Drop(empty);
-  ASSERT_EQ(x.window.State().CurrentTemplatePath, empty.string());
-  x.messages.clear();
-  x.Trigger("ReportQuicker1");
-  QTest::mouseClick(x.results.Link().ReportDial()->Button(2), Qt::LeftButton);
-  ASSERT_FALSE(x.messages.empty());
-  EXPECT_EQ(x.messages[0], "The template " + empty.string() + " is empty: it holds no fields.");
-  std::set<std::string> shown = ShownIds(data);
-  shown.erase("");
-  EXPECT_TRUE(shown.empty()) << *shown.begin();
-  EXPECT_FALSE(data->AnswerAnalysisBox->isVisible());
+  EXPECT_EQ(x.messages, std::vector<std::string>{"The template " + empty.string() + " is empty: it holds no fields."});
+  ExpectMainWindowOn(x, tpl, {ids.begin(), ids.end()});
+  EXPECT_EQ(x.window.findChild<QComboBox*>("ComboBox1x")->findText(QString::fromStdString(empty.string())), -1);
+  EXPECT_EQ(ShownIds(data), shown);
+  EXPECT_TRUE(data->AnswerAnalysisBox->isVisible());
 }
 
 

@@ -105,7 +105,7 @@ TEST(ReferenceBatch, ThreeMarkerSheetsAreCatalogued) {
 
 // A marker box that holds no marker is no reference: the sheet is named as a frame error,
 // keeps its row without values and counts as not read; the first sheet of a run, with no
-// last good corners to be read at, is not read at all.
+// last good corners to be read at, is read at none, and is a frame error all the same.
 TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
   testsupport::StartTestApp("reference_batch_test");
   struct Case {
@@ -152,16 +152,17 @@ TEST(ReferenceBatch, AMissingMarkerIsAFrameErrorNotASilentSuccess) {
     for (size_t v = 1; v + 2 < missing.size(); ++v) EXPECT_EQ(Trim(missing[v]), "") << missingLine;
     EXPECT_EQ(missing[missing.size() - 2], missingName);
     EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
-    if (c.missingSheet == 0) {
-      // Nothing to fall back on: the sheet is not read and the run says so.
-      EXPECT_NE(r.StdErr.find("cannot read"), std::string::npos) << r.StdErr;
-      EXPECT_NE(r.StdErr.find(missingName), std::string::npos) << r.StdErr;
-    } else {
-      EXPECT_NE(r.StdErr.find("Frame Error: " + missingName + ": its corners were not found; "
-                              "read at the last good corners"),
-                std::string::npos)
-          << r.StdErr;
-    }
+    // Its picture was read, at the last good corners when a sheet before it had them: it is
+    // said to be a sheet whose frame was not found, never an image that could not be read.
+    EXPECT_NE(r.StdErr.find("Frame Error: " + missingName + ": its frame was not found; " +
+                            (c.missingSheet == 0 ? "it keeps" : "read at the last good corners")),
+              std::string::npos)
+        << r.StdErr;
+    EXPECT_NE(r.StdErr.find("\n1 sheet whose frame was not found keeps no values until its corners are corrected\n"),
+              std::string::npos)
+        << r.StdErr;
+    EXPECT_EQ(r.StdErr.find("image could not be read"), std::string::npos) << r.StdErr;
+    EXPECT_EQ(r.StdErr.find("cannot read"), std::string::npos) << r.StdErr;
     // Only the sheet without its marker is named.
     for (int i = 0; i < 3; ++i) {
       const std::string image = "image00" + std::to_string(i) + ".gif";

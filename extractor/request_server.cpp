@@ -123,7 +123,7 @@ void RequestServer::Poll() {
   const Request r = ParseRequest(*lines);
   if (r.TemplatePath.empty()) return;  // a request without a template asks for nothing
   TakenTemplates.push_back(r.TemplatePath);
-  if (SelectTemplate) SelectTemplate(r.TemplatePath);
+  if (SelectTemplate && !SelectTemplate(r.TemplatePath, r.Command)) return;
   if (r.Command && RunCommand) RunCommand(r.Command);
 }
 

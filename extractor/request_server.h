@@ -73,8 +73,10 @@ class RequestServer : public QObject {
   // A batch, a scan or a parallel batch runs: requests wait in the folder.
   std::function<bool()> Busy;
   // Adds the template to the recent templates or selects it there, without opening it,
-  // and ticks "Use As Default".
-  std::function<void(const std::string& templatePath)> SelectTemplate;
+  // and ticks "Use As Default"; the request's command (0 for none) is the one that will take
+  // it. False when the template is refused for that command (said): it is not listed, and
+  // the command does not run, since it would take another template from the list.
+  std::function<bool(const std::string& templatePath, char command)> SelectTemplate;
   // Runs the command ('l', 's' or 'x'); the poll stays off until it returns.
   std::function<void(char command)> RunCommand;
   // A folder that is not private to the user is said once.

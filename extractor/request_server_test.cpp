@@ -82,7 +82,10 @@ struct Server {
   Server() {
     server.Folder = dir.path() / "QVR.buf";
     server.Busy = [this] { return busy; };
-    server.SelectTemplate = [this](const std::string& t) { events.push_back("select " + t); };
+    server.SelectTemplate = [this](const std::string& t, char) {
+      events.push_back("select " + t);
+      return true;
+    };
     server.RunCommand = [this](char c) {
       // The poll is off for the whole command.
       events.push_back(std::string("run ") + c + (server.PollTimer->isActive() ? " (poll on)" : ""));
@@ -158,7 +161,9 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
   QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), [&] { ++changes; });
 
   // Only a template: selected without being opened, "Use As Default" ticked.
+  const fs::path sample = fs::path(QVR_SOURCE_DIR) / "samples" / "exam.qvr";
   const std::string known = (dir.path() / "known.qvr").string();
+  fs::copy_file(sample, known);
   w.AddToRecents(known);
   changes = 0;
   w.AddToRecents((dir.path() / "other.qvr").string());
@@ -173,15 +178,44 @@ TEST(RequestServer, TheMainWindowSelectsTheTemplateAndRunsTheCommand) {
   EXPECT_TRUE(w.State().CurrentTemplatePath.empty());
   EXPECT_TRUE(messages.empty());
 
-  // A template without a batch: the Extract command says so, and the poll goes on.
+  // A request the command would refuse is said as that command says it; the template is not
+  // listed, so the command, which would take the template listed before, does not run; the
+  // poll goes on. Extract refuses a template without a batch; every command refuses a file
+  // that is no template, and a template that is not there.
   const std::string missing = (dir.path() / "missing.qvr").string();
-  WriteLinesAtomic(w.Requests->Folder / "b.req", {missing, "x"});
-  w.Requests->Poll();
-  EXPECT_EQ(combo->currentText().toStdString(), missing);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages[0], ScannedImageNotFoundMessage(missing));
-  EXPECT_TRUE(w.Requests->PollTimer->isActive());
-  EXPECT_EQ(w.Requests->TakenTemplates, (std::vector<std::string>{known, missing}));
+  fs::copy_file(sample, missing);
+  const std::string junk = (dir.path() / "junk.qvr").string();
+  ASSERT_TRUE(WriteFileAtomic(junk, "not a template\r\n"));
+  const std::string noTemplate =
+      "The file " + junk + " is not a template: it neither begins with [Global] nor names another template.";
+  const std::string gone = (dir.path() / "gone.qvr").string();
+  const struct {
+    std::string tpl;
+    const char* command;
+    std::string said;
+  } refused[] = {
+      {missing, "x", ScannedImageNotFoundMessage(missing)},
+      {missing, "l", ScannedImageNotFoundMessage(missing)},
+      {junk, "", noTemplate},
+      {junk, "s", noTemplate},
+      {gone, "x", ScannedImageNotFoundMessage(gone)},
+      {gone, "s", "template not found: " + gone},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.tpl + " " + r.command);
+    messages.clear();
+    std::vector<std::string> lines{r.tpl};
+    if (*r.command) lines.push_back(r.command);
+    WriteLinesAtomic(w.Requests->Folder / "b.req", lines);
+    w.Requests->Poll();
+    EXPECT_EQ(messages, std::vector<std::string>{r.said});
+    EXPECT_EQ(combo->currentText().toStdString(), known);
+    EXPECT_EQ(combo->count(), entries);
+    EXPECT_FALSE(fs::exists(ImageFolderOf(r.tpl)));
+    EXPECT_TRUE(w.Requests->PollTimer->isActive());
+  }
+  EXPECT_TRUE(w.State().CurrentTemplatePath.empty());
+  EXPECT_EQ(w.Requests->TakenTemplates, (std::vector<std::string>{known, missing, missing, junk, junk, gone, gone}));
 }
 
 }  // namespace

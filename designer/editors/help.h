@@ -2,10 +2,9 @@
 // The designer's help: HTML pages shipped with the program ("help/index.html" among the
 // program's shipped files), opened in the desktop's browser. HelpLauncher (formerly THelpCHM) is the launcher
 // behind Help > "Contents" (its hidden button doHELP).
-#include <QUrl>
-
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qvr {
@@ -18,13 +17,16 @@ class HelpLauncher {
   static std::filesystem::path HelpFile();
   // The file "Contents" opens (HelpFile at start).
   std::filesystem::path HelpPath;
-  // Opens a URL (the desktop's browser by default); replaceable by tests.
-  std::function<bool(const QUrl&)> Opener;
   // Shows a message (through the language table).
   std::function<void(const std::string&)> ShowMessage;
-  // "Contents": opens the table of contents; a missing file gives a message. True when the
-  // opener was asked.
+  // "Contents": opens the table of contents through the desktop's opener, as the result
+  // pages are opened. A missing file gives a message, and so does a page no program of the
+  // desktop shows, naming where the help is (said when the opener ends saying so, as long
+  // as this launcher is there). True when the opener was asked.
   bool OpenContents();
+
+ private:
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace qvr

@@ -1,5 +1,5 @@
 // Interface languages: the first start, the lookup, the untranslated list, the translation
-// editor's rewrite, files made on Windows, and the help launcher.
+// editor's rewrite, files made on Windows, and Help > "Contents".
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,13 +8,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdlib>
 
+#include "designer/app/designer_window.h"
 #include "designer/editors/help.h"
 #include "designer/editors/language.h"
 #include "designer/editors/languagewindows.h"
 #include "engine/core/files.h"
+#include "testsupport/desktop_opener_standin.h"
 
 namespace qvr {
 namespace {
@@ -206,34 +209,51 @@ TEST(Language, FilesMadeOnWindowsShowTheirAccents) {
   EXPECT_EQ(LanguageTable::DecodeLanguageBytes("\xEF\xBB\xBFSave=\xC3\xA9"), QString::fromUtf8("Save=é"));
 }
 
-TEST(Help, ContentsOpensTheShippedTableOfContents) {
-  HelpLauncher help;
-  QUrl opened;
-  std::string message;
-  help.Opener = [&](const QUrl& url) {
-    opened = url;
-    return true;
-  };
-  help.ShowMessage = [&](const std::string& m) { message = m; };
+// Help > "Contents" of the designer's own window, on a desktop whose opener opens the page,
+// on one whose opener opens nothing (no browser: xdg-open starts, then ends with its
+// failure), on one without an opener, and with the page missing.
+TEST(Help, ContentsOpensTheShippedPagesAndSaysWhereTheyAreWhenNothingShowsThem) {
+  const fs::path dir = FreshDir("help");
+  DesignerWindow form(dir, dir, "qvrE");
+  std::vector<std::string> messages;
+  form.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+  QAction* contents = form.findChild<QAction*>("Contents1");
+  ASSERT_NE(contents, nullptr);
   // The pages are shipped with the program.
   const fs::path shipped = HelpLauncher::HelpFile();
   ASSERT_TRUE(fs::is_regular_file(shipped)) << shipped;
   EXPECT_NE(ReadFileBytes(shipped)->find("<html"), std::string::npos);
-  EXPECT_TRUE(help.OpenContents());
-  EXPECT_EQ(opened, QUrl::fromLocalFile(QString::fromStdString(shipped.string())));
-  EXPECT_TRUE(message.empty());
-  // No program takes HTML pages: the user is told, and told where the help is.
-  help.Opener = [&](const QUrl&) { return false; };
+  const std::string notOpened = "No program to show HTML pages was found; the help is in " + shipped.string();
+  {
+    SCOPED_TRACE("an opener that opens the page");
+    const testing::DesktopOpener opener(dir / "opens", testing::DesktopOpener::Opens);
+    contents->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opener.AskedFor().empty(); }, 60000));
+    EXPECT_EQ(opener.AskedFor(), shipped.string());
+  }
+  // Said once the opener has ended opening nothing (the one before, which opened the page,
+  // said nothing), or at once when there is no opener.
+  for (const auto kind : {testing::DesktopOpener::OpensNothing, testing::DesktopOpener::None}) {
+    SCOPED_TRACE(kind == testing::DesktopOpener::OpensNothing ? "an opener that opens nothing" : "no opener");
+    const testing::DesktopOpener opener(dir / "opener", kind);
+    contents->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 60000));
+    EXPECT_EQ(messages, std::vector<std::string>{notOpened});
+    messages.clear();
+  }
+}
+
+// A missing help file gives a message and opens nothing.
+TEST(Help, AMissingHelpFileIsNamed) {
+  const fs::path dir = FreshDir("nohelp");
+  const testing::DesktopOpener opener(dir / "opens", testing::DesktopOpener::Opens);
+  HelpLauncher help;
+  std::string message;
+  help.ShowMessage = [&](const std::string& m) { message = m; };
+  help.HelpPath = dir / "help" / "index.html";
   EXPECT_FALSE(help.OpenContents());
-  EXPECT_NE(message.find("No program to show HTML pages"), std::string::npos) << message;
-  EXPECT_NE(message.find(shipped.string()), std::string::npos) << message;
-  message.clear();
-  // A missing file gives a message and opens nothing.
-  opened.clear();
-  help.HelpPath = FreshDir("nohelp") / "help" / "index.html";
-  EXPECT_FALSE(help.OpenContents());
-  EXPECT_TRUE(opened.isEmpty());
-  EXPECT_NE(message.find("was not found"), std::string::npos);
+  EXPECT_EQ(message, "The help file " + help.HelpPath.string() + " was not found");
+  EXPECT_TRUE(opener.AskedFor().empty());
 }
 
 }  // namespace
