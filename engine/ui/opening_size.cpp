@@ -187,14 +187,14 @@ void PlaceFrame(QWidget* window, const QRect& frame, QMargins border, bool known
   window->resize(frame.size().shrunkBy(border));
   // A framed window whose border is known is moved by its inside, in one request the window
   // manager carries out as asked. Else move() places the border's corner, except on a window
-  // made but not yet framed, which it places by its inside: that one's native window is asked
-  // to place its border there.
+  // made but not framed now (not yet, or no longer since it was hidden), which it places by its
+  // inside: that one's native window is asked to place its border there.
   QWindow* handle = window->testAttribute(Qt::WA_WState_Created) ? window->windowHandle() : nullptr;
   if (handle && known) {
     handle->setPosition(frame.topLeft() + QPoint(border.left(), border.top()));
   } else {
     window->move(frame.topLeft());
-    if (handle && !framed) handle->setFramePosition(frame.topLeft());
+    if (handle && (!framed || !handle->isVisible())) handle->setFramePosition(frame.topLeft());
   }
 }
 

@@ -335,9 +335,7 @@ class OwnedWindowKeeper : public QObject {
       const bool userPlaced = window_->frameGeometry() != placedAt_;
       reopenedAt_ = WhereToBringBack(window_, owner, !userPlaced);
       if (!reopenedAt_) return;
-      // Where a window manager frames it, it comes up where it was and is moved once framed:
-      // moved now, the window manager would take the place given for that of its inside.
-      if (!FramedByAWindowManager()) PlaceFrame(window_, *reopenedAt_, BorderAround(window_), false);
+      PlaceFrame(window_, *reopenedAt_, BorderAround(window_), false);
       placedAt_ = *reopenedAt_;
     } else {
       owner_ = owner;
