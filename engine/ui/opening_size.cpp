@@ -191,10 +191,16 @@ void PlaceFrame(QWidget* window, const QRect& frame, QMargins border, bool known
   // inside: that one's native window is asked to place its border there.
   QWindow* handle = window->testAttribute(Qt::WA_WState_Created) ? window->windowHandle() : nullptr;
   if (handle && known) {
-    handle->setPosition(frame.topLeft() + QPoint(border.left(), border.top()));
+    // With the widget's size: the native window may still hold the size it had before.
+    handle->setGeometry(QRect(frame.topLeft() + QPoint(border.left(), border.top()), window->size()));
   } else {
     window->move(frame.topLeft());
-    if (handle && (!framed || !handle->isVisible())) handle->setFramePosition(frame.topLeft());
+    // The native window takes the widget's size first: asked for its place alone, it keeps the
+    // size it had, which a window resized while hidden then comes up at.
+    if (handle && (!framed || !handle->isVisible())) {
+      handle->resize(window->size());
+      handle->setFramePosition(frame.topLeft());
+    }
   }
 }
 
