@@ -323,6 +323,9 @@ QRect PlaceInRoom(const OpeningRoom& room, QPoint corner, QSize frame, QSize sma
           ys.insert(ys.end(), {o.bottom() + 1, o.top() - size.height()});
         }
       for (const QRect& o : room.KeptOnTop) ys.push_back(o.top() - std::max(1, titleHeight));
+      // Kept on top itself, just under another window's title bar.
+      if (keptOnTop)
+        for (const QRect& o : all) ys.push_back(o.top() + std::max(1, titleHeight));
       for (int x : xs)
         for (int y : ys) {
           const QRect r(WholeInside(room.Area, QPoint(x, y), size), size);
