@@ -85,14 +85,21 @@ std::vector<QRect> CommandBarsOf(const QWidget* window, const QWidget* owner) {
   return out;
 }
 
-// The window's border as it stands once shown; before that, a title bar and thin edges.
-QMargins MarginsOf(const QWidget* window) {
-  const QRect frame = window->frameGeometry(), inner = window->geometry();
-  if (frame != inner)
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
+// The border between a window's frame and its inside, both as they stand on the screen.
+QMargins BorderBetween(const QRect& frame, const QRect& inner) {
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+// The border of a window the window manager has not framed: a title bar and thin edges.
+QMargins GuessedBorder(const QWidget* window) {
   const QSize estimate = BorderOf(window);
   return {estimate.width() / 2, estimate.height() - estimate.width() / 2, estimate.width() / 2, estimate.width() / 2};
+}
+
+// Whether the rectangle meets one of `rects`.
+bool Meets(const QRect& r, const std::vector<QRect>& rects) {
+  return std::any_of(rects.begin(), rects.end(), [&](const QRect& o) { return r.intersects(o); });
 }
 
 // The smallest the window may be made, border included: what its layout needs to show its
@@ -139,7 +146,7 @@ void OpenCentred(QWidget* window) {
   const QScreen* screen = active && active != window && active->screen() ? active->screen() : ScreenOf(window);
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QMargins margins = MarginsOf(window);
+  const QMargins margins = BorderAround(window);
   const QSize frame = window->size().grownBy(margins);
   const QPoint middle = WholeInside(area, area.center() - QPoint(frame.width() / 2, frame.height() / 2), frame);
   const QRect placed = PlaceInRoom(RoomAmongFloatingWindows(window, area, CommandBarsOf(window, nullptr)), middle,
@@ -159,17 +166,14 @@ void KeepOnScreen(QWidget* window) {
 std::optional<QRect> WhereToBringBack(const QWidget* window, const QWidget* owner, bool amongOthers) {
   const QScreen* screen = ScreenOf(window);
   if (!screen) return std::nullopt;
-  const QMargins margins = MarginsOf(window);
+  const QMargins margins = BorderAround(window);
   const QRect frame(window->frameGeometry().topLeft(), window->size().grownBy(margins));
   OpeningRoom room = RoomAmongFloatingWindows(window, screen->availableGeometry(), CommandBarsOf(window, owner));
   // Where the user left it, it goes back, whatever came up meanwhile, unless that hides its
   // title bar: a click brings it over the others.
   if (!amongOthers) {
-    auto meets = [](const QRect& r, const std::vector<QRect>& rects) {
-      return std::any_of(rects.begin(), rects.end(), [&](const QRect& o) { return r.intersects(o); });
-    };
-    if (room.Area.contains(frame) && !meets(frame, room.KeepClear) &&
-        !meets(TitleBarOf(frame, margins.top()), room.KeptOnTop))
+    if (room.Area.contains(frame) && !Meets(frame, room.KeepClear) &&
+        !Meets(TitleBarOf(frame, margins.top()), room.KeptOnTop))
       return std::nullopt;
     room.Others.clear();
   }
@@ -204,7 +208,10 @@ void PlaceFrame(QWidget* window, const QRect& frame, QMargins border, bool known
   }
 }
 
-QMargins BorderAround(const QWidget* window) { return MarginsOf(window); }
+QMargins BorderAround(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  return frame != inner ? BorderBetween(frame, inner) : GuessedBorder(window);
+}
 
 bool KeptOnTop(const QWidget* window) { return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -267,11 +274,8 @@ QRect PlaceInRoom(const OpeningRoom& room, QPoint corner, QSize frame, QSize sma
     out.insert(out.end(), room.Others.begin(), room.Others.end());
     return out;
   }();
-  auto clearOf = [](const QRect& r, const std::vector<QRect>& rects) {
-    return std::none_of(rects.begin(), rects.end(), [&](const QRect& o) { return r.intersects(o); });
-  };
-  if (room.Area.contains(QRect(corner, frame)) && clearOf(QRect(corner, frame), all) &&
-      clearOf(QRect(corner, frame), room.KeepClear))
+  if (room.Area.contains(QRect(corner, frame)) && !Meets(QRect(corner, frame), all) &&
+      !Meets(QRect(corner, frame), room.KeepClear))
     return QRect(corner, frame);
   // What a place costs, weighed in order: the first figure counts before the second, and so
   // on. A window not kept on top that cannot stand clear of those that are, at its size, is
@@ -329,7 +333,7 @@ QRect PlaceInRoom(const OpeningRoom& room, QPoint corner, QSize frame, QSize sma
       for (int x : xs)
         for (int y : ys) {
           const QRect r(WholeInside(room.Area, QPoint(x, y), size), size);
-          if (!clearOf(r, room.KeepClear)) continue;
+          if (Meets(r, room.KeepClear)) continue;
           const Cost c = cost(r);
           if (!best || c < bestCost) {
             best = r;
@@ -347,7 +351,7 @@ QRect PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMar
                    const RightEdgeIn& rightEdge) {
   if (!owner || owner == window || !owner->isVisible()) {
     OpenCentred(window);
-    return QRect(window->pos(), window->size().grownBy(MarginsOf(window)));
+    return QRect(window->pos(), window->size().grownBy(BorderAround(window)));
   }
   const QScreen* screen = ScreenOf(owner);
   if (!screen) return window->frameGeometry();
@@ -358,14 +362,8 @@ QRect PlaceByOwner(QWidget* window, const QWidget* owner, bool insideRight, QMar
   const bool framed = frameOf != inner;
   const QRect source = framed ? frameOf : owner->frameGeometry();
   const QRect sourceInner = framed ? inner : owner->geometry();
-  QMargins margins = !known.isNull() ? known
-                                      : QMargins(sourceInner.left() - source.left(), sourceInner.top() - source.top(),
-                                                 source.right() - sourceInner.right(), source.bottom() - sourceInner.bottom());
-  if (margins.isNull()) {
-    const QSize estimate = BorderOf(window);
-    margins = QMargins(estimate.width() / 2, estimate.height() - estimate.width() / 2, estimate.width() / 2,
-                       estimate.width() / 2);
-  }
+  QMargins margins = !known.isNull() ? known : BorderBetween(source, sourceInner);
+  if (margins.isNull()) margins = GuessedBorder(window);
   const QSize border(margins.left() + margins.right(), margins.top() + margins.bottom());
   // Never wider or taller than the screen gives.
   window->resize(window->size().boundedTo(area.size() - border).expandedTo(window->minimumSize()));
