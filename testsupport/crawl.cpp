@@ -1744,8 +1744,13 @@ void Crawl::CheckBesideMain(QWidget* shown, const Opening& opening, CrawlEntry& 
         script.Stop();
       }
       for (const std::string& f : again.Faults) entry.Faults.push_back(pass + "used again: " + f);
-      const bool back = window && window->isVisible() && !window->isMinimized() && !HeldMinimised(window) &&
-                        WaitUntilManaged(window);
+      // The program is idle once it has asked; the window manager takes the window off the
+      // minimised ones within a moment of that, later on a busy machine.
+      auto restored = [&] { return window && window->isVisible() && !window->isMinimized() && !HeldMinimised(window); };
+      QElapsedTimer clock;
+      clock.start();
+      while (!restored() && window && window->isVisible() && clock.elapsed() < 10000) WaitMs(20);
+      const bool back = restored() && WaitUntilManaged(window);
       if (!window) {
       } else if (!back) {
         entry.Faults.push_back(pass + name + " stays minimised when its command is used again");
